@@ -1,0 +1,474 @@
+#include "launcher/Launcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "launcher/TestFolder.h"
+
+namespace corvanti::launcher {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::TestFolder;
+
+std::string BaseName(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Real file operations, except the ones a test names: an operation fails when
+// either of its names ends in the given file name.
+class FaultyFileOps : public PosixFileOps {
+public:
+    struct Fault {
+        std::string op;
+        std::string name;
+        int err;
+    };
+    std::vector<Fault> faults;
+
+    int Rename(const std::string& from, const std::string& to) override {
+        if (int err = Hit("Rename", from, to)) return err;
+        return PosixFileOps::Rename(from, to);
+    }
+    int Link(const std::string& from, const std::string& to) override {
+        if (int err = Hit("Link", from, to)) return err;
+        return PosixFileOps::Link(from, to);
+    }
+    int CopyFile(const std::string& from, const std::string& to) override {
+        if (int err = Hit("CopyFile", from, to)) return err;
+        return PosixFileOps::CopyFile(from, to);
+    }
+    int Unlink(const std::string& path) override {
+        if (int err = Hit("Unlink", path, path)) return err;
+        return PosixFileOps::Unlink(path);
+    }
+    int SetModeAndSync(const std::string& path, mode_t mode) override {
+        if (int err = Hit("SetModeAndSync", path, path)) return err;
+        return PosixFileOps::SetModeAndSync(path, mode);
+    }
+
+private:
+    int Hit(const std::string& op, const std::string& a, const std::string& b) const {
+        for (const auto& f : faults)
+            if (f.op == op && (BaseName(a) == f.name || BaseName(b) == f.name)) return f.err;
+        return 0;
+    }
+};
+
+class LauncherTest : public ::testing::Test {
+protected:
+    LaunchResult RunLauncher() {
+        Launcher launcher(folder.Dir(), files, starter, [this](const std::string& l) { logs.push_back(l); },
+                          ::geteuid());
+        return launcher.Run();
+    }
+
+    std::string Logs() const {
+        std::string all;
+        for (const auto& l : logs) all += l + "\n";
+        return all;
+    }
+
+    // The marker a stand-in leaves when started under `name` with no arguments.
+    std::string StartedAs(const std::string& name) const { return folder.Path(name) + " 0\n"; }
+
+    TestFolder folder;
+    FaultyFileOps files;
+    DetachedProcessStarter starter;
+    std::vector<std::string> logs;
+};
+
+TEST(LauncherNames, LinuxNamesOfTheEditions) {
+    EXPECT_THAT(kEditions, ::testing::ElementsAre("Cv32", "Cv32-E", "Cv32-C"));
+    EXPECT_EQ(NewVersionName("Cv32"), "NewCv32");
+    EXPECT_EQ(OldVersionName("Cv32-E"), "OldCv32-E");
+    EXPECT_EQ(LeftoverName("Cv32-C"), "Cv32-C~");
+}
+
+TEST_F(LauncherTest, NoUpdateStartsProgramAndTouchesNothing) {
+    folder.WriteProgram("Cv32", "v1");
+    folder.WriteProgram("OldCv32", "v0");
+    folder.WriteFile("Cv32~", "partial download");
+    const auto before = folder.Names();
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.started, "Cv32");
+    EXPECT_FALSE(r.restoredOld);
+    for (auto s : r.swaps) EXPECT_EQ(s, SwapOutcome::NoUpdate);
+    EXPECT_EQ(folder.WaitForStart("v1"), StartedAs("Cv32"));
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
+    EXPECT_EQ(folder.Read("Cv32~"), "partial download");
+    EXPECT_TRUE(logs.empty()) << Logs();
+}
+
+TEST_F(LauncherTest, WaitingUpdateIsSwappedInAndStarted) {
+    folder.WriteProgram("Cv32", "v1");
+    folder.WriteProgram("NewCv32", "v2");
+    folder.WriteProgram("OldCv32", "v0");
+    folder.WriteFile("Cv32~", "partial download");
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+    EXPECT_EQ(r.swaps[1], SwapOutcome::NoUpdate);
+    EXPECT_EQ(r.swaps[2], SwapOutcome::NoUpdate);
+    EXPECT_EQ(r.started, "Cv32");
+    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    EXPECT_EQ(folder.Read("Cv32"), folder.ProgramText("v2"));
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v1"));
+    // No temporary name is left behind either.
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"Cv32", "OldCv32"}));
+    EXPECT_TRUE(logs.empty()) << Logs();
+}
+
+TEST_F(LauncherTest, OtherEditionsAreSwappedButTheMainOneIsStarted) {
+    for (std::string edition : {"Cv32-E", "Cv32-C"}) {
+        SCOPED_TRACE(edition);
+        TestFolder f;
+        f.WriteProgram("Cv32", "main");
+        f.WriteFile("Cv32~", "main leftover");
+        f.WriteProgram(edition, "ed1");
+        f.WriteProgram("New" + edition, "ed2");
+        f.WriteFile(edition + "~", "edition leftover");
+        std::vector<std::string> lines;
+        Launcher launcher(f.Dir(), files, starter, [&](const std::string& l) { lines.push_back(l); },
+                          ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.swaps[0], SwapOutcome::NoUpdate);
+        EXPECT_EQ(r.swaps[edition == "Cv32-E" ? 1 : 2], SwapOutcome::Swapped);
+        EXPECT_EQ(f.Read(edition), f.ProgramText("ed2"));
+        EXPECT_EQ(f.Read("Old" + edition), f.ProgramText("ed1"));
+        // Only the swapped edition's leftover goes.
+        EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "Cv32~", edition, "Old" + edition}));
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_EQ(f.WaitForStart("main"), f.Path("Cv32") + " 0\n");
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+TEST_F(LauncherTest, UpdateWithoutProgramMovesIntoPlaceAndKeepsOld) {
+    folder.WriteProgram("NewCv32", "v2");
+    folder.WriteProgram("OldCv32", "v0");
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+    EXPECT_EQ(folder.Read("Cv32"), folder.ProgramText("v2"));
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
+    EXPECT_FALSE(folder.Exists("NewCv32"));
+    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+}
+
+TEST_F(LauncherTest, SwappedProgramIsMadeExecutable) {
+    // The download may come without execute permission; a read-only
+    // program file is replaced all the same.
+    struct Case {
+        mode_t newMode;
+        mode_t programMode;
+        mode_t expected;
+    };
+    for (const Case& c : {Case{0644, 0755, 0755}, Case{0600, 0555, 0700}, Case{0750, 0755, 0750},
+                          Case{04755, 0755, 0755}}) {
+        SCOPED_TRACE(c.newMode);
+        TestFolder f;
+        f.WriteProgram("Cv32", "v1", c.programMode);
+        f.WriteProgram("NewCv32", "v2", c.newMode);
+        Launcher launcher(f.Dir(), files, starter, nullptr, ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+        EXPECT_EQ(f.Mode("Cv32") & 07777, c.expected);
+        EXPECT_EQ(f.Read("OldCv32"), f.ProgramText("v1"));
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_EQ(f.WaitForStart("v2"), f.Path("Cv32") + " 0\n");
+    }
+}
+
+// A step of the swap fails: the working program stays in place and is
+// started, and the waiting version stays for the next start.
+TEST_F(LauncherTest, FailedSwapKeepsWorkingProgram) {
+    using Fault = FaultyFileOps::Fault;
+    struct Case {
+        const char* what;
+        std::vector<Fault> faults;
+        std::string oldAfter;  // tag of OldCv32 afterwards
+    };
+    const std::vector<Case> cases = {
+        {"new version cannot be moved", {{"Rename", "NewCv32", EBUSY}}, "v1"},
+        {"program cannot be kept", {{"Link", "Cv32", EXDEV}, {"CopyFile", "Cv32", ENOSPC}}, "v0"},
+        {"kept copy cannot be renamed", {{"Rename", "OldCv32", EIO}}, "v0"},
+        {"new version cannot be prepared", {{"SetModeAndSync", "NewCv32", EIO}}, "v0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder f;
+        f.WriteProgram("Cv32", "v1");
+        f.WriteProgram("NewCv32", "v2");
+        f.WriteProgram("OldCv32", "v0");
+        f.WriteFile("Cv32~", "partial download");
+        FaultyFileOps faulty;
+        faulty.faults = c.faults;
+        std::vector<std::string> lines;
+        Launcher launcher(f.Dir(), faulty, starter, [&](const std::string& l) { lines.push_back(l); },
+                          ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.swaps[0], SwapOutcome::Failed);
+        EXPECT_EQ(f.Read("Cv32"), f.ProgramText("v1"));
+        EXPECT_EQ(f.Read("NewCv32"), f.ProgramText("v2"));
+        EXPECT_EQ(f.Read("OldCv32"), f.ProgramText(c.oldAfter));
+        EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "NewCv32", "OldCv32", "Cv32~"}));
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_EQ(f.WaitForStart("v1"), f.Path("Cv32") + " 0\n");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr("Cv32"));
+    }
+}
+
+TEST_F(LauncherTest, ProgramKeptByCopyWhereLinksAreRefused) {
+    folder.WriteProgram("Cv32", "v1", 0750);
+    folder.WriteProgram("NewCv32", "v2");
+    files.faults = {{"Link", "Cv32", EPERM}};
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v1"));
+    EXPECT_EQ(folder.Mode("OldCv32") & 07777, 0750u);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"Cv32", "OldCv32"}));
+    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+}
+
+TEST_F(LauncherTest, ProgramThatCannotBeReplacedIsLeftAndOldStarted) {
+    // A folder in the program's place: it can be neither kept nor replaced.
+    ASSERT_EQ(::mkdir(folder.Path("Cv32").c_str(), 0755), 0);
+    folder.WriteFile("Cv32/inside", "x");
+    folder.WriteProgram("NewCv32", "v2");
+    folder.WriteProgram("OldCv32", "v0");
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Failed);
+    EXPECT_EQ(folder.Read("Cv32/inside"), "x");
+    EXPECT_EQ(folder.Read("NewCv32"), folder.ProgramText("v2"));
+    EXPECT_EQ(r.started, "OldCv32");
+    EXPECT_EQ(folder.WaitForStart("v0"), StartedAs("OldCv32"));
+    EXPECT_THAT(Logs(), HasSubstr("cannot keep Cv32 as OldCv32"));
+}
+
+TEST_F(LauncherTest, LeftoverThatCannotBeRemovedDoesNotUndoTheSwap) {
+    folder.WriteProgram("Cv32", "v1");
+    folder.WriteProgram("NewCv32", "v2");
+    ASSERT_EQ(::mkdir(folder.Path("Cv32~").c_str(), 0755), 0);
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+    EXPECT_TRUE(S_ISDIR(folder.Mode("Cv32~")));
+    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_THAT(logs[0], HasSubstr("cannot remove Cv32~"));
+}
+
+TEST_F(LauncherTest, LeftoverLinkIsRemovedNotItsTarget) {
+    folder.WriteProgram("Cv32", "v1");
+    folder.WriteProgram("NewCv32", "v2");
+    TestFolder outside;
+    outside.WriteFile("precious", "keep me");
+    ASSERT_EQ(::symlink(outside.Path("precious").c_str(), folder.Path("Cv32~").c_str()), 0);
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+    EXPECT_FALSE(folder.Exists("Cv32~"));
+    EXPECT_EQ(outside.Read("precious"), "keep me");
+    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+}
+
+TEST_F(LauncherTest, MissingProgramStartsOldWithoutCopying) {
+    folder.WriteProgram("OldCv32", "v0");
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.started, "OldCv32");
+    EXPECT_FALSE(r.restoredOld);
+    EXPECT_EQ(folder.WaitForStart("v0"), StartedAs("OldCv32"));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"OldCv32"}));
+    EXPECT_THAT(Logs(), HasSubstr("Cv32 is missing"));
+}
+
+TEST_F(LauncherTest, ProgramThatDoesNotStartFallsBackToOld) {
+    struct Case {
+        const char* what;
+        std::string content;
+        mode_t mode;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"not executable", "#!/bin/sh\nexit 0\n", 0644, "ermission denied"},
+                          Case{"no known format", "garbage, not a program\n", 0755, "format"}}) {
+        SCOPED_TRACE(c.what);
+        TestFolder f;
+        f.WriteFile("Cv32", c.content, c.mode);
+        f.WriteProgram("OldCv32", "v0");
+        std::vector<std::string> lines;
+        Launcher launcher(f.Dir(), files, starter, [&](const std::string& l) { lines.push_back(l); },
+                          ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.started, "OldCv32");
+        EXPECT_FALSE(r.restoredOld);
+        EXPECT_EQ(f.WaitForStart("v0"), f.Path("OldCv32") + " 0\n");
+        EXPECT_EQ(f.Read("Cv32"), c.content);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr("cannot start Cv32"));
+        EXPECT_THAT(lines[0], HasSubstr(c.reason));
+    }
+}
+
+TEST_F(LauncherTest, NeitherStartsPutsOldInPlace) {
+    // Also when the program exists: the kept version is copied over it.
+    const std::string oldText = "old, not a program either\n";
+    for (bool programExists : {true, false}) {
+        SCOPED_TRACE(programExists);
+        TestFolder f;
+        if (programExists) f.WriteFile("Cv32", "broken new version\n", 0755);
+        f.WriteFile("OldCv32", oldText, 0755);
+        Launcher launcher(f.Dir(), files, starter, nullptr, ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_TRUE(r.started.empty());
+        EXPECT_TRUE(r.restoredOld);
+        EXPECT_EQ(f.Read("Cv32"), oldText);
+        EXPECT_EQ(f.Read("OldCv32"), oldText);
+        EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "OldCv32"}));
+    }
+}
+
+TEST_F(LauncherTest, NothingToStartAndNothingToRestore) {
+    folder.WriteFile("Cv32", "broken\n", 0755);
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_TRUE(r.started.empty());
+    EXPECT_FALSE(r.restoredOld);
+    EXPECT_EQ(folder.Read("Cv32"), "broken\n");
+    EXPECT_THAT(Logs(), HasSubstr("OldCv32 is missing"));
+}
+
+TEST_F(LauncherTest, UnsafeOldVersionIsNotPutInPlace) {
+    folder.WriteFile("Cv32", "broken\n", 0755);
+    folder.WriteFile("OldCv32", "planted\n", 0757);
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_TRUE(r.started.empty());
+    EXPECT_FALSE(r.restoredOld);
+    EXPECT_EQ(folder.Read("Cv32"), "broken\n");
+    EXPECT_THAT(Logs(), HasSubstr("not restoring OldCv32 as Cv32: writable by group or others"));
+}
+
+// A waiting file that anyone else could have written, or that is no plain
+// file, is never put in the program's place.
+TEST_F(LauncherTest, UnsafeUpdateIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(TestFolder&)> make;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"writable by others", [](TestFolder& f) { f.WriteProgram("NewCv32", "v2", 0757); },
+         "writable by group or others"},
+        {"writable by group", [](TestFolder& f) { f.WriteProgram("NewCv32", "v2", 0775); },
+         "writable by group or others"},
+        {"a folder",
+         [](TestFolder& f) {
+             ASSERT_EQ(::mkdir(f.Path("NewCv32").c_str(), 0755), 0);
+         },
+         "not a regular file"},
+        {"a named pipe",
+         [](TestFolder& f) {
+             ASSERT_EQ(::mkfifo(f.Path("NewCv32").c_str(), 0644), 0);
+         },
+         "not a regular file"},
+        {"a link to a good program",
+         [](TestFolder& f) {
+             f.WriteProgram(".elsewhere", "v2");
+             ASSERT_EQ(::symlink(f.Path(".elsewhere").c_str(), f.Path("NewCv32").c_str()), 0);
+         },
+         "symbolic link"},
+    };
+    if (::geteuid() == 0) {
+        cases.push_back({"owned by another user",
+                         [](TestFolder& f) {
+                             f.WriteProgram("NewCv32", "v2");
+                             ASSERT_EQ(::chown(f.Path("NewCv32").c_str(), 65534, 65534), 0);
+                         },
+                         "owned by another user"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder f;
+        f.WriteProgram("Cv32", "v1");
+        f.WriteFile("Cv32~", "partial download");
+        c.make(f);
+        const mode_t newMode = f.Mode("NewCv32");
+        const auto before = f.Names();
+        std::vector<std::string> lines;
+        Launcher launcher(f.Dir(), files, starter, [&](const std::string& l) { lines.push_back(l); },
+                          ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.swaps[0], SwapOutcome::LeftAlone);
+        EXPECT_EQ(f.Names(), before);
+        EXPECT_EQ(f.Mode("NewCv32"), newMode);
+        EXPECT_EQ(f.Read("Cv32"), f.ProgramText("v1"));
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_EQ(f.WaitForStart("v1"), f.Path("Cv32") + " 0\n");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr("left NewCv32 alone"));
+        EXPECT_THAT(lines[0], HasSubstr(c.reason));
+    }
+}
+
+TEST_F(LauncherTest, UpdateOwnedByAnotherUserIsRefusedForAnyOtherUid) {
+    // Works without privileges: the launcher is told it runs as someone else.
+    folder.WriteProgram("Cv32", "v1");
+    folder.WriteProgram("NewCv32", "v2");
+    Launcher launcher(folder.Dir(), files, starter, [this](const std::string& l) { logs.push_back(l); },
+                      ::geteuid() + 1);
+
+    LaunchResult r = launcher.Run();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::LeftAlone);
+    EXPECT_EQ(folder.Read("NewCv32"), folder.ProgramText("v2"));
+    EXPECT_EQ(folder.WaitForStart("v1"), StartedAs("Cv32"));
+    EXPECT_THAT(Logs(), HasSubstr("owned by another user"));
+}
+
+TEST(LauncherFolder, OwnExecutableFolderIsTheTestBinarysFolder) {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ASSERT_GT(n, 0);
+    std::string exe(buf, static_cast<size_t>(n));
+    EXPECT_EQ(OwnExecutableFolder(), exe.substr(0, exe.rfind('/')));
+}
+
+}  // namespace
+}  // namespace corvanti::launcher
