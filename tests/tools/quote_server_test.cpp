@@ -1,0 +1,784 @@
+// Black-box tests of the loopback quote server: the binary runs on a free
+// port and a raw socket talks to it. Requests are frames written byte by byte
+// from the documented layout; replies are checked field by field.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifndef QS_BINARY
+#error QS_BINARY must name the quote-server executable
+#endif
+#ifndef QS_SEED
+#error QS_SEED must name the seed file
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using namespace std::string_literals;
+
+std::string FromHex(std::string_view hex) {
+  std::string out;
+  auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1])));
+  return out;
+}
+
+std::string ToHex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+// A zlib stream of one stored block, written out by hand: header 78 01, final
+// stored block 01, LEN and ~LEN little-endian, the bytes, Adler-32 big-endian.
+std::string StoredZlib(std::string_view payload) {
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : payload) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::uint32_t adler = (b << 16) | a;
+  const auto n = static_cast<std::uint16_t>(payload.size());
+  std::string out = "\x78\x01\x01"s;
+  out.push_back(static_cast<char>(n & 0xFF));
+  out.push_back(static_cast<char>(n >> 8));
+  out.push_back(static_cast<char>(~n & 0xFF));
+  out.push_back(static_cast<char>((~n >> 8) & 0xFF));
+  out.append(payload);
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((adler >> shift) & 0xFF));
+  return out;
+}
+
+// 0x01, length of the whole frame and sequence (little-endian), body,
+// additive checksum of everything before it, 0x04.
+std::string MakeFrame(std::uint16_t seq, std::string_view payload) {
+  const std::string body = StoredZlib(payload);
+  const std::size_t length = body.size() + 7;
+  std::string f;
+  f.push_back('\x01');
+  f.push_back(static_cast<char>(length & 0xFF));
+  f.push_back(static_cast<char>(length >> 8));
+  f.push_back(static_cast<char>(seq & 0xFF));
+  f.push_back(static_cast<char>(seq >> 8));
+  f += body;
+  unsigned sum = 0;
+  for (unsigned char c : f) sum += c;
+  f.push_back(static_cast<char>(sum & 0xFF));
+  f.push_back('\x04');
+  return f;
+}
+
+// Packed records joined by NUL, as the client batches them.
+std::string Batch(std::initializer_list<std::string> records) {
+  std::string out;
+  for (const std::string& r : records) {
+    if (!out.empty()) out.push_back('\0');
+    out += r;
+  }
+  return out;
+}
+
+// Login record (class 1, text "12345678") in frame 0.
+const std::string kLoginFrame = FromHex("011b0000007801010900f6ff013132333435363738074a01a63104");
+// Frame 1: RQRF id 7 "00005", RQRF id 8 "T1101", RQRs id 9 "HSI.17600.L5".
+const std::string kSymbolFrame = FromHex(
+    "014b0001007801013900c6ff0a2020203730303030352020202020000a20202038543131303120202020200022202020"
+    "394853492e31373630302e4c352020202020202020fc01090ade04");
+// Frame 1: HPG (class 24 alone).
+const std::string kKeepAliveFrame = FromHex("01130001007801010100feff1800190019d704");
+
+struct Record {
+  std::uint8_t cls;
+  std::string text;  // everything after the class byte
+};
+
+// Splits a reply body into records. A data record (class 118) carries a
+// counted block that may hold NUL bytes.
+std::vector<Record> SplitRecords(std::string_view body) {
+  std::vector<Record> out;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    const auto cls = static_cast<std::uint8_t>(body[pos]);
+    std::size_t end;
+    if (cls == 118 && pos + 7 <= body.size()) {
+      const std::size_t n = std::stoul(std::string(body.substr(pos + 4, 3)));
+      end = std::min(body.size(), pos + 7 + n);
+    } else {
+      end = body.find('\0', pos);
+      if (end == std::string_view::npos) end = body.size();
+    }
+    out.push_back(Record{cls, std::string(body.substr(pos + 1, end - pos - 1))});
+    pos = end + 1;
+  }
+  return out;
+}
+
+class ServerProcess {
+ public:
+  ~ServerProcess() { Kill(); }
+
+  void Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& stderr_path) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    stderr_path_ = stderr_path;
+    pid_ = ::fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      const int err = ::open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) ::dup2(err, 2);
+      ::close(out[0]);
+      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(QS_BINARY));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(QS_BINARY, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    out_fd_ = out[0];
+    // The first line names the port.
+    std::string line;
+    const auto deadline = Clock::now() + 10s;
+    while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd p{out_fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[256];
+      const ssize_t n = ::read(out_fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<std::size_t>(n));
+    }
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << "first line: " << line;
+    port_ = static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
+    ASSERT_GT(port_, 0u);
+  }
+
+  // Waits for the process to end by itself; the exit status, or -1.
+  int WaitExit(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (pid_ > 0 && Clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+
+  int Terminate() {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    return WaitExit(5s);
+  }
+
+  void Kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (out_fd_ >= 0) {
+      ::close(out_fd_);
+      out_fd_ = -1;
+    }
+  }
+
+  bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
+  unsigned port() const { return port_; }
+  std::string StderrText() const {
+    std::ifstream in(stderr_path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  unsigned port_ = 0;
+  std::string stderr_path_;
+};
+
+struct Frame {
+  std::uint16_t seq = 0;
+  std::string body;
+};
+
+class Client {
+ public:
+  ~Client() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void Connect(unsigned port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd_, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+  }
+
+  void Send(std::string_view bytes) {
+    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads raw bytes until the text holds marker; returns what was read.
+  std::string ReadRawUntil(std::string_view marker, std::chrono::milliseconds limit = 3s) {
+    const auto deadline = Clock::now() + limit;
+    while (buf_.find(marker) == std::string::npos && Fill(deadline)) {
+    }
+    const std::size_t at = buf_.find(marker);
+    if (at == std::string::npos) return std::exchange(buf_, std::string());
+    std::string got = buf_.substr(0, at + marker.size());
+    buf_.erase(0, at + marker.size());
+    return got;
+  }
+
+  // The next frame, its envelope checked; nothing on time-out or close.
+  std::optional<Frame> ReadFrame(std::chrono::milliseconds limit = 3s) {
+    const auto deadline = Clock::now() + limit;
+    while (buf_.size() < 3 && Fill(deadline)) {
+    }
+    if (buf_.size() < 3) return std::nullopt;
+    EXPECT_EQ(static_cast<unsigned char>(buf_[0]), 0x01) << "start byte; buffer " << ToHex(buf_.substr(0, 32));
+    const std::size_t length =
+        static_cast<unsigned char>(buf_[1]) | (static_cast<std::size_t>(static_cast<unsigned char>(buf_[2])) << 8);
+    EXPECT_GE(length, 7u);
+    EXPECT_LE(length, 30720u);
+    if (length < 7 || length > 30720) return std::nullopt;
+    while (buf_.size() < length && Fill(deadline)) {
+    }
+    if (buf_.size() < length) return std::nullopt;
+    const std::string f = buf_.substr(0, length);
+    buf_.erase(0, length);
+    EXPECT_EQ(static_cast<unsigned char>(f[length - 1]), 0x04) << "end byte";
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 2 < length; ++i) sum += static_cast<unsigned char>(f[i]);
+    EXPECT_EQ(sum & 0xFF, static_cast<unsigned char>(f[length - 2])) << "checksum";
+    Frame out;
+    out.seq = static_cast<std::uint16_t>(static_cast<unsigned char>(f[3]) | (static_cast<unsigned char>(f[4]) << 8));
+    std::string inflated(30720, '\0');
+    uLongf n = inflated.size();
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &n,
+                         reinterpret_cast<const Bytef*>(f.data() + 5), length - 7),
+              Z_OK);
+    out.body = inflated.substr(0, n);
+    return out;
+  }
+
+  // Records of every frame until one record satisfies stop (included) or time runs out.
+  template <typename Pred>
+  std::vector<Record> ReadUntil(Pred stop, std::chrono::milliseconds limit = 3s) {
+    std::vector<Record> all;
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return all;
+      std::optional<Frame> f = ReadFrame(left);
+      if (!f) return all;
+      for (Record& r : SplitRecords(f->body)) {
+        const bool done = stop(r);
+        all.push_back(std::move(r));
+        if (done) return all;
+      }
+    }
+  }
+
+  // Every record that arrives within the time given.
+  std::vector<Record> ReadFor(std::chrono::milliseconds span) {
+    return ReadUntil([](const Record&) { return false; }, span);
+  }
+
+  // True when the server closed the connection within the time given.
+  bool ClosedWithin(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Fill(deadline)) {
+    }
+    return closed_;
+  }
+
+  const std::string& pending() const { return buf_; }
+
+ private:
+  bool Fill(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || closed_) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char b[65536];
+    const ssize_t n = ::recv(fd_, b, sizeof b, 0);
+    if (n <= 0) {
+      closed_ = true;
+      return false;
+    }
+    buf_.append(b, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int fd_ = -1;
+  std::string buf_;
+  bool closed_ = false;
+};
+
+bool IsClass(const Record& r, std::uint8_t cls) { return r.cls == cls; }
+
+class QuoteServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/cv-tools-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    home_ = tmpl;
+    ::setenv("CORVANTI_HOME", home_.c_str(), 1);
+  }
+  void TearDown() override {
+    server_.Kill();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+
+  // A server with still prices and a fixed exchange clock unless told otherwise.
+  void StartServer(std::vector<std::string> extra = {}, std::vector<std::string> env = {}) {
+    std::vector<std::string> args = {"--port", "0", "--seed", QS_SEED, "--max-seconds", "60",
+                                     "--clock", "2025-03-14T09:30:05"};
+    bool has_tick = false;
+    for (const std::string& e : extra) has_tick |= e == "--tick-ms";
+    if (!has_tick) args.insert(args.end(), {"--tick-ms", "0"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_.Start(args, env, home_ + "/server.log");
+  }
+
+  // Prompt, protocol choice and login; returns the welcome frame.
+  Frame Login(Client& c) {
+    c.Connect(server_.port());
+    EXPECT_EQ(c.ReadRawUntil("SELECT: "), "\r\nSELECT: ");
+    c.Send("LSTP\r");
+    EXPECT_EQ(c.ReadRawUntil("Subscriber: "), "\r\nSubscriber: ");
+    c.Send(kLoginFrame);
+    std::optional<Frame> f = c.ReadFrame();
+    EXPECT_TRUE(f.has_value());
+    return f.value_or(Frame{});
+  }
+
+  std::string ExpectedWelcome() const {
+    char port[4];
+    std::snprintf(port, sizeof port, "%3u", server_.port() % 1000);
+    // host(8) tag(4) port(3) caps(8) extra(16) handler(8) version(12) loading(3)
+    // six numbers of 4, then the market delay text.
+    return "\x79"s + "QSDEV01 " + "0001" + port + "11000000" + std::string(16, ' ') + "DEVQS   " +
+           "QS-1.0      " + "  1" + "   0" + "4096" + "   0" + "   0" + "   0" + "   0" + "001000002000003000";
+  }
+
+  std::string home_;
+  ServerProcess server_;
+};
+
+TEST_F(QuoteServerTest, PromptThenLoginGetsTheWelcomeAloneInFrameZero) {
+  StartServer();
+  Client c;
+  const Frame welcome = Login(c);
+  EXPECT_EQ(welcome.seq, 0);
+  EXPECT_EQ(welcome.body, ExpectedWelcome());
+  // The welcome is read raw by the client: nothing may follow it unasked.
+  EXPECT_FALSE(c.ReadFrame(300ms).has_value());
+  EXPECT_TRUE(c.pending().empty());
+
+  // The next reply carries sequence 1.
+  c.Send(kKeepAliveFrame);
+  std::optional<Frame> f = c.ReadFrame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->seq, 1);
+  EXPECT_EQ(f->body, "\x7b   0"s);  // HOK, request id 0
+}
+
+TEST_F(QuoteServerTest, FrameRightAfterThePromptSkipsTheProtocolChoice) {
+  StartServer();
+  Client c;
+  c.Connect(server_.port());
+  EXPECT_EQ(c.ReadRawUntil("SELECT: "), "\r\nSELECT: ");
+  c.Send(kLoginFrame);
+  std::optional<Frame> f = c.ReadFrame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->body, ExpectedWelcome());
+
+  // Without the prompt the frames start at once.
+  server_.Kill();
+  StartServer({"--no-prompt"});
+  Client d;
+  d.Connect(server_.port());
+  d.Send(kLoginFrame);
+  f = d.ReadFrame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->body, ExpectedWelcome());
+}
+
+TEST_F(QuoteServerTest, WrongLoginTextIsRefusedAndNoLoginTextIsLogged) {
+  StartServer({"--password-env", "QS_TEST_LOGIN", "--verbose"}, {"QS_TEST_LOGIN=s3cret-7781"});
+  {
+    Client c;
+    c.Connect(server_.port());
+    c.ReadRawUntil("SELECT: ");
+    c.Send(MakeFrame(0, "\x01guess-4455"));
+    EXPECT_NE(c.ReadRawUntil("invalid password").find("Login failed"), std::string::npos);
+    EXPECT_TRUE(c.ClosedWithin(2s));
+  }
+  {
+    Client c;
+    c.Connect(server_.port());
+    c.ReadRawUntil("SELECT: ");
+    c.Send(MakeFrame(0, "\x01s3cret-7781"));
+    std::optional<Frame> f = c.ReadFrame();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->body, ExpectedWelcome());
+  }
+  EXPECT_EQ(server_.Terminate(), 0);
+  const std::string log = server_.StderrText();
+  EXPECT_NE(log.find("login refused"), std::string::npos) << log;
+  EXPECT_NE(log.find("login accepted"), std::string::npos) << log;
+  EXPECT_EQ(log.find("guess-4455"), std::string::npos) << log;
+  EXPECT_EQ(log.find("s3cret-7781"), std::string::npos) << log;
+}
+
+TEST_F(QuoteServerTest, RecordsBeforeLoginAreDropped) {
+  StartServer({"--no-prompt"});
+  Client c;
+  c.Connect(server_.port());
+  c.Send(MakeFrame(0, "\x0a   700005     "));
+  EXPECT_FALSE(c.ReadFrame(300ms).has_value());
+  c.Send(MakeFrame(1, "\x01" "12345678"));
+  std::optional<Frame> f = c.ReadFrame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->body, ExpectedWelcome());
+}
+
+TEST_F(QuoteServerTest, SymbolRequestsAreAnsweredFromTheSeed) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(kSymbolFrame);
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.cls == 128; });
+  ASSERT_EQ(got.size(), 3u);
+
+  // DQRF: id(4) code(10) alt(10) item(10) English name(20) Big5 name(20)
+  // layout + blank, market id(3), market(10), type, flag, aliases '*' description.
+  EXPECT_EQ(got[0].cls, 110);
+  EXPECT_EQ(got[0].text, "   7"s + "00005     " + "0005.HK   " + "      1001" + "HSBC HOLDINGS       " +
+                             "\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1" + std::string(12, ' ') + "0123456EO9 " + "  1" +
+                             "HKSE      " + "S" + "N" + "HSBC,0005*HSBC Holdings plc");
+
+  // Refusal: HKK kind 'S', the code blank-padded to ten between brackets.
+  EXPECT_EQ(got[1].cls, 122);
+  EXPECT_EQ(got[1].text, "   8SSymbol not found (T1101     )");
+
+  // DQRs: the long form, codes 20 wide; the option's layout gives start positions.
+  EXPECT_EQ(got[2].cls, 128);
+  EXPECT_EQ(got[2].text, "   9"s + "HSI.17600.L5        " + "HSI17600L5          " + "      4001" +
+                             "HSI 17600 CALL DEC  " + "\xAB\xED\xAB\xFC\xBB\x7B\xC1\xCA" + std::string(12, ' ') +
+                             "00S00010120230340450560670I80 " + "  3" + "HKFE      " + "O" + " " + "*");
+
+  // Codes match without regard to case; Big5 bytes such as 0x54 pass untouched.
+  c.Send(MakeFrame(2, Batch({"\x0a   1h1        ", "\x0a   200700     "})));
+  got = c.ReadUntil([](const Record& r) { return r.text.rfind("   2", 0) == 0; });
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].text.substr(0, 14), "   1H1        ");
+  EXPECT_EQ(got[1].text.substr(54, 8), "\xC4\xCB\xB0\x54\xB1\xB1\xAA\xD1");
+}
+
+TEST_F(QuoteServerTest, ItemRequestsAreAnsweredWithFullValues) {
+  StartServer();
+  Client c;
+  Login(c);
+  // RARi "%4hu%6d%-10.10s%s": feed characters 0 3 6 9 of 00005 into slots 0..3;
+  // a run of one whole record, item 4001, into slot 10; item 777 is unknown;
+  // RARx numbered field 271 into slot 20; then HPG to mark the end.
+  c.Send(MakeFrame(1, Batch({"\x02   0     000005     0369", "\x02   0    10#000004001 000001",
+                             "\x02   0    11#000000777 000001", "\x03   0    2000005     271", "\x18"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 7u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got[i].cls, 101) << i;
+  EXPECT_EQ(got[0].text, "L00000062.00");
+  EXPECT_EQ(got[1].text, "L00000162.50");
+  EXPECT_EQ(got[2].text, "L00000212,345,600");
+  EXPECT_EQ(got[3].text, "L00000362.45/62.55");
+  // The option's whole record: each feed field ten characters wide in layout order S0123456I.
+  EXPECT_EQ(got[4].text, "L000010"s + "17600     " + "342       " + "349       " + "351       " + "350       " +
+                             "350       " + "345       " + "1,520     " + "8,800     ");
+  EXPECT_EQ(got[5].text, "L0000200.85");
+  EXPECT_EQ(got[6].text, "   0");
+
+  // A feed character the symbol does not carry, and an unknown symbol, get no value.
+  c.Send(MakeFrame(2, Batch({"\x02   0    3000005     Q", "\x02   0    31NOSUCH    3", "\x18"})));
+  got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 1u);
+}
+
+TEST_F(QuoteServerTest, MovingPricesSendLiveUpdatesUntilReleased) {
+  StartServer({"--tick-ms", "20"});
+  Client c;
+  Login(c);
+  // Slot 0: last trade of 00005; slot 1: last of HSI; slot 2: previous close of 00005.
+  c.Send(MakeFrame(1, Batch({"\x02   0     000005     3", "\x02   0     1HSI       3",
+                             "\x02   0     200005     0"})));
+  std::vector<Record> got = c.ReadFor(1500ms);
+  std::vector<std::string> last0, last1;
+  for (const Record& r : got) {
+    ASSERT_EQ(r.cls, 101);
+    const char kind = r.text[0];
+    const std::string slot = r.text.substr(1, 6);
+    const std::string value = r.text.substr(7);
+    ASSERT_TRUE(kind == 'L' || kind == 'U' || kind == 'R') << r.text;
+    ASSERT_TRUE(slot == "000000" || slot == "000001" || slot == "000002") << r.text;
+    if (slot == "000002") {
+      EXPECT_EQ(value, "62.00");  // the previous close never moves
+      EXPECT_NE(kind, 'U');
+    }
+    if (kind == 'U' && slot == "000000") last0.push_back(value);
+    if (kind == 'U' && slot == "000001") last1.push_back(value);
+  }
+  EXPECT_FALSE(last0.empty());
+  EXPECT_FALSE(last1.empty());
+  for (std::size_t i = 1; i < last1.size(); ++i) EXPECT_NE(last1[i], last1[i - 1]) << "an update repeats its value";
+
+  // RDRi "%4hu%6d%hu": release slot 0, count 1; HPG marks when it was handled.
+  c.Send(MakeFrame(2, Batch({"\x05   0     01", "\x18"})));
+  c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  got = c.ReadFor(1000ms);
+  bool slot1_moved = false;
+  for (const Record& r : got) {
+    EXPECT_NE(r.text.substr(1, 6), "000000") << "released slot still served: " << r.text;
+    slot1_moved |= r.text.rfind("U000001", 0) == 0;
+  }
+  EXPECT_TRUE(slot1_moved);
+}
+
+TEST_F(QuoteServerTest, CorruptFramesAreIgnoredAndTheServerGoesOn) {
+  StartServer();
+  Client c;
+  Login(c);
+
+  // The keep-alive frame with its checksum one off.
+  std::string bad = kKeepAliveFrame;
+  bad[bad.size() - 2] = static_cast<char>(bad[bad.size() - 2] + 1);
+  c.Send(bad);
+  // An empty body (length 7) does not inflate.
+  c.Send(FromHex("01070002000a04"));
+  EXPECT_FALSE(c.ReadFrame(400ms).has_value());
+
+  // Garbage, a head with an impossible length, then a good frame sent a byte at a time.
+  c.Send("noise\x01\xff\xff"s);
+  const std::string good = MakeFrame(3, "\x18");
+  for (char ch : good) {
+    c.Send(std::string(1, ch));
+    std::this_thread::sleep_for(2ms);
+  }
+  std::optional<Frame> f = c.ReadFrame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->body, "\x7b   0"s);
+
+  // A frame without its end byte. Its body holds the bytes 01 01 01, which read
+  // as the head of a 257-byte frame: the reader waits for that many bytes, finds
+  // no end byte there either, and resynchronises on the next start byte.
+  std::string no_end = MakeFrame(4, "\x18");
+  no_end.back() = '\x05';
+  c.Send(no_end);
+  c.Send(std::string(300, '\0'));
+  c.Send(MakeFrame(5, "\x18"));
+  f = c.ReadFrame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->body, "\x7b   0"s);
+  EXPECT_FALSE(c.ReadFrame(200ms).has_value()) << "a dropped frame was answered";
+  EXPECT_TRUE(server_.running());
+
+  // Another client is still served.
+  Client d;
+  EXPECT_EQ(Login(d).body, ExpectedWelcome());
+  const std::string log = server_.StderrText();
+  EXPECT_NE(log.find("checksum error"), std::string::npos) << log;
+}
+
+TEST_F(QuoteServerTest, UnknownClassGetsAnErrorRecordAndItsNeighboursAreServed) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, Batch({"\x18", "\x6a" "abc", "\x19"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 100); });
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].cls, 123);
+  EXPECT_EQ(got[1].cls, 122);
+  EXPECT_EQ(got[1].text, "   0CUnknown message class (106)");
+  // GSA is answered with the server time: day, month, year, hour, minute, second.
+  EXPECT_EQ(got[2].cls, 100);
+  ASSERT_EQ(got[2].text.size(), 14u);
+  EXPECT_EQ(got[2].text.substr(0, 12), "140320250930");
+  const int second = std::stoi(got[2].text.substr(12));
+  EXPECT_GE(second, 5);
+  EXPECT_LE(second, 8);
+}
+
+TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {
+  const std::string folder = home_ + "/files";
+  std::filesystem::create_directory(folder);
+  std::string content;
+  for (int i = 0; i < 2500; ++i) content.push_back(static_cast<char>(i % 251));  // NUL bytes included
+  {
+    std::ofstream out(folder + "/timetable.conf", std::ios::binary);
+    out << content;
+  }
+  utimbuf times{1700000000, 1700000000};
+  ASSERT_EQ(::utime((folder + "/timetable.conf").c_str(), &times), 0);
+  {
+    std::ofstream secret(home_ + "/outside.txt");
+    secret << "not to be served";
+  }
+
+  StartServer({"--files", folder});
+  Client c;
+  Login(c);
+  // RFV "%4hu%s": a file the folder holds, and one it does not.
+  c.Send(MakeFrame(1, Batch({"\x10   0timetable.conf", "\x10  12broker_c.txt"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.text.find("broker_c") != std::string::npos; });
+  ASSERT_EQ(got.size(), 2u);
+  // DFV: id(4), time stamp(10), size(10), name.
+  EXPECT_EQ(got[0].cls, 116);
+  EXPECT_EQ(got[0].text, "   01700000000      2500timetable.conf");
+  EXPECT_EQ(got[1].text, "  12         0         0broker_c.txt");
+
+  // RDL "%4hu%10u%s": the whole file.
+  c.Send(MakeFrame(2, "\x11   5         0timetable.conf"));
+  got = c.ReadUntil([](const Record& r) { return IsClass(r, 119); });
+  ASSERT_GE(got.size(), 3u);
+  // BOD: requester id(4), transfer id(2), size(10), time stamp(10), name.
+  EXPECT_EQ(got.front().cls, 117);
+  EXPECT_EQ(got.front().text, "   501      25001700000000timetable.conf");
+  std::string received;
+  char expect_counter = '1';
+  for (std::size_t i = 1; i + 1 < got.size(); ++i) {
+    ASSERT_EQ(got[i].cls, 118);
+    // DDT: transfer id(2), counter, length(3), data.
+    EXPECT_EQ(got[i].text.substr(0, 2), "01");
+    EXPECT_EQ(got[i].text[2], expect_counter);
+    expect_counter = expect_counter == '9' ? '0' : static_cast<char>(expect_counter + 1);
+    const std::size_t n = std::stoul(got[i].text.substr(3, 3));
+    ASSERT_EQ(got[i].text.size(), 6 + n);
+    received += got[i].text.substr(6);
+  }
+  EXPECT_EQ(got.back().text, "01");  // EOD
+  EXPECT_EQ(received, content);
+
+  // Resuming at byte 2000 sends the last 500 bytes.
+  c.Send(MakeFrame(3, "\x11   0      2000timetable.conf"));
+  got = c.ReadUntil([](const Record& r) { return IsClass(r, 119); });
+  received.clear();
+  for (const Record& r : got)
+    if (r.cls == 118) received += r.text.substr(6);
+  EXPECT_EQ(received, content.substr(2000));
+
+  // Names that leave the folder are refused.
+  c.Send(MakeFrame(4, Batch({"\x11   0         0../outside.txt", "\x11   0         0/etc/passwd", "\x18"})));
+  got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].text, "   0FFile not available: ../outside.txt");
+  EXPECT_EQ(got[1].text, "   0FFile not available: /etc/passwd");
+}
+
+TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {
+  StartServer();
+  Client c;
+  Login(c);
+  EXPECT_EQ(server_.Terminate(), 0);
+  EXPECT_TRUE(c.ClosedWithin(2s));
+
+  server_.Kill();
+  StartServer({"--max-seconds", "1"});  // the later value wins over the default 60
+  const auto start = Clock::now();
+  EXPECT_EQ(server_.WaitExit(5s), 0);
+  EXPECT_LT(Clock::now() - start, 4s);
+}
+
+// Runs the binary to its end; the exit status and what it wrote to standard error.
+std::pair<int, std::string> RunToExit(const std::vector<std::string>& args, const std::string& err_path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err >= 0) ::dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(QS_BINARY));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QS_BINARY, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::ifstream in(err_path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[symbol A]\nfields = 3\nprice = 1.234\ndecimals = 2\n", "bad price '1.234'"},
+      {"[symbol A]\nfields = 33\nprice = 1\n", "repeated feed character"},
+      {"[symbol A]\nfields = 3\nprice = 1\nname = ABCDEFGHIJKLMNOPQRSTU\n", "longer than 20 bytes"},
+      {"[symbol A]\nfields = 3\nprice = 1\n[symbol a]\nfields = 3\nprice = 1\n", "seed line 4"},
+      {"[symbol A]\nfields = 3\nprice = 1\nname_tc = \\x00\n", "bad escape"},
+      {"[symbol A]\nfields = 3\nprice = 1\ncolour = red\n", "unknown symbol key colour"},
+      {"[login]\nhost = X\n", "no symbols"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = home_ + "/bad-seed.txt";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.text;
+    }
+    const auto [status, err] = RunToExit({"--port", "0", "--seed", path, "--max-seconds", "5"}, home_ + "/err.txt");
+    EXPECT_EQ(status, 2) << c.text;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+  }
+  // A missing seed file is named.
+  const auto [status, err] =
+      RunToExit({"--port", "0", "--seed", home_ + "/none.txt", "--max-seconds", "5"}, home_ + "/err.txt");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("none.txt"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qs {
+
+bool FileStore::IsBareName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0' || c == ':') return false;
+  return true;
+}
+
+bool FileStore::Stat(std::string_view name, Info& info) const {
+  if (folder_.empty() || !IsBareName(name)) return false;
+  const std::string path = folder_ + "/" + std::string(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > kMaxFileSize)
+    return false;
+  info.size = static_cast<std::uint32_t>(st.st_size);
+  info.mtime = st.st_mtime < 0 ? 0 : static_cast<std::uint32_t>(st.st_mtime);
+  return true;
+}
+
+bool FileStore::Read(std::string_view name, std::string& data, Info& info) const {
+  if (folder_.empty() || !IsBareName(name)) return false;
+  const std::string path = folder_ + "/" + std::string(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            static_cast<std::uint64_t>(st.st_size) <= kMaxFileSize;
+  if (ok) {
+    data.clear();
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      data.append(buf, static_cast<std::size_t>(n));
+      if (data.size() > kMaxFileSize) {
+        ok = false;
+        break;
+      }
+    }
+    info.size = static_cast<std::uint32_t>(data.size());
+    info.mtime = st.st_mtime < 0 ? 0 : static_cast<std::uint32_t>(st.st_mtime);
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace qs

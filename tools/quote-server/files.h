@@ -1,0 +1,36 @@
+// Reference files the quote server offers and sends: bare file names resolved
+// inside one folder, never outside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qs {
+
+class FileStore {
+ public:
+  // An empty folder name serves no files.
+  explicit FileStore(std::string folder) : folder_(std::move(folder)) {}
+
+  // Files larger than this are not offered.
+  static constexpr std::uint64_t kMaxFileSize = 16u << 20;
+
+  // True for a plain file name: not empty, no separator, no NUL, not "." or
+  // "..", not hidden, at most 255 bytes.
+  static bool IsBareName(std::string_view name);
+
+  struct Info {
+    std::uint32_t mtime = 0;  // seconds since 1970
+    std::uint32_t size = 0;
+  };
+  // Looks a file up; false when it is not served.
+  bool Stat(std::string_view name, Info& info) const;
+  // Reads a served file whole.
+  bool Read(std::string_view name, std::string& data, Info& info) const;
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace qs

@@ -1,0 +1,147 @@
+// quote-server: a loopback quote server for development and protocol tests.
+//
+//   quote-server --port 7000 [--seed FILE] [--tick-ms 200] [--max-seconds N]
+//                [--files DIR] [--password-env NAME] [--clock YYYY-MM-DDThh:mm:ss]
+//                [--random-seed N] [--no-prompt] [--verbose]
+//
+// The first line on standard output is "listening on 127.0.0.1:<port>"; every
+// other message goes to standard error.
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "server.h"
+
+#ifndef QS_DEFAULT_SEED
+#define QS_DEFAULT_SEED "seed.txt"
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+void Usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: quote-server --port N [options]\n"
+               "  --port N              TCP port on 127.0.0.1 (0 picks a free one)\n"
+               "  --seed FILE           symbols and values (default %s)\n"
+               "  --tick-ms N           market step in milliseconds, 0 keeps prices still (default 200)\n"
+               "  --max-seconds N       exit after N seconds (default: no limit)\n"
+               "  --random-seed N       seed of the random walk (default 1)\n"
+               "  --files DIR           folder of reference files offered to clients\n"
+               "  --password-env NAME   accept only the login text held in environment variable NAME\n"
+               "  --clock TIME          exchange time at start, YYYY-MM-DDThh:mm:ss (default: now, UTC+8)\n"
+               "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
+               "  --verbose             log every record\n",
+               QS_DEFAULT_SEED);
+}
+
+bool ParseUnsigned(std::string_view s, unsigned& out, unsigned largest) {
+  unsigned v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v > largest) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qs::ServerOptions options;
+  std::string seed_path = QS_DEFAULT_SEED;
+  bool have_port = false;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quote-server: %s needs a value\n", argv[i]);
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    bool ok = true;
+    if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (arg == "--port") {
+      ok = value(v) && ParseUnsigned(v, options.port, 65535);
+      have_port = ok;
+    } else if (arg == "--seed") {
+      ok = value(v);
+      seed_path = std::string(v);
+    } else if (arg == "--tick-ms") {
+      ok = value(v) && ParseUnsigned(v, options.tick_ms, 3600000);
+    } else if (arg == "--max-seconds") {
+      ok = value(v) && ParseUnsigned(v, options.max_seconds, 86400 * 365);
+    } else if (arg == "--random-seed") {
+      unsigned s = 0;
+      ok = value(v) && ParseUnsigned(v, s, 0xFFFFFFFFu);
+      options.random_seed = s;
+    } else if (arg == "--files") {
+      ok = value(v);
+      options.files_folder = std::string(v);
+    } else if (arg == "--password-env") {
+      ok = value(v);
+      if (ok) {
+        const char* expected = std::getenv(std::string(v).c_str());
+        if (!expected) {
+          std::fprintf(stderr, "quote-server: environment variable %s is not set\n", std::string(v).c_str());
+          return 2;
+        }
+        options.password = expected;
+      }
+    } else if (arg == "--clock") {
+      ok = value(v) && qs::ExchangeClock::FromText(v).has_value();
+      options.clock_text = std::string(v);
+    } else if (arg == "--no-prompt") {
+      options.prompt = false;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else {
+      std::fprintf(stderr, "quote-server: unknown argument %s\n", argv[i]);
+      Usage(stderr);
+      return 2;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "quote-server: bad value for %s\n", std::string(arg).c_str());
+      return 2;
+    }
+  }
+  if (!have_port) {
+    Usage(stderr);
+    return 2;
+  }
+
+  qs::Seed seed;
+  std::string error;
+  if (!qs::LoadSeedFile(seed_path, seed, error)) {
+    std::fprintf(stderr, "quote-server: %s\n", error.c_str());
+    return 2;
+  }
+
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: poll returns at once
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  qs::Server server(options, std::move(seed));
+  if (!server.Listen(error)) {
+    std::fprintf(stderr, "quote-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("listening on 127.0.0.1:%u\n", server.port());
+  std::fflush(stdout);
+  return server.Run(g_stop);
+}

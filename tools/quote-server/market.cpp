@@ -1,0 +1,263 @@
+#include "market.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <ctime>
+
+#include "wire.h"
+
+namespace qs {
+namespace {
+
+std::int64_t Scale(int decimals) {
+  std::int64_t p = 1;
+  for (int i = 0; i < decimals; ++i) p *= 10;
+  return p;
+}
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = static_cast<std::int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y += m <= 2;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string FormatUnits(std::int64_t units, int decimals) {
+  std::string out;
+  if (units < 0) {
+    out.push_back('-');
+    units = -units;
+  }
+  const std::int64_t scale = Scale(decimals);
+  PutDecimal(out, units / scale);
+  if (decimals > 0) {
+    out.push_back('.');
+    PutNumber(out, static_cast<std::uint64_t>(units % scale), static_cast<std::size_t>(decimals), '0');
+  }
+  return out;
+}
+
+std::string FormatGrouped(std::int64_t v) {
+  std::string digits;
+  PutDecimal(digits, v < 0 ? -v : v);
+  std::string out = v < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+std::string EncodeLayoutPosition(unsigned position) {
+  std::string out(2, '0');
+  if (position < 100) {
+    out[0] = static_cast<char>('0' + position / 10);
+    out[1] = static_cast<char>('0' + position % 10);
+  } else if (position < 360) {
+    out[0] = static_cast<char>('A' + (position - 100) / 10);
+    out[1] = static_cast<char>('0' + (position - 100) % 10);
+  } else {
+    position = std::min(position, 619u);
+    out[0] = static_cast<char>('a' + (position - 360) / 10);
+    out[1] = static_cast<char>('0' + (position - 360) % 10);
+  }
+  return out;
+}
+
+Instrument::Instrument(SymbolSeed seed) : seed_(std::move(seed)) {
+  last_ = seed_.price;
+  high_ = std::max(seed_.open, last_);
+  low_ = std::min(seed_.open, last_);
+  volume_ = seed_.volume;
+  turnover_ = seed_.turnover;
+  last_lot_ = seed_.lot;
+}
+
+std::int64_t Instrument::Bid() const { return std::max<std::int64_t>(0, last_ - seed_.tick); }
+std::int64_t Instrument::Ask() const { return last_ + seed_.tick; }
+
+std::optional<std::string> Instrument::FeedValue(char c) const {
+  if (seed_.fields.find(c) == std::string::npos) return std::nullopt;
+  if (auto fixed = seed_.chars.find(c); fixed != seed_.chars.end()) return fixed->second;
+  const std::int64_t prev = seed_.prev_close;
+  switch (c) {
+    case '0': return Price(prev);
+    case '1': return Price(Bid());
+    case '2': return Price(Ask());
+    case '3': return Price(last_);
+    case '4': return Price(high_);
+    case '5': return Price(low_);
+    case '6': return FormatGrouped(volume_);
+    case '7': return FormatGrouped(last_lot_);
+    case '9': return Price(Bid()) + "/" + Price(Ask());
+    case 'E': return FormatGrouped(turnover_);
+    case 'I': return FormatGrouped(seed_.open_interest);
+    case 'L': return FormatGrouped(last_lot_) + "/" + Price(last_);
+    case 'M': return Price((Bid() + Ask()) / 2);
+    case 'N': return FormatGrouped(volume_) + "/" + FormatGrouped(turnover_);
+    case 'O': return Price(seed_.open);
+    case 'P': return Price(prev) + "/" + Price(seed_.open);
+    case 'V': return FormatGrouped(volume_) + "/" + FormatGrouped(seed_.open_interest);
+    case 'X': return Price(prev) + "/" + FormatGrouped(seed_.open_interest);
+    case 'Y': return FormatUnits(prev > 0 ? (last_ - prev) * 10000 / prev : 0, 2);
+    case 'Z': return Price(last_ - prev);
+    default: return std::string();
+  }
+}
+
+std::optional<std::string> Instrument::NumberedValue(unsigned id) const {
+  if (auto it = seed_.numbered.find(id); it != seed_.numbered.end()) return it->second;
+  return std::nullopt;
+}
+
+std::string Instrument::WholeRecord() const {
+  std::string out;
+  for (char c : seed_.fields) PutText(out, FeedValue(c).value_or(std::string()), seed_.width);
+  return out;
+}
+
+std::string Instrument::FieldLayout() const {
+  if (!is_option()) return seed_.fields;
+  std::string out = "00";
+  unsigned position = 0;
+  for (char c : seed_.fields) {
+    out.push_back(c);
+    out += EncodeLayoutPosition(position);
+    position += seed_.width;
+  }
+  return out;
+}
+
+bool Instrument::Step(std::uint32_t r) {
+  if (!seed_.moves || r % 3 == 0) return false;
+  const std::int64_t steps = 1 + static_cast<std::int64_t>((r >> 3) % seed_.step_max);
+  const std::int64_t move = steps * seed_.tick;
+  std::int64_t next = ((r >> 2) & 1) ? last_ + move : last_ - move;
+  if (next < seed_.tick) next = last_ + move;  // never at or below zero
+  last_lot_ = seed_.lot * (1 + static_cast<std::int64_t>((r >> 12) % 10));
+  last_ = next;
+  high_ = std::max(high_, last_);
+  low_ = std::min(low_, last_);
+  volume_ += last_lot_;
+  turnover_ += last_lot_ * last_ / Scale(seed_.decimals);
+  ++revision_;
+  return true;
+}
+
+Market::Market(const Seed& seed, std::uint32_t random_seed) : random_(random_seed) {
+  instruments_.reserve(seed.symbols.size());
+  for (const SymbolSeed& s : seed.symbols) instruments_.emplace_back(s);
+}
+
+const Instrument* Market::FindCode(std::string_view code) const {
+  code = TrimBlanks(code);
+  if (code.empty()) return nullptr;
+  for (const Instrument& i : instruments_)
+    if (EqualNoCase(i.code(), code)) return &i;
+  return nullptr;
+}
+
+const Instrument* Market::FindItem(std::uint32_t item_id) const {
+  if (item_id == 0) return nullptr;
+  for (const Instrument& i : instruments_)
+    if (i.seed().item_id == item_id) return &i;
+  return nullptr;
+}
+
+void Market::Tick() {
+  // One number per instrument, moving or not, so the path of each depends
+  // only on the seed and the tick count.
+  for (Instrument& i : instruments_) i.Step(static_cast<std::uint32_t>(random_()));
+}
+
+ExchangeClock::ExchangeClock(std::int64_t start_exchange_seconds)
+    : start_(start_exchange_seconds), started_at_steady_ms_(SteadyMs()) {}
+
+ExchangeClock ExchangeClock::FromSystem() {
+  return ExchangeClock(static_cast<std::int64_t>(std::time(nullptr)) + 8 * 3600);
+}
+
+std::optional<ExchangeClock> ExchangeClock::FromText(std::string_view t) {
+  // YYYY-MM-DDThh:mm:ss
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' ||
+      t[16] != ':')
+    return std::nullopt;
+  auto num = [&](std::size_t at, std::size_t n, unsigned& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + static_cast<unsigned>(t[i] - '0');
+    }
+    return true;
+  };
+  unsigned y, mo, d, h, mi, s;
+  if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) ||
+      !num(17, 2, s))
+    return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  return ExchangeClock(DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s);
+}
+
+std::int64_t ExchangeClock::Now() const { return start_ + (SteadyMs() - started_at_steady_ms_) / 1000; }
+
+std::string ExchangeClock::FormatServerTime(std::int64_t t) {
+  std::int64_t days = t / 86400;
+  std::int64_t secs = t % 86400;
+  if (secs < 0) {
+    secs += 86400;
+    --days;
+  }
+  std::int64_t y;
+  unsigned m, d;
+  CivilFromDays(days, y, m, d);
+  std::string out;
+  PutNumber(out, d, 2, '0');
+  PutNumber(out, m, 2, '0');
+  PutNumber(out, static_cast<std::uint64_t>(y), 4, '0');
+  PutNumber(out, static_cast<std::uint64_t>(secs / 3600), 2, '0');
+  PutNumber(out, static_cast<std::uint64_t>(secs / 60 % 60), 2, '0');
+  PutNumber(out, static_cast<std::uint64_t>(secs % 60), 2, '0');
+  return out;
+}
+
+}  // namespace qs

@@ -1,0 +1,101 @@
+// Synthetic market of the quote server: instruments built from the seed whose
+// prices follow a random walk with a fixed seed, and the texts the quote
+// network sends for them (feed field values, whole records, field layouts).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "seed.h"
+
+namespace qs {
+
+// Fixed-point units as text: FormatUnits(6250, 2) is "62.50", -5 gives "-0.05".
+std::string FormatUnits(std::int64_t units, int decimals);
+// Whole number with thousands separators: 12345600 gives "12,345,600".
+std::string FormatGrouped(std::int64_t v);
+// Start position in an option's field layout: two digits below 100, then an
+// upper-case letter and a digit up to 359, a lower-case letter and a digit up to 619.
+std::string EncodeLayoutPosition(unsigned position);
+
+class Instrument {
+ public:
+  explicit Instrument(SymbolSeed seed);
+
+  const SymbolSeed& seed() const { return seed_; }
+  const std::string& code() const { return seed_.code; }
+  bool is_option() const { return seed_.type == 'O'; }
+  // Grows by one with every change of a value.
+  std::uint64_t revision() const { return revision_; }
+
+  // The value text of one feed field character; nothing when the instrument
+  // does not carry the character.
+  std::optional<std::string> FeedValue(char c) const;
+  // The value text of a numbered field (256 and up) given in the seed.
+  std::optional<std::string> NumberedValue(unsigned id) const;
+  // The whole record of the instrument's item id: every feed field in layout
+  // order, each blank-padded to the field width.
+  std::string WholeRecord() const;
+  // The field layout of the symbol record: the feed characters, or for an
+  // option two leading characters and (character, start position) triples.
+  std::string FieldLayout() const;
+
+  // One step of the walk from a random number; false when nothing traded.
+  bool Step(std::uint32_t r);
+
+ private:
+  std::string Price(std::int64_t units) const { return FormatUnits(units, seed_.decimals); }
+  std::int64_t Bid() const;
+  std::int64_t Ask() const;
+
+  SymbolSeed seed_;
+  std::int64_t last_ = 0;
+  std::int64_t high_ = 0;
+  std::int64_t low_ = 0;
+  std::int64_t volume_ = 0;
+  std::int64_t turnover_ = 0;
+  std::int64_t last_lot_ = 0;
+  std::uint64_t revision_ = 0;
+};
+
+class Market {
+ public:
+  Market(const Seed& seed, std::uint32_t random_seed);
+
+  // Case-insensitive match of the code without surrounding blanks.
+  const Instrument* FindCode(std::string_view code) const;
+  const Instrument* FindItem(std::uint32_t item_id) const;
+  const std::vector<Instrument>& instruments() const { return instruments_; }
+
+  // Advances every moving instrument by one step of the walk.
+  void Tick();
+
+ private:
+  std::vector<Instrument> instruments_;
+  std::mt19937 random_;
+};
+
+// Exchange clock: the exchange time at start-up plus the seconds since.
+class ExchangeClock {
+ public:
+  // start: seconds since 1970 of the exchange's wall clock, read as UTC.
+  explicit ExchangeClock(std::int64_t start_exchange_seconds);
+  // The exchange time now (UTC+8) when no start is given.
+  static ExchangeClock FromSystem();
+  // Parses "YYYY-MM-DDThh:mm:ss".
+  static std::optional<ExchangeClock> FromText(std::string_view text);
+
+  std::int64_t Now() const;
+  // Fourteen digits: day, month, four-digit year, hour, minute, second.
+  static std::string FormatServerTime(std::int64_t exchange_seconds);
+
+ private:
+  std::int64_t start_;
+  std::int64_t started_at_steady_ms_;
+};
+
+}  // namespace qs

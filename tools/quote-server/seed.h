@@ -1,0 +1,82 @@
+// Seed file of the quote server: the login values and the instruments it
+// serves, with their names, feed field characters and starting values.
+//
+// Format: INI-like text, LF or CRLF. '#' or ';' starts a comment line.
+//   [login]            host, tag, caps, extra, handler, version, loading,
+//                      item_total, rpmc, rpmi, rpmo, delay
+//   [symbol CODE]      alt, name, name_tc, type, flag, market_id, market, item,
+//                      fields, width, decimals, price, prev_close, open, tick,
+//                      step_max, lot, volume, turnover, oi, moves, aliases,
+//                      description, char.X (fixed text of feed character X),
+//                      value.N (fixed text of numbered field N)
+// Values are ASCII; "\xHH" writes one byte (Big5 names) and "\\" a backslash.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qs {
+
+struct LoginSeed {
+  std::string host = "QSDEV01";
+  std::string tag = "0001";
+  std::string caps = "11000000";
+  std::string extra;
+  std::string handler = "DEVQS";
+  std::string version = "QS-1.0";
+  unsigned loading = 0;
+  unsigned item_total = 4096;
+  unsigned rpmc = 0;
+  unsigned rpmi = 0;
+  unsigned rpmo = 0;
+  std::string delay;  // market delay text; the client reads it only when it begins with a digit
+};
+
+struct SymbolSeed {
+  std::string code;
+  std::string alt;
+  std::string name;      // English, up to 20 bytes
+  std::string name_tc;   // traditional Chinese in Big5, up to 20 bytes
+  char type = 'S';
+  char flag = ' ';
+  unsigned market_id = 0;
+  std::string market;
+  std::uint32_t item_id = 0;
+  std::string fields;    // feed field characters, in layout order
+  unsigned width = 16;   // width of each feed field inside the whole-record text
+  int decimals = 2;
+  // Prices in units of 10^-decimals.
+  std::int64_t price = 0;
+  std::int64_t prev_close = 0;
+  std::int64_t open = 0;
+  std::int64_t tick = 1;
+  unsigned step_max = 1;
+  std::int64_t lot = 1;
+  std::int64_t volume = 0;
+  std::int64_t turnover = -1;  // -1: volume x price
+  std::int64_t open_interest = 0;
+  bool moves = true;
+  std::string aliases;
+  std::string description;
+  std::map<char, std::string> chars;
+  std::map<unsigned, std::string> numbered;
+};
+
+struct Seed {
+  LoginSeed login;
+  std::vector<SymbolSeed> symbols;
+};
+
+// Parses seed text; on failure returns false and names the line in error.
+bool ParseSeed(std::string_view text, Seed& seed, std::string& error);
+// Reads a seed file (at most 1 MiB).
+bool LoadSeedFile(const std::string& path, Seed& seed, std::string& error);
+
+// A decimal text such as "62.50" in units of 10^-decimals; false when it is
+// not a plain non-negative decimal or has more decimals than allowed.
+bool ParsePrice(std::string_view text, int decimals, std::int64_t& units);
+
+}  // namespace qs
