@@ -1,0 +1,207 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EnvText(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+fs::path HomeFolder() {
+  std::string home = EnvText("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return fs::temp_directory_path();
+}
+
+// $CORVANTI_HOME, else the XDG folder (only an absolute value counts), else
+// the fallback below the home folder.
+fs::path UserFolder(const char* xdgName, const char* fallback) {
+  std::string own = EnvText("CORVANTI_HOME");
+  if (!own.empty()) return own;
+  std::string xdg = EnvText(xdgName);
+  fs::path base = (!xdg.empty() && xdg[0] == '/') ? fs::path(xdg) : HomeFolder() / fallback;
+  return base / "corvanti";
+}
+
+fs::path Created(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return folder;
+}
+
+std::string ErrnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path GetProgramFolder() { return Created(UserFolder("XDG_DATA_HOME", ".local/share")); }
+
+fs::path GetSettingsFolder() { return Created(UserFolder("XDG_CONFIG_HOME", ".config")); }
+
+std::optional<fs::path> ResolveBareName(const fs::path& folder, std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return std::nullopt;
+  }
+  return folder / fs::path(std::string(name));
+}
+
+std::optional<fs::path> ProgramFile(std::string_view name) { return ResolveBareName(GetProgramFolder(), name); }
+
+bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* error, mode_t newFileMode) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (path.filename().empty()) return fail("no file name");
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+
+  mode_t mode = newFileMode;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail("a folder of that name exists");
+    mode = st.st_mode & 07777;
+  }
+
+  std::string tmpl = (dir / ("." + path.filename().string() + ".tmpXXXXXX")).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return fail(ErrnoText("cannot create a temporary file", errno));
+  const std::string tmpName(name.data());
+
+  auto abandon = [&](const std::string& why) {
+    ::close(fd);
+    ::unlink(tmpName.c_str());
+    return fail(why);
+  };
+  if (!WriteAll(fd, bytes)) return abandon(ErrnoText("write failed", errno));
+  if (::fsync(fd) != 0) return abandon(ErrnoText("flush failed", errno));
+  if (::fchmod(fd, mode) != 0) return abandon(ErrnoText("cannot set the file mode", errno));
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmpName.c_str());
+    return fail(ErrnoText("close failed", err));
+  }
+  if (::rename(tmpName.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmpName.c_str());
+    return fail(ErrnoText("rename failed", err));
+  }
+  // Make the rename itself durable; a failure here leaves a complete file.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes, ReadStatus* status) {
+  auto result = [&](ReadStatus s) -> std::optional<std::string> {
+    if (status) *status = s;
+    return std::nullopt;
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return result(errno == ENOENT || errno == ENOTDIR ? ReadStatus::kNotFound : ReadStatus::kError);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return result(ReadStatus::kError);
+  }
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return result(ReadStatus::kTooLarge);
+  }
+  std::string data;
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return result(ReadStatus::kError);
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > maxBytes) {  // grew while being read
+      ::close(fd);
+      return result(ReadStatus::kTooLarge);
+    }
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (status) *status = ReadStatus::kOk;
+  return data;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string base = path.string() + ".bad-" + stamp;
+  for (int n = 0; n < 1000; ++n) {
+    fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    // link + unlink would refuse to replace; a plain rename is enough as the
+    // name was just checked and the folder is the user's own.
+    if (::rename(path.c_str(), target.c_str()) == 0) return target;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- CLineReader
+
+CLineReader::CLineReader(std::string_view data, size_t maxLineLength) : m_data(data), m_max(maxLineLength) {}
+
+CLineReader::Status CLineReader::Next(std::string& line) {
+  line.clear();
+  if (m_pos >= m_data.size()) return kEnd;
+  size_t end = m_data.find('\n', m_pos);
+  const bool hasEnd = end != std::string_view::npos;
+  if (!hasEnd) end = m_data.size();
+  size_t next = hasEnd ? end + 1 : end;
+  size_t len = end - m_pos;
+  if (len > 0 && m_data[m_pos + len - 1] == '\r') --len;
+  ++m_lineNumber;
+  std::string_view text = m_data.substr(m_pos, len);
+  m_pos = next;
+  if (text.size() > m_max) {
+    line.assign(text.substr(0, m_max));
+    return kTooLong;
+  }
+  line.assign(text);
+  return kLine;
+}

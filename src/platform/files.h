@@ -1,0 +1,69 @@
+// Per-user folders and safe file access.
+//
+// The program folder holds reference files, pages, workspaces, the history
+// cache and the log: $CORVANTI_HOME when set, else $XDG_DATA_HOME/corvanti
+// (~/.local/share/corvanti). Settings live in $CORVANTI_HOME too when it is
+// set, else in $XDG_CONFIG_HOME/corvanti (~/.config/corvanti). Nothing here
+// depends on the current directory.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Both folders are created on demand (a failure to create is not fatal:
+// the path is still returned and the later file operation reports it).
+std::filesystem::path GetProgramFolder();
+std::filesystem::path GetSettingsFolder();
+
+// A file name that came from the server or a file, resolved inside
+// `folder`. Rejected (nullopt): empty names, "." and "..", names holding
+// '/', '\\', ':' (drive forms), NUL or other control characters.
+std::optional<std::filesystem::path> ResolveBareName(const std::filesystem::path& folder, std::string_view name);
+// The same inside the program folder.
+std::optional<std::filesystem::path> ProgramFile(std::string_view name);
+
+// Writes `bytes` to a temporary file in the same folder, flushes it to disk
+// and renames it over `path`. On any failure the old file is left as it was,
+// the temporary file is removed, false is returned and `error` (when given)
+// says why. A new file gets `newFileMode`; an existing file keeps its mode.
+bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                     mode_t newFileMode = 0644);
+
+enum class ReadStatus { kOk, kNotFound, kTooLarge, kError };
+// Reads a whole file of at most `maxBytes`. nullopt when missing,
+// unreadable or larger; `status` (when given) tells which.
+std::optional<std::string> ReadFileBounded(const std::filesystem::path& path, size_t maxBytes,
+                                           ReadStatus* status = nullptr);
+
+// Renames a corrupt file aside (never deletes it): "<name>.bad-YYYYMMDD-HHMMSS"
+// with a number added when that exists. Returns the new path.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);
+
+// Line reader over bytes: accepts LF and CRLF line ends, keeps a last line
+// that has no line end, and bounds line length. A line longer than the
+// maximum is reported as kTooLong once (its bytes are skipped up to the next
+// line end), never split into several records.
+class CLineReader {
+ public:
+  enum Status { kLine, kTooLong, kEnd };
+
+  // Reads from a buffer that must outlive the reader.
+  CLineReader(std::string_view data, size_t maxLineLength);
+
+  // Next line without its line end. On kTooLong `line` holds the first
+  // maxLineLength bytes of the line, for messages.
+  Status Next(std::string& line);
+  // 1-based number of the line last returned.
+  size_t GetLineNumber() const { return m_lineNumber; }
+
+ private:
+  std::string_view m_data;
+  size_t m_pos = 0;
+  size_t m_max;
+  size_t m_lineNumber = 0;
+};

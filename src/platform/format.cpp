@@ -1,0 +1,143 @@
+#include "platform/format.h"
+
+#include <locale.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+locale_t CLocale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+// Switches this thread to the "C" locale for its lifetime.
+class CLocaleScope {
+ public:
+  CLocaleScope() : m_old(uselocale(CLocale())) {}
+  ~CLocaleScope() { uselocale(m_old); }
+
+ private:
+  locale_t m_old;
+};
+
+std::string VFormat(const char* format, va_list args) {
+  CLocaleScope scope;
+  char buf[256];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(buf, sizeof buf, format, copy);
+  va_end(copy);
+  if (n < 0) return {};
+  if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::vsnprintf(big.data(), big.size(), format, args);
+  return std::string(big.data(), static_cast<size_t>(n));
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "%.1f" of v with the trailing zero and then the point cut.
+std::string OneDecimal(double v) {
+  std::string s = FormatC("%.1f", v);
+  if (s.size() >= 2 && s.back() == '0' && s[s.size() - 2] == '.') s.resize(s.size() - 2);
+  return s;
+}
+
+}  // namespace
+
+std::string FormatC(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string s = VFormat(format, args);
+  va_end(args);
+  return s;
+}
+
+std::string FormatDouble(const char* format, double value) { return FormatC(format, value); }
+
+std::string FormatAmount(double value) {
+  std::string rounded = FormatC("%.0f", value);
+  if (!std::isfinite(value)) return rounded;
+  const double n = AtofC(rounded);
+  if (std::fabs(n) >= 1000000.0) return OneDecimal(n / 1000000.0) + "M";
+  if (std::fabs(n) >= 1000.0) return OneDecimal(n / 1000.0) + "K";
+  return rounded;
+}
+
+bool ParseDouble(std::string_view text, double& value, size_t* consumed) {
+  value = 0.0;
+  if (consumed) *consumed = 0;
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  const size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  // An exponent counts only when digits follow it.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  const std::string number(text.substr(start, i - start));
+  const double v = strtod_l(number.c_str(), nullptr, CLocale());
+  if (consumed) *consumed = i;
+  if (!std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool ParseInt(std::string_view text, int32_t& value, size_t* consumed) {
+  value = 0;
+  if (consumed) *consumed = 0;
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t firstDigit = i;
+  int64_t v = 0;
+  bool overflow = false;
+  while (i < text.size() && IsDigit(text[i])) {
+    if (!overflow) {
+      v = v * 10 + (text[i] - '0');
+      if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) overflow = true;
+    }
+    ++i;
+  }
+  if (i == firstDigit) return false;
+  if (consumed) *consumed = i;
+  if (negative) v = -v;
+  if (overflow || v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) {
+    value = negative ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    return false;
+  }
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+double AtofC(std::string_view text) {
+  double v = 0.0;
+  ParseDouble(text, v);
+  return v;
+}
+
+int32_t AtoiC(std::string_view text) {
+  int32_t v = 0;
+  ParseInt(text, v);  // clamped on overflow
+  return v;
+}

@@ -1,0 +1,240 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Put(const fs::path& p, const std::string& bytes) {
+  std::ofstream f(p, std::ios::binary);
+  f << bytes;
+}
+
+// Sets an environment variable for the scope of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_had = old != nullptr;
+    if (old) m_old = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_had)
+      ::setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+      ::unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name, m_old;
+  bool m_had = false;
+};
+
+size_t TempFilesIn(const fs::path& dir) {
+  size_t n = 0;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp") != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Folders, HomeVariableWinsAndXdgFoldersOtherwise) {
+  TempHome home;
+  EXPECT_EQ(GetProgramFolder(), home.Path());
+  EXPECT_EQ(GetSettingsFolder(), home.Path());
+
+  const fs::path data = home.Path() / "xdgdata";
+  const fs::path config = home.Path() / "xdgconfig";
+  ScopedEnv noHome("CORVANTI_HOME", nullptr);
+  ScopedEnv d("XDG_DATA_HOME", data.c_str());
+  ScopedEnv c("XDG_CONFIG_HOME", config.c_str());
+  EXPECT_EQ(GetProgramFolder(), data / "corvanti");
+  EXPECT_EQ(GetSettingsFolder(), config / "corvanti");
+  EXPECT_TRUE(fs::is_directory(data / "corvanti"));  // created on demand
+  EXPECT_TRUE(fs::is_directory(config / "corvanti"));
+
+  // A relative XDG value does not count: the home folder is used.
+  ScopedEnv rel("XDG_DATA_HOME", "relative/path");
+  ScopedEnv h("HOME", home.Path().c_str());
+  EXPECT_EQ(GetProgramFolder(), home.Path() / ".local/share/corvanti");
+}
+
+TEST(Folders, ResolveBareName) {
+  const fs::path folder = "/data/folder";
+  struct Case {
+    std::string name;
+    bool ok;
+  } cases[] = {
+      {"lssymbols.hkse", true},
+      {"broker_c.txt", true},
+      {"..hidden", true},
+      {"a..b", true},
+      {"\xa4\xa4\xa4\xe5.txt", true},  // Big5 name
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../etc/passwd", false},
+      {"/etc/passwd", false},
+      {"sub/file", false},
+      {"..\\..\\win.ini", false},
+      {"C:autoexec.bat", false},
+      {std::string("a\0b", 3), false},
+      {"line\nbreak", false},
+  };
+  for (const auto& c : cases) {
+    auto r = ResolveBareName(folder, c.name);
+    EXPECT_EQ(r.has_value(), c.ok) << c.name;
+    if (r && c.ok) {
+      EXPECT_EQ(r->parent_path(), folder);
+      EXPECT_EQ(r->filename().string(), c.name);
+    }
+  }
+}
+
+TEST(AtomicWrite, CreatesAndReplaces) {
+  TempHome home;
+  const fs::path p = home.Path() / "file.dat";
+  std::string err;
+  ASSERT_TRUE(AtomicWriteFile(p, "first", &err)) << err;
+  EXPECT_EQ(Slurp(p), "first");
+  EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(AtomicWriteFile(p, std::string("second\0bytes", 12)));
+  EXPECT_EQ(Slurp(p), std::string("second\0bytes", 12));
+  // An existing file keeps its mode.
+  EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(TempFilesIn(home.Path()), 0u);
+}
+
+TEST(AtomicWrite, FailedWriteLeavesTheOldFile) {
+  TempHome home;
+  const fs::path p = home.Path() / "keep.dat";
+  Put(p, "old contents");
+
+  // A write that fails half-way (file size limit, which binds root too).
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string err;
+  const bool ok = AtomicWriteFile(p, std::string(5000, 'n'), &err);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(Slurp(p), "old contents");
+  EXPECT_EQ(TempFilesIn(home.Path()), 0u);
+
+  // A folder that does not exist.
+  EXPECT_FALSE(AtomicWriteFile(home.Path() / "missing" / "x.dat", "data", &err));
+  // A folder where the file should be.
+  fs::create_directory(home.Path() / "adir");
+  EXPECT_FALSE(AtomicWriteFile(home.Path() / "adir", "data", &err));
+  EXPECT_TRUE(fs::is_directory(home.Path() / "adir"));
+}
+
+TEST(AtomicWrite, UnwritableFolderLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempHome home;
+  const fs::path dir = home.Path() / "ro";
+  fs::create_directory(dir);
+  Put(dir / "keep.dat", "old");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(AtomicWriteFile(dir / "keep.dat", "new"));
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(Slurp(dir / "keep.dat"), "old");
+}
+
+TEST(ReadBounded, StatusAndLimit) {
+  TempHome home;
+  const fs::path p = home.Path() / "r.txt";
+  Put(p, "0123456789");
+  ReadStatus st;
+  auto data = ReadFileBounded(p, 10, &st);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(*data, "0123456789");
+  EXPECT_EQ(st, ReadStatus::kOk);
+  EXPECT_FALSE(ReadFileBounded(p, 9, &st));
+  EXPECT_EQ(st, ReadStatus::kTooLarge);
+  EXPECT_FALSE(ReadFileBounded(home.Path() / "none", 10, &st));
+  EXPECT_EQ(st, ReadStatus::kNotFound);
+  EXPECT_FALSE(ReadFileBounded(home.Path(), 10, &st));
+  EXPECT_EQ(st, ReadStatus::kError);
+}
+
+TEST(LineReader, LineEndsAndLastLine) {
+  struct Case {
+    std::string data;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"", {}},
+      {"x\ry\r\n", {"x\ry"}},  // a lone CR inside a line is kept
+      {"last\r", {"last"}},
+  };
+  for (const auto& c : cases) {
+    CLineReader r(c.data, 100);
+    std::vector<std::string> got;
+    std::string line;
+    while (r.Next(line) == CLineReader::kLine) got.push_back(line);
+    EXPECT_EQ(got, c.lines) << c.data;
+  }
+}
+
+TEST(LineReader, OverlongLineIsReportedOnce) {
+  const std::string data = "short\r\n" + std::string(50, 'x') + "\r\nafter\n" + std::string(11, 'y');
+  CLineReader r(data, 10);
+  std::string line;
+  EXPECT_EQ(r.Next(line), CLineReader::kLine);
+  EXPECT_EQ(line, "short");
+  EXPECT_EQ(r.Next(line), CLineReader::kTooLong);
+  EXPECT_EQ(line, std::string(10, 'x'));
+  EXPECT_EQ(r.GetLineNumber(), 2u);
+  EXPECT_EQ(r.Next(line), CLineReader::kLine);
+  EXPECT_EQ(line, "after");
+  EXPECT_EQ(r.Next(line), CLineReader::kTooLong);  // last line, no line end
+  EXPECT_EQ(r.Next(line), CLineReader::kEnd);
+  EXPECT_EQ(r.Next(line), CLineReader::kEnd);
+}
+
+TEST(MoveAside, RenamesAndNeverOverwrites) {
+  TempHome home;
+  const fs::path p = home.Path() / "bad.dat";
+  Put(p, "one");
+  auto first = MoveAside(p);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_EQ(Slurp(*first), "one");
+  Put(p, "two");
+  auto second = MoveAside(p);
+  ASSERT_TRUE(second);
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ(Slurp(*first), "one");
+  EXPECT_EQ(Slurp(*second), "two");
+  EXPECT_FALSE(MoveAside(home.Path() / "none"));
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/strings.h"
+#include "platform/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+const std::regex kLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : .*)");
+
+}  // namespace
+
+TEST(Log, LineFormatAndTimer) {
+  std::vector<std::string> lines;
+  SetLogHook([&](const std::string& l) { lines.push_back(l); });
+  WriteLog("hello\n");
+  WriteLog("no line end");
+  { CScopedTimer t("load", 7); }
+  SetLogHook(nullptr);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : hello\n)")));
+  EXPECT_EQ(lines[1].substr(19), " : no line end\n");
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(.{19} :  TIMER --- load:  \d+ ms\n)"))) << lines[2];
+}
+
+TEST(Log, FileRestartsPastTenThousandBytes) {
+  TempHome home;
+  const fs::path log = home.Path() / "cvlog.txt";
+  const std::string text(80, 'a');  // 19 + 3 + 80 + 1 = 103 bytes a line
+  for (int i = 0; i < 97; ++i) WriteLog(text);
+  EXPECT_EQ(fs::file_size(log), 97u * 103u);  // 9991: not past the limit yet
+  WriteLog(text);                             // appended: 10094
+  EXPECT_EQ(fs::file_size(log), 98u * 103u);
+  WriteLog("fresh");  // the file is past 10000: it starts again
+  const std::string body = Slurp(log);
+  EXPECT_EQ(body.size(), 19u + 3u + 5u + 1u);
+  EXPECT_NE(body.find(" : fresh\n"), std::string::npos);
+}
+
+TEST(Log, ThreadsDoNotInterleave) {
+  TempHome home;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) WriteLog("thread " + std::to_string(t) + " line " + std::to_string(i));
+    });
+  for (auto& th : threads) th.join();
+  std::istringstream in(Slurp(home.Path() / "cvlog.txt"));
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(.{19} : thread \d line \d+)"))) << line;
+    ++n;
+  }
+  EXPECT_GT(n, 0);
+}
+
+TEST(Strings, LanguagesAndFallback) {
+  SetUiLanguage(1);
+  EXPECT_EQ(LoadResString(IDS_STARTING_CONNECTION), "Starting connection");
+  EXPECT_EQ(LoadResString(IDS_CONNECTION_LOST), "Connection Lost.");
+  EXPECT_FALSE(LoadResString(IDS_CAPTION_NOTICE).empty());
+  EXPECT_FALSE(LoadResString(IDS_CAPTION_WARNING).empty());
+  EXPECT_FALSE(LoadResString(IDS_CAPTION_INFORMATION).empty());
+
+  const CResString table[] = {
+      {990001, "Chinese", "\xa4\xa4\xa4\xe5", "\xd6\xd0\xce\xc4"},
+      {990002, "English only", nullptr, ""},
+  };
+  RegisterStrings(table);
+  SetUiLanguage(2);
+  EXPECT_EQ(GetUiLanguage(), 2);
+  EXPECT_EQ(LoadResString(990001), "\xa4\xa4\xa4\xe5");
+  EXPECT_EQ(LoadResString(990002), "English only");
+  SetUiLanguage(3);
+  EXPECT_EQ(LoadResString(990001), "\xd6\xd0\xce\xc4");
+  EXPECT_EQ(LoadResString(990002), "English only");
+  EXPECT_EQ(LoadResString(IDS_CONNECTION_LOST), "Connection Lost.");  // no Chinese yet: English
+  for (int other : {0, 4, -1, 99}) {
+    SetUiLanguage(other);
+    EXPECT_EQ(GetUiLanguage(), 1) << other;
+    EXPECT_EQ(LoadResString(990001), "Chinese");
+  }
+  EXPECT_EQ(LoadResString(990001, 2), "\xa4\xa4\xa4\xe5");
+  EXPECT_EQ(LoadResString(123456789), "");
+  EXPECT_FALSE(HasResString(123456789));
+
+  // A later registration replaces the text.
+  const CResString again[] = {{990001, "Chinese (new)", nullptr, nullptr}};
+  RegisterStrings(again);
+  EXPECT_EQ(LoadResString(990001, 1), "Chinese (new)");
+  EXPECT_EQ(LoadResString(990001, 2), "Chinese (new)");
+  SetUiLanguage(1);
+}
