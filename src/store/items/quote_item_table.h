@@ -3,18 +3,28 @@
 //
 // Index rule: item indexes start at 0 and 0 is a valid slot. Every operation
 // that can fail to give an item returns kNoItem (-1); callers test `< 0`.
+//
+// Item pointers (GetItem) are valid only until the next call that can make
+// or purge items: FindOrCreateItem, SetDerivedValue, the watch operations and
+// anything a watcher callback may do. Keep indexes or texts across such calls.
+//
+// Use counts are exact: every watcher attached takes one use of its item and
+// one of each item the item is computed from (or, for the composite fields,
+// made of); detaching it gives exactly those back. A derived item that no
+// watcher and no composite field holds waits in the release set, also while
+// it keeps receiving computed values, so values nobody watches never fill the
+// table: the derived array grows to its largest capacity and then purges them.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
-#include <list>
-#include <map>
+#include <functional>
 #include <memory>
-#include <set>
-#include <string>
 #include <unordered_map>
+#include <string>
 #include <vector>
 
+#include "store/items/item_key_index.h"
 #include "store/watchers/watcher.h"
 
 class CSymbolDirectory;
@@ -25,32 +35,94 @@ inline constexpr int kNoItem = -1;
 void TrimLeadingBlanks(std::string& text);
 void RemoveCommas(std::string& text);
 
+// The watchers of one item: an owning array of pointers in attach order.
+// Every item has one, so it is small, and up to two watchers need no
+// allocation of their own. Entries may be null while a walk over them runs
+// (see CQuoteItem).
+class CWatcherArray {
+ public:
+  CWatcherArray() : m_inline{nullptr, nullptr} {}
+  ~CWatcherArray();
+  CWatcherArray(const CWatcherArray&) = delete;
+  CWatcherArray& operator=(const CWatcherArray&) = delete;
+
+  size_t Size() const { return m_nSize; }
+  CWatcher* Get(size_t i) const { return Data()[i]; }
+  void Append(std::unique_ptr<CWatcher> watcher);
+  // Hands entry i over to the caller and leaves a null entry.
+  std::unique_ptr<CWatcher> Take(size_t i);
+  // Drops the null entries, keeping the order.
+  void Compact();
+  // Hands every watcher over (the array is left empty).
+  void TakeAll(std::vector<std::unique_ptr<CWatcher>>& out);
+
+ private:
+  static constexpr uint32_t kInline = 2;
+  CWatcher** Data() { return m_nCapacity <= kInline ? m_inline : m_pHeap; }
+  CWatcher* const* Data() const { return m_nCapacity <= kInline ? m_inline : m_pHeap; }
+
+  union {
+    CWatcher* m_inline[kInline];
+    CWatcher** m_pHeap;
+  };
+  uint32_t m_nSize = 0;
+  uint32_t m_nCapacity = kInline;
+};
+
 class CQuoteItem {
  public:
-  CQuoteItem(int index, std::string text, int fieldId) : m_nIndex(index), m_strText(std::move(text)), m_nFieldId(fieldId) {}
+  // Items come and go in large numbers: they are carved from slabs.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // Bytes the item blocks hold while free (kept for new items).
+  static size_t PoolFreeBytes();
+
+  // The field id is a 16-bit quote field id.
+  CQuoteItem(int index, std::string text, int fieldId)
+      : m_nIndex(static_cast<uint32_t>(index)), m_bHasGaps(0), m_nFieldId(static_cast<uint16_t>(fieldId)),
+        m_strText(std::move(text)) {}
+  ~CQuoteItem();
+  CQuoteItem(const CQuoteItem&) = delete;
+  CQuoteItem& operator=(const CQuoteItem&) = delete;
 
   // Stores the value and calls every attached watcher in attach order.
   void SetValue(const std::string& value, int updateKind);
   int AddWatcher(std::unique_ptr<CWatcher> watcher);
   int RemoveWatcher(const CWatcher& probe);
   int RemoveClientWatchers(int32_t clientId);
+  // Calls the last attached watcher with (text, field id, update kind 0, value):
+  // the push a watcher receives when it is attached.
+  void PushToLastWatcher(const std::string& value);
 
   const std::string& GetValue() const { return m_strValue; }
   const std::string& GetKey() const { return m_strText; }
   int GetFieldId() const { return m_nFieldId; }
-  int GetIndex() const { return m_nIndex; }
+  int GetIndex() const { return static_cast<int>(m_nIndex); }
   int GetWatcherCount() const;
+  // True while a walk over the watchers (or the table's own use of the item)
+  // is running; such an item is never deleted by a purge.
+  bool IsBusy() const { return m_nNotifyDepth > 0; }
 
  private:
-  int m_nIndex;
+  friend class CQuoteItemTable;
+  template <typename Pred>
+  int RemoveIf(Pred pred);
+  void BeginWalk();
+  void EndWalk();
+  void Compact();
+
+  // Packed: there are tens of thousands of items.
+  uint32_t m_nIndex : 31;
+  // Entries are nulled (not erased) while a SetValue walk is running, so a
+  // watcher may detach watchers of this item from inside its callback; the
+  // walk compacts afterwards and the detached watchers are deleted once no
+  // walk is running anywhere.
+  uint32_t m_bHasGaps : 1;
+  uint16_t m_nFieldId;
+  uint16_t m_nNotifyDepth = 0;
+  CWatcherArray m_watchers;
   std::string m_strValue;
   std::string m_strText;
-  int m_nFieldId;
-  // Entries are nulled (not erased) while a SetValue walk is running, so a
-  // watcher may detach watchers of this item from inside its callback.
-  std::vector<std::unique_ptr<CWatcher>> m_watchers;
-  int m_nNotifyDepth = 0;
-  void Compact();
 };
 
 class CQuoteItemTable : public CWatcherRegistry {
@@ -103,10 +175,21 @@ class CQuoteItemTable : public CWatcherRegistry {
   int GetCapacity(int arrayFlag) const { return m_nCapacity[arrayFlag]; }
   int GetUsedCount(int arrayFlag) const { return m_nUsed[arrayFlag]; }
   int GetAttachCount(int arrayFlag) const { return m_nAttached[arrayFlag]; }
-  int GetReleaseCount(int arrayFlag) const { return static_cast<int>(m_release[arrayFlag].size()); }
+  int GetReleaseCount(int arrayFlag) const { return m_nRelease[arrayFlag]; }
+  int GetInUseCount(int arrayFlag) const { return m_nInUse[arrayFlag]; }
   int GetUseCount(int index) const;
   CQuoteItem* GetItem(int arrayFlag, int index) const;
   CSymbolDirectory* GetDirectory() const { return m_pDirectory; }
+
+  // Where a slot stands: in use, or waiting in its array's release set.
+  bool IsInUse(int arrayFlag, int index) const { return SlotState(arrayFlag, index) == kSlotInUse; }
+  bool IsWaitingRelease(int arrayFlag, int index) const { return SlotState(arrayFlag, index) == kSlotRelease; }
+  // Re-request countdown of a record or feed slot (0 outside the array).
+  int GetCountdown(int index) const;
+
+  // The clock in whole seconds (the computer clock unless replaced, e.g. by a test).
+  void SetClock(std::function<std::time_t()> clock);
+  std::time_t Now() const { return m_clock ? m_clock() : std::time(nullptr); }
 
   // Builds the key of an item in the flagged array.
   static std::string MakeKey(const std::string& text, int fieldId, int arrayFlag);
@@ -121,25 +204,88 @@ class CQuoteItemTable : public CWatcherRegistry {
                           const std::string& previous);
 
  private:
+  enum : uint8_t { kSlotEmpty = 0, kSlotInUse = 1, kSlotRelease = 2, kSlotStateMask = 3, kSlotListed = 0x80 };
+  // What an item holds of others on behalf of each of its watchers: record or
+  // feed slots (>= 0) and derived slots (stored as ~index). One entry is kept
+  // in place; longer lists on the heap.
+  class HoldList {
+   public:
+    HoldList() = default;
+    ~HoldList() { Reset(); }
+    HoldList(const HoldList&) = delete;
+    HoldList& operator=(const HoldList&) = delete;
+    HoldList(HoldList&& o) noexcept : m_v(o.m_v) { o.m_v = 0; }
+    HoldList& operator=(HoldList&& o) noexcept {
+      if (this != &o) {
+        Reset();
+        m_v = o.m_v;
+        o.m_v = 0;
+      }
+      return *this;
+    }
+    explicit operator bool() const { return m_v != 0; }
+    void Assign(const std::vector<int>& entries);
+    void Reset();
+    int Count() const;
+    // The entries (a single one is copied into `one`).
+    const int* Data(int& one) const;
+    bool Equals(const std::vector<int>& entries) const;
+
+   private:
+    uintptr_t m_v = 0;  // 0 empty; odd: one entry in the upper bits; else int[count + 1]
+  };
+
+  uint8_t SlotState(int arrayFlag, int index) const;
+  void SetSlotState(int arrayFlag, int index, uint8_t state);
+  int FindKey(const std::string& text, int fieldId, int arrayFlag) const;
+  bool Grow(int arrayFlag);
+  void MakeRoom(int arrayFlag);
+  int PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held);
+  void AdoptHolds(int arrayFlag, int index, const std::vector<int>& held);
+  void RaiseHolds(const int* list, int count, int times);
+  void LowerHolds(const int* list, int count, int times);
+  void LowerUse(int index, int times);
+  void AfterDetach(int arrayFlag, int index, int removed);
+  void ReleaseIfUnused(int derivedIndex);
+  void SendIdRun();
+  void SendTextRun(bool numberRun);
+  void SendReleaseRun();
+  void FreeSlot(int arrayFlag, int index);
+
   CSymbolDirectory* m_pDirectory;
   std::vector<std::unique_ptr<CQuoteItem>> m_items[2];
   int m_nCapacity[2];
   int m_nUsed[2] = {0, 0};
-  std::unordered_map<std::string, CQuoteItem*> m_keys[2];
-  std::set<int> m_free[2];
-  std::set<int> m_inUse[2];
-  std::set<int> m_release[2];
-  std::map<int, int> m_useCounts;
-  std::map<int, std::vector<int>> m_sources;
+  // Items by text, array and field id (the key text and field id the key
+  // stands for); one entry per text serves both arrays.
+  CSymbolItemIndex m_index;
+  // Free slots, smallest first.
+  CFreeSlots m_free[2];
+  // Per slot: empty, in use or waiting for the purge (the in-use and release
+  // sets); walks over them run by ascending slot.
+  std::vector<uint8_t> m_state[2];
+  // Slots that went to the release set since the last purge (each once).
+  std::vector<int> m_releaseList[2];
+  int m_nInUse[2] = {0, 0};
+  int m_nRelease[2] = {0, 0};
+  std::vector<int32_t> m_useCounts;  // per record or feed slot
+  std::vector<int32_t> m_holds;      // per derived slot: holds by composite fields
+  // Hold lists: per derived slot; sparse for the record and feed array,
+  // where only a few numbered fields (278) hold others.
+  std::vector<HoldList> m_derivedHolds;
+  std::unordered_map<int, HoldList> m_recordHolds;
+  HoldList* FindHolds(int arrayFlag, int index);
+  HoldList& HoldsOf(int arrayFlag, int index);
   int m_nAttached[2] = {0, 0};
   std::vector<uint16_t> m_countdowns;
   std::time_t m_nextRefresh;
+  std::function<std::time_t()> m_clock;
+  bool m_bPrepareFailed = false;  // set by PrepareItem when a needed item could not be made
 
   struct IdRun { int firstIndex = 0; int32_t firstId = 0; int count = 0; int nextIndex = 0; int32_t nextId = 0; } m_idRun;
   struct TextRun { std::string symbol; std::string pieces; int firstIndex = 0; int nextIndex = 0; } m_charRun, m_numRun;
   struct ReleaseRun { int first = -1; int last = -1; int count = -1; } m_releaseRun;
 
-  // The implementation adds private helpers in quote_item_table.cpp.
   friend class CQuoteItemTableAccess;
 };
 

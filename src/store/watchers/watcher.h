@@ -10,6 +10,7 @@
 class CSymbolRecord;
 class CPriceSeries;
 class CPriceBar;
+class CTickList;
 
 // Connection states passed to CWatcher::OnConnectState.
 enum ConnectState : int {
@@ -38,9 +39,13 @@ class CWatcher {
   virtual int OnRecordList(int32_t, int32_t) { return 0; }
   virtual int OnNewsText(std::string, std::string) { return 0; }
   virtual int OnNewsUpdate(int32_t) { return 0; }
-  virtual int OnSymbolNotice(int32_t) { return 0; }
-  virtual int OnCacheData(int32_t) { return 0; }
-  virtual int OnCacheDone(int32_t) { return 0; }
+  // The transactions of a tick request (null: the request failed); the list
+  // is emptied after the call, so the watcher copies what it keeps.
+  virtual int OnSymbolNotice(CTickList*) { return 0; }
+  // A loaded master series (null: none can be handed out) / the newest bar
+  // of a series updated in place.
+  virtual int OnCacheData(CPriceSeries*) { return 0; }
+  virtual int OnCacheDone(CPriceBar*) { return 0; }
   // Subclasses compare their own keys too; this decides what a detach removes.
   virtual bool IsEqual(const CWatcher& other) const { return other.m_nClientId == m_nClientId; }
   virtual std::string GetDebugName() const;

@@ -1,0 +1,94 @@
+// One bar of a price series: time, open/close/high/low, and volume, turnover
+// and open interest both as running totals and as the bar's own amounts.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "history/core/timekey.h"
+
+class CArchive;
+
+// "No value" marks. Quote updates and bars use the positive mark; live bars
+// use the negative one, and a live bar whose open carries it announces an
+// in-place update of the newest bar. Both are compared within 1e-6.
+constexpr double kNoValueMark = 99999999.9;
+constexpr double kLiveNoValueMark = -99999999.9;
+constexpr double kNoValueTolerance = 1e-6;
+
+inline bool IsNoValue(double v) { return std::fabs(v - kNoValueMark) < kNoValueTolerance; }
+inline bool IsLiveNoValue(double v) { return std::fabs(v - kLiveNoValueMark) < kNoValueTolerance; }
+
+class CPriceBar {
+ public:
+  CPriceBar() = default;
+  CPriceBar(const CPriceBar&) = default;
+  CPriceBar& operator=(const CPriceBar&) = default;
+  // Each running total equals the bar's own amount.
+  CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume,
+            double turnover, double interest);
+  // The interest goes to both interest fields.
+  CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
+            double cumTurnover, double volume, double turnover, double interest);
+
+  void SetOpen(double v) { m_open = v; }
+  void SetClose(double v) { m_close = v; }
+  void SetHigh(double v) { m_high = v; }
+  void SetLow(double v) { m_low = v; }
+  void SetCumVolume(double v) { m_cumVolume = v; }
+  void SetCumTurnover(double v) { m_cumTurnover = v; }
+  void SetCumInterest(double v) { m_cumInterest = v; }
+  void SetVolume(double v) { m_volume = v; }
+  void SetTurnover(double v) { m_turnover = v; }
+  void SetInterest(double v) { m_interest = v; }
+  void SetKey(const CTimeKey& key) { m_time.Set(key.year, key.month, key.day, key.hour, key.minute, key.second); }
+  void SetFlag(char flag) { m_flag = flag; }
+  void SetLiveState(int32_t state) { m_liveState = state; }
+
+  const CTimeKey& GetTime() const { return m_time; }
+  CTimeKey& GetTime() { return m_time; }
+  double GetOpen() const { return m_open; }
+  double GetClose() const { return m_close; }
+  double GetHigh() const { return m_high; }
+  double GetLow() const { return m_low; }
+  double GetCumVolume() const { return m_cumVolume; }
+  double GetCumTurnover() const { return m_cumTurnover; }
+  double GetVolume() const { return m_volume; }
+  double GetTurnover() const { return m_turnover; }
+  double GetCumInterest() const { return m_cumInterest; }
+  double GetInterest() const { return m_interest; }
+  int32_t GetLiveState() const { return m_liveState; }
+  char GetFlag() const { return m_flag; }
+
+  // 0 open, 1 high, 2 low, anything else close.
+  double GetPrice(int kind) const;
+  // Close equals open, high and low (exact comparison).
+  bool IsFlat() const;
+  // Every value, the live state, the time and the flag.
+  void CopyFrom(const CPriceBar& other);
+  // Takes a newer state of the same bar; the time stays. The bar's own
+  // amounts grow by the growth of the running totals, or are replaced when
+  // the totals restarted.
+  void MergeFrom(const CPriceBar& newer);
+
+  // open, close, high, low, cum volume, cum turnover, volume, turnover,
+  // cum interest (doubles), the section tag, interest, the time key. The
+  // flag and live state are not stored. An archive without the tag leaves
+  // the interest as it was.
+  void Serialize(CArchive& ar);
+
+ private:
+  char m_flag = ' ';
+  CTimeKey m_time;
+  double m_open = 0;
+  double m_close = 0;
+  double m_high = 0;
+  double m_low = 0;
+  double m_cumVolume = 0;
+  double m_cumTurnover = 0;
+  double m_volume = 0;
+  double m_turnover = 0;
+  double m_cumInterest = 0;
+  double m_interest = 0;
+  int32_t m_liveState = 0;
+};

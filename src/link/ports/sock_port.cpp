@@ -1,0 +1,334 @@
+#include "link/ports/sock_port.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/strings.h"
+#include "settings/app_settings.h"
+
+namespace {
+
+constexpr int32_t kChunk = 16384;
+constexpr int32_t kReadPumpThreshold = 8192;
+constexpr int kConnectWaitMs = 3000;
+constexpr int kAcceptStepMs = 100;
+constexpr int kListenBacklog = 5;
+
+// The interface-language text, or the English one while the string table
+// does not hold the id.
+std::string PortText(int id) {
+  if (HasResString(id)) return LoadResString(id);
+  switch (id) {
+    case CKVRSockPort::kIdsCannotCreateSocket: return "Can not create Socket.";
+    case CKVRSockPort::kIdsCannotParseAddress: return "Can not parse Server address.";
+    case CKVRSockPort::kIdsConnectTimeout: return "Connect timeout";
+    default: return std::string();
+  }
+}
+
+// The decimal value at the start of a text (blanks, sign, digits), 0 when
+// there is none. Locale-independent and saturating.
+long DecimalValue(const std::string& text, size_t from = 0) {
+  size_t i = from;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value < 1000000000L) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  return negative ? -value : value;
+}
+
+bool IsNumericHost(const std::string& host) {
+  return std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool IsLostConnectionOnReceive(int err) {
+  return err == ENETDOWN || err == ECONNABORTED || err == ECONNRESET || err == ENOTCONN || err == ESHUTDOWN;
+}
+
+bool IsLostConnectionOnSend(int err) {
+  // EPIPE is how this platform reports writing to a connection the peer shut.
+  return err == ENETDOWN || err == ENETRESET || err == ECONNABORTED || err == ECONNRESET || err == ENOTCONN ||
+         err == ESHUTDOWN || err == EPIPE;
+}
+
+bool SetNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+int32_t CKVRSockPort::GetDefaultServerPort() { return AppSettings().m_nHostPort & 0xFFFF; }
+
+CKVRSockPort::CKVRSockPort(int32_t sendRingSize, int32_t receiveRingSize, int32_t option)
+    : CCommPort(sendRingSize, receiveRingSize, option) {}
+
+CKVRSockPort::CKVRSockPort(int32_t ringSize, int32_t option) : CCommPort(ringSize, option) {}
+
+CKVRSockPort::~CKVRSockPort() { CloseSocket(); }
+
+int CKVRSockPort::Open(const std::string& /*parameters*/) { return 1; }
+
+void CKVRSockPort::CloseSocket() {
+  if (m_hSocket >= 0) ::close(m_hSocket);
+  m_hSocket = -1;
+  m_bConnected = 0;
+}
+
+int CKVRSockPort::Close() {
+  CloseSocket();
+  return 1;
+}
+
+int32_t CKVRSockPort::Read(void* buffer, int32_t length, int remove) {
+  if (ReceiveRing().GetFree() > kReadPumpThreshold || ReceiveRing().GetCount() < length) Receive();
+  return ReadFromRing(buffer, length, remove);
+}
+
+void CKVRSockPort::Connect(const std::string& address) {
+  ClearStatusText();
+  // A second connect on an open port would leak the old socket.
+  CloseSocket();
+  const size_t colon = address.find(':');
+  const std::string host = address.substr(0, colon);
+  const long port = colon == std::string::npos ? GetDefaultServerPort() : DecimalValue(address, colon + 1);
+
+  m_hSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (m_hSocket < 0) {
+    SetStatusText("%s  Err=%u", PortText(kIdsCannotCreateSocket).c_str(), static_cast<unsigned>(errno));
+    m_hSocket = -1;
+    return;
+  }
+  int on = 1;
+  if (::setsockopt(m_hSocket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
+    SetStatusText("setsockopt(SO_KEEPALIVE) err=%d", errno);
+  if (::setsockopt(m_hSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+    SetStatusText("setsockopt(TCP_NODELAY) err=%d", errno);
+  SetNonBlocking(m_hSocket);
+
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  bool resolved = false;
+  if (IsNumericHost(host)) {
+    resolved = !host.empty() && ::inet_aton(host.c_str(), &addr.sin_addr) != 0;
+  } else {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0 && result != nullptr) {
+      addr.sin_addr = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr;
+      resolved = true;
+    }
+    if (result != nullptr) ::freeaddrinfo(result);
+  }
+  // A port outside 1..65535 would be cut to another port: refuse it instead.
+  if (!resolved || port <= 0 || port > 65535) {
+    SetStatusText("%s", PortText(kIdsCannotParseAddress).c_str());
+    CloseSocket();
+    return;
+  }
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+
+  int connectError = 0;
+  if (::connect(m_hSocket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS &&
+      errno != EINTR)
+    connectError = errno;
+
+  if (connectError == 0) {
+    // Wait for writability, at most 3 seconds in all.
+    const int64_t deadline = NowMs() + kConnectWaitMs;
+    int ready = 0;
+    for (;;) {
+      pollfd pfd{m_hSocket, POLLOUT, 0};
+      const int64_t left = deadline - NowMs();
+      ready = left > 0 ? ::poll(&pfd, 1, static_cast<int>(left)) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      break;
+    }
+    if (ready <= 0) {
+      SetStatusText("%s", PortText(kIdsConnectTimeout).c_str());
+      CloseSocket();
+      return;
+    }
+    // Writable also means "failed": a refused or unreachable connection
+    // must not count as connected.
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (::getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    connectError = soError;
+  }
+  if (connectError != 0) {
+    SetStatusText("Connect failed  Err=%d", connectError);
+    CloseSocket();
+    return;
+  }
+  m_nPortNumber = static_cast<int32_t>(port);
+  m_bConnected = 1;
+}
+
+void CKVRSockPort::Receive() {
+  uint8_t chunk[kChunk];
+  while (m_bConnected && m_hSocket >= 0) {
+    const int32_t space = ReceiveRing().GetFree();
+    if (space <= 0) return;
+    const int32_t ask = std::min(space, kChunk);
+    const ssize_t n = ::recv(m_hSocket, chunk, static_cast<size_t>(ask), MSG_DONTWAIT);
+    if (n > 0) {
+      ReceiveRing().Write(chunk, static_cast<int32_t>(n));
+      Trace(chunk, static_cast<int32_t>(n), 1);
+      // The status text shows the start of the last chunk received.
+      SetStatusBytes(chunk, static_cast<int32_t>(n));
+      if (n < ask) return;
+      continue;
+    }
+    if (n == 0) {
+      m_bConnected = 0;
+      return;
+    }
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err == EAGAIN || err == EWOULDBLOCK) return;
+    if (IsLostConnectionOnReceive(err)) {
+      m_bConnected = 0;
+      return;
+    }
+    SetStatusText("LoadData -- recv() = %d", err);
+    return;
+  }
+}
+
+void CKVRSockPort::Send() {
+  uint8_t chunk[kChunk];
+  while (m_bConnected && m_hSocket >= 0) {
+    const int32_t held = SendRing().GetCount();
+    if (held <= 0) return;
+    const int32_t ask = SendRing().Peek(chunk, std::min(held, kChunk));
+    // MSG_NOSIGNAL: a peer that went away must not kill the program.
+    const ssize_t n = ::send(m_hSocket, chunk, static_cast<size_t>(ask), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      SendRing().Skip(static_cast<int32_t>(n));
+      Trace(chunk, static_cast<int32_t>(n), 0);
+      if (n < ask) return;
+      continue;
+    }
+    const int err = n == 0 ? EAGAIN : errno;
+    if (err == EINTR) continue;
+    if (err == EAGAIN || err == EWOULDBLOCK) return;
+    if (IsLostConnectionOnSend(err)) {
+      m_bConnected = 0;
+      return;
+    }
+    SetStatusText("SendData -- send() = %d", err);
+    return;
+  }
+}
+
+std::unique_ptr<CCommPort> CKVRSockPort::Accept(const std::string& address, int32_t timeoutMs) {
+  if (m_nPortNumber < 0) {
+    long port = DecimalValue(address);
+    if (port <= 0) {
+      const size_t colon = address.find(':');
+      port = colon == std::string::npos ? 0 : DecimalValue(address, colon + 1);
+    }
+    if (port <= 0) port = GetDefaultServerPort();
+    CloseSocket();
+    if (port > 65535) return nullptr;
+    m_hSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (m_hSocket < 0) {
+      m_hSocket = -1;
+      m_nPortNumber = -1;
+      return nullptr;
+    }
+    // Lets a restarted listener take its port while old connections linger
+    // in TIME_WAIT; a port another program listens on still fails to bind.
+    int on = 1;
+    ::setsockopt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    // Listeners serve programs on this computer only: other hosts must not
+    // reach the subscriber's link through them.
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(m_hSocket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_hSocket, kListenBacklog) != 0) {
+      CloseSocket();
+      m_nPortNumber = -1;
+      return nullptr;
+    }
+    m_pPendingAccept.reset();
+    SetNonBlocking(m_hSocket);
+    m_nPortNumber = static_cast<int32_t>(port);
+    return nullptr;
+  }
+
+  if (!m_pPendingAccept) m_pPendingAccept = std::make_unique<CKVRSockPort>(16384, 0);
+  const int64_t start = NowMs();
+  for (;;) {
+    const int fd = ::accept4(m_hSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+      std::unique_ptr<CKVRSockPort> port = std::move(m_pPendingAccept);
+      port->m_hSocket = fd;
+      port->m_nPortNumber = m_nPortNumber;
+      port->m_bConnected = 1;
+      return port;
+    }
+    const int err = errno;
+    if (err == EINTR || err == ECONNABORTED) continue;
+    if (err != EAGAIN && err != EWOULDBLOCK) {
+      CloseSocket();
+      m_pPendingAccept.reset();
+      m_nPortNumber = -1;
+      return nullptr;
+    }
+    if (timeoutMs <= 0) return nullptr;
+    const int64_t left = start + timeoutMs - NowMs();
+    if (left <= 0) return nullptr;
+    // Wakes as soon as a client knocks, at most one step at a time.
+    pollfd pfd{m_hSocket, POLLIN, 0};
+    ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(left, kAcceptStepMs)));
+  }
+}
+
+bool CKVRSockPort::BufferSizeMatches(int current, int32_t size) {
+  // Linux doubles what is set to leave room for its own bookkeeping.
+  return current == size || (size <= (1 << 30) && current == 2 * size);
+}
+
+void CKVRSockPort::SetBufferSizes(int32_t sendSize, int32_t receiveSize) {
+  int current = 0;
+  socklen_t len = sizeof current;
+  if (::getsockopt(m_hSocket, SOL_SOCKET, SO_RCVBUF, &current, &len) != 0) {
+    SetStatusText("Warning: Reset TCP recv buffer %d, getsockopt() error=%d", receiveSize, errno);
+  } else if (!BufferSizeMatches(current, receiveSize)) {
+    if (::setsockopt(m_hSocket, SOL_SOCKET, SO_RCVBUF, &receiveSize, sizeof receiveSize) != 0)
+      SetStatusText("Warning: Reset TCP recv buffer %d, setsockopt() error=%d", receiveSize, errno);
+  }
+  len = sizeof current;
+  if (::getsockopt(m_hSocket, SOL_SOCKET, SO_SNDBUF, &current, &len) != 0) {
+    SetStatusText("Warning: Reset TCP send buffer %d, getsockopt() error=%d", sendSize, errno);
+  } else if (!BufferSizeMatches(current, sendSize)) {
+    if (::setsockopt(m_hSocket, SOL_SOCKET, SO_SNDBUF, &sendSize, sizeof sendSize) != 0)
+      SetStatusText("Warning: Reset TCP send buffer %d, setsockopt() error=%d", sendSize, errno);
+  }
+}

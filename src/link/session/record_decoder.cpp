@@ -1,0 +1,396 @@
+#include "link/session/record_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+int ParseFixedNumber(const char* text, int width) {
+  if (text == nullptr) return 0;
+  int i = 0;
+  while (i < width && text[i] == ' ') ++i;
+  uint32_t value = 0;
+  while (i < width && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    ++i;
+  }
+  return static_cast<int>(value);
+}
+
+namespace {
+
+// The bytes of one record before its NUL. Every field that lies past the
+// end reads as 0 or empty.
+class CRecord {
+ public:
+  CRecord(const uint8_t* p, int length) : m_p(reinterpret_cast<const char*>(p)), m_nLength(length) {}
+
+  int Length() const { return m_nLength; }
+  uint32_t Num(int offset, int width) const {
+    if (offset >= m_nLength) return 0;
+    return static_cast<uint32_t>(ParseFixedNumber(m_p + offset, std::min(width, m_nLength - offset)));
+  }
+  uint16_t Id() const { return static_cast<uint16_t>(Num(1, 4)); }
+  uint8_t Char(int offset) const { return offset < m_nLength ? static_cast<uint8_t>(m_p[offset]) : 0; }
+  std::string_view Slice(int offset, int width) const {
+    if (offset >= m_nLength) return {};
+    return std::string_view(m_p + offset, static_cast<size_t>(std::min(width, m_nLength - offset)));
+  }
+  std::string_view Rest(int offset) const { return offset >= m_nLength ? std::string_view() : Slice(offset, m_nLength - offset); }
+  // Characters up to `terminator`, the record's end or `max` of them. The
+  // position is left where the text stopped.
+  std::string_view UpTo(int& pos, char terminator, int max) const {
+    const int start = std::min(pos, m_nLength);
+    int end = start;
+    while (end < m_nLength && m_p[end] != terminator && end - start < max) ++end;
+    pos = end;
+    return std::string_view(m_p + start, static_cast<size_t>(end - start));
+  }
+  // Skips one character when there is one.
+  void SkipOne(int& pos) const {
+    if (pos < m_nLength) ++pos;
+  }
+  bool At(int pos, char c) const { return pos < m_nLength && m_p[pos] == c; }
+  bool DigitAt(int pos) const { return pos < m_nLength && m_p[pos] >= '0' && m_p[pos] <= '9'; }
+
+ private:
+  const char* m_p;
+  int m_nLength;
+};
+
+int FindNul(const uint8_t* area, int from, int valid) {
+  if (from >= valid) return valid;
+  const void* nul = std::memchr(area + from, 0, static_cast<size_t>(valid - from));
+  return nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - area) : valid;
+}
+
+// Symbol records: the part from the blank-ended text on (classes 110, 128).
+void DecodeSymbolTail(const CRecord& r, int pos, CPayloadWriter& w) {
+  w.Field(r.UpTo(pos, ' ', 100), 100);
+  r.SkipOne(pos);
+  w.U16(r.Num(pos, 3));
+  pos = std::min(pos + 3, r.Length());
+  const std::string_view tradeText = r.Slice(pos, 12);
+  pos = std::min(pos + 12, r.Length());
+  const std::string_view first = r.UpTo(pos, '*', 50);
+  if (r.At(pos, '*')) ++pos;
+  const std::string_view second = r.UpTo(pos, '*', 50);
+  uint32_t a = 0;
+  uint32_t b = 0;
+  if (r.At(pos, '*') && r.DigitAt(pos + 1)) {
+    a = r.Num(pos + 1, 3);
+    b = r.Num(pos + 4, 3);
+  }
+  w.Chars(tradeText, 12);
+  w.Field(first, 50);
+  w.Field(second, 50);
+  w.U8(a);
+  w.U8(b);
+}
+
+// News records (classes 102, 111, 115) from the letter before the headline.
+void DecodeNewsTail(const CRecord& r, int offset, CPayloadWriter& w) {
+  w.U8(r.Char(offset));
+  int pos = offset + 1;
+  w.Field(r.UpTo(pos, '*', 100), 100);
+  // The layout skips one character: the '*', or where the text was cut.
+  r.SkipOne(pos);
+  w.Text(r.Rest(pos));
+}
+
+void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
+  switch (cls) {
+    case kClassText:
+      w.Text(r.Rest(1));
+      break;
+    case kClassRARi:
+    case kClassRARx:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 6));
+      w.Chars(r.Slice(11, 10), 10);
+      w.Text(r.Rest(21));
+      break;
+    case kClassRARX:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 6));
+      w.Chars(r.Slice(11, 20), 20);
+      w.Text(r.Rest(31));
+      break;
+    case kClassRARN:
+      w.U16(r.Id());
+      w.U8(r.Num(5, 3));
+      w.Text(r.Rest(8));
+      break;
+    case kClassRDRi:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 6));
+      w.U32(r.Num(11, r.Length()));
+      break;
+    case kClassRDR:
+    case kClassRQRH:
+    case kClassRQRF:
+    case kClassRQRL:
+    case kClassRFV:
+    case kClassRQRs:
+    case kClassDQRH:
+    case kClassDQRG:
+    case kClassDQRL:
+      w.U16(r.Id());
+      w.Text(r.Rest(5));
+      break;
+    case kClassRQRM:
+      w.U16(r.Id());
+      w.U8(r.Char(5));
+      w.U32(r.Num(6, 10));
+      w.U16(r.Num(16, 3));
+      w.Text(r.Rest(19));
+      break;
+    case kClassRQRI:
+      w.U16(r.Id());
+      w.Chars(r.Slice(5, 10), 10);
+      w.Text(r.Rest(15));
+      break;
+    case kClassRQRR:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 10));
+      w.U8(r.Char(15));
+      w.U8(r.Char(16));
+      w.Text(r.Rest(17));
+      break;
+    case kClassRQRC:
+    case kClassRHC:
+    case kClassHKK:
+    case kClassGDC:
+    case kClassDSS:
+      w.U16(r.Id());
+      w.U8(r.Char(5));
+      w.Text(r.Rest(6));
+      break;
+    case kClassRQRG:
+    case kClassGDR:
+    case kClassHOK:
+      w.U16(r.Id());
+      break;
+    case kClassRQRE:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 10));
+      w.U32(r.Num(15, 10));
+      w.U8(r.Char(25));
+      w.U16(r.Num(26, 3));
+      w.U8(r.Char(29));
+      w.U8(r.Char(30));
+      w.Text(r.Rest(31));
+      break;
+    case kClassRDL:
+      w.U16(r.Id());
+      w.Field(r.Rest(15), 99);
+      w.U32(r.Num(5, 10));
+      break;
+    case kClassRCD:
+    case kClassEOD:
+      w.U16(r.Num(1, 2));
+      break;
+    case kClassIUPI:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 7));
+      w.Text(r.Rest(12));
+      break;
+    case kClassIUPU:
+    case kClassDQRI:
+      w.U16(r.Id());
+      w.Chars(r.Slice(5, 10), 10);
+      w.U8(r.Char(15));
+      w.Text(r.Rest(16));
+      break;
+    case kClassIUPO: {
+      w.U16(r.Id());
+      w.Chars(r.Slice(5, 10), 10);
+      const int32_t number = r.At(15, '-') ? -static_cast<int32_t>(r.Num(16, 3)) : static_cast<int32_t>(r.Num(15, 4));
+      w.U32(static_cast<uint32_t>(number));
+      w.Text(r.Rest(19));
+      break;
+    }
+    case kClassHDR:
+    case kClassDQRA:
+    case kClassDQRN:
+    case kClassDQRV:
+      w.U8(r.Char(1));
+      w.Text(r.Rest(2));
+      break;
+    case kClassHNI:
+      w.Chars(r.Slice(1, 15), 15);
+      w.Chars(r.Slice(16, 28), 28);
+      w.U8(r.Char(44));
+      w.Text(r.Rest(45));
+      break;
+    case kClassHPG:
+    case kClassGSA:
+      break;
+    case kClassGCN:
+      w.U16(r.Id());
+      w.U16(r.Num(5, 4));
+      break;
+    case kClassRHA7:
+    case kClassRHA8: {
+      const int numbers = cls == kClassRHA7 ? 7 : 8;
+      w.U16(r.Id());
+      w.U8(r.Char(5));
+      w.U8(r.Char(6));
+      w.Chars(r.Slice(7, 10), 10);
+      for (int i = 0; i < numbers; ++i) w.U32(r.Num(17 + 10 * i, 10));
+      w.Text(r.Rest(17 + 10 * numbers));
+      break;
+    }
+    case kClassRSS: {
+      w.U16(r.Id());
+      int pos = 5;
+      w.Field(r.UpTo(pos, '*', 255), 255);
+      // A longer market text is cut; the rest of it is skipped.
+      while (pos < r.Length() && !r.At(pos, '*')) ++pos;
+      r.SkipOne(pos);
+      w.Text(r.Rest(pos));
+      break;
+    }
+    case kClassDUPT:
+      w.Chars(r.Slice(1, 14), 14);
+      break;
+    case kClassDUPi:
+    case kClassDUPL:
+      w.U8(r.Char(1));
+      w.U32(r.Num(2, 6));
+      w.Text(r.Rest(8));
+      break;
+    case kClassDUPN:
+      w.U8(r.Char(1));
+      w.U8(r.Char(2));
+      w.U32(r.Num(3, 10));
+      w.U16(r.Num(13, 3));
+      w.Chars(r.Slice(16, 6), 6);
+      DecodeNewsTail(r, 22, w);
+      break;
+    case kClassDQRM:
+      w.U16(r.Id());
+      w.U8(r.Char(5));
+      w.U32(r.Num(6, 10));
+      w.U16(r.Num(16, 3));
+      w.Chars(r.Slice(19, 6), 6);
+      w.Text(r.Rest(25));
+      break;
+    case kClassDQRF:
+      w.U16(r.Id());
+      w.Chars(r.Slice(5, 20), 20);
+      w.U32(r.Num(25, 10));
+      w.Chars(r.Slice(35, 40), 40);
+      DecodeSymbolTail(r, 75, w);
+      break;
+    case kClassDQRs:
+      w.U16(r.Id());
+      w.Chars(r.Slice(5, 40), 40);
+      w.U32(r.Num(45, 10));
+      w.Chars(r.Slice(55, 40), 40);
+      DecodeSymbolTail(r, 95, w);
+      break;
+    case kClassDQRR:
+    case kClassDQRE:
+      w.U16(r.Id());
+      w.U8(r.Char(5));
+      w.U8(r.Char(6));
+      w.U32(r.Num(7, 10));
+      w.U16(r.Num(17, 3));
+      w.Chars(r.Slice(20, 6), 6);
+      DecodeNewsTail(r, 26, w);
+      break;
+    case kClassDQRC:
+      w.U16(r.Id());
+      w.U8(r.Char(5));
+      w.Chars(r.Slice(6, 10), 10);
+      w.Text(r.Rest(16));
+      break;
+    case kClassDFV:
+      w.U16(r.Id());
+      w.Field(r.Rest(25), 99);
+      w.U32(r.Num(5, 10));
+      w.U32(r.Num(15, 10));
+      break;
+    case kClassBOD:
+      w.U16(r.Id());
+      w.Field(r.Rest(27), 99);
+      w.U16(r.Num(5, 2));
+      w.U32(r.Num(7, 10));
+      w.U32(r.Num(17, 10));
+      break;
+    case kClassHDC:
+      w.U8(r.Char(1));
+      w.Chars(r.Slice(2, 40), 40);
+      w.U32(r.Num(42, 4));
+      break;
+    case kClassHHI:
+      w.Chars(r.Slice(1, 12), 12);
+      w.U16(r.Num(13, 3));
+      w.Chars(r.Slice(16, 44), 44);
+      w.U16(r.Num(60, 3));
+      for (int i = 0; i < 6; ++i) w.U16(r.Num(63 + 4 * i, 4));
+      w.Text(r.DigitAt(87) ? r.Rest(87) : std::string_view());
+      break;
+    case kClassGSL:
+      w.U16(r.Id());
+      w.Chars(r.Slice(5, 20), 20);
+      w.U16(r.Num(25, 4));
+      break;
+    case kClassDHO:
+      w.U16(r.Id());
+      w.U32(r.Num(5, 5));
+      w.Text(r.Rest(10));
+      break;
+    default:
+      break;
+  }
+}
+
+// Records with a counted block of raw bytes (which may hold NULs): the
+// block runs by its count, bounded by the valid bytes, and the record ends
+// at the first NUL behind it.
+int DecodeDataRecord(uint8_t cls, const uint8_t* area, int valid, int start, CPayloadWriter& w) {
+  const int headLength = cls == kClassGDT ? 9 : 7;
+  const int headNul = FindNul(area, start, std::min(valid, start + headLength));
+  const bool headComplete = headNul - start == headLength;
+  const CRecord head(area + start, headNul - start);
+  int count = 0;
+  int dataStart = start + headLength;
+  if (headComplete) {
+    const int declared = static_cast<int>(head.Num(cls == kClassGDT ? 6 : 4, 3));
+    count = std::max(0, std::min(declared, valid - dataStart));
+  }
+  if (cls == kClassGDT) {
+    w.U16(head.Id());
+    w.U8(head.Char(5));
+    w.U16(static_cast<uint32_t>(count));
+  } else {
+    w.U16(head.Num(1, 2));
+    w.U16(static_cast<uint32_t>(count));
+    w.U8(head.Char(3));
+  }
+  if (!headComplete) return headNul;
+  w.Bytes(area + dataStart, count);
+  return FindNul(area, dataStart + count, valid);
+}
+
+}  // namespace
+
+EDecodeResult CRecordDecoder::DecodePacked(const uint8_t* area, int valid, int& cursor, CQuoteMessage& message) {
+  if (area == nullptr || valid <= 0 || cursor < 0 || cursor >= valid) return EDecodeResult::kEnd;
+  const int start = cursor;
+  const uint8_t cls = area[start];
+  message.nClass = cls;
+  CPayloadWriter writer(message);
+  int end;
+  if (!IsKnownQuoteClass(cls)) {
+    end = FindNul(area, start, valid);
+  } else if (cls == kClassGDT || cls == kClassDDT) {
+    end = DecodeDataRecord(cls, area, valid, start, writer);
+  } else {
+    end = FindNul(area, start, valid);
+    DecodeFields(cls, CRecord(area + start, end - start), writer);
+  }
+  cursor = end + 1;
+  return IsKnownQuoteClass(cls) ? EDecodeResult::kMessage : EDecodeResult::kUnknown;
+}

@@ -1,0 +1,420 @@
+#include "store/fields/field_set.h"
+
+#include <cstring>
+
+#include "store/symbols/symbol_record.h"
+
+void AddUniqueChar(std::string& text, unsigned char byte) {
+  if (text.find(static_cast<char>(byte)) == std::string::npos) text.push_back(static_cast<char>(byte));
+}
+
+bool HasFuturesMonthSuffix(const std::string& code) {
+  size_t end = code.size();
+  while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t' || code[end - 1] == '\r' ||
+                     code[end - 1] == '\n'))
+    --end;
+  if (end < 2) return false;
+  const char letter = code[end - 2];
+  const char digit = code[end - 1];
+  return letter != '\0' && std::strchr(kFuturesMonthLetters, letter) != nullptr && digit >= '0' && digit <= '9';
+}
+
+namespace {
+
+// The field ids each feed character lists, in order (0-terminated).
+const unsigned char* IdsOfFeedChar(char c) {
+  static const unsigned char kBang[] = {151, 0};
+  static const unsigned char kQuote[] = {155, 160, 0};
+  static const unsigned char kDollar[] = {138, 0};
+  static const unsigned char kOpen[] = {158, 164, 165, 166, 151, 199, 201, 0};
+  static const unsigned char kClose[] = {159, 164, 165, 166, 152, 200, 202, 0};
+  static const unsigned char k0[] = {139, 140, 153, 0};
+  static const unsigned char k1[] = {129, 131, 132, 133, 134, 135, 136, 137, 170, 171, 172, 173, 174, 162, 0};
+  static const unsigned char k2[] = {130, 131, 163, 0};
+  static const unsigned char k3[] = {133, 134, 135, 136, 137, 170, 171, 172, 173, 174, 162, 163, 207, 208, 0};
+  static const unsigned char k4[] = {144, 146, 0};
+  static const unsigned char k5[] = {145, 146, 0};
+  static const unsigned char k6[] = {147, 190, 0};
+  static const unsigned char k7[] = {190, 0};
+  static const unsigned char k9[] = {129, 130, 131, 132, 134, 135, 136, 137, 170, 171, 172, 173, 174, 0};
+  static const unsigned char kLess[] = {156, 166, 167, 168, 191, 193, 195, 197, 0};
+  static const unsigned char kGreater[] = {157, 166, 167, 168, 192, 194, 196, 198, 0};
+  static const unsigned char kAt[] = {152, 0};
+  static const unsigned char kA[] = {156, 164, 0};
+  static const unsigned char kB[] = {156, 165, 0};
+  static const unsigned char kC[] = {157, 164, 0};
+  static const unsigned char kD[] = {157, 165, 0};
+  static const unsigned char kE[] = {148, 0};
+  static const unsigned char kHL[] = {133, 134, 135, 136, 137, 170, 171, 172, 173, 174, 0};
+  static const unsigned char kJ[] = {187, 0};
+  static const unsigned char kK[] = {188, 0};
+  static const unsigned char kM[] = {132, 0};
+  static const unsigned char kN[] = {147, 148, 0};
+  static const unsigned char kO[] = {154, 0};
+  static const unsigned char kP[] = {139, 140, 153, 154, 0};
+  static const unsigned char kS[] = {169, 213, 0};
+  static const unsigned char kU[] = {156, 157, 0};
+  static const unsigned char kV[] = {147, 155, 0};
+  static const unsigned char kX[] = {139, 160, 155, 0};
+  static const unsigned char kY[] = {139, 0};
+  static const unsigned char kZ[] = {140, 0};
+  static const unsigned char kLBracket[] = {158, 167, 168, 203, 205, 0};
+  static const unsigned char kRBracket[] = {159, 167, 168, 204, 206, 0};
+  static const unsigned char kCaret[] = {184, 0};
+  static const unsigned char kUnder[] = {185, 0};
+  static const unsigned char kBacktick[] = {186, 0};
+  static const unsigned char ka[] = {191, 164, 165, 166, 167, 168, 0};
+  static const unsigned char kb[] = {192, 0};
+  static const unsigned char kc[] = {193, 0};
+  static const unsigned char kd[] = {194, 0};
+  static const unsigned char ke[] = {195, 0};
+  static const unsigned char kf[] = {196, 0};
+  static const unsigned char kg[] = {197, 0};
+  static const unsigned char kh[] = {198, 0};
+  static const unsigned char ki[] = {199, 158, 0};
+  static const unsigned char kk[] = {201, 158, 0};
+  static const unsigned char km[] = {203, 158, 0};
+  static const unsigned char ko[] = {205, 158, 0};
+  static const unsigned char kj[] = {200, 159, 0};
+  static const unsigned char kl[] = {202, 159, 0};
+  static const unsigned char kn[] = {204, 159, 0};
+  static const unsigned char kp[] = {206, 159, 0};
+  static const unsigned char kq[] = {176, 218, 0};
+  static const unsigned char kr[] = {177, 178, 179, 215, 216, 217, 0};
+  static const unsigned char ks[] = {180, 181, 182, 212, 213, 214, 0};
+  static const unsigned char kt[] = {183, 0};
+  static const unsigned char kv[] = {210, 0};
+  static const unsigned char kw[] = {211, 0};
+  static const unsigned char kLBrace[] = {156, 0};
+  static const unsigned char kPipe[] = {149, 150, 151, 152, 0};
+  static const unsigned char kRBrace[] = {157, 0};
+  switch (c) {
+    case '!': return kBang;
+    case '"': case 'I': return kQuote;
+    case '$': return kDollar;
+    case '(': return kOpen;
+    case ')': return kClose;
+    case '0': return k0;
+    case '1': return k1;
+    case '2': return k2;
+    case '3': return k3;
+    case '4': return k4;
+    case '5': return k5;
+    case '6': return k6;
+    case '7': case ';': return k7;
+    case '9': return k9;
+    case '<': return kLess;
+    case '>': return kGreater;
+    case '@': return kAt;
+    case 'A': return kA;
+    case 'B': return kB;
+    case 'C': return kC;
+    case 'D': return kD;
+    case 'E': return kE;
+    case 'H': case 'L': return kHL;
+    case 'J': return kJ;
+    case 'K': return kK;
+    case 'M': return kM;
+    case 'N': return kN;
+    case 'O': return kO;
+    case 'P': return kP;
+    case 'S': return kS;
+    case 'U': return kU;
+    case 'V': return kV;
+    case 'X': return kX;
+    case 'Y': return kY;
+    case 'Z': return kZ;
+    case '[': return kLBracket;
+    case ']': return kRBracket;
+    case '^': return kCaret;
+    case '_': return kUnder;
+    case '`': return kBacktick;
+    case 'a': return ka;
+    case 'b': return kb;
+    case 'c': return kc;
+    case 'd': return kd;
+    case 'e': return ke;
+    case 'f': return kf;
+    case 'g': return kg;
+    case 'h': return kh;
+    case 'i': return ki;
+    case 'k': return kk;
+    case 'm': return km;
+    case 'o': return ko;
+    case 'j': return kj;
+    case 'l': return kl;
+    case 'n': return kn;
+    case 'p': return kp;
+    case 'q': return kq;
+    case 'r': return kr;
+    case 's': return ks;
+    case 't': return kt;
+    case 'v': return kv;
+    case 'w': return kw;
+    case '{': return kLBrace;
+    case '|': return kPipe;
+    case '}': return kRBrace;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void BuildFieldIdList(const std::string& code, const std::string& feedChars, std::string& fieldIds) {
+  fieldIds.clear();
+  for (unsigned char id : {128, 161, 141, 142, 143}) AddUniqueChar(fieldIds, id);
+  if (HasFuturesMonthSuffix(code)) AddUniqueChar(fieldIds, 175);
+  for (char c : feedChars) {
+    const unsigned char* ids = IdsOfFeedChar(c);
+    if (!ids) continue;
+    for (; *ids; ++ids) AddUniqueChar(fieldIds, *ids);
+  }
+}
+
+char FieldIdToFeedChar(int fieldId) {
+  switch (fieldId) {
+    case 129: return '1';
+    case 130: return '2';
+    case 131: return '9';
+    case 133: return '3';
+    case 139: return 'Y';
+    case 140: return 'Z';
+    case 144: return '4';
+    case 145: return '5';
+    case 147: return '6';
+    case 148: return 'E';
+    case 153: return '0';
+    case 154: return 'O';
+    case 161: return 'T';
+    default: return 0;
+  }
+}
+
+std::string GetDelimitedField(const std::string& text, int n) {
+  const char sep = text.find('/') != std::string::npos ? '/' : ' ';
+  const size_t len = text.size();
+  size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    while (pos < len && text[pos] == ' ') ++pos;
+    while (pos < len && text[pos] != sep) ++pos;
+    if (pos >= len) return std::string();
+    ++pos;  // over the separator
+  }
+  while (pos < len && text[pos] == ' ') ++pos;
+  if (pos < len && text[pos] == '[') {
+    while (pos < len && text[pos] == '[') ++pos;
+    size_t end = text.find(']', pos);
+    if (end == std::string::npos) end = len;
+    return text.substr(pos, end - pos);
+  }
+  size_t end = text.find(sep, pos);
+  if (end == std::string::npos) end = len;
+  return text.substr(pos, end - pos);
+}
+
+CSymbolFieldSet::CSymbolFieldSet(const std::string& code) {
+  if (CSymbolDirectory* dir = GetSymbolDirectory()) {
+    CSymbolRecordRef rec = dir->FindShared(code);
+    if (rec) {
+      m_keepAlive = std::move(rec);
+      Attach(m_keepAlive.get());
+    }
+  }
+}
+
+CSymbolFieldSet CSymbolFieldSet::FromRecord(CSymbolRecord* record) {
+  CSymbolFieldSet set;
+  if (record) {
+    set.m_keepAlive = CSymbolRecordRef(record);
+    set.Attach(record);
+  }
+  return set;
+}
+
+void CSymbolFieldSet::Attach(CSymbolRecord* record) {
+  m_pRecord = record;
+  m_pRecord->AddRef();
+  m_strFieldChars = record->GetFieldChars();
+  BuildFieldIdList(record->GetCode(), m_strFieldChars, m_strFieldIds);
+}
+
+void CSymbolFieldSet::Detach() {
+  if (m_pRecord) m_pRecord->Release();
+  m_pRecord = nullptr;
+  m_keepAlive.Reset();
+}
+
+CSymbolFieldSet::~CSymbolFieldSet() { Detach(); }
+
+CSymbolFieldSet::CSymbolFieldSet(CSymbolFieldSet&& other) noexcept
+    : m_pRecord(other.m_pRecord),
+      m_keepAlive(std::move(other.m_keepAlive)),
+      m_strFieldChars(std::move(other.m_strFieldChars)),
+      m_strFieldIds(std::move(other.m_strFieldIds)) {
+  other.m_pRecord = nullptr;
+  other.m_strFieldChars.clear();
+  other.m_strFieldIds.clear();
+}
+
+CSymbolFieldSet& CSymbolFieldSet::operator=(CSymbolFieldSet&& other) noexcept {
+  if (this != &other) {
+    Detach();
+    m_pRecord = other.m_pRecord;
+    m_keepAlive = std::move(other.m_keepAlive);
+    m_strFieldChars = std::move(other.m_strFieldChars);
+    m_strFieldIds = std::move(other.m_strFieldIds);
+    other.m_pRecord = nullptr;
+    other.m_strFieldChars.clear();
+    other.m_strFieldIds.clear();
+  }
+  return *this;
+}
+
+bool CSymbolFieldSet::HasFieldId(int fieldId) const {
+  if (fieldId < 128 || fieldId > 255) return false;
+  return m_strFieldIds.find(static_cast<char>(fieldId)) != std::string::npos;
+}
+
+void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
+  auto add = [&](char c) { AddUniqueChar(chars, static_cast<unsigned char>(c)); };
+  // The first present character of the list.
+  auto firstOf = [&](const char* list) {
+    for (; *list; ++list)
+      if (HasChar(*list)) {
+        add(*list);
+        return true;
+      }
+    return false;
+  };
+  // Every present character of the list, in order.
+  auto eachOf = [&](const char* list) {
+    for (; *list; ++list)
+      if (HasChar(*list)) add(*list);
+  };
+  // Bid/ask pair: 9, else 1 with 2 (2 whether present or not).
+  auto bidAsk = [&]() {
+    if (HasChar('9')) {
+      add('9');
+    } else if (HasChar('1')) {
+      add('1');
+      add('2');
+    }
+  };
+  // The last-price tail of the change fields.
+  auto changeTail = [&]() {
+    if (HasChar('3')) {
+      add('3');
+    } else if (HasChar('1')) {
+      add('1');
+      add('2');
+    }
+  };
+
+  switch (fieldId) {
+    case 129: firstOf("19"); break;
+    case 130: firstOf("29"); break;
+    case 131: bidAsk(); break;
+    case 132:
+      if (HasChar('M')) add('M');
+      else bidAsk();
+      break;
+    case 133: firstOf("3LH1"); break;
+    case 134: case 135: case 136: case 137:
+    case 170: case 171: case 172: case 173: case 174:
+    case 207: case 208:
+      firstOf("3HL19");
+      break;
+    case 138: eachOf("$"); break;
+    case 139:
+      if (HasChar('Y')) {
+        add('Y');
+        break;
+      }
+      if (HasChar('X')) {
+        add('X');
+        eachOf("Z");
+      } else if (!firstOf("0P")) {
+        break;
+      }
+      changeTail();
+      break;
+    case 140:
+      if (HasChar('Z')) {
+        add('Z');
+        break;
+      }
+      if (!firstOf("0P")) break;
+      changeTail();
+      break;
+    case 144: eachOf("4"); break;
+    case 145: eachOf("5"); break;
+    case 146: eachOf("45"); break;
+    case 147: firstOf("6NV"); break;
+    case 148: firstOf("NE"); break;
+    case 149: case 150: eachOf("|"); break;
+    case 151: firstOf("!|("); break;
+    case 152: firstOf("@|)"); break;
+    case 153: firstOf("P0"); break;
+    case 154: firstOf("PO"); break;
+    case 155: firstOf("VXI"); break;
+    case 156:
+      if (HasChar('{')) add('{');
+      else eachOf("ABU");
+      eachOf("<");
+      break;
+    case 157:
+      if (HasChar('}')) add('}');
+      else eachOf("CDU");
+      eachOf(">");
+      break;
+    case 158:
+      if (HasChar('(')) eachOf("([");
+      else eachOf("!ikmo");
+      break;
+    case 159:
+      if (HasChar(')')) eachOf(")]");
+      else eachOf("@jlnp");
+      break;
+    case 160: eachOf("\"X"); break;
+    case 162: firstOf("31"); break;
+    case 163: firstOf("32"); break;
+    case 164: eachOf(HasChar('<') ? "()AC<>" : "12!@"); break;
+    case 165: eachOf(HasChar('<') ? "()BD<>" : "abij"); break;
+    case 166: eachOf(HasChar('<') ? "()<>" : "cdkl"); break;
+    case 167: eachOf(HasChar('<') ? "<>[]" : "efmn"); break;
+    case 168: eachOf(HasChar('<') ? "<>[]" : "ghop"); break;
+    case 169: eachOf("S"); break;
+    case 176: case 218: eachOf("q"); break;
+    case 177: case 178: case 179: case 215: case 216: case 217: eachOf("r"); break;
+    case 180: case 181: case 182: case 212: case 213: case 214: eachOf("sS"); break;
+    case 183: eachOf("t"); break;
+    case 184: eachOf("^"); break;
+    case 185: eachOf("_"); break;
+    case 186: eachOf("`"); break;
+    case 187: eachOf("J"); break;
+    case 188: eachOf("K"); break;
+    case 190: firstOf("7;6"); break;
+    case 191: firstOf("a<"); break;
+    case 193: firstOf("c<"); break;
+    case 192: firstOf("b>"); break;
+    case 194: firstOf("d>"); break;
+    case 195: eachOf("e"); break;
+    case 196: eachOf("f"); break;
+    case 197: eachOf("g"); break;
+    case 198: eachOf("h"); break;
+    case 199: firstOf("i("); break;
+    case 201: firstOf("k("); break;
+    case 200: firstOf("j)"); break;
+    case 202: firstOf("l)"); break;
+    case 203: firstOf("m["); break;
+    case 205: firstOf("o["); break;
+    case 204: firstOf("n]"); break;
+    case 206: firstOf("p]"); break;
+    case 210: eachOf("v"); break;
+    case 211: eachOf("w"); break;
+    case 282: case 283: case 284: case 285: case 286:
+      if (HasChar('<')) eachOf("<>[]");
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,131 @@
+// Shared helpers of the derived quote fields: number reading and formatting
+// that does not depend on the process locale, and a small context object that
+// reads and writes the items of one symbol in the quote item table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class CQuoteItemTable;
+
+namespace derived {
+
+// Prices closer to zero than this count as zero when dividing.
+inline constexpr double kEpsilon = 1e-7;
+// Decimals taken from a price text are capped: beyond this a double carries
+// no more digits, and an unbounded count would make unbounded texts.
+inline constexpr int kMaxDecimals = 10;
+inline constexpr int kListValues = 10;
+
+// The leading number of a text as the standard text-to-double conversion reads
+// it in the "C" locale (white space skipped, optional sign, decimal digits
+// with point and exponent). Empty when the text does not start with a number,
+// and also when the number is not finite: such a value counts as missing.
+std::optional<double> LeadingNumber(std::string_view text);
+// LeadingNumber, 0 when missing.
+double Num(std::string_view text);
+// The leading integer (optional sign and digits) in 64 bits; empty when the
+// text has no digits or the integer does not fit.
+std::optional<int64_t> LeadingInteger(std::string_view text);
+// True when the text starts like a number whose value is not finite
+// ("inf", "nan", "1e999"...).
+bool HasNonFiniteNumber(std::string_view text);
+
+std::string WithoutLeadingBlanks(std::string_view text);
+std::string WithoutCommas(std::string_view text);
+std::string WithoutCommasAndBlanks(std::string_view text);
+std::string LastChars(std::string_view text, size_t count);
+
+// Characters after the first '.' of a text (0 without one or when the text
+// starts with it), at most kMaxDecimals.
+int DecimalsOf(std::string_view text);
+
+// "%.*f", "%+.*f", "%.2f%%" and "%d" in the C locale. A value that is not
+// finite gives an empty text (nothing to show).
+std::string FormatFixed(double value, int decimals);
+std::string FormatSigned(double value, int decimals);
+std::string FormatPercent(double value);
+std::string FormatInteger(int64_t value);
+// A signed change: two decimals when the reference price is 100 or more,
+// else four.
+std::string FormatChange(double change, double reference);
+// FormatAmount (1.5K, 1.2M, 999); empty for a value that is not finite.
+std::string FormatAmountText(double value);
+
+// The mid price of a bid and an ask text, with the bid's decimals plus one
+// more when the two prices in those decimals sum to an odd number.
+std::string MidText(std::string_view bid, std::string_view ask);
+
+// Reads and writes the items of one symbol for one changed feed value.
+class CDerivedContext {
+ public:
+  // value/previous: the changed item's current and previous value texts.
+  CDerivedContext(CQuoteItemTable& table, std::string symbol, int feedChar, int updateKind, const std::string& value,
+                  const std::string& previous);
+
+  const std::string& Sym() const { return m_symbol; }
+  int Kind() const { return m_nKind; }
+  // The value with leading blanks (and, except for '6' and 'E', commas)
+  // removed; empty when its number is not finite.
+  const std::string& V() const { return m_v; }
+  // The value without commas and blanks.
+  const std::string& VN() const { return m_vn; }
+  const std::string& Old() const { return m_old; }
+  const std::string& OldN() const { return m_oldn; }
+
+  // The table holds the feed item of this symbol and character.
+  bool Has(char feedChar) const;
+  // The table holds the item of this symbol and field id.
+  bool Exists(int fieldId) const;
+  // Current text of a field (derived: with the record fields), empty when the
+  // item does not exist.
+  std::string T(int fieldId) const;
+  // Current value of a feed item of this symbol.
+  std::string F(char feedChar) const;
+  // Value n of a feed text; a value whose number is not finite is missing.
+  static std::string D(const std::string& text, int n);
+
+  // Finds or makes the derived item and sets its value (watchers called).
+  void Store(int fieldId, const std::string& text);
+  void Store(int fieldId, const std::string& text, int updateKind);
+  // Store of a computed number; an empty text (a result that is not finite)
+  // stores nothing.
+  void StoreComputed(int fieldId, const std::string& text);
+  // Sets the value only when the item exists; never makes one.
+  void SetIfExists(int fieldId, const std::string& text);
+
+  // What the derived fields read of the symbol's record; copied once, so a
+  // watcher that changes the directory while being called cannot leave us
+  // with a stale record.
+  struct RecordInfo {
+    bool found = false;
+    int marketId = -1;
+    char typeLetter = 0;
+    std::string fieldChars;
+  };
+  const RecordInfo& Record();
+  // Has 'X' and its market is not one that settles on the previous close.
+  bool UsesSettlement();
+  // T(160) when the symbol uses its settlement, else T(153).
+  std::string SettlementBase();
+
+  // Writes x into one column of a depth text and stores the text.
+  void WriteDepthColumn(int fieldId, const std::string& x, int column, int textFlag);
+  // The ten values of a level list with value k replaced.
+  static std::string ReplaceListValue(const std::string& list, int k, const std::string& value);
+  // Values joined into a '/' list. A value is cut at its own first '/', so a
+  // malformed feed value cannot shift the other levels of the list.
+  static std::string JoinList(const std::string* values, int count);
+
+ private:
+  CQuoteItemTable& m_table;
+  std::string m_symbol;
+  int m_nKind;
+  std::string m_v, m_vn, m_old, m_oldn;
+  bool m_bRecordLooked = false;
+  RecordInfo m_record;
+};
+
+}  // namespace derived

@@ -1,0 +1,667 @@
+// Derived price fields: every change of a feed item is turned into the values
+// of the symbol's derived items (bid, ask, last trades, changes, high/low,
+// volumes, reference values). The market-depth cases live in derived_depth.cpp.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/format.h"
+#include "store/fields/field_set.h"
+#include "store/items/derived_common.h"
+#include "store/items/quote_item_table.h"
+#include "store/symbols/symbol_record.h"
+
+namespace derived {
+
+namespace {
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if ((text[i] | 0x20) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> LeadingNumber(std::string_view text) {
+  double value = 0;
+  if (!ParseDouble(text, value)) return std::nullopt;
+  return value;
+}
+
+double Num(std::string_view text) { return LeadingNumber(text).value_or(0.0); }
+
+std::optional<int64_t> LeadingInteger(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  uint64_t magnitude = 0;
+  auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), magnitude, 10);
+  if (ec != std::errc()) return std::nullopt;
+  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (magnitude > limit + (negative ? 1 : 0)) return std::nullopt;
+  if (negative) return magnitude == limit + 1 ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+  return static_cast<int64_t>(magnitude);
+}
+
+bool HasNonFiniteNumber(std::string_view text) {
+  double value = 0;
+  size_t consumed = 0;
+  if (ParseDouble(text, value, &consumed)) return false;
+  if (consumed > 0) return true;  // digits that overflow a double
+  // The forms the C library reads as infinity or not-a-number.
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::string_view rest = text.substr(i);
+  return StartsWithNoCase(rest, "inf") || StartsWithNoCase(rest, "nan");
+}
+
+std::string WithoutLeadingBlanks(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return std::string(text.substr(i));
+}
+
+std::string WithoutCommas(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ',') out.push_back(c);
+  return out;
+}
+
+std::string WithoutCommasAndBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ',' && c != ' ') out.push_back(c);
+  return out;
+}
+
+std::string LastChars(std::string_view text, size_t count) {
+  return std::string(text.size() > count ? text.substr(text.size() - count) : text);
+}
+
+int DecimalsOf(std::string_view text) {
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0) return 0;
+  return static_cast<int>(std::min<size_t>(text.size() - dot - 1, kMaxDecimals));
+}
+
+std::string FormatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return {};
+  return FormatC("%.*f", std::clamp(decimals, 0, kMaxDecimals + 1), value);
+}
+
+std::string FormatSigned(double value, int decimals) {
+  if (!std::isfinite(value)) return {};
+  return FormatC("%+.*f", std::clamp(decimals, 0, kMaxDecimals + 1), value);
+}
+
+std::string FormatPercent(double value) {
+  if (!std::isfinite(value)) return {};
+  return FormatC("%.2f%%", value);
+}
+
+std::string FormatInteger(int64_t value) { return FormatC("%lld", static_cast<long long>(value)); }
+
+std::string FormatChange(double change, double reference) { return FormatSigned(change, reference >= 100 ? 2 : 4); }
+
+std::string FormatAmountText(double value) {
+  if (!std::isfinite(value)) return {};
+  return FormatAmount(value);
+}
+
+std::string MidText(std::string_view bid, std::string_view ask) {
+  const double b = Num(bid);
+  const double a = Num(ask);
+  const double mid = (b + a) / 2;
+  int decimals = DecimalsOf(bid);
+  // Whether the two prices, in the bid's decimals, sum to an odd number; kept
+  // in doubles so that no size of input can overflow an integer conversion.
+  double sum;
+  if (decimals > 0) {
+    const double scale = std::pow(10.0, decimals);
+    sum = std::trunc(b * scale + 0.5) + std::trunc(a * scale + 0.5);
+  } else {
+    sum = std::trunc(b) + std::trunc(a);
+  }
+  if (sum > 0 && std::isfinite(sum) && std::fmod(sum, 2.0) == 1.0) ++decimals;
+  return FormatFixed(mid, decimals);
+}
+
+// ---------------------------------------------------------------------------
+
+CDerivedContext::CDerivedContext(CQuoteItemTable& table, std::string symbol, int feedChar, int updateKind,
+                                 const std::string& value, const std::string& previous)
+    : m_table(table), m_symbol(std::move(symbol)), m_nKind(updateKind) {
+  m_v = WithoutLeadingBlanks(value);
+  if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
+  m_vn = WithoutCommasAndBlanks(value);
+  m_old = previous;
+  m_oldn = WithoutCommasAndBlanks(previous);
+  // A number that is not finite is no value at all. The fixed-width ';' text
+  // and the free 52-week text are not numbers as a whole and are kept.
+  if (feedChar != ';' && feedChar != 't' && HasNonFiniteNumber(m_vn)) {
+    m_v.clear();
+    m_vn.clear();
+  }
+  if (HasNonFiniteNumber(m_oldn)) {
+    m_old.clear();
+    m_oldn.clear();
+  }
+}
+
+bool CDerivedContext::Has(char feedChar) const {
+  return m_table.FindField(m_symbol, static_cast<unsigned char>(feedChar)) >= 0;
+}
+
+bool CDerivedContext::Exists(int fieldId) const { return m_table.FindField(m_symbol, fieldId) >= 0; }
+
+std::string CDerivedContext::T(int fieldId) const {
+  int index = m_table.FindField(m_symbol, fieldId);
+  if (index < 0) return {};
+  if (CQuoteItemTable::ArrayOfField(fieldId) == CQuoteItemTable::kDerivedArray) return m_table.GetFieldItemText(index);
+  return m_table.GetItemValue(index);
+}
+
+std::string CDerivedContext::F(char feedChar) const {
+  int index = m_table.FindField(m_symbol, static_cast<unsigned char>(feedChar));
+  return index < 0 ? std::string() : m_table.GetItemValue(index);
+}
+
+std::string CDerivedContext::D(const std::string& text, int n) {
+  std::string value = GetDelimitedField(text, n);
+  if (HasNonFiniteNumber(WithoutCommasAndBlanks(value))) value.clear();
+  return value;
+}
+
+void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldId, text, m_nKind); }
+
+void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind) {
+  m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
+}
+
+void CDerivedContext::StoreComputed(int fieldId, const std::string& text) {
+  if (!text.empty()) Store(fieldId, text);
+}
+
+void CDerivedContext::SetIfExists(int fieldId, const std::string& text) {
+  if (text.empty()) return;  // a result that is not finite
+  int index = m_table.FindField(m_symbol, fieldId);
+  if (index < 0) return;
+  if (CQuoteItem* item = m_table.GetItem(CQuoteItemTable::ArrayOfField(fieldId), index)) item->SetValue(text, m_nKind);
+}
+
+const CDerivedContext::RecordInfo& CDerivedContext::Record() {
+  if (!m_bRecordLooked) {
+    m_bRecordLooked = true;
+    if (CSymbolDirectory* directory = m_table.GetDirectory()) {
+      if (CSymbolRecord* record = directory->Find(m_symbol)) {
+        m_record.found = true;
+        m_record.marketId = record->GetMarketId();
+        m_record.typeLetter = record->GetTypeLetter();
+        m_record.fieldChars = record->GetFieldChars();
+      }
+    }
+  }
+  return m_record;
+}
+
+bool CDerivedContext::UsesSettlement() {
+  if (!Has('X')) return false;
+  const RecordInfo& record = Record();
+  if (!record.found) return false;
+  switch (record.marketId) {
+    case 5: case 6: case 7: case 13: case 18: case 26: case 28:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::string CDerivedContext::SettlementBase() { return UsesSettlement() ? T(160) : T(153); }
+
+void CDerivedContext::WriteDepthColumn(int fieldId, const std::string& x, int column, int textFlag) {
+  std::string layout = T(fieldId);
+  CQuoteItemTable::FormatVolumeColumns(layout, x, column, textFlag);
+  Store(fieldId, layout);
+}
+
+std::string CDerivedContext::ReplaceListValue(const std::string& list, int k, const std::string& value) {
+  std::string values[kListValues];
+  for (int i = 0; i < kListValues; ++i) values[i] = i == k ? value : D(list, i);
+  return JoinList(values, kListValues);
+}
+
+std::string CDerivedContext::JoinList(const std::string* values, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (i) out.push_back('/');
+    const std::string& v = values[i];
+    out.append(v, 0, v.find('/'));
+  }
+  return out;
+}
+
+}  // namespace derived
+
+// ---------------------------------------------------------------------------
+
+using derived::CDerivedContext;
+using derived::FormatChange;
+using derived::FormatSigned;
+using derived::kEpsilon;
+using derived::Num;
+
+namespace {
+
+// The nine last trade prices, 134 the newest: everything moves down one.
+void ShiftOlderTrades(CDerivedContext& c) {
+  static const int kChain[] = {174, 173, 172, 171, 170, 137, 136, 135, 134};
+  for (size_t i = 0; i + 1 < std::size(kChain); ++i) c.Store(kChain[i], c.T(kChain[i + 1]), 2);
+}
+
+void ShiftHistory(CDerivedContext& c, const std::string& price) {
+  ShiftOlderTrades(c);
+  c.Store(134, price, 2);
+}
+
+// Change and percentage change of a price against a base; a feed that sends
+// them itself ('Y', 'Z') wins over the computed values.
+void StoreChange(CDerivedContext& c, double price, const std::string& base, double reference, bool skipPercent) {
+  if (base.empty()) return;
+  const double b = Num(base);
+  if (std::fabs(b) <= kEpsilon || std::fabs(price) <= kEpsilon) return;
+  if (!skipPercent && !c.Has('Y')) c.StoreComputed(139, FormatSigned((price - b) / b * 100, 2));
+  if (!c.Has('Z')) c.StoreComputed(140, FormatChange(price - b, reference));
+}
+
+// Change against a reference value (previous close or settlement) that just
+// arrived. With percentFromChange, a 140 that the feed sends gives 139.
+void StoreChangeAgainst(CDerivedContext& c, double base, bool percentFromChange) {
+  const std::string last = c.T(133);
+  if (last.empty()) return;
+  const double x = Num(last);
+  if (std::fabs(x) <= kEpsilon || std::fabs(base) <= kEpsilon) return;
+  if (!c.Has('Y')) {
+    if (percentFromChange && c.Has('Z')) {
+      const std::string change = c.T(140);
+      if (!change.empty()) c.StoreComputed(139, FormatSigned(Num(change) / base * 100, 2));
+    } else {
+      c.StoreComputed(139, FormatSigned((x - base) / base * 100, 2));
+    }
+  }
+  if (!c.Has('Z')) c.StoreComputed(140, FormatChange(x - base, x));
+}
+
+// Day range in per cent of a base price; only for a watched 299.
+void StoreRangePercent(CDerivedContext& c, double high, double low, double base) {
+  if (high > 0 && low > 0 && base > 0) c.SetIfExists(299, derived::FormatPercent((high - low) / base * 100));
+}
+
+void OnBid(CDerivedContext& c) {
+  const std::string& v = c.V();
+  c.Store(129, v);
+  c.Store(162, v);
+  const std::string ask = c.T(130);
+  if (!ask.empty()) {
+    c.Store(131, v + "/" + derived::LastChars(ask, 3));
+    c.StoreComputed(132, derived::MidText(v, ask));
+  } else {
+    c.Store(131, v);
+    c.Store(132, v);
+  }
+  const std::string old = derived::WithoutLeadingBlanks(c.Old());
+  if (c.Kind() == 2 && !old.empty() && Num(old) > 0 && old != c.T(134)) ShiftHistory(c, old);
+  const bool hasTrade = c.Has('3');
+  if (!hasTrade) {
+    c.Store(162, v);
+    if (!v.empty() && v != "0") c.Store(133, v);
+  }
+  if ((c.Has('0') || c.Has('P')) && !hasTrade) {
+    const std::string base = c.SettlementBase();
+    StoreChange(c, Num(c.VN()), base, Num(base), c.Has('X'));
+  }
+  if (!c.Has('<')) c.WriteDepthColumn(164, v, 2, 1);
+}
+
+void OnAsk(CDerivedContext& c) {
+  const std::string& v = c.V();
+  c.Store(130, v);
+  const std::string bid = c.T(129);
+  c.Store(131, bid + "/" + derived::LastChars(v, 3));
+  if (!bid.empty()) c.StoreComputed(132, derived::MidText(bid, v));
+  if (!c.Has('<')) c.WriteDepthColumn(164, v, 4, 1);
+}
+
+void OnBidAskPair(CDerivedContext& c) {
+  const std::string p0 = derived::WithoutLeadingBlanks(CDerivedContext::D(c.Old(), 0));
+  const std::string bid = CDerivedContext::D(c.V(), 0);
+  const std::string ask = CDerivedContext::D(c.V(), 1);
+  c.Store(129, bid);
+  c.Store(130, ask);
+  c.Store(131, bid + "/" + ask);
+  c.StoreComputed(132, derived::MidText(bid, ask));
+  if (!c.Exists(133) && c.Kind() == 2 && !p0.empty() && Num(p0) > 0) ShiftHistory(c, p0);
+}
+
+// A trade moves the previous last trade to Last 1.
+void ShiftOnTrade(CDerivedContext& c) {
+  ShiftOlderTrades(c);
+  const std::string last = c.T(133);
+  if (!last.empty()) c.Store(134, last, 2);
+}
+
+void OnTrade(CDerivedContext& c) {
+  const std::string& v = c.V();
+  const double vn = Num(c.VN());
+  if (c.Kind() == 2 && !v.empty() && vn > 0) ShiftOnTrade(c);
+  if (!v.empty() && v != "0") c.Store(133, v);
+  if (c.Exists(176)) c.SetIfExists(288, derived::FormatAmountText(Num(c.T(176)) * Num(v)));
+  c.Store(162, v);
+  c.Store(163, v);
+  if (c.Kind() != 1 && !v.empty() && Num(c.OldN()) != vn) {
+    c.Store(208, c.T(207));
+    c.Store(207, v);
+  }
+  if (!c.Has('0') && !c.Has('P') && !c.Has('X')) {
+    // No reference price: derive one of 139/140 from the other the feed sends.
+    if (!c.Has('Y') && c.Has('Z')) {
+      const std::string change = c.T(140);
+      if (!change.empty()) {
+        const double ch = Num(change);
+        if (vn - ch > kEpsilon && std::fabs(vn) > kEpsilon) c.StoreComputed(139, FormatSigned(ch / (vn - ch) * 100, 2));
+      }
+    }
+    if (!c.Has('Z') && c.Has('Y')) {
+      const std::string percent = c.T(139);
+      if (!percent.empty()) {
+        const double q = Num(percent) * 0.01;
+        if (q > -1) c.StoreComputed(140, FormatChange(vn * q / (q + 1), Num(c.T(133))));
+      }
+    }
+    return;
+  }
+  const std::string base = c.SettlementBase();
+  const double b = Num(base);
+  if (base.empty() || std::fabs(b) <= kEpsilon || std::fabs(vn) <= kEpsilon) return;
+  if (!c.Has('Y')) {
+    if (!c.Has('Z')) {
+      c.StoreComputed(139, FormatSigned((vn - b) / b * 100, 2));
+    } else {
+      const std::string change = derived::WithoutCommasAndBlanks(c.T(140));
+      if (!change.empty()) c.StoreComputed(139, FormatSigned(Num(change) / b * 100, 2));
+    }
+  }
+  if (!c.Has('Z')) c.StoreComputed(140, FormatChange(vn - b, b));
+}
+
+void OnLastPair(CDerivedContext& c) {
+  if (c.Kind() == 2 && !c.V().empty() && Num(c.VN()) > 0) ShiftOnTrade(c);
+  const std::string last = CDerivedContext::D(c.V(), 1);
+  c.Store(133, last);
+  c.Store(162, last);
+  c.Store(163, last);
+}
+
+void OnPreviousClose(CDerivedContext& c) {
+  const std::string& v = c.V();
+  const double close = Num(c.VN());
+  c.Store(153, v);
+  std::string base = v;
+  bool havePrice = true;
+  std::string price;
+  if (c.Has('3')) {
+    price = c.T(133);
+  } else if (c.Has('1')) {
+    price = c.T(129);
+  } else {
+    havePrice = false;
+  }
+  if (havePrice) {
+    if (c.UsesSettlement()) {
+      const std::string settle = c.T(160);
+      if (!settle.empty() && Num(settle) != 0) base = settle;
+    }
+    const double x = Num(price);
+    if (!base.empty() && !price.empty() && std::fabs(x) > kEpsilon && std::fabs(close) > kEpsilon) {
+      if (!c.Has('Y') && !c.Has('X')) c.StoreComputed(139, FormatSigned((x - close) / close * 100, 2));
+      if (!c.Has('Z')) c.StoreComputed(140, FormatChange(x - close, x));
+    }
+  }
+  if (c.Has('4') && c.Has('5'))
+    StoreRangePercent(c, Num(derived::WithoutCommas(c.F('4'))), Num(derived::WithoutCommas(c.F('5'))), Num(base));
+}
+
+// The first value of a pair, as a number. A blank-separated pair would run
+// together once its blanks are removed, so the value is cut out first.
+double FirstOfPair(const CDerivedContext& c) {
+  return Num(derived::WithoutCommasAndBlanks(CDerivedContext::D(c.V(), 0)));
+}
+
+void OnCloseOpenPair(CDerivedContext& c) {
+  c.Store(153, CDerivedContext::D(c.V(), 0));
+  c.Store(154, CDerivedContext::D(c.V(), 1));
+  if (c.Has('3') || c.Has('1')) StoreChangeAgainst(c, FirstOfPair(c), false);
+}
+
+void OnSettlementPair(CDerivedContext& c) {
+  c.Store(160, CDerivedContext::D(c.V(), 0));
+  c.Store(155, CDerivedContext::D(c.V(), 1));
+  if ((c.Has('3') || c.Has('1')) && c.UsesSettlement()) StoreChangeAgainst(c, FirstOfPair(c), true);
+}
+
+void OnPercentChange(CDerivedContext& c) {
+  c.Store(139, c.V());
+  if (c.Has('Z') || !c.Has('3')) return;
+  const std::string last = c.T(133);
+  if (last.empty()) return;
+  const double q = Num(c.VN()) * 0.01;
+  if (q > -1) c.StoreComputed(140, FormatChange(Num(last) * q / (q + 1), Num(last)));
+}
+
+void OnChange(CDerivedContext& c) {
+  c.Store(140, c.V());
+  if (c.Has('Y') || !c.Has('3')) return;
+  const std::string last = c.T(133);
+  if (last.empty()) return;
+  const double ch = Num(c.VN());
+  const double x = Num(last);
+  if (std::fabs(x - ch) > kEpsilon) c.StoreComputed(139, FormatSigned(ch / (x - ch) * 100, 2));
+}
+
+// High and low arrived as texts; 146, 298 and 299 need both.
+void StoreHighLow(CDerivedContext& c, const std::string& high, const std::string& low, bool highChanged) {
+  if (highChanged)
+    c.Store(146, low.empty() ? high : high + "/" + low);
+  else
+    c.Store(146, high + "/" + low);
+  const std::string& changed = c.V();
+  c.SetIfExists(298, derived::FormatFixed(Num(high) - Num(low), derived::DecimalsOf(changed)));
+  if (c.Has('0')) {
+    const double close = Num(derived::WithoutCommas(c.F('0')));
+    if (close > 0) c.SetIfExists(299, derived::FormatPercent((Num(high) - Num(low)) / close * 100));
+  }
+}
+
+void OnHigh(CDerivedContext& c) {
+  c.Store(144, c.V());
+  if (!c.Has('5')) return;
+  StoreHighLow(c, c.V(), derived::WithoutCommas(derived::WithoutLeadingBlanks(c.F('5'))), true);
+}
+
+void OnLow(CDerivedContext& c) {
+  c.Store(145, c.V());
+  if (!c.Has('4')) return;
+  StoreHighLow(c, derived::WithoutCommas(derived::WithoutLeadingBlanks(c.F('4'))), c.V(), false);
+}
+
+// Total volume: the volume traded since the last total, unless the feed
+// sends the traded volume itself.
+void OnTotalVolume(CDerivedContext& c) {
+  const auto& record = c.Record();
+  if (record.found && record.fieldChars.find_first_of("7;") == std::string::npos) {
+    const std::string total = c.T(147);
+    if (!total.empty()) {
+      // 64 bits: totals of busy instruments pass the 32-bit range. A total
+      // that is no number gives no traded volume.
+      auto now = derived::LeadingInteger(c.VN());
+      auto before = derived::LeadingInteger(derived::WithoutCommas(total));
+      int64_t traded = 0;
+      if (now && before && !__builtin_sub_overflow(*now, *before, &traded))
+        c.Store(190, derived::FormatInteger(traded));
+    }
+  }
+  c.Store(147, c.V());
+}
+
+void OnTradedVolumeText(CDerivedContext& c) {
+  // Fixed-width text: the traded volume sits in characters 9 to 13.
+  const std::string& v = c.V();
+  std::string volume = v.size() >= 15 ? v.substr(9, 5) : std::string();
+  if (derived::HasNonFiniteNumber(derived::WithoutCommasAndBlanks(volume))) volume.clear();
+  c.Store(190, volume);
+}
+
+bool IsOptionLike(char type, bool withFunds) {
+  return type == 'C' || type == 'P' || type == 'W' || (withFunds && type == 'F');
+}
+
+void OnTypedValue(CDerivedContext& c, char feedChar) {
+  const char type = c.Record().found ? c.Record().typeLetter : 0;
+  const std::string& v = c.V();
+  switch (feedChar) {
+    case 'q':
+      if (IsOptionLike(type, true)) {
+        c.Store(218, v);
+      } else {
+        c.Store(176, v);
+        if (c.Exists(133)) c.SetIfExists(288, derived::FormatAmountText(Num(c.T(133)) * Num(v)));
+      }
+      break;
+    case 'r':
+      if (IsOptionLike(type, false)) {
+        const std::string gearing = CDerivedContext::D(v, 1);
+        c.Store(215, v);
+        c.Store(216, CDerivedContext::D(v, 0));
+        c.Store(217, gearing);
+        if (c.Exists(271)) c.SetIfExists(278, derived::FormatFixed(std::fabs(Num(c.T(271))) * Num(gearing) * 0.01, 2));
+      } else {
+        c.Store(179, v);
+        c.Store(177, CDerivedContext::D(v, 0));
+        c.Store(178, CDerivedContext::D(v, 1));
+      }
+      break;
+    case 's':
+      if (IsOptionLike(type, false)) {
+        c.Store(212, v);
+        c.Store(213, CDerivedContext::D(v, 0));
+        c.Store(214, CDerivedContext::D(v, 1));
+      } else {
+        c.Store(182, v);
+        c.Store(180, CDerivedContext::D(v, 0));
+        c.Store(181, CDerivedContext::D(v, 1));
+      }
+      break;
+  }
+}
+
+// Feed characters whose single value is a derived field as it comes.
+int PlainFieldOf(char feedChar) {
+  switch (feedChar) {
+    case '"': return 160;
+    case '$': return 138;
+    case 'I': return 155;
+    case 'J': return 187;
+    case 'K': return 188;
+    case 'O': return 154;
+    case 'S': return 213;
+    case 't': return 183;
+    case '^': return 184;
+    case '_': return 185;
+    case '`': return 186;
+    case 'v': return 210;
+    case 'w': return 211;
+    default: return 0;
+  }
+}
+
+bool IsDepthChar(int feedChar) {
+  switch (feedChar) {
+    case '!': case '@': case '|': case '(': case ')': case '[': case ']': case '<': case '>':
+    case 'A': case 'B': case 'C': case 'D': case 'U': case '{': case '}':
+      return true;
+    default:
+      return feedChar >= 'a' && feedChar <= 'p';
+  }
+}
+
+}  // namespace
+
+void CQuoteItemTable::ComputeDerivedItems(int index, int updateKind, const std::string& previous) {
+  CQuoteItem* item = GetItem(kRecordArray, index);
+  if (!item) return;
+  const int fieldId = item->GetFieldId();
+  // Copies: a watcher called from a Store may purge the item itself.
+  const std::string symbol = item->GetKey();
+  const std::string value = item->GetValue();
+  if (fieldId == 271) {
+    CDerivedContext c(*this, symbol, fieldId, updateKind, value, previous);
+    if (c.Exists(217))
+      c.SetIfExists(278, derived::FormatFixed(std::fabs(Num(c.V())) * Num(c.T(217)) * 0.01, 2));
+    return;
+  }
+  if (fieldId < 33 || fieldId > 125) return;  // numbered fields and anything that is no feed character
+  if (IsDepthChar(fieldId))
+    ComputeDepthFields(symbol, fieldId, updateKind, value, previous);
+  else
+    ComputePriceFields(symbol, fieldId, updateKind, value, previous);
+}
+
+void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar, int updateKind,
+                                         const std::string& value, const std::string& previous) {
+  CDerivedContext c(*this, symbol, feedChar, updateKind, value, previous);
+  const char ch = static_cast<char>(feedChar);
+  switch (ch) {
+    case '1': SetUpdateTimes(symbol, updateKind); OnBid(c); return;
+    case '2': SetUpdateTimes(symbol, updateKind); OnAsk(c); return;
+    case '9': SetUpdateTimes(symbol, updateKind); OnBidAskPair(c); return;
+    case '3': SetUpdateTimes(symbol, updateKind); OnTrade(c); return;
+    case 'L': SetUpdateTimes(symbol, updateKind); OnLastPair(c); return;
+    case 'M': SetUpdateTimes(symbol, updateKind); c.Store(132, c.V()); return;
+    case '0': OnPreviousClose(c); return;
+    case 'P': OnCloseOpenPair(c); return;
+    case 'X': OnSettlementPair(c); return;
+    case 'Y': OnPercentChange(c); return;
+    case 'Z': OnChange(c); return;
+    case '4': OnHigh(c); return;
+    case '5': OnLow(c); return;
+    case '6': OnTotalVolume(c); return;
+    case '7': c.Store(190, c.V()); return;
+    case ';': OnTradedVolumeText(c); return;
+    case 'N':
+      c.Store(147, CDerivedContext::D(c.V(), 0));
+      c.Store(148, CDerivedContext::D(c.V(), 1));
+      return;
+    case 'V':
+      c.Store(147, CDerivedContext::D(c.V(), 0));
+      c.Store(155, CDerivedContext::D(c.V(), 1));
+      return;
+    case 'E': c.Store(148, c.V()); return;
+    case 'q': case 'r': case 's': OnTypedValue(c, ch); return;
+    default:
+      if (int id = PlainFieldOf(ch)) c.Store(id, c.V());
+      return;
+  }
+}

@@ -1,0 +1,866 @@
+#include "store/items/quote_item_table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "platform/format.h"
+#include "platform/strings.h"
+#include "store/common/globals.h"
+#include "store/fields/field_set.h"
+#include "store/symbols/symbol_record.h"
+
+namespace {
+
+CQuoteItemTable* g_pQuoteItemTable = nullptr;
+
+// Watchers detached while some walk is running are deleted once no walk runs
+// anywhere: the detached watcher may be the one being called.
+int g_nActiveWalks = 0;
+std::vector<std::unique_ptr<CWatcher>>& Graveyard() {
+  static std::vector<std::unique_ptr<CWatcher>> doomed;
+  return doomed;
+}
+void DrainGraveyard() {
+  while (g_nActiveWalks == 0 && !Graveyard().empty()) {
+    std::vector<std::unique_ptr<CWatcher>> doomed;
+    doomed.swap(Graveyard());
+    doomed.clear();  // a destructor may detach more; loop until quiet
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The fields a composite (or 278) prepares besides itself.
+const int* SubFieldsOf(int fieldId) {
+  static const int k278[] = {217, 271, 0};
+  static const int k288[] = {133, 176, 0};
+  static const int k298[] = {144, 145, 0};
+  static const int k299[] = {144, 145, 153, 0};
+  switch (fieldId) {
+    case 278: return k278;
+    case 288: return k288;
+    case 298: return k298;
+    case 299: return k299;
+    default: return nullptr;
+  }
+}
+
+std::string ItemIdText(int32_t itemId) { return FormatC("#%.9ld", static_cast<long>(itemId)); }
+
+// Contract month text of a futures code ("Mar 27" / "03-27"); false when the
+// code does not end in a month letter and a year digit.
+bool ContractMonthText(const std::string& code, std::string& out) {
+  size_t end = code.size();
+  while (end > 0 && IsBlank(code[end - 1])) --end;
+  if (end < 2) return false;
+  const char letter = code[end - 2];
+  const char digit = code[end - 1];
+  const char* pos = letter ? std::strchr(kFuturesMonthLetters, letter) : nullptr;
+  if (!pos || digit < '0' || digit > '9') return false;
+  const int month = static_cast<int>(pos - kFuturesMonthLetters) + 1;
+  const int yy = g_ServerClock.userTime.year >= 0 ? g_ServerClock.userTime.year % 100 : 0;
+  int year = digit - '0';
+  while (year < yy) year += 10;
+  if (year < 0 || year > 99) return false;
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int lang = GetUiLanguage();
+  if (lang == 2 || lang == 3)
+    out = FormatC("%02d-%.2d", month, year);
+  else
+    out = FormatC("%s %.2d", kMonths[month - 1], year);
+  return true;
+}
+
+}  // namespace
+
+CQuoteItemTable* GetQuoteItemTable() { return g_pQuoteItemTable; }
+void SetQuoteItemTable(CQuoteItemTable* table) { g_pQuoteItemTable = table; }
+
+void TrimLeadingBlanks(std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  if (i) text.erase(0, i);
+}
+
+void RemoveCommas(std::string& text) { text.erase(std::remove(text.begin(), text.end(), ','), text.end()); }
+
+// ---------------------------------------------------------------------------
+// CWatcherArray
+
+CWatcherArray::~CWatcherArray() {
+  CWatcher** data = Data();
+  for (uint32_t i = 0; i < m_nSize; ++i) delete data[i];
+  if (m_nCapacity > kInline) std::free(m_pHeap);
+}
+
+void CWatcherArray::Append(std::unique_ptr<CWatcher> watcher) {
+  if (m_nSize == m_nCapacity) {
+    const uint32_t cap = m_nCapacity * 2;
+    auto* grown = static_cast<CWatcher**>(std::malloc(cap * sizeof(CWatcher*)));
+    if (!grown) throw std::bad_alloc();
+    std::memcpy(grown, Data(), m_nSize * sizeof(CWatcher*));
+    if (m_nCapacity > kInline) std::free(m_pHeap);
+    m_pHeap = grown;
+    m_nCapacity = cap;
+  }
+  Data()[m_nSize++] = watcher.release();
+}
+
+std::unique_ptr<CWatcher> CWatcherArray::Take(size_t i) {
+  CWatcher** data = Data();
+  CWatcher* w = data[i];
+  data[i] = nullptr;
+  return std::unique_ptr<CWatcher>(w);
+}
+
+void CWatcherArray::Compact() {
+  CWatcher** data = Data();
+  uint32_t out = 0;
+  for (uint32_t i = 0; i < m_nSize; ++i)
+    if (data[i]) data[out++] = data[i];
+  m_nSize = out;
+}
+
+void CWatcherArray::TakeAll(std::vector<std::unique_ptr<CWatcher>>& out) {
+  CWatcher** data = Data();
+  for (uint32_t i = 0; i < m_nSize; ++i)
+    if (data[i]) out.emplace_back(data[i]);
+  m_nSize = 0;
+}
+
+// ---------------------------------------------------------------------------
+// CQuoteItem
+
+namespace {
+
+// Fixed-size blocks for items, carved from slabs and recycled; the store
+// makes and purges items by the ten thousand. (Plain new/delete under the
+// address sanitizer, so it still sees every item.)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolItems = false;
+#else
+constexpr bool kPoolItems = true;
+#endif
+
+class CItemPool {
+ public:
+  void* Allocate() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pFree) Refill();
+    void* p = m_pFree;
+    m_pFree = *static_cast<void**>(p);
+    --m_nFree;
+    return p;
+  }
+  void Free(void* p) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *static_cast<void**>(p) = m_pFree;
+    m_pFree = p;
+    ++m_nFree;
+  }
+  size_t FreeBytes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nFree * kBlock;
+  }
+
+ private:
+  static constexpr size_t kBlock = (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) *
+                                   alignof(CQuoteItem);
+  static constexpr size_t kPerSlab = 1024;
+  void Refill() {
+    char* slab = static_cast<char*>(::operator new(kBlock * kPerSlab));
+    for (size_t i = kPerSlab; i-- > 0;) {
+      void* p = slab + i * kBlock;
+      *static_cast<void**>(p) = m_pFree;
+      m_pFree = p;
+    }
+    m_nFree += kPerSlab;
+  }
+  std::mutex m_mutex;
+  void* m_pFree = nullptr;
+  size_t m_nFree = 0;
+};
+
+CItemPool& ItemPool() {
+  static CItemPool* pool = new CItemPool;  // lives to the end: items may outlive static objects
+  return *pool;
+}
+
+}  // namespace
+
+void* CQuoteItem::operator new(std::size_t size) {
+  if (!kPoolItems || size != sizeof(CQuoteItem)) return ::operator new(size);
+  return ItemPool().Allocate();
+}
+
+void CQuoteItem::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (!kPoolItems || size != sizeof(CQuoteItem)) {
+    ::operator delete(p);
+    return;
+  }
+  ItemPool().Free(p);
+}
+
+size_t CQuoteItem::PoolFreeBytes() { return kPoolItems ? ItemPool().FreeBytes() : 0; }
+
+CQuoteItem::~CQuoteItem() {
+  if (g_nActiveWalks > 0) {
+    std::vector<std::unique_ptr<CWatcher>> doomed;
+    m_watchers.TakeAll(doomed);
+    for (auto& w : doomed) Graveyard().push_back(std::move(w));
+  }
+}
+
+void CQuoteItem::BeginWalk() {
+  ++m_nNotifyDepth;
+  ++g_nActiveWalks;
+}
+
+void CQuoteItem::EndWalk() {
+  --m_nNotifyDepth;
+  --g_nActiveWalks;
+  if (m_nNotifyDepth == 0 && m_bHasGaps) Compact();
+  if (g_nActiveWalks == 0) DrainGraveyard();
+}
+
+void CQuoteItem::Compact() {
+  m_watchers.Compact();
+  m_bHasGaps = 0;
+}
+
+void CQuoteItem::SetValue(const std::string& value, int updateKind) {
+  m_strValue = value;
+  const size_t count = m_watchers.Size();  // watchers attached during the walk wait for the next value
+  if (count == 0) return;
+  BeginWalk();
+  for (size_t i = 0; i < count; ++i) {
+    CWatcher* w = m_watchers.Get(i);
+    if (w) w->OnItemValue(m_strText, static_cast<uint16_t>(m_nFieldId), updateKind, m_strValue);
+  }
+  EndWalk();
+}
+
+void CQuoteItem::PushToLastWatcher(const std::string& value) {
+  if (m_watchers.Size() == 0 || !m_watchers.Get(m_watchers.Size() - 1)) return;
+  CWatcher* w = m_watchers.Get(m_watchers.Size() - 1);
+  const std::string copy = value;  // the callback may change the item
+  BeginWalk();
+  w->OnItemValue(m_strText, static_cast<uint16_t>(m_nFieldId), 0, copy);
+  EndWalk();
+}
+
+int CQuoteItem::AddWatcher(std::unique_ptr<CWatcher> watcher) {
+  if (!watcher) return 0;
+  m_watchers.Append(std::move(watcher));
+  return 1;
+}
+
+template <typename Pred>
+int CQuoteItem::RemoveIf(Pred pred) {
+  int removed = 0;
+  std::vector<std::unique_ptr<CWatcher>> doomed;  // deleted after the loop: the probe may be among them
+  for (size_t i = m_watchers.Size(); i-- > 0;) {
+    CWatcher* w = m_watchers.Get(i);
+    if (!w || !pred(*w)) continue;
+    doomed.push_back(m_watchers.Take(i));
+    ++removed;
+  }
+  if (removed == 0) return 0;
+  if (m_nNotifyDepth > 0)
+    m_bHasGaps = 1;
+  else
+    Compact();
+  if (g_nActiveWalks > 0) {
+    for (auto& w : doomed) Graveyard().push_back(std::move(w));
+  }
+  return removed;
+}
+
+int CQuoteItem::RemoveWatcher(const CWatcher& probe) {
+  return RemoveIf([&](const CWatcher& w) { return w.Matches(probe); });
+}
+
+int CQuoteItem::RemoveClientWatchers(int32_t clientId) {
+  return RemoveIf([&](const CWatcher& w) { return w.GetClientId() == clientId; });
+}
+
+int CQuoteItem::GetWatcherCount() const {
+  if (!m_bHasGaps) return static_cast<int>(m_watchers.Size());
+  int n = 0;
+  for (size_t i = 0; i < m_watchers.Size(); ++i) n += m_watchers.Get(i) != nullptr;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// CQuoteItemTable: construction, keys, slots
+
+CQuoteItemTable::CQuoteItemTable(CSymbolDirectory* directory, int firstCapacity, int secondCapacity)
+    : m_pDirectory(directory) {
+  m_nCapacity[0] = 0;
+  m_nCapacity[1] = 0;
+  const int want[2] = {firstCapacity > 0 ? std::min(firstCapacity, kMaxCapacity) : kFirstCapacity,
+                       secondCapacity > 0 ? std::min(secondCapacity, kMaxCapacity) : kSecondCapacity};
+  for (int a = 0; a < 2; ++a) {
+    m_nCapacity[a] = want[a];
+    m_items[a].resize(want[a]);
+    m_state[a].assign(want[a], kSlotEmpty);
+    m_free[a].Grow(want[a]);
+  }
+  m_useCounts.assign(m_nCapacity[0], 0);
+  m_countdowns.assign(m_nCapacity[0], 0);
+  m_holds.assign(m_nCapacity[1], 0);
+  m_derivedHolds.resize(m_nCapacity[1]);
+  m_nextRefresh = Now() + 1;
+}
+
+CQuoteItemTable::~CQuoteItemTable() {
+  for (auto& items : m_items) items.clear();
+}
+
+void CQuoteItemTable::SetClock(std::function<std::time_t()> clock) {
+  m_clock = std::move(clock);
+  m_nextRefresh = Now() + 1;
+}
+
+int CQuoteItemTable::ArrayOfField(int fieldId) {
+  if (fieldId >= 128 && fieldId <= 255) return kDerivedArray;
+  switch (fieldId) {
+    case 282: case 283: case 284: case 285: case 286: case 288: case 298: case 299:
+      return kDerivedArray;
+    default:
+      return kRecordArray;
+  }
+}
+
+std::string CQuoteItemTable::MakeKey(const std::string& text, int fieldId, int arrayFlag) {
+  CItemKeySuffix suffix(fieldId, arrayFlag);
+  std::string key = text;
+  key.append(suffix.text, suffix.length);
+  return key;
+}
+
+int CQuoteItemTable::FindKey(const std::string& text, int fieldId, int arrayFlag) const {
+  if (arrayFlag != 0 && arrayFlag != 1) return kNoItem;
+  return m_index.Find(text, arrayFlag, fieldId);
+}
+
+int CQuoteItemTable::FindField(const std::string& symbol, int fieldId) const {
+  return FindKey(symbol, fieldId, ArrayOfField(fieldId));
+}
+
+uint8_t CQuoteItemTable::SlotState(int arrayFlag, int index) const {
+  if (arrayFlag < 0 || arrayFlag > 1 || index < 0 || index >= m_nCapacity[arrayFlag]) return kSlotEmpty;
+  return m_state[arrayFlag][index] & kSlotStateMask;
+}
+
+void CQuoteItemTable::SetSlotState(int a, int index, uint8_t state) {
+  uint8_t& byte = m_state[a][index];
+  const uint8_t cur = byte & kSlotStateMask;
+  if (cur == state) return;
+  if (cur == kSlotInUse) --m_nInUse[a];
+  if (cur == kSlotRelease) --m_nRelease[a];
+  if (state == kSlotInUse) ++m_nInUse[a];
+  if (state == kSlotRelease) {
+    ++m_nRelease[a];
+    // Listed once for the purge, however often it comes and goes meanwhile.
+    if (!(byte & kSlotListed)) {
+      m_releaseList[a].push_back(index);
+      byte |= kSlotListed;
+    }
+  }
+  byte = static_cast<uint8_t>((byte & kSlotListed) | state);
+}
+
+CQuoteItem* CQuoteItemTable::GetItem(int arrayFlag, int index) const {
+  if (arrayFlag < 0 || arrayFlag > 1 || index < 0 || index >= m_nCapacity[arrayFlag]) return nullptr;
+  return m_items[arrayFlag][index].get();
+}
+
+int CQuoteItemTable::GetUseCount(int index) const {
+  if (index < 0 || index >= m_nCapacity[0]) return 0;
+  return m_useCounts[index];
+}
+
+int CQuoteItemTable::GetCountdown(int index) const {
+  if (index < 0 || index >= m_nCapacity[0]) return 0;
+  return m_countdowns[index];
+}
+
+bool CQuoteItemTable::Grow(int a) {
+  const int old = m_nCapacity[a];
+  const int cap = std::min(old + kGrowStep, kMaxCapacity);
+  if (cap <= old) return false;
+  m_items[a].resize(cap);
+  m_state[a].resize(cap, kSlotEmpty);
+  if (a == kRecordArray) {
+    m_useCounts.resize(cap, 0);
+    m_countdowns.resize(cap, 0);
+  } else {
+    m_holds.resize(cap, 0);
+    m_derivedHolds.resize(cap);
+  }
+  m_free[a].Grow(cap);
+  m_nCapacity[a] = cap;
+  return true;
+}
+
+// Record and feed array: grows only while fewer than a step of items wait for
+// release, then purges (the server is told to stop sending them). Derived
+// array: grows to the largest capacity first, since most of what waits there
+// are values computed for fields nobody watches; purged only at the cap.
+void CQuoteItemTable::MakeRoom(int a) {
+  if (a == kDerivedArray) {
+    if (!Grow(a)) PurgeUnusedItems(a);
+    return;
+  }
+  if (m_nRelease[a] < kGrowStep) Grow(a);
+  PurgeUnusedItems(a);
+}
+
+int CQuoteItemTable::GrowIdItems() { return Grow(kRecordArray) ? m_nCapacity[kRecordArray] : 0; }
+int CQuoteItemTable::GrowFieldItems() { return Grow(kDerivedArray) ? m_nCapacity[kDerivedArray] : 0; }
+
+// ---------------------------------------------------------------------------
+// Finding and making items
+
+int CQuoteItemTable::FindOrCreateItem(const std::string& text, int fieldId, int arrayFlag) {
+  if (arrayFlag != 0 && arrayFlag != 1) return kNoItem;
+  if (fieldId < 0 || fieldId > 0xFFFF) return kNoItem;  // field ids are 16-bit
+  const int a = arrayFlag;
+  int idx = FindKey(text, fieldId, a);
+  if (idx >= 0) {
+    SetSlotState(a, idx, kSlotInUse);
+    if (a == kRecordArray) {
+      ++m_useCounts[idx];
+      CQuoteItem* item = m_items[a][idx].get();
+      const std::string current = item->GetValue();
+      item->BeginWalk();  // the recompute may call watchers that purge
+      ComputeDerivedItems(idx, 0, current);
+      item->EndWalk();
+    }
+    return idx;
+  }
+  if (m_free[a].Empty()) {
+    // Full: make room (grow or purge) before giving up.
+    MakeRoom(a);
+    if (m_free[a].Empty()) return kNoItem;  // full at the largest capacity, nothing to purge
+  }
+  idx = m_free[a].PopSmallest();
+  m_items[a][idx] = std::make_unique<CQuoteItem>(idx, text, fieldId);
+  m_index.Insert(text, a, fieldId, idx);
+  ++m_nUsed[a];
+  SetSlotState(a, idx, kSlotInUse);
+  if (a == kRecordArray) {
+    m_useCounts[idx] = 1;
+    if (fieldId == 63 && !text.empty() && text[0] == '#') {
+      QueueIdRequest(idx, static_cast<int32_t>(std::strtol(text.c_str() + 1, nullptr, 10)));
+    } else if (fieldId != 278 && fieldId != 288 && fieldId != 298 && fieldId != 299) {
+      QueueFieldRequest(idx, text, fieldId);
+    }
+  }
+  if (m_nUsed[a] == m_nCapacity[a]) MakeRoom(a);
+  return idx;
+}
+
+// Finds or makes the item of a field together with what it is computed from.
+// Holds taken on other items on behalf of the watcher about to be attached
+// are appended to `held` (record or feed slots as they are, derived slots as
+// ~slot); a feed item's own use count is raised by FindOrCreateItem.
+int CQuoteItemTable::PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held) {
+  if (fieldId < 0 || fieldId > 0xFFFF) return kNoItem;
+  if (fieldId < 128) {
+    CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr;
+    CSymbolFieldSet set = CSymbolFieldSet::FromRecord(rec);
+    if (!set.HasChar(static_cast<char>(fieldId))) return kNoItem;
+    return FindOrCreateItem(symbol, fieldId, kRecordArray);
+  }
+
+  const int a = ArrayOfField(fieldId);
+  const int idx = FindOrCreateItem(symbol, fieldId, a);
+  if (idx < 0) return kNoItem;
+  CQuoteItem* item = m_items[a][idx].get();
+  item->BeginWalk();  // pinned: making the sources may purge
+
+  if (const int* subs = SubFieldsOf(fieldId)) {
+    for (; *subs; ++subs) {
+      const int sub = *subs;
+      const int s = PrepareItem(symbol, sub, held);
+      if (s < 0) {
+        m_bPrepareFailed = true;
+        continue;
+      }
+      if (ArrayOfField(sub) == kDerivedArray) {
+        ++m_holds[s];
+        SetSlotState(kDerivedArray, s, kSlotInUse);
+        held.push_back(~s);
+      } else {
+        held.push_back(s);  // its use count was raised when it was found or made
+      }
+    }
+  } else if (a == kDerivedArray) {
+    std::string chars;
+    {
+      CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr;
+      CSymbolFieldSet set = CSymbolFieldSet::FromRecord(rec);
+      set.GetSourceChars(fieldId, chars);
+    }
+    for (char c : chars) {
+      const int s = FindOrCreateItem(symbol, static_cast<unsigned char>(c), kRecordArray);
+      if (s >= 0)
+        held.push_back(s);
+      else
+        m_bPrepareFailed = true;
+    }
+  }
+
+  item->EndWalk();
+  if (a == kDerivedArray) SetSlotState(a, idx, kSlotInUse);
+  return idx;
+}
+
+int CQuoteItemTable::PrepareFieldItem(const std::string& symbol, int fieldId) {
+  std::vector<int> held;
+  m_bPrepareFailed = false;
+  const int idx = PrepareItem(symbol, fieldId, held);
+  if (idx < 0 || m_bPrepareFailed) {
+    // Something it needs could not be made (a full table): give back what
+    // was taken and refuse, rather than serve a field that never updates.
+    LowerHolds(held.data(), static_cast<int>(held.size()), 1);
+    if (idx >= 0) {
+      if (ArrayOfField(fieldId) == kRecordArray)
+        LowerUse(idx, 1);
+      else
+        ReleaseIfUnused(idx);
+    }
+    return kNoItem;
+  }
+  if (fieldId >= 128) AdoptHolds(ArrayOfField(fieldId), idx, held);
+  return idx;
+}
+
+// Every watcher of an item holds the item's list once. A new list (the
+// symbol's record arrived or changed since the first watcher) moves the
+// existing watchers' holds over to it, so detaching stays exact.
+void CQuoteItemTable::HoldList::Assign(const std::vector<int>& entries) {
+  Reset();
+  if (entries.empty()) return;
+  if (entries.size() == 1) {
+    m_v = (static_cast<uintptr_t>(static_cast<uint32_t>(entries[0])) << 1) | 1u;
+    return;
+  }
+  int* p = new int[entries.size() + 1];
+  p[0] = static_cast<int>(entries.size());
+  std::copy(entries.begin(), entries.end(), p + 1);
+  m_v = reinterpret_cast<uintptr_t>(p);
+}
+
+void CQuoteItemTable::HoldList::Reset() {
+  if (m_v && !(m_v & 1u)) delete[] reinterpret_cast<int*>(m_v);
+  m_v = 0;
+}
+
+int CQuoteItemTable::HoldList::Count() const {
+  if (!m_v) return 0;
+  if (m_v & 1u) return 1;
+  return reinterpret_cast<const int*>(m_v)[0];
+}
+
+const int* CQuoteItemTable::HoldList::Data(int& one) const {
+  if (!m_v) return nullptr;
+  if (m_v & 1u) {
+    one = static_cast<int>(static_cast<uint32_t>(m_v >> 1));
+    return &one;
+  }
+  return reinterpret_cast<const int*>(m_v) + 1;
+}
+
+bool CQuoteItemTable::HoldList::Equals(const std::vector<int>& entries) const {
+  if (Count() != static_cast<int>(entries.size())) return false;
+  int one = 0;
+  const int* data = Data(one);
+  return entries.empty() || std::equal(entries.begin(), entries.end(), data);
+}
+
+CQuoteItemTable::HoldList* CQuoteItemTable::FindHolds(int a, int index) {
+  if (a == kDerivedArray) return (index >= 0 && index < m_nCapacity[1]) ? &m_derivedHolds[index] : nullptr;
+  auto it = m_recordHolds.find(index);
+  return it == m_recordHolds.end() ? nullptr : &it->second;
+}
+
+CQuoteItemTable::HoldList& CQuoteItemTable::HoldsOf(int a, int index) {
+  if (a == kDerivedArray) return m_derivedHolds[index];
+  return m_recordHolds[index];
+}
+
+void CQuoteItemTable::AdoptHolds(int a, int idx, const std::vector<int>& held) {
+  CQuoteItem* item = m_items[a][idx].get();
+  if (!item) return;
+  const int k = item->GetWatcherCount();
+  HoldList* found = FindHolds(a, idx);
+  if (found ? found->Equals(held) : held.empty()) return;
+  HoldList& list = HoldsOf(a, idx);
+  if (list) {
+    int one = 0;
+    LowerHolds(list.Data(one), list.Count(), k);
+    list.Reset();
+  }
+  if (held.empty()) return;
+  list.Assign(held);
+  RaiseHolds(held.data(), static_cast<int>(held.size()), k);
+}
+
+void CQuoteItemTable::RaiseHolds(const int* list, int count, int times) {
+  if (!list || times <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    const int e = list[i];
+    if (e >= 0) {
+      if (e >= m_nCapacity[0] || !m_items[0][e]) continue;
+      m_useCounts[e] += times;
+      SetSlotState(kRecordArray, e, kSlotInUse);
+    } else {
+      const int d = ~e;
+      if (d >= m_nCapacity[1] || !m_items[1][d]) continue;
+      m_holds[d] += times;
+      SetSlotState(kDerivedArray, d, kSlotInUse);
+    }
+  }
+}
+
+void CQuoteItemTable::LowerHolds(const int* list, int count, int times) {
+  if (!list || times <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    const int e = list[i];
+    if (e >= 0) {
+      LowerUse(e, times);
+    } else {
+      const int d = ~e;
+      if (d >= m_nCapacity[1]) continue;
+      m_holds[d] = std::max(0, m_holds[d] - times);
+      ReleaseIfUnused(d);
+    }
+  }
+}
+
+void CQuoteItemTable::LowerUse(int index, int times) {
+  if (index < 0 || index >= m_nCapacity[0] || !m_items[0][index]) return;
+  m_useCounts[index] = std::max(0, m_useCounts[index] - times);
+  if (m_useCounts[index] == 0) SetSlotState(kRecordArray, index, kSlotRelease);
+}
+
+// A derived item is kept while it has watchers or a composite field holds it;
+// otherwise it waits for the purge, even when it keeps receiving values.
+void CQuoteItemTable::ReleaseIfUnused(int d) {
+  CQuoteItem* item = (d >= 0 && d < m_nCapacity[1]) ? m_items[1][d].get() : nullptr;
+  if (!item || item->GetWatcherCount() > 0 || m_holds[d] > 0) return;
+  SetSlotState(kDerivedArray, d, kSlotRelease);
+}
+
+// ---------------------------------------------------------------------------
+// Attaching and detaching
+
+int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher) {
+  if (!watcher) return kNoItem;
+  const int idx = FindOrCreateItem(ItemIdText(itemId), 63, kRecordArray);
+  if (idx < 0) return kNoItem;  // the watcher goes with the unique_ptr
+  CQuoteItem* item = m_items[0][idx].get();
+  item->AddWatcher(std::move(watcher));
+  ++m_nAttached[0];
+  item->BeginWalk();
+  item->PushToLastWatcher(item->GetValue());
+  ComputeDerivedItems(idx, 0, std::string());
+  item->EndWalk();
+  return idx;
+}
+
+int CQuoteItemTable::UnwatchItem(int32_t itemId, const CWatcher& probe) {
+  if (!g_nDataManagersReady) return 1;
+  const int idx = FindKey(ItemIdText(itemId), 63, kRecordArray);
+  if (idx < 0) return 0;
+  const int removed = m_items[0][idx]->RemoveWatcher(probe);
+  if (removed > 0) AfterDetach(kRecordArray, idx, removed);
+  return removed > 0 ? 1 : 0;
+}
+
+int CQuoteItemTable::WatchField(const std::string& symbol, int fieldId, std::unique_ptr<CWatcher> watcher) {
+  if (!watcher) return kNoItem;
+  const int idx = PrepareFieldItem(symbol, fieldId);
+  if (idx < 0) return kNoItem;
+  const int a = ArrayOfField(fieldId);
+  CQuoteItem* item = m_items[a][idx].get();
+  item->AddWatcher(std::move(watcher));
+  ++m_nAttached[a];
+  item->BeginWalk();
+  if (a == kRecordArray) {
+    const std::string current = item->GetValue();
+    item->PushToLastWatcher(current);
+    ComputeDerivedItems(idx, 0, current);
+  } else {
+    item->PushToLastWatcher(GetFieldItemText(idx));
+  }
+  item->EndWalk();
+  return idx;
+}
+
+int CQuoteItemTable::UnwatchField(const std::string& symbol, int fieldId, const CWatcher& probe) {
+  if (!g_nDataManagersReady) return 1;
+  const int a = ArrayOfField(fieldId);
+  const int idx = FindKey(symbol, fieldId, a);
+  if (idx < 0) return 0;
+  const int removed = m_items[a][idx]->RemoveWatcher(probe);
+  if (removed > 0) AfterDetach(a, idx, removed);
+  return removed;
+}
+
+// Each watcher took one use of its item (and one of everything the item's
+// list holds) when it was attached; detaching gives exactly that back.
+void CQuoteItemTable::AfterDetach(int a, int idx, int removed) {
+  m_nAttached[a] -= removed;
+  CQuoteItem* item = m_items[a][idx].get();
+  if (a == kRecordArray) LowerUse(idx, removed);
+  if (HoldList* list = FindHolds(a, idx); list && *list) {
+    int one = 0;
+    LowerHolds(list->Data(one), list->Count(), removed);
+    if (item && item->GetWatcherCount() == 0) {
+      if (a == kRecordArray)
+        m_recordHolds.erase(idx);
+      else
+        list->Reset();
+    }
+  }
+  if (a == kDerivedArray) ReleaseIfUnused(idx);
+}
+
+int CQuoteItemTable::RemoveClient(int32_t clientId) {
+  for (int a : {kDerivedArray, kRecordArray}) {
+    for (int i = 0; i < m_nCapacity[a]; ++i) {
+      if ((m_state[a][i] & kSlotStateMask) == kSlotEmpty) continue;
+      CQuoteItem* item = m_items[a][i].get();
+      if (!item) continue;
+      const int removed = item->RemoveClientWatchers(clientId);
+      if (removed > 0) AfterDetach(a, i, removed);
+    }
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+std::string CQuoteItemTable::GetItemValue(int index) const {
+  const CQuoteItem* item = GetItem(kRecordArray, index);
+  return item ? item->GetValue() : std::string();
+}
+
+std::string CQuoteItemTable::GetFieldItemText(int index) {
+  const CQuoteItem* item = GetItem(kDerivedArray, index);
+  if (!item) return std::string();
+  const int id = item->GetFieldId();
+  if (id >= 141 && id <= 143 && m_pDirectory) {
+    if (const CSymbolRecord* rec = m_pDirectory->Find(item->GetKey())) {
+      if (id == 141) return rec->GetMarketText();
+      if (id == 142) return rec->GetName();
+      return rec->GetFurtherCode();
+    }
+  }
+  if (id == 175) {
+    std::string month;
+    if (ContractMonthText(item->GetKey(), month)) return month;
+  }
+  return item->GetValue();
+}
+
+std::string CQuoteItemTable::GetFieldText(const std::string& symbol, int fieldId) {
+  const int a = ArrayOfField(fieldId);
+  const int idx = FindKey(symbol, fieldId, a);
+  if (idx < 0) return std::string();
+  return a == kRecordArray ? GetItemValue(idx) : GetFieldItemText(idx);
+}
+
+int CQuoteItemTable::SetItemValue(int index, const std::string& value, int updateKind) {
+  CQuoteItem* item = GetItem(kRecordArray, index);
+  if (!item) return 0;  // a value for a purged or never made item
+  m_countdowns[index] = 0;
+  const std::string previous = item->GetValue();
+  item->BeginWalk();  // kept alive through the watchers and the recompute
+  item->SetValue(value, updateKind);
+  ComputeDerivedItems(index, updateKind, previous);
+  item->EndWalk();
+  return 1;
+}
+
+void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, const std::string& value,
+                                      int updateKind) {
+  if (ArrayOfField(fieldId) != kDerivedArray) return;
+  int idx;
+  if (fieldId <= 255) {
+    idx = FindKey(symbol, fieldId, kDerivedArray);
+    if (idx < 0) idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
+  } else {
+    idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
+  }
+  if (idx < 0) return;  // table full: the value is dropped
+  CQuoteItem* item = m_items[kDerivedArray][idx].get();
+  item->BeginWalk();
+  item->SetValue(value, updateKind);
+  item->EndWalk();
+  if (!item->IsBusy()) ReleaseIfUnused(idx);
+}
+
+int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, const std::string& value,
+                                   int updateKind) {
+  // Only record and feed items take received values.
+  if (ArrayOfField(fieldChar) != kRecordArray) return 0;
+  const int idx = FindKey(symbol, fieldChar, kRecordArray);
+  if (idx < 0) return 0;
+  return SetItemValue(idx, value, updateKind);
+}
+
+void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) {
+  if (updateKind != 2) return;
+  long long elapsed = static_cast<long long>(Now()) - static_cast<long long>(g_ServerClock.localReceipt);
+  if (elapsed < 0) elapsed = 0;
+  long long seconds = std::max<int32_t>(0, g_ServerClock.serverSecond) + elapsed;
+  if (seconds > 59) seconds = 59;
+
+  int minutes[2];
+  const CTimeKey* keys[2] = {&g_ServerClock.serverTime, &g_ServerClock.userTime};
+  for (int i = 0; i < 2; ++i)
+    minutes[i] = std::max<int32_t>(0, keys[i]->hour) % 24 * 60 + std::max<int32_t>(0, keys[i]->minute) % 60;
+
+  if (const CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr) {
+    const int market = rec->GetMarketId();  // "%03d"
+    const std::string id = market < 1000 ? std::string{static_cast<char>('0' + market / 100),
+                                                       static_cast<char>('0' + market / 10 % 10),
+                                                       static_cast<char>('0' + market % 10)}
+                                         : std::to_string(market);
+    const size_t pos = g_strMarketDelay.find(id);
+    if (pos != std::string::npos) {
+      int delay = 0;
+      for (size_t k = 0; k < 3; ++k) {
+        const size_t at = pos + id.size() + k;
+        const char c = at < g_strMarketDelay.size() ? g_strMarketDelay[at] : '0';
+        delay = delay * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+      }
+      if (delay > 0)
+        for (int& m : minutes) m = ((m - delay) % 1440 + 1440) % 1440;
+    }
+  }
+  // "%02d:%02d:%02d" of hour, minute and seconds (all within two digits).
+  auto clockText = [seconds](int m) {
+    const int parts[3] = {m / 60, m % 60, static_cast<int>(seconds)};
+    std::string t(8, ':');
+    for (int k = 0; k < 3; ++k) {
+      t[k * 3] = static_cast<char>('0' + parts[k] / 10);
+      t[k * 3 + 1] = static_cast<char>('0' + parts[k] % 10);
+    }
+    return t;
+  };
+  SetDerivedValue(symbol, 128, clockText(minutes[0]), 2);
+  SetDerivedValue(symbol, 161, clockText(minutes[1]), 2);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the link fuzz targets with clang (libFuzzer, address and undefined
+# behaviour sanitizers) and runs each for a bounded time from a small seed
+# corpus. Usage: run_fuzz.sh <clang++> <source root> <work folder> <seconds>
+set -euo pipefail
+CXX=$1 ROOT=$2 WORK=$3 SECONDS_EACH=$4
+mkdir -p "$WORK"
+SRC="$ROOT/src/link"
+LIB=("$SRC/ports/ring_buffer.cpp" "$SRC/ports/comm_port.cpp" "$SRC/session/link_framer.cpp"
+     "$SRC/session/quote_message.cpp" "$SRC/session/record_decoder.cpp" "$SRC/session/quote_session.cpp")
+FLAGS=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
+       -fno-sanitize-recover=undefined -I"$ROOT/src" -I"$ROOT/tests/link")
+
+for target in decoder framer; do
+  "$CXX" "${FLAGS[@]}" "$ROOT/tests/link/fuzz/fuzz_$target.cpp" "${LIB[@]}" -lz -o "$WORK/fuzz_$target"
+done
+
+# Seeds written from the documented layouts.
+seed() { mkdir -p "$WORK/corpus_$1"; printf "$3" > "$WORK/corpus_$1/$2"; }
+seed decoder update '\x65U00012312.5'
+seed decoder pair '\x18\x00\x19'
+seed decoder data '\x1c  12D005a\x00b\x00c\x00\x18'
+seed decoder symbol '\x6e  1200005               0000001000CHEUNG KONG                             HKD 002STOCKTYPE   first*second*003004'
+seed decoder news '\x66AB0000000042007HEADLNXheadline*body text'
+seed decoder login '\x79HOST12345678015Welcome                                     003000100020003000400050006' 
+seed framer raw '\x00\x01\x11\x00\x00\x00\x78\x9c\x73\x74\x02\x00\x00\xc6\x00\x84\x59\x04'
+seed framer bodies '\x01\x65U00012312.5\xff\x18\x00\x19\xff\x6aXYZ'
+
+status=0
+for target in decoder framer; do
+  if ! ASAN_OPTIONS=detect_leaks=1 "$WORK/fuzz_$target" -max_total_time="$SECONDS_EACH" -max_len=32768 \
+      -print_final_stats=1 -artifact_prefix="$WORK/crash_$target-" "$WORK/corpus_$target"; then
+    echo "fuzz_$target failed; the input is kept under $WORK/crash_$target-*" >&2
+    status=1
+  fi
+done
+exit $status
