@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -728,6 +730,255 @@ TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {
   const auto start = Clock::now();
   EXPECT_EQ(server_.WaitExit(5s), 0);
   EXPECT_LT(Clock::now() - start, 4s);
+}
+
+// ---- history and tick requests ----
+
+// RQRH "%4hu%s": class 9, the request id in four characters, the "DR" text.
+std::string HistoryRequest(std::string_view text) { return "\x09"s + "   7" + std::string(text); }
+
+// The class-109 replies of one request, up to its end: "DT" without '+', a
+// "DS" without '+' (failure) or "??". Each text without its four-character id.
+std::vector<std::string> ReadHistoryReply(Client& c) {
+  std::vector<std::string> texts;
+  auto ended = [](const std::string& t) {
+    return t.size() >= 5 && (t.substr(0, 2) == "??" || ((t.substr(0, 2) == "DT" || t.substr(0, 2) == "DS") && t[4] != '+'));
+  };
+  const std::vector<Record> got = c.ReadUntil(
+      [&](const Record& r) { return r.cls == 109 && r.text.size() >= 4 && ended(r.text.substr(4)); }, 5s);
+  for (const Record& r : got) {
+    EXPECT_EQ(r.cls, 109);
+    EXPECT_EQ(r.text.substr(0, 4), "   7") << "the request's id comes back";
+    texts.push_back(r.text.substr(4));
+  }
+  return texts;
+}
+
+// The records of the "DT" replies: each "R" + key + tokens; a blank before
+// the next "R" separates them.
+std::vector<std::string> DataRecords(const std::vector<std::string>& texts) {
+  std::vector<std::string> out;
+  for (const std::string& t : texts) {
+    if (t.substr(0, 2) != "DT" || t[4] != '+') continue;
+    EXPECT_EQ(t[5], ' ');
+    std::string body = t.substr(6);
+    std::size_t start = 0;
+    while (start < body.size()) {
+      std::size_t next = body.find(" R", start);
+      out.push_back(body.substr(start, next == std::string::npos ? std::string::npos : next - start));
+      if (next == std::string::npos) break;
+      start = next + 1;
+    }
+  }
+  return out;
+}
+
+std::string KeyOf(const std::string& record) { return record.substr(1, record.find(' ') - 1); }
+
+// Token letter -> value, from hexadecimal digits and one scale character.
+std::map<char, double> Tokens(const std::string& record) {
+  std::map<char, double> out;
+  std::istringstream in(record.substr(record.find(' ') + 1));
+  std::string tok;
+  while (in >> tok) {
+    const std::string digits = tok.substr(1, tok.size() - 2);
+    const char scale = tok.back();
+    if (tok[0] == 'F') {
+      out['F'] = scale;
+      continue;
+    }
+    double v = static_cast<double>(std::stoull(digits, nullptr, 16));
+    if (scale >= '0' && scale <= '9') v /= std::pow(10.0, scale - '0');
+    if (scale == 'T') v *= 1000;
+    if (scale == 'M') v *= 1000000;
+    EXPECT_EQ(out.count(tok[0]), 0u) << record;
+    out[tok[0]] = v;
+  }
+  return out;
+}
+
+// Minutes of the day of a minute-bar key: the hour byte less 2, the minute byte less 6.
+int KeyMinutes(const std::string& key) {
+  return (static_cast<unsigned char>(key[3]) - 'A' - 2) * 60 + (static_cast<unsigned char>(key[4]) - 'A' - 6);
+}
+
+TEST_F(QuoteServerTest, HistoryRequestsAreAnsweredWithBarsOfThePeriod) {
+  StartServer();  // exchange clock 2025-03-14 (a Friday) 09:30:05
+  Client c;
+  Login(c);
+  // Three daily bars of 00005 up to 2025-03-14 16:00 (sent as hour 18 'S',
+  // minute 6 'G', seconds "00"): the 12th, 13th and 14th (opened at 09:30).
+  c.Send(MakeFrame(1, HistoryRequest("DR!% 00005 D #3 nCNSG00 OHLCVTI")));
+  std::vector<std::string> texts = ReadHistoryReply(c);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "DS!%+ 3");
+  EXPECT_EQ(texts[2], "DT!%-");
+  std::vector<std::string> records = DataRecords(texts);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(KeyOf(records[0]), "nCLAA");
+  EXPECT_EQ(KeyOf(records[1]), "nCMAA");
+  EXPECT_EQ(KeyOf(records[2]), "nCNAA");
+  for (const std::string& r : records) {
+    // The field set's order; 00005 has no open interest.
+    std::istringstream words(r);
+    std::string key, o, h, l, cl, v, t;
+    words >> key >> o >> h >> l >> cl >> v >> t;
+    EXPECT_EQ(std::string() + o[0] + h[0] + l[0] + cl[0] + v[0] + t[0], "OHLCVT") << r;
+    EXPECT_EQ(o.back(), '2') << "two decimals: " << r;
+    const std::map<char, double> f = Tokens(r);
+    EXPECT_EQ(f.count('I'), 0u) << r;
+    EXPECT_GE(f.at('H'), std::max(f.at('O'), f.at('C'))) << r;
+    EXPECT_LE(f.at('L'), std::min(f.at('O'), f.at('C'))) << r;
+    EXPECT_GT(f.at('L'), 55.0) << r;  // near the seed's 62.50
+    EXPECT_LT(f.at('H'), 70.0) << r;
+    EXPECT_GT(f.at('V'), 0) << r;
+    EXPECT_NEAR(f.at('T'), f.at('V') * f.at('C'), f.at('V') * 0.01 + 1) << r;
+  }
+  // The same request gets the same answer.
+  c.Send(MakeFrame(2, HistoryRequest("DR!% 00005 D #3 nCNSG00 OHLCVTI")));
+  EXPECT_EQ(ReadHistoryReply(c), texts);
+
+  // A range of daily bars: "@" and the start key (2025-03-10 00:00 as hour 2
+  // 'C', minute 6 'G'), open interest for the futures, the alternate code.
+  c.Send(MakeFrame(3, HistoryRequest("DR!& HSI1225 D @nCJCG00 nCMSG00 OHLCVTI")));
+  records = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(KeyOf(records.front()), "nCJAA");
+  EXPECT_EQ(KeyOf(records.back()), "nCMAA");
+  EXPECT_GT(Tokens(records[0]).at('I'), 120000);
+}
+
+TEST_F(QuoteServerTest, EveryPeriodLetterHasItsOwnKeys) {
+  StartServer();
+  Client c;
+  Login(c);
+  // The two newest bars up to 2025-03-13 16:00, for every period letter the
+  // client asks for; keys as the client turns them back into bar times.
+  struct Case {
+    const char* letter;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"D", {"nCLAA", "nCMAA"}},                     // the 12th, the 13th
+      {"W", {"nCGAA", "nCNAA"}},                     // Fridays: this week's bar is under way
+      {"O", {"nB\\AA", "nC_AA"}},                    // last trading days of February and March
+      {"H", {"nCMRA", "nCMSA"}},                     // 15:00, 16:00: hour + 2
+      {"F", {"nCMRA", "nCMRB"}},                     // 15:30 (hour + 2, 'A'), 16:00 (hour + 1, 'B')
+      {"Q", {"nCMRF", "nCMSC"}},                     // 15:45, 16:00: 'A' + minute / 15 + 2
+      {"V", {"nCMR~", "nCMSG"}},                     // 15:55, 16:00: minute + 6
+      {"M", {"nCMR\x82", "nCMSG"}},                  // 15:59, 16:00
+  };
+  std::uint16_t seq = 1;
+  for (const Case& k : cases) {
+    const std::string key = k.letter[0] == 'Q' ? "nCMSC" : "nCMSG00";  // 'Q' keys carry the quarter
+    c.Send(MakeFrame(seq++, HistoryRequest("DR!% HSI "s + k.letter + " #2 " + key + " OHLCVTI")));
+    const std::vector<std::string> records = DataRecords(ReadHistoryReply(c));
+    ASSERT_EQ(records.size(), 2u) << k.letter;
+    EXPECT_EQ(KeyOf(records[0]), k.keys[0]) << k.letter;
+    EXPECT_EQ(KeyOf(records[1]), k.keys[1]) << k.letter;
+    EXPECT_EQ(Tokens(records[0]).size(), 6u) << k.letter;  // the index has no open interest
+  }
+  // Per change and per tick: trades with seconds, carrying a price and a volume only.
+  for (const char* letter : {"T", "R"}) {
+    c.Send(MakeFrame(seq++, HistoryRequest("DR!% HSI "s + letter + " #5 nCMSG00 OHLCVTI")));
+    const std::vector<std::string> records = DataRecords(ReadHistoryReply(c));
+    ASSERT_EQ(records.size(), 5u) << letter;
+    for (const std::string& r : records) {
+      EXPECT_EQ(KeyOf(r).size(), 7u) << r;
+      const std::map<char, double> f = Tokens(r);
+      EXPECT_EQ(f.size(), 2u) << r;
+      EXPECT_EQ(f.count('C') + f.count('V'), 2u) << r;
+    }
+  }
+}
+
+TEST_F(QuoteServerTest, LargeHistoryRequestsComeInBlocksUpToTheMaximum) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, HistoryRequest("DR!% 00700 M #2500 nCMSG00 OHLCVTI")));
+  const std::vector<std::string> texts = ReadHistoryReply(c);
+  ASSERT_EQ(texts.size(), 22u);
+  EXPECT_EQ(texts.front(), "DS!%+ 2000");  // the server's maximum per request
+  const std::vector<std::string> records = DataRecords(texts);
+  ASSERT_EQ(records.size(), 2000u);
+  for (std::size_t i = 1; i + 1 < texts.size(); ++i)
+    EXPECT_EQ(DataRecords({texts[i]}).size(), 100u) << "block " << i;
+  // Oldest first, one trading minute apart within the sessions 09:30-12:00 and 13:00-16:00.
+  EXPECT_EQ(KeyOf(records.back()), "nCMSG");
+  int previousDay = -1, previous = -1;
+  for (const std::string& r : records) {
+    const std::string key = KeyOf(r);
+    const int day = key[2] - 'A' + 1, minutes = KeyMinutes(key);
+    EXPECT_TRUE((minutes > 570 && minutes <= 720) || (minutes > 780 && minutes <= 960)) << key;
+    if (day == previousDay) EXPECT_TRUE(minutes == previous + 1 || (previous == 720 && minutes == 781)) << key;
+    previousDay = day;
+    previous = minutes;
+  }
+}
+
+TEST_F(QuoteServerTest, HistoryRequestsItCannotServeAreRefused) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, HistoryRequest("DR!% NOSUCH D #3 nCNSG00 OHLCVTI")));
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"DS!%- 0"});
+  c.Send(MakeFrame(2, HistoryRequest("DR!% 00005 Z #3 nCNSG00 OHLCVTI")));
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??!%-"});
+  c.Send(MakeFrame(3, HistoryRequest("DR!% 00005 D #x nCNSG00")));
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??!%-"});
+  c.Send(MakeFrame(4, HistoryRequest("XX")));
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??  -"});
+  // Nothing before the first bar: the end alone.
+  c.Send(MakeFrame(5, HistoryRequest("DR!% 00005 D @TAACG00 TABCG00 OHLCVTI")));  // January 1999
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"DT!%-"});
+  EXPECT_TRUE(server_.running());
+  const std::string log = server_.StderrText();
+  EXPECT_NE(log.find("unknown symbol 'NOSUCH'"), std::string::npos) << log;
+}
+
+TEST_F(QuoteServerTest, TickRequestsAreAnsweredInBatches) {
+  StartServer();
+  Client c;
+  Login(c);
+  // "DR" + id "%2d" + blank + symbol + " ; #500 " + key: the trades of 00005
+  // up to 2025-03-13 16:00:00.
+  c.Send(MakeFrame(1, HistoryRequest("DR85 00005 ; #500 nCMQA00")));
+  const std::vector<std::string> texts = ReadHistoryReply(c);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), "DS85+ 500");
+  EXPECT_EQ(texts.back(), "DT85-");
+  // Batches of 60: more than the 50 after which the client hands a batch on.
+  for (std::size_t i = 1; i + 2 < texts.size(); ++i) EXPECT_EQ(DataRecords({texts[i]}).size(), 60u);
+  const std::vector<std::string> records = DataRecords(texts);
+  ASSERT_EQ(records.size(), 500u);
+  std::string previous;
+  for (const std::string& r : records) {
+    const std::string key = KeyOf(r);
+    ASSERT_EQ(key.size(), 7u) << r;
+    EXPECT_EQ(key.substr(0, 3), "nCM") << r;
+    const std::string sortable = key.substr(3, 2) + key.substr(5);  // hour, minute bytes, seconds
+    EXPECT_LE(previous, sortable) << r;
+    previous = sortable;
+    const std::map<char, double> f = Tokens(r);
+    EXPECT_GT(f.at('C'), 55.0) << r;
+    EXPECT_LT(f.at('C'), 70.0) << r;
+    EXPECT_GE(f.at('V'), 400) << r;
+    if (f.count('F')) EXPECT_EQ(f.at('F'), 'A') << r;
+  }
+  EXPECT_LE(KeyMinutes(KeyOf(records.back())), 960);
+
+  // Up to a moment of the day; a day without trading; an unknown symbol; a
+  // request that cannot be read.
+  c.Send(MakeFrame(2, HistoryRequest("DR86 00005 ; #500 nCMK_00")));  // 10:30, as it is
+  std::vector<std::string> morning = DataRecords(ReadHistoryReply(c));
+  ASSERT_FALSE(morning.empty());
+  EXPECT_LE(KeyMinutes(KeyOf(morning.back())), 10 * 60 + 30);
+  c.Send(MakeFrame(3, HistoryRequest("DR87 00005 ; #500 nCHQA00")));  // Saturday the 8th
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"DT87-"});
+  c.Send(MakeFrame(4, HistoryRequest("DR88 NOSUCH ; #500 nCMQA00")));
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"DS88- 0"});
+  c.Send(MakeFrame(5, HistoryRequest("DR89 00005 ; #500 nC")));
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??89-"});
 }
 
 // Runs the binary to its end; the exit status and what it wrote to standard error.

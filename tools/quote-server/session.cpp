@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "history.h"
+
 #include <chrono>
 #include <algorithm>
 #include <cctype>
@@ -132,6 +134,7 @@ Session::Session(int id, const SessionConfig& config, const LoginSeed& login, co
   Register(kRFV, &Session::OnRFV);
   Register(kRDL, &Session::OnRDL);
   Register(kRCD, &Session::OnRCD);
+  Register(kRQRH, &Session::OnRQRH);
   Register(kHNI, &Session::OnHNI);
   Register(kHPG, &Session::OnHPG);
   Register(kGSA, &Session::OnGSA);
@@ -514,6 +517,24 @@ void Session::OnRCD(const FieldReader& r) {
       Note("transfer " + std::to_string(tid) + " cancelled by the client");
       return;
     }
+  }
+}
+
+// History and tick requests: the whole answer goes out at once, in as many
+// frames as it needs.
+void Session::OnRQRH(const FieldReader& r) {
+  const std::uint16_t id = r.RequestId();
+  const HistoryAnswer answer = AnswerHistoryRequest(r.Rest(5), market_, clock_.Now());
+  if (answer.refused) {
+    Note(answer.note);
+  } else {
+    Detail(answer.note);
+  }
+  for (const std::string& text : answer.texts) {
+    std::string record;
+    PutNumber(record, id, 4);
+    record += text;
+    Send(kDQRH, record);
   }
 }
 

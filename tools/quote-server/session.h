@@ -100,6 +100,7 @@ class Session {
   void OnRFV(const FieldReader& r);
   void OnRDL(const FieldReader& r);
   void OnRCD(const FieldReader& r);
+  void OnRQRH(const FieldReader& r);
   void OnHNI(const FieldReader& r);
   void OnHPG(const FieldReader& r);
   void OnGSA(const FieldReader& r);

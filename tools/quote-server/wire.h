@@ -40,6 +40,7 @@ enum RecordClass : std::uint8_t {
 
   kDUPT = 100,     // server date and time
   kDUPi = 101,     // quote value
+  kDQRH = 109,     // history and tick replies
   kDQRF = 110,     // symbol record
   kDFV = 116,      // file offer
   kBOD = 117,      // download begins

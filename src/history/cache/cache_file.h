@@ -1,0 +1,76 @@
+// The history cache file: one file per symbol and period in the data folder,
+// named "H" + code + "." + period letter + "_" (the "H" only for codes that
+// begin with a number below 9999). All numbers little-endian.
+//
+//   header, 12 bytes: period letter (int16), decimals (uint8, 0xFF unset),
+//     reserved (1), number of blocks (uint16), reserved (2), total bar
+//     records (int32);
+//   per block (cached stretch, newest stretch first): record count n (int32),
+//     first-bar and last-bar texts (13 bytes each, "YYYYMMDD-HHMM"), then n
+//     bar records of 48 bytes, newest first: time (int32, seconds since 1970
+//     of the bar's local time), open, close, high, low (int32, x 10000,
+//     truncated toward zero), reserved (4), cumulative volume, turnover and
+//     open interest (doubles).
+//
+// The reader trusts nothing: every count is bounded by the bytes left, and a
+// file whose contents contradict the layout is reported as corrupt.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr size_t kCacheHeaderSize = 12;
+inline constexpr size_t kCacheBlockHeadSize = 30;
+inline constexpr size_t kCacheBarSize = 48;
+inline constexpr size_t kCacheTimeTextSize = 13;
+
+struct CCacheBarRecord {
+  int64_t time = 0;  // seconds since 1970 (the file holds 32 bits)
+  int32_t open = 0, close = 0, high = 0, low = 0;  // x 10000
+  double volume = 0, turnover = 0, interest = 0;
+};
+
+struct CCacheBlock {
+  int32_t count = 0;          // as announced
+  std::string first, last;    // as stored
+  std::vector<CCacheBarRecord> bars;  // newest first, as read
+};
+
+enum class ECacheFileStatus {
+  kOk,
+  kTruncated,  // the file ends early: what could be read is kept
+  kUnusable,   // too short or no bars: ignored as if absent
+  kCorrupt,    // contradicts the layout: not to be trusted
+};
+
+struct CCacheFileContents {
+  ECacheFileStatus status = ECacheFileStatus::kUnusable;
+  std::string problem;        // why, for the log
+  int16_t letter = 0;
+  int32_t decimals = -1;      // 0xFF reads as -1
+  uint16_t blockCount = 0;
+  int32_t total = 0;
+  std::vector<CCacheBlock> blocks;
+};
+
+// Reads a whole file image. Reading stops when the records read reach the
+// header's total or the bytes run out.
+CCacheFileContents ParseCacheFile(std::string_view bytes);
+
+// Writes a whole file image; false when a count does not fit its field.
+bool BuildCacheFile(char letter, int32_t decimals, const std::vector<CCacheBlock>& blocks, std::string& out);
+
+// The name of a code's cache file (without the folder). Plain codes keep
+// the documented name; the code is upper-cased (file names are case-sensitive
+// here) and every byte other than a letter, digit, '.', '-', '_', '&', '+'
+// or '#' is written as '%' and two hexadecimal digits, so no name can leave
+// the folder. Trailing blanks are not part of the code. Empty for an empty
+// code or one longer than 64 bytes.
+std::string CacheFileName(std::string_view code, char letter);
+
+// True when the text has the form "YYYYMMDD-HHMM" (digits and one '-').
+bool IsCacheTimeText(std::string_view text);

@@ -1,0 +1,453 @@
+#include "history.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "wire.h"
+
+namespace qs {
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+// Trading sessions in minutes of the day, Monday to Friday: 09:30-12:00, 13:00-16:00.
+struct Session {
+  int start, end;
+};
+constexpr Session kSessions[] = {{570, 720}, {780, 960}};
+constexpr int kTradingMinutes = 330;
+constexpr int kTickSlotSeconds = 15;
+
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = static_cast<std::int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y += m <= 2;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+unsigned DaysInMonth(std::int64_t y, unsigned m) {
+  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+  return m >= 1 && m <= 12 ? kDays[m - 1] : 30;
+}
+
+// 0 Sunday .. 6 Saturday; 1970-01-01 was a Thursday.
+int Weekday(std::int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7); }
+bool IsTradingDay(std::int64_t days) {
+  const int w = Weekday(days);
+  return w >= 1 && w <= 5;
+}
+
+const std::int64_t kFirstDataDay = DaysFromCivil(2000, 1, 3);
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t CodeHash(std::string_view code) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : code) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t Noise(std::uint64_t code, std::int64_t a, std::int64_t b) {
+  return Mix(code ^ Mix(static_cast<std::uint64_t>(a) * 0x100000001B3ull ^ static_cast<std::uint64_t>(b)));
+}
+
+// A triangle wave from -p/4 to p/4.
+std::int64_t Tri(std::int64_t x, std::int64_t p) {
+  const std::int64_t m = ((x % p) + p) % p;
+  return std::llabs(m - p / 2) - p / 4;
+}
+
+std::int64_t Scale(int decimals) {
+  std::int64_t p = 1;
+  for (int i = 0; i < decimals; ++i) p *= 10;
+  return p;
+}
+
+bool IsDailyLetter(char letter) { return letter == 'D' || letter == 'W' || letter == 'O'; }
+bool IsTickLetter(char letter) { return letter == 'T' || letter == 'R'; }
+int IntradayStep(char letter) {
+  switch (letter) {
+    case 'M': return 1;
+    case 'V': return 5;
+    case 'Q': return 15;
+    case 'F': return 30;
+    case 'H': return 60;
+    default: return 0;
+  }
+}
+
+// One bar or trade: its key time (exchange seconds; a date at 00:00 for the
+// daily letters), the span it covers, and its first and last trading day.
+struct Item {
+  std::int64_t key;
+  std::int64_t start;
+  std::int64_t end;
+  std::int64_t firstDay;
+  std::int64_t lastDay;
+};
+
+class Generator {
+ public:
+  Generator(const Instrument& inst) : m_seed(inst.seed()), m_code(CodeHash(inst.code())) {}
+
+  // The items of one day, oldest first.
+  std::vector<Item> DayItems(char letter, std::int64_t day) const {
+    std::vector<Item> out;
+    if (!IsTradingDay(day)) return out;
+    const std::int64_t base = day * kDay;
+    if (letter == 'D') {
+      out.push_back({base, base + 570 * 60, base + 960 * 60, day, day});
+    } else if (letter == 'W') {
+      if (Weekday(day) == 5) out.push_back({base, (day - 4) * kDay + 570 * 60, base + 960 * 60, day - 4, day});
+    } else if (letter == 'O') {
+      std::int64_t y;
+      unsigned m, d;
+      CivilFromDays(day, y, m, d);
+      const std::int64_t monthStart = DaysFromCivil(y, m, 1);
+      const std::int64_t monthEnd = monthStart + DaysInMonth(y, m) - 1;
+      std::int64_t last = monthEnd;
+      while (!IsTradingDay(last)) --last;
+      std::int64_t first = monthStart;
+      while (!IsTradingDay(first)) ++first;
+      if (day == last) out.push_back({base, first * kDay + 570 * 60, base + 960 * 60, first, day});
+    } else if (const int step = IntradayStep(letter)) {
+      for (const Session& s : kSessions) {
+        for (int e = (s.start / step + 1) * step; e <= s.end; e += step) {
+          const std::int64_t key = base + e * 60;
+          out.push_back({key, base + std::max(s.start, e - step) * 60, key, day, day});
+        }
+      }
+    } else if (IsTickLetter(letter)) {
+      for (const Session& s : kSessions) {
+        for (int slot = s.start * 60; slot < s.end * 60; slot += kTickSlotSeconds) {
+          const std::uint64_t h = Noise(m_code, day, slot);
+          if (h % 4 == 0) continue;  // nothing traded in this slot
+          const std::int64_t t = base + slot + static_cast<std::int64_t>(h % kTickSlotSeconds);
+          out.push_back({t, t, t, day, day});
+        }
+      }
+    }
+    return out;
+  }
+
+  // The price in units at a minute: two slow waves and a little noise.
+  std::int64_t PriceAt(std::int64_t minute) const {
+    const std::int64_t step = std::max<std::int64_t>(1, m_seed.step_max);
+    const std::int64_t ticks = Tri(minute, 4000) * 40 * step / 1000 + Tri(minute, 260) * 15 * step / 65 +
+                               static_cast<std::int64_t>(Noise(m_code, minute, 1) % 7) - 3;
+    const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
+    return std::max(tick, m_seed.price + ticks * tick);
+  }
+
+  std::string Price(std::int64_t units) const { return Hex(static_cast<std::uint64_t>(units)) + Digit(); }
+
+  static std::string Amount(std::uint64_t v) {
+    if (v <= 0xFFFFFFFFull) return Hex(v) + "0";
+    if (v / 1000 <= 0xFFFFFFFFull) return Hex(v / 1000) + "T";
+    return Hex(std::min<std::uint64_t>(v / 1000000, 0xFFFFFFFFull)) + "M";
+  }
+
+  std::string BarTokens(const Item& it, char letter, std::string_view fields) const {
+    const std::uint64_t h = Noise(m_code, it.key, 2);
+    const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
+    const std::int64_t close = IsTickLetter(letter) ? PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick
+                                                    : PriceAt(it.end / 60);
+    const std::int64_t open = PriceAt(it.start / 60);
+    const std::int64_t high = std::max(open, close) + static_cast<std::int64_t>(h % 4) * tick;
+    const std::int64_t low = std::max(tick, std::min(open, close) - static_cast<std::int64_t>((h >> 8) % 4) * tick);
+    std::int64_t minutes = (it.end - it.start) / 60;
+    if (IsDailyLetter(letter)) minutes = (it.lastDay - it.firstDay + 1) * kTradingMinutes;
+    minutes = std::max<std::int64_t>(1, minutes);
+    const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
+    const std::uint64_t volume =
+        static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)) * minutes);
+    const std::uint64_t turnover = volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(Scale(m_seed.decimals));
+    std::string out;
+    std::string seen;
+    for (char f : fields) {
+      if (seen.find(f) != std::string::npos) continue;
+      seen.push_back(f);
+      if (IsTickLetter(letter) && f != 'C' && f != 'V') continue;  // such bars carry no range
+      switch (f) {
+        case 'O': out += " O" + Price(open); break;
+        case 'H': out += " H" + Price(high); break;
+        case 'L': out += " L" + Price(low); break;
+        case 'C': out += " C" + Price(close); break;
+        case 'V': out += " V" + Amount(volume); break;
+        case 'T': out += " T" + Amount(turnover); break;
+        case 'I':
+          if (m_seed.open_interest > 0)
+            out += " I" + Amount(static_cast<std::uint64_t>(m_seed.open_interest + static_cast<std::int64_t>((h >> 24) % 1000)));
+          break;
+        default: break;
+      }
+    }
+    return out;
+  }
+
+  std::string TickTokens(const Item& it) const {
+    const std::uint64_t h = Noise(m_code, it.key, 3);
+    const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
+    const std::int64_t price = std::max(tick, PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick);
+    const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
+    std::string out = " C" + Price(price) + " V" + Amount(static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 8) % 10))));
+    if ((h >> 16) % 10 == 0) out += " FA";  // now and then an auction trade
+    return out;
+  }
+
+ private:
+  static std::string Hex(std::uint64_t v) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    do {
+      out.insert(out.begin(), digits[v & 15]);
+      v >>= 4;
+    } while (v != 0);
+    return out;
+  }
+  std::string Digit() const { return std::string(1, static_cast<char>('0' + std::clamp(m_seed.decimals, 0, 9))); }
+
+  const SymbolSeed& m_seed;
+  std::uint64_t m_code;
+};
+
+struct KeyParts {
+  std::int64_t y = -1;
+  int mo = -1, d = -1, h = -1, mi = -1, s = -1;
+};
+
+// The compact key form; `shifted` undoes the hour + 2 and minute + 6 of
+// history keys ('Q' keys carry the quarter).
+bool ReadKey(std::string_view text, char letter, bool shifted, KeyParts& k) {
+  if (text.size() != 5 && text.size() != 7) return false;
+  auto part = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(text[i])) - 'A'; };
+  k.y = text[0] == '*' ? -1 : part(0) + 1980;
+  k.mo = part(1) + 1;
+  k.d = part(2) + 1;
+  k.h = part(3);
+  k.mi = part(4);
+  if (text.size() == 7) {
+    if (text[5] < '0' || text[5] > '9' || text[6] < '0' || text[6] > '9') return false;
+    k.s = (text[5] - '0') * 10 + (text[6] - '0');
+  }
+  if (shifted) {
+    k.h -= 2;
+    k.mi = letter == 'Q' ? (static_cast<int>(static_cast<unsigned char>(text[4])) - 'C') * 15 : k.mi - 6;
+  }
+  return true;
+}
+
+// Exchange seconds of a key: unset parts as the latest (an end) or the
+// earliest (a start) moment they allow; no year is `now` for an end.
+std::int64_t KeySeconds(const KeyParts& k, bool end, std::int64_t now) {
+  if (k.y < 1980) return end ? now : kFirstDataDay * kDay;
+  const unsigned mo = k.mo >= 1 && k.mo <= 12 ? static_cast<unsigned>(k.mo) : (end ? 12u : 1u);
+  const unsigned dim = DaysInMonth(k.y, mo);
+  const unsigned d = k.d >= 1 && k.d <= static_cast<int>(dim) ? static_cast<unsigned>(k.d) : (end ? dim : 1u);
+  const std::int64_t day = DaysFromCivil(k.y, mo, d);
+  if (k.h < 0 || k.mi < 0) return day * kDay + (end ? kDay - 1 : 0);
+  return day * kDay + k.h * 3600 + k.mi * 60 + std::max(0, k.s);
+}
+
+char Part(std::int64_t v) { return static_cast<char>(static_cast<unsigned char>('A' + v)); }
+
+std::string ReplyKey(char letter, std::int64_t t) {
+  const std::int64_t days = FloorDiv(t, kDay);
+  const std::int64_t secs = t - days * kDay;
+  std::int64_t y;
+  unsigned m, d;
+  CivilFromDays(days, y, m, d);
+  const int hh = static_cast<int>(secs / 3600), mm = static_cast<int>(secs / 60 % 60), ss = static_cast<int>(secs % 60);
+  std::string k;
+  k.push_back(Part(y - 1980));
+  k.push_back(Part(m - 1));
+  k.push_back(Part(d - 1));
+  if (IsDailyLetter(letter)) {
+    k += "AA";
+  } else if (letter == 'H') {
+    k.push_back(Part(hh + 2));
+    k.push_back(Part(mm));
+  } else if (letter == 'F') {
+    k.push_back(Part(mm == 0 ? hh + 1 : hh + 2));
+    k.push_back(mm == 0 ? 'B' : 'A');
+  } else if (letter == 'Q') {
+    k.push_back(Part(hh + 2));
+    k.push_back(Part(mm / 15 + 2));
+  } else {
+    k.push_back(Part(hh + 2));
+    k.push_back(Part(mm + 6));
+    if (IsTickLetter(letter)) {
+      k.push_back(static_cast<char>('0' + ss / 10));
+      k.push_back(static_cast<char>('0' + ss % 10));
+    }
+  }
+  return k;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < s.size() && s[i] != ' ') ++i;
+    if (i > start) out.push_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+bool ReadCount(std::string_view word, char mark, int& out) {
+  if (word.size() < 2 || word[0] != mark || word.size() > 8) return false;
+  int v = 0;
+  for (char c : word.substr(1)) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return v > 0;
+}
+
+const Instrument* FindSymbol(const Market& market, std::string_view symbol) {
+  if (const Instrument* i = market.FindCode(symbol)) return i;
+  for (const Instrument& i : market.instruments())
+    if (!i.seed().alt.empty() && i.seed().alt == symbol) return &i;
+  return nullptr;
+}
+
+// Replies of a request that has items: a status, the records in blocks, the end.
+void AddReplies(HistoryAnswer& a, const std::string& id, const std::vector<std::string>& records, int perBlock) {
+  if (!records.empty()) {
+    std::string status = "DS" + id + "+ ";
+    PutDecimal(status, static_cast<std::int64_t>(records.size()));
+    a.texts.push_back(status);
+  }
+  for (std::size_t i = 0; i < records.size(); i += static_cast<std::size_t>(perBlock)) {
+    std::string text = "DT" + id + "+ ";
+    for (std::size_t j = i; j < records.size() && j < i + static_cast<std::size_t>(perBlock); ++j) {
+      if (j > i) text.push_back(' ');
+      text += records[j];
+    }
+    a.texts.push_back(std::move(text));
+  }
+  a.texts.push_back("DT" + id + "-");
+}
+
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 60)) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  return out;
+}
+
+}  // namespace
+
+HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, std::int64_t now) {
+  HistoryAnswer a;
+  const std::string id = text.size() >= 4 ? std::string(text.substr(2, 2)) : std::string("  ");
+  auto refuse = [&](const std::string& why) {
+    a.texts = {"??" + id + "-"};
+    a.refused = true;
+    a.note = "history request refused (" + why + "): '" + Printable(text) + "'";
+    return a;
+  };
+  if (text.size() < 5 || text.substr(0, 2) != "DR" || text[4] != ' ') return refuse("not a DR request");
+  const std::vector<std::string_view> w = Words(text.substr(5));
+  if (w.size() < 4) return refuse("too few words");
+
+  const Instrument* inst = FindSymbol(market, w[0]);
+  const bool tick = w[1] == ";";
+  if (!inst) {
+    a.texts = {"DS" + id + "- 0"};
+    a.refused = true;
+    a.note = std::string(tick ? "tick" : "history") + " request for unknown symbol '" + Printable(w[0]) + "'";
+    return a;
+  }
+  const Generator gen(*inst);
+
+  if (tick) {
+    int count = 0;
+    KeyParts k;
+    if (!ReadCount(w[2], '#', count) || !ReadKey(w[3], ' ', false, k)) return refuse("bad tick request");
+    count = std::min(count, kMaxTicksPerRequest);
+    const std::int64_t end = std::min(KeySeconds(k, true, now), now);
+    const std::vector<Item> day = gen.DayItems('R', FloorDiv(end, kDay));
+    std::vector<std::string> records;
+    for (auto it = day.rbegin(); it != day.rend() && static_cast<int>(records.size()) < count; ++it)
+      if (it->key <= end) records.push_back("R" + ReplyKey('R', it->key) + gen.TickTokens(*it));
+    std::reverse(records.begin(), records.end());
+    AddReplies(a, id, records, kTicksPerBlock);
+    a.note = "ticks of " + inst->code() + ": " + std::to_string(records.size());
+    return a;
+  }
+
+  if (w[1].size() != 1) return refuse("bad period");
+  const char letter = w[1][0];
+  if (!IsDailyLetter(letter) && !IntradayStep(letter) && !IsTickLetter(letter)) return refuse("unknown period");
+  const bool range = !w[2].empty() && w[2][0] == '@';
+  int count = kMaxBarsPerRequest;
+  KeyParts endKey, startKey;
+  if (range) {
+    if (!ReadKey(w[2].substr(1), letter, true, startKey)) return refuse("bad start key");
+  } else if (!ReadCount(w[2], '#', count)) {
+    return refuse("bad count");
+  }
+  if (!ReadKey(w[3], letter, true, endKey)) return refuse("bad end key");
+  const std::string_view fields = w.size() > 4 ? w[4] : std::string_view("OHLCVT");
+  count = std::min(count, kMaxBarsPerRequest);
+
+  const std::int64_t end = std::min(KeySeconds(endKey, true, now), now);
+  const std::int64_t start = range ? KeySeconds(startKey, false, now) : kFirstDataDay * kDay;
+  const std::int64_t endDay = FloorDiv(end, kDay), startDay = FloorDiv(start, kDay);
+  std::vector<Item> picked;  // newest first
+  // A weekly or monthly bar lies on a later day than the request's end while
+  // its period runs: look that far ahead.
+  const std::int64_t ahead = letter == 'O' ? 31 : letter == 'W' ? 6 : 0;
+  for (std::int64_t day = endDay + ahead; day >= kFirstDataDay && static_cast<int>(picked.size()) < count; --day) {
+    const std::vector<Item> items = gen.DayItems(letter, day);
+    bool before = false;
+    for (auto it = items.rbegin(); it != items.rend() && static_cast<int>(picked.size()) < count; ++it) {
+      if (it->start > now) continue;  // not begun yet
+      if (IsDailyLetter(letter) ? it->firstDay > endDay : it->key > end) continue;
+      if (IsDailyLetter(letter) ? it->lastDay < startDay : it->key < start) {
+        before = true;
+        break;
+      }
+      picked.push_back(*it);
+    }
+    if (before) break;
+  }
+  std::vector<std::string> records;
+  records.reserve(picked.size());
+  for (auto it = picked.rbegin(); it != picked.rend(); ++it)
+    records.push_back("R" + ReplyKey(letter, it->key) + gen.BarTokens(*it, letter, fields));
+  AddReplies(a, id, records, kBarsPerBlock);
+  a.note = "history of " + inst->code() + " " + std::string(1, letter) + ": " + std::to_string(records.size()) + " bars";
+  return a;
+}
+
+}  // namespace qs
