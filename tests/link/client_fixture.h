@@ -1,0 +1,141 @@
+// Scaffolding of the quote client tests: a client on a zip framer over a
+// memory port, fed with frames whose bodies the tests write byte by byte,
+// and recorders for what the client hands on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history/news/news_cache.h"
+#include "link/client/client_shell.h"
+#include "link/client/data_managers.h"
+#include "link/client/quote_client.h"
+#include "link/session/link_framer.h"
+#include "link_test_util.h"
+#include "memory_port.h"
+#include "settings/app_settings.h"
+#include "store/common/globals.h"
+#include "store/watchers/watcher.h"
+
+namespace clienttest {
+
+using namespace std::string_literals;
+
+// Everything a watcher was told, shared with the test (the watcher itself
+// belongs to whoever it was handed to).
+struct Log {
+  std::vector<std::string> lines;
+  std::vector<int> states;
+};
+
+class RecordingWatcher : public CNullWatcher {
+ public:
+  RecordingWatcher(int32_t clientId, std::shared_ptr<Log> log) : CNullWatcher(clientId), m_log(std::move(log)) {}
+  int OnItemValue(std::string text, uint16_t fieldId, int kind, std::string value) override {
+    m_log->lines.push_back(text + "|" + std::to_string(fieldId) + "|" + std::to_string(kind) + "|" + value);
+    return 0;
+  }
+  int OnConnectState(int state) override {
+    m_log->states.push_back(state);
+    return 0;
+  }
+
+ private:
+  std::shared_ptr<Log> m_log;
+};
+
+class RecordingShell : public CLinkShell {
+ public:
+  void ClearMarquee() override { calls.push_back("ClearMarquee"); }
+  void AddMarqueeNewsById(int kind, int id) override {
+    calls.push_back("Marquee " + std::to_string(kind) + " " + std::to_string(id));
+  }
+  void UpdateTitle() override { calls.push_back("UpdateTitle"); }
+  void RebuildMenu() override { calls.push_back("RebuildMenu"); }
+  void StopKeepAliveTimer() override { calls.push_back("StopKeepAlive"); }
+  void RefreshConnectionStatus() override { calls.push_back("RefreshStatus"); }
+  void ShowConnectionLogLine(const std::string& line) override { calls.push_back("Log " + line); }
+  void DestroyConnectionLog() override { calls.push_back("DestroyLog"); }
+  std::string GetOSVersionText() override { return "TestOS 1"; }
+  std::vector<std::string> calls;
+};
+
+// A client on a framer on a memory port, all held by the connection's
+// globals (the fixture's tear-down deletes them as the disconnect does).
+class ClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pList = new CWatcherList();
+    SetWatcherList(m_pList);
+    SetLinkShell(&shell);
+    AppSettings().m_nGMT = -480;
+    AppSettings().m_nLanguage = 1;
+    port = new CMemoryPort(1 << 18);
+    framer = new CZipLinkFramer(port);
+    SetLinkPort(port);
+    SetLinkFramer(framer);
+    MakeClient();
+  }
+  void TearDown() override {
+    TearDownDataManagers();
+    delete GetHistNewsCache();
+    SetHistNewsCache(nullptr);
+    SetLinkShell(nullptr);
+    SetWatcherList(nullptr);
+    delete m_pList;
+    g_nDataManagersReady = 0;
+  }
+
+  // Overridden by tests that need a client subclass.
+  virtual void MakeClient() {
+    client = new CQuoteClient(framer);
+    SetQuoteClient(client);
+  }
+
+  // One frame with these records (each a class byte and its text),
+  // separated by NULs as the server batches them.
+  void Feed(const std::vector<std::string>& records) {
+    std::string body;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (i) body.push_back('\0');
+      body += records[i];
+    }
+    port->inbox += linktest::Frame(body, m_nSeq++);
+  }
+  void FeedAndDispatch(const std::vector<std::string>& records) {
+    Feed(records);
+    client->DispatchMessages();
+  }
+  // The records of every frame the client sent so far.
+  std::vector<std::string> SentRecords() {
+    client->Flush();
+    std::vector<std::string> out;
+    for (const auto& f : linktest::ParseFrames(port->outbox)) {
+      size_t pos = 0;
+      while (pos <= f.body.size()) {
+        size_t end = f.body.find('\0', pos);
+        if (end == std::string::npos) end = f.body.size();
+        out.push_back(f.body.substr(pos, end - pos));
+        pos = end + 1;
+      }
+    }
+    return out;
+  }
+  std::shared_ptr<Log> AddListWatcher() {
+    auto log = std::make_shared<Log>();
+    m_pList->Add(std::make_unique<RecordingWatcher>(m_pList->NextClientId(), log));
+    return log;
+  }
+
+  RecordingShell shell;
+  CMemoryPort* port = nullptr;
+  CZipLinkFramer* framer = nullptr;
+  CQuoteClient* client = nullptr;
+  CWatcherList* m_pList = nullptr;
+  uint16_t m_nSeq = 0;
+};
+
+}  // namespace clienttest
