@@ -56,6 +56,22 @@ bool SaveSecret(CRegSettings& reg, const char* section, const char* name, const 
   return value.empty();
 }
 
+// Clears `status`, writes one section through `write` (false when a value
+// could not be kept) and the store to disk. False, with the reasons in
+// `status`, when either part failed.
+template <class Write>
+bool SaveSection(CRegistryStore& store, const char* section, std::string& status, Write&& write) {
+  status.clear();
+  CRegSettings reg(store);
+  reg.Open(section);
+  bool ok = write(reg);
+  if (!reg.Flush()) {
+    ok = false;
+    status += store.GetLastMessage();
+  }
+  return ok;
+}
+
 }  // namespace
 
 CAppSettings::CAppSettings() {
@@ -117,14 +133,10 @@ void CAppSettings::LoadGeneral() {
 }
 
 bool CAppSettings::SaveGeneral() {
-  m_strSaveStatus.clear();
-  bool ok;
-  {
-    CRegSettings reg(Store());
-    reg.Open(kGeneral);
+  return SaveSection(Store(), kGeneral, m_strSaveStatus, [this](CRegSettings& reg) {
     reg.WriteString("Modem Init", m_strModemInit);
     reg.WriteString("Dial Dest", m_strDialDest);
-    ok = SaveSecret(reg, kGeneral, "NetVariable", m_strNetVariable, m_strSaveStatus);
+    const bool ok = SaveSecret(reg, kGeneral, "NetVariable", m_strNetVariable, m_strSaveStatus);
     reg.WriteInt("Host Port", m_nHostPort);
     reg.WriteShort("Type", m_nType);
     reg.WriteInt("Port", m_nPort);
@@ -140,12 +152,8 @@ bool CAppSettings::SaveGeneral() {
     }
     reg.WriteString("DialList", m_strDialList[0] + "==" + m_strDialList[1] + "==" + m_strDialList[2]);
     reg.WriteString("ConnList", m_strConnList[0] + "==" + m_strConnList[1] + "==" + m_strConnList[2]);
-    if (!reg.Flush()) {
-      ok = false;
-      m_strSaveStatus += Store().GetLastMessage();
-    }
-  }
-  return ok;
+    return ok;
+  });
 }
 
 void CAppSettings::LoadProxy() {
@@ -161,21 +169,12 @@ void CAppSettings::LoadProxy() {
 }
 
 bool CAppSettings::SaveProxy() {
-  m_strSaveStatus.clear();
-  bool ok;
-  {
-    CRegSettings reg(Store());
-    reg.Open(kProxy);
+  return SaveSection(Store(), kProxy, m_strSaveStatus, [this](CRegSettings& reg) {
     reg.WriteLong("UseProxy", m_bUseProxy);
     reg.WriteDWord("ProxyPort", m_dwProxyPort);
     reg.WriteString("ProxyAddress", m_strProxyAddress);
     reg.WriteLong("ProxyNeedAuthorizaion", m_bProxyNeedAuth);
     reg.WriteString("ProxyUserName", m_strProxyUserName);
-    ok = SaveSecret(reg, kProxy, "ProxyPassword", m_strProxyPassword, m_strSaveStatus);
-    if (!reg.Flush()) {
-      ok = false;
-      m_strSaveStatus += Store().GetLastMessage();
-    }
-  }
-  return ok;
+    return SaveSecret(reg, kProxy, "ProxyPassword", m_strProxyPassword, m_strSaveStatus);
+  });
 }

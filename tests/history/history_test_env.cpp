@@ -1,33 +1,10 @@
 // Every history test runs with its own program folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include "support/temp_home.h"
 
 namespace {
 
-class HistoryTestEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/cvhistory.XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) {
-      m_dir = tmpl;
-      ::setenv("CORVANTI_HOME", m_dir.c_str(), 1);
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-  }
-
- private:
-  std::string m_dir;
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HistoryTestEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment("cvhistory"));
 
 }  // namespace

@@ -4,26 +4,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <fstream>
-#include <sstream>
 
-#include "platform/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 
+using testsupport::Put;
+using testsupport::Slurp;
+using testsupport::TempHome;
+
 namespace {
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
 
 // Sets an environment variable for the scope of the object.
 class ScopedEnv {

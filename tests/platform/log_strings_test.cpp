@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -8,18 +7,14 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/strings.h"
-#include "platform/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using testsupport::Slurp;
+using testsupport::TempHome;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+namespace {
 
 const std::regex kLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : .*)");
 

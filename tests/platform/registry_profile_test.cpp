@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "platform/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 
+using testsupport::Put;
+using testsupport::Slurp;
+using testsupport::TempHome;
+
 namespace {
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
 
 std::vector<fs::path> AsideFiles(const fs::path& dir) {
   std::vector<fs::path> out;

@@ -2,30 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/registry.h"
-#include "platform/temp_home.h"
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 
+using testsupport::Put;
+using testsupport::Slurp;
+using testsupport::TempHome;
+
 namespace {
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
 
 class FakeSecrets : public CSecretStore {
  public:

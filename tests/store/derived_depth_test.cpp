@@ -6,31 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "store_fixture.h"
+#include "derived_fixture.h"
 
 namespace {
-
-using storetest::MakeWatcher;
-using storetest::NewLog;
 
 // The empty depth text: volume(count)   volume(count).
 const std::string kEmptyDepth = "    (   )       (   )    ";
 
-class DerivedDepthTest : public storetest::StoreFixture {
- protected:
-  void Watch(const std::string& symbol, std::initializer_list<int> fields) {
-    for (int field : fields) ASSERT_GT(table->WatchField(symbol, field, MakeWatcher(1, log)) + 1, 0) << field;
-  }
-  void Feed(const std::string& symbol, char feedChar, const std::string& value, int kind = 2) {
-    int index = table->FindField(symbol, static_cast<unsigned char>(feedChar));
-    ASSERT_GE(index, 0) << "no feed item " << feedChar;
-    ASSERT_EQ(table->SetItemValue(index, value, kind), 1);
-  }
-  std::string Text(const std::string& symbol, int field) { return table->GetFieldText(symbol, field); }
-  bool Exists(const std::string& symbol, int field) { return table->FindField(symbol, field) >= 0; }
-
-  std::shared_ptr<storetest::RecordingWatcher::Log> log = NewLog();
-};
+class DerivedDepthTest : public storetest::DerivedFixture {};
 
 int CountValues(const std::string& list) {
   int n = 1;

@@ -8,32 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "derived_fixture.h"
 #include "store/items/derived_common.h"
-#include "store_fixture.h"
 
 namespace {
 
-using storetest::MakeWatcher;
-using storetest::NewLog;
-
-class DerivedPriceTest : public storetest::StoreFixture {
- protected:
-  // Watches fields of a symbol (feed characters or derived ids) so that the
-  // items exist, as a page would.
-  void Watch(const std::string& symbol, std::initializer_list<int> fields) {
-    for (int field : fields) ASSERT_GT(table->WatchField(symbol, field, MakeWatcher(1, log)) + 1, 0) << field;
-  }
-  // A value received for a feed item of the symbol.
-  void Feed(const std::string& symbol, char feedChar, const std::string& value, int kind = 2) {
-    int index = table->FindField(symbol, static_cast<unsigned char>(feedChar));
-    ASSERT_GE(index, 0) << "no feed item " << feedChar;
-    ASSERT_EQ(table->SetItemValue(index, value, kind), 1);
-  }
-  std::string Text(const std::string& symbol, int field) { return table->GetFieldText(symbol, field); }
-  bool Exists(const std::string& symbol, int field) { return table->FindField(symbol, field) >= 0; }
-
-  std::shared_ptr<storetest::RecordingWatcher::Log> log = NewLog();
-};
+class DerivedPriceTest : public storetest::DerivedFixture {};
 
 // ---------------------------------------------------------------------------
 // Bid, ask and mid.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "history/core/floor_div.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 
@@ -9,11 +10,7 @@ namespace {
 
 constexpr int64_t kDaySeconds = 86400;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
+using civil::FloorDiv;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12; the day
 // may lie outside the month and simply counts on).

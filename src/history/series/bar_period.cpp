@@ -1,5 +1,8 @@
 #include "history/series/bar_period.h"
 
+#include <optional>
+
+#include "history/core/floor_div.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 
@@ -53,11 +56,7 @@ constexpr int64_t kMinute = 60;
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
+using civil::FloorDiv;
 
 // Civil seconds of 00:00 on a date whose month may lie outside 1..12.
 int64_t DateSeconds(int64_t y, int64_t m, int64_t d) {
@@ -72,16 +71,27 @@ int64_t LastDayOfMonth(int64_t y, int64_t m) {
   return DateSeconds(y, m + 1, 1) - kDay;
 }
 
-// The exchange-time parts of a user key with the seconds set to 0, as civil
-// seconds and normalised parts. False when the key has no year.
-bool ExchangeStart(const CTimeKey& key, int64_t& t, CTimeKey& parts) {
+// A user key in exchange time with the seconds set to 0: its civil seconds,
+// normalised parts and the starts of its day and hour.
+struct ExchangeMinute {
+  int64_t t = 0;
+  CTimeKey parts;
+  int64_t dayStart = 0;
+  int64_t hourStart = 0;
+};
+
+// Nothing when the key has no year.
+std::optional<ExchangeMinute> ExchangeStart(const CTimeKey& key) {
   CTimeKey k = key;
   k.ToExchangeTime();
-  if (k.year == CTimeKey::kWild) return false;
+  if (k.year == CTimeKey::kWild) return std::nullopt;
   k.second = 0;
-  if (!k.ToCivilSeconds(t)) return false;
-  parts = CTimeKey::FromCivilSeconds(t);
-  return true;
+  ExchangeMinute at;
+  if (!k.ToCivilSeconds(at.t)) return std::nullopt;
+  at.parts = CTimeKey::FromCivilSeconds(at.t);
+  at.dayStart = at.t - (static_cast<int64_t>(at.parts.hour) * kHour + at.parts.minute * kMinute);
+  at.hourStart = at.t - at.parts.minute * kMinute;
+  return at;
 }
 
 CTimeKey BackToUser(int64_t t) {
@@ -194,11 +204,9 @@ void CBarPeriod::Serialize(CArchive& ar) {
 }
 
 CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag) {
-  int64_t t;
-  CTimeKey p;
-  if (!ExchangeStart(key, t, p)) return key;
-  const int64_t dayStart = t - (static_cast<int64_t>(p.hour) * kHour + p.minute * kMinute);
-  const int64_t hourStart = t - p.minute * kMinute;
+  const std::optional<ExchangeMinute> start = ExchangeStart(key);
+  if (!start) return key;
+  auto [t, p, dayStart, hourStart] = *start;
   const int32_t minute = p.minute;
   const int32_t type = period.GetType();
   switch (type) {
@@ -270,11 +278,9 @@ CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag)
 }
 
 CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, int flag) {
-  int64_t t;
-  CTimeKey p;
-  if (!ExchangeStart(endKey, t, p)) return endKey;
-  const int64_t dayStart = t - (static_cast<int64_t>(p.hour) * kHour + p.minute * kMinute);
-  const int64_t hourStart = t - p.minute * kMinute;
+  const std::optional<ExchangeMinute> start = ExchangeStart(endKey);
+  if (!start) return endKey;
+  auto [t, p, dayStart, hourStart] = *start;
   const int32_t type = period.GetType();
   // Moves t back to the grid point at or before it, then one step further.
   auto gridBack = [&](int64_t origin, int64_t step) {

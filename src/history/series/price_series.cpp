@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "store/symbols/symbol_record.h"
@@ -39,6 +40,16 @@ double PowerOf10(int n) {
   double p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
   return p;
+}
+
+// The decimal places a tick size calls for: 4 below 0.001, 3 below 0.01,
+// 2 below 0.1, 1 below 1, else 0.
+int TickDecimals(double tick) {
+  if (tick < 0.001) return 4;
+  if (tick < 0.01) return 3;
+  if (tick < 0.1) return 2;
+  if (tick < 1) return 1;
+  return 0;
 }
 
 // The value of hexadecimal digits v under a scale character.
@@ -135,44 +146,30 @@ void CPriceSeries::ReleasePendingRequest() {
 
 // ---- navigation ----
 
-CPriceBar* CPriceSeries::GetFirstBar() {
-  if (m_bars.empty()) {
-    m_cursor = -1;
-    return nullptr;
-  }
-  m_cursor = m_bars.size() > 1 ? 1 : -1;
-  return m_bars.front().get();
-}
-
-CPriceBar* CPriceSeries::GetNextBar() {
+CPriceBar* CPriceSeries::StepCursor(int64_t step) {
   if (m_cursor < 0 || m_cursor >= static_cast<int64_t>(m_bars.size())) {
     m_cursor = -1;
     return nullptr;
   }
   CPriceBar* bar = m_bars[m_cursor].get();
-  ++m_cursor;
+  m_cursor += step;
   if (m_cursor >= static_cast<int64_t>(m_bars.size())) m_cursor = -1;
   return bar;
 }
 
-CPriceBar* CPriceSeries::GetLastBar() {
-  if (m_bars.empty()) {
-    m_cursor = -1;
-    return nullptr;
-  }
-  m_cursor = static_cast<int64_t>(m_bars.size()) - 2;
-  return m_bars.back().get();
+CPriceBar* CPriceSeries::GetFirstBar() {
+  m_cursor = 0;
+  return StepCursor(1);
 }
 
-CPriceBar* CPriceSeries::GetPrevBar() {
-  if (m_cursor < 0 || m_cursor >= static_cast<int64_t>(m_bars.size())) {
-    m_cursor = -1;
-    return nullptr;
-  }
-  CPriceBar* bar = m_bars[m_cursor].get();
-  --m_cursor;
-  return bar;
+CPriceBar* CPriceSeries::GetNextBar() { return StepCursor(1); }
+
+CPriceBar* CPriceSeries::GetLastBar() {
+  m_cursor = static_cast<int64_t>(m_bars.size()) - 1;
+  return StepCursor(-1);
 }
+
+CPriceBar* CPriceSeries::GetPrevBar() { return StepCursor(-1); }
 
 bool CPriceSeries::SeekBar(int32_t n) {
   if (n < 0 || n >= GetBarCount()) {
@@ -276,34 +273,36 @@ bool CPriceSeries::NoRangePrices() const {
   return kind == 17 || kind == 18;  // per change, per tick: bars carry no range
 }
 
-template <class Get>
-double CPriceSeries::Highest(int32_t a, int32_t b, double none, Get get) const {
-  const int32_t count = GetBarCount();
+namespace {
+
+// The value `get` gives for bars a..b (a below 0 from the first, b out of
+// range to the last) that `better` puts first; `none` when there are none.
+template <class Get, class Better>
+double ExtremeOf(const std::deque<std::unique_ptr<CPriceBar>>& bars, int32_t a, int32_t b, double none, Get get,
+                 Better better) {
+  const int32_t count = static_cast<int32_t>(bars.size());
   if (b < 0 || b >= count) b = count - 1;
   if (a < 0) a = 0;
   double best = none;
   bool any = false;
   for (int32_t i = a; i <= b; ++i) {
-    const double v = get(*m_bars[i]);
-    if (!any || v > best) best = v;
+    const double v = get(*bars[i]);
+    if (!any || better(v, best)) best = v;
     any = true;
   }
   return best;
 }
 
+}  // namespace
+
+template <class Get>
+double CPriceSeries::Highest(int32_t a, int32_t b, double none, Get get) const {
+  return ExtremeOf(m_bars, a, b, none, get, std::greater<>());
+}
+
 template <class Get>
 double CPriceSeries::Lowest(int32_t a, int32_t b, double none, Get get) const {
-  const int32_t count = GetBarCount();
-  if (b < 0 || b >= count) b = count - 1;
-  if (a < 0) a = 0;
-  double best = none;
-  bool any = false;
-  for (int32_t i = a; i <= b; ++i) {
-    const double v = get(*m_bars[i]);
-    if (!any || v < best) best = v;
-    any = true;
-  }
-  return best;
+  return ExtremeOf(m_bars, a, b, none, get, std::less<>());
 }
 
 double CPriceSeries::GetHighestOpen(int32_t a, int32_t b) const {
@@ -478,18 +477,9 @@ std::string CPriceSeries::FormatRequest(int32_t count) const {
 void CPriceSeries::RoundToTick(double& price) const {
   const double tick = m_tickSize;
   if (tick == 0 || !std::isfinite(price)) return;
-  double k;
-  if (tick < 0.001) {
-    k = 10000;
-  } else if (tick < 0.01) {
-    k = 1000;
-  } else if (tick < 0.1) {
-    k = 100;
-  } else if (tick < 1) {
-    k = 10;
-  } else {
-    return;  // whole-unit ticks need no notation
-  }
+  const int places = TickDecimals(tick);
+  if (places == 0) return;  // whole-unit ticks need no notation
+  const double k = PowerOf10(places);
   const double i = std::trunc(price);
   double r = price - i;
   const int64_t c = static_cast<int64_t>(1.0 / tick + 0.5);
@@ -521,18 +511,7 @@ void CPriceSeries::SnapToTick(double& price) const {
   const double i = static_cast<double>(whole);
   const double r = price - i;
   if (r < 0.001) return;
-  double k;
-  if (tick < 0.001) {
-    k = 0.0001;
-  } else if (tick < 0.01) {
-    k = 0.001;
-  } else if (tick < 0.1) {
-    k = 0.01;
-  } else if (tick < 1) {
-    k = 0.1;
-  } else {
-    k = 1;
-  }
+  const double k = 1.0 / PowerOf10(TickDecimals(tick));
   price = i + (r / tick) * k;
 }
 

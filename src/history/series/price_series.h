@@ -157,6 +157,9 @@ class CPriceSeries {
   void SnapToTick(double& price) const;
 
  private:
+  // The bar at the cursor, the cursor moved `step` bars on (-1 once it
+  // leaves the series); null, the cursor at -1, when it is on no bar.
+  CPriceBar* StepCursor(int64_t step);
   // Index of the cursor; -1 when it is at the end.
   void FixCursorAfterInsert(int64_t index);
   void FixCursorAfterRemove(int64_t index);
