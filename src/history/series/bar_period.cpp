@@ -280,7 +280,11 @@ CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag)
 CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, int flag) {
   const std::optional<ExchangeMinute> start = ExchangeStart(endKey);
   if (!start) return endKey;
-  auto [t, p, dayStart, hourStart] = *start;
+  // Plain locals, not a structured binding: the lambda below captures t.
+  int64_t t = start->t;
+  const CTimeKey& p = start->parts;
+  const int64_t dayStart = start->dayStart;
+  const int64_t hourStart = start->hourStart;
   const int32_t type = period.GetType();
   // Moves t back to the grid point at or before it, then one step further.
   auto gridBack = [&](int64_t origin, int64_t step) {
