@@ -558,6 +558,45 @@ TEST_F(HistoryCacheTest, FailuresEndTheRequestAndForeignIdsGoToTheHistoryManager
   EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(HistoryCacheTest, TheHistoryManagerNeverTakesAnIdTheCacheHasOut) {
+  CHistoryDataCache cache(folder);
+  SetHistoryDataCache(&cache);
+  CHistoryManager manager;
+  SetHistoryManager(&manager);
+  CHistoryNetManager net;
+  SetHistoryNetManager(&net);
+  cache.Request(Query(2, 1));
+  ASSERT_TRUE(cache.IsPending(100));
+  SetHistoryRequestIdCounterForTesting(0);  // the shared counter came round to 100 again
+  std::vector<Delivery> managerLog;
+  CHistoryQuery mq;
+  mq.symbol = "00700";
+  mq.period = CBarPeriod(kPeriodDaily);
+  mq.count = 10;
+  mq.owner = std::make_unique<HistoryWatcher>(50, &managerLog);
+  EXPECT_EQ(manager.Request(std::move(mq)), 101);
+  ASSERT_EQ(sender.sent.size(), 2u);
+  EXPECT_EQ(sender.sent[1].second.substr(0, 4), "DR!&");
+
+  // Each reply reaches its own requester: 100 ('!' '%') the cache's, 101
+  // ('!' '&') the manager's.
+  RouteHistoryReplyToCache(cache, "DT!%+ " + DailyRecord(14, 1010));
+  RouteHistoryReplyToCache(cache, "DT!&+ " + DailyRecord(13, 3800));
+  RouteHistoryReplyToCache(cache, "DT!&-");
+  RouteHistoryReplyToCache(cache, "DT!%-");
+  ASSERT_EQ(managerLog.size(), 1u);
+  ASSERT_EQ(managerLog[0].closes.size(), 1u);
+  EXPECT_NEAR(managerLog[0].closes[0], 38.00, 1e-9);
+  ASSERT_EQ(log.size(), 2u);
+  ASSERT_EQ(log[0].closes.size(), 1u);
+  EXPECT_NEAR(log[0].closes[0], 10.10, 1e-9);
+  EXPECT_TRUE(log[1].end);
+  EXPECT_EQ(manager.GetOutstandingCount(), 0);
+  EXPECT_FALSE(cache.IsPending(100));
+  SetHistoryDataCache(nullptr);
+  SetHistoryNetManager(nullptr);
+}
+
 TEST_F(HistoryCacheTest, ClosingAViewLeavesNothingPointingAtIt) {
   CHistoryCacheEngine engine(folder);
   engine.Request(Query(300, 7));

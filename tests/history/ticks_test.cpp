@@ -524,6 +524,19 @@ TEST_F(TickRequests, WithoutASessionTheRequestIsKeptButNotSent) {
   EXPECT_TRUE(m.IsIdBusy(80));
 }
 
+// The connection's manager is a global of the ticks library itself (no link
+// code needed to reach it); a manager that goes away takes the global along.
+TEST(TickRequestGlobal, HeldUntilTheManagerIsDeleted) {
+  ASSERT_EQ(GetTickRequestManager(), nullptr);
+  auto* manager = new CTickRequestManager();
+  SetTickRequestManager(manager);
+  EXPECT_EQ(GetTickRequestManager(), manager);
+  { CTickRequestManager gone; }  // another manager's end leaves the global alone
+  EXPECT_EQ(GetTickRequestManager(), manager);
+  delete manager;
+  EXPECT_EQ(GetTickRequestManager(), nullptr);
+}
+
 // A reply as the loopback quote server sends it for "DR82 00005 ; #5
 // nCMQA00": five trades from 15:58:36 on (the minute byte + 6 passes 0x7F).
 TEST_F(TickRequests, ARepliedTickListFromTheQuoteServerIsRead) {

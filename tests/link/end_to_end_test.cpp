@@ -1,97 +1,22 @@
 // The client against the loopback quote server over real TCP: prompt and
 // login, symbol records, watched fields with their first values and live
-// updates, the server clock, and the disconnect.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// updates, the server clock (also against the computer's clock), daily bars
+// and transactions through the reply router, and the disconnect.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <functional>
+#include <ctime>
 #include <map>
-#include <thread>
 
-#include "client_fixture.h"
+#include "e2e_fixture.h"
 #include "history/managers/history_manager.h"
 #include "history/series/bar_period.h"
 #include "history/ticks/tick_request_manager.h"
-#include "link/ports/sock_port.h"
-#include "platform/log.h"
-#include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 
 namespace clienttest {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-const char kPassword[] = "e2e-s3cret-4711";
-
-// The server binary as a child process; killed when the test ends.
-class ServerProcess {
- public:
-  ~ServerProcess() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_out >= 0) ::close(m_out);
-  }
-
-  // Starts the server and reads the port from its first line; 0 on failure.
-  unsigned Start(const std::vector<std::string>& args, const std::string& env, const std::string& logPath) {
-    int out[2];
-    if (::pipe(out) != 0) return 0;
-    m_pid = ::fork();
-    if (m_pid < 0) return 0;
-    if (m_pid == 0) {
-      ::dup2(out[1], 1);
-      const int err = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err >= 0) ::dup2(err, 2);
-      ::close(out[0]);
-      ::putenv(const_cast<char*>(env.c_str()));
-      std::vector<char*> argv{const_cast<char*>(QS_BINARY)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(QS_BINARY, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    m_out = out[0];
-    std::string line;
-    const auto deadline = Clock::now() + 10s;
-    while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
-      pollfd p{m_out, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      const ssize_t n = ::read(m_out, buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-    }
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.rfind(prefix, 0) != 0) return 0;
-    return static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_out = -1;
-};
-
-class OutgoingMonitor : public CPortMonitor {
- public:
-  void ShowBytes(const uint8_t* data, int32_t length, int incoming) override {
-    if (!incoming) out.append(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
-  }
-  std::string out;
-};
 
 // A view's watcher: every value of one field, and the symbol record answer.
 struct FieldLog {
@@ -115,127 +40,28 @@ class FieldWatcher : public CNullWatcher {
   std::shared_ptr<FieldLog> m_log;
 };
 
-// A chart's and an intraday page's watcher.
-struct DataLog {
-  std::vector<int> historyBars;  // per delivery; -1 for a failure
-  std::vector<std::string> ticks;  // "<count> <final>" per delivery, "null" for a failure
-};
-
-class DataWatcher : public CNullWatcher {
- public:
-  DataWatcher(int32_t id, std::shared_ptr<DataLog> log) : CNullWatcher(id), m_log(std::move(log)) {}
-  int OnHistoryData(CPriceSeries* series) override {
-    m_log->historyBars.push_back(series ? series->GetBarCount() : -1);
-    return 0;
-  }
-  int OnSymbolNotice(CTickList* list) override {
-    m_log->ticks.push_back(list ? std::to_string(list->GetCount()) + " " + std::to_string(list->IsFinalBatch())
-                                : "null");
-    return 0;
-  }
-
- private:
-  std::shared_ptr<DataLog> m_log;
-};
-
-class EndToEndTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_pList = new CWatcherList();
-    SetWatcherList(m_pList);
-    SetLinkShell(&shell);
-    AppSettings().m_nGMT = -480;
-    AppSettings().m_nLanguage = 1;
-    SetLogHook([this](const std::string& line) { logLines.push_back(line); });
-  }
-  void TearDown() override {
-    TearDownDataManagers();
-    delete GetHistNewsCache();
-    SetHistNewsCache(nullptr);
-    SetLogHook({});
-    SetLinkShell(nullptr);
-    SetWatcherList(nullptr);
-    delete m_pList;
-  }
-
-  // Pumps as the main frame's 100 ms timer does, faster, until `done`.
-  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-      if (CQuoteClient* c = GetQuoteClient()) {
-        c->DispatchMessages();
-        if (g_nDataManagersReady)
-          if (CQuoteItemTable* t = GetQuoteItemTable()) t->OnTimer();
-        c->Flush();
-      }
-      if (CCommPort* p = GetLinkPort()) p->Transmit();
-      if (done()) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return done();
-  }
-
-  // Raw bytes before the frames: reads until `marker` has arrived.
-  static bool ReadRawUntil(CCommPort& port, const std::string& marker, std::string& seen) {
-    const auto deadline = Clock::now() + 5s;
-    while (Clock::now() < deadline) {
-      char buf[256];
-      const int32_t n = port.Read(buf, sizeof buf, 1);
-      if (n > 0) seen.append(buf, static_cast<size_t>(n));
-      if (seen.find(marker) != std::string::npos) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
-  }
-
-  RecordingShell shell;
-  CWatcherList* m_pList = nullptr;
-  std::vector<std::string> logLines;
-};
-
 TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
-  ServerProcess server;
-  const char* home = std::getenv("CORVANTI_HOME");
-  const std::string serverLog = std::string(home ? home : "/tmp") + "/server.log";
   const unsigned tcpPort =
-      server.Start({"--port", "0", "--seed", QS_SEED, "--max-seconds", "30", "--tick-ms", "40", "--clock",
-                    "2025-03-14T15:00:05", "--password-env", "QS_E2E_LOGIN"},
-                   std::string("QS_E2E_LOGIN=") + kPassword, serverLog);
+      StartServer({"--max-seconds", "30", "--tick-ms", "40", "--clock", "2025-03-14T15:00:05"});
   ASSERT_GT(tcpPort, 0u);
-  auto list = std::make_shared<Log>();
-  m_pList->Add(std::make_unique<RecordingWatcher>(m_pList->NextClientId(), list));
-
-  // The connect steps: socket, protocol choice, framer and session, login.
-  auto* port = new CKVRSockPort(1 << 16, 1 << 16, 0);
-  SetLinkPort(port);
-  OutgoingMonitor monitor;
-  port->SetMonitor(&monitor);
-  port->Connect("127.0.0.1:" + std::to_string(tcpPort));
-  ASSERT_EQ(port->IsConnected(), 1) << port->GetStatusText();
-  std::string raw;
-  ASSERT_TRUE(ReadRawUntil(*port, "SELECT: ", raw)) << raw;
-  port->Write("LSTP\r\n", 6);
-  port->Transmit();
-  ASSERT_TRUE(ReadRawUntil(*port, "Subscriber: ", raw)) << raw;
-  auto* framer = new CZipLinkFramer(port);
-  SetLinkFramer(framer);
-  auto* client = new CQuoteClient(framer);
-  SetQuoteClient(client);
-  ASSERT_EQ(client->AppendText(kPassword), 1);
-
-  ASSERT_TRUE(PumpUntil([] { return g_nDataManagersReady == 1; })) << "no login reply";
+  ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  CQuoteClient* client = GetQuoteClient();
   EXPECT_EQ(list->states.front(), kStateOnline);
   EXPECT_EQ(AppSettings().m_strLoginHost, "QSDEV01 ");
   EXPECT_EQ(AppSettings().m_strHandler, "DEVQS   ");
 
-  // GSA brings the server time; the Hong Kong probe's record brings its list file request.
+  // GSA brings the server time: UTC, which the "GMT" setting of -480 turns
+  // into the exchange's 15:00; the Hong Kong probe's record brings its list
+  // file request.
   ASSERT_TRUE(PumpUntil([&] {
     return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1 && client->GetProbeFlag(0) == 1;
   }));
   EXPECT_EQ(g_ServerClock.serverTime.year, 2025);
   EXPECT_EQ(g_ServerClock.serverTime.month, 3);
   EXPECT_EQ(g_ServerClock.serverTime.day, 14);
+  EXPECT_EQ(g_ServerClock.serverTime.hour, 7);
   EXPECT_TRUE(g_ServerClock.serverTime.minute == 0 || g_ServerClock.serverTime.minute == 1);
+  EXPECT_EQ(g_ServerClock.userTime.hour, 15);
   int64_t serverSeconds = 0, userSeconds = 0;
   g_ServerClock.serverTime.ToCivilSeconds(serverSeconds);
   g_ServerClock.userTime.ToCivilSeconds(userSeconds);
@@ -325,19 +151,35 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   EXPECT_EQ(g_nDataManagersReady, 0);
 
   // The account's password never reached a log line or the port's monitor.
-  for (const std::string& line : logLines) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
-  EXPECT_EQ(monitor.out.find(kPassword), std::string::npos);
+  for (const std::string& line : logLines) EXPECT_EQ(line.find(kE2EPassword), std::string::npos) << line;
+  EXPECT_EQ(monitor.out.find(kE2EPassword), std::string::npos);
   EXPECT_NE(monitor.out.find("*****"), std::string::npos);
 
   // The server understood every record the client sent.
-  std::ifstream in(serverLog);
-  std::stringstream serverText;
-  serverText << in.rdbuf();
-  const std::string text = serverText.str();
-  std::printf("%s", std::getenv("CV_SHOW_SERVER_LOG") ? text.c_str() : "");
-  for (const char* complaint : {"unknown record class", "before login dropped", "frame dropped", "sequence gap",
-                                "unknown symbol", "without readable ids", "not served"})
-    EXPECT_EQ(text.find(complaint), std::string::npos) << complaint;
+  std::printf("%s", std::getenv("CV_SHOW_SERVER_LOG") ? ServerLogText().c_str() : "");
+  EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
+}
+
+// A server on the computer's clock: the user time the client derives from its
+// server time message is the computer's clock moved by the "GMT" setting
+// (with -480 and TZ=Asia/Hong_Kong, the local wall clock).
+TEST_F(EndToEndTest, UserTimeFollowsTheComputersClock) {
+  const unsigned tcpPort = StartServer({"--max-seconds", "20", "--tick-ms", "0"});
+  ASSERT_GT(tcpPort, 0u);
+  ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
+  int64_t userSeconds = 0;
+  ASSERT_TRUE(g_ServerClock.userTime.ToCivilSeconds(userSeconds));
+  const int64_t computerUser = static_cast<int64_t>(std::time(nullptr)) - 60LL * AppSettings().m_nGMT;
+  EXPECT_LE(std::llabs(userSeconds - computerUser), 60) << "user time " << userSeconds << ", computer "
+                                                        << computerUser;
+  // The same on the local wall clock of the test's time zone.
+  int64_t localSeconds = 0;
+  ASSERT_TRUE(CTimeKey::FromTime(std::time(nullptr)).ToCivilSeconds(localSeconds));
+  if (const char* tz = std::getenv("TZ"); tz && std::string(tz) == "Asia/Hong_Kong") {
+    EXPECT_LE(std::llabs(userSeconds - localSeconds), 60);
+  }
+  EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
 }
 
 }  // namespace

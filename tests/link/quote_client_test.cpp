@@ -9,6 +9,7 @@
 
 #include "client_fixture.h"
 #include "link/client/access_port_manager.h"
+#include "platform/log.h"
 #include "store/items/quote_item_table.h"
 
 namespace clienttest {
@@ -39,6 +40,22 @@ TEST_F(DispatcherTest, QuoteUpdateKindsGiveUpdateKinds) {
   FeedAndDispatch({"\x65R01234510.5", "\x65L0000071", "\x65U000008-2.25", "\x65X012345oops", "\xd5R012345ten"});
   EXPECT_EQ(table->calls, (std::vector<std::string>{"12345|10.5|1", "7|1|0", "8|-2.25|2", "12345|ten|1"}));
   EXPECT_EQ(client->GetDispatchedCount(), 5u);
+}
+
+TEST_F(DispatcherTest, CutQuoteUpdatesNeverReachTheTable) {
+  // Cut inside the item index, the kind alone, one index digit short: none
+  // may write item 0 (or any item); each is counted, each class logged once.
+  RecordingTable* table = UseRecordingTable();
+  std::vector<std::string> lines;
+  SetLogHook([&](const std::string& line) { lines.push_back(line); });
+  FeedAndDispatch({"\x65U00", "\x65R000005" "7.5", "\xd5U", "\x65U00012", "\x65L000006"});
+  SetLogHook({});
+  EXPECT_EQ(table->calls, (std::vector<std::string>{"5|7.5|1", "6||0"}));
+  EXPECT_EQ(client->GetCounters().shortRecords, 3u);
+  EXPECT_EQ(client->GetDispatchedCount(), 2u);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("class 101"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("class 213"), std::string::npos) << lines[1];
 }
 
 TEST_F(DispatcherTest, QuoteUpdateWithoutTableIsDropped) {

@@ -164,23 +164,94 @@ TEST(RecordDecoder, LongSymbolRecord) {
   EXPECT_EQ(r.U8(), 20);
 }
 
-TEST(RecordDecoder, ShortRecordsReadAsZeroAndEmpty) {
-  Decoded d = DecodeAll("\x6e  1\0\x18"s);
+TEST(RecordDecoder, ShortRecordsOfLenientClassesReadAsZeroAndEmpty) {
+  // A result text (class 126) cut after its id, then HPG.
+  Decoded d = DecodeAll("\x7e  1\0\x18"s);
   ASSERT_EQ(d.messages.size(), 2u);
+  EXPECT_EQ(d.results[0], EDecodeResult::kMessage);
   CPayloadReader r(*d.messages[0]);
   EXPECT_EQ(r.U16(), 1);
-  EXPECT_EQ(r.Chars(20), std::string(20, '\0'));
   EXPECT_EQ(r.U32(), 0u);
-  EXPECT_EQ(r.CharsText(40), "");
-  EXPECT_EQ(r.Field(100), "");
-  EXPECT_EQ(r.U16(), 0);
+  EXPECT_EQ(r.Text(), "");
   EXPECT_EQ(d.messages[1]->nClass, kClassHPG);
-  // A quote update cut inside its index.
-  auto m = DecodeOne("\x65U00");
+  // A news story request (class 7) cut inside its number.
+  auto m = DecodeOne("\x07   3K00");
+  CPayloadReader q(*m);
+  EXPECT_EQ(q.U16(), 3);
+  EXPECT_EQ(q.Char(), 'K');
+  EXPECT_EQ(q.U32(), 0u);
+  EXPECT_EQ(q.U16(), 0);
+  EXPECT_EQ(q.Text(), "");
+}
+
+TEST(RecordDecoder, ShortRecordsOfClassesThatWriteDataAreDropped) {
+  const std::string symbolHead = "\x6e  12" + Pad("00005", 20) + "0000001000" + Pad("CHEUNG KONG", 40);  // 75 bytes
+  const std::string longHead = "\x80   7" + Pad("HSI.FUTURES.2024.LONG", 40) + "0000000042" + Pad("NAME", 40);
+  struct Case {
+    const char* what;
+    std::string record;
+  } cases[] = {
+      {"quote update cut inside its index", "\x65U00"},
+      {"quote update without the last index digit", "\x65U00012"},
+      {"class-213 update of its kind alone", "\xd5R"},
+      {"server time of 13 characters", "\x64" "1503202309300"},
+      {"symbol record cut inside its names", symbolHead.substr(0, 60)},
+      {"symbol record cut after its names", symbolHead},
+      {"symbol record cut inside its market text", symbolHead + "HKD 002STOCK"},
+      {"long symbol record without its tail", longHead + "X"},
+      {"live news cut before its letter", "\x66" "AB0000000042007HEADLN"},
+      {"headline cut inside its source", "\x6f  33CD0000000001002ABC"},
+      {"search record of its id alone", "\x73  33"},
+      {"news story cut inside its source", "\x6b  12A0000000042  7HK"},
+      {"history reply cut inside its id", "\x6d  1"},
+      {"symbol text cut inside its code", "\x70   1Y00005"},
+      {"refusal without its kind", "\x7a   3"},
+      {"file offer cut inside its numbers", "\x74   1         1"},
+      {"download start cut inside its numbers", "\x75   101         5"},
+      {"download end without its number", "\x77" "0"},
+      {"access port close without its letter", "\x7c 314"},
+      {"access port definition without its TCP port", "\x7d   7" + Pad("QUOTEFEED", 20)},
+      {"access data with a cut head", "\x1c 300D00"},
+      {"download data with a cut head", "\x76" "03"},
+  };
+  for (const Case& c : cases) {
+    // Each cut record between two good ones: only it is dropped.
+    const std::string body = "\x18\0"s + c.record + "\0"s + "\x65U000123" "12.5";
+    Decoded d = DecodeAll(body);
+    ASSERT_EQ(d.results.size(), 3u) << c.what;
+    EXPECT_EQ(d.results[0], EDecodeResult::kMessage) << c.what;
+    EXPECT_EQ(d.results[1], EDecodeResult::kShort) << c.what;
+    EXPECT_EQ(d.messages[1]->nClass, static_cast<uint8_t>(c.record[0])) << c.what;
+    EXPECT_EQ(d.messages[1]->nLength, 0) << c.what;
+    EXPECT_EQ(d.results[2], EDecodeResult::kMessage) << c.what;
+    CPayloadReader r(*d.messages[2]);
+    r.Char();
+    EXPECT_EQ(r.U32(), 123u) << c.what;
+    EXPECT_EQ(r.Text(), "12.5") << c.what;
+  }
+
+  // (A counted block shorter than its count can only end at the end of the
+  // area: its count runs over NULs and following records; see below.)
+
+  // Records that just hold their fixed fields are whole: an update with an
+  // empty value, a symbol record whose tail ends after its market text.
+  auto m = DecodeOne("\x65L000042");
   CPayloadReader u(*m);
-  EXPECT_EQ(u.Char(), 'U');
-  EXPECT_EQ(u.U32(), 0u);
+  EXPECT_EQ(u.Char(), 'L');
+  EXPECT_EQ(u.U32(), 42u);
   EXPECT_EQ(u.Text(), "");
+  m = DecodeOne(symbolHead + "HKD 002STOCKTYPE   ");
+  CPayloadReader s(*m);
+  s.U16();
+  s.Chars(20);
+  EXPECT_EQ(s.U32(), 1000u);
+  s.Chars(40);
+  EXPECT_EQ(s.Field(100), "HKD");
+  EXPECT_EQ(s.U16(), 2);
+  EXPECT_EQ(s.Chars(12), "STOCKTYPE   ");
+  EXPECT_EQ(s.Field(50), "");
+  m = DecodeOne("\x64" "15032023093005");
+  EXPECT_EQ(CPayloadReader(*m).Chars(14), "15032023093005");
 }
 
 TEST(RecordDecoder, NewsRecords) {
@@ -251,22 +322,23 @@ TEST(RecordDecoder, CountedDataBlocksMayHoldNuls) {
   EXPECT_EQ(t.Bytes(4), "wxyz");
 }
 
-TEST(RecordDecoder, CountedDataBlocksStopAtTheValidBytes) {
-  // Declares 9 bytes, only 3 are there; and a head cut short.
-  Decoded d = DecodeAll("\x1c  12D009abc"s);
-  ASSERT_EQ(d.messages.size(), 1u);
-  CPayloadReader r(*d.messages[0]);
-  r.U16();
-  r.Char();
-  EXPECT_EQ(r.U16(), 3);
-  EXPECT_EQ(r.Bytes(3), "abc");
-  EXPECT_EQ(r.Remaining(), 0);
-
+TEST(RecordDecoder, CountedDataBlocksNeverRunPastTheValidBytes) {
+  // Declares 9 bytes where the area holds 3: dropped, and the area used up.
+  std::string area = "\x1c  12D009abc"s + "ZZZZZZ";
+  Decoded d = DecodeAll(area, 12);
+  ASSERT_EQ(d.results.size(), 1u);
+  EXPECT_EQ(d.results[0], EDecodeResult::kShort);
+  int cursor = 0;
+  CQuoteMessage m;
+  CRecordDecoder::DecodePacked(reinterpret_cast<const uint8_t*>(area.data()), 12, cursor, m);
+  EXPECT_EQ(cursor, 13);
+  d = DecodeAll("\x76" "03X004wx"s);
+  ASSERT_EQ(d.results.size(), 1u);
+  EXPECT_EQ(d.results[0], EDecodeResult::kShort);
+  // A head cut by a NUL: the record ends there and the next one is read.
   d = DecodeAll("\x76" "03\0\x18"s);
-  ASSERT_EQ(d.messages.size(), 2u);
-  CPayloadReader t(*d.messages[0]);
-  EXPECT_EQ(t.U16(), 3);
-  EXPECT_EQ(t.U16(), 0);
+  ASSERT_EQ(d.results.size(), 2u);
+  EXPECT_EQ(d.results[0], EDecodeResult::kShort);
   EXPECT_EQ(d.messages[1]->nClass, kClassHPG);
 }
 

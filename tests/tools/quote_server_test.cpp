@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -375,11 +376,22 @@ class QuoteServerTest : public ::testing::Test {
   }
 
   // A server with still prices and a fixed exchange clock unless told otherwise.
+  // An extra "--clock" replaces the fixed one; "--clock" "system" runs on the
+  // computer's clock.
   void StartServer(std::vector<std::string> extra = {}, std::vector<std::string> env = {}) {
-    std::vector<std::string> args = {"--port", "0", "--seed", QS_SEED, "--max-seconds", "60",
-                                     "--clock", "2025-03-14T09:30:05"};
-    bool has_tick = false;
-    for (const std::string& e : extra) has_tick |= e == "--tick-ms";
+    std::vector<std::string> args = {"--port", "0", "--seed", QS_SEED, "--max-seconds", "60"};
+    bool has_tick = false, has_clock = false;
+    for (const std::string& e : extra) {
+      has_tick |= e == "--tick-ms";
+      has_clock |= e == "--clock";
+    }
+    if (!has_clock) args.insert(args.end(), {"--clock", "2025-03-14T09:30:05"});
+    for (std::size_t i = 0; i + 1 < extra.size(); ++i) {
+      if (extra[i] == "--clock" && extra[i + 1] == "system") {
+        extra.erase(extra.begin() + static_cast<std::ptrdiff_t>(i), extra.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        break;
+      }
+    }
     if (!has_tick) args.insert(args.end(), {"--tick-ms", "0"});
     args.insert(args.end(), extra.begin(), extra.end());
     server_.Start(args, env, home_ + "/server.log");
@@ -643,13 +655,45 @@ TEST_F(QuoteServerTest, UnknownClassGetsAnErrorRecordAndItsNeighboursAreServed) 
   EXPECT_EQ(got[0].cls, 123);
   EXPECT_EQ(got[1].cls, 122);
   EXPECT_EQ(got[1].text, "   0CUnknown message class (106)");
-  // GSA is answered with the server time: day, month, year, hour, minute, second.
+  // GSA is answered with the server time in UTC (the exchange clock, 09:30:05
+  // on 14 March 2025, less 8 hours): day, month, year, hour, minute, second.
   EXPECT_EQ(got[2].cls, 100);
   ASSERT_EQ(got[2].text.size(), 14u);
-  EXPECT_EQ(got[2].text.substr(0, 12), "140320250930");
+  EXPECT_EQ(got[2].text.substr(0, 12), "140320250130");
   const int second = std::stoi(got[2].text.substr(12));
   EXPECT_GE(second, 5);
   EXPECT_LE(second, 8);
+}
+
+// The server time message carries UTC: the exchange clock less 8 hours,
+// back across midnight and a month end, and the computer's own UTC time when
+// no clock is given.
+TEST_F(QuoteServerTest, ServerTimeIsUtc) {
+  auto serverTime = [this](const std::string& clock) {
+    StartServer({"--clock", clock});
+    Client c;
+    Login(c);
+    c.Send(MakeFrame(1, Batch({"\x19"})));
+    const std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 100); });
+    server_.Kill();
+    return got.empty() ? std::string() : got.back().text;
+  };
+  EXPECT_EQ(serverTime("2025-03-01T05:00:00").substr(0, 12), "280220252100");
+
+  const std::time_t before = std::time(nullptr);
+  const std::string text = serverTime("system");
+  const std::time_t after = std::time(nullptr);
+  ASSERT_EQ(text.size(), 14u);
+  std::tm tm{};
+  tm.tm_mday = std::stoi(text.substr(0, 2));
+  tm.tm_mon = std::stoi(text.substr(2, 2)) - 1;
+  tm.tm_year = std::stoi(text.substr(4, 4)) - 1900;
+  tm.tm_hour = std::stoi(text.substr(8, 2));
+  tm.tm_min = std::stoi(text.substr(10, 2));
+  tm.tm_sec = std::stoi(text.substr(12, 2));
+  const std::time_t sent = ::timegm(&tm);
+  EXPECT_GE(sent, before - 1) << text;
+  EXPECT_LE(sent, after + 1) << text;
 }
 
 TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {

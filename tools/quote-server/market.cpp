@@ -214,7 +214,7 @@ ExchangeClock::ExchangeClock(std::int64_t start_exchange_seconds)
     : start_(start_exchange_seconds), started_at_steady_ms_(SteadyMs()) {}
 
 ExchangeClock ExchangeClock::FromSystem() {
-  return ExchangeClock(static_cast<std::int64_t>(std::time(nullptr)) + 8 * 3600);
+  return ExchangeClock(static_cast<std::int64_t>(std::time(nullptr)) + kUtcOffsetSeconds);
 }
 
 std::optional<ExchangeClock> ExchangeClock::FromText(std::string_view t) {

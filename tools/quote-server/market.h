@@ -82,6 +82,9 @@ class Market {
 // Exchange clock: the exchange time at start-up plus the seconds since.
 class ExchangeClock {
  public:
+  // The exchange's wall clock runs this far ahead of UTC.
+  static constexpr std::int64_t kUtcOffsetSeconds = 8 * 3600;
+
   // start: seconds since 1970 of the exchange's wall clock, read as UTC.
   explicit ExchangeClock(std::int64_t start_exchange_seconds);
   // The exchange time now (UTC+8) when no start is given.
@@ -90,8 +93,11 @@ class ExchangeClock {
   static std::optional<ExchangeClock> FromText(std::string_view text);
 
   std::int64_t Now() const;
+  // The same moment in UTC: the clock the server time message carries (the
+  // client puts the user's time-zone setting on top of it).
+  std::int64_t UtcNow() const { return Now() - kUtcOffsetSeconds; }
   // Fourteen digits: day, month, four-digit year, hour, minute, second.
-  static std::string FormatServerTime(std::int64_t exchange_seconds);
+  static std::string FormatServerTime(std::int64_t seconds);
 
  private:
   std::int64_t start_;

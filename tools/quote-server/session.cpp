@@ -283,7 +283,9 @@ void Session::SendQuote(char kind, std::uint32_t slot, std::string_view value) {
   Send(kDUPi, t);
 }
 
-void Session::SendServerTime() { Send(kDUPT, ExchangeClock::FormatServerTime(clock_.Now())); }
+// The message carries UTC; the terminal moves it to the user's clock by its
+// time-zone setting (-480 minutes for Hong Kong).
+void Session::SendServerTime() { Send(kDUPT, ExchangeClock::FormatServerTime(clock_.UtcNow())); }
 
 std::string Session::CurrentValue(const Subscription& sub) const {
   switch (sub.kind) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "history/cache/history_cache.h"
 #include "history/managers/history_reply.h"
 #include "history/managers/history_request_sender.h"
 #include "history/managers/live_bars.h"
@@ -112,10 +113,12 @@ const CHistoryRequest* CHistoryManager::FindRequest(int requestId) const {
 
 int CHistoryManager::NextFreeId() const {
   // A request that was never answered keeps its id; a new request must not
-  // share it, or the replies would reach the wrong requester.
+  // share it, here or at the history data cache (which takes its ids from
+  // the same counter), or the replies would reach the wrong requester.
+  const CHistoryDataCache* cache = GetHistoryDataCache();
   for (int tries = 0; tries < kHistoryIdSpan; ++tries) {
     const int id = NewHistoryRequestId();
-    if (!IsPending(id)) return id;
+    if (!IsPending(id) && !(cache && cache->IsPending(id))) return id;
   }
   return -1;
 }

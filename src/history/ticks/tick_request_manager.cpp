@@ -8,6 +8,13 @@
 #include "history/managers/history_request_sender.h"
 #include "store/watchers/watcher.h"
 
+namespace {
+CTickRequestManager* g_pTickRequestManager = nullptr;
+}  // namespace
+
+CTickRequestManager* GetTickRequestManager() { return g_pTickRequestManager; }
+void SetTickRequestManager(CTickRequestManager* manager) { g_pTickRequestManager = manager; }
+
 CTickRequest::CTickRequest(std::string symbol, std::string keyText, std::unique_ptr<CWatcher> watcher)
     : m_symbol(std::move(symbol)), m_keyText(std::move(keyText)), m_watcher(std::move(watcher)) {}
 
@@ -15,7 +22,10 @@ CTickRequest::~CTickRequest() = default;
 
 CTickRequestManager::CTickRequestManager() = default;
 
-CTickRequestManager::~CTickRequestManager() = default;
+CTickRequestManager::~CTickRequestManager() {
+  // Nothing may reach a manager that is gone.
+  if (g_pTickRequestManager == this) g_pTickRequestManager = nullptr;
+}
 
 std::string CTickRequestManager::FormatRequest(uint16_t id, const std::string& symbol, const std::string& keyText) {
   char head[16];

@@ -133,6 +133,12 @@ class CTickRequestManager {
   std::vector<std::unique_ptr<CTickRequest>> m_graveyard;
 };
 
+// The transaction request manager of the current connection, or null. The
+// pointer owns the manager from the moment it is set until the disconnect
+// deletes it; a manager that is deleted clears it.
+CTickRequestManager* GetTickRequestManager();
+void SetTickRequestManager(CTickRequestManager* manager);
+
 // The tick road of one reply text (class 109) for ids 80-99: "DT" records to
 // AddReplyData, "DT" without '+' to EndReply, a "DS" without '+' as code 2,
 // "??" as code 3. Returns false for a text that is malformed or not a tick

@@ -26,7 +26,6 @@ namespace {
 CCommPort* g_pLinkPort = nullptr;
 CLinkFramer* g_pLinkFramer = nullptr;
 CPendingNewsBatches* g_pPendingNews = nullptr;
-CTickRequestManager* g_pTickRequestManager = nullptr;
 
 constexpr int kConnectionNoticeKind = 69;
 constexpr int kIdsConnectionLost = 11225;
@@ -59,8 +58,6 @@ CLinkFramer* GetLinkFramer() { return g_pLinkFramer; }
 void SetLinkFramer(CLinkFramer* framer) { g_pLinkFramer = framer; }
 CPendingNewsBatches* GetPendingNewsBatches() { return g_pPendingNews; }
 void SetPendingNewsBatches(CPendingNewsBatches* batches) { g_pPendingNews = batches; }
-CTickRequestManager* GetTickRequestManager() { return g_pTickRequestManager; }
-void SetTickRequestManager(CTickRequestManager* manager) { g_pTickRequestManager = manager; }
 
 void CreateDataManagers() {
   Make<CSymbolDirectory>(GetSymbolDirectory, SetSymbolDirectory, [] { return new CServerSymbolDirectory(); });

@@ -5,10 +5,12 @@
 // TearDownDataManagers deletes it (or the pointer is set again by hand).
 #pragma once
 
+// GetTickRequestManager / SetTickRequestManager live with their class.
+#include "history/ticks/tick_request_manager.h"
+
 class CCommPort;
 class CLinkFramer;
 class CPendingNewsBatches;
-class CTickRequestManager;
 
 // The port and framer of the current connection, or null.
 CCommPort* GetLinkPort();
@@ -19,9 +21,6 @@ void SetLinkFramer(CLinkFramer* framer);
 // The headline and search batches being gathered (made at login).
 CPendingNewsBatches* GetPendingNewsBatches();
 void SetPendingNewsBatches(CPendingNewsBatches* batches);
-// The transaction request manager of the current connection, or null.
-CTickRequestManager* GetTickRequestManager();
-void SetTickRequestManager(CTickRequestManager* manager);
 
 // Makes the data managers of a connection in this order, each set as its
 // global as soon as it exists (a failed allocation leaves that pointer null

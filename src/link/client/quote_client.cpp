@@ -231,6 +231,13 @@ void CQuoteClient::NoteUnhandled(uint8_t messageClass) {
   WriteLog("Quote client: messages of class " + std::to_string(messageClass) + " are not handled yet; dropped");
 }
 
+void CQuoteClient::OnShortRecord(uint8_t messageClass) {
+  if (m_shortNoted[messageClass]) return;
+  m_shortNoted[messageClass] = true;
+  WriteLog("Quote client: a record of class " + std::to_string(messageClass) +
+           " ended inside its fixed fields and was dropped (further ones are only counted)");
+}
+
 void CQuoteClient::OnServerText(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
 void CQuoteClient::OnServerNotice(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
 void CQuoteClient::OnHKK(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }

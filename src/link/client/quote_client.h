@@ -100,6 +100,9 @@ class CQuoteClient : public CQuoteSession {
  protected:
   // Logs the first message of a class that nobody here handles.
   void NoteUnhandled(uint8_t messageClass);
+  // Logs the first record of each class that was dropped for being cut
+  // short; the session counts them all.
+  void OnShortRecord(uint8_t messageClass) override;
 
  private:
   void Dispatch(const CQuoteMessage& m);
@@ -114,6 +117,7 @@ class CQuoteClient : public CQuoteSession {
   std::string m_strValue;  // reused for every quote value
   CClientHistorySender m_historySender{*this};
   std::array<bool, 256> m_unhandledNoted{};
+  std::array<bool, 256> m_shortNoted{};
 };
 
 // The session of the current connection, or null. Setting it also makes it

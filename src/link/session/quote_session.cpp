@@ -276,6 +276,12 @@ int CQuoteSession::DecodeNextRecord() {
       m_nCursor = 0;
       return 0;
     }
+    if (result == EDecodeResult::kShort) {
+      // A cut record yields no message; the next one is decoded.
+      ++m_counters.shortRecords;
+      OnShortRecord(m_pCurrent->nClass);
+      continue;
+    }
     char text[48];
     std::snprintf(text, sizeof text, "Unknown message class (%u)", static_cast<unsigned>(m_pCurrent->nClass));
     SendHKK(0, 'C', text);

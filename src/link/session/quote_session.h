@@ -27,6 +27,8 @@ struct CSessionCounters {
   uint32_t envelopeErrors = 0;
   uint32_t sequenceGaps = 0;
   uint32_t decompressErrors = 0;
+  // Records dropped because they ended inside their class's fixed fields.
+  uint32_t shortRecords = 0;
 };
 
 class CQuoteSession : public CQuoteRequestSender {
@@ -103,6 +105,9 @@ class CQuoteSession : public CQuoteRequestSender {
   int DecodeNextRecord();
   // Plain-mode messages beyond the first of a record wait here.
   void QueueContinuation(const CQuoteMessage& message);
+  // Told of every record dropped for ending inside its fixed fields (after
+  // it was counted); the base does nothing more.
+  virtual void OnShortRecord(uint8_t messageClass) { (void)messageClass; }
 
  private:
   // Formats into the format buffer; the length, or -1 when it does not fit.

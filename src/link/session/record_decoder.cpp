@@ -63,6 +63,18 @@ int FindNul(const uint8_t* area, int from, int valid) {
   return nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - area) : valid;
 }
 
+// Symbol records end their fixed fields after the blank-ended text that
+// follows `offset`: one character skipped, number(3) and text(12), which
+// carries the market text and the type letter.
+bool SymbolTailComplete(const CRecord& r, int offset) {
+  if (r.Length() < offset) return false;
+  int pos = offset;
+  r.UpTo(pos, ' ', 100);
+  if (pos >= r.Length()) return false;  // no character to skip
+  ++pos;
+  return pos + 3 + 12 <= r.Length();
+}
+
 // Symbol records: the part from the blank-ended text on (classes 110, 128).
 void DecodeSymbolTail(const CRecord& r, int pos, CPayloadWriter& w) {
   w.Field(r.UpTo(pos, ' ', 100), 100);
@@ -348,18 +360,23 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
 
 // Records with a counted block of raw bytes (which may hold NULs): the
 // block runs by its count, bounded by the valid bytes, and the record ends
-// at the first NUL behind it.
-int DecodeDataRecord(uint8_t cls, const uint8_t* area, int valid, int start, CPayloadWriter& w) {
+// at the first NUL behind it. `complete` turns false when the head is cut or
+// the block is shorter than its count; nothing is written then.
+int DecodeDataRecord(uint8_t cls, const uint8_t* area, int valid, int start, CPayloadWriter& w, bool& complete) {
   const int headLength = cls == kClassGDT ? 9 : 7;
   const int headNul = FindNul(area, start, std::min(valid, start + headLength));
   const bool headComplete = headNul - start == headLength;
   const CRecord head(area + start, headNul - start);
   int count = 0;
   int dataStart = start + headLength;
+  complete = headComplete;
   if (headComplete) {
     const int declared = static_cast<int>(head.Num(cls == kClassGDT ? 6 : 4, 3));
     count = std::max(0, std::min(declared, valid - dataStart));
+    complete = count == declared;
   }
+  if (!headComplete) return headNul;
+  if (!complete) return FindNul(area, dataStart + count, valid);
   if (cls == kClassGDT) {
     w.U16(head.Id());
     w.U8(head.Char(5));
@@ -369,12 +386,44 @@ int DecodeDataRecord(uint8_t cls, const uint8_t* area, int valid, int start, CPa
     w.U16(static_cast<uint32_t>(count));
     w.U8(head.Char(3));
   }
-  if (!headComplete) return headNul;
   w.Bytes(area + dataStart, count);
   return FindNul(area, dataStart + count, valid);
 }
 
+// Whether a record of a strictly read class holds all its fixed fields.
+bool HoldsFixedFields(uint8_t cls, const CRecord& r) {
+  if (r.Length() < RequiredRecordLength(cls)) return false;
+  if (cls == kClassDQRF) return SymbolTailComplete(r, 75);
+  if (cls == kClassDQRs) return SymbolTailComplete(r, 95);
+  return true;
+}
+
 }  // namespace
+
+int RequiredRecordLength(uint8_t cls) {
+  switch (cls) {
+    case kClassDUPT: return 15;   // 14 characters of date and time
+    case kClassDUPi:
+    case kClassDUPL: return 8;    // kind, item index; the value may be empty
+    case kClassDUPN: return 23;   // up to the letter before the headline
+    case kClassDQRM: return 25;   // up to the source code
+    case kClassDQRH: return 5;    // the request id
+    case kClassDQRF: return 75;   // then the symbol tail
+    case kClassDQRs: return 95;
+    case kClassDQRR:
+    case kClassDQRE: return 27;
+    case kClassDQRC: return 16;   // last flag and code
+    case kClassDFV: return 25;
+    case kClassBOD: return 27;
+    case kClassEOD: return 3;
+    case kClassHKK: return 6;     // id and kind
+    case kClassGDC: return 6;
+    case kClassGSL: return 29;
+    case kClassGDT: return 9;     // the heads of the counted data records
+    case kClassDDT: return 7;
+    default: return 0;
+  }
+}
 
 EDecodeResult CRecordDecoder::DecodePacked(const uint8_t* area, int valid, int& cursor, CQuoteMessage& message) {
   if (area == nullptr || valid <= 0 || cursor < 0 || cursor >= valid) return EDecodeResult::kEnd;
@@ -383,14 +432,22 @@ EDecodeResult CRecordDecoder::DecodePacked(const uint8_t* area, int valid, int& 
   message.nClass = cls;
   CPayloadWriter writer(message);
   int end;
+  bool complete = true;
   if (!IsKnownQuoteClass(cls)) {
     end = FindNul(area, start, valid);
   } else if (cls == kClassGDT || cls == kClassDDT) {
-    end = DecodeDataRecord(cls, area, valid, start, writer);
+    end = DecodeDataRecord(cls, area, valid, start, writer, complete);
   } else {
     end = FindNul(area, start, valid);
-    DecodeFields(cls, CRecord(area + start, end - start), writer);
+    const CRecord record(area + start, end - start);
+    complete = HoldsFixedFields(cls, record);
+    if (complete) DecodeFields(cls, record, writer);
   }
   cursor = end + 1;
-  return IsKnownQuoteClass(cls) ? EDecodeResult::kMessage : EDecodeResult::kUnknown;
+  if (!IsKnownQuoteClass(cls)) return EDecodeResult::kUnknown;
+  if (!complete) {
+    message.nLength = 0;
+    return EDecodeResult::kShort;
+  }
+  return EDecodeResult::kMessage;
 }

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == EDecodeResult::kEnd) break;
     if (cursor <= before) __builtin_trap();  // every record moves the cursor
     if (message->nLength < 0 || message->nLength > kMessagePayloadSize) __builtin_trap();
+    if (result == EDecodeResult::kShort && message->nLength != 0) __builtin_trap();  // a dropped record yields nothing
     CPayloadReader r(*message);
     while (r.Remaining() > 0) r.Text();
   }
