@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -45,7 +46,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "%.1f" of v with the trailing zero and then the point cut.
 std::string OneDecimal(double v) {
-  std::string s = FormatC("%.1f", v);
+  std::string s = FormatFixedC(v, 1);
   if (s.size() >= 2 && s.back() == '0' && s[s.size() - 2] == '.') s.resize(s.size() - 2);
   return s;
 }
@@ -62,8 +63,27 @@ std::string FormatC(const char* format, ...) {
 
 std::string FormatDouble(const char* format, double value) { return FormatC(format, value); }
 
+size_t FormatFixedTo(char* out, size_t size, double value, int decimals) {
+  if (decimals >= 0 && decimals <= kMaxFastDecimals && std::isfinite(value)) {
+    // The exact binary value rounded to the decimals as printf rounds it (to
+    // nearest, ties to even): the same text without the locale switch.
+    const auto [end, ec] = std::to_chars(out, out + size, value, std::chars_format::fixed, decimals);
+    if (ec == std::errc()) return static_cast<size_t>(end - out);
+  }
+  CLocaleScope scope;
+  const int n = std::snprintf(out, size, "%.*f", decimals, value);
+  return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+std::string FormatFixedC(double value, int decimals) {
+  char buf[kFixedBuffer];
+  const size_t n = FormatFixedTo(buf, sizeof buf, value, decimals);
+  if (n < sizeof buf) return std::string(buf, n);
+  return FormatC("%.*f", decimals, value);  // too long for the buffer
+}
+
 std::string FormatAmount(double value) {
-  std::string rounded = FormatC("%.0f", value);
+  std::string rounded = FormatFixedC(value, 0);
   if (!std::isfinite(value)) return rounded;
   const double n = AtofC(rounded);
   if (std::fabs(n) >= 1000000.0) return OneDecimal(n / 1000000.0) + "M";
@@ -94,8 +114,18 @@ bool ParseDouble(std::string_view text, double& value, size_t* consumed) {
       i = j;
     }
   }
-  const std::string number(text.substr(start, i - start));
-  const double v = strtod_l(number.c_str(), nullptr, CLocale());
+  // The number just scanned, read without a copy and without the locale; the
+  // C library reads it where the fast reader does not take all of it or the
+  // value is out of range (overflow, underflow), so the results agree.
+  const char* first = text.data() + start;
+  const char* last = text.data() + i;
+  if (*first == '+') ++first;
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  if (ec != std::errc() || end != last) {
+    const std::string number(text.substr(start, i - start));
+    v = strtod_l(number.c_str(), nullptr, CLocale());
+  }
   if (consumed) *consumed = i;
   if (!std::isfinite(v)) return false;
   value = v;

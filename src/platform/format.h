@@ -12,6 +12,15 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 // One double through a printf format such as "%.2f" or "%f".
 std::string FormatDouble(const char* format, double value);
 
+// "%.*f" of one value under the "C" locale, without a locale switch for the
+// usual precisions (0 to kMaxFastDecimals). FormatFixedTo writes into `out`
+// (not terminated) and returns the text's length; a length of `size` or more
+// means the text did not fit and `out` holds nothing usable.
+inline constexpr int kMaxFastDecimals = 17;
+inline constexpr size_t kFixedBuffer = 64;
+std::string FormatFixedC(double value, int decimals);
+size_t FormatFixedTo(char* out, size_t size, double value, int decimals);
+
 // Amount for display: rounded to an integer; from 1000 (absolute) in
 // thousands with "K", from 1000000 in millions with "M", one decimal whose
 // trailing zero (and then the point) is cut: 1500 -> "1.5K", 1000 -> "1K",

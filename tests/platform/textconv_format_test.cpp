@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 #include "platform/format.h"
-#include "platform/temp_home.h"
 #include "platform/textconv.h"
+#include "support/temp_home.h"
+
+using testsupport::TempHome;
 
 TEST(TextConv, Big5AndGB) {
   // 中文: Big5 A4A4 A4E5, GB D6D0 CEC4.
@@ -151,4 +156,100 @@ TEST(Format, IndependentOfTheProcessLocale) {
   EXPECT_EQ(n, 1u);
   setlocale(LC_ALL, "C");
   ::unsetenv("LOCPATH");
+}
+
+namespace {
+
+// What the C library gives in the "C" locale, as the reference.
+std::string SnprintfFixed(double value, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
+}
+
+// Values that round exactly halfway in binary, just beside it, large,
+// tiny, negative and zero of both signs, and a sweep of price-like values.
+std::vector<double> FixedProbeValues() {
+  std::vector<double> values = {0.0,       -0.0,      0.5,      1.5,      2.5,       -0.5,     -2.5,
+                                0.125,     0.375,     -0.125,   1.005,    2.675,     0.045,    1.0049999,
+                                0.0049,    -0.004,    9.995,    99.995,   999999.5,  1e15,     -1e15,
+                                1e16,      123456789012345678.0,  1e22,   1e-7,      5e-324,   1.7976931348623157e308,
+                                0.1,       0.2,       0.3,      1.0 / 3,  2.0 / 3,   -2.0 / 3, 4503599627370496.5,
+                                9007199254740993.0,   0.05,     0.15,     0.25,      0.35,     12.345,   -12.345};
+  for (int i = -20000; i <= 20000; i += 7) values.push_back(i / 1000.0);
+  for (int i = 0; i < 2000; ++i) values.push_back(i * 0.005);        // halves of the second decimal
+  for (int i = 0; i < 2000; ++i) values.push_back((i + 0.5) * 1e-4);  // halves of the fourth decimal
+  uint64_t x = 88172645463325252ull;  // xorshift: scattered bit patterns of finite values
+  for (int i = 0; i < 5000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    double d;
+    uint64_t bits = x;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+    values.push_back(static_cast<double>(static_cast<int64_t>(x % 200000000) - 100000000) / 997.0);
+  }
+  return values;
+}
+
+}  // namespace
+
+TEST(Format, FixedTextsAreThoseOfPrintf) {
+  ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
+  for (double v : FixedProbeValues()) {
+    for (int decimals : {0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 17}) {
+      const std::string want = SnprintfFixed(v, decimals);
+      ASSERT_EQ(FormatFixedC(v, decimals), want) << v << " %." << decimals << "f";
+      char buf[kFixedBuffer];
+      const size_t n = FormatFixedTo(buf, sizeof buf, v, decimals);
+      if (want.size() < sizeof buf) {
+        ASSERT_EQ(std::string(buf, n), want) << v;
+      }
+    }
+  }
+  // Precisions past the fast range and texts longer than the buffer.
+  EXPECT_EQ(FormatFixedC(1.0 / 3, 20), SnprintfFixed(1.0 / 3, 20));
+  EXPECT_EQ(FormatFixedC(1e300, 2), SnprintfFixed(1e300, 2));
+  EXPECT_EQ(FormatFixedC(-1e300, 0), SnprintfFixed(-1e300, 0));
+  EXPECT_EQ(FormatFixedC(2.0, -1), SnprintfFixed(2.0, -1));
+  EXPECT_EQ(FormatFixedC(INFINITY, 2), SnprintfFixed(INFINITY, 2));
+  EXPECT_EQ(FormatFixedC(-NAN, 2), SnprintfFixed(-NAN, 2));
+}
+
+TEST(Format, ParseDoubleAgreesWithStrtod) {
+  ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
+  std::vector<std::string> texts = {"0",       "-0",         "+0.0",      "1.005",    "2.675",      "0.1",
+                                    "123456789012345678901234567890", "1.7976931348623157e308",
+                                    "1.7976931348623159e308",  "4.9e-324", "2e-324",     "1e-400",    "-1e-400",
+                                    "2.2250738585072011e-308", "9007199254740993", "9007199254740992.5000000001",
+                                    "0.000000000000000000000000000001", "7.e2",  ".5e-1", "1.2.3",   "00012.50",
+                                    "1e+0010", "  \t12.5/13", "12,5",   "-.75e"};
+  uint64_t x = 2463534242ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    char buf[64];
+    switch (i % 4) {
+      case 0: std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(x % 6), (x % 10000000) / 100.0); break;
+      case 1: std::snprintf(buf, sizeof buf, "%llu.%llue%d", static_cast<unsigned long long>(x % 100000),
+                            static_cast<unsigned long long>((x >> 20) % 1000000), static_cast<int>(x % 700) - 350); break;
+      case 2: std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(x) / 3.0e9); break;
+      default: std::snprintf(buf, sizeof buf, "-%llu%llu.%llu", static_cast<unsigned long long>(x % 1000000000),
+                             static_cast<unsigned long long>((x >> 30) % 1000000000), static_cast<unsigned long long>(x >> 50));
+    }
+    texts.push_back(buf);
+  }
+  for (const std::string& t : texts) {
+    double v = -1;
+    size_t n = 99;
+    const bool ok = ParseDouble(t, v, &n);
+    char* end = nullptr;
+    const double want = std::strtod(t.c_str(), &end);
+    if (std::isfinite(want) && end != t.c_str()) {
+      ASSERT_TRUE(ok) << t;
+      ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << t << " " << v << " " << want;  // bits, sign of zero too
+      ASSERT_EQ(n, static_cast<size_t>(end - t.c_str())) << t;
+    } else {
+      ASSERT_FALSE(ok) << t;
+      ASSERT_EQ(v, 0.0) << t;
+    }
+  }
 }

@@ -54,6 +54,19 @@ std::optional<int64_t> LeadingInteger(std::string_view text) {
 }
 
 bool HasNonFiniteNumber(std::string_view text) {
+  // Without an exponent or the letters of "inf"/"nan", a text this short
+  // holds no number past the range of a double: skip the full reading.
+  if (text.size() <= 300) {
+    bool plain = true;
+    for (char c : text) {
+      const char l = static_cast<char>(c | 0x20);
+      if (l == 'e' || l == 'i' || l == 'n') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) return false;
+  }
   double value = 0;
   size_t consumed = 0;
   if (ParseDouble(text, value, &consumed)) return false;
@@ -100,20 +113,34 @@ int DecimalsOf(std::string_view text) {
 
 std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return {};
-  return FormatC("%.*f", std::clamp(decimals, 0, kMaxDecimals + 1), value);
+  return FormatFixedC(value, std::clamp(decimals, 0, kMaxDecimals + 1));
 }
 
 std::string FormatSigned(double value, int decimals) {
   if (!std::isfinite(value)) return {};
-  return FormatC("%+.*f", std::clamp(decimals, 0, kMaxDecimals + 1), value);
+  // "%+.*f": the sign of the fixed text, '+' where it has none (also +0).
+  char buf[kFixedBuffer + 1];
+  const size_t n = FormatFixedTo(buf + 1, kFixedBuffer, value, std::clamp(decimals, 0, kMaxDecimals + 1));
+  if (n >= kFixedBuffer) return FormatC("%+.*f", std::clamp(decimals, 0, kMaxDecimals + 1), value);
+  if (buf[1] == '-') return std::string(buf + 1, n);
+  buf[0] = '+';
+  return std::string(buf, n + 1);
 }
 
 std::string FormatPercent(double value) {
   if (!std::isfinite(value)) return {};
-  return FormatC("%.2f%%", value);
+  char buf[kFixedBuffer + 1];
+  const size_t n = FormatFixedTo(buf, kFixedBuffer, value, 2);
+  if (n >= kFixedBuffer) return FormatC("%.2f%%", value);
+  buf[n] = '%';
+  return std::string(buf, n + 1);
 }
 
-std::string FormatInteger(int64_t value) { return FormatC("%lld", static_cast<long long>(value)); }
+std::string FormatInteger(int64_t value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);  // 20 characters at most
+}
 
 std::string FormatChange(double change, double reference) { return FormatSigned(change, reference >= 100 ? 2 : 4); }
 

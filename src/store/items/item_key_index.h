@@ -59,43 +59,43 @@ class CSymbolItemIndex {
 
   // The slot of the item, or -1.
   int Find(std::string_view text, int arrayFlag, int fieldId) const {
-    const int e = FindEntry(text, Hash(text));
+    const int e = FindEntryCached(text);
     if (e < 0) return -1;
+    const RefArray& items = m_pLast->items;  // the entry just found
     const uint64_t want = Tag(arrayFlag, fieldId);
-    for (uint64_t ref : m_entries[e].items)
-      if ((ref >> 32) == want) return static_cast<int>(static_cast<uint32_t>(ref));
+    const size_t i = items.LowerBound(want);
+    if (i < items.size() && (items.begin()[i] >> 32) == want) return static_cast<int>(static_cast<uint32_t>(items.begin()[i]));
     return -1;
   }
 
   // The item must not be present.
   void Insert(std::string_view text, int arrayFlag, int fieldId, int slot) {
-    const uint32_t hash = Hash(text);
-    int e = FindEntry(text, hash);
-    if (e < 0) e = AddEntry(text, hash);
-    m_entries[e].items.push_back((Tag(arrayFlag, fieldId) << 32) | static_cast<uint32_t>(slot));
+    int e = FindEntryCached(text);
+    if (e < 0) e = AddEntry(text, Hash(text));
+    RefArray& items = m_entries[e].items;
+    const uint64_t tag = Tag(arrayFlag, fieldId);
+    items.insert(items.LowerBound(tag), (tag << 32) | static_cast<uint32_t>(slot));
   }
 
   // Removes the item; false when it is not there.
   bool Erase(std::string_view text, int arrayFlag, int fieldId) {
-    const uint32_t hash = Hash(text);
-    const int e = FindEntry(text, hash);
+    const int e = FindEntryCached(text);
     if (e < 0) return false;
     RefArray& items = m_entries[e].items;
     const uint64_t want = Tag(arrayFlag, fieldId);
-    for (size_t i = 0; i < items.size(); ++i) {
-      if ((items[i] >> 32) != want) continue;
-      items[i] = items.back();
-      items.pop_back();
-      if (items.empty()) RemoveEntry(e, hash);
-      return true;
-    }
-    return false;
+    const size_t i = items.LowerBound(want);
+    if (i >= items.size() || (items.begin()[i] >> 32) != want) return false;
+    items.erase(i);
+    if (items.empty()) RemoveEntry(e, Hash(text));
+    return true;
   }
 
   size_t SymbolCount() const { return m_nSize; }
 
  private:
-  // (tag << 32) | slot of each item of a text; grows four at a time.
+  // (tag << 32) | slot of each item of a text, ordered by tag (a text has a
+  // few dozen items, most lookups of an update miss or hit late in a plain
+  // scan); grows four at a time.
   class RefArray {
    public:
     RefArray() = default;
@@ -124,8 +124,20 @@ class CSymbolItemIndex {
     const uint64_t* end() const { return m_p + m_nSize; }
     uint64_t& operator[](size_t i) { return m_p[i]; }
     uint64_t& back() { return m_p[m_nSize - 1]; }
-    void pop_back() { --m_nSize; }
-    void push_back(uint64_t v) {
+    // First position whose tag is not below `tag` (branch-free halving).
+    size_t LowerBound(uint64_t tag) const {
+      const uint64_t key = tag << 32;
+      const uint64_t* base = m_p;
+      size_t n = m_nSize;
+      if (n == 0) return 0;
+      while (n > 1) {
+        const size_t half = n / 2;
+        base = base[half - 1] < key ? base + half : base;
+        n -= half;
+      }
+      return static_cast<size_t>(base - m_p) + (*base < key ? 1 : 0);
+    }
+    void insert(size_t pos, uint64_t v) {
       if (m_nSize == m_nCap) {
         const uint32_t cap = m_nCap + 4;
         auto* p = static_cast<uint64_t*>(std::realloc(m_p, cap * sizeof(uint64_t)));
@@ -133,7 +145,13 @@ class CSymbolItemIndex {
         m_p = p;
         m_nCap = cap;
       }
-      m_p[m_nSize++] = v;
+      std::memmove(m_p + pos + 1, m_p + pos, (m_nSize - pos) * sizeof(uint64_t));
+      m_p[pos] = v;
+      ++m_nSize;
+    }
+    void erase(size_t pos) {
+      std::memmove(m_p + pos, m_p + pos + 1, (m_nSize - pos - 1) * sizeof(uint64_t));
+      --m_nSize;
     }
     void clear() {
       std::free(m_p);
@@ -160,13 +178,52 @@ class CSymbolItemIndex {
     return (static_cast<uint64_t>(static_cast<uint32_t>(fieldId) & 0x7FFFFFFFu) << 1) | (arrayFlag & 1);
   }
 
+  // Symbol texts are short: a few overlapping word loads (each inside the
+  // texts) beat a call to memcmp.
+  static bool SameText(const std::string& a, std::string_view b) {
+    const size_t n = b.size();
+    if (a.size() != n) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8 && n <= 16) return Load8(p) == Load8(q) && Load8(p + n - 8) == Load8(q + n - 8);
+    if (n >= 4 && n < 8) return Load4(p) == Load4(q) && Load4(p + n - 4) == Load4(q + n - 4);
+    if (n < 4) {
+      for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+      return true;
+    }
+    return std::memcmp(p, q, n) == 0;
+  }
+  static uint64_t Load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static uint32_t Load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+
+  // The entry of the text last found: the lookups of one update all name one
+  // symbol, so most skip the hash and the probe.
+  int FindEntryCached(std::string_view text) const {
+    if (m_pLast && SameText(m_pLast->text, text)) return m_nLastEntry;
+    const int e = FindEntry(text, Hash(text));
+    if (e >= 0) {
+      m_nLastEntry = e;
+      m_pLast = &m_entries[e];
+    }
+    return e;
+  }
+
   int FindEntry(std::string_view text, uint32_t hash) const {
     if (m_buckets.empty()) return -1;
     const size_t mask = m_buckets.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const Bucket& b = m_buckets[i];
       if (b.entry < 0) return -1;
-      if (b.hash == hash && m_entries[b.entry].text == text) return b.entry;
+      if (b.hash == hash && SameText(m_entries[b.entry].text, text)) return b.entry;
     }
   }
 
@@ -208,6 +265,10 @@ class CSymbolItemIndex {
     }
     m_buckets[hole] = Bucket{};
     --m_nSize;
+    if (m_nLastEntry == e) {
+      m_nLastEntry = -1;
+      m_pLast = nullptr;
+    }
     Entry& entry = m_entries[e];
     std::string().swap(entry.text);
     entry.items.clear();
@@ -231,6 +292,8 @@ class CSymbolItemIndex {
   std::deque<Entry> m_entries;  // no spare capacity to speak of, and entries stay put
   std::vector<int> m_freeEntries;
   size_t m_nSize = 0;
+  mutable int m_nLastEntry = -1;
+  mutable const Entry* m_pLast = nullptr;  // m_entries[m_nLastEntry]: deque elements stay put
 };
 
 // Free slots of an item array, handed out smallest first: a bitmap with a

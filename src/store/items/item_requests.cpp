@@ -3,8 +3,10 @@
 // and the volume texts of the depth fields.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -15,6 +17,31 @@ namespace {
 
 constexpr uint16_t kRequestCountdown = 7;  // seconds until an unanswered item is asked again
 constexpr int kMaxReleaseRun = 0xFFFF;     // the release count travels in 16 bits
+
+// Puts slots below `capacity` in ascending order. A purge lists tens of
+// thousands of slots: past a few hundred, marking them in a bitmap and reading
+// it back is far cheaper than a comparison sort (the list has no repeats; a
+// repeat would come out once, and a second visit to a freed slot does nothing).
+void SortSlots(std::vector<int>& slots, int capacity) {
+  if (slots.size() < 256 || capacity <= 0) {
+    std::sort(slots.begin(), slots.end());
+    return;
+  }
+  std::vector<uint64_t> bits((static_cast<size_t>(capacity) + 63) / 64, 0);
+  std::vector<int> outside;  // not expected; kept in order after the rest
+  for (int s : slots) {
+    if (s >= 0 && s < capacity)
+      bits[static_cast<size_t>(s) / 64] |= uint64_t{1} << (s % 64);
+    else
+      outside.push_back(s);
+  }
+  slots.clear();
+  for (size_t w = 0; w < bits.size(); ++w)
+    for (uint64_t word = bits[w]; word; word &= word - 1)
+      slots.push_back(static_cast<int>(w * 64 + __builtin_ctzll(word)));
+  std::sort(outside.begin(), outside.end());
+  slots.insert(slots.end(), outside.begin(), outside.end());
+}
 
 }  // namespace
 
@@ -142,7 +169,7 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
   CScopedTimer timer("PurgeUnuseItem", a);
   std::vector<int> listed;
   listed.swap(m_releaseList[a]);
-  std::sort(listed.begin(), listed.end());  // ascending slots, for the release runs
+  SortSlots(listed, m_nCapacity[a]);  // ascending slots, for the release runs
   constexpr size_t kAhead = 8;  // items are scattered: fetch a few ahead
   for (size_t k = 0; k < listed.size(); ++k) {
     if (k + kAhead < listed.size()) __builtin_prefetch(m_items[a][listed[k + kAhead]].get());

@@ -1,6 +1,7 @@
 #include "store/items/quote_item_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -147,49 +148,106 @@ constexpr bool kPoolItems = false;
 constexpr bool kPoolItems = true;
 #endif
 
+// Each thread keeps its own free list, so making and purging items takes no
+// lock; the lock guards only the shared list (blocks handed back by threads
+// that ended) and the slabs. A block may be freed on another thread than the
+// one it came from: blocks are all alike. Once a thread's list is handed back
+// (the thread ends, also the main thread before static objects go), that
+// thread uses the shared list under the lock.
 class CItemPool {
  public:
   void* Allocate() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_pFree) Refill();
-    void* p = m_pFree;
-    m_pFree = *static_cast<void**>(p);
-    --m_nFree;
+    Local& local = t_local;
+    if (!local.head) {
+      if (local.gone) return AllocateShared();
+      Refill(local);
+    }
+    void* p = local.head;
+    local.head = *static_cast<void**>(p);
+    m_nFree.fetch_sub(1, std::memory_order_relaxed);
     return p;
   }
   void Free(void* p) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    *static_cast<void**>(p) = m_pFree;
-    m_pFree = p;
-    ++m_nFree;
+    Local& local = t_local;
+    if (local.gone) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      *static_cast<void**>(p) = m_pShared;
+      m_pShared = p;
+    } else {
+      *static_cast<void**>(p) = local.head;
+      local.head = p;
+    }
+    m_nFree.fetch_add(1, std::memory_order_relaxed);
   }
-  size_t FreeBytes() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nFree * kBlock;
-  }
+  size_t FreeBytes() { return m_nFree.load(std::memory_order_relaxed) * kBlock; }
 
  private:
   static constexpr size_t kBlock = (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) *
                                    alignof(CQuoteItem);
   static constexpr size_t kPerSlab = 1024;
-  void Refill() {
+
+  // Trivially destructible, so it stays usable to the very end of a thread.
+  struct Local {
+    void* head;
+    bool gone;
+  };
+  static thread_local Local t_local;
+  // Made on a thread's first refill; hands the thread's list back when it ends.
+  struct Returner {
+    ~Returner();
+  };
+
+  void Refill(Local& local) {
+    static thread_local Returner returner;
+    (void)&returner;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pShared) Carve();
+    local.head = m_pShared;
+    m_pShared = nullptr;
+  }
+  void* AllocateShared() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pShared) Carve();
+    void* p = m_pShared;
+    m_pShared = *static_cast<void**>(p);
+    m_nFree.fetch_sub(1, std::memory_order_relaxed);
+    return p;
+  }
+  // A new slab onto the shared list (the lock is held).
+  void Carve() {
     char* slab = static_cast<char*>(::operator new(kBlock * kPerSlab));
     for (size_t i = kPerSlab; i-- > 0;) {
       void* p = slab + i * kBlock;
-      *static_cast<void**>(p) = m_pFree;
-      m_pFree = p;
+      *static_cast<void**>(p) = m_pShared;
+      m_pShared = p;
     }
-    m_nFree += kPerSlab;
+    m_nFree.fetch_add(kPerSlab, std::memory_order_relaxed);
   }
+  void GiveBack(Local& local) {
+    void* head = local.head;
+    local.head = nullptr;
+    local.gone = true;
+    if (!head) return;
+    void* tail = head;
+    while (*static_cast<void**>(tail)) tail = *static_cast<void**>(tail);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *static_cast<void**>(tail) = m_pShared;
+    m_pShared = head;
+  }
+
   std::mutex m_mutex;
-  void* m_pFree = nullptr;
-  size_t m_nFree = 0;
+  void* m_pShared = nullptr;
+  std::atomic<size_t> m_nFree{0};
 };
+
+thread_local CItemPool::Local CItemPool::t_local{nullptr, false};
 
 CItemPool& ItemPool() {
   static CItemPool* pool = new CItemPool;  // lives to the end: items may outlive static objects
   return *pool;
 }
+
+CItemPool::Returner::~Returner() { ItemPool().GiveBack(t_local); }
 
 }  // namespace
 
@@ -446,12 +504,17 @@ int CQuoteItemTable::FindOrCreateItem(const std::string& text, int fieldId, int 
     }
     return idx;
   }
+  return CreateItem(text, fieldId, a);
+}
+
+// Makes an item that is not in the table yet.
+int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
   if (m_free[a].Empty()) {
     // Full: make room (grow or purge) before giving up.
     MakeRoom(a);
     if (m_free[a].Empty()) return kNoItem;  // full at the largest capacity, nothing to purge
   }
-  idx = m_free[a].PopSmallest();
+  const int idx = m_free[a].PopSmallest();
   m_items[a][idx] = std::make_unique<CQuoteItem>(idx, text, fieldId);
   m_index.Insert(text, a, fieldId, idx);
   ++m_nUsed[a];
@@ -800,7 +863,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
   int idx;
   if (fieldId <= 255) {
     idx = FindKey(symbol, fieldId, kDerivedArray);
-    if (idx < 0) idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
+    if (idx < 0) idx = CreateItem(symbol, fieldId, kDerivedArray);  // one lookup, not two
   } else {
     idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
   }

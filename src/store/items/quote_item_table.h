@@ -238,6 +238,7 @@ class CQuoteItemTable : public CWatcherRegistry {
   uint8_t SlotState(int arrayFlag, int index) const;
   void SetSlotState(int arrayFlag, int index, uint8_t state);
   int FindKey(const std::string& text, int fieldId, int arrayFlag) const;
+  int CreateItem(const std::string& text, int fieldId, int arrayFlag);
   bool Grow(int arrayFlag);
   void MakeRoom(int arrayFlag);
   int PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held);

@@ -1,0 +1,219 @@
+// The quick paths of the quote item table checked against plain references:
+// the item index against a map, the derived number texts against printf in
+// the "C" locale, and the purge's slot ordering against the release runs.
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "store/items/derived_common.h"
+#include "store/items/item_key_index.h"
+#include "store/items/quote_item_table.h"
+#include "store_fixture.h"
+
+namespace {
+
+using storetest::MakeWatcher;
+using storetest::NewLog;
+using storetest::StoreFixture;
+
+// Texts of every length the comparison treats apart (1 to 3, 4 to 7, 8 to
+// 16, longer), several differing only in their last or first character.
+std::vector<std::string> ProbeTexts() {
+  std::vector<std::string> texts;
+  for (size_t len : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 24u}) {
+    for (char c : {'0', '1', 'A'}) {
+      std::string t(len, '5');
+      t.back() = c;
+      texts.push_back(t);
+      t.back() = '5';
+      t.front() = static_cast<char>(c + 1);
+      texts.push_back(t);
+    }
+  }
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  return texts;
+}
+
+TEST(ItemIndex, AgreesWithAMapThroughInsertsAndErases) {
+  CSymbolItemIndex index;
+  std::map<std::tuple<std::string, int, int>, int> model;
+  const std::vector<std::string> texts = ProbeTexts();
+  std::mt19937 rng(12345);
+  const int fields[] = {0, 1, 33, 49, 63, 127, 128, 129, 133, 255, 256, 278, 299, 4000, 65535};
+  for (int step = 0; step < 60000; ++step) {
+    const std::string& text = texts[rng() % texts.size()];
+    const int a = static_cast<int>(rng() % 2);
+    const int field = fields[rng() % std::size(fields)];
+    const auto key = std::make_tuple(text, a, field);
+    const auto it = model.find(key);
+    const int op = static_cast<int>(rng() % 3);
+    if (op == 0 && it == model.end()) {
+      const int slot = static_cast<int>(rng() % 99999);
+      index.Insert(text, a, field, slot);
+      model[key] = slot;
+    } else if (op == 1) {
+      ASSERT_EQ(index.Erase(text, a, field), it != model.end()) << text << " " << a << " " << field;
+      if (it != model.end()) model.erase(it);
+    }
+    // Every lookup of a few texts (the last one looked up changes often).
+    for (int k = 0; k < 3; ++k) {
+      const std::string& probe = texts[rng() % texts.size()];
+      const int pa = static_cast<int>(rng() % 2);
+      const int pf = fields[rng() % std::size(fields)];
+      const auto m = model.find(std::make_tuple(probe, pa, pf));
+      ASSERT_EQ(index.Find(probe, pa, pf), m == model.end() ? -1 : m->second) << probe << " " << pa << " " << pf;
+    }
+  }
+  // Emptied texts leave the index; a text that takes a freed entry is found
+  // under its own name only.
+  for (const auto& [key, slot] : model) ASSERT_TRUE(index.Erase(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
+  EXPECT_EQ(index.SymbolCount(), 0u);
+  EXPECT_EQ(index.Find(texts[0], 0, 1), -1);
+  index.Insert("NEW", 1, 129, 7);
+  EXPECT_EQ(index.Find("NEW", 1, 129), 7);
+  EXPECT_EQ(index.Find(texts[0], 1, 129), -1);
+  EXPECT_EQ(index.Find("NEW", 0, 129), -1);
+}
+
+std::string Printf(const char* format, double v, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, format, decimals, v);
+  return buf;
+}
+
+TEST(DerivedTexts, NumberTextsAreThoseOfPrintf) {
+  ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
+  std::vector<double> values = {0.0,   -0.0,  0.005, 0.015, -0.005, 0.125, 2.675, 1.005,  99.995, -99.995,
+                                1e-9,  -1e-9, 1e21,  -1e21, 1e300,  0.5,   -0.5,  1.5e-5, 123.456, 1.0 / 3};
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 3000; ++i) values.push_back((static_cast<double>(rng() % 4000001) - 2000000) / 1000.0);
+  for (int i = 0; i < 3000; ++i) values.push_back(std::ldexp(static_cast<double>(rng() % 1000000), -static_cast<int>(rng() % 40)));
+  for (double v : values) {
+    for (int d : {0, 1, 2, 3, 4, 5, 10, 11}) {
+      ASSERT_EQ(derived::FormatFixed(v, d), Printf("%.*f", v, d)) << v << " " << d;
+      ASSERT_EQ(derived::FormatSigned(v, d), Printf("%+.*f", v, d)) << v << " " << d;
+    }
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.2f%%", v);
+    ASSERT_EQ(derived::FormatPercent(v), buf) << v;
+    ASSERT_EQ(derived::FormatChange(v, 100), Printf("%+.*f", v, 2)) << v;
+    ASSERT_EQ(derived::FormatChange(v, 99.99), Printf("%+.*f", v, 4)) << v;
+  }
+  // Decimals are clamped to 0..11 as before; non-finite values give nothing.
+  EXPECT_EQ(derived::FormatFixed(1.0 / 3, 40), Printf("%.*f", 1.0 / 3, 11));
+  EXPECT_EQ(derived::FormatSigned(2.5, -3), "+2");
+  EXPECT_EQ(derived::FormatFixed(INFINITY, 2), "");
+  EXPECT_EQ(derived::FormatSigned(NAN, 2), "");
+  EXPECT_EQ(derived::FormatPercent(-INFINITY), "");
+  const int64_t ints[] = {0, 1, -1, 190, -190, INT32_MAX + 1LL, INT64_MAX, INT64_MIN};
+  for (int64_t v : ints) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    EXPECT_EQ(derived::FormatInteger(v), buf);
+  }
+}
+
+TEST(DerivedTexts, NonFiniteNumbersAreFoundWithOrWithoutTheQuickScan) {
+  const std::string hugeDigits(400, '9');  // past the range without an exponent
+  const std::string manyDigits(300, '9');  // the longest text the quick scan passes
+  struct Case {
+    std::string text;
+    bool nonFinite;
+  } cases[] = {
+      {"12.5", false},  {"", false},        {"  -3", false},    {"1e5", false},       {"1E5", false},
+      {"1e999", true},  {"1E999", true},    {"-1e400", true},   {"inf", true},        {"-INF", true},
+      {"Infinity", true}, {"nan", true},    {" NaN", true},     {"name", false},      {"1.5n", false},
+      {hugeDigits, true}, {manyDigits, false}, {"abc", false},  {"e99", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(derived::HasNonFiniteNumber(c.text), c.nonFinite) << c.text;
+}
+
+std::string Name(char letter, size_t i) {
+  std::string name(1, letter);
+  name += std::to_string(i);
+  return name;
+}
+
+// Item blocks pass between threads: made on one, freed on another, and a
+// thread that ends hands its free blocks back; the free count stays exact.
+TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
+  std::vector<CQuoteItem*> made;
+  made.push_back(new CQuoteItem(0, "MAIN", 1));  // the pool is set up on this thread
+  const bool pooled = CQuoteItem::PoolFreeBytes() > 0;  // plain new/delete under the address sanitizer
+  std::thread worker([&] {
+    for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(i, Name('W', i), 129));
+    delete made[1];  // freed where it was made
+    made.erase(made.begin() + 1);
+  });
+  worker.join();
+  for (size_t i = 1; i < made.size(); ++i) ASSERT_EQ(made[i]->GetKey(), Name('W', i));
+  // What the ended worker left free went back to the shared list and counts.
+  const size_t afterWorker = CQuoteItem::PoolFreeBytes();
+  const size_t blocks = made.size() - 1;
+  for (size_t i = 1; i < made.size(); ++i) delete made[i];  // freed on another thread
+  made.resize(1);
+  if (pooled) {
+    EXPECT_GT(afterWorker, 0u);
+    EXPECT_EQ(CQuoteItem::PoolFreeBytes() - afterWorker, blocks * sizeof(CQuoteItem));  // blocks are item-sized
+  }
+  // Freed blocks serve new items here.
+  const size_t freeNow = CQuoteItem::PoolFreeBytes();
+  std::vector<CQuoteItem*> again;
+  for (int i = 0; i < 2000; ++i) again.push_back(new CQuoteItem(i, Name('A', i), 130));
+  if (pooled) {
+    EXPECT_LT(CQuoteItem::PoolFreeBytes(), freeNow);
+  }
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(again[i]->GetKey(), Name('A', i));
+  for (CQuoteItem* item : again) delete item;
+  if (pooled) {
+    EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeNow);
+  }
+  delete made[0];
+}
+
+class PurgeOrderTest : public StoreFixture {};
+
+// Hundreds of slots released in scattered order leave in ascending runs.
+TEST_F(PurgeOrderTest, ManyReleasedSlotsLeaveInAscendingRuns) {
+  auto log = NewLog();
+  constexpr int kItems = 3000;
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(table->WatchItem(10000 + i, MakeWatcher(i, log)), i);
+  std::vector<int> released;
+  for (int i = 0; i < kItems; ++i)
+    if (i % 3 != 1 && i % 7 != 0) released.push_back(i);
+  std::mt19937 rng(99);
+  std::shuffle(released.begin(), released.end(), rng);
+  for (int client : released) {
+    std::unique_ptr<CWatcher> probe = MakeWatcher(client, log);
+    ASSERT_EQ(table->UnwatchItem(10000 + client, *probe), 1);
+  }
+  ASSERT_EQ(table->GetReleaseCount(CQuoteItemTable::kRecordArray), static_cast<int>(released.size()));
+  sender.Clear();
+  table->PurgeUnusedItems(CQuoteItemTable::kRecordArray);
+
+  std::sort(released.begin(), released.end());
+  std::vector<std::string> want;
+  for (size_t k = 0; k < released.size();) {
+    size_t end = k + 1;
+    while (end < released.size() && released[end] == released[end - 1] + 1) ++end;
+    want.push_back("RDRi " + std::to_string(released[k]) + " " + std::to_string(end - k));
+    k = end;
+  }
+  EXPECT_EQ(sender.Texts(), want);
+  EXPECT_EQ(table->GetUsedCount(CQuoteItemTable::kRecordArray), kItems - static_cast<int>(released.size()));
+  EXPECT_EQ(table->GetReleaseCount(CQuoteItemTable::kRecordArray), 0);
+  // The freed slots are handed out again smallest first.
+  EXPECT_EQ(table->WatchItem(50000, MakeWatcher(50000, log)), released.front());
+}
+
+}  // namespace
