@@ -2,7 +2,7 @@
 # missing, configure and build into $BUILD_DIR.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+BUILD_DIR=${BUILD_DIR:-$ROOT/${CV_BUILD_SUBDIR:-build}}
 
 cv_install_packages() {
   local missing=()
