@@ -1,4 +1,4 @@
-// Live quote traffic as it arrives: bytes of link frames (built here the way
+// Live quote traffic as it arrives: bytes of link frames (built the way
 // the quote server sends them: quote update records joined by NULs, zlib
 // compressed, framed) -> framer -> record decoder -> dispatcher -> quote
 // item table -> watchers and derived fields. Two loads: 4,000 symbols with
@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "link/client/quote_client.h"
 #include "link/session/link_framer.h"
+#include "link_test_util.h"
 #include "memory_port.h"
 #include "store/common/globals.h"
 #include "store/items/quote_item_table.h"
@@ -31,17 +33,7 @@ constexpr int kRounds = 4;
 // A server tick's worth of records per frame body.
 constexpr size_t kBodyBytes = 8000;
 
-class CountingWatcher : public CNullWatcher {
- public:
-  using CNullWatcher::CNullWatcher;
-  int OnItemValue(std::string, uint16_t, int, std::string value) override {
-    ++calls;
-    bytes += value.size();
-    return 0;
-  }
-  static inline uint64_t calls = 0;
-  static inline uint64_t bytes = 0;
-};
+using cv_bench::CountingWatcher;
 
 // Serves a fixed byte stream, from the start again on Rewind.
 class ReplayPort : public CMemoryPort {
@@ -59,34 +51,6 @@ class ReplayPort : public CMemoryPort {
   size_t m_pos = 0;
 };
 
-// The frame envelope around a compressed body (sequence little-endian,
-// additive checksum of everything before it).
-std::string Envelope(const std::string& compressed, uint16_t sequence) {
-  const size_t length = compressed.size() + 7;
-  std::string f;
-  f.reserve(length);
-  f.push_back(0x01);
-  f.push_back(static_cast<char>(length & 0xFF));
-  f.push_back(static_cast<char>(length >> 8));
-  f.push_back(static_cast<char>(sequence & 0xFF));
-  f.push_back(static_cast<char>(sequence >> 8));
-  f += compressed;
-  unsigned sum = 0;
-  for (unsigned char c : f) sum += c;
-  f.push_back(static_cast<char>(sum & 0xFF));
-  f.push_back(0x04);
-  return f;
-}
-
-std::string Deflate(const std::string& body) {
-  uLongf n = compressBound(static_cast<uLong>(body.size()));
-  std::string out(n, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(body.data()),
-            static_cast<uLong>(body.size()), Z_DEFAULT_COMPRESSION);
-  out.resize(n);
-  return out;
-}
-
 struct World {
   std::unique_ptr<CSymbolDirectory> directory;
   std::unique_ptr<CQuoteItemTable> table;
@@ -100,20 +64,10 @@ struct World {
 
   // mode 0: feed fields with derived fields; 1: whole records by item id.
   explicit World(int mode) {
-    static char home[] = "/tmp/cv_bench_XXXXXX";
-    static bool made = false;
-    if (!made && mkdtemp(home)) setenv("CORVANTI_HOME", home, 1);
-    made = true;
+    cv_bench::UseTempHome();
     directory = std::make_unique<CServerSymbolDirectory>();
     SetSymbolDirectory(directory.get());
-    std::vector<std::string> codes;
-    for (int s = 0; s < kSymbols; ++s) {
-      char code[16];
-      std::snprintf(code, sizeof code, "%05d", s);
-      codes.push_back(code);
-      directory->StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "93459", 1, "HKSE", 'S',
-                                                             ' ', "", 100000 + s));
-    }
+    const std::vector<std::string> codes = cv_bench::AddStockSymbols(*directory, kSymbols);
     table = std::make_unique<CQuoteItemTable>(directory.get());
     SetQuoteItemTable(table.get());
     g_nDataManagersReady = 1;
@@ -162,8 +116,8 @@ struct World {
     uint16_t sequence = 0;
     auto close = [&] {
       if (body.empty()) return;
-      compressed.push_back(Deflate(body));
-      port.stream += Envelope(compressed.back(), sequence++);
+      compressed.push_back(linktest::Compress(body));
+      port.stream += linktest::Envelope(compressed.back(), sequence++);
       bodyBytes += static_cast<int64_t>(body.size());
       bodies.push_back(std::move(body));
       body.clear();

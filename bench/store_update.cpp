@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "store/common/globals.h"
 #include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
@@ -22,18 +23,7 @@ namespace {
 
 constexpr int kWatchersPerItem = 2;
 
-// Counts what it is told, like a view that marks a cell dirty.
-class CountingWatcher : public CNullWatcher {
- public:
-  using CNullWatcher::CNullWatcher;
-  int OnItemValue(std::string, uint16_t, int, std::string value) override {
-    ++calls;
-    bytes += value.size();
-    return 0;
-  }
-  static inline uint64_t calls = 0;
-  static inline uint64_t bytes = 0;
-};
+using cv_bench::CountingWatcher;
 
 // Accepts and drops the requests (the session is not part of this measure).
 class NullSender : public CQuoteRequestSender {
@@ -61,10 +51,7 @@ struct World {
   double itemBytesPerSymbol = 0;   // without the symbol records
 
   explicit World(int kSymbols) {
-    static char home[] = "/tmp/cv_bench_XXXXXX";
-    static bool made = false;
-    if (!made && mkdtemp(home)) setenv("CORVANTI_HOME", home, 1);
-    made = true;
+    cv_bench::UseTempHome();
     SetRequestSender(&sender);
     g_ServerClock.serverTime.Set(2025, 3, 3, 10, 0, 0);
     g_ServerClock.userTime.Set(2025, 3, 3, 10, 0, 0);
@@ -78,14 +65,7 @@ struct World {
     const size_t heap0 = heap();
     directory = std::make_unique<CServerSymbolDirectory>();
     SetSymbolDirectory(directory.get());
-    std::vector<std::string> codes;
-    for (int s = 0; s < kSymbols; ++s) {
-      char code[16];
-      std::snprintf(code, sizeof code, "%05d", s);
-      codes.push_back(code);
-      directory->StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "93459", 1, "HKSE", 'S',
-                                                             ' ', "", 100000 + s));
-    }
+    const std::vector<std::string> codes = cv_bench::AddStockSymbols(*directory, kSymbols);
     const size_t heap1 = heap();
     table = std::make_unique<CQuoteItemTable>(directory.get());
     SetQuoteItemTable(table.get());

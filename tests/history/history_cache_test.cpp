@@ -24,6 +24,7 @@
 namespace fs = std::filesystem;
 using histtest::Hex;
 using histtest::K;
+using histtest::RecordingSender;
 
 namespace {
 
@@ -80,15 +81,6 @@ std::string DailyRecord(int day, int closeCents, int month = 3) {
   return r + buf;
 }
 
-class RecordingSender : public CHistoryRequestSender {
- public:
-  int SendRQRH(uint16_t id, const std::string& text) override {
-    sent.push_back({id, text});
-    return 1;
-  }
-  std::vector<std::pair<uint16_t, std::string>> sent;
-};
-
 struct Delivery {
   int32_t client;
   bool end;                         // null: the request ended
@@ -123,6 +115,17 @@ class HistoryWatcher : public CNullWatcher {
   std::vector<Delivery>* m_log;
   int* m_alive;
 };
+
+// A daily request of 00700 made straight to the history manager, as a chart
+// outside the cache would make it.
+CHistoryQuery ManagerQuery(std::vector<Delivery>* log) {
+  CHistoryQuery q;
+  q.symbol = "00700";
+  q.period = CBarPeriod(kPeriodDaily);
+  q.count = 10;
+  q.owner = std::make_unique<HistoryWatcher>(50, log);
+  return q;
+}
 
 class HistoryCacheTest : public ::testing::Test {
  protected:
@@ -525,12 +528,7 @@ TEST_F(HistoryCacheTest, FailuresEndTheRequestAndForeignIdsGoToTheHistoryManager
   CHistoryManager manager;
   SetHistoryManager(&manager);
   std::vector<Delivery> managerLog;
-  CHistoryQuery mq;
-  mq.symbol = "00700";
-  mq.period = CBarPeriod(kPeriodDaily);
-  mq.count = 10;
-  mq.owner = std::make_unique<HistoryWatcher>(50, &managerLog);
-  ASSERT_EQ(manager.Request(std::move(mq)), 100);
+  ASSERT_EQ(manager.Request(ManagerQuery(&managerLog)), 100);
 
   CHistoryCacheEngine engine(folder);
   engine.Request(Query(2, 1));
@@ -569,12 +567,7 @@ TEST_F(HistoryCacheTest, TheHistoryManagerNeverTakesAnIdTheCacheHasOut) {
   ASSERT_TRUE(cache.IsPending(100));
   SetHistoryRequestIdCounterForTesting(0);  // the shared counter came round to 100 again
   std::vector<Delivery> managerLog;
-  CHistoryQuery mq;
-  mq.symbol = "00700";
-  mq.period = CBarPeriod(kPeriodDaily);
-  mq.count = 10;
-  mq.owner = std::make_unique<HistoryWatcher>(50, &managerLog);
-  EXPECT_EQ(manager.Request(std::move(mq)), 101);
+  EXPECT_EQ(manager.Request(ManagerQuery(&managerLog)), 101);
   ASSERT_EQ(sender.sent.size(), 2u);
   EXPECT_EQ(sender.sent[1].second.substr(0, 4), "DR!&");
 

@@ -1,5 +1,6 @@
 // Shared helpers of the history tests: hexadecimal byte fixtures, a scoped
-// time-zone setting and a scoped TZ environment variable.
+// time-zone setting, a scoped TZ environment variable and a request sender
+// that records what it was asked to send.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "history/core/timekey.h"
+#include "history/managers/history_request_sender.h"
 #include "settings/app_settings.h"
 
 namespace histtest {
@@ -74,6 +78,16 @@ class ScopedTZ {
  private:
   bool m_had = false;
   std::string m_old;
+};
+
+// Keeps every history request it is given, in order, and reports it sent.
+class RecordingSender : public CHistoryRequestSender {
+ public:
+  int SendRQRH(uint16_t id, const std::string& text) override {
+    sent.push_back({id, text});
+    return 1;
+  }
+  std::vector<std::pair<uint16_t, std::string>> sent;
 };
 
 inline CTimeKey K(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CTimeKey(y, mo, d, h, mi, s); }

@@ -17,6 +17,7 @@
 #include "store/watchers/watcher.h"
 
 using histtest::Hex;
+using histtest::RecordingSender;
 
 namespace {
 
@@ -306,15 +307,6 @@ TEST(TickList, ReplyKeysFollowTheTimeZoneSetting) {
 }
 
 // ---- tick requests ----
-
-class RecordingSender : public CHistoryRequestSender {
- public:
-  int SendRQRH(uint16_t id, const std::string& text) override {
-    sent.push_back({id, text});
-    return 1;
-  }
-  std::vector<std::pair<uint16_t, std::string>> sent;
-};
 
 struct Delivery {
   int32_t client;

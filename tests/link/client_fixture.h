@@ -63,16 +63,34 @@ class RecordingShell : public CLinkShell {
   std::vector<std::string> calls;
 };
 
+// Installs a fresh watcher list and the shell, with the time zone (UTC+8)
+// and language the client tests assume; returns the list.
+inline CWatcherList* InstallLinkGlobals(CLinkShell* shell) {
+  auto* list = new CWatcherList();
+  SetWatcherList(list);
+  SetLinkShell(shell);
+  AppSettings().m_nGMT = -480;
+  AppSettings().m_nLanguage = 1;
+  return list;
+}
+
+// Deletes what a connection left behind (data managers, news cache), then
+// the shell and the watcher list InstallLinkGlobals put in place.
+inline void RemoveLinkGlobals(CWatcherList* list) {
+  TearDownDataManagers();
+  delete GetHistNewsCache();
+  SetHistNewsCache(nullptr);
+  SetLinkShell(nullptr);
+  SetWatcherList(nullptr);
+  delete list;
+}
+
 // A client on a framer on a memory port, all held by the connection's
 // globals (the fixture's tear-down deletes them as the disconnect does).
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_pList = new CWatcherList();
-    SetWatcherList(m_pList);
-    SetLinkShell(&shell);
-    AppSettings().m_nGMT = -480;
-    AppSettings().m_nLanguage = 1;
+    m_pList = InstallLinkGlobals(&shell);
     port = new CMemoryPort(1 << 18);
     framer = new CZipLinkFramer(port);
     SetLinkPort(port);
@@ -80,12 +98,7 @@ class ClientTest : public ::testing::Test {
     MakeClient();
   }
   void TearDown() override {
-    TearDownDataManagers();
-    delete GetHistNewsCache();
-    SetHistNewsCache(nullptr);
-    SetLinkShell(nullptr);
-    SetWatcherList(nullptr);
-    delete m_pList;
+    RemoveLinkGlobals(m_pList);
     g_nDataManagersReady = 0;
   }
 

@@ -132,11 +132,7 @@ class DataWatcher : public CNullWatcher {
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_pList = new CWatcherList();
-    SetWatcherList(m_pList);
-    SetLinkShell(&shell);
-    AppSettings().m_nGMT = -480;
-    AppSettings().m_nLanguage = 1;
+    m_pList = InstallLinkGlobals(&shell);
     SetLogHook([this](const std::string& line) { logLines.push_back(line); });
     const char* home = std::getenv("CORVANTI_HOME");
     serverLog = std::string(home ? home : "/tmp") + "/server.log";
@@ -144,13 +140,8 @@ class EndToEndTest : public ::testing::Test {
     m_pList->Add(std::make_unique<RecordingWatcher>(m_pList->NextClientId(), list));
   }
   void TearDown() override {
-    TearDownDataManagers();
-    delete GetHistNewsCache();
-    SetHistNewsCache(nullptr);
+    RemoveLinkGlobals(m_pList);
     SetLogHook({});
-    SetLinkShell(nullptr);
-    SetWatcherList(nullptr);
-    delete m_pList;
   }
 
   // Starts the server on port 0 with the test seed, the account's password

@@ -145,6 +145,25 @@ std::vector<Record> SplitRecords(std::string_view body) {
   return out;
 }
 
+// In a forked child: becomes the server binary with the arguments; exits 127
+// when it cannot be run.
+[[noreturn]] void ExecServer(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(QS_BINARY));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(QS_BINARY, argv.data());
+  ::_exit(127);
+}
+
+// The whole file, empty when it cannot be read.
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class ServerProcess {
  public:
   ~ServerProcess() { Kill(); }
@@ -162,12 +181,7 @@ class ServerProcess {
       if (err >= 0) ::dup2(err, 2);
       ::close(out[0]);
       for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(QS_BINARY));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(QS_BINARY, argv.data());
-      ::_exit(127);
+      ExecServer(args);
     }
     ::close(out[1]);
     out_fd_ = out[0];
@@ -222,12 +236,7 @@ class ServerProcess {
 
   bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
   unsigned port() const { return port_; }
-  std::string StderrText() const {
-    std::ifstream in(stderr_path_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string StderrText() const { return ReadFileText(stderr_path_); }
 
  private:
   pid_t pid_ = -1;
@@ -1031,19 +1040,11 @@ std::pair<int, std::string> RunToExit(const std::vector<std::string>& args, cons
   if (pid == 0) {
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err >= 0) ::dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(QS_BINARY));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QS_BINARY, argv.data());
-    ::_exit(127);
+    ExecServer(args);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  std::ifstream in(err_path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(err_path)};
 }
 
 TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {

@@ -130,6 +130,21 @@ void CTickRequestManager::Discard(std::unique_ptr<CTickRequest> request) {
   }
 }
 
+std::vector<uint64_t> CTickRequestManager::BeginDelivery(uint16_t id) {
+  std::vector<uint64_t> serials;
+  for (const auto& r : m_requests) {
+    if (r->m_id != id) continue;
+    r->m_done = true;
+    serials.push_back(r->m_serial);
+  }
+  ++m_callDepth;
+  return serials;
+}
+
+std::list<std::unique_ptr<CTickRequest>>::iterator CTickRequestManager::FindSerial(uint64_t serial) {
+  return std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r->m_serial == serial; });
+}
+
 void CTickRequestManager::EndDelivery() {
   if (--m_callDepth > 0) return;
   m_graveyard.clear();
@@ -175,23 +190,13 @@ void CTickRequestManager::EndReply(uint16_t id) {
 }
 
 void CTickRequestManager::DeliverTicks(CTickList& list, uint16_t id, int final) {
-  std::vector<uint64_t> serials;
-  for (const auto& r : m_requests) {
-    if (r->m_id != id) continue;
-    // Every requester of the id counts as served before anyone is called, so
-    // a request made during a call never joins a reply that is ending.
-    r->m_done = true;
-    serials.push_back(r->m_serial);
-  }
-  ++m_callDepth;
-  for (uint64_t serial : serials) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const auto& r) { return r->m_serial == serial; });
+  for (uint64_t serial : BeginDelivery(id)) {
+    auto it = FindSerial(serial);
     if (it == m_requests.end()) continue;  // removed during an earlier call
     list.SetSymbol((*it)->m_symbol);
     if (CWatcher* w = (*it)->m_watcher.get()) w->OnSymbolNotice(&list);
     if (final) {
-      it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r->m_serial == serial; });
+      it = FindSerial(serial);
       if (it != m_requests.end()) {
         std::unique_ptr<CTickRequest> done = std::move(*it);
         m_requests.erase(it);
@@ -206,16 +211,8 @@ void CTickRequestManager::DeliverTicks(CTickList& list, uint16_t id, int final) 
 
 void CTickRequestManager::CancelRequest(uint16_t id, int /*code*/) {
   if (!IsTickId(id)) return;
-  std::vector<uint64_t> serials;
-  for (const auto& r : m_requests) {
-    if (r->m_id != id) continue;
-    r->m_done = true;
-    serials.push_back(r->m_serial);
-  }
-  ++m_callDepth;
-  for (uint64_t serial : serials) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const auto& r) { return r->m_serial == serial; });
+  for (uint64_t serial : BeginDelivery(id)) {
+    auto it = FindSerial(serial);
     if (it == m_requests.end()) continue;
     std::unique_ptr<CTickRequest> failed = std::move(*it);
     m_requests.erase(it);

@@ -120,7 +120,13 @@ class CTickRequestManager {
   template <class Pred>
   int RemoveIf(Pred pred);
   void Discard(std::unique_ptr<CTickRequest> request);
+  // Marks every requester of the id as served before anyone is called, so a
+  // request made during a call never joins a reply that is ending; returns
+  // their serials and opens a delivery that EndDelivery closes.
+  std::vector<uint64_t> BeginDelivery(uint16_t id);
   void EndDelivery();
+  // The request with the serial, or end() once it was removed.
+  std::list<std::unique_ptr<CTickRequest>>::iterator FindSerial(uint64_t serial);
   // After the last requester of an id went away or its reply ended.
   void ReleaseIdIfIdle(uint16_t id);
 

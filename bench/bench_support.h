@@ -1,0 +1,54 @@
+// Pieces the store benchmarks share: a watcher that only counts what it is
+// told, a private CORVANTI_HOME so a run never touches the user's files, and
+// a directory of numbered stock symbols.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/symbols/symbol_record.h"
+#include "store/watchers/watcher.h"
+
+namespace cv_bench {
+
+// Counts what it is told, like a view that marks a cell dirty.
+class CountingWatcher : public CNullWatcher {
+ public:
+  using CNullWatcher::CNullWatcher;
+  int OnItemValue(std::string, uint16_t, int, std::string value) override {
+    ++calls;
+    bytes += value.size();
+    return 0;
+  }
+  static inline uint64_t calls = 0;
+  static inline uint64_t bytes = 0;
+};
+
+// Points CORVANTI_HOME at a fresh temporary folder, once per process.
+inline void UseTempHome() {
+  static char home[] = "/tmp/cv_bench_XXXXXX";
+  static bool made = false;
+  if (!made && mkdtemp(home)) setenv("CORVANTI_HOME", home, 1);
+  made = true;
+}
+
+// Stores count stock symbols coded "00000", "00001", ... (item ids from
+// 100000 up) in the directory; returns their codes in that order.
+inline std::vector<std::string> AddStockSymbols(CSymbolDirectory& directory, int count) {
+  std::vector<std::string> codes;
+  for (int s = 0; s < count; ++s) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%05d", s);
+    codes.push_back(code);
+    directory.StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "93459", 1, "HKSE", 'S', ' ', "",
+                                                          100000 + s));
+  }
+  return codes;
+}
+
+}  // namespace cv_bench
