@@ -1,11 +1,23 @@
 # Helpers shared by every subsystem's CMakeLists.
 
-# cv_add_library(<name> [DEPS libs...]): a logic library from every .cpp below
-# the current folder, excluding any ui/ folder (widgets are separate targets).
+# cv_add_library(<name> [UNDER folder] [EXCLUDE folders...] [DEPS libs...]):
+# a logic library from every .cpp below the current folder (or below its
+# sub-folder UNDER), leaving out any ui/ folder (widgets are separate targets)
+# and the sub-folders named by EXCLUDE (libraries of their own).
 function(cv_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "UNDER" "EXCLUDE;DEPS" ${ARGN})
+  set(_root ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_UNDER)
+    set(_root ${_root}/${ARG_UNDER})
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${_root}/*.cpp)
   list(FILTER _srcs EXCLUDE REGEX "/ui/")
+  foreach(_dir IN LISTS ARG_EXCLUDE)
+    file(GLOB_RECURSE _skip ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
+    if(_skip)
+      list(REMOVE_ITEM _srcs ${_skip})
+    endif()
+  endforeach()
   if(NOT _srcs)
     # A folder whose sources are still to come: headers only.
     add_library(${name} INTERFACE)

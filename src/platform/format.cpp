@@ -41,7 +41,6 @@ std::string VFormat(const char* format, va_list args) {
   return std::string(big.data(), static_cast<size_t>(n));
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "%.1f" of v with the trailing zero and then the point cut.
@@ -95,7 +94,7 @@ bool ParseDouble(std::string_view text, double& value, size_t* consumed) {
   value = 0.0;
   if (consumed) *consumed = 0;
   size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
   const size_t start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   size_t digits = 0;
@@ -136,7 +135,7 @@ bool ParseInt(std::string_view text, int32_t& value, size_t* consumed) {
   value = 0;
   if (consumed) *consumed = 0;
   size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const size_t firstDigit = i;

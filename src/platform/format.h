@@ -27,6 +27,9 @@ size_t FormatFixedTo(char* out, size_t size, double value, int decimals);
 // 1234567 -> "1.2M", 999 -> "999".
 std::string FormatAmount(double value);
 
+// White space as the C library's isspace sees it in the "C" locale.
+inline bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 // Reads a decimal number at the start of `text` as the C library's
 // text-to-double conversion does in the "C" locale: leading white space,
 // optional sign, digits with an optional point and exponent. Hexadecimal,

@@ -144,8 +144,8 @@ std::string Name(char letter, size_t i) {
   return name;
 }
 
-// Item blocks pass between threads: made on one, freed on another, and a
-// thread that ends hands its free blocks back; the free count stays exact.
+// Item blocks are alike wherever they are made or freed (also on a thread
+// that has ended since); the free count stays exact.
 TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
   std::vector<CQuoteItem*> made;
   made.push_back(new CQuoteItem(0, "MAIN", 1));  // the pool is set up on this thread

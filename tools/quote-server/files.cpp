@@ -13,26 +13,39 @@ bool FileStore::IsBareName(std::string_view name) {
   return true;
 }
 
-bool FileStore::Stat(std::string_view name, Info& info) const {
+namespace {
+
+// A regular file small enough to be served.
+bool Servable(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) <= FileStore::kMaxFileSize;
+}
+
+std::uint32_t MTime(const struct stat& st) { return st.st_mtime < 0 ? 0 : static_cast<std::uint32_t>(st.st_mtime); }
+
+}  // namespace
+
+bool FileStore::PathOf(std::string_view name, std::string& path) const {
   if (folder_.empty() || !IsBareName(name)) return false;
-  const std::string path = folder_ + "/" + std::string(name);
+  path = folder_ + "/" + std::string(name);
+  return true;
+}
+
+bool FileStore::Stat(std::string_view name, Info& info) const {
+  std::string path;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-      static_cast<std::uint64_t>(st.st_size) > kMaxFileSize)
-    return false;
+  if (!PathOf(name, path) || ::stat(path.c_str(), &st) != 0 || !Servable(st)) return false;
   info.size = static_cast<std::uint32_t>(st.st_size);
-  info.mtime = st.st_mtime < 0 ? 0 : static_cast<std::uint32_t>(st.st_mtime);
+  info.mtime = MTime(st);
   return true;
 }
 
 bool FileStore::Read(std::string_view name, std::string& data, Info& info) const {
-  if (folder_.empty() || !IsBareName(name)) return false;
-  const std::string path = folder_ + "/" + std::string(name);
+  std::string path;
+  if (!PathOf(name, path)) return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-            static_cast<std::uint64_t>(st.st_size) <= kMaxFileSize;
+  bool ok = ::fstat(fd, &st) == 0 && Servable(st);
   if (ok) {
     data.clear();
     data.reserve(static_cast<std::size_t>(st.st_size));
@@ -51,7 +64,7 @@ bool FileStore::Read(std::string_view name, std::string& data, Info& info) const
       }
     }
     info.size = static_cast<std::uint32_t>(data.size());
-    info.mtime = st.st_mtime < 0 ? 0 : static_cast<std::uint32_t>(st.st_mtime);
+    info.mtime = MTime(st);
   }
   ::close(fd);
   return ok;

@@ -30,6 +30,9 @@ class FileStore {
   bool Read(std::string_view name, std::string& data, Info& info) const;
 
  private:
+  // The file's path inside the folder; false for a name that is not served.
+  bool PathOf(std::string_view name, std::string& path) const;
+
   std::string folder_;
 };
 

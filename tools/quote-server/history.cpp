@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "civil_days.h"
+#include "text.h"
 #include "wire.h"
 
 namespace qs {
@@ -17,12 +18,6 @@ struct Session {
 constexpr Session kSessions[] = {{570, 720}, {780, 960}};
 constexpr int kTradingMinutes = 330;
 constexpr int kTickSlotSeconds = 15;
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 unsigned DaysInMonth(std::int64_t y, unsigned m) {
   static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -62,11 +57,6 @@ std::int64_t Tri(std::int64_t x, std::int64_t p) {
   return std::llabs(m - p / 2) - p / 4;
 }
 
-std::int64_t Scale(int decimals) {
-  std::int64_t p = 1;
-  for (int i = 0; i < decimals; ++i) p *= 10;
-  return p;
-}
 
 bool IsDailyLetter(char letter) { return letter == 'D' || letter == 'W' || letter == 'O'; }
 bool IsTickLetter(char letter) { return letter == 'T' || letter == 'R'; }
@@ -166,7 +156,7 @@ class Generator {
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
     const std::uint64_t volume =
         static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)) * minutes);
-    const std::uint64_t turnover = volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(Scale(m_seed.decimals));
+    const std::uint64_t turnover = volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
     std::string out;
     std::string seen;
     for (char f : fields) {
@@ -232,8 +222,7 @@ bool ReadKey(std::string_view text, char letter, bool shifted, KeyParts& k) {
   k.h = part(3);
   k.mi = part(4);
   if (text.size() == 7) {
-    if (text[5] < '0' || text[5] > '9' || text[6] < '0' || text[6] > '9') return false;
-    k.s = (text[5] - '0') * 10 + (text[6] - '0');
+    if (!ParseUnsigned(text.substr(5, 2), k.s, 99)) return false;
   }
   if (shifted) {
     k.h -= 2;
@@ -303,13 +292,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 bool ReadCount(std::string_view word, char mark, int& out) {
   if (word.size() < 2 || word[0] != mark || word.size() > 8) return false;
-  int v = 0;
-  for (char c : word.substr(1)) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return v > 0;
+  return ParseUnsigned(word.substr(1), out, 9999999) && out > 0;
 }
 
 const Instrument* FindSymbol(const Market& market, std::string_view symbol) {
@@ -337,12 +320,6 @@ void AddReplies(HistoryAnswer& a, const std::string& id, const std::vector<std::
   a.texts.push_back("DT" + id + "-");
 }
 
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s.substr(0, 60)) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
-  return out;
-}
-
 }  // namespace
 
 HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, std::int64_t now) {
@@ -351,7 +328,7 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
   auto refuse = [&](const std::string& why) {
     a.texts = {"??" + id + "-"};
     a.refused = true;
-    a.note = "history request refused (" + why + "): '" + Printable(text) + "'";
+    a.note = "history request refused (" + why + "): '" + Printable(text, 60) + "'";
     return a;
   };
   if (text.size() < 5 || text.substr(0, 2) != "DR" || text[4] != ' ') return refuse("not a DR request");
@@ -363,7 +340,7 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
   if (!inst) {
     a.texts = {"DS" + id + "- 0"};
     a.refused = true;
-    a.note = std::string(tick ? "tick" : "history") + " request for unknown symbol '" + Printable(w[0]) + "'";
+    a.note = std::string(tick ? "tick" : "history") + " request for unknown symbol '" + Printable(w[0], 60) + "'";
     return a;
   }
   const Generator gen(*inst);

@@ -6,7 +6,6 @@
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
 // other message goes to standard error.
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "server.h"
+#include "text.h"
 
 #ifndef QS_DEFAULT_SEED
 #define QS_DEFAULT_SEED "seed.txt"
@@ -42,14 +42,6 @@ void Usage(std::FILE* to) {
                QS_DEFAULT_SEED);
 }
 
-bool ParseUnsigned(std::string_view s, unsigned& out, unsigned largest) {
-  unsigned v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v > largest) return false;
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,18 +65,18 @@ int main(int argc, char** argv) {
       Usage(stdout);
       return 0;
     } else if (arg == "--port") {
-      ok = value(v) && ParseUnsigned(v, options.port, 65535);
+      ok = value(v) && qs::ParseUnsigned(v, options.port, 65535);
       have_port = ok;
     } else if (arg == "--seed") {
       ok = value(v);
       seed_path = std::string(v);
     } else if (arg == "--tick-ms") {
-      ok = value(v) && ParseUnsigned(v, options.tick_ms, 3600000);
+      ok = value(v) && qs::ParseUnsigned(v, options.tick_ms, 3600000);
     } else if (arg == "--max-seconds") {
-      ok = value(v) && ParseUnsigned(v, options.max_seconds, 86400 * 365);
+      ok = value(v) && qs::ParseUnsigned(v, options.max_seconds, 86400 * 365);
     } else if (arg == "--random-seed") {
       unsigned s = 0;
-      ok = value(v) && ParseUnsigned(v, s, 0xFFFFFFFFu);
+      ok = value(v) && qs::ParseUnsigned(v, s, 0xFFFFFFFFu);
       options.random_seed = s;
     } else if (arg == "--files") {
       ok = value(v);

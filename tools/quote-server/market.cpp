@@ -1,36 +1,14 @@
 #include "market.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <ctime>
 
 #include "civil_days.h"
+#include "text.h"
 #include "wire.h"
 
 namespace qs {
 namespace {
-
-std::int64_t Scale(int decimals) {
-  std::int64_t p = 1;
-  for (int i = 0; i < decimals; ++i) p *= 10;
-  return p;
-}
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -46,7 +24,7 @@ std::string FormatUnits(std::int64_t units, int decimals) {
     out.push_back('-');
     units = -units;
   }
-  const std::int64_t scale = Scale(decimals);
+  const std::int64_t scale = PowerOfTen(decimals);
   PutDecimal(out, units / scale);
   if (decimals > 0) {
     out.push_back('.');
@@ -157,7 +135,7 @@ bool Instrument::Step(std::uint32_t r) {
   high_ = std::max(high_, last_);
   low_ = std::min(low_, last_);
   volume_ += last_lot_;
-  turnover_ += last_lot_ * last_ / Scale(seed_.decimals);
+  turnover_ += last_lot_ * last_ / PowerOfTen(seed_.decimals);
   ++revision_;
   return true;
 }
@@ -200,14 +178,7 @@ std::optional<ExchangeClock> ExchangeClock::FromText(std::string_view t) {
   if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' ||
       t[16] != ':')
     return std::nullopt;
-  auto num = [&](std::size_t at, std::size_t n, unsigned& out) {
-    out = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-      if (t[i] < '0' || t[i] > '9') return false;
-      out = out * 10 + static_cast<unsigned>(t[i] - '0');
-    }
-    return true;
-  };
+  auto num = [&](std::size_t at, std::size_t n, unsigned& out) { return ParseUnsigned(t.substr(at, n), out, 9999); };
   unsigned y, mo, d, h, mi, s;
   if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) ||
       !num(17, 2, s))
@@ -219,12 +190,8 @@ std::optional<ExchangeClock> ExchangeClock::FromText(std::string_view t) {
 std::int64_t ExchangeClock::Now() const { return start_ + (SteadyMs() - started_at_steady_ms_) / 1000; }
 
 std::string ExchangeClock::FormatServerTime(std::int64_t t) {
-  std::int64_t days = t / 86400;
-  std::int64_t secs = t % 86400;
-  if (secs < 0) {
-    secs += 86400;
-    --days;
-  }
+  const std::int64_t days = FloorDiv(t, 86400);
+  const std::int64_t secs = t - days * 86400;
   std::int64_t y;
   unsigned m, d;
   CivilFromDays(days, y, m, d);

@@ -1,6 +1,6 @@
 #include "seed.h"
+#include "text.h"
 
-#include <charconv>
 #include <fstream>
 #include <set>
 #include <cctype>
@@ -41,16 +41,6 @@ bool Unescape(std::string_view in, std::string& out) {
       return false;
     }
   }
-  return true;
-}
-
-template <typename T>
-bool ParseUnsigned(std::string_view s, T& v, std::uint64_t largest) {
-  if (s.empty()) return false;
-  std::uint64_t x = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-  if (ec != std::errc() || ptr != s.data() + s.size() || x > largest) return false;
-  v = static_cast<T>(x);
   return true;
 }
 

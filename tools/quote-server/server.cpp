@@ -1,8 +1,8 @@
 #include "server.h"
+#include "text.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::size_t kMaxClients = 16;
 constexpr int kPumpMs = 50;
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 ExchangeClock MakeClock(const ServerOptions& o) {
   if (o.clock_text)

@@ -1,10 +1,9 @@
 #include "session.h"
 
 #include "history.h"
+#include "text.h"
 
-#include <chrono>
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace qs {
@@ -15,19 +14,6 @@ constexpr unsigned kRefreshEveryTicks = 10;
 constexpr std::size_t kTransferChunk = 999;          // largest DDT data block
 constexpr std::size_t kTransferBytesPerPump = 24000;  // keeps each pump within one frame
 constexpr std::size_t kTransferOutputHigh = 256u << 10;
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// Client texts reach the log only as printable ASCII, cut short.
-std::string Printable(std::string_view s, std::size_t max = 80) {
-  std::string out;
-  for (unsigned char c : s.substr(0, max)) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
-  return out;
-}
 
 std::string_view TrimRight(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
@@ -41,14 +27,6 @@ bool ConstantTimeEqual(std::string_view a, std::string_view b) {
   return diff == 0;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // Numbered field ids run together without separators: three digits each
 // (every numbered id is from 256 to 999).
 std::vector<unsigned> SplitFieldIds(std::string_view text) {
@@ -60,17 +38,6 @@ std::vector<unsigned> SplitFieldIds(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); i += 3)
     ids.push_back(static_cast<unsigned>((text[i] - '0') * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0')));
   return ids;
-}
-
-std::uint32_t LeadingNumber(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  std::uint64_t v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    v = v * 10 + static_cast<std::uint64_t>(s[i] - '0');
-    if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
-  }
-  return static_cast<std::uint32_t>(v);
 }
 
 std::string BuildLoginReply(const LoginSeed& l, unsigned listen_port) {

@@ -32,13 +32,12 @@ void PutDecimal(std::string& out, std::int64_t v) {
   out.append(digits, end);
 }
 
-std::uint32_t FieldReader::Number(std::size_t offset, std::size_t width) const {
-  std::string_view field = Text(offset, width);
+std::uint32_t LeadingNumber(std::string_view s) {
   std::size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
+  while (i < s.size() && s[i] == ' ') ++i;
   std::uint64_t v = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    v = v * 10 + static_cast<std::uint64_t>(field[i] - '0');
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    v = v * 10 + static_cast<std::uint64_t>(s[i] - '0');
     if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
   }
   return static_cast<std::uint32_t>(v);

@@ -65,6 +65,10 @@ void PutNumber(std::string& out, std::uint64_t v, std::size_t width, char pad = 
 // Appends v in decimal, as wide as it needs.
 void PutDecimal(std::string& out, std::int64_t v);
 
+// Blanks skipped, then decimal digits until anything else; 0 when there are
+// none, 0xFFFFFFFF for anything larger.
+std::uint32_t LeadingNumber(std::string_view s);
+
 // Reads the fields of one received record (class byte at offset 0). Nothing is
 // read past the record's end: missing numbers are 0 and missing texts empty.
 class FieldReader {
@@ -74,8 +78,8 @@ class FieldReader {
   std::uint8_t record_class() const {
     return record_.empty() ? 0 : static_cast<std::uint8_t>(record_[0]);
   }
-  // Blanks skipped while the width lasts, then decimal digits until anything else.
-  std::uint32_t Number(std::size_t offset, std::size_t width) const;
+  // LeadingNumber of the field's width bytes.
+  std::uint32_t Number(std::size_t offset, std::size_t width) const { return LeadingNumber(Text(offset, width)); }
   // The request id: four characters at offset 1.
   std::uint16_t RequestId() const { return static_cast<std::uint16_t>(Number(1, 4)); }
   // Up to width bytes as they stand.

@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "history/cache/cache_file.h"
+#include "history/core/floor_div.h"
 #include "history/managers/history_reply.h"
 #include "history/managers/history_request_sender.h"
 #include "history/managers/live_bars.h"
+#include "history/managers/manager_common.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -62,11 +64,6 @@ bool UsableCode(const std::string& s) {
   return true;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // A price as the file keeps it: x 10000 in 32 bits. Rounded to the nearest
 // unit: truncating would store 10.10 (10.0999...) as 10.0999.
 bool ToFixed(double v, int32_t& out) {
@@ -83,7 +80,7 @@ bool ToFixed(double v, int32_t& out) {
 class CLocalTimeConverter {
  public:
   CTimeKey Convert(int64_t t) {
-    const int64_t block = t >= 0 ? t / 3600 : -((-t + 3599) / 3600);
+    const int64_t block = civil::FloorDiv(t, 3600);
     if (block != m_block) {
       m_block = block;
       m_valid = false;
@@ -193,10 +190,8 @@ int CHistoryCacheEngine::NewId() const {
 }
 
 void CHistoryCacheEngine::SendRequest(uint16_t id, const std::string& fieldSet, const std::string& requestText) {
-  std::string text = "DR" + EncodeRequestNumber(id) + " " + requestText + " " + fieldSet;
-  const size_t lead = text.find_first_not_of(' ');
-  text.erase(0, lead == std::string::npos ? text.size() : lead);
-  if (CHistoryRequestSender* sender = GetHistoryRequestSender()) sender->SendRQRH(id, text);
+  if (CHistoryRequestSender* sender = GetHistoryRequestSender())
+    sender->SendRQRH(id, BuildHistoryRequestText(id, requestText, fieldSet));
 }
 
 bool CHistoryCacheEngine::IsKeyPending(const std::string& key) const {
@@ -621,7 +616,7 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
   }
   set = std::move(kept);
   if (set.empty()) m_series.erase(it);
-  if (auto path = GetFileName(TrimRight(displayCode), letter)) {
+  if (auto path = GetFileName(displayCode, letter)) {
     std::error_code ec;
     std::filesystem::remove(*path, ec);
   }
@@ -630,7 +625,7 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
 const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::LoadFile(
     const CHistoryCacheQuery& q) {
   const char letter = q.period.GetCode();
-  const std::optional<std::filesystem::path> path = GetFileName(TrimRight(q.code), letter);
+  const std::optional<std::filesystem::path> path = GetFileName(q.code, letter);
   if (!path) return nullptr;
   ReadStatus status = ReadStatus::kOk;
   const std::optional<std::string> bytes = ReadFileBounded(*path, kMaxFileBytes, &status);
@@ -688,8 +683,8 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
 
 bool CHistoryCacheEngine::WritesKey(const std::string& key, const EntrySet& set, std::string& problem) {
   const CPriceSeries& head = *set.front()->series;
-  std::string code = TrimRight(head.GetDisplayCode());
-  if (code.empty()) code = TrimRight(head.GetCode());
+  std::string code = TrimTrailingBlanks(head.GetDisplayCode());
+  if (code.empty()) code = TrimTrailingBlanks(head.GetCode());
   const char letter = head.GetPeriodCode();
   const std::optional<std::filesystem::path> path = GetFileName(code, letter);
   if (!path) {

@@ -7,6 +7,7 @@
 #include "history/managers/history_reply.h"
 #include "history/managers/history_request_sender.h"
 #include "history/managers/live_bars.h"
+#include "history/managers/manager_common.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 
@@ -17,11 +18,6 @@ std::atomic<uint32_t> g_historyIdCounter{0};
 
 CHistoryManager* g_pHistoryManager = nullptr;
 CHistoryNetManager* g_pHistoryNetManager = nullptr;
-
-std::string TrimTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -448,21 +444,9 @@ void CHistoryManager::StartLiveUpdates(CPriceSeries* master) {
 // ---------------------------------------------------------------------------
 // CHistoryNetManager
 
-std::string CHistoryNetManager::BuildRequestText(const CPriceSeries& series, int32_t count,
-                                                 const std::string& fieldSet, uint16_t id) {
-  std::string text = "DR";
-  text += EncodeRequestNumber(id);
-  text += ' ';
-  text += series.FormatRequest(count);
-  text += ' ';
-  text += fieldSet;
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 int CHistoryNetManager::SendRequest(const CPriceSeries& series, int32_t count, const std::string& fieldSet,
                                     uint16_t id) {
   CHistoryRequestSender* sender = GetHistoryRequestSender();
   if (!sender) return 0;
-  return sender->SendRQRH(id, BuildRequestText(series, count, fieldSet, id)) != 0 ? 1 : 0;
+  return sender->SendRQRH(id, BuildHistoryRequestText(id, series.FormatRequest(count), fieldSet)) != 0 ? 1 : 0;
 }

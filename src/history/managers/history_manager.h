@@ -203,11 +203,6 @@ class CHistoryNetManager : public CHistoryManager {
   // Without a history request sender nothing is sent (0) and the request
   // stays pending at the manager proper.
   int SendRequest(const CPriceSeries& series, int32_t count, const std::string& fieldSet, uint16_t id) override;
-  // The request text: "DR", the two request-number bytes, a blank, the
-  // series' request text for the count, a blank and the field set, with
-  // leading blanks removed.
-  static std::string BuildRequestText(const CPriceSeries& series, int32_t count, const std::string& fieldSet,
-                                      uint16_t id);
 };
 
 // The managers of the current connection, or null.

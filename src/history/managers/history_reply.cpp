@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/core/digits.h"
 #include "history/managers/history_manager.h"
 
 namespace {
@@ -30,6 +31,16 @@ int DecodeRequestNumber(std::string_view two) {
   return (c1 - 32) * 95 + (c2 - 32);
 }
 
+std::string BuildHistoryRequestText(int id, std::string_view request, std::string_view fieldSet) {
+  std::string text = "DR";
+  text += EncodeRequestNumber(id);
+  text += ' ';
+  text += request;
+  text += ' ';
+  text += fieldSet;
+  return text;
+}
+
 bool ParseHistoryReplyHeader(std::string_view text, CHistoryReplyHeader& out) {
   // The flag byte may be missing at the very end (a bare "??" reply): it
   // then reads as "not '+'", so such a reply still ends its request.
@@ -56,12 +67,8 @@ bool ParseStatusCount(std::string_view text, int64_t& out) {
     negative = word[0] == '-';
     word.remove_prefix(1);
   }
-  if (word.empty() || word.size() > 10) return false;
   int64_t v = 0;
-  for (char c : word) {
-    if (!IsDigit(c)) return false;
-    v = v * 10 + (c - '0');
-  }
+  if (word.empty() || word.size() > 10 || !ReadDecimalDigits(word, v)) return false;
   out = negative ? -v : v;
   return true;
 }

@@ -26,6 +26,10 @@ inline constexpr int kLastHistoryRequestId = 599;
 // (id mod 95) + 32. Ids outside 0 to 9024 do not fit and give "".
 std::string EncodeRequestNumber(int id);
 
+// A history request text: "DR", the request-number bytes, a blank, the
+// series' request, a blank and the field set.
+std::string BuildHistoryRequestText(int id, std::string_view request, std::string_view fieldSet);
+
 // Reads the two request-number bytes of a reply: two decimal digits, or two
 // base-95 digits (each byte from 32 to 126). -1 for anything else: a text
 // shorter than two bytes, a digit followed by a non-digit, a byte outside the

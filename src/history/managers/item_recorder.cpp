@@ -80,10 +80,8 @@ bool CItemRecorder::IsSame(const CItemRecorder& other) const {
 int CItemRecorder::OnItemValue(std::string symbol, uint16_t fieldId, int /*updateKind*/, std::string value) {
   const std::string_view trimmed = TrimQuoteText(value);
   if (trimmed.empty()) return -1;
-  std::string text;
-  text.reserve(trimmed.size());
-  for (char c : trimmed)
-    if (c != ',') text.push_back(c);
+  std::string text(trimmed);
+  RemoveCommas(text);
   double v = 0;
   if (!ParseQuoteNumber(text, v) || std::fabs(v) <= std::numeric_limits<double>::min()) return -1;
   if (TrimQuoteText(symbol) != TrimQuoteText(m_strSymbol)) return -1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "history/core/digits.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
@@ -55,19 +56,11 @@ char FlagOf(std::string_view value) {
 // The market's delay in minutes from the login delay list ("%03d" market
 // followed by three digits of minutes, repeated); 0 when absent.
 int32_t MarketDelayMinutes(const std::string& list, int32_t market) {
-  auto digits = [](std::string_view s, int32_t& out) {
-    out = 0;
-    for (char c : s) {
-      if (c < '0' || c > '9') return false;
-      out = out * 10 + (c - '0');
-    }
-    return true;
-  };
-  for (size_t i = 0; i + 6 <= list.size(); i += 6) {
-    int32_t m, minutes;
-    if (!digits(std::string_view(list).substr(i, 3), m) || !digits(std::string_view(list).substr(i + 3, 3), minutes))
-      continue;
-    if (m == market) return minutes;
+  const std::string_view all(list);
+  for (size_t i = 0; i + 6 <= all.size(); i += 6) {
+    int64_t m, minutes;
+    if (!ReadDecimalDigits(all.substr(i, 3), m) || !ReadDecimalDigits(all.substr(i + 3, 3), minutes)) continue;
+    if (m == market) return static_cast<int32_t>(minutes);
   }
   return 0;
 }
@@ -735,9 +728,8 @@ class CLiveBarManager::Scope {
   CLiveBarManager& m_m;
 };
 
-CLiveBarManager::CLiveBarManager(CHistoryManager* history, CQuoteItemTable* items, CWatcherList* list)
-    : m_pHistory(history),
-      m_pItems(items),
+CLiveBarManager::CLiveBarManager(CHistoryManager* /*history*/, CQuoteItemTable* items, CWatcherList* list)
+    : m_pItems(items),
       m_pList(list),
       m_pAnchor(std::make_shared<CLiveBarManager*>(this)),
       m_pCalendar(std::make_unique<CTimetableCalendar>()) {

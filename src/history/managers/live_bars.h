@@ -269,7 +269,6 @@ class CLiveBarManager : public CWatcherRegistry {
   bool SameSymbol(const std::string& key, const CLiveBarBuilder& builder) const;
   int32_t NewItemClientId();
 
-  CHistoryManager* m_pHistory;
   CQuoteItemTable* m_pItems;
   CWatcherList* m_pList;
   int32_t m_nListClientId = 0;

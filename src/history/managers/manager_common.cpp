@@ -54,6 +54,11 @@ CTimeKey EstimateServerNow(int32_t& ms) {
   return now;
 }
 
+std::string TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
 std::string_view TrimQuoteText(std::string_view text) {
   while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);

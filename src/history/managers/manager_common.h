@@ -28,6 +28,9 @@ CTimeKey EstimateUserNow();
 // Before the first server time message, the computer's clock.
 CTimeKey EstimateServerNow(int32_t& ms);
 
+// The text without trailing blanks (codes arrive padded with them).
+std::string TrimTrailingBlanks(std::string_view text);
+
 // The text without leading and trailing blanks, tabs, CR, LF and NUL.
 std::string_view TrimQuoteText(std::string_view text);
 

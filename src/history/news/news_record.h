@@ -45,10 +45,8 @@ class CNewsList {
 
   void AddTail(std::unique_ptr<CNewsRecord> record);
   int32_t GetCount() const { return static_cast<int32_t>(m_records.size()); }
-  bool IsEmpty() const { return m_records.empty(); }
   // Null outside 0 .. count - 1.
   const CNewsRecord* GetAt(int32_t index) const;
-  void RemoveAll() { m_records.clear(); }
 
  private:
   std::vector<std::unique_ptr<CNewsRecord>> m_records;

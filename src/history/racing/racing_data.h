@@ -17,14 +17,10 @@ class CHorseOddsData {
 class CHorseRaceData {
  public:
   // which: 0 or 1, the two race-card holders.
-  explicit CHorseRaceData(int which) : m_nWhich(which) {}
+  explicit CHorseRaceData(int /*which*/) {}
   virtual ~CHorseRaceData() = default;
   CHorseRaceData(const CHorseRaceData&) = delete;
   CHorseRaceData& operator=(const CHorseRaceData&) = delete;
-  int GetWhich() const { return m_nWhich; }
-
- private:
-  int m_nWhich;
 };
 
 class CHorsePairData {

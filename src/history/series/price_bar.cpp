@@ -15,17 +15,7 @@ const CGuid& BarTag() {
 
 CPriceBar::CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume,
                      double turnover, double interest)
-    : m_time(time),
-      m_open(open),
-      m_close(close),
-      m_high(high),
-      m_low(low),
-      m_cumVolume(volume),
-      m_cumTurnover(turnover),
-      m_volume(volume),
-      m_turnover(turnover),
-      m_cumInterest(interest),
-      m_interest(interest) {}
+    : CPriceBar(time, open, close, high, low, volume, turnover, volume, turnover, interest) {}
 
 CPriceBar::CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
                      double cumTurnover, double volume, double turnover, double interest)

@@ -6,35 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "history/core/digits.h"
+#include "platform/format.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
-
-// The leading number of a text, as the C library's atof reads it (leading
-// blanks skipped, trailing text ignored, 0 when there is none), independent
-// of the locale.
-double LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
-  double v = 0;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  auto res = std::from_chars(first, last, v, std::chars_format::general);
-  if (res.ec != std::errc()) return 0;
-  return v;
-}
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-uint32_t HexValue(std::string_view digits) {
-  uint32_t v = 0;
-  for (char c : digits) {
-    uint32_t d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
-    v = (v << 4) | d;
-  }
-  return v;
-}
 
 double PowerOf10(int n) {
   double p = 1;
@@ -112,10 +88,10 @@ void CPriceSeries::SetTickSize(const std::string& text) {
   const size_t slash = text.find('/');
   if (slash == std::string::npos) return;
   m_tickSizeText = text;
-  double tick = LeadingNumber(text);
+  double tick = AtofC(text);
   if (slash + 1 < text.size()) {
-    const double den = LeadingNumber(std::string_view(text).substr(slash + 1));
-    tick = den != 0 ? LeadingNumber(std::string_view(text).substr(0, slash)) / den : 0;
+    const double den = AtofC(std::string_view(text).substr(slash + 1));
+    tick = den != 0 ? AtofC(std::string_view(text).substr(0, slash)) / den : 0;
   }
   if (!std::isfinite(tick) || tick < 0.0001) tick = 0;
   m_tickSize = tick;
@@ -554,12 +530,9 @@ int AddHistoryReplyLine(CPriceSeries& series, std::string_view rec) {
       continue;
     }
     if (!priced) continue;  // letters this program does not read
-    const std::string_view digits = tok.substr(1, tok.size() - 2);
-    if (digits.size() > 8) return -1;  // more than 32 bits
-    for (char c : digits) {
-      if (!IsHex(c)) return -1;
-    }
-    const double v = ScaledValue(HexValue(digits), scale);
+    uint32_t raw = 0;
+    if (!ReadHexDigits(tok.substr(1, tok.size() - 2), raw)) return -1;  // not hex, or more than 32 bits
+    const double v = ScaledValue(raw, scale);
     switch (letter) {
       case 'O': open = v; break;
       case 'C': close = v; break;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "history/core/digits.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 
@@ -157,21 +158,8 @@ bool ParseTickValue(std::string_view token, double& value) {
   if (token.empty()) return false;
   const std::string_view digits = token.substr(0, token.size() - 1);
   const char scale = token.back();
-  if (digits.size() > 8) return false;
   uint32_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    v = v * 16 + static_cast<uint32_t>(d);
-  }
+  if (!ReadHexDigits(digits, v)) return false;
   double f = 1.0;
   if (scale >= '0' && scale <= '9') {
     f = std::pow(10.0, -(scale - '0'));

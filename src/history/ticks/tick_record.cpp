@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "history/core/timekey.h"
 #include "platform/archive.h"
 #include "platform/format.h"
 
@@ -113,14 +114,12 @@ void CTickRecord::ParseLine(std::string_view line, std::time_t day) {
     m_suffix = line.size() > 5 ? line[5] : ' ';
   }
 
-  std::tm tm{};
-  if (localtime_r(&day, &tm)) {
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    m_time = t == static_cast<std::time_t>(-1) ? 0 : t;
+  CTimeKey at = CTimeKey::FromTime(day);
+  if (at.year != CTimeKey::kWild) {
+    at.hour = hour;
+    at.minute = minute;
+    at.second = second;
+    m_time = at.GetTime(0);
   }
   m_dateTimeText = LocalText(m_time, "%d/%m %H:%M:%S");
   m_dateTimeText.push_back(m_suffix);

@@ -156,13 +156,7 @@ int CTickRequestManager::AddReplyData(uint16_t id, std::string_view records) {
   Slot& slot = SlotOf(id);
   if (!slot.buffer) slot.buffer = std::make_unique<CTickList>();
   int added = 0;
-  size_t start = 0;
-  while (start < records.size()) {
-    size_t cut = records.find(" R", start);
-    const size_t end = cut == std::string_view::npos ? records.size() : cut + 1;
-    added += slot.buffer->AddReplyRecord(records.substr(start, end - start));
-    start = end;
-  }
+  ForEachHistoryRecord(records, [&](std::string_view record) { added += slot.buffer->AddReplyRecord(record); });
   if (slot.buffer->GetCount() > kBatchTicks) {
     // Held here while the watchers run: one of them may drop its request,
     // which releases the slot's buffer.

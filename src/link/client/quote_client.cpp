@@ -61,7 +61,7 @@ CQuoteClient::~CQuoteClient() {
 uint16_t CQuoteClient::NextRequestId() {
   int32_t current = m_nRequestCounter.load();
   for (;;) {
-    const int32_t next = current >= 1 && current < kLastRequestId ? current + 1 : 1;
+    const int32_t next = current >= 1 && current < kMaxWireRequestId ? current + 1 : 1;
     if (m_nRequestCounter.compare_exchange_weak(current, next)) return static_cast<uint16_t>(next);
   }
 }

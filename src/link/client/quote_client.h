@@ -32,8 +32,6 @@ class CQuoteClient : public CQuoteSession {
   // The default symbols whose records tell which exchanges the user may see.
   static constexpr int kProbeCount = 4;
   static constexpr std::array<const char*, kProbeCount> kDefaultSymbols = {"H1", "T1101", "K1155", "S.D05"};
-  // Routed request ids stay within the four characters of a packed record.
-  static constexpr uint16_t kLastRequestId = kMaxWireRequestId;
   // A symbol text reply that grows past this is abandoned ("Error occurs!").
   static constexpr size_t kMaxSymbolText = 256 * 1024;
 
@@ -44,8 +42,8 @@ class CQuoteClient : public CQuoteSession {
   // Handles every available message; returns 0. A call from inside a
   // handler returns at once.
   int DispatchMessages() override;
-  // Next id for a request whose answer is routed back: 1 to 9999, then 1
-  // again; 0 is never handed out. Thread-safe.
+  // Next id for a request whose answer is routed back: 1 to
+  // kMaxWireRequestId, then 1 again; 0 is never handed out. Thread-safe.
   uint16_t NextRequestId();
 
   // ---- live data and the small pass-on handlers ----

@@ -31,7 +31,6 @@ class CCommPort {
   CCommPort(const CCommPort&) = delete;
   CCommPort& operator=(const CCommPort&) = delete;
 
-  virtual int32_t QueryStatus(int32_t, int32_t) { return 0; }
   // Called on the main frame's timer: pushes the send ring to the device.
   virtual void Transmit() { Send(); }
   virtual std::string GetVersion() const = 0;

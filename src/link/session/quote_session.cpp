@@ -246,12 +246,6 @@ int CQuoteSession::SendHKK(uint16_t id, char kind, const std::string& text) {
 
 // --- receiving ---------------------------------------------------------------
 
-void CQuoteSession::QueueContinuation(const CQuoteMessage& message) {
-  auto copy = std::make_unique<CQuoteMessage>();
-  copy->CopyFrom(message);
-  m_continuation.push_back(std::move(copy));
-}
-
 int CQuoteSession::DecodeNextRecord() {
   if (!m_bPacked) {
     // Records led by a code instead of a class byte are not decoded by this
@@ -290,14 +284,7 @@ int CQuoteSession::DecodeNextRecord() {
 
 int CQuoteSession::HasMessage() {
   if (m_bReady) return 1;
-  if (m_bPacked) {
-    if (DecodeNextRecord()) return 1;
-  } else if (!m_continuation.empty()) {
-    m_pCurrent->CopyFrom(*m_continuation.front());
-    m_continuation.pop_front();
-    m_bReady = true;
-    return 1;
-  }
+  if (m_bPacked && DecodeNextRecord()) return 1;
   if (m_pFramer == nullptr) return 0;
   int length = kReceiveAreaSize;
   switch (m_pFramer->Receive(m_pReceive.get(), length)) {

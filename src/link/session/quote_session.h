@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -103,8 +102,6 @@ class CQuoteSession : public CQuoteRequestSender {
  protected:
   // Makes the next record of the receive area current; 0 when none is left.
   int DecodeNextRecord();
-  // Plain-mode messages beyond the first of a record wait here.
-  void QueueContinuation(const CQuoteMessage& message);
   // Told of every record dropped for ending inside its fixed fields (after
   // it was counted); the base does nothing more.
   virtual void OnShortRecord(uint8_t messageClass) { (void)messageClass; }
@@ -122,7 +119,6 @@ class CQuoteSession : public CQuoteRequestSender {
 
   CLinkFramer* m_pFramer;
   int m_bPacked;
-  std::deque<std::unique_ptr<CQuoteMessage>> m_continuation;
   std::unique_ptr<CQuoteMessage> m_pCurrent;
   bool m_bReady = false;
   std::unique_ptr<uint8_t[]> m_pReceive;

@@ -1,11 +1,9 @@
 #include "store/items/quote_item_table.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 #include "platform/format.h"
@@ -148,106 +146,44 @@ constexpr bool kPoolItems = false;
 constexpr bool kPoolItems = true;
 #endif
 
-// Each thread keeps its own free list, so making and purging items takes no
-// lock; the lock guards only the shared list (blocks handed back by threads
-// that ended) and the slabs. A block may be freed on another thread than the
-// one it came from: blocks are all alike. Once a thread's list is handed back
-// (the thread ends, also the main thread before static objects go), that
-// thread uses the shared list under the lock.
+// The store lives on the user-interface thread, so one free list without a
+// lock serves. Blocks are never given back to the heap: a purged table's
+// blocks serve the next items.
 class CItemPool {
  public:
   void* Allocate() {
-    Local& local = t_local;
-    if (!local.head) {
-      if (local.gone) return AllocateShared();
-      Refill(local);
-    }
-    void* p = local.head;
-    local.head = *static_cast<void**>(p);
-    m_nFree.fetch_sub(1, std::memory_order_relaxed);
+    if (!m_pFree) Carve();
+    void* p = m_pFree;
+    m_pFree = *static_cast<void**>(p);
+    --m_nFree;
     return p;
   }
   void Free(void* p) {
-    Local& local = t_local;
-    if (local.gone) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      *static_cast<void**>(p) = m_pShared;
-      m_pShared = p;
-    } else {
-      *static_cast<void**>(p) = local.head;
-      local.head = p;
-    }
-    m_nFree.fetch_add(1, std::memory_order_relaxed);
+    *static_cast<void**>(p) = m_pFree;
+    m_pFree = p;
+    ++m_nFree;
   }
-  size_t FreeBytes() { return m_nFree.load(std::memory_order_relaxed) * kBlock; }
+  size_t FreeBytes() const { return m_nFree * kBlock; }
 
  private:
   static constexpr size_t kBlock = (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) *
                                    alignof(CQuoteItem);
   static constexpr size_t kPerSlab = 1024;
 
-  // Trivially destructible, so it stays usable to the very end of a thread.
-  struct Local {
-    void* head;
-    bool gone;
-  };
-  static thread_local Local t_local;
-  // Made on a thread's first refill; hands the thread's list back when it ends.
-  struct Returner {
-    ~Returner();
-  };
-
-  void Refill(Local& local) {
-    static thread_local Returner returner;
-    (void)&returner;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_pShared) Carve();
-    local.head = m_pShared;
-    m_pShared = nullptr;
-  }
-  void* AllocateShared() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_pShared) Carve();
-    void* p = m_pShared;
-    m_pShared = *static_cast<void**>(p);
-    m_nFree.fetch_sub(1, std::memory_order_relaxed);
-    return p;
-  }
-  // A new slab onto the shared list (the lock is held).
+  // A new slab onto the free list.
   void Carve() {
     char* slab = static_cast<char*>(::operator new(kBlock * kPerSlab));
-    for (size_t i = kPerSlab; i-- > 0;) {
-      void* p = slab + i * kBlock;
-      *static_cast<void**>(p) = m_pShared;
-      m_pShared = p;
-    }
-    m_nFree.fetch_add(kPerSlab, std::memory_order_relaxed);
-  }
-  void GiveBack(Local& local) {
-    void* head = local.head;
-    local.head = nullptr;
-    local.gone = true;
-    if (!head) return;
-    void* tail = head;
-    while (*static_cast<void**>(tail)) tail = *static_cast<void**>(tail);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    *static_cast<void**>(tail) = m_pShared;
-    m_pShared = head;
+    for (size_t i = kPerSlab; i-- > 0;) Free(slab + i * kBlock);
   }
 
-  std::mutex m_mutex;
-  void* m_pShared = nullptr;
-  std::atomic<size_t> m_nFree{0};
+  void* m_pFree = nullptr;
+  size_t m_nFree = 0;
 };
-
-thread_local CItemPool::Local CItemPool::t_local{nullptr, false};
 
 CItemPool& ItemPool() {
   static CItemPool* pool = new CItemPool;  // lives to the end: items may outlive static objects
   return *pool;
 }
-
-CItemPool::Returner::~Returner() { ItemPool().GiveBack(t_local); }
 
 }  // namespace
 

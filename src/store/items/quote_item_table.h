@@ -286,8 +286,6 @@ class CQuoteItemTable : public CWatcherRegistry {
   struct IdRun { int firstIndex = 0; int32_t firstId = 0; int count = 0; int nextIndex = 0; int32_t nextId = 0; } m_idRun;
   struct TextRun { std::string symbol; std::string pieces; int firstIndex = 0; int nextIndex = 0; } m_charRun, m_numRun;
   struct ReleaseRun { int first = -1; int last = -1; int count = -1; } m_releaseRun;
-
-  friend class CQuoteItemTableAccess;
 };
 
 // The table of the current connection, or null.

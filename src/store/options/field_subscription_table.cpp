@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/format.h"
 #include "store/common/globals.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
@@ -11,8 +12,6 @@
 namespace {
 
 CFieldSubscriptionTable* g_pFieldSubscriptionTable = nullptr;
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The text of a whole-record item: '#' and the item id in nine digits.
 std::string RecordItemText(int32_t itemId) {
@@ -151,7 +150,7 @@ bool CFieldSubscriptionTable::Watch(const std::string& code, uint16_t fieldId, s
     return false;
   }
   size_t end = code.size();
-  while (end > 0 && IsWhiteSpace(code[end - 1])) --end;
+  while (end > 0 && IsCSpace(code[end - 1])) --end;
   if (end >= 3 && code[end - 3] == 'O') {
     Discard(std::move(watcher));
     return false;
@@ -419,8 +418,8 @@ std::string CFieldSubscriptionTable::ExtractFromLayout(const std::string& layout
                                                                      static_cast<size_t>(end - start + 1));
     size_t first = 0;
     size_t last = piece.size();
-    while (first < last && IsWhiteSpace(piece[first])) ++first;
-    while (last > first && IsWhiteSpace(piece[last - 1])) --last;
+    while (first < last && IsCSpace(piece[first])) ++first;
+    while (last > first && IsCSpace(piece[last - 1])) --last;
     std::string text;
     text.reserve(last - first);
     for (size_t i = first; i < last; ++i) {

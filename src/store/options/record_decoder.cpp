@@ -3,19 +3,14 @@
 #include <string>
 
 #include "store/fields/field_set.h"
+#include "store/items/derived_common.h"
 #include "store/options/field_subscription_table.h"
 #include "store/options/value_formats.h"
 
 namespace {
 
-std::string WithoutLeadingBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string LastChars(const std::string& text, size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
+using derived::LastChars;
+using derived::WithoutLeadingBlanks;
 
 // The part of the ask shown after the bid in the Bid/Ask text: five
 // characters when the two prices end alike, else three.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/format.h"
 #include "store/reference/ref_text.h"
 
 namespace {
@@ -23,10 +24,10 @@ std::vector<Word> SplitWords(std::string_view line, size_t max) {
   std::vector<Word> words;
   size_t i = 0;
   while (words.size() < max) {
-    while (i < line.size() && reftext::IsSpace(line[i])) ++i;
+    while (i < line.size() && IsCSpace(line[i])) ++i;
     if (i >= line.size()) break;
     const size_t start = i;
-    while (i < line.size() && !reftext::IsSpace(line[i])) ++i;
+    while (i < line.size() && !IsCSpace(line[i])) ++i;
     words.push_back({line.substr(start, i - start), start});
   }
   return words;

@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/log.h"
 
 namespace reftext {
 
-// The white space that the readers trim: blank, tab, line ends, VT, FF.
-inline bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -28,12 +25,12 @@ inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<cha
 
 inline std::string_view TrimLeft(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
+  while (i < s.size() && IsCSpace(s[i])) ++i;
   return s.substr(i);
 }
 inline std::string_view TrimRight(std::string_view s) {
   size_t n = s.size();
-  while (n > 0 && IsSpace(s[n - 1])) --n;
+  while (n > 0 && IsCSpace(s[n - 1])) --n;
   return s.substr(0, n);
 }
 inline std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }

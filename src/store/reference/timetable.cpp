@@ -50,7 +50,7 @@ bool IsValidToken(std::string_view token) {
 }
 
 int32_t ToUserMinutes(int hour, int minute) {
-  const int64_t m = hour * 60 + minute - ttime::ExchangeSpan() / 60;
+  const int64_t m = hour * 60 + minute - ExchangeSpanSeconds() / 60;
   return static_cast<int32_t>(((m % 1440) + 1440) % 1440);
 }
 

@@ -199,7 +199,7 @@ int CTimetable::GetSessionByIndex(int index, const CTimeKey& k, CTimeKey& start,
   if (!group || !ttime::ToSec(k, t)) return 0;
   const size_t n = std::min(group->size(), ttime::kMaxBoundarySessions);
   if (index < 0 || static_cast<size_t>(index) >= n) return 0;
-  (*group)[static_cast<size_t>(index)].GetBounds(ttime::ToKey(t + ttime::ExchangeSpan()), start, end, 0);
+  (*group)[static_cast<size_t>(index)].GetBounds(ttime::ToKey(t + ExchangeSpanSeconds()), start, end, 0);
   return 1;
 }
 
@@ -228,7 +228,7 @@ int CTimetable::GetGroupSessionSpan(CTimeKey& start, CTimeKey& end, uint32_t mar
     end.Set(0, 0, 0, 0, 0, 0);
     return 0;
   }
-  const int64_t t = t0 + ttime::ExchangeSpan();
+  const int64_t t = t0 + ExchangeSpanSeconds();
   const CTimeKey tk = ttime::ToKey(t);
   CTimeKey s0, e0, s, e;
   bool night = false;

@@ -9,16 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "history/core/floor_div.h"
 #include "store/reference/timetable.h"
 
 namespace ttime {
 
 constexpr int64_t kDay = 86400;
 
-inline int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
+using civil::FloorDiv;
 
 // A key with a date becomes civil seconds; a key without one is unusable.
 // Unset time parts count as 0.
@@ -27,8 +25,9 @@ inline bool ToSec(const CTimeKey& k, int64_t& out) {
   if (k.month > 12 || k.day > 31 || k.hour > 23 || k.minute > 59 || k.second > 59) {
     return k.ToCivilSeconds(out);  // parts out of range carry over
   }
-  // Per tick and per bar: the days-from-civil count with constant divisors
-  // on non-negative values.
+  // Per tick and per bar: the days-from-civil count inline, with constant
+  // divisors on non-negative values (through CTimeKey::ToCivilSeconds, out
+  // of line and for any sign, the trading-day queries run at half the speed).
   const uint32_t y = static_cast<uint32_t>(k.year) - (k.month <= 2 ? 1u : 0u);
   const uint32_t era = y / 400;
   const uint32_t yoe = y - era * 400;
@@ -54,10 +53,9 @@ inline int64_t AtHHMM(int64_t dayStart, int hhmm) { return dayStart + (hhmm / 10
 
 // The "GMT" setting, minutes.
 int32_t TimeZoneMinutes();
-// Exchange time - user's time, seconds: 8 hours + the setting.
-inline int64_t ExchangeSpan() { return 28800 + 60 * static_cast<int64_t>(TimeZoneMinutes()); }
-// The same with the setting taken in whole hours (truncated), as the
-// session day tests of the bar helpers use it.
+// Exchange time - user's time as ExchangeSpanSeconds, but with the setting
+// taken in whole hours (truncated), as the session day tests of the bar
+// helpers use it.
 inline int64_t ExchangeSpanWholeHours() { return (8 + TimeZoneMinutes() / 60) * int64_t{3600}; }
 
 // The server clock as received and on the user's clock; the computer's

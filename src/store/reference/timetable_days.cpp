@@ -196,7 +196,7 @@ int CTimetable::GetSessionBounds(uint32_t market, std::string_view code, CTimeKe
   const std::string_view name = reftext::TrimRight(code);
   for (int n = 0; n < ttime::kMaxDayWalk && !ttime::TradingDay(m, market, s, name); ++n) s -= ttime::kDay;
   // Exchange time to the user's clock.
-  const int64_t span = ttime::ExchangeSpan();
+  const int64_t span = ExchangeSpanSeconds();
   *start = ttime::ToKey(s - span);
   *end = ttime::ToKey(e - span);
   const CSymbolRecord* record = FindRecord(reftext::Trim(code));

@@ -48,9 +48,12 @@ seed dispatch text '\x70   1Y00005     text\x00\x1c 300D003abc\x00\x7d   7NAME  
 seed framer raw '\x00\x01\x11\x00\x00\x00\x78\x9c\x73\x74\x02\x00\x00\xc6\x00\x84\x59\x04'
 seed framer bodies '\x01\x65U00012312.5\xff\x18\x00\x19\xff\x6aXYZ'
 
+# -max_total_time is only looked at between inputs: one input that hangs is
+# cut off by -timeout (a finding), and `timeout` bounds the run as a whole.
 status=0
 for target in decoder framer dispatch; do
-  if ! ASAN_OPTIONS=detect_leaks=1 "$WORK/fuzz_$target" -max_total_time="$SECONDS_EACH" -max_len=32768 \
+  if ! ASAN_OPTIONS=detect_leaks=1 timeout -k 10 $((SECONDS_EACH + 60)) "$WORK/fuzz_$target" \
+      -max_total_time="$SECONDS_EACH" -timeout=10 -max_len=32768 \
       -print_final_stats=1 -artifact_prefix="$WORK/crash_$target-" "$WORK/corpus_$target"; then
     echo "fuzz_$target failed; the input is kept under $WORK/crash_$target-*" >&2
     status=1

@@ -1,0 +1,54 @@
+// Small text and clock helpers shared by the server's files.
+#pragma once
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qs {
+
+// Milliseconds of the monotonic clock.
+inline std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Client texts reach the log only as printable ASCII, cut short.
+inline std::string Printable(std::string_view s, std::size_t max = 80) {
+  std::string out;
+  for (unsigned char c : s.substr(0, max)) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// 10 to the power of decimals.
+inline std::int64_t PowerOfTen(int decimals) {
+  std::int64_t p = 1;
+  for (int i = 0; i < decimals; ++i) p *= 10;
+  return p;
+}
+
+// The whole of s as an unsigned decimal (digits only, no sign or blanks) of
+// at most largest; false and v untouched otherwise.
+template <typename T>
+bool ParseUnsigned(std::string_view s, T& v, std::uint64_t largest) {
+  if (s.empty()) return false;
+  std::uint64_t x = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+  if (ec != std::errc() || ptr != s.data() + s.size() || x > largest) return false;
+  v = static_cast<T>(x);
+  return true;
+}
+
+}  // namespace qs
