@@ -174,9 +174,9 @@ TEST_F(HistoryManagerTest, StatusAndUnknownRequestReplies) {
       {"DS!%- 5", EHistoryReplyRoute::kFailed, true},
       {"DS!%+ 5x", EHistoryReplyRoute::kFailed, true},  // a malformed count is no count
       {"DS!%+", EHistoryReplyRoute::kFailed, true},
-      {"??!", EHistoryReplyRoute::kMalformed, false},    // too short to read
-      {"??!%", EHistoryReplyRoute::kFailed, true},       // no flag byte: still ends the request
-      {"??!% ", EHistoryReplyRoute::kFailed, true},
+      {"?\?!", EHistoryReplyRoute::kMalformed, false},    // too short to read
+      {"?\?!%", EHistoryReplyRoute::kFailed, true},       // no flag byte: still ends the request
+      {"?\?!% ", EHistoryReplyRoute::kFailed, true},
       {"DT!%", EHistoryReplyRoute::kCompleted, false},
   };
   for (const Case& c : cases) {

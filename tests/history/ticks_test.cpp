@@ -43,7 +43,7 @@ std::string WireKey(int y, int mo, int d, int h, int mi, int s) {
   k.push_back(static_cast<char>('A' + (d - 1)));
   k.push_back(static_cast<char>('A' + h + 2));
   k.push_back(static_cast<char>(static_cast<unsigned char>('A' + mi + 6)));
-  char sec[3];
+  char sec[12];
   std::snprintf(sec, sizeof sec, "%02d", s);
   return k + sec;
 }
@@ -534,7 +534,7 @@ TEST(TickRequestGlobal, HeldUntilTheManagerIsDeleted) {
 TEST_F(TickRequests, ARepliedTickListFromTheQuoteServerIsRead) {
   ASSERT_EQ(m.RequestTicks("00005", CTimeKey(2025, 3, 13, 16, 0, 0), W(1)), 80);
   EXPECT_EQ(sender.sent[0].second, "DR80 00005 ; #500 nCMQA00");
-  for (const std::string text :
+  for (const std::string& text :
        {std::string("DS80+ 5"),
         std::string("DT80+ RnCMR\x81" "36 C18ec2 Vfa00 RnCMR\x81" "45 C18e72 V3200 RnCMR\x82" "13 C18dd2 Vfa00 "
                     "RnCMR\x82" "34 C18d82 V4b00 RnCMR\x82" "57 C18d82 V6400"),

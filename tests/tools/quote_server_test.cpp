@@ -963,7 +963,9 @@ TEST_F(QuoteServerTest, LargeHistoryRequestsComeInBlocksUpToTheMaximum) {
     const std::string key = KeyOf(r);
     const int day = key[2] - 'A' + 1, minutes = KeyMinutes(key);
     EXPECT_TRUE((minutes > 570 && minutes <= 720) || (minutes > 780 && minutes <= 960)) << key;
-    if (day == previousDay) EXPECT_TRUE(minutes == previous + 1 || (previous == 720 && minutes == 781)) << key;
+    if (day == previousDay) {
+      EXPECT_TRUE(minutes == previous + 1 || (previous == 720 && minutes == 781)) << key;
+    }
     previousDay = day;
     previous = minutes;
   }
@@ -976,9 +978,9 @@ TEST_F(QuoteServerTest, HistoryRequestsItCannotServeAreRefused) {
   c.Send(MakeFrame(1, HistoryRequest("DR!% NOSUCH D #3 nCNSG00 OHLCVTI")));
   EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"DS!%- 0"});
   c.Send(MakeFrame(2, HistoryRequest("DR!% 00005 Z #3 nCNSG00 OHLCVTI")));
-  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??!%-"});
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"?\?!%-"});
   c.Send(MakeFrame(3, HistoryRequest("DR!% 00005 D #x nCNSG00")));
-  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??!%-"});
+  EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"?\?!%-"});
   c.Send(MakeFrame(4, HistoryRequest("XX")));
   EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??  -"});
   // Nothing before the first bar: the end alone.
@@ -1016,7 +1018,9 @@ TEST_F(QuoteServerTest, TickRequestsAreAnsweredInBatches) {
     EXPECT_GT(f.at('C'), 55.0) << r;
     EXPECT_LT(f.at('C'), 70.0) << r;
     EXPECT_GE(f.at('V'), 400) << r;
-    if (f.count('F')) EXPECT_EQ(f.at('F'), 'A') << r;
+    if (f.count('F')) {
+      EXPECT_EQ(f.at('F'), 'A') << r;
+    }
   }
   EXPECT_LE(KeyMinutes(KeyOf(records.back())), 960);
 
