@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace corvanti::launcher {
@@ -15,12 +16,31 @@ std::string OldVersionName(std::string_view program) { return "Old" + std::strin
 
 std::string LeftoverName(std::string_view program) { return std::string(program) + "~"; }
 
+namespace {
+
+// Who may have written the file or folder.
+std::optional<std::string> WriterReason(const struct stat& st, uid_t user) {
+    if (st.st_uid != user && st.st_uid != 0) return "owned by another user";
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return "writable by group or others";
+    return std::nullopt;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 std::optional<std::string> UnsafeReason(const struct stat& st, uid_t user) {
     if (S_ISLNK(st.st_mode)) return "a symbolic link, not a regular file";
     if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (st.st_uid != user) return "owned by another user";
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) return "writable by group or others";
-    return std::nullopt;
+    return WriterReason(st, user);
+}
+
+std::optional<std::string> UnsafeFolderReason(const struct stat& st, uid_t user) {
+    if (S_ISLNK(st.st_mode)) return "a symbolic link, not a folder";
+    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    return WriterReason(st, user);
 }
 
 Launcher::Launcher(std::string folder, FileOps& files, ProcessStarter& starter, LogSink log, uid_t user)
@@ -39,31 +59,88 @@ void Launcher::Log(const std::string& line) const {
 
 std::string Launcher::Describe(int err) const { return std::generic_category().message(err); }
 
-bool Launcher::Exists(const std::string& name, struct stat& st, int& err) {
-    err = files_.Lstat(PathOf(name), st);
-    if (err == ENOENT || err == ENOTDIR) {
-        err = 0;
+bool Launcher::OpenFolder(std::string& problem) {
+    dir_.Reset();
+    Fd dir;
+    int err = files_.OpenFolder(folder_, dir);
+    if (err == ELOOP || err == ENOTDIR) {
+        // Tell a link from any other non-folder.
+        struct stat st {};
+        std::optional<std::string> reason;
+        if (files_.StatAt(AT_FDCWD, folder_, st) == 0) reason = UnsafeFolderReason(st, user_);
+        problem = reason ? *reason : "not a folder";
         return false;
     }
-    return err == 0;
+    if (err != 0) {
+        problem = "cannot be opened (" + Describe(err) + ")";
+        return false;
+    }
+    struct stat st {};
+    if ((err = files_.Stat(dir.Get(), st)) != 0) {
+        problem = "cannot be examined (" + Describe(err) + ")";
+        return false;
+    }
+    if (auto reason = UnsafeFolderReason(st, user_)) {
+        problem = *reason;
+        return false;
+    }
+    dir_ = std::move(dir);
+    return true;
 }
 
-int Launcher::PlaceCopy(const std::string& srcName, const std::string& dstName) {
-    const std::string src = PathOf(srcName);
-    const std::string dst = PathOf(dstName);
+Launcher::Found Launcher::Examine(const std::string& name, Checked& file, std::string& problem) {
+    file = Checked{};
+    problem.clear();
+    // A first look by name, so that a named pipe or a device is never opened.
+    struct stat st {};
+    int err = files_.StatAt(dir_.Get(), name, st);
+    if (err == ENOENT) return Found::Missing;
+    if (err == 0) {
+        if (auto reason = UnsafeReason(st, user_)) {
+            problem = *reason;
+            return Found::Unsafe;
+        }
+        Fd fd;
+        err = files_.OpenAt(dir_.Get(), name, fd);
+        if (err == ENOENT) return Found::Missing;
+        if (err == ELOOP) {
+            problem = "a symbolic link, not a regular file";
+            return Found::Unsafe;
+        }
+        // The decision rests on the open file, which is the one used later,
+        // whatever happened to the name since the first look.
+        if (err == 0 && (err = files_.Stat(fd.Get(), st)) == 0) {
+            if (auto reason = UnsafeReason(st, user_)) {
+                problem = *reason;
+                return Found::Unsafe;
+            }
+            file.fd = std::move(fd);
+            file.st = st;
+            return Found::Safe;
+        }
+    }
+    problem = Describe(err);
+    return Found::Error;
+}
+
+int Launcher::PlaceCopy(const Checked& src, const std::string& dstName) {
+    // Already there (a rename between two names of one file would do nothing
+    // and leave the temporary name behind).
+    struct stat dstSt {};
+    if (files_.StatAt(dir_.Get(), dstName, dstSt) == 0 && SameFile(dstSt, src.st)) return 0;
     // A temporary name no edition uses (a leading dot, no trailing tilde).
-    const std::string stem = PathOf("." + dstName + ".swap" + std::to_string(::getpid()) + ".");
+    const std::string stem = "." + dstName + ".swap" + std::to_string(::getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string tmp = stem + std::to_string(tempCounter_++);
-        int err = files_.Link(src, tmp);
+        int err = files_.Link(src.fd.Get(), dir_.Get(), tmp);
         if (err == EEXIST) continue;
         if (err != 0) {
-            err = files_.CopyFile(src, tmp);
+            err = files_.CopyFile(src.fd.Get(), dir_.Get(), tmp);
             if (err == EEXIST) continue;
             if (err != 0) return err;
         }
-        err = files_.Rename(tmp, dst);
-        if (err != 0) files_.Unlink(tmp);
+        err = files_.Rename(dir_.Get(), tmp, dstName);
+        if (err != 0) files_.Unlink(dir_.Get(), tmp);
         return err;
     }
     return EEXIST;
@@ -75,114 +152,162 @@ SwapOutcome Launcher::SwapEdition(std::string_view programView) {
     const std::string oldName = OldVersionName(program);
     const std::string leftover = LeftoverName(program);
 
-    struct stat newSt {};
-    int err = 0;
-    if (!Exists(newName, newSt, err)) {
-        if (err != 0) {
-            Log("cannot examine " + newName + ": " + Describe(err));
-            return SwapOutcome::Failed;
-        }
+    Checked next;
+    std::string problem;
+    switch (Examine(newName, next, problem)) {
+    case Found::Missing:
         return SwapOutcome::NoUpdate;
-    }
-    if (auto reason = UnsafeReason(newSt, user_)) {
-        Log("left " + newName + " alone: " + *reason);
+    case Found::Unsafe:
+        Log("left " + newName + " alone: " + problem);
         return SwapOutcome::LeftAlone;
+    case Found::Error:
+        Log("cannot examine " + newName + ": " + problem);
+        return SwapOutcome::Failed;
+    case Found::Safe:
+        break;
     }
 
     // A downloaded file may come without execute permission; a program needs
     // it, for every class that may read it.
-    mode_t mode = newSt.st_mode & 0777;
+    mode_t mode = next.st.st_mode & 0777;
     mode |= S_IXUSR;
     if (mode & S_IRGRP) mode |= S_IXGRP;
     if (mode & S_IROTH) mode |= S_IXOTH;
-    if ((err = files_.SetModeAndSync(PathOf(newName), mode)) != 0) {
+    int err = files_.SetModeAndSync(next.fd.Get(), mode);
+    if (err != 0) {
         Log("cannot prepare " + newName + ": " + Describe(err) + "; " + program + " kept");
         return SwapOutcome::Failed;
     }
 
-    struct stat progSt {};
-    const bool hasProgram = Exists(program, progSt, err);
-    if (err != 0) {
-        Log("cannot examine " + program + ": " + Describe(err) + "; " + newName + " not swapped in");
+    Checked current;
+    bool inPlace = false;
+    switch (Examine(program, current, problem)) {
+    case Found::Missing:
+        break;  // nothing to keep
+    case Found::Unsafe:
+        // Replaced all the same, but never kept as the fallback.
+        Log("not keeping " + program + " as " + oldName + ": " + problem);
+        break;
+    case Found::Error:
+        Log("cannot examine " + program + ": " + problem + "; " + newName + " not swapped in");
         return SwapOutcome::Failed;
-    }
-    if (hasProgram) {
+    case Found::Safe:
+        // One file under both names: an earlier run put the new version in
+        // place and stopped before removing its waiting name.
+        inPlace = SameFile(current.st, next.st);
         // Keep the working program before anything replaces it.
-        if ((err = PlaceCopy(program, oldName)) != 0) {
+        if (!inPlace && (err = PlaceCopy(current, oldName)) != 0) {
             Log("cannot keep " + program + " as " + oldName + ": " + Describe(err) + "; " + newName +
                 " not swapped in");
             return SwapOutcome::Failed;
         }
+        break;
     }
-    if ((err = files_.Rename(PathOf(newName), PathOf(program))) != 0) {
+    if (!inPlace && (err = PlaceCopy(next, program)) != 0) {
         Log("cannot move " + newName + " to " + program + ": " + Describe(err) + "; " + program + " kept");
         return SwapOutcome::Failed;
     }
 
-    struct stat leftSt {};
-    if (Exists(leftover, leftSt, err)) {
-        if ((err = files_.Unlink(PathOf(leftover))) != 0)
+    // The waiting name goes only while it still names the file swapped in.
+    struct stat st {};
+    err = files_.StatAt(dir_.Get(), newName, st);
+    if (err == 0 && SameFile(st, next.st)) {
+        if ((err = files_.Unlink(dir_.Get(), newName)) != 0)
+            Log("cannot remove " + newName + ": " + Describe(err));
+    } else if (err == 0) {
+        Log(newName + " was replaced while being swapped in; left for the next start");
+    } else if (err != ENOENT) {
+        Log("cannot examine " + newName + ": " + Describe(err));
+    }
+
+    err = files_.StatAt(dir_.Get(), leftover, st);
+    if (err == 0) {
+        if ((err = files_.Unlink(dir_.Get(), leftover)) != 0)
             Log("cannot remove " + leftover + ": " + Describe(err));
-    } else if (err != 0) {
+    } else if (err != ENOENT) {
         Log("cannot examine " + leftover + ": " + Describe(err));
     }
     return SwapOutcome::Swapped;
 }
 
-std::string Launcher::StartMain(bool* restoredOld) {
-    if (restoredOld) *restoredOld = false;
+bool Launcher::TryStart(const std::string& name, Checked& file, std::string& why) {
+    std::string problem;
+    std::string reason;
+    switch (Examine(name, file, problem)) {
+    case Found::Missing:
+        Log(name + " is missing");
+        reason = "missing";
+        break;
+    case Found::Unsafe:
+        Log("not starting " + name + ": " + problem);
+        reason = problem;
+        break;
+    case Found::Error:
+        Log("cannot examine " + name + ": " + problem);
+        reason = "cannot be examined (" + problem + ")";
+        break;
+    case Found::Safe:
+        if (int err = starter_.Start(file.fd.Get(), PathOf(name)); err != 0) {
+            Log("cannot start " + name + ": " + Describe(err));
+            reason = "did not start (" + Describe(err) + ")";
+            break;
+        }
+        return true;
+    }
+    if (!why.empty()) why += "; ";
+    why += name + ": " + reason;
+    return false;
+}
+
+std::string Launcher::StartMain(bool& restoredOld, std::string& whyNone) {
+    restoredOld = false;
+    whyNone.clear();
     const std::string program(kEditions.front());
     const std::string oldName = OldVersionName(program);
 
-    struct stat st {};
-    int err = 0;
-    if (Exists(program, st, err)) {
-        if ((err = starter_.Start(PathOf(program))) == 0) return program;
-        Log("cannot start " + program + ": " + Describe(err));
-    } else if (err != 0) {
-        Log("cannot examine " + program + ": " + Describe(err));
-    } else {
-        Log(program + " is missing");
+    Checked current;
+    Checked old;
+    if (TryStart(program, current, whyNone)) {
+        whyNone.clear();
+        return program;
+    }
+    if (TryStart(oldName, old, whyNone)) {
+        whyNone.clear();
+        return oldName;
     }
 
-    struct stat oldSt {};
-    const bool hasOld = Exists(oldName, oldSt, err);
-    if (hasOld) {
-        if ((err = starter_.Start(PathOf(oldName))) == 0) return oldName;
-        Log("cannot start " + oldName + ": " + Describe(err));
-    } else {
-        Log(err != 0 ? "cannot examine " + oldName + ": " + Describe(err) : oldName + " is missing");
-        return {};
-    }
-
-    // Nothing started: put the kept version in place for the next start,
-    // under the same rule as any other file put in a program's place.
-    if (auto reason = UnsafeReason(oldSt, user_)) {
-        Log("not restoring " + oldName + " as " + program + ": " + *reason);
-        return {};
-    }
-    if ((err = PlaceCopy(oldName, program)) != 0) {
+    // Nothing started: put the kept version in place for the next start, but
+    // only one that passed the check.
+    if (!old.fd) return {};
+    if (int err = PlaceCopy(old, program)) {
         Log("cannot restore " + oldName + " as " + program + ": " + Describe(err));
         return {};
     }
-    if (restoredOld) *restoredOld = true;
+    restoredOld = true;
     return {};
 }
 
 LaunchResult Launcher::Run() {
     LaunchResult result;
+    std::string problem;
+    if (!OpenFolder(problem)) {
+        Log("not using the program folder " + folder_ + ": " + problem + "; nothing swapped or started");
+        result.whyNone = "program folder " + folder_ + ": " + problem;
+        return result;
+    }
     bool anyRename = false;
     for (size_t i = 0; i < kEditions.size(); ++i) {
         result.swaps[i] = SwapEdition(kEditions[i]);
         anyRename = anyRename || result.swaps[i] == SwapOutcome::Swapped;
     }
     if (anyRename) {
-        if (int err = files_.SyncFolder(folder_)) Log("cannot flush the program folder: " + Describe(err));
+        if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
     }
-    result.started = StartMain(&result.restoredOld);
+    result.started = StartMain(result.restoredOld, result.whyNone);
     if (result.restoredOld) {
-        if (int err = files_.SyncFolder(folder_)) Log("cannot flush the program folder: " + Describe(err));
+        if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
     }
+    dir_.Reset();
     return result;
 }
 

@@ -25,10 +25,16 @@ std::string OldVersionName(std::string_view program);
 // ...and a download in progress is stored under this one.
 std::string LeftoverName(std::string_view program);
 
-// Why a file may not be put in a program's place, or nothing when it may: it
-// must be a regular file owned by `user` that nobody else can write to, or
-// anyone able to plant such a file could have their code run by the user.
+// Why a file may not be started or put in a program's place, or nothing when
+// it may: it must be a regular file (not a symbolic link) owned by `user` or
+// by root that nobody else can write to, or anyone able to plant or change
+// such a file could have their code run by the user.
 std::optional<std::string> UnsafeReason(const struct stat& st, uid_t user);
+
+// The same for the program folder: whoever can write in it can replace any
+// file after it was checked. The sticky bit does not make a shared folder
+// acceptable: others could still create the names the launcher looks for.
+std::optional<std::string> UnsafeFolderReason(const struct stat& st, uid_t user);
 
 // How one edition's swap went.
 enum class SwapOutcome {
@@ -42,12 +48,21 @@ struct LaunchResult {
     std::array<SwapOutcome, kEditions.size()> swaps{};
     std::string started;   // name of the program started; empty when none
     bool restoredOld = false;  // the kept old version was put back as the program
+    // When nothing was started: why, one "<name>: <reason>" per file tried.
+    std::string whyNone;
 };
 
 // Swaps waiting new versions into place in a program folder and starts the
 // main program. The folder is passed in (the real program uses the folder of
 // its own executable), and so are the file operations, the process starter and
 // the sink of the log lines, so that each can be replaced in tests.
+//
+// Nothing is started or put in a program's place unless it passes
+// UnsafeReason, and nothing is done at all in a folder that fails
+// UnsafeFolderReason. Each file is checked through a descriptor and then
+// started, linked or copied through that same descriptor, and every name is
+// looked up in the folder opened and checked once, so a name replaced after
+// the check changes nothing.
 class Launcher {
 public:
     using LogSink = std::function<void(const std::string&)>;
@@ -56,27 +71,41 @@ public:
 
     LaunchResult Run();
 
-    // Puts the waiting new version of `program` in place. The new version
-    // replaces the program by rename, so the program file is at every moment
-    // either the former or the new one; the former stays as the Old version.
+private:
+    // A file of the program folder, open, with the status it was checked by.
+    struct Checked {
+        Fd fd;
+        struct stat st {};
+    };
+    enum class Found { Missing, Unsafe, Error, Safe };
+
+    // Puts the waiting new version of `program` in place. The program file is
+    // at every moment either the former or the new one; the former stays as
+    // the Old version when it passes the check.
     SwapOutcome SwapEdition(std::string_view program);
 
     // Starts the main program, else its kept old version; when neither starts
-    // the old version is put in place for the next start. Returns the name
-    // started, or empty.
-    std::string StartMain(bool* restoredOld = nullptr);
+    // the old version, if it passed the check, is put in place for the next
+    // start. Returns the name started, or empty (and says why in `whyNone`).
+    std::string StartMain(bool& restoredOld, std::string& whyNone);
+    // One start attempt; `why` gains the reason when it fails.
+    bool TryStart(const std::string& name, Checked& file, std::string& why);
 
-private:
     std::string PathOf(std::string_view name) const;
     void Log(const std::string& line) const;
     std::string Describe(int err) const;
-    // Makes `dst` a copy of `src` without ever leaving `dst` half written:
-    // the copy (a hard link where the file system allows, else a byte copy) is
-    // made under a temporary name and renamed over `dst`.
-    int PlaceCopy(const std::string& srcName, const std::string& dstName);
-    bool Exists(const std::string& name, struct stat& st, int& err);
+    // Opens the program folder into `dir_` and checks it.
+    bool OpenFolder(std::string& problem);
+    // Opens and checks `name`: `file` holds it only when Safe; `problem` says
+    // why it is Unsafe or what failed (Error).
+    Found Examine(const std::string& name, Checked& file, std::string& problem);
+    // Makes `dstName` the checked file `src` without ever leaving it half
+    // written: the file is linked (else copied) from its descriptor to a
+    // temporary name and renamed over `dstName`.
+    int PlaceCopy(const Checked& src, const std::string& dstName);
 
     std::string folder_;
+    Fd dir_;
     FileOps& files_;
     ProcessStarter& starter_;
     LogSink log_;

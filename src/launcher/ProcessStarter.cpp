@@ -22,11 +22,16 @@ namespace {
 
 }  // namespace
 
-int DetachedProcessStarter::Start(const std::string& path) {
-    if (path.empty() || path.front() != '/') return EINVAL;
+int DetachedProcessStarter::Start(int fd, const std::string& name) {
+    if (fd < 0 || ::fcntl(fd, F_GETFD) < 0) return EBADF;
+
+    // A script's interpreter reads the script through /dev/fd/<fd>, so its
+    // descriptor has to survive the exec; a binary's is not handed on.
+    char head[2] = {};
+    const bool script = ::pread(fd, head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
 
     // Built before fork: the children must not allocate.
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
@@ -44,7 +49,8 @@ int DetachedProcessStarter::Start(const std::string& path) {
         pid_t grandchild = ::fork();
         if (grandchild < 0) ReportAndExit(fds[1], errno);
         if (grandchild > 0) ::_exit(0);
-        ::execve(path.c_str(), argv, environ);
+        if (script && ::fcntl(fd, F_SETFD, 0) != 0) ReportAndExit(fds[1], errno);
+        ::fexecve(fd, argv, environ);
         ReportAndExit(fds[1], errno);
     }
 

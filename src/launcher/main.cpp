@@ -1,6 +1,9 @@
 // Cv32Launcher: started in the terminal's place. Swaps in the program files the
 // terminal downloaded during its last run, then starts the terminal. It has no
-// window and ignores its command line; problems go to standard error.
+// window and ignores its command line; problems go to standard error. It ends
+// with 0 once a program is running, and with 1 when none could be started
+// (none passed the safety check, none started, or the program folder itself
+// is not safe to use), after saying why.
 #include <cstdio>
 #include <string>
 
@@ -23,7 +26,7 @@ int main() {
     Launcher launcher(folder, files, starter, log, ::geteuid());
     const LaunchResult result = launcher.Run();
     if (result.started.empty()) {
-        log("no program could be started");
+        log("no program could be started (" + result.whyNone + ")");
         return 1;
     }
     return 0;

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 
 #include "launcher/TestFolder.h"
+#include "launcher/UnsafeCases.h"
 
 namespace corvanti::launcher {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::StartedFromDescriptor;
 using testing::TestFolder;
 
 int RunCopiedLauncher(const TestFolder& f) {
@@ -34,7 +36,7 @@ TEST(LauncherProgram, SwapsAndStartsInItsOwnFolder) {
 
     EXPECT_EQ(RunCopiedLauncher(f), 0);
 
-    EXPECT_EQ(f.WaitForStart("v2"), f.Path("Cv32") + " 0\n");
+    EXPECT_THAT(f.WaitForStart("v2"), StartedFromDescriptor());
     EXPECT_EQ(f.Read("OldCv32"), f.ProgramText("v1"));
     EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "OldCv32", "Cv32Launcher", "stderr.txt"}));
     EXPECT_EQ(f.Read("stderr.txt"), "");
@@ -48,9 +50,74 @@ TEST(LauncherProgram, SaysSoAndFailsWhenNothingStarts) {
 
     const std::string err = f.Read("stderr.txt");
     EXPECT_THAT(err, HasSubstr("Cv32Launcher: left NewCv32 alone: writable by group or others\n"));
-    EXPECT_THAT(err, HasSubstr("Cv32Launcher: no program could be started\n"));
+    EXPECT_THAT(err, HasSubstr("Cv32Launcher: no program could be started (Cv32: missing; OldCv32: missing)\n"));
     EXPECT_FALSE(f.Exists("Cv32"));
 }
+
+// A program that fails the safety check is not started: the kept old version
+// is when it passes; otherwise the launcher says why and fails.
+class UnsafeProgramRun : public ::testing::TestWithParam<testing::UnsafeProgram> {
+protected:
+    void SetUp() override {
+        if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    }
+    TestFolder f;
+    TestFolder outside;
+};
+
+TEST_P(UnsafeProgramRun, StartsTheOldVersionWhenItPasses) {
+    GetParam().make(f, "Cv32", outside);
+    f.WriteProgram("OldCv32", "v0");
+
+    EXPECT_EQ(RunCopiedLauncher(f), 0);
+
+    EXPECT_THAT(f.WaitForStart("v0"), StartedFromDescriptor());
+    EXPECT_EQ(f.Read("stderr.txt"), "Cv32Launcher: not starting Cv32: " + GetParam().reason + "\n");
+}
+
+TEST_P(UnsafeProgramRun, FailsAndSaysWhyWhenNothingPasses) {
+    const std::string& reason = GetParam().reason;
+    GetParam().make(f, "Cv32", outside);
+
+    EXPECT_EQ(RunCopiedLauncher(f), 1);
+
+    EXPECT_EQ(f.Read("stderr.txt"), "Cv32Launcher: not starting Cv32: " + reason +
+                                        "\n"
+                                        "Cv32Launcher: OldCv32 is missing\n"
+                                        "Cv32Launcher: no program could be started (Cv32: " +
+                                        reason + "; OldCv32: missing)\n");
+    EXPECT_FALSE(f.Exists("OldCv32"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LauncherProgram, UnsafeProgramRun, ::testing::ValuesIn(testing::UnsafePrograms()),
+                         [](const auto& info) { return info.param.name; });
+
+class UnsafeFolderRun : public ::testing::TestWithParam<testing::UnsafeFolder> {};
+
+TEST_P(UnsafeFolderRun, FailsAndSaysWhy) {
+    const auto& c = GetParam();
+    if (c.otherOwner && ::geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+    TestFolder f;
+    f.WriteProgram("Cv32", "v1");
+    f.WriteProgram("NewCv32", "v2");
+    ASSERT_EQ(::chmod(f.Dir().c_str(), c.mode), 0);
+    if (c.otherOwner) {
+        ASSERT_EQ(::chown(f.Dir().c_str(), testing::kOtherUser, testing::kOtherUser), 0);
+    }
+
+    EXPECT_EQ(RunCopiedLauncher(f), 1);
+
+    const std::string why = "program folder " + f.Dir() + ": " + c.reason;
+    EXPECT_EQ(f.Read("stderr.txt"), "Cv32Launcher: not using the " + why +
+                                        "; nothing swapped or started\n"
+                                        "Cv32Launcher: no program could be started (" +
+                                        why + ")\n");
+    EXPECT_EQ(f.Read("NewCv32"), f.ProgramText("v2"));
+    EXPECT_FALSE(f.Exists("OldCv32"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LauncherProgram, UnsafeFolderRun, ::testing::ValuesIn(testing::UnsafeFolders()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace corvanti::launcher

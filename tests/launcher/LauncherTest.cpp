@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,11 +14,13 @@
 #include <unistd.h>
 
 #include "launcher/TestFolder.h"
+#include "launcher/UnsafeCases.h"
 
 namespace corvanti::launcher {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::StartedFromDescriptor;
 using testing::TestFolder;
 
 std::string BaseName(const std::string& path) {
@@ -24,7 +29,8 @@ std::string BaseName(const std::string& path) {
 }
 
 // Real file operations, except the ones a test names: an operation fails when
-// either of its names ends in the given file name.
+// the name of the file it acts on (the name its descriptor was opened by) or
+// the name it gives ends in the given file name.
 class FaultyFileOps : public PosixFileOps {
 public:
     struct Fault {
@@ -33,34 +39,59 @@ public:
         int err;
     };
     std::vector<Fault> faults;
+    // Runs once, right after the file named `afterCheckOf` was examined
+    // through its descriptor: a name swapped between check and use.
+    std::string afterCheckOf;
+    std::function<void()> afterCheck;
 
-    int Rename(const std::string& from, const std::string& to) override {
+    int OpenFolder(const std::string& path, Fd& out) override {
+        int err = PosixFileOps::OpenFolder(path, out);
+        if (err == 0) names_.erase(out.Get());
+        return err;
+    }
+    int OpenAt(int folder, const std::string& name, Fd& out) override {
+        int err = PosixFileOps::OpenAt(folder, name, out);
+        if (err == 0) names_[out.Get()] = name;
+        return err;
+    }
+    int Stat(int fd, struct stat& st) override {
+        int err = PosixFileOps::Stat(fd, st);
+        if (err == 0 && afterCheck && NameOf(fd) == afterCheckOf) std::exchange(afterCheck, nullptr)();
+        return err;
+    }
+    int Rename(int folder, const std::string& from, const std::string& to) override {
         if (int err = Hit("Rename", from, to)) return err;
-        return PosixFileOps::Rename(from, to);
+        return PosixFileOps::Rename(folder, from, to);
     }
-    int Link(const std::string& from, const std::string& to) override {
-        if (int err = Hit("Link", from, to)) return err;
-        return PosixFileOps::Link(from, to);
+    int Link(int fd, int folder, const std::string& to) override {
+        if (int err = Hit("Link", NameOf(fd), to)) return err;
+        return PosixFileOps::Link(fd, folder, to);
     }
-    int CopyFile(const std::string& from, const std::string& to) override {
-        if (int err = Hit("CopyFile", from, to)) return err;
-        return PosixFileOps::CopyFile(from, to);
+    int CopyFile(int fd, int folder, const std::string& to) override {
+        if (int err = Hit("CopyFile", NameOf(fd), to)) return err;
+        return PosixFileOps::CopyFile(fd, folder, to);
     }
-    int Unlink(const std::string& path) override {
-        if (int err = Hit("Unlink", path, path)) return err;
-        return PosixFileOps::Unlink(path);
+    int Unlink(int folder, const std::string& name) override {
+        if (int err = Hit("Unlink", name, name)) return err;
+        return PosixFileOps::Unlink(folder, name);
     }
-    int SetModeAndSync(const std::string& path, mode_t mode) override {
-        if (int err = Hit("SetModeAndSync", path, path)) return err;
-        return PosixFileOps::SetModeAndSync(path, mode);
+    int SetModeAndSync(int fd, mode_t mode) override {
+        if (int err = Hit("SetModeAndSync", NameOf(fd), NameOf(fd))) return err;
+        return PosixFileOps::SetModeAndSync(fd, mode);
     }
 
 private:
+    std::string NameOf(int fd) const {
+        auto it = names_.find(fd);
+        return it == names_.end() ? std::string() : it->second;
+    }
     int Hit(const std::string& op, const std::string& a, const std::string& b) const {
         for (const auto& f : faults)
             if (f.op == op && (BaseName(a) == f.name || BaseName(b) == f.name)) return f.err;
         return 0;
     }
+
+    std::map<int, std::string> names_;
 };
 
 class LauncherTest : public ::testing::Test {
@@ -76,9 +107,6 @@ protected:
         for (const auto& l : logs) all += l + "\n";
         return all;
     }
-
-    // The marker a stand-in leaves when started under `name` with no arguments.
-    std::string StartedAs(const std::string& name) const { return folder.Path(name) + " 0\n"; }
 
     TestFolder folder;
     FaultyFileOps files;
@@ -104,7 +132,7 @@ TEST_F(LauncherTest, NoUpdateStartsProgramAndTouchesNothing) {
     EXPECT_EQ(r.started, "Cv32");
     EXPECT_FALSE(r.restoredOld);
     for (auto s : r.swaps) EXPECT_EQ(s, SwapOutcome::NoUpdate);
-    EXPECT_EQ(folder.WaitForStart("v1"), StartedAs("Cv32"));
+    EXPECT_THAT(folder.WaitForStart("v1"), StartedFromDescriptor());
     EXPECT_EQ(folder.Names(), before);
     EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
     EXPECT_EQ(folder.Read("Cv32~"), "partial download");
@@ -123,7 +151,7 @@ TEST_F(LauncherTest, WaitingUpdateIsSwappedInAndStarted) {
     EXPECT_EQ(r.swaps[1], SwapOutcome::NoUpdate);
     EXPECT_EQ(r.swaps[2], SwapOutcome::NoUpdate);
     EXPECT_EQ(r.started, "Cv32");
-    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    EXPECT_THAT(folder.WaitForStart("v2"), StartedFromDescriptor());
     EXPECT_EQ(folder.Read("Cv32"), folder.ProgramText("v2"));
     EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v1"));
     // No temporary name is left behind either.
@@ -153,7 +181,7 @@ TEST_F(LauncherTest, OtherEditionsAreSwappedButTheMainOneIsStarted) {
         // Only the swapped edition's leftover goes.
         EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "Cv32~", edition, "Old" + edition}));
         EXPECT_EQ(r.started, "Cv32");
-        EXPECT_EQ(f.WaitForStart("main"), f.Path("Cv32") + " 0\n");
+        EXPECT_THAT(f.WaitForStart("main"), StartedFromDescriptor());
         EXPECT_TRUE(lines.empty());
     }
 }
@@ -168,7 +196,7 @@ TEST_F(LauncherTest, UpdateWithoutProgramMovesIntoPlaceAndKeepsOld) {
     EXPECT_EQ(folder.Read("Cv32"), folder.ProgramText("v2"));
     EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
     EXPECT_FALSE(folder.Exists("NewCv32"));
-    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    EXPECT_THAT(folder.WaitForStart("v2"), StartedFromDescriptor());
 }
 
 TEST_F(LauncherTest, SwappedProgramIsMadeExecutable) {
@@ -193,7 +221,7 @@ TEST_F(LauncherTest, SwappedProgramIsMadeExecutable) {
         EXPECT_EQ(f.Mode("Cv32") & 07777, c.expected);
         EXPECT_EQ(f.Read("OldCv32"), f.ProgramText("v1"));
         EXPECT_EQ(r.started, "Cv32");
-        EXPECT_EQ(f.WaitForStart("v2"), f.Path("Cv32") + " 0\n");
+        EXPECT_THAT(f.WaitForStart("v2"), StartedFromDescriptor());
     }
 }
 
@@ -207,7 +235,7 @@ TEST_F(LauncherTest, FailedSwapKeepsWorkingProgram) {
         std::string oldAfter;  // tag of OldCv32 afterwards
     };
     const std::vector<Case> cases = {
-        {"new version cannot be moved", {{"Rename", "NewCv32", EBUSY}}, "v1"},
+        {"new version cannot be moved", {{"Rename", "Cv32", EBUSY}}, "v1"},
         {"program cannot be kept", {{"Link", "Cv32", EXDEV}, {"CopyFile", "Cv32", ENOSPC}}, "v0"},
         {"kept copy cannot be renamed", {{"Rename", "OldCv32", EIO}}, "v0"},
         {"new version cannot be prepared", {{"SetModeAndSync", "NewCv32", EIO}}, "v0"},
@@ -233,7 +261,7 @@ TEST_F(LauncherTest, FailedSwapKeepsWorkingProgram) {
         EXPECT_EQ(f.Read("OldCv32"), f.ProgramText(c.oldAfter));
         EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "NewCv32", "OldCv32", "Cv32~"}));
         EXPECT_EQ(r.started, "Cv32");
-        EXPECT_EQ(f.WaitForStart("v1"), f.Path("Cv32") + " 0\n");
+        EXPECT_THAT(f.WaitForStart("v1"), StartedFromDescriptor());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_THAT(lines[0], HasSubstr("Cv32"));
     }
@@ -250,11 +278,12 @@ TEST_F(LauncherTest, ProgramKeptByCopyWhereLinksAreRefused) {
     EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v1"));
     EXPECT_EQ(folder.Mode("OldCv32") & 07777, 0750u);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"Cv32", "OldCv32"}));
-    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    EXPECT_THAT(folder.WaitForStart("v2"), StartedFromDescriptor());
 }
 
 TEST_F(LauncherTest, ProgramThatCannotBeReplacedIsLeftAndOldStarted) {
-    // A folder in the program's place: it can be neither kept nor replaced.
+    // A folder in the program's place: it is neither kept nor started, and
+    // cannot be replaced.
     ASSERT_EQ(::mkdir(folder.Path("Cv32").c_str(), 0755), 0);
     folder.WriteFile("Cv32/inside", "x");
     folder.WriteProgram("NewCv32", "v2");
@@ -266,8 +295,12 @@ TEST_F(LauncherTest, ProgramThatCannotBeReplacedIsLeftAndOldStarted) {
     EXPECT_EQ(folder.Read("Cv32/inside"), "x");
     EXPECT_EQ(folder.Read("NewCv32"), folder.ProgramText("v2"));
     EXPECT_EQ(r.started, "OldCv32");
-    EXPECT_EQ(folder.WaitForStart("v0"), StartedAs("OldCv32"));
-    EXPECT_THAT(Logs(), HasSubstr("cannot keep Cv32 as OldCv32"));
+    EXPECT_THAT(folder.WaitForStart("v0"), StartedFromDescriptor());
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"Cv32", "NewCv32", "OldCv32"}));
+    EXPECT_THAT(Logs(), HasSubstr("not keeping Cv32 as OldCv32: not a regular file"));
+    EXPECT_THAT(Logs(), HasSubstr("cannot move NewCv32 to Cv32"));
+    EXPECT_THAT(Logs(), HasSubstr("not starting Cv32: not a regular file"));
 }
 
 TEST_F(LauncherTest, LeftoverThatCannotBeRemovedDoesNotUndoTheSwap) {
@@ -279,7 +312,7 @@ TEST_F(LauncherTest, LeftoverThatCannotBeRemovedDoesNotUndoTheSwap) {
 
     EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
     EXPECT_TRUE(S_ISDIR(folder.Mode("Cv32~")));
-    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    EXPECT_THAT(folder.WaitForStart("v2"), StartedFromDescriptor());
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_THAT(logs[0], HasSubstr("cannot remove Cv32~"));
 }
@@ -296,7 +329,7 @@ TEST_F(LauncherTest, LeftoverLinkIsRemovedNotItsTarget) {
     EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
     EXPECT_FALSE(folder.Exists("Cv32~"));
     EXPECT_EQ(outside.Read("precious"), "keep me");
-    EXPECT_EQ(folder.WaitForStart("v2"), StartedAs("Cv32"));
+    EXPECT_THAT(folder.WaitForStart("v2"), StartedFromDescriptor());
 }
 
 TEST_F(LauncherTest, MissingProgramStartsOldWithoutCopying) {
@@ -306,7 +339,7 @@ TEST_F(LauncherTest, MissingProgramStartsOldWithoutCopying) {
 
     EXPECT_EQ(r.started, "OldCv32");
     EXPECT_FALSE(r.restoredOld);
-    EXPECT_EQ(folder.WaitForStart("v0"), StartedAs("OldCv32"));
+    EXPECT_THAT(folder.WaitForStart("v0"), StartedFromDescriptor());
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"OldCv32"}));
     EXPECT_THAT(Logs(), HasSubstr("Cv32 is missing"));
 }
@@ -332,7 +365,7 @@ TEST_F(LauncherTest, ProgramThatDoesNotStartFallsBackToOld) {
 
         EXPECT_EQ(r.started, "OldCv32");
         EXPECT_FALSE(r.restoredOld);
-        EXPECT_EQ(f.WaitForStart("v0"), f.Path("OldCv32") + " 0\n");
+        EXPECT_THAT(f.WaitForStart("v0"), StartedFromDescriptor());
         EXPECT_EQ(f.Read("Cv32"), c.content);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_THAT(lines[0], HasSubstr("cannot start Cv32"));
@@ -369,6 +402,7 @@ TEST_F(LauncherTest, NothingToStartAndNothingToRestore) {
     EXPECT_FALSE(r.restoredOld);
     EXPECT_EQ(folder.Read("Cv32"), "broken\n");
     EXPECT_THAT(Logs(), HasSubstr("OldCv32 is missing"));
+    EXPECT_THAT(r.whyNone, HasSubstr("Cv32: did not start (Exec format error); OldCv32: missing"));
 }
 
 TEST_F(LauncherTest, UnsafeOldVersionIsNotPutInPlace) {
@@ -380,7 +414,8 @@ TEST_F(LauncherTest, UnsafeOldVersionIsNotPutInPlace) {
     EXPECT_TRUE(r.started.empty());
     EXPECT_FALSE(r.restoredOld);
     EXPECT_EQ(folder.Read("Cv32"), "broken\n");
-    EXPECT_THAT(Logs(), HasSubstr("not restoring OldCv32 as Cv32: writable by group or others"));
+    EXPECT_EQ(folder.Read("OldCv32"), "planted\n");
+    EXPECT_THAT(Logs(), HasSubstr("not starting OldCv32: writable by group or others"));
 }
 
 // A waiting file that anyone else could have written, or that is no plain
@@ -440,26 +475,236 @@ TEST_F(LauncherTest, UnsafeUpdateIsLeftAlone) {
         EXPECT_EQ(f.Mode("NewCv32"), newMode);
         EXPECT_EQ(f.Read("Cv32"), f.ProgramText("v1"));
         EXPECT_EQ(r.started, "Cv32");
-        EXPECT_EQ(f.WaitForStart("v1"), f.Path("Cv32") + " 0\n");
+        EXPECT_THAT(f.WaitForStart("v1"), StartedFromDescriptor());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_THAT(lines[0], HasSubstr("left NewCv32 alone"));
         EXPECT_THAT(lines[0], HasSubstr(c.reason));
     }
 }
 
-TEST_F(LauncherTest, UpdateOwnedByAnotherUserIsRefusedForAnyOtherUid) {
-    // Works without privileges: the launcher is told it runs as someone else.
+// A name replaced right after its file was checked: the checked file is the
+// one started or swapped in, and the planted one is neither.
+TEST_F(LauncherTest, NameSwappedAfterTheCheckChangesNothing) {
+    auto plant = [](TestFolder& f, const std::string& name) {
+        return [&f, name] {
+            f.WriteProgram(".planted", "planted", 0777);
+            ASSERT_EQ(::rename(f.Path(".planted").c_str(), f.Path(name).c_str()), 0);
+        };
+    };
+    {
+        SCOPED_TRACE("start");
+        TestFolder f;
+        f.WriteProgram("Cv32", "v1");
+        FaultyFileOps swapping;
+        swapping.afterCheckOf = "Cv32";
+        swapping.afterCheck = plant(f, "Cv32");
+        Launcher launcher(f.Dir(), swapping, starter, nullptr, ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_THAT(f.WaitForStart("v1"), StartedFromDescriptor());
+        EXPECT_EQ(f.Read("Cv32"), f.ProgramText("planted"));
+    }
+    {
+        SCOPED_TRACE("swap");
+        TestFolder f;
+        f.WriteProgram("Cv32", "v1");
+        f.WriteProgram("NewCv32", "v2");
+        FaultyFileOps swapping;
+        swapping.afterCheckOf = "NewCv32";
+        swapping.afterCheck = plant(f, "NewCv32");
+        std::vector<std::string> lines;
+        Launcher launcher(f.Dir(), swapping, starter, [&](const std::string& l) { lines.push_back(l); },
+                          ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+        EXPECT_EQ(f.Read("Cv32"), f.ProgramText("v2"));
+        EXPECT_EQ(f.Read("OldCv32"), f.ProgramText("v1"));
+        // The planted file is no longer the one swapped in: it stays, and the
+        // next start refuses it.
+        EXPECT_EQ(f.Read("NewCv32"), f.ProgramText("planted"));
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_THAT(f.WaitForStart("v2"), StartedFromDescriptor());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr("NewCv32 was replaced while being swapped in"));
+    }
+}
+
+// A run stopped after the new version was put in place by a link, before its
+// waiting name was removed: both names lead to the new version. The swap is
+// finished without keeping the new version as the old one.
+TEST_F(LauncherTest, InterruptedSwapIsFinished) {
+    folder.WriteProgram("NewCv32", "v2");
+    folder.WriteProgram("OldCv32", "v1");
+    ASSERT_EQ(::link(folder.Path("NewCv32").c_str(), folder.Path("Cv32").c_str()), 0);
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+    EXPECT_EQ(folder.Read("Cv32"), folder.ProgramText("v2"));
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v1"));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"Cv32", "OldCv32"}));
+    EXPECT_THAT(folder.WaitForStart("v2"), StartedFromDescriptor());
+    EXPECT_TRUE(logs.empty()) << Logs();
+}
+
+// The program (or, last, its kept version) is checked like a waiting update:
+// one that fails is never started and never kept as the fallback.
+class UnsafeProgramTest : public LauncherTest, public ::testing::WithParamInterface<testing::UnsafeProgram> {
+protected:
+    void SetUp() override {
+        if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    }
+    void Make(const std::string& file) { GetParam().make(folder, file, outside); }
+    // The unsafe file under `file` is still what Make left there.
+    void ExpectUntouched(const std::string& file) {
+        if (GetParam().name.rfind("Link", 0) == 0) {
+            EXPECT_TRUE(S_ISLNK(folder.Mode(file)));
+        } else {
+            EXPECT_EQ(folder.Read(file), folder.ProgramText("bad-" + file));
+        }
+    }
+    bool BadStarted(const std::string& file) const {
+        return folder.Exists("started-bad-" + file) || outside.Exists("started-bad-" + file);
+    }
+
+    TestFolder outside;
+};
+
+TEST_P(UnsafeProgramTest, IsNotStartedAndTheOldVersionIs) {
+    Make("Cv32");
+    folder.WriteProgram("OldCv32", "v0");
+
+    LaunchResult r = RunLauncher();
+
+    EXPECT_EQ(r.started, "OldCv32");
+    EXPECT_FALSE(r.restoredOld);
+    EXPECT_THAT(folder.WaitForStart("v0"), StartedFromDescriptor());
+    EXPECT_FALSE(BadStarted("Cv32"));
+    ExpectUntouched("Cv32");
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
+    EXPECT_EQ(Logs(), "not starting Cv32: " + GetParam().reason + "\n");
+}
+
+TEST_P(UnsafeProgramTest, IsReplacedByAnUpdateButNotKept) {
+    for (bool withOld : {true, false}) {
+        SCOPED_TRACE(withOld ? "with an old version" : "without an old version");
+        TestFolder f;
+        GetParam().make(f, "Cv32", outside);
+        f.WriteProgram("NewCv32", "v2");
+        if (withOld) f.WriteProgram("OldCv32", "v0");
+        std::vector<std::string> lines;
+        Launcher launcher(f.Dir(), files, starter, [&](const std::string& l) { lines.push_back(l); },
+                          ::geteuid());
+
+        LaunchResult r = launcher.Run();
+
+        EXPECT_EQ(r.swaps[0], SwapOutcome::Swapped);
+        EXPECT_TRUE(S_ISREG(f.Mode("Cv32")));
+        EXPECT_EQ(f.Read("Cv32"), f.ProgramText("v2"));
+        if (withOld) {
+            EXPECT_EQ(f.Read("OldCv32"), f.ProgramText("v0"));
+        } else {
+            EXPECT_FALSE(f.Exists("OldCv32"));
+        }
+        EXPECT_EQ(r.started, "Cv32");
+        EXPECT_THAT(f.WaitForStart("v2"), StartedFromDescriptor());
+        // A link's target is left as it was.
+        if (GetParam().name == "LinkToAnotherFolder") {
+            EXPECT_EQ(outside.Read("prog-Cv32"), outside.ProgramText("bad-Cv32"));
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "not keeping Cv32 as OldCv32: " + GetParam().reason);
+    }
+}
+
+TEST_P(UnsafeProgramTest, NothingThatPassesMeansNothingStarted) {
+    const std::string& reason = GetParam().reason;
+    {
+        SCOPED_TRACE("no old version");
+        Make("Cv32");
+
+        LaunchResult r = RunLauncher();
+
+        EXPECT_TRUE(r.started.empty());
+        EXPECT_FALSE(r.restoredOld);
+        EXPECT_EQ(r.whyNone, "Cv32: " + reason + "; OldCv32: missing");
+        EXPECT_FALSE(folder.Exists("OldCv32"));
+        ExpectUntouched("Cv32");
+    }
+    {
+        SCOPED_TRACE("old version just as unsafe");
+        logs.clear();
+        Make("OldCv32");
+
+        LaunchResult r = RunLauncher();
+
+        EXPECT_TRUE(r.started.empty());
+        EXPECT_FALSE(r.restoredOld);  // never put in the program's place
+        EXPECT_EQ(r.whyNone, "Cv32: " + reason + "; OldCv32: " + reason);
+        ExpectUntouched("Cv32");
+        ExpectUntouched("OldCv32");
+        EXPECT_EQ(Logs(), "not starting Cv32: " + reason + "\nnot starting OldCv32: " + reason + "\n");
+    }
+    EXPECT_FALSE(BadStarted("Cv32"));
+    EXPECT_FALSE(BadStarted("OldCv32"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, UnsafeProgramTest, ::testing::ValuesIn(testing::UnsafePrograms()),
+                         [](const auto& info) { return info.param.name; });
+
+// Whoever can write in the program folder can replace any file in it after
+// the check: in such a folder nothing is swapped or started.
+class UnsafeFolderTest : public LauncherTest, public ::testing::WithParamInterface<testing::UnsafeFolder> {};
+
+TEST_P(UnsafeFolderTest, NothingIsSwappedOrStarted) {
+    const auto& c = GetParam();
     folder.WriteProgram("Cv32", "v1");
     folder.WriteProgram("NewCv32", "v2");
-    Launcher launcher(folder.Dir(), files, starter, [this](const std::string& l) { logs.push_back(l); },
-                      ::geteuid() + 1);
+    folder.WriteProgram("OldCv32", "v0");
+    folder.WriteFile("Cv32~", "partial download");
+    const auto before = folder.Names();
+    ASSERT_EQ(::chmod(folder.Dir().c_str(), c.mode), 0);
+    // Without privileges the launcher is told it runs as someone else.
+    uid_t user = ::geteuid();
+    if (c.otherOwner) {
+        if (user == 0)
+            ASSERT_EQ(::chown(folder.Dir().c_str(), testing::kOtherUser, testing::kOtherUser), 0);
+        else
+            user += 1;
+    }
+    Launcher launcher(folder.Dir(), files, starter, [this](const std::string& l) { logs.push_back(l); }, user);
 
     LaunchResult r = launcher.Run();
 
-    EXPECT_EQ(r.swaps[0], SwapOutcome::LeftAlone);
+    EXPECT_TRUE(r.started.empty());
+    for (auto s : r.swaps) EXPECT_EQ(s, SwapOutcome::NoUpdate);
+    EXPECT_EQ(r.whyNone, "program folder " + folder.Dir() + ": " + c.reason);
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(folder.Read("Cv32"), folder.ProgramText("v1"));
     EXPECT_EQ(folder.Read("NewCv32"), folder.ProgramText("v2"));
-    EXPECT_EQ(folder.WaitForStart("v1"), StartedAs("Cv32"));
-    EXPECT_THAT(Logs(), HasSubstr("owned by another user"));
+    EXPECT_EQ(folder.Read("OldCv32"), folder.ProgramText("v0"));
+    EXPECT_EQ(Logs(), "not using the program folder " + folder.Dir() + ": " + c.reason +
+                          "; nothing swapped or started\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, UnsafeFolderTest, ::testing::ValuesIn(testing::UnsafeFolders()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(LauncherTest, FolderThatIsALinkIsNotUsed) {
+    TestFolder elsewhere;
+    elsewhere.WriteProgram("Cv32", "v1");
+    ASSERT_EQ(::symlink(elsewhere.Dir().c_str(), folder.Path("link").c_str()), 0);
+    Launcher launcher(folder.Path("link"), files, starter, [this](const std::string& l) { logs.push_back(l); },
+                      ::geteuid());
+
+    LaunchResult r = launcher.Run();
+
+    EXPECT_TRUE(r.started.empty());
+    EXPECT_THAT(r.whyNone, HasSubstr("a symbolic link, not a folder"));
 }
 
 TEST(LauncherFolder, OwnExecutableFolderIsTheTestBinarysFolder) {

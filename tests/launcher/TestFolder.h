@@ -3,6 +3,7 @@
 // A temporary program folder with small stand-in programs: shell scripts that
 // leave a marker file named after their tag when they run.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,9 +55,9 @@ public:
         ::chmod(path.c_str(), mode);
     }
 
-    // The text of a stand-in program: it writes its own name and argument
-    // count to the marker "started-<tag>" (through a rename, so that a reader
-    // never sees it half written).
+    // The text of a stand-in program: it writes the name it runs under and its
+    // argument count to the marker "started-<tag>" (through a rename, so that
+    // a reader never sees it half written).
     std::string ProgramText(const std::string& tag) const {
         const std::string tmp = Path(".started-" + tag + ".$$");
         return "#!/bin/sh\n"
@@ -112,5 +113,12 @@ public:
 private:
     std::string dir_;
 };
+
+// The marker of a stand-in that was started from an open descriptor (the name
+// a script then runs under) with no arguments: the file that was checked,
+// not whatever its name led to at the time of the start.
+inline ::testing::Matcher<std::string> StartedFromDescriptor() {
+    return ::testing::MatchesRegex("/dev/fd/[0-9]+ 0\n");
+}
 
 }  // namespace corvanti::launcher::testing
