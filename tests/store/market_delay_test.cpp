@@ -56,7 +56,8 @@ TEST(MarketDelayTable, ReadsBothLayouts) {
 
 TEST(MarketDelayTable, MarketsWithoutAnEntryHaveNoDelay) {
   const CMarketDelayTable table("100015001030");
-  for (int32_t market : {0, 10, 15, 101, 999, 1000, 1001, 65535, -1, -100}) EXPECT_EQ(table.Minutes(market), 0) << market;
+  for (int32_t market : {0, 10, 15, 101, 999, 1000, 1001, 65535, -1, -100})
+    EXPECT_EQ(table.Minutes(market), 0) << market;
   EXPECT_EQ(CMarketDelayTable().Minutes(1), 0);
   EXPECT_EQ(CMarketDelayTable("#1000:015").Minutes(1000), 0);  // an id has three digits
 }
