@@ -345,9 +345,38 @@ TEST_F(LiveBarsTest, TheMarketDelayMovesTheReferenceTimeBack) {
   g_strMarketDelay = "003005001015";  // market 3: 5 minutes; market 1: 15 minutes
   live->OnServerTime();
   EXPECT_TRUE(log->historyBars.empty());
-  g_strMarketDelay = "0010x5";  // unreadable: no delay
+  g_strMarketDelay = "0010x5";  // a letter counts as 0 in its place: 5 minutes
   live->OnServerTime();
   EXPECT_EQ(log->historyBars.size(), 1u);
+}
+
+// The builder reads the delay text as the item table does, in both layouts.
+TEST_F(LiveBarsTest, TheMarketDelayIsReadInBothLayouts) {
+  AddSymbol("HSBC", "3", 1);
+  struct Case {
+    const char* text;
+    bool rolls;  // at 10:07 with the newest bar ending 10:01
+  };
+  const Case cases[] = {
+      {"100015001030", false},      // market 1: 30 minutes, not the "001" inside market 100's entry
+      {"#003:005#001:015", false},  // marked entries: market 1, 15 minutes
+      {"#001:004", true},
+      {"001004", true},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    g_strMarketDelay = c.text;
+    MakeLive();
+    SetUserNow(K(2025, 1, 15, 10, 0, 30));
+    CPriceSeries* m = Master(CBarPeriod(kPeriod1Minute), Bars({B(K(2025, 1, 15, 10, 1), 11)}));
+    auto log = Watch(m);
+    SetUserNow(K(2025, 1, 15, 10, 7));
+    live->OnServerTime();
+    EXPECT_EQ(!log->historyBars.empty(), c.rolls) << c.text;
+    live.reset();
+    SetLiveBarManager(nullptr);
+    series.clear();
+  }
 }
 
 TEST_F(LiveBarsTest, TickPeriodBarsGatherNTicks) {

@@ -160,6 +160,71 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
 }
 
+// Minutes of the day of an "hh:mm:ss" text; -1 when it is not one.
+int MinutesOfDay(const std::string& text) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1;
+  for (size_t i : {0u, 1u, 3u, 4u})
+    if (text[i] < '0' || text[i] > '9') return -1;
+  return ((text[0] - '0') * 10 + (text[1] - '0')) * 60 + (text[3] - '0') * 10 + (text[4] - '0');
+}
+
+// The seed delays market 1 by 30 minutes (and its text holds "001" inside
+// market 100's entry as well): the update times of a market-1 symbol come
+// out 30 minutes behind the server clock, those of the index market's not.
+TEST_F(EndToEndTest, UpdateTimesOfADelayedMarketComeOutLate) {
+  const unsigned tcpPort =
+      StartServer({"--max-seconds", "30", "--tick-ms", "40", "--clock", "2025-03-14T15:00:05"});
+  ASSERT_GT(tcpPort, 0u);
+  ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  EXPECT_EQ(AppSettings().m_strMarketDelay, "100015001030002000003000");
+  ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
+
+  struct Stamped {
+    const char* symbol;
+    int delay;  // minutes
+    std::map<int, std::shared_ptr<FieldLog>> fields;  // 128 server time, 161 user time
+  };
+  Stamped stamped[] = {{"00005", 30, {}}, {"HSI", 0, {}}};
+  int32_t view = 2000;
+  auto record = std::make_shared<FieldLog>();
+  for (const Stamped& s : stamped)
+    GetSymbolDirectory()->RequestSymbol(s.symbol, std::make_unique<FieldWatcher>(view++, record));
+  ASSERT_TRUE(PumpUntil([&] { return record->records == 2; }));
+  for (Stamped& s : stamped) {
+    // The trades bring the updates that stamp the times.
+    ASSERT_GE(GetQuoteItemTable()->WatchField(s.symbol, '3', std::make_unique<FieldWatcher>(view++, record)), 0);
+    for (int field : {128, 161}) {
+      auto& log = s.fields[field] = std::make_shared<FieldLog>();
+      ASSERT_GE(GetQuoteItemTable()->WatchField(s.symbol, field, std::make_unique<FieldWatcher>(view++, log)), 0);
+    }
+  }
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (const Stamped& s : stamped)
+          for (const auto& [field, log] : s.fields)
+            if (log->values.empty()) return false;
+        return true;
+      },
+      10000ms));
+
+  // The clock may pass a minute between the stamp and this reading.
+  const CTimeKey* clocks[] = {&g_ServerClock.serverTime, &g_ServerClock.userTime};
+  for (const Stamped& s : stamped) {
+    for (int k = 0; k < 2; ++k) {
+      const int field = k == 0 ? 128 : 161;
+      const auto& [kind, text] = s.fields.at(field)->values.back();
+      EXPECT_EQ(kind, 2) << s.symbol << " " << field;
+      const int stampedMinutes = MinutesOfDay(text);
+      ASSERT_GE(stampedMinutes, 0) << text;
+      const int now = clocks[k]->hour * 60 + clocks[k]->minute;
+      const int behind = ((now - stampedMinutes) % 1440 + 1440) % 1440;
+      EXPECT_TRUE(behind == s.delay || behind == s.delay + 1)
+          << s.symbol << " field " << field << ": " << text << " is " << behind << " minutes behind the clock";
+    }
+  }
+  EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
+}
+
 // A server on the computer's clock: the user time the client derives from its
 // server time message is the computer's clock moved by the "GMT" setting
 // (with -480 and TZ=Asia/Hong_Kong, the local wall clock).

@@ -225,10 +225,27 @@ TEST_F(UpdateTimesTest, DelayTextCutShortOrNotDigits) {
   g_strMarketDelay = "#005";
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:20:30");
-  // The other layout (id directly followed by the minutes) is not this one's.
-  g_strMarketDelay = "005015";
-  opt->SetUpdateTimes("OPTM5", 1);
-  EXPECT_EQ(LastOf(*log, 128), "10:20:30");
+}
+
+// The table reads the delay text as the item table does: six-character
+// entries when the text holds no '#', matched only where an entry starts.
+TEST_F(UpdateTimesTest, DelayTextWithoutMarkersIsReadAsTheItemTableReadsIt) {
+  AddOption("OPTM1", {{'1', 8}}, 602, 1);
+  ASSERT_TRUE(Subscribe("OPTM1", 128, 1, log));
+  const std::pair<const char*, const char*> cases[] = {
+      {"005015", "10:05:30"},
+      {"001030005015", "10:05:30"},
+      {"500015001030", "10:20:30"},  // "005" inside market 500's entry is not market 5's
+      {"005015#005:045", "09:35:30"},  // a marked text is read by its markers alone
+  };
+  for (const auto& [text, expected] : cases) {
+    g_strMarketDelay = text;
+    opt->SetUpdateTimes("OPTM5", 1);
+    EXPECT_EQ(LastOf(*log, 128), expected) << text;
+  }
+  g_strMarketDelay = "100015001030";
+  opt->SetUpdateTimes("OPTM1", 1);
+  EXPECT_EQ(LastOf(*log, 128), "09:50:30");
 }
 
 TEST_F(UpdateTimesTest, SecondsAdvanceWithTheLocalClockUpTo59) {

@@ -493,6 +493,40 @@ TEST_F(ItemTableTest, UpdateTimesWithMarketDelay) {
   EXPECT_EQ(table->GetFieldText("0005", 128), "23:50:59");
 }
 
+// Entries are matched where they start: "001" inside market 100's entry
+// ("100015") is not market 1's, whose own entry says 30 minutes.
+TEST_F(ItemTableTest, UpdateTimesTakeTheMarketsOwnDelayEntry) {
+  std::time_t now = 1000000;
+  table->SetClock([&] { return now; });
+  AddSymbol("0005", "1", 1);
+  AddSymbol("9100", "1", 100);
+  AddSymbol("0007", "1", 7);
+  g_ServerClock.serverTime.Set(2025, 3, 3, 9, 30, 10);
+  g_ServerClock.userTime.Set(2025, 3, 3, 10, 30, 10);
+  g_ServerClock.serverSecond = 10;
+  g_ServerClock.localReceipt = now;
+  struct Case {
+    const char* text;
+    const char* symbol;
+    const char* server;
+    const char* user;
+  };
+  const Case cases[] = {
+      {"100015001030", "0005", "09:00:10", "10:00:10"},
+      {"100015001030", "9100", "09:15:10", "10:15:10"},
+      {"100015001030", "0007", "09:30:10", "10:30:10"},
+      // The marked layout is read too.
+      {"#100:015#001:030", "0005", "09:00:10", "10:00:10"},
+      {"#007:045", "0007", "08:45:10", "09:45:10"},
+  };
+  for (const Case& c : cases) {
+    g_strMarketDelay = c.text;
+    table->SetUpdateTimes(c.symbol, 2);
+    EXPECT_EQ(table->GetFieldText(c.symbol, 128), c.server) << c.text << " " << c.symbol;
+    EXPECT_EQ(table->GetFieldText(c.symbol, 161), c.user) << c.text << " " << c.symbol;
+  }
+}
+
 TEST_F(ItemTableTest, NumberedFieldsAndTheirParts) {
   AddSymbol("0005", "r");
   auto log = NewLog();

@@ -370,6 +370,19 @@ class Client {
 
 bool IsClass(const Record& r, std::uint8_t cls) { return r.cls == cls; }
 
+// Runs the binary to its end; the exit status and what it wrote to standard error.
+std::pair<int, std::string> RunToExit(const std::vector<std::string>& args, const std::string& err_path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err >= 0) ::dup2(err, 2);
+    ExecServer(args);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(err_path)};
+}
+
 class QuoteServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -418,13 +431,16 @@ class QuoteServerTest : public ::testing::Test {
     return f.value_or(Frame{});
   }
 
-  std::string ExpectedWelcome() const {
+  // The seed's market delay text: market 100 15 minutes, market 1 30, markets 2 and 3 none.
+  static constexpr char kSeedDelay[] = "100015" "001030" "002000" "003000";
+
+  std::string ExpectedWelcome(const std::string& delay = kSeedDelay) const {
     char port[4];
     std::snprintf(port, sizeof port, "%3u", server_.port() % 1000);
     // host(8) tag(4) port(3) caps(8) extra(16) handler(8) version(12) loading(3)
     // six numbers of 4, then the market delay text.
     return "\x79"s + "QSDEV01 " + "0001" + port + "11000000" + std::string(16, ' ') + "DEVQS   " +
-           "QS-1.0      " + "  1" + "   0" + "4096" + "   0" + "   0" + "   0" + "   0" + "001000002000003000";
+           "QS-1.0      " + "  1" + "   0" + "4096" + "   0" + "   0" + "   0" + "   0" + delay;
   }
 
   std::string home_;
@@ -468,6 +484,31 @@ TEST_F(QuoteServerTest, FrameRightAfterThePromptSkipsTheProtocolChoice) {
   f = d.ReadFrame();
   ASSERT_TRUE(f);
   EXPECT_EQ(f->body, ExpectedWelcome());
+}
+
+TEST_F(QuoteServerTest, TheWelcomeEndsWithTheMarketDelayText) {
+  // The seed's text, then texts given on the command line in its place.
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "100015001030002000003000"},
+      {{"--delay", "001015003030"}, "001015003030"},
+      {{"--delay", "#001:015"}, "#001:015"},
+      {{"--delay", ""}, ""},
+  };
+  for (const auto& [extra, delay] : cases) {
+    StartServer(extra);
+    Client c;
+    const Frame welcome = Login(c);
+    EXPECT_EQ(welcome.body, ExpectedWelcome(delay)) << delay;
+    ASSERT_GE(welcome.body.size(), delay.size());
+    EXPECT_EQ(welcome.body.substr(welcome.body.size() - delay.size()), delay);
+    server_.Kill();
+  }
+  // A text the login reply cannot carry is refused before the server starts.
+  for (const std::string& bad : {"001\t015"s, "001015\x80"s, std::string(601, '0')}) {
+    const auto [status, err] = RunToExit({"--port", "0", "--seed", QS_SEED, "--delay", bad}, home_ + "/err.txt");
+    EXPECT_EQ(status, 2) << bad;
+    EXPECT_NE(err.find("bad value for --delay"), std::string::npos) << err;
+  }
 }
 
 TEST_F(QuoteServerTest, WrongLoginTextIsRefusedAndNoLoginTextIsLogged) {
@@ -1038,19 +1079,6 @@ TEST_F(QuoteServerTest, TickRequestsAreAnsweredInBatches) {
   EXPECT_EQ(ReadHistoryReply(c), std::vector<std::string>{"??89-"});
 }
 
-// Runs the binary to its end; the exit status and what it wrote to standard error.
-std::pair<int, std::string> RunToExit(const std::vector<std::string>& args, const std::string& err_path) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err >= 0) ::dup2(err, 2);
-    ExecServer(args);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(err_path)};
-}
-
 TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {
   struct Case {
     const char* text;
@@ -1063,6 +1091,7 @@ TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {
       {"[symbol A]\nfields = 3\nprice = 1\nname_tc = \\x00\n", "bad escape"},
       {"[symbol A]\nfields = 3\nprice = 1\ncolour = red\n", "unknown symbol key colour"},
       {"[login]\nhost = X\n", "no symbols"},
+      {"[login]\ndelay = 001015\\x0d\n[symbol A]\nfields = 3\nprice = 1\n", "seed line 2: delay must be printable"},
   };
   for (const Case& c : cases) {
     const std::string path = home_ + "/bad-seed.txt";

@@ -2,7 +2,7 @@
 //
 //   quote-server --port 7000 [--seed FILE] [--tick-ms 200] [--max-seconds N]
 //                [--files DIR] [--password-env NAME] [--clock YYYY-MM-DDThh:mm:ss]
-//                [--random-seed N] [--no-prompt] [--verbose]
+//                [--random-seed N] [--delay TEXT] [--no-prompt] [--verbose]
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
 // other message goes to standard error.
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ void Usage(std::FILE* to) {
                "  --files DIR           folder of reference files offered to clients\n"
                "  --password-env NAME   accept only the login text held in environment variable NAME\n"
                "  --clock TIME          exchange time at start, YYYY-MM-DDThh:mm:ss (default: now, UTC+8)\n"
+               "  --delay TEXT          market delay text of the login reply, in place of the seed's\n"
+               "                        (\"001030\": market 1 is 30 minutes late; \"\" for none)\n"
                "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
                "  --verbose             log every record\n",
                QS_DEFAULT_SEED);
@@ -47,6 +50,7 @@ void Usage(std::FILE* to) {
 int main(int argc, char** argv) {
   qs::ServerOptions options;
   std::string seed_path = QS_DEFAULT_SEED;
+  std::optional<std::string> delay;
   bool have_port = false;
 
   for (int i = 1; i < argc; ++i) {
@@ -94,6 +98,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--clock") {
       ok = value(v) && qs::ExchangeClock::FromText(v).has_value();
       options.clock_text = std::string(v);
+    } else if (arg == "--delay") {
+      ok = value(v) && qs::ValidDelayText(v);
+      delay = std::string(v);
     } else if (arg == "--no-prompt") {
       options.prompt = false;
     } else if (arg == "--verbose") {
@@ -119,6 +126,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quote-server: %s\n", error.c_str());
     return 2;
   }
+  if (delay) seed.login.delay = *delay;
 
   struct sigaction sa {};
   sa.sa_handler = OnSignal;

@@ -62,6 +62,12 @@ bool PrintableAscii(std::string_view s) {
   return true;
 }
 
+}  // namespace
+
+bool ValidDelayText(std::string_view text) { return text.size() <= 600 && PrintableAscii(text); }
+
+namespace {
+
 // Prices are kept as text until the section ends, since "decimals" may follow them.
 struct PendingPrices {
   std::map<std::string, std::string> values;
@@ -232,7 +238,10 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       else if (key == "extra") l.extra = value;
       else if (key == "handler") l.handler = value;
       else if (key == "version") l.version = value;
-      else if (key == "delay") l.delay = value;
+      else if (key == "delay") {
+        if (!ValidDelayText(value)) return fail(line_no, "delay must be printable ASCII of at most 600 bytes");
+        l.delay = value;
+      }
       else if (key == "loading") ok = ParseUnsigned(value, l.loading, 999u);
       else if (key == "item_total") ok = ParseUnsigned(value, l.item_total, 9999u);
       else if (key == "rpmc") ok = ParseUnsigned(value, l.rpmc, 9999u);

@@ -32,7 +32,11 @@ struct LoginSeed {
   unsigned rpmc = 0;
   unsigned rpmi = 0;
   unsigned rpmo = 0;
-  std::string delay;  // market delay text; the client reads it only when it begins with a digit
+  // Market delay text, sent at the end of the login reply: six-character
+  // entries, the market id in three digits and then the delay in three digits
+  // of minutes ("001030" delays market 1 by 30 minutes). The client reads it
+  // only when it begins with a digit.
+  std::string delay;
 };
 
 struct SymbolSeed {
@@ -69,6 +73,9 @@ struct Seed {
   LoginSeed login;
   std::vector<SymbolSeed> symbols;
 };
+
+// A delay text the login reply can carry: printable ASCII, at most 600 bytes.
+bool ValidDelayText(std::string_view text);
 
 // Parses seed text; on failure returns false and names the line in error.
 bool ParseSeed(std::string_view text, Seed& seed, std::string& error);

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "history/core/digits.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
 #include "store/common/globals.h"
+#include "store/common/market_delay.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
@@ -51,18 +51,6 @@ char FlagOf(std::string_view value) {
   if (value.empty()) return ' ';
   const char c = static_cast<char>(value.back() & ~0x20);
   return (c == 'A' || c == 'B') ? c : ' ';
-}
-
-// The market's delay in minutes from the login delay list ("%03d" market
-// followed by three digits of minutes, repeated); 0 when absent.
-int32_t MarketDelayMinutes(const std::string& list, int32_t market) {
-  const std::string_view all(list);
-  for (size_t i = 0; i + 6 <= all.size(); i += 6) {
-    int64_t m, minutes;
-    if (!ReadDecimalDigits(all.substr(i, 3), m) || !ReadDecimalDigits(all.substr(i + 3, 3), minutes)) continue;
-    if (m == market) return static_cast<int32_t>(minutes);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -586,7 +574,7 @@ CTimeKey CLiveBarBuilder::RolloverReference() const {
   CTimeKey t = EstimateUserNow();
   const int32_t type = Type();
   if (type >= kPeriod15Minutes && type <= kPeriod1Minute) {
-    const int32_t delay = MarketDelayMinutes(g_strMarketDelay, m_pSeries->GetMarketId());
+    const int32_t delay = MarketDelaysOf(g_strMarketDelay).Minutes(m_pSeries->GetMarketId());
     if (delay > 0) t.AddSeconds(-60 * static_cast<int64_t>(delay));
   }
   return t;

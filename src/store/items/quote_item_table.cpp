@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "store/common/globals.h"
+#include "store/common/market_delay.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -833,22 +834,9 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
     minutes[i] = std::max<int32_t>(0, keys[i]->hour) % 24 * 60 + std::max<int32_t>(0, keys[i]->minute) % 60;
 
   if (const CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr) {
-    const int market = rec->GetMarketId();  // "%03d"
-    const std::string id = market < 1000 ? std::string{static_cast<char>('0' + market / 100),
-                                                       static_cast<char>('0' + market / 10 % 10),
-                                                       static_cast<char>('0' + market % 10)}
-                                         : std::to_string(market);
-    const size_t pos = g_strMarketDelay.find(id);
-    if (pos != std::string::npos) {
-      int delay = 0;
-      for (size_t k = 0; k < 3; ++k) {
-        const size_t at = pos + id.size() + k;
-        const char c = at < g_strMarketDelay.size() ? g_strMarketDelay[at] : '0';
-        delay = delay * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
-      }
-      if (delay > 0)
-        for (int& m : minutes) m = ((m - delay) % 1440 + 1440) % 1440;
-    }
+    const int delay = MarketDelaysOf(g_strMarketDelay).Minutes(rec->GetMarketId());
+    if (delay > 0)
+      for (int& m : minutes) m = ((m - delay) % 1440 + 1440) % 1440;
   }
   // "%02d:%02d:%02d" of hour, minute and seconds (all within two digits).
   auto clockText = [seconds](int m) {

@@ -7,6 +7,7 @@
 #include "history/core/timekey.h"
 #include "platform/format.h"
 #include "store/common/globals.h"
+#include "store/common/market_delay.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
 
@@ -179,22 +180,12 @@ void CFieldSubscriptionTable::SetUpdateTimes(std::string code, int updateKind) {
   CTimeKey user = clock.userTime;
 
   if (const CSymbolRecord* record = FindRecord(code)) {
-    char marker[16];
-    std::snprintf(marker, sizeof marker, "#%03d", static_cast<int>(record->GetMarketId()));
-    const std::string& delays = g_strMarketDelay;
-    const size_t p = delays.find(marker);
-    if (p != std::string::npos) {
-      int minutes = 0;
-      for (size_t k = p + 5; k < p + 8; ++k) {
-        const char c = k < delays.size() ? delays[k] : ' ';
-        minutes = minutes * 10 + ((c >= '0' && c <= '9') ? c - '0' : 0);
-      }
-      if (minutes > 0) {
-        // Calendar arithmetic on the keys' own parts: no daylight-saving
-        // rule of the computer's time zone takes part.
-        server.AddSeconds(-60LL * minutes);
-        user.AddSeconds(-60LL * minutes);
-      }
+    const int minutes = MarketDelaysOf(g_strMarketDelay).Minutes(record->GetMarketId());
+    if (minutes > 0) {
+      // Calendar arithmetic on the keys' own parts: no daylight-saving
+      // rule of the computer's time zone takes part.
+      server.AddSeconds(-60LL * minutes);
+      user.AddSeconds(-60LL * minutes);
     }
   }
 
