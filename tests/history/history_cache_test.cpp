@@ -81,6 +81,17 @@ std::string DailyRecord(int day, int closeCents, int month = 3) {
   return r + buf;
 }
 
+// A reply record of a bar at any day, hour and minute of 2024 (daily bars
+// keep the key as sent).
+std::string RecordAt(int month, int day, int hour, int minute, int closeCents) {
+  std::string r = "R";
+  for (int part : {44, month - 1, day - 1, hour, minute}) r.push_back(static_cast<char>('A' + part));
+  char buf[160];
+  std::snprintf(buf, sizeof buf, " O%x2 C%x2 H%x2 L%x2 V%x0 T%x0 ", closeCents - 5, closeCents, closeCents + 10,
+                closeCents - 10, 1000 + day, 10000 + day);
+  return r + buf;
+}
+
 struct Delivery {
   int32_t client;
   bool end;                         // null: the request ended
@@ -639,6 +650,61 @@ TEST_F(HistoryCacheTest, AWatcherMayCancelItselfWhileBeingCalled) {
   EXPECT_EQ(log.size(), 1u);
   EXPECT_EQ(sender.sent.size(), 1u);
   EXPECT_EQ(alive, 0);
+}
+
+// Clocks that go back an hour in autumn make a stretch read from a file
+// whose newest bar (01:10, after the change) has an earlier text than its
+// oldest (01:50, before it). A reply ending at that same 01:10 text merges
+// with an older stretch, overlaps nothing else, and its new stretch is
+// refused for the text already taken: the stretch that holds it takes the
+// bars instead, and nothing reads the refused one after it is gone.
+TEST_F(HistoryCacheTest, AStretchRefusedForATakenNewestTextGivesItsBarsToTheHolder) {
+  histtest::ScopedTZ tz("America/New_York");
+  const std::string file =
+      Hex("4400 02 00 0200 0000 03000000") +
+      // 2024-11-03 05:50 and 06:10 UTC: 01:50 summer time, then 01:10 winter time.
+      Hex("02000000") + "20241103-1350" + "20241103-1410" +
+      Hex("B8132767 A0860100 888A0100 708E0100 10850100 00000000"
+          "0000000000000000 0000000000000000 0000000000000000") +
+      Hex("080F2767 A0860100 888A0100 708E0100 10850100 00000000"
+          "0000000000000000 0000000000000000 0000000000000000") +
+      // 2024-11-02 14:00 UTC: 10:00 summer time.
+      Hex("01000000") + "20241102-2200" + "20241102-2200" +
+      Hex("60302667 A0860100 888A0100 708E0100 10850100 00000000"
+          "0000000000000000 0000000000000000 0000000000000000");
+  WriteFile(FilePath(), file);
+  CHistoryCacheEngine engine(folder);
+  CHistoryCacheQuery q = Query(5, 1);
+  q.end = K(2024, 11, 5, 16, 0, 0);
+  q.wantedEnd = CTimeKey(2024, 11, 5);
+  engine.Request(std::move(q));
+  const auto* set = engine.FindEntries("00005D");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 2u);
+  EXPECT_EQ(set->front()->first, "20241103-0150");
+  EXPECT_EQ(set->front()->last, "20241103-0110");
+  EXPECT_EQ((*set)[1]->last, "20241102-1000");
+  ASSERT_EQ(sender.sent.size(), 1u);
+
+  engine.AddReplyLine(100, RecordAt(11, 2, 10, 0, 1002));
+  engine.AddReplyLine(100, RecordAt(11, 3, 1, 10, 1003));
+  engine.AddReplyLine(100, "FINISH");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].times, (std::vector<std::string>{"20241102-1000", "20241103-0110"}));
+  ASSERT_EQ(log[0].closes.size(), 2u);
+  EXPECT_NEAR(log[0].closes[0], 10.02, 1e-9);
+  // The older stretch went into the received bars, which went to the stretch
+  // holding their newest text: one stretch is left, holding every bar.
+  set = engine.FindEntries("00005D");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 1u);
+  const CHistoryCacheEntry& holder = *set->front();
+  EXPECT_EQ(holder.first, "20241102-1000");
+  EXPECT_EQ(holder.last, "20241103-0110");
+  const CPriceSeries& s = *holder.series;
+  ASSERT_GE(s.GetBarCount(), 3);
+  EXPECT_NEAR(s.PeekBar(0)->GetClose(), 10.02, 1e-9);
+  EXPECT_EQ(s.PeekBar(s.GetBarCount() - 1)->GetTime(), K(2024, 11, 3, 1, 10, 0));
 }
 
 TEST_F(HistoryCacheTest, SavingGoesOnPastAFileItCannotWrite) {
