@@ -385,6 +385,25 @@ TEST_F(HistoryCacheTest, TruncatedFilesGiveTheBarsThatCouldBeRead) {
   }
 }
 
+// Stretches are kept newest first whatever their order in the file; of two
+// ending at the same bar text the first in the file is kept.
+TEST_F(HistoryCacheTest, StretchesOfAFileAreOrderedAndTheFirstOfASharedEndStays) {
+  std::string sameEnd = Hex(kBarNewest);
+  std::memcpy(sameEnd.data() + 8, Hex("400D0300").data(), 4);  // close 20.00
+  const std::string oneBar = Hex("01000000");
+  const std::string day13 = oneBar + "20250313-0000" + "20250313-0000";
+  const std::string day14 = oneBar + "20250314-0000" + "20250314-0000";
+  WriteFile(FilePath(), Hex("4400 02 00 0300 0000 03000000") + day13 + Hex(kBarOlder) + day14 + Hex(kBarNewest) +
+                            day14 + sameEnd);
+  CHistoryCacheEngine engine(folder);
+  const auto* set = engine.LoadFile(Query(2, 1));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 2u);
+  EXPECT_EQ((*set)[0]->last, "20250314-0000");
+  EXPECT_NEAR((*set)[0]->series->PeekBar(0)->GetClose(), 10.10, 1e-9);
+  EXPECT_EQ((*set)[1]->last, "20250313-0000");
+}
+
 TEST_F(HistoryCacheTest, BarsLaterThanNowAreNotLoaded) {
   g_ServerClock.userTime = K(2025, 3, 13, 12, 0, 0);
   WriteFile(FilePath(), Fixture());

@@ -130,6 +130,14 @@ void CHistoryCacheEngine::SortEntries(EntrySet& set) {
   std::stable_sort(set.begin(), set.end(), [](const auto& a, const auto& b) { return a->last > b->last; });
 }
 
+void CHistoryCacheEngine::SortCollectedEntries(EntrySet& set) {
+  // Stable: of the stretches sharing a last-bar text the first in file
+  // order comes first, and stays.
+  SortEntries(set);
+  set.erase(std::unique(set.begin(), set.end(), [](const auto& a, const auto& b) { return a->last == b->last; }),
+            set.end());
+}
+
 void CHistoryCacheEngine::AddStretch(EntrySet& set, std::unique_ptr<CPriceSeries> series, const std::string& code) {
   auto entry = std::make_unique<CHistoryCacheEntry>();
   entry->series = std::move(series);
@@ -678,7 +686,10 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
 
   const CTimeKey now = CacheNow();
   CLocalTimeConverter local;
+  // Collected in file order and sorted once: a file may hold many short
+  // stretches.
   EntrySet set;
+  set.reserve(contents.blocks.size());
   for (const CCacheBlock& block : contents.blocks) {
     std::unique_ptr<CPriceSeries> series = MakeSeries(q);
     series->SetDecimals(contents.decimals);
@@ -694,12 +705,10 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
     entry->series = std::move(series);
     entry->code = q.code;
     SetTexts(*entry);
-    if (std::none_of(set.begin(), set.end(), [&](const auto& e) { return e->last == entry->last; })) {
-      set.push_back(std::move(entry));
-      SortEntries(set);
-    }
+    set.push_back(std::move(entry));
   }
   if (set.empty()) return nullptr;
+  SortCollectedEntries(set);
   const std::string key = q.symbol + letter;
   m_series[key] = std::move(set);
   return &m_series[key];

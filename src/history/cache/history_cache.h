@@ -145,6 +145,9 @@ class CHistoryCacheEngine : public CHistoryCacheBase {
 
   // Newest stretch first, unique by last-bar text.
   static void SortEntries(EntrySet& set);
+  // Sorts a set collected in file order once; of stretches sharing a
+  // last-bar text the first in file order stays.
+  static void SortCollectedEntries(EntrySet& set);
   // A new stretch of the series; when a stretch with the same last-bar text
   // is there, that one takes the bars instead.
   static void AddStretch(EntrySet& set, std::unique_ptr<CPriceSeries> series, const std::string& code);
