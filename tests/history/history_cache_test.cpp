@@ -404,6 +404,40 @@ TEST_F(HistoryCacheTest, StretchesOfAFileAreOrderedAndTheFirstOfASharedEndStays)
   EXPECT_EQ((*set)[1]->last, "20250313-0000");
 }
 
+// The header counts the blocks: heads beyond its count are not read, and
+// blocks without bars are not kept, however many a file holds.
+TEST_F(HistoryCacheTest, OnlyTheHeadersBlocksAreReadAndEmptyBlocksAreNotKept) {
+  const std::string empty = Hex("00000000") + "20250314-0000" + "20250314-0000";
+  const std::string day14 = Hex("01000000") + "20250314-0000" + "20250314-0000" + Hex(kBarNewest);
+  // Three blocks, three bars: empty, the 14th, empty; then a fourth block of
+  // two bars that the count leaves out.
+  const std::string beyond = Hex("4400 02 00 0300 0000 03000000") + empty + day14 + empty + Hex(kBlockHead) +
+                             Hex(kBarNewest) + Hex(kBarOlder);
+  CCacheFileContents c = ParseCacheFile(beyond);
+  EXPECT_EQ(c.status, ECacheFileStatus::kOk);
+  ASSERT_EQ(c.blocks.size(), 1u);
+  EXPECT_EQ(c.blocks[0].bars.size(), 1u);
+
+  // One block announced, then 10,000 empty heads.
+  std::string heads = Hex("4400 02 00 0100 0000 01000000");
+  for (int i = 0; i < 10000; ++i) heads += empty;
+  c = ParseCacheFile(heads);
+  EXPECT_TRUE(c.blocks.empty());
+  // The same with the count at its largest: the heads are read, none kept.
+  heads.replace(4, 2, Hex("FFFF"));
+  c = ParseCacheFile(heads);
+  EXPECT_TRUE(c.blocks.empty());
+
+  WriteFile(FilePath(), beyond);
+  CHistoryCacheEngine engine(folder);
+  const auto* set = engine.LoadFile(Query(2, 1));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 1u);
+  EXPECT_EQ(set->front()->series->GetBarCount(), 1);
+  WriteFile(FilePath(), heads);
+  EXPECT_EQ(engine.LoadFile(Query(2, 1)), nullptr);
+}
+
 TEST_F(HistoryCacheTest, BarsLaterThanNowAreNotLoaded) {
   g_ServerClock.userTime = K(2025, 3, 13, 12, 0, 0);
   WriteFile(FilePath(), Fixture());

@@ -93,7 +93,9 @@ CCacheFileContents ParseCacheFile(std::string_view bytes) {
   c.status = ECacheFileStatus::kOk;
   size_t pos = kCacheHeaderSize;
   int64_t counted = 0;
-  while (counted < c.total && pos < bytes.size()) {
+  // No more blocks than the header counts: block heads beyond it are never
+  // read, so a file of empty heads cannot make the reader grow.
+  for (uint32_t read = 0; read < c.blockCount && counted < c.total && pos < bytes.size(); ++read) {
     if (bytes.size() - pos < kCacheBlockHeadSize) {
       c.status = ECacheFileStatus::kTruncated;
       c.problem = "ends inside a block head";
@@ -148,7 +150,7 @@ CCacheFileContents ParseCacheFile(std::string_view bytes) {
       block.bars.push_back(bar);
     }
     counted += static_cast<int64_t>(n);
-    c.blocks.push_back(std::move(block));
+    if (n > 0) c.blocks.push_back(std::move(block));  // a block without bars holds nothing to keep
     if (c.status == ECacheFileStatus::kTruncated) break;
   }
   return c;

@@ -57,8 +57,9 @@ struct CCacheFileContents {
   std::vector<CCacheBlock> blocks;
 };
 
-// Reads a whole file image. Reading stops when the records read reach the
-// header's total or the bytes run out.
+// Reads a whole file image. Reading stops when the header's number of
+// blocks has been read, the records read reach the header's total or the
+// bytes run out. Blocks without bars are left out.
 CCacheFileContents ParseCacheFile(std::string_view bytes);
 
 // Writes a whole file image; false when a count does not fit its field.
