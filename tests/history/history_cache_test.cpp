@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/cache/cache_file.h"
@@ -201,8 +203,8 @@ TEST(HistoryCacheFile, NamesKeepTheDocumentedFormAndStayInTheFolder) {
   } cases[] = {
       {"00005", 'D', "H00005.D_"},      {"12345", 'D', "12345.D_"},       {"00005     ", 'D', "H00005.D_"},
       {"9998", 'W', "H9998.W_"},        {"9999", 'W', "9999.W_"},         {"0700.HK", 'M', "H0700.HK.M_"},
-      {"hsi", 'D', "HSI.D_"},           {"HSI.17600.L5", 'Q', "HSI.17600.L5.Q_"},
-      {"../../etc", 'D', "..%2F..%2FETC.D_"}, {"A B", 'D', "A%20B.D_"}, {"C:\\x", 'D', "C%3A%5CX.D_"},
+      {"hsi", 'D', "%68%73%69.D_"},     {"HSI.17600.L5", 'Q', "HSI.17600.L5.Q_"},
+      {"../../etc", 'D', "..%2F..%2F%65%74%63.D_"}, {"A B", 'D', "A%20B.D_"}, {"C:\\x", 'D', "C%3A%5C%78.D_"},
       {"\xAD\xBB", 'D', "%AD%BB.D_"},    {"50%", 'D', "H50%25.D_"},       {"", 'D', ""},
       {"   ", 'D', ""},
   };
@@ -215,6 +217,47 @@ TEST(HistoryCacheFile, NamesKeepTheDocumentedFormAndStayInTheFolder) {
     auto path = engine.GetFileName(code, 'D');
     ASSERT_TRUE(path.has_value()) << code;
     EXPECT_EQ(path->parent_path(), fs::path("/tmp/cv-cache-folder")) << code;
+  }
+}
+
+// Case folding and the "H" of short numbers once gave two codes one file,
+// and so one symbol another's bars.
+TEST(HistoryCacheFile, EveryCodeHasItsOwnNameAndPlainCodesKeepTheirs) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"5", "H5"},         {"abc", "ABC"},      {"Hsi", "HSI"},           {"0700.HK", "H0700.HK"},
+      {"9998", "H9998"},   {"5X", "H5X"},       {"h5", "H5"},             {"00005", "H00005"},
+      {"a", "%61"},        {"H5", "%485"},      {"0", "H0"},              {"1.a", "1.A"},
+  };
+  for (const auto& [a, b] : pairs) EXPECT_NE(CacheFileName(a, 'D'), CacheFileName(b, 'D')) << a << " / " << b;
+
+  // The names existing files have.
+  const std::pair<const char*, const char*> kept[] = {
+      {"00005", "H00005.D_"}, {"5", "H5.D_"},         {"9998", "H9998.D_"},     {"9999", "9999.D_"},
+      {"12345", "12345.D_"},  {"HSI", "HSI.D_"},      {"HSIF5", "HSIF5.D_"},    {"H12345", "H12345.D_"},
+      {"HK.50", "HK.50.D_"},  {"0700.HK", "H0700.HK.D_"}, {"A-B_C&D+E#F", "A-B_C&D+E#F.D_"},
+  };
+  for (const auto& [code, name] : kept) EXPECT_EQ(CacheFileName(code, 'D'), name) << code;
+  EXPECT_EQ(CacheFileName("H5", 'D'), "%485.D_");
+  EXPECT_EQ(CacheFileName("H0700.HK", 'D'), "%480700.HK.D_");
+  EXPECT_EQ(CacheFileName("abc", 'D'), "%61%62%63.D_");
+
+  // Every code of up to three bytes from a troublesome alphabet: no two
+  // share a name (trailing blanks are not part of a code).
+  const std::string alphabet = "05H9h%.a1 ";
+  std::map<std::string, std::string> seen;
+  std::vector<std::string> codes{""};
+  for (int len = 0; len < 3; ++len) {
+    std::vector<std::string> longer;
+    for (const std::string& c : codes)
+      for (char x : alphabet) longer.push_back(c + x);
+    for (const std::string& code : longer) {
+      if (code.back() == ' ') continue;
+      const std::string name = CacheFileName(code, 'D');
+      ASSERT_FALSE(name.empty()) << code;
+      const auto [it, fresh] = seen.emplace(name, code);
+      EXPECT_TRUE(fresh) << "'" << code << "' and '" << it->second << "' share " << name;
+    }
+    codes = std::move(longer);
   }
 }
 
@@ -780,6 +823,44 @@ TEST_F(HistoryCacheTest, SavingGoesOnPastAFileItCannotWrite) {
   // Without a data folder nothing is written.
   CHistoryCacheEngine blocked(folder / "H00700.D_" / "data");
   EXPECT_EQ(blocked.SaveFiles(), 0);
+}
+
+// Codes that differ only by case or by the "H" of short numbers are cached
+// apart, and each finds its own bars after a restart.
+TEST_F(HistoryCacheTest, CodesThatOnceSharedAFileKeepTheirOwnBars) {
+  const char* codes[] = {"abc", "ABC", "5", "H5"};
+  {
+    CHistoryCacheEngine engine(folder);
+    int close = 1001;
+    for (const char* code : codes) {
+      CHistoryCacheQuery q = Query(2, 1);
+      q.symbol = q.code = code;
+      engine.Request(std::move(q));
+      const uint16_t id = sender.sent.back().first;
+      engine.AddReplyLine(id, DailyRecord(14, close++));
+      engine.AddReplyLine(id, "FINISH");
+    }
+    EXPECT_EQ(engine.SaveFiles(), 1);
+  }
+  for (const char* name : {"%61%62%63.D_", "ABC.D_", "H5.D_", "%485.D_"})
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+
+  CHistoryCacheEngine engine(folder);
+  double close = 10.01;
+  for (const char* code : codes) {
+    CHistoryCacheQuery q = Query(2, 1);
+    q.symbol = q.code = code;
+    const auto* set = engine.LoadFile(q);
+    ASSERT_NE(set, nullptr) << code;
+    ASSERT_EQ(set->size(), 1u) << code;
+    ASSERT_EQ(set->front()->series->GetBarCount(), 1) << code;
+    EXPECT_NEAR(set->front()->series->PeekBar(0)->GetClose(), close, 1e-9) << code;
+    close += 0.01;
+  }
+  // Clearing one leaves the other's file.
+  engine.ClearSymbol("abc", 'D');
+  EXPECT_FALSE(fs::exists(folder / "%61%62%63.D_"));
+  EXPECT_TRUE(fs::exists(folder / "ABC.D_"));
 }
 
 TEST_F(HistoryCacheTest, SeriesThatDoNotFitTheFileStayInMemory) {

@@ -626,11 +626,11 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
   auto it = m_series.find(key);
   if (it == m_series.end()) return;
   EntrySet& set = it->second;
-  std::string displayCode;
+  std::string code;
   EntrySet kept;
   for (size_t i = 0; i < set.size(); ++i) {
     CHistoryCacheEntry& e = *set[i];
-    displayCode = e.series->GetDisplayCode();
+    code = e.code;
     if (i == 0 && e.live && e.series->GetBarCount() > 0) {
       // The live stretch stays, cut down to its newest bar.
       CPriceBar newest(*e.series->PeekBar(e.series->GetBarCount() - 1));
@@ -644,7 +644,7 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
   }
   set = std::move(kept);
   if (set.empty()) m_series.erase(it);
-  if (auto path = GetFileName(displayCode, letter)) {
+  if (auto path = GetFileName(code, letter)) {
     std::error_code ec;
     std::filesystem::remove(*path, ec);
   }
@@ -715,9 +715,10 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
 }
 
 bool CHistoryCacheEngine::WritesKey(const std::string& key, const EntrySet& set, std::string& problem) {
+  // Named after the code as the chart gave it, as the reader names it: the
+  // series' codes are upper-cased and would put "abc" in the file of "ABC".
   const CPriceSeries& head = *set.front()->series;
-  std::string code = TrimTrailingBlanks(head.GetDisplayCode());
-  if (code.empty()) code = TrimTrailingBlanks(head.GetCode());
+  const std::string& code = set.front()->code;
   const char letter = head.GetPeriodCode();
   const std::optional<std::filesystem::path> path = GetFileName(code, letter);
   if (!path) {
