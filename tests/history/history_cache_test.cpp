@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/cache/cache_file.h"
@@ -75,6 +77,17 @@ std::string DailyRecord(int day, int closeCents, int month = 3) {
   r.push_back(static_cast<char>('A' + month - 1));
   r.push_back(static_cast<char>('A' + day - 1));
   r += "AA";
+  char buf[160];
+  std::snprintf(buf, sizeof buf, " O%x2 C%x2 H%x2 L%x2 V%x0 T%x0 ", closeCents - 5, closeCents, closeCents + 10,
+                closeCents - 10, 1000 + day, 10000 + day);
+  return r + buf;
+}
+
+// A reply record of a bar at any day, hour and minute of 2024 (daily bars
+// keep the key as sent).
+std::string RecordAt(int month, int day, int hour, int minute, int closeCents) {
+  std::string r = "R";
+  for (int part : {44, month - 1, day - 1, hour, minute}) r.push_back(static_cast<char>('A' + part));
   char buf[160];
   std::snprintf(buf, sizeof buf, " O%x2 C%x2 H%x2 L%x2 V%x0 T%x0 ", closeCents - 5, closeCents, closeCents + 10,
                 closeCents - 10, 1000 + day, 10000 + day);
@@ -190,8 +203,8 @@ TEST(HistoryCacheFile, NamesKeepTheDocumentedFormAndStayInTheFolder) {
   } cases[] = {
       {"00005", 'D', "H00005.D_"},      {"12345", 'D', "12345.D_"},       {"00005     ", 'D', "H00005.D_"},
       {"9998", 'W', "H9998.W_"},        {"9999", 'W', "9999.W_"},         {"0700.HK", 'M', "H0700.HK.M_"},
-      {"hsi", 'D', "HSI.D_"},           {"HSI.17600.L5", 'Q', "HSI.17600.L5.Q_"},
-      {"../../etc", 'D', "..%2F..%2FETC.D_"}, {"A B", 'D', "A%20B.D_"}, {"C:\\x", 'D', "C%3A%5CX.D_"},
+      {"hsi", 'D', "%68%73%69.D_"},     {"HSI.17600.L5", 'Q', "HSI.17600.L5.Q_"},
+      {"../../etc", 'D', "..%2F..%2F%65%74%63.D_"}, {"A B", 'D', "A%20B.D_"}, {"C:\\x", 'D', "C%3A%5C%78.D_"},
       {"\xAD\xBB", 'D', "%AD%BB.D_"},    {"50%", 'D', "H50%25.D_"},       {"", 'D', ""},
       {"   ", 'D', ""},
   };
@@ -204,6 +217,47 @@ TEST(HistoryCacheFile, NamesKeepTheDocumentedFormAndStayInTheFolder) {
     auto path = engine.GetFileName(code, 'D');
     ASSERT_TRUE(path.has_value()) << code;
     EXPECT_EQ(path->parent_path(), fs::path("/tmp/cv-cache-folder")) << code;
+  }
+}
+
+// Case folding and the "H" of short numbers once gave two codes one file,
+// and so one symbol another's bars.
+TEST(HistoryCacheFile, EveryCodeHasItsOwnNameAndPlainCodesKeepTheirs) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"5", "H5"},         {"abc", "ABC"},      {"Hsi", "HSI"},           {"0700.HK", "H0700.HK"},
+      {"9998", "H9998"},   {"5X", "H5X"},       {"h5", "H5"},             {"00005", "H00005"},
+      {"a", "%61"},        {"H5", "%485"},      {"0", "H0"},              {"1.a", "1.A"},
+  };
+  for (const auto& [a, b] : pairs) EXPECT_NE(CacheFileName(a, 'D'), CacheFileName(b, 'D')) << a << " / " << b;
+
+  // The names existing files have.
+  const std::pair<const char*, const char*> kept[] = {
+      {"00005", "H00005.D_"}, {"5", "H5.D_"},         {"9998", "H9998.D_"},     {"9999", "9999.D_"},
+      {"12345", "12345.D_"},  {"HSI", "HSI.D_"},      {"HSIF5", "HSIF5.D_"},    {"H12345", "H12345.D_"},
+      {"HK.50", "HK.50.D_"},  {"0700.HK", "H0700.HK.D_"}, {"A-B_C&D+E#F", "A-B_C&D+E#F.D_"},
+  };
+  for (const auto& [code, name] : kept) EXPECT_EQ(CacheFileName(code, 'D'), name) << code;
+  EXPECT_EQ(CacheFileName("H5", 'D'), "%485.D_");
+  EXPECT_EQ(CacheFileName("H0700.HK", 'D'), "%480700.HK.D_");
+  EXPECT_EQ(CacheFileName("abc", 'D'), "%61%62%63.D_");
+
+  // Every code of up to three bytes from a troublesome alphabet: no two
+  // share a name (trailing blanks are not part of a code).
+  const std::string alphabet = "05H9h%.a1 ";
+  std::map<std::string, std::string> seen;
+  std::vector<std::string> codes{""};
+  for (int len = 0; len < 3; ++len) {
+    std::vector<std::string> longer;
+    for (const std::string& c : codes)
+      for (char x : alphabet) longer.push_back(c + x);
+    for (const std::string& code : longer) {
+      if (code.back() == ' ') continue;
+      const std::string name = CacheFileName(code, 'D');
+      ASSERT_FALSE(name.empty()) << code;
+      const auto [it, fresh] = seen.emplace(name, code);
+      EXPECT_TRUE(fresh) << "'" << code << "' and '" << it->second << "' share " << name;
+    }
+    codes = std::move(longer);
   }
 }
 
@@ -372,6 +426,59 @@ TEST_F(HistoryCacheTest, TruncatedFilesGiveTheBarsThatCouldBeRead) {
     EXPECT_EQ(set->front()->last, "20250314-0000") << c.what;
     EXPECT_TRUE(AsideFiles().empty()) << c.what;
   }
+}
+
+// Stretches are kept newest first whatever their order in the file; of two
+// ending at the same bar text the first in the file is kept.
+TEST_F(HistoryCacheTest, StretchesOfAFileAreOrderedAndTheFirstOfASharedEndStays) {
+  std::string sameEnd = Hex(kBarNewest);
+  std::memcpy(sameEnd.data() + 8, Hex("400D0300").data(), 4);  // close 20.00
+  const std::string oneBar = Hex("01000000");
+  const std::string day13 = oneBar + "20250313-0000" + "20250313-0000";
+  const std::string day14 = oneBar + "20250314-0000" + "20250314-0000";
+  WriteFile(FilePath(), Hex("4400 02 00 0300 0000 03000000") + day13 + Hex(kBarOlder) + day14 + Hex(kBarNewest) +
+                            day14 + sameEnd);
+  CHistoryCacheEngine engine(folder);
+  const auto* set = engine.LoadFile(Query(2, 1));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 2u);
+  EXPECT_EQ((*set)[0]->last, "20250314-0000");
+  EXPECT_NEAR((*set)[0]->series->PeekBar(0)->GetClose(), 10.10, 1e-9);
+  EXPECT_EQ((*set)[1]->last, "20250313-0000");
+}
+
+// The header counts the blocks: heads beyond its count are not read, and
+// blocks without bars are not kept, however many a file holds.
+TEST_F(HistoryCacheTest, OnlyTheHeadersBlocksAreReadAndEmptyBlocksAreNotKept) {
+  const std::string empty = Hex("00000000") + "20250314-0000" + "20250314-0000";
+  const std::string day14 = Hex("01000000") + "20250314-0000" + "20250314-0000" + Hex(kBarNewest);
+  // Three blocks, three bars: empty, the 14th, empty; then a fourth block of
+  // two bars that the count leaves out.
+  const std::string beyond = Hex("4400 02 00 0300 0000 03000000") + empty + day14 + empty + Hex(kBlockHead) +
+                             Hex(kBarNewest) + Hex(kBarOlder);
+  CCacheFileContents c = ParseCacheFile(beyond);
+  EXPECT_EQ(c.status, ECacheFileStatus::kOk);
+  ASSERT_EQ(c.blocks.size(), 1u);
+  EXPECT_EQ(c.blocks[0].bars.size(), 1u);
+
+  // One block announced, then 10,000 empty heads.
+  std::string heads = Hex("4400 02 00 0100 0000 01000000");
+  for (int i = 0; i < 10000; ++i) heads += empty;
+  c = ParseCacheFile(heads);
+  EXPECT_TRUE(c.blocks.empty());
+  // The same with the count at its largest: the heads are read, none kept.
+  heads.replace(4, 2, Hex("FFFF"));
+  c = ParseCacheFile(heads);
+  EXPECT_TRUE(c.blocks.empty());
+
+  WriteFile(FilePath(), beyond);
+  CHistoryCacheEngine engine(folder);
+  const auto* set = engine.LoadFile(Query(2, 1));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 1u);
+  EXPECT_EQ(set->front()->series->GetBarCount(), 1);
+  WriteFile(FilePath(), heads);
+  EXPECT_EQ(engine.LoadFile(Query(2, 1)), nullptr);
 }
 
 TEST_F(HistoryCacheTest, BarsLaterThanNowAreNotLoaded) {
@@ -641,6 +748,61 @@ TEST_F(HistoryCacheTest, AWatcherMayCancelItselfWhileBeingCalled) {
   EXPECT_EQ(alive, 0);
 }
 
+// Clocks that go back an hour in autumn make a stretch read from a file
+// whose newest bar (01:10, after the change) has an earlier text than its
+// oldest (01:50, before it). A reply ending at that same 01:10 text merges
+// with an older stretch, overlaps nothing else, and its new stretch is
+// refused for the text already taken: the stretch that holds it takes the
+// bars instead, and nothing reads the refused one after it is gone.
+TEST_F(HistoryCacheTest, AStretchRefusedForATakenNewestTextGivesItsBarsToTheHolder) {
+  histtest::ScopedTZ tz("America/New_York");
+  const std::string file =
+      Hex("4400 02 00 0200 0000 03000000") +
+      // 2024-11-03 05:50 and 06:10 UTC: 01:50 summer time, then 01:10 winter time.
+      Hex("02000000") + "20241103-1350" + "20241103-1410" +
+      Hex("B8132767 A0860100 888A0100 708E0100 10850100 00000000"
+          "0000000000000000 0000000000000000 0000000000000000") +
+      Hex("080F2767 A0860100 888A0100 708E0100 10850100 00000000"
+          "0000000000000000 0000000000000000 0000000000000000") +
+      // 2024-11-02 14:00 UTC: 10:00 summer time.
+      Hex("01000000") + "20241102-2200" + "20241102-2200" +
+      Hex("60302667 A0860100 888A0100 708E0100 10850100 00000000"
+          "0000000000000000 0000000000000000 0000000000000000");
+  WriteFile(FilePath(), file);
+  CHistoryCacheEngine engine(folder);
+  CHistoryCacheQuery q = Query(5, 1);
+  q.end = K(2024, 11, 5, 16, 0, 0);
+  q.wantedEnd = CTimeKey(2024, 11, 5);
+  engine.Request(std::move(q));
+  const auto* set = engine.FindEntries("00005D");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 2u);
+  EXPECT_EQ(set->front()->first, "20241103-0150");
+  EXPECT_EQ(set->front()->last, "20241103-0110");
+  EXPECT_EQ((*set)[1]->last, "20241102-1000");
+  ASSERT_EQ(sender.sent.size(), 1u);
+
+  engine.AddReplyLine(100, RecordAt(11, 2, 10, 0, 1002));
+  engine.AddReplyLine(100, RecordAt(11, 3, 1, 10, 1003));
+  engine.AddReplyLine(100, "FINISH");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].times, (std::vector<std::string>{"20241102-1000", "20241103-0110"}));
+  ASSERT_EQ(log[0].closes.size(), 2u);
+  EXPECT_NEAR(log[0].closes[0], 10.02, 1e-9);
+  // The older stretch went into the received bars, which went to the stretch
+  // holding their newest text: one stretch is left, holding every bar.
+  set = engine.FindEntries("00005D");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 1u);
+  const CHistoryCacheEntry& holder = *set->front();
+  EXPECT_EQ(holder.first, "20241102-1000");
+  EXPECT_EQ(holder.last, "20241103-0110");
+  const CPriceSeries& s = *holder.series;
+  ASSERT_GE(s.GetBarCount(), 3);
+  EXPECT_NEAR(s.PeekBar(0)->GetClose(), 10.02, 1e-9);
+  EXPECT_EQ(s.PeekBar(s.GetBarCount() - 1)->GetTime(), K(2024, 11, 3, 1, 10, 0));
+}
+
 TEST_F(HistoryCacheTest, SavingGoesOnPastAFileItCannotWrite) {
   CHistoryCacheEngine engine(folder);
   for (const char* code : {"00005", "00700"}) {
@@ -661,6 +823,44 @@ TEST_F(HistoryCacheTest, SavingGoesOnPastAFileItCannotWrite) {
   // Without a data folder nothing is written.
   CHistoryCacheEngine blocked(folder / "H00700.D_" / "data");
   EXPECT_EQ(blocked.SaveFiles(), 0);
+}
+
+// Codes that differ only by case or by the "H" of short numbers are cached
+// apart, and each finds its own bars after a restart.
+TEST_F(HistoryCacheTest, CodesThatOnceSharedAFileKeepTheirOwnBars) {
+  const char* codes[] = {"abc", "ABC", "5", "H5"};
+  {
+    CHistoryCacheEngine engine(folder);
+    int close = 1001;
+    for (const char* code : codes) {
+      CHistoryCacheQuery q = Query(2, 1);
+      q.symbol = q.code = code;
+      engine.Request(std::move(q));
+      const uint16_t id = sender.sent.back().first;
+      engine.AddReplyLine(id, DailyRecord(14, close++));
+      engine.AddReplyLine(id, "FINISH");
+    }
+    EXPECT_EQ(engine.SaveFiles(), 1);
+  }
+  for (const char* name : {"%61%62%63.D_", "ABC.D_", "H5.D_", "%485.D_"})
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+
+  CHistoryCacheEngine engine(folder);
+  double close = 10.01;
+  for (const char* code : codes) {
+    CHistoryCacheQuery q = Query(2, 1);
+    q.symbol = q.code = code;
+    const auto* set = engine.LoadFile(q);
+    ASSERT_NE(set, nullptr) << code;
+    ASSERT_EQ(set->size(), 1u) << code;
+    ASSERT_EQ(set->front()->series->GetBarCount(), 1) << code;
+    EXPECT_NEAR(set->front()->series->PeekBar(0)->GetClose(), close, 1e-9) << code;
+    close += 0.01;
+  }
+  // Clearing one leaves the other's file.
+  engine.ClearSymbol("abc", 'D');
+  EXPECT_FALSE(fs::exists(folder / "%61%62%63.D_"));
+  EXPECT_TRUE(fs::exists(folder / "ABC.D_"));
 }
 
 TEST_F(HistoryCacheTest, SeriesThatDoNotFitTheFileStayInMemory) {

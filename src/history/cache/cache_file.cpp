@@ -43,9 +43,10 @@ bool PlainNameByte(unsigned char c) {
          c == '+' || c == '#';
 }
 
-void AppendNameByte(std::string& out, unsigned char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-  if (PlainNameByte(c)) {
+// Lower-case letters are written escaped: file names are case-sensitive
+// here, and "abc" must not share the file of "ABC".
+void AppendNameByte(std::string& out, unsigned char c, bool escape = false) {
+  if (PlainNameByte(c) && !escape) {
     out.push_back(static_cast<char>(c));
     return;
   }
@@ -93,7 +94,9 @@ CCacheFileContents ParseCacheFile(std::string_view bytes) {
   c.status = ECacheFileStatus::kOk;
   size_t pos = kCacheHeaderSize;
   int64_t counted = 0;
-  while (counted < c.total && pos < bytes.size()) {
+  // No more blocks than the header counts: block heads beyond it are never
+  // read, so a file of empty heads cannot make the reader grow.
+  for (uint32_t read = 0; read < c.blockCount && counted < c.total && pos < bytes.size(); ++read) {
     if (bytes.size() - pos < kCacheBlockHeadSize) {
       c.status = ECacheFileStatus::kTruncated;
       c.problem = "ends inside a block head";
@@ -148,7 +151,7 @@ CCacheFileContents ParseCacheFile(std::string_view bytes) {
       block.bars.push_back(bar);
     }
     counted += static_cast<int64_t>(n);
-    c.blocks.push_back(std::move(block));
+    if (n > 0) c.blocks.push_back(std::move(block));  // a block without bars holds nothing to keep
     if (c.status == ECacheFileStatus::kTruncated) break;
   }
   return c;
@@ -190,22 +193,32 @@ bool BuildCacheFile(char letter, int32_t decimals, const std::vector<CCacheBlock
   return true;
 }
 
+namespace {
+
+// Codes that begin with a number below 9999 take an "H" in front.
+bool TakesNumberPrefix(std::string_view code) {
+  if (code.empty() || code[0] < '0' || code[0] > '9') return false;
+  int value = 0;
+  for (char c : code) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+    if (value >= 9999) break;
+  }
+  return value < 9999;
+}
+
+}  // namespace
+
 std::string CacheFileName(std::string_view code, char letter) {
   while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
   if (code.empty() || code.size() > 64) return std::string();
-  // "H" in front of codes that begin with a number below 9999.
-  bool prefix = false;
-  if (code[0] >= '0' && code[0] <= '9') {
-    int value = 0;
-    for (char c : code) {
-      if (c < '0' || c > '9') break;
-      value = value * 10 + (c - '0');
-      if (value >= 9999) break;
-    }
-    prefix = value < 9999;
+  std::string name = TakesNumberPrefix(code) ? "H" : "";
+  for (size_t i = 0; i < code.size(); ++i) {
+    // A leading "H" before what would take the prefix ("H5" beside "5")
+    // would read as the prefix: it is escaped.
+    const bool escape = i == 0 && code[0] == 'H' && TakesNumberPrefix(code.substr(1));
+    AppendNameByte(name, static_cast<unsigned char>(code[i]), escape);
   }
-  std::string name = prefix ? "H" : "";
-  for (char c : code) AppendNameByte(name, static_cast<unsigned char>(c));
   name.push_back('.');
   AppendNameByte(name, static_cast<unsigned char>(letter));
   name.push_back('_');

@@ -1,6 +1,7 @@
 // The history cache file: one file per symbol and period in the data folder,
 // named "H" + code + "." + period letter + "_" (the "H" only for codes that
-// begin with a number below 9999). All numbers little-endian.
+// begin with a number below 9999; see CacheFileName). All numbers
+// little-endian.
 //
 //   header, 12 bytes: period letter (int16), decimals (uint8, 0xFF unset),
 //     reserved (1), number of blocks (uint16), reserved (2), total bar
@@ -57,19 +58,23 @@ struct CCacheFileContents {
   std::vector<CCacheBlock> blocks;
 };
 
-// Reads a whole file image. Reading stops when the records read reach the
-// header's total or the bytes run out.
+// Reads a whole file image. Reading stops when the header's number of
+// blocks has been read, the records read reach the header's total or the
+// bytes run out. Blocks without bars are left out.
 CCacheFileContents ParseCacheFile(std::string_view bytes);
 
 // Writes a whole file image; false when a count does not fit its field.
 bool BuildCacheFile(char letter, int32_t decimals, const std::vector<CCacheBlock>& blocks, std::string& out);
 
-// The name of a code's cache file (without the folder). Plain codes keep
-// the documented name; the code is upper-cased (file names are case-sensitive
-// here) and every byte other than a letter, digit, '.', '-', '_', '&', '+'
-// or '#' is written as '%' and two hexadecimal digits, so no name can leave
-// the folder. Trailing blanks are not part of the code. Empty for an empty
-// code or one longer than 64 bytes.
+// The name of a code's cache file (without the folder): "H" (only for a
+// code that begins with a number below 9999), the code, ".", the period
+// letter and "_". Every code has a name of its own, and no name can leave
+// the folder: each byte other than an upper-case letter, digit, '.', '-',
+// '_', '&', '+' or '#' is written as '%' and two hexadecimal digits, and so
+// is a leading "H" that would read as that prefix ("H5" beside "5").
+// Digits-only and upper-case codes keep their plain names. Trailing blanks
+// are not part of the code. Empty for an empty code or one longer than 64
+// bytes.
 std::string CacheFileName(std::string_view code, char letter);
 
 // True when the text has the form "YYYYMMDD-HHMM" (digits and one '-').

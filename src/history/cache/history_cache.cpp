@@ -130,12 +130,29 @@ void CHistoryCacheEngine::SortEntries(EntrySet& set) {
   std::stable_sort(set.begin(), set.end(), [](const auto& a, const auto& b) { return a->last > b->last; });
 }
 
-bool CHistoryCacheEngine::InsertEntry(EntrySet& set, std::unique_ptr<CHistoryCacheEntry> entry) {
-  for (const auto& e : set)
-    if (e->last == entry->last) return false;
+void CHistoryCacheEngine::SortCollectedEntries(EntrySet& set) {
+  // Stable: of the stretches sharing a last-bar text the first in file
+  // order comes first, and stays.
+  SortEntries(set);
+  set.erase(std::unique(set.begin(), set.end(), [](const auto& a, const auto& b) { return a->last == b->last; }),
+            set.end());
+}
+
+void CHistoryCacheEngine::AddStretch(EntrySet& set, std::unique_ptr<CPriceSeries> series, const std::string& code) {
+  auto entry = std::make_unique<CHistoryCacheEntry>();
+  entry->series = std::move(series);
+  entry->code = code;
+  SetTexts(*entry);
+  for (auto& e : set) {
+    if (e->last == entry->last) {
+      // One stretch per last-bar text: the one there takes the bars.
+      ExtendOlder(*e->series, *entry->series);
+      SetTexts(*e);
+      return;
+    }
+  }
   set.push_back(std::move(entry));
   SortEntries(set);
-  return true;
 }
 
 void CHistoryCacheEngine::SetTexts(CHistoryCacheEntry& entry) {
@@ -271,77 +288,84 @@ void CHistoryCacheEngine::ProcessRequest(std::unique_ptr<CHistoryCacheRequest> r
     QueueRequest(std::move(r));
     return;
   }
-  CHistoryCacheQuery& q = r->query;
-  const bool range = IsRangeMode(q);
-  auto it = m_series.find(r->key);
+  CTimeKey end = r->query.end;
+  bool fromCache = false;
+  if (EntrySet* set = FindOrLoadEntries(*r)) {
+    if (CHistoryCacheEntry* entry = FindServingEntry(*set, r->query)) {
+      if (!ServeFromEntry(r, *entry, end, fromCache)) return;
+    }
+  }
+  SendFirstChunk(std::move(r), end, fromCache);
+}
+
+CHistoryCacheEngine::EntrySet* CHistoryCacheEngine::FindOrLoadEntries(const CHistoryCacheRequest& r) {
+  auto it = m_series.find(r.key);
   if (it == m_series.end()) {
-    LoadFile(q);
-    it = m_series.find(r->key);
+    LoadFile(r.query);
+    it = m_series.find(r.key);
   }
+  return it == m_series.end() ? nullptr : &it->second;
+}
 
-  CTimeKey end = q.end;
-  int32_t k = 0;
-  if (it != m_series.end()) {
-    CHistoryCacheEntry* found = nullptr;
-    for (auto& e : it->second) {
-      if ((q.useLiveEntry && e->live) || StretchHolds(e->first, e->last, q.wantedEnd)) {
-        found = e.get();
-        break;
-      }
-    }
-    if (found) {
-      r->series->CopyAttributes(*found->series);
-      k = CopyCachedBars(*found->series, *r->series, q, range ? 0 : q.count);
-    }
-    if (k > 0) {
-      const bool live = found->live;
-      m_processing.push_back(r.get());
-      Deliver(*r, r->series.get());
-      m_processing.pop_back();
-      if (r->cancelled) {
-        // The requester went away while it was being served: nothing more
-        // goes out for it.
-        StartNextWaiting(r->key);
-        return;
-      }
-      const bool satisfied = !range && k >= q.count;
-      if (satisfied && live) {
-        Deliver(*r, nullptr);
-        BuryWatcher(std::move(r->query.owner));
-        r.reset();
-        StartNextWaiting(std::string());
-        return;
-      }
-      if (satisfied) {
-        // One bar brings the newest cached bar up to date.
-        end = r->series->PeekBar(r->series->GetBarCount() - 1)->GetTime();
-        r->remaining = 1;
-        r->refreshed = true;
-      } else {
-        end = r->series->PeekBar(0)->GetTime();
-        if (!range) r->remaining = q.count - k;
-      }
-      r->series->RemoveAllBars();
-    }
+CHistoryCacheEntry* CHistoryCacheEngine::FindServingEntry(EntrySet& set, const CHistoryCacheQuery& q) {
+  for (auto& e : set)
+    if ((q.useLiveEntry && e->live) || StretchHolds(e->first, e->last, q.wantedEnd)) return e.get();
+  return nullptr;
+}
+
+bool CHistoryCacheEngine::ServeFromEntry(std::unique_ptr<CHistoryCacheRequest>& r, CHistoryCacheEntry& entry,
+                                         CTimeKey& end, bool& fromCache) {
+  const CHistoryCacheQuery& q = r->query;
+  const bool range = IsRangeMode(q);
+  r->series->CopyAttributes(*entry.series);
+  const int32_t k = CopyCachedBars(*entry.series, *r->series, q, range ? 0 : q.count);
+  if (k == 0) return true;
+  const bool live = entry.live;  // the requester may clear the entry while it is called
+  m_processing.push_back(r.get());
+  Deliver(*r, r->series.get());
+  m_processing.pop_back();
+  if (r->cancelled) {
+    // The requester went away while it was being served: nothing more goes
+    // out for it.
+    StartNextWaiting(r->key);
+    return false;
   }
+  const bool satisfied = !range && k >= q.count;
+  if (satisfied && live) {
+    EndUnsent(std::move(r), std::string());
+    return false;
+  }
+  if (satisfied) {
+    // One bar brings the newest cached bar up to date.
+    end = r->series->PeekBar(r->series->GetBarCount() - 1)->GetTime();
+    r->remaining = 1;
+    r->refreshed = true;
+  } else {
+    end = r->series->PeekBar(0)->GetTime();
+    if (!range) r->remaining = q.count - k;
+  }
+  r->series->RemoveAllBars();
+  fromCache = true;
+  return true;
+}
 
+void CHistoryCacheEngine::SendFirstChunk(std::unique_ptr<CHistoryCacheRequest> r, const CTimeKey& end,
+                                         bool fromCache) {
+  const CHistoryCacheQuery& q = r->query;
   int32_t n;
-  if (range) {
+  if (IsRangeMode(q)) {
     n = q.count;
     r->remaining = 0;
   } else {
-    n = k == 0 ? kFirstChunk : std::min(r->remaining, kMaxChunk);
+    n = fromCache ? std::min(r->remaining, kMaxChunk) : kFirstChunk;
     r->remaining -= n;
   }
   r->series->SetEndKey(ToWireKey(end));
   const int id = NewId();
   if (id < 0) {
     WriteLog("history cache: no free request id; request dropped");
-    Deliver(*r, nullptr);
     const std::string key = r->key;
-    BuryWatcher(std::move(r->query.owner));
-    r.reset();
-    StartNextWaiting(key);
+    EndUnsent(std::move(r), key);
     return;
   }
   r->series->SetCode(q.code);
@@ -349,6 +373,13 @@ void CHistoryCacheEngine::ProcessRequest(std::unique_ptr<CHistoryCacheRequest> r
   const std::string fieldSet = q.fieldSet;
   m_pending[static_cast<uint16_t>(id)] = std::move(r);
   SendRequest(static_cast<uint16_t>(id), fieldSet, text);
+}
+
+void CHistoryCacheEngine::EndUnsent(std::unique_ptr<CHistoryCacheRequest> r, const std::string& nextKey) {
+  Deliver(*r, nullptr);
+  BuryWatcher(std::move(r->query.owner));
+  r.reset();
+  StartNextWaiting(nextKey);
 }
 
 int32_t CHistoryCacheEngine::CopyCachedBars(const CPriceSeries& source, CPriceSeries& target,
@@ -427,104 +458,101 @@ void CHistoryCacheEngine::AddReplyLine(uint16_t id, std::string_view record) {
 }
 
 void CHistoryCacheEngine::FinishReply(uint16_t id, CHistoryCacheRequest& r) {
-  CHistoryCacheQuery& q = r.query;
-  const bool range = IsRangeMode(q);
-  const int32_t m = r.series->GetBarCount();
-  if (m == 0) {
+  const int32_t received = r.series->GetBarCount();
+  if (received == 0) {
     EndRequest(id, true);
     return;
   }
+  MergeReplyIntoCache(r);
+  Deliver(r, r.series.get());
+  if (SendNextChunk(id, r, received)) return;
+  if (SendLiveRefresh(id, r)) return;
+  if (r.query.requestFlag) AttachLiveToNewest(r.key);
+  EndRequest(id, true);
+}
 
-  // Merge the received bars into the cache.
+void CHistoryCacheEngine::MergeReplyIntoCache(CHistoryCacheRequest& r) {
+  const CHistoryCacheQuery& q = r.query;
+  const CPriceSeries& received = *r.series;
   EntrySet& set = m_series[r.key];
-  std::string first = FormatCacheTimeKey(r.series->PeekBar(0)->GetTime());
-  std::string last = FormatCacheTimeKey(r.series->PeekBar(m - 1)->GetTime());
+  const std::string first = FormatCacheTimeKey(received.PeekBar(0)->GetTime());
+  const std::string last = FormatCacheTimeKey(received.PeekBar(received.GetBarCount() - 1)->GetTime());
   std::vector<CHistoryCacheEntry*> overlaps;
   for (auto& e : set)
     if (first <= e->last && last >= e->first) overlaps.push_back(e.get());
 
   std::unique_ptr<CPriceSeries> working = MakeSeries(q);
-  working->MergeSeries(*r.series);
-  working->CopyAttributes(*r.series);
+  working->MergeSeries(received);
+  working->CopyAttributes(received);
   if (overlaps.empty()) {
-    auto entry = std::make_unique<CHistoryCacheEntry>();
-    entry->series = std::move(working);
-    SetTexts(*entry);
-    InsertEntry(set, std::move(entry));
-  } else {
-    CPriceSeries* w = working.get();
-    bool newEntry = true;
-    for (CHistoryCacheEntry* e : overlaps) {
-      if (e->last > last || e->live) {
-        ExtendOlder(*e->series, *w);
-        SetTexts(*e);
-        if (w == working.get()) working.reset();
-        newEntry = false;
-        w = e->series.get();
-      } else {
-        // The received bars are newer than the cached ones: the bar both
-        // hold keeps the received values.
-        ExtendOlder(*w, *e->series, /*overwriteBoundary=*/false);
-        auto pos = std::find_if(set.begin(), set.end(), [&](const auto& p) { return p.get() == e; });
-        if (pos != set.end()) {
-          DropLive(**pos);
-          set.erase(pos);
-        }
-      }
-      first = FormatCacheTimeKey(w->PeekBar(0)->GetTime());
-      last = FormatCacheTimeKey(w->PeekBar(w->GetBarCount() - 1)->GetTime());
-    }
-    // Cached bars older than the received ones count as received.
-    if (!range) CopyCachedBars(*w, *r.series, q, r.remaining);
-    if (newEntry) {
-      auto entry = std::make_unique<CHistoryCacheEntry>();
-      entry->series = std::move(working);
-      SetTexts(*entry);
-      std::string lastText = entry->last;
-      if (!InsertEntry(set, std::move(entry))) {
-        // A stretch with the same newest bar exists: it takes the bars.
-        for (auto& e : set)
-          if (e->last == lastText) {
-            ExtendOlder(*e->series, *w);
-            SetTexts(*e);
-          }
-      }
-    }
-    SortEntries(set);
-  }
-
-  Deliver(r, r.series.get());
-
-  // Next chunk, count mode only.
-  if (!range) {
-    if (m == 1) {
-      r.remaining = 0;  // only the overlap bar came back: nothing older exists
-    } else {
-      r.remaining -= r.series->GetBarCount() - m;
-    }
-    const int32_t n = std::min(r.remaining, kMaxChunk);
-    r.remaining -= n;
-    if (n > 0 && !r.cancelled) {
-      const CTimeKey oldest = r.series->PeekBar(0)->GetTime();
-      r.series->RemoveAllBars();
-      r.series->SetEndKey(ToWireKey(oldest));
-      SendRequest(id, q.fieldSet, r.series->FormatRequest(n + 1));
-      return;
-    }
-  }
-  // Live refresh: one bar up to the request's end.
-  if (q.requestFlag && !r.refreshed && !r.cancelled) {
-    r.refreshed = true;
-    r.series->RemoveAllBars();
-    r.series->SetEndKey(ToWireKey(q.end));
-    SendRequest(id, q.fieldSet, r.series->FormatRequest(1));
+    AddStretch(set, std::move(working), q.code);
     return;
   }
-  if (q.requestFlag) {
-    auto sit = m_series.find(r.key);
-    if (sit != m_series.end() && !sit->second.empty()) AttachLiveUpdates(*sit->second.front());
+  const CPriceSeries& merged = MergeOverlaps(set, overlaps, working);
+  // Cached bars older than the received ones count as received.
+  if (!IsRangeMode(q)) CopyCachedBars(merged, *r.series, q, r.remaining);
+  if (working) AddStretch(set, std::move(working), q.code);
+  SortEntries(set);
+}
+
+CPriceSeries& CHistoryCacheEngine::MergeOverlaps(EntrySet& set, const std::vector<CHistoryCacheEntry*>& overlaps,
+                                                 std::unique_ptr<CPriceSeries>& working) {
+  CPriceSeries* w = working.get();
+  std::string last = FormatCacheTimeKey(w->PeekBar(w->GetBarCount() - 1)->GetTime());
+  for (CHistoryCacheEntry* e : overlaps) {
+    if (e->last > last || e->live) {
+      // The stretch reaches further, or is kept live: it stays and takes
+      // the bars.
+      ExtendOlder(*e->series, *w);
+      SetTexts(*e);
+      if (w == working.get()) working.reset();
+      w = e->series.get();
+    } else {
+      // The received bars are newer than the cached ones: the bar both
+      // hold keeps the received values.
+      ExtendOlder(*w, *e->series, /*overwriteBoundary=*/false);
+      auto pos = std::find_if(set.begin(), set.end(), [&](const auto& p) { return p.get() == e; });
+      if (pos != set.end()) {
+        DropLive(**pos);
+        set.erase(pos);
+      }
+    }
+    last = FormatCacheTimeKey(w->PeekBar(w->GetBarCount() - 1)->GetTime());
   }
-  EndRequest(id, true);
+  return *w;
+}
+
+bool CHistoryCacheEngine::SendNextChunk(uint16_t id, CHistoryCacheRequest& r, int32_t received) {
+  if (IsRangeMode(r.query)) return false;
+  if (received == 1) {
+    r.remaining = 0;  // only the overlap bar came back: nothing older exists
+  } else {
+    r.remaining -= r.series->GetBarCount() - received;
+  }
+  const int32_t n = std::min(r.remaining, kMaxChunk);
+  r.remaining -= n;
+  if (n <= 0 || r.cancelled || r.series->GetBarCount() == 0) return false;
+  const CTimeKey oldest = r.series->PeekBar(0)->GetTime();
+  r.series->RemoveAllBars();
+  r.series->SetEndKey(ToWireKey(oldest));
+  SendRequest(id, r.query.fieldSet, r.series->FormatRequest(n + 1));
+  return true;
+}
+
+bool CHistoryCacheEngine::SendLiveRefresh(uint16_t id, CHistoryCacheRequest& r) {
+  // One bar up to the request's end brings the newest bar up to date.
+  const CHistoryCacheQuery& q = r.query;
+  if (!q.requestFlag || r.refreshed || r.cancelled) return false;
+  r.refreshed = true;
+  r.series->RemoveAllBars();
+  r.series->SetEndKey(ToWireKey(q.end));
+  SendRequest(id, q.fieldSet, r.series->FormatRequest(1));
+  return true;
+}
+
+void CHistoryCacheEngine::AttachLiveToNewest(const std::string& key) {
+  auto it = m_series.find(key);
+  if (it != m_series.end() && !it->second.empty()) AttachLiveUpdates(*it->second.front());
 }
 
 void CHistoryCacheEngine::CompleteRequest(uint16_t id, int code) {
@@ -598,11 +626,11 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
   auto it = m_series.find(key);
   if (it == m_series.end()) return;
   EntrySet& set = it->second;
-  std::string displayCode;
+  std::string code;
   EntrySet kept;
   for (size_t i = 0; i < set.size(); ++i) {
     CHistoryCacheEntry& e = *set[i];
-    displayCode = e.series->GetDisplayCode();
+    code = e.code;
     if (i == 0 && e.live && e.series->GetBarCount() > 0) {
       // The live stretch stays, cut down to its newest bar.
       CPriceBar newest(*e.series->PeekBar(e.series->GetBarCount() - 1));
@@ -616,7 +644,7 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
   }
   set = std::move(kept);
   if (set.empty()) m_series.erase(it);
-  if (auto path = GetFileName(displayCode, letter)) {
+  if (auto path = GetFileName(code, letter)) {
     std::error_code ec;
     std::filesystem::remove(*path, ec);
   }
@@ -658,7 +686,10 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
 
   const CTimeKey now = CacheNow();
   CLocalTimeConverter local;
+  // Collected in file order and sorted once: a file may hold many short
+  // stretches.
   EntrySet set;
+  set.reserve(contents.blocks.size());
   for (const CCacheBlock& block : contents.blocks) {
     std::unique_ptr<CPriceSeries> series = MakeSeries(q);
     series->SetDecimals(contents.decimals);
@@ -672,19 +703,22 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
     if (series->GetBarCount() == 0) continue;
     auto entry = std::make_unique<CHistoryCacheEntry>();
     entry->series = std::move(series);
+    entry->code = q.code;
     SetTexts(*entry);
-    InsertEntry(set, std::move(entry));
+    set.push_back(std::move(entry));
   }
   if (set.empty()) return nullptr;
+  SortCollectedEntries(set);
   const std::string key = q.symbol + letter;
   m_series[key] = std::move(set);
   return &m_series[key];
 }
 
 bool CHistoryCacheEngine::WritesKey(const std::string& key, const EntrySet& set, std::string& problem) {
+  // Named after the code as the chart gave it, as the reader names it: the
+  // series' codes are upper-cased and would put "abc" in the file of "ABC".
   const CPriceSeries& head = *set.front()->series;
-  std::string code = TrimTrailingBlanks(head.GetDisplayCode());
-  if (code.empty()) code = TrimTrailingBlanks(head.GetCode());
+  const std::string& code = set.front()->code;
   const char letter = head.GetPeriodCode();
   const std::optional<std::filesystem::path> path = GetFileName(code, letter);
   if (!path) {

@@ -47,6 +47,7 @@ struct CHistoryCacheEntry {
   std::unique_ptr<CPriceSeries> series;  // oldest first
   bool live = false;                     // live updates are attached
   int32_t liveId = 0;                    // the client id they use
+  std::string code;                      // the code text its file is named after
 };
 
 // One chart request being served.
@@ -144,7 +145,12 @@ class CHistoryCacheEngine : public CHistoryCacheBase {
 
   // Newest stretch first, unique by last-bar text.
   static void SortEntries(EntrySet& set);
-  static bool InsertEntry(EntrySet& set, std::unique_ptr<CHistoryCacheEntry> entry);
+  // Sorts a set collected in file order once; of stretches sharing a
+  // last-bar text the first in file order stays.
+  static void SortCollectedEntries(EntrySet& set);
+  // A new stretch of the series; when a stretch with the same last-bar text
+  // is there, that one takes the bars instead.
+  static void AddStretch(EntrySet& set, std::unique_ptr<CPriceSeries> series, const std::string& code);
   static void SetTexts(CHistoryCacheEntry& entry);
   std::unique_ptr<CPriceSeries> MakeSeries(const CHistoryCacheQuery& q) const;
   void Deliver(CHistoryCacheRequest& r, CPriceSeries* series);
@@ -154,7 +160,27 @@ class CHistoryCacheEngine : public CHistoryCacheBase {
   // Sends the request's next chunk ending at `end` (user time); false when
   // no id was free (the request has then ended).
   bool SendChunk(std::unique_ptr<CHistoryCacheRequest> r, const CTimeKey& end, int32_t n);
+  // ---- steps of serving a request ----
+  EntrySet* FindOrLoadEntries(const CHistoryCacheRequest& r);
+  static CHistoryCacheEntry* FindServingEntry(EntrySet& set, const CHistoryCacheQuery& q);
+  // Hands the entry's bars over. Sets where the first network chunk ends
+  // and whether bars came from the cache; false when that ended the request.
+  bool ServeFromEntry(std::unique_ptr<CHistoryCacheRequest>& r, CHistoryCacheEntry& entry, CTimeKey& end,
+                      bool& fromCache);
+  void SendFirstChunk(std::unique_ptr<CHistoryCacheRequest> r, const CTimeKey& end, bool fromCache);
+  // Ends a request that never went out, then starts a waiting one.
+  void EndUnsent(std::unique_ptr<CHistoryCacheRequest> r, const std::string& nextKey);
+  // ---- steps of a reply's end ----
   void FinishReply(uint16_t id, CHistoryCacheRequest& r);
+  void MergeReplyIntoCache(CHistoryCacheRequest& r);
+  // Merges the overlapping stretches with the working series, newest first.
+  // Returns the series that holds them all: the working one (still owned by
+  // `working`) or a kept stretch's (then `working` is released).
+  CPriceSeries& MergeOverlaps(EntrySet& set, const std::vector<CHistoryCacheEntry*>& overlaps,
+                              std::unique_ptr<CPriceSeries>& working);
+  bool SendNextChunk(uint16_t id, CHistoryCacheRequest& r, int32_t received);
+  bool SendLiveRefresh(uint16_t id, CHistoryCacheRequest& r);
+  void AttachLiveToNewest(const std::string& key);
   void DropLive(CHistoryCacheEntry& entry);
   template <class Pred>
   int CancelIf(Pred pred);
