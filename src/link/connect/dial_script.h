@@ -30,6 +30,8 @@ enum ScriptActionKind : int32_t {
   kScriptCondition = 11,
 };
 
+class CProfileFile;
+
 class CScriptAction : public CSerializable {
  public:
   // An action of no kind: empty texts, both numbers 0.
@@ -65,6 +67,8 @@ class CScriptAction : public CSerializable {
  private:
   friend class CDialScript;
   void Clear();
+  // The INI form over a file the caller has loaded (and saves).
+  void ReadWriteIni(int index, CProfileFile& ini, const std::string& section, bool save);
 
   int32_t m_nKind = kScriptNone;
   std::string m_strText;   // data to send, text to wait for, condition or abort word

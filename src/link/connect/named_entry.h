@@ -2,11 +2,23 @@
 // its file section. Connection profiles and dial scripts are entries.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/archive.h"
 
 class CEntryTextFile;
+
+// A value as the INI forms write it. A private-profile line cannot hold a
+// line break and loses the blanks around a value: a carriage return, line
+// feed or NUL is written as its script escape (sent as the same byte), and
+// a value with blanks at either end, or standing in a pair of quotes, is put
+// in double quotes, which the reader takes off again.
+std::string ToEntryIniValue(std::string_view value);
+// A value as the platform's reader hands it over through a buffer of
+// `bufferSize` characters (at most bufferSize - 1 of them).
+std::string FromEntryIniValue(std::string value, size_t bufferSize);
 
 class CNamedEntry : public CSerializable {
  public:
