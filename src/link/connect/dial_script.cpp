@@ -1,5 +1,6 @@
 #include "link/connect/dial_script.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "link/connect/entry_text_file.h"
