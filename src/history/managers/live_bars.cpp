@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "history/core/digits.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
+#include "platform/digits.h"
 #include "store/common/globals.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
