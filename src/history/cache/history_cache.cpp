@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/trim.h"
 #include "store/common/globals.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"

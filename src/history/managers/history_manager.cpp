@@ -8,6 +8,7 @@
 #include "history/managers/history_request_sender.h"
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
+#include "platform/trim.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 

@@ -8,6 +8,7 @@
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
 #include "platform/digits.h"
+#include "platform/trim.h"
 #include "store/common/globals.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
