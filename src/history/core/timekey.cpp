@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "history/core/clock_config.h"
 #include "history/core/floor_div.h"
 #include "platform/archive.h"
-#include "settings/app_settings.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ int32_t Clamp32(int64_t v) {
 
 }  // namespace
 
-int64_t ExchangeSpanSeconds() {
-  return 28800 + 60 * static_cast<int64_t>(AppSettings().m_nGMT);
-}
+int64_t ExchangeSpanSeconds() { return ClockConfig().ExchangeSpanSeconds(); }
 
 CTimeKey ToWireKey(const CTimeKey& userKey) {
   CTimeKey key = userKey;

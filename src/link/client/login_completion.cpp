@@ -7,6 +7,7 @@
 
 #include "history/managers/history_manager.h"
 #include "link/client/client_shell.h"
+#include "link/client/clock_settings.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
 #include "platform/trim.h"
@@ -95,6 +96,8 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   const char languageLetter = language == 2 || language == 3 ? 'C' : 'E';
   const std::string systemText = shell.GetOSVersionText();
   settings.m_strStatusType = "y";
+  // The managers made below convert times with the current time zone.
+  ApplyClockSettings(settings);
 
   CreateDataManagers();
   g_nDataManagersReady = 1;

@@ -51,7 +51,7 @@ inline int HHMM(int64_t t) {
 }
 inline int64_t AtHHMM(int64_t dayStart, int hhmm) { return dayStart + (hhmm / 100) * 3600 + (hhmm % 100) * 60; }
 
-// The "GMT" setting, minutes.
+// The "GMT" setting, minutes, as the clock configuration holds it.
 int32_t TimeZoneMinutes();
 // Exchange time - user's time as ExchangeSpanSeconds, but with the setting
 // taken in whole hours (truncated), as the session day tests of the bar
