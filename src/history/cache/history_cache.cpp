@@ -828,7 +828,10 @@ void CHistoryDataCache::CompleteRequest(int id, int code) {
 }
 
 CHistoryDataCache* GetHistoryDataCache() { return g_pHistoryDataCache; }
-void SetHistoryDataCache(CHistoryDataCache* cache) { g_pHistoryDataCache = cache; }
+void SetHistoryDataCache(CHistoryDataCache* cache) {
+  g_pHistoryDataCache = cache;
+  SetHistoryIdHolder(cache);
+}
 
 bool RouteHistoryReplyToCache(CHistoryDataCache& cache, std::string_view text) {
   CHistoryReplyHeader h;
