@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "history/series/bar_extrapolation.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_series.h"
 #include "store/common/globals.h"

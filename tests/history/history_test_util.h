@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "history/core/clock_config.h"
 #include "history/core/timekey.h"
 #include "history/managers/history_request_sender.h"
-#include "settings/app_settings.h"
 
 namespace histtest {
 
@@ -44,13 +44,14 @@ inline std::string Hex(const std::string& text) {
   return out;
 }
 
-// Sets the time-zone setting (minutes) for the scope of a test.
+// Sets the time-zone setting (minutes) of the clock configuration for the
+// scope of a test.
 class ScopedTimeZoneSetting {
  public:
-  explicit ScopedTimeZoneSetting(int32_t minutes) : m_old(AppSettings().m_nGMT) {
-    AppSettings().m_nGMT = minutes;
+  explicit ScopedTimeZoneSetting(int32_t minutes) : m_old(ClockConfig().GetExchangeTimeZoneMinutes()) {
+    ClockConfig().SetExchangeTimeZoneMinutes(minutes);
   }
-  ~ScopedTimeZoneSetting() { AppSettings().m_nGMT = m_old; }
+  ~ScopedTimeZoneSetting() { ClockConfig().SetExchangeTimeZoneMinutes(m_old); }
 
  private:
   int32_t m_old;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "history/core/clock_config.h"
 #include "history/news/news_cache.h"
 #include "link/client/client_shell.h"
 #include "link/client/data_managers.h"
@@ -70,6 +71,7 @@ inline CWatcherList* InstallLinkGlobals(CLinkShell* shell) {
   SetWatcherList(list);
   SetLinkShell(shell);
   AppSettings().m_nGMT = -480;
+  ClockConfig().SetExchangeTimeZoneMinutes(-480);
   AppSettings().m_nLanguage = 1;
   return list;
 }

@@ -165,6 +165,21 @@ TEST_F(LoginTest, LanguageLetterFollowsTheInterfaceLanguage) {
   }
 }
 
+TEST_F(LoginTest, LoginHandsTheTimeZoneSettingToTheClock) {
+  // The time keys never read the settings: the login hands the "GMT" value
+  // to the clock configuration before it makes the managers.
+  AppSettings().m_nGMT = 60;
+  ClockConfig().SetExchangeTimeZoneMinutes(-480);
+  FeedAndDispatch({kLogin});
+  EXPECT_EQ(ClockConfig().GetExchangeTimeZoneMinutes(), 60);
+  EXPECT_EQ(ExchangeSpanSeconds(), 28800 + 3600);
+  CTimeKey k(2023, 3, 5, 10, 0, 0);
+  k.ToExchangeTime();
+  EXPECT_EQ(k, CTimeKey(2023, 3, 5, 19, 0, 0));
+  AppSettings().m_nGMT = -480;
+  ClockConfig().SetExchangeTimeZoneMinutes(-480);
+}
+
 TEST_F(LoginTest, ProbeRecordsAskForTheirSymbolListOnce) {
   FeedAndDispatch({kLogin});
   const std::vector<std::string> login = SentRecords();

@@ -12,8 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "settings/app_settings.h"
-
 namespace {
 
 // A plain POSIX listener on 127.0.0.1 with a kernel-chosen port.
@@ -201,13 +199,12 @@ TEST(SockPort, UnansweredConnectTimesOut) {
 
 TEST(SockPort, AddressForms) {
   Listener server(16);
-  const int32_t savedPort = AppSettings().m_nHostPort;
-  AppSettings().m_nHostPort = server.port;
+  EXPECT_EQ(CKVRSockPort(16384, 0).GetDefaultServerPort(), 4200);  // the setting's default
   struct Case {
     std::string address;
     bool connects;
   } cases[] = {
-      {"127.0.0.1", true},                                   // no ':' -> server port setting
+      {"127.0.0.1", true},                                   // no ':' -> the creator's default port
       {"localhost:" + std::to_string(server.port), true},    // resolved by name
       {"127.0.0.1:" + std::to_string(server.port), true},    // numeric, no look-up
       {"1.2.3.4.5:" + std::to_string(server.port), false},   // numeric but not an address
@@ -216,6 +213,7 @@ TEST(SockPort, AddressForms) {
   };
   for (const Case& c : cases) {
     CKVRSockPort port(16384, 0);
+    port.SetDefaultServerPort(0x10000 + server.port);  // only the low 16 bits count
     port.Connect(c.address);
     EXPECT_EQ(port.IsConnected(), c.connects ? 1 : 0) << c.address << ": " << port.GetStatusText();
     if (c.connects) {
@@ -225,7 +223,6 @@ TEST(SockPort, AddressForms) {
       EXPECT_EQ(port.GetSocket(), -1) << c.address;
     }
   }
-  AppSettings().m_nHostPort = savedPort;
 }
 
 TEST(SockPort, AcceptListensThenHandsOutConnectedPorts) {

@@ -29,14 +29,6 @@ TEST(ItemKeys, KeysAndArrays) {
   for (auto [id, a] : arrays) EXPECT_EQ(CQuoteItemTable::ArrayOfField(id), a) << id;
 }
 
-TEST(ItemText, TrimAndCommas) {
-  std::string s = "  \t 1,234,5 ";
-  TrimLeadingBlanks(s);
-  EXPECT_EQ(s, "1,234,5 ");
-  RemoveCommas(s);
-  EXPECT_EQ(s, "12345 ");
-}
-
 class ItemTableTest : public StoreFixture {
  protected:
   void SetUp() override {

@@ -1,5 +1,5 @@
 // Scaffolding for the reference-table tests: a fresh program folder, the
-// language and time-zone settings, the server clock and the log, each put
+// language setting, the clock configuration's time zone, the server clock and the log, each put
 // back after the test.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "history/core/clock_config.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "settings/app_settings.h"
@@ -22,9 +23,9 @@ class ReferenceFixture : public storetest::StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     m_savedLanguage = AppSettings().m_nLanguage;
-    m_savedGMT = AppSettings().m_nGMT;
+    m_savedGMT = ClockConfig().GetExchangeTimeZoneMinutes();
     m_savedClock = g_ServerClock;
-    AppSettings().m_nGMT = -480;  // user's clock = exchange time
+    ClockConfig().SetExchangeTimeZoneMinutes(-480);  // user's clock = exchange time
     AppSettings().m_nLanguage = 1;
     SetLogHook([this](const std::string& line) { logLines.push_back(line); });
   }
@@ -32,7 +33,7 @@ class ReferenceFixture : public storetest::StoreFixture {
   void TearDown() override {
     SetLogHook({});
     AppSettings().m_nLanguage = m_savedLanguage;
-    AppSettings().m_nGMT = m_savedGMT;
+    ClockConfig().SetExchangeTimeZoneMinutes(m_savedGMT);
     g_ServerClock = m_savedClock;
     StoreFixture::TearDown();
   }

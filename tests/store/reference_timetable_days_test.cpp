@@ -137,7 +137,7 @@ TEST_F(TimetableDaysTest, SessionBoundsOfTheRequestedDay) {
   EXPECT_EQ(end, K(2025, 1, 13, 23, 59));
 
   // On a clock 8 hours behind the exchange the same span is 8 hours earlier.
-  AppSettings().m_nGMT = 0;
+  ClockConfig().SetExchangeTimeZoneMinutes(0);
   SetUserNow(CTimeKey(2025, 1, 15, 2, 0, 0));
   end = K(2025, 1, 13, 12, 0);
   ASSERT_EQ(timetable.GetSessionBounds(3, "0005", &start, &end), 1);

@@ -55,7 +55,7 @@ class TimetableFixture : public ReferenceFixture {
   // The server clock for a user time: server time = user time + the setting.
   void SetUserNow(const CTimeKey& user) {
     CTimeKey server = user;
-    server.AddSeconds(60 * static_cast<int64_t>(AppSettings().m_nGMT));
+    server.AddSeconds(60 * static_cast<int64_t>(ClockConfig().GetExchangeTimeZoneMinutes()));
     g_ServerClock.serverTime = server;
     g_ServerClock.userTime = user;
   }

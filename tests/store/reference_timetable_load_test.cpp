@@ -88,7 +88,7 @@ TEST_F(TimetableLoadTest, DayStartOffsetsShiftAndReorderGroups) {
 }
 
 TEST_F(TimetableLoadTest, SessionsAreMovedToTheUsersClock) {
-  AppSettings().m_nGMT = 0;  // user's clock 8 hours behind exchange time
+  ClockConfig().SetExchangeTimeZoneMinutes(0);  // user's clock 8 hours behind exchange time
   ASSERT_TRUE(timetable.Load());
   const auto* s = timetable.GetSessions(3);
   ASSERT_NE(s, nullptr);

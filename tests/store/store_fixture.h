@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,10 @@ class StoreFixture : public ::testing::Test {
     m_home = std::filesystem::temp_directory_path() /
              ("cv_store_test_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
     std::filesystem::create_directories(m_home);
+    // Put back afterwards: other suites reuse this fixture under their own
+    // program folder.
+    const char* old = std::getenv("CORVANTI_HOME");
+    m_oldHome = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("CORVANTI_HOME", m_home.c_str(), 1);
     SetRequestSender(&sender);
     directory = std::make_unique<CServerSymbolDirectory>();
@@ -145,6 +150,11 @@ class StoreFixture : public ::testing::Test {
     SetRequestSender(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(m_home, ec);
+    if (m_oldHome) {
+      ::setenv("CORVANTI_HOME", m_oldHome->c_str(), 1);
+    } else {
+      ::unsetenv("CORVANTI_HOME");
+    }
   }
 
   // Replaces the table (e.g. with other capacities).
@@ -169,6 +179,7 @@ class StoreFixture : public ::testing::Test {
 
  private:
   std::filesystem::path m_home;
+  std::optional<std::string> m_oldHome;
   static inline int s_counter = 0;
 };
 

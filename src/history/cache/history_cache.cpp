@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/trim.h"
 #include "store/common/globals.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -861,7 +862,10 @@ void CHistoryDataCache::CompleteRequest(int id, int code) {
 }
 
 CHistoryDataCache* GetHistoryDataCache() { return g_pHistoryDataCache; }
-void SetHistoryDataCache(CHistoryDataCache* cache) { g_pHistoryDataCache = cache; }
+void SetHistoryDataCache(CHistoryDataCache* cache) {
+  g_pHistoryDataCache = cache;
+  SetHistoryIdHolder(cache);
+}
 
 bool RouteHistoryReplyToCache(CHistoryDataCache& cache, std::string_view text) {
   CHistoryReplyHeader h;

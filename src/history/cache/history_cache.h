@@ -196,13 +196,15 @@ class CHistoryCacheEngine : public CHistoryCacheBase {
   std::vector<std::unique_ptr<CWatcher>> m_graveyard;
 };
 
-class CHistoryDataCache {
+// Takes its ids from the history managers' range and tells the history
+// manager which of them are out (CHistoryIdHolder), while installed.
+class CHistoryDataCache : public CHistoryIdHolder {
  public:
   // The data folder is "data" in the program folder.
   CHistoryDataCache();
   explicit CHistoryDataCache(std::filesystem::path folder);
   // Writes the cache files.
-  ~CHistoryDataCache();
+  ~CHistoryDataCache() override;
   CHistoryDataCache(const CHistoryDataCache&) = delete;
   CHistoryDataCache& operator=(const CHistoryDataCache&) = delete;
 
@@ -217,7 +219,7 @@ class CHistoryDataCache {
   int CancelClient(int32_t clientId) { return m_engine.CancelClient(clientId); }
   void ClearSymbol(const std::string& symbol, char letter) { m_engine.ClearSymbol(symbol, letter); }
   // The history manager asks before it hands out an id.
-  bool IsPending(int id) const { return m_engine.IsPending(id); }
+  bool IsPending(int id) const override { return m_engine.IsPending(id); }
 
   CHistoryCacheEngine& GetEngine() { return m_engine; }
 
@@ -225,7 +227,8 @@ class CHistoryDataCache {
   CHistoryCacheEngine m_engine;
 };
 
-// The cache of the current connection, or null.
+// The cache of the current connection, or null. Setting it also installs it
+// as the history manager's id holder.
 CHistoryDataCache* GetHistoryDataCache();
 void SetHistoryDataCache(CHistoryDataCache* cache);
 

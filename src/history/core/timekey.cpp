@@ -2,39 +2,17 @@
 
 #include <cstdio>
 
-#include "history/core/floor_div.h"
+#include "history/core/civil_days.h"
+#include "history/core/clock_config.h"
 #include "platform/archive.h"
-#include "settings/app_settings.h"
 
 namespace {
 
 constexpr int64_t kDaySeconds = 86400;
 
+using civil::CivilFromDays;
+using civil::DaysFromCivil;
 using civil::FloorDiv;
-
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12; the day
-// may lie outside the month and simply counts on).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = FloorDiv(y, 400);
-  const int64_t yoe = y - era * 400;
-  const int64_t mp = (m + 9) % 12;
-  const int64_t doy = (153 * mp + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
-  z += 719468;
-  const int64_t era = FloorDiv(z, 146097);
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
 
 int32_t Clamp32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
@@ -44,9 +22,7 @@ int32_t Clamp32(int64_t v) {
 
 }  // namespace
 
-int64_t ExchangeSpanSeconds() {
-  return 28800 + 60 * static_cast<int64_t>(AppSettings().m_nGMT);
-}
+int64_t ExchangeSpanSeconds() { return ClockConfig().ExchangeSpanSeconds(); }
 
 CTimeKey ToWireKey(const CTimeKey& userKey) {
   CTimeKey key = userKey;

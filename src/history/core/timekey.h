@@ -120,7 +120,8 @@ class CTimeKey {
 };
 
 // Span between the user's time and exchange time in seconds:
-// 28800 + 60 x the time-zone setting.
+// 28800 + 60 x the time-zone setting of the clock configuration
+// (history/core/clock_config.h).
 int64_t ExchangeSpanSeconds();
 
 // The wire form of a request key: the user's time moved to exchange time,

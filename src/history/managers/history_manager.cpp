@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
-#include "history/cache/history_cache.h"
 #include "history/managers/history_reply.h"
 #include "history/managers/history_request_sender.h"
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
+#include "platform/trim.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 
@@ -18,6 +18,7 @@ std::atomic<uint32_t> g_historyIdCounter{0};
 
 CHistoryManager* g_pHistoryManager = nullptr;
 CHistoryNetManager* g_pHistoryNetManager = nullptr;
+CHistoryIdHolder* g_pHistoryIdHolder = nullptr;
 
 }  // namespace
 
@@ -28,6 +29,9 @@ int NewHistoryRequestId() {
 void SetHistoryRequestIdCounterForTesting(int32_t value) {
   g_historyIdCounter.store(static_cast<uint32_t>(value % kHistoryIdSpan));
 }
+
+CHistoryIdHolder* GetHistoryIdHolder() { return g_pHistoryIdHolder; }
+void SetHistoryIdHolder(CHistoryIdHolder* holder) { g_pHistoryIdHolder = holder; }
 
 CHistoryManager* GetHistoryManager() { return g_pHistoryManager; }
 void SetHistoryManager(CHistoryManager* manager) { g_pHistoryManager = manager; }
@@ -111,10 +115,10 @@ int CHistoryManager::NextFreeId() const {
   // A request that was never answered keeps its id; a new request must not
   // share it, here or at the history data cache (which takes its ids from
   // the same counter), or the replies would reach the wrong requester.
-  const CHistoryDataCache* cache = GetHistoryDataCache();
+  const CHistoryIdHolder* other = GetHistoryIdHolder();
   for (int tries = 0; tries < kHistoryIdSpan; ++tries) {
     const int id = NewHistoryRequestId();
-    if (!IsPending(id) && !(cache && cache->IsPending(id))) return id;
+    if (!IsPending(id) && !(other && other->IsPending(id))) return id;
   }
   return -1;
 }

@@ -33,6 +33,20 @@ int NewHistoryRequestId();
 // Tests: the next id will be 100 + value mod 500.
 void SetHistoryRequestIdCounterForTesting(int32_t value);
 
+// The other requester that takes its ids from the shared range (the history
+// data cache, which sits above the managers and installs itself here): the
+// manager asks it before it hands out an id, so that the two never have the
+// same id out at once.
+class CHistoryIdHolder {
+ public:
+  virtual ~CHistoryIdHolder() = default;
+  // Whether a request of this id is still out.
+  virtual bool IsPending(int id) const = 0;
+};
+// The installed holder, or null.
+CHistoryIdHolder* GetHistoryIdHolder();
+void SetHistoryIdHolder(CHistoryIdHolder* holder);
+
 // What a view asks for.
 struct CHistoryQuery {
   std::string symbol;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "history/core/digits.h"
 #include "history/managers/history_manager.h"
+#include "platform/digits.h"
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

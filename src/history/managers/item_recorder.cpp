@@ -6,6 +6,7 @@
 
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
+#include "platform/trim.h"
 #include "store/common/globals.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"

@@ -7,6 +7,8 @@
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
+#include "platform/digits.h"
+#include "platform/trim.h"
 #include "store/common/globals.h"
 #include "store/common/market_delay.h"
 #include "store/fields/field_set.h"

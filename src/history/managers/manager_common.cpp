@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/trim.h"
 #include "store/common/globals.h"
 
 namespace {
@@ -14,8 +15,6 @@ std::function<uint32_t()>& TickSource() {
 }
 
 bool HasServerTime() { return g_ServerClock.serverTime.year > 0 && g_ServerClock.userTime.year > 0; }
-
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 }  // namespace
 
 uint32_t ManagerTickMs() {
@@ -52,17 +51,6 @@ CTimeKey EstimateServerNow(int32_t& ms) {
   now.AddSeconds(elapsed / 1000);
   ms = static_cast<int32_t>(elapsed % 1000);
   return now;
-}
-
-std::string TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
-std::string_view TrimQuoteText(std::string_view text) {
-  while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 bool ParseQuoteNumber(std::string_view text, double& out) {

@@ -28,12 +28,6 @@ CTimeKey EstimateUserNow();
 // Before the first server time message, the computer's clock.
 CTimeKey EstimateServerNow(int32_t& ms);
 
-// The text without trailing blanks (codes arrive padded with them).
-std::string TrimTrailingBlanks(std::string_view text);
-
-// The text without leading and trailing blanks, tabs, CR, LF and NUL.
-std::string_view TrimQuoteText(std::string_view text);
-
 // Reads a quote value text as a number: blanks trimmed, commas removed, then
 // a decimal number read from the front (a trailing flag character such as
 // 'A' or 'B' is allowed after it). False for an empty text, a text longer

@@ -1,8 +1,6 @@
 #include "history/news/news_record.h"
 
-namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-}  // namespace
+#include "platform/trim.h"
 
 void CNewsRecord::SetSourceCode(std::string_view code) {
   code = code.substr(0, 6);

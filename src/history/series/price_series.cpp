@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "history/core/digits.h"
+#include "platform/digits.h"
 #include "platform/format.h"
 #include "store/symbols/symbol_record.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "history/core/digits.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
+#include "platform/digits.h"
 
 CTickRecord* CTickList::GetFirstTick() {
   if (m_ticks.empty()) {

@@ -7,8 +7,10 @@
 
 #include "history/managers/history_manager.h"
 #include "link/client/client_shell.h"
+#include "link/client/clock_settings.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
+#include "platform/trim.h"
 #include "settings/app_settings.h"
 #include "store/common/globals.h"
 #include "store/items/quote_item_table.h"
@@ -30,13 +32,6 @@ constexpr const char* kReferenceFiles[] = {
 // The symbol list file each probe asks for once its record arrives.
 constexpr const char* kProbeFiles[CQuoteClient::kProbeCount] = {"lssymbols.hkse", "lssymbols.twse", "lssymbols.klse",
                                                                 "lssymbols.snse"};
-
-std::string Trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -101,6 +96,8 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   const char languageLetter = language == 2 || language == 3 ? 'C' : 'E';
   const std::string systemText = shell.GetOSVersionText();
   settings.m_strStatusType = "y";
+  // The managers made below convert times with the current time zone.
+  ApplyClockSettings(settings);
 
   CreateDataManagers();
   g_nDataManagersReady = 1;
@@ -206,8 +203,8 @@ void CQuoteClient::OnDQRs(const CQuoteMessage& m) {
   const std::string_view codeField = r.Chars(40);
   const std::string_view rawCode = codeField.substr(0, 20);
   const std::string_view rawAlt = codeField.substr(std::min<size_t>(20, codeField.size()));
-  const std::string code = Upper(Trim(rawCode));
-  const std::string alt = Upper(Trim(rawAlt));
+  const std::string code = Upper(std::string(TrimQuoteText(rawCode)));
+  const std::string alt = Upper(std::string(TrimQuoteText(rawAlt)));
   const size_t codeWidth = code.size() > 10 ? 20 : 10;
   const size_t altWidth = alt.size() > 10 ? 20 : 10;
   const SymbolRecordTail t = ReadTail(r);

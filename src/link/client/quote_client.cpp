@@ -4,6 +4,7 @@
 
 #include "link/client/access_port_manager.h"
 #include "link/client/client_shell.h"
+#include "platform/digits.h"
 #include "platform/log.h"
 #include "settings/app_settings.h"
 #include "store/common/globals.h"
@@ -17,13 +18,9 @@ CQuoteClient* g_pQuoteClient = nullptr;
 
 // Two to four decimal digits at `text[at]`; false when any is not a digit.
 bool ReadDigits(std::string_view text, size_t at, size_t count, int32_t& out) {
-  if (at + count > text.size()) return false;
-  int32_t v = 0;
-  for (size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-  }
-  out = v;
+  int64_t v = 0;
+  if (at + count > text.size() || !ReadDecimalDigits(text.substr(at, count), v)) return false;
+  out = static_cast<int32_t>(v);
   return true;
 }
 

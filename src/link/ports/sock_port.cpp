@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "platform/strings.h"
-#include "settings/app_settings.h"
 
 namespace {
 
@@ -77,8 +76,6 @@ bool SetNonBlocking(int fd) {
 }
 
 }  // namespace
-
-int32_t CKVRSockPort::GetDefaultServerPort() { return AppSettings().m_nHostPort & 0xFFFF; }
 
 CKVRSockPort::CKVRSockPort(int32_t sendRingSize, int32_t receiveRingSize, int32_t option)
     : CCommPort(sendRingSize, receiveRingSize, option) {}

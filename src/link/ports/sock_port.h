@@ -24,7 +24,7 @@ class CKVRSockPort : public CCommPort {
   int32_t Read(void* buffer, int32_t length, int remove) override;
   int IsConnected() const override { return m_bConnected; }
   int32_t Control(int32_t) override { return 0; }
-  // "host[:port]"; without a port the server port setting is used. Waits at
+  // "host[:port]"; without a port the default server port is used. Waits at
   // most 3 seconds for the connection.
   void Connect(const std::string& address) override;
   int PrepareListen(int32_t, int32_t, int32_t) override { return 1; }
@@ -40,9 +40,12 @@ class CKVRSockPort : public CCommPort {
 
   int GetSocket() const { return m_hSocket; }
 
-  // The TCP port used when an address carries none: the server port
-  // setting (its low 16 bits).
-  static int32_t GetDefaultServerPort();
+  // The TCP port used when an address carries none (its low 16 bits). The
+  // port's creator hands in the server port setting; a port never reads the
+  // settings itself.
+  static constexpr int32_t kDefaultServerPort = 4200;
+  void SetDefaultServerPort(int32_t port) { m_nDefaultServerPort = port; }
+  int32_t GetDefaultServerPort() const { return m_nDefaultServerPort & 0xFFFF; }
 
   // Texts of the string table this port reports with (English fallback).
   static constexpr int kIdsCannotCreateSocket = 33724;
@@ -56,5 +59,6 @@ class CKVRSockPort : public CCommPort {
 
   int m_hSocket = -1;
   int m_bConnected = 0;
+  int32_t m_nDefaultServerPort = kDefaultServerPort;
   std::unique_ptr<CKVRSockPort> m_pPendingAccept;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/trim.h"
 #include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 

@@ -8,6 +8,7 @@
 
 #include "platform/format.h"
 #include "platform/strings.h"
+#include "platform/trim.h"
 #include "store/common/globals.h"
 #include "store/common/market_delay.h"
 #include "store/fields/field_set.h"
@@ -31,8 +32,6 @@ void DrainGraveyard() {
     doomed.clear();  // a destructor may detach more; loop until quiet
   }
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The fields a composite (or 278) prepares besides itself.
 const int* SubFieldsOf(int fieldId) {
@@ -80,14 +79,6 @@ bool ContractMonthText(const std::string& code, std::string& out) {
 
 CQuoteItemTable* GetQuoteItemTable() { return g_pQuoteItemTable; }
 void SetQuoteItemTable(CQuoteItemTable* table) { g_pQuoteItemTable = table; }
-
-void TrimLeadingBlanks(std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i) text.erase(0, i);
-}
-
-void RemoveCommas(std::string& text) { text.erase(std::remove(text.begin(), text.end(), ','), text.end()); }
 
 // ---------------------------------------------------------------------------
 // CWatcherArray

@@ -31,10 +31,6 @@ class CSymbolDirectory;
 
 inline constexpr int kNoItem = -1;
 
-// In-place text helpers shared by the derived fields and the record decoders.
-void TrimLeadingBlanks(std::string& text);
-void RemoveCommas(std::string& text);
-
 // The watchers of one item: an owning array of pointers in attach order.
 // Every item has one, so it is small, and up to two watchers need no
 // allocation of their own. Entries may be null while a walk over them runs

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/trim.h"
 
 namespace reftext {
 
@@ -23,17 +24,9 @@ inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' &
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-inline std::string_view TrimLeft(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && IsCSpace(s[i])) ++i;
-  return s.substr(i);
-}
-inline std::string_view TrimRight(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && IsCSpace(s[n - 1])) --n;
-  return s.substr(0, n);
-}
-inline std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+using ::Trim;
+using ::TrimLeft;
+using ::TrimRight;
 
 // The longest prefix of at most `maxBytes` bytes that does not end inside a
 // double-byte character.

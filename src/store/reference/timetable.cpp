@@ -4,16 +4,16 @@
 #include <ctime>
 #include <optional>
 
+#include "history/core/clock_config.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "settings/app_settings.h"
 #include "store/common/globals.h"
 #include "store/reference/ref_text.h"
 #include "store/reference/timetable_data.h"
 
 namespace ttime {
 
-int32_t TimeZoneMinutes() { return AppSettings().m_nGMT; }
+int32_t TimeZoneMinutes() { return ClockConfig().GetExchangeTimeZoneMinutes(); }
 
 void ServerNow(int64_t& server, int64_t& user) {
   if (ToSec(g_ServerClock.serverTime, server) && ToSec(g_ServerClock.userTime, user)) return;

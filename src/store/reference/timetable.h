@@ -19,8 +19,6 @@
 
 #include "history/core/timekey.h"
 
-class CPriceSeries;
-
 // One trading session (hours on the user's clock).
 class CTradingSession {
  public:
@@ -166,15 +164,6 @@ class CTimetable {
 
 // Sunday closed; Saturday open only for market 39.
 int IsTradingWeekday(const CTimeKey& t, uint32_t market);
-
-// The time key of display position `index` of a series whose bar times are
-// `keys`: keys[index], or beyond them the bar ends stepped with the series'
-// period, counting (for periods daily to one minute) only steps that do not
-// fall outside every session.
-CTimeKey ExtrapolateBarTime(const CTimetable& timetable, int index, const CPriceSeries& series,
-                            const std::vector<CTimeKey>& keys);
-// The same over the application's timetable.
-CTimeKey ExtrapolateBarTime(int index, const CPriceSeries& series, const std::vector<CTimeKey>& keys);
 
 // The application's timetable (null until the application registers it).
 CTimetable* GetTimetable();

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/core/floor_div.h"
+#include "history/core/civil_days.h"
 #include "store/reference/timetable.h"
 
 namespace ttime {
@@ -28,13 +28,8 @@ inline bool ToSec(const CTimeKey& k, int64_t& out) {
   // Per tick and per bar: the days-from-civil count inline, with constant
   // divisors on non-negative values (through CTimeKey::ToCivilSeconds, out
   // of line and for any sign, the trading-day queries run at half the speed).
-  const uint32_t y = static_cast<uint32_t>(k.year) - (k.month <= 2 ? 1u : 0u);
-  const uint32_t era = y / 400;
-  const uint32_t yoe = y - era * 400;
-  const uint32_t mp = static_cast<uint32_t>(k.month + 9) % 12;
-  const uint32_t doy = (153 * mp + 2) / 5 + static_cast<uint32_t>(k.day) - 1;
-  const uint32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const int64_t days = static_cast<int64_t>(era) * 146097 + doe - 719468;
+  const int64_t days = civil::DaysFromCivilUnsigned(static_cast<uint32_t>(k.year), static_cast<uint32_t>(k.month),
+                                                    static_cast<uint32_t>(k.day));
   out = days * 86400 + (k.hour < 0 ? 0 : k.hour) * 3600 + (k.minute < 0 ? 0 : k.minute) * 60 +
         (k.second < 0 ? 0 : k.second);
   return true;
@@ -51,7 +46,7 @@ inline int HHMM(int64_t t) {
 }
 inline int64_t AtHHMM(int64_t dayStart, int hhmm) { return dayStart + (hhmm / 100) * 3600 + (hhmm % 100) * 60; }
 
-// The "GMT" setting, minutes.
+// The "GMT" setting, minutes, as the clock configuration holds it.
 int32_t TimeZoneMinutes();
 // Exchange time - user's time as ExchangeSpanSeconds, but with the setting
 // taken in whole hours (truncated), as the session day tests of the bar

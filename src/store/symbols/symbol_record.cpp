@@ -6,18 +6,11 @@
 #include "history/core/request_id.h"
 #include "platform/strings.h"
 #include "platform/textconv.h"
+#include "platform/trim.h"
 #include "store/common/request_sender.h"
 #include "store/watchers/watcher.h"
 
 namespace {
-
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string TrimRight(const std::string& text) {
-  size_t end = text.size();
-  while (end > 0 && IsWhite(text[end - 1])) --end;
-  return text.substr(0, end);
-}
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -83,7 +76,7 @@ CSymbolRecord::CSymbolRecord(const std::string& code, const std::string& altCode
 
 void CSymbolRecord::SplitAliases(const std::string& aliasText, std::vector<std::string>& out) {
   if (aliasText.find(',') == std::string::npos) {
-    std::string alias = TrimRight(aliasText);
+    std::string alias(TrimRight(aliasText));
     if (!alias.empty()) out.push_back(std::move(alias));
     return;
   }
@@ -91,10 +84,10 @@ void CSymbolRecord::SplitAliases(const std::string& aliasText, std::vector<std::
   for (;;) {
     const size_t comma = aliasText.find(',', start);
     if (comma == std::string::npos) {
-      out.push_back(TrimRight(aliasText.substr(start)));  // also when empty
+      out.emplace_back(TrimRight(aliasText.substr(start)));  // also when empty
       return;
     }
-    out.push_back(TrimRight(aliasText.substr(start, comma - start)));
+    out.emplace_back(TrimRight(aliasText.substr(start, comma - start)));
     start = comma + 1;
   }
 }
@@ -223,7 +216,7 @@ void CSymbolDirectory::OnSymbolReply(std::unique_ptr<CSymbolRecord> record, uint
 void CSymbolDirectory::OnSymbolError(uint16_t requestId, const std::string& codeText, int reason) {
   auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const std::unique_ptr<CSymbolRequest>& r) {
     return r->GetRequestId() == requestId &&
-           (reason == 1 || codeText.empty() || EqualsNoCase(TrimRight(r->GetCode()), codeText));
+           (reason == 1 || codeText.empty() || EqualsNoCase(std::string(TrimRight(r->GetCode())), codeText));
   });
   if (it == m_requests.end()) return;
   std::unique_ptr<CSymbolRequest> request = std::move(*it);

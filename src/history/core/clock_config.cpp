@@ -1,0 +1,6 @@
+#include "history/core/clock_config.h"
+
+CClockConfig& ClockConfig() {
+  static CClockConfig config;
+  return config;
+}
