@@ -87,8 +87,8 @@ ConnectionLogWindow::ConnectionLogWindow(CConnectionLogWnd& log, QWidget* parent
   layout->addLayout(buttons);
   resize(DialogUnits(*this, 247, 168));
 
-  // The newest line stays in view while the text grows, unless the user
-  // scrolled away from it.
+  // Every change brings the newest line into view, also once the text has
+  // been laid out anew; in between, the user may scroll away from it.
   QScrollBar* bar = m_pText->verticalScrollBar();
   connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
     if (m_bFollow) bar->setValue(max);
