@@ -52,3 +52,75 @@ function(cv_add_bench name src)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# ---- Windows: Qt 6 Widgets targets of the ui/ folders ----
+
+# The Qt headers every ui target precompiles, once for all of them (the
+# targets reuse the one precompiled header of cv_qt_pch).
+set(CV_QT_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QTimer>
+  <QtGui/QFont> <QtGui/QIcon> <QtGui/QPainter>
+  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog>
+  <QtWidgets/QDialogButtonBox> <QtWidgets/QLayout> <QtWidgets/QGridLayout>
+  <QtWidgets/QBoxLayout> <QtWidgets/QGroupBox> <QtWidgets/QLabel>
+  <QtWidgets/QLineEdit> <QtWidgets/QPlainTextEdit> <QtWidgets/QCheckBox>
+  <QtWidgets/QPushButton> <QtWidgets/QMessageBox> <QtWidgets/QStyle>)
+
+# ccache compiles with a precompiled header only when told to be sloppy
+# about its time macros and definitions.
+function(_cv_qt_launcher target)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+function(_cv_qt_target target)
+  if(NOT TARGET cv_qt_pch)
+    file(WRITE ${PROJECT_BINARY_DIR}/cv_qt_pch.cpp "// The precompiled Qt headers of the ui targets.\n")
+    add_library(cv_qt_pch OBJECT ${PROJECT_BINARY_DIR}/cv_qt_pch.cpp)
+    target_link_libraries(cv_qt_pch PUBLIC Qt6::Widgets)
+    target_precompile_headers(cv_qt_pch PRIVATE ${CV_QT_PCH_HEADERS})
+    _cv_qt_launcher(cv_qt_pch)
+  endif()
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_precompile_headers(${target} REUSE_FROM cv_qt_pch)
+  _cv_qt_launcher(${target})
+endfunction()
+
+# cv_add_ui_library(<name> [DEPS libs...]): the Qt 6 Widgets library of the
+# current folder's ui/ sub-folder (every .cpp and .h below it; AUTOMOC and
+# the shared precompiled Qt headers). In src/<subsystem>/CMakeLists.txt:
+#   cv_add_ui_library(cv_<subsystem>_ui DEPS cv_<subsystem> cv_platform_ui)
+# Cv32 links every ui library; the logic library stays free of Qt.
+function(cv_add_ui_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
+  _cv_qt_target(${name})
+endfunction()
+
+# cv_add_ui_test_suite(<name> [DEPS libs...]): one widget test executable
+# from every .cpp in the current folder's ui/ sub-folder (in
+# tests/<subsystem>/CMakeLists.txt: cv_add_ui_test_suite(<subsystem>_ui_tests
+# DEPS cv_<subsystem>_ui)). The tests run headless (QT_QPA_PLATFORM=offscreen)
+# with a QApplication made by tests/support/qt_test_main.cpp, and write
+# their window pictures under <build>/test-output/.
+function(cv_add_ui_test_suite name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs} ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} cv_platform_ui Qt6::Widgets GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE CV_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
+  _cv_qt_target(${name})
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C;QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

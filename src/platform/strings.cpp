@@ -36,6 +36,13 @@ const CResString kSeed[] = {
     {IDS_CAPTION_WARNING, "Warning", nullptr, nullptr},
     {IDS_CAPTION_INFORMATION, "Information", nullptr, nullptr},
     {IDS_CONNECTION_LOST, "Connection Lost.", nullptr, nullptr},
+    {IDS_PROXY_SETTING, "Proxy Setting", nullptr, nullptr},
+    {IDS_USE_PROXY, "Use Proxy", nullptr, nullptr},
+    {IDS_PROXY_ADDRESS, "Proxy Address", nullptr, nullptr},
+    {IDS_PROXY_PORT, "Proxy Port", nullptr, nullptr},
+    {IDS_PROXY_NEED_AUTHORIZATION, "Proxy Need Authorization", nullptr, nullptr},
+    {IDS_PROXY_USER_NAME, "User Name", nullptr, nullptr},
+    {IDS_PROXY_PASSWORD, "Password", nullptr, nullptr},
 };
 
 Table& GetTable() {

@@ -39,4 +39,12 @@ enum : int {
   IDS_CAPTION_WARNING = 11221,
   IDS_CAPTION_INFORMATION = 11222,
   IDS_CONNECTION_LOST = 11225,  // "Connection Lost."
+  // The proxy settings page.
+  IDS_PROXY_SETTING = 33363,             // "Proxy Setting" (also the page caption)
+  IDS_USE_PROXY = 33364,                 // "Use Proxy"
+  IDS_PROXY_ADDRESS = 33365,             // "Proxy Address"
+  IDS_PROXY_PORT = 33366,                // "Proxy Port"
+  IDS_PROXY_NEED_AUTHORIZATION = 33600,  // "Proxy Need Authorization"
+  IDS_PROXY_USER_NAME = 33602,           // "User Name"
+  IDS_PROXY_PASSWORD = 33604,            // "Password"
 };

@@ -1,0 +1,22 @@
+// Modal messages of the windows go through one prompt service, so that a
+// test can put a recorder in its place and no test ever blocks on a dialog.
+// The windows never open a message box themselves.
+#pragma once
+
+#include <QtCore/QString>
+
+class QWidget;
+
+enum class EPromptIcon { kInformation, kWarning, kError };
+
+class CPromptService {
+ public:
+  virtual ~CPromptService() = default;
+  // A message with an OK button only; returns when the user has read it.
+  virtual void ShowMessage(QWidget* parent, const QString& text, EPromptIcon icon) = 0;
+};
+
+// The installed service, or the one that shows message boxes.
+CPromptService& GetPromptService();
+// Borrowed; null puts the message boxes back.
+void SetPromptService(CPromptService* service);

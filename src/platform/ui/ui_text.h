@@ -1,0 +1,21 @@
+// The widget edge of the program's texts: the string table and every text
+// of the settings, files and the network are bytes in the interface
+// language's code page (English: Latin-1, Traditional Chinese: Big5,
+// Simplified Chinese: GB); the widgets show Unicode. Convert here, and only
+// here.
+#pragma once
+
+#include <QtCore/QString>
+#include <string>
+#include <string_view>
+
+// Bytes in the code page of the current interface language.
+QString UiText(std::string_view bytes);
+// A text typed into a widget, back to bytes of that code page (characters
+// the code page lacks become '?').
+std::string UiBytes(const QString& text);
+// String `id` of the string table in the current language (English when
+// that language has no text of its own).
+QString ResText(int id);
+// A multi-line text of the program ("\r\n" line ends) for a text widget.
+QString UiLines(std::string_view bytes);

@@ -1,0 +1,37 @@
+// main() of every widget test executable: a QApplication on the offscreen
+// platform (also when the tests are only listed), and a prompt recorder in
+// place of the message boxes, so that no test can block on a dialog.
+#include <gtest/gtest.h>
+
+#include <QtCore/QtGlobal>
+#include <QtWidgets/QApplication>
+
+#include "support/widget_test.h"
+
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+// The offscreen platform's notes on what it cannot do say nothing about the
+// tests; everything else Qt says is passed on.
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("does not support propagateSizeHints")) ||
+      message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
+  if (g_defaultHandler) g_defaultHandler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  g_defaultHandler = qInstallMessageHandler(QuietOffscreenNotes);
+  QApplication app(argc, argv);
+  testsupport::RecordingPrompts prompts;
+  SetPromptService(&prompts);
+  testsupport::RecordingPrompts::SetCurrent(&prompts);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  SetPromptService(nullptr);
+  return result;
+}

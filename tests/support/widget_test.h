@@ -1,0 +1,66 @@
+// Helpers of the widget tests: pictures of what a window shows, written
+// under the build folder's test-output/ for a person to look at, and the
+// prompt recorder that stands in for every message box.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QString>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/ui/prompt.h"
+
+#ifndef CV_TEST_OUTPUT_DIR
+#define CV_TEST_OUTPUT_DIR "test-output"
+#endif
+
+namespace testsupport {
+
+// Every message the code under test asked for, in order.
+class RecordingPrompts : public CPromptService {
+ public:
+  struct Message {
+    QString text;
+    EPromptIcon icon;
+  };
+  void ShowMessage(QWidget*, const QString& text, EPromptIcon icon) override { messages.push_back({text, icon}); }
+
+  // The recorder main() installed.
+  static RecordingPrompts& Current() { return *Slot(); }
+  static void SetCurrent(RecordingPrompts* prompts) { Slot() = prompts; }
+
+  std::vector<Message> messages;
+
+ private:
+  static RecordingPrompts*& Slot() {
+    static RecordingPrompts* current = nullptr;
+    return current;
+  }
+};
+
+// Shows the window (offscreen), lets it lay itself out and paint, and
+// writes it to <build>/test-output/<name>.png. Returns the file's path, or
+// "" (after a test failure) when it could not be written.
+inline std::string GrabToPng(QWidget& widget, const std::string& name) {
+  widget.show();
+  QCoreApplication::processEvents();
+  const QString folder = QString::fromUtf8(CV_TEST_OUTPUT_DIR);
+  if (!QDir().mkpath(folder)) {
+    ADD_FAILURE() << "cannot make " << folder.toStdString();
+    return {};
+  }
+  const QString path = folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png");
+  const QPixmap picture = widget.grab();
+  if (picture.isNull() || !picture.save(path, "PNG")) {
+    ADD_FAILURE() << "cannot write " << path.toStdString();
+    return {};
+  }
+  return path.toStdString();
+}
+
+}  // namespace testsupport
