@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/chart_settings.h"
+#include "settings/study_styles.h"
+
 class CRegistryStore;
 
 class CAppSettings {
@@ -69,6 +72,116 @@ class CAppSettings {
   int32_t m_bProxyNeedAuth = 0;    // "ProxyNeedAuthorizaion"
   std::string m_strProxyUserName;  // "ProxyUserName"
   std::string m_strProxyPassword;  // "ProxyPassword" (kept in the secret store)
+
+  // ==== chart sections (chart_settings.cpp, custom_chart_settings.cpp,
+  // study_styles.cpp). Loads keep a member's value for a missing key unless
+  // a fixed default is named; saves return false when the file could not be
+  // written (see m_strSaveStatus), and callers may ignore the result.
+
+  // ---- section "Chart": study parameters and alert items, ratios, point ----
+  // LoadChart ends by loading the drawing tools' looks; SaveChart leaves them.
+  void LoadChart();
+  bool SaveChart();
+  std::array<std::string, kStudyParamCount> m_strStudyParams = DefaultStudyParams();  // by StudyParamId
+  std::array<std::string, kStudyMinderCount> m_strStudyMinders;  // "<short name> Minder", by study index
+  // "F-1 Parameters", "Swing Trade Parameters"
+  std::array<std::string, kTradeSignalSystems> m_strTradeSignalParams = {"2,2,2,23,0,0,0", ""};
+  std::array<double, kRetracementRatios> m_dRetracementRatios = {0.0, 0.236, 0.382, 0.5, 0.618,
+                                                                 1.0, 1.618, 2.618, 4.236};  // "RetracementPara%d"
+  std::array<double, kArcRatios> m_dArcRatios = {0.382, 0.5, 0.618};  // "ArcsPara%d"
+  std::array<double, kFanRatios> m_dFanRatios = {0.382, 0.5, 0.618};  // "FanPara%d"
+  int32_t m_nPoint = 3;         // "Point"
+  double m_dPointValue = 1.0;   // "PointValue"
+
+  // ---- section "Chart": the look of a new comment (fixed defaults) ----
+  void LoadCommentShape();
+  bool SaveCommentShape();
+  int32_t m_bCommentAnchorToData = 1;  // "AnchorToData": 1 anchored to data, 0 to the window
+  LogFont m_lfComment;                 // "LOGFONT.*"
+  uint32_t m_clrComment = 0x00FF0000;  // "CommentColor": 0x00BBGGRR
+  uint32_t m_nCommentFrameColor = 23;  // "FrameColorIndex"
+  int32_t m_nCommentFrameStyle = 0;    // "FrameStyle"
+  int32_t m_nCommentFrameWidth = 1;    // "FrameLineWidth"
+  uint32_t m_nCommentFillColor = 27;   // "FillColorIndex"
+  int32_t m_nCommentShape = 0;         // "Comment Shape"
+
+  // ---- section "Chart": up and down marks (fixed defaults) ----
+  void LoadMarks();
+  bool SaveMarks();
+  int32_t m_bMarkAnchor = 1;  // "MarkAnchorFlag"
+  int32_t m_nMarkDownArrowLong = 12;
+  int32_t m_nMarkDownArrowHeight = 7;
+  int32_t m_nMarkDownArrowWidth = 4;
+  int32_t m_nMarkUpArrowLong = 12;
+  int32_t m_nMarkUpArrowHeight = 7;
+  int32_t m_nMarkUpArrowWidth = 4;  // "MarkUpDownArrowWidth"
+  uint32_t m_nMarkDownBorderColor = 23;
+  uint32_t m_nMarkDownFillColor = 23;
+  uint32_t m_nMarkUpBorderColor = 3;
+  uint32_t m_nMarkUpFillColor = 3;
+
+  // ---- section "Technical Line": drawing tools ----
+  void LoadDrawingToolStyles();
+  bool SaveDrawingToolStyles();
+  int32_t m_bExtension = 0;            // "Extension"
+  int32_t m_bExtensionSimple = 0;      // "Extension Simple"
+  int32_t m_bHorizontalDrawValue = 0;  // "Horizontal Draw Value"
+  int32_t m_bExtendTrend = 0;          // "Extend Trend"
+  std::array<DrawingToolStyle, kDrawingToolCount> m_drawingTools = DefaultDrawingToolStyles();
+  std::array<ShapeFill, kClosedShapeCount> m_shapeFills;  // "<shape> Fill", "<shape> Fill Color"
+
+  // ---- section "Custom Chart": what a new chart page starts with ----
+  void LoadCustomChart();
+  bool SaveCustomChart();
+  int32_t m_bChartAutoUpdate = 1;        // "Auto Update"
+  int32_t m_bChartShowVolume = 0;        // "Show Volume"
+  int32_t m_bChartShowTurnover = 0;      // "Show Turnover"
+  int32_t m_nChartInterval = 16;         // "Chart Interval": bar period type
+  int32_t m_nChartIntervalMinute = 2;    // "Interval Minute"
+  int32_t m_nChartType = 0;              // "Chart Type": index of the chart type names
+  int32_t m_nChartItemCount = 300;       // "Item Count": bars requested
+  int32_t m_bChartHideScrollBar = 1;     // "Hide ScrollBar"
+  int32_t m_bChartDoubleSpacing = 0;     // "Double Spacing"
+  int32_t m_nChartCombineMode = 1;       // "Fully interval chart Combine mode"
+  int32_t m_bChartMultiMonitor = 0;      // "Multiple Monitor Expand"
+  int32_t m_bChartFilterRecord = 0;      // "Filter Record"
+  // By ChartScheme; palette indexes.
+  std::array<uint32_t, kChartSchemeCount> m_nChartBackColor = {0, 27};  // "Back Color&White|Black"
+  std::array<int32_t, kChartSchemeCount> m_nChartGridColor = {23, 19};  // "Grid Color&..."
+  std::array<int32_t, kChartSchemeCount> m_nChartGridWidth = {1, 1};    // "Grid Width&..."
+  std::array<int32_t, kChartSchemeCount> m_nChartGridStyle = {2, 2};    // "Grid Style&..."
+  uint32_t m_nChartBidColor = 3;          // "Bid Color"
+  uint32_t m_nChartAskColor = 23;         // "Ask Color"
+  uint32_t m_nIndicatorFontColor = 23;    // "Indicator Font Color"
+  uint32_t m_nIndicatorBackColor = 5;     // "Indicator Back Color"
+  int32_t m_bShowIndicatorFollow = 0;     // "Show Indicator Follow"
+  std::array<ChartSymbolStyle, kChartSymbols> m_chartSymbols = DefaultChartSymbolStyles();  // "Symbol %d - ..."
+  int32_t m_bUpFilled = 0;                // "Up Filled"
+  int32_t m_bDownFilled = 1;              // "Down Filled"
+  int32_t m_bUpVolumeFilled = 0;          // "Up Volume Filled"
+  int32_t m_bDownVolumeFilled = 1;        // "Down Volume Filled"
+  int32_t m_nXMargin = 5;                 // "X Margin"
+  int32_t m_bDrawNewPriceLine = 0;        // "ChartDrawNewPriceHorizontalLine"
+  int32_t m_bDrawMaxMinPriceLabel = 0;    // "ChartDrawMaxMinPriceLabel"
+  int32_t m_bDrawNewPriceLabel = 0;       // "ChartDrawNewPriceLabel"
+
+  // ---- section "FullpageSetting" ----
+  void LoadFullpage();
+  bool SaveFullpage();
+  double m_dFullpageTime = 60.0;  // "time": refresh time
+  std::array<uint32_t, kFullpageColors> m_clrDefaultSymbol = {0x00F8FC00, 0, 0};           // "Default Symbol Color%d"
+  std::array<uint32_t, kFullpageColors> m_clrDefaultItem = {0x00787878, 0, 0x00404000};    // "Default Item Color%d"
+  std::array<uint32_t, kFullpageColors> m_clrDefaultStatic = {0x00C0C0C0, 0, 0x00FF0000};  // "Default Static Color%d"
+
+  // ---- section "Study": default line styles ----
+  // CleanStudyKey runs before any section is loaded: a section whose first
+  // SMA colour is missing or 50 and above is discarded as a whole.
+  void CleanStudyKey();
+  void LoadStudyStyles();
+  bool SaveStudyStyles();
+  std::array<StudyStyleSet, kStudyStyleCount> m_studyStyles = DefaultStudyStyles();  // by StudyStyleId
+  std::array<uint32_t, kMACBarFlagLines> m_dwMACBarFlags = {0, 0, 8};  // "MAC Flags%u"
+  // ==== end of the chart sections
 
   // ---- run-time values (never stored) ----
   int32_t m_bAutoReconnect = 0;  // set by the connection controller when "Auto Connect" is on
