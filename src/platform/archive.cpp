@@ -459,6 +459,9 @@ void CArchive::ReadObjectImpl(bool shared, std::unique_ptr<CSerializable>& owned
   if (kind == TagKind::kNull) return;
   if (kind == TagKind::kObjectRef) {
     LoadEntry& e = m_load[index];
+    if (e.reading)
+      Fail(CArchiveException::kBadIndex,
+           "reference to object " + std::to_string(index) + " while it is still being read (a cycle)");
     if (!shared || !e.object)
       Fail(CArchiveException::kBadIndex, "second reference to object " + std::to_string(index));
     sharedOut = e.object;
@@ -486,7 +489,9 @@ void CArchive::ReadObjectImpl(bool shared, std::unique_ptr<CSerializable>& owned
   } else {
     owned = std::move(created);
   }
+  e.reading = true;
   m_load.push_back(std::move(e));
+  const size_t self = m_load.size() - 1;  // m_load may grow while the fields are read
 
   if (m_depth >= kMaxObjectDepth) Fail(CArchiveException::kGeneric, "objects nested too deeply");
   const uint16_t savedSchema = m_objectSchema;
@@ -497,10 +502,12 @@ void CArchive::ReadObjectImpl(bool shared, std::unique_ptr<CSerializable>& owned
   } catch (...) {
     --m_depth;
     m_objectSchema = savedSchema;
+    m_load[self].reading = false;
     throw;
   }
   --m_depth;
   m_objectSchema = savedSchema;
+  m_load[self].reading = false;
 }
 
 std::unique_ptr<CSerializable> CArchive::ReadObject() {

@@ -171,7 +171,10 @@ class CArchive {
   // a second time with ownership and throws kBadIndex; callers that share
   // objects use ReadObjectShared.
   std::unique_ptr<CSerializable> ReadObject();
-  // As ReadObject, but a reference returns the object read before.
+  // As ReadObject, but a reference returns the object read before. A
+  // reference to an object whose own fields are still being read (the object
+  // itself, or one that holds it) throws kBadIndex: shared ownership around
+  // such a cycle would never be freed.
   std::shared_ptr<CSerializable> ReadObjectShared();
   // Typed forms: throw kBadClass when the object is not a T.
   template <class T>
@@ -231,6 +234,7 @@ class CArchive {
     std::string className;
     uint16_t schema = 0;
     std::shared_ptr<CSerializable> object;  // kept only for ReadObjectShared
+    bool reading = false;                   // its Serialize has not returned yet
   };
 
   void NeedLoad(const char* what) const;

@@ -46,6 +46,15 @@ fs::path Created(const fs::path& folder) {
 
 std::string ErrnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
 
+std::string NotRegularText(const struct stat& st) {
+  const char* kind = S_ISFIFO(st.st_mode)                         ? "a named pipe"
+                     : S_ISDIR(st.st_mode)                        ? "a folder"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                  : "of an unknown kind";
+  return std::string("not a regular file (") + kind + ")";
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -126,35 +135,46 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* 
   return true;
 }
 
-std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes, ReadStatus* status) {
-  auto result = [&](ReadStatus s) -> std::optional<std::string> {
+std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes, ReadStatus* status,
+                                           std::string* error) {
+  auto result = [&](ReadStatus s, const std::string& why) -> std::optional<std::string> {
     if (status) *status = s;
+    if (error) *error = path.string() + ": " + why;
     return std::nullopt;
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result(errno == ENOENT || errno == ENOTDIR ? ReadStatus::kNotFound : ReadStatus::kError);
+  // A named pipe without a writer would hold a blocking open for ever, and
+  // opening a device can have effects of its own: look first, then open
+  // without blocking and check again what was opened (it may have been
+  // swapped in between).
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return result(ReadStatus::kError);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return result(ReadStatus::kError, NotRegularText(st));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    return result(err == ENOENT || err == ENOTDIR ? ReadStatus::kNotFound : ReadStatus::kError,
+                  ErrnoText("cannot open", err));
   }
-  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes) {
+  auto fail = [&](ReadStatus s, const std::string& why) {
     ::close(fd);
-    return result(ReadStatus::kTooLarge);
-  }
+    return result(s, why);
+  };
+  if (::fstat(fd, &st) != 0) return fail(ReadStatus::kError, ErrnoText("cannot examine", errno));
+  if (!S_ISREG(st.st_mode)) return fail(ReadStatus::kError, NotRegularText(st));
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return fail(ReadStatus::kTooLarge, "larger than the limit");
+  // A regular file reads alike in either mode; plain blocking reads from here.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::string data;
   char buf[65536];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return result(ReadStatus::kError);
+      return fail(ReadStatus::kError, ErrnoText("read failed", errno));
     }
     if (n == 0) break;
     if (data.size() + static_cast<size_t>(n) > maxBytes) {  // grew while being read
-      ::close(fd);
-      return result(ReadStatus::kTooLarge);
+      return fail(ReadStatus::kTooLarge, "grew beyond the limit while being read");
     }
     data.append(buf, static_cast<size_t>(n));
   }

@@ -35,10 +35,13 @@ bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes, 
                      mode_t newFileMode = 0644);
 
 enum class ReadStatus { kOk, kNotFound, kTooLarge, kError };
-// Reads a whole file of at most `maxBytes`. nullopt when missing,
-// unreadable or larger; `status` (when given) tells which.
+// Reads a whole regular file of at most `maxBytes`. nullopt when missing,
+// unreadable or larger; `status` (when given) tells which and `error` (when
+// given) says why. Only regular files are read: a named pipe, device or
+// folder is refused (kError) without waiting for a writer. Symbolic links
+// are followed; the check is made on the file that was opened.
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& path, size_t maxBytes,
-                                           ReadStatus* status = nullptr);
+                                           ReadStatus* status = nullptr, std::string* error = nullptr);
 
 // Renames a corrupt file aside (never deletes it): "<name>.bad-YYYYMMDD-HHMMSS"
 // with a number added when that exists. Returns the new path.

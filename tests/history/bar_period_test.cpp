@@ -132,6 +132,30 @@ TEST(BarPeriodArchive, RefusesUnknownKindsAndTruncatedData) {
   }
 }
 
+// A count is a number of minutes or ticks; counts no period can have are a
+// damaged file.
+TEST(BarPeriodArchive, RefusesCountsOutOfRange) {
+  const char* const refused[] = {
+      " FF FF FF FF",  // -1
+      " 00 00 00 80",  // INT32_MIN
+      " FF FF FF 7F",  // INT32_MAX
+      " 41 42 0F 00",  // 1000001
+  };
+  for (const char* count : refused) {
+    for (const char* kind : {"0F 00 ", "13 00 ", "02 00 "}) {  // X minutes, tick period, daily
+      CArchive in(Hex(std::string(kind) + kPeriodTag + count));
+      CBarPeriod p(4);
+      EXPECT_THROW(p.Serialize(in), CArchiveException) << kind << count;
+      EXPECT_EQ(p.GetType(), 4);
+    }
+  }
+  CArchive in(Hex(std::string("0F 00 ") + kPeriodTag + " 40 42 0F 00"));  // 1000000 minutes
+  CBarPeriod p;
+  p.Serialize(in);
+  EXPECT_EQ(p.GetCount(), 1000000);
+  EXPECT_EQ(p.Format(), "V1000000");
+}
+
 // ---- bar ends ----
 
 struct EndCase {
@@ -371,6 +395,42 @@ TEST(PeriodRollover, CalendarPeriodsCompareTheYearToo) {
     EXPECT_EQ(CalendarPeriodRolledOver(c.type, c.newest, c.now), c.rolled)
         << c.type << " " << Show(c.newest) << " " << Show(c.now);
   }
+}
+
+// Keys no file or reply can hold, as a caller might still pass them: no
+// boundary computation may overflow, and a key whose boundary lies outside
+// the calendar comes back unchanged.
+TEST(BarEndTimeHostile, OutOfRangeKeysAndCountsNeverOverflow) {
+  const CTimeKey keys[] = {
+      K(INT32_MAX, 12, 31, 23, 59, 59), K(INT32_MIN, 1, 1), K(2023, INT32_MAX, 5, 10, 20),
+      K(2023, INT32_MIN, 5, 10, 20),    K(2023, 3, INT32_MAX),  K(2023, 3, 5, INT32_MIN, 0),
+      K(2023, 3, 5, 10, INT32_MAX),     K(9999, 12, 31, 23, 59), K(-9999, 1, 1),
+  };
+  for (int32_t tzMinutes : {-480, INT32_MAX, INT32_MIN}) {
+    histtest::ScopedTimeZoneSetting tz(tzMinutes);
+    for (const CTimeKey& key : keys) {
+      for (int type = 0; type < kPeriodTypeCount; ++type) {
+        for (int32_t count : {0, 7, INT32_MAX, INT32_MIN}) {
+          const CBarPeriod period(type, count);
+          for (int flag : {0, 1}) {
+            const CTimeKey end = CalcBarEndTime(period, key, flag);
+            const CTimeKey prev = CalcPrevBarEndTime(period, key, flag);
+            for (const CTimeKey& got : {end, prev}) {
+              if (!got.Differs(key)) continue;
+              EXPECT_TRUE(got.year >= -9999 && got.year <= 9999 && got.month >= 1 && got.month <= 12)
+                  << "type " << type << " key " << Show(key) << " gave " << Show(got);
+            }
+          }
+        }
+      }
+      for (int type : {0, 1, 2}) (void)CalendarPeriodRolledOver(type, key, K(2023, 3, 5));
+    }
+  }
+  // The last year has no next one: its yearly boundary cannot be computed.
+  histtest::ScopedTimeZoneSetting tz(-480);
+  const CTimeKey last = K(9999, 6, 1, 10, 0);
+  EXPECT_EQ(Show(CalcBarEndTime(CBarPeriod(0), last, 1)), Show(last));
+  EXPECT_EQ(Show(CalcBarEndTime(CBarPeriod(2), K(9999, 12, 31, 10, 0), 1)), Show(K(9999, 12, 31, 10, 0)));
 }
 
 TEST(BarEndTimeSeries, TakesThePeriodFromTheSeries) {

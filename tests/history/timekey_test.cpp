@@ -313,4 +313,156 @@ TEST(TimeKeyArchive, TruncatedDataThrowsAndLeavesTheKey) {
   ExpectKey(k, 2000, 1, 2, 3, 4, 5);
 }
 
+// A stored key holds the parts of a real time or wildcards; anything else is
+// a damaged or hostile file and is refused before it reaches the arithmetic.
+TEST(TimeKeyArchive, RefusesPartsOutOfRange) {
+  const char* const refused[] = {
+      "FF FF FF 7F  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // year INT32_MAX
+      "00 00 00 80  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // year INT32_MIN
+      "10 27 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // year 10000
+      "FE FF FF FF  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // year -2
+      "E7 07 00 00  0D 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // month 13
+      "E7 07 00 00  FB FF FF FF  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // month -5
+      "E7 07 00 00  00 00 00 80  05 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // month INT32_MIN
+      "E7 07 00 00  03 00 00 00  20 00 00 00  0E 00 00 00  07 00 00 00  00 00 00 00",  // day 32
+      "E7 07 00 00  03 00 00 00  FF FF FF 7F  0E 00 00 00  07 00 00 00  00 00 00 00",  // day INT32_MAX
+      "E7 07 00 00  03 00 00 00  05 00 00 00  18 00 00 00  07 00 00 00  00 00 00 00",  // hour 24
+      "E7 07 00 00  03 00 00 00  05 00 00 00  FE FF FF FF  07 00 00 00  00 00 00 00",  // hour -2
+      "E7 07 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  3C 00 00 00  00 00 00 00",  // minute 60
+      "E7 07 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  00 00 00 80  00 00 00 00",  // minute INT32_MIN
+      "E7 07 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  3D 00 00 00",  // second 61
+      "E7 07 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  FF FF FF 7F",  // second INT32_MAX
+  };
+  for (const char* hex : refused) {
+    CArchive in(Hex(hex));
+    CTimeKey k(2000, 1, 2, 3, 4, 5);
+    EXPECT_THROW(k.Serialize(in), CArchiveException) << hex;
+    ExpectKey(k, 2000, 1, 2, 3, 4, 5);
+  }
+
+  struct Kept {
+    const char* hex;
+    CTimeKey key;
+  } kept[] = {
+      {"FF FF FF FF  FF FF FF FF  FF FF FF FF  FF FF FF FF  FF FF FF FF  FF FF FF FF", CTimeKey()},
+      {"00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00", K(0, 0, 0, 0, 0, 0)},
+      {"0F 27 00 00  0C 00 00 00  1F 00 00 00  17 00 00 00  3B 00 00 00  3C 00 00 00",
+       K(9999, 12, 31, 23, 59, 60)},  // a leap second
+      {"E7 07 00 00  03 00 00 00  05 00 00 00  FF FF FF FF  FF FF FF FF  FF FF FF FF", CTimeKey(2023, 3, 5)},
+  };
+  for (const auto& c : kept) {
+    CArchive in(Hex(c.hex));
+    CTimeKey k;
+    k.Serialize(in);
+    EXPECT_EQ(Show(k), Show(c.key)) << c.hex;
+  }
+}
+
+// ---- hostile parts in the arithmetic ----
+
+// Keys whose parts no file or reply can hold, as a caller might still build
+// them. None of them may overflow; a key that cannot be moved stays as it was.
+const CTimeKey kHostileKeys[] = {
+    K(INT32_MAX, 3, 5, 10, 20, 30), K(INT32_MIN, 3, 5, 10, 20, 30), K(2023, INT32_MAX, 5, 10, 20, 30),
+    K(2023, INT32_MIN, 5, 10, 20, 30), K(2023, 3, INT32_MAX, 10, 20, 30), K(2023, 3, INT32_MIN, 10, 20, 30),
+    K(2023, 3, 5, INT32_MAX, 20, 30), K(2023, 3, 5, INT32_MIN, 20, 30), K(2023, 3, 5, 10, INT32_MAX, 30),
+    K(2023, 3, 5, 10, INT32_MIN, 30), K(2023, 3, 5, 10, 20, INT32_MAX), K(2023, 3, 5, 10, 20, INT32_MIN),
+    K(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX),
+    K(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN), K(1000000, 1, 1), K(-1000000, 1, 1),
+    K(9999, 12, 31, 23, 59, 59), K(-9999, 1, 1, 0, 0, 0),
+};
+
+// A refused move leaves the key as it was; a key that moved has every part
+// in its normal range (wildcards may stay).
+void ExpectNormalOrUnchanged(const CTimeKey& before, const CTimeKey& after, bool moved, const char* what) {
+  if (!moved) {
+    EXPECT_EQ(Show(after), Show(before)) << what << " was refused but changed the key";
+    return;
+  }
+  if (!after.Differs(before)) return;
+  const bool ok = after.year >= -9999 && after.year <= 9999 && after.month >= 1 && after.month <= 12 &&
+                  after.day >= 1 && after.day <= 31 && after.hour >= -1 && after.hour <= 23 &&
+                  after.minute >= -1 && after.minute <= 59 && after.second >= -1 && after.second <= 59;
+  EXPECT_TRUE(ok) << what << ": " << Show(before) << " became " << Show(after);
+}
+
+TEST(TimeKeyHostileParts, ArithmeticNeverOverflows) {
+  for (int32_t tzMinutes : {-480, 0, INT32_MAX, INT32_MIN}) {
+    histtest::ScopedTimeZoneSetting tz(tzMinutes);
+    for (const CTimeKey& key : kHostileKeys) {
+      CTimeKey k = key;
+      bool moved = k.AddDay();
+      ExpectNormalOrUnchanged(key, k, moved, "AddDay");
+      for (int32_t n : {1, 400, INT32_MAX, INT32_MIN}) {
+        k = key;
+        moved = k.SubtractDays(n);
+        ExpectNormalOrUnchanged(key, k, moved, "SubtractDays");
+      }
+      for (int64_t s : {int64_t{1}, int64_t{-1}, INT64_MAX, INT64_MIN, INT64_MAX / 2, INT64_MIN / 2}) {
+        k = key;
+        moved = k.AddSeconds(s);
+        ExpectNormalOrUnchanged(key, k, moved, "AddSeconds");
+      }
+      k = key;
+      moved = k.ToLocalTime();
+      ExpectNormalOrUnchanged(key, k, moved, "ToLocalTime");
+      k = key;
+      moved = k.ToExchangeTime();
+      ExpectNormalOrUnchanged(key, k, moved, "ToExchangeTime");
+      for (int type = 0; type < 23; ++type) {
+        k = key;
+        moved = k.AdjustForPeriod(type);
+        if (type > 4) ExpectNormalOrUnchanged(key, k, moved, "AdjustForPeriod");
+      }
+      int64_t civil = 0;
+      if (key.ToCivilSeconds(civil)) {
+        ExpectNormalOrUnchanged(CTimeKey(), CTimeKey::FromCivilSeconds(civil), true, "FromCivilSeconds");
+      }
+      (void)key.GetTime(0);
+      (void)key.GetTime(1);
+      const int dow = key.DayOfWeek();
+      EXPECT_TRUE(dow >= -1 && dow <= 6) << Show(key);
+      EXPECT_GE(key.Format(' ').size(), 5u);
+      EXPECT_GE(key.Format('Q').size(), 5u);
+      (void)ToWireKey(key);
+    }
+  }
+}
+
+TEST(TimeKeyHostileParts, MovesPastTheLastYearAreRefused) {
+  histtest::ScopedTimeZoneSetting tz(-480);
+  CTimeKey last = K(9999, 12, 31, 23, 59, 59);
+  EXPECT_FALSE(last.AddDay());
+  ExpectKey(last, 9999, 12, 31, 23, 59, 59);
+  EXPECT_FALSE(last.AddSeconds(1));
+  ExpectKey(last, 9999, 12, 31, 23, 59, 59);
+  EXPECT_TRUE(last.AddSeconds(-1));
+  ExpectKey(last, 9999, 12, 31, 23, 59, 58);
+  CTimeKey huge = K(INT32_MAX, 12, 31, 23, 59, 59);
+  EXPECT_FALSE(huge.AddDay());
+  ExpectKey(huge, INT32_MAX, 12, 31, 23, 59, 59);
+  EXPECT_FALSE(huge.ToLocalTime());
+  EXPECT_FALSE(huge.ToExchangeTime());
+  EXPECT_FALSE(huge.AdjustForPeriod(19));
+  ExpectKey(huge, INT32_MAX, 12, 31, 23, 59, 59);
+  int64_t none = 7;
+  EXPECT_FALSE(huge.ToCivilSeconds(none));
+  EXPECT_EQ(none, 7);
+  EXPECT_EQ(huge.GetTime(0), 0);
+  // A reply minute of INT32_MAX times 15 would overflow 32 bits.
+  CTimeKey reply(2023, 3, 5, 11, INT32_MAX, -1);
+  EXPECT_FALSE(reply.AdjustForPeriod(16));
+  ExpectKey(reply, 2023, 3, 5, 11, INT32_MAX, -1);
+  // Seconds far outside the calendar give no date rather than a wrong one.
+  for (int64_t s : {INT64_MAX, INT64_MIN, int64_t{1} << 50, -(int64_t{1} << 50)}) {
+    EXPECT_EQ(Show(CTimeKey::FromCivilSeconds(s)), Show(CTimeKey())) << s;
+  }
+  // Parts that carry within the calendar still work: a minute count of
+  // INT32_MAX is about 4083 years.
+  CTimeKey carried = K(2000, 1, 1, 0, INT32_MAX, 0);
+  int64_t s = 0;
+  ASSERT_TRUE(carried.ToCivilSeconds(s));
+  EXPECT_EQ(CTimeKey::FromCivilSeconds(s).year, 6083);
+}
+
 }  // namespace

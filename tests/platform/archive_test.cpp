@@ -65,8 +65,29 @@ class CTestNest : public CSerializable {
   }
 };
 
+// Shares two other objects: lets a file refer back to an object, to itself
+// or around a cycle. Counts the links alive, so a test sees what leaked.
+class CTestLink : public CSerializable {
+ public:
+  static inline int live = 0;
+  std::shared_ptr<CSerializable> first, second;
+  CTestLink() { ++live; }
+  ~CTestLink() override { --live; }
+  const char* GetArchiveClassName() const override { return "CTestLink"; }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteObject(first.get());
+      ar.WriteObject(second.get());
+    } else {
+      first = ar.ReadObjectShared();
+      second = ar.ReadObjectShared();
+    }
+  }
+};
+
 const bool kRegistered = RegisterArchiveClass("CTestPoint", 2, [] { return std::make_unique<CTestPoint>(); }) &&
-                         RegisterArchiveClass("CTestNest", 1, [] { return std::make_unique<CTestNest>(); });
+                         RegisterArchiveClass("CTestNest", 1, [] { return std::make_unique<CTestNest>(); }) &&
+                         RegisterArchiveClass("CTestLink", 1, [] { return std::make_unique<CTestLink>(); });
 
 }  // namespace
 
@@ -313,6 +334,49 @@ TEST(Archive, EndlessNestingIsRefused) {
   int depth = 0;
   for (CTestNest* n = top.get(); n; n = dynamic_cast<CTestNest*>(n->child.get())) ++depth;
   EXPECT_EQ(depth, 11);
+}
+
+// A shared object that refers to itself, or to an object whose reading has
+// not finished (a cycle), would own itself and never be freed: such a file
+// is refused. References to finished objects still share them.
+TEST(Archive, SelfAndCyclicReferencesAreRefused) {
+  ASSERT_TRUE(kRegistered);
+  const std::string head = Hex("ff ff 01 00 09 00") + "CTestLink";  // class 1; the first object is 2
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } refused[] = {
+      {"itself", head + Hex("02 00  00 00")},
+      {"A -> B -> A", head + Hex("01 80  02 00 00 00  00 00")},
+      {"A -> B -> C -> B", head + Hex("01 80  01 80  03 00 00 00  00 00  00 00")},
+      {"owned A -> shared B -> A", head + Hex("01 80  02 00 00 00  00 00")},
+  };
+  for (const auto& c : refused) {
+    {
+      CArchive in(c.bytes);
+      const bool owned = std::string(c.name).rfind("owned", 0) == 0;
+      EXPECT_EQ(CauseOf([&] { owned ? (void)in.ReadObject() : (void)in.ReadObjectShared(); }),
+                CArchiveException::kBadIndex)
+          << c.name;
+    }
+    EXPECT_EQ(CTestLink::live, 0) << c.name << ": objects leaked";
+    CTestLink::live = 0;
+  }
+
+  {
+    // A holds B twice (the second time as a reference to the finished B);
+    // then the top level refers to A again.
+    CArchive in(head + Hex("01 80 00 00 00 00  03 00  02 00"));
+    const std::shared_ptr<CSerializable> a = in.ReadObjectShared();
+    const std::shared_ptr<CSerializable> again = in.ReadObjectShared();
+    auto* link = dynamic_cast<CTestLink*>(a.get());
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->first);
+    EXPECT_EQ(link->first, link->second);
+    EXPECT_EQ(again, a);
+    EXPECT_TRUE(in.AtEnd());
+  }
+  EXPECT_EQ(CTestLink::live, 0);
 }
 
 TEST(Archive, WrongModeThrows) {

@@ -1,8 +1,15 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <tuple>
 
 
 #include "support/temp_home.h"
@@ -173,6 +180,46 @@ TEST(ReadBounded, StatusAndLimit) {
   EXPECT_EQ(st, ReadStatus::kNotFound);
   EXPECT_FALSE(ReadFileBounded(home.Path(), 10, &st));
   EXPECT_EQ(st, ReadStatus::kError);
+}
+
+// A named pipe in place of a reference file must not hold the program: with
+// no writer a blocking open never returns. The read runs on another thread;
+// should it block, the test opens the pipe for writing to release it, so a
+// regression fails instead of hanging.
+TEST(ReadBounded, NamedPipesAndDevicesAreRefusedWithoutWaiting) {
+  TempHome home;
+  const fs::path fifo = home.Path() / "timetable.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path link = home.Path() / "names.txt";
+  fs::create_symlink(fifo, link);
+
+  for (const fs::path& p : {fifo, link, fs::path("/dev/null")}) {
+    auto reading = std::async(std::launch::async, [p] {
+      ReadStatus st = ReadStatus::kOk;
+      std::string why;
+      const bool got = ReadFileBounded(p, 1000, &st, &why).has_value();
+      return std::make_tuple(got, st, why);
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << p << ": the read blocked";
+      const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (w >= 0) ::close(w);
+    }
+    const auto [got, st, why] = reading.get();
+    EXPECT_FALSE(got) << p;
+    EXPECT_EQ(st, ReadStatus::kError) << p;
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << p << ": " << why;
+  }
+
+  // A symbolic link to a regular file is still followed: the folder is the
+  // user's own and a linked reference file is a choice of theirs.
+  const fs::path real = home.Path() / "broker.txt";
+  Put(real, "abc");
+  fs::create_symlink(real, home.Path() / "monitor.txt");
+  ReadStatus st;
+  const auto data = ReadFileBounded(home.Path() / "monitor.txt", 10, &st);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(*data, "abc");
 }
 
 TEST(LineReader, LineEndsAndLastLine) {

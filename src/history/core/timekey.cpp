@@ -1,6 +1,8 @@
 #include "history/core/timekey.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "history/core/civil_days.h"
 #include "history/core/clock_config.h"
@@ -14,10 +16,24 @@ using civil::CivilFromDays;
 using civil::DaysFromCivil;
 using civil::FloorDiv;
 
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
+// Civil seconds of the first and the last second of the years the
+// arithmetic covers. Every date inside gives parts far from the 32-bit
+// limits, and sums of two such values cannot overflow 64 bits.
+int64_t FirstCalendarSecond() {
+  static const int64_t s = DaysFromCivil(-CTimeKey::kMaxYear, 1, 1) * kDaySeconds;
+  return s;
+}
+int64_t LastCalendarSecond() {
+  static const int64_t s = DaysFromCivil(int64_t{CTimeKey::kMaxYear} + 1, 1, 1) * kDaySeconds - 1;
+  return s;
+}
+bool InCalendar(int64_t s) { return s >= FirstCalendarSecond() && s <= LastCalendarSecond(); }
+
+// The part character of value v ('A' + v, '*' for -1), wrapping like a byte:
+// only 0..190 fit a character, and a hostile value must not overflow.
+char EncodeValue(int64_t v) {
+  if (v == CTimeKey::kWild) return '*';
+  return static_cast<char>(static_cast<unsigned char>(v + 'A'));
 }
 
 }  // namespace
@@ -27,8 +43,8 @@ int64_t ExchangeSpanSeconds() { return ClockConfig().ExchangeSpanSeconds(); }
 CTimeKey ToWireKey(const CTimeKey& userKey) {
   CTimeKey key = userKey;
   key.ToExchangeTime();
-  key.hour += 2;
-  key.minute += 6;
+  key.hour = static_cast<int32_t>(std::min<int64_t>(int64_t{key.hour} + 2, INT32_MAX));
+  key.minute = static_cast<int32_t>(std::min<int64_t>(int64_t{key.minute} + 6, INT32_MAX));
   return key;
 }
 
@@ -72,9 +88,20 @@ bool CTimeKey::IsEmpty() const {
   return true;
 }
 
+bool CTimeKey::PartsInRange() const {
+  const int32_t parts[6] = {year, month, day, hour, minute, second};
+  static const int32_t kHighest[6] = {kMaxYear, 12, 31, 23, 59, 60};
+  for (int i = 0; i < 6; ++i) {
+    if (parts[i] != kWild && (parts[i] < 0 || parts[i] > kHighest[i])) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Civil seconds of six numeric parts; months outside 1..12 carry into the year.
+// Parts up to a few times the 32-bit range stay far inside 64 bits (the
+// result is below 2^58).
 int64_t CivilSeconds(int64_t y, int64_t m, int64_t d, int64_t h, int64_t mi, int64_t s) {
   y += FloorDiv(m - 1, 12);
   m = (m - 1) - FloorDiv(m - 1, 12) * 12 + 1;
@@ -85,12 +112,15 @@ int64_t CivilSeconds(int64_t y, int64_t m, int64_t d, int64_t h, int64_t mi, int
 
 bool CTimeKey::ToCivilSeconds(int64_t& out) const {
   if (year == kWild) return false;
-  out = CivilSeconds(year, month == kWild ? 1 : month, day == kWild ? 1 : day, hour == kWild ? 0 : hour,
-                     minute == kWild ? 0 : minute, second == kWild ? 0 : second);
+  const int64_t s = CivilSeconds(year, month == kWild ? 1 : month, day == kWild ? 1 : day, hour == kWild ? 0 : hour,
+                                 minute == kWild ? 0 : minute, second == kWild ? 0 : second);
+  if (!InCalendar(s)) return false;
+  out = s;
   return true;
 }
 
 CTimeKey CTimeKey::FromCivilSeconds(int64_t seconds) {
+  if (!InCalendar(seconds)) return CTimeKey();  // no date rather than a wrong one
   const int64_t days = FloorDiv(seconds, kDaySeconds);
   int64_t rest = seconds - days * kDaySeconds;
   int64_t y, m, d;
@@ -99,7 +129,7 @@ CTimeKey CTimeKey::FromCivilSeconds(int64_t seconds) {
   rest -= h * 3600;
   const int64_t mi = rest / 60;
   const int64_t s = rest - mi * 60;
-  return CTimeKey(Clamp32(y), static_cast<int32_t>(m), static_cast<int32_t>(d), static_cast<int32_t>(h),
+  return CTimeKey(static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d), static_cast<int32_t>(h),
                   static_cast<int32_t>(mi), static_cast<int32_t>(s));
 }
 
@@ -117,9 +147,11 @@ int CTimeKey::DaysInMonth(int32_t y, int32_t m) {
   return kDays[m - 1];
 }
 
-void CTimeKey::AddSeconds(int64_t delta) {
+bool CTimeKey::AddSeconds(int64_t delta) {
   int64_t s;
-  if (!ToCivilSeconds(s)) return;  // no date to move
+  if (!ToCivilSeconds(s)) return false;  // no date to move
+  // s lies inside the calendar, so neither difference can overflow.
+  if (delta > LastCalendarSecond() - s || delta < FirstCalendarSecond() - s) return false;
   const CTimeKey before = *this;
   *this = FromCivilSeconds(s + delta);
   // A wildcard part that the move cannot change stays a wildcard: seconds
@@ -129,60 +161,69 @@ void CTimeKey::AddSeconds(int64_t delta) {
     if (before.hour == kWild) hour = kWild;
     if (before.minute == kWild) minute = kWild;
   }
+  return true;
 }
 
-void CTimeKey::AddDay() { AddSeconds(kDaySeconds); }
+bool CTimeKey::AddDay() { return AddSeconds(kDaySeconds); }
 
-void CTimeKey::SubtractDays(int32_t n) {
+bool CTimeKey::SubtractDays(int32_t n) {
   const int64_t limit = 365LL * year + 30LL * month + day;
-  if (limit <= n) return;
-  AddSeconds(-static_cast<int64_t>(n) * kDaySeconds);
+  if (limit <= n) return false;
+  return AddSeconds(-static_cast<int64_t>(n) * kDaySeconds);
 }
 
-void CTimeKey::ToLocalTime() { AddSeconds(-ExchangeSpanSeconds()); }
+bool CTimeKey::ToLocalTime() { return AddSeconds(-ExchangeSpanSeconds()); }
 
-void CTimeKey::ToExchangeTime() {
-  if (IsEmpty()) return;
-  AddSeconds(ExchangeSpanSeconds());
+bool CTimeKey::ToExchangeTime() {
+  if (IsEmpty()) return true;
+  return AddSeconds(ExchangeSpanSeconds());
 }
 
-void CTimeKey::AdjustForPeriod(int type) {
-  if (year < 1) year = 1;
-  if (month < 1) month = 1;
-  if (day < 1) day = 1;
-  if (hour < 0) hour = 0;
-  if (minute < 0) minute = 0;
-  if (second < 0) second = 0;
-  const int32_t m = minute;
+bool CTimeKey::AdjustForPeriod(int type) {
+  CTimeKey k = *this;
+  if (k.year < 1) k.year = 1;
+  if (k.month < 1) k.month = 1;
+  if (k.day < 1) k.day = 1;
+  if (k.hour < 0) k.hour = 0;
+  if (k.minute < 0) k.minute = 0;
+  if (k.second < 0) k.second = 0;
+  if (type <= 4) {  // dates: only the clamping
+    *this = k;
+    return true;
+  }
+  // 64-bit: a hostile minute part times 15 or 30 must not overflow.
+  const int64_t m = k.minute;
+  int64_t hour64 = k.hour, minute64 = m;
   switch (type) {
     case 5: case 6: case 7: case 8: case 9: case 12:
-      hour -= 2;
+      hour64 -= 2;
       break;
     case 10: case 11: case 13: case 15: case 16:
-      hour -= 2;
-      minute = 15 * m - 30;
+      hour64 -= 2;
+      minute64 = 15 * m - 30;
       break;
     case 14:
       if (m == 1) {
-        hour -= 1;
-        minute = 0;
+        hour64 -= 1;
+        minute64 = 0;
       } else {
-        hour -= 2;
-        minute = m == 0 ? 30 : 30 * m;
+        hour64 -= 2;
+        minute64 = m == 0 ? 30 : 30 * m;
       }
       break;
     case 17: case 18: case 19: case 20: case 21: case 22:
-      hour -= 2;
-      minute = m - 6;
+      hour64 -= 2;
+      minute64 = m - 6;
       break;
     default:
       break;
   }
-  if (type > 4) {
-    // The shifted parts are plain numbers here (an hour of -1 is the hour
-    // before midnight, not a wildcard): normalise them while converting.
-    *this = FromCivilSeconds(CivilSeconds(year, month, day, hour, minute, second) - ExchangeSpanSeconds());
-  }
+  // The shifted parts are plain numbers here (an hour of -1 is the hour
+  // before midnight, not a wildcard): normalise them while converting.
+  const int64_t s = CivilSeconds(k.year, k.month, k.day, hour64, minute64, k.second) - ExchangeSpanSeconds();
+  if (!InCalendar(s)) return false;
+  *this = FromCivilSeconds(s);
+  return true;
 }
 
 std::time_t CTimeKey::GetTime(int mode) const {
@@ -202,10 +243,7 @@ std::time_t CTimeKey::GetTime(int mode) const {
   return t == static_cast<std::time_t>(-1) ? 0 : t;
 }
 
-char CTimeKey::EncodePart(int32_t value) {
-  if (value == kWild) return '*';
-  return static_cast<char>(static_cast<unsigned char>('A' + value));
-}
+char CTimeKey::EncodePart(int32_t value) { return EncodeValue(value); }
 
 int32_t CTimeKey::DecodePart(char c) {
   if (c == '*') return kWild;
@@ -215,14 +253,16 @@ int32_t CTimeKey::DecodePart(char c) {
 std::string CTimeKey::Format(char mode) const {
   std::string out;
   out.reserve(7);
-  out.push_back(year == kWild ? '*' : EncodePart(year - 1980));
-  out.push_back(EncodePart(month - 1));
-  out.push_back(EncodePart(day - 1));
-  out.push_back(EncodePart(hour));
+  // 64-bit differences: a key with hostile parts formats without overflow.
+  out.push_back(year == kWild ? '*' : EncodeValue(int64_t{year} - 1980));
+  out.push_back(EncodeValue(int64_t{month} - 1));
+  out.push_back(EncodeValue(int64_t{day} - 1));
+  out.push_back(EncodeValue(hour));
   if (mode == 'Q') {
-    out.push_back(static_cast<char>(static_cast<unsigned char>('C' + (minute - 6) / 15)));
+    const int64_t quarter = (int64_t{minute} - 6) / 15;
+    out.push_back(static_cast<char>(static_cast<unsigned char>('C' + quarter)));
   } else {
-    out.push_back(EncodePart(minute));
+    out.push_back(EncodeValue(minute));
   }
   if (second >= 0) {
     char buf[16];
@@ -255,6 +295,13 @@ void CTimeKey::Serialize(CArchive& ar) {
   } else {
     CTimeKey k;
     ar >> k.year >> k.month >> k.day >> k.hour >> k.minute >> k.second;
-    *this = k;  // all six or nothing when the data is cut short
+    if (!k.PartsInRange()) {
+      char parts[96];
+      std::snprintf(parts, sizeof parts, "%d-%d-%d %d:%d:%d", static_cast<int>(k.year), static_cast<int>(k.month),
+                    static_cast<int>(k.day), static_cast<int>(k.hour), static_cast<int>(k.minute),
+                    static_cast<int>(k.second));
+      throw CArchiveException(CArchiveException::kGeneric, std::string("time key: part out of range (") + parts + ")");
+    }
+    *this = k;  // all six or nothing when the data is cut short or damaged
   }
 }

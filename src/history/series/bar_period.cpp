@@ -58,17 +58,21 @@ constexpr int64_t kDay = 86400;
 
 using civil::FloorDiv;
 
-// Civil seconds of 00:00 on a date whose month may lie outside 1..12.
-int64_t DateSeconds(int64_t y, int64_t m, int64_t d) {
+// Civil seconds of 00:00 on a date whose month may lie outside 1..12; nothing
+// when the date lies outside the years the time keys cover. The year and
+// month come from a normalised key plus or minus a few, so they fit 32 bits.
+std::optional<int64_t> DateSeconds(int32_t y, int32_t m, int32_t d) {
   int64_t s = 0;
-  CTimeKey(static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d), 0, 0, 0).ToCivilSeconds(s);
+  if (!CTimeKey(y, m, d, 0, 0, 0).ToCivilSeconds(s)) return std::nullopt;
   return s;
 }
 
 // 00:00 of the last day of month m (which may lie outside 1..12) of year y.
-int64_t LastDayOfMonth(int64_t y, int64_t m) {
+std::optional<int64_t> LastDayOfMonth(int32_t y, int32_t m) {
   // The day before the first of the next month.
-  return DateSeconds(y, m + 1, 1) - kDay;
+  const std::optional<int64_t> next = DateSeconds(y, m + 1, 1);
+  if (!next) return std::nullopt;
+  return *next - kDay;
 }
 
 // A user key in exchange time with the seconds set to 0: its civil seconds,
@@ -80,10 +84,10 @@ struct ExchangeMinute {
   int64_t hourStart = 0;
 };
 
-// Nothing when the key has no year.
+// Nothing when the key has no year or lies outside the years time keys cover.
 std::optional<ExchangeMinute> ExchangeStart(const CTimeKey& key) {
   CTimeKey k = key;
-  k.ToExchangeTime();
+  if (!k.ToExchangeTime()) return std::nullopt;
   if (k.year == CTimeKey::kWild) return std::nullopt;
   k.second = 0;
   ExchangeMinute at;
@@ -94,9 +98,11 @@ std::optional<ExchangeMinute> ExchangeStart(const CTimeKey& key) {
   return at;
 }
 
-CTimeKey BackToUser(int64_t t) {
+// The user key of exchange time t; `key` itself when t or its user time lies
+// outside the years time keys cover.
+CTimeKey BackToUser(int64_t t, const CTimeKey& key) {
   CTimeKey r = CTimeKey::FromCivilSeconds(t);
-  r.ToLocalTime();
+  if (r.year == CTimeKey::kWild || !r.ToLocalTime()) return key;
   return r;
 }
 
@@ -197,6 +203,9 @@ void CBarPeriod::Serialize(CArchive& ar) {
     throw CArchiveException(CArchiveException::kGeneric, "bar period: unknown period kind " + std::to_string(kind));
   }
   const int32_t count = ar.ReadInt();
+  if (count < 0 || count > kMaxPeriodCount) {
+    throw CArchiveException(CArchiveException::kGeneric, "bar period: count " + std::to_string(count) + " out of range");
+  }
   m_kind = kind;
   m_type = type;
   m_count = count;
@@ -209,22 +218,22 @@ CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag)
   auto [t, p, dayStart, hourStart] = *start;
   const int32_t minute = p.minute;
   const int32_t type = period.GetType();
+  std::optional<int64_t> date;  // a calendar boundary, when the period has one
   switch (type) {
     case kPeriodYearly:
-      t = DateSeconds(p.year + (flag ? 1 : 0), 1, 1);
+      date = DateSeconds(p.year + (flag ? 1 : 0), 1, 1);
       break;
     case kPeriodQuarterly:
-      t = DateSeconds(p.year, p.month + (flag ? 3 : 0), 1);
+      date = DateSeconds(p.year, p.month + (flag ? 3 : 0), 1);
       break;
     case kPeriodMonthly:
       if (!flag) {
-        t = LastDayOfMonth(p.year, p.month - 1);
+        date = LastDayOfMonth(p.year, p.month - 1);
       } else {
         // Month ends are marked by 00:00 of the last day; the next mark
         // strictly after the key.
-        int64_t end = LastDayOfMonth(p.year, p.month);
-        if (end <= t) end = LastDayOfMonth(p.year, p.month + 1);
-        t = end;
+        date = LastDayOfMonth(p.year, p.month);
+        if (date && *date <= t) date = LastDayOfMonth(p.year, p.month + 1);
       }
       break;
     case kPeriodWeekly:
@@ -274,7 +283,11 @@ CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag)
     default:
       break;
   }
-  return BackToUser(t);
+  if (type >= kPeriodYearly && type <= kPeriodMonthly) {
+    if (!date) return key;
+    t = *date;
+  }
+  return BackToUser(t, key);
 }
 
 CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, int flag) {
@@ -291,18 +304,21 @@ CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, in
     const int64_t floor = origin + FloorDiv(t - origin, step) * step;
     t = floor - step;
   };
+  std::optional<int64_t> date;  // a calendar boundary, when the period has one
   switch (type) {
     case kPeriodYearly:
-      t = DateSeconds(p.year - 1, 1, 1);
+      date = DateSeconds(p.year - 1, 1, 1);
       break;
     case kPeriodQuarterly:
-      t = DateSeconds(p.year, p.month - 3, 1);
+      date = DateSeconds(p.year, p.month - 3, 1);
       break;
     case kPeriodMonthly: {
       // The month-end mark at or before the key, then the one before it.
       int32_t m = p.month;
-      if (LastDayOfMonth(p.year, m) > t) --m;
-      t = LastDayOfMonth(p.year, m - 1);
+      const std::optional<int64_t> end = LastDayOfMonth(p.year, m);
+      if (!end) return endKey;
+      if (*end > t) --m;
+      date = LastDayOfMonth(p.year, m - 1);
       break;
     }
     case kPeriodWeekly:
@@ -351,7 +367,11 @@ CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, in
     default:
       break;
   }
-  return BackToUser(t);
+  if (type >= kPeriodYearly && type <= kPeriodMonthly) {
+    if (!date) return endKey;
+    t = *date;
+  }
+  return BackToUser(t, endKey);
 }
 
 CTimeKey CalcBarEndTime(const CPriceSeries& series, const CTimeKey& key, int flag) {
@@ -371,7 +391,7 @@ bool CalendarPeriodRolledOver(int32_t type, const CTimeKey& newest, const CTimeK
     case kPeriodYearly:
       return newest.year != now.year;
     case kPeriodQuarterly:
-      return newest.year != now.year || (newest.month - 1) / 3 != (now.month - 1) / 3;
+      return newest.year != now.year || (int64_t{newest.month} - 1) / 3 != (int64_t{now.month} - 1) / 3;
     case kPeriodMonthly:
       return newest.year != now.year || newest.month != now.month;
     default:

@@ -38,6 +38,9 @@ enum EBarPeriodType : int32_t {
 };
 
 constexpr int32_t kPeriodTypeCount = 23;
+// Most minutes (X minutes) or ticks (tick period) a period counts; a stored
+// count outside 0..kMaxPeriodCount is damage.
+constexpr int32_t kMaxPeriodCount = 1000000;
 
 class CBarPeriod {
  public:
@@ -80,7 +83,8 @@ class CBarPeriod {
 
   // Kind (16 bits), the section tag, the count (32 bits). Archives written
   // before the tag existed are renumbered (kinds above 9 move up by one).
-  // Throws CArchiveException for a kind that names no period.
+  // Throws CArchiveException, leaving the period as it was, for a kind that
+  // names no period or a count outside 0..kMaxPeriodCount.
   void Serialize(CArchive& ar);
 
  private:
@@ -96,8 +100,9 @@ class CBarPeriod {
 // the fully periods a set flag measures a whole period from the key itself.
 // With the flag set the result is later than the key for every time period
 // (types 0 to 19), so callers may step from boundary to boundary. Types 20 to
-// 22 give the key itself with the seconds dropped. A key without a year is
-// returned unchanged.
+// 22 give the key itself with the seconds dropped. A key without a year, or
+// one whose boundary lies outside the years time keys cover, is returned
+// unchanged.
 CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int wholePeriod);
 CTimeKey CalcBarEndTime(const CPriceSeries& series, const CTimeKey& key, int wholePeriod);
 void CalcBarEndTime(CTimeKey& out, const CPriceSeries& series, const CTimeKey& key, int wholePeriod);
