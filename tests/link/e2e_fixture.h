@@ -159,6 +159,7 @@ class EndToEndTest : public ::testing::Test {
     SetLinkPort(port);
     port->SetMonitor(&monitor);
     port->Connect("127.0.0.1:" + std::to_string(tcpPort));
+    for (int i = 0; i < 2000 && port->PollConnect(); ++i) std::this_thread::sleep_for(2ms);
     if (port->IsConnected() != 1) return ::testing::AssertionFailure() << "no connection: " << port->GetStatusText();
     std::string raw;
     if (!ReadRawUntil(*port, "SELECT: ", raw)) return ::testing::AssertionFailure() << "no prompt: " << raw;
