@@ -163,7 +163,7 @@ class EndToEndTest : public ::testing::Test {
     if (port->IsConnected() != 1) return ::testing::AssertionFailure() << "no connection: " << port->GetStatusText();
     std::string raw;
     if (!ReadRawUntil(*port, "SELECT: ", raw)) return ::testing::AssertionFailure() << "no prompt: " << raw;
-    port->Write("LSTP\r\n", 6);
+    port->Write("LSTP\r", 5);  // the login script's answer: a carriage return, no line feed
     port->Transmit();
     if (!ReadRawUntil(*port, "Subscriber: ", raw)) return ::testing::AssertionFailure() << "no login prompt: " << raw;
     auto* framer = new CZipLinkFramer(port);
