@@ -75,6 +75,7 @@ class ScriptedPeer {
   }
   std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
   int port() const { return m_port; }
+  int fd() const { return m_fd; }
 
   // Takes a waiting connection and whatever it sent.
   void Service() {
