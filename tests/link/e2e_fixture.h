@@ -159,10 +159,11 @@ class EndToEndTest : public ::testing::Test {
     SetLinkPort(port);
     port->SetMonitor(&monitor);
     port->Connect("127.0.0.1:" + std::to_string(tcpPort));
+    for (int i = 0; i < 2000 && port->PollConnect(); ++i) std::this_thread::sleep_for(2ms);
     if (port->IsConnected() != 1) return ::testing::AssertionFailure() << "no connection: " << port->GetStatusText();
     std::string raw;
     if (!ReadRawUntil(*port, "SELECT: ", raw)) return ::testing::AssertionFailure() << "no prompt: " << raw;
-    port->Write("LSTP\r\n", 6);
+    port->Write("LSTP\r", 5);  // the login script's answer: a carriage return, no line feed
     port->Transmit();
     if (!ReadRawUntil(*port, "Subscriber: ", raw)) return ::testing::AssertionFailure() << "no login prompt: " << raw;
     auto* framer = new CZipLinkFramer(port);

@@ -77,6 +77,14 @@ std::string ReadPort(CCommPort& port, size_t want, int timeoutMs = 2000) {
   return got;
 }
 
+// Connect, then poll as the controller's timer does until it settles.
+void ConnectAndSettle(CKVRSockPort& port, const std::string& address) {
+  port.Connect(address);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (port.PollConnect() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 TEST(SockPort, NamesAndFreshState) {
   CKVRSockPort port(65536, 32768, 0);
   EXPECT_EQ(port.GetVersion(), "KVR Sock v2.01");
@@ -99,7 +107,7 @@ TEST(SockPort, NamesAndFreshState) {
 TEST(SockPort, ExchangesBytesWithALoopbackPeer) {
   Listener server;
   CKVRSockPort port(65536, 65536, 0);
-  port.Connect(server.Address());
+  ConnectAndSettle(port, server.Address());
   ASSERT_EQ(port.IsConnected(), 1) << port.GetStatusText();
   EXPECT_EQ(port.GetPortNumber(), server.port);
   ASSERT_TRUE(server.AcceptPeer());
@@ -127,7 +135,7 @@ TEST(SockPort, ExchangesBytesWithALoopbackPeer) {
 TEST(SockPort, PeerCloseClearsConnectedWithoutTouchingStatus) {
   Listener server;
   CKVRSockPort port(16384, 0);
-  port.Connect(server.Address());
+  ConnectAndSettle(port, server.Address());
   ASSERT_EQ(port.IsConnected(), 1);
   ASSERT_TRUE(server.AcceptPeer());
   ::send(server.peer, "bye", 3, 0);
@@ -145,7 +153,7 @@ TEST(SockPort, PeerCloseClearsConnectedWithoutTouchingStatus) {
 TEST(SockPort, SendingToAClosedPeerLosesTheLineButNotTheProgram) {
   Listener server;
   CKVRSockPort port(65536, 65536, 0);
-  port.Connect(server.Address());
+  ConnectAndSettle(port, server.Address());
   ASSERT_EQ(port.IsConnected(), 1);
   ASSERT_TRUE(server.AcceptPeer());
   ::close(server.peer);
@@ -164,14 +172,14 @@ TEST(SockPort, RefusedConnectionIsNotConnected) {
   // still turns writable.
   Listener closedPort(5, false);
   CKVRSockPort port(16384, 0);
-  port.Connect(closedPort.Address());
+  ConnectAndSettle(port, closedPort.Address());
   EXPECT_EQ(port.IsConnected(), 0);
   EXPECT_EQ(port.GetSocket(), -1);
   EXPECT_NE(std::string(port.GetStatusText()).find("Connect failed"), std::string::npos) << port.GetStatusText();
   EXPECT_EQ(port.GetPortNumber(), -1);
 }
 
-TEST(SockPort, UnansweredConnectTimesOut) {
+TEST(SockPort, UnansweredConnectTimesOutWithoutBlockingTheCaller) {
   // A listener whose backlog is full and never accepts drops further SYNs.
   Listener server(0);
   std::vector<int> fillers;
@@ -188,9 +196,15 @@ TEST(SockPort, UnansweredConnectTimesOut) {
   CKVRSockPort port(16384, 0);
   const auto start = std::chrono::steady_clock::now();
   port.Connect(server.Address());
+  // Connect returns at once; the handshake is finished by polling.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  const bool pending = port.PollConnect() == 1;
+  while (port.PollConnect()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto waited = std::chrono::steady_clock::now() - start;
   for (int fd : fillers) ::close(fd);
   if (port.IsConnected()) GTEST_SKIP() << "this kernel completes connects beyond the backlog";
+  EXPECT_TRUE(pending);
+  EXPECT_TRUE(port.IsConnecting() == false);
   EXPECT_STREQ(port.GetStatusText(), "Connect timeout");
   EXPECT_EQ(port.GetSocket(), -1);
   EXPECT_GE(waited, std::chrono::milliseconds(2900));
@@ -214,7 +228,7 @@ TEST(SockPort, AddressForms) {
   for (const Case& c : cases) {
     CKVRSockPort port(16384, 0);
     port.SetDefaultServerPort(0x10000 + server.port);  // only the low 16 bits count
-    port.Connect(c.address);
+    ConnectAndSettle(port, c.address);
     EXPECT_EQ(port.IsConnected(), c.connects ? 1 : 0) << c.address << ": " << port.GetStatusText();
     if (c.connects) {
       EXPECT_EQ(port.GetPortNumber(), server.port) << c.address;
@@ -223,6 +237,43 @@ TEST(SockPort, AddressForms) {
       EXPECT_EQ(port.GetSocket(), -1) << c.address;
     }
   }
+}
+
+TEST(SockPort, NameLookUpRunsOnAWorkerAndAPortMayGoFirst) {
+  Listener server(16);
+  CKVRSockPort port(16384, 0);
+  port.Connect("localhost:" + std::to_string(server.port));
+  // The look-up is under way (or already answered): either way nothing
+  // has waited for it, and the connect completes through polling alone.
+  EXPECT_EQ(port.IsConnected(), 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (port.PollConnect() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(port.IsConnected(), 1) << port.GetStatusText();
+
+  // Ports closed or deleted while their look-up runs: the workers finish
+  // into slots nobody reads (the sanitizer build checks nothing is touched).
+  for (int i = 0; i < 8; ++i) {
+    auto gone = std::make_unique<CKVRSockPort>(16384, 0);
+    gone->Connect("localhost:" + std::to_string(server.port));
+    if (i % 2) gone->Close();
+    gone.reset();
+  }
+  CKVRSockPort reused(16384, 0);
+  reused.Connect("localhost:" + std::to_string(server.port));
+  reused.Close();
+  EXPECT_EQ(reused.PollConnect(), 0);
+  EXPECT_EQ(reused.IsConnected(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+TEST(SockPort, AnUnknownHostFailsInTheStatusText) {
+  CKVRSockPort port(16384, 0);
+  // ".invalid" never resolves.
+  ConnectAndSettle(port, "no-such-host.invalid:4200");
+  EXPECT_EQ(port.IsConnected(), 0);
+  EXPECT_STREQ(port.GetStatusText(), "Can not parse Server address.");
+  EXPECT_EQ(port.GetSocket(), -1);
 }
 
 TEST(SockPort, AcceptListensThenHandsOutConnectedPorts) {
@@ -236,7 +287,7 @@ TEST(SockPort, AcceptListensThenHandsOutConnectedPorts) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 
   CKVRSockPort client(16384, 0);
-  client.Connect("127.0.0.1:" + std::to_string(free));
+  ConnectAndSettle(client, "127.0.0.1:" + std::to_string(free));
   ASSERT_EQ(client.IsConnected(), 1);
   std::unique_ptr<CCommPort> accepted = listener.Accept("", 1000);
   ASSERT_NE(accepted, nullptr);
@@ -277,7 +328,7 @@ TEST(SockPort, PortHeldByAnotherProgramIsNotTaken) {
 TEST(SockPort, BufferSizes) {
   Listener server;
   CKVRSockPort port(16384, 0);
-  port.Connect(server.Address());
+  ConnectAndSettle(port, server.Address());
   ASSERT_EQ(port.IsConnected(), 1);
   port.SetBufferSizes(0x20000, 0x20000);
   EXPECT_STREQ(port.GetStatusText(), "");

@@ -47,7 +47,13 @@ class CCommPort {
   virtual void Poll() { Receive(); }
   virtual int IsConnected() const = 0;
   virtual int32_t Control(int32_t code) = 0;
+  // Starts a connection. A port whose connect takes time (the socket port)
+  // returns at once and finishes it in PollConnect.
   virtual void Connect(const std::string& address) = 0;
+  // Advances a connect under way without waiting; 1 while it is still under
+  // way, 0 once it has settled (IsConnected then tells how). Ports whose
+  // connect finishes inside Connect always answer 0.
+  virtual int PollConnect() { return 0; }
   virtual int PrepareListen(int32_t a, int32_t b, int32_t c) = 0;
   // Returns a connected port that the caller owns, or null.
   virtual std::unique_ptr<CCommPort> Accept(const std::string& address, int32_t timeoutMs) = 0;

@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/strings.h"
 
@@ -20,7 +23,6 @@ namespace {
 
 constexpr int32_t kChunk = 16384;
 constexpr int32_t kReadPumpThreshold = 8192;
-constexpr int kConnectWaitMs = 3000;
 constexpr int kAcceptStepMs = 100;
 constexpr int kListenBacklog = 5;
 
@@ -90,6 +92,9 @@ void CKVRSockPort::CloseSocket() {
   if (m_hSocket >= 0) ::close(m_hSocket);
   m_hSocket = -1;
   m_bConnected = 0;
+  // A look-up still running writes into its own slot, which nobody reads.
+  m_pResolve.reset();
+  m_nPhase = kPhaseIdle;
 }
 
 int CKVRSockPort::Close() {
@@ -100,6 +105,18 @@ int CKVRSockPort::Close() {
 int32_t CKVRSockPort::Read(void* buffer, int32_t length, int remove) {
   if (ReceiveRing().GetFree() > kReadPumpThreshold || ReceiveRing().GetCount() < length) Receive();
   return ReadFromRing(buffer, length, remove);
+}
+
+struct CKVRSockPort::ResolveSlot {
+  std::mutex lock;
+  bool done = false;
+  bool ok = false;
+  uint32_t address = 0;  // network byte order
+};
+
+void CKVRSockPort::FailConnect(const std::string& text) {
+  SetStatusText("%s", text.c_str());
+  CloseSocket();
 }
 
 void CKVRSockPort::Connect(const std::string& address) {
@@ -123,68 +140,118 @@ void CKVRSockPort::Connect(const std::string& address) {
     SetStatusText("setsockopt(TCP_NODELAY) err=%d", errno);
   SetNonBlocking(m_hSocket);
 
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  bool resolved = false;
-  if (IsNumericHost(host)) {
-    resolved = !host.empty() && ::inet_aton(host.c_str(), &addr.sin_addr) != 0;
-  } else {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* result = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0 && result != nullptr) {
-      addr.sin_addr = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr;
-      resolved = true;
-    }
-    if (result != nullptr) ::freeaddrinfo(result);
-  }
   // A port outside 1..65535 would be cut to another port: refuse it instead.
-  if (!resolved || port <= 0 || port > 65535) {
-    SetStatusText("%s", PortText(kIdsCannotParseAddress).c_str());
-    CloseSocket();
+  if (host.empty() || port <= 0 || port > 65535) {
+    FailConnect(PortText(kIdsCannotParseAddress));
     return;
   }
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-
-  int connectError = 0;
-  if (::connect(m_hSocket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS &&
-      errno != EINTR)
-    connectError = errno;
-
-  if (connectError == 0) {
-    // Wait for writability, at most 3 seconds in all.
-    const int64_t deadline = NowMs() + kConnectWaitMs;
-    int ready = 0;
-    for (;;) {
-      pollfd pfd{m_hSocket, POLLOUT, 0};
-      const int64_t left = deadline - NowMs();
-      ready = left > 0 ? ::poll(&pfd, 1, static_cast<int>(left)) : 0;
-      if (ready < 0 && errno == EINTR) continue;
-      break;
-    }
-    if (ready <= 0) {
-      SetStatusText("%s", PortText(kIdsConnectTimeout).c_str());
-      CloseSocket();
+  m_nConnectPort = port;
+  if (IsNumericHost(host)) {
+    in_addr addr{};
+    if (::inet_aton(host.c_str(), &addr) == 0) {
+      FailConnect(PortText(kIdsCannotParseAddress));
       return;
     }
-    // Writable also means "failed": a refused or unreachable connection
-    // must not count as connected.
-    int soError = 0;
-    socklen_t len = sizeof soError;
-    if (::getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
-    connectError = soError;
+    StartConnect(addr.s_addr);
+    return;
   }
-  if (connectError != 0) {
-    SetStatusText("Connect failed  Err=%d", connectError);
+  // A name: looked up on a worker so a slow resolver never holds the
+  // caller; the answer is taken up by PollConnect.
+  auto slot = std::make_shared<ResolveSlot>();
+  try {
+    std::thread([slot, host] {
+      addrinfo hints{};
+      hints.ai_family = AF_INET;
+      hints.ai_socktype = SOCK_STREAM;
+      addrinfo* result = nullptr;
+      const bool ok = ::getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0 && result != nullptr;
+      uint32_t address = ok ? reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr.s_addr : 0;
+      if (result != nullptr) ::freeaddrinfo(result);
+      std::lock_guard<std::mutex> guard(slot->lock);
+      slot->ok = ok;
+      slot->address = address;
+      slot->done = true;
+    }).detach();
+  } catch (const std::system_error&) {
+    FailConnect(PortText(kIdsCannotParseAddress));
+    return;
+  }
+  m_pResolve = std::move(slot);
+  m_nPhase = kPhaseResolving;
+  m_nDeadline = NowMs() + kResolveWaitMs;
+}
+
+void CKVRSockPort::StartConnect(uint32_t addressNetOrder) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = addressNetOrder;
+  addr.sin_port = htons(static_cast<uint16_t>(m_nConnectPort));
+  int rc = ::connect(m_hSocket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  if (rc == 0) {
+    m_nPhase = kPhaseIdle;
+    m_nPortNumber = static_cast<int32_t>(m_nConnectPort);
+    m_bConnected = 1;
+    return;
+  }
+  if (errno != EINPROGRESS && errno != EINTR) {
+    SetStatusText("Connect failed  Err=%d", errno);
     CloseSocket();
     return;
   }
-  m_nPortNumber = static_cast<int32_t>(port);
+  m_nPhase = kPhaseConnecting;
+  m_nDeadline = NowMs() + kConnectWaitMs;
+}
+
+int CKVRSockPort::PollConnect() {
+  if (m_nPhase == kPhaseResolving) {
+    bool done = false, ok = false;
+    uint32_t address = 0;
+    {
+      std::lock_guard<std::mutex> guard(m_pResolve->lock);
+      done = m_pResolve->done;
+      ok = m_pResolve->ok;
+      address = m_pResolve->address;
+    }
+    if (!done) {
+      if (NowMs() < m_nDeadline) return 1;
+      FailConnect(PortText(kIdsCannotParseAddress));
+      return 0;
+    }
+    m_pResolve.reset();
+    if (!ok) {
+      FailConnect(PortText(kIdsCannotParseAddress));
+      return 0;
+    }
+    StartConnect(address);
+    if (m_nPhase != kPhaseConnecting) return 0;
+  }
+  if (m_nPhase != kPhaseConnecting) return 0;
+  pollfd pfd{m_hSocket, POLLOUT, 0};
+  int ready = ::poll(&pfd, 1, 0);
+  if (ready < 0 && errno == EINTR) ready = 0;
+  if (ready == 0) {
+    if (NowMs() < m_nDeadline) return 1;
+    FailConnect(PortText(kIdsConnectTimeout));
+    return 0;
+  }
+  // Writable also means "failed": a refused or unreachable connection must
+  // not count as connected.
+  int soError = 0;
+  socklen_t len = sizeof soError;
+  if (ready < 0 || ::getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+  if (soError != 0) {
+    SetStatusText("Connect failed  Err=%d", soError);
+    CloseSocket();
+    return 0;
+  }
+  m_nPhase = kPhaseIdle;
+  m_nPortNumber = static_cast<int32_t>(m_nConnectPort);
   m_bConnected = 1;
+  return 0;
 }
 
 void CKVRSockPort::Receive() {
+  if (m_nPhase != kPhaseIdle) PollConnect();
   uint8_t chunk[kChunk];
   while (m_bConnected && m_hSocket >= 0) {
     const int32_t space = ReceiveRing().GetFree();
@@ -216,6 +283,7 @@ void CKVRSockPort::Receive() {
 }
 
 void CKVRSockPort::Send() {
+  if (m_nPhase != kPhaseIdle) PollConnect();
   uint8_t chunk[kChunk];
   while (m_bConnected && m_hSocket >= 0) {
     const int32_t held = SendRing().GetCount();

@@ -24,9 +24,13 @@ class CKVRSockPort : public CCommPort {
   int32_t Read(void* buffer, int32_t length, int remove) override;
   int IsConnected() const override { return m_bConnected; }
   int32_t Control(int32_t) override { return 0; }
-  // "host[:port]"; without a port the default server port is used. Waits at
-  // most 3 seconds for the connection.
+  // "host[:port]"; without a port the default server port is used. Never
+  // waits: a host name is looked up on a worker thread and the connection
+  // is completed by PollConnect (also called by every pump), at most
+  // kConnectWaitMs after it was started; failures leave a status text.
   void Connect(const std::string& address) override;
+  int PollConnect() override;
+  bool IsConnecting() const { return m_nPhase != kPhaseIdle; }
   int PrepareListen(int32_t, int32_t, int32_t) override { return 1; }
   // First call: starts listening (returns null; GetPortNumber() > 0 tells
   // that it worked). Later calls: a connected port, or null after the
@@ -52,8 +56,18 @@ class CKVRSockPort : public CCommPort {
   static constexpr int kIdsCannotParseAddress = 33726;
   static constexpr int kIdsConnectTimeout = 11218;
 
+  // Bounds of a connect: the TCP handshake, and the name look-up before it.
+  static constexpr int kConnectWaitMs = 3000;
+  static constexpr int kResolveWaitMs = 10000;
+
  private:
+  struct ResolveSlot;
+  enum Phase { kPhaseIdle, kPhaseResolving, kPhaseConnecting };
+
   void CloseSocket();
+  void FailConnect(const std::string& text);
+  // Starts the TCP connect to the resolved address.
+  void StartConnect(uint32_t addressNetOrder);
   // Whether the kernel already has `size` (it reports twice what was set).
   static bool BufferSizeMatches(int current, int32_t size);
 
@@ -61,4 +75,12 @@ class CKVRSockPort : public CCommPort {
   int m_bConnected = 0;
   int32_t m_nDefaultServerPort = kDefaultServerPort;
   std::unique_ptr<CKVRSockPort> m_pPendingAccept;
+
+  // The connect under way.
+  Phase m_nPhase = kPhaseIdle;
+  int64_t m_nDeadline = 0;  // steady-clock ms
+  long m_nConnectPort = 0;
+  // Shared with the look-up worker: the worker only ever writes its answer
+  // here, so a port closed or deleted meanwhile is never touched by it.
+  std::shared_ptr<ResolveSlot> m_pResolve;
 };
