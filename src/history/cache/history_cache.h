@@ -200,6 +200,8 @@ class CHistoryDataCache {
 };
 
 // The cache of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CHistoryDataCache* GetHistoryDataCache();
 void SetHistoryDataCache(CHistoryDataCache* cache);
 

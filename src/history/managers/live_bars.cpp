@@ -8,7 +8,7 @@
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
@@ -586,7 +586,7 @@ CTimeKey CLiveBarBuilder::RolloverReference() const {
   CTimeKey t = EstimateUserNow();
   const int32_t type = Type();
   if (type >= kPeriod15Minutes && type <= kPeriod1Minute) {
-    const int32_t delay = MarketDelayMinutes(g_strMarketDelay, m_pSeries->GetMarketId());
+    const int32_t delay = MarketDelayMinutes(GetMarketDelayText(), m_pSeries->GetMarketId());
     if (delay > 0) t.AddSeconds(-60 * static_cast<int64_t>(delay));
   }
   return t;

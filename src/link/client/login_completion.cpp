@@ -9,8 +9,8 @@
 #include "link/client/client_shell.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
+#include "link/client/run_time.h"
 #include "settings/app_settings.h"
-#include "store/common/globals.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -102,8 +102,11 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   const std::string systemText = shell.GetOSVersionText();
   settings.m_strStatusType = "y";
 
-  CreateDataManagers();
-  g_nDataManagersReady = 1;
+  CDataServices* services = GetDataServices();
+  if (services) {
+    services->CreateDataManagers();
+    services->SetReady(true);
+  }
   if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateOnline);
   SendGSA();
   shell.ClearMarquee();
@@ -134,7 +137,7 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   settings.m_strRpmi = Num(numbers[4]);
   settings.m_strRpmo = Num(numbers[5]);
   settings.m_strMarketDelay = delay;
-  g_strMarketDelay = delay;
+  if (CLinkRunTime* runTime = GetLinkRunTime()) runTime->SetMarketDelay(delay);
   settings.m_strDiagnostic = settings.m_strLoginHost + settings.m_strLoginHostExtra + settings.m_strLoginPort +
                              settings.m_strCapabilities + settings.m_strLoginText16 + settings.m_strHandler +
                              settings.m_strVersion + settings.m_strLoading + Num(numbers[0]) + Num(numbers[1]) +

@@ -8,7 +8,7 @@
 
 #include "platform/format.h"
 #include "platform/strings.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -61,7 +61,8 @@ bool ContractMonthText(const std::string& code, std::string& out) {
   const char* pos = letter ? std::strchr(kFuturesMonthLetters, letter) : nullptr;
   if (!pos || digit < '0' || digit > '9') return false;
   const int month = static_cast<int>(pos - kFuturesMonthLetters) + 1;
-  const int yy = g_ServerClock.userTime.year >= 0 ? g_ServerClock.userTime.year % 100 : 0;
+  const CTimeKey& user = GetServerClock().userTime;
+  const int yy = user.year >= 0 ? user.year % 100 : 0;
   int year = digit - '0';
   while (year < yy) year += 10;
   if (year < 0 || year > 99) return false;
@@ -678,7 +679,7 @@ int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher
 }
 
 int CQuoteItemTable::UnwatchItem(int32_t itemId, const CWatcher& probe) {
-  if (!g_nDataManagersReady) return 1;
+  if (!AreDataManagersReady()) return 1;
   const int idx = FindKey(ItemIdText(itemId), 63, kRecordArray);
   if (idx < 0) return 0;
   const int removed = m_items[0][idx]->RemoveWatcher(probe);
@@ -707,7 +708,7 @@ int CQuoteItemTable::WatchField(const std::string& symbol, int fieldId, std::uni
 }
 
 int CQuoteItemTable::UnwatchField(const std::string& symbol, int fieldId, const CWatcher& probe) {
-  if (!g_nDataManagersReady) return 1;
+  if (!AreDataManagersReady()) return 1;
   const int a = ArrayOfField(fieldId);
   const int idx = FindKey(symbol, fieldId, a);
   if (idx < 0) return 0;
@@ -822,13 +823,14 @@ int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, con
 
 void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) {
   if (updateKind != 2) return;
-  long long elapsed = static_cast<long long>(Now()) - static_cast<long long>(g_ServerClock.localReceipt);
+  const CServerClock& clock = GetServerClock();
+  long long elapsed = static_cast<long long>(Now()) - static_cast<long long>(clock.localReceipt);
   if (elapsed < 0) elapsed = 0;
-  long long seconds = std::max<int32_t>(0, g_ServerClock.serverSecond) + elapsed;
+  long long seconds = std::max<int32_t>(0, clock.serverSecond) + elapsed;
   if (seconds > 59) seconds = 59;
 
   int minutes[2];
-  const CTimeKey* keys[2] = {&g_ServerClock.serverTime, &g_ServerClock.userTime};
+  const CTimeKey* keys[2] = {&clock.serverTime, &clock.userTime};
   for (int i = 0; i < 2; ++i)
     minutes[i] = std::max<int32_t>(0, keys[i]->hour) % 24 * 60 + std::max<int32_t>(0, keys[i]->minute) % 60;
 
@@ -838,12 +840,13 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
                                                        static_cast<char>('0' + market / 10 % 10),
                                                        static_cast<char>('0' + market % 10)}
                                          : std::to_string(market);
-    const size_t pos = g_strMarketDelay.find(id);
+    const std::string& delays = GetMarketDelayText();
+    const size_t pos = delays.find(id);
     if (pos != std::string::npos) {
       int delay = 0;
       for (size_t k = 0; k < 3; ++k) {
         const size_t at = pos + id.size() + k;
-        const char c = at < g_strMarketDelay.size() ? g_strMarketDelay[at] : '0';
+        const char c = at < delays.size() ? delays[at] : '0';
         delay = delay * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
       }
       if (delay > 0)

@@ -6,7 +6,7 @@
 
 #include "history/core/timekey.h"
 #include "platform/format.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
 
@@ -167,7 +167,7 @@ void CFieldSubscriptionTable::FormatDepthText(std::string code, std::string& lev
 void CFieldSubscriptionTable::SetUpdateTimes(std::string code, int updateKind) {
   if (updateKind == 0) return;
 
-  const CServerClock& clock = g_ServerClock;
+  const CServerClock& clock = GetServerClock();
   // Elapsed time on the monotonic clock, so a change of the computer's clock
   // cannot move the seconds backwards.
   const uint32_t elapsedSeconds = (GetTickCountMs() - clock.receiptTick) / 1000;
@@ -181,7 +181,7 @@ void CFieldSubscriptionTable::SetUpdateTimes(std::string code, int updateKind) {
   if (const CSymbolRecord* record = FindRecord(code)) {
     char marker[16];
     std::snprintf(marker, sizeof marker, "#%03d", static_cast<int>(record->GetMarketId()));
-    const std::string& delays = g_strMarketDelay;
+    const std::string& delays = GetMarketDelayText();
     const size_t p = delays.find(marker);
     if (p != std::string::npos) {
       int minutes = 0;
