@@ -21,7 +21,7 @@
 #include "link/session/link_framer.h"
 #include "link_test_util.h"
 #include "memory_port.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -52,6 +52,7 @@ class ReplayPort : public CMemoryPort {
 };
 
 struct World {
+  CRunTimeState runTime;
   std::unique_ptr<CSymbolDirectory> directory;
   std::unique_ptr<CQuoteItemTable> table;
   ReplayPort port;
@@ -70,7 +71,8 @@ struct World {
     const std::vector<std::string> codes = cv_bench::AddStockSymbols(*directory, kSymbols);
     table = std::make_unique<CQuoteItemTable>(directory.get());
     SetQuoteItemTable(table.get());
-    g_nDataManagersReady = 1;
+    runTime.dataManagersReady = true;
+    InstallRunTimeState(&runTime);
     const int fields[] = {129, 130, 133, '4', '5'};
     int32_t clientId = 0;
     std::vector<int> recordSlots;
@@ -139,11 +141,12 @@ struct World {
   ~World() {
     client.reset();
     framer.reset();
-    g_nDataManagersReady = 0;
+    runTime.dataManagersReady = false;
     SetQuoteItemTable(nullptr);
     table.reset();
     SetSymbolDirectory(nullptr);
     directory.reset();
+    InstallRunTimeState(nullptr);
   }
 
   // The frames replayed; the sequence restarts each pass, which the framer
@@ -153,7 +156,7 @@ struct World {
     client->DispatchMessages();
   }
 
-  // One world at a time: the store's globals point at it.
+  // One world at a time: the store's registrations point at it.
   static World& Get(int mode) {
     static std::unique_ptr<World> world;
     static int current = -1;

@@ -12,7 +12,7 @@
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -23,6 +23,7 @@ constexpr int kSymbols = 200;
 constexpr int kPrices = 16;  // distinct price texts per symbol
 
 struct World {
+  CRunTimeState runTime;
   CSymbolDirectory directory;
   std::unique_ptr<CQuoteItemTable> table;
   CWatcherList list;
@@ -38,11 +39,12 @@ struct World {
     table = std::make_unique<CQuoteItemTable>(&directory);
     SetQuoteItemTable(table.get());
     SetWatcherList(&list);
-    g_nDataManagersReady = 1;
+    runTime.dataManagersReady = true;
     SetManagerTickSourceForTesting([this] { return tick; });
-    g_ServerClock.userTime = CTimeKey(2025, 1, 15, 10, 2, 0);
-    g_ServerClock.serverTime = CTimeKey(2025, 1, 15, 2, 2, 0);
-    g_ServerClock.receiptTick = tick;
+    runTime.serverClock.userTime = CTimeKey(2025, 1, 15, 10, 2, 0);
+    runTime.serverClock.serverTime = CTimeKey(2025, 1, 15, 2, 2, 0);
+    runTime.serverClock.receiptTick = tick;
+    InstallRunTimeState(&runTime);
     live = std::make_unique<CLiveBarManager>(nullptr, table.get(), &list);
     SetLiveBarManager(live.get());
     const CBarPeriod periods[] = {CBarPeriod(kPeriod5Minutes), CBarPeriod(kPeriod1Minute), CBarPeriod(kPeriodDaily)};
@@ -79,7 +81,7 @@ struct World {
     SetWatcherList(nullptr);
     SetSymbolDirectory(nullptr);
     SetManagerTickSourceForTesting({});
-    g_nDataManagersReady = 0;
+    InstallRunTimeState(nullptr);
   }
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
@@ -93,10 +93,12 @@ void BM_OptionRecordDecode(benchmark::State& state) {
   SetSymbolDirectory(directory.get());
   auto items = std::make_unique<CQuoteItemTable>(directory.get());
   SetQuoteItemTable(items.get());
-  g_nDataManagersReady = 1;
-  g_ServerClock.serverTime = CTimeKey(2025, 3, 10, 10, 20, 30);
-  g_ServerClock.userTime = g_ServerClock.serverTime;
-  g_ServerClock.receiptTick = GetTickCountMs();
+  CRunTimeState runTime;
+  runTime.dataManagersReady = true;
+  runTime.serverClock.serverTime = CTimeKey(2025, 3, 10, 10, 20, 30);
+  runTime.serverClock.userTime = runTime.serverClock.serverTime;
+  runTime.serverClock.receiptTick = GetTickCountMs();
+  InstallRunTimeState(&runTime);
   auto options = std::make_unique<CFieldSubscriptionTable>();
   SetFieldSubscriptionTable(options.get());
 
@@ -138,9 +140,9 @@ void BM_OptionRecordDecode(benchmark::State& state) {
 
   SetFieldSubscriptionTable(nullptr);
   options.reset();
-  g_nDataManagersReady = 0;
   SetQuoteItemTable(nullptr);
   items.reset();
+  InstallRunTimeState(nullptr);
   SetSymbolDirectory(nullptr);
   directory.reset();
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
@@ -43,6 +43,7 @@ struct Update {
 };
 
 struct World {
+  CRunTimeState runTime;
   NullSender sender;
   std::unique_ptr<CSymbolDirectory> directory;
   std::unique_ptr<CQuoteItemTable> table;
@@ -53,8 +54,9 @@ struct World {
   explicit World(int kSymbols) {
     cv_bench::UseTempHome();
     SetRequestSender(&sender);
-    g_ServerClock.serverTime.Set(2025, 3, 3, 10, 0, 0);
-    g_ServerClock.userTime.Set(2025, 3, 3, 10, 0, 0);
+    runTime.serverClock.serverTime.Set(2025, 3, 3, 10, 0, 0);
+    runTime.serverClock.userTime.Set(2025, 3, 3, 10, 0, 0);
+    InstallRunTimeState(&runTime);
 
     // Heap in use: malloc's in-use bytes and mapped blocks, less the item
     // blocks that wait free in the item pool.
@@ -69,7 +71,7 @@ struct World {
     const size_t heap1 = heap();
     table = std::make_unique<CQuoteItemTable>(directory.get());
     SetQuoteItemTable(table.get());
-    g_nDataManagersReady = 1;
+    runTime.dataManagersReady = true;
 
     // Five watched fields a symbol: bid, ask and last (derived, from the
     // feed pair '9' and the trade '3') and the day's high and low feed items.
@@ -114,7 +116,7 @@ struct World {
                 bytesPerSymbol, itemBytesPerSymbol, static_cast<double>(heapWatched - heap1) / kSymbols);
   }
 
-  // One world at a time: the store's globals point at it.
+  // One world at a time: the store's registrations point at it.
   static World& Get(int symbols) {
     static std::unique_ptr<World> world;
     static int current = 0;
@@ -126,11 +128,12 @@ struct World {
     return *world;
   }
   ~World() {
-    g_nDataManagersReady = 0;
+    runTime.dataManagersReady = false;
     SetQuoteItemTable(nullptr);
     table.reset();
     SetSymbolDirectory(nullptr);
     directory.reset();
+    InstallRunTimeState(nullptr);
   }
 };
 

@@ -15,7 +15,7 @@
 #include "history/series/bar_extrapolation.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_series.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/reference/timetable.h"
 #include "store/symbols/symbol_record.h"
 
@@ -52,8 +52,9 @@ struct World {
     std::filesystem::create_directories(home);
     ::setenv("CORVANTI_HOME", home.c_str(), 1);
     std::ofstream(home / "timetable.conf", std::ios::binary) << kTimetable;
-    g_ServerClock.serverTime = CTimeKey(2025, 1, 15, 2, 0, 0);
-    g_ServerClock.userTime = CTimeKey(2025, 1, 15, 10, 0, 0);
+    runTime.serverClock.serverTime = CTimeKey(2025, 1, 15, 2, 0, 0);
+    runTime.serverClock.userTime = CTimeKey(2025, 1, 15, 10, 0, 0);
+    InstallRunTimeState(&runTime);
     timetable.Load();
     directory.StoreRecord(std::make_unique<CSymbolRecord>("0005", "0005", "", "HSBC", "", "", 3, "HK", 'S', ' ', "", 1));
     directory.StoreRecord(std::make_unique<CSymbolRecord>("HSIF5", "HSIF5", "", "HSI Fut", "", "", 6, "HK", 'F', ' ', "", 2));
@@ -61,11 +62,13 @@ struct World {
   }
   ~World() {
     SetSymbolDirectory(nullptr);
+    InstallRunTimeState(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
   }
 
   std::filesystem::path home;
+  CRunTimeState runTime;
   CTimetable timetable;
   CSymbolDirectory directory;
 };

@@ -20,7 +20,7 @@
 #include "history_test_util.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "store/common/globals.h"
+#include "support/run_time_state.h"
 #include "store/watchers/watcher.h"
 
 namespace fs = std::filesystem;
@@ -149,13 +149,11 @@ class HistoryCacheTest : public ::testing::Test {
     fs::create_directories(folder);
     SetHistoryRequestSender(&sender);
     SetHistoryRequestIdCounterForTesting(0);
-    savedClock = g_ServerClock.userTime;
-    g_ServerClock.userTime = K(2025, 3, 14, 16, 30, 0);
+    runTime.serverClock.userTime = K(2025, 3, 14, 16, 30, 0);
     SetLogHook([this](const std::string& line) { logLines += line; });
   }
   void TearDown() override {
     SetLogHook({});
-    g_ServerClock.userTime = savedClock;
     SetHistoryRequestSender(nullptr);
     SetHistoryManager(nullptr);
     SetLiveBarManager(nullptr);
@@ -190,7 +188,8 @@ class HistoryCacheTest : public ::testing::Test {
   std::vector<Delivery> log;
   int alive = 0;
   std::string logLines;
-  CTimeKey savedClock;
+  // The clock the cache reads for "now".
+  testsupport::ScopedRunTimeState runTime;
 };
 
 // ---- file names and layout ----
@@ -482,7 +481,7 @@ TEST_F(HistoryCacheTest, OnlyTheHeadersBlocksAreReadAndEmptyBlocksAreNotKept) {
 }
 
 TEST_F(HistoryCacheTest, BarsLaterThanNowAreNotLoaded) {
-  g_ServerClock.userTime = K(2025, 3, 13, 12, 0, 0);
+  runTime.serverClock.userTime = K(2025, 3, 13, 12, 0, 0);
   WriteFile(FilePath(), Fixture());
   CHistoryCacheEngine engine(folder);
   const auto* set = engine.LoadFile(Query(2, 1));

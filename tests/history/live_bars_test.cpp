@@ -342,10 +342,10 @@ TEST_F(LiveBarsTest, TheMarketDelayMovesTheReferenceTimeBack) {
   CPriceSeries* m = Master(CBarPeriod(kPeriod1Minute), Bars({B(K(2025, 1, 15, 10, 1), 11)}));
   auto log = Watch(m);
   SetUserNow(K(2025, 1, 15, 10, 7));
-  g_strMarketDelay = "003005001015";  // market 3: 5 minutes; market 1: 15 minutes
+  runTime.marketDelay = "003005001015";  // market 3: 5 minutes; market 1: 15 minutes
   live->OnServerTime();
   EXPECT_TRUE(log->historyBars.empty());
-  g_strMarketDelay = "0010x5";  // a letter counts as 0 in its place: 5 minutes
+  runTime.marketDelay = "0010x5";  // a letter counts as 0 in its place: 5 minutes
   live->OnServerTime();
   EXPECT_EQ(log->historyBars.size(), 1u);
 }
@@ -365,7 +365,7 @@ TEST_F(LiveBarsTest, TheMarketDelayIsReadInBothLayouts) {
       {"", true},
   };
   for (const Case& c : cases) {
-    g_strMarketDelay = c.text;
+    runTime.marketDelay = c.text;
     MakeLive();
     SetUserNow(K(2025, 1, 15, 10, 0, 30));
     CPriceSeries* m = Master(CBarPeriod(kPeriod1Minute), Bars({B(K(2025, 1, 15, 10, 1), 11)}));

@@ -18,7 +18,7 @@
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
-#include "store/common/globals.h"
+#include "support/run_time_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -167,7 +167,7 @@ class ManagerFixture : public ::testing::Test {
     SetQuoteItemTable(table.get());
     list = std::make_unique<CWatcherList>();
     SetWatcherList(list.get());
-    g_nDataManagersReady = 1;
+    runTime.dataManagersReady = true;
     SetHistoryRequestSender(&sender);
     history = std::make_unique<CHistoryManager>();
     SetHistoryManager(history.get());
@@ -189,7 +189,7 @@ class ManagerFixture : public ::testing::Test {
     net.reset();
     SetHistoryNetManager(nullptr);
     SetHistoryRequestSender(nullptr);
-    g_nDataManagersReady = 0;
+    runTime.dataManagersReady = false;
     table.reset();
     SetQuoteItemTable(nullptr);
     list.reset();
@@ -197,8 +197,6 @@ class ManagerFixture : public ::testing::Test {
     directory.reset();
     SetSymbolDirectory(nullptr);
     SetManagerTickSourceForTesting({});
-    g_ServerClock = CServerClock();
-    g_strMarketDelay.clear();
   }
 
   // The server clock as a server time message at `user` (user's clock)
@@ -206,10 +204,10 @@ class ManagerFixture : public ::testing::Test {
   void SetUserNow(const CTimeKey& user) {
     CTimeKey server = user;
     server.AddSeconds(60 * static_cast<int64_t>(-480));
-    g_ServerClock.serverTime = server;
-    g_ServerClock.userTime = user;
-    g_ServerClock.serverSecond = user.second < 0 ? 0 : user.second;
-    g_ServerClock.receiptTick = tick;
+    runTime.serverClock.serverTime = server;
+    runTime.serverClock.userTime = user;
+    runTime.serverClock.serverSecond = user.second < 0 ? 0 : user.second;
+    runTime.serverClock.receiptTick = tick;
   }
 
   CSymbolRecord* AddSymbol(const std::string& code, const std::string& feedChars, uint16_t market = 1,
@@ -259,6 +257,8 @@ class ManagerFixture : public ::testing::Test {
   }
 
   RecordingHistorySender sender;
+  // The server clock, market delay and ready flag the managers read.
+  testsupport::ScopedRunTimeState runTime;
   std::unique_ptr<CSymbolDirectory> directory;
   std::unique_ptr<CQuoteItemTable> table;
   std::unique_ptr<CWatcherList> list;

@@ -14,11 +14,12 @@
 #include "link/client/client_shell.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
+#include "link/client/run_time.h"
 #include "link/session/link_framer.h"
 #include "link_test_util.h"
 #include "memory_port.h"
 #include "settings/app_settings.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/watchers/watcher.h"
 
 namespace clienttest {
@@ -64,9 +65,19 @@ class RecordingShell : public CLinkShell {
   std::vector<std::string> calls;
 };
 
-// Installs a fresh watcher list and the shell, with the time zone (UTC+8)
-// and language the client tests assume; returns the list.
-inline CWatcherList* InstallLinkGlobals(CLinkShell* shell) {
+// Hands the object to the slot, which owns it from now on, and returns it.
+template <class Base, class T>
+T* Place(CServiceSlot<Base>& slot, std::unique_ptr<T> object) {
+  T* raw = object.get();
+  slot.Reset(std::move(object));
+  return raw;
+}
+
+// Makes a fresh run-time object (no news cache, an empty clock), installs a
+// fresh watcher list and the shell, with the time zone (UTC+8) and language
+// the client tests assume; returns the list.
+inline CWatcherList* InstallLinkGlobals(CLinkShell* shell, std::unique_ptr<CLinkRunTime>& runTime) {
+  runTime = std::make_unique<CLinkRunTime>();
   auto* list = new CWatcherList();
   SetWatcherList(list);
   SetLinkShell(shell);
@@ -76,39 +87,33 @@ inline CWatcherList* InstallLinkGlobals(CLinkShell* shell) {
   return list;
 }
 
-// Deletes what a connection left behind (data managers, news cache), then
-// the shell and the watcher list InstallLinkGlobals put in place.
-inline void RemoveLinkGlobals(CWatcherList* list) {
+// Disconnects what a connection left behind, deletes the run-time object
+// (and its news cache), then the shell and the watcher list.
+inline void RemoveLinkGlobals(CWatcherList* list, std::unique_ptr<CLinkRunTime>& runTime) {
   TearDownDataManagers();
-  delete GetHistNewsCache();
-  SetHistNewsCache(nullptr);
+  runTime.reset();
   SetLinkShell(nullptr);
   SetWatcherList(nullptr);
   delete list;
 }
 
-// A client on a framer on a memory port, all held by the connection's
-// globals (the fixture's tear-down deletes them as the disconnect does).
+// A client on a framer on a memory port, all held by the data services of
+// the run-time object (the fixture's tear-down deletes them as the
+// disconnect does).
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_pList = InstallLinkGlobals(&shell);
-    port = new CMemoryPort(1 << 18);
-    framer = new CZipLinkFramer(port);
-    SetLinkPort(port);
-    SetLinkFramer(framer);
+    m_pList = InstallLinkGlobals(&shell, runTime);
+    port = Place(Services().port, std::make_unique<CMemoryPort>(1 << 18));
+    framer = Place(Services().framer, std::make_unique<CZipLinkFramer>(port));
     MakeClient();
   }
-  void TearDown() override {
-    RemoveLinkGlobals(m_pList);
-    g_nDataManagersReady = 0;
-  }
+  void TearDown() override { RemoveLinkGlobals(m_pList, runTime); }
 
   // Overridden by tests that need a client subclass.
-  virtual void MakeClient() {
-    client = new CQuoteClient(framer);
-    SetQuoteClient(client);
-  }
+  virtual void MakeClient() { client = Place(Services().client, std::make_unique<CQuoteClient>(framer)); }
+
+  CDataServices& Services() { return runTime->Services(); }
 
   // One frame with these records (each a class byte and its text),
   // separated by NULs as the server batches them.
@@ -146,6 +151,7 @@ class ClientTest : public ::testing::Test {
   }
 
   RecordingShell shell;
+  std::unique_ptr<CLinkRunTime> runTime;
   CMemoryPort* port = nullptr;
   CZipLinkFramer* framer = nullptr;
   CQuoteClient* client = nullptr;

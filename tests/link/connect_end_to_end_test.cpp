@@ -158,7 +158,7 @@ class ConnectEndToEndTest : public EndToEndTest {
   // After "Ready": the session takes over, logs in and a watched field
   // gets its value.
   void ExpectQuotesFlow() {
-    ASSERT_TRUE(PumpUntil([] { return g_nDataManagersReady == 1; })) << ServerLogText();
+    ASSERT_TRUE(PumpUntil([] { return AreDataManagersReady(); })) << ServerLogText();
     auto log = std::make_shared<ValueLog>();
     GetSymbolDirectory()->RequestSymbol("00005", std::make_unique<ValueWatcher>(900, log));
     ASSERT_TRUE(PumpUntil([&] { return log->records > 0; }));

@@ -155,12 +155,11 @@ inline bool TickUntil(CConnectionController& c, const std::function<bool()>& don
 
 // Deletes whatever link objects a test left behind.
 inline void DropLinkObjects() {
-  delete GetQuoteClient();
-  SetQuoteClient(nullptr);
-  delete GetLinkFramer();
-  SetLinkFramer(nullptr);
-  delete GetLinkPort();
-  SetLinkPort(nullptr);
+  if (CDataServices* services = GetDataServices()) {
+    services->client.Reset();
+    services->framer.Reset();
+    services->port.Reset();
+  }
 }
 
 }  // namespace connecttest

@@ -38,11 +38,11 @@ TEST(ConnectionControllerProxy, RequestBytesAndRefusedHosts) {
 
 class ControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_pList = clienttest::InstallLinkGlobals(&shell); }
+  void SetUp() override { m_pList = clienttest::InstallLinkGlobals(&shell, runTime); }
   void TearDown() override {
     controller.reset();
     DropLinkObjects();
-    clienttest::RemoveLinkGlobals(m_pList);
+    clienttest::RemoveLinkGlobals(m_pList, runTime);
   }
   C& Make() {
     controller = std::make_unique<C>(100);
@@ -73,6 +73,7 @@ class ControllerTest : public ::testing::Test {
 
   ConnectSettings settings;
   clienttest::RecordingShell shell;
+  std::unique_ptr<CLinkRunTime> runTime;
   CWatcherList* m_pList = nullptr;
   CConnectionLogWnd log{false};
   std::unique_ptr<C> controller;

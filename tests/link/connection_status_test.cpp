@@ -11,6 +11,7 @@
 #include "history/managers/history_manager.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
+#include "link/client/run_time.h"
 #include "link/session/link_framer.h"
 #include "link/session/quote_session.h"
 #include "link_test_util.h"
@@ -264,11 +265,12 @@ TEST_F(ConnectionStatusTest, TableCountsReachTheTableOneRefreshLateAndEmptyWitho
 }
 
 TEST_F(ConnectionStatusTest, RefreshReadsTheProgramsObjectsAndTheInstalledControllerState) {
+  CLinkRunTime runTime;
   auto* port = new CMemoryPort(1024);
   auto* framer = new CountingFramer(port);
   framer->Counters().framesReceived = 4;
-  SetLinkPort(port);
-  SetLinkFramer(framer);
+  runTime.Services().port.Reset(std::unique_ptr<CCommPort>(port));
+  runTime.Services().framer.Reset(std::unique_ptr<CLinkFramer>(framer));
   std::string state;
   SetControllerStateNameSource([&state] { return state; });
   settings.m_strConnectionStatus = "Ready";
@@ -286,10 +288,6 @@ TEST_F(ConnectionStatusTest, RefreshReadsTheProgramsObjectsAndTheInstalledContro
 
   SetControllerStateNameSource(nullptr);
   EXPECT_EQ(GetControllerStateName(), "");
-  SetLinkFramer(nullptr);
-  SetLinkPort(nullptr);
-  delete framer;
-  delete port;
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ class DataWatcher : public CNullWatcher {
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_pList = InstallLinkGlobals(&shell);
+    m_pList = InstallLinkGlobals(&shell, runTime);
     SetLogHook([this](const std::string& line) { logLines.push_back(line); });
     const char* home = std::getenv("CORVANTI_HOME");
     serverLog = std::string(home ? home : "/tmp") + "/server.log";
@@ -140,7 +140,7 @@ class EndToEndTest : public ::testing::Test {
     m_pList->Add(std::make_unique<RecordingWatcher>(m_pList->NextClientId(), list));
   }
   void TearDown() override {
-    RemoveLinkGlobals(m_pList);
+    RemoveLinkGlobals(m_pList, runTime);
     SetLogHook({});
   }
 
@@ -155,8 +155,7 @@ class EndToEndTest : public ::testing::Test {
   // The connect steps: socket, protocol choice, framer and session, the
   // login text, then pumping until the login reply has made the managers.
   ::testing::AssertionResult ConnectAndLogin(unsigned tcpPort) {
-    auto* port = new CKVRSockPort(1 << 16, 1 << 16, 0);
-    SetLinkPort(port);
+    auto* port = Place(runTime->Services().port, std::make_unique<CKVRSockPort>(1 << 16, 1 << 16, 0));
     port->SetMonitor(&monitor);
     port->Connect("127.0.0.1:" + std::to_string(tcpPort));
     for (int i = 0; i < 2000 && port->PollConnect(); ++i) std::this_thread::sleep_for(2ms);
@@ -166,12 +165,10 @@ class EndToEndTest : public ::testing::Test {
     port->Write("LSTP\r", 5);  // the login script's answer: a carriage return, no line feed
     port->Transmit();
     if (!ReadRawUntil(*port, "Subscriber: ", raw)) return ::testing::AssertionFailure() << "no login prompt: " << raw;
-    auto* framer = new CZipLinkFramer(port);
-    SetLinkFramer(framer);
-    auto* client = new CQuoteClient(framer);
-    SetQuoteClient(client);
+    auto* framer = Place(runTime->Services().framer, std::make_unique<CZipLinkFramer>(port));
+    auto* client = Place(runTime->Services().client, std::make_unique<CQuoteClient>(framer));
     if (client->AppendText(kE2EPassword) != 1) return ::testing::AssertionFailure() << "login text not queued";
-    if (!PumpUntil([] { return g_nDataManagersReady == 1; })) return ::testing::AssertionFailure() << "no login reply";
+    if (!PumpUntil([] { return AreDataManagersReady(); })) return ::testing::AssertionFailure() << "no login reply";
     return ::testing::AssertionSuccess();
   }
 
@@ -188,7 +185,7 @@ class EndToEndTest : public ::testing::Test {
   void Pump() {
     if (CQuoteClient* c = GetQuoteClient()) {
       c->DispatchMessages();
-      if (g_nDataManagersReady)
+      if (AreDataManagersReady())
         if (CQuoteItemTable* t = GetQuoteItemTable()) t->OnTimer();
       c->Flush();
     }
@@ -226,6 +223,7 @@ class EndToEndTest : public ::testing::Test {
   }
 
   RecordingShell shell;
+  std::unique_ptr<CLinkRunTime> runTime;
   CWatcherList* m_pList = nullptr;
   std::shared_ptr<Log> list;  // the connection states every watcher heard
   std::vector<std::string> logLines;

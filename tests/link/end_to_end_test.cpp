@@ -56,15 +56,15 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   ASSERT_TRUE(PumpUntil([&] {
     return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1 && client->GetProbeFlag(0) == 1;
   }));
-  EXPECT_EQ(g_ServerClock.serverTime.year, 2025);
-  EXPECT_EQ(g_ServerClock.serverTime.month, 3);
-  EXPECT_EQ(g_ServerClock.serverTime.day, 14);
-  EXPECT_EQ(g_ServerClock.serverTime.hour, 7);
-  EXPECT_TRUE(g_ServerClock.serverTime.minute == 0 || g_ServerClock.serverTime.minute == 1);
-  EXPECT_EQ(g_ServerClock.userTime.hour, 15);
+  EXPECT_EQ(GetServerClock().serverTime.year, 2025);
+  EXPECT_EQ(GetServerClock().serverTime.month, 3);
+  EXPECT_EQ(GetServerClock().serverTime.day, 14);
+  EXPECT_EQ(GetServerClock().serverTime.hour, 7);
+  EXPECT_TRUE(GetServerClock().serverTime.minute == 0 || GetServerClock().serverTime.minute == 1);
+  EXPECT_EQ(GetServerClock().userTime.hour, 15);
   int64_t serverSeconds = 0, userSeconds = 0;
-  g_ServerClock.serverTime.ToCivilSeconds(serverSeconds);
-  g_ServerClock.userTime.ToCivilSeconds(userSeconds);
+  GetServerClock().serverTime.ToCivilSeconds(serverSeconds);
+  GetServerClock().userTime.ToCivilSeconds(userSeconds);
   EXPECT_EQ(userSeconds - serverSeconds, 480 * 60);
 
   // Views ask for their symbols' records, then watch fields of them.
@@ -148,7 +148,7 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   EXPECT_EQ(list->states.back(), kStateOffline);
   EXPECT_EQ(std::count(list->states.begin(), list->states.end(), kStateOnline), 1);
   EXPECT_FALSE(GetQuoteItemTable() || GetSymbolDirectory() || GetQuoteClient() || GetLinkPort());
-  EXPECT_EQ(g_nDataManagersReady, 0);
+  EXPECT_FALSE(AreDataManagersReady());
 
   // The account's password never reached a log line or the port's monitor.
   for (const std::string& line : logLines) EXPECT_EQ(line.find(kE2EPassword), std::string::npos) << line;
@@ -208,7 +208,7 @@ TEST_F(EndToEndTest, UpdateTimesOfADelayedMarketComeOutLate) {
       10000ms));
 
   // The clock may pass a minute between the stamp and this reading.
-  const CTimeKey* clocks[] = {&g_ServerClock.serverTime, &g_ServerClock.userTime};
+  const CTimeKey* clocks[] = {&GetServerClock().serverTime, &GetServerClock().userTime};
   for (const Stamped& s : stamped) {
     for (int k = 0; k < 2; ++k) {
       const int field = k == 0 ? 128 : 161;
@@ -234,7 +234,7 @@ TEST_F(EndToEndTest, UserTimeFollowsTheComputersClock) {
   ASSERT_TRUE(ConnectAndLogin(tcpPort));
   ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
   int64_t userSeconds = 0;
-  ASSERT_TRUE(g_ServerClock.userTime.ToCivilSeconds(userSeconds));
+  ASSERT_TRUE(GetServerClock().userTime.ToCivilSeconds(userSeconds));
   const int64_t computerUser = static_cast<int64_t>(std::time(nullptr)) - 60LL * AppSettings().m_nGMT;
   EXPECT_LE(std::llabs(userSeconds - computerUser), 60) << "user time " << userSeconds << ", computer "
                                                         << computerUser;

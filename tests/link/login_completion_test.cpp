@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "client_fixture.h"
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
+#include "history/managers/history_request_sender.h"
 #include "history/managers/item_recorder.h"
 #include "history/managers/live_bars.h"
 #include "history/news/news_cache.h"
@@ -12,6 +17,8 @@
 #include "history/ticks/tick_request_manager.h"
 #include "link/client/access_port_manager.h"
 #include "link/client/news_batches.h"
+#include "platform/files.h"
+#include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
@@ -64,9 +71,8 @@ class ProbeClient : public CQuoteClient {
 class LoginTest : public ClientTest {
  protected:
   void MakeClient() override {
-    probeClient = new ProbeClient(framer);
+    probeClient = Place(Services().client, std::make_unique<ProbeClient>(framer));
     client = probeClient;
-    SetQuoteClient(client);
   }
   ProbeClient* probeClient = nullptr;
 };
@@ -86,7 +92,7 @@ class OnlineProbe : public CNullWatcher {
                        GetNewsWatchManager() && GetTickRequestManager() && GetHistoryDataCache() &&
                        GetHistoryManager() && GetHistoryNetManager() && GetLiveBarManager() && GetItemRecorderList();
       s += all ? " managers" : " missing";
-      s += g_nDataManagersReady == 1 ? " ready" : " not-ready";
+      s += AreDataManagersReady() ? " ready" : " not-ready";
       s += m_client->GetBatchLength() == 0 && m_port->outbox.empty() ? " nothing-sent" : " sent";
     }
     m_out->push_back(s);
@@ -104,7 +110,7 @@ TEST_F(LoginTest, LoginMakesManagersGoesOnlineThenIdentifiesAndAsks) {
   m_pList->Add(std::make_unique<OnlineProbe>(m_pList->NextClientId(), seen, client, port));
   FeedAndDispatch({kLogin});
   EXPECT_EQ(*seen, std::vector<std::string>{"state 0 managers ready nothing-sent"});
-  EXPECT_EQ(g_nDataManagersReady, 1);
+  EXPECT_TRUE(AreDataManagersReady());
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"ClearMarquee", "Marquee 69 11224", "UpdateTitle", "RebuildMenu",
                                                    "RefreshStatus"}));
 
@@ -139,7 +145,8 @@ TEST_F(LoginTest, LoginMakesManagersGoesOnlineThenIdentifiesAndAsks) {
   EXPECT_EQ(s.m_strRpmc, "6");
   EXPECT_EQ(s.m_strRpmo, "8");
   EXPECT_EQ(s.m_strMarketDelay, "001000002000003000");
-  EXPECT_EQ(g_strMarketDelay, "001000002000003000");
+  EXPECT_EQ(runTime->GetMarketDelay(), "001000002000003000");
+  EXPECT_EQ(GetMarketDelayText(), "001000002000003000");
   EXPECT_EQ(s.m_strDiagnostic, "QSDEV01 00017" "01000000" "sixteen-chars-16" "DEVQS   " "QS-1.0      " "1" "2" "1234"
                                "5" "6" "7");
   // The table's own figures, not the login's item list total.
@@ -276,39 +283,110 @@ class TrackedFramer : public CZipLinkFramer {
   ~TrackedFramer() override { g_deleted.push_back("framer"); }
 };
 
+// An item table that notes, as it goes, which of the objects that reach it
+// are still registered (none should be).
+class ProbedItemTable : public CQuoteItemTable {
+ public:
+  ProbedItemTable(CSymbolDirectory* directory, std::string* stillThere)
+      : CQuoteItemTable(directory, 16, 16), m_stillThere(stillThere) {}
+  ~ProbedItemTable() override {
+    const std::pair<const char*, bool> reaching[] = {
+        {"fields", GetFieldSubscriptionTable() != nullptr}, {"newswatch", GetNewsWatchManager() != nullptr},
+        {"livebars", GetLiveBarManager() != nullptr},        {"recorders", GetItemRecorderList() != nullptr},
+        {"history", GetHistoryManager() != nullptr},         {"history2", GetHistoryNetManager() != nullptr},
+        {"cache", GetHistoryDataCache() != nullptr}};
+    m_stillThere->clear();
+    for (const auto& [name, there] : reaching)
+      if (there) *m_stillThere += std::string(m_stillThere->empty() ? "" : " ") + name;
+  }
+
+ private:
+  std::string* m_stillThere;
+};
+
+// Counts its own deletion.
+class CountedWatcher : public CNullWatcher {
+ public:
+  CountedWatcher(int32_t id, int* deleted) : CNullWatcher(id), m_deleted(deleted) {}
+  ~CountedWatcher() override { ++*m_deleted; }
+
+ private:
+  int* m_deleted;
+};
+
+// A view that, hearing "offline", unsubscribes its record item and notes
+// what the table answered and whether its item watcher went.
+class UnsubscribingView : public CNullWatcher {
+ public:
+  UnsubscribingView(int32_t id, int32_t itemId, const int* itemWatcherDeleted, std::vector<std::string>* out)
+      : CNullWatcher(id), m_nItemId(itemId), m_pDeleted(itemWatcherDeleted), m_out(out) {}
+  int OnConnectState(int state) override {
+    if (state != kStateOffline) return 0;
+    CQuoteItemTable* items = GetQuoteItemTable();
+    const int result = items ? items->UnwatchItem(m_nItemId, CNullWatcher(GetClientId())) : -1;
+    m_out->push_back("unwatch " + std::to_string(result) + " deleted " + std::to_string(*m_pDeleted));
+    return 0;
+  }
+
+ private:
+  int32_t m_nItemId;
+  const int* m_pDeleted;
+  std::vector<std::string>* m_out;
+};
+
+// A daily history reply record: "R", the key (one character 'A' + value per
+// part: year from 1980, month and day from 1, hour 0, minute 0), then open,
+// close, high and low with two decimals (hexadecimal), volume and turnover.
+std::string DailyRecord(int day, int closeCents) {
+  std::string r = "R";
+  r.push_back(static_cast<char>('A' + 45));
+  r.push_back(static_cast<char>('A' + 2));
+  r.push_back(static_cast<char>('A' + day - 1));
+  r += "AA";
+  char buf[160];
+  std::snprintf(buf, sizeof buf, " O%x2 C%x2 H%x2 L%x2 V%x0 T%x0 ", closeCents - 5, closeCents, closeCents + 10,
+                closeCents - 10, 1000 + day, 10000 + day);
+  return r + buf;
+}
+
 class TeardownTest : public ClientTest {
  protected:
   void SetUp() override {
-    m_pList = new CWatcherList();
-    SetWatcherList(m_pList);
-    SetLinkShell(&shell);
-    port = new TrackedPort();
-    framer = new TrackedFramer(port);
-    SetLinkPort(port);
-    SetLinkFramer(framer);
-    client = new Tracked<CQuoteClient>("client", framer);
-    SetQuoteClient(client);
+    m_pList = InstallLinkGlobals(&shell, runTime);
+    port = Place(Services().port, std::make_unique<TrackedPort>());
+    framer = Place(Services().framer, std::make_unique<TrackedFramer>(port));
+    client = Place(Services().client, std::make_unique<Tracked<CQuoteClient>>("client", framer));
+  }
+
+  // A new port, framer and session in the data services, as a reconnect
+  // puts them in place.
+  void Reconnect() {
+    port = Place(Services().port, std::make_unique<CMemoryPort>());
+    framer = Place(Services().framer, std::make_unique<CZipLinkFramer>(port));
+    client = Place(Services().client, std::make_unique<CQuoteClient>(framer));
+    m_nSeq = 0;
   }
 };
 
-TEST_F(TeardownTest, DisconnectTellsOfflineThenDeletesInOrderAndKeepsTheNewsCache) {
-  // Managers made beforehand are kept by login; these ones log their end.
-  SetAccessPortManager(new Tracked<CAccessPortManager>("access"));
-  SetSymbolDirectory(new Tracked<CServerSymbolDirectory>("directory"));
-  SetHorseOddsData(new Tracked<CHorseOddsData>("odds"));
-  SetHorseShareTable(new Tracked<CHorseShareTable>("share"));
-  SetFieldSubscriptionTable(new Tracked<CFieldSubscriptionTable>("fields", nullptr, nullptr));
-  SetQuoteItemTable(new Tracked<CQuoteItemTable>("items", GetSymbolDirectory(), 16, 16));
-  SetHistoryNetManager(new Tracked<CHistoryNetManager>("history2"));
-  SetNewsWatchManager(new Tracked<CNewsWatchManager>("newswatch", nullptr, nullptr, nullptr));
-  SetLiveBarManager(new Tracked<CLiveBarManager>("livebars", nullptr, nullptr, m_pList));
-  SetItemRecorderList(new Tracked<CItemRecorderList>("recorders", m_pList));
-  SetHistoryManager(new Tracked<CHistoryManager>("history"));
-  auto* cache = new CHistNewsCache();
-  SetHistNewsCache(cache);
+TEST_F(TeardownTest, DisconnectTellsOfflineThenDeletesEachObjectBeforeWhatItReaches) {
+  // Managers put in place beforehand are kept by login; these ones log their
+  // end.
+  CDataServices::CManagers& m = Services().Managers();
+  Place(m.accessPortManager, std::make_unique<Tracked<CAccessPortManager>>("access"));
+  Place(m.symbolDirectory, std::make_unique<Tracked<CServerSymbolDirectory>>("directory"));
+  Place(m.horseOdds, std::make_unique<Tracked<CHorseOddsData>>("odds"));
+  Place(m.horseShares, std::make_unique<Tracked<CHorseShareTable>>("share"));
+  Place(m.fieldSubscriptionTable, std::make_unique<Tracked<CFieldSubscriptionTable>>("fields", nullptr, nullptr));
+  Place(m.quoteItemTable, std::make_unique<Tracked<CQuoteItemTable>>("items", GetSymbolDirectory(), 16, 16));
+  Place(m.historyNetManager, std::make_unique<Tracked<CHistoryNetManager>>("history2"));
+  Place(m.newsWatch, std::make_unique<Tracked<CNewsWatchManager>>("newswatch", nullptr, nullptr, nullptr));
+  Place(m.liveBars, std::make_unique<Tracked<CLiveBarManager>>("livebars", nullptr, nullptr, m_pList));
+  Place(m.itemRecorders, std::make_unique<Tracked<CItemRecorderList>>("recorders", m_pList));
+  Place(m.historyManager, std::make_unique<Tracked<CHistoryManager>>("history"));
+  CHistNewsCache* cache = Place(runTime->NewsCache(), std::make_unique<CHistNewsCache>());
 
   FeedAndDispatch({kLogin});
-  ASSERT_EQ(g_nDataManagersReady, 1);
+  ASSERT_TRUE(AreDataManagersReady());
   EXPECT_EQ(GetHistNewsCache(), cache);
   auto log = AddListWatcher();
   shell.calls.clear();
@@ -317,28 +395,120 @@ TEST_F(TeardownTest, DisconnectTellsOfflineThenDeletesInOrderAndKeepsTheNewsCach
   TearDownDataManagers();
   EXPECT_EQ(log->states, std::vector<int>{kStateOffline});
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"StopKeepAlive", "Marquee 69 11225", "DestroyLog"}));
-  EXPECT_EQ(g_deleted, (std::vector<std::string>{"access", "directory", "odds", "share", "fields", "items", "history2",
-                                                 "newswatch", "client", "framer", "port", "livebars", "recorders",
-                                                 "history"}));
-  EXPECT_EQ(g_nDataManagersReady, 0);
+  // The history managers hand their series back to the live-bar manager as
+  // they go; the item table outlives everything that detaches from it; the
+  // session, framer and port go last, each before what it reaches.
+  EXPECT_EQ(g_deleted, (std::vector<std::string>{"access", "history2", "history", "recorders", "livebars",
+                                                 "newswatch", "share", "odds", "fields", "items", "directory",
+                                                 "client", "framer", "port"}));
+  EXPECT_FALSE(AreDataManagersReady());
   EXPECT_EQ(GetHistNewsCache(), cache);
   EXPECT_FALSE(GetSymbolDirectory() || GetQuoteItemTable() || GetHorseRaceData(0) || GetHorseRaceData(1) ||
                GetHorsePairData() || GetPendingNewsBatches() || GetTickRequestManager() || GetHistoryDataCache() ||
                GetQuoteClient() || GetLinkFramer() || GetLinkPort() || GetRequestSender() ||
-               GetHistoryRequestSender());
+               GetHistoryRequestSender() || GetAccessPortManager() || GetFieldSubscriptionTable() ||
+               GetNewsWatchManager() || GetLiveBarManager() || GetItemRecorderList() || GetHistoryManager() ||
+               GetHistoryNetManager());
 
   // A reconnect makes everything again but no second news cache.
-  port = new CMemoryPort();
-  framer = new CZipLinkFramer(port);
-  SetLinkPort(port);
-  SetLinkFramer(framer);
-  client = new CQuoteClient(framer);
-  SetQuoteClient(client);
-  m_nSeq = 0;
+  Reconnect();
   FeedAndDispatch({kLogin});
   EXPECT_EQ(GetHistNewsCache(), cache);
   EXPECT_NE(GetQuoteItemTable(), nullptr);
   EXPECT_EQ(client->GetProbeFlag(0), -1);
+}
+
+// The history data cache hands a live series back to the live-bar manager as
+// it goes, which detaches the series' items from the item table: the table
+// must still be there (it used to go first; an AddressSanitizer build caught
+// the live-bar manager in the freed table).
+TEST_F(TeardownTest, ALiveCachedSeriesIsHandedBackBeforeTheItemTableGoes) {
+  std::string stillThere = "not deleted";
+  CDataServices::CManagers& m = Services().Managers();
+  Place(m.symbolDirectory, std::make_unique<CServerSymbolDirectory>());
+  Place(m.quoteItemTable, std::make_unique<ProbedItemTable>(GetSymbolDirectory(), &stillThere));
+  FeedAndDispatch({kLogin});
+  runTime->ServerClock().userTime = CTimeKey(2025, 3, 14, 16, 30, 0);
+
+  // A chart's live daily request of 00005, answered; the refresh of the
+  // newest bar answered too: the cached stretch is then kept live.
+  CHistoryDataCache* cache = GetHistoryDataCache();
+  ASSERT_NE(cache, nullptr);
+  SetHistoryRequestIdCounterForTesting(0);
+  CHistoryCacheQuery q;
+  q.symbol = q.code = "00005";
+  q.period = CBarPeriod(kPeriodDaily);
+  q.start = CTimeKey(2024, 1, 1, 0, 0, 0);
+  q.end = CTimeKey(2025, 3, 14, 16, 0, 0);
+  q.wantedEnd = CTimeKey(2025, 3, 14);
+  q.count = 3;
+  q.fieldSet = "OHLCVTI";
+  q.requestFlag = 1;
+  q.owner = std::make_unique<CNullWatcher>(77);
+  cache->Request(std::move(q));
+  ASSERT_TRUE(cache->IsPending(100));
+  for (int day : {12, 13, 14}) cache->AddReplyLine(100, DailyRecord(day, 1000 + day));
+  cache->AddReplyLine(100, "FINISH");
+  cache->AddReplyLine(100, DailyRecord(14, 1020));
+  cache->AddReplyLine(100, "FINISH");
+  const auto* entries = cache->GetEngine().FindEntries("00005D");
+  ASSERT_NE(entries, nullptr);
+  ASSERT_TRUE(entries->front()->live);
+  ASSERT_EQ(GetLiveBarManager()->GetBuilderCount(), 1);
+
+  TearDownDataManagers();
+  EXPECT_EQ(stillThere, "");
+  // The cache's shutdown ran to its end: the series was written.
+  EXPECT_TRUE(std::filesystem::exists(GetProgramFolder() / "data" / "H00005.D_"));
+}
+
+// Views unsubscribe while they hear "offline"; the table still takes it, so
+// the view's item watcher really goes then (not with the table later).
+TEST_F(TeardownTest, AViewThatUnsubscribesWhileHearingOfflineDetachesFromTheTable) {
+  FeedAndDispatch({kLogin});
+  int itemWatcherDeleted = 0;
+  constexpr int32_t kView = 4242;
+  ASSERT_GE(GetQuoteItemTable()->WatchItem(5005, std::make_unique<CountedWatcher>(kView, &itemWatcherDeleted)), 0);
+  std::vector<std::string> seen;
+  m_pList->Add(std::make_unique<UnsubscribingView>(kView, 5005, &itemWatcherDeleted, &seen));
+
+  TearDownDataManagers();
+  m_pList->Remove(CNullWatcher(kView));  // the view closes
+  EXPECT_EQ(seen, std::vector<std::string>{"unwatch 1 deleted 1"});
+  EXPECT_EQ(itemWatcherDeleted, 1);
+}
+
+TEST_F(TeardownTest, TheNewsCacheTheServerClockAndTheDelayOutliveTheConnection) {
+  FeedAndDispatch({kLogin, "\x64" "14032025163005"});
+  CHistNewsCache* cache = GetHistNewsCache();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(runTime->NewsCache().Get(), cache);
+  const CServerClock clock = GetServerClock();
+  ASSERT_EQ(clock.serverTime, CTimeKey(2025, 3, 14, 16, 30, 5));
+  ASSERT_EQ(clock.userTime, CTimeKey(2025, 3, 15, 0, 30, 5));
+
+  TearDownDataManagers();
+  EXPECT_EQ(GetHistNewsCache(), cache);
+  EXPECT_EQ(GetServerClock().serverTime, clock.serverTime);
+  EXPECT_EQ(GetServerClock().userTime, clock.userTime);
+  EXPECT_EQ(GetServerClock().serverSecond, 5);
+  EXPECT_EQ(GetServerClock().receiptTick, clock.receiptTick);
+  EXPECT_EQ(GetServerClock().localReceipt, clock.localReceipt);
+  EXPECT_EQ(GetMarketDelayText(), "001000002000003000");
+
+  // The next login keeps the cache (no second one) and the clock runs on
+  // from the next server time message.
+  Reconnect();
+  FeedAndDispatch({kLogin});
+  EXPECT_EQ(GetHistNewsCache(), cache);
+  EXPECT_EQ(GetServerClock().serverTime, clock.serverTime);
+}
+
+TEST_F(TeardownTest, TheSymbolTextReplyBelongsToTheConnection) {
+  FeedAndDispatch({kLogin, "\x70   0Y00005     some text"});
+  EXPECT_EQ(GetSymbolTextReply(), "00005     some text");
+  TearDownDataManagers();
+  EXPECT_EQ(GetSymbolTextReply(), "");
 }
 
 }  // namespace

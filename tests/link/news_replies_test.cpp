@@ -72,11 +72,11 @@ class RepliesTest : public ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
-    SetHistNewsCache(new RecordingNewsCache(&news));
-    SetNewsWatchManager(new RecordingNewsWatch(&live));
+    Place(runTime->NewsCache(), std::make_unique<RecordingNewsCache>(&news));
+    Place(Services().Managers().newsWatch, std::make_unique<RecordingNewsWatch>(&live));
     AppSettings().m_bUseCache = 0;
     CreateDataManagers();
-    g_nDataManagersReady = 1;
+    Services().SetReady(true);
   }
   void TearDown() override {
     AppSettings().m_bUseCache = 1;

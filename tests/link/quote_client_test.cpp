@@ -29,9 +29,7 @@ class RecordingTable : public CQuoteItemTable {
 class DispatcherTest : public ClientTest {
  protected:
   RecordingTable* UseRecordingTable() {
-    auto* table = new RecordingTable();
-    SetQuoteItemTable(table);
-    return table;
+    return Place(Services().Managers().quoteItemTable, std::make_unique<RecordingTable>());
   }
 };
 
@@ -65,8 +63,7 @@ TEST_F(DispatcherTest, QuoteUpdateWithoutTableIsDropped) {
 }
 
 TEST_F(DispatcherTest, LiveValuesReachTheWatchersOfAnItem) {
-  auto* table = new CQuoteItemTable(nullptr, 16, 16);
-  SetQuoteItemTable(table);
+  auto* table = Place(Services().Managers().quoteItemTable, std::make_unique<CQuoteItemTable>(nullptr, 16, 16));
   auto log = std::make_shared<Log>();
   const int index = table->WatchItem(42, std::make_unique<RecordingWatcher>(1, log));
   ASSERT_GE(index, 0);
@@ -82,19 +79,18 @@ TEST_F(DispatcherTest, LiveValuesReachTheWatchersOfAnItem) {
 TEST_F(DispatcherTest, ServerTimeSetsBothClocksAndTellsWatchersOnce) {
   auto log = AddListWatcher();
   AppSettings().m_nGMT = 60;
-  g_ServerClock = CServerClock();
   const std::time_t before = std::time(nullptr);
   FeedAndDispatch({"\x64" "15032023093005"});
-  EXPECT_EQ(g_ServerClock.serverTime, CTimeKey(2023, 3, 15, 9, 30, 5));
-  EXPECT_EQ(g_ServerClock.userTime, CTimeKey(2023, 3, 15, 8, 30, 5));
-  EXPECT_EQ(g_ServerClock.serverSecond, 5);
-  EXPECT_GE(g_ServerClock.localReceipt, before);
+  EXPECT_EQ(GetServerClock().serverTime, CTimeKey(2023, 3, 15, 9, 30, 5));
+  EXPECT_EQ(GetServerClock().userTime, CTimeKey(2023, 3, 15, 8, 30, 5));
+  EXPECT_EQ(GetServerClock().serverSecond, 5);
+  EXPECT_GE(GetServerClock().localReceipt, before);
   EXPECT_EQ(log->states, std::vector<int>{kStateServerTime});
 
   // The default setting (-480) puts the user eight hours ahead, across midnight.
   AppSettings().m_nGMT = -480;
   FeedAndDispatch({"\x64" "31122023203000"});
-  EXPECT_EQ(g_ServerClock.userTime, CTimeKey(2024, 1, 1, 4, 30, 0));
+  EXPECT_EQ(GetServerClock().userTime, CTimeKey(2024, 1, 1, 4, 30, 0));
 }
 
 TEST_F(DispatcherTest, ServerTimeIgnoresDaylightSavingOfTheComputer) {
@@ -106,11 +102,11 @@ TEST_F(DispatcherTest, ServerTimeIgnoresDaylightSavingOfTheComputer) {
   ::tzset();
   AppSettings().m_nGMT = 0;
   FeedAndDispatch({"\x64" "26032023013005"});
-  EXPECT_EQ(g_ServerClock.serverTime, CTimeKey(2023, 3, 26, 1, 30, 5));
-  EXPECT_EQ(g_ServerClock.userTime, CTimeKey(2023, 3, 26, 1, 30, 5));
+  EXPECT_EQ(GetServerClock().serverTime, CTimeKey(2023, 3, 26, 1, 30, 5));
+  EXPECT_EQ(GetServerClock().userTime, CTimeKey(2023, 3, 26, 1, 30, 5));
   AppSettings().m_nGMT = -60;
   FeedAndDispatch({"\x64" "29102023012000"});  // the hour London lives twice
-  EXPECT_EQ(g_ServerClock.userTime, CTimeKey(2023, 10, 29, 2, 20, 0));
+  EXPECT_EQ(GetServerClock().userTime, CTimeKey(2023, 10, 29, 2, 20, 0));
   if (old)
     ::setenv("TZ", saved.c_str(), 1);
   else
@@ -122,10 +118,10 @@ TEST_F(DispatcherTest, ServerTimeNormalisesPartsAndDropsNonDigits) {
   auto log = AddListWatcher();
   AppSettings().m_nGMT = 0;
   FeedAndDispatch({"\x64" "32012023250000"});  // 32 January, hour 25
-  EXPECT_EQ(g_ServerClock.serverTime, CTimeKey(2023, 2, 2, 1, 0, 0));
-  const CServerClock kept = g_ServerClock;
+  EXPECT_EQ(GetServerClock().serverTime, CTimeKey(2023, 2, 2, 1, 0, 0));
+  const CServerClock kept = GetServerClock();
   FeedAndDispatch({"\x64" "1503202309x005", "\x64" "150320"});
-  EXPECT_EQ(g_ServerClock.serverTime, kept.serverTime);
+  EXPECT_EQ(GetServerClock().serverTime, kept.serverTime);
   EXPECT_EQ(log->states.size(), 1u);
 }
 
@@ -175,12 +171,11 @@ TEST_F(DispatcherTest, NextRequestIdIsSafeAcrossThreads) {
 }
 
 TEST_F(DispatcherTest, SymbolTextPiecesJoinUnderTheCode) {
-  g_strSymbolTextReply.clear();
   FeedAndDispatch({"\x70   1N00005     one ", "\x70   1N00005     two "});
   EXPECT_EQ(client->GetSymbolTextAccumulator(), "one two ");
-  EXPECT_TRUE(g_strSymbolTextReply.empty());
+  EXPECT_TRUE(GetSymbolTextReply().empty());
   FeedAndDispatch({"\x70   1Y00005     three"});
-  EXPECT_EQ(g_strSymbolTextReply, "00005     one two three");
+  EXPECT_EQ(GetSymbolTextReply(), "00005     one two three");
   EXPECT_TRUE(client->GetSymbolTextAccumulator().empty());
 }
 
@@ -188,9 +183,9 @@ TEST_F(DispatcherTest, EndlessSymbolTextIsAbandoned) {
   const std::string piece(20000, 'x');
   for (int i = 0; i < 14; ++i) FeedAndDispatch({"\x70   1N00005     " + piece});
   EXPECT_TRUE(client->GetSymbolTextAccumulator().empty());
-  EXPECT_EQ(g_strSymbolTextReply, "Error occurs!");
+  EXPECT_EQ(GetSymbolTextReply(), "Error occurs!");
   FeedAndDispatch({"\x70   1Y00700     ok"});
-  EXPECT_EQ(g_strSymbolTextReply, "00700     ok");
+  EXPECT_EQ(GetSymbolTextReply(), "00700     ok");
 }
 
 class RecordingAccessClient : public CAccessPortClient {
@@ -205,8 +200,7 @@ class RecordingAccessClient : public CAccessPortClient {
 
 TEST_F(DispatcherTest, AccessPortMessagesReachTheirSlots) {
   FeedAndDispatch({"\x1c 300D005hello"});  // no manager yet: dropped
-  auto* ports = new CAccessPortManager();
-  SetAccessPortManager(ports);
+  auto* ports = Place(Services().Managers().accessPortManager, std::make_unique<CAccessPortManager>());
   auto first = std::make_shared<std::string>();
   auto last = std::make_shared<std::string>();
   ports->SetClient(0, std::make_unique<RecordingAccessClient>(first));
@@ -271,9 +265,8 @@ class HookClient : public CQuoteClient {
 class HookTest : public ClientTest {
  protected:
   void MakeClient() override {
-    hookClient = new HookClient(framer);
+    hookClient = Place(Services().client, std::make_unique<HookClient>(framer));
     client = hookClient;
-    SetQuoteClient(client);
   }
   HookClient* hookClient = nullptr;
 };

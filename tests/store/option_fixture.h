@@ -48,12 +48,12 @@ class OptionFixture : public storetest::StoreFixture {
  protected:
   void SetUp() override {
     StoreFixture::SetUp();
-    g_ServerClock.serverTime = CTimeKey(2025, 3, 10, 10, 20, 30);
-    g_ServerClock.userTime = CTimeKey(2025, 3, 10, 10, 20, 30);
-    g_ServerClock.serverSecond = 30;
-    g_ServerClock.localReceipt = std::time(nullptr);
-    g_ServerClock.receiptTick = GetTickCountMs();
-    g_strMarketDelay.clear();
+    runTime.serverClock.serverTime = CTimeKey(2025, 3, 10, 10, 20, 30);
+    runTime.serverClock.userTime = CTimeKey(2025, 3, 10, 10, 20, 30);
+    runTime.serverClock.serverSecond = 30;
+    runTime.serverClock.localReceipt = std::time(nullptr);
+    runTime.serverClock.receiptTick = GetTickCountMs();
+    runTime.marketDelay.clear();
     opt = std::make_unique<CFieldSubscriptionTable>();
     SetFieldSubscriptionTable(opt.get());
   }
@@ -61,7 +61,7 @@ class OptionFixture : public storetest::StoreFixture {
   void TearDown() override {
     SetFieldSubscriptionTable(nullptr);
     opt.reset();
-    g_strMarketDelay.clear();
+    runTime.marketDelay.clear();
     StoreFixture::TearDown();
   }
 

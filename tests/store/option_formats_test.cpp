@@ -185,7 +185,7 @@ TEST_F(UpdateTimesTest, KindZeroWritesNothingOtherKindsWriteBoth) {
 }
 
 TEST_F(UpdateTimesTest, ServerAndUserTimesAreKeptApart) {
-  g_ServerClock.userTime = CTimeKey(2025, 3, 10, 2, 20, 30);
+  runTime.serverClock.userTime = CTimeKey(2025, 3, 10, 2, 20, 30);
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:20:30");
   EXPECT_EQ(LastOf(*log, 161), "02:20:30");
@@ -193,12 +193,12 @@ TEST_F(UpdateTimesTest, ServerAndUserTimesAreKeptApart) {
 
 TEST_F(UpdateTimesTest, MarketDelayMovesBothTimesBack) {
   // The entry of market 5: "#005", one further character, three digits.
-  g_strMarketDelay = "#001:000#005:015#006:030";
+  runTime.marketDelay = "#001:000#005:015#006:030";
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:05:30");
   EXPECT_EQ(LastOf(*log, 161), "10:05:30");
 
-  g_strMarketDelay = "#005:000";
+  runTime.marketDelay = "#005:000";
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:20:30");
 }
@@ -206,9 +206,9 @@ TEST_F(UpdateTimesTest, MarketDelayMovesBothTimesBack) {
 TEST_F(UpdateTimesTest, DelayCrossesMidnightOnTheCalendar) {
   // 00:10 less 15 minutes is 23:55 of the day before, with no daylight-saving
   // rule of the computer involved.
-  g_ServerClock.serverTime = CTimeKey(2025, 3, 1, 0, 10, 0);
-  g_ServerClock.userTime = CTimeKey(2025, 3, 1, 0, 10, 0);
-  g_strMarketDelay = "#005 015";
+  runTime.serverClock.serverTime = CTimeKey(2025, 3, 1, 0, 10, 0);
+  runTime.serverClock.userTime = CTimeKey(2025, 3, 1, 0, 10, 0);
+  runTime.marketDelay = "#005 015";
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "23:55:30");
   EXPECT_EQ(LastOf(*log, 161), "23:55:30");
@@ -216,13 +216,13 @@ TEST_F(UpdateTimesTest, DelayCrossesMidnightOnTheCalendar) {
 
 TEST_F(UpdateTimesTest, DelayTextCutShortOrNotDigits) {
   // Missing and non-digit characters count as 0 in their place.
-  g_strMarketDelay = "#005:0";
+  runTime.marketDelay = "#005:0";
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:20:30");
-  g_strMarketDelay = "#005:1x";  // 1, 0, 0 -> 100 minutes
+  runTime.marketDelay = "#005:1x";  // 1, 0, 0 -> 100 minutes
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "08:40:30");
-  g_strMarketDelay = "#005";
+  runTime.marketDelay = "#005";
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:20:30");
 }
@@ -239,25 +239,25 @@ TEST_F(UpdateTimesTest, DelayTextWithoutMarkersIsReadAsTheItemTableReadsIt) {
       {"005015#005:045", "09:35:30"},  // a marked text is read by its markers alone
   };
   for (const auto& [text, expected] : cases) {
-    g_strMarketDelay = text;
+    runTime.marketDelay = text;
     opt->SetUpdateTimes("OPTM5", 1);
     EXPECT_EQ(LastOf(*log, 128), expected) << text;
   }
-  g_strMarketDelay = "100015001030";
+  runTime.marketDelay = "100015001030";
   opt->SetUpdateTimes("OPTM1", 1);
   EXPECT_EQ(LastOf(*log, 128), "09:50:30");
 }
 
 TEST_F(UpdateTimesTest, SecondsAdvanceWithTheLocalClockUpTo59) {
-  g_ServerClock.serverSecond = 30;
-  g_ServerClock.receiptTick = GetTickCountMs() - 70000;
-  g_ServerClock.localReceipt = std::time(nullptr) - 70;
+  runTime.serverClock.serverSecond = 30;
+  runTime.serverClock.receiptTick = GetTickCountMs() - 70000;
+  runTime.serverClock.localReceipt = std::time(nullptr) - 70;
   opt->SetUpdateTimes("OPTM5", 1);
   EXPECT_EQ(LastOf(*log, 128), "10:20:59");
 
-  g_ServerClock.serverSecond = 10;
-  g_ServerClock.receiptTick = GetTickCountMs() - 5500;
-  g_ServerClock.localReceipt = std::time(nullptr) - 5;
+  runTime.serverClock.serverSecond = 10;
+  runTime.serverClock.receiptTick = GetTickCountMs() - 5500;
+  runTime.serverClock.localReceipt = std::time(nullptr) - 5;
   opt->SetUpdateTimes("OPTM5", 1);
   const std::string seconds = LastOf(*log, 128).substr(6);
   EXPECT_TRUE(seconds == "15" || seconds == "16") << seconds;

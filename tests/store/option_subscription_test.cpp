@@ -183,10 +183,10 @@ TEST_F(SubscriptionTest, RemoveClientReleasesEverySymbolItHeldAlone) {
   ASSERT_TRUE(Subscribe("HSI27000P5", 129, 5, mine));
 
   // Before login (connection not ready) nothing happens.
-  g_nDataManagersReady = 0;
+  runTime.dataManagersReady = false;
   opt->RemoveClient(5);
   EXPECT_EQ(mine->destroyed, 0);
-  g_nDataManagersReady = 1;
+  runTime.dataManagersReady = true;
 
   opt->RemoveClient(5);
   EXPECT_EQ(mine->destroyed, 4);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/strings.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store_fixture.h"
 
 namespace {
@@ -38,8 +38,6 @@ class ItemTableTest : public StoreFixture {
   }
   void TearDown() override {
     SetUiLanguage(m_savedLanguage);
-    g_ServerClock = CServerClock{};
-    g_strMarketDelay.clear();
     StoreFixture::TearDown();
   }
   int m_savedLanguage = 1;
@@ -131,12 +129,12 @@ TEST_F(ItemTableTest, NewWatcherGetsTheCurrentValueAtOnce) {
 TEST_F(ItemTableTest, UnwatchWhileNotReadyChangesNothing) {
   auto log = NewLog();
   const int idx = table->WatchItem(500, MakeWatcher(1, log));
-  g_nDataManagersReady = 0;
+  runTime.dataManagersReady = false;
   EXPECT_EQ(table->UnwatchItem(500, CNullWatcher(1)), 1);
   EXPECT_EQ(table->UnwatchField("X", 129, CNullWatcher(1)), 1);
   EXPECT_EQ(log->destroyed, 0);
   EXPECT_EQ(table->GetUseCount(idx), 1);
-  g_nDataManagersReady = 1;
+  runTime.dataManagersReady = true;
   EXPECT_EQ(table->UnwatchItem(501, CNullWatcher(1)), 0);  // no such item
   EXPECT_EQ(table->UnwatchItem(500, CNullWatcher(9)), 0);  // nobody equal to the probe
   EXPECT_EQ(table->UnwatchItem(500, CNullWatcher(1)), 1);
@@ -222,7 +220,7 @@ TEST_F(ItemTableTest, RecordArrivingAfterTheFirstWatchKeepsCountsExact) {
 }
 
 TEST_F(ItemTableTest, ContractMonth) {
-  g_ServerClock.userTime.Set(2025, 6, 1, 10, 0, 0);
+  runTime.serverClock.userTime.Set(2025, 6, 1, 10, 0, 0);
   auto log = NewLog();
   ASSERT_GE(table->WatchField("HSIH7", 175, MakeWatcher(1, log)), 0);
   ASSERT_EQ(log->values.size(), 1u);
@@ -458,11 +456,11 @@ TEST_F(ItemTableTest, UpdateTimesWithMarketDelay) {
   table->SetClock([&] { return now; });
   AddSymbol("0005", "1", 7);
   AddSymbol("0006", "1", 8);
-  g_ServerClock.serverTime.Set(2025, 3, 3, 9, 30, 10);
-  g_ServerClock.userTime.Set(2025, 3, 3, 10, 30, 10);
-  g_ServerClock.serverSecond = 10;
-  g_ServerClock.localReceipt = now - 5;
-  g_strMarketDelay = "001015007015008a5";
+  runTime.serverClock.serverTime.Set(2025, 3, 3, 9, 30, 10);
+  runTime.serverClock.userTime.Set(2025, 3, 3, 10, 30, 10);
+  runTime.serverClock.serverSecond = 10;
+  runTime.serverClock.localReceipt = now - 5;
+  runTime.marketDelay = "001015007015008a5";
   auto log = NewLog();
   table->WatchField("0005", 128, MakeWatcher(1, log));
   table->WatchField("0005", 161, MakeWatcher(1, log));
@@ -480,7 +478,7 @@ TEST_F(ItemTableTest, UpdateTimesWithMarketDelay) {
   table->SetUpdateTimes("NOREC", 2);
   EXPECT_EQ(table->GetFieldText("NOREC", 128), "09:30:59");
   // A delay across midnight wraps.
-  g_ServerClock.serverTime.Set(2025, 3, 3, 0, 5, 0);
+  runTime.serverClock.serverTime.Set(2025, 3, 3, 0, 5, 0);
   table->SetUpdateTimes("0005", 2);
   EXPECT_EQ(table->GetFieldText("0005", 128), "23:50:59");
 }
@@ -493,10 +491,10 @@ TEST_F(ItemTableTest, UpdateTimesTakeTheMarketsOwnDelayEntry) {
   AddSymbol("0005", "1", 1);
   AddSymbol("9100", "1", 100);
   AddSymbol("0007", "1", 7);
-  g_ServerClock.serverTime.Set(2025, 3, 3, 9, 30, 10);
-  g_ServerClock.userTime.Set(2025, 3, 3, 10, 30, 10);
-  g_ServerClock.serverSecond = 10;
-  g_ServerClock.localReceipt = now;
+  runTime.serverClock.serverTime.Set(2025, 3, 3, 9, 30, 10);
+  runTime.serverClock.userTime.Set(2025, 3, 3, 10, 30, 10);
+  runTime.serverClock.serverSecond = 10;
+  runTime.serverClock.localReceipt = now;
   struct Case {
     const char* text;
     const char* symbol;
@@ -512,7 +510,7 @@ TEST_F(ItemTableTest, UpdateTimesTakeTheMarketsOwnDelayEntry) {
       {"#007:045", "0007", "08:45:10", "09:45:10"},
   };
   for (const Case& c : cases) {
-    g_strMarketDelay = c.text;
+    runTime.marketDelay = c.text;
     table->SetUpdateTimes(c.symbol, 2);
     EXPECT_EQ(table->GetFieldText(c.symbol, 128), c.server) << c.text << " " << c.symbol;
     EXPECT_EQ(table->GetFieldText(c.symbol, 161), c.user) << c.text << " " << c.symbol;

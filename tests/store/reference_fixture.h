@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "settings/app_settings.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store_fixture.h"
 
 namespace reftest {
@@ -24,7 +24,6 @@ class ReferenceFixture : public storetest::StoreFixture {
     StoreFixture::SetUp();
     m_savedLanguage = AppSettings().m_nLanguage;
     m_savedGMT = ClockConfig().GetExchangeTimeZoneMinutes();
-    m_savedClock = g_ServerClock;
     ClockConfig().SetExchangeTimeZoneMinutes(-480);  // user's clock = exchange time
     AppSettings().m_nLanguage = 1;
     SetLogHook([this](const std::string& line) { logLines.push_back(line); });
@@ -34,7 +33,6 @@ class ReferenceFixture : public storetest::StoreFixture {
     SetLogHook({});
     AppSettings().m_nLanguage = m_savedLanguage;
     ClockConfig().SetExchangeTimeZoneMinutes(m_savedGMT);
-    g_ServerClock = m_savedClock;
     StoreFixture::TearDown();
   }
 
@@ -59,7 +57,6 @@ class ReferenceFixture : public storetest::StoreFixture {
  private:
   int32_t m_savedLanguage = 1;
   int32_t m_savedGMT = -480;
-  CServerClock m_savedClock;
 };
 
 }  // namespace reftest

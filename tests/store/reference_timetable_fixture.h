@@ -56,8 +56,8 @@ class TimetableFixture : public ReferenceFixture {
   void SetUserNow(const CTimeKey& user) {
     CTimeKey server = user;
     server.AddSeconds(60 * static_cast<int64_t>(ClockConfig().GetExchangeTimeZoneMinutes()));
-    g_ServerClock.serverTime = server;
-    g_ServerClock.userTime = user;
+    runTime.serverClock.serverTime = server;
+    runTime.serverClock.userTime = user;
   }
 
   static CTimeKey K(int y, int mo, int d, int h = 0, int mi = 0) { return CTimeKey(y, mo, d, h, mi, 0); }

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
+#include "support/run_time_state.h"
 
 namespace storetest {
 
@@ -121,8 +122,8 @@ inline std::unique_ptr<RecordingWatcher> MakeWatcher(int32_t clientId, const std
   return std::make_unique<RecordingWatcher>(clientId, log);
 }
 
-// Wires a directory, an item table and a recording sender into the globals,
-// marks the connection ready and points CORVANTI_HOME at a fresh folder.
+// Registers a directory, an item table and a recording sender, installs a
+// run-time state marked ready and points CORVANTI_HOME at a fresh folder.
 class StoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,11 +139,11 @@ class StoreFixture : public ::testing::Test {
     directory = std::make_unique<CServerSymbolDirectory>();
     SetSymbolDirectory(directory.get());
     MakeTable();
-    g_nDataManagersReady = 1;
+    runTime.dataManagersReady = true;
   }
 
   void TearDown() override {
-    g_nDataManagersReady = 0;
+    runTime.dataManagersReady = false;
     SetQuoteItemTable(nullptr);
     table.reset();
     SetSymbolDirectory(nullptr);
@@ -174,6 +175,8 @@ class StoreFixture : public ::testing::Test {
   }
 
   RecordingSender sender;
+  // The server clock, market delay and ready flag the code under test reads.
+  testsupport::ScopedRunTimeState runTime;
   std::unique_ptr<CSymbolDirectory> directory;
   std::unique_ptr<CQuoteItemTable> table;
 

@@ -15,7 +15,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/trim.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
 
@@ -28,7 +28,8 @@ constexpr std::string_view kFinish = "FINISH";
 // The current time on the user's clock: the server time moved by the
 // time-zone setting, or the computer's clock before the first server time.
 CTimeKey CacheNow() {
-  if (g_ServerClock.userTime.year > 0) return g_ServerClock.userTime;
+  const CTimeKey& user = GetServerClock().userTime;
+  if (user.year > 0) return user;
   return CTimeKey::FromTime(std::time(nullptr));
 }
 

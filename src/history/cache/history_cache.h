@@ -228,7 +228,9 @@ class CHistoryDataCache : public CHistoryIdHolder {
 };
 
 // The cache of the current connection, or null. Setting it also installs it
-// as the history manager's id holder.
+// as the history manager's id holder. The pointer is borrowed: the owner of
+// the object (the link's data services, or a test) registers it and clears
+// it before the object goes.
 CHistoryDataCache* GetHistoryDataCache();
 void SetHistoryDataCache(CHistoryDataCache* cache);
 

@@ -220,6 +220,8 @@ class CHistoryNetManager : public CHistoryManager {
 };
 
 // The managers of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CHistoryManager* GetHistoryManager();
 void SetHistoryManager(CHistoryManager* manager);
 CHistoryNetManager* GetHistoryNetManager();

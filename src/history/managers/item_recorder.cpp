@@ -7,7 +7,7 @@
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
 #include "platform/trim.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
@@ -93,7 +93,7 @@ int CItemRecorder::OnItemValue(std::string symbol, uint16_t fieldId, int /*updat
 }
 
 void CItemRecorder::AddTimeMarker() {
-  m_samples.Add(CItemSample{CSampleTime::FromKey(g_ServerClock.serverTime, 0), 0, std::string()});
+  m_samples.Add(CItemSample{CSampleTime::FromKey(GetServerClock().serverTime, 0), 0, std::string()});
 }
 
 // ---------------------------------------------------------------------------

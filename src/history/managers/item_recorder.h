@@ -173,5 +173,7 @@ class CItemRecorderList : public CWatcherRegistry {
 };
 
 // The list of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CItemRecorderList* GetItemRecorderList();
 void SetItemRecorderList(CItemRecorderList* list);

@@ -9,8 +9,8 @@
 #include "history/series/price_series.h"
 #include "platform/digits.h"
 #include "platform/trim.h"
-#include "store/common/globals.h"
 #include "store/common/market_delay.h"
+#include "store/common/run_state.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
@@ -576,7 +576,7 @@ CTimeKey CLiveBarBuilder::RolloverReference() const {
   CTimeKey t = EstimateUserNow();
   const int32_t type = Type();
   if (type >= kPeriod15Minutes && type <= kPeriod1Minute) {
-    const int32_t delay = MarketDelaysOf(g_strMarketDelay).Minutes(m_pSeries->GetMarketId());
+    const int32_t delay = MarketDelaysOf(GetMarketDelayText()).Minutes(m_pSeries->GetMarketId());
     if (delay > 0) t.AddSeconds(-60 * static_cast<int64_t>(delay));
   }
   return t;

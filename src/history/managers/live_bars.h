@@ -282,5 +282,7 @@ class CLiveBarManager : public CWatcherRegistry {
 };
 
 // The manager of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CLiveBarManager* GetLiveBarManager();
 void SetLiveBarManager(CLiveBarManager* manager);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/trim.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 
 namespace {
 std::function<uint32_t()>& TickSource() {
@@ -14,7 +14,10 @@ std::function<uint32_t()>& TickSource() {
   return source;
 }
 
-bool HasServerTime() { return g_ServerClock.serverTime.year > 0 && g_ServerClock.userTime.year > 0; }
+bool HasServerTime() {
+  const CServerClock& clock = GetServerClock();
+  return clock.serverTime.year > 0 && clock.userTime.year > 0;
+}
 }  // namespace
 
 uint32_t ManagerTickMs() {
@@ -26,14 +29,15 @@ void SetManagerTickSourceForTesting(std::function<uint32_t()> source) { TickSour
 
 CTimeKey EstimateUserNow() {
   if (!HasServerTime()) return CTimeKey::FromTime(std::time(nullptr));
-  CTimeKey now = g_ServerClock.userTime;
+  const CServerClock& clock = GetServerClock();
+  CTimeKey now = clock.userTime;
   const uint32_t tick = ManagerTickMs();
   int32_t second;
-  if (tick < g_ServerClock.receiptTick) {
+  if (tick < clock.receiptTick) {
     second = CTimeKey::FromTime(std::time(nullptr)).second;
   } else {
-    const int64_t elapsed = (tick - g_ServerClock.receiptTick) / 1000;
-    const int64_t s = elapsed + (g_ServerClock.serverSecond % 60);
+    const int64_t elapsed = (tick - clock.receiptTick) / 1000;
+    const int64_t s = elapsed + (clock.serverSecond % 60);
     second = static_cast<int32_t>(s > 59 ? 59 : s);
   }
   now.second = second < 0 ? 0 : second;
@@ -43,11 +47,12 @@ CTimeKey EstimateUserNow() {
 CTimeKey EstimateServerNow(int32_t& ms) {
   ms = 0;
   if (!HasServerTime()) return CTimeKey::FromTime(std::time(nullptr));
-  CTimeKey now = g_ServerClock.serverTime;
+  const CServerClock& clock = GetServerClock();
+  CTimeKey now = clock.serverTime;
   if (now.second < 0) now.second = 0;
   const uint32_t tick = ManagerTickMs();
   // Unsigned subtraction: correct across one wrap of the tick count.
-  const uint32_t elapsed = tick - g_ServerClock.receiptTick;
+  const uint32_t elapsed = tick - clock.receiptTick;
   now.AddSeconds(elapsed / 1000);
   ms = static_cast<int32_t>(elapsed % 1000);
   return now;

@@ -46,7 +46,9 @@ class CNewsWatchManager {
 };
 
 // The cache (kept between connections) and the manager of the current
-// connection, or null.
+// connection, or null. The pointers are borrowed: the owner of the object
+// (the link's run-time object for the cache, its data services for the
+// manager, or a test) registers it and clears it before the object goes.
 CHistNewsCache* GetHistNewsCache();
 void SetHistNewsCache(CHistNewsCache* cache);
 CNewsWatchManager* GetNewsWatchManager();

@@ -41,6 +41,8 @@ class CHorseShareTable {
 
 // The objects of the current connection, or null. which: 0 or 1 (any other
 // value reads as null and is not stored).
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CHorseOddsData* GetHorseOddsData();
 void SetHorseOddsData(CHorseOddsData* data);
 CHorseRaceData* GetHorseRaceData(int which);

@@ -139,9 +139,10 @@ class CTickRequestManager {
   std::vector<std::unique_ptr<CTickRequest>> m_graveyard;
 };
 
-// The transaction request manager of the current connection, or null. The
-// pointer owns the manager from the moment it is set until the disconnect
-// deletes it; a manager that is deleted clears it.
+// The transaction request manager of the current connection, or null; a
+// manager that is deleted clears it.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CTickRequestManager* GetTickRequestManager();
 void SetTickRequestManager(CTickRequestManager* manager);
 

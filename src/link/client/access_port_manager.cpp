@@ -1,17 +1,9 @@
 #include "link/client/access_port_manager.h"
 
-namespace {
-CAccessPortManager* g_pAccessPortManager = nullptr;
-}  // namespace
-
-CAccessPortManager* GetAccessPortManager() { return g_pAccessPortManager; }
-void SetAccessPortManager(CAccessPortManager* manager) { g_pAccessPortManager = manager; }
-
 CAccessPortManager::~CAccessPortManager() {
   for (auto& client : m_clients) {
     if (client) client->Close();
   }
-  if (g_pAccessPortManager == this) g_pAccessPortManager = nullptr;
 }
 
 int CAccessPortManager::SlotOf(uint16_t connectionId) {

@@ -77,7 +77,5 @@ class CAccessPortManager {
 };
 
 // The manager of the current connection, or null (the quote client then
-// drops access-port messages). The pointer owns the manager until the
-// disconnect deletes it.
+// drops access-port messages). Owned by the connection's data services.
 CAccessPortManager* GetAccessPortManager();
-void SetAccessPortManager(CAccessPortManager* manager);

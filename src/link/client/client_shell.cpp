@@ -2,8 +2,6 @@
 
 #include <sys/utsname.h>
 
-std::string g_strSymbolTextReply;
-
 namespace {
 CLinkShell g_nullShell;
 CLinkShell* g_pShell = nullptr;

@@ -51,7 +51,3 @@ CLinkShell& GetLinkShell();
 void SetLinkShell(CLinkShell* shell);
 CStockSearchHook* GetStockSearchHook();
 void SetStockSearchHook(CStockSearchHook* hook);
-
-// The last symbol text reply (code and text, or "Error occurs!"); the base
-// view's timer shows it for the view's symbol.
-extern std::string g_strSymbolTextReply;

@@ -1,9 +1,10 @@
 #include "link/client/data_managers.h"
 
-#include <new>
+#include <memory>
 
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
+#include "history/managers/history_request_sender.h"
 #include "history/managers/item_recorder.h"
 #include "history/managers/live_bars.h"
 #include "history/news/news_cache.h"
@@ -13,9 +14,10 @@
 #include "link/client/client_shell.h"
 #include "link/client/news_batches.h"
 #include "link/client/quote_client.h"
+#include "link/client/run_time.h"
 #include "link/ports/comm_port.h"
 #include "link/session/link_framer.h"
-#include "store/common/globals.h"
+#include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
@@ -23,98 +25,138 @@
 
 namespace {
 
-CCommPort* g_pLinkPort = nullptr;
-CLinkFramer* g_pLinkFramer = nullptr;
-CPendingNewsBatches* g_pPendingNews = nullptr;
-
 constexpr int kConnectionNoticeKind = 69;
 constexpr int kIdsConnectionLost = 11225;
 
-// Makes one manager unless its global already holds one; a failed
-// allocation leaves the global null.
-template <class T, class Get, class Set, class Factory>
-void Make(Get get, Set set, Factory make) {
-  if (get()) return;
-  try {
-    set(make());
-  } catch (const std::bad_alloc&) {
-    set(static_cast<T*>(nullptr));
-  }
-}
-
-// Deletes the object a global holds and clears the global.
-template <class T, class Get, class Set>
-void Drop(Get get, Set set) {
-  T* p = get();
-  set(nullptr);
-  delete p;
+void PublishQuoteClient(CQuoteClient* client) {
+  SetRequestSender(client);
+  SetHistoryRequestSender(client ? client->GetHistorySender() : nullptr);
 }
 
 }  // namespace
 
-CCommPort* GetLinkPort() { return g_pLinkPort; }
-void SetLinkPort(CCommPort* port) { g_pLinkPort = port; }
-CLinkFramer* GetLinkFramer() { return g_pLinkFramer; }
-void SetLinkFramer(CLinkFramer* framer) { g_pLinkFramer = framer; }
-CPendingNewsBatches* GetPendingNewsBatches() { return g_pPendingNews; }
-void SetPendingNewsBatches(CPendingNewsBatches* batches) { g_pPendingNews = batches; }
+CDataServices::CManagers::CManagers()
+    : symbolDirectory(SetSymbolDirectory),
+      quoteItemTable(SetQuoteItemTable),
+      fieldSubscriptionTable(SetFieldSubscriptionTable),
+      horseOdds(SetHorseOddsData),
+      horseRace0([](CHorseRaceData* d) { SetHorseRaceData(0, d); }),
+      horseRace1([](CHorseRaceData* d) { SetHorseRaceData(1, d); }),
+      horsePairs(SetHorsePairData),
+      horseShares(SetHorseShareTable),
+      newsWatch(SetNewsWatchManager),
+      tickRequests(SetTickRequestManager),
+      liveBars(SetLiveBarManager),
+      itemRecorders(SetItemRecorderList),
+      historyManager(SetHistoryManager),
+      historyNetManager(SetHistoryNetManager),
+      historyDataCache(SetHistoryDataCache) {}
+
+// The slots go in the reverse of their declaration order.
+CDataServices::CManagers::~CManagers() = default;
+
+CDataServices::CDataServices(CLinkRunTime& runTime) : client(PublishQuoteClient), m_runTime(runTime) {}
+
+CDataServices::~CDataServices() { Clear(); }
+
+CDataServices::CManagers& CDataServices::Managers() {
+  if (!m_managers) m_managers.emplace();
+  return *m_managers;
+}
+
+void CDataServices::SetReady(bool ready) { m_runTime.SetDataManagersReady(ready); }
+bool CDataServices::IsReady() const { return m_runTime.AreDataManagersReady(); }
+
+void CDataServices::CreateDataManagers() {
+  CManagers& m = Managers();
+  m.symbolDirectory.MakeIfEmpty([] { return std::make_unique<CServerSymbolDirectory>(); });
+  m.quoteItemTable.MakeIfEmpty([] { return std::make_unique<CQuoteItemTable>(GetSymbolDirectory(), 4096, 8192); });
+  m.horseOdds.MakeIfEmpty([] { return std::make_unique<CHorseOddsData>(); });
+  m.horseRace0.MakeIfEmpty([] { return std::make_unique<CHorseRaceData>(0); });
+  m.horseRace1.MakeIfEmpty([] { return std::make_unique<CHorseRaceData>(1); });
+  m.horsePairs.MakeIfEmpty([] { return std::make_unique<CHorsePairData>(); });
+  m.horseShares.MakeIfEmpty([] { return std::make_unique<CHorseShareTable>(); });
+  m.fieldSubscriptionTable.MakeIfEmpty([] { return std::make_unique<CFieldSubscriptionTable>(); });
+  m_runTime.NewsCache().MakeIfEmpty([] { return std::make_unique<CHistNewsCache>(); });
+  m.pendingNews.MakeIfEmpty([] { return std::make_unique<CPendingNewsBatches>(); });
+  m.newsWatch.MakeIfEmpty(
+      [] { return std::make_unique<CNewsWatchManager>(GetHistNewsCache(), GetQuoteItemTable(), GetWatcherList()); });
+  m.tickRequests.MakeIfEmpty([] { return std::make_unique<CTickRequestManager>(); });
+  m.historyDataCache.MakeIfEmpty([] { return std::make_unique<CHistoryDataCache>(); });
+  m.historyManager.MakeIfEmpty([] { return std::make_unique<CHistoryManager>(); });
+  m.historyNetManager.MakeIfEmpty([] { return std::make_unique<CHistoryNetManager>(); });
+  m.liveBars.MakeIfEmpty(
+      [] { return std::make_unique<CLiveBarManager>(GetHistoryManager(), GetQuoteItemTable(), GetWatcherList()); });
+  m.itemRecorders.MakeIfEmpty([] { return std::make_unique<CItemRecorderList>(GetWatcherList()); });
+}
+
+void CDataServices::TearDown() {
+  CLinkShell& shell = GetLinkShell();
+  shell.StopKeepAliveTimer();
+  // Views unsubscribe while they hear this: the flag still stands, so the
+  // item table and the field subscription table still take their unwatches.
+  if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateOffline);
+  SetReady(false);
+  shell.AddMarqueeNewsById(kConnectionNoticeKind, kIdsConnectionLost);
+  DestroyObjects(&shell);
+}
+
+void CDataServices::Clear() {
+  SetReady(false);
+  DestroyObjects(nullptr);
+}
+
+void CDataServices::DestroyObjects(CLinkShell* shell) {
+  m_managers.reset();
+  client.Reset();
+  framer.Reset();
+  if (shell) shell->DestroyConnectionLog();
+  port.Reset();
+  m_strSymbolTextReply.clear();
+}
+
+CDataServices* GetDataServices() {
+  CLinkRunTime* runTime = GetLinkRunTime();
+  return runTime ? &runTime->Services() : nullptr;
+}
 
 void CreateDataManagers() {
-  Make<CSymbolDirectory>(GetSymbolDirectory, SetSymbolDirectory, [] { return new CServerSymbolDirectory(); });
-  Make<CQuoteItemTable>(GetQuoteItemTable, SetQuoteItemTable,
-                        [] { return new CQuoteItemTable(GetSymbolDirectory(), 4096, 8192); });
-  Make<CHorseOddsData>(GetHorseOddsData, SetHorseOddsData, [] { return new CHorseOddsData(); });
-  Make<CHorseRaceData>([] { return GetHorseRaceData(0); }, [](CHorseRaceData* d) { SetHorseRaceData(0, d); },
-                       [] { return new CHorseRaceData(0); });
-  Make<CHorseRaceData>([] { return GetHorseRaceData(1); }, [](CHorseRaceData* d) { SetHorseRaceData(1, d); },
-                       [] { return new CHorseRaceData(1); });
-  Make<CHorsePairData>(GetHorsePairData, SetHorsePairData, [] { return new CHorsePairData(); });
-  Make<CHorseShareTable>(GetHorseShareTable, SetHorseShareTable, [] { return new CHorseShareTable(); });
-  Make<CFieldSubscriptionTable>(GetFieldSubscriptionTable, SetFieldSubscriptionTable,
-                                [] { return new CFieldSubscriptionTable(); });
-  Make<CHistNewsCache>(GetHistNewsCache, SetHistNewsCache, [] { return new CHistNewsCache(); });
-  Make<CPendingNewsBatches>(GetPendingNewsBatches, SetPendingNewsBatches, [] { return new CPendingNewsBatches(); });
-  Make<CNewsWatchManager>(GetNewsWatchManager, SetNewsWatchManager, [] {
-    return new CNewsWatchManager(GetHistNewsCache(), GetQuoteItemTable(), GetWatcherList());
-  });
-  Make<CTickRequestManager>(GetTickRequestManager, SetTickRequestManager, [] { return new CTickRequestManager(); });
-  Make<CHistoryDataCache>(GetHistoryDataCache, SetHistoryDataCache, [] { return new CHistoryDataCache(); });
-  Make<CHistoryManager>(GetHistoryManager, SetHistoryManager, [] { return new CHistoryManager(); });
-  Make<CHistoryNetManager>(GetHistoryNetManager, SetHistoryNetManager, [] { return new CHistoryNetManager(); });
-  Make<CLiveBarManager>(GetLiveBarManager, SetLiveBarManager, [] {
-    return new CLiveBarManager(GetHistoryManager(), GetQuoteItemTable(), GetWatcherList());
-  });
-  Make<CItemRecorderList>(GetItemRecorderList, SetItemRecorderList,
-                          [] { return new CItemRecorderList(GetWatcherList()); });
+  if (CDataServices* services = GetDataServices()) services->CreateDataManagers();
 }
 
 void TearDownDataManagers() {
-  CLinkShell& shell = GetLinkShell();
-  shell.StopKeepAliveTimer();
-  g_nDataManagersReady = 0;
-  // Views unsubscribe while the managers still exist.
-  if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateOffline);
-  shell.AddMarqueeNewsById(kConnectionNoticeKind, kIdsConnectionLost);
+  if (CDataServices* services = GetDataServices()) services->TearDown();
+}
 
-  Drop<CAccessPortManager>(GetAccessPortManager, SetAccessPortManager);
-  Drop<CSymbolDirectory>(GetSymbolDirectory, SetSymbolDirectory);
-  Drop<CHorseOddsData>(GetHorseOddsData, SetHorseOddsData);
-  Drop<CHorseRaceData>([] { return GetHorseRaceData(0); }, [](CHorseRaceData* d) { SetHorseRaceData(0, d); });
-  Drop<CHorseRaceData>([] { return GetHorseRaceData(1); }, [](CHorseRaceData* d) { SetHorseRaceData(1, d); });
-  Drop<CHorsePairData>(GetHorsePairData, SetHorsePairData);
-  Drop<CHorseShareTable>(GetHorseShareTable, SetHorseShareTable);
-  Drop<CFieldSubscriptionTable>(GetFieldSubscriptionTable, SetFieldSubscriptionTable);
-  Drop<CQuoteItemTable>(GetQuoteItemTable, SetQuoteItemTable);
-  Drop<CHistoryDataCache>(GetHistoryDataCache, SetHistoryDataCache);
-  Drop<CHistoryNetManager>(GetHistoryNetManager, SetHistoryNetManager);
-  Drop<CPendingNewsBatches>(GetPendingNewsBatches, SetPendingNewsBatches);
-  Drop<CNewsWatchManager>(GetNewsWatchManager, SetNewsWatchManager);
-  Drop<CTickRequestManager>(GetTickRequestManager, SetTickRequestManager);
-  Drop<CQuoteClient>(GetQuoteClient, SetQuoteClient);
-  Drop<CLinkFramer>(GetLinkFramer, SetLinkFramer);
-  shell.DestroyConnectionLog();
-  Drop<CCommPort>(GetLinkPort, SetLinkPort);
-  Drop<CLiveBarManager>(GetLiveBarManager, SetLiveBarManager);
-  Drop<CItemRecorderList>(GetItemRecorderList, SetItemRecorderList);
-  Drop<CHistoryManager>(GetHistoryManager, SetHistoryManager);
+CCommPort* GetLinkPort() {
+  CDataServices* services = GetDataServices();
+  return services ? services->port.Get() : nullptr;
+}
+
+CLinkFramer* GetLinkFramer() {
+  CDataServices* services = GetDataServices();
+  return services ? services->framer.Get() : nullptr;
+}
+
+CQuoteClient* GetQuoteClient() {
+  CDataServices* services = GetDataServices();
+  return services ? services->client.Get() : nullptr;
+}
+
+CPendingNewsBatches* GetPendingNewsBatches() {
+  CDataServices* services = GetDataServices();
+  CDataServices::CManagers* managers = services ? services->FindManagers() : nullptr;
+  return managers ? managers->pendingNews.Get() : nullptr;
+}
+
+CAccessPortManager* GetAccessPortManager() {
+  CDataServices* services = GetDataServices();
+  CDataServices::CManagers* managers = services ? services->FindManagers() : nullptr;
+  return managers ? managers->accessPortManager.Get() : nullptr;
+}
+
+const std::string& GetSymbolTextReply() {
+  static const std::string kNone;
+  CDataServices* services = GetDataServices();
+  return services ? services->GetSymbolTextReply() : kNone;
 }

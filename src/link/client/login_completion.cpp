@@ -10,9 +10,9 @@
 #include "link/client/clock_settings.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
+#include "link/client/run_time.h"
 #include "platform/trim.h"
 #include "settings/app_settings.h"
-#include "store/common/globals.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -99,8 +99,11 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   // The managers made below convert times with the current time zone.
   ApplyClockSettings(settings);
 
-  CreateDataManagers();
-  g_nDataManagersReady = 1;
+  CDataServices* services = GetDataServices();
+  if (services) {
+    services->CreateDataManagers();
+    services->SetReady(true);
+  }
   if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateOnline);
   SendGSA();
   shell.ClearMarquee();
@@ -131,7 +134,7 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   settings.m_strRpmi = Num(numbers[4]);
   settings.m_strRpmo = Num(numbers[5]);
   settings.m_strMarketDelay = delay;
-  g_strMarketDelay = delay;
+  if (CLinkRunTime* runTime = GetLinkRunTime()) runTime->SetMarketDelay(delay);
   settings.m_strDiagnostic = settings.m_strLoginHost + settings.m_strLoginHostExtra + settings.m_strLoginPort +
                              settings.m_strCapabilities + settings.m_strLoginText16 + settings.m_strHandler +
                              settings.m_strVersion + settings.m_strLoading + Num(numbers[0]) + Num(numbers[1]) +

@@ -3,6 +3,7 @@
 #include "link/client/news_replies.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "history/cache/history_cache.h"
 #include "history/core/timekey.h"
@@ -41,6 +42,14 @@ std::string FormatDateTime(const CTimeKey& k) {
   std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d", ((k.year % 100) + 100) % 100, k.month, k.day, k.hour,
                 k.minute);
   return buf;
+}
+
+// The batches of the connection, made with the first news reply that needs
+// them; null without data services (or when they cannot be made).
+CPendingNewsBatches* PendingNewsBatches() {
+  CDataServices* services = GetDataServices();
+  if (!services) return nullptr;
+  return services->Managers().pendingNews.MakeIfEmpty([] { return std::make_unique<CPendingNewsBatches>(); });
 }
 
 }  // namespace
@@ -150,25 +159,26 @@ void CQuoteClient::OnDQRR(const CQuoteMessage& m) {
   uint16_t id = 0;
   char last = 0;
   std::unique_ptr<CNewsRecord> record = ReadNewsRecord(m, id, last);
-  if (!GetPendingNewsBatches()) SetPendingNewsBatches(new CPendingNewsBatches());
-  GetPendingNewsBatches()->Add(kClassDQRR, id, std::move(record), last,
-                               [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) {
-                                 HandOverNewsBatch(c, std::move(b), l);
-                               });
+  CPendingNewsBatches* batches = PendingNewsBatches();
+  if (!batches) return;
+  batches->Add(kClassDQRR, id, std::move(record), last, [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) {
+    HandOverNewsBatch(c, std::move(b), l);
+  });
 }
 
 void CQuoteClient::OnDQRE(const CQuoteMessage& m) {
   uint16_t id = 0;
   char last = 0;
   std::unique_ptr<CNewsRecord> record = ReadNewsRecord(m, id, last);
-  if (!GetPendingNewsBatches()) SetPendingNewsBatches(new CPendingNewsBatches());
+  CPendingNewsBatches* batches = PendingNewsBatches();
+  if (!batches) return;
   auto handOver = [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) { HandOverNewsBatch(c, std::move(b), l); };
   if (record->m_nGroup == kDatedGroup) {
     // Dated records are not search results; a last one still ends the reply.
-    if (last == 'Y') GetPendingNewsBatches()->Close(kClassDQRE, id, last, handOver);
+    if (last == 'Y') batches->Close(kClassDQRE, id, last, handOver);
     return;
   }
-  GetPendingNewsBatches()->Add(kClassDQRE, id, std::move(record), last, handOver);
+  batches->Add(kClassDQRE, id, std::move(record), last, handOver);
 }
 
 void CQuoteClient::OnDUPN(const CQuoteMessage& m) {

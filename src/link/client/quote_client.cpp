@@ -4,17 +4,16 @@
 
 #include "link/client/access_port_manager.h"
 #include "link/client/client_shell.h"
+#include "link/client/run_time.h"
 #include "platform/digits.h"
 #include "platform/log.h"
 #include "settings/app_settings.h"
-#include "store/common/globals.h"
 #include "store/common/request_sender.h"
+#include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/watchers/watcher.h"
 
 namespace {
-
-CQuoteClient* g_pQuoteClient = nullptr;
 
 // Two to four decimal digits at `text[at]`; false when any is not a digit.
 bool ReadDigits(std::string_view text, size_t at, size_t count, int32_t& out) {
@@ -37,20 +36,11 @@ int CClientHistorySender::SendRQRH(uint16_t requestId, const std::string& reques
   return m_client.SendRQRH(requestId, requestText);
 }
 
-CQuoteClient* GetQuoteClient() { return g_pQuoteClient; }
-
-void SetQuoteClient(CQuoteClient* client) {
-  g_pQuoteClient = client;
-  SetRequestSender(client);
-  SetHistoryRequestSender(client ? client->GetHistorySender() : nullptr);
-}
-
 CQuoteClient::CQuoteClient(CLinkFramer* framer)
     : CQuoteSession(framer), m_pMessage(std::make_unique<CQuoteMessage>()) {}
 
 CQuoteClient::~CQuoteClient() {
   // Nothing may reach this session once it is gone.
-  if (g_pQuoteClient == this) g_pQuoteClient = nullptr;
   if (GetRequestSender() == this) SetRequestSender(nullptr);
   if (GetHistoryRequestSender() == &m_historySender) SetHistoryRequestSender(nullptr);
 }
@@ -139,11 +129,14 @@ void CQuoteClient::OnServerTime(const CQuoteMessage& m) {
   // time-zone setting away from the server time on every computer.
   int64_t civil = 0;
   CTimeKey(year, month, day, hour, minute, second).ToCivilSeconds(civil);
-  g_ServerClock.receiptTick = tick;
-  g_ServerClock.serverTime = CTimeKey::FromCivilSeconds(civil);
-  g_ServerClock.userTime = CTimeKey::FromCivilSeconds(civil - 60LL * AppSettings().m_nGMT);
-  g_ServerClock.localReceipt = std::time(nullptr);
-  g_ServerClock.serverSecond = g_ServerClock.serverTime.second;
+  if (CLinkRunTime* runTime = GetLinkRunTime()) {
+    CServerClock& clock = runTime->ServerClock();
+    clock.receiptTick = tick;
+    clock.serverTime = CTimeKey::FromCivilSeconds(civil);
+    clock.userTime = CTimeKey::FromCivilSeconds(civil - 60LL * AppSettings().m_nGMT);
+    clock.localReceipt = std::time(nullptr);
+    clock.serverSecond = clock.serverTime.second;
+  }
   if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateServerTime);
 }
 
@@ -202,10 +195,13 @@ void CQuoteClient::OnSymbolText(const CQuoteMessage& m) {
   const std::string_view piece = r.Text();
   // A reply that cannot be built (out of memory, or a server that never
   // sends the last piece) is given up as an error.
-  auto abandon = [this] {
+  auto setReply = [](std::string text) {
+    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::move(text));
+  };
+  auto abandon = [this, &setReply] {
     m_strSymbolText.clear();
     m_strSymbolText.shrink_to_fit();
-    g_strSymbolTextReply = "Error occurs!";
+    setReply("Error occurs!");
   };
   if (m_strSymbolText.size() + piece.size() > kMaxSymbolText) {
     abandon();
@@ -214,7 +210,7 @@ void CQuoteClient::OnSymbolText(const CQuoteMessage& m) {
   try {
     m_strSymbolText.append(piece);
     if (last == 'Y') {
-      g_strSymbolTextReply = code + m_strSymbolText;
+      setReply(code + m_strSymbolText);
       m_strSymbolText.clear();
     }
   } catch (const std::bad_alloc&) {

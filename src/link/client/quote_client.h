@@ -118,8 +118,7 @@ class CQuoteClient : public CQuoteSession {
   std::array<bool, 256> m_shortNoted{};
 };
 
-// The session of the current connection, or null. Setting it also makes it
-// the request sender of the quote store and of the history managers; the
-// pointer owns the client until the disconnect deletes it.
+// The session of the current connection, or null. Owned by the connection's
+// data services, which also make it the request sender of the quote store
+// and of the history managers while they hold it.
 CQuoteClient* GetQuoteClient();
-void SetQuoteClient(CQuoteClient* client);

@@ -194,16 +194,16 @@ void CConnectionController::Log(const std::string& line) {
 void CConnectionController::LogId(int id, const std::string& tail) { Log(Text(id) + tail); }
 
 void CConnectionController::DeleteLinkObjects() {
-  CQuoteClient* client = GetQuoteClient();
-  SetQuoteClient(nullptr);
-  delete client;
-  CLinkFramer* framer = GetLinkFramer();
-  SetLinkFramer(nullptr);
-  delete framer;
-  CCommPort* port = GetLinkPort();
-  SetLinkPort(nullptr);
-  if (port != nullptr) port->Close();
-  delete port;
+  CDataServices* services = GetDataServices();
+  if (services == nullptr) return;
+  services->client.Reset();
+  services->framer.Reset();
+  if (CCommPort* port = services->port.Get()) port->Close();
+  services->port.Reset();
+}
+
+void CConnectionController::PlacePort(std::unique_ptr<CCommPort> port) {
+  if (CDataServices* services = GetDataServices()) services->port.Reset(std::move(port));
 }
 
 int32_t CConnectionController::EnterState(int32_t state, int32_t previous) {
@@ -302,13 +302,13 @@ int32_t CConnectionController::EnterInitialised() {
     // Only the COM port's open is looked at.
     if (!opened && SameNoCase(type, "Async")) {
       LogId(kIdsOpenPortFailed);
-      SetLinkPort(port.release());
+      PlacePort(std::move(port));
       return kBlocked;
     }
   } else {
     port->Open(std::string());
   }
-  SetLinkPort(port.release());
+  PlacePort(std::move(port));
   return kGoingOnLine;
 }
 
@@ -448,15 +448,15 @@ int32_t CConnectionController::EnterAwaitHHI() {
   }
   if (auto* sock = dynamic_cast<CKVRSockPort*>(port); sock && port->GetClassName() == "CKVRSockPort")
     sock->SetBufferSizes(kSocketBufferSize, kSocketBufferSize);
+  CDataServices* services = GetDataServices();
+  if (services == nullptr) return kGoIdle;
   // A framer or client left from before never sits on this port twice.
-  delete GetQuoteClient();
-  SetQuoteClient(nullptr);
-  delete GetLinkFramer();
-  SetLinkFramer(nullptr);
+  services->client.Reset();
+  services->framer.Reset();
   auto* framer = new CZipLinkFramer(port);
-  SetLinkFramer(framer);
+  services->framer.Reset(std::unique_ptr<CLinkFramer>(framer));
   auto* client = new CQuoteClient(framer);
-  SetQuoteClient(client);
+  services->client.Reset(std::unique_ptr<CQuoteClient>(client));
   m_strLastServerText.clear();
   client->AppendText(AppSettings().m_strNetVariable);
   client->Flush();

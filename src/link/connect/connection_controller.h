@@ -151,6 +151,8 @@ class CConnectionController : public CStateMachine {
   // Deletes the quote client, the framer and the port of the global
   // pointers, in that order.
   static void DeleteLinkObjects();
+  // Hands the port to the connection's data services, which own it.
+  static void PlacePort(std::unique_ptr<CCommPort> port);
 
   CConnectionLogWnd* m_pLog = nullptr;
   int32_t m_nIdleTime = kInitialIdleMs;

@@ -9,8 +9,8 @@
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
-#include "store/common/globals.h"
 #include "store/common/market_delay.h"
+#include "store/common/run_state.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -61,7 +61,8 @@ bool ContractMonthText(const std::string& code, std::string& out) {
   const char* pos = letter ? std::strchr(kFuturesMonthLetters, letter) : nullptr;
   if (!pos || digit < '0' || digit > '9') return false;
   const int month = static_cast<int>(pos - kFuturesMonthLetters) + 1;
-  const int yy = g_ServerClock.userTime.year >= 0 ? g_ServerClock.userTime.year % 100 : 0;
+  const CTimeKey& user = GetServerClock().userTime;
+  const int yy = user.year >= 0 ? user.year % 100 : 0;
   int year = digit - '0';
   while (year < yy) year += 10;
   if (year < 0 || year > 99) return false;
@@ -670,7 +671,7 @@ int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher
 }
 
 int CQuoteItemTable::UnwatchItem(int32_t itemId, const CWatcher& probe) {
-  if (!g_nDataManagersReady) return 1;
+  if (!AreDataManagersReady()) return 1;
   const int idx = FindKey(ItemIdText(itemId), 63, kRecordArray);
   if (idx < 0) return 0;
   const int removed = m_items[0][idx]->RemoveWatcher(probe);
@@ -699,7 +700,7 @@ int CQuoteItemTable::WatchField(const std::string& symbol, int fieldId, std::uni
 }
 
 int CQuoteItemTable::UnwatchField(const std::string& symbol, int fieldId, const CWatcher& probe) {
-  if (!g_nDataManagersReady) return 1;
+  if (!AreDataManagersReady()) return 1;
   const int a = ArrayOfField(fieldId);
   const int idx = FindKey(symbol, fieldId, a);
   if (idx < 0) return 0;
@@ -814,18 +815,19 @@ int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, con
 
 void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) {
   if (updateKind != 2) return;
-  long long elapsed = static_cast<long long>(Now()) - static_cast<long long>(g_ServerClock.localReceipt);
+  const CServerClock& clock = GetServerClock();
+  long long elapsed = static_cast<long long>(Now()) - static_cast<long long>(clock.localReceipt);
   if (elapsed < 0) elapsed = 0;
-  long long seconds = std::max<int32_t>(0, g_ServerClock.serverSecond) + elapsed;
+  long long seconds = std::max<int32_t>(0, clock.serverSecond) + elapsed;
   if (seconds > 59) seconds = 59;
 
   int minutes[2];
-  const CTimeKey* keys[2] = {&g_ServerClock.serverTime, &g_ServerClock.userTime};
+  const CTimeKey* keys[2] = {&clock.serverTime, &clock.userTime};
   for (int i = 0; i < 2; ++i)
     minutes[i] = std::max<int32_t>(0, keys[i]->hour) % 24 * 60 + std::max<int32_t>(0, keys[i]->minute) % 60;
 
   if (const CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr) {
-    const int delay = MarketDelaysOf(g_strMarketDelay).Minutes(rec->GetMarketId());
+    const int delay = MarketDelaysOf(GetMarketDelayText()).Minutes(rec->GetMarketId());
     if (delay > 0)
       for (int& m : minutes) m = ((m - delay) % 1440 + 1440) % 1440;
   }

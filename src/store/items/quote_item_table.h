@@ -285,5 +285,7 @@ class CQuoteItemTable : public CWatcherRegistry {
 };
 
 // The table of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CQuoteItemTable* GetQuoteItemTable();
 void SetQuoteItemTable(CQuoteItemTable* table);

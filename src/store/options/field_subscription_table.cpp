@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/format.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/two_char_number.h"
@@ -266,7 +266,7 @@ bool CFieldSubscriptionTable::Unwatch(const std::string& code, uint16_t fieldId,
 }
 
 void CFieldSubscriptionTable::RemoveClient(int32_t clientId) {
-  if (g_nDataManagersReady == 0) return;
+  if (!AreDataManagersReady()) return;
   Scope scope(*this);
   std::vector<std::string> codes;
   codes.reserve(m_symbols.size());

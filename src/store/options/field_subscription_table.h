@@ -154,5 +154,7 @@ class CFieldSubscriptionTable {
 };
 
 // The table of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CFieldSubscriptionTable* GetFieldSubscriptionTable();
 void SetFieldSubscriptionTable(CFieldSubscriptionTable* table);

@@ -6,8 +6,8 @@
 
 #include "history/core/timekey.h"
 #include "platform/format.h"
-#include "store/common/globals.h"
 #include "store/common/market_delay.h"
+#include "store/common/run_state.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
 
@@ -168,7 +168,7 @@ void CFieldSubscriptionTable::FormatDepthText(std::string code, std::string& lev
 void CFieldSubscriptionTable::SetUpdateTimes(std::string code, int updateKind) {
   if (updateKind == 0) return;
 
-  const CServerClock& clock = g_ServerClock;
+  const CServerClock& clock = GetServerClock();
   // Elapsed time on the monotonic clock, so a change of the computer's clock
   // cannot move the seconds backwards.
   const uint32_t elapsedSeconds = (GetTickCountMs() - clock.receiptTick) / 1000;
@@ -180,7 +180,7 @@ void CFieldSubscriptionTable::SetUpdateTimes(std::string code, int updateKind) {
   CTimeKey user = clock.userTime;
 
   if (const CSymbolRecord* record = FindRecord(code)) {
-    const int minutes = MarketDelaysOf(g_strMarketDelay).Minutes(record->GetMarketId());
+    const int minutes = MarketDelaysOf(GetMarketDelayText()).Minutes(record->GetMarketId());
     if (minutes > 0) {
       // Calendar arithmetic on the keys' own parts: no daylight-saving
       // rule of the computer's time zone takes part.

@@ -7,7 +7,7 @@
 #include "history/core/clock_config.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "store/common/globals.h"
+#include "store/common/run_state.h"
 #include "store/reference/ref_text.h"
 #include "store/reference/timetable_data.h"
 
@@ -16,7 +16,8 @@ namespace ttime {
 int32_t TimeZoneMinutes() { return ClockConfig().GetExchangeTimeZoneMinutes(); }
 
 void ServerNow(int64_t& server, int64_t& user) {
-  if (ToSec(g_ServerClock.serverTime, server) && ToSec(g_ServerClock.userTime, user)) return;
+  const CServerClock& clock = GetServerClock();
+  if (ToSec(clock.serverTime, server) && ToSec(clock.userTime, user)) return;
   // No server time yet: the computer's clock, moved the way the status bar
   // moves it (server time = user time + the setting).
   CTimeKey::FromTime(std::time(nullptr)).ToCivilSeconds(user);
@@ -55,7 +56,8 @@ int32_t ToUserMinutes(int hour, int minute) {
 }
 
 int CurrentYear() {
-  if (g_ServerClock.userTime.year >= 1900) return g_ServerClock.userTime.year;
+  const int32_t year = GetServerClock().userTime.year;
+  if (year >= 1900) return year;
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);

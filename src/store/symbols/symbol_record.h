@@ -186,5 +186,7 @@ class CServerSymbolDirectory : public CSymbolDirectory {
 };
 
 // The directory of the current connection, or null.
+// The pointer is borrowed: the owner of the object (the link's data services,
+// or a test) registers it and clears it before the object goes.
 CSymbolDirectory* GetSymbolDirectory();
 void SetSymbolDirectory(CSymbolDirectory* directory);

@@ -102,6 +102,8 @@ class CWatcherList : public CWatcherRegistry {
   void Sweep();
 };
 
-// The one global list, made at start-up; null before that.
+// The one list of the run, made at start-up; null before that. The pointer
+// is borrowed: whoever made the list (the application, or a test) registers
+// it and clears it before the list goes.
 CWatcherList* GetWatcherList();
 void SetWatcherList(CWatcherList* list);

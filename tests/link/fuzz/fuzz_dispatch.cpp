@@ -12,16 +12,20 @@
 
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
+#include "link/client/run_time.h"
+#include "link/session/link_framer.h"
 #include "link_test_util.h"
 #include "memory_port.h"
-#include "store/common/globals.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
 
 namespace {
 
+// Lives until the process ends: nothing is torn down at exit, when other
+// static objects may already be gone.
 struct World {
+  CLinkRunTime* runTime = new CLinkRunTime();
   CMemoryPort* port;
   CQuoteClient* client;
   uint16_t sequence = 0;
@@ -30,12 +34,12 @@ struct World {
     static char home[] = "/tmp/cv_fuzz_XXXXXX";
     if (::mkdtemp(home)) ::setenv("CORVANTI_HOME", home, 1);
     SetWatcherList(new CWatcherList());
-    port = new CMemoryPort(1 << 18);
-    auto* framer = new CZipLinkFramer(port);
-    client = new CQuoteClient(framer);
-    SetLinkPort(port);
-    SetLinkFramer(framer);
-    SetQuoteClient(client);
+    CDataServices& services = runTime->Services();
+    services.port.Reset(std::make_unique<CMemoryPort>(1 << 18));
+    port = static_cast<CMemoryPort*>(services.port.Get());
+    services.framer.Reset(std::make_unique<CZipLinkFramer>(port));
+    services.client.Reset(std::make_unique<CQuoteClient>(services.framer.Get()));
+    client = services.client.Get();
     Feed(std::string("\x79") + "QSDEV01 0001  7" + "11000000" + std::string(16, ' ') + "DEVQS   " + "QS-1.0      " +
          "  1" + "   0" + "4096" + "   0" + "   0" + "   0" + "   0" + "001000002000003000");
     for (const char* code : {"00005", "00700", "HSI"}) {
