@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
+#include "platform/format.h"
 #include "platform/registry.h"
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
@@ -348,4 +351,122 @@ TEST(RegSettings, UnopenedReadsDefaultsAndRefusesWrites) {
   EXPECT_EQ(v, 17u);
   EXPECT_EQ(reg.WriteDWord("X", 1), 0);
   EXPECT_EQ(reg.WriteString("S", "t"), 0);
+}
+
+// Reads of a hand-written section, one row per edge case: what the read
+// gives back and whether it reports the value as found.
+TEST(RegSettings, ReadEdgeCasesTable) {
+  TempHome home;
+  const fs::path path = home.Path() / "s.reg";
+  Put(path,
+      "CORVANTI-REGISTRY 1\n"
+      "[General]\n"
+      "D Wide=65541\n"          // 65536 + 5
+      "D Minus=65535\n"         // WriteShort(-1)
+      "D Big=4294967295\n"
+      "S Letters=abc\n"
+      "S Lead=1.5x\n"
+      "S Blanks=%20  2.25\n"
+      "S Text=hello\n"
+      "S Nul=ab%00cd\n"
+      "S Max=" + std::string(1023, 'm') + "\n"
+      "S Over=" + std::string(1024, 'o') + "\n");
+  CRegistryStore store(path);
+  ASSERT_EQ(store.Load(), CRegistryStore::LoadResult::kOk);
+  CRegSettings reg(store);
+  ASSERT_EQ(reg.Open("general"), 1);  // names compare without regard to case
+
+  struct Row {
+    const char* what;
+    std::function<int(std::string&)> read;  // returns the read's result, puts the value in text
+    int found;
+    std::string value;
+  };
+  auto shortRead = [&](const char* name, int16_t def) {
+    return [&reg, name, def](std::string& out) {
+      int16_t v = 0;
+      int r = reg.ReadShort(name, &v, def);
+      out = std::to_string(v);
+      return r;
+    };
+  };
+  auto doubleRead = [&](const char* name, double def) {
+    return [&reg, name, def](std::string& out) {
+      double v = 0;
+      int r = reg.ReadDouble(name, &v, def);
+      out = FormatC("%g", v);
+      return r;
+    };
+  };
+  auto textRead = [&](const char* name) {
+    return [&reg, name](std::string& out) { return reg.ReadString(name, &out, "def"); };
+  };
+  auto intRead = [&](const char* name) {
+    return [&reg, name](std::string& out) {
+      int32_t v = 0;
+      int r = reg.ReadInt(name, &v, 9);
+      out = std::to_string(v);
+      return r;
+    };
+  };
+  const std::vector<Row> rows = {
+      {"short keeps the low 16 bits", shortRead("Wide", 0), 1, "5"},
+      {"short 65535 is -1", shortRead("Minus", 0), 1, "-1"},
+      {"short missing takes the default", shortRead("None", -7), 0, "-7"},
+      {"int of 0xFFFFFFFF is -1", intRead("Big"), 1, "-1"},
+      {"int of a text value reads as missing", intRead("Text"), 0, "9"},
+      {"int missing", intRead("None"), 0, "9"},
+      {"double missing goes through \"%f\"", doubleRead("None", 0.382), 0, "0.382"},
+      {"double missing rounds to six decimals", doubleRead("None", 0.1234567), 0, "0.123457"},
+      {"double of letters is 0", doubleRead("Letters", 7), 1, "0"},
+      {"double of a leading number", doubleRead("Lead", 7), 1, "1.5"},
+      {"double skips leading blanks", doubleRead("Blanks", 7), 1, "2.25"},
+      {"double of a DWORD value reads as missing", doubleRead("Wide", 3), 0, "3"},
+      {"text up to its first NUL", textRead("Nul"), 1, "ab"},
+      {"text of 1023 characters", textRead("Max"), 1, std::string(1023, 'm')},
+      {"text of 1024 characters is missing", textRead("Over"), 0, "def"},
+      {"text of a DWORD value is missing", textRead("Wide"), 0, "def"},
+  };
+  for (const Row& r : rows) {
+    std::string got;
+    EXPECT_EQ(r.read(got), r.found) << r.what;
+    EXPECT_EQ(got, r.value) << r.what;
+  }
+}
+
+TEST(RegSettings, OpenCreatesSectionsAndRefusesBadPaths) {
+  TempHome home;
+  CRegistryStore store(home.Path() / "s.reg");
+  {
+    CRegSettings reg(store);
+    EXPECT_EQ(reg.Open("Chart\\SpreadFormula"), 1);
+    EXPECT_TRUE(store.HasSection("Chart\\SpreadFormula"));
+  }
+  {
+    CRegSettings root(store);
+    EXPECT_EQ(root.Open(""), 1);
+    EXPECT_EQ(root.WriteDWord("AtRoot", 3), 1);
+  }
+  EXPECT_EQ(store.GetDword("", "AtRoot"), 3u);
+
+  for (std::string bad : {std::string("A\\\\B"), std::string("\\A"), std::string("A\\"), std::string("A\nB"),
+                          std::string(256, 'x')}) {
+    const auto before = store.GetSectionNames();
+    CRegSettings reg(store);
+    EXPECT_EQ(reg.Open(bad), 0) << bad;
+    uint32_t v = 0;
+    EXPECT_EQ(reg.ReadDWord("X", &v, 17), 0);
+    EXPECT_EQ(v, 17u);
+    std::string t;
+    EXPECT_EQ(reg.ReadString("X", &t, "d"), 0);
+    EXPECT_EQ(t, "d");
+    EXPECT_EQ(reg.WriteDWord("X", 1), 0);
+    EXPECT_EQ(reg.WriteDouble("X", 1.0), 0);
+    EXPECT_EQ(store.GetSectionNames(), before) << bad;
+  }
+  // A failed open after a good one leaves nothing open.
+  CRegSettings reg(store);
+  reg.Open("General");
+  EXPECT_EQ(reg.Open("A\\\\B"), 0);
+  EXPECT_EQ(reg.WriteDWord("X", 1), 0);
 }
