@@ -72,9 +72,37 @@ bool SaveSection(CRegistryStore& store, const char* section, std::string& status
   return ok;
 }
 
+// The company texts and web pages (fixed defaults; the files never override
+// them with a missing key).
+constexpr const char* kShortEnglish = "Larkspire";
+constexpr const char* kLongEnglish = "Larkspire Information Services Ltd.";
+constexpr const char* kShortBig5 = "\xb5\xd8\xc6\x46";  // Big5 for the short name
+constexpr const char* kLongBig5 = "\xb5\xd8\xc6\x46\xb8\xea\xb0\x54\xaa\x41\xb0\xc8\xa6\xb3\xad\xad\xa4\xbd\xa5\x71";
+constexpr const char* kShortGB = "\xd4\xc6\xc8\xb8";
+constexpr const char* kLongGB = "\xd4\xc6\xc8\xb8\xd0\xc5\xcf\xa2\xb7\xfe\xce\xf1\xd3\xd0\xcf\xde\xb9\xab\xcb\xbe";
+constexpr const char* kEnglishWebsite = "https://www.larkspire.example/en/";
+constexpr const char* kChineseWebsite = "https://www.larkspire.example/zh/";
+
+const char* const kShowJKeys[3] = {"STO Show J ling flag", "FSTO Show J ling flag", "STO2 Show J ling flag"};
+
+// The part after the last folder separator.
+std::string BareName(const std::string& name) {
+  size_t cut = name.find_last_of("\\/");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
 }  // namespace
 
-CAppSettings::CAppSettings() {
+const std::array<const char*, CAppSettings::kGridColors> CAppSettings::kGridColorKeys = {
+    "Grid Color", "Grid Color(Even Row)", "Grid Header Color", "Grid Font Color", "Grid Header Font Color",
+    "Grid Update Color", "Grid Back Update Color", "Grid Price Up Color", "Grid Price Down Color",
+    "Grid Bid/Ask Up Font Color", "Grid Bid/Ask Up Background Color", "Grid Bid/Ask Down Font Color",
+    "Grid Bid/Ask Down Background Color", "Grid Lines Color", "Grid Color(X Row)"};
+
+CAppSettings::CAppSettings()
+    : m_strShortEnglish(kShortEnglish), m_strLongEnglish(kLongEnglish), m_strShortBig5(kShortBig5),
+      m_strLongBig5(kLongBig5), m_strShortGB(kShortGB), m_strLongGB(kLongGB), m_strEnglishWebsite(kEnglishWebsite),
+      m_strChineseWebsite(kChineseWebsite) {
   m_strConnList[0] = kDefaultServer1;
   m_strConnList[1] = kDefaultServer2;
 }
@@ -110,6 +138,8 @@ void CAppSettings::LoadGeneral() {
   LoadSecret(reg, kGeneral, "NetVariable", m_strNetVariable);
 
   // The connection always runs over TCP/IP with these entries.
+  reg.ReadDWord("Market Type", &m_dwMarketType, m_dwMarketType);
+  if (m_dwMarketType > 4) m_dwMarketType = 4;
   reg.ReadShort("Type", &m_nType, m_nType);
   m_nType = 1;
   m_strDialScript = "TCP/IP connect to Larkspire";
@@ -127,9 +157,62 @@ void CAppSettings::LoadGeneral() {
   reg.ReadInt("Speed", &m_nSpeed, m_nSpeed);
   reg.ReadInt("Language", &m_nLanguage, m_nLanguage);
   if (m_nLanguage < 1 || m_nLanguage > 3) m_nLanguage = 1;
+  reg.ReadInt("News Language", &m_nNewsLanguage, m_nNewsLanguage);
+  if (m_nNewsLanguage < 1 || m_nNewsLanguage > 3) m_nNewsLanguage = 0;
   reg.ReadInt("GMT", &m_nGMT, m_nGMT);
+
+  reg.ReadString("Export Host", &m_strExportHost, m_strExportHost);
+  reg.ReadShort("Export Port", &m_nExportPort, m_nExportPort);
+  reg.ReadShort("Export Com", &m_nExportCom, m_nExportCom);
+  reg.ReadShort("Export Speed", &m_nExportSpeed, m_nExportSpeed);
+  uint16_t method = static_cast<uint16_t>(m_nExportMethod);
+  reg.ReadShort("Export Method", &method, method);
+  m_nExportMethod = method;
+  reg.ReadShort("Export Format", &m_nExportFormat, m_nExportFormat);
+
+  reg.ReadLong("Update Ticker", &m_bUpdateTicker, m_bUpdateTicker);
   reg.ReadInt("Auto Connect", &m_bAutoConnect, m_bAutoConnect);
+  reg.ReadLong("Enable Auto Update", &m_bEnableAutoUpdate, m_bEnableAutoUpdate);
   reg.ReadLong("Use Cache System", &m_bUseCache, m_bUseCache);
+  reg.ReadLong("Cache System Listening Port", &m_nCachePort, m_nCachePort);
+  reg.ReadLong("Alarm", &m_bAlarm, m_bAlarm);
+  reg.ReadLong("Minder", &m_bMinder, m_bMinder);
+  reg.ReadShort("Frequency", &m_nFrequency, m_nFrequency);
+  reg.ReadShort("Interval", &m_nInterval, m_nInterval);
+  reg.ReadString("Workspace", &m_strWorkspace, m_strWorkspace);
+
+  reg.ReadString("Short English", &m_strShortEnglish, kShortEnglish);
+  reg.ReadString("Long English", &m_strLongEnglish, kLongEnglish);
+  reg.ReadString("Short Big5", &m_strShortBig5, kShortBig5);
+  reg.ReadString("Long Big5", &m_strLongBig5, kLongBig5);
+  reg.ReadString("Short GB", &m_strShortGB, kShortGB);
+  reg.ReadString("Long GB", &m_strLongGB, kLongGB);
+  reg.ReadString("English website", &m_strEnglishWebsite, kEnglishWebsite);
+  reg.ReadString("Chinese website", &m_strChineseWebsite, kChineseWebsite);
+
+  // The list ends at the first missing or empty number (bounded, so a
+  // hand-made file cannot grow it without end).
+  for (int n = 0; n < kMaxTickerSymbols; ++n) {
+    std::string symbol;
+    if (!reg.ReadString("TickerSymbol" + std::to_string(n), &symbol, "") || symbol.empty()) break;
+    if (static_cast<size_t>(n) < m_strTickerSymbols.size())
+      m_strTickerSymbols[n] = symbol;
+    else
+      m_strTickerSymbols.push_back(symbol);
+  }
+
+  reg.ReadLong("Bid/Ask", &m_bTickerBidAsk, m_bTickerBidAsk);
+  reg.ReadLong("L.Trade", &m_bTickerLastTrade, m_bTickerLastTrade);
+  reg.ReadLong("+/-$", &m_bTickerChange, m_bTickerChange);
+  reg.ReadLong("+/-%", &m_bTickerChangePct, m_bTickerChangePct);
+  for (int i = 0; i < kGridColors; ++i) reg.ReadDWord(kGridColorKeys[i], &m_clrGrid[i], m_clrGrid[i]);
+  reg.ReadLong("X Row", &m_nXRow, m_nXRow);
+  reg.ReadLong("Open Related Chart(Monitor)", &m_bOpenRelatedChart, m_bOpenRelatedChart);
+  for (int i = 0; i < 3; ++i) reg.ReadLong(kShowJKeys[i], &m_bShowJLine[i], 0);
+  reg.ReadString("News Filter", &m_strNewsFilter, m_strNewsFilter);
+  reg.ReadDWord("Splitter Bar Color", &m_clrSplitterBar, m_clrSplitterBar);
+  reg.ReadLong("Save Workspace", &m_bSaveWorkspace, m_bSaveWorkspace);
+  reg.ReadLong("Dashbord Font Size", &m_nDashboardFontSize, m_nDashboardFontSize);
 }
 
 bool CAppSettings::SaveGeneral() {
@@ -137,14 +220,32 @@ bool CAppSettings::SaveGeneral() {
     reg.WriteString("Modem Init", m_strModemInit);
     reg.WriteString("Dial Dest", m_strDialDest);
     const bool ok = SaveSecret(reg, kGeneral, "NetVariable", m_strNetVariable, m_strSaveStatus);
+    reg.WriteDWord("Market Type", m_dwMarketType);
     reg.WriteInt("Host Port", m_nHostPort);
     reg.WriteShort("Type", m_nType);
     reg.WriteInt("Port", m_nPort);
     reg.WriteInt("Speed", m_nSpeed);
     reg.WriteInt("Language", m_nLanguage);
+    reg.WriteInt("News Language", m_nNewsLanguage);
     reg.WriteInt("GMT", m_nGMT);
+    reg.WriteString("Export Host", m_strExportHost);
+    reg.WriteShort("Export Port", m_nExportPort);
+    reg.WriteShort("Export Com", m_nExportCom);
+    reg.WriteShort("Export Speed", static_cast<int16_t>(m_nExportSpeed));
+    reg.WriteShort("Export Method", static_cast<int16_t>(m_nExportMethod));
+    reg.WriteShort("Export Format", m_nExportFormat);
+    reg.WriteLong("Update Ticker", m_bUpdateTicker);
     reg.WriteInt("Auto Connect", m_bAutoConnect);
+    reg.WriteLong("Enable Auto Update", m_bEnableAutoUpdate);
     reg.WriteLong("Use Cache System", m_bUseCache);
+    reg.WriteLong("Cache System Listening Port", m_nCachePort);
+    reg.WriteLong("Alarm", m_bAlarm);
+    reg.WriteLong("Minder", m_bMinder);
+    reg.WriteShort("Frequency", m_nFrequency);
+    reg.WriteShort("Interval", m_nInterval);
+    // Only the file name is kept; the workspace lives in the program folder.
+    m_strWorkspace = BareName(m_strWorkspace);
+    reg.WriteString("Workspace", m_strWorkspace);
     // An empty slot is kept as one blank so the three slots stay in place.
     for (auto* slots : {&m_strDialList, &m_strConnList}) {
       for (int i = 0; i < kStoredSlots; ++i)
@@ -152,6 +253,23 @@ bool CAppSettings::SaveGeneral() {
     }
     reg.WriteString("DialList", m_strDialList[0] + "==" + m_strDialList[1] + "==" + m_strDialList[2]);
     reg.WriteString("ConnList", m_strConnList[0] + "==" + m_strConnList[1] + "==" + m_strConnList[2]);
+    // An empty value after the last symbol ends the list at the next load.
+    size_t n = 0;
+    for (; n < m_strTickerSymbols.size() && n < static_cast<size_t>(kMaxTickerSymbols); ++n)
+      reg.WriteString("TickerSymbol" + std::to_string(n), m_strTickerSymbols[n]);
+    reg.WriteString("TickerSymbol" + std::to_string(n), "");
+    reg.WriteLong("Bid/Ask", m_bTickerBidAsk);
+    reg.WriteLong("L.Trade", m_bTickerLastTrade);
+    reg.WriteLong("+/-$", m_bTickerChange);
+    reg.WriteLong("+/-%", m_bTickerChangePct);
+    for (int i = 0; i < kGridColors; ++i) reg.WriteDWord(kGridColorKeys[i], m_clrGrid[i]);
+    reg.WriteLong("X Row", m_nXRow);
+    reg.WriteLong("Open Related Chart(Monitor)", m_bOpenRelatedChart);
+    for (int i = 0; i < 3; ++i) reg.WriteLong(kShowJKeys[i], m_bShowJLine[i]);
+    reg.WriteString("News Filter", m_strNewsFilter);
+    reg.WriteDWord("Splitter Bar Color", m_clrSplitterBar);
+    reg.WriteLong("Save Workspace", m_bSaveWorkspace);
+    reg.WriteLong("Dashbord Font Size", m_nDashboardFontSize);
     return ok;
   });
 }
