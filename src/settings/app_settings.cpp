@@ -21,39 +21,63 @@ std::string SecretKey(const char* section, const char* name) {
   return std::string("CV32/") + section + "/" + name;
 }
 
-// A password: a plain value found in the file is used as it is (an old
-// file); otherwise the secret store's. A missing value keeps `member`.
-void LoadSecret(CRegSettings& reg, const char* section, const char* name, std::string& member) {
+// The store passwords go to: the installed keyring, else a file beside the
+// settings readable by the user alone, with `notice` saying so.
+std::shared_ptr<CSecretStore> SecretsFor(const CRegistryStore& settingsFile, const char* name, std::string* notice) {
+  if (auto store = GetSecretStore()) return store;
+  auto file = std::make_shared<CFileSecretStore>(settingsFile.GetPath().parent_path() / "secrets");
+  if (notice)
+    *notice = std::string("No password keyring is available: the ") + name + " value is kept in " +
+              file->GetPath().string() + ", readable only by you. ";
+  return file;
+}
+
+// A password. The secret store's value wins; a plain value found in the
+// file (an old file) is taken only when the store has none, and is put in
+// the store at once; the plain copy leaves the file at the next save. A
+// missing value keeps `member`.
+void LoadSecret(CRegSettings& reg, const CRegistryStore& file, const char* section, const char* name,
+                std::string& member, std::string& notice) {
   std::string plain;
-  if (reg.ReadString(name, &plain, "") && !plain.empty()) {
+  const bool hasPlain = reg.ReadString(name, &plain, "") && !plain.empty();
+  std::string why;
+  auto store = SecretsFor(file, name, &why);
+  if (std::optional<std::string> v = store->Load(SecretKey(section, name))) {
+    member = *v;
+  } else if (hasPlain) {
     member = plain;
+    store->Store(SecretKey(section, name), plain);
+  } else {
     return;
   }
-  if (auto store = GetSecretStore()) {
-    if (std::optional<std::string> v = store->Load(SecretKey(section, name))) member = *v;
-  }
+  if (notice.find(why) == std::string::npos) notice += why;
 }
 
 // Keeps a password in the secret store and removes any plain copy from the
-// file. Without a store nothing is written; a plain copy that no longer
-// matches is removed so it cannot come back at the next load. Returns false
-// when the password could not be kept.
-bool SaveSecret(CRegSettings& reg, const char* section, const char* name, const std::string& value,
-                std::string& status) {
-  if (auto store = GetSecretStore()) {
-    const std::string key = SecretKey(section, name);
-    const bool ok = value.empty() ? store->Remove(key) : store->Store(key, value);
-    if (ok) {
-      reg.DeleteValue(name);
-      return true;
-    }
-    status += std::string("The ") + name + " value could not be saved in the password store. ";
-  } else if (!value.empty()) {
-    status += std::string("The ") + name + " value was not saved: no password store is available. ";
+// file. When the store refuses, a plain copy that no longer matches is
+// removed so it cannot come back at the next load, and one that matches is
+// kept (nothing is lost) and reported. Returns false when the password
+// could not be kept.
+bool SaveSecret(CRegSettings& reg, const CRegistryStore& file, const char* section, const char* name,
+                const std::string& value, std::string& status) {
+  std::string why;
+  auto store = SecretsFor(file, name, &why);
+  const std::string key = SecretKey(section, name);
+  const bool ok = value.empty() ? store->Remove(key) : store->Store(key, value);
+  if (ok) {
+    if (!value.empty()) status += why;
+    reg.DeleteValue(name);
+    return true;
   }
+  status += std::string("The ") + name + " value could not be saved in the password store. ";
   std::string plain;
-  if (reg.ReadString(name, &plain, "") && plain != value) reg.DeleteValue(name);
-  return value.empty();
+  if (reg.ReadString(name, &plain, "")) {
+    if (plain != value)
+      reg.DeleteValue(name);
+    else
+      status += std::string("A plain copy of ") + name + " remains in the settings file. ";
+  }
+  return false;
 }
 
 // Clears `status`, writes one section through `write` (false when a value
@@ -135,7 +159,8 @@ void CAppSettings::LoadGeneral() {
   reg.Open(kGeneral);
   reg.ReadString("Modem Init", &m_strModemInit, m_strModemInit);
   reg.ReadString("Dial Dest", &m_strDialDest, m_strDialDest);
-  LoadSecret(reg, kGeneral, "NetVariable", m_strNetVariable);
+  m_strSecretStatus.clear();
+  LoadSecret(reg, Store(), kGeneral, "NetVariable", m_strNetVariable, m_strSecretStatus);
 
   // The connection always runs over TCP/IP with these entries.
   reg.ReadDWord("Market Type", &m_dwMarketType, m_dwMarketType);
@@ -219,7 +244,7 @@ bool CAppSettings::SaveGeneral() {
   return SaveSection(Store(), kGeneral, m_strSaveStatus, [this](CRegSettings& reg) {
     reg.WriteString("Modem Init", m_strModemInit);
     reg.WriteString("Dial Dest", m_strDialDest);
-    const bool ok = SaveSecret(reg, kGeneral, "NetVariable", m_strNetVariable, m_strSaveStatus);
+    const bool ok = SaveSecret(reg, Store(), kGeneral, "NetVariable", m_strNetVariable, m_strSaveStatus);
     reg.WriteDWord("Market Type", m_dwMarketType);
     reg.WriteInt("Host Port", m_nHostPort);
     reg.WriteShort("Type", m_nType);
@@ -283,7 +308,7 @@ void CAppSettings::LoadProxy() {
   reg.ReadLong("ProxyNeedAuthorizaion", &m_bProxyNeedAuth, 0);
   reg.ReadString("ProxyUserName", &m_strProxyUserName, "");
   m_strProxyPassword.clear();
-  LoadSecret(reg, kProxy, "ProxyPassword", m_strProxyPassword);
+  LoadSecret(reg, Store(), kProxy, "ProxyPassword", m_strProxyPassword, m_strSecretStatus);
 }
 
 bool CAppSettings::SaveProxy() {
@@ -293,6 +318,6 @@ bool CAppSettings::SaveProxy() {
     reg.WriteString("ProxyAddress", m_strProxyAddress);
     reg.WriteLong("ProxyNeedAuthorizaion", m_bProxyNeedAuth);
     reg.WriteString("ProxyUserName", m_strProxyUserName);
-    return SaveSecret(reg, kProxy, "ProxyPassword", m_strProxyPassword, m_strSaveStatus);
+    return SaveSecret(reg, Store(), kProxy, "ProxyPassword", m_strProxyPassword, m_strSaveStatus);
   });
 }

@@ -251,6 +251,9 @@ class CAppSettings {
   // Text of the last save's problem (empty after a clean save), for the
   // settings pages to show.
   std::string m_strSaveStatus;
+  // Set by the loads when passwords are kept without a keyring (empty
+  // otherwise), for the shell to show.
+  std::string m_strSecretStatus;
 
   // True when the capabilities text enables the export-data commands.
   bool HasExportRight() const { return m_strCapabilities.size() >= 2 && m_strCapabilities[1] == '1'; }

@@ -208,39 +208,56 @@ TEST_F(SettingsTest, PlainPasswordOfAnOldFileMovesToTheSecretStore) {
   EXPECT_EQ(secrets->items["CV32/ProxySetting/ProxyPassword"], "old-plain");
 }
 
-TEST_F(SettingsTest, WithoutASecretStoreThePasswordIsNotWritten) {
+TEST_F(SettingsTest, WithoutAKeyringThePasswordGoesToAnOwnerOnlyFile) {
   settings.m_strProxyAddress = "proxy.local";
-  settings.m_strProxyPassword = "never-on-disk";
+  settings.m_strProxyPassword = "never-in-settings";
+  EXPECT_TRUE(settings.SaveProxy());
+  EXPECT_NE(settings.m_strSaveStatus.find("No password keyring"), std::string::npos);
+  const std::string raw = Slurp(file);
+  EXPECT_EQ(raw.find("never-in-settings"), std::string::npos);
+  EXPECT_NE(raw.find("proxy.local"), std::string::npos);  // the rest is saved
+  const fs::path secrets = home.Path() / "secrets";
+  ASSERT_TRUE(fs::exists(secrets));
+  EXPECT_EQ(fs::status(secrets).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  CAppSettings other;
+  other.SetRegistryStore(store.get());
+  other.LoadProxy();
+  EXPECT_EQ(other.m_strProxyPassword, "never-in-settings");
+  EXPECT_NE(other.m_strSecretStatus.find("No password keyring"), std::string::npos);
+
+  // A failing keyring is reported; nothing reaches the settings file.
+  auto failing = std::make_shared<FakeSecrets>();
+  failing->fail = true;
+  SetSecretStore(failing);
   EXPECT_FALSE(settings.SaveProxy());
   EXPECT_NE(settings.m_strSaveStatus.find("ProxyPassword"), std::string::npos);
-  const std::string raw = Slurp(file);
-  EXPECT_EQ(raw.find("never-on-disk"), std::string::npos);
-  EXPECT_NE(raw.find("proxy.local"), std::string::npos);  // the rest is saved
+  EXPECT_EQ(Slurp(file).find("never-in-settings"), std::string::npos);
 
-  // A failing store is reported the same way.
-  auto secrets = std::make_shared<FakeSecrets>();
-  secrets->fail = true;
-  SetSecretStore(secrets);
-  EXPECT_FALSE(settings.SaveProxy());
-  EXPECT_FALSE(settings.m_strSaveStatus.empty());
-  EXPECT_EQ(Slurp(file).find("never-on-disk"), std::string::npos);
-
-  // Without a password there is nothing to report.
+  // Without a password there is nothing to report, and the fallback file
+  // forgets it.
   SetSecretStore(nullptr);
   settings.m_strProxyPassword.clear();
   EXPECT_TRUE(settings.SaveProxy());
   EXPECT_TRUE(settings.m_strSaveStatus.empty());
+  EXPECT_EQ(Slurp(secrets).find("6e65766572"), std::string::npos);  // "never" in hex
 }
 
-TEST_F(SettingsTest, StalePlainPasswordIsDroppedWhenChangedWithoutStore) {
+TEST_F(SettingsTest, StalePlainPasswordIsDroppedWhenTheKeyringFails) {
   Put(file,
       "CORVANTI-REGISTRY 1\n"
       "[ProxySetting]\n"
       "S ProxyPassword=old-plain\n");
   store->Load();
+  auto failing = std::make_shared<FakeSecrets>();
+  failing->fail = true;
+  SetSecretStore(failing);
   settings.LoadProxy();
-  // Unchanged: the old value stays where it was (nothing is lost).
-  EXPECT_TRUE(settings.SaveProxy() == false);
+  EXPECT_EQ(settings.m_strProxyPassword, "old-plain");
+  // Unchanged: the old value stays where it was (nothing is lost), and the
+  // save says a plain copy remains.
+  EXPECT_FALSE(settings.SaveProxy());
+  EXPECT_NE(settings.m_strSaveStatus.find("plain copy"), std::string::npos);
   EXPECT_NE(Slurp(file).find("old-plain"), std::string::npos);
   // Changed: the old value must not come back at the next load.
   settings.m_strProxyPassword = "new-one";
@@ -248,6 +265,45 @@ TEST_F(SettingsTest, StalePlainPasswordIsDroppedWhenChangedWithoutStore) {
   const std::string raw = Slurp(file);
   EXPECT_EQ(raw.find("old-plain"), std::string::npos);
   EXPECT_EQ(raw.find("new-one"), std::string::npos);
+}
+
+TEST_F(SettingsTest, SecretStoreWinsAndAPlainCopyIsMovedAtOnce) {
+  auto secrets = std::make_shared<FakeSecrets>();
+  SetSecretStore(secrets);
+  Put(file,
+      "CORVANTI-REGISTRY 1\n"
+      "[General]\n"
+      "S NetVariable=plain-old\n"
+      "[ProxySetting]\n"
+      "S ProxyPassword=plain-proxy\n");
+  store->Load();
+  secrets->items["CV32/General/NetVariable"] = "from-keyring";
+  settings.LoadGeneral();
+  settings.LoadProxy();
+  EXPECT_EQ(settings.m_strNetVariable, "from-keyring");  // the store wins over the plain copy
+  // A plain value with nothing in the store is taken and stored at once.
+  EXPECT_EQ(settings.m_strProxyPassword, "plain-proxy");
+  EXPECT_EQ(secrets->items["CV32/ProxySetting/ProxyPassword"], "plain-proxy");
+  // The next saves leave no clear text in the file.
+  EXPECT_TRUE(settings.SaveGeneral());
+  EXPECT_TRUE(settings.SaveProxy());
+  const std::string raw = Slurp(file);
+  EXPECT_EQ(raw.find("plain-old"), std::string::npos);
+  EXPECT_EQ(raw.find("plain-proxy"), std::string::npos);
+  EXPECT_EQ(raw.find("from-keyring"), std::string::npos);
+  EXPECT_EQ(raw.find("NetVariable"), std::string::npos);
+  EXPECT_EQ(secrets->items["CV32/General/NetVariable"], "from-keyring");
+}
+
+TEST_F(SettingsTest, EverySaveLeavesTheFileOwnerOnly) {
+  Put(file, "CORVANTI-REGISTRY 1\n[General]\nD Port=2\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);  // 0644 from an older version
+  store->Load();
+  settings.LoadGeneral();
+  EXPECT_TRUE(settings.SaveGeneral());
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(store->GetDword("General", "Port"), 2u);
 }
 
 TEST_F(SettingsTest, FailedFileSaveIsReported) {
