@@ -1,6 +1,7 @@
 #include "settings/app_settings.h"
 
 #include "platform/registry.h"
+#include "platform/strings.h"
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
 
@@ -131,8 +132,46 @@ CAppSettings::CAppSettings()
   m_strConnList[1] = kDefaultServer2;
 }
 
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CAppSettings::Subscribe(std::string_view section, std::string_view key, SettingObserver observer) {
+  const int id = m_nNextObserverId++;
+  m_observers.push_back({id, std::string(section), std::string(key), std::move(observer)});
+  return id;
+}
+
+void CAppSettings::Unsubscribe(int id) {
+  std::erase_if(m_observers, [id](const Observer& o) { return o.id == id; });
+}
+
+void CAppSettings::NotifyChanged(std::string_view section, std::string_view key) {
+  // A copy: an observer may subscribe or unsubscribe while being called.
+  std::vector<Observer> observers = m_observers;
+  for (const Observer& o : observers) {
+    if (!SameName(o.section, section)) continue;
+    if (!key.empty() && !o.key.empty() && !SameName(o.key, key)) continue;
+    o.fn(*this);
+  }
+}
+
 CAppSettings& AppSettings() {
-  static CAppSettings settings;
+  static CAppSettings& settings = [] () -> CAppSettings& {
+    static CAppSettings s;
+    // The string table follows the program's language setting.
+    s.Subscribe("General", "Language", [](const CAppSettings& changed) { SetUiLanguage(changed.m_nLanguage); });
+    return s;
+  }();
   return settings;
 }
 
@@ -238,9 +277,15 @@ void CAppSettings::LoadGeneral() {
   reg.ReadDWord("Splitter Bar Color", &m_clrSplitterBar, m_clrSplitterBar);
   reg.ReadLong("Save Workspace", &m_bSaveWorkspace, m_bSaveWorkspace);
   reg.ReadLong("Dashbord Font Size", &m_nDashboardFontSize, m_nDashboardFontSize);
+  NotifyChanged(kGeneral);
 }
 
 bool CAppSettings::SaveGeneral() {
+  // Readers take the values written, whether or not the file could be.
+  struct Notify {
+    CAppSettings* self;
+    ~Notify() { self->NotifyChanged(kGeneral); }
+  } notify{this};
   return SaveSection(Store(), kGeneral, m_strSaveStatus, [this](CRegSettings& reg) {
     reg.WriteString("Modem Init", m_strModemInit);
     reg.WriteString("Dial Dest", m_strDialDest);

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/chart_settings.h"
@@ -36,6 +38,18 @@ class CAppSettings {
   // Section "ProxySetting".
   void LoadProxy();
   bool SaveProxy();
+
+  // ---- change notification ----
+  // Readers that keep their own copy of a setting (the interface language,
+  // the exchange time zone, ...) subscribe here instead of reading the
+  // member once. An observer of a section and key ("" for every key of the
+  // section) is called after a load or save of that section, or after
+  // NotifyChanged names it, on the thread that made the change.
+  using SettingObserver = std::function<void(const CAppSettings&)>;
+  int Subscribe(std::string_view section, std::string_view key, SettingObserver observer);
+  void Unsubscribe(int id);
+  // `key` "" says the whole section may have changed.
+  void NotifyChanged(std::string_view section, std::string_view key = {});
 
   // Tests and tools: the store the sections are kept in (null: the
   // program's own store).
@@ -261,6 +275,13 @@ class CAppSettings {
  private:
   CRegistryStore& Store() const;
   CRegistryStore* m_pStore = nullptr;
+  struct Observer {
+    int id;
+    std::string section, key;
+    SettingObserver fn;
+  };
+  std::vector<Observer> m_observers;
+  int m_nNextObserverId = 1;
 };
 
 // The one settings object.

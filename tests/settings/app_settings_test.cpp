@@ -8,6 +8,7 @@
 
 #include "platform/format.h"
 #include "platform/registry.h"
+#include "platform/strings.h"
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
 #include "support/temp_home.h"
@@ -525,4 +526,41 @@ TEST(RegSettings, OpenCreatesSectionsAndRefusesBadPaths) {
   reg.Open("General");
   EXPECT_EQ(reg.Open("A\\\\B"), 0);
   EXPECT_EQ(reg.WriteDWord("X", 1), 0);
+}
+
+TEST_F(SettingsTest, ObserversHearTheirSectionAndKey) {
+  std::vector<std::string> heard;
+  const int all = settings.Subscribe("General", "", [&](const CAppSettings&) { heard.push_back("general"); });
+  const int lang =
+      settings.Subscribe("general", "language", [&](const CAppSettings& s) { heard.push_back(std::to_string(s.m_nLanguage)); });
+  settings.Subscribe("Chart", "", [&](const CAppSettings&) { heard.push_back("chart"); });
+  settings.m_nLanguage = 3;
+  settings.SaveGeneral();
+  EXPECT_EQ(heard, (std::vector<std::string>{"general", "3"}));
+  heard.clear();
+  settings.NotifyChanged("General", "GMT");
+  EXPECT_EQ(heard, (std::vector<std::string>{"general"}));
+  heard.clear();
+  settings.Unsubscribe(all);
+  settings.Unsubscribe(lang);
+  settings.LoadGeneral();
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST(SettingsGlobals, TheLanguageSettingReachesTheStringTable) {
+  TempHome home;
+  CRegistryStore store(home.Path() / "settings.reg");
+  CAppSettings& settings = AppSettings();
+  const int32_t saved = settings.m_nLanguage;
+  settings.SetRegistryStore(&store);
+  store.SetDword("General", "Language", 3);
+  settings.LoadGeneral();
+  EXPECT_EQ(GetUiLanguage(), 3);
+  settings.m_nLanguage = 2;
+  settings.SaveGeneral();
+  EXPECT_EQ(GetUiLanguage(), 2);
+  settings.m_nLanguage = saved;
+  settings.SaveGeneral();
+  EXPECT_EQ(GetUiLanguage(), saved);
+  settings.SetRegistryStore(nullptr);
 }
