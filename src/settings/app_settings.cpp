@@ -1,5 +1,14 @@
 #include "settings/app_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
 #include "platform/registry.h"
 #include "platform/strings.h"
 #include "settings/reg_settings.h"
@@ -110,6 +119,41 @@ constexpr const char* kChineseWebsite = "https://www.larkspire.example/zh/";
 
 const char* const kShowJKeys[3] = {"STO Show J ling flag", "FSTO Show J ling flag", "STO2 Show J ling flag"};
 
+// The hand-over file of the launcher: one line, the login text. Taken only
+// when it is a regular file of the user's own, readable by the user alone
+// (no link followed); removed at once whatever it held. Its text is never
+// logged.
+void TakeHandOverFile(std::string& member) {
+  const std::filesystem::path path = GetProgramFolder() / "CV32.pw";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      ::unlink(path.c_str());
+      WriteLog("The hand-over file " + path.string() + " could not be opened and was removed.");
+    }
+    return;
+  }
+  struct stat st {};
+  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                   (st.st_mode & 077) == 0;
+  std::string data;
+  if (own) {
+    char buf[1024];
+    ssize_t n = 0;
+    while (data.size() < 4096 && (n = ::read(fd, buf, sizeof buf)) > 0) data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  ::unlink(path.c_str());
+  if (!own) {
+    WriteLog("The hand-over file " + path.string() +
+             " was refused (not a private file of this user) and was removed.");
+    return;
+  }
+  std::string line = data.substr(0, data.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) member = line;
+}
+
 // The part after the last folder separator.
 std::string BareName(const std::string& name) {
   size_t cut = name.find_last_of("\\/");
@@ -194,6 +238,7 @@ void SplitSettingList(const std::string& text, std::array<std::string, CAppSetti
 }
 
 void CAppSettings::LoadGeneral() {
+  TakeHandOverFile(m_strNetVariable);
   CRegSettings reg(Store());
   reg.Open(kGeneral);
   reg.ReadString("Modem Init", &m_strModemInit, m_strModemInit);

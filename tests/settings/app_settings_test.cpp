@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/registry.h"
 #include "platform/strings.h"
@@ -563,4 +564,52 @@ TEST(SettingsGlobals, TheLanguageSettingReachesTheStringTable) {
   settings.SaveGeneral();
   EXPECT_EQ(GetUiLanguage(), saved);
   settings.SetRegistryStore(nullptr);
+}
+
+TEST_F(SettingsTest, HandOverFileIsTakenOnlyWhenPrivateAndAlwaysRemoved) {
+  const fs::path pw = GetProgramFolder() / "CV32.pw";
+  fs::create_directories(pw.parent_path());
+  const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+  struct Case {
+    const char* what;
+    std::string text;
+    fs::perms mode;
+    std::string want;  // "" keeps the member
+  };
+  const std::vector<Case> cases = {
+      {"private file", "30123456\r\nsecond line\n", owner, "30123456"},
+      {"readable by others", "30999999\n", owner | fs::perms::group_read | fs::perms::others_read, ""},
+      {"empty line", "\n", owner, ""},
+  };
+  for (const Case& c : cases) {
+    CAppSettings s;
+    s.SetRegistryStore(store.get());
+    s.m_strNetVariable = "before";
+    Put(pw, c.text);
+    fs::permissions(pw, c.mode);
+    s.LoadGeneral();
+    EXPECT_EQ(s.m_strNetVariable, c.want.empty() ? "before" : c.want) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pw))) << c.what;
+  }
+  // A link is not followed: the link goes, its target stays.
+  const fs::path target = home.Path() / "elsewhere.txt";
+  Put(target, "77777\n");
+  fs::permissions(target, owner);
+  fs::create_symlink(target, pw);
+  CAppSettings s;
+  s.SetRegistryStore(store.get());
+  s.LoadGeneral();
+  EXPECT_EQ(s.m_strNetVariable, "");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(pw)));
+  EXPECT_TRUE(fs::exists(target));
+
+  // A value the secret store holds wins over the hand-over line.
+  auto secrets = std::make_shared<FakeSecrets>();
+  secrets->items["CV32/General/NetVariable"] = "kept";
+  SetSecretStore(secrets);
+  Put(pw, "handed\n");
+  fs::permissions(pw, owner);
+  s.LoadGeneral();
+  EXPECT_EQ(s.m_strNetVariable, "kept");
+  EXPECT_FALSE(fs::exists(pw));
 }
