@@ -86,7 +86,8 @@ std::optional<fs::path> ResolveBareName(const fs::path& folder, std::string_view
 
 std::optional<fs::path> ProgramFile(std::string_view name) { return ResolveBareName(GetProgramFolder(), name); }
 
-bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* error, mode_t newFileMode) {
+bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* error, mode_t newFileMode,
+                     bool forceMode) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -98,7 +99,7 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* 
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail("a folder of that name exists");
-    mode = st.st_mode & 07777;
+    if (!forceMode) mode = st.st_mode & 07777;
   }
 
   std::string tmpl = (dir / ("." + path.filename().string() + ".tmpXXXXXX")).string();

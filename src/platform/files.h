@@ -30,9 +30,11 @@ std::optional<std::filesystem::path> ProgramFile(std::string_view name);
 // Writes `bytes` to a temporary file in the same folder, flushes it to disk
 // and renames it over `path`. On any failure the old file is left as it was,
 // the temporary file is removed, false is returned and `error` (when given)
-// says why. A new file gets `newFileMode`; an existing file keeps its mode.
+// says why. A new file gets `newFileMode`; an existing file keeps its mode
+// unless `forceMode` is set, when the file always ends with `newFileMode`
+// (set on the temporary file before it replaces the old one).
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
-                     mode_t newFileMode = 0644);
+                     mode_t newFileMode = 0644, bool forceMode = false);
 
 enum class ReadStatus { kOk, kNotFound, kTooLarge, kError };
 // Reads a whole regular file of at most `maxBytes`. nullopt when missing,

@@ -258,8 +258,9 @@ bool CRegistryStore::Save(std::string* error) {
   std::error_code ec;
   if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path(), ec);
   std::string why;
-  // Owner-only: the settings hold account names and addresses.
-  if (!AtomicWriteFile(m_path, Serialise(), &why, 0600)) {
+  // Owner-only, also when an older file was readable by others: the
+  // settings hold account names and addresses.
+  if (!AtomicWriteFile(m_path, Serialise(), &why, 0600, true)) {
     m_message = "Settings not saved to " + m_path.string() + ": " + why;
     if (error) *error = m_message;
     WriteLog(m_message);

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "settings/chart_settings.h"
 #include "settings/study_styles.h"
@@ -36,6 +39,18 @@ class CAppSettings {
   void LoadProxy();
   bool SaveProxy();
 
+  // ---- change notification ----
+  // Readers that keep their own copy of a setting (the interface language,
+  // the exchange time zone, ...) subscribe here instead of reading the
+  // member once. An observer of a section and key ("" for every key of the
+  // section) is called after a load or save of that section, or after
+  // NotifyChanged names it, on the thread that made the change.
+  using SettingObserver = std::function<void(const CAppSettings&)>;
+  int Subscribe(std::string_view section, std::string_view key, SettingObserver observer);
+  void Unsubscribe(int id);
+  // `key` "" says the whole section may have changed.
+  void NotifyChanged(std::string_view section, std::string_view key = {});
+
   // Tests and tools: the store the sections are kept in (null: the
   // program's own store).
   void SetRegistryStore(CRegistryStore* store) { m_pStore = store; }
@@ -57,6 +72,44 @@ class CAppSettings {
   std::string m_strNetVariable;  // "NetVariable": the subscriber's login text (kept in the secret store)
   int32_t m_bAutoConnect = 1;    // "Auto Connect"
   int32_t m_bUseCache = 1;       // "Use Cache System": history replies go to the data cache
+  uint32_t m_dwMarketType = 0;   // "Market Type": 0 HK, 1 SG, 2 KL, 3 SZ, 4 SH; above 4 loads as 4
+  int32_t m_nNewsLanguage = 0;   // "News Language": 0 as the interface, 1-3; others load as 0
+  std::string m_strExportHost;   // "Export Host"
+  int16_t m_nExportPort = 4200;  // "Export Port"
+  int16_t m_nExportCom = 1;      // "Export Com"
+  uint16_t m_nExportSpeed = 38400;  // "Export Speed"
+  uint32_t m_nExportMethod = 4;  // "Export Method": stored as 16 bits
+  int16_t m_nExportFormat = 0;   // "Export Format"
+  int32_t m_bUpdateTicker = 0;   // "Update Ticker"
+  int32_t m_bEnableAutoUpdate = 1;  // "Enable Auto Update"
+  int32_t m_nCachePort = 8400;   // "Cache System Listening Port"
+  int32_t m_bAlarm = 0;          // "Alarm": sound for alert updates
+  int32_t m_bMinder = 0;         // "Minder"
+  int16_t m_nFrequency = 1300;   // "Frequency": alert beep, hertz
+  int16_t m_nInterval = 50;      // "Interval": alert beep, milliseconds
+  std::string m_strWorkspace = "corvanti.wsp";  // "Workspace": a bare file name
+  // Company texts and web pages: loaded with fixed defaults, never saved.
+  std::string m_strShortEnglish, m_strLongEnglish, m_strShortBig5, m_strLongBig5, m_strShortGB, m_strLongGB;
+  std::string m_strEnglishWebsite, m_strChineseWebsite;
+  // "TickerSymbol%d": the marquee's symbols; at most kMaxTickerSymbols load.
+  static constexpr int kMaxTickerSymbols = 1000;
+  std::vector<std::string> m_strTickerSymbols;
+  int32_t m_bTickerBidAsk = 1;     // "Bid/Ask"
+  int32_t m_bTickerLastTrade = 0;  // "L.Trade"
+  int32_t m_bTickerChange = 0;     // "+/-$"
+  int32_t m_bTickerChangePct = 0;  // "+/-%"
+  // Monitor grid colours (0x00BBGGRR), in the order of kGridColorKeys.
+  static constexpr int kGridColors = 15;
+  static const std::array<const char*, kGridColors> kGridColorKeys;
+  std::array<uint32_t, kGridColors> m_clrGrid = {0x00A0FFFF, 0x00A0FFFF, 0x00AFAFAF, 0, 0, 0x000000FF, 0x00A0FFFF, 0, 0,
+                                                 0x000000FF, 0x00A0FFFF, 0x000000FF, 0x00A0FFFF, 0x00808080, 0x00F9EAE6};
+  int32_t m_nXRow = 0;                 // "X Row"
+  int32_t m_bOpenRelatedChart = 1;     // "Open Related Chart(Monitor)"
+  std::array<int32_t, 3> m_bShowJLine = {0, 0, 0};  // "STO", "FSTO", "STO2 Show J ling flag"
+  std::string m_strNewsFilter;         // "News Filter"
+  uint32_t m_clrSplitterBar = 0x00F0F0F0;  // "Splitter Bar Color": the desktop's face colour
+  int32_t m_bSaveWorkspace = 1;        // "Save Workspace"
+  int32_t m_nDashboardFontSize = 15;   // "Dashbord Font Size"
 
   // Connection entries (not stored): modem, dial, network (login) script
   // and profile names.
@@ -212,6 +265,9 @@ class CAppSettings {
   // Text of the last save's problem (empty after a clean save), for the
   // settings pages to show.
   std::string m_strSaveStatus;
+  // Set by the loads when passwords are kept without a keyring (empty
+  // otherwise), for the shell to show.
+  std::string m_strSecretStatus;
 
   // True when the capabilities text enables the export-data commands.
   bool HasExportRight() const { return m_strCapabilities.size() >= 2 && m_strCapabilities[1] == '1'; }
@@ -219,6 +275,13 @@ class CAppSettings {
  private:
   CRegistryStore& Store() const;
   CRegistryStore* m_pStore = nullptr;
+  struct Observer {
+    int id;
+    std::string section, key;
+    SettingObserver fn;
+  };
+  std::vector<Observer> m_observers;
+  int m_nNextObserverId = 1;
 };
 
 // The one settings object.

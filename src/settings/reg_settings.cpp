@@ -9,7 +9,22 @@ CRegSettings::CRegSettings(CRegistryStore& store) : m_store(store) {}
 
 CRegSettings::~CRegSettings() { Flush(); }
 
+bool CRegSettings::IsValidSection(std::string_view section) {
+  if (section.empty()) return true;
+  if (section.size() > kMaxSectionName) return false;
+  // Parts separated by single backslashes, none empty, no control bytes.
+  char prev = '\\';
+  for (char c : section) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    if (c == '\\' && prev == '\\') return false;
+    prev = c;
+  }
+  return prev != '\\';
+}
+
 int CRegSettings::Open(std::string_view section) {
+  m_open = false;
+  if (!IsValidSection(section)) return 0;
   m_section = std::string(section);
   m_store.CreateSection(m_section);
   m_open = true;
@@ -55,10 +70,12 @@ int CRegSettings::ReadShort(std::string_view name, uint16_t* value, uint16_t def
 int CRegSettings::ReadString(std::string_view name, std::string* value, std::string_view def) {
   std::optional<std::string> v;
   if (m_open) v = m_store.GetString(m_section, name);
+  // The whole stored value (and its NUL) must fit the 1024-byte buffer;
+  // the text is what comes before its first NUL.
+  if (v && v->size() > kMaxText) v.reset();
   if (v) {
     size_t nul = v->find('\0');
     if (nul != std::string::npos) v->resize(nul);
-    if (v->size() > kMaxText) v.reset();
   }
   if (!v) {
     *value = std::string(def);

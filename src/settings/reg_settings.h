@@ -15,6 +15,8 @@ class CRegSettings {
  public:
   // Texts longer than this read as missing and are refused by WriteString.
   static constexpr size_t kMaxText = 1023;
+  // Longest section path Open accepts.
+  static constexpr size_t kMaxSectionName = 255;
 
   CRegSettings();  // works on the program's store
   explicit CRegSettings(CRegistryStore& store);
@@ -22,8 +24,11 @@ class CRegSettings {
   CRegSettings(const CRegSettings&) = delete;
   CRegSettings& operator=(const CRegSettings&) = delete;
 
-  // Opens (creating when absent) the section; "" is the root.
+  // Opens (creating when absent) the section; "" is the root. A path with
+  // an empty part, a control byte or more than kMaxSectionName bytes is
+  // refused (0): reads then give their defaults and writes return 0.
   int Open(std::string_view section);
+  static bool IsValidSection(std::string_view section);
   bool IsOpen() const { return m_open; }
   // Writes the store now when anything changed; false when the file could
   // not be written (the old file stays).

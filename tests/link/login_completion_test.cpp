@@ -16,6 +16,9 @@
 #include "history/racing/racing_data.h"
 #include "history/ticks/tick_request_manager.h"
 #include "link/client/access_port_manager.h"
+#include "link/client/clock_settings.h"
+#include "platform/registry.h"
+#include "support/temp_home.h"
 #include "link/client/news_batches.h"
 #include "platform/files.h"
 #include "store/common/request_sender.h"
@@ -184,6 +187,34 @@ TEST_F(LoginTest, LoginHandsTheTimeZoneSettingToTheClock) {
   k.ToExchangeTime();
   EXPECT_EQ(k, CTimeKey(2023, 3, 5, 19, 0, 0));
   AppSettings().m_nGMT = -480;
+  ClockConfig().SetExchangeTimeZoneMinutes(-480);
+}
+
+TEST(ClockSettings, TheClockFollowsTheTimeZoneSetting) {
+  // Through the settings object: a load or save of "General" reaches the
+  // clock configuration once it follows the settings.
+  testsupport::TempHome home;
+  CRegistryStore store(home.Path() / "settings.reg");
+  CAppSettings settings;
+  settings.SetRegistryStore(&store);
+  settings.m_nGMT = -540;
+  const int id = FollowClockSettings(settings);
+  EXPECT_EQ(ClockConfig().GetExchangeTimeZoneMinutes(), -540);
+  settings.m_nGMT = 60;
+  settings.SaveGeneral();
+  EXPECT_EQ(ClockConfig().GetExchangeTimeZoneMinutes(), 60);
+  EXPECT_EQ(ExchangeSpanSeconds(), 28800 + 3600);
+  store.SetDword("General", "GMT", static_cast<uint32_t>(-480));
+  settings.LoadGeneral();
+  EXPECT_EQ(ClockConfig().GetExchangeTimeZoneMinutes(), -480);
+  // Another key's notice leaves the clock alone; after unsubscribing, so
+  // does a save.
+  ClockConfig().SetExchangeTimeZoneMinutes(0);
+  settings.NotifyChanged("General", "Language");
+  EXPECT_EQ(ClockConfig().GetExchangeTimeZoneMinutes(), 0);
+  settings.Unsubscribe(id);
+  settings.SaveGeneral();
+  EXPECT_EQ(ClockConfig().GetExchangeTimeZoneMinutes(), 0);
   ClockConfig().SetExchangeTimeZoneMinutes(-480);
 }
 

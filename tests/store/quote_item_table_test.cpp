@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/registry.h"
 #include "platform/strings.h"
+#include "settings/app_settings.h"
 #include "store/common/run_state.h"
+#include "support/temp_home.h"
 #include "store_fixture.h"
 
 namespace {
@@ -539,3 +542,25 @@ TEST_F(ItemTableTest, NumberedFieldsAndTheirParts) {
 }
 
 }  // namespace
+
+TEST_F(ItemTableTest, ContractMonthFollowsTheLanguageSetting) {
+  // Through the settings object, as the settings pages change it: a save of
+  // "General" reaches the string table's language, which field 175 uses.
+  testsupport::TempHome home;
+  CRegistryStore store(home.Path() / "settings.reg");
+  CAppSettings& settings = AppSettings();
+  const int32_t saved = settings.m_nLanguage;
+  settings.SetRegistryStore(&store);
+  runTime.serverClock.userTime.Set(2025, 6, 1, 10, 0, 0);
+  ASSERT_GE(table->WatchField("HSIH7", 175, MakeWatcher(1, NewLog())), 0);
+  settings.m_nLanguage = 2;
+  settings.SaveGeneral();
+  EXPECT_EQ(GetUiLanguage(), 2);
+  EXPECT_EQ(table->GetFieldText("HSIH7", 175), "03-27");
+  // A load of a file holding English brings it back.
+  store.SetDword("General", "Language", 1);
+  settings.LoadGeneral();
+  EXPECT_EQ(table->GetFieldText("HSIH7", 175), "Mar 27");
+  settings.m_nLanguage = saved;
+  settings.SetRegistryStore(nullptr);
+}

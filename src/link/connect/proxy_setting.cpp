@@ -31,6 +31,8 @@ CProxySetting::EApply CProxySetting::OnApply() {
   m_settings.m_bProxyNeedAuth = m_bNeedAuthorization ? 1 : 0;
   m_settings.m_strProxyUserName = m_strUserName;
   m_settings.m_strProxyPassword = m_strPassword;
-  m_strSaveProblem = m_settings.SaveProxy() ? std::string() : m_settings.m_strSaveStatus;
+  // Also a kept password the user should know about (no keyring).
+  m_settings.SaveProxy();
+  m_strSaveProblem = m_settings.m_strSaveStatus;
   return EApply::kApplied;
 }
