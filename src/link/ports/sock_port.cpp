@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kChunk = 16384;
 constexpr int32_t kReadPumpThreshold = 8192;
-constexpr int kConnectWaitMs = 3000;
 constexpr int kAcceptStepMs = 100;
 constexpr int kListenBacklog = 5;
 
@@ -156,8 +155,8 @@ void CKVRSockPort::Connect(const std::string& address) {
     connectError = errno;
 
   if (connectError == 0) {
-    // Wait for writability, at most 3 seconds in all.
-    const int64_t deadline = NowMs() + kConnectWaitMs;
+    // Wait for writability, at most the connect wait in all.
+    const int64_t deadline = NowMs() + m_connectWaitMs;
     int ready = 0;
     for (;;) {
       pollfd pfd{m_hSocket, POLLOUT, 0};

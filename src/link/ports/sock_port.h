@@ -25,8 +25,9 @@ class CKVRSockPort : public CCommPort {
   int IsConnected() const override { return m_bConnected; }
   int32_t Control(int32_t) override { return 0; }
   // "host[:port]"; without a port the server port setting is used. Waits at
-  // most 3 seconds for the connection.
+  // most the connect wait (3 seconds unless set) for the connection.
   void Connect(const std::string& address) override;
+  void SetConnectWait(int32_t milliseconds) { m_connectWaitMs = milliseconds; }
   int PrepareListen(int32_t, int32_t, int32_t) override { return 1; }
   // First call: starts listening (returns null; GetPortNumber() > 0 tells
   // that it worked). Later calls: a connected port, or null after the
@@ -56,5 +57,6 @@ class CKVRSockPort : public CCommPort {
 
   int m_hSocket = -1;
   int m_bConnected = 0;
+  int32_t m_connectWaitMs = 3000;
   std::unique_ptr<CKVRSockPort> m_pPendingAccept;
 };
