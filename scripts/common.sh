@@ -68,8 +68,12 @@ cv_build() {
 
 # A clang build of the libraries with libFuzzer's instrumentation and the
 # sanitizers, and of the fuzz targets alone.
+# -O1 and line tables only: about half the compile time of -O2 -g, and
+# findings still name file and line.
 cv_fuzz_configure() {
   cv_configure "$FUZZ_DIR" RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCV_BUILD_FUZZ=ON -DCV_BUILD_TESTS=OFF -DCV_BUILD_BENCH=OFF
 }
 cv_fuzz_build() { cv_build_folder "$FUZZ_DIR" fuzz_targets; }
