@@ -74,7 +74,7 @@ cv_fuzz_configure() {
   cv_configure "$FUZZ_DIR" RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DCV_BUILD_FUZZ=ON -DCV_BUILD_TESTS=OFF -DCV_BUILD_BENCH=OFF
+    -DCV_BUILD_FUZZ=ON -DCV_WERROR=ON -DCV_BUILD_TESTS=OFF -DCV_BUILD_BENCH=OFF
 }
 cv_fuzz_build() { cv_build_folder "$FUZZ_DIR" fuzz_targets; }
 
