@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!found) continue;
       FUZZ_CHECK(code == items[i].code);
       table.GetItemName(code);
-      // The first entry with this name has it too.
+      // The first entry with this name has it too (asked of the first
+      // entries only: each answer scans the list).
+      if (i >= 64) continue;
       const uint16_t byName = table.FindCodeByName(name, 1);
       for (size_t j = 0; j < items.size(); ++j) {
         if (items[j].GetName(language) == name) {
