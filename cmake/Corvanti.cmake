@@ -25,10 +25,11 @@ function(cv_apply_build_options)
   if(CV_WERROR)
     add_compile_options(-Werror)
     if(CV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # GCC's sanitizer instrumentation makes -Wmaybe-uninitialized report
-      # false positives (inside std::function and std::regex, for one); the
-      # release builds still report it.
-      add_compile_options(-Wno-maybe-uninitialized)
+      # Under the sanitizers GCC reports false positives: -Wmaybe-uninitialized
+      # inside std::function and std::regex, and -Wmismatched-new-delete for a
+      # class's operator new and delete that forward to the global ones once
+      # inlined. The release builds still report both.
+      add_compile_options(-Wno-maybe-uninitialized -Wno-mismatched-new-delete)
     endif()
   endif()
 endfunction()
