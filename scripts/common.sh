@@ -1,8 +1,13 @@
-# Shared by scripts/run, scripts/test and scripts/bench: install what is
-# missing, configure and build into $BUILD_DIR.
+# Shared by scripts/run, scripts/test, scripts/bench and scripts/fuzz: install
+# what is missing, configure and build into a build folder, time each stage,
+# and build and run the fuzz targets.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/${CV_BUILD_SUBDIR:-build}}
+# The fuzz targets need clang's libFuzzer: a build folder of their own.
+FUZZ_DIR=${FUZZ_DIR:-$ROOT/build-fuzz}
+JOBS=${JOBS:-$(nproc)}
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 
 cv_install_packages() {
   local missing=()
@@ -19,13 +24,132 @@ cv_install_packages() {
   fi
 }
 
+# ---- stage times: cv_stage <name> <command...> runs the command, notes how
+# long it took and whether it passed, and returns its status.
+CV_STAGES=()
+cv_stage() {
+  local name=$1; shift
+  local t0=$SECONDS status=0
+  echo "== $name"
+  "$@" || status=$?
+  CV_STAGES+=("$(printf '%-16s %5d s%s' "$name" $((SECONDS - t0)) "$( ((status)) && echo '  FAILED')")")
+  return $status
+}
+
+cv_print_stages() {
+  echo "== stage times"
+  local line
+  for line in "${CV_STAGES[@]}"; do echo "$line"; done
+}
+
+# cv_configure <folder> <build type> [cmake arguments...]
+cv_configure() {
+  local dir=$1 type=$2; shift 2
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+}
+
+# cv_build_folder <folder> [targets...]
+cv_build_folder() {
+  local dir=$1; shift
+  local targets=()
+  (($#)) && targets=(--target "$@")
+  cmake --build "$dir" --parallel "$JOBS" "${targets[@]}"
+}
+
+# The former one-call form for run and bench: configure and build.
 cv_build() {
   local type=$1; shift
-  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
-  local t0=$SECONDS
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-  local t1=$SECONDS
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
-  local t2=$SECONDS
-  echo "configure: $((t1 - t0)) s, build: $((t2 - t1)) s"
+  cv_stage configure cv_configure "$BUILD_DIR" "$type" "$@"
+  cv_stage build cv_build_folder "$BUILD_DIR"
+  cv_print_stages
+}
+
+# ---- fuzzing
+
+# A clang build of the libraries with libFuzzer's instrumentation and the
+# sanitizers, and of the fuzz targets alone.
+# -O1 and line tables only: about half the compile time of -O2 -g, and
+# findings still name file and line.
+cv_fuzz_configure() {
+  cv_configure "$FUZZ_DIR" RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCV_BUILD_FUZZ=ON -DCV_WERROR=ON -DCV_BUILD_TESTS=OFF -DCV_BUILD_BENCH=OFF
+}
+cv_fuzz_build() { cv_build_folder "$FUZZ_DIR" fuzz_targets; }
+
+# The fuzz targets that are built, by name.
+cv_fuzz_targets() {
+  local t
+  for t in "$FUZZ_DIR"/tests/fuzz/fuzz_*; do
+    [[ -x "$t" && -f "$t" ]] && basename "$t"
+  done
+}
+
+# cv_fuzz_one <seconds> <target>: runs one target from its seed corpus (read
+# only, in the repository) and a working corpus it grows in the build
+# folder. An input that crashes, leaks, hangs or breaks an invariant is kept
+# under $FUZZ_DIR/findings/<target>/ and fails the run.
+cv_fuzz_one() {
+  local seconds=$1 target=$2
+  local work="$FUZZ_DIR/corpus/$target" findings="$FUZZ_DIR/findings/$target"
+  local log="$FUZZ_DIR/logs/$target.log"
+  mkdir -p "$work" "$findings" "$(dirname "$log")"
+  local extra=()
+  case $target in
+    fuzz_framer | fuzz_dispatch) extra+=(-max_len=32768) ;;
+  esac
+  # -max_total_time is only looked at between inputs: one input that hangs
+  # is cut off by -timeout (a finding), and `timeout` bounds the run whole.
+  local status=0
+  TZ=Asia/Hong_Kong LC_ALL=C ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    timeout -k 10 $((seconds + 60)) "$FUZZ_DIR/tests/fuzz/$target" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" \
+      "$work" "$ROOT/tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+  local runs
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  if ((status)); then
+    echo "$target: FAILED (status $status); input kept under $findings/, log $log"
+    # What went wrong, and where in our sources.
+    grep -E 'fuzz invariant|ERROR:|SUMMARY:|^ +#[0-9]+ .*/(src|tests)/[^ ]*:[0-9]+' "$log" | head -20 || true
+    return 1
+  fi
+  echo "$target: ok, ${runs:-?} inputs in $seconds s"
+}
+
+# cv_fuzz_run <seconds> <parallel> [targets...]: every target (or those
+# named), `parallel` at a time. Fails when any target failed.
+cv_fuzz_run() {
+  local seconds=$1 parallel=$2; shift 2
+  local targets=("$@")
+  ((${#targets[@]})) || mapfile -t targets < <(cv_fuzz_targets)
+  if ((${#targets[@]} == 0)); then
+    echo "no fuzz targets built in $FUZZ_DIR" >&2
+    return 1
+  fi
+  local failed=0 t running=0
+  local results="$FUZZ_DIR/logs/results"
+  mkdir -p "$results"
+  rm -f "$results"/*
+  for t in "${targets[@]}"; do
+    if [[ ! -x "$FUZZ_DIR/tests/fuzz/$t" ]]; then
+      echo "$t: no such fuzz target" >&2
+      failed=1
+      continue
+    fi
+    (cv_fuzz_one "$seconds" "$t" >"$results/$t" 2>&1 || touch "$results/$t.failed") &
+    running=$((running + 1))
+    if ((running >= parallel)); then
+      wait -n || true
+      running=$((running - 1))
+    fi
+  done
+  wait
+  for t in "${targets[@]}"; do
+    [[ -f "$results/$t" ]] && cat "$results/$t"
+    [[ -f "$results/$t.failed" ]] && failed=1
+  done
+  return $failed
 }

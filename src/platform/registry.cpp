@@ -248,6 +248,22 @@ std::string CRegistryStore::Serialise() const {
   return out;
 }
 
+int CRegistryStore::LoadText(const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_sections.clear();
+  m_modified = false;
+  m_message.clear();
+  std::map<std::string, Section> parsed;
+  const int bad = Parse(text, parsed);
+  if (bad >= 0) m_sections = std::move(parsed);
+  return bad;
+}
+
+std::string CRegistryStore::SaveText() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Serialise();
+}
+
 bool CRegistryStore::Save(std::string* error) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_unreadable) {

@@ -37,6 +37,12 @@ class CRegistryStore {
   LoadResult Load();
   // Writes the whole store atomically; false (old file kept) on failure.
   bool Save(std::string* error = nullptr);
+  // The same two without a file: LoadText replaces the contents with what a
+  // text of the file's form holds and returns the number of lines it could
+  // not read (-1, the store left empty, when the text is not of that form);
+  // SaveText gives what Save would write.
+  int LoadText(const std::string& text);
+  std::string SaveText() const;
   bool IsModified() const;
   // Text of the last load or save problem (empty when there was none).
   std::string GetLastMessage() const;

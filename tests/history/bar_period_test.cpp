@@ -174,7 +174,7 @@ void CheckEnds(const EndCase* cases, size_t n) {
   }
 }
 
-TEST(BarEndTime, DocumentedExamples) {
+TEST(BarEndTime, DailyIntradayMonthlyAndTickExamples) {
   histtest::ScopedTimeZoneSetting tz(-480);
   const EndCase cases[] = {
       {4, 0, K(2023, 3, 5, 10, 20), 1, K(2023, 3, 6)},

@@ -67,7 +67,7 @@ std::string PutI32(int32_t v) {
   return s;
 }
 
-// A daily reply record of the documented form: "R", the key (one character
+// A daily reply record: "R", the key (one character
 // 'A' + value per part: year from 1980, month and day from 1, hour 0,
 // minute 0), then open, close, high and low with two decimals, volume and
 // turnover.
@@ -194,7 +194,7 @@ class HistoryCacheTest : public ::testing::Test {
 
 // ---- file names and layout ----
 
-TEST(HistoryCacheFile, NamesKeepTheDocumentedFormAndStayInTheFolder) {
+TEST(HistoryCacheFile, NamesAreCodeDotLetterUnderscoreAndStayInTheFolder) {
   struct Case {
     const char* code;
     char letter;
@@ -267,7 +267,7 @@ TEST(HistoryCacheFile, TimeTexts) {
   EXPECT_FALSE(IsCacheTimeText("20250314-090"));
 }
 
-TEST_F(HistoryCacheTest, ReadsTheDocumentedLayout) {
+TEST_F(HistoryCacheTest, ReadsTheCacheFileLayout) {
   WriteFile(FilePath(), Fixture());
   CHistoryCacheEngine engine(folder);
   engine.Request(Query(2, 1));
@@ -307,7 +307,7 @@ TEST_F(HistoryCacheTest, ReadsTheDocumentedLayout) {
   EXPECT_NEAR(entries->front()->series->PeekBar(1)->GetClose(), 10.15, 1e-9);
 }
 
-TEST_F(HistoryCacheTest, WritesTheDocumentedLayout) {
+TEST_F(HistoryCacheTest, WritesTheCacheFileLayout) {
   WriteFile(FilePath(), Fixture());
   {
     CHistoryCacheEngine engine(folder);

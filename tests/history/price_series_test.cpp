@@ -41,7 +41,7 @@ std::vector<double> Closes(CPriceSeries& s) {
 
 // ---- history reply records ----
 
-TEST(HistoryReplyRecord, ReadsTheDocumentedRecord) {
+TEST(HistoryReplyRecord, ReadsTheKeyAndTheLetterTaggedHexValues) {
   CPriceSeries s(std::string("0005"), CBarPeriod(4), CTimeKey(), CTimeKey(), 0, nullptr);
   const std::string key = K(2023, 3, 5, 2, 6, -1).Format('D');
   ASSERT_EQ(AddHistoryReplyLine(s, "R" + key + " O3e82 C3f22 H3fc2 L3e42 Vc8T Ta2M"), 1);

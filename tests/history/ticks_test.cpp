@@ -33,7 +33,7 @@ std::time_t Local(int y, int mo, int d, int h, int mi, int s) {
   return std::mktime(&tm);
 }
 
-// The wire key of a transaction written from the documented form: one
+// The wire key of a transaction written out by hand: one
 // character 'A' + value per part (year from 1980, month and day from 1, the
 // hour moved up by 2 and the minute by 6), then two digits of seconds.
 std::string WireKey(int y, int mo, int d, int h, int mi, int s) {

@@ -22,7 +22,7 @@ struct FormatCase {
   std::string text;
 };
 
-TEST(TimeKeyText, FormatsDocumentedKeys) {
+TEST(TimeKeyText, FormatsOneLetterPerPartThenTwoSecondDigits) {
   const FormatCase cases[] = {
       {CTimeKey(), ' ', "*??**"},
       {K(2023, 3, 5, 14, 7, 9), ' ', "lCEOH09"},

@@ -59,7 +59,7 @@ TEST(ZipLinkFramer, DecodesAHandWrittenFrame) {
   EXPECT_EQ(c.discarded, 0u);
 }
 
-TEST(ZipLinkFramer, SendWritesTheDocumentedEnvelope) {
+TEST(ZipLinkFramer, SendWritesTheCompressedFrameEnvelope) {
   CMemoryPort port;
   CZipLinkFramer framer(&port);
   ASSERT_EQ(framer.Send("AB", 2), 1);

@@ -15,7 +15,7 @@ namespace clienttest {
 namespace {
 
 std::string Id4(int id) {
-  char b[8];
+  char b[12];
   std::snprintf(b, sizeof b, "%4d", id);
   return b;
 }

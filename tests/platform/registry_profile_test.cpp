@@ -55,6 +55,23 @@ TEST(Registry, ReadsAHandWrittenFile) {
   EXPECT_EQ(store.GetSubsectionNames("Chart"), std::vector<std::string>{"SpreadFormula"});
 }
 
+TEST(Registry, TextFormWithoutAFile) {
+  TempHome home;
+  const fs::path file = home.Path() / "settings.reg";
+  CRegistryStore store(file);
+  // One line it cannot read; what it can is kept, and no file is touched.
+  EXPECT_EQ(store.LoadText("CORVANTI-REGISTRY 1\n[General]\nD Count=7\nX Odd=1\nS Name=a%20b\n"), 1);
+  EXPECT_EQ(store.GetDword("general", "count"), 7u);
+  EXPECT_EQ(store.GetString("General", "Name"), "a b");
+  EXPECT_FALSE(fs::exists(file));
+  // What SaveText gives is what Save writes.
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(Slurp(file), store.SaveText());
+  // Not a settings text: the store is left empty.
+  EXPECT_EQ(store.LoadText("[General]\nD Count=7\n"), -1);
+  EXPECT_TRUE(store.GetSectionNames().empty());
+}
+
 TEST(Registry, RoundTripKeepsBytesAndSpelling) {
   TempHome home;
   const fs::path file = home.Path() / "settings.reg";

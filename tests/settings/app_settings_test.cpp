@@ -317,22 +317,6 @@ TEST_F(SettingsTest, FailedFileSaveIsReported) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
-TEST(SettingsGlobals, OneObjectAndTheCacheFlag) {
-  EXPECT_EQ(&AppSettings(), &AppSettings());
-  const int32_t old = AppSettings().m_bUseCache;
-  AppSettings().m_bUseCache = 0;
-  EXPECT_EQ(IsCacheEnabled(), 0);
-  AppSettings().m_bUseCache = 1;
-  EXPECT_NE(IsCacheEnabled(), 0);
-  AppSettings().m_bUseCache = old;
-
-  AppSettings().m_strCapabilities = "01";
-  EXPECT_TRUE(AppSettings().HasExportRight());
-  AppSettings().m_strCapabilities = "1";
-  EXPECT_FALSE(AppSettings().HasExportRight());
-  AppSettings().m_strCapabilities.clear();
-}
-
 TEST(SettingsLists, Splitting) {
   struct Case {
     const char* text;

@@ -136,10 +136,12 @@ TEST_F(TimetableLoadTest, ReloadReplacesEverythingButABadFileKeepsTheTables) {
 TEST_F(TimetableLoadTest, UnreadableLinesAndTokensAreSkipped) {
   // An overlong line whose tail looks like a session line of market 8; a
   // token with a letter among its digits; a holiday on a day that does not
-  // exist; a line without '='.
+  // exist; a line without '='; an hour past 24 and a minute past 59, which
+  // give no open or close time either.
   const std::string longLine = "7=0930-1200," + std::string(1023 - 12, ' ') + "8=0930-1200\n";
   WriteFile("timetable.conf", "[Sessions]\n" + longLine + "11=0930-1200\n" +
-                                  "9=0930-1200,09x0-1100,1300-1600\n10 0930-1200\n\n[Holidays]\n9=0230,0301\n");
+                                  "9=0930-1200,09x0-1100,1300-1600\n10 0930-1200\n" +
+                                  "12=2500-2600,0930-1200,1300-1690\n\n[Holidays]\n9=0230,0301\n");
   ASSERT_TRUE(timetable.Load());
   EXPECT_EQ(timetable.GetSessions(7), nullptr);
   EXPECT_EQ(timetable.GetSessions(8), nullptr);  // no piece of the long line is a record
@@ -147,6 +149,13 @@ TEST_F(TimetableLoadTest, UnreadableLinesAndTokensAreSkipped) {
   ASSERT_NE(timetable.GetSessions(9), nullptr);
   EXPECT_EQ(timetable.GetSessions(9)->size(), 2u);
   EXPECT_EQ(timetable.GetSessions(10), nullptr);
+  ASSERT_NE(timetable.GetSessions(12), nullptr);
+  EXPECT_EQ(timetable.GetSessions(12)->size(), 1u);
+  uint16_t open = 0, close = 0;
+  timetable.GetOpenTime(12, "0005", open);
+  timetable.GetCloseTime(12, "0005", close);
+  EXPECT_EQ(open, 930);
+  EXPECT_EQ(close, 1200);
   ASSERT_NE(timetable.GetHolidays(9), nullptr);
   ASSERT_EQ(timetable.GetHolidays(9)->size(), 1u);
   EXPECT_EQ(timetable.GetHolidays(9)->front().date, CTimeKey(2025, 3, 1, 0, 0, 0));

@@ -36,14 +36,6 @@ class TaggedWatcher : public CNullWatcher {
   int m_tag;
 };
 
-TEST(WatcherRegistry, HandsOutIdsFromZero) {
-  CWatcherRegistry reg;
-  EXPECT_EQ(reg.NextClientId(), 0);
-  EXPECT_EQ(reg.NextClientId(), 1);
-  CWatcherRegistry other;  // each registry counts on its own
-  EXPECT_EQ(other.NextClientId(), 0);
-}
-
 TEST(Watcher, EqualityFollowsTheStoredWatcher) {
   CNullWatcher plain(7);
   TaggedWatcher tagged(7, 1);

@@ -1,6 +1,6 @@
 // Black-box tests of the loopback quote server: the binary runs on a free
 // port and a raw socket talks to it. Requests are frames written byte by byte
-// from the documented layout; replies are checked field by field.
+// from the frame and record layouts; replies are checked field by field.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>

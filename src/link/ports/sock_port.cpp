@@ -199,7 +199,7 @@ void CKVRSockPort::StartConnect(uint32_t addressNetOrder) {
     return;
   }
   m_nPhase = kPhaseConnecting;
-  m_nDeadline = NowMs() + kConnectWaitMs;
+  m_nDeadline = NowMs() + m_nConnectWaitMs;
 }
 
 int CKVRSockPort::PollConnect() {

@@ -31,6 +31,8 @@ class CKVRSockPort : public CCommPort {
   void Connect(const std::string& address) override;
   int PollConnect() override;
   bool IsConnecting() const { return m_nPhase != kPhaseIdle; }
+  // The bound of the TCP handshake (kConnectWaitMs unless set).
+  void SetConnectWait(int32_t milliseconds) { m_nConnectWaitMs = milliseconds; }
   int PrepareListen(int32_t, int32_t, int32_t) override { return 1; }
   // First call: starts listening (returns null; GetPortNumber() > 0 tells
   // that it worked). Later calls: a connected port, or null after the
@@ -74,6 +76,7 @@ class CKVRSockPort : public CCommPort {
   int m_hSocket = -1;
   int m_bConnected = 0;
   int32_t m_nDefaultServerPort = kDefaultServerPort;
+  int32_t m_nConnectWaitMs = kConnectWaitMs;
   std::unique_ptr<CKVRSockPort> m_pPendingAccept;
 
   // The connect under way.

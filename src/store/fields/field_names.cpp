@@ -12,7 +12,7 @@
 namespace {
 
 constexpr size_t kMaxFileBytes = 4u << 20;
-constexpr size_t kMaxLineBytes = 255;  // the file's documented line limit
+constexpr size_t kMaxLineBytes = 255;  // the longest line the file holds
 constexpr size_t kMaxLines = 65536;
 
 struct BuiltInName {

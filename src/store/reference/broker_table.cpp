@@ -11,7 +11,7 @@
 namespace {
 
 constexpr size_t kMaxFileBytes = 4u << 20;
-constexpr size_t kMaxLineBytes = 255;  // the files' documented line limit
+constexpr size_t kMaxLineBytes = 255;  // the longest line the files hold
 constexpr size_t kMaxLines = 200000;
 
 struct Word {
@@ -93,7 +93,8 @@ void CBrokerTable::LoadFile(const char* fileName, bool chinese) {
       const std::vector<Word> w = SplitWords(line, 3);
       if (w.size() == 3) {
         const std::string name(w[2].text);
-        ok = AddEntryTo(entries, w[0].text, name) & AddEntryTo(entries, w[1].text, name);
+        const bool firstOk = AddEntryTo(entries, w[0].text, name);  // both numbers are entered
+        ok = AddEntryTo(entries, w[1].text, name) && firstOk;
       } else if (w.size() == 2) {
         ok = AddEntryTo(entries, w[0].text, std::string(w[1].text));
       }
@@ -109,7 +110,8 @@ void CBrokerTable::LoadFile(const char* fileName, bool chinese) {
           ok = false;  // two numbers and no name
         } else {
           const std::string name(reftext::TrimRight(std::string_view(line).substr(w[2].pos)));
-          ok = AddEntryTo(entries, w[0].text, name) & AddEntryTo(entries, w[1].text, name);
+          const bool firstOk = AddEntryTo(entries, w[0].text, name);
+          ok = AddEntryTo(entries, w[1].text, name) && firstOk;
         }
       } else if (first != 0) {
         const std::string name(reftext::TrimRight(std::string_view(line).substr(w[1].pos)));

@@ -396,7 +396,8 @@ void CMarketTimes::BuildCaches() {
   spanItems.clear();
   if (hasSessionText) {
     for (const std::string& item : SplitItems(sessionText)) {
-      if (item.size() <= 8) continue;
+      // The tokens the session list skipped give no open or close time either.
+      if (!IsValidToken(item)) continue;
       CSpanItem span;
       span.named = item.size() > 9;
       if (span.named) span.name = item.substr(9);

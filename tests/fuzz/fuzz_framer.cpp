@@ -69,13 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     port.inbox = rest;
     port.chunk = 1 + (mode >> 1);
   }
+  // Until a call that yields no message also takes nothing in: the bytes
+  // left (if any) are an incomplete frame.
+  size_t lastInbox = std::string::npos;
+  int32_t lastPending = -1;
   for (int guard = 0; guard < 100000; ++guard) {
-    const bool more = !port.inbox.empty() || port.GetPendingInput() > 0;
     if (session.GetMessage(message.get())) {
       ReadEveryField(*message);
       continue;
     }
-    if (!more) break;
+    const size_t inbox = port.inbox.size();
+    const int32_t pending = port.GetPendingInput();
+    if ((inbox == 0 && pending == 0) || (inbox == lastInbox && pending == lastPending)) break;
+    lastInbox = inbox;
+    lastPending = pending;
   }
   // Whatever the session queued in reply (error reports) must frame.
   session.Flush();
