@@ -190,8 +190,8 @@ char FieldIdToFeedChar(int fieldId) {
   }
 }
 
-std::string GetDelimitedField(const std::string& text, int n) {
-  const char sep = text.find('/') != std::string::npos ? '/' : ' ';
+std::string GetDelimitedField(std::string_view text, int n) {
+  const char sep = text.find('/') != std::string_view::npos ? '/' : ' ';
   const size_t len = text.size();
   size_t pos = 0;
   for (int i = 0; i < n; ++i) {
@@ -204,12 +204,12 @@ std::string GetDelimitedField(const std::string& text, int n) {
   if (pos < len && text[pos] == '[') {
     while (pos < len && text[pos] == '[') ++pos;
     size_t end = text.find(']', pos);
-    if (end == std::string::npos) end = len;
-    return text.substr(pos, end - pos);
+    if (end == std::string_view::npos) end = len;
+    return std::string(text.substr(pos, end - pos));
   }
   size_t end = text.find(sep, pos);
-  if (end == std::string::npos) end = len;
-  return text.substr(pos, end - pos);
+  if (end == std::string_view::npos) end = len;
+  return std::string(text.substr(pos, end - pos));
 }
 
 CSymbolFieldSet::CSymbolFieldSet(const std::string& code) {
