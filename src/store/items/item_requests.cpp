@@ -11,6 +11,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "store/common/request_sender.h"
+#include "store/fields/field_ids.h"
 #include "store/items/quote_item_table.h"
 
 namespace {
@@ -66,7 +67,7 @@ void CQuoteItemTable::QueueIdRequest(int index, int32_t itemId) {
 
 void CQuoteItemTable::QueueFieldRequest(int index, const std::string& symbol, int fieldId) {
   if (index >= 0 && index < m_nCapacity[kRecordArray]) m_countdowns[index] = kRequestCountdown;
-  const bool numberRun = fieldId >= 256;
+  const bool numberRun = fieldId >= kFirstNumberedField;
   TextRun& run = numberRun ? m_numRun : m_charRun;
   const std::string piece = numberRun ? FormatC("%d", fieldId) : std::string(1, static_cast<char>(fieldId));
   if (!run.pieces.empty() && index == run.nextIndex && symbol == run.symbol) {

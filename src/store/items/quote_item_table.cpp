@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "store/common/globals.h"
+#include "store/fields/field_ids.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -33,20 +34,23 @@ void DrainGraveyard() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The fields a composite (or 278) prepares besides itself.
+// The fields a composite (or the effective gearing) prepares besides itself.
 const int* SubFieldsOf(int fieldId) {
-  static const int k278[] = {217, 271, 0};
-  static const int k288[] = {133, 176, 0};
-  static const int k298[] = {144, 145, 0};
-  static const int k299[] = {144, 145, 153, 0};
+  static const int kEffectiveGearing[] = {kFieldGearing, kFieldGearingFactor, 0};
+  static const int kShareValue[] = {kFieldLast, kFieldShares, 0};
+  static const int kDayRange[] = {kFieldHigh, kFieldLow, 0};
+  static const int kDayRangePercent[] = {kFieldHigh, kFieldLow, kFieldPreviousClose, 0};
   switch (fieldId) {
-    case 278: return k278;
-    case 288: return k288;
-    case 298: return k298;
-    case 299: return k299;
+    case kFieldEffectiveGearing: return kEffectiveGearing;
+    case kFieldShareValue: return kShareValue;
+    case kFieldDayRange: return kDayRange;
+    case kFieldDayRangePercent: return kDayRangePercent;
     default: return nullptr;
   }
 }
+
+// Fields computed here from others: never requested from the server.
+bool IsComputedField(int fieldId) { return SubFieldsOf(fieldId) != nullptr; }
 
 std::string ItemIdText(int32_t itemId) { return FormatC("#%.9ld", static_cast<long>(itemId)); }
 
@@ -323,9 +327,10 @@ void CQuoteItemTable::SetClock(std::function<std::time_t()> clock) {
 }
 
 int CQuoteItemTable::ArrayOfField(int fieldId) {
-  if (fieldId >= 128 && fieldId <= 255) return kDerivedArray;
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) return kDerivedArray;
   switch (fieldId) {
-    case 282: case 283: case 284: case 285: case 286: case 288: case 298: case 299:
+    case kFieldDepth6: case kFieldDepth7: case kFieldDepth8: case kFieldDepth9: case kFieldDepth10:
+    case kFieldShareValue: case kFieldDayRange: case kFieldDayRangePercent:
       return kDerivedArray;
     default:
       return kRecordArray;
@@ -457,9 +462,9 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
   SetSlotState(a, idx, kSlotInUse);
   if (a == kRecordArray) {
     m_useCounts[idx] = 1;
-    if (fieldId == 63 && !text.empty() && text[0] == '#') {
+    if (fieldId == kFieldWholeRecord && !text.empty() && text[0] == '#') {
       QueueIdRequest(idx, static_cast<int32_t>(std::strtol(text.c_str() + 1, nullptr, 10)));
-    } else if (fieldId != 278 && fieldId != 288 && fieldId != 298 && fieldId != 299) {
+    } else if (!IsComputedField(fieldId)) {
       QueueFieldRequest(idx, text, fieldId);
     }
   }
@@ -473,7 +478,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
 // ~slot); a feed item's own use count is raised by FindOrCreateItem.
 int CQuoteItemTable::PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held) {
   if (fieldId < 0 || fieldId > 0xFFFF) return kNoItem;
-  if (fieldId < 128) {
+  if (fieldId < kFirstDerivedField) {
     CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr;
     CSymbolFieldSet set = CSymbolFieldSet::FromRecord(rec);
     if (!set.HasChar(static_cast<char>(fieldId))) return kNoItem;
@@ -539,7 +544,7 @@ int CQuoteItemTable::PrepareFieldItem(const std::string& symbol, int fieldId) {
     }
     return kNoItem;
   }
-  if (fieldId >= 128) AdoptHolds(ArrayOfField(fieldId), idx, held);
+  if (fieldId >= kFirstDerivedField) AdoptHolds(ArrayOfField(fieldId), idx, held);
   return idx;
 }
 
@@ -665,7 +670,7 @@ void CQuoteItemTable::ReleaseIfUnused(int d) {
 
 int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher) {
   if (!watcher) return kNoItem;
-  const int idx = FindOrCreateItem(ItemIdText(itemId), 63, kRecordArray);
+  const int idx = FindOrCreateItem(ItemIdText(itemId), kFieldWholeRecord, kRecordArray);
   if (idx < 0) return kNoItem;  // the watcher goes with the unique_ptr
   CQuoteItem* item = m_items[0][idx].get();
   item->AddWatcher(std::move(watcher));
@@ -679,7 +684,7 @@ int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher
 
 int CQuoteItemTable::UnwatchItem(int32_t itemId, const CWatcher& probe) {
   if (!g_nDataManagersReady) return 1;
-  const int idx = FindKey(ItemIdText(itemId), 63, kRecordArray);
+  const int idx = FindKey(ItemIdText(itemId), kFieldWholeRecord, kRecordArray);
   if (idx < 0) return 0;
   const int removed = m_items[0][idx]->RemoveWatcher(probe);
   if (removed > 0) AfterDetach(kRecordArray, idx, removed);
@@ -760,14 +765,14 @@ std::string CQuoteItemTable::GetFieldItemText(int index) {
   const CQuoteItem* item = GetItem(kDerivedArray, index);
   if (!item) return std::string();
   const int id = item->GetFieldId();
-  if (id >= 141 && id <= 143 && m_pDirectory) {
+  if (id >= kFieldMarket && id <= kFieldFurtherCode && m_pDirectory) {
     if (const CSymbolRecord* rec = m_pDirectory->Find(item->GetKey())) {
-      if (id == 141) return rec->GetMarketText();
-      if (id == 142) return rec->GetName();
+      if (id == kFieldMarket) return rec->GetMarketText();
+      if (id == kFieldName) return rec->GetName();
       return rec->GetFurtherCode();
     }
   }
-  if (id == 175) {
+  if (id == kFieldContractMonth) {
     std::string month;
     if (ContractMonthText(item->GetKey(), month)) return month;
   }
@@ -797,7 +802,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
                                       int updateKind) {
   if (ArrayOfField(fieldId) != kDerivedArray) return;
   int idx;
-  if (fieldId <= 255) {
+  if (fieldId <= kLastDerivedByteField) {
     idx = FindKey(symbol, fieldId, kDerivedArray);
     if (idx < 0) idx = CreateItem(symbol, fieldId, kDerivedArray);  // one lookup, not two
   } else {
@@ -860,6 +865,6 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
     }
     return t;
   };
-  SetDerivedValue(symbol, 128, clockText(minutes[0]), 2);
-  SetDerivedValue(symbol, 161, clockText(minutes[1]), 2);
+  SetDerivedValue(symbol, kFieldTimeGmt, clockText(minutes[0]), 2);
+  SetDerivedValue(symbol, kFieldTime, clockText(minutes[1]), 2);
 }
