@@ -90,6 +90,12 @@ class CDerivedContext {
   // Finds or makes the derived item and sets its value (watchers called).
   void Store(int fieldId, const std::string& text);
   void Store(int fieldId, const std::string& text, int updateKind);
+  // Store of a value moved down the trade history. A field without an item
+  // reads as empty and nothing tests these fields for existence, so an empty
+  // text moved into one makes no item: between trades of a busy table most
+  // of the history has been purged, and remaking it empty would only feed
+  // the next purge.
+  void StoreMoved(int fieldId, const std::string& text, int updateKind);
   // Store of a computed number; an empty text (a result that is not finite)
   // stores nothing.
   void StoreComputed(int fieldId, const std::string& text);

@@ -218,6 +218,11 @@ void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind
   m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
 }
 
+void CDerivedContext::StoreMoved(int fieldId, const std::string& text, int updateKind) {
+  if (text.empty() && !Exists(fieldId)) return;
+  Store(fieldId, text, updateKind);
+}
+
 void CDerivedContext::StoreComputed(int fieldId, const std::string& text) {
   if (!text.empty()) Store(fieldId, text);
 }
@@ -294,11 +299,11 @@ using derived::Num;
 
 namespace {
 
-// The nine last trade prices, 134 the newest: everything moves down one.
+// The nine last trade prices, Last 1 the newest: everything moves down one.
 void ShiftOlderTrades(CDerivedContext& c) {
   static const int kChain[] = {kFieldLast9, kFieldLast8, kFieldLast7, kFieldLast6, kFieldLast5,
                                kFieldLast4, kFieldLast3, kFieldLast2, kFieldLast1};
-  for (size_t i = 0; i + 1 < std::size(kChain); ++i) c.Store(kChain[i], c.T(kChain[i + 1]), 2);
+  for (size_t i = 0; i + 1 < std::size(kChain); ++i) c.StoreMoved(kChain[i], c.T(kChain[i + 1]), 2);
 }
 
 void ShiftHistory(CDerivedContext& c, const std::string& price) {

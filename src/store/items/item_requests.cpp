@@ -149,6 +149,7 @@ void CQuoteItemTable::SendReleaseRun() {
 
 void CQuoteItemTable::FreeSlot(int a, int index) {
   m_items[a][index].reset();
+  m_indexEntry[a][index] = -1;
   if (a == kRecordArray)
     m_recordHolds.erase(index);
   else
@@ -189,7 +190,7 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
       byte |= kSlotListed;
       continue;
     }
-    m_index.Erase(item->GetKey(), a, item->GetFieldId());
+    m_index.Erase(m_indexEntry[a][i], a, item->GetFieldId());
     if (a == kRecordArray) {
       // The server is told to stop sending this slot, in runs of consecutive slots.
       if (m_releaseRun.count <= 0) {

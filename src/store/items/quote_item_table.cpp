@@ -208,7 +208,7 @@ void CQuoteItem::operator delete(void* p, std::size_t size) noexcept {
 size_t CQuoteItem::PoolFreeBytes() { return kPoolItems ? ItemPool().FreeBytes() : 0; }
 
 CQuoteItem::~CQuoteItem() {
-  if (g_nActiveWalks > 0) {
+  if (g_nActiveWalks > 0 && m_watchers.Size() > 0) {
     std::vector<std::unique_ptr<CWatcher>> doomed;
     m_watchers.TakeAll(doomed);
     for (auto& w : doomed) Graveyard().push_back(std::move(w));
@@ -308,6 +308,7 @@ CQuoteItemTable::CQuoteItemTable(CSymbolDirectory* directory, int firstCapacity,
     m_nCapacity[a] = want[a];
     m_items[a].resize(want[a]);
     m_state[a].assign(want[a], kSlotEmpty);
+    m_indexEntry[a].assign(want[a], -1);
     m_free[a].Grow(want[a]);
   }
   m_useCounts.assign(m_nCapacity[0], 0);
@@ -397,6 +398,7 @@ bool CQuoteItemTable::Grow(int a) {
   if (cap <= old) return false;
   m_items[a].resize(cap);
   m_state[a].resize(cap, kSlotEmpty);
+  m_indexEntry[a].resize(cap, -1);
   if (a == kRecordArray) {
     m_useCounts.resize(cap, 0);
     m_countdowns.resize(cap, 0);
@@ -457,7 +459,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
   }
   const int idx = m_free[a].PopSmallest();
   m_items[a][idx] = std::make_unique<CQuoteItem>(idx, text, fieldId);
-  m_index.Insert(text, a, fieldId, idx);
+  m_indexEntry[a][idx] = m_index.Insert(text, a, fieldId, idx);
   ++m_nUsed[a];
   SetSlotState(a, idx, kSlotInUse);
   if (a == kRecordArray) {
