@@ -27,7 +27,41 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+namespace {
+
+// Most prices and volumes the feed sends are plain decimals of a few digits.
+// With at most 15 digits, the digits' integer and the power of ten of the
+// decimals are both exact doubles, so their quotient is the correctly rounded
+// value, the one the full reader gives. Empty for any other text.
+std::optional<double> PlainDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMaxDigits = 15;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t digitsValue = 0;
+  int digits = 0;
+  int decimals = 0;
+  for (; i < text.size() && isDigit(text[i]) && digits <= kMaxDigits; ++i, ++digits)
+    digitsValue = digitsValue * 10 + static_cast<uint64_t>(text[i] - '0');
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDigit(text[i]) && digits <= kMaxDigits; ++i, ++digits, ++decimals)
+      digitsValue = digitsValue * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+  // An exponent (or more digits) is left to the full reader.
+  if (i < text.size() && (isDigit(text[i]) || text[i] == 'e' || text[i] == 'E')) return std::nullopt;
+  const double value = static_cast<double>(digitsValue) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> LeadingNumber(std::string_view text) {
+  if (const std::optional<double> plain = PlainDecimal(text)) return plain;
   double value = 0;
   if (!ParseDouble(text, value)) return std::nullopt;
   return value;
@@ -85,18 +119,14 @@ std::string WithoutLeadingBlanks(std::string_view text) {
 }
 
 std::string WithoutCommas(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != ',') out.push_back(c);
+  std::string out(text);
+  out.erase(std::remove(out.begin(), out.end(), ','), out.end());
   return out;
 }
 
 std::string WithoutCommasAndBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != ',' && c != ' ') out.push_back(c);
+  std::string out(text);
+  out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == ',' || c == ' '; }), out.end());
   return out;
 }
 
@@ -168,23 +198,33 @@ std::string MidText(std::string_view bid, std::string_view ask) {
 
 // ---------------------------------------------------------------------------
 
-CDerivedContext::CDerivedContext(CQuoteItemTable& table, std::string symbol, int feedChar, int updateKind,
+CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
                                  const std::string& value, const std::string& previous)
-    : m_table(table), m_symbol(std::move(symbol)), m_nKind(updateKind) {
-  m_v = WithoutLeadingBlanks(value);
-  if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
+    : m_table(table), m_symbol(symbol), m_nKind(updateKind), m_previous(previous) {
   m_vn = WithoutCommasAndBlanks(value);
-  m_old = previous;
-  m_oldn = WithoutCommasAndBlanks(previous);
+  if (m_vn.size() == value.size()) {
+    m_v = m_vn;  // neither commas nor blanks
+  } else {
+    m_v = WithoutLeadingBlanks(value);
+    if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
+  }
   // A number that is not finite is no value at all. The fixed-width ';' text
   // and the free 52-week text are not numbers as a whole and are kept.
   if (feedChar != ';' && feedChar != 't' && HasNonFiniteNumber(m_vn)) {
     m_v.clear();
     m_vn.clear();
   }
+}
+
+// The previous value is read by few cases: prepared when first asked for.
+void CDerivedContext::PreparePrevious() const {
+  if (m_bPreviousReady) return;
+  m_bPreviousReady = true;
+  m_oldn = WithoutCommasAndBlanks(m_previous);
   if (HasNonFiniteNumber(m_oldn)) {
-    m_old.clear();
     m_oldn.clear();
+  } else {
+    m_old = m_previous;
   }
 }
 
@@ -477,7 +517,7 @@ void OnPreviousClose(CDerivedContext& c) {
       if (!c.Has('Z')) c.StoreComputed(kFieldChange, FormatChange(x - close, x));
     }
   }
-  if (c.Has('4') && c.Has('5'))
+  if (c.Has('4') && c.Has('5') && c.Exists(kFieldDayRangePercent))
     StoreRangePercent(c, Num(derived::WithoutCommas(c.F('4'))), Num(derived::WithoutCommas(c.F('5'))), Num(base));
 }
 
@@ -524,9 +564,12 @@ void StoreHighLow(CDerivedContext& c, const std::string& high, const std::string
     c.Store(kFieldHighLow, low.empty() ? high : high + "/" + low);
   else
     c.Store(kFieldHighLow, high + "/" + low);
+  // The range fields are made only for their watchers: skip the texts when
+  // they have no item.
   const std::string& changed = c.V();
-  c.SetIfExists(kFieldDayRange, derived::FormatFixed(Num(high) - Num(low), derived::DecimalsOf(changed)));
-  if (c.Has('0')) {
+  if (c.Exists(kFieldDayRange))
+    c.SetIfExists(kFieldDayRange, derived::FormatFixed(Num(high) - Num(low), derived::DecimalsOf(changed)));
+  if (c.Has('0') && c.Exists(kFieldDayRangePercent)) {
     const double close = Num(derived::WithoutCommas(c.F('0')));
     if (close > 0) c.SetIfExists(kFieldDayRangePercent, derived::FormatPercent((Num(high) - Num(low)) / close * 100));
   }
@@ -653,8 +696,9 @@ void CQuoteItemTable::ComputeDerivedItems(int index, int updateKind, const std::
   CQuoteItem* item = GetItem(kRecordArray, index);
   if (!item) return;
   const int fieldId = item->GetFieldId();
-  // Copies: a watcher called from a Store may purge the item itself.
-  const std::string symbol = item->GetKey();
+  // The caller pins the item (a walk runs on it), so its text stays; its
+  // value may change under a watcher called from a Store, so that is copied.
+  const std::string& symbol = item->GetKey();
   const std::string value = item->GetValue();
   if (fieldId == kFieldGearingFactor) {
     CDerivedContext c(*this, symbol, fieldId, updateKind, value, previous);
@@ -664,6 +708,7 @@ void CQuoteItemTable::ComputeDerivedItems(int index, int updateKind, const std::
     return;
   }
   if (fieldId < 33 || fieldId > 125) return;  // numbered fields and anything that is no feed character
+  if (fieldId == kFieldWholeRecord) return;   // the whole record of an item id feeds no derived field
   if (IsDepthChar(fieldId))
     ComputeDepthFields(symbol, fieldId, updateKind, value, previous);
   else

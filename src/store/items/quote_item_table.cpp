@@ -143,16 +143,23 @@ namespace {
 
 // Fixed-size blocks for items, carved from slabs and recycled; the store
 // makes and purges items by the ten thousand. (Plain new/delete under the
-// address sanitizer, so it still sees every item.)
+// address sanitizer, so it still sees every item and every use after free.)
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolItems = false;
-#else
-constexpr bool kPoolItems = true;
+#define CV_ITEM_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CV_ITEM_POOL 0
 #endif
+#endif
+#ifndef CV_ITEM_POOL
+#define CV_ITEM_POOL 1
+#endif
+constexpr bool kPoolItems = CV_ITEM_POOL != 0;
 
 // The store lives on the user-interface thread, so one free list without a
-// lock serves. Blocks are never given back to the heap: a purged table's
-// blocks serve the next items.
+// lock serves. A purged table's blocks serve the next items; once every
+// block is free (the table of a connection is gone) the slabs go back to the
+// heap, so the next table starts on fresh slabs with its items side by side.
 class CItemPool {
  public:
   void* Allocate() {
@@ -163,9 +170,8 @@ class CItemPool {
     return p;
   }
   void Free(void* p) {
-    *static_cast<void**>(p) = m_pFree;
-    m_pFree = p;
-    ++m_nFree;
+    Push(p);
+    if (m_nFree == m_nBlocks) ReleaseSlabs();
   }
   size_t FreeBytes() const { return m_nFree * kBlock; }
 
@@ -173,21 +179,46 @@ class CItemPool {
   static constexpr size_t kBlock = (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) *
                                    alignof(CQuoteItem);
   static constexpr size_t kPerSlab = 1024;
+  // Each slab starts with the pointer to the slab made before it.
+  static constexpr size_t kSlabHeader = alignof(std::max_align_t);
 
-  // A new slab onto the free list.
+  void Push(void* p) {
+    *static_cast<void**>(p) = m_pFree;
+    m_pFree = p;
+    ++m_nFree;
+  }
+
+  // A new slab onto the free list, its first block on top.
   void Carve() {
-    char* slab = static_cast<char*>(::operator new(kBlock * kPerSlab));
-    for (size_t i = kPerSlab; i-- > 0;) Free(slab + i * kBlock);
+    char* slab = static_cast<char*>(::operator new(kSlabHeader + kBlock * kPerSlab));
+    *reinterpret_cast<char**>(slab) = m_pSlabs;
+    m_pSlabs = slab;
+    m_nBlocks += kPerSlab;
+    for (size_t i = kPerSlab; i-- > 0;) Push(slab + kSlabHeader + i * kBlock);
+  }
+
+  void ReleaseSlabs() {
+    while (m_pSlabs) {
+      char* slab = m_pSlabs;
+      m_pSlabs = *reinterpret_cast<char**>(slab);
+      ::operator delete(slab);
+    }
+    m_pFree = nullptr;
+    m_nFree = 0;
+    m_nBlocks = 0;
   }
 
   void* m_pFree = nullptr;
   size_t m_nFree = 0;
+  size_t m_nBlocks = 0;
+  char* m_pSlabs = nullptr;
 };
 
-CItemPool& ItemPool() {
-  static CItemPool* pool = new CItemPool;  // lives to the end: items may outlive static objects
-  return *pool;
-}
+// Set up before any code runs and never torn down (nothing to destroy), so
+// items may outlive the other static objects.
+constinit CItemPool g_itemPool;
+
+CItemPool& ItemPool() { return g_itemPool; }
 
 }  // namespace
 
@@ -359,10 +390,9 @@ uint8_t CQuoteItemTable::SlotState(int arrayFlag, int index) const {
   return m_state[arrayFlag][index] & kSlotStateMask;
 }
 
-void CQuoteItemTable::SetSlotState(int a, int index, uint8_t state) {
+void CQuoteItemTable::ChangeSlotState(int a, int index, uint8_t state) {
   uint8_t& byte = m_state[a][index];
   const uint8_t cur = byte & kSlotStateMask;
-  if (cur == state) return;
   if (cur == kSlotInUse) --m_nInUse[a];
   if (cur == kSlotRelease) --m_nRelease[a];
   if (state == kSlotInUse) ++m_nInUse[a];
@@ -812,6 +842,12 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
   }
   if (idx < 0) return;  // table full: the value is dropped
   CQuoteItem* item = m_items[kDerivedArray][idx].get();
+  if (item->GetWatcherCount() == 0) {
+    // Nobody to call, so nothing can purge it meanwhile: no walk needed.
+    item->SetValue(value, updateKind);
+    if (!item->IsBusy() && m_holds[idx] == 0) SetSlotState(kDerivedArray, idx, kSlotRelease);
+    return;
+  }
   item->BeginWalk();
   item->SetValue(value, updateKind);
   item->EndWalk();

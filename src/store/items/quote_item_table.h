@@ -237,7 +237,10 @@ class CQuoteItemTable : public CWatcherRegistry {
   };
 
   uint8_t SlotState(int arrayFlag, int index) const;
-  void SetSlotState(int arrayFlag, int index, uint8_t state);
+  void SetSlotState(int arrayFlag, int index, uint8_t state) {
+    if ((m_state[arrayFlag][index] & kSlotStateMask) != state) ChangeSlotState(arrayFlag, index, state);
+  }
+  void ChangeSlotState(int arrayFlag, int index, uint8_t state);
   int FindKey(const std::string& text, int fieldId, int arrayFlag) const;
   int CreateItem(const std::string& text, int fieldId, int arrayFlag);
   bool Grow(int arrayFlag);
