@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -215,6 +216,28 @@ TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
     EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeNow);
   }
   delete made[0];
+}
+
+// When the last item goes (the table of a connection is gone) the slabs go
+// back to the heap, so the next table starts on fresh slabs. Under the
+// address sanitizer there is no pool at all: items are plain heap objects.
+TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
+  std::vector<std::unique_ptr<CQuoteItem>> items;
+  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(i, Name('S', i), 129));
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
+#else
+  const size_t freeWithAll = CQuoteItem::PoolFreeBytes();
+  EXPECT_GT(freeWithAll, 0u);
+  items.resize(1);
+  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeWithAll + 2999 * sizeof(CQuoteItem));
+  items.clear();
+  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
+  // And blocks are carved again on demand.
+  items.push_back(std::make_unique<CQuoteItem>(0, "AGAIN", 130));
+  EXPECT_GT(CQuoteItem::PoolFreeBytes(), 0u);
+  EXPECT_EQ(items[0]->GetKey(), "AGAIN");
+#endif
 }
 
 class PurgeOrderTest : public StoreFixture {};
