@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -123,6 +125,41 @@ TEST(DerivedTexts, NumberTextsAreThoseOfPrintf) {
   }
 }
 
+// Plain decimals take a quick reader; its values must be the C library's to
+// the last bit, around the digit limit too.
+TEST(DerivedTexts, PlainDecimalsReadAsTheCLibraryDoes) {
+  ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
+  std::mt19937_64 rng(11);
+  std::vector<std::string> texts = {"0",     "-0",     "+0.0",  ".5",     "-.5",    "5.",   "007.50", " \t12.345",
+                                    "12.5/13.0", "1.5e3", "1.5e",  "1.5E-2", "12 13",  "999999999999999",
+                                    "9999999999999999", "0.000000000000001", "0.0000000000000001",
+                                    "123456789012345.6", "2.675", "1.005", "-99.995"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string t;
+    if (rng() % 4 == 0) t += ' ';
+    if (rng() % 3 == 0) t += rng() % 2 ? '-' : '+';
+    const int intDigits = static_cast<int>(rng() % 10);
+    const int fracDigits = static_cast<int>(rng() % 10);
+    for (int k = 0; k < intDigits; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (fracDigits > 0 || rng() % 5 == 0) t += '.';
+    for (int k = 0; k < fracDigits; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (rng() % 6 == 0) t += rng() % 2 ? "/7" : "e2";
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    char* end = nullptr;
+    const double want = std::strtod(t.c_str(), &end);
+    const auto got = derived::LeadingNumber(t);
+    if (end == t.c_str()) {
+      EXPECT_FALSE(got.has_value()) << "[" << t << "]";
+      continue;
+    }
+    ASSERT_TRUE(got.has_value()) << "[" << t << "]";
+    EXPECT_EQ(*got, want) << "[" << t << "]";
+    EXPECT_EQ(std::signbit(*got), std::signbit(want)) << "[" << t << "]";
+  }
+}
+
 TEST(DerivedTexts, NonFiniteNumbersAreFoundWithOrWithoutTheQuickScan) {
   const std::string hugeDigits(400, '9');  // past the range without an exponent
   const std::string manyDigits(300, '9');  // the longest text the quick scan passes
@@ -179,6 +216,28 @@ TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
     EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeNow);
   }
   delete made[0];
+}
+
+// When the last item goes (the table of a connection is gone) the slabs go
+// back to the heap, so the next table starts on fresh slabs. Under the
+// address sanitizer there is no pool at all: items are plain heap objects.
+TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
+  std::vector<std::unique_ptr<CQuoteItem>> items;
+  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(i, Name('S', i), 129));
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
+#else
+  const size_t freeWithAll = CQuoteItem::PoolFreeBytes();
+  EXPECT_GT(freeWithAll, 0u);
+  items.resize(1);
+  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeWithAll + 2999 * sizeof(CQuoteItem));
+  items.clear();
+  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
+  // And blocks are carved again on demand.
+  items.push_back(std::make_unique<CQuoteItem>(0, "AGAIN", 130));
+  EXPECT_GT(CQuoteItem::PoolFreeBytes(), 0u);
+  EXPECT_EQ(items[0]->GetKey(), "AGAIN");
+#endif
 }
 
 class PurgeOrderTest : public StoreFixture {};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "store/fields/field_ids.h"
 #include "store/symbols/symbol_record.h"
 
 void AddUniqueChar(std::string& text, unsigned char byte) {
@@ -162,8 +163,9 @@ const unsigned char* IdsOfFeedChar(char c) {
 
 void BuildFieldIdList(const std::string& code, const std::string& feedChars, std::string& fieldIds) {
   fieldIds.clear();
-  for (unsigned char id : {128, 161, 141, 142, 143}) AddUniqueChar(fieldIds, id);
-  if (HasFuturesMonthSuffix(code)) AddUniqueChar(fieldIds, 175);
+  for (int id : {kFieldTimeGmt, kFieldTime, kFieldMarket, kFieldName, kFieldFurtherCode})
+    AddUniqueChar(fieldIds, static_cast<unsigned char>(id));
+  if (HasFuturesMonthSuffix(code)) AddUniqueChar(fieldIds, kFieldContractMonth);
   for (char c : feedChars) {
     const unsigned char* ids = IdsOfFeedChar(c);
     if (!ids) continue;
@@ -173,25 +175,25 @@ void BuildFieldIdList(const std::string& code, const std::string& feedChars, std
 
 char FieldIdToFeedChar(int fieldId) {
   switch (fieldId) {
-    case 129: return '1';
-    case 130: return '2';
-    case 131: return '9';
-    case 133: return '3';
-    case 139: return 'Y';
-    case 140: return 'Z';
-    case 144: return '4';
-    case 145: return '5';
-    case 147: return '6';
-    case 148: return 'E';
-    case 153: return '0';
-    case 154: return 'O';
-    case 161: return 'T';
+    case kFieldBid: return '1';
+    case kFieldAsk: return '2';
+    case kFieldBidAsk: return '9';
+    case kFieldLast: return '3';
+    case kFieldPercentChange: return 'Y';
+    case kFieldChange: return 'Z';
+    case kFieldHigh: return '4';
+    case kFieldLow: return '5';
+    case kFieldCumVolume: return '6';
+    case kFieldCumTurnover: return 'E';
+    case kFieldPreviousClose: return '0';
+    case kFieldOpen: return 'O';
+    case kFieldTime: return 'T';
     default: return 0;
   }
 }
 
-std::string GetDelimitedField(const std::string& text, int n) {
-  const char sep = text.find('/') != std::string::npos ? '/' : ' ';
+std::string GetDelimitedField(std::string_view text, int n) {
+  const char sep = text.find('/') != std::string_view::npos ? '/' : ' ';
   const size_t len = text.size();
   size_t pos = 0;
   for (int i = 0; i < n; ++i) {
@@ -204,12 +206,12 @@ std::string GetDelimitedField(const std::string& text, int n) {
   if (pos < len && text[pos] == '[') {
     while (pos < len && text[pos] == '[') ++pos;
     size_t end = text.find(']', pos);
-    if (end == std::string::npos) end = len;
-    return text.substr(pos, end - pos);
+    if (end == std::string_view::npos) end = len;
+    return std::string(text.substr(pos, end - pos));
   }
   size_t end = text.find(sep, pos);
-  if (end == std::string::npos) end = len;
-  return text.substr(pos, end - pos);
+  if (end == std::string_view::npos) end = len;
+  return std::string(text.substr(pos, end - pos));
 }
 
 CSymbolFieldSet::CSymbolFieldSet(const std::string& code) {
@@ -271,7 +273,7 @@ CSymbolFieldSet& CSymbolFieldSet::operator=(CSymbolFieldSet&& other) noexcept {
 }
 
 bool CSymbolFieldSet::HasFieldId(int fieldId) const {
-  if (fieldId < 128 || fieldId > 255) return false;
+  if (fieldId < kFirstDerivedField || fieldId > kLastDerivedByteField) return false;
   return m_strFieldIds.find(static_cast<char>(fieldId)) != std::string::npos;
 }
 
@@ -311,21 +313,21 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
   };
 
   switch (fieldId) {
-    case 129: firstOf("19"); break;
-    case 130: firstOf("29"); break;
-    case 131: bidAsk(); break;
-    case 132:
+    case kFieldBid: firstOf("19"); break;
+    case kFieldAsk: firstOf("29"); break;
+    case kFieldBidAsk: bidAsk(); break;
+    case kFieldMid:
       if (HasChar('M')) add('M');
       else bidAsk();
       break;
-    case 133: firstOf("3LH1"); break;
-    case 134: case 135: case 136: case 137:
-    case 170: case 171: case 172: case 173: case 174:
-    case 207: case 208:
+    case kFieldLast: firstOf("3LH1"); break;
+    case kFieldLast1: case kFieldLast2: case kFieldLast3: case kFieldLast4:
+    case kFieldLast5: case kFieldLast6: case kFieldLast7: case kFieldLast8: case kFieldLast9:
+    case kFieldNominal1: case kFieldNominal2:
       firstOf("3HL19");
       break;
-    case 138: eachOf("$"); break;
-    case 139:
+    case kFieldDollarValue: eachOf("$"); break;
+    case kFieldPercentChange:
       if (HasChar('Y')) {
         add('Y');
         break;
@@ -338,7 +340,7 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
       }
       changeTail();
       break;
-    case 140:
+    case kFieldChange:
       if (HasChar('Z')) {
         add('Z');
         break;
@@ -346,73 +348,79 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
       if (!firstOf("0P")) break;
       changeTail();
       break;
-    case 144: eachOf("4"); break;
-    case 145: eachOf("5"); break;
-    case 146: eachOf("45"); break;
-    case 147: firstOf("6NV"); break;
-    case 148: firstOf("NE"); break;
-    case 149: case 150: eachOf("|"); break;
-    case 151: firstOf("!|("); break;
-    case 152: firstOf("@|)"); break;
-    case 153: firstOf("P0"); break;
-    case 154: firstOf("PO"); break;
-    case 155: firstOf("VXI"); break;
-    case 156:
+    case kFieldHigh: eachOf("4"); break;
+    case kFieldLow: eachOf("5"); break;
+    case kFieldHighLow: eachOf("45"); break;
+    case kFieldCumVolume: firstOf("6NV"); break;
+    case kFieldCumTurnover: firstOf("NE"); break;
+    case kFieldPairBidVolume: case kFieldPairAskVolume: eachOf("|"); break;
+    case kFieldBidVolume: firstOf("!|("); break;
+    case kFieldAskVolume: firstOf("@|)"); break;
+    case kFieldPreviousClose: firstOf("P0"); break;
+    case kFieldOpen: firstOf("PO"); break;
+    case kFieldOpenInterest: firstOf("VXI"); break;
+    case kFieldBuyQueue:
       if (HasChar('{')) add('{');
       else eachOf("ABU");
       eachOf("<");
       break;
-    case 157:
+    case kFieldSellQueue:
       if (HasChar('}')) add('}');
       else eachOf("CDU");
       eachOf(">");
       break;
-    case 158:
+    case kFieldBuyQueueVolume:
       if (HasChar('(')) eachOf("([");
       else eachOf("!ikmo");
       break;
-    case 159:
+    case kFieldSellQueueVolume:
       if (HasChar(')')) eachOf(")]");
       else eachOf("@jlnp");
       break;
-    case 160: eachOf("\"X"); break;
-    case 162: firstOf("31"); break;
-    case 163: firstOf("32"); break;
-    case 164: eachOf(HasChar('<') ? "()AC<>" : "12!@"); break;
-    case 165: eachOf(HasChar('<') ? "()BD<>" : "abij"); break;
-    case 166: eachOf(HasChar('<') ? "()<>" : "cdkl"); break;
-    case 167: eachOf(HasChar('<') ? "<>[]" : "efmn"); break;
-    case 168: eachOf(HasChar('<') ? "<>[]" : "ghop"); break;
-    case 169: eachOf("S"); break;
-    case 176: case 218: eachOf("q"); break;
-    case 177: case 178: case 179: case 215: case 216: case 217: eachOf("r"); break;
-    case 180: case 181: case 182: case 212: case 213: case 214: eachOf("sS"); break;
-    case 183: eachOf("t"); break;
-    case 184: eachOf("^"); break;
-    case 185: eachOf("_"); break;
-    case 186: eachOf("`"); break;
-    case 187: eachOf("J"); break;
-    case 188: eachOf("K"); break;
-    case 190: firstOf("7;6"); break;
-    case 191: firstOf("a<"); break;
-    case 193: firstOf("c<"); break;
-    case 192: firstOf("b>"); break;
-    case 194: firstOf("d>"); break;
-    case 195: eachOf("e"); break;
-    case 196: eachOf("f"); break;
-    case 197: eachOf("g"); break;
-    case 198: eachOf("h"); break;
-    case 199: firstOf("i("); break;
-    case 201: firstOf("k("); break;
-    case 200: firstOf("j)"); break;
-    case 202: firstOf("l)"); break;
-    case 203: firstOf("m["); break;
-    case 205: firstOf("o["); break;
-    case 204: firstOf("n]"); break;
-    case 206: firstOf("p]"); break;
-    case 210: eachOf("v"); break;
-    case 211: eachOf("w"); break;
-    case 282: case 283: case 284: case 285: case 286:
+    case kFieldSettlement: eachOf("\"X"); break;
+    case kFieldBidOrLast: firstOf("31"); break;
+    case kFieldAskOrLast: firstOf("32"); break;
+    case kFieldDepth1: eachOf(HasChar('<') ? "()AC<>" : "12!@"); break;
+    case kFieldDepth2: eachOf(HasChar('<') ? "()BD<>" : "abij"); break;
+    case kFieldDepth3: eachOf(HasChar('<') ? "()<>" : "cdkl"); break;
+    case kFieldDepth4: eachOf(HasChar('<') ? "<>[]" : "efmn"); break;
+    case kFieldDepth5: eachOf(HasChar('<') ? "<>[]" : "ghop"); break;
+    case kFieldOptionStrike: eachOf("S"); break;
+    case kFieldShares: case kFieldExpiryDate: eachOf("q"); break;
+    case kFieldEps: case kFieldEpsSecond: case kFieldEpsPair:
+    case kFieldPremiumGearing: case kFieldPremium: case kFieldGearing:
+      eachOf("r");
+      break;
+    case kFieldPeRatio: case kFieldYield: case kFieldPeYieldPair:
+    case kFieldStrikeConversion: case kFieldStrikePrice: case kFieldConversionRatio:
+      eachOf("sS");
+      break;
+    case kField52WeekHighLow: eachOf("t"); break;
+    case kFieldCaretValue: eachOf("^"); break;
+    case kFieldUnderscoreValue: eachOf("_"); break;
+    case kFieldBacktickValue: eachOf("`"); break;
+    case kFieldJValue: eachOf("J"); break;
+    case kFieldKValue: eachOf("K"); break;
+    case kFieldTradedVolume: firstOf("7;6"); break;
+    case kFieldBid2: firstOf("a<"); break;
+    case kFieldBid3: firstOf("c<"); break;
+    case kFieldAsk2: firstOf("b>"); break;
+    case kFieldAsk3: firstOf("d>"); break;
+    case kFieldBid4: eachOf("e"); break;
+    case kFieldAsk4: eachOf("f"); break;
+    case kFieldBid5: eachOf("g"); break;
+    case kFieldAsk5: eachOf("h"); break;
+    case kFieldBidVolume2: firstOf("i("); break;
+    case kFieldBidVolume3: firstOf("k("); break;
+    case kFieldAskVolume2: firstOf("j)"); break;
+    case kFieldAskVolume3: firstOf("l)"); break;
+    case kFieldBidVolume4: firstOf("m["); break;
+    case kFieldBidVolume5: firstOf("o["); break;
+    case kFieldAskVolume4: firstOf("n]"); break;
+    case kFieldAskVolume5: firstOf("p]"); break;
+    case kFieldSpread: eachOf("v"); break;
+    case kFieldSpreadText: eachOf("w"); break;
+    case kFieldDepth6: case kFieldDepth7: case kFieldDepth8: case kFieldDepth9: case kFieldDepth10:
       if (HasChar('<')) eachOf("<>[]");
       break;
     default: break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "store/symbols/symbol_record.h"
 
@@ -26,7 +27,7 @@ char FieldIdToFeedChar(int fieldId);
 // Value n (from 0) of a feed text whose values are separated by '/' (when it
 // holds one) or blanks; a value in [brackets] may hold separators. Empty when
 // the text has fewer values.
-std::string GetDelimitedField(const std::string& text, int n);
+std::string GetDelimitedField(std::string_view text, int n);
 
 // The field set of one symbol: its record (one use held while the set
 // lives), its feed characters and its field id list. Not copyable.

@@ -62,8 +62,9 @@ std::string MidText(std::string_view bid, std::string_view ask);
 class CDerivedContext {
  public:
   // value/previous: the changed item's current and previous value texts.
-  CDerivedContext(CQuoteItemTable& table, std::string symbol, int feedChar, int updateKind, const std::string& value,
-                  const std::string& previous);
+  // The symbol and the previous text must outlive the context.
+  CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
+                  const std::string& value, const std::string& previous);
 
   const std::string& Sym() const { return m_symbol; }
   int Kind() const { return m_nKind; }
@@ -72,8 +73,16 @@ class CDerivedContext {
   const std::string& V() const { return m_v; }
   // The value without commas and blanks.
   const std::string& VN() const { return m_vn; }
-  const std::string& Old() const { return m_old; }
-  const std::string& OldN() const { return m_oldn; }
+  // The previous value as it came, and without commas and blanks; both empty
+  // when its number is not finite.
+  const std::string& Old() const {
+    PreparePrevious();
+    return m_old;
+  }
+  const std::string& OldN() const {
+    PreparePrevious();
+    return m_oldn;
+  }
 
   // The table holds the feed item of this symbol and character.
   bool Has(char feedChar) const;
@@ -90,6 +99,12 @@ class CDerivedContext {
   // Finds or makes the derived item and sets its value (watchers called).
   void Store(int fieldId, const std::string& text);
   void Store(int fieldId, const std::string& text, int updateKind);
+  // Store of a value moved down the trade history. A field without an item
+  // reads as empty and nothing tests these fields for existence, so an empty
+  // text moved into one makes no item: between trades of a busy table most
+  // of the history has been purged, and remaking it empty would only feed
+  // the next purge.
+  void StoreMoved(int fieldId, const std::string& text, int updateKind);
   // Store of a computed number; an empty text (a result that is not finite)
   // stores nothing.
   void StoreComputed(int fieldId, const std::string& text);
@@ -120,10 +135,15 @@ class CDerivedContext {
   static std::string JoinList(const std::string* values, int count);
 
  private:
+  void PreparePrevious() const;
+
   CQuoteItemTable& m_table;
-  std::string m_symbol;
+  const std::string& m_symbol;
   int m_nKind;
-  std::string m_v, m_vn, m_old, m_oldn;
+  std::string m_v, m_vn;
+  const std::string& m_previous;
+  mutable bool m_bPreviousReady = false;
+  mutable std::string m_old, m_oldn;
   bool m_bRecordLooked = false;
   RecordInfo m_record;
 };

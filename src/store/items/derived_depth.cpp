@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "store/fields/field_ids.h"
 #include "store/items/derived_common.h"
 #include "store/items/quote_item_table.h"
 
@@ -11,7 +12,8 @@ using derived::CDerivedContext;
 namespace {
 
 // Depth texts of levels 1 to 10.
-constexpr int kDepthText[10] = {164, 165, 166, 167, 168, 282, 283, 284, 285, 286};
+constexpr int kDepthText[10] = {kFieldDepth1, kFieldDepth2, kFieldDepth3, kFieldDepth4, kFieldDepth5,
+                                kFieldDepth6, kFieldDepth7, kFieldDepth8, kFieldDepth9, kFieldDepth10};
 
 // Volume columns of a depth text: 1 bid, 3 ask. Count columns: 2 bid, 4 ask.
 constexpr int kBidVolumeColumn = 1;
@@ -40,14 +42,14 @@ void OnFirstThreeVolumes(CDerivedContext& c, bool bid) {
   for (int k = 0; k < 3; ++k) values[k] = CDerivedContext::D(v, k);
   for (int k = 0; k < 3; ++k)
     c.WriteDepthColumn(kDepthText[k], values[k], bid ? kBidVolumeColumn : kAskVolumeColumn, flag);
-  const int listField = bid ? 158 : 159;
+  const int listField = bid ? kFieldBuyQueueVolume : kFieldSellQueueVolume;
   const std::string list = c.T(listField);
   std::string out[derived::kListValues];
   for (int k = 0; k < derived::kListValues; ++k) out[k] = k < 3 ? FV(values[k]) : CDerivedContext::D(list, k);
   c.Store(listField, Join(out, derived::kListValues));
-  c.Store(bid ? 151 : 152, out[0]);
-  c.Store(bid ? 199 : 200, out[1]);
-  c.Store(bid ? 201 : 202, out[2]);
+  c.Store(bid ? kFieldBidVolume : kFieldAskVolume, out[0]);
+  c.Store(bid ? kFieldBidVolume2 : kFieldAskVolume2, out[1]);
+  c.Store(bid ? kFieldBidVolume3 : kFieldAskVolume3, out[2]);
 }
 
 // '[' and ']': volumes of levels 4 to 10.
@@ -57,13 +59,13 @@ void OnDeepVolumes(CDerivedContext& c, bool bid) {
   for (int k = 0; k < 7; ++k) values[k] = CDerivedContext::D(v, k);
   for (int k = 0; k < 7; ++k)
     c.WriteDepthColumn(kDepthText[3 + k], values[k], bid ? kBidVolumeColumn : kAskVolumeColumn, 0);
-  const int listField = bid ? 158 : 159;
+  const int listField = bid ? kFieldBuyQueueVolume : kFieldSellQueueVolume;
   const std::string list = c.T(listField);
   std::string out[derived::kListValues];
   for (int k = 0; k < derived::kListValues; ++k) out[k] = k < 3 ? CDerivedContext::D(list, k) : FV(values[k - 3]);
   c.Store(listField, Join(out, derived::kListValues));
-  c.Store(bid ? 203 : 204, out[3]);
-  c.Store(bid ? 205 : 206, out[4]);
+  c.Store(bid ? kFieldBidVolume4 : kFieldAskVolume4, out[3]);
+  c.Store(bid ? kFieldBidVolume5 : kFieldAskVolume5, out[4]);
 }
 
 // '<' and '>': queue counts of levels 3 to 10.
@@ -73,7 +75,7 @@ void OnDeepCounts(CDerivedContext& c, bool bid) {
   for (int k = 0; k < 8; ++k) values[k] = CDerivedContext::D(v, k);
   for (int k = 0; k < 8; ++k)
     c.WriteDepthColumn(kDepthText[2 + k], values[k], bid ? kBidCountColumn : kAskCountColumn, 0);
-  const int listField = bid ? 156 : 157;
+  const int listField = bid ? kFieldBuyQueue : kFieldSellQueue;
   const std::string list = c.T(listField);
   std::string out[derived::kListValues];
   for (int k = 0; k < derived::kListValues; ++k) out[k] = k < 2 ? CDerivedContext::D(list, k) : values[k - 2];
@@ -96,8 +98,8 @@ std::string FiveValueList(const std::string& list, const std::string* first, int
 void OnLevelOneCountPair(CDerivedContext& c) {
   const std::string bidCount = CDerivedContext::D(c.V(), 0);
   const std::string askCount = CDerivedContext::D(c.V(), 1);
-  if (c.Exists(156)) c.Store(156, FiveValueList(c.T(156), &bidCount, 1));
-  if (c.Exists(157)) c.Store(157, FiveValueList(c.T(157), &askCount, 1));
+  if (c.Exists(kFieldBuyQueue)) c.Store(kFieldBuyQueue, FiveValueList(c.T(kFieldBuyQueue), &bidCount, 1));
+  if (c.Exists(kFieldSellQueue)) c.Store(kFieldSellQueue, FiveValueList(c.T(kFieldSellQueue), &askCount, 1));
 }
 
 void OnFirstTwoCounts(CDerivedContext& c, int listField) {
@@ -112,7 +114,7 @@ void OnLevelPrice(CDerivedContext& c, char feedChar) {
   const int k = feedChar - 'a';  // 0 = a (bid level 2) ... 7 = h (ask level 5)
   const bool bid = k % 2 == 0;
   const int level = 2 + k / 2;
-  c.Store(191 + k, c.V());
+  c.Store(kFieldBid2 + k, c.V());
   if (!c.Has('<')) c.WriteDepthColumn(kDepthText[level - 1], c.V(), bid ? kBidCountColumn : kAskCountColumn, 1);
 }
 
@@ -120,8 +122,9 @@ void OnLevelPrice(CDerivedContext& c, char feedChar) {
 void OnLevelVolume(CDerivedContext& c, char feedChar) {
   const int k = feedChar - 'i';  // 0 = i (bid level 2) ... 7 = p (ask level 5)
   const bool bid = k % 2 == 0;
-  c.Store(199 + k, c.V());
-  c.Store(bid ? 158 : 159, CDerivedContext::ReplaceListValue(c.T(bid ? 158 : 159), 1 + k / 2, c.V()));
+  c.Store(kFieldBidVolume2 + k, c.V());
+  c.Store(bid ? kFieldBuyQueueVolume : kFieldSellQueueVolume,
+          CDerivedContext::ReplaceListValue(c.T(bid ? kFieldBuyQueueVolume : kFieldSellQueueVolume), 1 + k / 2, c.V()));
 }
 
 }  // namespace
@@ -131,15 +134,15 @@ void CQuoteItemTable::ComputeDepthFields(const std::string& symbol, int feedChar
   CDerivedContext c(*this, symbol, feedChar, updateKind, value, previous);
   const char ch = static_cast<char>(feedChar);
   switch (ch) {
-    case '!': OnLevelOneVolume(c, 151, 158); return;
-    case '@': OnLevelOneVolume(c, 152, 159); return;
+    case '!': OnLevelOneVolume(c, kFieldBidVolume, kFieldBuyQueueVolume); return;
+    case '@': OnLevelOneVolume(c, kFieldAskVolume, kFieldSellQueueVolume); return;
     case '|': {
       const std::string bid = CDerivedContext::D(c.V(), 0);
       const std::string ask = CDerivedContext::D(c.V(), 1);
-      c.Store(149, bid);
-      c.Store(150, ask);
-      c.Store(151, bid);
-      c.Store(152, ask);
+      c.Store(kFieldPairBidVolume, bid);
+      c.Store(kFieldPairAskVolume, ask);
+      c.Store(kFieldBidVolume, bid);
+      c.Store(kFieldAskVolume, ask);
       return;
     }
     case '(': OnFirstThreeVolumes(c, true); return;
@@ -148,13 +151,13 @@ void CQuoteItemTable::ComputeDepthFields(const std::string& symbol, int feedChar
     case ']': OnDeepVolumes(c, false); return;
     case '<': OnDeepCounts(c, true); return;
     case '>': OnDeepCounts(c, false); return;
-    case 'A': OnLevelCount(c, 164, kBidCountColumn, 156, 0); return;
-    case 'B': OnLevelCount(c, 165, kBidCountColumn, 156, 1); return;
-    case 'C': OnLevelCount(c, 164, kAskCountColumn, 157, 0); return;
-    case 'D': OnLevelCount(c, 165, kAskCountColumn, 157, 1); return;
+    case 'A': OnLevelCount(c, kFieldDepth1, kBidCountColumn, kFieldBuyQueue, 0); return;
+    case 'B': OnLevelCount(c, kFieldDepth2, kBidCountColumn, kFieldBuyQueue, 1); return;
+    case 'C': OnLevelCount(c, kFieldDepth1, kAskCountColumn, kFieldSellQueue, 0); return;
+    case 'D': OnLevelCount(c, kFieldDepth2, kAskCountColumn, kFieldSellQueue, 1); return;
     case 'U': OnLevelOneCountPair(c); return;
-    case '{': OnFirstTwoCounts(c, 156); return;
-    case '}': OnFirstTwoCounts(c, 157); return;
+    case '{': OnFirstTwoCounts(c, kFieldBuyQueue); return;
+    case '}': OnFirstTwoCounts(c, kFieldSellQueue); return;
     default:
       if (ch >= 'a' && ch <= 'h') OnLevelPrice(c, ch);
       else if (ch >= 'i' && ch <= 'p') OnLevelVolume(c, ch);

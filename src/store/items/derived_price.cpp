@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/format.h"
+#include "store/fields/field_ids.h"
 #include "store/fields/field_set.h"
 #include "store/items/derived_common.h"
 #include "store/items/quote_item_table.h"
@@ -26,7 +27,41 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+namespace {
+
+// Most prices and volumes the feed sends are plain decimals of a few digits.
+// With at most 15 digits, the digits' integer and the power of ten of the
+// decimals are both exact doubles, so their quotient is the correctly rounded
+// value, the one the full reader gives. Empty for any other text.
+std::optional<double> PlainDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMaxDigits = 15;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t digitsValue = 0;
+  int digits = 0;
+  int decimals = 0;
+  for (; i < text.size() && isDigit(text[i]) && digits <= kMaxDigits; ++i, ++digits)
+    digitsValue = digitsValue * 10 + static_cast<uint64_t>(text[i] - '0');
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDigit(text[i]) && digits <= kMaxDigits; ++i, ++digits, ++decimals)
+      digitsValue = digitsValue * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+  // An exponent (or more digits) is left to the full reader.
+  if (i < text.size() && (isDigit(text[i]) || text[i] == 'e' || text[i] == 'E')) return std::nullopt;
+  const double value = static_cast<double>(digitsValue) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> LeadingNumber(std::string_view text) {
+  if (const std::optional<double> plain = PlainDecimal(text)) return plain;
   double value = 0;
   if (!ParseDouble(text, value)) return std::nullopt;
   return value;
@@ -84,18 +119,14 @@ std::string WithoutLeadingBlanks(std::string_view text) {
 }
 
 std::string WithoutCommas(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != ',') out.push_back(c);
+  std::string out(text);
+  out.erase(std::remove(out.begin(), out.end(), ','), out.end());
   return out;
 }
 
 std::string WithoutCommasAndBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != ',' && c != ' ') out.push_back(c);
+  std::string out(text);
+  out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == ',' || c == ' '; }), out.end());
   return out;
 }
 
@@ -167,23 +198,33 @@ std::string MidText(std::string_view bid, std::string_view ask) {
 
 // ---------------------------------------------------------------------------
 
-CDerivedContext::CDerivedContext(CQuoteItemTable& table, std::string symbol, int feedChar, int updateKind,
+CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
                                  const std::string& value, const std::string& previous)
-    : m_table(table), m_symbol(std::move(symbol)), m_nKind(updateKind) {
-  m_v = WithoutLeadingBlanks(value);
-  if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
+    : m_table(table), m_symbol(symbol), m_nKind(updateKind), m_previous(previous) {
   m_vn = WithoutCommasAndBlanks(value);
-  m_old = previous;
-  m_oldn = WithoutCommasAndBlanks(previous);
+  if (m_vn.size() == value.size()) {
+    m_v = m_vn;  // neither commas nor blanks
+  } else {
+    m_v = WithoutLeadingBlanks(value);
+    if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
+  }
   // A number that is not finite is no value at all. The fixed-width ';' text
   // and the free 52-week text are not numbers as a whole and are kept.
   if (feedChar != ';' && feedChar != 't' && HasNonFiniteNumber(m_vn)) {
     m_v.clear();
     m_vn.clear();
   }
+}
+
+// The previous value is read by few cases: prepared when first asked for.
+void CDerivedContext::PreparePrevious() const {
+  if (m_bPreviousReady) return;
+  m_bPreviousReady = true;
+  m_oldn = WithoutCommasAndBlanks(m_previous);
   if (HasNonFiniteNumber(m_oldn)) {
-    m_old.clear();
     m_oldn.clear();
+  } else {
+    m_old = m_previous;
   }
 }
 
@@ -215,6 +256,11 @@ void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldI
 
 void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind) {
   m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
+}
+
+void CDerivedContext::StoreMoved(int fieldId, const std::string& text, int updateKind) {
+  if (text.empty() && !Exists(fieldId)) return;
+  Store(fieldId, text, updateKind);
 }
 
 void CDerivedContext::StoreComputed(int fieldId, const std::string& text) {
@@ -255,7 +301,9 @@ bool CDerivedContext::UsesSettlement() {
   }
 }
 
-std::string CDerivedContext::SettlementBase() { return UsesSettlement() ? T(160) : T(153); }
+std::string CDerivedContext::SettlementBase() {
+  return UsesSettlement() ? T(kFieldSettlement) : T(kFieldPreviousClose);
+}
 
 void CDerivedContext::WriteDepthColumn(int fieldId, const std::string& x, int column, int textFlag) {
   std::string layout = T(fieldId);
@@ -291,15 +339,16 @@ using derived::Num;
 
 namespace {
 
-// The nine last trade prices, 134 the newest: everything moves down one.
+// The nine last trade prices, Last 1 the newest: everything moves down one.
 void ShiftOlderTrades(CDerivedContext& c) {
-  static const int kChain[] = {174, 173, 172, 171, 170, 137, 136, 135, 134};
-  for (size_t i = 0; i + 1 < std::size(kChain); ++i) c.Store(kChain[i], c.T(kChain[i + 1]), 2);
+  static const int kChain[] = {kFieldLast9, kFieldLast8, kFieldLast7, kFieldLast6, kFieldLast5,
+                               kFieldLast4, kFieldLast3, kFieldLast2, kFieldLast1};
+  for (size_t i = 0; i + 1 < std::size(kChain); ++i) c.StoreMoved(kChain[i], c.T(kChain[i + 1]), 2);
 }
 
 void ShiftHistory(CDerivedContext& c, const std::string& price) {
   ShiftOlderTrades(c);
-  c.Store(134, price, 2);
+  c.Store(kFieldLast1, price, 2);
 }
 
 // Change and percentage change of a price against a base; a feed that sends
@@ -308,112 +357,115 @@ void StoreChange(CDerivedContext& c, double price, const std::string& base, doub
   if (base.empty()) return;
   const double b = Num(base);
   if (std::fabs(b) <= kEpsilon || std::fabs(price) <= kEpsilon) return;
-  if (!skipPercent && !c.Has('Y')) c.StoreComputed(139, FormatSigned((price - b) / b * 100, 2));
-  if (!c.Has('Z')) c.StoreComputed(140, FormatChange(price - b, reference));
+  if (!skipPercent && !c.Has('Y')) c.StoreComputed(kFieldPercentChange, FormatSigned((price - b) / b * 100, 2));
+  if (!c.Has('Z')) c.StoreComputed(kFieldChange, FormatChange(price - b, reference));
 }
 
 // Change against a reference value (previous close or settlement) that just
 // arrived. With percentFromChange, a 140 that the feed sends gives 139.
 void StoreChangeAgainst(CDerivedContext& c, double base, bool percentFromChange) {
-  const std::string last = c.T(133);
+  const std::string last = c.T(kFieldLast);
   if (last.empty()) return;
   const double x = Num(last);
   if (std::fabs(x) <= kEpsilon || std::fabs(base) <= kEpsilon) return;
   if (!c.Has('Y')) {
     if (percentFromChange && c.Has('Z')) {
-      const std::string change = c.T(140);
-      if (!change.empty()) c.StoreComputed(139, FormatSigned(Num(change) / base * 100, 2));
+      const std::string change = c.T(kFieldChange);
+      if (!change.empty()) c.StoreComputed(kFieldPercentChange, FormatSigned(Num(change) / base * 100, 2));
     } else {
-      c.StoreComputed(139, FormatSigned((x - base) / base * 100, 2));
+      c.StoreComputed(kFieldPercentChange, FormatSigned((x - base) / base * 100, 2));
     }
   }
-  if (!c.Has('Z')) c.StoreComputed(140, FormatChange(x - base, x));
+  if (!c.Has('Z')) c.StoreComputed(kFieldChange, FormatChange(x - base, x));
 }
 
 // Day range in per cent of a base price; only for a watched 299.
 void StoreRangePercent(CDerivedContext& c, double high, double low, double base) {
-  if (high > 0 && low > 0 && base > 0) c.SetIfExists(299, derived::FormatPercent((high - low) / base * 100));
+  if (high > 0 && low > 0 && base > 0)
+    c.SetIfExists(kFieldDayRangePercent, derived::FormatPercent((high - low) / base * 100));
 }
 
 void OnBid(CDerivedContext& c) {
   const std::string& v = c.V();
-  c.Store(129, v);
-  c.Store(162, v);
-  const std::string ask = c.T(130);
+  c.Store(kFieldBid, v);
+  c.Store(kFieldBidOrLast, v);
+  const std::string ask = c.T(kFieldAsk);
   if (!ask.empty()) {
-    c.Store(131, v + "/" + derived::LastChars(ask, 3));
-    c.StoreComputed(132, derived::MidText(v, ask));
+    c.Store(kFieldBidAsk, v + "/" + derived::LastChars(ask, 3));
+    c.StoreComputed(kFieldMid, derived::MidText(v, ask));
   } else {
-    c.Store(131, v);
-    c.Store(132, v);
+    c.Store(kFieldBidAsk, v);
+    c.Store(kFieldMid, v);
   }
   const std::string old = derived::WithoutLeadingBlanks(c.Old());
-  if (c.Kind() == 2 && !old.empty() && Num(old) > 0 && old != c.T(134)) ShiftHistory(c, old);
+  if (c.Kind() == 2 && !old.empty() && Num(old) > 0 && old != c.T(kFieldLast1)) ShiftHistory(c, old);
   const bool hasTrade = c.Has('3');
   if (!hasTrade) {
-    c.Store(162, v);
-    if (!v.empty() && v != "0") c.Store(133, v);
+    c.Store(kFieldBidOrLast, v);
+    if (!v.empty() && v != "0") c.Store(kFieldLast, v);
   }
   if ((c.Has('0') || c.Has('P')) && !hasTrade) {
     const std::string base = c.SettlementBase();
     StoreChange(c, Num(c.VN()), base, Num(base), c.Has('X'));
   }
-  if (!c.Has('<')) c.WriteDepthColumn(164, v, 2, 1);
+  if (!c.Has('<')) c.WriteDepthColumn(kFieldDepth1, v, 2, 1);
 }
 
 void OnAsk(CDerivedContext& c) {
   const std::string& v = c.V();
-  c.Store(130, v);
-  const std::string bid = c.T(129);
-  c.Store(131, bid + "/" + derived::LastChars(v, 3));
-  if (!bid.empty()) c.StoreComputed(132, derived::MidText(bid, v));
-  if (!c.Has('<')) c.WriteDepthColumn(164, v, 4, 1);
+  c.Store(kFieldAsk, v);
+  const std::string bid = c.T(kFieldBid);
+  c.Store(kFieldBidAsk, bid + "/" + derived::LastChars(v, 3));
+  if (!bid.empty()) c.StoreComputed(kFieldMid, derived::MidText(bid, v));
+  if (!c.Has('<')) c.WriteDepthColumn(kFieldDepth1, v, 4, 1);
 }
 
 void OnBidAskPair(CDerivedContext& c) {
   const std::string p0 = derived::WithoutLeadingBlanks(CDerivedContext::D(c.Old(), 0));
   const std::string bid = CDerivedContext::D(c.V(), 0);
   const std::string ask = CDerivedContext::D(c.V(), 1);
-  c.Store(129, bid);
-  c.Store(130, ask);
-  c.Store(131, bid + "/" + ask);
-  c.StoreComputed(132, derived::MidText(bid, ask));
-  if (!c.Exists(133) && c.Kind() == 2 && !p0.empty() && Num(p0) > 0) ShiftHistory(c, p0);
+  c.Store(kFieldBid, bid);
+  c.Store(kFieldAsk, ask);
+  c.Store(kFieldBidAsk, bid + "/" + ask);
+  c.StoreComputed(kFieldMid, derived::MidText(bid, ask));
+  if (!c.Exists(kFieldLast) && c.Kind() == 2 && !p0.empty() && Num(p0) > 0) ShiftHistory(c, p0);
 }
 
 // A trade moves the previous last trade to Last 1.
 void ShiftOnTrade(CDerivedContext& c) {
   ShiftOlderTrades(c);
-  const std::string last = c.T(133);
-  if (!last.empty()) c.Store(134, last, 2);
+  const std::string last = c.T(kFieldLast);
+  if (!last.empty()) c.Store(kFieldLast1, last, 2);
 }
 
 void OnTrade(CDerivedContext& c) {
   const std::string& v = c.V();
   const double vn = Num(c.VN());
   if (c.Kind() == 2 && !v.empty() && vn > 0) ShiftOnTrade(c);
-  if (!v.empty() && v != "0") c.Store(133, v);
-  if (c.Exists(176)) c.SetIfExists(288, derived::FormatAmountText(Num(c.T(176)) * Num(v)));
-  c.Store(162, v);
-  c.Store(163, v);
+  if (!v.empty() && v != "0") c.Store(kFieldLast, v);
+  if (c.Exists(kFieldShares))
+    c.SetIfExists(kFieldShareValue, derived::FormatAmountText(Num(c.T(kFieldShares)) * Num(v)));
+  c.Store(kFieldBidOrLast, v);
+  c.Store(kFieldAskOrLast, v);
   if (c.Kind() != 1 && !v.empty() && Num(c.OldN()) != vn) {
-    c.Store(208, c.T(207));
-    c.Store(207, v);
+    c.Store(kFieldNominal2, c.T(kFieldNominal1));
+    c.Store(kFieldNominal1, v);
   }
   if (!c.Has('0') && !c.Has('P') && !c.Has('X')) {
     // No reference price: derive one of 139/140 from the other the feed sends.
     if (!c.Has('Y') && c.Has('Z')) {
-      const std::string change = c.T(140);
+      const std::string change = c.T(kFieldChange);
       if (!change.empty()) {
         const double ch = Num(change);
-        if (vn - ch > kEpsilon && std::fabs(vn) > kEpsilon) c.StoreComputed(139, FormatSigned(ch / (vn - ch) * 100, 2));
+        if (vn - ch > kEpsilon && std::fabs(vn) > kEpsilon)
+          c.StoreComputed(kFieldPercentChange, FormatSigned(ch / (vn - ch) * 100, 2));
       }
     }
     if (!c.Has('Z') && c.Has('Y')) {
-      const std::string percent = c.T(139);
+      const std::string percent = c.T(kFieldPercentChange);
       if (!percent.empty()) {
         const double q = Num(percent) * 0.01;
-        if (q > -1) c.StoreComputed(140, FormatChange(vn * q / (q + 1), Num(c.T(133))));
+        if (q > -1) c.StoreComputed(kFieldChange, FormatChange(vn * q / (q + 1), Num(c.T(kFieldLast))));
       }
     }
     return;
@@ -423,49 +475,49 @@ void OnTrade(CDerivedContext& c) {
   if (base.empty() || std::fabs(b) <= kEpsilon || std::fabs(vn) <= kEpsilon) return;
   if (!c.Has('Y')) {
     if (!c.Has('Z')) {
-      c.StoreComputed(139, FormatSigned((vn - b) / b * 100, 2));
+      c.StoreComputed(kFieldPercentChange, FormatSigned((vn - b) / b * 100, 2));
     } else {
-      const std::string change = derived::WithoutCommasAndBlanks(c.T(140));
-      if (!change.empty()) c.StoreComputed(139, FormatSigned(Num(change) / b * 100, 2));
+      const std::string change = derived::WithoutCommasAndBlanks(c.T(kFieldChange));
+      if (!change.empty()) c.StoreComputed(kFieldPercentChange, FormatSigned(Num(change) / b * 100, 2));
     }
   }
-  if (!c.Has('Z')) c.StoreComputed(140, FormatChange(vn - b, b));
+  if (!c.Has('Z')) c.StoreComputed(kFieldChange, FormatChange(vn - b, b));
 }
 
 void OnLastPair(CDerivedContext& c) {
   if (c.Kind() == 2 && !c.V().empty() && Num(c.VN()) > 0) ShiftOnTrade(c);
   const std::string last = CDerivedContext::D(c.V(), 1);
-  c.Store(133, last);
-  c.Store(162, last);
-  c.Store(163, last);
+  c.Store(kFieldLast, last);
+  c.Store(kFieldBidOrLast, last);
+  c.Store(kFieldAskOrLast, last);
 }
 
 void OnPreviousClose(CDerivedContext& c) {
   const std::string& v = c.V();
   const double close = Num(c.VN());
-  c.Store(153, v);
+  c.Store(kFieldPreviousClose, v);
   std::string base = v;
   bool havePrice = true;
   std::string price;
   if (c.Has('3')) {
-    price = c.T(133);
+    price = c.T(kFieldLast);
   } else if (c.Has('1')) {
-    price = c.T(129);
+    price = c.T(kFieldBid);
   } else {
     havePrice = false;
   }
   if (havePrice) {
     if (c.UsesSettlement()) {
-      const std::string settle = c.T(160);
+      const std::string settle = c.T(kFieldSettlement);
       if (!settle.empty() && Num(settle) != 0) base = settle;
     }
     const double x = Num(price);
     if (!base.empty() && !price.empty() && std::fabs(x) > kEpsilon && std::fabs(close) > kEpsilon) {
-      if (!c.Has('Y') && !c.Has('X')) c.StoreComputed(139, FormatSigned((x - close) / close * 100, 2));
-      if (!c.Has('Z')) c.StoreComputed(140, FormatChange(x - close, x));
+      if (!c.Has('Y') && !c.Has('X')) c.StoreComputed(kFieldPercentChange, FormatSigned((x - close) / close * 100, 2));
+      if (!c.Has('Z')) c.StoreComputed(kFieldChange, FormatChange(x - close, x));
     }
   }
-  if (c.Has('4') && c.Has('5'))
+  if (c.Has('4') && c.Has('5') && c.Exists(kFieldDayRangePercent))
     StoreRangePercent(c, Num(derived::WithoutCommas(c.F('4'))), Num(derived::WithoutCommas(c.F('5'))), Num(base));
 }
 
@@ -476,58 +528,61 @@ double FirstOfPair(const CDerivedContext& c) {
 }
 
 void OnCloseOpenPair(CDerivedContext& c) {
-  c.Store(153, CDerivedContext::D(c.V(), 0));
-  c.Store(154, CDerivedContext::D(c.V(), 1));
+  c.Store(kFieldPreviousClose, CDerivedContext::D(c.V(), 0));
+  c.Store(kFieldOpen, CDerivedContext::D(c.V(), 1));
   if (c.Has('3') || c.Has('1')) StoreChangeAgainst(c, FirstOfPair(c), false);
 }
 
 void OnSettlementPair(CDerivedContext& c) {
-  c.Store(160, CDerivedContext::D(c.V(), 0));
-  c.Store(155, CDerivedContext::D(c.V(), 1));
+  c.Store(kFieldSettlement, CDerivedContext::D(c.V(), 0));
+  c.Store(kFieldOpenInterest, CDerivedContext::D(c.V(), 1));
   if ((c.Has('3') || c.Has('1')) && c.UsesSettlement()) StoreChangeAgainst(c, FirstOfPair(c), true);
 }
 
 void OnPercentChange(CDerivedContext& c) {
-  c.Store(139, c.V());
+  c.Store(kFieldPercentChange, c.V());
   if (c.Has('Z') || !c.Has('3')) return;
-  const std::string last = c.T(133);
+  const std::string last = c.T(kFieldLast);
   if (last.empty()) return;
   const double q = Num(c.VN()) * 0.01;
-  if (q > -1) c.StoreComputed(140, FormatChange(Num(last) * q / (q + 1), Num(last)));
+  if (q > -1) c.StoreComputed(kFieldChange, FormatChange(Num(last) * q / (q + 1), Num(last)));
 }
 
 void OnChange(CDerivedContext& c) {
-  c.Store(140, c.V());
+  c.Store(kFieldChange, c.V());
   if (c.Has('Y') || !c.Has('3')) return;
-  const std::string last = c.T(133);
+  const std::string last = c.T(kFieldLast);
   if (last.empty()) return;
   const double ch = Num(c.VN());
   const double x = Num(last);
-  if (std::fabs(x - ch) > kEpsilon) c.StoreComputed(139, FormatSigned(ch / (x - ch) * 100, 2));
+  if (std::fabs(x - ch) > kEpsilon) c.StoreComputed(kFieldPercentChange, FormatSigned(ch / (x - ch) * 100, 2));
 }
 
 // High and low arrived as texts; 146, 298 and 299 need both.
 void StoreHighLow(CDerivedContext& c, const std::string& high, const std::string& low, bool highChanged) {
   if (highChanged)
-    c.Store(146, low.empty() ? high : high + "/" + low);
+    c.Store(kFieldHighLow, low.empty() ? high : high + "/" + low);
   else
-    c.Store(146, high + "/" + low);
+    c.Store(kFieldHighLow, high + "/" + low);
+  // The range fields are made only for their watchers: skip the texts when
+  // they have no item.
   const std::string& changed = c.V();
-  c.SetIfExists(298, derived::FormatFixed(Num(high) - Num(low), derived::DecimalsOf(changed)));
-  if (c.Has('0')) {
+  if (c.Exists(kFieldDayRange))
+    c.SetIfExists(kFieldDayRange, derived::FormatFixed(Num(high) - Num(low), derived::DecimalsOf(changed)));
+  if (c.Has('0') && c.Exists(kFieldDayRangePercent)) {
     const double close = Num(derived::WithoutCommas(c.F('0')));
-    if (close > 0) c.SetIfExists(299, derived::FormatPercent((Num(high) - Num(low)) / close * 100));
+    if (close > 0) c.SetIfExists(kFieldDayRangePercent, derived::FormatPercent((Num(high) - Num(low)) / close * 100));
   }
 }
 
 void OnHigh(CDerivedContext& c) {
-  c.Store(144, c.V());
+  c.Store(kFieldHigh, c.V());
   if (!c.Has('5')) return;
   StoreHighLow(c, c.V(), derived::WithoutCommas(derived::WithoutLeadingBlanks(c.F('5'))), true);
 }
 
 void OnLow(CDerivedContext& c) {
-  c.Store(145, c.V());
+  c.Store(kFieldLow, c.V());
   if (!c.Has('4')) return;
   StoreHighLow(c, derived::WithoutCommas(derived::WithoutLeadingBlanks(c.F('4'))), c.V(), false);
 }
@@ -537,7 +592,7 @@ void OnLow(CDerivedContext& c) {
 void OnTotalVolume(CDerivedContext& c) {
   const auto& record = c.Record();
   if (record.found && record.fieldChars.find_first_of("7;") == std::string::npos) {
-    const std::string total = c.T(147);
+    const std::string total = c.T(kFieldCumVolume);
     if (!total.empty()) {
       // 64 bits: totals of busy instruments pass the 32-bit range. A total
       // that is no number gives no traded volume.
@@ -545,10 +600,10 @@ void OnTotalVolume(CDerivedContext& c) {
       auto before = derived::LeadingInteger(derived::WithoutCommas(total));
       int64_t traded = 0;
       if (now && before && !__builtin_sub_overflow(*now, *before, &traded))
-        c.Store(190, derived::FormatInteger(traded));
+        c.Store(kFieldTradedVolume, derived::FormatInteger(traded));
     }
   }
-  c.Store(147, c.V());
+  c.Store(kFieldCumVolume, c.V());
 }
 
 void OnTradedVolumeText(CDerivedContext& c) {
@@ -556,7 +611,7 @@ void OnTradedVolumeText(CDerivedContext& c) {
   const std::string& v = c.V();
   std::string volume = v.size() >= 15 ? v.substr(9, 5) : std::string();
   if (derived::HasNonFiniteNumber(derived::WithoutCommasAndBlanks(volume))) volume.clear();
-  c.Store(190, volume);
+  c.Store(kFieldTradedVolume, volume);
 }
 
 bool IsOptionLike(char type, bool withFunds) {
@@ -569,34 +624,37 @@ void OnTypedValue(CDerivedContext& c, char feedChar) {
   switch (feedChar) {
     case 'q':
       if (IsOptionLike(type, true)) {
-        c.Store(218, v);
+        c.Store(kFieldExpiryDate, v);
       } else {
-        c.Store(176, v);
-        if (c.Exists(133)) c.SetIfExists(288, derived::FormatAmountText(Num(c.T(133)) * Num(v)));
+        c.Store(kFieldShares, v);
+        if (c.Exists(kFieldLast))
+          c.SetIfExists(kFieldShareValue, derived::FormatAmountText(Num(c.T(kFieldLast)) * Num(v)));
       }
       break;
     case 'r':
       if (IsOptionLike(type, false)) {
         const std::string gearing = CDerivedContext::D(v, 1);
-        c.Store(215, v);
-        c.Store(216, CDerivedContext::D(v, 0));
-        c.Store(217, gearing);
-        if (c.Exists(271)) c.SetIfExists(278, derived::FormatFixed(std::fabs(Num(c.T(271))) * Num(gearing) * 0.01, 2));
+        c.Store(kFieldPremiumGearing, v);
+        c.Store(kFieldPremium, CDerivedContext::D(v, 0));
+        c.Store(kFieldGearing, gearing);
+        if (c.Exists(kFieldGearingFactor))
+          c.SetIfExists(kFieldEffectiveGearing,
+                        derived::FormatFixed(std::fabs(Num(c.T(kFieldGearingFactor))) * Num(gearing) * 0.01, 2));
       } else {
-        c.Store(179, v);
-        c.Store(177, CDerivedContext::D(v, 0));
-        c.Store(178, CDerivedContext::D(v, 1));
+        c.Store(kFieldEpsPair, v);
+        c.Store(kFieldEps, CDerivedContext::D(v, 0));
+        c.Store(kFieldEpsSecond, CDerivedContext::D(v, 1));
       }
       break;
     case 's':
       if (IsOptionLike(type, false)) {
-        c.Store(212, v);
-        c.Store(213, CDerivedContext::D(v, 0));
-        c.Store(214, CDerivedContext::D(v, 1));
+        c.Store(kFieldStrikeConversion, v);
+        c.Store(kFieldStrikePrice, CDerivedContext::D(v, 0));
+        c.Store(kFieldConversionRatio, CDerivedContext::D(v, 1));
       } else {
-        c.Store(182, v);
-        c.Store(180, CDerivedContext::D(v, 0));
-        c.Store(181, CDerivedContext::D(v, 1));
+        c.Store(kFieldPeYieldPair, v);
+        c.Store(kFieldPeRatio, CDerivedContext::D(v, 0));
+        c.Store(kFieldYield, CDerivedContext::D(v, 1));
       }
       break;
   }
@@ -605,19 +663,19 @@ void OnTypedValue(CDerivedContext& c, char feedChar) {
 // Feed characters whose single value is a derived field as it comes.
 int PlainFieldOf(char feedChar) {
   switch (feedChar) {
-    case '"': return 160;
-    case '$': return 138;
-    case 'I': return 155;
-    case 'J': return 187;
-    case 'K': return 188;
-    case 'O': return 154;
-    case 'S': return 213;
-    case 't': return 183;
-    case '^': return 184;
-    case '_': return 185;
-    case '`': return 186;
-    case 'v': return 210;
-    case 'w': return 211;
+    case '"': return kFieldSettlement;
+    case '$': return kFieldDollarValue;
+    case 'I': return kFieldOpenInterest;
+    case 'J': return kFieldJValue;
+    case 'K': return kFieldKValue;
+    case 'O': return kFieldOpen;
+    case 'S': return kFieldStrikePrice;
+    case 't': return kField52WeekHighLow;
+    case '^': return kFieldCaretValue;
+    case '_': return kFieldUnderscoreValue;
+    case '`': return kFieldBacktickValue;
+    case 'v': return kFieldSpread;
+    case 'w': return kFieldSpreadText;
     default: return 0;
   }
 }
@@ -638,16 +696,19 @@ void CQuoteItemTable::ComputeDerivedItems(int index, int updateKind, const std::
   CQuoteItem* item = GetItem(kRecordArray, index);
   if (!item) return;
   const int fieldId = item->GetFieldId();
-  // Copies: a watcher called from a Store may purge the item itself.
-  const std::string symbol = item->GetKey();
+  // The caller pins the item (a walk runs on it), so its text stays; its
+  // value may change under a watcher called from a Store, so that is copied.
+  const std::string& symbol = item->GetKey();
   const std::string value = item->GetValue();
-  if (fieldId == 271) {
+  if (fieldId == kFieldGearingFactor) {
     CDerivedContext c(*this, symbol, fieldId, updateKind, value, previous);
-    if (c.Exists(217))
-      c.SetIfExists(278, derived::FormatFixed(std::fabs(Num(c.V())) * Num(c.T(217)) * 0.01, 2));
+    if (c.Exists(kFieldGearing))
+      c.SetIfExists(kFieldEffectiveGearing,
+                    derived::FormatFixed(std::fabs(Num(c.V())) * Num(c.T(kFieldGearing)) * 0.01, 2));
     return;
   }
   if (fieldId < 33 || fieldId > 125) return;  // numbered fields and anything that is no feed character
+  if (fieldId == kFieldWholeRecord) return;   // the whole record of an item id feeds no derived field
   if (IsDepthChar(fieldId))
     ComputeDepthFields(symbol, fieldId, updateKind, value, previous);
   else
@@ -664,7 +725,10 @@ void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar
     case '9': SetUpdateTimes(symbol, updateKind); OnBidAskPair(c); return;
     case '3': SetUpdateTimes(symbol, updateKind); OnTrade(c); return;
     case 'L': SetUpdateTimes(symbol, updateKind); OnLastPair(c); return;
-    case 'M': SetUpdateTimes(symbol, updateKind); c.Store(132, c.V()); return;
+    case 'M':
+      SetUpdateTimes(symbol, updateKind);
+      c.Store(kFieldMid, c.V());
+      return;
     case '0': OnPreviousClose(c); return;
     case 'P': OnCloseOpenPair(c); return;
     case 'X': OnSettlementPair(c); return;
@@ -673,17 +737,17 @@ void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar
     case '4': OnHigh(c); return;
     case '5': OnLow(c); return;
     case '6': OnTotalVolume(c); return;
-    case '7': c.Store(190, c.V()); return;
+    case '7': c.Store(kFieldTradedVolume, c.V()); return;
     case ';': OnTradedVolumeText(c); return;
     case 'N':
-      c.Store(147, CDerivedContext::D(c.V(), 0));
-      c.Store(148, CDerivedContext::D(c.V(), 1));
+      c.Store(kFieldCumVolume, CDerivedContext::D(c.V(), 0));
+      c.Store(kFieldCumTurnover, CDerivedContext::D(c.V(), 1));
       return;
     case 'V':
-      c.Store(147, CDerivedContext::D(c.V(), 0));
-      c.Store(155, CDerivedContext::D(c.V(), 1));
+      c.Store(kFieldCumVolume, CDerivedContext::D(c.V(), 0));
+      c.Store(kFieldOpenInterest, CDerivedContext::D(c.V(), 1));
       return;
-    case 'E': c.Store(148, c.V()); return;
+    case 'E': c.Store(kFieldCumTurnover, c.V()); return;
     case 'q': case 'r': case 's': OnTypedValue(c, ch); return;
     default:
       if (int id = PlainFieldOf(ch)) c.Store(id, c.V());

@@ -2,6 +2,8 @@
 // free slots of an item array.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,8 +49,15 @@ struct CItemKeySuffix {
 };
 
 // The items of the table by symbol: one entry per item text, holding the
-// (array, field id, slot) of each of its items. The lookups of one update all
-// name one symbol, so after the first they find its entry in the cache.
+// slots of its items. The lookups of one update all name one symbol, so
+// after the first they find its entry in the cache.
+//
+// Within an entry, the items whose field id falls in its array's own byte
+// range (feed characters below 128 in the record array, 128 to 255 in the
+// derived array) - nearly all of them - are found by a bit per id and the
+// rank of that bit among the set ones: itemSlots[rank]. The few others (numbered
+// fields, composite fields, ids outside their array's range) sit in a short
+// list ordered by array and id.
 class CSymbolItemIndex {
  public:
   static uint32_t Hash(std::string_view text) {
@@ -61,121 +70,103 @@ class CSymbolItemIndex {
   int Find(std::string_view text, int arrayFlag, int fieldId) const {
     const int e = FindEntryCached(text);
     if (e < 0) return -1;
-    const RefArray& items = m_pLast->items;  // the entry just found
-    const uint64_t want = Tag(arrayFlag, fieldId);
-    const size_t i = items.LowerBound(want);
-    if (i < items.size() && (items.begin()[i] >> 32) == want) return static_cast<int>(static_cast<uint32_t>(items.begin()[i]));
-    return -1;
+    return m_pLast->Find(arrayFlag, fieldId);  // the entry just found
   }
 
-  // The item must not be present.
-  void Insert(std::string_view text, int arrayFlag, int fieldId, int slot) {
+  // The item must not be present. Returns the number of the text's entry,
+  // which stays the same while the text has items (for Erase).
+  int Insert(std::string_view text, int arrayFlag, int fieldId, int slot) {
     int e = FindEntryCached(text);
     if (e < 0) e = AddEntry(text, Hash(text));
-    RefArray& items = m_entries[e].items;
-    const uint64_t tag = Tag(arrayFlag, fieldId);
-    items.insert(items.LowerBound(tag), (tag << 32) | static_cast<uint32_t>(slot));
+    m_entries[e].Insert(arrayFlag, fieldId, slot);
+    return e;
   }
 
   // Removes the item; false when it is not there.
   bool Erase(std::string_view text, int arrayFlag, int fieldId) {
     const int e = FindEntryCached(text);
-    if (e < 0) return false;
-    RefArray& items = m_entries[e].items;
-    const uint64_t want = Tag(arrayFlag, fieldId);
-    const size_t i = items.LowerBound(want);
-    if (i >= items.size() || (items.begin()[i] >> 32) != want) return false;
-    items.erase(i);
-    if (items.empty()) RemoveEntry(e, Hash(text));
-    return true;
+    return e >= 0 && EraseFromEntry(e, arrayFlag, fieldId);
+  }
+  // The same for an entry number that Insert gave for the item.
+  bool Erase(int entry, int arrayFlag, int fieldId) {
+    if (entry < 0 || static_cast<size_t>(entry) >= m_entries.size()) return false;
+    return EraseFromEntry(entry, arrayFlag, fieldId);
   }
 
   size_t SymbolCount() const { return m_nSize; }
 
  private:
-  // (tag << 32) | slot of each item of a text, ordered by tag (a text has a
-  // few dozen items, most lookups of an update miss or hit late in a plain
-  // scan); grows four at a time.
-  class RefArray {
-   public:
-    RefArray() = default;
-    ~RefArray() { std::free(m_p); }
-    RefArray(RefArray&& o) noexcept : m_p(o.m_p), m_nSize(o.m_nSize), m_nCap(o.m_nCap) {
-      o.m_p = nullptr;
-      o.m_nSize = o.m_nCap = 0;
-    }
-    RefArray& operator=(RefArray&& o) noexcept {
-      if (this != &o) {
-        std::free(m_p);
-        m_p = o.m_p;
-        m_nSize = o.m_nSize;
-        m_nCap = o.m_nCap;
-        o.m_p = nullptr;
-        o.m_nSize = o.m_nCap = 0;
-      }
-      return *this;
-    }
-    RefArray(const RefArray&) = delete;
-    RefArray& operator=(const RefArray&) = delete;
-
-    size_t size() const { return m_nSize; }
-    bool empty() const { return m_nSize == 0; }
-    const uint64_t* begin() const { return m_p; }
-    const uint64_t* end() const { return m_p + m_nSize; }
-    uint64_t& operator[](size_t i) { return m_p[i]; }
-    uint64_t& back() { return m_p[m_nSize - 1]; }
-    // First position whose tag is not below `tag` (branch-free halving).
-    size_t LowerBound(uint64_t tag) const {
-      const uint64_t key = tag << 32;
-      const uint64_t* base = m_p;
-      size_t n = m_nSize;
-      if (n == 0) return 0;
-      while (n > 1) {
-        const size_t half = n / 2;
-        base = base[half - 1] < key ? base + half : base;
-        n -= half;
-      }
-      return static_cast<size_t>(base - m_p) + (*base < key ? 1 : 0);
-    }
-    void insert(size_t pos, uint64_t v) {
-      if (m_nSize == m_nCap) {
-        const uint32_t cap = m_nCap + 4;
-        auto* p = static_cast<uint64_t*>(std::realloc(m_p, cap * sizeof(uint64_t)));
-        if (!p) throw std::bad_alloc();
-        m_p = p;
-        m_nCap = cap;
-      }
-      std::memmove(m_p + pos + 1, m_p + pos, (m_nSize - pos) * sizeof(uint64_t));
-      m_p[pos] = v;
-      ++m_nSize;
-    }
-    void erase(size_t pos) {
-      std::memmove(m_p + pos, m_p + pos + 1, (m_nSize - pos - 1) * sizeof(uint64_t));
-      --m_nSize;
-    }
-    void clear() {
-      std::free(m_p);
-      m_p = nullptr;
-      m_nSize = m_nCap = 0;
-    }
-
-   private:
-    uint64_t* m_p = nullptr;
-    uint32_t m_nSize = 0;
-    uint32_t m_nCap = 0;
-  };
   struct Entry {
     std::string text;
-    RefArray items;
+    uint64_t bits[4] = {0, 0, 0, 0};
+    uint8_t before[4] = {0, 0, 0, 0};  // bits set in the words before each word
+    std::vector<int32_t> itemSlots;        // of the ids whose bit is set, in id order
+    std::vector<uint64_t> others;      // (array and id) << 32 | slot, ordered
+
+    // The bit position of an item, or -1 when it is one of the others.
+    static int Position(int arrayFlag, int fieldId) {
+      if (arrayFlag == 0 && fieldId >= 0 && fieldId < 128) return fieldId;
+      if (arrayFlag == 1 && fieldId >= 128 && fieldId < 256) return fieldId;
+      return -1;
+    }
+    size_t Rank(int position) const {
+      const int w = position >> 6;
+      const uint64_t below = bits[w] & ((uint64_t{1} << (position & 63)) - 1);
+      return before[w] + static_cast<size_t>(std::popcount(below));
+    }
+    bool Has(int position) const { return (bits[position >> 6] >> (position & 63)) & 1; }
+    static uint64_t Tag(int arrayFlag, int fieldId) {
+      return (static_cast<uint64_t>(static_cast<uint32_t>(fieldId) & 0x7FFFFFFFu) << 1) | (arrayFlag & 1);
+    }
+    std::vector<uint64_t>::const_iterator FindOther(uint64_t tag) const {
+      auto it = std::lower_bound(others.begin(), others.end(), tag << 32);
+      return it != others.end() && (*it >> 32) == tag ? it : others.end();
+    }
+
+    int Find(int arrayFlag, int fieldId) const {
+      const int p = Position(arrayFlag, fieldId);
+      if (p >= 0) return Has(p) ? itemSlots[Rank(p)] : -1;
+      const auto it = FindOther(Tag(arrayFlag, fieldId));
+      return it == others.end() ? -1 : static_cast<int>(static_cast<uint32_t>(*it));
+    }
+    void Insert(int arrayFlag, int fieldId, int slot) {
+      const int p = Position(arrayFlag, fieldId);
+      if (p < 0) {
+        const uint64_t tag = Tag(arrayFlag, fieldId);
+        others.insert(std::lower_bound(others.begin(), others.end(), tag << 32),
+                      (tag << 32) | static_cast<uint32_t>(slot));
+        return;
+      }
+      itemSlots.insert(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)), slot);
+      bits[p >> 6] |= uint64_t{1} << (p & 63);
+      for (int w = (p >> 6) + 1; w < 4; ++w) ++before[w];
+    }
+    bool Erase(int arrayFlag, int fieldId) {
+      const int p = Position(arrayFlag, fieldId);
+      if (p < 0) {
+        const auto it = FindOther(Tag(arrayFlag, fieldId));
+        if (it == others.end()) return false;
+        others.erase(it);
+        return true;
+      }
+      if (!Has(p)) return false;
+      itemSlots.erase(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)));
+      bits[p >> 6] &= ~(uint64_t{1} << (p & 63));
+      for (int w = (p >> 6) + 1; w < 4; ++w) --before[w];
+      return true;
+    }
+    bool Empty() const { return itemSlots.empty() && others.empty(); }
   };
   struct Bucket {
     uint32_t hash = 0;
     int32_t entry = -1;
   };
 
-  // Field id (as 31 bits) and array flag.
-  static uint64_t Tag(int arrayFlag, int fieldId) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(fieldId) & 0x7FFFFFFFu) << 1) | (arrayFlag & 1);
+  bool EraseFromEntry(int e, int arrayFlag, int fieldId) {
+    Entry& entry = m_entries[e];
+    if (!entry.Erase(arrayFlag, fieldId)) return false;
+    if (entry.Empty()) RemoveEntry(e, Hash(entry.text));
+    return true;
   }
 
   // Symbol texts are short: a few overlapping word loads (each inside the
@@ -269,9 +260,7 @@ class CSymbolItemIndex {
       m_nLastEntry = -1;
       m_pLast = nullptr;
     }
-    Entry& entry = m_entries[e];
-    std::string().swap(entry.text);
-    entry.items.clear();
+    m_entries[e] = Entry{};
     m_freeEntries.push_back(e);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/trim.h"
 #include "store/common/request_sender.h"
+#include "store/fields/field_ids.h"
 #include "store/items/quote_item_table.h"
 
 namespace {
@@ -67,7 +68,7 @@ void CQuoteItemTable::QueueIdRequest(int index, int32_t itemId) {
 
 void CQuoteItemTable::QueueFieldRequest(int index, const std::string& symbol, int fieldId) {
   if (index >= 0 && index < m_nCapacity[kRecordArray]) m_countdowns[index] = kRequestCountdown;
-  const bool numberRun = fieldId >= 256;
+  const bool numberRun = fieldId >= kFirstNumberedField;
   TextRun& run = numberRun ? m_numRun : m_charRun;
   const std::string piece = numberRun ? FormatC("%d", fieldId) : std::string(1, static_cast<char>(fieldId));
   if (!run.pieces.empty() && index == run.nextIndex && symbol == run.symbol) {
@@ -149,6 +150,7 @@ void CQuoteItemTable::SendReleaseRun() {
 
 void CQuoteItemTable::FreeSlot(int a, int index) {
   m_items[a][index].reset();
+  m_indexEntry[a][index] = -1;
   if (a == kRecordArray)
     m_recordHolds.erase(index);
   else
@@ -189,7 +191,7 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
       byte |= kSlotListed;
       continue;
     }
-    m_index.Erase(item->GetKey(), a, item->GetFieldId());
+    m_index.Erase(m_indexEntry[a][i], a, item->GetFieldId());
     if (a == kRecordArray) {
       // The server is told to stop sending this slot, in runs of consecutive slots.
       if (m_releaseRun.count <= 0) {

@@ -11,6 +11,7 @@
 #include "platform/trim.h"
 #include "store/common/market_delay.h"
 #include "store/common/run_state.h"
+#include "store/fields/field_ids.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -33,20 +34,23 @@ void DrainGraveyard() {
   }
 }
 
-// The fields a composite (or 278) prepares besides itself.
+// The fields a composite (or the effective gearing) prepares besides itself.
 const int* SubFieldsOf(int fieldId) {
-  static const int k278[] = {217, 271, 0};
-  static const int k288[] = {133, 176, 0};
-  static const int k298[] = {144, 145, 0};
-  static const int k299[] = {144, 145, 153, 0};
+  static const int kEffectiveGearing[] = {kFieldGearing, kFieldGearingFactor, 0};
+  static const int kShareValue[] = {kFieldLast, kFieldShares, 0};
+  static const int kDayRange[] = {kFieldHigh, kFieldLow, 0};
+  static const int kDayRangePercent[] = {kFieldHigh, kFieldLow, kFieldPreviousClose, 0};
   switch (fieldId) {
-    case 278: return k278;
-    case 288: return k288;
-    case 298: return k298;
-    case 299: return k299;
+    case kFieldEffectiveGearing: return kEffectiveGearing;
+    case kFieldShareValue: return kShareValue;
+    case kFieldDayRange: return kDayRange;
+    case kFieldDayRangePercent: return kDayRangePercent;
     default: return nullptr;
   }
 }
+
+// Fields computed here from others: never requested from the server.
+bool IsComputedField(int fieldId) { return SubFieldsOf(fieldId) != nullptr; }
 
 std::string ItemIdText(int32_t itemId) { return FormatC("#%.9ld", static_cast<long>(itemId)); }
 
@@ -132,16 +136,23 @@ namespace {
 
 // Fixed-size blocks for items, carved from slabs and recycled; the store
 // makes and purges items by the ten thousand. (Plain new/delete under the
-// address sanitizer, so it still sees every item.)
+// address sanitizer, so it still sees every item and every use after free.)
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolItems = false;
-#else
-constexpr bool kPoolItems = true;
+#define CV_ITEM_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CV_ITEM_POOL 0
 #endif
+#endif
+#ifndef CV_ITEM_POOL
+#define CV_ITEM_POOL 1
+#endif
+constexpr bool kPoolItems = CV_ITEM_POOL != 0;
 
 // The store lives on the user-interface thread, so one free list without a
-// lock serves. Blocks are never given back to the heap: a purged table's
-// blocks serve the next items.
+// lock serves. A purged table's blocks serve the next items; once every
+// block is free (the table of a connection is gone) the slabs go back to the
+// heap, so the next table starts on fresh slabs with its items side by side.
 class CItemPool {
  public:
   void* Allocate() {
@@ -152,9 +163,8 @@ class CItemPool {
     return p;
   }
   void Free(void* p) {
-    *static_cast<void**>(p) = m_pFree;
-    m_pFree = p;
-    ++m_nFree;
+    Push(p);
+    if (m_nFree == m_nBlocks) ReleaseSlabs();
   }
   size_t FreeBytes() const { return m_nFree * kBlock; }
 
@@ -162,21 +172,46 @@ class CItemPool {
   static constexpr size_t kBlock = (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) *
                                    alignof(CQuoteItem);
   static constexpr size_t kPerSlab = 1024;
+  // Each slab starts with the pointer to the slab made before it.
+  static constexpr size_t kSlabHeader = alignof(std::max_align_t);
 
-  // A new slab onto the free list.
+  void Push(void* p) {
+    *static_cast<void**>(p) = m_pFree;
+    m_pFree = p;
+    ++m_nFree;
+  }
+
+  // A new slab onto the free list, its first block on top.
   void Carve() {
-    char* slab = static_cast<char*>(::operator new(kBlock * kPerSlab));
-    for (size_t i = kPerSlab; i-- > 0;) Free(slab + i * kBlock);
+    char* slab = static_cast<char*>(::operator new(kSlabHeader + kBlock * kPerSlab));
+    *reinterpret_cast<char**>(slab) = m_pSlabs;
+    m_pSlabs = slab;
+    m_nBlocks += kPerSlab;
+    for (size_t i = kPerSlab; i-- > 0;) Push(slab + kSlabHeader + i * kBlock);
+  }
+
+  void ReleaseSlabs() {
+    while (m_pSlabs) {
+      char* slab = m_pSlabs;
+      m_pSlabs = *reinterpret_cast<char**>(slab);
+      ::operator delete(slab);
+    }
+    m_pFree = nullptr;
+    m_nFree = 0;
+    m_nBlocks = 0;
   }
 
   void* m_pFree = nullptr;
   size_t m_nFree = 0;
+  size_t m_nBlocks = 0;
+  char* m_pSlabs = nullptr;
 };
 
-CItemPool& ItemPool() {
-  static CItemPool* pool = new CItemPool;  // lives to the end: items may outlive static objects
-  return *pool;
-}
+// Set up before any code runs and never torn down (nothing to destroy), so
+// items may outlive the other static objects.
+constinit CItemPool g_itemPool;
+
+CItemPool& ItemPool() { return g_itemPool; }
 
 }  // namespace
 
@@ -197,7 +232,7 @@ void CQuoteItem::operator delete(void* p, std::size_t size) noexcept {
 size_t CQuoteItem::PoolFreeBytes() { return kPoolItems ? ItemPool().FreeBytes() : 0; }
 
 CQuoteItem::~CQuoteItem() {
-  if (g_nActiveWalks > 0) {
+  if (g_nActiveWalks > 0 && m_watchers.Size() > 0) {
     std::vector<std::unique_ptr<CWatcher>> doomed;
     m_watchers.TakeAll(doomed);
     for (auto& w : doomed) Graveyard().push_back(std::move(w));
@@ -297,6 +332,7 @@ CQuoteItemTable::CQuoteItemTable(CSymbolDirectory* directory, int firstCapacity,
     m_nCapacity[a] = want[a];
     m_items[a].resize(want[a]);
     m_state[a].assign(want[a], kSlotEmpty);
+    m_indexEntry[a].assign(want[a], -1);
     m_free[a].Grow(want[a]);
   }
   m_useCounts.assign(m_nCapacity[0], 0);
@@ -316,9 +352,10 @@ void CQuoteItemTable::SetClock(std::function<std::time_t()> clock) {
 }
 
 int CQuoteItemTable::ArrayOfField(int fieldId) {
-  if (fieldId >= 128 && fieldId <= 255) return kDerivedArray;
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) return kDerivedArray;
   switch (fieldId) {
-    case 282: case 283: case 284: case 285: case 286: case 288: case 298: case 299:
+    case kFieldDepth6: case kFieldDepth7: case kFieldDepth8: case kFieldDepth9: case kFieldDepth10:
+    case kFieldShareValue: case kFieldDayRange: case kFieldDayRangePercent:
       return kDerivedArray;
     default:
       return kRecordArray;
@@ -346,10 +383,9 @@ uint8_t CQuoteItemTable::SlotState(int arrayFlag, int index) const {
   return m_state[arrayFlag][index] & kSlotStateMask;
 }
 
-void CQuoteItemTable::SetSlotState(int a, int index, uint8_t state) {
+void CQuoteItemTable::ChangeSlotState(int a, int index, uint8_t state) {
   uint8_t& byte = m_state[a][index];
   const uint8_t cur = byte & kSlotStateMask;
-  if (cur == state) return;
   if (cur == kSlotInUse) --m_nInUse[a];
   if (cur == kSlotRelease) --m_nRelease[a];
   if (state == kSlotInUse) ++m_nInUse[a];
@@ -385,6 +421,7 @@ bool CQuoteItemTable::Grow(int a) {
   if (cap <= old) return false;
   m_items[a].resize(cap);
   m_state[a].resize(cap, kSlotEmpty);
+  m_indexEntry[a].resize(cap, -1);
   if (a == kRecordArray) {
     m_useCounts.resize(cap, 0);
     m_countdowns.resize(cap, 0);
@@ -445,14 +482,14 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
   }
   const int idx = m_free[a].PopSmallest();
   m_items[a][idx] = std::make_unique<CQuoteItem>(idx, text, fieldId);
-  m_index.Insert(text, a, fieldId, idx);
+  m_indexEntry[a][idx] = m_index.Insert(text, a, fieldId, idx);
   ++m_nUsed[a];
   SetSlotState(a, idx, kSlotInUse);
   if (a == kRecordArray) {
     m_useCounts[idx] = 1;
-    if (fieldId == 63 && !text.empty() && text[0] == '#') {
+    if (fieldId == kFieldWholeRecord && !text.empty() && text[0] == '#') {
       QueueIdRequest(idx, static_cast<int32_t>(std::strtol(text.c_str() + 1, nullptr, 10)));
-    } else if (fieldId != 278 && fieldId != 288 && fieldId != 298 && fieldId != 299) {
+    } else if (!IsComputedField(fieldId)) {
       QueueFieldRequest(idx, text, fieldId);
     }
   }
@@ -466,7 +503,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
 // ~slot); a feed item's own use count is raised by FindOrCreateItem.
 int CQuoteItemTable::PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held) {
   if (fieldId < 0 || fieldId > 0xFFFF) return kNoItem;
-  if (fieldId < 128) {
+  if (fieldId < kFirstDerivedField) {
     CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr;
     CSymbolFieldSet set = CSymbolFieldSet::FromRecord(rec);
     if (!set.HasChar(static_cast<char>(fieldId))) return kNoItem;
@@ -532,7 +569,7 @@ int CQuoteItemTable::PrepareFieldItem(const std::string& symbol, int fieldId) {
     }
     return kNoItem;
   }
-  if (fieldId >= 128) AdoptHolds(ArrayOfField(fieldId), idx, held);
+  if (fieldId >= kFirstDerivedField) AdoptHolds(ArrayOfField(fieldId), idx, held);
   return idx;
 }
 
@@ -658,7 +695,7 @@ void CQuoteItemTable::ReleaseIfUnused(int d) {
 
 int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher) {
   if (!watcher) return kNoItem;
-  const int idx = FindOrCreateItem(ItemIdText(itemId), 63, kRecordArray);
+  const int idx = FindOrCreateItem(ItemIdText(itemId), kFieldWholeRecord, kRecordArray);
   if (idx < 0) return kNoItem;  // the watcher goes with the unique_ptr
   CQuoteItem* item = m_items[0][idx].get();
   item->AddWatcher(std::move(watcher));
@@ -672,7 +709,7 @@ int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher
 
 int CQuoteItemTable::UnwatchItem(int32_t itemId, const CWatcher& probe) {
   if (!AreDataManagersReady()) return 1;
-  const int idx = FindKey(ItemIdText(itemId), 63, kRecordArray);
+  const int idx = FindKey(ItemIdText(itemId), kFieldWholeRecord, kRecordArray);
   if (idx < 0) return 0;
   const int removed = m_items[0][idx]->RemoveWatcher(probe);
   if (removed > 0) AfterDetach(kRecordArray, idx, removed);
@@ -753,14 +790,14 @@ std::string CQuoteItemTable::GetFieldItemText(int index) {
   const CQuoteItem* item = GetItem(kDerivedArray, index);
   if (!item) return std::string();
   const int id = item->GetFieldId();
-  if (id >= 141 && id <= 143 && m_pDirectory) {
+  if (id >= kFieldMarket && id <= kFieldFurtherCode && m_pDirectory) {
     if (const CSymbolRecord* rec = m_pDirectory->Find(item->GetKey())) {
-      if (id == 141) return rec->GetMarketText();
-      if (id == 142) return rec->GetName();
+      if (id == kFieldMarket) return rec->GetMarketText();
+      if (id == kFieldName) return rec->GetName();
       return rec->GetFurtherCode();
     }
   }
-  if (id == 175) {
+  if (id == kFieldContractMonth) {
     std::string month;
     if (ContractMonthText(item->GetKey(), month)) return month;
   }
@@ -790,7 +827,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
                                       int updateKind) {
   if (ArrayOfField(fieldId) != kDerivedArray) return;
   int idx;
-  if (fieldId <= 255) {
+  if (fieldId <= kLastDerivedByteField) {
     idx = FindKey(symbol, fieldId, kDerivedArray);
     if (idx < 0) idx = CreateItem(symbol, fieldId, kDerivedArray);  // one lookup, not two
   } else {
@@ -798,6 +835,12 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
   }
   if (idx < 0) return;  // table full: the value is dropped
   CQuoteItem* item = m_items[kDerivedArray][idx].get();
+  if (item->GetWatcherCount() == 0) {
+    // Nobody to call, so nothing can purge it meanwhile: no walk needed.
+    item->SetValue(value, updateKind);
+    if (!item->IsBusy() && m_holds[idx] == 0) SetSlotState(kDerivedArray, idx, kSlotRelease);
+    return;
+  }
   item->BeginWalk();
   item->SetValue(value, updateKind);
   item->EndWalk();
@@ -841,6 +884,6 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
     }
     return t;
   };
-  SetDerivedValue(symbol, 128, clockText(minutes[0]), 2);
-  SetDerivedValue(symbol, 161, clockText(minutes[1]), 2);
+  SetDerivedValue(symbol, kFieldTimeGmt, clockText(minutes[0]), 2);
+  SetDerivedValue(symbol, kFieldTime, clockText(minutes[1]), 2);
 }

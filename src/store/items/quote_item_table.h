@@ -22,6 +22,7 @@
 #include <memory>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/items/item_key_index.h"
@@ -74,9 +75,9 @@ class CQuoteItem {
   static size_t PoolFreeBytes();
 
   // The field id is a 16-bit quote field id.
-  CQuoteItem(int index, std::string text, int fieldId)
+  CQuoteItem(int index, std::string_view text, int fieldId)
       : m_nIndex(static_cast<uint32_t>(index)), m_bHasGaps(0), m_nFieldId(static_cast<uint16_t>(fieldId)),
-        m_strText(std::move(text)) {}
+        m_strText(text) {}
   ~CQuoteItem();
   CQuoteItem(const CQuoteItem&) = delete;
   CQuoteItem& operator=(const CQuoteItem&) = delete;
@@ -232,7 +233,10 @@ class CQuoteItemTable : public CWatcherRegistry {
   };
 
   uint8_t SlotState(int arrayFlag, int index) const;
-  void SetSlotState(int arrayFlag, int index, uint8_t state);
+  void SetSlotState(int arrayFlag, int index, uint8_t state) {
+    if ((m_state[arrayFlag][index] & kSlotStateMask) != state) ChangeSlotState(arrayFlag, index, state);
+  }
+  void ChangeSlotState(int arrayFlag, int index, uint8_t state);
   int FindKey(const std::string& text, int fieldId, int arrayFlag) const;
   int CreateItem(const std::string& text, int fieldId, int arrayFlag);
   bool Grow(int arrayFlag);
@@ -256,6 +260,7 @@ class CQuoteItemTable : public CWatcherRegistry {
   // Items by text, array and field id (the key text and field id the key
   // stands for); one entry per text serves both arrays.
   CSymbolItemIndex m_index;
+  std::vector<int32_t> m_indexEntry[2];  // per slot: the item's entry in m_index
   // Free slots, smallest first.
   CFreeSlots m_free[2];
   // Per slot: empty, in use or waiting for the purge (the in-use and release

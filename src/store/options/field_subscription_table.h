@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -88,12 +89,14 @@ class CFieldSubscriptionTable {
   uint16_t FindSubscriptionId(const std::string& code) const;
   void RemoveAll();
 
-  // Decodes one feed field into the quote fields that depend on it. Empty
+  // Decodes one feed field into the quote fields that depend on it and
+  // notifies them (all, or only the filter's id when it is not 0). Empty
   // feed characters / field id list are looked up from the symbol.
-  void DecodeField(std::string code, uint16_t feedChar, std::string newText, int updateKind, std::string oldText,
-                   uint16_t fieldFilter, std::string feedChars, std::string fieldIds);
+  void DecodeField(std::string_view code, uint16_t feedChar, std::string_view newText, int updateKind,
+                   std::string_view oldText, uint16_t fieldFilter, std::string_view feedChars,
+                   std::string_view fieldIds);
   // Writes one part (slot 1 to 4) of a 21-character depth level text.
-  void FormatDepthText(std::string code, std::string& levelText, std::string value, int slot) const;
+  void FormatDepthText(const std::string& code, std::string& levelText, std::string_view value, int slot) const;
   // Notifies the update times 128 and 161 (nothing for update kind 0).
   void SetUpdateTimes(std::string code, int updateKind);
 

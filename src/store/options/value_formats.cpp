@@ -32,7 +32,7 @@ std::string FormatFinite(const char* format, double value) {
 using option_values::FormatFinite;
 using option_values::ReadNumber;
 
-std::string FormatPercentChange(const std::string& a, const std::string& b) {
+std::string FormatPercentChange(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return {};
   const auto bv = ReadNumber(b);
   const auto av = ReadNumber(a);
@@ -40,7 +40,7 @@ std::string FormatPercentChange(const std::string& a, const std::string& b) {
   return FormatFinite("%+.2f", (*av - *bv) / *bv * 100);
 }
 
-std::string FormatNetChange(const std::string& a, const std::string& b) {
+std::string FormatNetChange(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return {};
   const auto bv = ReadNumber(b);
   const auto av = ReadNumber(a);
@@ -48,7 +48,7 @@ std::string FormatNetChange(const std::string& a, const std::string& b) {
   return FormatFinite("%+.4f", *av - *bv);
 }
 
-std::string FormatMidPrice(const std::string& a, const std::string& b) {
+std::string FormatMidPrice(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return {};
   const auto av = ReadNumber(a);
   const auto bv = ReadNumber(b);
@@ -124,8 +124,8 @@ void WriteAt(std::string& level, size_t pos, const std::string& piece) { level.r
 
 }  // namespace
 
-void CFieldSubscriptionTable::FormatDepthText(std::string code, std::string& levelText, std::string value,
-                                              int slot) const {
+void CFieldSubscriptionTable::FormatDepthText(const std::string& code, std::string& levelText,
+                                              std::string_view value, int slot) const {
   if (levelText.empty()) {
     levelText = kDepthTemplate;
   } else if (levelText.size() < kDepthLength) {

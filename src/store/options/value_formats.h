@@ -8,11 +8,11 @@
 #include <string_view>
 
 // "%+.2f" of (a - b) / b x 100; empty when a text is empty or b reads as 0.
-std::string FormatPercentChange(const std::string& a, const std::string& b);
+std::string FormatPercentChange(std::string_view a, std::string_view b);
 // "%+.4f" of a - b; empty when a text is empty or b reads as 0.
-std::string FormatNetChange(const std::string& a, const std::string& b);
+std::string FormatNetChange(std::string_view a, std::string_view b);
 // "%.4f" of (a + b) x 0.5; empty when a text is empty.
-std::string FormatMidPrice(const std::string& a, const std::string& b);
+std::string FormatMidPrice(std::string_view a, std::string_view b);
 
 namespace option_values {
 
