@@ -45,8 +45,8 @@ inline std::vector<std::string> AddStockSymbols(CSymbolDirectory& directory, int
     char code[16];
     std::snprintf(code, sizeof code, "%05d", s);
     codes.push_back(code);
-    directory.StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "93459", 1, "HKSE", 'S', ' ', "",
-                                                          100000 + s));
+    directory.StoreRecord(
+        std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "93459", 1, "HKSE", 'S', ' ', "", 100000 + s));
   }
   return codes;
 }

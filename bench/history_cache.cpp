@@ -124,8 +124,8 @@ void LoadRepeatedly(benchmark::State& state, const CacheFolder& folder, size_t s
   }
   state.SetItemsProcessed(bars);
   state.SetBytesProcessed(static_cast<int64_t>(folder.Size()) * state.iterations());
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(folder.Size()) * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(folder.Size()) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
   state.counters["bars/s"] = benchmark::Counter(static_cast<double>(bars), benchmark::Counter::kIsRate);
 }
 

@@ -53,8 +53,8 @@ std::vector<std::string> MakeReplies(int id) {
     const unsigned close = 10000 + (i * 37) % 2000;
     text += 'R';
     text += day.Format('D');
-    text += " O" + Hex(close - 15) + "2 C" + Hex(close) + "2 H" + Hex(close + 40) + "2 L" + Hex(close - 40) +
-            "2 V" + Hex(200 + i % 900) + "T T" + Hex(50 + i % 300) + "M";
+    text += " O" + Hex(close - 15) + "2 C" + Hex(close) + "2 H" + Hex(close + 40) + "2 L" + Hex(close - 40) + "2 V" +
+            Hex(200 + i % 900) + "T T" + Hex(50 + i % 300) + "M";
     day.AddDay();
   }
   replies.push_back(text);

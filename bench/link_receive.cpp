@@ -177,10 +177,10 @@ void BM_LinkReceive(benchmark::State& state) {
   if (w.client->GetDispatchedCount() - before != static_cast<uint64_t>(passes * w.updates))
     state.SkipWithError("not every update was dispatched");
   state.SetItemsProcessed(passes * w.updates);
-  state.counters["frames/s"] =
-      benchmark::Counter(static_cast<double>(passes * static_cast<int64_t>(w.bodies.size())), benchmark::Counter::kIsRate);
-  state.counters["wire_MB/s"] = benchmark::Counter(static_cast<double>(passes) * static_cast<double>(w.port.stream.size()) / 1e6,
-                                                   benchmark::Counter::kIsRate);
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(passes * static_cast<int64_t>(w.bodies.size())),
+                                                  benchmark::Counter::kIsRate);
+  state.counters["wire_MB/s"] = benchmark::Counter(
+      static_cast<double>(passes) * static_cast<double>(w.port.stream.size()) / 1e6, benchmark::Counter::kIsRate);
   state.counters["body_MB/s"] =
       benchmark::Counter(static_cast<double>(passes * w.bodyBytes) / 1e6, benchmark::Counter::kIsRate);
 }
@@ -200,10 +200,10 @@ void BM_ZlibInflateSameBodies(benchmark::State& state) {
   }
   const int64_t passes = state.iterations();
   state.SetItemsProcessed(passes * static_cast<int64_t>(w.compressed.size()));
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(passes * static_cast<int64_t>(w.compressed.size())),
-                                                  benchmark::Counter::kIsRate);
-  state.counters["wire_MB/s"] = benchmark::Counter(static_cast<double>(passes) * static_cast<double>(w.port.stream.size()) / 1e6,
-                                                   benchmark::Counter::kIsRate);
+  state.counters["frames/s"] = benchmark::Counter(
+      static_cast<double>(passes * static_cast<int64_t>(w.compressed.size())), benchmark::Counter::kIsRate);
+  state.counters["wire_MB/s"] = benchmark::Counter(
+      static_cast<double>(passes) * static_cast<double>(w.port.stream.size()) / 1e6, benchmark::Counter::kIsRate);
   state.counters["body_MB/s"] =
       benchmark::Counter(static_cast<double>(passes * w.bodyBytes) / 1e6, benchmark::Counter::kIsRate);
 }

@@ -42,8 +42,8 @@ void BM_BatchItemIdRequests(benchmark::State& state) {
     session.Flush();
   }
   state.SetItemsProcessed(state.iterations() * kRequests);
-  state.counters["frames/tick"] =
-      benchmark::Counter(static_cast<double>(framer.GetCounters().framesSent) / static_cast<double>(state.iterations()));
+  state.counters["frames/tick"] = benchmark::Counter(static_cast<double>(framer.GetCounters().framesSent) /
+                                                     static_cast<double>(state.iterations()));
   state.counters["wire_bytes/tick"] = benchmark::Counter(static_cast<double>(framer.GetCounters().wireBytesSent) /
                                                          static_cast<double>(state.iterations()));
 }

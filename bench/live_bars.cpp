@@ -51,8 +51,8 @@ struct World {
     for (int s = 0; s < kSymbols; ++s) {
       char code[16];
       std::snprintf(code, sizeof code, "%05d", s + 1);
-      directory.StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "36E", 1, "MKT", 'S', ' ',
-                                                            "", 0));
+      directory.StoreRecord(
+          std::make_unique<CSymbolRecord>(code, code, "", "Name", "", "36E", 1, "MKT", 'S', ' ', "", 0));
       codes.push_back(PadSymbolCode(code));
       std::vector<std::string> texts;
       for (int p = 0; p < kPrices; ++p) {
@@ -64,8 +64,8 @@ struct World {
       for (const CBarPeriod& period : periods) {
         auto m = std::make_unique<CPriceSeries>(code, period, CTimeKey(), CTimeKey(), 1, nullptr);
         m->SetCode(code);
-        const CTimeKey t = period.GetType() == kPeriodDaily ? CTimeKey(2025, 1, 15, 0, 0, 0)
-                                                            : CTimeKey(2025, 1, 15, 10, 5, 0);
+        const CTimeKey t =
+            period.GetType() == kPeriodDaily ? CTimeKey(2025, 1, 15, 0, 0, 0) : CTimeKey(2025, 1, 15, 10, 5, 0);
         m->AddBar(std::make_unique<CPriceBar>(t, 10, 10, 11, 9, 1000, 10000, 0));
         live->AddSeries(m.get(), std::make_unique<CHistoricalWatcher>(table->NextClientId(), m.get()), codes.back());
         masters.push_back(std::move(m));

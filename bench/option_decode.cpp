@@ -43,11 +43,11 @@ struct Field {
 };
 // A typical option layout: prices, high/low, previous close, volume, open
 // interest, three levels of bid and ask volumes and the level-1 counts.
-const Field kLayout[] = {{'1', 8}, {'2', 8}, {'3', 8}, {'4', 8}, {'5', 8}, {'0', 8}, {'6', 10},
+const Field kLayout[] = {{'1', 8}, {'2', 8},  {'3', 8},  {'4', 8}, {'5', 8}, {'0', 8}, {'6', 10},
                          {'I', 8}, {'(', 20}, {')', 20}, {'A', 5}, {'C', 5}, {'S', 8}};
 // The fields a chain page shows for each series.
-const uint16_t kFields[] = {128, 129, 130, 131, 132, 133, 134, 139, 140, 144, 145,
-                            146, 147, 155, 158, 159, 164, 165, 166, 169};
+const uint16_t kFields[] = {128, 129, 130, 131, 132, 133, 134, 139, 140, 144,
+                            145, 146, 147, 155, 158, 159, 164, 165, 166, 169};
 
 std::string LayoutText() {
   std::string layout = "OP";
@@ -110,8 +110,8 @@ void BM_OptionRecordDecode(benchmark::State& state) {
     char code[16];
     std::snprintf(code, sizeof code, "HSI%05d%c5", 20000 + 200 * (s / 2), s % 2 ? 'P' : 'C');
     const int32_t itemId = 100000 + s;
-    directory->StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", "HSI option", "", layout, 1, "HKFE", 'O',
-                                                           ' ', "", itemId));
+    directory->StoreRecord(
+        std::make_unique<CSymbolRecord>(code, code, "", "HSI option", "", layout, 1, "HKFE", 'O', ' ', "", itemId));
     for (uint16_t id : kFields) options->Watch(code, id, std::make_unique<CountingWatcher>(7, &tally));
     char key[16];
     std::snprintf(key, sizeof key, "#%.9d", itemId);
@@ -134,9 +134,10 @@ void BM_OptionRecordDecode(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(tally.chars);
   state.SetItemsProcessed(state.iterations() * kSeries);
-  state.counters["values/record"] = static_cast<double>(tally.calls) / static_cast<double>(state.iterations() * kSeries);
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kSeries),
-                                                   benchmark::Counter::kIsRate);
+  state.counters["values/record"] =
+      static_cast<double>(tally.calls) / static_cast<double>(state.iterations() * kSeries);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kSeries), benchmark::Counter::kIsRate);
 
   SetFieldSubscriptionTable(nullptr);
   options.reset();

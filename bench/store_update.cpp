@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "store/common/run_state.h"
 #include "store/common/request_sender.h"
+#include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -48,8 +48,8 @@ struct World {
   std::unique_ptr<CSymbolDirectory> directory;
   std::unique_ptr<CQuoteItemTable> table;
   std::vector<Update> updates;
-  double bytesPerSymbol = 0;       // records, items, keys and watchers
-  double itemBytesPerSymbol = 0;   // without the symbol records
+  double bytesPerSymbol = 0;      // records, items, keys and watchers
+  double itemBytesPerSymbol = 0;  // without the symbol records
 
   explicit World(int kSymbols) {
     cv_bench::UseTempHome();
@@ -110,8 +110,8 @@ struct World {
     bytesPerSymbol = (static_cast<double>(heap2 - heap0) - updatesBytes) / kSymbols;
     itemBytesPerSymbol = (static_cast<double>(heap2 - heap1) - updatesBytes) / kSymbols;
     std::printf("store: %d symbols, record items %d (capacity %d), derived items %d (capacity %d), watchers %d\n",
-                kSymbols, table->GetUsedCount(0), table->GetCapacity(0), table->GetUsedCount(1),
-                table->GetCapacity(1), table->GetAttachCount(0) + table->GetAttachCount(1));
+                kSymbols, table->GetUsedCount(0), table->GetCapacity(0), table->GetUsedCount(1), table->GetCapacity(1),
+                table->GetAttachCount(0) + table->GetAttachCount(1));
     std::printf("store: %.0f bytes per symbol (%.0f without the symbol record; %.0f before any value)\n",
                 bytesPerSymbol, itemBytesPerSymbol, static_cast<double>(heapWatched - heap1) / kSymbols);
   }
@@ -154,6 +154,11 @@ void BM_StoreUpdate(benchmark::State& state) {
 // 20,000 symbols need about four times the derived slots the table may hold
 // (every symbol computes 10 to 21 derived values), so unwatched values are
 // purged and made again; 4,000 symbols fit and show the table without that.
-BENCHMARK(BM_StoreUpdate)->ArgNames({"kind", "symbols"})->Args({1, 20000})->Args({2, 20000})->Args({1, 4000})->Args({2, 4000});
+BENCHMARK(BM_StoreUpdate)
+    ->ArgNames({"kind", "symbols"})
+    ->Args({1, 20000})
+    ->Args({2, 20000})
+    ->Args({1, 4000})
+    ->Args({2, 4000});
 
 }  // namespace

@@ -56,8 +56,10 @@ struct World {
     runTime.serverClock.userTime = CTimeKey(2025, 1, 15, 10, 0, 0);
     InstallRunTimeState(&runTime);
     timetable.Load();
-    directory.StoreRecord(std::make_unique<CSymbolRecord>("0005", "0005", "", "HSBC", "", "", 3, "HK", 'S', ' ', "", 1));
-    directory.StoreRecord(std::make_unique<CSymbolRecord>("HSIF5", "HSIF5", "", "HSI Fut", "", "", 6, "HK", 'F', ' ', "", 2));
+    directory.StoreRecord(
+        std::make_unique<CSymbolRecord>("0005", "0005", "", "HSBC", "", "", 3, "HK", 'S', ' ', "", 1));
+    directory.StoreRecord(
+        std::make_unique<CSymbolRecord>("HSIF5", "HSIF5", "", "HSI Fut", "", "", 6, "HK", 'F', ' ', "", 2));
     SetSymbolDirectory(&directory);
   }
   ~World() {

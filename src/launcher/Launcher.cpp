@@ -20,311 +20,299 @@ namespace {
 
 // Who may have written the file or folder.
 std::optional<std::string> WriterReason(const struct stat& st, uid_t user) {
-    if (st.st_uid != user && st.st_uid != 0) return "owned by another user";
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) return "writable by group or others";
-    return std::nullopt;
+  if (st.st_uid != user && st.st_uid != 0) return "owned by another user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "writable by group or others";
+  return std::nullopt;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
 std::optional<std::string> UnsafeReason(const struct stat& st, uid_t user) {
-    if (S_ISLNK(st.st_mode)) return "a symbolic link, not a regular file";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    return WriterReason(st, user);
+  if (S_ISLNK(st.st_mode)) return "a symbolic link, not a regular file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return WriterReason(st, user);
 }
 
 std::optional<std::string> UnsafeFolderReason(const struct stat& st, uid_t user) {
-    if (S_ISLNK(st.st_mode)) return "a symbolic link, not a folder";
-    if (!S_ISDIR(st.st_mode)) return "not a folder";
-    return WriterReason(st, user);
+  if (S_ISLNK(st.st_mode)) return "a symbolic link, not a folder";
+  if (!S_ISDIR(st.st_mode)) return "not a folder";
+  return WriterReason(st, user);
 }
 
 Launcher::Launcher(std::string folder, FileOps& files, ProcessStarter& starter, LogSink log, uid_t user)
     : folder_(std::move(folder)), files_(files), starter_(starter), log_(std::move(log)), user_(user) {
-    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
 }
 
 std::string Launcher::PathOf(std::string_view name) const {
-    if (folder_ == "/") return "/" + std::string(name);
-    return folder_ + "/" + std::string(name);
+  if (folder_ == "/") return "/" + std::string(name);
+  return folder_ + "/" + std::string(name);
 }
 
 void Launcher::Log(const std::string& line) const {
-    if (log_) log_(line);
+  if (log_) log_(line);
 }
 
 std::string Launcher::Describe(int err) const { return std::generic_category().message(err); }
 
 bool Launcher::OpenFolder(std::string& problem) {
-    dir_.Reset();
-    Fd dir;
-    int err = files_.OpenFolder(folder_, dir);
-    if (err == ELOOP || err == ENOTDIR) {
-        // Tell a link from any other non-folder.
-        struct stat st {};
-        std::optional<std::string> reason;
-        if (files_.StatAt(AT_FDCWD, folder_, st) == 0) reason = UnsafeFolderReason(st, user_);
-        problem = reason ? *reason : "not a folder";
-        return false;
-    }
-    if (err != 0) {
-        problem = "cannot be opened (" + Describe(err) + ")";
-        return false;
-    }
+  dir_.Reset();
+  Fd dir;
+  int err = files_.OpenFolder(folder_, dir);
+  if (err == ELOOP || err == ENOTDIR) {
+    // Tell a link from any other non-folder.
     struct stat st {};
-    if ((err = files_.Stat(dir.Get(), st)) != 0) {
-        problem = "cannot be examined (" + Describe(err) + ")";
-        return false;
-    }
-    if (auto reason = UnsafeFolderReason(st, user_)) {
-        problem = *reason;
-        return false;
-    }
-    dir_ = std::move(dir);
-    return true;
+    std::optional<std::string> reason;
+    if (files_.StatAt(AT_FDCWD, folder_, st) == 0) reason = UnsafeFolderReason(st, user_);
+    problem = reason ? *reason : "not a folder";
+    return false;
+  }
+  if (err != 0) {
+    problem = "cannot be opened (" + Describe(err) + ")";
+    return false;
+  }
+  struct stat st {};
+  if ((err = files_.Stat(dir.Get(), st)) != 0) {
+    problem = "cannot be examined (" + Describe(err) + ")";
+    return false;
+  }
+  if (auto reason = UnsafeFolderReason(st, user_)) {
+    problem = *reason;
+    return false;
+  }
+  dir_ = std::move(dir);
+  return true;
 }
 
 Launcher::Found Launcher::Examine(const std::string& name, Checked& file, std::string& problem) {
-    file = Checked{};
-    problem.clear();
-    // A first look by name, so that a named pipe or a device is never opened.
-    struct stat st {};
-    int err = files_.StatAt(dir_.Get(), name, st);
-    if (err == ENOENT) return Found::Missing;
-    if (err == 0) {
-        if (auto reason = UnsafeReason(st, user_)) {
-            problem = *reason;
-            return Found::Unsafe;
-        }
-        Fd fd;
-        err = files_.OpenAt(dir_.Get(), name, fd);
-        if (err == ENOENT) return Found::Missing;
-        if (err == ELOOP) {
-            problem = "a symbolic link, not a regular file";
-            return Found::Unsafe;
-        }
-        // The decision rests on the open file, which is the one used later,
-        // whatever happened to the name since the first look.
-        if (err == 0 && (err = files_.Stat(fd.Get(), st)) == 0) {
-            if (auto reason = UnsafeReason(st, user_)) {
-                problem = *reason;
-                return Found::Unsafe;
-            }
-            file.fd = std::move(fd);
-            file.st = st;
-            return Found::Safe;
-        }
+  file = Checked{};
+  problem.clear();
+  // A first look by name, so that a named pipe or a device is never opened.
+  struct stat st {};
+  int err = files_.StatAt(dir_.Get(), name, st);
+  if (err == ENOENT) return Found::Missing;
+  if (err == 0) {
+    if (auto reason = UnsafeReason(st, user_)) {
+      problem = *reason;
+      return Found::Unsafe;
     }
-    problem = Describe(err);
-    return Found::Error;
+    Fd fd;
+    err = files_.OpenAt(dir_.Get(), name, fd);
+    if (err == ENOENT) return Found::Missing;
+    if (err == ELOOP) {
+      problem = "a symbolic link, not a regular file";
+      return Found::Unsafe;
+    }
+    // The decision rests on the open file, which is the one used later,
+    // whatever happened to the name since the first look.
+    if (err == 0 && (err = files_.Stat(fd.Get(), st)) == 0) {
+      if (auto reason = UnsafeReason(st, user_)) {
+        problem = *reason;
+        return Found::Unsafe;
+      }
+      file.fd = std::move(fd);
+      file.st = st;
+      return Found::Safe;
+    }
+  }
+  problem = Describe(err);
+  return Found::Error;
 }
 
 int Launcher::PlaceCopy(const Checked& src, const std::string& dstName) {
-    // Already there (a rename between two names of one file would do nothing
-    // and leave the temporary name behind).
-    struct stat dstSt {};
-    if (files_.StatAt(dir_.Get(), dstName, dstSt) == 0 && SameFile(dstSt, src.st)) return 0;
-    // A temporary name no edition uses (a leading dot, no trailing tilde).
-    const std::string stem = "." + dstName + ".swap" + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string tmp = stem + std::to_string(tempCounter_++);
-        int err = files_.Link(src.fd.Get(), dir_.Get(), tmp);
-        if (err == EEXIST) continue;
-        if (err != 0) {
-            err = files_.CopyFile(src.fd.Get(), dir_.Get(), tmp);
-            if (err == EEXIST) continue;
-            if (err != 0) return err;
-        }
-        err = files_.Rename(dir_.Get(), tmp, dstName);
-        if (err != 0) files_.Unlink(dir_.Get(), tmp);
-        return err;
+  // Already there (a rename between two names of one file would do nothing
+  // and leave the temporary name behind).
+  struct stat dstSt {};
+  if (files_.StatAt(dir_.Get(), dstName, dstSt) == 0 && SameFile(dstSt, src.st)) return 0;
+  // A temporary name no edition uses (a leading dot, no trailing tilde).
+  const std::string stem = "." + dstName + ".swap" + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string tmp = stem + std::to_string(tempCounter_++);
+    int err = files_.Link(src.fd.Get(), dir_.Get(), tmp);
+    if (err == EEXIST) continue;
+    if (err != 0) {
+      err = files_.CopyFile(src.fd.Get(), dir_.Get(), tmp);
+      if (err == EEXIST) continue;
+      if (err != 0) return err;
     }
-    return EEXIST;
+    err = files_.Rename(dir_.Get(), tmp, dstName);
+    if (err != 0) files_.Unlink(dir_.Get(), tmp);
+    return err;
+  }
+  return EEXIST;
 }
 
 SwapOutcome Launcher::SwapEdition(std::string_view programView) {
-    const std::string program(programView);
-    const std::string newName = NewVersionName(program);
-    const std::string oldName = OldVersionName(program);
-    const std::string leftover = LeftoverName(program);
+  const std::string program(programView);
+  const std::string newName = NewVersionName(program);
+  const std::string oldName = OldVersionName(program);
+  const std::string leftover = LeftoverName(program);
 
-    Checked next;
-    std::string problem;
-    switch (Examine(newName, next, problem)) {
-    case Found::Missing:
-        return SwapOutcome::NoUpdate;
+  Checked next;
+  std::string problem;
+  switch (Examine(newName, next, problem)) {
+    case Found::Missing: return SwapOutcome::NoUpdate;
+    case Found::Unsafe: Log("left " + newName + " alone: " + problem); return SwapOutcome::LeftAlone;
+    case Found::Error: Log("cannot examine " + newName + ": " + problem); return SwapOutcome::Failed;
+    case Found::Safe: break;
+  }
+
+  // A downloaded file may come without execute permission; a program needs
+  // it, for every class that may read it.
+  mode_t mode = next.st.st_mode & 0777;
+  mode |= S_IXUSR;
+  if (mode & S_IRGRP) mode |= S_IXGRP;
+  if (mode & S_IROTH) mode |= S_IXOTH;
+  int err = files_.SetModeAndSync(next.fd.Get(), mode);
+  if (err != 0) {
+    Log("cannot prepare " + newName + ": " + Describe(err) + "; " + program + " kept");
+    return SwapOutcome::Failed;
+  }
+
+  Checked current;
+  bool inPlace = false;
+  switch (Examine(program, current, problem)) {
+    case Found::Missing: break;  // nothing to keep
     case Found::Unsafe:
-        Log("left " + newName + " alone: " + problem);
-        return SwapOutcome::LeftAlone;
+      // Replaced all the same, but never kept as the fallback.
+      Log("not keeping " + program + " as " + oldName + ": " + problem);
+      break;
     case Found::Error:
-        Log("cannot examine " + newName + ": " + problem);
-        return SwapOutcome::Failed;
+      Log("cannot examine " + program + ": " + problem + "; " + newName + " not swapped in");
+      return SwapOutcome::Failed;
     case Found::Safe:
-        break;
-    }
-
-    // A downloaded file may come without execute permission; a program needs
-    // it, for every class that may read it.
-    mode_t mode = next.st.st_mode & 0777;
-    mode |= S_IXUSR;
-    if (mode & S_IRGRP) mode |= S_IXGRP;
-    if (mode & S_IROTH) mode |= S_IXOTH;
-    int err = files_.SetModeAndSync(next.fd.Get(), mode);
-    if (err != 0) {
-        Log("cannot prepare " + newName + ": " + Describe(err) + "; " + program + " kept");
+      // One file under both names: an earlier run put the new version in
+      // place and stopped before removing its waiting name.
+      inPlace = SameFile(current.st, next.st);
+      // Keep the working program before anything replaces it.
+      if (!inPlace && (err = PlaceCopy(current, oldName)) != 0) {
+        Log("cannot keep " + program + " as " + oldName + ": " + Describe(err) + "; " + newName + " not swapped in");
         return SwapOutcome::Failed;
-    }
+      }
+      break;
+  }
+  if (!inPlace && (err = PlaceCopy(next, program)) != 0) {
+    Log("cannot move " + newName + " to " + program + ": " + Describe(err) + "; " + program + " kept");
+    return SwapOutcome::Failed;
+  }
 
-    Checked current;
-    bool inPlace = false;
-    switch (Examine(program, current, problem)) {
-    case Found::Missing:
-        break;  // nothing to keep
-    case Found::Unsafe:
-        // Replaced all the same, but never kept as the fallback.
-        Log("not keeping " + program + " as " + oldName + ": " + problem);
-        break;
-    case Found::Error:
-        Log("cannot examine " + program + ": " + problem + "; " + newName + " not swapped in");
-        return SwapOutcome::Failed;
-    case Found::Safe:
-        // One file under both names: an earlier run put the new version in
-        // place and stopped before removing its waiting name.
-        inPlace = SameFile(current.st, next.st);
-        // Keep the working program before anything replaces it.
-        if (!inPlace && (err = PlaceCopy(current, oldName)) != 0) {
-            Log("cannot keep " + program + " as " + oldName + ": " + Describe(err) + "; " + newName +
-                " not swapped in");
-            return SwapOutcome::Failed;
-        }
-        break;
-    }
-    if (!inPlace && (err = PlaceCopy(next, program)) != 0) {
-        Log("cannot move " + newName + " to " + program + ": " + Describe(err) + "; " + program + " kept");
-        return SwapOutcome::Failed;
-    }
+  // The waiting name goes only while it still names the file swapped in.
+  struct stat st {};
+  err = files_.StatAt(dir_.Get(), newName, st);
+  if (err == 0 && SameFile(st, next.st)) {
+    if ((err = files_.Unlink(dir_.Get(), newName)) != 0) Log("cannot remove " + newName + ": " + Describe(err));
+  } else if (err == 0) {
+    Log(newName + " was replaced while being swapped in; left for the next start");
+  } else if (err != ENOENT) {
+    Log("cannot examine " + newName + ": " + Describe(err));
+  }
 
-    // The waiting name goes only while it still names the file swapped in.
-    struct stat st {};
-    err = files_.StatAt(dir_.Get(), newName, st);
-    if (err == 0 && SameFile(st, next.st)) {
-        if ((err = files_.Unlink(dir_.Get(), newName)) != 0)
-            Log("cannot remove " + newName + ": " + Describe(err));
-    } else if (err == 0) {
-        Log(newName + " was replaced while being swapped in; left for the next start");
-    } else if (err != ENOENT) {
-        Log("cannot examine " + newName + ": " + Describe(err));
-    }
-
-    err = files_.StatAt(dir_.Get(), leftover, st);
-    if (err == 0) {
-        if ((err = files_.Unlink(dir_.Get(), leftover)) != 0)
-            Log("cannot remove " + leftover + ": " + Describe(err));
-    } else if (err != ENOENT) {
-        Log("cannot examine " + leftover + ": " + Describe(err));
-    }
-    return SwapOutcome::Swapped;
+  err = files_.StatAt(dir_.Get(), leftover, st);
+  if (err == 0) {
+    if ((err = files_.Unlink(dir_.Get(), leftover)) != 0) Log("cannot remove " + leftover + ": " + Describe(err));
+  } else if (err != ENOENT) {
+    Log("cannot examine " + leftover + ": " + Describe(err));
+  }
+  return SwapOutcome::Swapped;
 }
 
 bool Launcher::TryStart(const std::string& name, Checked& file, std::string& why) {
-    std::string problem;
-    std::string reason;
-    switch (Examine(name, file, problem)) {
+  std::string problem;
+  std::string reason;
+  switch (Examine(name, file, problem)) {
     case Found::Missing:
-        Log(name + " is missing");
-        reason = "missing";
-        break;
+      Log(name + " is missing");
+      reason = "missing";
+      break;
     case Found::Unsafe:
-        Log("not starting " + name + ": " + problem);
-        reason = problem;
-        break;
+      Log("not starting " + name + ": " + problem);
+      reason = problem;
+      break;
     case Found::Error:
-        Log("cannot examine " + name + ": " + problem);
-        reason = "cannot be examined (" + problem + ")";
-        break;
+      Log("cannot examine " + name + ": " + problem);
+      reason = "cannot be examined (" + problem + ")";
+      break;
     case Found::Safe:
-        if (int err = starter_.Start(file.fd.Get(), PathOf(name)); err != 0) {
-            Log("cannot start " + name + ": " + Describe(err));
-            reason = "did not start (" + Describe(err) + ")";
-            break;
-        }
-        return true;
-    }
-    if (!why.empty()) why += "; ";
-    why += name + ": " + reason;
-    return false;
+      if (int err = starter_.Start(file.fd.Get(), PathOf(name)); err != 0) {
+        Log("cannot start " + name + ": " + Describe(err));
+        reason = "did not start (" + Describe(err) + ")";
+        break;
+      }
+      return true;
+  }
+  if (!why.empty()) why += "; ";
+  why += name + ": " + reason;
+  return false;
 }
 
 std::string Launcher::StartMain(bool& restoredOld, std::string& whyNone) {
-    restoredOld = false;
+  restoredOld = false;
+  whyNone.clear();
+  const std::string program(kEditions.front());
+  const std::string oldName = OldVersionName(program);
+
+  Checked current;
+  Checked old;
+  if (TryStart(program, current, whyNone)) {
     whyNone.clear();
-    const std::string program(kEditions.front());
-    const std::string oldName = OldVersionName(program);
+    return program;
+  }
+  if (TryStart(oldName, old, whyNone)) {
+    whyNone.clear();
+    return oldName;
+  }
 
-    Checked current;
-    Checked old;
-    if (TryStart(program, current, whyNone)) {
-        whyNone.clear();
-        return program;
-    }
-    if (TryStart(oldName, old, whyNone)) {
-        whyNone.clear();
-        return oldName;
-    }
-
-    // Nothing started: put the kept version in place for the next start, but
-    // only one that passed the check.
-    if (!old.fd) return {};
-    if (int err = PlaceCopy(old, program)) {
-        Log("cannot restore " + oldName + " as " + program + ": " + Describe(err));
-        return {};
-    }
-    restoredOld = true;
+  // Nothing started: put the kept version in place for the next start, but
+  // only one that passed the check.
+  if (!old.fd) return {};
+  if (int err = PlaceCopy(old, program)) {
+    Log("cannot restore " + oldName + " as " + program + ": " + Describe(err));
     return {};
+  }
+  restoredOld = true;
+  return {};
 }
 
 LaunchResult Launcher::Run() {
-    LaunchResult result;
-    std::string problem;
-    if (!OpenFolder(problem)) {
-        Log("not using the program folder " + folder_ + ": " + problem + "; nothing swapped or started");
-        result.whyNone = "program folder " + folder_ + ": " + problem;
-        return result;
-    }
-    bool anyRename = false;
-    for (size_t i = 0; i < kEditions.size(); ++i) {
-        result.swaps[i] = SwapEdition(kEditions[i]);
-        anyRename = anyRename || result.swaps[i] == SwapOutcome::Swapped;
-    }
-    if (anyRename) {
-        if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
-    }
-    result.started = StartMain(result.restoredOld, result.whyNone);
-    if (result.restoredOld) {
-        if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
-    }
-    dir_.Reset();
+  LaunchResult result;
+  std::string problem;
+  if (!OpenFolder(problem)) {
+    Log("not using the program folder " + folder_ + ": " + problem + "; nothing swapped or started");
+    result.whyNone = "program folder " + folder_ + ": " + problem;
     return result;
+  }
+  bool anyRename = false;
+  for (size_t i = 0; i < kEditions.size(); ++i) {
+    result.swaps[i] = SwapEdition(kEditions[i]);
+    anyRename = anyRename || result.swaps[i] == SwapOutcome::Swapped;
+  }
+  if (anyRename) {
+    if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
+  }
+  result.started = StartMain(result.restoredOld, result.whyNone);
+  if (result.restoredOld) {
+    if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
+  }
+  dir_.Reset();
+  return result;
 }
 
 std::string OwnExecutableFolder() {
-    std::vector<char> buf(256);
-    for (;;) {
-        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) return {};
-        if (static_cast<size_t>(n) < buf.size()) {
-            std::string path(buf.data(), static_cast<size_t>(n));
-            if (path.empty() || path.front() != '/') return {};
-            auto slash = path.rfind('/');
-            return slash == 0 ? std::string("/") : path.substr(0, slash);
-        }
-        if (buf.size() >= 65536) return {};
-        buf.resize(buf.size() * 2);
+  std::vector<char> buf(256);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < buf.size()) {
+      std::string path(buf.data(), static_cast<size_t>(n));
+      if (path.empty() || path.front() != '/') return {};
+      auto slash = path.rfind('/');
+      return slash == 0 ? std::string("/") : path.substr(0, slash);
     }
+    if (buf.size() >= 65536) return {};
+    buf.resize(buf.size() * 2);
+  }
 }
 
 }  // namespace corvanti::launcher

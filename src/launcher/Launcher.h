@@ -38,18 +38,18 @@ std::optional<std::string> UnsafeFolderReason(const struct stat& st, uid_t user)
 
 // How one edition's swap went.
 enum class SwapOutcome {
-    NoUpdate,    // no waiting new version
-    Swapped,     // the new version is the program, the former one is kept as Old
-    LeftAlone,   // the waiting file is not safe to run; nothing touched
-    Failed,      // a step failed; the former program is still in place
+  NoUpdate,   // no waiting new version
+  Swapped,    // the new version is the program, the former one is kept as Old
+  LeftAlone,  // the waiting file is not safe to run; nothing touched
+  Failed,     // a step failed; the former program is still in place
 };
 
 struct LaunchResult {
-    std::array<SwapOutcome, kEditions.size()> swaps{};
-    std::string started;   // name of the program started; empty when none
-    bool restoredOld = false;  // the kept old version was put back as the program
-    // When nothing was started: why, one "<name>: <reason>" per file tried.
-    std::string whyNone;
+  std::array<SwapOutcome, kEditions.size()> swaps{};
+  std::string started;       // name of the program started; empty when none
+  bool restoredOld = false;  // the kept old version was put back as the program
+  // When nothing was started: why, one "<name>: <reason>" per file tried.
+  std::string whyNone;
 };
 
 // Swaps waiting new versions into place in a program folder and starts the
@@ -64,53 +64,53 @@ struct LaunchResult {
 // looked up in the folder opened and checked once, so a name replaced after
 // the check changes nothing.
 class Launcher {
-public:
-    using LogSink = std::function<void(const std::string&)>;
+ public:
+  using LogSink = std::function<void(const std::string&)>;
 
-    Launcher(std::string folder, FileOps& files, ProcessStarter& starter, LogSink log, uid_t user);
+  Launcher(std::string folder, FileOps& files, ProcessStarter& starter, LogSink log, uid_t user);
 
-    LaunchResult Run();
+  LaunchResult Run();
 
-private:
-    // A file of the program folder, open, with the status it was checked by.
-    struct Checked {
-        Fd fd;
-        struct stat st {};
-    };
-    enum class Found { Missing, Unsafe, Error, Safe };
+ private:
+  // A file of the program folder, open, with the status it was checked by.
+  struct Checked {
+    Fd fd;
+    struct stat st {};
+  };
+  enum class Found { Missing, Unsafe, Error, Safe };
 
-    // Puts the waiting new version of `program` in place. The program file is
-    // at every moment either the former or the new one; the former stays as
-    // the Old version when it passes the check.
-    SwapOutcome SwapEdition(std::string_view program);
+  // Puts the waiting new version of `program` in place. The program file is
+  // at every moment either the former or the new one; the former stays as
+  // the Old version when it passes the check.
+  SwapOutcome SwapEdition(std::string_view program);
 
-    // Starts the main program, else its kept old version; when neither starts
-    // the old version, if it passed the check, is put in place for the next
-    // start. Returns the name started, or empty (and says why in `whyNone`).
-    std::string StartMain(bool& restoredOld, std::string& whyNone);
-    // One start attempt; `why` gains the reason when it fails.
-    bool TryStart(const std::string& name, Checked& file, std::string& why);
+  // Starts the main program, else its kept old version; when neither starts
+  // the old version, if it passed the check, is put in place for the next
+  // start. Returns the name started, or empty (and says why in `whyNone`).
+  std::string StartMain(bool& restoredOld, std::string& whyNone);
+  // One start attempt; `why` gains the reason when it fails.
+  bool TryStart(const std::string& name, Checked& file, std::string& why);
 
-    std::string PathOf(std::string_view name) const;
-    void Log(const std::string& line) const;
-    std::string Describe(int err) const;
-    // Opens the program folder into `dir_` and checks it.
-    bool OpenFolder(std::string& problem);
-    // Opens and checks `name`: `file` holds it only when Safe; `problem` says
-    // why it is Unsafe or what failed (Error).
-    Found Examine(const std::string& name, Checked& file, std::string& problem);
-    // Makes `dstName` the checked file `src` without ever leaving it half
-    // written: the file is linked (else copied) from its descriptor to a
-    // temporary name and renamed over `dstName`.
-    int PlaceCopy(const Checked& src, const std::string& dstName);
+  std::string PathOf(std::string_view name) const;
+  void Log(const std::string& line) const;
+  std::string Describe(int err) const;
+  // Opens the program folder into `dir_` and checks it.
+  bool OpenFolder(std::string& problem);
+  // Opens and checks `name`: `file` holds it only when Safe; `problem` says
+  // why it is Unsafe or what failed (Error).
+  Found Examine(const std::string& name, Checked& file, std::string& problem);
+  // Makes `dstName` the checked file `src` without ever leaving it half
+  // written: the file is linked (else copied) from its descriptor to a
+  // temporary name and renamed over `dstName`.
+  int PlaceCopy(const Checked& src, const std::string& dstName);
 
-    std::string folder_;
-    Fd dir_;
-    FileOps& files_;
-    ProcessStarter& starter_;
-    LogSink log_;
-    uid_t user_;
-    unsigned tempCounter_ = 0;
+  std::string folder_;
+  Fd dir_;
+  FileOps& files_;
+  ProcessStarter& starter_;
+  LogSink log_;
+  uid_t user_;
+  unsigned tempCounter_ = 0;
 };
 
 // Folder of the running executable (from /proc/self/exe), without the

@@ -12,22 +12,22 @@
 #include "launcher/Launcher.h"
 
 int main() {
-    using namespace corvanti::launcher;
-    auto log = [](const std::string& line) { std::fprintf(stderr, "Cv32Launcher: %s\n", line.c_str()); };
+  using namespace corvanti::launcher;
+  auto log = [](const std::string& line) { std::fprintf(stderr, "Cv32Launcher: %s\n", line.c_str()); };
 
-    // The program files sit beside the launcher, whatever the current folder.
-    const std::string folder = OwnExecutableFolder();
-    if (folder.empty()) {
-        log("cannot find the folder of this program");
-        return 1;
-    }
-    PosixFileOps files;
-    DetachedProcessStarter starter;
-    Launcher launcher(folder, files, starter, log, ::geteuid());
-    const LaunchResult result = launcher.Run();
-    if (result.started.empty()) {
-        log("no program could be started (" + result.whyNone + ")");
-        return 1;
-    }
-    return 0;
+  // The program files sit beside the launcher, whatever the current folder.
+  const std::string folder = OwnExecutableFolder();
+  if (folder.empty()) {
+    log("cannot find the folder of this program");
+    return 1;
+  }
+  PosixFileOps files;
+  DetachedProcessStarter starter;
+  Launcher launcher(folder, files, starter, log, ::geteuid());
+  const LaunchResult result = launcher.Run();
+  if (result.started.empty()) {
+    log("no program could be started (" + result.whyNone + ")");
+    return 1;
+  }
+  return 0;
 }

@@ -137,8 +137,8 @@ void CArchive::NeedStore(const char* what) const {
 
 void CArchive::Need(size_t n, const char* what) const {
   if (n > m_data.size() - m_pos)
-    Fail(CArchiveException::kEndOfFile, std::string("truncated data reading ") + what + " at offset " +
-                                            std::to_string(m_pos));
+    Fail(CArchiveException::kEndOfFile,
+         std::string("truncated data reading ") + what + " at offset " + std::to_string(m_pos));
 }
 
 void CArchive::PushBack(size_t n) {
@@ -462,8 +462,7 @@ void CArchive::ReadObjectImpl(bool shared, std::unique_ptr<CSerializable>& owned
     if (e.reading)
       Fail(CArchiveException::kBadIndex,
            "reference to object " + std::to_string(index) + " while it is still being read (a cycle)");
-    if (!shared || !e.object)
-      Fail(CArchiveException::kBadIndex, "second reference to object " + std::to_string(index));
+    if (!shared || !e.object) Fail(CArchiveException::kBadIndex, "second reference to object " + std::to_string(index));
     sharedOut = e.object;
     return;
   }
@@ -472,8 +471,8 @@ void CArchive::ReadObjectImpl(bool shared, std::unique_ptr<CSerializable>& owned
   if (!FindClass(className, info) || !info.factory)
     Fail(CArchiveException::kBadClass, "unknown class \"" + className + "\"");
   if (!info.acceptAnySchema && schema != info.schema)
-    Fail(CArchiveException::kBadSchema,
-         "class \"" + className + "\" has schema " + std::to_string(schema) + ", expected " + std::to_string(info.schema));
+    Fail(CArchiveException::kBadSchema, "class \"" + className + "\" has schema " + std::to_string(schema) +
+                                            ", expected " + std::to_string(info.schema));
   std::unique_ptr<CSerializable> created = info.factory();
   if (!created) Fail(CArchiveException::kBadClass, "class \"" + className + "\" could not be created");
   if (m_load.size() > kMaxMapCount) Fail(CArchiveException::kBadIndex, "too many classes and objects");

@@ -35,12 +35,12 @@ class CArchiveException : public std::runtime_error {
  public:
   enum Cause {
     kGeneric = 1,
-    kEndOfFile,      // truncated data
-    kBadIndex,       // object or class index out of range
-    kBadClass,       // unknown class or wrong class
-    kBadSchema,      // schema the class cannot read
-    kBadCount,       // count or length larger than the data left
-    kWrongMode,      // read on a storing archive or the reverse
+    kEndOfFile,  // truncated data
+    kBadIndex,   // object or class index out of range
+    kBadClass,   // unknown class or wrong class
+    kBadSchema,  // schema the class cannot read
+    kBadCount,   // count or length larger than the data left
+    kWrongMode,  // read on a storing archive or the reverse
   };
   CArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
   Cause GetCause() const { return m_cause; }
@@ -197,33 +197,111 @@ class CArchive {
   uint16_t GetObjectSchema() const { return m_objectSchema; }
 
   // ---- stream operators for fixed-width types ----
-  CArchive& operator<<(uint8_t v) { WriteByte(v); return *this; }
-  CArchive& operator<<(int8_t v) { WriteByte(static_cast<uint8_t>(v)); return *this; }
-  CArchive& operator<<(char v) { WriteByte(static_cast<uint8_t>(v)); return *this; }
-  CArchive& operator<<(uint16_t v) { WriteWord(v); return *this; }
-  CArchive& operator<<(int16_t v) { WriteShort(v); return *this; }
-  CArchive& operator<<(uint32_t v) { WriteDword(v); return *this; }
-  CArchive& operator<<(int32_t v) { WriteInt(v); return *this; }
-  CArchive& operator<<(uint64_t v) { WriteULongLong(v); return *this; }
-  CArchive& operator<<(int64_t v) { WriteLongLong(v); return *this; }
-  CArchive& operator<<(float v) { WriteFloat(v); return *this; }
-  CArchive& operator<<(double v) { WriteDouble(v); return *this; }
-  CArchive& operator<<(const std::string& v) { WriteString(v); return *this; }
-  CArchive& operator<<(const char* v) { WriteString(v); return *this; }
-  CArchive& operator<<(const CGuid& v) { WriteGuid(v); return *this; }
+  CArchive& operator<<(uint8_t v) {
+    WriteByte(v);
+    return *this;
+  }
+  CArchive& operator<<(int8_t v) {
+    WriteByte(static_cast<uint8_t>(v));
+    return *this;
+  }
+  CArchive& operator<<(char v) {
+    WriteByte(static_cast<uint8_t>(v));
+    return *this;
+  }
+  CArchive& operator<<(uint16_t v) {
+    WriteWord(v);
+    return *this;
+  }
+  CArchive& operator<<(int16_t v) {
+    WriteShort(v);
+    return *this;
+  }
+  CArchive& operator<<(uint32_t v) {
+    WriteDword(v);
+    return *this;
+  }
+  CArchive& operator<<(int32_t v) {
+    WriteInt(v);
+    return *this;
+  }
+  CArchive& operator<<(uint64_t v) {
+    WriteULongLong(v);
+    return *this;
+  }
+  CArchive& operator<<(int64_t v) {
+    WriteLongLong(v);
+    return *this;
+  }
+  CArchive& operator<<(float v) {
+    WriteFloat(v);
+    return *this;
+  }
+  CArchive& operator<<(double v) {
+    WriteDouble(v);
+    return *this;
+  }
+  CArchive& operator<<(const std::string& v) {
+    WriteString(v);
+    return *this;
+  }
+  CArchive& operator<<(const char* v) {
+    WriteString(v);
+    return *this;
+  }
+  CArchive& operator<<(const CGuid& v) {
+    WriteGuid(v);
+    return *this;
+  }
 
-  CArchive& operator>>(uint8_t& v) { v = ReadByte(); return *this; }
-  CArchive& operator>>(int8_t& v) { v = static_cast<int8_t>(ReadByte()); return *this; }
-  CArchive& operator>>(char& v) { v = static_cast<char>(ReadByte()); return *this; }
-  CArchive& operator>>(uint16_t& v) { v = ReadWord(); return *this; }
-  CArchive& operator>>(int16_t& v) { v = ReadShort(); return *this; }
-  CArchive& operator>>(uint32_t& v) { v = ReadDword(); return *this; }
-  CArchive& operator>>(int32_t& v) { v = ReadInt(); return *this; }
-  CArchive& operator>>(uint64_t& v) { v = ReadULongLong(); return *this; }
-  CArchive& operator>>(int64_t& v) { v = ReadLongLong(); return *this; }
-  CArchive& operator>>(float& v) { v = ReadFloat(); return *this; }
-  CArchive& operator>>(double& v) { v = ReadDouble(); return *this; }
-  CArchive& operator>>(std::string& v) { v = ReadString(); return *this; }
+  CArchive& operator>>(uint8_t& v) {
+    v = ReadByte();
+    return *this;
+  }
+  CArchive& operator>>(int8_t& v) {
+    v = static_cast<int8_t>(ReadByte());
+    return *this;
+  }
+  CArchive& operator>>(char& v) {
+    v = static_cast<char>(ReadByte());
+    return *this;
+  }
+  CArchive& operator>>(uint16_t& v) {
+    v = ReadWord();
+    return *this;
+  }
+  CArchive& operator>>(int16_t& v) {
+    v = ReadShort();
+    return *this;
+  }
+  CArchive& operator>>(uint32_t& v) {
+    v = ReadDword();
+    return *this;
+  }
+  CArchive& operator>>(int32_t& v) {
+    v = ReadInt();
+    return *this;
+  }
+  CArchive& operator>>(uint64_t& v) {
+    v = ReadULongLong();
+    return *this;
+  }
+  CArchive& operator>>(int64_t& v) {
+    v = ReadLongLong();
+    return *this;
+  }
+  CArchive& operator>>(float& v) {
+    v = ReadFloat();
+    return *this;
+  }
+  CArchive& operator>>(double& v) {
+    v = ReadDouble();
+    return *this;
+  }
+  CArchive& operator>>(std::string& v) {
+    v = ReadString();
+    return *this;
+  }
 
   // Most class and object entries one archive accepts (hostile-input bound).
   static constexpr uint32_t kMaxMapCount = 0x3FFFFFFE;

@@ -186,7 +186,7 @@ std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes
 
 std::optional<fs::path> MoveAside(const fs::path& path) {
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);

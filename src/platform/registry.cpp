@@ -26,7 +26,8 @@ std::string Escape(std::string_view text, std::string_view special) {
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const bool edgeBlank = c == ' ' && (i == 0 || i + 1 == text.size());
-    if (c < 0x20 || c == 0x7F || c == '%' || edgeBlank || special.find(static_cast<char>(c)) != std::string_view::npos) {
+    if (c < 0x20 || c == 0x7F || c == '%' || edgeBlank ||
+        special.find(static_cast<char>(c)) != std::string_view::npos) {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%%%02X", c);
       out += buf;
@@ -169,8 +170,7 @@ int CRegistryStore::Parse(const std::string& data, std::map<std::string, Section
         v.type = ValueType::kBinary;
         ok = ok && FromHex(rawValue, v.bytes) && v.bytes.size() <= kMaxValueBytes;
         break;
-      default:
-        ok = false;
+      default: ok = false;
     }
     if (!ok) {
       ++bad;
@@ -233,15 +233,9 @@ std::string CRegistryStore::Serialise() const {
     for (const auto& [vkey, v] : s.values) {
       const std::string name = Escape(v.name, "=");
       switch (v.type) {
-        case ValueType::kDword:
-          out += "D " + name + '=' + std::to_string(v.dword) + '\n';
-          break;
-        case ValueType::kString:
-          out += "S " + name + '=' + Escape(v.bytes, "") + '\n';
-          break;
-        case ValueType::kBinary:
-          out += "B " + name + '=' + ToHex(v.bytes) + '\n';
-          break;
+        case ValueType::kDword: out += "D " + name + '=' + std::to_string(v.dword) + '\n'; break;
+        case ValueType::kString: out += "S " + name + '=' + Escape(v.bytes, "") + '\n'; break;
+        case ValueType::kBinary: out += "B " + name + '=' + ToHex(v.bytes) + '\n'; break;
       }
     }
   }

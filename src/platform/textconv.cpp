@@ -60,9 +60,12 @@ size_t CharLength(Source kind, const unsigned char* p, size_t left) {
       return 1;
     case Source::kUtf8: {
       size_t n = 1;
-      if (b >= 0xF0 && b <= 0xF7) n = 4;
-      else if (b >= 0xE0) n = 3;
-      else if (b >= 0xC0) n = 2;
+      if (b >= 0xF0 && b <= 0xF7)
+        n = 4;
+      else if (b >= 0xE0)
+        n = 3;
+      else if (b >= 0xC0)
+        n = 2;
       if (n > left) return 1;
       for (size_t i = 1; i < n; ++i)
         if ((p[i] & 0xC0) != 0x80) return 1;

@@ -27,9 +27,7 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::string SecretKey(const char* section, const char* name) {
-  return std::string("CV32/") + section + "/" + name;
-}
+std::string SecretKey(const char* section, const char* name) { return std::string("CV32/") + section + "/" + name; }
 
 // The store passwords go to: the installed keyring, else a file beside the
 // settings readable by the user alone, with `notice` saying so.
@@ -134,8 +132,7 @@ void TakeHandOverFile(std::string& member) {
     return;
   }
   struct stat st {};
-  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                   (st.st_mode & 077) == 0;
+  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
   std::string data;
   if (own) {
     char buf[1024];
@@ -145,8 +142,7 @@ void TakeHandOverFile(std::string& member) {
   ::close(fd);
   ::unlink(path.c_str());
   if (!own) {
-    WriteLog("The hand-over file " + path.string() +
-             " was refused (not a private file of this user) and was removed.");
+    WriteLog("The hand-over file " + path.string() + " was refused (not a private file of this user) and was removed.");
     return;
   }
   std::string line = data.substr(0, data.find('\n'));
@@ -163,14 +159,30 @@ std::string BareName(const std::string& name) {
 }  // namespace
 
 const std::array<const char*, CAppSettings::kGridColors> CAppSettings::kGridColorKeys = {
-    "Grid Color", "Grid Color(Even Row)", "Grid Header Color", "Grid Font Color", "Grid Header Font Color",
-    "Grid Update Color", "Grid Back Update Color", "Grid Price Up Color", "Grid Price Down Color",
-    "Grid Bid/Ask Up Font Color", "Grid Bid/Ask Up Background Color", "Grid Bid/Ask Down Font Color",
-    "Grid Bid/Ask Down Background Color", "Grid Lines Color", "Grid Color(X Row)"};
+    "Grid Color",
+    "Grid Color(Even Row)",
+    "Grid Header Color",
+    "Grid Font Color",
+    "Grid Header Font Color",
+    "Grid Update Color",
+    "Grid Back Update Color",
+    "Grid Price Up Color",
+    "Grid Price Down Color",
+    "Grid Bid/Ask Up Font Color",
+    "Grid Bid/Ask Up Background Color",
+    "Grid Bid/Ask Down Font Color",
+    "Grid Bid/Ask Down Background Color",
+    "Grid Lines Color",
+    "Grid Color(X Row)"};
 
 CAppSettings::CAppSettings()
-    : m_strShortEnglish(kShortEnglish), m_strLongEnglish(kLongEnglish), m_strShortBig5(kShortBig5),
-      m_strLongBig5(kLongBig5), m_strShortGB(kShortGB), m_strLongGB(kLongGB), m_strEnglishWebsite(kEnglishWebsite),
+    : m_strShortEnglish(kShortEnglish),
+      m_strLongEnglish(kLongEnglish),
+      m_strShortBig5(kShortBig5),
+      m_strLongBig5(kLongBig5),
+      m_strShortGB(kShortGB),
+      m_strLongGB(kLongGB),
+      m_strEnglishWebsite(kEnglishWebsite),
       m_strChineseWebsite(kChineseWebsite) {
   m_strConnList[0] = kDefaultServer1;
   m_strConnList[1] = kDefaultServer2;
@@ -210,7 +222,7 @@ void CAppSettings::NotifyChanged(std::string_view section, std::string_view key)
 }
 
 CAppSettings& AppSettings() {
-  static CAppSettings& settings = [] () -> CAppSettings& {
+  static CAppSettings& settings = []() -> CAppSettings& {
     static CAppSettings s;
     // The string table follows the program's language setting.
     s.Subscribe("General", "Language", [](const CAppSettings& changed) { SetUiLanguage(changed.m_nLanguage); });

@@ -56,10 +56,10 @@ class CAppSettings {
   void SetRegistryStore(CRegistryStore* store) { m_pStore = store; }
 
   // ---- section "General" ----
-  int32_t m_nLanguage = 1;  // "Language": 1 English, 2 Traditional, 3 Simplified Chinese
-  int32_t m_nGMT = -480;    // "GMT": minutes, sign inverted (-480 is UTC+8)
-  int32_t m_nPort = 1;      // "Port": COM port number
-  int32_t m_nSpeed = 38400; // "Speed": serial speed
+  int32_t m_nLanguage = 1;     // "Language": 1 English, 2 Traditional, 3 Simplified Chinese
+  int32_t m_nGMT = -480;       // "GMT": minutes, sign inverted (-480 is UTC+8)
+  int32_t m_nPort = 1;         // "Port": COM port number
+  int32_t m_nSpeed = 38400;    // "Speed": serial speed
   int32_t m_nHostPort = 4200;  // "Host Port": server port when an address has none (443, 80 or 4200)
   int16_t m_nType = 1;         // "Type": connection type, always 1 after a load
   // "ConnList": the internet server addresses, tried in turn. Slots 0-2 are
@@ -67,26 +67,26 @@ class CAppSettings {
   std::array<std::string, kListSlots> m_strConnList;
   // "DialList": telephone numbers, stored like the server list.
   std::array<std::string, kListSlots> m_strDialList;
-  std::string m_strModemInit;    // "Modem Init"
-  std::string m_strDialDest;     // "Dial Dest"
-  std::string m_strNetVariable;  // "NetVariable": the subscriber's login text (kept in the secret store)
-  int32_t m_bAutoConnect = 1;    // "Auto Connect"
-  int32_t m_bUseCache = 1;       // "Use Cache System": history replies go to the data cache
-  uint32_t m_dwMarketType = 0;   // "Market Type": 0 HK, 1 SG, 2 KL, 3 SZ, 4 SH; above 4 loads as 4
-  int32_t m_nNewsLanguage = 0;   // "News Language": 0 as the interface, 1-3; others load as 0
-  std::string m_strExportHost;   // "Export Host"
-  int16_t m_nExportPort = 4200;  // "Export Port"
-  int16_t m_nExportCom = 1;      // "Export Com"
-  uint16_t m_nExportSpeed = 38400;  // "Export Speed"
-  uint32_t m_nExportMethod = 4;  // "Export Method": stored as 16 bits
-  int16_t m_nExportFormat = 0;   // "Export Format"
-  int32_t m_bUpdateTicker = 0;   // "Update Ticker"
-  int32_t m_bEnableAutoUpdate = 1;  // "Enable Auto Update"
-  int32_t m_nCachePort = 8400;   // "Cache System Listening Port"
-  int32_t m_bAlarm = 0;          // "Alarm": sound for alert updates
-  int32_t m_bMinder = 0;         // "Minder"
-  int16_t m_nFrequency = 1300;   // "Frequency": alert beep, hertz
-  int16_t m_nInterval = 50;      // "Interval": alert beep, milliseconds
+  std::string m_strModemInit;                   // "Modem Init"
+  std::string m_strDialDest;                    // "Dial Dest"
+  std::string m_strNetVariable;                 // "NetVariable": the subscriber's login text (kept in the secret store)
+  int32_t m_bAutoConnect = 1;                   // "Auto Connect"
+  int32_t m_bUseCache = 1;                      // "Use Cache System": history replies go to the data cache
+  uint32_t m_dwMarketType = 0;                  // "Market Type": 0 HK, 1 SG, 2 KL, 3 SZ, 4 SH; above 4 loads as 4
+  int32_t m_nNewsLanguage = 0;                  // "News Language": 0 as the interface, 1-3; others load as 0
+  std::string m_strExportHost;                  // "Export Host"
+  int16_t m_nExportPort = 4200;                 // "Export Port"
+  int16_t m_nExportCom = 1;                     // "Export Com"
+  uint16_t m_nExportSpeed = 38400;              // "Export Speed"
+  uint32_t m_nExportMethod = 4;                 // "Export Method": stored as 16 bits
+  int16_t m_nExportFormat = 0;                  // "Export Format"
+  int32_t m_bUpdateTicker = 0;                  // "Update Ticker"
+  int32_t m_bEnableAutoUpdate = 1;              // "Enable Auto Update"
+  int32_t m_nCachePort = 8400;                  // "Cache System Listening Port"
+  int32_t m_bAlarm = 0;                         // "Alarm": sound for alert updates
+  int32_t m_bMinder = 0;                        // "Minder"
+  int16_t m_nFrequency = 1300;                  // "Frequency": alert beep, hertz
+  int16_t m_nInterval = 50;                     // "Interval": alert beep, milliseconds
   std::string m_strWorkspace = "corvanti.wsp";  // "Workspace": a bare file name
   // Company texts and web pages: loaded with fixed defaults, never saved.
   std::string m_strShortEnglish, m_strLongEnglish, m_strShortBig5, m_strLongBig5, m_strShortGB, m_strLongGB;
@@ -101,15 +101,16 @@ class CAppSettings {
   // Monitor grid colours (0x00BBGGRR), in the order of kGridColorKeys.
   static constexpr int kGridColors = 15;
   static const std::array<const char*, kGridColors> kGridColorKeys;
-  std::array<uint32_t, kGridColors> m_clrGrid = {0x00A0FFFF, 0x00A0FFFF, 0x00AFAFAF, 0, 0, 0x000000FF, 0x00A0FFFF, 0, 0,
-                                                 0x000000FF, 0x00A0FFFF, 0x000000FF, 0x00A0FFFF, 0x00808080, 0x00F9EAE6};
-  int32_t m_nXRow = 0;                 // "X Row"
-  int32_t m_bOpenRelatedChart = 1;     // "Open Related Chart(Monitor)"
+  std::array<uint32_t, kGridColors> m_clrGrid = {0x00A0FFFF, 0x00A0FFFF, 0x00AFAFAF, 0,          0,
+                                                 0x000000FF, 0x00A0FFFF, 0,          0,          0x000000FF,
+                                                 0x00A0FFFF, 0x000000FF, 0x00A0FFFF, 0x00808080, 0x00F9EAE6};
+  int32_t m_nXRow = 0;                              // "X Row"
+  int32_t m_bOpenRelatedChart = 1;                  // "Open Related Chart(Monitor)"
   std::array<int32_t, 3> m_bShowJLine = {0, 0, 0};  // "STO", "FSTO", "STO2 Show J ling flag"
-  std::string m_strNewsFilter;         // "News Filter"
-  uint32_t m_clrSplitterBar = 0x00F0F0F0;  // "Splitter Bar Color": the desktop's face colour
-  int32_t m_bSaveWorkspace = 1;        // "Save Workspace"
-  int32_t m_nDashboardFontSize = 15;   // "Dashbord Font Size"
+  std::string m_strNewsFilter;                      // "News Filter"
+  uint32_t m_clrSplitterBar = 0x00F0F0F0;           // "Splitter Bar Color": the desktop's face colour
+  int32_t m_bSaveWorkspace = 1;                     // "Save Workspace"
+  int32_t m_nDashboardFontSize = 15;                // "Dashbord Font Size"
 
   // Connection entries (not stored): modem, dial, network (login) script
   // and profile names.
@@ -139,12 +140,12 @@ class CAppSettings {
   std::array<std::string, kStudyMinderCount> m_strStudyMinders;  // "<short name> Minder", by study index
   // "F-1 Parameters", "Swing Trade Parameters"
   std::array<std::string, kTradeSignalSystems> m_strTradeSignalParams = {"2,2,2,23,0,0,0", ""};
-  std::array<double, kRetracementRatios> m_dRetracementRatios = {0.0, 0.236, 0.382, 0.5, 0.618,
+  std::array<double, kRetracementRatios> m_dRetracementRatios = {0.0, 0.236, 0.382, 0.5,  0.618,
                                                                  1.0, 1.618, 2.618, 4.236};  // "RetracementPara%d"
-  std::array<double, kArcRatios> m_dArcRatios = {0.382, 0.5, 0.618};  // "ArcsPara%d"
-  std::array<double, kFanRatios> m_dFanRatios = {0.382, 0.5, 0.618};  // "FanPara%d"
-  int32_t m_nPoint = 3;         // "Point"
-  double m_dPointValue = 1.0;   // "PointValue"
+  std::array<double, kArcRatios> m_dArcRatios = {0.382, 0.5, 0.618};                         // "ArcsPara%d"
+  std::array<double, kFanRatios> m_dFanRatios = {0.382, 0.5, 0.618};                         // "FanPara%d"
+  int32_t m_nPoint = 3;                                                                      // "Point"
+  double m_dPointValue = 1.0;                                                                // "PointValue"
 
   // ---- section "Chart": the look of a new comment (fixed defaults) ----
   void LoadCommentShape();
@@ -186,42 +187,42 @@ class CAppSettings {
   // ---- section "Custom Chart": what a new chart page starts with ----
   void LoadCustomChart();
   bool SaveCustomChart();
-  int32_t m_bChartAutoUpdate = 1;        // "Auto Update"
-  int32_t m_bChartShowVolume = 0;        // "Show Volume"
-  int32_t m_bChartShowTurnover = 0;      // "Show Turnover"
-  int32_t m_nChartInterval = 16;         // "Chart Interval": bar period type
-  int32_t m_nChartIntervalMinute = 2;    // "Interval Minute"
-  int32_t m_nChartType = 0;              // "Chart Type": index of the chart type names
-  int32_t m_nChartItemCount = 300;       // "Item Count": bars requested
-  int32_t m_bChartHideScrollBar = 1;     // "Hide ScrollBar"
-  int32_t m_bChartDoubleSpacing = 0;     // "Double Spacing"
-  int32_t m_nChartCombineMode = 1;       // "Fully interval chart Combine mode"
-  int32_t m_bChartMultiMonitor = 0;      // "Multiple Monitor Expand"
-  int32_t m_bChartFilterRecord = 0;      // "Filter Record"
+  int32_t m_bChartAutoUpdate = 1;      // "Auto Update"
+  int32_t m_bChartShowVolume = 0;      // "Show Volume"
+  int32_t m_bChartShowTurnover = 0;    // "Show Turnover"
+  int32_t m_nChartInterval = 16;       // "Chart Interval": bar period type
+  int32_t m_nChartIntervalMinute = 2;  // "Interval Minute"
+  int32_t m_nChartType = 0;            // "Chart Type": index of the chart type names
+  int32_t m_nChartItemCount = 300;     // "Item Count": bars requested
+  int32_t m_bChartHideScrollBar = 1;   // "Hide ScrollBar"
+  int32_t m_bChartDoubleSpacing = 0;   // "Double Spacing"
+  int32_t m_nChartCombineMode = 1;     // "Fully interval chart Combine mode"
+  int32_t m_bChartMultiMonitor = 0;    // "Multiple Monitor Expand"
+  int32_t m_bChartFilterRecord = 0;    // "Filter Record"
   // By ChartScheme; palette indexes.
-  std::array<uint32_t, kChartSchemeCount> m_nChartBackColor = {0, 27};  // "Back Color&White|Black"
-  std::array<int32_t, kChartSchemeCount> m_nChartGridColor = {23, 19};  // "Grid Color&..."
-  std::array<int32_t, kChartSchemeCount> m_nChartGridWidth = {1, 1};    // "Grid Width&..."
-  std::array<int32_t, kChartSchemeCount> m_nChartGridStyle = {2, 2};    // "Grid Style&..."
-  uint32_t m_nChartBidColor = 3;          // "Bid Color"
-  uint32_t m_nChartAskColor = 23;         // "Ask Color"
-  uint32_t m_nIndicatorFontColor = 23;    // "Indicator Font Color"
-  uint32_t m_nIndicatorBackColor = 5;     // "Indicator Back Color"
-  int32_t m_bShowIndicatorFollow = 0;     // "Show Indicator Follow"
+  std::array<uint32_t, kChartSchemeCount> m_nChartBackColor = {0, 27};                      // "Back Color&White|Black"
+  std::array<int32_t, kChartSchemeCount> m_nChartGridColor = {23, 19};                      // "Grid Color&..."
+  std::array<int32_t, kChartSchemeCount> m_nChartGridWidth = {1, 1};                        // "Grid Width&..."
+  std::array<int32_t, kChartSchemeCount> m_nChartGridStyle = {2, 2};                        // "Grid Style&..."
+  uint32_t m_nChartBidColor = 3;                                                            // "Bid Color"
+  uint32_t m_nChartAskColor = 23;                                                           // "Ask Color"
+  uint32_t m_nIndicatorFontColor = 23;                                                      // "Indicator Font Color"
+  uint32_t m_nIndicatorBackColor = 5;                                                       // "Indicator Back Color"
+  int32_t m_bShowIndicatorFollow = 0;                                                       // "Show Indicator Follow"
   std::array<ChartSymbolStyle, kChartSymbols> m_chartSymbols = DefaultChartSymbolStyles();  // "Symbol %d - ..."
-  int32_t m_bUpFilled = 0;                // "Up Filled"
-  int32_t m_bDownFilled = 1;              // "Down Filled"
-  int32_t m_bUpVolumeFilled = 0;          // "Up Volume Filled"
-  int32_t m_bDownVolumeFilled = 1;        // "Down Volume Filled"
-  int32_t m_nXMargin = 5;                 // "X Margin"
-  int32_t m_bDrawNewPriceLine = 0;        // "ChartDrawNewPriceHorizontalLine"
-  int32_t m_bDrawMaxMinPriceLabel = 0;    // "ChartDrawMaxMinPriceLabel"
-  int32_t m_bDrawNewPriceLabel = 0;       // "ChartDrawNewPriceLabel"
+  int32_t m_bUpFilled = 0;                                                                  // "Up Filled"
+  int32_t m_bDownFilled = 1;                                                                // "Down Filled"
+  int32_t m_bUpVolumeFilled = 0;                                                            // "Up Volume Filled"
+  int32_t m_bDownVolumeFilled = 1;                                                          // "Down Volume Filled"
+  int32_t m_nXMargin = 5;                                                                   // "X Margin"
+  int32_t m_bDrawNewPriceLine = 0;      // "ChartDrawNewPriceHorizontalLine"
+  int32_t m_bDrawMaxMinPriceLabel = 0;  // "ChartDrawMaxMinPriceLabel"
+  int32_t m_bDrawNewPriceLabel = 0;     // "ChartDrawNewPriceLabel"
 
   // ---- section "FullpageSetting" ----
   void LoadFullpage();
   bool SaveFullpage();
-  double m_dFullpageTime = 60.0;  // "time": refresh time
+  double m_dFullpageTime = 60.0;                                                           // "time": refresh time
   std::array<uint32_t, kFullpageColors> m_clrDefaultSymbol = {0x00F8FC00, 0, 0};           // "Default Symbol Color%d"
   std::array<uint32_t, kFullpageColors> m_clrDefaultItem = {0x00787878, 0, 0x00404000};    // "Default Item Color%d"
   std::array<uint32_t, kFullpageColors> m_clrDefaultStatic = {0x00C0C0C0, 0, 0x00FF0000};  // "Default Static Color%d"
@@ -233,7 +234,7 @@ class CAppSettings {
   void LoadStudyStyles();
   bool SaveStudyStyles();
   std::array<StudyStyleSet, kStudyStyleCount> m_studyStyles = DefaultStudyStyles();  // by StudyStyleId
-  std::array<uint32_t, kMACBarFlagLines> m_dwMACBarFlags = {0, 0, 8};  // "MAC Flags%u"
+  std::array<uint32_t, kMACBarFlagLines> m_dwMACBarFlags = {0, 0, 8};                // "MAC Flags%u"
   // ==== end of the chart sections
 
   // ---- run-time values (never stored) ----
@@ -243,19 +244,19 @@ class CAppSettings {
   std::string m_strLoginHost;
   std::string m_strLoginHostExtra;  // the 4-character text after the host
   std::string m_strLoginPort;
-  std::string m_strCapabilities;    // second character '1': export-data commands allowed
-  std::string m_strLoginText16;     // the 16-character text
+  std::string m_strCapabilities;  // second character '1': export-data commands allowed
+  std::string m_strLoginText16;   // the 16-character text
   std::string m_strHandler;
   std::string m_strVersion;
   std::string m_strLoading;
-  std::string m_strLoginNumber1;    // the unnamed number after loading
+  std::string m_strLoginNumber1;  // the unnamed number after loading
   std::string m_strRpmc;
   std::string m_strRpmi;
   std::string m_strRpmo;
-  std::string m_strLoginNumber2;    // the unnamed number after the item list total
-  std::string m_strMarketDelay;     // delay minutes of markets
-  std::string m_strStatusType;      // shown at "Type:"
-  std::string m_strDiagnostic;      // bottom line of the status window
+  std::string m_strLoginNumber2;  // the unnamed number after the item list total
+  std::string m_strMarketDelay;   // delay minutes of markets
+  std::string m_strStatusType;    // shown at "Type:"
+  std::string m_strDiagnostic;    // bottom line of the status window
   // Statistics texts.
   std::string m_strItemListUsed, m_strItemListRecycle, m_strItemListTotal, m_strItemListWatchers;
   std::string m_strPseudoListUsed, m_strPseudoListRecycle, m_strPseudoListTotal, m_strPseudoListWatchers;

@@ -117,14 +117,12 @@ constexpr const char* kVolaOldKey = "VALA Parameters";
 // Short names of the studies 0 to 79; "<name> Minder" holds the study's
 // default alert items.
 constexpr const char* kMinderStems[kStudyMinderCount] = {
-    "SMA",  "WMA",  "EMA",  "RSI",   "STO",  "FSTO", "MAC",    "MOM",     "INV",   "DMI",
-    "PAR",  "BOL",  "WMS",  "ARBR",  "PSY",  "TRIX", "PCI",    "HLC",     "CCI",   "OBC",
-    "MOBV", "POSC", "ATR",  "DPO",   "MI",   "MFI",  "NVI",    "PVI",     "PVT",   "PRC",
-    "SD",   "VHF",  "TP",   "WC",    "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",
-    "WAD",  "OSC",  "CDP",  "AD",    "CR",   "SI",   "VMAC",   "VR",      "PCNT",  "BWAO",
-    "BWAC", "STO2", "CO",   "WSS",   "ZZ",   "IKH",  "KC",     "BTF",     "SPD",   "VD",
-    "GMMA", "HPI",  "FI",   "BOLB",  "WAP",  "DON",  "MACDH",  "VAMA",    "IMI",   "UOS",
-    "PP",   "RI",   "TSI",  "VIDYA", "DMA",  "TSI2", "CMO",    "ATR4",    "OHLP",  "SMI",
+    "SMA", "WMA",  "EMA", "RSI",   "STO",  "FSTO", "MAC",  "MOM",    "INV",     "DMI",  "PAR",   "BOL",  "WMS", "ARBR",
+    "PSY", "TRIX", "PCI", "HLC",   "CCI",  "OBC",  "MOBV", "POSC",   "ATR",     "DPO",  "MI",    "MFI",  "NVI", "PVI",
+    "PVT", "PRC",  "SD",  "VHF",   "TP",   "WC",   "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",  "WAD", "OSC",
+    "CDP", "AD",   "CR",  "SI",    "VMAC", "VR",   "PCNT", "BWAO",   "BWAC",    "STO2", "CO",    "WSS",  "ZZ",  "IKH",
+    "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
+    "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
 };
 
 std::string MinderKey(int study) { return std::string(kMinderStems[study]) + " Minder"; }
@@ -134,9 +132,23 @@ constexpr const char* kTradeSignalKeys[kTradeSignalSystems] = {"F-1 Parameters",
 // Drawing tools, in DrawingToolId order: the stem of "<stem> Color",
 // "<stem> Width" and "<stem> Style".
 constexpr const char* kToolStems[kDrawingToolCount] = {
-    "Trend", "Vertical", "Horizontal", "Ellipse", "Rectangle", "Triangle", "Andrew's Pitchfork",
-    "Simple Retracement", "Retracement", "Projections", "Fan", "Arc", "Time Zone", "Raff Reg",
-    "Gann Line", "Gann Fan", "Gann Grid",
+    "Trend",
+    "Vertical",
+    "Horizontal",
+    "Ellipse",
+    "Rectangle",
+    "Triangle",
+    "Andrew's Pitchfork",
+    "Simple Retracement",
+    "Retracement",
+    "Projections",
+    "Fan",
+    "Arc",
+    "Time Zone",
+    "Raff Reg",
+    "Gann Line",
+    "Gann Fan",
+    "Gann Grid",
 };
 constexpr const char* kShapeStems[kClosedShapeCount] = {"Ellipse", "Rectangle", "Triangle"};
 
@@ -146,9 +158,7 @@ bool ToolHasWidth(int tool) { return tool != kToolProjections; }
 
 // ---------------------------------------------------------------- defaults
 
-const char* StudyParamKey(StudyParamId id) {
-  return id >= 0 && id < kStudyParamCount ? kParamKeys[id].key : "";
-}
+const char* StudyParamKey(StudyParamId id) { return id >= 0 && id < kStudyParamCount ? kParamKeys[id].key : ""; }
 
 std::array<std::string, kStudyParamCount> DefaultStudyParams() {
   std::array<std::string, kStudyParamCount> params;

@@ -18,8 +18,8 @@ constexpr const char* kFullpage = "FullpageSetting";
 // three languages).
 const CResString kChartTypeNames[] = {
     {IDS_CHART_TYPE_NAMES,
-     "Line(Normal),Line(Relative),Line and Bar,Candle Stick,Point and Figure,Renko,Heikin Ashi Candle Stick,",
-     nullptr, nullptr},
+     "Line(Normal),Line(Relative),Line and Bar,Candle Stick,Point and Figure,Renko,Heikin Ashi Candle Stick,", nullptr,
+     nullptr},
 };
 
 // The names of string 10418: each entry ends with a ","; what follows the
@@ -112,9 +112,7 @@ struct Reader {
 struct Writer {
   CRegSettings& reg;
   void Long(std::string_view name, int32_t& m, std::optional<int32_t> = std::nullopt) { reg.WriteLong(name, m); }
-  void DWord(std::string_view name, uint32_t& m, std::optional<uint32_t> = std::nullopt) {
-    reg.WriteDWord(name, m);
-  }
+  void DWord(std::string_view name, uint32_t& m, std::optional<uint32_t> = std::nullopt) { reg.WriteDWord(name, m); }
 };
 
 }  // namespace

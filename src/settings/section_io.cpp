@@ -27,8 +27,7 @@ int ReadStringEither(CRegSettings& reg, std::string_view name, std::string_view 
   return reg.ReadString(oldName, value, def);
 }
 
-int ReadLongEither(CRegSettings& reg, std::string_view name, std::string_view oldName, int32_t* value,
-                   int32_t def) {
+int ReadLongEither(CRegSettings& reg, std::string_view name, std::string_view oldName, int32_t* value, int32_t def) {
   if (reg.ReadLong(name, value, def)) return 1;
   return reg.ReadLong(oldName, value, def);
 }

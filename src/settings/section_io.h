@@ -24,8 +24,7 @@ int ReadByte(CRegSettings& reg, std::string_view name, uint8_t* value, uint8_t d
 // copy, as it is often the member being read.
 int ReadStringEither(CRegSettings& reg, std::string_view name, std::string_view oldName, std::string* value,
                      std::string def);
-int ReadLongEither(CRegSettings& reg, std::string_view name, std::string_view oldName, int32_t* value,
-                   int32_t def);
+int ReadLongEither(CRegSettings& reg, std::string_view name, std::string_view oldName, int32_t* value, int32_t def);
 
 // Writes the section's changes to disk; false with the reason in `status`
 // (cleared first) when the file could not be written.

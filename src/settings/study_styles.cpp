@@ -256,9 +256,7 @@ void SetColors(StudyStyleSet& set, std::initializer_list<int32_t> colors) {
 
 }  // namespace
 
-int StudyStyleLineCount(StudyStyleId id) {
-  return id >= 0 && id < kStudyStyleCount ? kEntries[id].lines : 0;
-}
+int StudyStyleLineCount(StudyStyleId id) { return id >= 0 && id < kStudyStyleCount ? kEntries[id].lines : 0; }
 
 const char* StudyStyleStem(StudyStyleId id) { return id >= 0 && id < kStudyStyleCount ? kEntries[id].stem : ""; }
 
@@ -278,21 +276,21 @@ std::array<StudyStyleSet, kStudyStyleCount> DefaultStudyStyles() {
     StudyStyleId id;
     int32_t c1, c2, c3;
   } three[] = {
-      {kStyleARBR, 1, 20, 0},   {kStyleBOL, 16, 16, 16},  {kStyleCCI, 23, 0, 0},   {kStyleDMI, 14, 12, 7},
-      {kStyleFSTO, 23, 2, 18},  {kStyleHLC, 18, 0, 0},    {kStyleINV, 10, 0, 0},   {kStyleMAC, 26, 9, 13},
-      {kStylePPO, 26, 9, 13},   {kStyleST, 23, 5, 0},     {kStyleTEMA, 2, 0, 0},   {kStyleMOM, 16, 0, 0},
-      {kStylePAR, 21, 0, 0},    {kStylePCI, 10, 14, 0},   {kStylePSY, 13, 0, 0},   {kStyleRSI, 6, 22, 0},
-      {kStyleSTO, 23, 2, 18},   {kStyleSTO2, 23, 2, 18},  {kStyleTRIX, 2, 16, 0},  {kStyleWMS, 23, 2, 0},
-      {kStyleOBV, 10, 0, 0},    {kStyleMOBV, 20, 10, 16}, {kStylePOSC, 21, 0, 0},  {kStyleATR, 23, 0, 0},
-      {kStyleDPO, 6, 0, 0},     {kStyleMI, 12, 0, 0},     {kStyleMFI, 13, 0, 0},   {kStyleNVI, 0, 0, 0},
-      {kStylePVI, 23, 0, 0},    {kStylePVT, 2, 0, 0},     {kStylePROC, 16, 0, 0},  {kStyleSD, 9, 0, 0},
-      {kStyleVHF, 21, 0, 0},    {kStyleTP, 24, 0, 0},     {kStyleWC, 3, 0, 0},     {kStyleBIAS, 3, 0, 0},
-      {kStyleBIAS36, 15, 0, 0}, {kStyleBIAS612, 1, 0, 0}, {kStyleEMV, 18, 0, 0},   {kStyleVOL, 11, 0, 0},
-      {kStyleVRC, 7, 0, 0},     {kStyleWAD, 23, 0, 0},    {kStyleOSC, 13, 0, 0},   {kStyleAD, 14, 0, 0},
-      {kStyleCO, 2, 0, 0},      {kStyleWSS, 2, 23, 5},    {kStyleCR, 24, 0, 0},    {kStyleSI, 9, 0, 0},
-      {kStyleVMACD, 26, 5, 13}, {kStyleVR, 18, 0, 0},     {kStylePCNT, 16, 0, 0},  {kStyleBWAO, 7, 0, 0},
-      {kStyleBWAC, 6, 0, 0},    {kStyleZZ, 23, 0, 0},     {kStyleKC, 9, 24, 5},    {kStyleBTF, 24, 0, 0},
-      {kStyleSPD, 26, 2, 0},    {kStyleVD, 16, 0, 0},     {kStyleGMMA, 2, 23, 0},  {kStyleDON, 15, 1, 3},
+      {kStyleARBR, 1, 20, 0},   {kStyleBOL, 16, 16, 16},  {kStyleCCI, 23, 0, 0},  {kStyleDMI, 14, 12, 7},
+      {kStyleFSTO, 23, 2, 18},  {kStyleHLC, 18, 0, 0},    {kStyleINV, 10, 0, 0},  {kStyleMAC, 26, 9, 13},
+      {kStylePPO, 26, 9, 13},   {kStyleST, 23, 5, 0},     {kStyleTEMA, 2, 0, 0},  {kStyleMOM, 16, 0, 0},
+      {kStylePAR, 21, 0, 0},    {kStylePCI, 10, 14, 0},   {kStylePSY, 13, 0, 0},  {kStyleRSI, 6, 22, 0},
+      {kStyleSTO, 23, 2, 18},   {kStyleSTO2, 23, 2, 18},  {kStyleTRIX, 2, 16, 0}, {kStyleWMS, 23, 2, 0},
+      {kStyleOBV, 10, 0, 0},    {kStyleMOBV, 20, 10, 16}, {kStylePOSC, 21, 0, 0}, {kStyleATR, 23, 0, 0},
+      {kStyleDPO, 6, 0, 0},     {kStyleMI, 12, 0, 0},     {kStyleMFI, 13, 0, 0},  {kStyleNVI, 0, 0, 0},
+      {kStylePVI, 23, 0, 0},    {kStylePVT, 2, 0, 0},     {kStylePROC, 16, 0, 0}, {kStyleSD, 9, 0, 0},
+      {kStyleVHF, 21, 0, 0},    {kStyleTP, 24, 0, 0},     {kStyleWC, 3, 0, 0},    {kStyleBIAS, 3, 0, 0},
+      {kStyleBIAS36, 15, 0, 0}, {kStyleBIAS612, 1, 0, 0}, {kStyleEMV, 18, 0, 0},  {kStyleVOL, 11, 0, 0},
+      {kStyleVRC, 7, 0, 0},     {kStyleWAD, 23, 0, 0},    {kStyleOSC, 13, 0, 0},  {kStyleAD, 14, 0, 0},
+      {kStyleCO, 2, 0, 0},      {kStyleWSS, 2, 23, 5},    {kStyleCR, 24, 0, 0},   {kStyleSI, 9, 0, 0},
+      {kStyleVMACD, 26, 5, 13}, {kStyleVR, 18, 0, 0},     {kStylePCNT, 16, 0, 0}, {kStyleBWAO, 7, 0, 0},
+      {kStyleBWAC, 6, 0, 0},    {kStyleZZ, 23, 0, 0},     {kStyleKC, 9, 24, 5},   {kStyleBTF, 24, 0, 0},
+      {kStyleSPD, 26, 2, 0},    {kStyleVD, 16, 0, 0},     {kStyleGMMA, 2, 23, 0}, {kStyleDON, 15, 1, 3},
       {kStyleENV, 23, 2, 0},
   };
   for (const auto& t : three) SetColors(s[t.id], {t.c1, t.c2, t.c3});
@@ -307,13 +305,34 @@ std::array<StudyStyleSet, kStudyStyleCount> DefaultStudyStyles() {
     StudyStyleId id;
     int32_t color, width;
   } single[] = {
-      {kStyleIMI, 0, 0},    {kStyleUOS, 2, 1},       {kStyleRI, 2, 1},         {kStyleTSI, 23, 1},
-      {kStyleTSI2, 2, 1},   {kStyleCMO, 2, 1},       {kStyleVIDYA, 23, 1},     {kStyleDMA, 23, 1},
-      {kStyleAMA, 2, 1},    {kStyleSRHigh, 2, 1},    {kStyleSRLow, 2, 1},      {kStyleSMI, 5, 1},
-      {kStyleHMA, 2, 0},    {kStyleBBW, 12, 0},      {kStyleHPI, 2, 1},        {kStyleFI, 2, 1},
-      {kStyleBOLB, 16, 1},  {kStyleWAP, 3, 1},       {kStyleMACDHistogram, 3, 1}, {kStyleCPK, 2, 1},
-      {kStyleAroonUp, 2, 1}, {kStyleAroonDown, 23, 1}, {kStyleJax, 24, 3},     {kStyleJaxJ, 4, 3},
-      {kStyleJaxA, 17, 2},  {kStyleJaxX, 5, 2},      {kStyleAdrUpper, 23, 1},  {kStyleAdrLower, 2, 1},
+      {kStyleIMI, 0, 0},
+      {kStyleUOS, 2, 1},
+      {kStyleRI, 2, 1},
+      {kStyleTSI, 23, 1},
+      {kStyleTSI2, 2, 1},
+      {kStyleCMO, 2, 1},
+      {kStyleVIDYA, 23, 1},
+      {kStyleDMA, 23, 1},
+      {kStyleAMA, 2, 1},
+      {kStyleSRHigh, 2, 1},
+      {kStyleSRLow, 2, 1},
+      {kStyleSMI, 5, 1},
+      {kStyleHMA, 2, 0},
+      {kStyleBBW, 12, 0},
+      {kStyleHPI, 2, 1},
+      {kStyleFI, 2, 1},
+      {kStyleBOLB, 16, 1},
+      {kStyleWAP, 3, 1},
+      {kStyleMACDHistogram, 3, 1},
+      {kStyleCPK, 2, 1},
+      {kStyleAroonUp, 2, 1},
+      {kStyleAroonDown, 23, 1},
+      {kStyleJax, 24, 3},
+      {kStyleJaxJ, 4, 3},
+      {kStyleJaxA, 17, 2},
+      {kStyleJaxX, 5, 2},
+      {kStyleAdrUpper, 23, 1},
+      {kStyleAdrLower, 2, 1},
   };
   for (const auto& t : single) {
     s[t.id].color[0] = t.color;
@@ -325,8 +344,8 @@ std::array<StudyStyleSet, kStudyStyleCount> DefaultStudyStyles() {
   s[kStylePP].width = {2, 1, 1, 1, 2, 3, 3};
   SetColors(s[kStyleOHLP], {0, 23, 5, 2});
 
-  for (StudyStyleId id : {kStyleVolume, kStyleTurnover, kStyleIntervalTurnover, kStyleOpenInterest,
-                          kStyleIntervalOpenInterest}) {
+  for (StudyStyleId id :
+       {kStyleVolume, kStyleTurnover, kStyleIntervalTurnover, kStyleOpenInterest, kStyleIntervalOpenInterest}) {
     SetColors(s[id], {23, 2});
     s[id].style[0] = kHistogram;
     s[id].width = {1};

@@ -26,9 +26,7 @@ class CFuzzNode : public CSerializable {
   void Serialize(CArchive& ar) override {
     if (ar.IsStoring()) return;
     switch (ar.ReadByte() % 7) {
-      case 0:
-        text = ar.ReadString();
-        break;
+      case 0: text = ar.ReadString(); break;
       case 1: {
         const uint32_t n = ar.ReadCount(2);
         for (uint32_t i = 0; i < n; ++i) shared.push_back(ar.ReadObjectShared());
@@ -37,18 +35,10 @@ class CFuzzNode : public CSerializable {
       case 2:
         if (ar.ReadGuidTag(kSectionTag)) value = ar.ReadDouble();
         break;
-      case 3:
-        owned = ar.ReadObject();
-        break;
-      case 4:
-        texts = ar.ReadStringArray();
-        break;
-      case 5:
-        text = ar.ReadClass(&schema);
-        break;
-      default:
-        value = ar.ReadLongLong() + ar.ReadFloat();
-        break;
+      case 3: owned = ar.ReadObject(); break;
+      case 4: texts = ar.ReadStringArray(); break;
+      case 5: text = ar.ReadClass(&schema); break;
+      default: value = ar.ReadLongLong() + ar.ReadFloat(); break;
     }
   }
 
@@ -71,9 +61,9 @@ class CFuzzStrict : public CSerializable {
   uint16_t word = 0;
 };
 
-const bool kRegistered =
-    RegisterArchiveClass("CFuzzNode", 1, [] { return std::make_unique<CFuzzNode>(); }) &&
-    RegisterArchiveClass("CFuzzStrict", 3, [] { return std::make_unique<CFuzzStrict>(); }, false);
+const bool kRegistered = RegisterArchiveClass("CFuzzNode", 1, [] { return std::make_unique<CFuzzNode>(); }) &&
+                         RegisterArchiveClass(
+                             "CFuzzStrict", 3, [] { return std::make_unique<CFuzzStrict>(); }, false);
 
 }  // namespace
 
@@ -86,21 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int guard = 0; guard < 10000 && !ar.AtEnd(); ++guard) {
       const size_t before = ar.GetPosition();
       switch (mode % 5) {
-        case 0:
-          ar.ReadObjectShared();
-          break;
-        case 1:
-          ar.ReadObject();
-          break;
-        case 2:
-          ar.ReadString();
-          break;
-        case 3:
-          ar.ReadStringArray();
-          break;
-        default:
-          ar.ReadCount(1 + mode / 5 % 8);
-          break;
+        case 0: ar.ReadObjectShared(); break;
+        case 1: ar.ReadObject(); break;
+        case 2: ar.ReadString(); break;
+        case 3: ar.ReadStringArray(); break;
+        default: ar.ReadCount(1 + mode / 5 % 8); break;
       }
       FUZZ_CHECK(ar.GetPosition() <= ar.GetSize());
       if (ar.GetPosition() == before) break;  // a null object tag reads two bytes; nothing read is the end

@@ -3,9 +3,9 @@
 // file before it, the English file after it (without one, both files hold
 // the whole input). Every broker text has its fixed width, whatever the
 // files hold.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -75,8 +75,8 @@ struct World {
   }
 };
 
-const int kPeriods[] = {kPeriodDaily, kPeriodWeekly, kPeriodMonthly, kPeriod1Minute, kPeriod5Minutes,
-                        kPeriodHourly, kPeriodPerTick, kPeriodYearly};
+const int kPeriods[] = {kPeriodDaily,    kPeriodWeekly, kPeriodMonthly, kPeriod1Minute,
+                        kPeriod5Minutes, kPeriodHourly, kPeriodPerTick, kPeriodYearly};
 
 }  // namespace
 

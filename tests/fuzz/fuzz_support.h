@@ -29,13 +29,12 @@ inline CRunTimeState& RunTime() {
 
 // A broken invariant is a finding: print it and abort so libFuzzer keeps the
 // input.
-#define FUZZ_CHECK(cond)                                                           \
-  do {                                                                             \
-    if (!(cond)) {                                                                 \
-      std::fprintf(stderr, "fuzz invariant failed: %s (%s:%d)\n", #cond, __FILE__, \
-                   __LINE__);                                                      \
-      std::abort();                                                                \
-    }                                                                              \
+#define FUZZ_CHECK(cond)                                                                      \
+  do {                                                                                        \
+    if (!(cond)) {                                                                            \
+      std::fprintf(stderr, "fuzz invariant failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+      std::abort();                                                                           \
+    }                                                                                         \
   } while (0)
 
 // A temporary program folder, made once per process and set as
@@ -58,9 +57,7 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
   if (!out) std::abort();
 }
 
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // The input cut at every `separator` byte (the separator dropped).
 inline std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -20,11 +20,10 @@ TEST(BarPeriodTable, LettersTextsKindsAndBuiltTypes) {
     const char* text;
     bool built;
   } rows[] = {
-      {0, 20, "O12", true},  {1, 21, "O3", true},   {2, 0, "O", false},    {3, 1, "W", false},
-      {4, 2, "D", false},    {5, 3, "H8", true},    {6, 4, "H6", true},    {7, 5, "H4", true},
-      {8, 6, "H3", true},    {9, 7, "H2", true},    {10, 22, "Q8", true},  {11, 8, "Q6", true},
-      {12, 9, "H", false},   {13, 10, "Q4", true},  {14, 11, "F", false},  {15, 12, "Q2", true},
-      {16, 13, "Q", false},  {17, 14, "V", false},  {19, 16, "M", false},  {20, 17, "T", false},
+      {0, 20, "O12", true}, {1, 21, "O3", true},  {2, 0, "O", false},   {3, 1, "W", false},   {4, 2, "D", false},
+      {5, 3, "H8", true},   {6, 4, "H6", true},   {7, 5, "H4", true},   {8, 6, "H3", true},   {9, 7, "H2", true},
+      {10, 22, "Q8", true}, {11, 8, "Q6", true},  {12, 9, "H", false},  {13, 10, "Q4", true}, {14, 11, "F", false},
+      {15, 12, "Q2", true}, {16, 13, "Q", false}, {17, 14, "V", false}, {19, 16, "M", false}, {20, 17, "T", false},
       {21, 18, "R", false},
   };
   for (const auto& r : rows) {
@@ -53,9 +52,8 @@ TEST(BarPeriodNormalize, StandardCountsBecomeTheirOwnTypes) {
     int normType;
     const char* text;
   } cases[] = {
-      {18, 1, 19, "M"},  {18, 5, 17, "V"},   {18, 15, 16, "Q"}, {18, 30, 15, "Q2"},
-      {18, 60, 13, "Q4"}, {18, 20, 18, "V20"}, {18, 7, 18, "M7"}, {22, 1, 21, "R"},
-      {22, 10, 22, "R10"}, {4, 5, 4, "D"},
+      {18, 1, 19, "M"},    {18, 5, 17, "V"},  {18, 15, 16, "Q"}, {18, 30, 15, "Q2"},  {18, 60, 13, "Q4"},
+      {18, 20, 18, "V20"}, {18, 7, 18, "M7"}, {22, 1, 21, "R"},  {22, 10, 22, "R10"}, {4, 5, 4, "D"},
   };
   for (const auto& c : cases) {
     CBarPeriod p(c.type, c.count);
@@ -101,7 +99,7 @@ TEST(BarPeriodArchive, LoadsTaggedAndOlderUntaggedArchives) {
       {Hex(std::string("0F 00 ") + kPeriodTag + " 14 00 00 00"), 15, 18, 20, "V20"},
       {Hex(std::string("0F 00 ") + kPeriodTag + " 07 00 00 00"), 15, 18, 7, "M7"},
       {Hex(std::string("0A 00 ") + kPeriodTag + " 00 00 00 00"), 10, 13, 0, "Q4"},
-      {Hex("0A 00  00 00 00 00"), 11, 14, 0, "F"},   // before kind 10 existed
+      {Hex("0A 00  00 00 00 00"), 11, 14, 0, "F"},  // before kind 10 existed
       {Hex("09 00  00 00 00 00"), 9, 12, 0, "H"},
       {Hex("12 00  32 00 00 00"), 19, 22, 50, "R50"},  // old kind 18 -> 19
       {Hex("15 00  00 00 00 00  01 02 03 04 05 06 07 08 09 0A 0B 0C"), 22, 10, 0, "Q8"},
@@ -273,8 +271,8 @@ TEST(BarEndTimeCalendar, YearAndQuarterEndsFollowTheCalendar) {
   EXPECT_EQ(Show(CalcBarEndTime(CBarPeriod(0), K(2024, 12, 31, 23, 59), 1)), Show(K(2025, 1, 1)));
   // Quarter ends stay three calendar months apart (91 days would drift).
   CTimeKey k = K(2023, 1, 1);
-  const CTimeKey expect[] = {K(2023, 4, 1), K(2023, 7, 1), K(2023, 10, 1), K(2024, 1, 1), K(2024, 4, 1),
-                             K(2024, 7, 1), K(2024, 10, 1), K(2025, 1, 1)};
+  const CTimeKey expect[] = {K(2023, 4, 1), K(2023, 7, 1), K(2023, 10, 1), K(2024, 1, 1),
+                             K(2024, 4, 1), K(2024, 7, 1), K(2024, 10, 1), K(2025, 1, 1)};
   for (const auto& e : expect) {
     k = CalcBarEndTime(CBarPeriod(1), k, 1);
     EXPECT_EQ(Show(k), Show(e));
@@ -382,13 +380,10 @@ TEST(PeriodRollover, CalendarPeriodsCompareTheYearToo) {
     bool rolled;
   } cases[] = {
       {2, K(2023, 3, 31), K(2024, 3, 1), true},  // same month a year later
-      {2, K(2023, 3, 1), K(2023, 3, 31), false},
-      {2, K(2023, 3, 31), K(2023, 4, 1), true},
-      {1, K(2023, 2, 1), K(2024, 1, 5), true},   // same quarter number a year later
-      {1, K(2023, 1, 1), K(2023, 3, 31), false},
-      {1, K(2023, 3, 31), K(2023, 4, 1), true},
-      {0, K(2023, 12, 31), K(2024, 1, 1), true},
-      {0, K(2023, 1, 1), K(2023, 12, 31), false},
+      {2, K(2023, 3, 1), K(2023, 3, 31), false}, {2, K(2023, 3, 31), K(2023, 4, 1), true},
+      {1, K(2023, 2, 1), K(2024, 1, 5), true},  // same quarter number a year later
+      {1, K(2023, 1, 1), K(2023, 3, 31), false}, {1, K(2023, 3, 31), K(2023, 4, 1), true},
+      {0, K(2023, 12, 31), K(2024, 1, 1), true}, {0, K(2023, 1, 1), K(2023, 12, 31), false},
       {4, K(2023, 1, 1), K(2024, 1, 1), false},  // not a calendar period
   };
   for (const auto& c : cases) {
@@ -402,8 +397,8 @@ TEST(PeriodRollover, CalendarPeriodsCompareTheYearToo) {
 // the calendar comes back unchanged.
 TEST(BarEndTimeHostile, OutOfRangeKeysAndCountsNeverOverflow) {
   const CTimeKey keys[] = {
-      K(INT32_MAX, 12, 31, 23, 59, 59), K(INT32_MIN, 1, 1), K(2023, INT32_MAX, 5, 10, 20),
-      K(2023, INT32_MIN, 5, 10, 20),    K(2023, 3, INT32_MAX),  K(2023, 3, 5, INT32_MIN, 0),
+      K(INT32_MAX, 12, 31, 23, 59, 59), K(INT32_MIN, 1, 1),      K(2023, INT32_MAX, 5, 10, 20),
+      K(2023, INT32_MIN, 5, 10, 20),    K(2023, 3, INT32_MAX),   K(2023, 3, 5, INT32_MIN, 0),
       K(2023, 3, 5, 10, INT32_MAX),     K(9999, 12, 31, 23, 59), K(-9999, 1, 1),
   };
   for (int32_t tzMinutes : {-480, INT32_MAX, INT32_MIN}) {

@@ -20,8 +20,8 @@
 #include "history_test_util.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "support/run_time_state.h"
 #include "store/watchers/watcher.h"
+#include "support/run_time_state.h"
 
 namespace fs = std::filesystem;
 using histtest::Hex;
@@ -96,8 +96,8 @@ std::string RecordAt(int month, int day, int hour, int minute, int closeCents) {
 
 struct Delivery {
   int32_t client;
-  bool end;                         // null: the request ended
-  std::vector<std::string> times;   // FormatCacheTimeKey of each bar, oldest first
+  bool end;                        // null: the request ended
+  std::vector<std::string> times;  // FormatCacheTimeKey of each bar, oldest first
   std::vector<double> closes;
 };
 
@@ -143,7 +143,8 @@ CHistoryQuery ManagerQuery(std::vector<Delivery>* log) {
 class HistoryCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = GetProgramFolder() / (std::string("cache-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder =
+        GetProgramFolder() / (std::string("cache-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder);
@@ -200,11 +201,20 @@ TEST(HistoryCacheFile, NamesAreCodeDotLetterUnderscoreAndStayInTheFolder) {
     char letter;
     const char* name;
   } cases[] = {
-      {"00005", 'D', "H00005.D_"},      {"12345", 'D', "12345.D_"},       {"00005     ", 'D', "H00005.D_"},
-      {"9998", 'W', "H9998.W_"},        {"9999", 'W', "9999.W_"},         {"0700.HK", 'M', "H0700.HK.M_"},
-      {"hsi", 'D', "%68%73%69.D_"},     {"HSI.17600.L5", 'Q', "HSI.17600.L5.Q_"},
-      {"../../etc", 'D', "..%2F..%2F%65%74%63.D_"}, {"A B", 'D', "A%20B.D_"}, {"C:\\x", 'D', "C%3A%5C%78.D_"},
-      {"\xAD\xBB", 'D', "%AD%BB.D_"},    {"50%", 'D', "H50%25.D_"},       {"", 'D', ""},
+      {"00005", 'D', "H00005.D_"},
+      {"12345", 'D', "12345.D_"},
+      {"00005     ", 'D', "H00005.D_"},
+      {"9998", 'W', "H9998.W_"},
+      {"9999", 'W', "9999.W_"},
+      {"0700.HK", 'M', "H0700.HK.M_"},
+      {"hsi", 'D', "%68%73%69.D_"},
+      {"HSI.17600.L5", 'Q', "HSI.17600.L5.Q_"},
+      {"../../etc", 'D', "..%2F..%2F%65%74%63.D_"},
+      {"A B", 'D', "A%20B.D_"},
+      {"C:\\x", 'D', "C%3A%5C%78.D_"},
+      {"\xAD\xBB", 'D', "%AD%BB.D_"},
+      {"50%", 'D', "H50%25.D_"},
+      {"", 'D', ""},
       {"   ", 'D', ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CacheFileName(c.code, c.letter), c.name) << c.code;
@@ -223,17 +233,24 @@ TEST(HistoryCacheFile, NamesAreCodeDotLetterUnderscoreAndStayInTheFolder) {
 // and so one symbol another's bars.
 TEST(HistoryCacheFile, EveryCodeHasItsOwnNameAndPlainCodesKeepTheirs) {
   const std::pair<const char*, const char*> pairs[] = {
-      {"5", "H5"},         {"abc", "ABC"},      {"Hsi", "HSI"},           {"0700.HK", "H0700.HK"},
-      {"9998", "H9998"},   {"5X", "H5X"},       {"h5", "H5"},             {"00005", "H00005"},
-      {"a", "%61"},        {"H5", "%485"},      {"0", "H0"},              {"1.a", "1.A"},
+      {"5", "H5"},  {"abc", "ABC"},      {"Hsi", "HSI"}, {"0700.HK", "H0700.HK"}, {"9998", "H9998"}, {"5X", "H5X"},
+      {"h5", "H5"}, {"00005", "H00005"}, {"a", "%61"},   {"H5", "%485"},          {"0", "H0"},       {"1.a", "1.A"},
   };
   for (const auto& [a, b] : pairs) EXPECT_NE(CacheFileName(a, 'D'), CacheFileName(b, 'D')) << a << " / " << b;
 
   // The names existing files have.
   const std::pair<const char*, const char*> kept[] = {
-      {"00005", "H00005.D_"}, {"5", "H5.D_"},         {"9998", "H9998.D_"},     {"9999", "9999.D_"},
-      {"12345", "12345.D_"},  {"HSI", "HSI.D_"},      {"HSIF5", "HSIF5.D_"},    {"H12345", "H12345.D_"},
-      {"HK.50", "HK.50.D_"},  {"0700.HK", "H0700.HK.D_"}, {"A-B_C&D+E#F", "A-B_C&D+E#F.D_"},
+      {"00005", "H00005.D_"},
+      {"5", "H5.D_"},
+      {"9998", "H9998.D_"},
+      {"9999", "9999.D_"},
+      {"12345", "12345.D_"},
+      {"HSI", "HSI.D_"},
+      {"HSIF5", "HSIF5.D_"},
+      {"H12345", "H12345.D_"},
+      {"HK.50", "HK.50.D_"},
+      {"0700.HK", "H0700.HK.D_"},
+      {"A-B_C&D+E#F", "A-B_C&D+E#F.D_"},
   };
   for (const auto& [code, name] : kept) EXPECT_EQ(CacheFileName(code, 'D'), name) << code;
   EXPECT_EQ(CacheFileName("H5", 'D'), "%485.D_");
@@ -345,7 +362,8 @@ TEST_F(HistoryCacheTest, UnusableFilesAreIgnoredAndKept) {
   } cases[] = {
       {"shorter than the header", Fixture().substr(0, 11)},
       {"zero total", Hex("4400 02 00 0100 0000 00000000") + Hex(kBlockHead) + Hex(kBarNewest) + Hex(kBarOlder)},
-      {"another period letter", Hex("5700 02 00 0100 0000 02000000") + Hex(kBlockHead) + Hex(kBarNewest) + Hex(kBarOlder)},
+      {"another period letter",
+       Hex("5700 02 00 0100 0000 02000000") + Hex(kBlockHead) + Hex(kBarNewest) + Hex(kBarOlder)},
   };
   for (const Case& c : cases) {
     WriteFile(FilePath(), c.bytes);
@@ -404,12 +422,10 @@ TEST_F(HistoryCacheTest, TruncatedFilesGiveTheBarsThatCouldBeRead) {
   } cases[] = {
       {"cut in the second bar", Fixture().substr(0, 12 + 30 + 48 + 20), 1},
       {"cut in the block head", Fixture().substr(0, 12 + 20), 0},
-      {"count beyond the bytes", Hex(kFileHeader) + Hex("FFFFFF7F") + Hex(kBlockHead).substr(4) + Hex(kBarNewest) +
-                                     Hex(kBarOlder),
-       2},
-      {"total beyond the bars", Hex("4400 02 00 0100 0000 FFFFFF7F") + Hex(kBlockHead) + Hex(kBarNewest) +
-                                    Hex(kBarOlder),
-       2},
+      {"count beyond the bytes",
+       Hex(kFileHeader) + Hex("FFFFFF7F") + Hex(kBlockHead).substr(4) + Hex(kBarNewest) + Hex(kBarOlder), 2},
+      {"total beyond the bars",
+       Hex("4400 02 00 0100 0000 FFFFFF7F") + Hex(kBlockHead) + Hex(kBarNewest) + Hex(kBarOlder), 2},
   };
   for (const Case& c : cases) {
     WriteFile(FilePath(), c.bytes);
@@ -435,8 +451,8 @@ TEST_F(HistoryCacheTest, StretchesOfAFileAreOrderedAndTheFirstOfASharedEndStays)
   const std::string oneBar = Hex("01000000");
   const std::string day13 = oneBar + "20250313-0000" + "20250313-0000";
   const std::string day14 = oneBar + "20250314-0000" + "20250314-0000";
-  WriteFile(FilePath(), Hex("4400 02 00 0300 0000 03000000") + day13 + Hex(kBarOlder) + day14 + Hex(kBarNewest) +
-                            day14 + sameEnd);
+  WriteFile(FilePath(),
+            Hex("4400 02 00 0300 0000 03000000") + day13 + Hex(kBarOlder) + day14 + Hex(kBarNewest) + day14 + sameEnd);
   CHistoryCacheEngine engine(folder);
   const auto* set = engine.LoadFile(Query(2, 1));
   ASSERT_NE(set, nullptr);
@@ -453,8 +469,8 @@ TEST_F(HistoryCacheTest, OnlyTheHeadersBlocksAreReadAndEmptyBlocksAreNotKept) {
   const std::string day14 = Hex("01000000") + "20250314-0000" + "20250314-0000" + Hex(kBarNewest);
   // Three blocks, three bars: empty, the 14th, empty; then a fourth block of
   // two bars that the count leaves out.
-  const std::string beyond = Hex("4400 02 00 0300 0000 03000000") + empty + day14 + empty + Hex(kBlockHead) +
-                             Hex(kBarNewest) + Hex(kBarOlder);
+  const std::string beyond =
+      Hex("4400 02 00 0300 0000 03000000") + empty + day14 + empty + Hex(kBlockHead) + Hex(kBarNewest) + Hex(kBarOlder);
   CCacheFileContents c = ParseCacheFile(beyond);
   EXPECT_EQ(c.status, ECacheFileStatus::kOk);
   ASSERT_EQ(c.blocks.size(), 1u);
@@ -699,8 +715,8 @@ TEST_F(HistoryCacheTest, TheHistoryManagerNeverTakesAnIdTheCacheHasOut) {
 TEST_F(HistoryCacheTest, ClosingAViewLeavesNothingPointingAtIt) {
   CHistoryCacheEngine engine(folder);
   engine.Request(Query(300, 7));
-  engine.Request(Query(2, 7));   // waits behind it
-  engine.Request(Query(2, 8));   // waits too
+  engine.Request(Query(2, 7));  // waits behind it
+  engine.Request(Query(2, 8));  // waits too
   ASSERT_EQ(alive, 3);
   EXPECT_EQ(engine.CancelClient(7), 2);
   EXPECT_EQ(alive, 1);  // both watchers of the view are gone at once
@@ -755,18 +771,17 @@ TEST_F(HistoryCacheTest, AWatcherMayCancelItselfWhileBeingCalled) {
 // bars instead, and nothing reads the refused one after it is gone.
 TEST_F(HistoryCacheTest, AStretchRefusedForATakenNewestTextGivesItsBarsToTheHolder) {
   histtest::ScopedTZ tz("America/New_York");
-  const std::string file =
-      Hex("4400 02 00 0200 0000 03000000") +
-      // 2024-11-03 05:50 and 06:10 UTC: 01:50 summer time, then 01:10 winter time.
-      Hex("02000000") + "20241103-1350" + "20241103-1410" +
-      Hex("B8132767 A0860100 888A0100 708E0100 10850100 00000000"
-          "0000000000000000 0000000000000000 0000000000000000") +
-      Hex("080F2767 A0860100 888A0100 708E0100 10850100 00000000"
-          "0000000000000000 0000000000000000 0000000000000000") +
-      // 2024-11-02 14:00 UTC: 10:00 summer time.
-      Hex("01000000") + "20241102-2200" + "20241102-2200" +
-      Hex("60302667 A0860100 888A0100 708E0100 10850100 00000000"
-          "0000000000000000 0000000000000000 0000000000000000");
+  const std::string file = Hex("4400 02 00 0200 0000 03000000") +
+                           // 2024-11-03 05:50 and 06:10 UTC: 01:50 summer time, then 01:10 winter time.
+                           Hex("02000000") + "20241103-1350" + "20241103-1410" +
+                           Hex("B8132767 A0860100 888A0100 708E0100 10850100 00000000"
+                               "0000000000000000 0000000000000000 0000000000000000") +
+                           Hex("080F2767 A0860100 888A0100 708E0100 10850100 00000000"
+                               "0000000000000000 0000000000000000 0000000000000000") +
+                           // 2024-11-02 14:00 UTC: 10:00 summer time.
+                           Hex("01000000") + "20241102-2200" + "20241102-2200" +
+                           Hex("60302667 A0860100 888A0100 708E0100 10850100 00000000"
+                               "0000000000000000 0000000000000000 0000000000000000");
   WriteFile(FilePath(), file);
   CHistoryCacheEngine engine(folder);
   CHistoryCacheQuery q = Query(5, 1);
@@ -931,8 +946,8 @@ TEST_F(HistoryCacheTest, TheDataCacheRoutesRepliesAndPassesRealTimeQueriesOn) {
   // A bad status fails the request.
   cache.Request(Query(5, 2));
   const uint16_t id = sender.sent.back().first;
-  EXPECT_TRUE(RouteHistoryReplyToCache(cache, "DS" + std::string(1, char(id / 95 + 32)) +
-                                                  std::string(1, char(id % 95 + 32)) + "+ 0"));
+  EXPECT_TRUE(RouteHistoryReplyToCache(
+      cache, "DS" + std::string(1, char(id / 95 + 32)) + std::string(1, char(id % 95 + 32)) + "+ 0"));
   EXPECT_TRUE(log.back().end);
   EXPECT_FALSE(cache.IsPending(id));
   // Not history replies, or malformed.

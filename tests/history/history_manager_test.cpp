@@ -59,14 +59,14 @@ TEST(HistoryReplyText, RequestNumberBytes) {
     int number;
   };
   const Case cases[] = {
-      {"15", 15},            // decimal
-      {"85", 85},            // decimal
-      {"$%", 385},           // (36 - 32) x 95 + (37 - 32)
-      {"1x", -1},            // a digit must be followed by a digit
-      {std::string("\x7f!", 2), -1},   // not printable
-      {std::string("!\x1f", 2), -1},   // below the blank
+      {"15", 15},                     // decimal
+      {"85", 85},                     // decimal
+      {"$%", 385},                    // (36 - 32) x 95 + (37 - 32)
+      {"1x", -1},                     // a digit must be followed by a digit
+      {std::string("\x7f!", 2), -1},  // not printable
+      {std::string("!\x1f", 2), -1},  // below the blank
       {std::string("\xff!", 2), -1},
-      {"1", -1},             // too short
+      {"1", -1},  // too short
       {"", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeRequestNumber(c.bytes), c.number) << c.bytes;
@@ -174,8 +174,8 @@ TEST_F(HistoryManagerTest, StatusAndUnknownRequestReplies) {
       {"DS!%- 5", EHistoryReplyRoute::kFailed, true},
       {"DS!%+ 5x", EHistoryReplyRoute::kFailed, true},  // a malformed count is no count
       {"DS!%+", EHistoryReplyRoute::kFailed, true},
-      {"?\?!", EHistoryReplyRoute::kMalformed, false},    // too short to read
-      {"?\?!%", EHistoryReplyRoute::kFailed, true},       // no flag byte: still ends the request
+      {"?\?!", EHistoryReplyRoute::kMalformed, false},  // too short to read
+      {"?\?!%", EHistoryReplyRoute::kFailed, true},     // no flag byte: still ends the request
       {"?\?!% ", EHistoryReplyRoute::kFailed, true},
       {"DT!%", EHistoryReplyRoute::kCompleted, false},
   };
@@ -356,9 +356,9 @@ TEST_F(HistoryManagerTest, AnEmptySeriesClaimsNoLoadedRange) {
   ASSERT_NE(ranges, nullptr);
   EXPECT_TRUE(ranges->empty());
   std::unique_ptr<CPriceSeries> out;
-  EXPECT_EQ(history->BuildFromLoadedRange("HSBCD", K(2025, 1, 10), K(2025, 1, 20), 100, 0,
-                                          history->FindMaster("HSBCD"), out),
-            0);
+  EXPECT_EQ(
+      history->BuildFromLoadedRange("HSBCD", K(2025, 1, 10), K(2025, 1, 20), 100, 0, history->FindMaster("HSBCD"), out),
+      0);
   EXPECT_EQ(out, nullptr);
   history->RemoveSeries(empty.get());
 }
@@ -399,9 +399,9 @@ TEST_F(HistoryManagerTest, BuiltPeriodsReplaceTheMasterAndDailyMerges) {
 
 TEST_F(HistoryManagerTest, BuildFromLoadedRange) {
   history->AddWaiter("HSBC", kDaily, View(7, std::make_shared<ViewLog>()));
-  auto s = MakeSeries("HSBC", kDaily,
-                      {{K(2025, 1, 6), 6}, {K(2025, 1, 7), 7}, {K(2025, 1, 8), 8}, {K(2025, 1, 9), 9},
-                       {K(2025, 1, 10), 10}});
+  auto s = MakeSeries(
+      "HSBC", kDaily,
+      {{K(2025, 1, 6), 6}, {K(2025, 1, 7), 7}, {K(2025, 1, 8), 8}, {K(2025, 1, 9), 9}, {K(2025, 1, 10), 10}});
   history->RequestSeries(s.get(), 0);
   const CPriceSeries* m = history->FindMaster("HSBCD");
 

@@ -52,7 +52,9 @@ class LiveBarsTest : public ManagerFixture {
   std::vector<std::unique_ptr<CPriceSeries>> series;
 };
 
-CPriceBar B(const CTimeKey& t, double close, double cumVolume = 0, double cumTurnover = 0) { return *Bar(t, close, cumVolume, cumTurnover); }
+CPriceBar B(const CTimeKey& t, double close, double cumVolume = 0, double cumTurnover = 0) {
+  return *Bar(t, close, cumVolume, cumTurnover);
+}
 
 }  // namespace
 
@@ -174,8 +176,7 @@ TEST_F(LiveBarsTest, AFallingCumulativeVolumeDependsOnTheTradingDay) {
     FakeCalendar* cal = MakeLive();
     cal->sameDay = c.sameDay;
     SetUserNow(K(2025, 1, 15, 10, 3));
-    CPriceSeries* m =
-        Master(k5Min, Bars({B(K(2025, 1, 15, 10, 0), 10, 800), B(K(2025, 1, 15, 10, 5), 11, 1000)}));
+    CPriceSeries* m = Master(k5Min, Bars({B(K(2025, 1, 15, 10, 0), 10, 800), B(K(2025, 1, 15, 10, 5), 11, 1000)}));
     auto log = Watch(m);
     Quote("HSBC", 147, "1,100");  // +300 on the bar before
     Elapse(500);
@@ -290,7 +291,7 @@ TEST_F(LiveBarsTest, IndexFamiliesRollTheDayByTheirRolloverCheck) {
 TEST_F(LiveBarsTest, WeeklyRollsOverOnTheSameWeekdayOrAWeekLater) {
   AddSymbol("HSBC", "3");
   MakeLive();
-  SetUserNow(K(2025, 1, 8, 10, 0));  // Wednesday
+  SetUserNow(K(2025, 1, 8, 10, 0));                                 // Wednesday
   CPriceSeries* m = Master(kWeekly, Bars({B(K(2025, 1, 6), 11)}));  // Monday
   auto log = Watch(m);
   live->OnServerTime();
@@ -305,7 +306,7 @@ TEST_F(LiveBarsTest, WeeklyRollsOverOnTheSameWeekdayOrAWeekLater) {
   // A newest bar more than a week old rolls over on any weekday.
   SetUserNow(K(2025, 1, 8, 10, 0));
   CPriceSeries* stale = Master(kWeekly, Bars({B(K(2025, 1, 6), 11)}), "CKH");  // a Monday
-  EXPECT_EQ(stale->GetBarCount(), 1);  // Wednesday: not the same weekday
+  EXPECT_EQ(stale->GetBarCount(), 1);                                          // Wednesday: not the same weekday
   auto staleLog = Watch(stale, 8);
   SetUserNow(K(2025, 1, 16, 9, 30));  // Thursday, 10 days later (no Monday seen)
   live->OnServerTime();
@@ -360,9 +361,7 @@ TEST_F(LiveBarsTest, TheMarketDelayIsReadInBothLayouts) {
   const Case cases[] = {
       {"100015001030", false},      // market 1: 30 minutes, not the "001" inside market 100's entry
       {"#003:005#001:015", false},  // marked entries: market 1, 15 minutes
-      {"#001:004", true},
-      {"001004", true},
-      {"", true},
+      {"#001:004", true},          {"001004", true}, {"", true},
   };
   for (const Case& c : cases) {
     runTime.marketDelay = c.text;
@@ -481,7 +480,7 @@ TEST_F(LiveBarsTest, CancelClientDetachesAViewFromEveryBuilder) {
 
   EXPECT_EQ(live->CancelClient(7), 3);
   EXPECT_EQ(log->destroyed, 3);
-  EXPECT_EQ(live->GetBuilderCount(), 2);  // the view-only builder went
+  EXPECT_EQ(live->GetBuilderCount(), 2);                              // the view-only builder went
   EXPECT_EQ(live->FindBuilder("HSBC", k5Min)->GetWatcherCount(), 2);  // master + the other view
   log->cacheDone.clear();
   Quote("HSBC", 133, "12");

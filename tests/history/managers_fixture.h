@@ -18,10 +18,10 @@
 #include "history/managers/live_bars.h"
 #include "history/managers/manager_common.h"
 #include "history/series/price_series.h"
-#include "support/run_time_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
+#include "support/run_time_state.h"
 
 namespace mgrtest {
 
@@ -210,17 +210,17 @@ class ManagerFixture : public ::testing::Test {
     runTime.serverClock.receiptTick = tick;
   }
 
-  CSymbolRecord* AddSymbol(const std::string& code, const std::string& feedChars, uint16_t market = 1,
-                           char type = 'S', const std::string& tickText = "") {
-    return directory->StoreRecord(std::make_unique<CSymbolRecord>(code, code, tickText, "Name", "", feedChars, market,
-                                                                  "MKT", type, ' ', "", 0));
+  CSymbolRecord* AddSymbol(const std::string& code, const std::string& feedChars, uint16_t market = 1, char type = 'S',
+                           const std::string& tickText = "") {
+    return directory->StoreRecord(
+        std::make_unique<CSymbolRecord>(code, code, tickText, "Name", "", feedChars, market, "MKT", type, ' ', "", 0));
   }
 
   // A series of the symbol with bars (time, close; open/high/low around it;
   // cumulative volume and turnover as given).
   std::unique_ptr<CPriceSeries> MakeSeries(const std::string& symbol, const CBarPeriod& period,
-                                           const std::vector<std::pair<CTimeKey, double>>& bars,
-                                           double cumVolume = 0, double cumTurnover = 0) {
+                                           const std::vector<std::pair<CTimeKey, double>>& bars, double cumVolume = 0,
+                                           double cumTurnover = 0) {
     auto s = std::make_unique<CPriceSeries>(symbol, period, CTimeKey(), CTimeKey(), 0, nullptr);
     s->SetCode(symbol);
     for (const auto& [time, close] : bars) {

@@ -69,12 +69,12 @@ TEST(HistoryReplyRecord, ScalesFlagsAndDecimals) {
     int decimals;
   } cases[] = {
       {"C64b FX", -10, 0, 0, 'X', 1},
-      {"C64x Vc8x", 0x64, 0xc8, 0, ' ', -1},    // other scale characters: factor 1
-      {"C64a V5t", -100, -5000, 0, ' ', 0},     // 'a': minus 10^0
+      {"C64x Vc8x", 0x64, 0xc8, 0, ' ', -1},  // other scale characters: factor 1
+      {"C64a V5t", -100, -5000, 0, ' ', 0},   // 'a': minus 10^0
       {"C1m I2M", -1000000, 0, 2000000, ' ', -1},
       {"CffffffffT", 4294967295.0 * 1000, 0, 0, ' ', -1},
-      {"C0 V30", 0, 3, 0, ' ', 0},              // 'C' with digit scale 0; V raises to at least 0
-      {"C3", 0, 0, 0, ' ', 3},                  // empty digits give 0
+      {"C0 V30", 0, 3, 0, ' ', 0},  // 'C' with digit scale 0; V raises to at least 0
+      {"C3", 0, 0, 0, ' ', 3},      // empty digits give 0
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
@@ -95,17 +95,19 @@ TEST(HistoryReplyRecord, RefusesMalformedRecordsWithoutReadingPastThem) {
       "",
       "R",
       "XlCEOH O12",
-      "RlCEOH",              // no blank after the key
-      "RlCE O3e82",          // key too short
-      "RlCEOH0 O3e82",       // key of six characters
-      "RlCEOH091 O3e82",     // key too long
-      "RlCEOHxy O3e82",      // seconds that are no digits
-      "RlCEOH O",            // a field letter without a value
+      "RlCEOH",           // no blank after the key
+      "RlCE O3e82",       // key too short
+      "RlCEOH0 O3e82",    // key of six characters
+      "RlCEOH091 O3e82",  // key too long
+      "RlCEOHxy O3e82",   // seconds that are no digits
+      "RlCEOH O",         // a field letter without a value
       "RlCEOH F",
       "RlCEOH O1234567892",  // nine hexadecimal digits: more than 32 bits
       "RlCEOH Ox1g2",        // not hexadecimal
       "RlCEOH C3f22 V-12",
-      std::string("RlCEOH C3f\0" "22", 13),
+      std::string("RlCEOH C3f\0"
+                  "22",
+                  13),
   };
   for (const auto& rec : bad) {
     CPriceSeries s;
@@ -453,8 +455,8 @@ TEST(PriceSeriesFlatBars, HidingTwiceAndShrinkingLoseNothing) {
 // ---- texts ----
 
 TEST(PriceSeriesText, RequestTexts) {
-  CPriceSeries s(std::string("0005"), CBarPeriod(4), CTimeKey(2023, 3, 1, 2, 6, -1),
-                 CTimeKey(2023, 3, 10, 25, 65, -1), 1, nullptr);
+  CPriceSeries s(std::string("0005"), CBarPeriod(4), CTimeKey(2023, 3, 1, 2, 6, -1), CTimeKey(2023, 3, 10, 25, 65, -1),
+                 1, nullptr);
   EXPECT_EQ(s.FormatRequest(300), std::string("0005 D #300 lCJZ\x82"));
   EXPECT_EQ(s.FormatRequest(-12), std::string("0005 D @lCACG lCJZ\x82"));
   EXPECT_EQ(s.FormatRequest(-11), std::string("0005 D @lCACG lCJZ\x82"));
@@ -476,9 +478,8 @@ TEST(PriceSeriesTicks, TickSizeTexts) {
     double tick;
     const char* stored;
   } cases[] = {
-      {"1/32", 0.03125, "1/32"}, {"0.01", 0, ""},       {"1/100000", 0, "1/100000"},
-      {"1/0", 0, "1/0"},         {"x/y", 0, "x/y"},     {"3/", 3, "3/"},
-      {" 1/ 8", 0.125, " 1/ 8"}, {"1/64th", 0.015625, "1/64th"},
+      {"1/32", 0.03125, "1/32"}, {"0.01", 0, ""}, {"1/100000", 0, "1/100000"}, {"1/0", 0, "1/0"},
+      {"x/y", 0, "x/y"},         {"3/", 3, "3/"}, {" 1/ 8", 0.125, " 1/ 8"},   {"1/64th", 0.015625, "1/64th"},
   };
   for (const auto& c : cases) {
     CPriceSeries s;
@@ -530,8 +531,8 @@ class PriceSeriesSymbols : public ::testing::Test {
  protected:
   void SetUp() override {
     m_old = GetSymbolDirectory();
-    auto rec = std::make_unique<CSymbolRecord>("0005", "HSBC", "", "HSBC HOLDINGS", "", "6NX", 7, "HK", 'S', ' ',
-                                               "", 1234);
+    auto rec =
+        std::make_unique<CSymbolRecord>("0005", "HSBC", "", "HSBC HOLDINGS", "", "6NX", 7, "HK", 'S', ' ', "", 1234);
     m_dir.StoreRecord(std::move(rec));
     SetSymbolDirectory(&m_dir);
   }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "history/managers/history_request_sender.h"
 #include "history/ticks/tick_list.h"
 #include "history/ticks/tick_record.h"
 #include "history/ticks/tick_request_manager.h"
 #include "history_test_util.h"
 #include "platform/archive.h"
-#include "history/managers/history_request_sender.h"
 #include "store/watchers/watcher.h"
 
 using histtest::Hex;
@@ -55,8 +55,8 @@ TEST(TickRecord, VolumeTextsFollowTheThousandsRule) {
     double volume;
     const char* text;
   } cases[] = {
-      {9999, "      9999"}, {10000, "       10K"}, {12345, "     12.3K"}, {250000, "      250K"},
-      {0, "         1"},  {-5, "         1"},
+      {9999, "      9999"},   {10000, "       10K"}, {12345, "     12.3K"},
+      {250000, "      250K"}, {0, "         1"},     {-5, "         1"},
   };
   for (const Case& c : cases) {
     CTickRecord t(1.0, c.volume, Local(2025, 3, 14, 9, 30, 0), ' ', ' ');
@@ -82,9 +82,16 @@ TEST(TickRecord, SignificantDigits) {
     int digits;
     const char* text;
   } cases[] = {
-      {1234.5678, 6, "1234.57"}, {0.012345, 3, "0.0123"}, {5.0, 6, "5.00"}, {0.5, 1, "0.5"},
-      {0.0, 7, "0.00"},          {10.5, 7, "10.50"},      {-2.25, 7, "-2.25"}, {123456789.0, 7, "123456789"},
-      {1.0, 0, ""},              {1.0, 11, ""},
+      {1234.5678, 6, "1234.57"},
+      {0.012345, 3, "0.0123"},
+      {5.0, 6, "5.00"},
+      {0.5, 1, "0.5"},
+      {0.0, 7, "0.00"},
+      {10.5, 7, "10.50"},
+      {-2.25, 7, "-2.25"},
+      {123456789.0, 7, "123456789"},
+      {1.0, 0, ""},
+      {1.0, 11, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatSignificantDigits(c.value, c.digits), c.text) << c.value;
 }
@@ -200,8 +207,10 @@ TEST(TickList, NavigationAndEditing) {
   EXPECT_EQ(l.AddCopy(nullptr, 1), 0);
   Fill(l, {1, 2, 3});
   std::vector<int> forward, backward;
-  for (CTickRecord* t = l.GetFirstTick(); t; t = l.GetNextTick()) forward.push_back(static_cast<int>(t->GetTime() - 1000));
-  for (CTickRecord* t = l.GetLastTick(); t; t = l.GetPrevTick()) backward.push_back(static_cast<int>(t->GetTime() - 1000));
+  for (CTickRecord* t = l.GetFirstTick(); t; t = l.GetNextTick())
+    forward.push_back(static_cast<int>(t->GetTime() - 1000));
+  for (CTickRecord* t = l.GetLastTick(); t; t = l.GetPrevTick())
+    backward.push_back(static_cast<int>(t->GetTime() - 1000));
   EXPECT_EQ(forward, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(backward, (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(l.GetTickAt(3), nullptr);
@@ -254,7 +263,7 @@ TEST(TickList, MergeNewestFirstListsDropsBoundaryDuplicates) {
   } cases[] = {
       {{}, {3, 2}, 1, {2, 3}, {2, 2}},
       {{1, 2, 2}, {4, 3, 2}, 1, {1, 2, 3, 4}, {1, 2, 2, 2}},  // my ticks at 2 replaced
-      {{5, 5, 6}, {5, 4}, 1, {4, 5, 6}, {2, 2, 1}},         // my ticks at 5 replaced
+      {{5, 5, 6}, {5, 4}, 1, {4, 5, 6}, {2, 2, 1}},           // my ticks at 5 replaced
       {{1, 9}, {6, 5}, 1, {1, 5, 6, 9}, {1, 2, 2, 1}},
       {{5, 9}, {7, 1}, 0, {5, 9}, {1, 1}},  // overlaps my first tick: would break the order
       {{3, 5}, {9, 4}, 0, {3, 5}, {1, 1}},
@@ -291,9 +300,9 @@ TEST(TickList, ReplyRecords) {
 
   // Dropped: no 'R', no price, price 0, a key that is not a key, malformed values.
   const std::string key = WireKey(2025, 3, 14, 9, 32, 0);
-  for (const std::string& bad : std::vector<std::string>{"X" + key + " C41a2", "R" + key + " V190", "R" + key + " C02", "R" + key + " C0", "RnCN C41a2",
-        "RnCNLe1 C41a2", "R" + key + " Cxyz2", "R" + key + " C123456789A2", "R" + key + " C", "R",
-        std::string()}) {
+  for (const std::string& bad : std::vector<std::string>{
+           "X" + key + " C41a2", "R" + key + " V190", "R" + key + " C02", "R" + key + " C0", "RnCN C41a2",
+           "RnCNLe1 C41a2", "R" + key + " Cxyz2", "R" + key + " C123456789A2", "R" + key + " C", "R", std::string()}) {
     EXPECT_EQ(l.AddReplyRecord(bad), 0) << bad;
   }
   EXPECT_EQ(l.GetCount(), 3);
@@ -534,11 +543,15 @@ TEST(TickRequestGlobal, HeldUntilTheManagerIsDeleted) {
 TEST_F(TickRequests, ARepliedTickListFromTheQuoteServerIsRead) {
   ASSERT_EQ(m.RequestTicks("00005", CTimeKey(2025, 3, 13, 16, 0, 0), W(1)), 80);
   EXPECT_EQ(sender.sent[0].second, "DR80 00005 ; #500 nCMQA00");
-  for (const std::string& text :
-       {std::string("DS80+ 5"),
-        std::string("DT80+ RnCMR\x81" "36 C18ec2 Vfa00 RnCMR\x81" "45 C18e72 V3200 RnCMR\x82" "13 C18dd2 Vfa00 "
-                    "RnCMR\x82" "34 C18d82 V4b00 RnCMR\x82" "57 C18d82 V6400"),
-        std::string("DT80-")})
+  for (const std::string& text : {std::string("DS80+ 5"),
+                                  std::string("DT80+ RnCMR\x81"
+                                              "36 C18ec2 Vfa00 RnCMR\x81"
+                                              "45 C18e72 V3200 RnCMR\x82"
+                                              "13 C18dd2 Vfa00 "
+                                              "RnCMR\x82"
+                                              "34 C18d82 V4b00 RnCMR\x82"
+                                              "57 C18d82 V6400"),
+                                  std::string("DT80-")})
     EXPECT_TRUE(RouteTickReply(m, text)) << text;
   ASSERT_EQ(log.size(), 1u);
   const std::vector<double> prices{63.80, 63.75, 63.65, 63.60, 63.60};

@@ -108,10 +108,8 @@ TEST(TimeKeyArithmetic, AddAndSubtractDaysFollowTheCalendar) {
     CTimeKey from;
     CTimeKey added;
   } cases[] = {
-      {K(2023, 1, 31, 10, 0, 0), K(2023, 2, 1, 10, 0, 0)},
-      {K(2023, 2, 28, 23, 59, 59), K(2023, 3, 1, 23, 59, 59)},
-      {K(2024, 2, 28, 8, 0, 0), K(2024, 2, 29, 8, 0, 0)},
-      {K(2023, 12, 31, 0, 0, 0), K(2024, 1, 1, 0, 0, 0)},
+      {K(2023, 1, 31, 10, 0, 0), K(2023, 2, 1, 10, 0, 0)},  {K(2023, 2, 28, 23, 59, 59), K(2023, 3, 1, 23, 59, 59)},
+      {K(2024, 2, 28, 8, 0, 0), K(2024, 2, 29, 8, 0, 0)},   {K(2023, 12, 31, 0, 0, 0), K(2024, 1, 1, 0, 0, 0)},
       {K(2038, 1, 19, 3, 14, 8), K(2038, 1, 20, 3, 14, 8)},  // past 32-bit time values
       {K(2100, 2, 28, 0, 0, 0), K(2100, 3, 1, 0, 0, 0)},     // 2100 is no leap year
   };
@@ -200,7 +198,7 @@ TEST(TimeKeyAdjust, TurnsReplyKeysIntoBarTimes) {
     CTimeKey reply;
     CTimeKey bar;
   } cases[] = {
-      {4, CTimeKey(2023, 3, 5, -1, -1, -1), K(2023, 3, 5, 0, 0, 0)},   // dates are not shifted
+      {4, CTimeKey(2023, 3, 5, -1, -1, -1), K(2023, 3, 5, 0, 0, 0)},  // dates are not shifted
       {0, CTimeKey(2023, -1, -1, -1, -1, -1), K(2023, 1, 1, 0, 0, 0)},
       {2, CTimeKey(2023, 0, 31, 5, 5, -1), K(2023, 1, 31, 5, 5, 0)},
       {19, CTimeKey(2023, 3, 5, 11, 36, -1), K(2023, 3, 5, 9, 30, 0)},
@@ -212,7 +210,7 @@ TEST(TimeKeyAdjust, TurnsReplyKeysIntoBarTimes) {
       {14, CTimeKey(2023, 3, 5, 11, 1, -1), K(2023, 3, 5, 10, 0, 0)},  // m = 1: hour - 1, minute 0
       {14, CTimeKey(2023, 3, 5, 11, 0, -1), K(2023, 3, 5, 9, 30, 0)},  // m = 0: hour - 2, minute 30
       {14, CTimeKey(2023, 3, 5, 12, 2, -1), K(2023, 3, 5, 11, 0, 0)},  // 30 x 2 = 60 carries
-      {19, CTimeKey(2023, 3, 5, 1, 3, -1), K(2023, 3, 4, 22, 57, 0)},   // negative parts normalise
+      {19, CTimeKey(2023, 3, 5, 1, 3, -1), K(2023, 3, 4, 22, 57, 0)},  // negative parts normalise
   };
   for (const auto& c : cases) {
     CTimeKey k = c.reply;
@@ -293,8 +291,7 @@ TEST(TimeKeyCalendar, DayOfWeekAndMonthLengths) {
 // ---- archive ----
 
 TEST(TimeKeyArchive, SixLittleEndianIntegers) {
-  const std::string bytes = Hex(
-      "E7 07 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  FF FF FF FF");
+  const std::string bytes = Hex("E7 07 00 00  03 00 00 00  05 00 00 00  0E 00 00 00  07 00 00 00  FF FF FF FF");
   CArchive in(bytes);
   CTimeKey k;
   k.Serialize(in);
@@ -363,13 +360,24 @@ TEST(TimeKeyArchive, RefusesPartsOutOfRange) {
 // Keys whose parts no file or reply can hold, as a caller might still build
 // them. None of them may overflow; a key that cannot be moved stays as it was.
 const CTimeKey kHostileKeys[] = {
-    K(INT32_MAX, 3, 5, 10, 20, 30), K(INT32_MIN, 3, 5, 10, 20, 30), K(2023, INT32_MAX, 5, 10, 20, 30),
-    K(2023, INT32_MIN, 5, 10, 20, 30), K(2023, 3, INT32_MAX, 10, 20, 30), K(2023, 3, INT32_MIN, 10, 20, 30),
-    K(2023, 3, 5, INT32_MAX, 20, 30), K(2023, 3, 5, INT32_MIN, 20, 30), K(2023, 3, 5, 10, INT32_MAX, 30),
-    K(2023, 3, 5, 10, INT32_MIN, 30), K(2023, 3, 5, 10, 20, INT32_MAX), K(2023, 3, 5, 10, 20, INT32_MIN),
+    K(INT32_MAX, 3, 5, 10, 20, 30),
+    K(INT32_MIN, 3, 5, 10, 20, 30),
+    K(2023, INT32_MAX, 5, 10, 20, 30),
+    K(2023, INT32_MIN, 5, 10, 20, 30),
+    K(2023, 3, INT32_MAX, 10, 20, 30),
+    K(2023, 3, INT32_MIN, 10, 20, 30),
+    K(2023, 3, 5, INT32_MAX, 20, 30),
+    K(2023, 3, 5, INT32_MIN, 20, 30),
+    K(2023, 3, 5, 10, INT32_MAX, 30),
+    K(2023, 3, 5, 10, INT32_MIN, 30),
+    K(2023, 3, 5, 10, 20, INT32_MAX),
+    K(2023, 3, 5, 10, 20, INT32_MIN),
     K(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX),
-    K(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN), K(1000000, 1, 1), K(-1000000, 1, 1),
-    K(9999, 12, 31, 23, 59, 59), K(-9999, 1, 1, 0, 0, 0),
+    K(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN),
+    K(1000000, 1, 1),
+    K(-1000000, 1, 1),
+    K(9999, 12, 31, 23, 59, 59),
+    K(-9999, 1, 1, 0, 0, 0),
 };
 
 // A refused move leaves the key as it was; a key that moved has every part
@@ -381,8 +389,8 @@ void ExpectNormalOrUnchanged(const CTimeKey& before, const CTimeKey& after, bool
   }
   if (!after.Differs(before)) return;
   const bool ok = after.year >= -9999 && after.year <= 9999 && after.month >= 1 && after.month <= 12 &&
-                  after.day >= 1 && after.day <= 31 && after.hour >= -1 && after.hour <= 23 &&
-                  after.minute >= -1 && after.minute <= 59 && after.second >= -1 && after.second <= 59;
+                  after.day >= 1 && after.day <= 31 && after.hour >= -1 && after.hour <= 23 && after.minute >= -1 &&
+                  after.minute <= 59 && after.second >= -1 && after.second <= 59;
   EXPECT_TRUE(ok) << what << ": " << Show(before) << " became " << Show(after);
 }
 

@@ -124,7 +124,6 @@ class TunnelProxy {
   std::mutex m_lock;
   std::string m_request;
   std::thread m_thread;
-
 };
 
 class ConnectEndToEndTest : public EndToEndTest {

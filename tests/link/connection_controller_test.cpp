@@ -18,9 +18,14 @@ using C = CConnectionController;
 TEST(EncodeBase64, StandardAlphabetAndPaddingCutAt1023) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-               {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"foobar", "Zm9vYmFy"},
-               {"user:pa55", "dXNlcjpwYTU1"}, {std::string("\xff\xfe\x00", 3), "//4A"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"foobar", "Zm9vYmFy"},
+               {"user:pa55", "dXNlcjpwYTU1"},
+               {std::string("\xff\xfe\x00", 3), "//4A"}};
   for (const Case& c : cases) EXPECT_EQ(EncodeBase64(c.in), c.out) << c.in;
   EXPECT_EQ(EncodeBase64(std::string(900, 'a')).size(), 1023u);
 }
@@ -62,13 +67,15 @@ class ControllerTest : public ::testing::Test {
     AppSettings().m_strConnList[0] = peer.Address();
     C& c = Make();
     c.SetState(C::kInitialised);
-    ASSERT_TRUE(TickUntil(c, [&] { return peer.Connected(); }, 50, [&] { peer.Service(); }));
+    ASSERT_TRUE(TickUntil(
+        c, [&] { return peer.Connected(); }, 50, [&] { peer.Service(); }));
     peer.Send("\r\nSELECT: ");
-    ASSERT_TRUE(TickUntil(c, [&] { return peer.received == "LSTP\r"; }, 50, [&] { peer.Service(); }))
+    ASSERT_TRUE(TickUntil(
+        c, [&] { return peer.received == "LSTP\r"; }, 50, [&] { peer.Service(); }))
         << peer.received;
     peer.Send("\r\nSubscriber: ");
-    ASSERT_TRUE(TickUntil(c, [&] { return c.GetState() == C::kAwaitHHI && peer.received.size() > 5; }, 50,
-                          [&] { peer.Service(); }));
+    ASSERT_TRUE(TickUntil(
+        c, [&] { return c.GetState() == C::kAwaitHHI && peer.received.size() > 5; }, 50, [&] { peer.Service(); }));
   }
 
   ConnectSettings settings;
@@ -83,9 +90,9 @@ TEST_F(ControllerTest, StatesAndNamesAtConstruction) {
   C c(100);
   EXPECT_EQ(c.GetState(), C::kIdle);
   EXPECT_EQ(c.GetIdleTime(), 10000);
-  const char* names[] = {"Idle",         "Blocked",   "Initialised", "Going On-Line", "HAYES init",
-                         "HAYES dialing", "Network Connection", "Init SABM", "SABM Failed", "AWAIT HHI",
-                         "Go Ready",     "Ready",     "Go Idle"};
+  const char* names[] = {
+      "Idle",      "Blocked",     "Initialised", "Going On-Line", "HAYES init", "HAYES dialing", "Network Connection",
+      "Init SABM", "SABM Failed", "AWAIT HHI",   "Go Ready",      "Ready",      "Go Idle"};
   for (int i = 0; i < 13; ++i) EXPECT_EQ(c.GetStateName(i), names[i]);
   EXPECT_EQ(c.GetStateName(13), "Unknown State");
 }
@@ -106,7 +113,7 @@ TEST_F(ControllerTest, MissingEntriesAndPortsThatCannotBeMadeGoIdle) {
   for (const Case& k : cases) {
     ConnectSettings fresh;
     CAppSettings& s = AppSettings();
-    std::string& target = std::string(k.field) == "modem"  ? s.m_strModemScript
+    std::string& target = std::string(k.field) == "modem"   ? s.m_strModemScript
                           : std::string(k.field) == "dial"  ? s.m_strDialScript
                           : std::string(k.field) == "login" ? s.m_strLoginScript
                                                             : s.m_strProfileName;
@@ -130,7 +137,8 @@ TEST_F(ControllerTest, NoServerReachableLogsThePortStatusAndRotates) {
   s.m_bAutoConnect = 1;
   C& c = Make();
   c.SetState(C::kInitialised);
-  ASSERT_TRUE(TickUntil(c, [&] { return c.GetState() == C::kIdle; }, 100));
+  ASSERT_TRUE(TickUntil(
+      c, [&] { return c.GetState() == C::kIdle; }, 100));
   EXPECT_TRUE(Logged("Connect failed")) << log.GetText();
   EXPECT_TRUE(Logged("Connection failure, retry in 20 seconds"));
   EXPECT_EQ(C::GetServerRotation(), 0);
@@ -143,7 +151,8 @@ TEST_F(ControllerTest, NoServerReachableLogsThePortStatusAndRotates) {
   log = CConnectionLogWnd(false);
   C& d = Make();
   d.SetState(C::kInitialised);
-  ASSERT_TRUE(TickUntil(d, [&] { return d.GetState() == C::kIdle; }, 200));
+  ASSERT_TRUE(TickUntil(
+      d, [&] { return d.GetState() == C::kIdle; }, 200));
   EXPECT_EQ(C::GetServerRotation(), 0);
   EXPECT_EQ(Count("Loading the Scripts..."), 3) << log.GetText();
   EXPECT_EQ(Count("retry in 20 seconds"), 1);
@@ -153,7 +162,8 @@ TEST_F(ControllerTest, NoServerReachableLogsThePortStatusAndRotates) {
   for (int expected : {1, 2, 0}) {
     C& e = Make();
     e.SetState(C::kInitialised);
-    ASSERT_TRUE(TickUntil(e, [&] { return e.GetState() == C::kIdle; }, 100));
+    ASSERT_TRUE(TickUntil(
+        e, [&] { return e.GetState() == C::kIdle; }, 100));
     EXPECT_EQ(C::GetServerRotation(), expected);
   }
 }
@@ -166,7 +176,8 @@ TEST_F(ControllerTest, BlankEntriesAreSkippedAndTheRotationFollowsTheFilledOnes)
   s.m_strConnList[2] = "  " + peer.Address();  // leading blanks are trimmed
   C& c = Make();
   c.SetState(C::kInitialised);
-  ASSERT_TRUE(TickUntil(c, [&] { return c.GetState() == C::kNetworkConnection; }, 50, [&] { peer.Service(); }));
+  ASSERT_TRUE(TickUntil(
+      c, [&] { return c.GetState() == C::kNetworkConnection; }, 50, [&] { peer.Service(); }));
   EXPECT_EQ(c.GetConnectedAddress(), peer.Address());
   EXPECT_TRUE(Logged("Logging on to network..." + peer.Address()));
   EXPECT_EQ(C::GetServerRotation(), 2);
@@ -186,24 +197,30 @@ TEST_F(ControllerTest, WelcomeFrameSplitOverTwoReadsThenReady) {
   EXPECT_EQ(AppSettings().m_bAutoReconnect, 0);
   const std::string welcome = LinkFrame(std::string("\x79QSDEV01 ", 9) + std::string(60, '0'));
   peer.Send(welcome.substr(0, 6));
-  ASSERT_TRUE(TickUntil(c, [&] { return Count("\r\n") >= 1 && Logged(std::string("\x01", 1)); }, 20));
+  ASSERT_TRUE(TickUntil(
+      c, [&] { return Count("\r\n") >= 1 && Logged(std::string("\x01", 1)); }, 20));
   EXPECT_EQ(c.GetState(), C::kAwaitHHI);
   const int lines = Count("\r\n");
   // The same partial text is not logged again on every poll.
   for (int i = 0; i < 5; ++i) c.OnTimer();
   EXPECT_EQ(Count("\r\n"), lines);
   peer.Send(welcome.substr(6));
-  ASSERT_TRUE(TickUntil(c, [&] { return c.GetState() == C::kReady; }, 20)) << c.GetState() << log.GetText();
+  ASSERT_TRUE(TickUntil(
+      c, [&] { return c.GetState() == C::kReady; }, 20))
+      << c.GetState() << log.GetText();
   EXPECT_TRUE(Logged("Connection Sucessful."));
   EXPECT_NE(GetQuoteClient(), nullptr);
   // The welcome stays in the port for the session.
   EXPECT_EQ(GetLinkPort()->GetPendingInput(), static_cast<int32_t>(welcome.size()));
   // A line lost after the login: "Connection Lost." and back to idle.
   peer.ClosePeer();
-  ASSERT_TRUE(TickUntil(c, [&] {
-    if (GetLinkPort()) GetLinkPort()->Poll();
-    return c.GetState() == C::kIdle;
-  }, 50));
+  ASSERT_TRUE(TickUntil(
+      c,
+      [&] {
+        if (GetLinkPort()) GetLinkPort()->Poll();
+        return c.GetState() == C::kIdle;
+      },
+      50));
   EXPECT_TRUE(Logged("Connection Lost."));
   EXPECT_EQ(GetQuoteClient(), nullptr);
   EXPECT_EQ(GetLinkPort(), nullptr);
@@ -213,7 +230,8 @@ TEST_F(ControllerTest, AFirstFrameInflatingPast1024BytesIsCorrupt) {
   ScriptedPeer peer;
   ReachAwaitHHI(peer);
   peer.Send(LinkFrame(std::string("\x79", 1) + std::string(1100, 'x')));
-  ASSERT_TRUE(TickUntil(*controller, [&] { return controller->GetState() == C::kBlocked; }, 20));
+  ASSERT_TRUE(TickUntil(
+      *controller, [&] { return controller->GetState() == C::kBlocked; }, 20));
   EXPECT_TRUE(Logged("Data corrupt."));
   // "Blocked" waits for the user.
   for (int i = 0; i < 50; ++i) controller->OnTimer();
@@ -226,7 +244,8 @@ TEST_F(ControllerTest, AFrameLengthBeyondTheBytesReadIsCorrupt) {
   std::string frame = LinkFrame(std::string("\x79", 1));
   frame[1] = static_cast<char>(frame.size() + 1);
   peer.Send(frame);
-  ASSERT_TRUE(TickUntil(*controller, [&] { return controller->GetState() == C::kBlocked; }, 20));
+  ASSERT_TRUE(TickUntil(
+      *controller, [&] { return controller->GetState() == C::kBlocked; }, 20));
   EXPECT_TRUE(Logged("Data corrupt."));
 }
 
@@ -248,7 +267,9 @@ TEST_F(ControllerTest, RefusalTextsFromTheServerBlock) {
     ScriptedPeer peer;
     ReachAwaitHHI(peer);
     peer.Send(k.bytes);
-    ASSERT_TRUE(TickUntil(*controller, [&] { return controller->GetState() == C::kBlocked; }, 20)) << k.line;
+    ASSERT_TRUE(TickUntil(
+        *controller, [&] { return controller->GetState() == C::kBlocked; }, 20))
+        << k.line;
     EXPECT_TRUE(Logged(k.line)) << log.GetText();
     DropLinkObjects();
   }
@@ -261,7 +282,8 @@ TEST_F(ControllerTest, TimeOutsOfTheLoginScriptAndTheWelcome) {
     AppSettings().m_strConnList[0] = silent.Address();
     C& c = Make();
     c.SetState(C::kInitialised);
-    ASSERT_TRUE(TickUntil(c, [&] { return c.GetState() == C::kNetworkConnection; }, 50, [&] { silent.Service(); }));
+    ASSERT_TRUE(TickUntil(
+        c, [&] { return c.GetState() == C::kNetworkConnection; }, 50, [&] { silent.Service(); }));
     int ticks = 0;
     while (c.GetState() == C::kNetworkConnection && ticks < 100) {
       c.OnTimer();
@@ -303,16 +325,19 @@ TEST_F(ControllerTest, CancelFromTheLogInAnyState) {
       AppSettings().m_strProxyAddress = "127.0.0.1";
       AppSettings().m_dwProxyPort = static_cast<uint32_t>(peer.port());
       c.SetState(C::kInitialised);
-      ASSERT_TRUE(TickUntil(c, [&] { return peer.received.find("\r\n\r\n") != std::string::npos; }, 50,
-                            [&] { peer.Service(); }));
+      ASSERT_TRUE(TickUntil(
+          c, [&] { return peer.received.find("\r\n\r\n") != std::string::npos; }, 50, [&] { peer.Service(); }));
     } else if (stop == C::kNetworkConnection) {
       c.SetState(C::kInitialised);
-      ASSERT_TRUE(TickUntil(c, [&] { return c.GetState() == stop; }, 50, [&] { peer.Service(); }));
+      ASSERT_TRUE(TickUntil(
+          c, [&] { return c.GetState() == stop; }, 50, [&] { peer.Service(); }));
     } else {
       ReachAwaitHHI(peer);
       if (stop == C::kBlocked) peer.Send("login failed");
       if (stop == C::kReady) peer.Send(LinkFrame(std::string("\x79", 1)));
-      ASSERT_TRUE(TickUntil(*controller, [&] { return controller->GetState() == stop; }, 20)) << stop;
+      ASSERT_TRUE(TickUntil(
+          *controller, [&] { return controller->GetState() == stop; }, 20))
+          << stop;
     }
     ASSERT_EQ(controller->GetState(), stop);
     log.Cancel();

@@ -180,7 +180,8 @@ TEST_F(ProfileFiles, TextReaderDefaultsCaseAndBlanks) {
 TEST_F(ProfileFiles, TextFormRoundTripKeepsEveryValue) {
   CConnectionProfile p;
   int n = 0;
-  for (const char* key : CConnectionProfile::GetKeys()) *p.FindField(key) = std::string("v") + std::to_string(n++) + " x";
+  for (const char* key : CConnectionProfile::GetKeys())
+    *p.FindField(key) = std::string("v") + std::to_string(n++) + " x";
   CEntryTextFile out;
   p.ReadWriteText(out, "Named", true);
   EXPECT_EQ(p.GetName(), "Named");

@@ -301,8 +301,7 @@ TEST_F(ScriptFiles, TextReaderKeysActionsAndTheirLimits) {
 }
 
 TEST_F(ScriptFiles, ASectionWithoutActionCountReadsOnIntoTheNext) {
-  Put(File("noac.ini"),
-      "[First]\r\nVersion=1\r\n\r\n[Second]\r\nVersion=1\r\nActionCount=1\r\nONLINE x\r\n\r\n");
+  Put(File("noac.ini"), "[First]\r\nVersion=1\r\n\r\n[Second]\r\nVersion=1\r\nActionCount=1\r\nONLINE x\r\n\r\n");
   CDialScriptList list;
   ASSERT_TRUE(list.LoadSave("noac.ini", false));
   ASSERT_EQ(list.GetCount(), 1);
@@ -403,12 +402,24 @@ TEST_F(ScriptFiles, IniFormVariablesAndReplacedSection) {
 // the ONLINE action (DWORD version, DWORD kind 6, its text).
 const char kTcpDialArchive[] =
     "01000000"
-    "1B" "5443502F495020636F6E6E65637420746F204C61726B7370697265"  // "TCP/IP connect to Larkspire"
+    "1B"
+    "5443502F495020636F6E6E65637420746F204C61726B7370697265"  // "TCP/IP connect to Larkspire"
     "00"
-    "00000000000000" "00000000000000" "00000000000000" "00000000000000" "00000000000000"
-    "00000000000000" "00000000000000" "00000000000000" "00000000000000" "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
+    "00000000000000"
     "01000000"
-    "01000000" "06000000" "0C" "436F6E6E6563746564204F4B";  // "Connected OK"
+    "01000000"
+    "06000000"
+    "0C"
+    "436F6E6E6563746564204F4B";  // "Connected OK"
 
 TEST(ScriptArchive, BuiltInDialScriptMatchesTheHandWrittenBytes) {
   CDialScriptList dials;
@@ -426,10 +437,16 @@ TEST(ScriptArchive, BuiltInDialScriptMatchesTheHandWrittenBytes) {
 
 TEST(ScriptArchive, WaitForStoresItsTimeOutAndLabelTwice) {
   const std::string bytes = linktest::Hex(
-      "01000000" "03000000"
-      "07" "53454C4543543A"                                // "SELECT:"
-      "B80B0000" "14" "5F5F4C61726B73706972655F6E6F73656C656374"  // 3000, "__Larkspire_noselect"
-      "B80B0000" "14" "5F5F4C61726B73706972655F6E6F73656C656374");
+      "01000000"
+      "03000000"
+      "07"
+      "53454C4543543A"  // "SELECT:"
+      "B80B0000"
+      "14"
+      "5F5F4C61726B73706972655F6E6F73656C656374"  // 3000, "__Larkspire_noselect"
+      "B80B0000"
+      "14"
+      "5F5F4C61726B73706972655F6E6F73656C656374");
   CScriptAction a("WAITFOR SELECT: 3000 __Larkspire_noselect");
   CArchive out;
   a.Serialize(out);
@@ -548,7 +565,8 @@ TEST_F(ScriptFiles, APlainPasswordOfAnOlderFileIsReadAndNotWrittenBackInClear) {
   ASSERT_TRUE(list.LoadSave("old.ini", false));
   EXPECT_EQ(list.GetAt(0)->GetVariable(0), "oldpass");
   ASSERT_TRUE(list.LoadSave("old.ini", true));
-  EXPECT_EQ(Slurp(File("old.ini")), "[Old]\r\nVersion=1\r\nVariablePassword0=True\r\nActionCount=1\r\nSENDVARIABLE 0\r\n\r\n");
+  EXPECT_EQ(Slurp(File("old.ini")),
+            "[Old]\r\nVersion=1\r\nVariablePassword0=True\r\nActionCount=1\r\nSENDVARIABLE 0\r\n\r\n");
   EXPECT_EQ(secrets->items[CDialScript::SecretKey("Old", 0)], "oldpass");
 }
 

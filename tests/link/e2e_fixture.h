@@ -103,8 +103,8 @@ class OutgoingMonitor : public CPortMonitor {
 
 // A chart's and an intraday page's watcher.
 struct DataLog {
-  std::vector<int> historyBars;  // per delivery; -1 for a failure (or the end of a cache request)
-  std::vector<std::string> ticks;  // "<count> <final>" per delivery, "null" for a failure
+  std::vector<int> historyBars;                // per delivery; -1 for a failure (or the end of a cache request)
+  std::vector<std::string> ticks;              // "<count> <final>" per delivery, "null" for a failure
   std::vector<std::vector<CPriceBar>> series;  // the bars of each history delivery, copied during the call
 };
 

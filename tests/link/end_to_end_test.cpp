@@ -41,8 +41,7 @@ class FieldWatcher : public CNullWatcher {
 };
 
 TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
-  const unsigned tcpPort =
-      StartServer({"--max-seconds", "30", "--tick-ms", "40", "--clock", "2025-03-14T15:00:05"});
+  const unsigned tcpPort = StartServer({"--max-seconds", "30", "--tick-ms", "40", "--clock", "2025-03-14T15:00:05"});
   ASSERT_GT(tcpPort, 0u);
   ASSERT_TRUE(ConnectAndLogin(tcpPort));
   CQuoteClient* client = GetQuoteClient();
@@ -74,8 +73,8 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
     const char* firstValue;  // nullptr: moves, any price
     std::shared_ptr<FieldLog> log = std::make_shared<FieldLog>();
   };
-  std::vector<Watch> watches = {{"00005", '0', "62.00"},     {"00005", 'O', "62.10"}, {"00005", '3', nullptr},
-                                {"00700", '0', "376.4"},     {"00700", '3', nullptr}, {"HSI", '0', "17450.00"},
+  std::vector<Watch> watches = {{"00005", '0', "62.00"}, {"00005", 'O', "62.10"}, {"00005", '3', nullptr},
+                                {"00700", '0', "376.4"}, {"00700", '3', nullptr}, {"HSI", '0', "17450.00"},
                                 {"HSI", '3', nullptr}};
   std::map<std::string, std::shared_ptr<FieldLog>> records;
   int32_t view = 1000;
@@ -134,9 +133,8 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   ASSERT_EQ(GetTickRequestManager()->RequestTicks("00700", CTimeKey(2025, 3, 14, 15, 0, 0),
                                                   std::make_unique<DataWatcher>(view++, data)),
             80);
-  ASSERT_TRUE(PumpUntil([&] {
-    return !data->historyBars.empty() && !data->ticks.empty() && data->ticks.back().back() == '1';
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !data->historyBars.empty() && !data->ticks.empty() && data->ticks.back().back() == '1'; }));
   EXPECT_EQ(data->historyBars, std::vector<int>{250});
   int trades = 0;
   for (const std::string& t : data->ticks) trades += std::stoi(t);
@@ -172,8 +170,7 @@ int MinutesOfDay(const std::string& text) {
 // market 100's entry as well): the update times of a market-1 symbol come
 // out 30 minutes behind the server clock, those of the index market's not.
 TEST_F(EndToEndTest, UpdateTimesOfADelayedMarketComeOutLate) {
-  const unsigned tcpPort =
-      StartServer({"--max-seconds", "30", "--tick-ms", "40", "--clock", "2025-03-14T15:00:05"});
+  const unsigned tcpPort = StartServer({"--max-seconds", "30", "--tick-ms", "40", "--clock", "2025-03-14T15:00:05"});
   ASSERT_GT(tcpPort, 0u);
   ASSERT_TRUE(ConnectAndLogin(tcpPort));
   EXPECT_EQ(AppSettings().m_strMarketDelay, "100015001030002000003000");
@@ -181,7 +178,7 @@ TEST_F(EndToEndTest, UpdateTimesOfADelayedMarketComeOutLate) {
 
   struct Stamped {
     const char* symbol;
-    int delay;  // minutes
+    int delay;                                        // minutes
     std::map<int, std::shared_ptr<FieldLog>> fields;  // 128 server time, 161 user time
   };
   Stamped stamped[] = {{"00005", 30, {}}, {"HSI", 0, {}}};
@@ -236,8 +233,7 @@ TEST_F(EndToEndTest, UserTimeFollowsTheComputersClock) {
   int64_t userSeconds = 0;
   ASSERT_TRUE(GetServerClock().userTime.ToCivilSeconds(userSeconds));
   const int64_t computerUser = static_cast<int64_t>(std::time(nullptr)) - 60LL * AppSettings().m_nGMT;
-  EXPECT_LE(std::llabs(userSeconds - computerUser), 60) << "user time " << userSeconds << ", computer "
-                                                        << computerUser;
+  EXPECT_LE(std::llabs(userSeconds - computerUser), 60) << "user time " << userSeconds << ", computer " << computerUser;
   // The same on the local wall clock of the test's time zone.
   int64_t localSeconds = 0;
   ASSERT_TRUE(CTimeKey::FromTime(std::time(nullptr)).ToCivilSeconds(localSeconds));

@@ -174,10 +174,10 @@ TEST_F(EndToEndTest, TenThousandBarsComeInChunksAndTheSecondRequestFromTheCache)
   in.read(reinterpret_cast<char*>(head), sizeof head);
   ASSERT_EQ(in.gcount(), 12);
   EXPECT_EQ(head[0] | (head[1] << 8), 'M');  // the period letter
-  EXPECT_EQ(head[2], 2);                      // two decimals
-  EXPECT_EQ(head[4] | (head[5] << 8), 1);     // one block
-  const int32_t total = static_cast<int32_t>(head[8] | (head[9] << 8) | (head[10] << 16) |
-                                             (static_cast<uint32_t>(head[11]) << 24));
+  EXPECT_EQ(head[2], 2);                     // two decimals
+  EXPECT_EQ(head[4] | (head[5] << 8), 1);    // one block
+  const int32_t total =
+      static_cast<int32_t>(head[8] | (head[9] << 8) | (head[10] << 16) | (static_cast<uint32_t>(head[11]) << 24));
   EXPECT_EQ(total, kBars);  // nothing traded after the close: no live bar was added
   char block[30] = {};
   in.read(block, sizeof block);

@@ -16,10 +16,14 @@ inline std::string Hex(const std::string& hex) {
   int hi = -1;
   for (char c : hex) {
     int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else continue;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else
+      continue;
     if (hi < 0) {
       hi = v;
     } else {
@@ -80,7 +84,8 @@ inline std::vector<WireFrame> ParseFrames(const std::string& wire) {
     if (static_cast<uint8_t>(wire[pos + length - 1]) != 0x04) throw std::runtime_error("bad end");
     WireFrame f;
     f.length = length;
-    f.sequence = static_cast<uint16_t>(static_cast<uint8_t>(wire[pos + 3]) | (static_cast<uint8_t>(wire[pos + 4]) << 8));
+    f.sequence =
+        static_cast<uint16_t>(static_cast<uint8_t>(wire[pos + 3]) | (static_cast<uint8_t>(wire[pos + 4]) << 8));
     std::string body(65536, '\0');
     uLongf n = body.size();
     if (uncompress(reinterpret_cast<Bytef*>(body.data()), &n, reinterpret_cast<const Bytef*>(wire.data() + pos + 5),

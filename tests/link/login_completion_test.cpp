@@ -17,22 +17,35 @@
 #include "history/ticks/tick_request_manager.h"
 #include "link/client/access_port_manager.h"
 #include "link/client/clock_settings.h"
-#include "platform/registry.h"
-#include "support/temp_home.h"
 #include "link/client/news_batches.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 #include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
 #include "store/symbols/symbol_record.h"
+#include "support/temp_home.h"
 
 namespace clienttest {
 namespace {
 
 // The login reply: host(8) tag(4) port(3) caps(8) text(16) handler(8)
 // version(12) loading(3), six numbers of 4, then the market delay text.
-const std::string kLogin = "\x79" "QSDEV01 0001  7" "01000000" "sixteen-chars-16" "DEVQS   " "QS-1.0      "
-                           "  1" "   2" "1234" "   5" "   6" "   7" "   8" "001000002000003000";
+const std::string kLogin =
+    "\x79"
+    "QSDEV01 0001  7"
+    "01000000"
+    "sixteen-chars-16"
+    "DEVQS   "
+    "QS-1.0      "
+    "  1"
+    "   2"
+    "1234"
+    "   5"
+    "   6"
+    "   7"
+    "   8"
+    "001000002000003000";
 
 std::string Pad(std::string s, size_t width) {
   s.resize(width, ' ');
@@ -150,8 +163,18 @@ TEST_F(LoginTest, LoginMakesManagersGoesOnlineThenIdentifiesAndAsks) {
   EXPECT_EQ(s.m_strMarketDelay, "001000002000003000");
   EXPECT_EQ(runTime->GetMarketDelay(), "001000002000003000");
   EXPECT_EQ(GetMarketDelayText(), "001000002000003000");
-  EXPECT_EQ(s.m_strDiagnostic, "QSDEV01 00017" "01000000" "sixteen-chars-16" "DEVQS   " "QS-1.0      " "1" "2" "1234"
-                               "5" "6" "7");
+  EXPECT_EQ(s.m_strDiagnostic,
+            "QSDEV01 00017"
+            "01000000"
+            "sixteen-chars-16"
+            "DEVQS   "
+            "QS-1.0      "
+            "1"
+            "2"
+            "1234"
+            "5"
+            "6"
+            "7");
   // The table's own figures, not the login's item list total.
   EXPECT_EQ(s.m_strItemListTotal, "4096");
   EXPECT_EQ(s.m_strPseudoListTotal, "8192");
@@ -284,11 +307,11 @@ TEST_F(LoginTest, SingaporeProbeAfterTheOthers) {
   port->outbox.clear();
   client->Flush();
   port->outbox.clear();
-  FeedAndDispatch({Record110(0, "T1101", "x"), Record110(0, "K1155", "x"), Record110(0, "S.D05", "x"),
-                   Record110(0, "S.D05", "x")});
+  FeedAndDispatch(
+      {Record110(0, "T1101", "x"), Record110(0, "K1155", "x"), Record110(0, "S.D05", "x"), Record110(0, "S.D05", "x")});
   EXPECT_EQ(probeClient->hostMaps, std::vector<std::string>{"1,1,1"});
-  EXPECT_EQ(SentRecords(), (std::vector<std::string>{"\x10   0lssymbols.twse", "\x10   0lssymbols.klse",
-                                                     "\x10   0lssymbols.snse"}));
+  EXPECT_EQ(SentRecords(),
+            (std::vector<std::string>{"\x10   0lssymbols.twse", "\x10   0lssymbols.klse", "\x10   0lssymbols.snse"}));
 }
 
 // Objects that log their deletion, for the order of the disconnect.
@@ -323,8 +346,8 @@ class ProbedItemTable : public CQuoteItemTable {
   ~ProbedItemTable() override {
     const std::pair<const char*, bool> reaching[] = {
         {"fields", GetFieldSubscriptionTable() != nullptr}, {"newswatch", GetNewsWatchManager() != nullptr},
-        {"livebars", GetLiveBarManager() != nullptr},        {"recorders", GetItemRecorderList() != nullptr},
-        {"history", GetHistoryManager() != nullptr},         {"history2", GetHistoryNetManager() != nullptr},
+        {"livebars", GetLiveBarManager() != nullptr},       {"recorders", GetItemRecorderList() != nullptr},
+        {"history", GetHistoryManager() != nullptr},        {"history2", GetHistoryNetManager() != nullptr},
         {"cache", GetHistoryDataCache() != nullptr}};
     m_stillThere->clear();
     for (const auto& [name, there] : reaching)
@@ -429,9 +452,9 @@ TEST_F(TeardownTest, DisconnectTellsOfflineThenDeletesEachObjectBeforeWhatItReac
   // The history managers hand their series back to the live-bar manager as
   // they go; the item table outlives everything that detaches from it; the
   // session, framer and port go last, each before what it reaches.
-  EXPECT_EQ(g_deleted, (std::vector<std::string>{"access", "history2", "history", "recorders", "livebars",
-                                                 "newswatch", "share", "odds", "fields", "items", "directory",
-                                                 "client", "framer", "port"}));
+  EXPECT_EQ(g_deleted,
+            (std::vector<std::string>{"access", "history2", "history", "recorders", "livebars", "newswatch", "share",
+                                      "odds", "fields", "items", "directory", "client", "framer", "port"}));
   EXPECT_FALSE(AreDataManagersReady());
   EXPECT_EQ(GetHistNewsCache(), cache);
   EXPECT_FALSE(GetSymbolDirectory() || GetQuoteItemTable() || GetHorseRaceData(0) || GetHorseRaceData(1) ||
@@ -510,7 +533,9 @@ TEST_F(TeardownTest, AViewThatUnsubscribesWhileHearingOfflineDetachesFromTheTabl
 }
 
 TEST_F(TeardownTest, TheNewsCacheTheServerClockAndTheDelayOutliveTheConnection) {
-  FeedAndDispatch({kLogin, "\x64" "14032025163005"});
+  FeedAndDispatch({kLogin,
+                   "\x64"
+                   "14032025163005"});
   CHistNewsCache* cache = GetHistNewsCache();
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(runTime->NewsCache().Get(), cache);

@@ -58,7 +58,8 @@ class RecordingNewsCache : public CHistNewsCache {
 
 class RecordingNewsWatch : public CNewsWatchManager {
  public:
-  explicit RecordingNewsWatch(std::vector<CNewsRecord>* out) : CNewsWatchManager(nullptr, nullptr, nullptr), m_out(out) {}
+  explicit RecordingNewsWatch(std::vector<CNewsRecord>* out)
+      : CNewsWatchManager(nullptr, nullptr, nullptr), m_out(out) {}
   void NotifyNewRecord(std::unique_ptr<CNewsRecord> record, uint16_t group) override {
     EXPECT_EQ(group, 0xFFFF);
     m_out->push_back(*record);
@@ -137,13 +138,13 @@ TEST_F(RepliesTest, HistoryStatusesAndRequestNumbers) {
     std::string reply;
     std::vector<int> told;
   } cases[] = {
-      {0, "DS!%+ 12", {}},       // data will follow
-      {0, "DS!%+ 0", {-1}},      // nothing will: failed
-      {0, "DS!%- 12", {-1}},     // refused
-      {0, "?\?!% ", {-1}},        // unknown to the server
-      {285, "?\?$% ", {-1}},      // '$' '%': (36 - 32) x 95 + (37 - 32) = 385
-      {285, "?\?$& ", {}},        // 386: nobody's
-      {0, "XX!% ", {}},          // unknown kind
+      {0, "DS!%+ 12", {}},         // data will follow
+      {0, "DS!%+ 0", {-1}},        // nothing will: failed
+      {0, "DS!%- 12", {-1}},       // refused
+      {0, "?\?!% ", {-1}},         // unknown to the server
+      {285, "?\?$% ", {-1}},       // '$' '%': (36 - 32) x 95 + (37 - 32) = 385
+      {285, "?\?$& ", {}},         // 386: nobody's
+      {0, "XX!% ", {}},            // unknown kind
       {0, "DT15+ " + kBar13, {}},  // 15: neither ticks nor history
   };
   int client = 10;
@@ -246,14 +247,15 @@ TEST_F(RepliesTest, InterleavedHeadlineRepliesNeverMix) {
   FeedAndDispatch({NewsRecord(111, 5, 'N', 3, "09:00 a1"), NewsRecord(111, 6, 'N', 3, "09:00 b1"),
                    NewsRecord(115, 5, 'N', 3, "09:00 s1"), NewsRecord(111, 5, 'Y', 3, "09:00 a2"),
                    NewsRecord(111, 6, 'Y', 3, "09:00 b2")});
-  EXPECT_EQ(news.batches, (std::vector<std::string>{"headline Y 2 [09:00  a1] [09:00  a2]",
-                                                    "headline Y 2 [09:00  b1] [09:00  b2]"}));
+  EXPECT_EQ(news.batches,
+            (std::vector<std::string>{"headline Y 2 [09:00  a1] [09:00  a2]", "headline Y 2 [09:00  b1] [09:00  b2]"}));
   EXPECT_EQ(GetPendingNewsBatches()->GetPendingCount(115, 5), 1);
 }
 
 TEST_F(RepliesTest, SearchRepliesDropDatedRecordsButStillEnd) {
   FeedAndDispatch({NewsRecord(115, 9, 'N', 3, "09:30 found", "00005", 1678843800),
-                   NewsRecord(115, 9, 'N', 15, "23-03-15 09:30 dated"), NewsRecord(115, 9, 'Y', 15, "23-03-15 09:31 x")});
+                   NewsRecord(115, 9, 'N', 15, "23-03-15 09:30 dated"),
+                   NewsRecord(115, 9, 'Y', 15, "23-03-15 09:31 x")});
   // 1678843800 is 2023-03-15 09:30 in Hong Kong; -480 keeps exchange time.
   EXPECT_EQ(news.batches, std::vector<std::string>{"search Y 1 [23/03/15 09:30 found]"});
   EXPECT_EQ(GetPendingNewsBatches()->GetOpenCount(), 0u);
@@ -272,7 +274,9 @@ TEST_F(RepliesTest, AServerThatNeverEndsItsRepliesCannotGrowTheBatches) {
 TEST_F(RepliesTest, LiveNewsRecordReachesTheWatchManager) {
   // Class 102: one unread char, language, time(10), group(3), source(6),
   // flag, related '*' headline.
-  FeedAndDispatch({"\x66" "xE1678843800  3SRC123F  00005 00700  *  09:30 Bank results"});
+  FeedAndDispatch(
+      {"\x66"
+       "xE1678843800  3SRC123F  00005 00700  *  09:30 Bank results"});
   ASSERT_EQ(live.size(), 1u);
   const CNewsRecord& r = live[0];
   EXPECT_EQ(r.m_cLanguage, 'E');
@@ -304,7 +308,7 @@ TEST(HeadlineConversion, TimesMoveToTheUsersClock) {
       {102, 15, 60, "23-03-01 07:30 Early", "23/02/28 22:30 Early"},
       {111, 15, 0, "23-03-15 09:30", "23-03-15 09:30"},  // 14 bytes: kept
       {111, 3, 0, "09:30", "09:30"},
-      {111, 3, 0, "9:30 late", "9:30 late"},          // not two digits: kept
+      {111, 3, 0, "9:30 late", "9:30 late"},  // not two digits: kept
       {111, 15, 0, "2x-03-15 09:30 bad", "2x-03-15 09:30 bad"},
       {115, 3, -480, "16:05 closing", "23/03/15 16:05 closing"},
   };

@@ -46,7 +46,10 @@ TEST_F(DispatcherTest, CutQuoteUpdatesNeverReachTheTable) {
   RecordingTable* table = UseRecordingTable();
   std::vector<std::string> lines;
   SetLogHook([&](const std::string& line) { lines.push_back(line); });
-  FeedAndDispatch({"\x65U00", "\x65R000005" "7.5", "\xd5U", "\x65U00012", "\x65L000006"});
+  FeedAndDispatch({"\x65U00",
+                   "\x65R000005"
+                   "7.5",
+                   "\xd5U", "\x65U00012", "\x65L000006"});
   SetLogHook({});
   EXPECT_EQ(table->calls, (std::vector<std::string>{"5|7.5|1", "6||0"}));
   EXPECT_EQ(client->GetCounters().shortRecords, 3u);
@@ -80,7 +83,9 @@ TEST_F(DispatcherTest, ServerTimeSetsBothClocksAndTellsWatchersOnce) {
   auto log = AddListWatcher();
   AppSettings().m_nGMT = 60;
   const std::time_t before = std::time(nullptr);
-  FeedAndDispatch({"\x64" "15032023093005"});
+  FeedAndDispatch(
+      {"\x64"
+       "15032023093005"});
   EXPECT_EQ(GetServerClock().serverTime, CTimeKey(2023, 3, 15, 9, 30, 5));
   EXPECT_EQ(GetServerClock().userTime, CTimeKey(2023, 3, 15, 8, 30, 5));
   EXPECT_EQ(GetServerClock().serverSecond, 5);
@@ -89,7 +94,9 @@ TEST_F(DispatcherTest, ServerTimeSetsBothClocksAndTellsWatchersOnce) {
 
   // The default setting (-480) puts the user eight hours ahead, across midnight.
   AppSettings().m_nGMT = -480;
-  FeedAndDispatch({"\x64" "31122023203000"});
+  FeedAndDispatch(
+      {"\x64"
+       "31122023203000"});
   EXPECT_EQ(GetServerClock().userTime, CTimeKey(2024, 1, 1, 4, 30, 0));
 }
 
@@ -101,11 +108,15 @@ TEST_F(DispatcherTest, ServerTimeIgnoresDaylightSavingOfTheComputer) {
   ::setenv("TZ", "Europe/London", 1);
   ::tzset();
   AppSettings().m_nGMT = 0;
-  FeedAndDispatch({"\x64" "26032023013005"});
+  FeedAndDispatch(
+      {"\x64"
+       "26032023013005"});
   EXPECT_EQ(GetServerClock().serverTime, CTimeKey(2023, 3, 26, 1, 30, 5));
   EXPECT_EQ(GetServerClock().userTime, CTimeKey(2023, 3, 26, 1, 30, 5));
   AppSettings().m_nGMT = -60;
-  FeedAndDispatch({"\x64" "29102023012000"});  // the hour London lives twice
+  FeedAndDispatch(
+      {"\x64"
+       "29102023012000"});  // the hour London lives twice
   EXPECT_EQ(GetServerClock().userTime, CTimeKey(2023, 10, 29, 2, 20, 0));
   if (old)
     ::setenv("TZ", saved.c_str(), 1);
@@ -117,10 +128,16 @@ TEST_F(DispatcherTest, ServerTimeIgnoresDaylightSavingOfTheComputer) {
 TEST_F(DispatcherTest, ServerTimeNormalisesPartsAndDropsNonDigits) {
   auto log = AddListWatcher();
   AppSettings().m_nGMT = 0;
-  FeedAndDispatch({"\x64" "32012023250000"});  // 32 January, hour 25
+  FeedAndDispatch(
+      {"\x64"
+       "32012023250000"});  // 32 January, hour 25
   EXPECT_EQ(GetServerClock().serverTime, CTimeKey(2023, 2, 2, 1, 0, 0));
   const CServerClock kept = GetServerClock();
-  FeedAndDispatch({"\x64" "1503202309x005", "\x64" "150320"});
+  FeedAndDispatch(
+      {"\x64"
+       "1503202309x005",
+       "\x64"
+       "150320"});
   EXPECT_EQ(GetServerClock().serverTime, kept.serverTime);
   EXPECT_EQ(log->states.size(), 1u);
 }
@@ -128,8 +145,13 @@ TEST_F(DispatcherTest, ServerTimeNormalisesPartsAndDropsNonDigits) {
 TEST_F(DispatcherTest, ClassesWithoutHandlerAreTakenWithoutEffect) {
   RecordingTable* table = UseRecordingTable();
   auto log = AddListWatcher();
-  FeedAndDispatch({"\x6a" "anything", "\x71   1x", "\x72   1y", "\x78" "Cabc", "\x7b   0", "\x02   0     1ABC", "\x96junk",
-                   "\x65U000003after"});
+  FeedAndDispatch(
+      {"\x6a"
+       "anything",
+       "\x71   1x", "\x72   1y",
+       "\x78"
+       "Cabc",
+       "\x7b   0", "\x02   0     1ABC", "\x96junk", "\x65U000003after"});
   EXPECT_EQ(table->calls, std::vector<std::string>{"3|after|2"});
   EXPECT_TRUE(log->states.empty());
   EXPECT_TRUE(shell.calls.empty());
@@ -152,7 +174,9 @@ TEST_F(DispatcherTest, RoutedRequestIdsAlwaysFitTheirField) {
   client->SetRequestIdCounterForTesting(9998);
   client->SendRFV(client->NextRequestId(), "a.txt");
   client->SendRFV(client->NextRequestId(), "b.txt");
-  EXPECT_EQ(SentRecords(), (std::vector<std::string>{"\x10" "9999a.txt", "\x10   1b.txt"}));
+  EXPECT_EQ(SentRecords(), (std::vector<std::string>{"\x10"
+                                                     "9999a.txt",
+                                                     "\x10   1b.txt"}));
 }
 
 TEST_F(DispatcherTest, NextRequestIdIsSafeAcrossThreads) {
@@ -205,8 +229,8 @@ TEST_F(DispatcherTest, AccessPortMessagesReachTheirSlots) {
   auto last = std::make_shared<std::string>();
   ports->SetClient(0, std::make_unique<RecordingAccessClient>(first));
   ports->SetClient(14, std::make_unique<RecordingAccessClient>(last));
-  FeedAndDispatch({"\x1c 300D005hello", "\x1c 300X003bad", "\x1c 314D002\x00\x01"s, "\x1c 315D003far",
-                   "\x1c 299D003low"});
+  FeedAndDispatch(
+      {"\x1c 300D005hello", "\x1c 300X003bad", "\x1c 314D002\x00\x01"s, "\x1c 315D003far", "\x1c 299D003low"});
   EXPECT_EQ(*first, "hello");
   EXPECT_EQ(*last, "\x00\x01"s);
   FeedAndDispatch({"\x7c 314xbye", "\x1c 314D003gone"});
@@ -272,9 +296,18 @@ class HookTest : public ClientTest {
 };
 
 TEST_F(HookTest, TextsNoticesRefusalsAndFilesReachTheirHooks) {
-  FeedAndDispatch({"\x67" "Ehello", "\x68" "Enotice", "\x69" "Cnotice", "\x7a   3Sno (X)",
-                   "\x74   1         1         2a.txt", "\x75   101         5         1a.txt", "\x76" "010003abc",
-                   "\x77" "01"});
+  FeedAndDispatch(
+      {"\x67"
+       "Ehello",
+       "\x68"
+       "Enotice",
+       "\x69"
+       "Cnotice",
+       "\x7a   3Sno (X)", "\x74   1         1         2a.txt", "\x75   101         5         1a.txt",
+       "\x76"
+       "010003abc",
+       "\x77"
+       "01"});
   EXPECT_EQ(hookClient->hooks, (std::vector<std::string>{"text103", "notice104", "notice105", "hkk122", "dfv116",
                                                          "bod117", "ddt118", "eod119"}));
 }

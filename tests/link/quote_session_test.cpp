@@ -32,7 +32,8 @@ struct Wire {
     return ParseFrames(port.outbox);
   }
   std::string Batch() const {
-    return std::string(reinterpret_cast<const char*>(session.GetBatch()), static_cast<size_t>(session.GetBatchLength()));
+    return std::string(reinterpret_cast<const char*>(session.GetBatch()),
+                       static_cast<size_t>(session.GetBatchLength()));
   }
 };
 
@@ -119,8 +120,7 @@ TEST(QuoteSession, PackedRecordFormats) {
       {"RQRF", store([](CQuoteSession& s) { s.SendRQRF(0, "AB"); }), "\x0a   0AB        "},
       {"RQRF cut", store([](CQuoteSession& s) { s.SendRQRF(15, "ABCDEFGHIJKL"); }), "\x0a  15ABCDEFGHIJ"},
       {"RARN", [](CQuoteSession& s) { return s.SendRARN(2, 1, "NEWS1"); }, "\x04   2001NEWS1"},
-      {"RQRM", [](CQuoteSession& s) { return s.SendRQRM(9, 'D', 42, 7, "ABCDEFGH"); },
-       "\x07   9D0000000042007ABCDEF"},
+      {"RQRM", [](CQuoteSession& s) { return s.SendRQRM(9, 'D', 42, 7, "ABCDEFGH"); }, "\x07   9D0000000042007ABCDEF"},
       {"RQRH", [](CQuoteSession& s) { return s.SendRQRH(100, "whatever"); }, "\x09 100whatever"},
       {"RQRR", [](CQuoteSession& s) { return s.SendRQRR(1, 5, 'N', 77); }, "\x0b   10000000077NG005"},
       {"RQRC", [](CQuoteSession& s) { return s.SendRQRC(1, 'X', "5"); }, "\x0c   1X5         "},
@@ -128,16 +128,22 @@ TEST(QuoteSession, PackedRecordFormats) {
        "\x0f   4-00000000050000000123a007bctail"},
       {"RFV", [](CQuoteSession& s) { return s.SendRFV(12, "timetable.conf"); }, "\x10  12timetable.conf"},
       {"RDL", [](CQuoteSession& s) { return s.SendRDL(12, "file.txt", 1234567u); }, "\x11  12   1234567file.txt"},
-      {"RCD", [](CQuoteSession& s) { return s.SendRCD(7); }, "\x12" "07"},
+      {"RCD", [](CQuoteSession& s) { return s.SendRCD(7); },
+       "\x12"
+       "07"},
       {"IUPU", [](CQuoteSession& s) { return s.SendIUPU(1, "CODE", 'L', "abc"); }, "\x14   1CODE      Labc"},
       {"IUPO", [](CQuoteSession& s) { return s.SendIUPO(1, "RBLESSON", 12, "t"); }, "\x15   1RBLESSON  0012t"},
       {"HNI", [](CQuoteSession& s) { return s.SendHNI("user", "X1234", "Cv32", "2.0.1", 'E', "Linux"); },
        "\x17user           71234   Cv32    2.0.1       ELinux"},
       {"RHA7",
-       [](CQuoteSession& s) { return s.SendRHA7(3, 'T', ';', "00005", {1, 2, 3, 4, 5, 6, 7}, "XYZ"); },
+       [](CQuoteSession& s) {
+         return s.SendRHA7(3, 'T', ';', "00005", {1, 2, 3, 4, 5, 6, 7}, "XYZ");
+       },
        "\x1d   3T;00005     0000000001000000000500000000060000000007000000000200000000030000000004XY"},
       {"RHA8",
-       [](CQuoteSession& s) { return s.SendRHA8(3, 'T', 'D', "00005", {1, 2, 3, 4, 5, 6, 7, 8}, "AB"); },
+       [](CQuoteSession& s) {
+         return s.SendRHA8(3, 'T', 'D', "00005", {1, 2, 3, 4, 5, 6, 7, 8}, "AB");
+       },
        "\x1e   3TD00005     00000000010000000002000000000300000000040000000005000000000600000000070000000008AB   "},
       {"RHC", [](CQuoteSession& s) { return s.SendRHC(2, 'E', "00700"); }, "\x1f   2E00700     "},
       {"RSS", [](CQuoteSession& s) { return s.SendRSS(5, "HK", "PE<10"); }, "\x20   5HK*PE<10"},
@@ -353,7 +359,10 @@ TEST(QuoteSession, NeverReadsStaleBytesOfAnEarlierFrame) {
 
 TEST(QuoteSession, UnknownClassIsReportedAndSkipped) {
   Wire w;
-  w.port.inbox = Frame("\x18\0\x6a" "whatever\0\x19"s, 0);
+  w.port.inbox = Frame(
+      "\x18\0\x6a"
+      "whatever\0\x19"s,
+      0);
   EXPECT_EQ(Drain(w.session), "24 25 ");
   EXPECT_EQ(w.Batch(), "\x7a   0CUnknown message class (106)");
   w.session.Flush();

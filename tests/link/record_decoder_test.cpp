@@ -47,9 +47,9 @@ TEST(ParseFixedNumber, Cases) {
     int width;
     int value;
   } cases[] = {
-      {"000123", 6, 123},  {"  1 2 ", 6, 1},   {"      ", 6, 0},   {"", 3, 0},
-      {"12345", 3, 123},   {"  -5", 4, 0},     {"7x9", 3, 7},      {"4294967297", 10, 1},
-      {"0000001000", 10, 1000},
+      {"000123", 6, 123}, {"  1 2 ", 6, 1},      {"      ", 6, 0},
+      {"", 3, 0},         {"12345", 3, 123},     {"  -5", 4, 0},
+      {"7x9", 3, 7},      {"4294967297", 10, 1}, {"0000001000", 10, 1000},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseFixedNumber(c.text, c.width), c.value) << '"' << c.text << '"';
   EXPECT_EQ(ParseFixedNumber("12\0 34", 6), 12);
@@ -146,8 +146,8 @@ TEST(RecordDecoder, SymbolRecord) {
 }
 
 TEST(RecordDecoder, LongSymbolRecord) {
-  const std::string rec = "\x80   7" + Pad("HSI.FUTURES.2024.LONG", 40) + "0000000042" + Pad("NAME", 40) +
-                          "X 001" + Pad("T", 12) + "a*b*010020";
+  const std::string rec = "\x80   7" + Pad("HSI.FUTURES.2024.LONG", 40) + "0000000042" + Pad("NAME", 40) + "X 001" +
+                          Pad("T", 12) + "a*b*010020";
   auto m = DecodeOne(rec);
   EXPECT_EQ(m->nClass, kClassDQRs);
   CPayloadReader r(*m);
@@ -194,12 +194,16 @@ TEST(RecordDecoder, ShortRecordsOfClassesThatWriteDataAreDropped) {
       {"quote update cut inside its index", "\x65U00"},
       {"quote update without the last index digit", "\x65U00012"},
       {"class-213 update of its kind alone", "\xd5R"},
-      {"server time of 13 characters", "\x64" "1503202309300"},
+      {"server time of 13 characters",
+       "\x64"
+       "1503202309300"},
       {"symbol record cut inside its names", symbolHead.substr(0, 60)},
       {"symbol record cut after its names", symbolHead},
       {"symbol record cut inside its market text", symbolHead + "HKD 002STOCK"},
       {"long symbol record without its tail", longHead + "X"},
-      {"live news cut before its letter", "\x66" "AB0000000042007HEADLN"},
+      {"live news cut before its letter",
+       "\x66"
+       "AB0000000042007HEADLN"},
       {"headline cut inside its source", "\x6f  33CD0000000001002ABC"},
       {"search record of its id alone", "\x73  33"},
       {"news story cut inside its source", "\x6b  12A0000000042  7HK"},
@@ -208,15 +212,21 @@ TEST(RecordDecoder, ShortRecordsOfClassesThatWriteDataAreDropped) {
       {"refusal without its kind", "\x7a   3"},
       {"file offer cut inside its numbers", "\x74   1         1"},
       {"download start cut inside its numbers", "\x75   101         5"},
-      {"download end without its number", "\x77" "0"},
+      {"download end without its number",
+       "\x77"
+       "0"},
       {"access port close without its letter", "\x7c 314"},
       {"access port definition without its TCP port", "\x7d   7" + Pad("QUOTEFEED", 20)},
       {"access data with a cut head", "\x1c 300D00"},
-      {"download data with a cut head", "\x76" "03"},
+      {"download data with a cut head",
+       "\x76"
+       "03"},
   };
   for (const Case& c : cases) {
     // Each cut record between two good ones: only it is dropped.
-    const std::string body = "\x18\0"s + c.record + "\0"s + "\x65U000123" "12.5";
+    const std::string body = "\x18\0"s + c.record + "\0"s +
+                             "\x65U000123"
+                             "12.5";
     Decoded d = DecodeAll(body);
     ASSERT_EQ(d.results.size(), 3u) << c.what;
     EXPECT_EQ(d.results[0], EDecodeResult::kMessage) << c.what;
@@ -250,12 +260,16 @@ TEST(RecordDecoder, ShortRecordsOfClassesThatWriteDataAreDropped) {
   EXPECT_EQ(s.U16(), 2);
   EXPECT_EQ(s.Chars(12), "STOCKTYPE   ");
   EXPECT_EQ(s.Field(50), "");
-  m = DecodeOne("\x64" "15032023093005");
+  m = DecodeOne(
+      "\x64"
+      "15032023093005");
   EXPECT_EQ(CPayloadReader(*m).Chars(14), "15032023093005");
 }
 
 TEST(RecordDecoder, NewsRecords) {
-  auto m = DecodeOne("\x66" "AB0000000042007HEADLNXheadline*body text");
+  auto m = DecodeOne(
+      "\x66"
+      "AB0000000042007HEADLNXheadline*body text");
   EXPECT_EQ(m->nClass, kClassDUPN);
   CPayloadReader r(*m);
   EXPECT_EQ(r.Char(), 'A');
@@ -313,7 +327,9 @@ TEST(RecordDecoder, CountedDataBlocksMayHoldNuls) {
   EXPECT_EQ(r.Bytes(5), "a\0b\0c"s);
   EXPECT_EQ(d.messages[1]->nClass, kClassHPG);
 
-  d = DecodeAll("\x76" "03X004wxyz"s);
+  d = DecodeAll(
+      "\x76"
+      "03X004wxyz"s);
   ASSERT_EQ(d.messages.size(), 1u);
   CPayloadReader t(*d.messages[0]);
   EXPECT_EQ(t.U16(), 3);
@@ -332,11 +348,15 @@ TEST(RecordDecoder, CountedDataBlocksNeverRunPastTheValidBytes) {
   CQuoteMessage m;
   CRecordDecoder::DecodePacked(reinterpret_cast<const uint8_t*>(area.data()), 12, cursor, m);
   EXPECT_EQ(cursor, 13);
-  d = DecodeAll("\x76" "03X004wx"s);
+  d = DecodeAll(
+      "\x76"
+      "03X004wx"s);
   ASSERT_EQ(d.results.size(), 1u);
   EXPECT_EQ(d.results[0], EDecodeResult::kShort);
   // A head cut by a NUL: the record ends there and the next one is read.
-  d = DecodeAll("\x76" "03\0\x18"s);
+  d = DecodeAll(
+      "\x76"
+      "03\0\x18"s);
   ASSERT_EQ(d.results.size(), 2u);
   EXPECT_EQ(d.results[0], EDecodeResult::kShort);
   EXPECT_EQ(d.messages[1]->nClass, kClassHPG);
@@ -359,7 +379,9 @@ TEST(RecordDecoder, FileRecordsPutTheirNameFirst) {
   EXPECT_EQ(b.U32(), 9u);
   EXPECT_EQ(b.U32(), 0u);
 
-  m = DecodeOne("\x77" "05");
+  m = DecodeOne(
+      "\x77"
+      "05");
   CPayloadReader e(*m);
   EXPECT_EQ(e.U16(), 5);
 }
@@ -399,7 +421,9 @@ TEST(RecordDecoder, ServerRecords) {
     std::function<void(CPayloadReader&)> check;
   };
   const std::vector<Case> cases = {
-      {"\x64" "15032023093005", kClassDUPT, [](CPayloadReader& r) { EXPECT_EQ(r.Chars(14), "15032023093005"); }},
+      {"\x64"
+       "15032023093005",
+       kClassDUPT, [](CPayloadReader& r) { EXPECT_EQ(r.Chars(14), "15032023093005"); }},
       {"\x6b  12A0000000001002ABCDEFbody", kClassDQRM,
        [](CPayloadReader& r) {
          EXPECT_EQ(r.U16(), 12);
@@ -440,7 +464,10 @@ TEST(RecordDecoder, ServerRecords) {
          EXPECT_EQ(r.U32(), 42u);
          EXPECT_EQ(r.Text(), "described");
        }},
-      {"\x78" "D" + Pad("host", 40) + "1234", kClassHDC,
+      {"\x78"
+       "D" +
+           Pad("host", 40) + "1234",
+       kClassHDC,
        [](CPayloadReader& r) {
          EXPECT_EQ(r.Char(), 'D');
          EXPECT_EQ(r.Chars(40), Pad("host", 40));

@@ -144,7 +144,7 @@ TEST(ScriptEngine, ABrokenMatchIsNotRetriedFromTheBreakingByte) {
 TEST(ScriptEngine, SecondWaitTextOnlyForAWaitForThreeActionsOn) {
   {
     ScriptRun r({"WAITFOR A 1000 l", "SENDDATA 1", "SENDDATA 2", "WAITFOR B 1000 l", "SENDDATA after", "ONLINE ok",
-           "LABEL l", "ABORT x 0"});
+                 "LABEL l", "ABORT x 0"});
     r.engine->Start();
     r.port.inbox = "B";
     r.engine->Tick();
@@ -208,7 +208,7 @@ TEST(ScriptEngine, DelayOfNoTimeGoesStraightOn) {
 
 TEST(ScriptEngine, VariablesAndEscapesAreSentAsTheirBytes) {
   ScriptRun r({"VARIABLEDEFINE 2 hello\\r", "SENDVARIABLE 2", "SENDVARIABLE 12", "VARIABLEDEFINE 12 x",
-         "SENDVARIABLE -1", "SENDDATA \\065\\\\\\s", "SENDDATA end\\", "ONLINE ok"});
+               "SENDVARIABLE -1", "SENDDATA \\065\\\\\\s", "SENDDATA end\\", "ONLINE ok"});
   r.engine->Start();
   EXPECT_EQ(r.engine->GetStatus(), CScriptEngine::kDone);
   EXPECT_EQ(r.port.outbox, "hello\rA\\ end\\");

@@ -71,8 +71,10 @@ std::string ReadPort(CCommPort& port, size_t want, int timeoutMs = 2000) {
   while (got.size() < want && std::chrono::steady_clock::now() < end) {
     char buf[16384];
     const int32_t n = port.Read(buf, sizeof buf, 1);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (n > 0)
+      got.append(buf, static_cast<size_t>(n));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return got;
 }
@@ -99,8 +101,7 @@ TEST(SockPort, ExchangesBytesWithALoopbackPeer) {
   size_t queued = 0;
   std::string atPeer;
   while (atPeer.size() < payload.size()) {
-    queued += static_cast<size_t>(
-        port.Write(payload.data() + queued, static_cast<int32_t>(payload.size() - queued)));
+    queued += static_cast<size_t>(port.Write(payload.data() + queued, static_cast<int32_t>(payload.size() - queued)));
     port.Transmit();
     atPeer += server.ReadPeer(1, 50);
   }
@@ -206,12 +207,12 @@ TEST(SockPort, AddressForms) {
     std::string address;
     bool connects;
   } cases[] = {
-      {"127.0.0.1", true},                                   // no ':' -> the creator's default port
-      {"localhost:" + std::to_string(server.port), true},    // resolved by name
-      {"127.0.0.1:" + std::to_string(server.port), true},    // numeric, no look-up
-      {"1.2.3.4.5:" + std::to_string(server.port), false},   // numeric but not an address
-      {"127.0.0.1:0", false},                                // no usable port
-      {"127.0.0.1:70000", false},                            // would wrap to another port
+      {"127.0.0.1", true},                                  // no ':' -> the creator's default port
+      {"localhost:" + std::to_string(server.port), true},   // resolved by name
+      {"127.0.0.1:" + std::to_string(server.port), true},   // numeric, no look-up
+      {"1.2.3.4.5:" + std::to_string(server.port), false},  // numeric but not an address
+      {"127.0.0.1:0", false},                               // no usable port
+      {"127.0.0.1:70000", false},                           // would wrap to another port
   };
   for (const Case& c : cases) {
     CKVRSockPort port(16384, 0);

@@ -22,9 +22,9 @@ class CRecordingMachine : public CStateMachine {
     AddState(6, "Far", 250, 6);
   }
   std::vector<std::string> calls;
-  int32_t pollAnswer = -2;       // -2: stay
+  int32_t pollAnswer = -2;               // -2: stay
   std::map<int32_t, int32_t> redirects;  // enter hook: from -> to
-  int32_t timeoutAnswer = -2;    // -2: base behaviour
+  int32_t timeoutAnswer = -2;            // -2: base behaviour
 
  protected:
   int32_t EnterState(int32_t state, int32_t previous) override {
@@ -49,8 +49,7 @@ TEST(StateMachine, FreshMachineStandsInStateZeroWithoutEnteringIt) {
   EXPECT_TRUE(m.calls.empty());
   EXPECT_EQ(m.GetStateName(1), "Waiting");
   // Ids never added, skipped over, beyond the end or negative have no entry.
-  for (int32_t id : {4, 5, 7, 100, -1})
-    EXPECT_EQ(m.GetStateName(id), "Unknown State") << id;
+  for (int32_t id : {4, 5, 7, 100, -1}) EXPECT_EQ(m.GetStateName(id), "Unknown State") << id;
 }
 
 TEST(StateMachine, TimeoutFiresOnTheTickThatUsesItUp) {

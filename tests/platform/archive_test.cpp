@@ -13,7 +13,10 @@ std::string Hex(std::string_view text) {
   std::string out;
   int hi = -1;
   for (char c : text) {
-    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int v = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : -1;
     if (v < 0) continue;
     if (hi < 0) {
       hi = v;
@@ -92,14 +95,14 @@ const bool kRegistered = RegisterArchiveClass("CTestPoint", 2, [] { return std::
 }  // namespace
 
 TEST(Archive, ScalarsAreLittleEndian) {
-  const std::string bytes = Hex(
-      "12"                        // BYTE
-      "34 12"                     // WORD 0x1234
-      "78 56 34 12"               // DWORD 0x12345678
-      "fe ff ff ff"               // int -2
-      "ef cd ab 89 67 45 23 01"   // LONGLONG 0x0123456789abcdef
-      "00 00 c0 3f"               // float 1.5
-      "00 00 00 00 00 00 f8 bf"); // double -1.5
+  const std::string bytes =
+      Hex("12"                         // BYTE
+          "34 12"                      // WORD 0x1234
+          "78 56 34 12"                // DWORD 0x12345678
+          "fe ff ff ff"                // int -2
+          "ef cd ab 89 67 45 23 01"    // LONGLONG 0x0123456789abcdef
+          "00 00 c0 3f"                // float 1.5
+          "00 00 00 00 00 00 f8 bf");  // double -1.5
   CArchive in(bytes);
   EXPECT_TRUE(in.IsLoading());
   EXPECT_EQ(in.ReadByte(), 0x12);
@@ -113,8 +116,8 @@ TEST(Archive, ScalarsAreLittleEndian) {
 
   CArchive out;
   EXPECT_TRUE(out.IsStoring());
-  out << uint8_t(0x12) << uint16_t(0x1234) << uint32_t(0x12345678) << int32_t(-2)
-      << int64_t(0x0123456789abcdefLL) << 1.5f << -1.5;
+  out << uint8_t(0x12) << uint16_t(0x1234) << uint32_t(0x12345678) << int32_t(-2) << int64_t(0x0123456789abcdefLL)
+      << 1.5f << -1.5;
   EXPECT_EQ(out.GetBuffer(), bytes);
 }
 
@@ -187,11 +190,11 @@ TEST(Archive, ObjectAndClassTags) {
   p2.x = 3;
   p2.y = 4;
   // Index 1: the class, 2: p1, 3: p2.
-  const std::string fixture = Hex(
-      "ff ff 02 00 0a 00") + "CTestPoint" + Hex("01 00 00 00 02 00 00 00"  // new class, p1
-      "01 80 03 00 00 00 04 00 00 00"                                         // class 1, p2
-      "00 00"                                                                 // null
-      "02 00");                                                               // p1 again
+  const std::string fixture = Hex("ff ff 02 00 0a 00") + "CTestPoint" +
+                              Hex("01 00 00 00 02 00 00 00"        // new class, p1
+                                  "01 80 03 00 00 00 04 00 00 00"  // class 1, p2
+                                  "00 00"                          // null
+                                  "02 00");                        // p1 again
   CArchive out;
   out.WriteObject(&p1);
   out.WriteObject(&p2);
@@ -228,9 +231,10 @@ TEST(Archive, ObjectAndClassTags) {
 
 TEST(Archive, BigIndexTagsAreRead) {
   // Class index 1 and object index 2 written in the 0x7FFF + DWORD form.
-  const std::string fixture = Hex("ff ff 02 00 0a 00") + "CTestPoint" + Hex("05 00 00 00 06 00 00 00"
-      "ff 7f 01 00 00 80 07 00 00 00 08 00 00 00"
-      "ff 7f 02 00 00 00");
+  const std::string fixture = Hex("ff ff 02 00 0a 00") + "CTestPoint" +
+                              Hex("05 00 00 00 06 00 00 00"
+                                  "ff 7f 01 00 00 80 07 00 00 00 08 00 00 00"
+                                  "ff 7f 02 00 00 00");
   CArchive in(fixture);
   auto a = in.ReadObjectShared();
   auto b = in.ReadObjectShared();
@@ -257,8 +261,7 @@ TEST(Archive, GuidTagPushBack) {
   ASSERT_TRUE(CGuid::Parse("{00112233-4455-6677-8899-AABBCCDDEEFF}", a));
   ASSERT_TRUE(CGuid::Parse("10112233-4455-6677-8899-aabbccddeeff", b));
   // Data1..Data3 are stored little-endian, Data4 as it reads.
-  EXPECT_EQ(std::string(a.bytes.begin(), a.bytes.end()),
-            Hex("33 22 11 00 55 44 77 66 88 99 aa bb cc dd ee ff"));
+  EXPECT_EQ(std::string(a.bytes.begin(), a.bytes.end()), Hex("33 22 11 00 55 44 77 66 88 99 aa bb cc dd ee ff"));
   EXPECT_EQ(a.ToString(), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
   CGuid bad;
   EXPECT_FALSE(CGuid::Parse("{00112233-4455-6677-8899-AABBCCDDEEF}", bad));
@@ -295,22 +298,24 @@ TEST(Archive, TruncatedAndHostileInputThrows) {
       {"huge UTF-16 string", Hex("ff fe ff ff ff ff ff ff 7f 41 00"), [](CArchive& ar) { ar.ReadString(); },
        C::kBadCount},
       // After the marker 0xFFFE is a length (65534 characters), not a second marker.
-      {"UTF-16 length 0xFFFE", Hex("ff fe ff ff fe ff 01 41 00"), [](CArchive& ar) { ar.ReadString(); },
-       C::kBadCount},
+      {"UTF-16 length 0xFFFE", Hex("ff fe ff ff fe ff 01 41 00"), [](CArchive& ar) { ar.ReadString(); }, C::kBadCount},
       {"string length cut", Hex("ff ff"), [](CArchive& ar) { ar.ReadString(); }, C::kEndOfFile},
       {"string array count", Hex("10 00 00"), [](CArchive& ar) { ar.ReadStringArray(); }, C::kBadCount},
       {"object index unknown", Hex("05 00"), [](CArchive& ar) { ar.ReadObjectShared(); }, C::kBadIndex},
       {"class index unknown", Hex("01 80"), [](CArchive& ar) { ar.ReadObjectShared(); }, C::kBadIndex},
       {"big class index", Hex("ff 7f 09 00 00 80"), [](CArchive& ar) { ar.ReadObjectShared(); }, C::kBadIndex},
       {"class name too long", Hex("ff ff 01 00 00 20"), [](CArchive& ar) { ar.ReadObjectShared(); }, C::kBadClass},
-      {"class name cut", Hex("ff ff 01 00 0a 00 43 54"), [](CArchive& ar) { ar.ReadObjectShared(); },
-       C::kEndOfFile},
-      {"unknown class", Hex("ff ff 01 00 04 00") + "CXyz", [](CArchive& ar) { ar.ReadObjectShared(); },
-       C::kBadClass},
+      {"class name cut", Hex("ff ff 01 00 0a 00 43 54"), [](CArchive& ar) { ar.ReadObjectShared(); }, C::kEndOfFile},
+      {"unknown class", Hex("ff ff 01 00 04 00") + "CXyz", [](CArchive& ar) { ar.ReadObjectShared(); }, C::kBadClass},
       {"object fields cut", Hex("ff ff 02 00 0a 00") + "CTestPoint" + Hex("01 00"),
        [](CArchive& ar) { ar.ReadObjectShared(); }, C::kEndOfFile},
-      {"class tag where object index expected", Hex("ff ff 02 00 0a 00") + "CTestPoint" + Hex("01 00 00 00 02 00 00 00 01 00"),
-       [](CArchive& ar) { ar.ReadObjectShared(); ar.ReadObjectShared(); }, C::kBadIndex},
+      {"class tag where object index expected",
+       Hex("ff ff 02 00 0a 00") + "CTestPoint" + Hex("01 00 00 00 02 00 00 00 01 00"),
+       [](CArchive& ar) {
+         ar.ReadObjectShared();
+         ar.ReadObjectShared();
+       },
+       C::kBadIndex},
   };
   for (auto& c : cases) {
     CArchive ar(c.bytes);
@@ -396,10 +401,19 @@ TEST(Archive, RandomBytesNeverEscapeAsAnythingElse) {
     CArchive ar(bytes);
     try {
       switch (round % 4) {
-        case 0: ar.ReadObjectShared(); ar.ReadObjectShared(); break;
-        case 1: ar.ReadObject(); ar.ReadString(); break;
+        case 0:
+          ar.ReadObjectShared();
+          ar.ReadObjectShared();
+          break;
+        case 1:
+          ar.ReadObject();
+          ar.ReadString();
+          break;
         case 2: ar.ReadStringArray(); break;
-        case 3: ar.ReadString(); ar.ReadCount(4); break;
+        case 3:
+          ar.ReadString();
+          ar.ReadCount(4);
+          break;
       }
     } catch (const CArchiveException&) {
     }

@@ -11,7 +11,6 @@
 #include <future>
 #include <tuple>
 
-
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -227,10 +226,7 @@ TEST(LineReader, LineEndsAndLastLine) {
     std::string data;
     std::vector<std::string> lines;
   } cases[] = {
-      {"a\r\nb\nc", {"a", "b", "c"}},
-      {"a\n\nb\n", {"a", "", "b"}},
-      {"\r\n", {""}},
-      {"", {}},
+      {"a\r\nb\nc", {"a", "b", "c"}}, {"a\n\nb\n", {"a", "", "b"}}, {"\r\n", {""}}, {"", {}},
       {"x\ry\r\n", {"x\ry"}},  // a lone CR inside a line is kept
       {"last\r", {"last"}},
   };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -31,8 +30,8 @@ TEST(Registry, ReadsAHandWrittenFile) {
       "# comment\r\n"
       "[General]\r\n"
       "D Port=3\r\n"
-      "D GMT=4294966816\r\n"           // -480 as a DWORD
-      "S ConnList=a==b==%20\r\n"       // trailing blank kept through its escape
+      "D GMT=4294966816\r\n"      // -480 as a DWORD
+      "S ConnList=a==b==%20\r\n"  // trailing blank kept through its escape
       "S Modem Init=AT&F%0D%25\r\n"
       "S Name=\xa4\xa4\xa4\xe5\r\n"
       "[Chart\\SpreadFormula]\r\n"
@@ -121,9 +120,9 @@ TEST(Registry, DamagedFileIsMovedAsideAndGoodValuesKept) {
       "CORVANTI-REGISTRY 1\n"
       "[General]\n"
       "D Port=7\n"
-      "D Speed=12x\n"     // not a number
-      "Q What=1\n"        // unknown type
-      "S Bad=%4\n"        // cut escape
+      "D Speed=12x\n"  // not a number
+      "Q What=1\n"     // unknown type
+      "S Bad=%4\n"     // cut escape
       "S Good=yes\n";
   Put(file, damaged);
   CRegistryStore store(file);
@@ -211,8 +210,7 @@ TEST(Profile, ReadsLikeThePlatform) {
     const char* key;
     int value;
   } ints[] = {{"Number", 42}, {"Negative", -7}, {"HexNumber", 31}, {"Junk", 0}, {"Trailing", 12}, {"None", 5}};
-  for (const auto& c : ints)
-    EXPECT_EQ(GetPrivateProfileInt("TCP/IP Dial-up WinSock", c.key, 5, f), c.value) << c.key;
+  for (const auto& c : ints) EXPECT_EQ(GetPrivateProfileInt("TCP/IP Dial-up WinSock", c.key, 5, f), c.value) << c.key;
   EXPECT_EQ(GetPrivateProfileSectionNames(f), (std::vector<std::string>{"TCP/IP Dial-up WinSock", "Standard Modem"}));
   EXPECT_EQ(GetPrivateProfileKeyNames("Standard Modem", f), (std::vector<std::string>{"Init", "init"}));
   EXPECT_EQ(GetPrivateProfileString("x", "y", "missing file", "none.ini"), "missing file");

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
-#include <filesystem>
 
 #include "platform/format.h"
 #include "platform/textconv.h"
@@ -28,14 +28,18 @@ TEST(TextConv, Big5AndGB) {
 }
 
 TEST(TextConv, BadBytesNeverFail) {
-  EXPECT_EQ(Big5ToGB("A\xff" "B"), "A?B");
-  EXPECT_EQ(Big5ToGB("A\xa4"), "A?");          // lead byte cut off at the end
-  EXPECT_EQ(Big5ToGB("\xa4\x30"), "?0");        // lead byte with an invalid trail keeps the ASCII
+  EXPECT_EQ(Big5ToGB("A\xff"
+                     "B"),
+            "A?B");
+  EXPECT_EQ(Big5ToGB("A\xa4"), "A?");     // lead byte cut off at the end
+  EXPECT_EQ(Big5ToGB("\xa4\x30"), "?0");  // lead byte with an invalid trail keeps the ASCII
   EXPECT_EQ(GBToBig5("\xff\xd6\xd0"), "?\xa4\xa4");
   EXPECT_EQ(ToUtf8FromBig5("a\xff"), "a\xEF\xBF\xBD");
   EXPECT_EQ(FromUtf8ToBig5("\xe4\xb8\xad\xff"), "\xa4\xa4?");
   // A character Big5 lacks, even with the Hong Kong supplement.
-  EXPECT_EQ(FromUtf8ToBig5("\xf0\x9f\x98\x80" "a"), "?a");
+  EXPECT_EQ(FromUtf8ToBig5("\xf0\x9f\x98\x80"
+                           "a"),
+            "?a");
 }
 
 TEST(TextConv, WidgetEdge) {
@@ -45,14 +49,19 @@ TEST(TextConv, WidgetEdge) {
   EXPECT_EQ(ToUtf8FromBig5("\xa3\xe1"), "\xe2\x82\xac");  // euro of code page 950
   // A Hong Kong supplement character is still shown.
   EXPECT_EQ(ToUtf8FromBig5("\x88\x62"), "\xc3\x8a\xcc\x84");
-  EXPECT_EQ(Utf16LeToBig5(std::string("\x2d\x4e\x41\x00", 4)), "\xa4\xa4" "A");
+  EXPECT_EQ(Utf16LeToBig5(std::string("\x2d\x4e\x41\x00", 4)),
+            "\xa4\xa4"
+            "A");
 }
 
 TEST(TextConv, InstalledTablesMapCharacters) {
   // 國 B0EA -> 国 B9FA; the rest still through the encodings.
   InstallBig5ToGBTable({{0xB0EA, 0xB9FA}});
   InstallGBToBig5Table({{0xB9FA, 0xB0EA}});
-  EXPECT_EQ(Big5ToGB("\xa4\xa4\xb0\xea" "x"), "\xd6\xd0\xb9\xfa" "x");
+  EXPECT_EQ(Big5ToGB("\xa4\xa4\xb0\xea"
+                     "x"),
+            "\xd6\xd0\xb9\xfa"
+            "x");
   EXPECT_EQ(GBToBig5("\xb9\xfa\xd6\xd0"), "\xb0\xea\xa4\xa4");
   InstallBig5ToGBTable({});
   InstallGBToBig5Table({});
@@ -64,8 +73,8 @@ TEST(Format, FormatAmount) {
     double value;
     const char* text;
   } cases[] = {
-      {1500, "1.5K"},   {1000, "1K"},      {1234567, "1.2M"}, {999, "999"},     {0, "0"},
-      {999.4, "999"},   {999.6, "1K"},     {-1500, "-1.5K"},  {1000000, "1M"},  {2500000, "2.5M"},
+      {1500, "1.5K"},   {1000, "1K"},      {1234567, "1.2M"}, {999, "999"},      {0, "0"},
+      {999.4, "999"},   {999.6, "1K"},     {-1500, "-1.5K"},  {1000000, "1M"},   {2500000, "2.5M"},
       {12345, "12.3K"}, {-2000000, "-2M"}, {1049, "1K"},      {999999, "1000K"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.value), c.text) << c.value;
@@ -89,10 +98,10 @@ TEST(Format, ParseDoubleLikeTheCLibrary) {
       {".", false, 0, 0},
       {"", false, 0, 0},
       {"-", false, 0, 0},
-      {"1e999", false, 0, 5},   // overflow: not finite
+      {"1e999", false, 0, 5},  // overflow: not finite
       {"inf", false, 0, 0},
       {"nan", false, 0, 0},
-      {"0x10", true, 0, 1},     // no hexadecimal form
+      {"0x10", true, 0, 1},  // no hexadecimal form
       {"99999999.9", true, 99999999.9, 10},
   };
   for (const auto& c : cases) {
@@ -170,14 +179,49 @@ std::string SnprintfFixed(double value, int decimals) {
 // Values that round exactly halfway in binary, just beside it, large,
 // tiny, negative and zero of both signs, and a sweep of price-like values.
 std::vector<double> FixedProbeValues() {
-  std::vector<double> values = {0.0,       -0.0,      0.5,      1.5,      2.5,       -0.5,     -2.5,
-                                0.125,     0.375,     -0.125,   1.005,    2.675,     0.045,    1.0049999,
-                                0.0049,    -0.004,    9.995,    99.995,   999999.5,  1e15,     -1e15,
-                                1e16,      123456789012345678.0,  1e22,   1e-7,      5e-324,   1.7976931348623157e308,
-                                0.1,       0.2,       0.3,      1.0 / 3,  2.0 / 3,   -2.0 / 3, 4503599627370496.5,
-                                9007199254740993.0,   0.05,     0.15,     0.25,      0.35,     12.345,   -12.345};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                1.5,
+                                2.5,
+                                -0.5,
+                                -2.5,
+                                0.125,
+                                0.375,
+                                -0.125,
+                                1.005,
+                                2.675,
+                                0.045,
+                                1.0049999,
+                                0.0049,
+                                -0.004,
+                                9.995,
+                                99.995,
+                                999999.5,
+                                1e15,
+                                -1e15,
+                                1e16,
+                                123456789012345678.0,
+                                1e22,
+                                1e-7,
+                                5e-324,
+                                1.7976931348623157e308,
+                                0.1,
+                                0.2,
+                                0.3,
+                                1.0 / 3,
+                                2.0 / 3,
+                                -2.0 / 3,
+                                4503599627370496.5,
+                                9007199254740993.0,
+                                0.05,
+                                0.15,
+                                0.25,
+                                0.35,
+                                12.345,
+                                -12.345};
   for (int i = -20000; i <= 20000; i += 7) values.push_back(i / 1000.0);
-  for (int i = 0; i < 2000; ++i) values.push_back(i * 0.005);        // halves of the second decimal
+  for (int i = 0; i < 2000; ++i) values.push_back(i * 0.005);         // halves of the second decimal
   for (int i = 0; i < 2000; ++i) values.push_back((i + 0.5) * 1e-4);  // halves of the fourth decimal
   uint64_t x = 88172645463325252ull;  // xorshift: scattered bit patterns of finite values
   for (int i = 0; i < 5000; ++i) {
@@ -217,23 +261,46 @@ TEST(Format, FixedTextsAreThoseOfPrintf) {
 
 TEST(Format, ParseDoubleAgreesWithStrtod) {
   ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
-  std::vector<std::string> texts = {"0",       "-0",         "+0.0",      "1.005",    "2.675",      "0.1",
-                                    "123456789012345678901234567890", "1.7976931348623157e308",
-                                    "1.7976931348623159e308",  "4.9e-324", "2e-324",     "1e-400",    "-1e-400",
-                                    "2.2250738585072011e-308", "9007199254740993", "9007199254740992.5000000001",
-                                    "0.000000000000000000000000000001", "7.e2",  ".5e-1", "1.2.3",   "00012.50",
-                                    "1e+0010", "  \t12.5/13", "12,5",   "-.75e"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0.0",
+                                    "1.005",
+                                    "2.675",
+                                    "0.1",
+                                    "123456789012345678901234567890",
+                                    "1.7976931348623157e308",
+                                    "1.7976931348623159e308",
+                                    "4.9e-324",
+                                    "2e-324",
+                                    "1e-400",
+                                    "-1e-400",
+                                    "2.2250738585072011e-308",
+                                    "9007199254740993",
+                                    "9007199254740992.5000000001",
+                                    "0.000000000000000000000000000001",
+                                    "7.e2",
+                                    ".5e-1",
+                                    "1.2.3",
+                                    "00012.50",
+                                    "1e+0010",
+                                    "  \t12.5/13",
+                                    "12,5",
+                                    "-.75e"};
   uint64_t x = 2463534242ull;
   for (int i = 0; i < 20000; ++i) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
     char buf[64];
     switch (i % 4) {
       case 0: std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(x % 6), (x % 10000000) / 100.0); break;
-      case 1: std::snprintf(buf, sizeof buf, "%llu.%llue%d", static_cast<unsigned long long>(x % 100000),
-                            static_cast<unsigned long long>((x >> 20) % 1000000), static_cast<int>(x % 700) - 350); break;
+      case 1:
+        std::snprintf(buf, sizeof buf, "%llu.%llue%d", static_cast<unsigned long long>(x % 100000),
+                      static_cast<unsigned long long>((x >> 20) % 1000000), static_cast<int>(x % 700) - 350);
+        break;
       case 2: std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(x) / 3.0e9); break;
-      default: std::snprintf(buf, sizeof buf, "-%llu%llu.%llu", static_cast<unsigned long long>(x % 1000000000),
-                             static_cast<unsigned long long>((x >> 30) % 1000000000), static_cast<unsigned long long>(x >> 50));
+      default:
+        std::snprintf(buf, sizeof buf, "-%llu%llu.%llu", static_cast<unsigned long long>(x % 1000000000),
+                      static_cast<unsigned long long>((x >> 30) % 1000000000),
+                      static_cast<unsigned long long>(x >> 50));
     }
     texts.push_back(buf);
   }

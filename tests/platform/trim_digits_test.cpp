@@ -58,7 +58,7 @@ TEST(Digits, DecimalAndHexReadWholeFieldsOnly) {
       {"", true, 0},
       {"0042", true, 42},
       {"999999999999999999", true, 999999999999999999},  // 18 digits: the most
-      {"1000000000000000000", false, 0},                  // 19: could overflow
+      {"1000000000000000000", false, 0},                 // 19: could overflow
       {" 1", false, 0},
       {"1 ", false, 0},
       {"-1", false, 0},
@@ -74,8 +74,12 @@ TEST(Digits, DecimalAndHexReadWholeFieldsOnly) {
     bool ok;
     uint32_t value;
   } hexes[] = {
-      {"", true, 0},           {"ff", true, 0xFF},       {"FFFFFFFF", true, 0xFFFFFFFF},
-      {"DeadBeef", true, 0xDEADBEEF}, {"100000000", false, 0}, {"0x1", false, 0},
+      {"", true, 0},
+      {"ff", true, 0xFF},
+      {"FFFFFFFF", true, 0xFFFFFFFF},
+      {"DeadBeef", true, 0xDEADBEEF},
+      {"100000000", false, 0},
+      {"0x1", false, 0},
       {"g", false, 0},
   };
   for (const HexCase& c : hexes) {

@@ -55,9 +55,7 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override { SetSecretStore(nullptr); }
 
   // Reloads the store from disk (as a new run would).
-  void Reload() {
-    store->Load();
-  }
+  void Reload() { store->Load(); }
 
   TempHome home;
   fs::path file;
@@ -403,16 +401,19 @@ TEST(RegSettings, ReadEdgeCasesTable) {
   Put(path,
       "CORVANTI-REGISTRY 1\n"
       "[General]\n"
-      "D Wide=65541\n"          // 65536 + 5
-      "D Minus=65535\n"         // WriteShort(-1)
+      "D Wide=65541\n"   // 65536 + 5
+      "D Minus=65535\n"  // WriteShort(-1)
       "D Big=4294967295\n"
       "S Letters=abc\n"
       "S Lead=1.5x\n"
       "S Blanks=%20  2.25\n"
       "S Text=hello\n"
       "S Nul=ab%00cd\n"
-      "S Max=" + std::string(1023, 'm') + "\n"
-      "S Over=" + std::string(1024, 'o') + "\n");
+      "S Max=" +
+          std::string(1023, 'm') +
+          "\n"
+          "S Over=" +
+          std::string(1024, 'o') + "\n");
   CRegistryStore store(path);
   ASSERT_EQ(store.Load(), CRegistryStore::LoadResult::kOk);
   CRegSettings reg(store);
@@ -491,8 +492,8 @@ TEST(RegSettings, OpenCreatesSectionsAndRefusesBadPaths) {
   }
   EXPECT_EQ(store.GetDword("", "AtRoot"), 3u);
 
-  for (std::string bad : {std::string("A\\\\B"), std::string("\\A"), std::string("A\\"), std::string("A\nB"),
-                          std::string(256, 'x')}) {
+  for (std::string bad :
+       {std::string("A\\\\B"), std::string("\\A"), std::string("A\\"), std::string("A\nB"), std::string(256, 'x')}) {
     const auto before = store.GetSectionNames();
     CRegSettings reg(store);
     EXPECT_EQ(reg.Open(bad), 0) << bad;
@@ -516,8 +517,8 @@ TEST(RegSettings, OpenCreatesSectionsAndRefusesBadPaths) {
 TEST_F(SettingsTest, ObserversHearTheirSectionAndKey) {
   std::vector<std::string> heard;
   const int all = settings.Subscribe("General", "", [&](const CAppSettings&) { heard.push_back("general"); });
-  const int lang =
-      settings.Subscribe("general", "language", [&](const CAppSettings& s) { heard.push_back(std::to_string(s.m_nLanguage)); });
+  const int lang = settings.Subscribe("general", "language",
+                                      [&](const CAppSettings& s) { heard.push_back(std::to_string(s.m_nLanguage)); });
   settings.Subscribe("Chart", "", [&](const CAppSettings&) { heard.push_back("chart"); });
   settings.m_nLanguage = 3;
   settings.SaveGeneral();

@@ -18,56 +18,54 @@ constexpr const char* kSma = "T,T,T,T,T,9,18,27,50,100,0,0,3,";
 // The parameter keys with their first-start lists, in the rows of the key
 // table (left pair, right pair).
 const std::vector<std::pair<const char*, const char*>> kParams = {
-    {"SMA Parameters", kSma},                     {"MI Parameters", "14,"},
-    {"WMA Parameters", kSma},                     {"NVI Parameters", "3,"},
-    {"EMA Parameters", kSma},                     {"PVI Parameters", "3,"},
-    {"RSI Parameters", "9,6,0,"},                 {"PVT Parameters", "3,"},
-    {"FSTO Parameters", "9,3,3,"},                {"PROC Parameters", "12,0,0,6,1,"},
-    {"STO Parameters", "9,3,3,"},                 {"PCNT Parameters", "12,0,0,6,1,"},
-    {"2STO Parameters", "9,3,3,"},                {"SD Parameters", "5,3,1,"},
-    {"MACD Parameters", "12,26,12,"},             {"SI Parameters", "14,"},
-    {"MOM Parameters", "9,6,1,"},                 {"VHF Parameters", "28,3,"},
-    {"DMI Parameters", "14,14,"},                 {"VMACD Parameters", "12,26,12,"},
-    {"PAR Parameters", "14,0.2,0.02,"},           {"VOL Parameters", "10,10,"},
-    {"BOLL Parameters", "21,2,0,0,3,"},           {"VROC Parameters", "12,0,0,6,1,"},
-    {"BOLB Parameters", "21,2,"},                 {"VR Parameters", "14,"},
-    {"WAP Parameters", "3,"},                     {"ZZ Parameters", "3,5,0,"},
-    {"VOLA Parameters", "10,"},                   {"IKH Parameters", "9,26,52,26,26,"},
-    {"PP Parameters", "4,0,0,3,"},                {"KC Parameters", "10,2,5,1,10,0,"},
-    {"ARBR Parameters", "26,"},                   {"FI Parameters", "13,2,"},
-    {"PSY Parameters", "12,"},                    {"VD Parameters", "1,"},
-    {"TRIX Parameters", "12,9,"},                 {"GMMA Parameters", "3,5,8,10,12,15,30,35,40,45,50,60,0,0,3,"},
-    {"CCI Parameters", "14,"},                    {"HPI Parameters", "100,10,"},
-    {"PCI Parameters", "10,"},                    {"DON Parameters", "10,1,"},
-    {"HLC Parameters", "12,"},                    {"MACDH Parameters", "12,26,9,"},
-    {"MOBV Parameters", "10,14,"},                {"Spread Parameters", "12,"},
-    {"POSC Parameters", "10,30,0,"},              {"VAMA Parameters", kSma},
-    {"OSC Parameters", "10,"},                    {"IMI Parameters", "7,"},
-    {"WMS Parameters", "12,"},                    {"UOS Parameters", "7,14,28,"},
-    {"BIAS Parameters", "10,"},                   {"RI Parameters", "5,3,"},
-    {"ATR Parameters", "14,"},                    {"TSI Parameters", "10,3,5,"},
-    {"BWAC Parameters", "5,34,"},                 {"VIDYA Parameters", "9,3,5,"},
-    {"BWAO Parameters", "5,34,"},                 {"DMA Parameters", "10,60,10,"},
-    {"CR Parameters", "14,"},                     {"TSI2 Parameters", "3,5,21,1,3,1,"},
-    {"DPO Parameters", "20,"},                    {"WSS Parameters", "13,8,5,8,5,3,4,"},
-    {"EMV Parameters", "14,"},                    {"ENV Parameters", "25,3.0,0,0,3,"},
-    {"MFI Parameters", "14,"},                    {"4ATR Parameters", "14,"},
-    {"SMI Parameters", "9,3,3,6,0,"},             {"HMA Parameters", "16,"},
-    {"BBW Parameters", "21,2,0,0,3,"},            {"PPO Parameters", "12,26,9,"},
-    {"ST Parameters", "10,3,"},                   {"TEMA Parameters", "14,"},
-    {"CPK Parameters", "14,11,10,"},              {"AO Parameters", "25,"},
-    {"Jax Parameters", "30,"},                    {"Adr Parameters", "5,"},
+    {"SMA Parameters", kSma},           {"MI Parameters", "14,"},
+    {"WMA Parameters", kSma},           {"NVI Parameters", "3,"},
+    {"EMA Parameters", kSma},           {"PVI Parameters", "3,"},
+    {"RSI Parameters", "9,6,0,"},       {"PVT Parameters", "3,"},
+    {"FSTO Parameters", "9,3,3,"},      {"PROC Parameters", "12,0,0,6,1,"},
+    {"STO Parameters", "9,3,3,"},       {"PCNT Parameters", "12,0,0,6,1,"},
+    {"2STO Parameters", "9,3,3,"},      {"SD Parameters", "5,3,1,"},
+    {"MACD Parameters", "12,26,12,"},   {"SI Parameters", "14,"},
+    {"MOM Parameters", "9,6,1,"},       {"VHF Parameters", "28,3,"},
+    {"DMI Parameters", "14,14,"},       {"VMACD Parameters", "12,26,12,"},
+    {"PAR Parameters", "14,0.2,0.02,"}, {"VOL Parameters", "10,10,"},
+    {"BOLL Parameters", "21,2,0,0,3,"}, {"VROC Parameters", "12,0,0,6,1,"},
+    {"BOLB Parameters", "21,2,"},       {"VR Parameters", "14,"},
+    {"WAP Parameters", "3,"},           {"ZZ Parameters", "3,5,0,"},
+    {"VOLA Parameters", "10,"},         {"IKH Parameters", "9,26,52,26,26,"},
+    {"PP Parameters", "4,0,0,3,"},      {"KC Parameters", "10,2,5,1,10,0,"},
+    {"ARBR Parameters", "26,"},         {"FI Parameters", "13,2,"},
+    {"PSY Parameters", "12,"},          {"VD Parameters", "1,"},
+    {"TRIX Parameters", "12,9,"},       {"GMMA Parameters", "3,5,8,10,12,15,30,35,40,45,50,60,0,0,3,"},
+    {"CCI Parameters", "14,"},          {"HPI Parameters", "100,10,"},
+    {"PCI Parameters", "10,"},          {"DON Parameters", "10,1,"},
+    {"HLC Parameters", "12,"},          {"MACDH Parameters", "12,26,9,"},
+    {"MOBV Parameters", "10,14,"},      {"Spread Parameters", "12,"},
+    {"POSC Parameters", "10,30,0,"},    {"VAMA Parameters", kSma},
+    {"OSC Parameters", "10,"},          {"IMI Parameters", "7,"},
+    {"WMS Parameters", "12,"},          {"UOS Parameters", "7,14,28,"},
+    {"BIAS Parameters", "10,"},         {"RI Parameters", "5,3,"},
+    {"ATR Parameters", "14,"},          {"TSI Parameters", "10,3,5,"},
+    {"BWAC Parameters", "5,34,"},       {"VIDYA Parameters", "9,3,5,"},
+    {"BWAO Parameters", "5,34,"},       {"DMA Parameters", "10,60,10,"},
+    {"CR Parameters", "14,"},           {"TSI2 Parameters", "3,5,21,1,3,1,"},
+    {"DPO Parameters", "20,"},          {"WSS Parameters", "13,8,5,8,5,3,4,"},
+    {"EMV Parameters", "14,"},          {"ENV Parameters", "25,3.0,0,0,3,"},
+    {"MFI Parameters", "14,"},          {"4ATR Parameters", "14,"},
+    {"SMI Parameters", "9,3,3,6,0,"},   {"HMA Parameters", "16,"},
+    {"BBW Parameters", "21,2,0,0,3,"},  {"PPO Parameters", "12,26,9,"},
+    {"ST Parameters", "10,3,"},         {"TEMA Parameters", "14,"},
+    {"CPK Parameters", "14,11,10,"},    {"AO Parameters", "25,"},
+    {"Jax Parameters", "30,"},          {"Adr Parameters", "5,"},
 };
 
 const char* const kMinderNames[80] = {
-    "SMA", "WMA", "EMA", "RSI", "STO", "FSTO", "MAC", "MOM", "INV", "DMI",
-    "PAR", "BOL", "WMS", "ARBR", "PSY", "TRIX", "PCI", "HLC", "CCI", "OBC",
-    "MOBV", "POSC", "ATR", "DPO", "MI", "MFI", "NVI", "PVI", "PVT", "PRC",
-    "SD", "VHF", "TP", "WC", "BIAS", "BIAS36", "BIAS612", "EMV", "VOL", "VRC",
-    "WAD", "OSC", "CDP", "AD", "CR", "SI", "VMAC", "VR", "PCNT", "BWAO",
-    "BWAC", "STO2", "CO", "WSS", "ZZ", "IKH", "KC", "BTF", "SPD", "VD",
-    "GMMA", "HPI", "FI", "BOLB", "WAP", "DON", "MACDH", "VAMA", "IMI", "UOS",
-    "PP", "RI", "TSI", "VIDYA", "DMA", "TSI2", "CMO", "ATR4", "OHLP", "SMI",
+    "SMA", "WMA",  "EMA", "RSI",   "STO",  "FSTO", "MAC",  "MOM",    "INV",     "DMI",  "PAR",   "BOL",  "WMS", "ARBR",
+    "PSY", "TRIX", "PCI", "HLC",   "CCI",  "OBC",  "MOBV", "POSC",   "ATR",     "DPO",  "MI",    "MFI",  "NVI", "PVI",
+    "PVT", "PRC",  "SD",  "VHF",   "TP",   "WC",   "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",  "WAD", "OSC",
+    "CDP", "AD",   "CR",  "SI",    "VMAC", "VR",   "PCNT", "BWAO",   "BWAC",    "STO2", "CO",    "WSS",  "ZZ",  "IKH",
+    "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
+    "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
 };
 
 // Every key SaveChart writes, with its first-start value.
@@ -135,9 +133,23 @@ KeyTable DrawingToolTable() {
       {"Horizontal Draw Value", 'D', "0"},
       {"Extend Trend", 'D', "0"},
   };
-  const char* tools[] = {"Trend", "Vertical", "Horizontal", "Ellipse", "Rectangle", "Triangle",
-                         "Andrew's Pitchfork", "Simple Retracement", "Retracement", "Projections", "Fan",
-                         "Arc", "Time Zone", "Raff Reg", "Gann Line", "Gann Fan", "Gann Grid"};
+  const char* tools[] = {"Trend",
+                         "Vertical",
+                         "Horizontal",
+                         "Ellipse",
+                         "Rectangle",
+                         "Triangle",
+                         "Andrew's Pitchfork",
+                         "Simple Retracement",
+                         "Retracement",
+                         "Projections",
+                         "Fan",
+                         "Arc",
+                         "Time Zone",
+                         "Raff Reg",
+                         "Gann Line",
+                         "Gann Fan",
+                         "Gann Grid"};
   for (const char* tool : tools) {
     const std::string s = tool;
     t.push_back({s + " Color", 'D', "23"});
@@ -198,8 +210,7 @@ TEST_F(SectionsTest, ChartSectionsKeepEveryValueUnderItsOwnKey) {
     s.LoadMarks();
   };
   ExpectDistinctValuesRoundTrip("Chart", ChartTable(), loadAll, [](CAppSettings& s) { return s.SaveChart(); });
-  ExpectDistinctValuesRoundTrip("Chart", kCommentTable, loadAll,
-                                [](CAppSettings& s) { return s.SaveCommentShape(); });
+  ExpectDistinctValuesRoundTrip("Chart", kCommentTable, loadAll, [](CAppSettings& s) { return s.SaveCommentShape(); });
   ExpectDistinctValuesRoundTrip("Chart", kMarkTable, loadAll, [](CAppSettings& s) { return s.SaveMarks(); });
   ExpectDistinctValuesRoundTrip("Technical Line", DrawingToolTable(), loadAll,
                                 [](CAppSettings& s) { return s.SaveDrawingToolStyles(); });
@@ -346,10 +357,11 @@ TEST_F(SectionsTest, CommentFontBytesAndFaceName) {
   const std::string face31(31, 'F');
   WriteFile(
       "[Chart]\n"
-      "D LOGFONT.lfItalic=257\n"          // a byte kept in 16 bits: the low byte
-      "D LOGFONT.lfCharSet=65672\n"       // 0x10088: 16 bits 0x0088, byte 0x88
-      "D LOGFONT.lfHeight=4294967284\n"   // -12
-      "S LOGFONT.lfFaceName=" + face31 + "\n");
+      "D LOGFONT.lfItalic=257\n"         // a byte kept in 16 bits: the low byte
+      "D LOGFONT.lfCharSet=65672\n"      // 0x10088: 16 bits 0x0088, byte 0x88
+      "D LOGFONT.lfHeight=4294967284\n"  // -12
+      "S LOGFONT.lfFaceName=" +
+      face31 + "\n");
   settings.LoadCommentShape();
   EXPECT_EQ(settings.m_lfComment.lfItalic, 1);
   EXPECT_EQ(settings.m_lfComment.lfCharSet, 0x88);
@@ -371,21 +383,21 @@ TEST_F(SectionsTest, HandEditedChartValues) {
   // rest of the file still loads.
   const auto result = WriteFile(
       "[Chart]\n"
-      "S Point=7\n"                       // a text where a number is kept
-      "S PointValue=abc\n"                // no number
-      "S FanPara0=\n"                     // empty
-      "S FanPara1=  0.45\n"               // leading blanks are fine
-      "S ArcsPara0=inf\n"                 // not a finite number
-      "S ArcsPara1=1e999\n"               // out of range
-      "S RetracementPara4=0.75abc\n"      // a number followed by letters
-      "D RetracementPara5=2\n"            // a number where a text is kept
+      "S Point=7\n"                   // a text where a number is kept
+      "S PointValue=abc\n"            // no number
+      "S FanPara0=\n"                 // empty
+      "S FanPara1=  0.45\n"           // leading blanks are fine
+      "S ArcsPara0=inf\n"             // not a finite number
+      "S ArcsPara1=1e999\n"           // out of range
+      "S RetracementPara4=0.75abc\n"  // a number followed by letters
+      "D RetracementPara5=2\n"        // a number where a text is kept
       "S RSI Parameters=14,7,0,\n"
-      "D SMA Parameters=5\n"              // a number where a text is kept
-      "D LOGFONT.lfWeight=heavy\n"        // not readable: the line is dropped
+      "D SMA Parameters=5\n"        // a number where a text is kept
+      "D LOGFONT.lfWeight=heavy\n"  // not readable: the line is dropped
       "S MFI Minder=alert-items\n"
       "[Technical Line]\n"
       "D Trend Color=7\n"
-      "D Trend Wid");                     // cut short
+      "D Trend Wid");  // cut short
   EXPECT_EQ(result, CRegistryStore::LoadResult::kCorrupt);
   settings.LoadChart();
   settings.LoadCommentShape();

@@ -10,8 +10,9 @@ using sections::SectionsTest;
 
 namespace {
 
-const char* const kTypeNames[7] = {"Line(Normal)", "Line(Relative)", "Line and Bar", "Candle Stick",
-                                   "Point and Figure", "Renko", "Heikin Ashi Candle Stick"};
+const char* const kTypeNames[7] = {
+    "Line(Normal)", "Line(Relative)",          "Line and Bar", "Candle Stick", "Point and Figure",
+    "Renko",        "Heikin Ashi Candle Stick"};
 
 KeyTable CustomChartTable() {
   KeyTable t = {
@@ -77,7 +78,7 @@ const KeyTable kFullpageTable = {
     {"Default Symbol Color2", 'D', "0"},
     {"Default Item Color0", 'D', "7895160"},  // 0x00787878
     {"Default Item Color1", 'D', "0"},
-    {"Default Item Color2", 'D', "4210688"},  // 0x00404000
+    {"Default Item Color2", 'D', "4210688"},     // 0x00404000
     {"Default Static Color0", 'D', "12632256"},  // 0x00C0C0C0
     {"Default Static Color1", 'D', "0"},
     {"Default Static Color2", 'D', "16711680"},  // 0x00FF0000
@@ -86,10 +87,8 @@ const KeyTable kFullpageTable = {
 // Without a password the proxy section holds these keys (the password goes
 // to the secret store, never into the file).
 const KeyTable kProxyTable = {
-    {"UseProxy", 'D', "0"},
-    {"ProxyPort", 'D', "8080"},
-    {"ProxyAddress", 'S', ""},
-    {"ProxyNeedAuthorizaion", 'D', "0"},
+    {"UseProxy", 'D', "0"},     {"ProxyPort", 'D', "8080"},
+    {"ProxyAddress", 'S', ""},  {"ProxyNeedAuthorizaion", 'D', "0"},
     {"ProxyUserName", 'S', ""},
 };
 
@@ -143,8 +142,8 @@ TEST_F(SectionsTest, CustomChartFullpageAndProxyStoreEveryKeyWithItsDefault) {
     EXPECT_TRUE((t.*c.save)());
     ExpectSectionHoldsDefaults(out, c.section, c.table);
 
-    ExpectDistinctValuesRoundTrip(c.section, c.table, [&](CAppSettings& x) { (x.*c.load)(); },
-                                  [&](CAppSettings& x) { return (x.*c.save)(); });
+    ExpectDistinctValuesRoundTrip(
+        c.section, c.table, [&](CAppSettings& x) { (x.*c.load)(); }, [&](CAppSettings& x) { return (x.*c.save)(); });
   }
 }
 
@@ -201,22 +200,22 @@ TEST_F(SectionsTest, CustomChartFixedAndMemberDefaults) {
 TEST_F(SectionsTest, HandEditedCustomChartAndFullpageValues) {
   const auto result = WriteFile(
       "[Custom Chart]\n"
-      "S Item Count=500\n"          // a text where a number is kept
-      "D Chart Interval=-1\n"       // not a DWORD: the line is dropped
+      "S Item Count=500\n"     // a text where a number is kept
+      "D Chart Interval=-1\n"  // not a DWORD: the line is dropped
       "D Show Volume=1\n"
       "D Symbol 0 - RenkoWidth=2\n"
       "[FullpageSetting]\n"
-      "S time=soon\n"               // no number
+      "S time=soon\n"  // no number
       "D Default Item Color1=255\n"
       "D Default Static Color0=0x10\n"  // not a decimal: dropped
       "[General]\n"
       "D Port=3\n"
       "S Modem Init=AT&F\n"
       "[ProxySetting]\n"
-      "S ProxyPort=3128\n"          // a text where a number is kept
+      "S ProxyPort=3128\n"  // a text where a number is kept
       "S ProxyAddress=proxy.example\n"
       "D UseProxy=1\n"
-      "D ProxyNeedAuthoriza");      // cut short
+      "D ProxyNeedAuthoriza");  // cut short
   EXPECT_EQ(result, CRegistryStore::LoadResult::kCorrupt);
   settings.m_dFullpageTime = 5.0;
   settings.LoadCustomChart();

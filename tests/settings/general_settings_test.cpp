@@ -107,8 +107,7 @@ TEST_F(GeneralTest, DistinctValuesComeBackUnderTheirOwnKeys) {
   CRegistryStore out(home.Path() / "out.reg");
   s.SetRegistryStore(&out);
   EXPECT_TRUE(s.SaveGeneral()) << s.m_strSaveStatus;
-  for (const Key& k : table)
-    EXPECT_EQ(Stored(out, "General", k.name), Stored(in, "General", k.name)) << k.name;
+  for (const Key& k : table) EXPECT_EQ(Stored(out, "General", k.name), Stored(in, "General", k.name)) << k.name;
 }
 
 TEST_F(GeneralTest, OutOfRangeAndCorrectedValues) {
@@ -171,9 +170,10 @@ TEST_F(GeneralTest, HandEditedFileWithBadLinesLosesNothingElse) {
 }
 
 TEST_F(GeneralTest, TickersWorkspaceAndExportMethod) {
-  WriteFile("[General]\n"
-            "S TickerSymbol0=HSI\nS TickerSymbol1=0005\nS TickerSymbol2=0700\nS TickerSymbol3=\nS TickerSymbol4=STALE\n"
-            "D Export Method=65535\nD Export Speed=57600\nD Export Port=70000\n");
+  WriteFile(
+      "[General]\n"
+      "S TickerSymbol0=HSI\nS TickerSymbol1=0005\nS TickerSymbol2=0700\nS TickerSymbol3=\nS TickerSymbol4=STALE\n"
+      "D Export Method=65535\nD Export Speed=57600\nD Export Port=70000\n");
   settings.LoadGeneral();
   EXPECT_EQ(settings.m_strTickerSymbols, (std::vector<std::string>{"HSI", "0005", "0700"}));
   EXPECT_EQ(settings.m_nExportMethod, 65535u);  // zero-extended

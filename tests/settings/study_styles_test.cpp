@@ -30,74 +30,40 @@ struct Numbered {
 };
 
 const Numbered kNumbered[] = {
-    {"SMA", "0 24 5 2 26", "", ""},
-    {"EMA", "0 24 5 2 26", "", ""},
-    {"WMA", "0 24 5 2 26", "", ""},
-    {"VAMA", "0 24 5 2 26", "", ""},
-    {"IKH", "24 23 15 4 5", "", ""},
-    {"CDP", "23 20 5 24 13 26 2 16 17 18", "0 0 0 0 0 5 5 5 5 5", ""},
-    {"4ATR", "23 23", "", ""},
-    {"ARBR", "1 20 0", "", ""},
-    {"BOL", "16 16 16", "", ""},
-    {"CCI", "23 0 0", "", ""},
-    {"DMI", "14 12 7", "", ""},
-    {"FSTO", "23 2 18", "", ""},
-    {"HLC", "18 0 0", "", ""},
-    {"INV", "10 0 0", "", ""},
-    {"MAC", "26 9 13", "0 0 6", ""},
-    {"PPO", "26 9 13", "0 0 6", ""},
-    {"ST", "23 5 0", "", ""},
-    {"TEMA", "2 0 0", "-", "0 0 0"},  // "-": no line type keys
-    {"MOM", "16 0 0", "", ""},
-    {"PAR", "21 0 0", "7 0 0", ""},
-    {"PCI", "10 14 0", "", ""},
-    {"PSY", "13 0 0", "", ""},
-    {"RSI", "6 22 0", "", ""},
-    {"STO", "23 2 18", "", ""},
-    {"STO2", "23 2 18", "", ""},
-    {"TRIX", "2 16 0", "", ""},
-    {"WMS", "23 2 0", "0 5 0", ""},
-    {"OBV", "10 0 0", "", ""},
-    {"MOBV", "20 10 16", "", ""},
-    {"POSC", "21 0 0", "", ""},
-    {"ATR", "23 0 0", "", ""},
-    {"DPO", "6 0 0", "", ""},
-    {"MI", "12 0 0", "", ""},
-    {"MFI", "13 0 0", "", ""},
-    {"NVI", "0 0 0", "", ""},
-    {"PVI", "23 0 0", "", ""},
-    {"PVT", "2 0 0", "", ""},
-    {"PROC", "16 0 0", "", ""},
-    {"SD", "9 0 0", "", ""},
-    {"VHF", "21 0 0", "", ""},
-    {"TP", "24 0 0", "", ""},
-    {"WC", "3 0 0", "", ""},
-    {"BIAS", "3 0 0", "", ""},
-    {"BIAS36", "15 0 0", "", ""},
-    {"BIAS612", "1 0 0", "", ""},
-    {"EMV", "18 0 0", "", ""},
-    {"VOL", "11 0 0", "", ""},
-    {"VRC", "7 0 0", "", ""},
-    {"WAD", "23 0 0", "", ""},
-    {"OSC", "13 0 0", "", ""},
-    {"AD", "14 0 0", "", ""},
-    {"CO", "2 0 0", "", ""},
-    {"WSS", "2 23 5", "", ""},
-    {"CR", "24 0 0", "", ""},
-    {"SI", "9 0 0", "", ""},
-    {"VMACD", "26 5 13", "0 0 6", ""},
-    {"VR", "18 0 0", "", ""},
-    {"PCNT", "16 0 0", "", ""},
-    {"BWAO", "7 0 0", "6 0 0", ""},
-    {"BWAC", "6 0 0", "6 0 0", ""},
-    {"ZZ", "23 0 0", "", ""},
-    {"KC", "9 24 5", "", ""},
-    {"BTF", "24 0 0", "", ""},
-    {"SPD", "26 2 0", "", ""},
-    {"VD", "16 0 0", "", ""},
-    {"GMMA", "2 23 0", "", ""},
-    {"DON", "15 1 3", "", ""},
-    {"ENV", "23 2 0", "", ""},
+    {"SMA", "0 24 5 2 26", "", ""},  {"EMA", "0 24 5 2 26", "", ""},
+    {"WMA", "0 24 5 2 26", "", ""},  {"VAMA", "0 24 5 2 26", "", ""},
+    {"IKH", "24 23 15 4 5", "", ""}, {"CDP", "23 20 5 24 13 26 2 16 17 18", "0 0 0 0 0 5 5 5 5 5", ""},
+    {"4ATR", "23 23", "", ""},       {"ARBR", "1 20 0", "", ""},
+    {"BOL", "16 16 16", "", ""},     {"CCI", "23 0 0", "", ""},
+    {"DMI", "14 12 7", "", ""},      {"FSTO", "23 2 18", "", ""},
+    {"HLC", "18 0 0", "", ""},       {"INV", "10 0 0", "", ""},
+    {"MAC", "26 9 13", "0 0 6", ""}, {"PPO", "26 9 13", "0 0 6", ""},
+    {"ST", "23 5 0", "", ""},        {"TEMA", "2 0 0", "-", "0 0 0"},  // "-": no line type keys
+    {"MOM", "16 0 0", "", ""},       {"PAR", "21 0 0", "7 0 0", ""},
+    {"PCI", "10 14 0", "", ""},      {"PSY", "13 0 0", "", ""},
+    {"RSI", "6 22 0", "", ""},       {"STO", "23 2 18", "", ""},
+    {"STO2", "23 2 18", "", ""},     {"TRIX", "2 16 0", "", ""},
+    {"WMS", "23 2 0", "0 5 0", ""},  {"OBV", "10 0 0", "", ""},
+    {"MOBV", "20 10 16", "", ""},    {"POSC", "21 0 0", "", ""},
+    {"ATR", "23 0 0", "", ""},       {"DPO", "6 0 0", "", ""},
+    {"MI", "12 0 0", "", ""},        {"MFI", "13 0 0", "", ""},
+    {"NVI", "0 0 0", "", ""},        {"PVI", "23 0 0", "", ""},
+    {"PVT", "2 0 0", "", ""},        {"PROC", "16 0 0", "", ""},
+    {"SD", "9 0 0", "", ""},         {"VHF", "21 0 0", "", ""},
+    {"TP", "24 0 0", "", ""},        {"WC", "3 0 0", "", ""},
+    {"BIAS", "3 0 0", "", ""},       {"BIAS36", "15 0 0", "", ""},
+    {"BIAS612", "1 0 0", "", ""},    {"EMV", "18 0 0", "", ""},
+    {"VOL", "11 0 0", "", ""},       {"VRC", "7 0 0", "", ""},
+    {"WAD", "23 0 0", "", ""},       {"OSC", "13 0 0", "", ""},
+    {"AD", "14 0 0", "", ""},        {"CO", "2 0 0", "", ""},
+    {"WSS", "2 23 5", "", ""},       {"CR", "24 0 0", "", ""},
+    {"SI", "9 0 0", "", ""},         {"VMACD", "26 5 13", "0 0 6", ""},
+    {"VR", "18 0 0", "", ""},        {"PCNT", "16 0 0", "", ""},
+    {"BWAO", "7 0 0", "6 0 0", ""},  {"BWAC", "6 0 0", "6 0 0", ""},
+    {"ZZ", "23 0 0", "", ""},        {"KC", "9 24 5", "", ""},
+    {"BTF", "24 0 0", "", ""},       {"SPD", "26 2 0", "", ""},
+    {"VD", "16 0 0", "", ""},        {"GMMA", "2 23 0", "", ""},
+    {"DON", "15 1 3", "", ""},       {"ENV", "23 2 0", "", ""},
 };
 
 // Single-line entries: stem, colour, line type, width.
@@ -107,13 +73,34 @@ struct Single {
 };
 
 const Single kSingle[] = {
-    {"IMI", 0, 0, 0},        {"UOS", 2, 0, 1},        {"RI", 2, 0, 1},          {"TSI", 23, 0, 1},
-    {"TSI2", 2, 0, 1},       {"CMO", 2, 0, 1},        {"VIDYA", 23, 0, 1},      {"DMA", 23, 0, 1},
-    {"AMA", 2, 0, 1},        {"SR High", 2, 0, 1},    {"SR Low", 2, 0, 1},      {"SMI", 5, 0, 1},
-    {"HMA", 2, 0, 0},        {"BBW", 12, 0, 0},       {"HPI", 2, 0, 1},         {"FI", 2, 0, 1},
-    {"BOLB", 16, 0, 1},      {"WAP", 3, 0, 1},        {"MACD Histogram", 3, 6, 1}, {"CPK", 2, 0, 1},
-    {"Aroon Up", 2, 0, 1},   {"Aroon Down", 23, 0, 1}, {"Jax", 24, 0, 3},       {"Jax J", 4, 0, 3},
-    {"Jax A", 17, 0, 2},     {"Jax X", 5, 0, 2},      {"Adr Upper", 23, 0, 1},  {"Adr Lower", 2, 0, 1},
+    {"IMI", 0, 0, 0},
+    {"UOS", 2, 0, 1},
+    {"RI", 2, 0, 1},
+    {"TSI", 23, 0, 1},
+    {"TSI2", 2, 0, 1},
+    {"CMO", 2, 0, 1},
+    {"VIDYA", 23, 0, 1},
+    {"DMA", 23, 0, 1},
+    {"AMA", 2, 0, 1},
+    {"SR High", 2, 0, 1},
+    {"SR Low", 2, 0, 1},
+    {"SMI", 5, 0, 1},
+    {"HMA", 2, 0, 0},
+    {"BBW", 12, 0, 0},
+    {"HPI", 2, 0, 1},
+    {"FI", 2, 0, 1},
+    {"BOLB", 16, 0, 1},
+    {"WAP", 3, 0, 1},
+    {"MACD Histogram", 3, 6, 1},
+    {"CPK", 2, 0, 1},
+    {"Aroon Up", 2, 0, 1},
+    {"Aroon Down", 23, 0, 1},
+    {"Jax", 24, 0, 3},
+    {"Jax J", 4, 0, 3},
+    {"Jax A", 17, 0, 2},
+    {"Jax X", 5, 0, 2},
+    {"Adr Upper", 23, 0, 1},
+    {"Adr Lower", 2, 0, 1},
 };
 
 // Every value of the section with its first-start value.
@@ -129,7 +116,8 @@ KeyTable StudyTable() {
     for (size_t i = 0; i < colors.size(); ++i) {
       const std::string n = std::to_string(i + 1);
       add(std::string(e.stem) + " Color" + n, std::stol(colors[i]));
-      if (std::string(e.styles) != "-") add(std::string(e.stem) + " Style" + n, styles.empty() ? 0 : std::stol(styles[i]));
+      if (std::string(e.styles) != "-")
+        add(std::string(e.stem) + " Style" + n, styles.empty() ? 0 : std::stol(styles[i]));
       add(std::string(e.stem) + " Width" + n, widths.empty() ? 1 : std::stol(widths[i]));
     }
   }
@@ -197,15 +185,16 @@ TEST_F(SectionsTest, StudySectionStoresEveryValueWithItsDefault) {
 
   // Distinct values come back under their own names. The first SMA colour
   // stays a palette index so the start-up check keeps the section.
-  ExpectDistinctValuesRoundTrip("Study", table, [](CAppSettings& s) { s.LoadStudyStyles(); },
-                                [](CAppSettings& s) { return s.SaveStudyStyles(); });
+  ExpectDistinctValuesRoundTrip(
+      "Study", table, [](CAppSettings& s) { s.LoadStudyStyles(); },
+      [](CAppSettings& s) { return s.SaveStudyStyles(); });
 }
 
 TEST_F(SectionsTest, StudyMembersNameTheirEntries) {
   const CAppSettings& d = settings;
   EXPECT_EQ(d.m_studyStyles[kStyleSMA].color[4], 26);
   EXPECT_EQ(d.m_studyStyles[kStyleCDP].style[6], 5);
-  EXPECT_EQ(d.m_studyStyles[kStylePP].width[6], 3);  // S3
+  EXPECT_EQ(d.m_studyStyles[kStylePP].width[6], 3);    // S3
   EXPECT_EQ(d.m_studyStyles[kStyleOHLP].color[3], 2);  // Previous Close
   EXPECT_EQ(d.m_studyStyles[kStyleIntervalVolume].color[kIntervalVolumeDownColor], 2);
   EXPECT_EQ(d.m_studyStyles[kStyleJaxA].width[0], 2);
@@ -249,9 +238,9 @@ TEST_F(SectionsTest, StudySectionWithABadFirstColourIsDiscardedAlone) {
       {"D SMA Color1=0\n", true},
       {"D SMA Color1=50\n", false},
       {"D SMA Color1=4294967295\n", false},  // -1
-      {"", false},                            // missing
-      {"S SMA Color1=3\n", false},            // a text: not a colour
-      {"D SMA Color1=three\n", false},        // unreadable line
+      {"", false},                           // missing
+      {"S SMA Color1=3\n", false},           // a text: not a colour
+      {"D SMA Color1=three\n", false},       // unreadable line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sentinel);
@@ -306,7 +295,7 @@ TEST_F(SectionsTest, PartialStudySection) {
       "D SMA Color1=3\n"
       "D DMI Width2=4\n"
       "D CDP Style1=2\n"
-      "D TEMA Style1=3\n"          // not kept for TEMA: ignored
+      "D TEMA Style1=3\n"  // not kept for TEMA: ignored
       "D Jax J Color=9\n"
       "D OHLP Style Low=2\n"
       "D Interval Volume Down Color=12\n"

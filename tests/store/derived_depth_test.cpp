@@ -201,8 +201,8 @@ TEST_F(DerivedDepthTest, BadValuesKeepListsAndTextsInShape) {
   const std::string longText(100000, '7');
   std::string manyValues;
   for (int i = 0; i < 20000; ++i) manyValues += std::to_string(i) + "/";
-  const std::string bad[] = {"inf/nan/abc", "nan", "", "1e999/1e999/1e999", "-5/-6/-7", longText, manyValues,
-                             "[1/2/3", "]]]", "////////////////////"};
+  const std::string bad[] = {"inf/nan/abc", "nan",    "",    "1e999/1e999/1e999",   "-5/-6/-7", longText,
+                             manyValues,    "[1/2/3", "]]]", "////////////////////"};
   AddSymbol("GOOD", "([<>AB!ab", 1);
   AddSymbol("BAD", "([<>AB!ab", 1);
   for (const char* sym : {"GOOD", "BAD"}) Watch(sym, {156, 157, 158, 164, 165, 166, 167, 168, 282, 286, 191, '!', 'b'});

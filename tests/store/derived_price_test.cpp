@@ -412,8 +412,8 @@ TEST_F(DerivedPriceTest, BadValuesNeverSpillIntoOtherItems) {
   const std::string longText(100000, 'x');
   const std::string longDigits(5000, '9');
   const std::string longDecimals = "1." + std::string(5000, '0') + "1";
-  const std::string bad[] = {"inf", "-inf", "nan", "NaN(123)", "infinity", "1e999", "", "abc",
-                             "12..5", "+-3", "/////", longText, longDigits, longDecimals};
+  const std::string bad[] = {"inf", "-inf",  "nan", "NaN(123)", "infinity", "1e999",    "",
+                             "abc", "12..5", "+-3", "/////",    longText,   longDigits, longDecimals};
   AddSymbol("GOOD", "0123456");
   AddSymbol("BAD", "0123456");
   for (const char* sym : {"GOOD", "BAD"}) Watch(sym, {131, 132, 134, 139, 140, 146, 147, 190});
@@ -520,9 +520,9 @@ TEST(DerivedNumbers, IntegersAndAmounts) {
   EXPECT_EQ(derived::LeadingInteger("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(derived::LeadingInteger("9223372036854775808"), std::nullopt);
   EXPECT_EQ(derived::LeadingInteger("x1"), std::nullopt);
-  const std::pair<double, const char*> amounts[] = {
-      {999, "999"}, {1000, "1K"}, {1500, "1.5K"}, {1234567, "1.2M"}, {-1500, "-1.5K"}, {2500000, "2.5M"},
-      {12500, "12.5K"}, {0, "0"}};
+  const std::pair<double, const char*> amounts[] = {{999, "999"},      {1000, "1K"},     {1500, "1.5K"},
+                                                    {1234567, "1.2M"}, {-1500, "-1.5K"}, {2500000, "2.5M"},
+                                                    {12500, "12.5K"},  {0, "0"}};
   for (const auto& [value, text] : amounts) EXPECT_EQ(derived::FormatAmountText(value), text) << value;
   EXPECT_EQ(derived::MidText("12.3", "12.4"), "12.35");
   EXPECT_EQ(derived::MidText("1." + std::string(50, '0'), "2"), "1.5000000000");

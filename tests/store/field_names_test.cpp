@@ -29,19 +29,16 @@ class FieldNamesTest : public ReferenceFixture {
 std::string FieldFile() {
   return std::string("300\t\xA6\xA8\xA5\xE6\xC3\x42\t\xB6\x67\xC2\xE0\xB2\x76\tTurnover\tT1\r\n") +
          "\t\t301\t\t\xA6\x57\xBA\xD9\t\xBA\x62\xB1\xEC\tName 301\textra\tignored\r\n" +
-         "142\tFileTrad\tX\tFile Name\tE\r\n" +
-         "302\tTrad302\tSecond302\tEnglish No Extra\r\n" +
-         "70000\tBig\tBig\tToo Big\tE\r\n" +
-         "304\t" + std::string(300, 'z') + "\n305\tTail\tTail\tTail\n" +
+         "142\tFileTrad\tX\tFile Name\tE\r\n" + "302\tTrad302\tSecond302\tEnglish No Extra\r\n" +
+         "70000\tBig\tBig\tToo Big\tE\r\n" + "304\t" + std::string(300, 'z') + "\n305\tTail\tTail\tTail\n" +
          "303\tTrad303\tS303\tLast";
 }
 
 TEST_F(FieldNamesTest, ColumnIndexMapsToFieldIds) {
-  const std::pair<int, int> cases[] = {{0, 128},  {5, 133},  {6, 139},  {9, 142},  {10, 144}, {14, 148},
-                                       {15, 151}, {25, 161}, {26, 134}, {29, 137}, {30, 170}, {34, 174},
-                                       {35, 164}, {39, 168}, {40, 190}, {58, 208}, {59, -1},  {75, -1},
-                                       {76, 210}, {77, 212}, {83, 218}, {84, 177}, {85, 180}, {86, 181},
-                                       {87, 183}, {88, -1},  {-1, -1}};
+  const std::pair<int, int> cases[] = {{0, 128},  {5, 133},  {6, 139},  {9, 142},  {10, 144}, {14, 148}, {15, 151},
+                                       {25, 161}, {26, 134}, {29, 137}, {30, 170}, {34, 174}, {35, 164}, {39, 168},
+                                       {40, 190}, {58, 208}, {59, -1},  {75, -1},  {76, 210}, {77, 212}, {83, 218},
+                                       {84, 177}, {85, 180}, {86, 181}, {87, 183}, {88, -1},  {-1, -1}};
   for (const auto& [column, id] : cases) EXPECT_EQ(ColumnIndexToFieldId(column), id) << column;
 }
 

@@ -95,11 +95,12 @@ std::string Printf(const char* format, double v, int decimals) {
 
 TEST(DerivedTexts, NumberTextsAreThoseOfPrintf) {
   ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
-  std::vector<double> values = {0.0,   -0.0,  0.005, 0.015, -0.005, 0.125, 2.675, 1.005,  99.995, -99.995,
-                                1e-9,  -1e-9, 1e21,  -1e21, 1e300,  0.5,   -0.5,  1.5e-5, 123.456, 1.0 / 3};
+  std::vector<double> values = {0.0,  -0.0,  0.005, 0.015, -0.005, 0.125, 2.675, 1.005,  99.995,  -99.995,
+                                1e-9, -1e-9, 1e21,  -1e21, 1e300,  0.5,   -0.5,  1.5e-5, 123.456, 1.0 / 3};
   std::mt19937_64 rng(7);
   for (int i = 0; i < 3000; ++i) values.push_back((static_cast<double>(rng() % 4000001) - 2000000) / 1000.0);
-  for (int i = 0; i < 3000; ++i) values.push_back(std::ldexp(static_cast<double>(rng() % 1000000), -static_cast<int>(rng() % 40)));
+  for (int i = 0; i < 3000; ++i)
+    values.push_back(std::ldexp(static_cast<double>(rng() % 1000000), -static_cast<int>(rng() % 40)));
   for (double v : values) {
     for (int d : {0, 1, 2, 3, 4, 5, 10, 11}) {
       ASSERT_EQ(derived::FormatFixed(v, d), Printf("%.*f", v, d)) << v << " " << d;
@@ -130,10 +131,27 @@ TEST(DerivedTexts, NumberTextsAreThoseOfPrintf) {
 TEST(DerivedTexts, PlainDecimalsReadAsTheCLibraryDoes) {
   ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
   std::mt19937_64 rng(11);
-  std::vector<std::string> texts = {"0",     "-0",     "+0.0",  ".5",     "-.5",    "5.",   "007.50", " \t12.345",
-                                    "12.5/13.0", "1.5e3", "1.5e",  "1.5E-2", "12 13",  "999999999999999",
-                                    "9999999999999999", "0.000000000000001", "0.0000000000000001",
-                                    "123456789012345.6", "2.675", "1.005", "-99.995"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0.0",
+                                    ".5",
+                                    "-.5",
+                                    "5.",
+                                    "007.50",
+                                    " \t12.345",
+                                    "12.5/13.0",
+                                    "1.5e3",
+                                    "1.5e",
+                                    "1.5E-2",
+                                    "12 13",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.000000000000001",
+                                    "0.0000000000000001",
+                                    "123456789012345.6",
+                                    "2.675",
+                                    "1.005",
+                                    "-99.995"};
   for (int i = 0; i < 20000; ++i) {
     std::string t;
     if (rng() % 4 == 0) t += ' ';
@@ -167,10 +185,10 @@ TEST(DerivedTexts, NonFiniteNumbersAreFoundWithOrWithoutTheQuickScan) {
     std::string text;
     bool nonFinite;
   } cases[] = {
-      {"12.5", false},  {"", false},        {"  -3", false},    {"1e5", false},       {"1E5", false},
-      {"1e999", true},  {"1E999", true},    {"-1e400", true},   {"inf", true},        {"-INF", true},
-      {"Infinity", true}, {"nan", true},    {" NaN", true},     {"name", false},      {"1.5n", false},
-      {hugeDigits, true}, {manyDigits, false}, {"abc", false},  {"e99", false},
+      {"12.5", false},    {"", false},         {"  -3", false},  {"1e5", false},  {"1E5", false},
+      {"1e999", true},    {"1E999", true},     {"-1e400", true}, {"inf", true},   {"-INF", true},
+      {"Infinity", true}, {"nan", true},       {" NaN", true},   {"name", false}, {"1.5n", false},
+      {hugeDigits, true}, {manyDigits, false}, {"abc", false},   {"e99", false},
   };
   for (const auto& c : cases) EXPECT_EQ(derived::HasNonFiniteNumber(c.text), c.nonFinite) << c.text;
 }
@@ -185,7 +203,7 @@ std::string Name(char letter, size_t i) {
 // that has ended since); the free count stays exact.
 TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
   std::vector<CQuoteItem*> made;
-  made.push_back(new CQuoteItem(0, "MAIN", 1));  // the pool is set up on this thread
+  made.push_back(new CQuoteItem(0, "MAIN", 1));         // the pool is set up on this thread
   const bool pooled = CQuoteItem::PoolFreeBytes() > 0;  // plain new/delete under the address sanitizer
   std::thread worker([&] {
     for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(i, Name('W', i), 129));

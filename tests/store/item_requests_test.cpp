@@ -57,8 +57,8 @@ TEST_F(RequestTest, FeedCharactersAndNumberedFieldsGoInTheirOwnRuns) {
   table->WatchField("0005", 272, MakeWatcher(1, log));
   table->WatchField("LONGSYMBOL12", 271, MakeWatcher(1, log));  // another symbol closes the number run
   table->OnTimer();
-  EXPECT_EQ(sender.Texts(), (std::vector<std::string>{"RARx 2 [0005] [271272]", "RARi 0 [0005] [19]",
-                                                       "RARX 4 [LONGSYMBOL12] [271]"}));
+  EXPECT_EQ(sender.Texts(),
+            (std::vector<std::string>{"RARx 2 [0005] [271272]", "RARi 0 [0005] [19]", "RARX 4 [LONGSYMBOL12] [271]"}));
 }
 
 TEST_F(RequestTest, SlotsOutOfOrderSplitACharacterRun) {
@@ -69,8 +69,7 @@ TEST_F(RequestTest, SlotsOutOfOrderSplitACharacterRun) {
   table->WatchField("0006", '1', MakeWatcher(1, log));  // slot 1, another symbol
   table->WatchField("0005", '2', MakeWatcher(1, log));  // slot 2
   table->OnTimer();
-  EXPECT_EQ(sender.Texts(),
-            (std::vector<std::string>{"RARi 0 [0005] [1]", "RARi 1 [0006] [1]", "RARi 2 [0005] [2]"}));
+  EXPECT_EQ(sender.Texts(), (std::vector<std::string>{"RARi 0 [0005] [1]", "RARi 1 [0006] [1]", "RARi 2 [0005] [2]"}));
 }
 
 TEST_F(RequestTest, WatchedItemWithoutValueIsAskedEverySevenSeconds) {
@@ -182,9 +181,9 @@ TEST_F(RequestTest, PurgeLogsItsTimer) {
 
 TEST(FormatVolume, Table) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0.5", "500"},  {"2.0", "2K"},    {"2.5", "2.5K"}, {"1234", "1.2M"}, {"9950", "10M"},
-      {"2500000", "2.5G"}, {"0", ""},   {"", ""},        {"abc", ""},      {"inf", ""},
-      {"nan", ""},     {"12.6/13", "13K"}, {" 15", "15K"}, {"999", "999K"},  {"1000000", "1000M"}};
+      {"0.5", "500"},      {"2.0", "2K"},      {"2.5", "2.5K"}, {"1234", "1.2M"}, {"9950", "10M"},
+      {"2500000", "2.5G"}, {"0", ""},          {"", ""},        {"abc", ""},      {"inf", ""},
+      {"nan", ""},         {"12.6/13", "13K"}, {" 15", "15K"},  {"999", "999K"},  {"1000000", "1000M"}};
   for (auto [in, want] : cases) EXPECT_EQ(CQuoteItemTable::FormatVolume(in), want) << in;
 }
 

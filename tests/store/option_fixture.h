@@ -81,8 +81,7 @@ class OptionFixture : public storetest::StoreFixture {
   }
 
   // Registers an option with a field layout given as it stands.
-  CSymbolRecord* AddLayout(const std::string& code, const std::string& layout, int32_t itemId,
-                           uint16_t marketId = 1) {
+  CSymbolRecord* AddLayout(const std::string& code, const std::string& layout, int32_t itemId, uint16_t marketId = 1) {
     return AddSymbol(code, layout, marketId, 'O', itemId);
   }
 

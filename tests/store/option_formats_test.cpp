@@ -23,10 +23,27 @@ struct TwoCharCase {
 
 TEST(ParseTwoCharNumber, ReadsDigitsAndLetterForms) {
   const TwoCharCase cases[] = {
-      {"00", true, 0},     {"05", true, 5},     {"99", true, 99},    {"A0", true, 100},   {"B7", true, 117},
-      {"Z9", true, 359},   {"a0", true, 360},   {"c5", true, 385},   {"z9", true, 619},   {"12xyz", true, 12},
-      {"", false, -1},     {"7", false, -1},    {"A", false, -1},    {"0A", false, -1},   {"AA", false, -1},
-      {"#1", false, -1},   {" 1", false, -1},   {"-1", false, -1},   {"\xff" "1", false, -1},
+      {"00", true, 0},
+      {"05", true, 5},
+      {"99", true, 99},
+      {"A0", true, 100},
+      {"B7", true, 117},
+      {"Z9", true, 359},
+      {"a0", true, 360},
+      {"c5", true, 385},
+      {"z9", true, 619},
+      {"12xyz", true, 12},
+      {"", false, -1},
+      {"7", false, -1},
+      {"A", false, -1},
+      {"0A", false, -1},
+      {"AA", false, -1},
+      {"#1", false, -1},
+      {" 1", false, -1},
+      {"-1", false, -1},
+      {"\xff"
+       "1",
+       false, -1},
   };
   for (const auto& c : cases) {
     int value = 1234;
@@ -51,9 +68,10 @@ struct PairCase {
 
 TEST(OptionValueFormats, PercentChange) {
   const PairCase cases[] = {
-      {"110", "100", "+10.00"}, {"90", "100", "-10.00"}, {"100", "0", ""},      {"", "100", ""},
-      {"100", "", ""},          {"105", "105", "+0.00"}, {" 105", "100", "+5.00"}, {"abc", "100", "-100.00"},
-      {"100", "abc", ""},       {"inf", "100", "-100.00"},  // "inf" is no number: 0      {"100", "nan", ""},    {"1e999", "100", ""},
+      {"110", "100", "+10.00"}, {"90", "100", "-10.00"},   {"100", "0", ""},         {"", "100", ""},
+      {"100", "", ""},          {"105", "105", "+0.00"},   {" 105", "100", "+5.00"}, {"abc", "100", "-100.00"},
+      {"100", "abc", ""},       {"inf", "100", "-100.00"},  // "inf" is no number: 0      {"100", "nan", ""}, {"1e999",
+                                                            // "100", ""},
       {"1e308", "-1e-308", ""},  // the quotient is not finite
   };
   for (const auto& c : cases) EXPECT_EQ(FormatPercentChange(c.a, c.b), c.expected) << c.a << " / " << c.b;
@@ -61,17 +79,22 @@ TEST(OptionValueFormats, PercentChange) {
 
 TEST(OptionValueFormats, NetChange) {
   const PairCase cases[] = {
-      {"10.5", "10.25", "+0.2500"}, {"105", "100", "+5.0000"}, {"100", "105", "-5.0000"},
-      {"105", "105", "+0.0000"},    {"100", "0", ""},          {"", "1", ""},
-      {"1", "inf", ""},             {"1e308", "-1e308", ""},
+      {"10.5", "10.25", "+0.2500"},
+      {"105", "100", "+5.0000"},
+      {"100", "105", "-5.0000"},
+      {"105", "105", "+0.0000"},
+      {"100", "0", ""},
+      {"", "1", ""},
+      {"1", "inf", ""},
+      {"1e308", "-1e308", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatNetChange(c.a, c.b), c.expected) << c.a << " - " << c.b;
 }
 
 TEST(OptionValueFormats, MidPrice) {
   const PairCase cases[] = {
-      {"10.2", "10.3", "10.2500"}, {"12", "13", "12.5000"}, {"0", "0", "0.0000"},
-      {"", "1", ""},               {"1", "", ""},           {"1e999", "1", ""},
+      {"10.2", "10.3", "10.2500"}, {"12", "13", "12.5000"}, {"0", "0", "0.0000"}, {"", "1", ""}, {"1", "", ""},
+      {"1e999", "1", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatMidPrice(c.a, c.b), c.expected) << c.a << " ~ " << c.b;
 }
@@ -111,13 +134,19 @@ struct DepthCase {
 
 TEST_F(DepthTextTest, PlainVolumes) {
   const DepthCase cases[] = {
-      {"500", " 500(   )      (   ) "},     {"0.5", "0.50(   )      (   ) "},
-      {"25000", " 25K(   )      (   ) "},   {"5000000", "5.0M(   )      (   ) "},
-      {"0", "    (   )      (   ) "},     {"", "    (   )      (   ) "},
-      {"7", "   7(   )      (   ) "},     {"9950", "9950(   )      (   ) "},
-      {"150000", "150K(   )      (   ) "},  {"20000000", " 20M(   )      (   ) "},
+      {"500", " 500(   )      (   ) "},
+      {"0.5", "0.50(   )      (   ) "},
+      {"25000", " 25K(   )      (   ) "},
+      {"5000000", "5.0M(   )      (   ) "},
+      {"0", "    (   )      (   ) "},
+      {"", "    (   )      (   ) "},
+      {"7", "   7(   )      (   ) "},
+      {"9950", "9950(   )      (   ) "},
+      {"150000", "150K(   )      (   ) "},
+      {"20000000", " 20M(   )      (   ) "},
       // Texts of five characters are fitted to the four places of the part.
-      {"25500", " 26K(   )      (   ) "},   {"9951", "9951(   )      (   ) "},
+      {"25500", " 26K(   )      (   ) "},
+      {"9951", "9951(   )      (   ) "},
       {"999999999999", "1.0T(   )      (   ) "},
   };
   for (const auto& c : cases) EXPECT_EQ(Level("PLAIN1", c.value, 1), c.expected) << c.value;
@@ -127,7 +156,7 @@ TEST_F(DepthTextTest, PlainVolumes) {
 
 TEST_F(DepthTextTest, ThousandsVolumesOfMarket3) {
   const DepthCase cases[] = {
-      {"0.5", " 500(   )      (   ) "}, {"2.5", "2.5K(   )      (   ) "}, {"2.0", "  2K(   )      (   ) "},
+      {"0.5", " 500(   )      (   ) "}, {"2.5", "2.5K(   )      (   ) "},  {"2.0", "  2K(   )      (   ) "},
       {"250", "250K(   )      (   ) "}, {"2500", "2.5M(   )      (   ) "}, {"20000", " 20M(   )      (   ) "},
   };
   for (const auto& c : cases) EXPECT_EQ(Level("THOUS3", c.value, 1), c.expected) << c.value;
@@ -235,7 +264,7 @@ TEST_F(UpdateTimesTest, DelayTextWithoutMarkersIsReadAsTheItemTableReadsIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"005015", "10:05:30"},
       {"001030005015", "10:05:30"},
-      {"500015001030", "10:20:30"},  // "005" inside market 500's entry is not market 5's
+      {"500015001030", "10:20:30"},    // "005" inside market 500's entry is not market 5's
       {"005015#005:045", "09:35:30"},  // a marked text is read by its markers alone
   };
   for (const auto& [text, expected] : cases) {

@@ -6,8 +6,8 @@
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "store/common/run_state.h"
-#include "support/temp_home.h"
 #include "store_fixture.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -26,9 +26,8 @@ TEST(ItemKeys, KeysAndArrays) {
   EXPECT_EQ(CQuoteItemTable::MakeKey("#000001234", 63, R), "#000001234?");
   EXPECT_EQ(CQuoteItemTable::MakeKey("0005", 271, R), "0005271");
   EXPECT_EQ(CQuoteItemTable::MakeKey("0005", 288, D), "0005288");
-  const std::pair<int, int> arrays[] = {{33, R},  {63, R},  {127, R}, {128, D}, {255, D}, {256, R}, {271, R},
-                                        {278, R}, {281, R}, {282, D}, {286, D}, {287, R}, {288, D}, {298, D},
-                                        {299, D}, {300, R}};
+  const std::pair<int, int> arrays[] = {{33, R},  {63, R},  {127, R}, {128, D}, {255, D}, {256, R}, {271, R}, {278, R},
+                                        {281, R}, {282, D}, {286, D}, {287, R}, {288, D}, {298, D}, {299, D}, {300, R}};
   for (auto [id, a] : arrays) EXPECT_EQ(CQuoteItemTable::ArrayOfField(id), a) << id;
 }
 
@@ -248,8 +247,8 @@ TEST_F(ItemTableTest, ContractMonth) {
 
 TEST_F(ItemTableTest, RecordFieldsComeFromTheDirectory) {
   AddSymbol("0005", "1", 1, 'S', 0, "HSBC", "\xB6\xD7\xC2\xD7");
-  directory->StoreRecord(std::make_unique<CSymbolRecord>("0005", "5", "FURTHER", "HSBC", "\xB6\xD7", "1", 1, "HKSE",
-                                                         'S', ' ', "", 5));
+  directory->StoreRecord(
+      std::make_unique<CSymbolRecord>("0005", "5", "FURTHER", "HSBC", "\xB6\xD7", "1", 1, "HKSE", 'S', ' ', "", 5));
   auto log = NewLog();
   table->WatchField("0005", 142, MakeWatcher(1, log));
   table->WatchField("0005", 141, MakeWatcher(1, log));
@@ -301,11 +300,11 @@ TEST_F(ItemTableTest, DetachingInsideOnItemValueIsSafe) {
   bool aliveInside = false;
   killer->onValue = [&](RecordingWatcher& self, const std::string&, int, int kind, const std::string&) {
     if (kind != 2) return;
-    table->RemoveClient(3);                        // one after us
-    table->UnwatchItem(700, CNullWatcher(4));      // ourselves
-    table->UnwatchItem(700, CNullWatcher(1));      // one before us
-    table->WatchItem(700, MakeWatcher(5, log));    // attached during the walk: not called by it
-    aliveInside = self.GetClientId() == 4;         // still a valid object here
+    table->RemoveClient(3);                      // one after us
+    table->UnwatchItem(700, CNullWatcher(4));    // ourselves
+    table->UnwatchItem(700, CNullWatcher(1));    // one before us
+    table->WatchItem(700, MakeWatcher(5, log));  // attached during the walk: not called by it
+    aliveInside = self.GetClientId() == 4;       // still a valid object here
   };
   // Put the killer first so the others follow it in the walk.
   table->RemoveClient(1);
@@ -323,9 +322,9 @@ TEST_F(ItemTableTest, DetachingInsideOnItemValueIsSafe) {
 
   EXPECT_EQ(table->SetItemValue(idx, "V", 2), 1);
   EXPECT_TRUE(aliveInside);
-  EXPECT_EQ(calledAfter, 0);                            // detached before its turn
-  EXPECT_EQ(log->values.size(), valuesBefore + 2);      // the killer, and the push to watcher 5
-  EXPECT_EQ(log->destroyed, destroyedBefore + 3);       // deleted once the walk ended
+  EXPECT_EQ(calledAfter, 0);                        // detached before its turn
+  EXPECT_EQ(log->values.size(), valuesBefore + 2);  // the killer, and the push to watcher 5
+  EXPECT_EQ(log->destroyed, destroyedBefore + 3);   // deleted once the walk ended
   EXPECT_EQ(table->GetItem(R, idx)->GetWatcherCount(), 1);
   EXPECT_EQ(table->GetUseCount(idx), 1);
   EXPECT_EQ(table->GetAttachCount(R), 1);
@@ -444,10 +443,27 @@ TEST_F(ItemTableTest, HostileValuesStayInTheirItem) {
   std::vector<std::string> good;
   for (int id : ids) good.push_back(table->GetFieldText("GOOD", id));
 
-  const std::vector<std::string> hostile = {
-      "", "inf", "-inf", "nan", "NaN/nan", "1e999", "-1e999/1e999", std::string(100000, '9'),
-      std::string(5000, '/'), std::string(3000, '['), "[[[[", "]]]", "1,,,,2", std::string("1\0002", 3),
-      "\xff\xfe\x80", "1e308", "-1e308/1e308", "0x1p5", "  ", "/ / / / / / / / / / / /", "9999999999999999999999"};
+  const std::vector<std::string> hostile = {"",
+                                            "inf",
+                                            "-inf",
+                                            "nan",
+                                            "NaN/nan",
+                                            "1e999",
+                                            "-1e999/1e999",
+                                            std::string(100000, '9'),
+                                            std::string(5000, '/'),
+                                            std::string(3000, '['),
+                                            "[[[[",
+                                            "]]]",
+                                            "1,,,,2",
+                                            std::string("1\0002", 3),
+                                            "\xff\xfe\x80",
+                                            "1e308",
+                                            "-1e308/1e308",
+                                            "0x1p5",
+                                            "  ",
+                                            "/ / / / / / / / / / / /",
+                                            "9999999999999999999999"};
   for (const auto& v : hostile)
     for (char c : chars) table->SetFieldValue("BAD", static_cast<unsigned char>(c), v, 2);
   for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(table->GetFieldText("GOOD", ids[i]), good[i]) << ids[i];

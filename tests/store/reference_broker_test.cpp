@@ -17,24 +17,28 @@ class BrokerTableTest : public ReferenceFixture {};
 #define KINGLEY "\xAA\xF7\xA7\x51\xC2\xD7"
 #define BOC "\xA4\xA4\xBB\xC8"
 
-const char kChinese[] =
-    "1234 5678 " DAFU "\r\n"   // two numbers, one name
-    "2001 " SHK "\r\n"         // one number
-    "3001\r\n"                 // one word: nothing
-    "0400/3 " KINGLEY "\r\n"   // 400..403
-    "0405/1 " BOC "\r\n"       // an empty run
-    "2002 A" DAFU "\r\n"       // 9 bytes: the cut must not split a character
-    "2003 " BOC;               // last line without a line end
+const char kChinese[] = "1234 5678 " DAFU
+                        "\r\n"  // two numbers, one name
+                        "2001 " SHK
+                        "\r\n"      // one number
+                        "3001\r\n"  // one word: nothing
+                        "0400/3 " KINGLEY
+                        "\r\n"  // 400..403
+                        "0405/1 " BOC
+                        "\r\n"  // an empty run
+                        "2002 A" DAFU
+                        "\r\n"        // 9 bytes: the cut must not split a character
+                        "2003 " BOC;  // last line without a line end
 
 const char kEnglish[] =
     "1234 5678 Alpha Securities Limited Company\r\n"
     "2001 Beta Capital\r\n"
-    "3121 3122 31 Group\r\n"    // the name's first word also stands inside 3121
-    "7001X X Brokers\r\n"       // the name's first word also stands inside 7001X
-    "9001 9002\r\n"             // two numbers and no name
-    "70000 Too Big\r\n"         // no 16-bit number
-    "Name 1111\r\n"             // no leading number
-    "8001 Final Broker";        // last line without a line end
+    "3121 3122 31 Group\r\n"  // the name's first word also stands inside 3121
+    "7001X X Brokers\r\n"     // the name's first word also stands inside 7001X
+    "9001 9002\r\n"           // two numbers and no name
+    "70000 Too Big\r\n"       // no 16-bit number
+    "Name 1111\r\n"           // no leading number
+    "8001 Final Broker";      // last line without a line end
 
 TEST_F(BrokerTableTest, ChineseNamesAreFixedWidthAndCutOnCharacters) {
   WriteFile("broker_c.txt", kChinese);
@@ -72,16 +76,10 @@ TEST_F(BrokerTableTest, EnglishNamesAreTakenFromTheirWordPosition) {
   };
   const Case cases[] = {
       {1234, "Alpha Securities Li"},  // cut to 19
-      {5678, "Alpha Securities Li"},
-      {2001, "Beta Capital       "},
-      {3121, "31 Group           "},
-      {3122, "31 Group           "},
-      {7001, "X Brokers          "},
-      {9001, "9001" + blanks19},
+      {5678, "Alpha Securities Li"}, {2001, "Beta Capital       "}, {3121, "31 Group           "},
+      {3122, "31 Group           "}, {7001, "X Brokers          "}, {9001, "9001" + blanks19},
       {4464, "4464" + blanks19},  // 70000 must not wrap round to 4464
-      {1111, "1111" + blanks19},
-      {8001, "Final Broker       "},
-      {123, "0123" + blanks19},
+      {1111, "1111" + blanks19},     {8001, "Final Broker       "}, {123, "0123" + blanks19},
   };
   for (const Case& c : cases) EXPECT_EQ(table.GetBrokerText(c.number, 0), c.text) << c.number;
   EXPECT_EQ(table.GetCount(0), 7u);
@@ -111,7 +109,7 @@ TEST_F(BrokerTableTest, AddEntryRuns) {
   CBrokerTable table;
   table.AddEntry("1230/5", "Run", 0);
   table.AddEntry("1249/4", "Backwards", 0);  // '4' below '9': no run
-  table.AddEntry("65534/9", "Edge", 0);  // stops at the last 16-bit number
+  table.AddEntry("65534/9", "Edge", 0);      // stops at the last 16-bit number
   table.AddEntry("/5", "NoStart", 0);
   table.AddEntry("17/", "NoEnd", 0);
   EXPECT_EQ(table.GetBrokerText(1230, 0), "Run                ");

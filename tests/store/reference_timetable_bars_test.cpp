@@ -30,8 +30,8 @@ TEST_F(TimetableBarsTest, BarInSession) {
   // Market 1: 09:15-12:00, 13:00-16:30, 17:15-03:00.
   EXPECT_EQ(Bar(K(2025, 1, 14, 16, 25), K(2025, 1, 14, 16, 30), 1), 1);  // overlaps the close
   EXPECT_EQ(Bar(K(2025, 1, 14, 16, 30), K(2025, 1, 14, 16, 35), 1), 0);
-  EXPECT_EQ(Bar(K(2025, 1, 14, 23, 0), K(2025, 1, 14, 23, 5), 1), 1);    // night session
-  EXPECT_EQ(Bar(K(2025, 1, 14, 2, 55), K(2025, 1, 14, 3, 0), 1), 1);     // its end included
+  EXPECT_EQ(Bar(K(2025, 1, 14, 23, 0), K(2025, 1, 14, 23, 5), 1), 1);  // night session
+  EXPECT_EQ(Bar(K(2025, 1, 14, 2, 55), K(2025, 1, 14, 3, 0), 1), 1);   // its end included
   EXPECT_EQ(Bar(K(2025, 1, 14, 3, 0), K(2025, 1, 14, 3, 5), 1), 0);
   // A holiday stops the test at the first session.
   EXPECT_EQ(Bar(K(2025, 1, 1, 10, 0), K(2025, 1, 1, 10, 5), 3), -1);
@@ -57,7 +57,7 @@ TEST_F(TimetableBarsTest, TimeInSession) {
   EXPECT_EQ(In(K(2025, 1, 14, 4, 0), 41), 1);  // equal start and end: the whole day
   EXPECT_EQ(In(K(2025, 1, 14, 12, 0), 3), 0);  // the end is not in the session
   EXPECT_EQ(In(K(2025, 1, 14, 11, 59), 3), 1);
-  EXPECT_EQ(In(K(2025, 1, 1, 10, 0), 3), 0);   // holiday
+  EXPECT_EQ(In(K(2025, 1, 1, 10, 0), 3), 0);  // holiday
   EXPECT_EQ(In(K(2025, 1, 14, 10, 0), 99), -1);
   EXPECT_EQ(timetable.IsInSession(nullptr, 3, "0005"), -1);
   // Saturday 01:30 of Friday's night session.
@@ -125,7 +125,7 @@ TEST_F(TimetableBarsTest, GroupSessions) {
   ASSERT_EQ(timetable.GetGroupSessionSpan(start, end, 3, "0005", 0), 1);
   EXPECT_EQ(start, K(2025, 1, 10, 9, 30));
   EXPECT_EQ(end, K(2025, 1, 10, 12, 0));
-  start = K(2025, 1, 14, 1, 0);   // after midnight: the night that began the day before
+  start = K(2025, 1, 14, 1, 0);  // after midnight: the night that began the day before
   ASSERT_EQ(timetable.GetGroupSessionSpan(start, end, 40, "X", 0), 1);
   EXPECT_EQ(start, K(2025, 1, 13, 17, 15));
   EXPECT_EQ(end, K(2025, 1, 14, 3, 0));

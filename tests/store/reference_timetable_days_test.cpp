@@ -27,23 +27,18 @@ TEST_F(TimetableDaysTest, TradingDays) {
     int expected;
   };
   const Case cases[] = {
-      {K(2025, 1, 15), 3, "0005", 1},
-      {K(2025, 1, 11), 3, "0005", 0},   // Saturday
-      {K(2025, 1, 11), 39, "0005", 1},  // Saturday trades on market 39
-      {K(2025, 1, 12), 39, "0005", 0},  // Sunday never
-      {K(2025, 1, 1), 3, "0005", 0},    // holiday for every symbol
-      {K(2025, 1, 1), 14, "0005", 1},   // market 14 has no holidays
-      {K(2025, 1, 1), 3, "XYZ", 1},     // reopened by a named extra day
-      {K(2025, 1, 1), 3, "xyz  ", 1},   // no case, trailing blanks cut
-      {K(2025, 1, 1), 3, "XYZ1", 0},    // the whole code must match
-      {K(2025, 2, 10), 3, "HSI", 0},    // a named holiday
-      {K(2025, 2, 10), 3, "hsi", 0},
-      {K(2025, 2, 10), 3, "HSI1", 1},
-      {K(2025, 2, 10), 3, "0005", 1},
-      {K(2025, 2, 11), 3, "TwoWords", 0},
-      {K(2025, 1, 5), 3, "0005", 1},    // Sunday opened by an extra day
-      {K(2025, 1, 5), 1, "0005", 0},
-      {K(2025, 1, 15), 99, "0005", 1},  // unknown market: weekdays trade
+      {K(2025, 1, 15), 3, "0005", 1},     {K(2025, 1, 11), 3, "0005", 0},  // Saturday
+      {K(2025, 1, 11), 39, "0005", 1},                                     // Saturday trades on market 39
+      {K(2025, 1, 12), 39, "0005", 0},                                     // Sunday never
+      {K(2025, 1, 1), 3, "0005", 0},                                       // holiday for every symbol
+      {K(2025, 1, 1), 14, "0005", 1},                                      // market 14 has no holidays
+      {K(2025, 1, 1), 3, "XYZ", 1},                                        // reopened by a named extra day
+      {K(2025, 1, 1), 3, "xyz  ", 1},                                      // no case, trailing blanks cut
+      {K(2025, 1, 1), 3, "XYZ1", 0},                                       // the whole code must match
+      {K(2025, 2, 10), 3, "HSI", 0},                                       // a named holiday
+      {K(2025, 2, 10), 3, "hsi", 0},      {K(2025, 2, 10), 3, "HSI1", 1},  {K(2025, 2, 10), 3, "0005", 1},
+      {K(2025, 2, 11), 3, "TwoWords", 0}, {K(2025, 1, 5), 3, "0005", 1},    // Sunday opened by an extra day
+      {K(2025, 1, 5), 1, "0005", 0},      {K(2025, 1, 15), 99, "0005", 1},  // unknown market: weekdays trade
   };
   for (const Case& c : cases) {
     EXPECT_EQ(timetable.IsTradingDay(c.day, c.market, c.name), c.expected)
@@ -69,10 +64,10 @@ TEST_F(TimetableDaysTest, ClosedDaysMatchNamesAsCodePrefixes) {
   EXPECT_EQ(timetable.IsClosedDay("0005", K(2025, 1, 1)), 1);
   EXPECT_EQ(timetable.IsClosedDay(" HSI1 ", K(2025, 2, 10)), 1);  // "HSI" begins the code
   EXPECT_EQ(timetable.IsClosedDay("0005", K(2025, 2, 10)), 0);
-  EXPECT_EQ(timetable.IsClosedDay("XYZ1", K(2025, 1, 1)), 0);     // extra day "XYZ" by prefix
-  EXPECT_EQ(timetable.IsClosedDay("0005", K(2025, 1, 5)), 0);     // Sunday extra day
-  EXPECT_EQ(timetable.IsClosedDay("IDX1", K(2025, 1, 1)), 0);     // market 14
-  EXPECT_EQ(timetable.IsClosedDay("NONE", K(2025, 1, 11)), 0);    // unknown symbol
+  EXPECT_EQ(timetable.IsClosedDay("XYZ1", K(2025, 1, 1)), 0);   // extra day "XYZ" by prefix
+  EXPECT_EQ(timetable.IsClosedDay("0005", K(2025, 1, 5)), 0);   // Sunday extra day
+  EXPECT_EQ(timetable.IsClosedDay("IDX1", K(2025, 1, 1)), 0);   // market 14
+  EXPECT_EQ(timetable.IsClosedDay("NONE", K(2025, 1, 11)), 0);  // unknown symbol
   EXPECT_EQ(timetable.IsClosedDay("", K(2025, 1, 11)), 0);
 }
 
@@ -88,7 +83,7 @@ TEST_F(TimetableDaysTest, OpenCloseAndDayStartFromTheTexts) {
   EXPECT_EQ(close, 1600);
   timetable.GetOpenTime(6, "0005", open);
   timetable.GetCloseTime(6, "0005", close);
-  EXPECT_EQ(open, 915);   // first plain item
+  EXPECT_EQ(open, 915);    // first plain item
   EXPECT_EQ(close, 1200);  // last plain item
   timetable.GetOpenTime(1, "FUT1", open);
   timetable.GetCloseTime(1, "FUT1", close);
@@ -164,8 +159,8 @@ TEST_F(TimetableDaysTest, SameTradingDay) {
       // Night span 09:15..03:00 of market 1.
       {K(2025, 1, 13, 20, 0), K(2025, 1, 14, 2, 0), "FUT1", 1},
       {K(2025, 1, 13, 20, 0), K(2025, 1, 14, 10, 0), "FUT1", 0},
-      {K(2025, 1, 10, 20, 0), K(2025, 1, 11, 2, 0), "FUT1", 1},    // Friday night into Saturday
-      {K(2025, 1, 10, 10, 0), K(2025, 1, 13, 2, 0), "FUT1", 1},    // the weekend joins Friday to Monday 03:00
+      {K(2025, 1, 10, 20, 0), K(2025, 1, 11, 2, 0), "FUT1", 1},  // Friday night into Saturday
+      {K(2025, 1, 10, 10, 0), K(2025, 1, 13, 2, 0), "FUT1", 1},  // the weekend joins Friday to Monday 03:00
       {K(2025, 1, 13, 10, 0), K(2025, 1, 13, 20, 0), "FUT1", 1},
   };
   for (const Case& c : cases) {
@@ -197,7 +192,7 @@ TEST_F(TimetableDaysTest, TradingMinutes) {
   EXPECT_EQ(timetable.GetTradingMinutes(3, &mon1210, &mon1250), 1);  // both in the lunch break
   EXPECT_EQ(timetable.GetTradingMinutes(3, &mon10, &mon10), 1);
   EXPECT_EQ(timetable.GetTradingMinutes(3, &mon10, &tue10), 0);
-  EXPECT_EQ(timetable.GetTradingMinutes(40, &mon20, &tue02), 360);    // night session
+  EXPECT_EQ(timetable.GetTradingMinutes(40, &mon20, &tue02), 360);  // night session
   EXPECT_EQ(timetable.GetTradingMinutes(99, &mon10, &mon14), -1);
   EXPECT_EQ(timetable.GetTradingMinutes(3, nullptr, &mon14), -1);
 }

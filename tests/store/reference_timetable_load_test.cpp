@@ -105,8 +105,7 @@ TEST_F(TimetableLoadTest, SessionsAreMovedToTheUsersClock) {
 TEST_F(TimetableLoadTest, HeaderRightAfterASectionStartsTheNextOne) {
   // Without a blank line before "[Holidays]" the holidays must still be
   // read, and the day-start line must not be taken for a holiday line.
-  WriteFile("timetable.conf",
-            "[Sessions]\n3=0930-1200\n[Holidays]\n3=0101\n\n[DayStart]\n3=60\n");
+  WriteFile("timetable.conf", "[Sessions]\n3=0930-1200\n[Holidays]\n3=0101\n\n[DayStart]\n3=60\n");
   ASSERT_TRUE(timetable.Load());
   ASSERT_NE(timetable.GetHolidays(3), nullptr);
   EXPECT_EQ(timetable.GetHolidays(3)->size(), 1u);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "store/common/run_state.h"
 #include "store/common/request_sender.h"
+#include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -70,7 +70,10 @@ class RecordingSender : public CQuoteRequestSender {
       if (c.kind == kind) out.push_back(c);
     return out;
   }
-  void Clear() { calls.clear(); flushes = 0; }
+  void Clear() {
+    calls.clear();
+    flushes = 0;
+  }
 
   std::vector<SentCall> calls;
   int flushes = 0;
@@ -118,7 +121,8 @@ class RecordingWatcher : public CNullWatcher {
 
 inline std::shared_ptr<RecordingWatcher::Log> NewLog() { return std::make_shared<RecordingWatcher::Log>(); }
 
-inline std::unique_ptr<RecordingWatcher> MakeWatcher(int32_t clientId, const std::shared_ptr<RecordingWatcher::Log>& log) {
+inline std::unique_ptr<RecordingWatcher> MakeWatcher(int32_t clientId,
+                                                     const std::shared_ptr<RecordingWatcher::Log>& log) {
   return std::make_unique<RecordingWatcher>(clientId, log);
 }
 
@@ -170,8 +174,8 @@ class StoreFixture : public ::testing::Test {
   CSymbolRecord* AddSymbol(const std::string& code, const std::string& feedChars, uint16_t marketId = 1,
                            char type = 'S', int32_t itemId = 0, const std::string& english = "Name",
                            const std::string& traditional = "") {
-    return directory->StoreRecord(std::make_unique<CSymbolRecord>(
-        code, code, "", english, traditional, feedChars, marketId, "MKT", type, ' ', "", itemId));
+    return directory->StoreRecord(std::make_unique<CSymbolRecord>(code, code, "", english, traditional, feedChars,
+                                                                  marketId, "MKT", type, ' ', "", itemId));
   }
 
   RecordingSender sender;

@@ -21,8 +21,8 @@ TEST(PadSymbolCode, Lengths) {
 }
 
 TEST(SymbolRecord, AliasesNamesAndTypes) {
-  CSymbolRecord rec("0005", "5.HK", "HSBC HOLDINGS PLC", "HSBC   \t", "\xB6\xD7\xC2\xD7  ", "1239", 1, "HKSE", 'S',
-                    'N', "A,B,", 1234);
+  CSymbolRecord rec("0005", "5.HK", "HSBC HOLDINGS PLC", "HSBC   \t", "\xB6\xD7\xC2\xD7  ", "1239", 1, "HKSE", 'S', 'N',
+                    "A,B,", 1234);
   EXPECT_EQ(rec.GetCode(), "0005      ");
   EXPECT_EQ(rec.GetEnglishName(), "HSBC");
   EXPECT_EQ(rec.GetTraditionalName(), "\xB6\xD7\xC2\xD7");
@@ -47,18 +47,17 @@ TEST(SymbolRecord, AliasesNamesAndTypes) {
     std::string text;
     std::vector<std::string> want;
   };
-  const std::vector<AliasCase> aliases = {
-      {"", {}}, {"   ", {}}, {"X  ", {"X"}}, {"A, B", {"A", " B"}}, {",", {"", ""}}, {"A,B", {"A", "B"}}};
+  const std::vector<AliasCase> aliases = {{"", {}},        {"   ", {}},        {"X  ", {"X"}}, {"A, B", {"A", " B"}},
+                                          {",", {"", ""}}, {"A,B", {"A", "B"}}};
   for (const auto& c : aliases) {
     std::vector<std::string> out;
     CSymbolRecord::SplitAliases(c.text, out);
     EXPECT_EQ(out, c.want) << "[" << c.text << "]";
   }
 
-  const std::pair<char, const char*> types[] = {{'B', "Bond"},   {'C', "Commodity"}, {'F', "Fund"},
-                                                {'I', "Index"},  {'O', "Option"},    {'S', "Stock"},
-                                                {'W', "Warrant"}, {'X', "Forex"},    {'Q', "Unknow"},
-                                                {'s', "Unknow"}, {'\0', "Unknow"}};
+  const std::pair<char, const char*> types[] = {{'B', "Bond"},   {'C', "Commodity"}, {'F', "Fund"},    {'I', "Index"},
+                                                {'O', "Option"}, {'S', "Stock"},     {'W', "Warrant"}, {'X', "Forex"},
+                                                {'Q', "Unknow"}, {'s', "Unknow"},    {'\0', "Unknow"}};
   for (auto [letter, name] : types) EXPECT_STREQ(CSymbolRecord::TypeNameOf(letter), name) << letter;
 }
 

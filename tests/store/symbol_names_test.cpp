@@ -35,14 +35,14 @@ TEST_F(SymbolNamesTest, ReadsNamesFromTheDefaultFile) {
   };
   const Case cases[] = {
       {"0005", 'E', "Alpha Bank"},
-      {"0005", 'C', "Beta"},             // the first line for a key stays
-      {"0006", 'E', "Alpha"},            // no ',': both maps
+      {"0005", 'C', "Beta"},   // the first line for a key stays
+      {"0006", 'E', "Alpha"},  // no ',': both maps
       {"0006", 'c', "Alpha"},
-      {"0008", 'E', "Delta Co "},        // blanks before ',' stay
+      {"0008", 'E', "Delta Co "},          // blanks before ',' stay
       {"0008", 'C', "\xA5\x5C\xAF\xE0 "},  // up to the next ','
-      {"  0009\t", 'x', "Last"},         // the code is trimmed; any other letter is English
-      {"0009", 'C', "\xA4\xA4"},         // last line without a line end
-      {"0007", 'E', ""},                 // stored as "0007 ", never found
+      {"  0009\t", 'x', "Last"},           // the code is trimmed; any other letter is English
+      {"0009", 'C', "\xA4\xA4"},           // last line without a line end
+      {"0007", 'E', ""},                   // stored as "0007 ", never found
       {"", 'E', ""},
       {"9999", 'E', ""},
   };

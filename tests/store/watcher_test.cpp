@@ -73,7 +73,7 @@ TEST(WatcherList, WatcherMayRemoveItselfOrOthersDuringBroadcast) {
   list.Add(std::make_unique<LogWatcher>(4, 4, &log));
   firstRaw->onCall = [&] { list.Remove(CNullWatcher(1)); };   // itself
   secondRaw->onCall = [&] { list.Remove(CNullWatcher(3)); };  // a later one
-  EXPECT_EQ(list.Broadcast(kStateOnline), 3);  // 1, 2 and 4; the removed 3 is skipped
+  EXPECT_EQ(list.Broadcast(kStateOnline), 3);                 // 1, 2 and 4; the removed 3 is skipped
   EXPECT_EQ(log, (std::vector<int>{10, 20, 40}));
   EXPECT_EQ(list.GetCount(), 2);
   log.clear();

@@ -2,8 +2,8 @@
 // port and a raw socket talks to it. Requests are frames written byte by byte
 // from the frame and record layouts; replies are checked field by field.
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,13 +15,13 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -307,8 +307,8 @@ class Client {
     out.seq = static_cast<std::uint16_t>(static_cast<unsigned char>(f[3]) | (static_cast<unsigned char>(f[4]) << 8));
     std::string inflated(30720, '\0');
     uLongf n = inflated.size();
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &n,
-                         reinterpret_cast<const Bytef*>(f.data() + 5), length - 7),
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &n, reinterpret_cast<const Bytef*>(f.data() + 5),
+                         length - 7),
               Z_OK);
     out.body = inflated.substr(0, n);
     return out;
@@ -432,15 +432,19 @@ class QuoteServerTest : public ::testing::Test {
   }
 
   // The seed's market delay text: market 100 15 minutes, market 1 30, markets 2 and 3 none.
-  static constexpr char kSeedDelay[] = "100015" "001030" "002000" "003000";
+  static constexpr char kSeedDelay[] =
+      "100015"
+      "001030"
+      "002000"
+      "003000";
 
   std::string ExpectedWelcome(const std::string& delay = kSeedDelay) const {
     char port[4];
     std::snprintf(port, sizeof port, "%3u", server_.port() % 1000);
     // host(8) tag(4) port(3) caps(8) extra(16) handler(8) version(12) loading(3)
     // six numbers of 4, then the market delay text.
-    return "\x79"s + "QSDEV01 " + "0001" + port + "11000000" + std::string(16, ' ') + "DEVQS   " +
-           "QS-1.0      " + "  1" + "   0" + "4096" + "   0" + "   0" + "   0" + "   0" + delay;
+    return "\x79"s + "QSDEV01 " + "0001" + port + "11000000" + std::string(16, ' ') + "DEVQS   " + "QS-1.0      " +
+           "  1" + "   0" + "4096" + "   0" + "   0" + "   0" + "   0" + delay;
   }
 
   std::string home_;
@@ -544,7 +548,9 @@ TEST_F(QuoteServerTest, RecordsBeforeLoginAreDropped) {
   c.Connect(server_.port());
   c.Send(MakeFrame(0, "\x0a   700005     "));
   EXPECT_FALSE(c.ReadFrame(300ms).has_value());
-  c.Send(MakeFrame(1, "\x01" "12345678"));
+  c.Send(MakeFrame(1,
+                   "\x01"
+                   "12345678"));
   std::optional<Frame> f = c.ReadFrame();
   ASSERT_TRUE(f);
   EXPECT_EQ(f->body, ExpectedWelcome());
@@ -616,8 +622,7 @@ TEST_F(QuoteServerTest, MovingPricesSendLiveUpdatesUntilReleased) {
   Client c;
   Login(c);
   // Slot 0: last trade of 00005; slot 1: last of HSI; slot 2: previous close of 00005.
-  c.Send(MakeFrame(1, Batch({"\x02   0     000005     3", "\x02   0     1HSI       3",
-                             "\x02   0     200005     0"})));
+  c.Send(MakeFrame(1, Batch({"\x02   0     000005     3", "\x02   0     1HSI       3", "\x02   0     200005     0"})));
   std::vector<Record> got = c.ReadFor(1500ms);
   std::vector<std::string> last0, last1;
   for (const Record& r : got) {
@@ -699,7 +704,10 @@ TEST_F(QuoteServerTest, UnknownClassGetsAnErrorRecordAndItsNeighboursAreServed) 
   StartServer();
   Client c;
   Login(c);
-  c.Send(MakeFrame(1, Batch({"\x18", "\x6a" "abc", "\x19"})));
+  c.Send(MakeFrame(1, Batch({"\x18",
+                             "\x6a"
+                             "abc",
+                             "\x19"})));
   std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 100); });
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].cls, 123);
@@ -836,10 +844,11 @@ std::string HistoryRequest(std::string_view text) { return "\x09"s + "   7" + st
 std::vector<std::string> ReadHistoryReply(Client& c) {
   std::vector<std::string> texts;
   auto ended = [](const std::string& t) {
-    return t.size() >= 5 && (t.substr(0, 2) == "??" || ((t.substr(0, 2) == "DT" || t.substr(0, 2) == "DS") && t[4] != '+'));
+    return t.size() >= 5 &&
+           (t.substr(0, 2) == "??" || ((t.substr(0, 2) == "DT" || t.substr(0, 2) == "DS") && t[4] != '+'));
   };
-  const std::vector<Record> got = c.ReadUntil(
-      [&](const Record& r) { return r.cls == 109 && r.text.size() >= 4 && ended(r.text.substr(4)); }, 5s);
+  const std::vector<Record> got =
+      c.ReadUntil([&](const Record& r) { return r.cls == 109 && r.text.size() >= 4 && ended(r.text.substr(4)); }, 5s);
   for (const Record& r : got) {
     EXPECT_EQ(r.cls, 109);
     EXPECT_EQ(r.text.substr(0, 4), "   7") << "the request's id comes back";
@@ -952,14 +961,14 @@ TEST_F(QuoteServerTest, EveryPeriodLetterHasItsOwnKeys) {
     const char* letter;
     std::vector<std::string> keys;
   } cases[] = {
-      {"D", {"nCLAA", "nCMAA"}},                     // the 12th, the 13th
-      {"W", {"nCGAA", "nCNAA"}},                     // Fridays: this week's bar is under way
-      {"O", {"nB\\AA", "nC_AA"}},                    // last trading days of February and March
-      {"H", {"nCMRA", "nCMSA"}},                     // 15:00, 16:00: hour + 2
-      {"F", {"nCMRA", "nCMRB"}},                     // 15:30 (hour + 2, 'A'), 16:00 (hour + 1, 'B')
-      {"Q", {"nCMRF", "nCMSC"}},                     // 15:45, 16:00: 'A' + minute / 15 + 2
-      {"V", {"nCMR~", "nCMSG"}},                     // 15:55, 16:00: minute + 6
-      {"M", {"nCMR\x82", "nCMSG"}},                  // 15:59, 16:00
+      {"D", {"nCLAA", "nCMAA"}},     // the 12th, the 13th
+      {"W", {"nCGAA", "nCNAA"}},     // Fridays: this week's bar is under way
+      {"O", {"nB\\AA", "nC_AA"}},    // last trading days of February and March
+      {"H", {"nCMRA", "nCMSA"}},     // 15:00, 16:00: hour + 2
+      {"F", {"nCMRA", "nCMRB"}},     // 15:30 (hour + 2, 'A'), 16:00 (hour + 1, 'B')
+      {"Q", {"nCMRF", "nCMSC"}},     // 15:45, 16:00: 'A' + minute / 15 + 2
+      {"V", {"nCMR~", "nCMSG"}},     // 15:55, 16:00: minute + 6
+      {"M", {"nCMR\x82", "nCMSG"}},  // 15:59, 16:00
   };
   std::uint16_t seq = 1;
   for (const Case& k : cases) {
@@ -995,8 +1004,7 @@ TEST_F(QuoteServerTest, LargeHistoryRequestsComeInBlocksUpToTheMaximum) {
   EXPECT_EQ(texts.front(), "DS!%+ 2000");  // the server's maximum per request
   const std::vector<std::string> records = DataRecords(texts);
   ASSERT_EQ(records.size(), 2000u);
-  for (std::size_t i = 1; i + 1 < texts.size(); ++i)
-    EXPECT_EQ(DataRecords({texts[i]}).size(), 100u) << "block " << i;
+  for (std::size_t i = 1; i + 1 < texts.size(); ++i) EXPECT_EQ(DataRecords({texts[i]}).size(), 100u) << "block " << i;
   // Oldest first, one trading minute apart within the sessions 09:30-12:00 and 13:00-16:00.
   EXPECT_EQ(KeyOf(records.back()), "nCMSG");
   int previousDay = -1, previous = -1;

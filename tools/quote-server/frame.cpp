@@ -8,8 +8,7 @@ namespace qs {
 namespace {
 
 std::uint16_t ReadLe16(const std::string& s, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
-                                    (static_cast<unsigned char>(s[at + 1]) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
 }
 
 void PutLe16(std::string& out, std::uint16_t v) {
@@ -28,8 +27,7 @@ std::uint8_t AdditiveChecksum(std::string_view bytes) {
 std::optional<std::string> EncodeFrame(std::string_view payload, std::uint16_t sequence) {
   uLongf compressed_len = compressBound(static_cast<uLong>(payload.size()));
   std::vector<Bytef> compressed(compressed_len);
-  if (compress(compressed.data(), &compressed_len,
-               reinterpret_cast<const Bytef*>(payload.data()),
+  if (compress(compressed.data(), &compressed_len, reinterpret_cast<const Bytef*>(payload.data()),
                static_cast<uLong>(payload.size())) != Z_OK) {
     return std::nullopt;
   }
@@ -98,8 +96,7 @@ FrameReader::Result FrameReader::Next(std::string& payload, std::uint16_t& seque
     sequence = ReadLe16(buffer_, 3);
     std::vector<Bytef> out(kMaxFrameLength);
     uLongf out_len = static_cast<uLongf>(out.size());
-    const int rc = uncompress(out.data(), &out_len,
-                              reinterpret_cast<const Bytef*>(buffer_.data() + 5),
+    const int rc = uncompress(out.data(), &out_len, reinterpret_cast<const Bytef*>(buffer_.data() + 5),
                               static_cast<uLong>(length - kFrameEnvelope));
     if (rc != Z_OK) {
       discarded_ += length;

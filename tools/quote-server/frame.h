@@ -31,10 +31,10 @@ std::optional<std::string> EncodeFrame(std::string_view payload, std::uint16_t s
 class FrameReader {
  public:
   enum class Result {
-    kNeedMore,       // no complete frame buffered
-    kFrame,          // payload and sequence filled
-    kBadChecksum,    // a whole frame was dropped
-    kBadBody,        // a whole frame was dropped: the body does not inflate
+    kNeedMore,     // no complete frame buffered
+    kFrame,        // payload and sequence filled
+    kBadChecksum,  // a whole frame was dropped
+    kBadBody,      // a whole frame was dropped: the body does not inflate
   };
 
   void Feed(const char* data, std::size_t size);

@@ -57,7 +57,6 @@ std::int64_t Tri(std::int64_t x, std::int64_t p) {
   return std::llabs(m - p / 2) - p / 4;
 }
 
-
 bool IsDailyLetter(char letter) { return letter == 'D' || letter == 'W' || letter == 'O'; }
 bool IsTickLetter(char letter) { return letter == 'T' || letter == 'R'; }
 int IntradayStep(char letter) {
@@ -145,8 +144,9 @@ class Generator {
   std::string BarTokens(const Item& it, char letter, std::string_view fields) const {
     const std::uint64_t h = Noise(m_code, it.key, 2);
     const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
-    const std::int64_t close = IsTickLetter(letter) ? PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick
-                                                    : PriceAt(it.end / 60);
+    const std::int64_t close = IsTickLetter(letter)
+                                   ? PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick
+                                   : PriceAt(it.end / 60);
     const std::int64_t open = PriceAt(it.start / 60);
     const std::int64_t high = std::max(open, close) + static_cast<std::int64_t>(h % 4) * tick;
     const std::int64_t low = std::max(tick, std::min(open, close) - static_cast<std::int64_t>((h >> 8) % 4) * tick);
@@ -156,7 +156,8 @@ class Generator {
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
     const std::uint64_t volume =
         static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)) * minutes);
-    const std::uint64_t turnover = volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
+    const std::uint64_t turnover =
+        volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
     std::string out;
     std::string seen;
     for (char f : fields) {
@@ -172,7 +173,9 @@ class Generator {
         case 'T': out += " T" + Amount(turnover); break;
         case 'I':
           if (m_seed.open_interest > 0)
-            out += " I" + Amount(static_cast<std::uint64_t>(m_seed.open_interest + static_cast<std::int64_t>((h >> 24) % 1000)));
+            out +=
+                " I" +
+                Amount(static_cast<std::uint64_t>(m_seed.open_interest + static_cast<std::int64_t>((h >> 24) % 1000)));
           break;
         default: break;
       }
@@ -185,7 +188,8 @@ class Generator {
     const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
     const std::int64_t price = std::max(tick, PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick);
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
-    std::string out = " C" + Price(price) + " V" + Amount(static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 8) % 10))));
+    std::string out = " C" + Price(price) + " V" +
+                      Amount(static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 8) % 10))));
     if ((h >> 16) % 10 == 0) out += " FA";  // now and then an auction trade
     return out;
   }
@@ -402,7 +406,8 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
   for (auto it = picked.rbegin(); it != picked.rend(); ++it)
     records.push_back("R" + ReplyKey(letter, it->key) + gen.BarTokens(*it, letter, fields));
   AddReplies(a, id, records, kBarsPerBlock);
-  a.note = "history of " + inst->code() + " " + std::string(1, letter) + ": " + std::to_string(records.size()) + " bars";
+  a.note =
+      "history of " + inst->code() + " " + std::string(1, letter) + ": " + std::to_string(records.size()) + " bars";
   return a;
 }
 

@@ -39,8 +39,8 @@ namespace qs {
 
 inline constexpr int kMaxBarsPerRequest = 2000;
 inline constexpr int kMaxTicksPerRequest = 500;
-inline constexpr int kBarsPerBlock = 100;   // records per "DT" reply of a history request
-inline constexpr int kTicksPerBlock = 60;   // more than the 50 after which a client hands a batch on
+inline constexpr int kBarsPerBlock = 100;  // records per "DT" reply of a history request
+inline constexpr int kTicksPerBlock = 60;  // more than the 50 after which a client hands a batch on
 
 struct HistoryAnswer {
   std::vector<std::string> texts;  // reply texts in order

@@ -175,13 +175,11 @@ ExchangeClock ExchangeClock::FromSystem() {
 
 std::optional<ExchangeClock> ExchangeClock::FromText(std::string_view t) {
   // YYYY-MM-DDThh:mm:ss
-  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' ||
-      t[16] != ':')
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' || t[16] != ':')
     return std::nullopt;
   auto num = [&](std::size_t at, std::size_t n, unsigned& out) { return ParseUnsigned(t.substr(at, n), out, 9999); };
   unsigned y, mo, d, h, mi, s;
-  if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) ||
-      !num(17, 2, s))
+  if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, s))
     return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
   return ExchangeClock(DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s);

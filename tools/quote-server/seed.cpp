@@ -1,9 +1,9 @@
 #include "seed.h"
 #include "text.h"
 
+#include <cctype>
 #include <fstream>
 #include <set>
-#include <cctype>
 
 namespace qs {
 namespace {
@@ -31,8 +31,7 @@ bool Unescape(std::string_view in, std::string& out) {
     if (i + 1 < in.size() && in[i + 1] == '\\') {
       out.push_back('\\');
       ++i;
-    } else if (i + 3 < in.size() && in[i + 1] == 'x' && HexDigit(in[i + 2]) >= 0 &&
-               HexDigit(in[i + 3]) >= 0) {
+    } else if (i + 3 < in.size() && in[i + 1] == 'x' && HexDigit(in[i + 2]) >= 0 && HexDigit(in[i + 3]) >= 0) {
       const int byte = HexDigit(in[i + 2]) * 16 + HexDigit(in[i + 3]);
       if (byte == 0) return false;  // records are NUL-separated
       out.push_back(static_cast<char>(byte));
@@ -80,10 +79,14 @@ bool FinishSymbol(SymbolSeed& sym, const PendingPrices& pending, std::string& wh
       why = "bad price '" + text + "' for " + key;
       return false;
     }
-    if (key == "price") sym.price = units;
-    else if (key == "prev_close") sym.prev_close = units;
-    else if (key == "open") sym.open = units;
-    else if (key == "tick") sym.tick = units;
+    if (key == "price")
+      sym.price = units;
+    else if (key == "prev_close")
+      sym.prev_close = units;
+    else if (key == "open")
+      sym.open = units;
+    else if (key == "tick")
+      sym.tick = units;
   }
   if (sym.tick <= 0) {
     why = "tick must be above 0";
@@ -109,8 +112,7 @@ bool FinishSymbol(SymbolSeed& sym, const PendingPrices& pending, std::string& wh
   if (sym.type == 'O') {
     // Option layout: two leading characters and a triple per field; start
     // positions up to 619 fit its two-character numbers.
-    if (2 + 3 * sym.fields.size() > 100 || sym.width < 2 ||
-        sym.width * (sym.fields.size() - 1) > 619) {
+    if (2 + 3 * sym.fields.size() > 100 || sym.width < 2 || sym.width * (sym.fields.size() - 1) > 619) {
       why = "option layout does not fit (fields x width)";
       return false;
     }
@@ -122,16 +124,17 @@ bool FinishSymbol(SymbolSeed& sym, const PendingPrices& pending, std::string& wh
     why = "a name is longer than 20 bytes";
     return false;
   }
-  if (sym.aliases.size() > 50 || sym.description.size() > 50 ||
-      sym.aliases.find('*') != std::string::npos || sym.description.find('*') != std::string::npos) {
+  if (sym.aliases.size() > 50 || sym.description.size() > 50 || sym.aliases.find('*') != std::string::npos ||
+      sym.description.find('*') != std::string::npos) {
     why = "aliases and description: at most 50 characters, no '*'";
     return false;
   }
-  if (sym.turnover < 0) sym.turnover = sym.volume * sym.price / [&] {
-    std::int64_t p = 1;
-    for (int i = 0; i < sym.decimals; ++i) p *= 10;
-    return p;
-  }();
+  if (sym.turnover < 0)
+    sym.turnover = sym.volume * sym.price / [&] {
+      std::int64_t p = 1;
+      for (int i = 0; i < sym.decimals; ++i) p *= 10;
+      return p;
+    }();
   return true;
 }
 
@@ -206,8 +209,7 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
         section = Section::kLogin;
       } else if (name.substr(0, 7) == "symbol ") {
         std::string code(Trim(name.substr(7)));
-        if (code.empty() || code.size() > 20 || code.find(' ') != std::string::npos ||
-            !PrintableAscii(code))
+        if (code.empty() || code.size() > 20 || code.find(' ') != std::string::npos || !PrintableAscii(code))
           return fail(line_no, "symbol code must be 1 to 20 characters without blanks");
         std::string upper = code;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -232,49 +234,85 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
     if (section == Section::kLogin) {
       LoginSeed& l = seed.login;
       bool ok = true;
-      if (key == "host") l.host = value;
-      else if (key == "tag") l.tag = value;
-      else if (key == "caps") l.caps = value;
-      else if (key == "extra") l.extra = value;
-      else if (key == "handler") l.handler = value;
-      else if (key == "version") l.version = value;
+      if (key == "host")
+        l.host = value;
+      else if (key == "tag")
+        l.tag = value;
+      else if (key == "caps")
+        l.caps = value;
+      else if (key == "extra")
+        l.extra = value;
+      else if (key == "handler")
+        l.handler = value;
+      else if (key == "version")
+        l.version = value;
       else if (key == "delay") {
         if (!ValidDelayText(value)) return fail(line_no, "delay must be printable ASCII of at most 600 bytes");
         l.delay = value;
-      }
-      else if (key == "loading") ok = ParseUnsigned(value, l.loading, 999u);
-      else if (key == "item_total") ok = ParseUnsigned(value, l.item_total, 9999u);
-      else if (key == "rpmc") ok = ParseUnsigned(value, l.rpmc, 9999u);
-      else if (key == "rpmi") ok = ParseUnsigned(value, l.rpmi, 9999u);
-      else if (key == "rpmo") ok = ParseUnsigned(value, l.rpmo, 9999u);
-      else return fail(line_no, "unknown login key " + key);
+      } else if (key == "loading")
+        ok = ParseUnsigned(value, l.loading, 999u);
+      else if (key == "item_total")
+        ok = ParseUnsigned(value, l.item_total, 9999u);
+      else if (key == "rpmc")
+        ok = ParseUnsigned(value, l.rpmc, 9999u);
+      else if (key == "rpmi")
+        ok = ParseUnsigned(value, l.rpmi, 9999u);
+      else if (key == "rpmo")
+        ok = ParseUnsigned(value, l.rpmo, 9999u);
+      else
+        return fail(line_no, "unknown login key " + key);
       if (!ok) return fail(line_no, "bad number for " + key);
       continue;
     }
     if (section != Section::kSymbol || !sym) return fail(line_no, "value outside a section");
 
     bool ok = true;
-    if (key == "alt") sym->alt = value;
-    else if (key == "name") sym->name = value;
-    else if (key == "name_tc") sym->name_tc = value;
-    else if (key == "type") { ok = value.size() == 1; if (ok) sym->type = value[0]; }
-    else if (key == "flag") { ok = value.size() == 1; if (ok) sym->flag = value[0]; }
-    else if (key == "market_id") ok = ParseUnsigned(value, sym->market_id, 999u);
-    else if (key == "market") sym->market = value;
-    else if (key == "item") ok = ParseUnsigned(value, sym->item_id, 999999999u) && sym->item_id > 0;
-    else if (key == "fields") sym->fields = value;
-    else if (key == "width") ok = ParseUnsigned(value, sym->width, 60u);
-    else if (key == "decimals") { unsigned d = 0; ok = ParseUnsigned(value, d, 6u); sym->decimals = static_cast<int>(d); }
-    else if (key == "price" || key == "prev_close" || key == "open" || key == "tick") pending.values[key] = value;
-    else if (key == "step_max") ok = ParseUnsigned(value, sym->step_max, 100000u) && sym->step_max > 0;
-    else if (key == "lot") ok = ParseUnsigned(value, sym->lot, 1'000'000'000u) && sym->lot > 0;
-    else if (key == "volume") ok = ParseUnsigned(value, sym->volume, 1'000'000'000'000u);
-    else if (key == "turnover") ok = ParseUnsigned(value, sym->turnover, 1'000'000'000'000'000u);
-    else if (key == "oi") ok = ParseUnsigned(value, sym->open_interest, 1'000'000'000'000u);
-    else if (key == "moves") ok = ParseBool(value, sym->moves);
-    else if (key == "aliases") sym->aliases = value;
-    else if (key == "description") sym->description = value;
-    else if (key.size() == 6 && key.substr(0, 5) == "char.") sym->chars[key[5]] = value;
+    if (key == "alt")
+      sym->alt = value;
+    else if (key == "name")
+      sym->name = value;
+    else if (key == "name_tc")
+      sym->name_tc = value;
+    else if (key == "type") {
+      ok = value.size() == 1;
+      if (ok) sym->type = value[0];
+    } else if (key == "flag") {
+      ok = value.size() == 1;
+      if (ok) sym->flag = value[0];
+    } else if (key == "market_id")
+      ok = ParseUnsigned(value, sym->market_id, 999u);
+    else if (key == "market")
+      sym->market = value;
+    else if (key == "item")
+      ok = ParseUnsigned(value, sym->item_id, 999999999u) && sym->item_id > 0;
+    else if (key == "fields")
+      sym->fields = value;
+    else if (key == "width")
+      ok = ParseUnsigned(value, sym->width, 60u);
+    else if (key == "decimals") {
+      unsigned d = 0;
+      ok = ParseUnsigned(value, d, 6u);
+      sym->decimals = static_cast<int>(d);
+    } else if (key == "price" || key == "prev_close" || key == "open" || key == "tick")
+      pending.values[key] = value;
+    else if (key == "step_max")
+      ok = ParseUnsigned(value, sym->step_max, 100000u) && sym->step_max > 0;
+    else if (key == "lot")
+      ok = ParseUnsigned(value, sym->lot, 1'000'000'000u) && sym->lot > 0;
+    else if (key == "volume")
+      ok = ParseUnsigned(value, sym->volume, 1'000'000'000'000u);
+    else if (key == "turnover")
+      ok = ParseUnsigned(value, sym->turnover, 1'000'000'000'000'000u);
+    else if (key == "oi")
+      ok = ParseUnsigned(value, sym->open_interest, 1'000'000'000'000u);
+    else if (key == "moves")
+      ok = ParseBool(value, sym->moves);
+    else if (key == "aliases")
+      sym->aliases = value;
+    else if (key == "description")
+      sym->description = value;
+    else if (key.size() == 6 && key.substr(0, 5) == "char.")
+      sym->chars[key[5]] = value;
     else if (key.substr(0, 6) == "value.") {
       unsigned id = 0;
       ok = ParseUnsigned(std::string_view(key).substr(6), id, 999u) && id >= 256;

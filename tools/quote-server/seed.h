@@ -42,15 +42,15 @@ struct LoginSeed {
 struct SymbolSeed {
   std::string code;
   std::string alt;
-  std::string name;      // English, up to 20 bytes
-  std::string name_tc;   // traditional Chinese in Big5, up to 20 bytes
+  std::string name;     // English, up to 20 bytes
+  std::string name_tc;  // traditional Chinese in Big5, up to 20 bytes
   char type = 'S';
   char flag = ' ';
   unsigned market_id = 0;
   std::string market;
   std::uint32_t item_id = 0;
-  std::string fields;    // feed field characters, in layout order
-  unsigned width = 16;   // width of each feed field inside the whole-record text
+  std::string fields;   // feed field characters, in layout order
+  unsigned width = 16;  // width of each feed field inside the whole-record text
   int decimals = 2;
   // Prices in units of 10^-decimals.
   std::int64_t price = 0;

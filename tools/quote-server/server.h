@@ -17,9 +17,9 @@
 namespace qs {
 
 struct ServerOptions {
-  unsigned port = 7000;           // 0: any free port
-  unsigned tick_ms = 200;         // 0: the market stands still
-  unsigned max_seconds = 0;       // 0: no limit
+  unsigned port = 7000;      // 0: any free port
+  unsigned tick_ms = 200;    // 0: the market stands still
+  unsigned max_seconds = 0;  // 0: no limit
   std::uint32_t random_seed = 1;
   std::string files_folder;
   std::optional<std::string> password;
@@ -48,8 +48,8 @@ class Server {
   };
 
   void Accept();
-  bool ReadFrom(Client& c);   // false: the client is gone
-  bool WriteTo(Client& c);    // false: the client is gone
+  bool ReadFrom(Client& c);  // false: the client is gone
+  bool WriteTo(Client& c);   // false: the client is gone
   void Log(const std::string& line) const;
 
   ServerOptions options_;

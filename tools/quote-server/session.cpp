@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int64_t kServerTimeEveryMs = 30000;
 constexpr unsigned kRefreshEveryTicks = 10;
-constexpr std::size_t kTransferChunk = 999;          // largest DDT data block
+constexpr std::size_t kTransferChunk = 999;           // largest DDT data block
 constexpr std::size_t kTransferBytesPerPump = 24000;  // keeps each pump within one frame
 constexpr std::size_t kTransferOutputHigh = 256u << 10;
 
@@ -88,8 +88,7 @@ std::string BuildSymbolRecord(std::uint16_t id, const Instrument& inst, bool lon
 
 Session::Session(int id, const SessionConfig& config, const LoginSeed& login, const Market& market,
                  const FileStore& files, const ExchangeClock& clock, Log log)
-    : id_(id), config_(config), login_(login), market_(market), files_(files), clock_(clock),
-      log_(std::move(log)) {
+    : id_(id), config_(config), login_(login), market_(market), files_(files), clock_(clock), log_(std::move(log)) {
   // Later replies (history, ticks, news) slot in here by class.
   Register(kText, &Session::OnOpeningText);
   Register(kRARi, &Session::OnRARi);

@@ -19,9 +19,9 @@
 namespace qs {
 
 struct SessionConfig {
-  bool prompt = true;              // "SELECT:" / "Subscriber:" before the frames
+  bool prompt = true;                     // "SELECT:" / "Subscriber:" before the frames
   const std::string* password = nullptr;  // expected login text; null accepts any
-  unsigned listen_port = 0;        // shown in the login reply
+  unsigned listen_port = 0;               // shown in the login reply
   bool verbose = false;
 };
 
@@ -29,8 +29,8 @@ class Session {
  public:
   using Log = std::function<void(const std::string&)>;
 
-  Session(int id, const SessionConfig& config, const LoginSeed& login, const Market& market,
-          const FileStore& files, const ExchangeClock& clock, Log log);
+  Session(int id, const SessionConfig& config, const LoginSeed& login, const Market& market, const FileStore& files,
+          const ExchangeClock& clock, Log log);
 
   // Called once the connection is accepted.
   void Start();

@@ -55,8 +55,7 @@ std::string_view FieldReader::Rest(std::size_t offset) const {
 
 void RecordBatch::Add(std::uint8_t record_class, std::string_view text) {
   const std::size_t need = 1 + text.size();
-  if (batches_.empty() || cut_ ||
-      (!batches_.back().empty() && batches_.back().size() + 1 + need > kBatchLimit)) {
+  if (batches_.empty() || cut_ || (!batches_.back().empty() && batches_.back().size() + 1 + need > kBatchLimit)) {
     batches_.emplace_back();
     cut_ = false;
   }

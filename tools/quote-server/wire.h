@@ -12,44 +12,44 @@ namespace qs {
 
 // Record classes the server reads (requests) and writes (replies).
 enum RecordClass : std::uint8_t {
-  kText = 1,       // opening record of a connection (the subscriber's login text)
-  kRARi = 2,       // item ids or feed characters of a symbol
-  kRARx = 3,       // numbered fields of a symbol of up to 10 characters
+  kText = 1,  // opening record of a connection (the subscriber's login text)
+  kRARi = 2,  // item ids or feed characters of a symbol
+  kRARx = 3,  // numbered fields of a symbol of up to 10 characters
   kRARN = 4,
-  kRDRi = 5,       // release a run of slots
+  kRDRi = 5,  // release a run of slots
   kRQRM = 7,
-  kRQRH = 9,       // history and tick requests
-  kRQRF = 10,      // symbol record, code of up to 10 characters
+  kRQRH = 9,   // history and tick requests
+  kRQRF = 10,  // symbol record, code of up to 10 characters
   kRQRR = 11,
   kRQRC = 12,
   kRQRE = 15,
-  kRFV = 16,       // file offer wanted
-  kRDL = 17,       // file data wanted
-  kRCD = 18,       // cancel a transfer
+  kRFV = 16,  // file offer wanted
+  kRDL = 17,  // file data wanted
+  kRCD = 18,  // cancel a transfer
   kIUPU = 20,
   kIUPO = 21,
-  kHNI = 23,       // client identification
-  kHPG = 24,       // keep-alive
+  kHNI = 23,  // client identification
+  kHPG = 24,  // keep-alive
   kGSA = 25,
   kRHA7 = 29,
   kRHA8 = 30,
   kRHC = 31,
   kRSS = 32,
-  kRARX = 33,      // numbered fields of a symbol of 11 to 20 characters
-  kRQRs = 34,      // symbol record, code of 11 to 20 characters
+  kRARX = 33,  // numbered fields of a symbol of 11 to 20 characters
+  kRQRs = 34,  // symbol record, code of 11 to 20 characters
 
-  kDUPT = 100,     // server date and time
-  kDUPi = 101,     // quote value
-  kDQRH = 109,     // history and tick replies
-  kDQRF = 110,     // symbol record
-  kDFV = 116,      // file offer
-  kBOD = 117,      // download begins
-  kDDT = 118,      // download data
-  kEOD = 119,      // download ends
-  kHHI = 121,      // login completed
-  kHKK = 122,      // error or refusal
-  kHOK = 123,      // keep-alive answer
-  kDQRs = 128,     // symbol record of a longer code
+  kDUPT = 100,  // server date and time
+  kDUPi = 101,  // quote value
+  kDQRH = 109,  // history and tick replies
+  kDQRF = 110,  // symbol record
+  kDFV = 116,   // file offer
+  kBOD = 117,   // download begins
+  kDDT = 118,   // download data
+  kEOD = 119,   // download ends
+  kHHI = 121,   // login completed
+  kHKK = 122,   // error or refusal
+  kHOK = 123,   // keep-alive answer
+  kDQRs = 128,  // symbol record of a longer code
 };
 
 // Largest batch of records gathered before it is framed; leaves room for the
@@ -75,9 +75,7 @@ class FieldReader {
  public:
   explicit FieldReader(std::string_view record) : record_(record) {}
 
-  std::uint8_t record_class() const {
-    return record_.empty() ? 0 : static_cast<std::uint8_t>(record_[0]);
-  }
+  std::uint8_t record_class() const { return record_.empty() ? 0 : static_cast<std::uint8_t>(record_[0]); }
   // LeadingNumber of the field's width bytes.
   std::uint32_t Number(std::size_t offset, std::size_t width) const { return LeadingNumber(Text(offset, width)); }
   // The request id: four characters at offset 1.

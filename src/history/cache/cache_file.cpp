@@ -39,8 +39,8 @@ void PutF64(std::string& out, double d) {
 }
 
 bool PlainNameByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == '&' ||
-         c == '+' || c == '#';
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == '&' || c == '+' ||
+         c == '#';
 }
 
 // Lower-case letters are written escaped: file names are case-sensitive

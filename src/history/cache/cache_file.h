@@ -30,14 +30,14 @@ inline constexpr size_t kCacheBarSize = 48;
 inline constexpr size_t kCacheTimeTextSize = 13;
 
 struct CCacheBarRecord {
-  int64_t time = 0;  // seconds since 1970 (the file holds 32 bits)
+  int64_t time = 0;                                // seconds since 1970 (the file holds 32 bits)
   int32_t open = 0, close = 0, high = 0, low = 0;  // x 10000
   double volume = 0, turnover = 0, interest = 0;
 };
 
 struct CCacheBlock {
-  int32_t count = 0;          // as announced
-  std::string first, last;    // as stored
+  int32_t count = 0;                  // as announced
+  std::string first, last;            // as stored
   std::vector<CCacheBarRecord> bars;  // newest first, as read
 };
 
@@ -50,9 +50,9 @@ enum class ECacheFileStatus {
 
 struct CCacheFileContents {
   ECacheFileStatus status = ECacheFileStatus::kUnusable;
-  std::string problem;        // why, for the log
+  std::string problem;  // why, for the log
   int16_t letter = 0;
-  int32_t decimals = -1;      // 0xFF reads as -1
+  int32_t decimals = -1;  // 0xFF reads as -1
   uint16_t blockCount = 0;
   int32_t total = 0;
   std::vector<CCacheBlock> blocks;

@@ -112,8 +112,8 @@ class CLocalTimeConverter {
 }  // namespace
 
 std::string FormatCacheTimeKey(const CTimeKey& k) {
-  return FormatC("%4d%.2d%.2d-%.2d%.2d", static_cast<int>(k.year), static_cast<int>(k.month),
-                 static_cast<int>(k.day), static_cast<int>(k.hour), static_cast<int>(k.minute));
+  return FormatC("%4d%.2d%.2d-%.2d%.2d", static_cast<int>(k.year), static_cast<int>(k.month), static_cast<int>(k.day),
+                 static_cast<int>(k.hour), static_cast<int>(k.minute));
 }
 
 // ---------------------------------------------------------------------------
@@ -170,8 +170,7 @@ std::unique_ptr<CPriceSeries> CHistoryCacheEngine::MakeSeries(const CHistoryCach
   return s;
 }
 
-const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::FindEntries(
-    const std::string& key) const {
+const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::FindEntries(const std::string& key) const {
   auto it = m_series.find(key);
   return it == m_series.end() ? nullptr : &it->second;
 }
@@ -270,8 +269,8 @@ void CHistoryCacheEngine::Request(CHistoryCacheQuery query) {
   CHistoryCacheQuery& q = r->query;
   r->remaining = q.count;
   r->key = q.symbol + q.period.GetCode();
-  r->series = std::make_unique<CPriceSeries>(q.symbol, q.period, ToWireKey(q.start), q.end, q.requestFlag,
-                                             q.ownerValue);
+  r->series =
+      std::make_unique<CPriceSeries>(q.symbol, q.period, ToWireKey(q.start), q.end, q.requestFlag, q.ownerValue);
   if (!UsableCode(q.symbol) || (q.count <= 0 && !IsRangeMode(q))) {
     WriteLog("history cache: request refused (unusable symbol or count)");
     Deliver(*r, nullptr);
@@ -351,8 +350,7 @@ bool CHistoryCacheEngine::ServeFromEntry(std::unique_ptr<CHistoryCacheRequest>& 
   return true;
 }
 
-void CHistoryCacheEngine::SendFirstChunk(std::unique_ptr<CHistoryCacheRequest> r, const CTimeKey& end,
-                                         bool fromCache) {
+void CHistoryCacheEngine::SendFirstChunk(std::unique_ptr<CHistoryCacheRequest> r, const CTimeKey& end, bool fromCache) {
   const CHistoryCacheQuery& q = r->query;
   int32_t n;
   if (IsRangeMode(q)) {
@@ -652,23 +650,23 @@ void CHistoryCacheEngine::ClearSymbol(const std::string& symbol, char letter) {
   }
 }
 
-const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::LoadFile(
-    const CHistoryCacheQuery& q) {
+const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::LoadFile(const CHistoryCacheQuery& q) {
   const char letter = q.period.GetCode();
   const std::optional<std::filesystem::path> path = GetFileName(q.code, letter);
   if (!path) return nullptr;
   ReadStatus status = ReadStatus::kOk;
   const std::optional<std::string> bytes = ReadFileBounded(*path, kMaxFileBytes, &status);
   if (!bytes) {
-    if (status == ReadStatus::kTooLarge) WriteLog("history cache file " + path->filename().string() + " too large; ignored");
-    if (status == ReadStatus::kError) WriteLog("history cache file " + path->filename().string() + " unreadable; ignored");
+    if (status == ReadStatus::kTooLarge)
+      WriteLog("history cache file " + path->filename().string() + " too large; ignored");
+    if (status == ReadStatus::kError)
+      WriteLog("history cache file " + path->filename().string() + " unreadable; ignored");
     return nullptr;
   }
   const CCacheFileContents contents = ParseCacheFile(*bytes);
   const std::string name = path->filename().string();
   switch (contents.status) {
-    case ECacheFileStatus::kUnusable:
-      return nullptr;
+    case ECacheFileStatus::kUnusable: return nullptr;
     case ECacheFileStatus::kCorrupt: {
       const auto aside = MoveAside(*path);
       WriteLog("history cache file " + name + " is corrupt (" + contents.problem + "); " +
@@ -678,8 +676,7 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
     case ECacheFileStatus::kTruncated:
       WriteLog("history cache file " + name + " is truncated (" + contents.problem + "); the bars read are used");
       break;
-    case ECacheFileStatus::kOk:
-      break;
+    case ECacheFileStatus::kOk: break;
   }
   if (contents.letter != static_cast<int16_t>(letter)) {
     WriteLog("history cache file " + name + " holds another period; ignored");
@@ -698,9 +695,8 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
     for (const CCacheBarRecord& rec : block.bars) {  // newest first
       const CTimeKey key = local.Convert(rec.time);
       if (LaterThan(key, now)) continue;
-      series->AddBarAtHead(std::make_unique<CPriceBar>(key, rec.open * 0.0001, rec.close * 0.0001,
-                                                       rec.high * 0.0001, rec.low * 0.0001, rec.volume,
-                                                       rec.turnover, rec.interest));
+      series->AddBarAtHead(std::make_unique<CPriceBar>(key, rec.open * 0.0001, rec.close * 0.0001, rec.high * 0.0001,
+                                                       rec.low * 0.0001, rec.volume, rec.turnover, rec.interest));
     }
     if (series->GetBarCount() == 0) continue;
     auto entry = std::make_unique<CHistoryCacheEntry>();
@@ -887,11 +883,8 @@ bool RouteHistoryReplyToCache(CHistoryDataCache& cache, std::string_view text) {
       cache.CompleteRequest(id, 2);
       return true;
     }
-    case EHistoryReplyKind::kUnknownRequest:
-      cache.CompleteRequest(id, 3);
-      return true;
-    case EHistoryReplyKind::kOther:
-      break;
+    case EHistoryReplyKind::kUnknownRequest: cache.CompleteRequest(id, 3); return true;
+    case EHistoryReplyKind::kOther: break;
   }
   return false;
 }

@@ -15,8 +15,8 @@
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +31,9 @@ class CWatcher;
 // here in the user's time: the cache converts what it sends; its request
 // flag is the live flag) plus what the cache needs of its own.
 struct CHistoryCacheQuery : CHistoryQuery {
-  std::string code;         // the code text as the user gave it
-  CTimeKey wantedEnd;       // the newest bar wanted
-  int32_t useLiveEntry = 0; // the wanted end is at or after the current time
+  std::string code;          // the code text as the user gave it
+  CTimeKey wantedEnd;        // the newest bar wanted
+  int32_t useLiveEntry = 0;  // the wanted end is at or after the current time
 };
 
 // "%4d%.2d%.2d-%.2d%.2d": year, month, day, hour, minute (13 bytes for a
@@ -56,8 +56,8 @@ struct CHistoryCacheRequest {
   std::string key;                       // symbol + period letter
   std::unique_ptr<CPriceSeries> series;  // the bars of the chunk being delivered
   bool cancelled = false;
-  bool refreshed = false;                // the final one-bar request has been made
-  CHistoryCacheQuery query;              // owns the caller's watcher (query.owner)
+  bool refreshed = false;    // the final one-bar request has been made
+  CHistoryCacheQuery query;  // owns the caller's watcher (query.owner)
 };
 
 // The five operations every cache engine offers; this one does nothing.

@@ -195,10 +195,17 @@ bool CTimeKey::AdjustForPeriod(int type) {
   const int64_t m = k.minute;
   int64_t hour64 = k.hour, minute64 = m;
   switch (type) {
-    case 5: case 6: case 7: case 8: case 9: case 12:
-      hour64 -= 2;
-      break;
-    case 10: case 11: case 13: case 15: case 16:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 12: hour64 -= 2; break;
+    case 10:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
       hour64 -= 2;
       minute64 = 15 * m - 30;
       break;
@@ -211,12 +218,16 @@ bool CTimeKey::AdjustForPeriod(int type) {
         minute64 = m == 0 ? 30 : 30 * m;
       }
       break;
-    case 17: case 18: case 19: case 20: case 21: case 22:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
       hour64 -= 2;
       minute64 = m - 6;
       break;
-    default:
-      break;
+    default: break;
   }
   // The shifted parts are plain numbers here (an hour of -1 is the hour
   // before midnight, not a wildcard): normalise them while converting.

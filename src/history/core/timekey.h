@@ -39,7 +39,12 @@ class CTimeKey {
   static CTimeKey FromTime(std::time_t t);
 
   void Set(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s) {
-    year = y; month = mo; day = d; hour = h; minute = mi; second = s;
+    year = y;
+    month = mo;
+    day = d;
+    hour = h;
+    minute = mi;
+    second = s;
   }
   int32_t GetYear() const { return year; }
   int32_t GetMonth() const { return month; }

@@ -42,8 +42,8 @@ void SetHistoryNetManager(CHistoryNetManager* manager) { g_pHistoryNetManager = 
 // CHistoryRequest
 
 CHistoryRequest::CHistoryRequest(std::unique_ptr<CWatcher> owner, uint16_t id, const std::string& symbol,
-                                 const CBarPeriod& period, const CTimeKey& start, const CTimeKey& end,
-                                 void* ownerValue, int32_t requestFlag)
+                                 const CBarPeriod& period, const CTimeKey& start, const CTimeKey& end, void* ownerValue,
+                                 int32_t requestFlag)
     : m_pSeries(std::make_unique<CPriceSeries>(symbol, period, start, end, requestFlag, ownerValue)),
       m_pOwner(std::move(owner)),
       m_nId(id),
@@ -67,8 +67,8 @@ CHistoryRequest::~CHistoryRequest() = default;
 CHistoryRange CHistoryRange::OfSeries(const CPriceSeries& series, int openEnd) {
   const CPriceBar* first = series.PeekBar(0);
   const CPriceBar* last = series.PeekBar(series.GetBarCount() - 1);
-  return CHistoryRange(first ? first->GetTime() : CTimeKey(), last ? last->GetTime() : CTimeKey(),
-                       series.GetBarCount(), openEnd, &series);
+  return CHistoryRange(first ? first->GetTime() : CTimeKey(), last ? last->GetTime() : CTimeKey(), series.GetBarCount(),
+                       openEnd, &series);
 }
 
 bool CHistoryRange::Contains(const CTimeKey& key) const {
@@ -148,9 +148,8 @@ int CHistoryManager::Request(CHistoryQuery query) {
     Deliver(query.owner.get(), nullptr);
     return -1;
   }
-  auto req = std::make_unique<CHistoryRequest>(std::move(query.owner), static_cast<uint16_t>(id), symbol,
-                                               query.period, query.start, query.end, query.ownerValue,
-                                               query.requestFlag);
+  auto req = std::make_unique<CHistoryRequest>(std::move(query.owner), static_cast<uint16_t>(id), symbol, query.period,
+                                               query.start, query.end, query.ownerValue, query.requestFlag);
   m_requestMap[static_cast<uint16_t>(id)] = req->GetSeries();
   m_pending.push_back(std::move(req));
   ++m_nOutstanding;
@@ -160,8 +159,7 @@ int CHistoryManager::Request(CHistoryQuery query) {
   return id;
 }
 
-int CHistoryManager::SendRequest(const CPriceSeries& series, int32_t count, const std::string& fieldSet,
-                                 uint16_t id) {
+int CHistoryManager::SendRequest(const CPriceSeries& series, int32_t count, const std::string& fieldSet, uint16_t id) {
   CHistoryNetManager* net = GetHistoryNetManager();
   if (!net || net == this) return 0;
   return net->SendRequest(series, count, fieldSet, id);
@@ -369,8 +367,8 @@ void CHistoryManager::RequestSeries(CPriceSeries* series, int openEnd) {
   }
 }
 
-int CHistoryManager::BuildFromLoadedRange(const std::string& key, const CTimeKey& start, const CTimeKey& end,
-                                          int32_t n, int openEnd, const CPriceSeries* master,
+int CHistoryManager::BuildFromLoadedRange(const std::string& key, const CTimeKey& start, const CTimeKey& end, int32_t n,
+                                          int openEnd, const CPriceSeries* master,
                                           std::unique_ptr<CPriceSeries>& inOut) {
   if (!master) return 0;
   const std::vector<CHistoryRange>* ranges = GetRanges(key);

@@ -51,9 +51,9 @@ void SetHistoryIdHolder(CHistoryIdHolder* holder);
 struct CHistoryQuery {
   std::string symbol;
   CBarPeriod period;
-  CTimeKey start;           // in the wire form (ToWireKey)
+  CTimeKey start;  // in the wire form (ToWireKey)
   CTimeKey end;
-  int32_t count = 0;        // a bar count, or -11 / -12 for a start-to-end range
+  int32_t count = 0;  // a bar count, or -11 / -12 for a start-to-end range
   std::string fieldSet = "OHLCVTI";
   std::unique_ptr<CWatcher> owner;
   void* ownerValue = nullptr;  // stored in the request's series
@@ -97,8 +97,7 @@ class CHistoryRequest {
 class CHistoryRange {
  public:
   CHistoryRange() = default;
-  CHistoryRange(const CTimeKey& first, const CTimeKey& last, int32_t barCount, int openEnd,
-                const CPriceSeries* master)
+  CHistoryRange(const CTimeKey& first, const CTimeKey& last, int32_t barCount, int openEnd, const CPriceSeries* master)
       : m_first(first), m_last(last), m_nBarCount(barCount), m_bOpenEnd(openEnd != 0), m_pMaster(master) {}
   // The range of a series' bars: oldest to newest bar time.
   static CHistoryRange OfSeries(const CPriceSeries& series, int openEnd);
@@ -173,8 +172,8 @@ class CHistoryManager {
   // Makes a series from the master when a loaded range of the key holds the
   // start key; a series already in `inOut` is unregistered and deleted first.
   // 1 when it did.
-  int BuildFromLoadedRange(const std::string& key, const CTimeKey& start, const CTimeKey& end, int32_t n,
-                           int openEnd, const CPriceSeries* master, std::unique_ptr<CPriceSeries>& inOut);
+  int BuildFromLoadedRange(const std::string& key, const CTimeKey& start, const CTimeKey& end, int32_t n, int openEnd,
+                           const CPriceSeries* master, std::unique_ptr<CPriceSeries>& inOut);
   void RemoveSeries(CPriceSeries* series);
   void TrimCache();
   void ServeWaiters(const std::string& key);

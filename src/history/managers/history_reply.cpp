@@ -89,15 +89,13 @@ EHistoryReplyRoute RouteHistoryReply(CHistoryManager& manager, std::string_view 
     case EHistoryReplyKind::kStatus: {
       int64_t count = 0;
       // A malformed count reads as no records: the request failed.
-      if (h.plus && ParseStatusCount(text.substr(std::min<size_t>(5, text.size())), count) && count > 0) return EHistoryReplyRoute::kStatusIgnored;
+      if (h.plus && ParseStatusCount(text.substr(std::min<size_t>(5, text.size())), count) && count > 0)
+        return EHistoryReplyRoute::kStatusIgnored;
       manager.FailRequest(n, 2);
       return EHistoryReplyRoute::kFailed;
     }
-    case EHistoryReplyKind::kUnknownRequest:
-      manager.FailRequest(n, 3);
-      return EHistoryReplyRoute::kFailed;
-    case EHistoryReplyKind::kOther:
-      break;
+    case EHistoryReplyKind::kUnknownRequest: manager.FailRequest(n, 3); return EHistoryReplyRoute::kFailed;
+    case EHistoryReplyKind::kOther: break;
   }
   return EHistoryReplyRoute::kOtherKind;
 }

@@ -41,8 +41,8 @@ enum class EHistoryReplyKind { kData, kStatus, kUnknownRequest, kOther };
 struct CHistoryReplyHeader {
   EHistoryReplyKind kind = EHistoryReplyKind::kOther;
   int requestNumber = -1;
-  bool plus = false;           // byte 4 is '+'
-  std::string_view body;       // from byte 6 on (empty when the text is shorter)
+  bool plus = false;      // byte 4 is '+'
+  std::string_view body;  // from byte 6 on (empty when the text is shorter)
 };
 
 // Reads the kind, the request number and the '+' byte (a text of four bytes

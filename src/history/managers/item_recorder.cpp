@@ -99,8 +99,7 @@ void CItemRecorder::AddTimeMarker() {
 // ---------------------------------------------------------------------------
 // CItemRecorderListWatcher
 
-int CItemRecorderListWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind,
-                                          std::string value) {
+int CItemRecorderListWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) {
   // Values pushed on attach are not trades; open interest is taken however
   // it comes.
   if (updateKind != 1 && updateKind != 2 && fieldId != kFieldOpenInterest) return 0;
@@ -200,8 +199,8 @@ void CItemRecorderList::EnsureSubscription(int32_t clientId, const std::string& 
   for (uint16_t field : wanted) {
     sub = FindSubscription(clientId, key);
     if (!sub) return;
-    const bool have = std::any_of(sub->fields.begin(), sub->fields.end(),
-                                  [&](const CWatchedField& f) { return f.fieldId == field; });
+    const bool have =
+        std::any_of(sub->fields.begin(), sub->fields.end(), [&](const CWatchedField& f) { return f.fieldId == field; });
     if (have) continue;
     const bool viaOptions = option && field != kFieldCumTurnover;
     auto watcher = std::make_unique<CItemRecorderListWatcher>(watcherId, m_pAnchor);
@@ -225,7 +224,8 @@ void CItemRecorderList::Unwatch(CSubscription& sub) {
   fields.swap(sub.fields);
   for (const auto& f : fields) {
     if (f.viaOptionTable) {
-      if (CFieldSubscriptionTable* options = GetFieldSubscriptionTable()) options->Unwatch(sub.watchCode, f.fieldId, probe);
+      if (CFieldSubscriptionTable* options = GetFieldSubscriptionTable())
+        options->Unwatch(sub.watchCode, f.fieldId, probe);
     } else if (CQuoteItemTable* items = GetQuoteItemTable()) {
       items->UnwatchField(sub.watchCode, f.fieldId, probe);
     }

@@ -159,8 +159,7 @@ class CItemRecorderList : public CWatcherRegistry {
   };
 
   CSubscription* FindSubscription(int32_t clientId, const std::string& key);
-  void EnsureSubscription(int32_t clientId, const std::string& key, const std::string& watchCode,
-                          int32_t periodType);
+  void EnsureSubscription(int32_t clientId, const std::string& key, const std::string& watchCode, int32_t periodType);
   void ReleaseIfUnused(int32_t clientId, const std::string& key);
   void Unwatch(CSubscription& sub);
   int32_t NewWatcherId();

@@ -92,8 +92,7 @@ int CTimetableCalendar::CheckIntradayBar(const CTimeKey& prevEnd, const CTimeKey
                      : t->CheckBarInSession(prevEnd, end, static_cast<uint32_t>(market), code);
 }
 
-int CTimetableCalendar::CheckHourBar(const CTimeKey& time, int32_t market, const std::string& code,
-                                     bool indexFamily) {
+int CTimetableCalendar::CheckHourBar(const CTimeKey& time, int32_t market, const std::string& code, bool indexFamily) {
   CTimetable* t = GetTimetable();
   if (!t) return -1;
   return indexFamily ? t->IsInSessionAt(&time, static_cast<uint32_t>(market), code)
@@ -377,8 +376,7 @@ void CLiveBarBuilder::OnItemValue(uint16_t fieldId, std::string_view text) {
       m_current.SetCumInterest(v);
       CountUpdate(m_nInterestCount);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -393,8 +391,8 @@ void CLiveBarBuilder::ComputeAmounts(CPriceBar& bar) {
   const Road roads[2] = {
       {m_pSeries->HasVolume() != 0, &CPrevValues::cumVolume, &CPriceBar::GetCumVolume, &CPriceBar::SetCumVolume,
        &CPriceBar::SetVolume},
-      {m_pSeries->HasTurnover() != 0, &CPrevValues::cumTurnover, &CPriceBar::GetCumTurnover,
-       &CPriceBar::SetCumTurnover, &CPriceBar::SetTurnover},
+      {m_pSeries->HasTurnover() != 0, &CPrevValues::cumTurnover, &CPriceBar::GetCumTurnover, &CPriceBar::SetCumTurnover,
+       &CPriceBar::SetTurnover},
   };
   for (const Road& r : roads) {
     if (!r.carried) continue;
@@ -516,9 +514,8 @@ void CLiveBarBuilder::FlushBar() {
   if (m_bDead || !m_pSeries) return;
 
   if (IsTickRoad(type)) {
-    CPriceBar bar(m_barTimeKey.year > 0 ? m_barTimeKey : EstimateUserNow(), m_current.GetOpen(),
-                  m_current.GetClose(), m_current.GetHigh(), m_current.GetLow(), m_current.GetCumVolume(),
-                  m_current.GetCumTurnover(), 0);
+    CPriceBar bar(m_barTimeKey.year > 0 ? m_barTimeKey : EstimateUserNow(), m_current.GetOpen(), m_current.GetClose(),
+                  m_current.GetHigh(), m_current.GetLow(), m_current.GetCumVolume(), m_current.GetCumTurnover(), 0);
     bar.SetFlag(m_current.GetFlag());
     ComputeAmounts(bar);
     PublishNewBar(bar);
@@ -598,9 +595,7 @@ void CLiveBarBuilder::CheckRollover() {
   switch (type) {
     case kPeriodYearly:
     case kPeriodQuarterly:
-    case kPeriodMonthly:
-      rolled = CalendarPeriodRolledOver(type, newestTime, t);
-      break;
+    case kPeriodMonthly: rolled = CalendarPeriodRolledOver(type, newestTime, t); break;
     case kPeriodWeekly:
       if (m_bIndexFamily) {
         rolled = t.DayOfWeek() == 5 && cal.CheckIndexDay(t, market, code);

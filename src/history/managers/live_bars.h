@@ -54,8 +54,8 @@ class CLiveBarCalendar {
   virtual bool CheckIndexDay(const CTimeKey& t, int32_t market, const std::string& code) = 0;
   // Whether an intraday, yearly or quarterly bar from `prevEnd` to `end` is
   // traded: 1 yes, 0 outside the sessions, -1 not a trading day / no sessions.
-  virtual int CheckIntradayBar(const CTimeKey& prevEnd, const CTimeKey& end, int32_t market,
-                               const std::string& code, bool indexFamily) = 0;
+  virtual int CheckIntradayBar(const CTimeKey& prevEnd, const CTimeKey& end, int32_t market, const std::string& code,
+                               bool indexFamily) = 0;
   // Whether `t` lies in a session of a trading day: 1, 0 or -1 as above.
   virtual int CheckHourBar(const CTimeKey& t, int32_t market, const std::string& code, bool indexFamily) = 0;
 };
@@ -66,8 +66,7 @@ class CLiveBarCalendar {
 class CTimetableCalendar : public CLiveBarCalendar {
  public:
   int IsSameTradingDay(const CTimeKey& a, const CTimeKey& b, const std::string& code) override;
-  int GetNextSessionStart(const CTimeKey& t, int32_t market, const std::string& code, CTimeKey& out,
-                          int flag) override;
+  int GetNextSessionStart(const CTimeKey& t, int32_t market, const std::string& code, CTimeKey& out, int flag) override;
   int CheckDayBar(const CTimeKey& end, int32_t market, const std::string& code) override;
   bool CheckIndexDay(const CTimeKey& t, int32_t market, const std::string& code) override;
   int CheckIntradayBar(const CTimeKey& prevEnd, const CTimeKey& end, int32_t market, const std::string& code,
@@ -214,7 +213,7 @@ class CLiveBarBuilder {
   bool m_bFirstTick = false;
   bool m_bTimerArmed = false;
   uint32_t m_nTimerDue = 0;
-  CTimeKey m_barTimeKey;  // newest per-change / per-tick bar
+  CTimeKey m_barTimeKey;                 // newest per-change / per-tick bar
   std::unique_ptr<CPriceBar> m_pOwnBar;  // the live bar of a series with a separate live bar
   std::vector<CWatchedField> m_watched;
   bool m_bDead = false;

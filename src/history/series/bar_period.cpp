@@ -47,8 +47,8 @@ bool ValidType(int32_t t) { return t >= 0 && t < kPeriodTypeCount; }
 
 // {B3D6E7CD-1BB3-4FBB-87CC-41BBFF82BBA7}
 const CGuid& PeriodTag() {
-  static const CGuid tag = CGuid::FromFields(0xB3D6E7CD, 0x1BB3, 0x4FBB,
-                                             {0x87, 0xCC, 0x41, 0xBB, 0xFF, 0x82, 0xBB, 0xA7});
+  static const CGuid tag =
+      CGuid::FromFields(0xB3D6E7CD, 0x1BB3, 0x4FBB, {0x87, 0xCC, 0x41, 0xBB, 0xFF, 0x82, 0xBB, 0xA7});
   return tag;
 }
 
@@ -204,7 +204,8 @@ void CBarPeriod::Serialize(CArchive& ar) {
   }
   const int32_t count = ar.ReadInt();
   if (count < 0 || count > kMaxPeriodCount) {
-    throw CArchiveException(CArchiveException::kGeneric, "bar period: count " + std::to_string(count) + " out of range");
+    throw CArchiveException(CArchiveException::kGeneric,
+                            "bar period: count " + std::to_string(count) + " out of range");
   }
   m_kind = kind;
   m_type = type;
@@ -220,12 +221,8 @@ CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag)
   const int32_t type = period.GetType();
   std::optional<int64_t> date;  // a calendar boundary, when the period has one
   switch (type) {
-    case kPeriodYearly:
-      date = DateSeconds(p.year + (flag ? 1 : 0), 1, 1);
-      break;
-    case kPeriodQuarterly:
-      date = DateSeconds(p.year, p.month + (flag ? 3 : 0), 1);
-      break;
+    case kPeriodYearly: date = DateSeconds(p.year + (flag ? 1 : 0), 1, 1); break;
+    case kPeriodQuarterly: date = DateSeconds(p.year, p.month + (flag ? 3 : 0), 1); break;
     case kPeriodMonthly:
       if (!flag) {
         date = LastDayOfMonth(p.year, p.month - 1);
@@ -236,52 +233,33 @@ CTimeKey CalcBarEndTime(const CBarPeriod& period, const CTimeKey& key, int flag)
         if (date && *date <= t) date = LastDayOfMonth(p.year, p.month + 1);
       }
       break;
-    case kPeriodWeekly:
-      t = dayStart + (flag ? 7 * kDay : 0);
-      break;
-    case kPeriodDaily:
-      t = dayStart + (flag ? kDay : 0);
-      break;
-    case kPeriod8Hours: case kPeriod6Hours: case kPeriod4Hours: case kPeriod3Hours: case kPeriod2Hours: {
+    case kPeriodWeekly: t = dayStart + (flag ? 7 * kDay : 0); break;
+    case kPeriodDaily: t = dayStart + (flag ? kDay : 0); break;
+    case kPeriod8Hours:
+    case kPeriod6Hours:
+    case kPeriod4Hours:
+    case kPeriod3Hours:
+    case kPeriod2Hours: {
       const int32_t n = HourSpan(type);
       const int32_t r = p.hour % n;
       t = hourStart + (r != 0 ? n - r : n) * kHour;
       break;
     }
-    case kPeriodFully120Minutes:
-      t = (flag ? t : hourStart) + 2 * kHour;
-      break;
+    case kPeriodFully120Minutes: t = (flag ? t : hourStart) + 2 * kHour; break;
     case kPeriod90Minutes: {
       const int32_t r = (60 * p.hour + minute) % 90;
       t += (r != 0 ? 90 - r : 90) * kMinute;
       break;
     }
-    case kPeriodHourly:
-      t = hourStart + kHour;
-      break;
-    case kPeriodFully60Minutes:
-      t = (flag ? t : hourStart) + kHour;
-      break;
-    case kPeriodHalfHourly:
-      t += (minute % 30 != 0 ? 30 - minute % 30 : 30) * kMinute;
-      break;
-    case kPeriodFully30Minutes:
-      t += ((flag || minute % 30 == 0) ? 30 : 30 - minute % 30) * kMinute;
-      break;
-    case kPeriod15Minutes:
-      t += (minute % 15 != 0 ? 15 - minute % 15 : 15) * kMinute;
-      break;
-    case kPeriod5Minutes:
-      t += (minute % 5 != 0 ? 5 - minute % 5 : 5) * kMinute;
-      break;
-    case kPeriodXMinutes:
-      t += XMinutes(period) * kMinute;
-      break;
-    case kPeriod1Minute:
-      t += kMinute;
-      break;
-    default:
-      break;
+    case kPeriodHourly: t = hourStart + kHour; break;
+    case kPeriodFully60Minutes: t = (flag ? t : hourStart) + kHour; break;
+    case kPeriodHalfHourly: t += (minute % 30 != 0 ? 30 - minute % 30 : 30) * kMinute; break;
+    case kPeriodFully30Minutes: t += ((flag || minute % 30 == 0) ? 30 : 30 - minute % 30) * kMinute; break;
+    case kPeriod15Minutes: t += (minute % 15 != 0 ? 15 - minute % 15 : 15) * kMinute; break;
+    case kPeriod5Minutes: t += (minute % 5 != 0 ? 5 - minute % 5 : 5) * kMinute; break;
+    case kPeriodXMinutes: t += XMinutes(period) * kMinute; break;
+    case kPeriod1Minute: t += kMinute; break;
+    default: break;
   }
   if (type >= kPeriodYearly && type <= kPeriodMonthly) {
     if (!date) return key;
@@ -306,12 +284,8 @@ CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, in
   };
   std::optional<int64_t> date;  // a calendar boundary, when the period has one
   switch (type) {
-    case kPeriodYearly:
-      date = DateSeconds(p.year - 1, 1, 1);
-      break;
-    case kPeriodQuarterly:
-      date = DateSeconds(p.year, p.month - 3, 1);
-      break;
+    case kPeriodYearly: date = DateSeconds(p.year - 1, 1, 1); break;
+    case kPeriodQuarterly: date = DateSeconds(p.year, p.month - 3, 1); break;
     case kPeriodMonthly: {
       // The month-end mark at or before the key, then the one before it.
       int32_t m = p.month;
@@ -321,30 +295,18 @@ CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, in
       date = LastDayOfMonth(p.year, m - 1);
       break;
     }
-    case kPeriodWeekly:
-      t = dayStart - 7 * kDay;
-      break;
-    case kPeriodDaily:
-      t = dayStart - kDay;
-      break;
-    case kPeriod8Hours: case kPeriod6Hours: case kPeriod4Hours: case kPeriod3Hours: case kPeriod2Hours:
-      gridBack(dayStart, HourSpan(type) * kHour);
-      break;
-    case kPeriodFully120Minutes:
-      t = (flag ? t : hourStart) - 2 * kHour;
-      break;
-    case kPeriod90Minutes:
-      gridBack(dayStart, 90 * kMinute);
-      break;
-    case kPeriodHourly:
-      gridBack(dayStart, kHour);
-      break;
-    case kPeriodFully60Minutes:
-      t = (flag ? t : hourStart) - kHour;
-      break;
-    case kPeriodHalfHourly:
-      gridBack(dayStart, 30 * kMinute);
-      break;
+    case kPeriodWeekly: t = dayStart - 7 * kDay; break;
+    case kPeriodDaily: t = dayStart - kDay; break;
+    case kPeriod8Hours:
+    case kPeriod6Hours:
+    case kPeriod4Hours:
+    case kPeriod3Hours:
+    case kPeriod2Hours: gridBack(dayStart, HourSpan(type) * kHour); break;
+    case kPeriodFully120Minutes: t = (flag ? t : hourStart) - 2 * kHour; break;
+    case kPeriod90Minutes: gridBack(dayStart, 90 * kMinute); break;
+    case kPeriodHourly: gridBack(dayStart, kHour); break;
+    case kPeriodFully60Minutes: t = (flag ? t : hourStart) - kHour; break;
+    case kPeriodHalfHourly: gridBack(dayStart, 30 * kMinute); break;
     case kPeriodFully30Minutes:
       if (flag) {
         t -= 30 * kMinute;
@@ -352,20 +314,11 @@ CTimeKey CalcPrevBarEndTime(const CBarPeriod& period, const CTimeKey& endKey, in
         gridBack(dayStart, 30 * kMinute);
       }
       break;
-    case kPeriod15Minutes:
-      gridBack(dayStart, 15 * kMinute);
-      break;
-    case kPeriod5Minutes:
-      gridBack(dayStart, 5 * kMinute);
-      break;
-    case kPeriodXMinutes:
-      t -= XMinutes(period) * kMinute;
-      break;
-    case kPeriod1Minute:
-      t -= kMinute;
-      break;
-    default:
-      break;
+    case kPeriod15Minutes: gridBack(dayStart, 15 * kMinute); break;
+    case kPeriod5Minutes: gridBack(dayStart, 5 * kMinute); break;
+    case kPeriodXMinutes: t -= XMinutes(period) * kMinute; break;
+    case kPeriod1Minute: t -= kMinute; break;
+    default: break;
   }
   if (type >= kPeriodYearly && type <= kPeriodMonthly) {
     if (!date) return endKey;
@@ -388,13 +341,10 @@ CTimeKey CalcPrevBarEndTime(const CPriceSeries& series, const CTimeKey& endKey, 
 
 bool CalendarPeriodRolledOver(int32_t type, const CTimeKey& newest, const CTimeKey& now) {
   switch (type) {
-    case kPeriodYearly:
-      return newest.year != now.year;
+    case kPeriodYearly: return newest.year != now.year;
     case kPeriodQuarterly:
       return newest.year != now.year || (int64_t{newest.month} - 1) / 3 != (int64_t{now.month} - 1) / 3;
-    case kPeriodMonthly:
-      return newest.year != now.year || newest.month != now.month;
-    default:
-      return false;
+    case kPeriodMonthly: return newest.year != now.year || newest.month != now.month;
+    default: return false;
   }
 }

@@ -71,10 +71,10 @@ class CBarPeriod {
   // become per tick.
   void Normalize();
 
-  char GetCode() const;            // the period letter, '?' for an unknown type
+  char GetCode() const;  // the period letter, '?' for an unknown type
   std::string GetSuffix() const;
-  std::string Format() const;      // letter + suffix: the period part of a series key
-  bool IsMultiple() const;         // merged from bars of a finer period
+  std::string Format() const;  // letter + suffix: the period part of a series key
+  bool IsMultiple() const;     // merged from bars of a finer period
   bool IsIntraday() const { return m_type > kPeriodDaily && m_type < kPeriodPerChange; }
   bool IsTickBased() const { return m_type >= kPeriodPerChange; }
 

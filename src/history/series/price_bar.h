@@ -25,8 +25,8 @@ class CPriceBar {
   CPriceBar(const CPriceBar&) = default;
   CPriceBar& operator=(const CPriceBar&) = default;
   // Each running total equals the bar's own amount.
-  CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume,
-            double turnover, double interest);
+  CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume, double turnover,
+            double interest);
   // The interest goes to both interest fields.
   CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
             double cumTurnover, double volume, double turnover, double interest);

@@ -1,7 +1,7 @@
 #include "history/series/price_series.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -53,8 +53,7 @@ int ScaleDecimals(char scale) {
 
 CPriceSeries::CPriceSeries(const std::string& symbol, const CBarPeriod& period, const CTimeKey& start,
                            const CTimeKey& end, int32_t requestFlag, void* owner)
-    : m_owner(owner), m_symbol(symbol), m_period(period), m_startKey(start), m_endKey(end),
-      m_requestFlag(requestFlag) {
+    : m_owner(owner), m_symbol(symbol), m_period(period), m_startKey(start), m_endKey(end), m_requestFlag(requestFlag) {
   LoadSymbolFlags();
 }
 

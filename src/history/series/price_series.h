@@ -139,8 +139,8 @@ class CPriceSeries {
   // Copies source bars between start and end (end limited by `limit` unless
   // `whole`), newest first, inserting at the head, until this series holds n
   // bars (n <= 0: no limit). 1 when any bar was copied.
-  int CopyBarsInRange(const CPriceSeries& source, const CTimeKey& start, const CTimeKey& end,
-                      const CTimeKey& limit, int whole, int32_t n);
+  int CopyBarsInRange(const CPriceSeries& source, const CTimeKey& start, const CTimeKey& end, const CTimeKey& limit,
+                      int whole, int32_t n);
   // Merges another series' bars in time order into this one.
   void MergeSeries(const CPriceSeries& other);
   // 1 hides the flat bars (kept aside by position), 0 puts them back.

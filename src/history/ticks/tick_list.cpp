@@ -175,7 +175,8 @@ bool ParseTickValue(std::string_view token, double& value) {
 int CTickList::AddReplyRecord(std::string_view record) {
   if (record.empty() || record[0] != 'R') return 0;
   const size_t blank = record.find(' ');
-  const std::string_view keyText = record.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1);
+  const std::string_view keyText =
+      record.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1);
   CTimeKey key;
   if (!CTimeKey::Parse(keyText, key)) return 0;
   key.AdjustForPeriod(kPeriod1Minute);
@@ -188,7 +189,8 @@ int CTickList::AddReplyRecord(std::string_view record) {
     while (pos < record.size() && record[pos] == ' ') ++pos;
     if (pos >= record.size()) break;
     size_t end = record.find(' ', pos);
-    const std::string_view token = record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    const std::string_view token =
+        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     pos = end;
     const std::string_view rest = token.substr(1);
     switch (token[0]) {
@@ -204,8 +206,7 @@ int CTickList::AddReplyRecord(std::string_view record) {
       case 'T':
         if (!rest.empty()) suffix = rest[0];
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!(price > 0)) return 0;

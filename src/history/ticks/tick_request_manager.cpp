@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/log.h"
 #include "history/managers/history_reply.h"
 #include "history/managers/history_request_sender.h"
+#include "platform/log.h"
 #include "store/watchers/watcher.h"
 
 namespace {
@@ -277,11 +277,8 @@ bool RouteTickReply(CTickRequestManager& manager, std::string_view text) {
     case EHistoryReplyKind::kStatus:
       if (!h.plus) manager.CancelRequest(id, 2);
       return true;
-    case EHistoryReplyKind::kUnknownRequest:
-      manager.CancelRequest(id, 3);
-      return true;
-    case EHistoryReplyKind::kOther:
-      break;
+    case EHistoryReplyKind::kUnknownRequest: manager.CancelRequest(id, 3); return true;
+    case EHistoryReplyKind::kOther: break;
   }
   return false;
 }

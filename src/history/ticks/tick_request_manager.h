@@ -36,11 +36,11 @@ class CTickRequest {
 
  private:
   friend class CTickRequestManager;
-  std::string m_symbol;    // trailing blanks removed
-  std::string m_keyText;   // compact text of the newest transaction wanted
+  std::string m_symbol;   // trailing blanks removed
+  std::string m_keyText;  // compact text of the newest transaction wanted
   std::unique_ptr<CWatcher> m_watcher;
-  uint16_t m_id = 0;       // 0 while waiting for a free id
-  bool m_done = false;     // data or a failure has arrived for the id
+  uint16_t m_id = 0;    // 0 while waiting for a free id
+  bool m_done = false;  // data or a failure has arrived for the id
   uint64_t m_serial = 0;
 };
 

@@ -60,9 +60,9 @@ class CDataServices {
     CServiceSlot<CPendingNewsBatches> pendingNews;
     CServiceSlot<CNewsWatchManager> newsWatch;  // the item table (and the run's news cache)
     CServiceSlot<CTickRequestManager> tickRequests;
-    CServiceSlot<CLiveBarManager> liveBars;            // the item table, the field subscription table
-    CServiceSlot<CItemRecorderList> itemRecorders;     // the item table, the field subscription table
-    CServiceSlot<CHistoryManager> historyManager;      // the live-bar manager, the item table
+    CServiceSlot<CLiveBarManager> liveBars;              // the item table, the field subscription table
+    CServiceSlot<CItemRecorderList> itemRecorders;       // the item table, the field subscription table
+    CServiceSlot<CHistoryManager> historyManager;        // the live-bar manager, the item table
     CServiceSlot<CHistoryNetManager> historyNetManager;  // the same
     CServiceSlot<CHistoryDataCache> historyDataCache;    // the live-bar manager, the directory
     CServiceSlot<CAccessPortManager> accessPortManager;

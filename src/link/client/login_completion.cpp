@@ -194,10 +194,10 @@ void CQuoteClient::OnSymbolRecord(const CQuoteMessage& m) {
   ProbeDefaultSymbol(codeField.substr(0, 10), false);
   CSymbolDirectory* directory = GetSymbolDirectory();
   if (!directory) return;
-  directory->OnSymbolReply(std::make_unique<CSymbolRecord>(code, altCode, t.description, t.englishName, t.tradName,
-                                                           t.layout, t.marketId, t.marketText, t.type, t.secondFlag,
-                                                           t.alias, t.itemId),
-                           requestId);
+  directory->OnSymbolReply(
+      std::make_unique<CSymbolRecord>(code, altCode, t.description, t.englishName, t.tradName, t.layout, t.marketId,
+                                      t.marketText, t.type, t.secondFlag, t.alias, t.itemId),
+      requestId);
 }
 
 void CQuoteClient::OnDQRs(const CQuoteMessage& m) {

@@ -1,7 +1,7 @@
 #include "link/client/news_batches.h"
 
-void CPendingNewsBatches::Add(uint8_t messageClass, uint16_t requestId, std::unique_ptr<CNewsRecord> record,
-                              char last, const HandOver& handOver) {
+void CPendingNewsBatches::Add(uint8_t messageClass, uint16_t requestId, std::unique_ptr<CNewsRecord> record, char last,
+                              const HandOver& handOver) {
   const uint32_t key = Key(messageClass, requestId);
   auto it = m_batches.find(key);
   if (it == m_batches.end()) {

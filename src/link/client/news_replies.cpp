@@ -56,21 +56,20 @@ CPendingNewsBatches* PendingNewsBatches() {
 
 std::string ConvertHeadline(std::string_view headline, uint8_t messageClass, uint16_t group, int64_t recordTime,
                             int32_t gmtMinutes) {
-  while (!headline.empty() && (headline.front() == ' ' || headline.front() == '\t' || headline.front() == '\r' ||
-                               headline.front() == '\n'))
+  while (!headline.empty() &&
+         (headline.front() == ' ' || headline.front() == '\t' || headline.front() == '\r' || headline.front() == '\n'))
     headline.remove_prefix(1);
   if (group == kDatedGroup && messageClass != kClassDQRE) {
     int32_t y, mo, d, h, mi;
-    if (headline.size() > 14 && TwoDigits(headline, 0, y) && TwoDigits(headline, 3, mo) &&
-        TwoDigits(headline, 6, d) && TwoDigits(headline, 9, h) && TwoDigits(headline, 12, mi)) {
+    if (headline.size() > 14 && TwoDigits(headline, 0, y) && TwoDigits(headline, 3, mo) && TwoDigits(headline, 6, d) &&
+        TwoDigits(headline, 9, h) && TwoDigits(headline, 12, mi)) {
       const CTimeKey user = ToUserClock(CTimeKey(2000 + y, mo, d, h, mi, 0), gmtMinutes);
       return FormatDateTime(user) + std::string(headline.substr(14));
     }
     return std::string(headline);
   }
   int32_t h, mi;
-  if (headline.size() <= 5 || !TwoDigits(headline, 0, h) || !TwoDigits(headline, 3, mi))
-    return std::string(headline);
+  if (headline.size() <= 5 || !TwoDigits(headline, 0, h) || !TwoDigits(headline, 3, mi)) return std::string(headline);
   if (messageClass == kClassDQRE) {
     CTimeKey day = CTimeKey::FromTime(static_cast<std::time_t>(recordTime));
     const CTimeKey user = ToUserClock(CTimeKey(day.year, day.month, day.day, h, mi, 0), gmtMinutes);
@@ -138,11 +137,8 @@ void CQuoteClient::OnHistoryReply(const CQuoteMessage& m) {
       else
         ticks->EndReply(id);
       break;
-    case EHistoryReplyKind::kUnknownRequest:
-      ticks->CancelRequest(id, 3);
-      break;
-    case EHistoryReplyKind::kOther:
-      break;
+    case EHistoryReplyKind::kUnknownRequest: ticks->CancelRequest(id, 3); break;
+    case EHistoryReplyKind::kOther: break;
   }
 }
 
@@ -161,9 +157,8 @@ void CQuoteClient::OnDQRR(const CQuoteMessage& m) {
   std::unique_ptr<CNewsRecord> record = ReadNewsRecord(m, id, last);
   CPendingNewsBatches* batches = PendingNewsBatches();
   if (!batches) return;
-  batches->Add(kClassDQRR, id, std::move(record), last, [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) {
-    HandOverNewsBatch(c, std::move(b), l);
-  });
+  batches->Add(kClassDQRR, id, std::move(record), last,
+               [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) { HandOverNewsBatch(c, std::move(b), l); });
 }
 
 void CQuoteClient::OnDQRE(const CQuoteMessage& m) {

@@ -24,8 +24,8 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int32_t& out) {
 }
 
 std::string_view TrimRightBlanks(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n' ||
-                        s.back() == '\0'))
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n' || s.back() == '\0'))
     s.remove_suffix(1);
   return s;
 }

@@ -65,8 +65,7 @@ bool SameNoCase(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -329,9 +328,12 @@ int32_t CConnectionController::EnterGoingOnLine() {
     m_pDialScript->SetVariable(i, entries[i]);
   }
   // The next attempt starts one server further on.
-  if (!entries[1].empty()) g_nServerRotation = order[1];
-  else if (!entries[2].empty()) g_nServerRotation = order[2];
-  else g_nServerRotation = order[0];
+  if (!entries[1].empty())
+    g_nServerRotation = order[1];
+  else if (!entries[2].empty())
+    g_nServerRotation = order[2];
+  else
+    g_nServerRotation = order[0];
 
   m_nAttempt = 0;
   return StartNextAttempt();

@@ -169,8 +169,8 @@ class CConnectionController : public CStateMachine {
 
   // Sub-steps of "Going On-Line".
   OnlineStep m_nOnlineStep = OnlineStep::kNone;
-  int m_nAttempt = 0;       // the next server variable (0-2) to try
-  int m_nCurrentEntry = -1; // the one being tried
+  int m_nAttempt = 0;             // the next server variable (0-2) to try
+  int m_nCurrentEntry = -1;       // the one being tried
   int32_t m_nProxyWaited = 0;     // ms since the request went out
   int32_t m_nProxyNextRound = 0;  // when the next read is due
   // The last server text logged in "AWAIT HHI" (the same text is logged once).

@@ -6,16 +6,31 @@
 
 namespace {
 
-constexpr std::array<const char*, CConnectionProfile::kKeyCount> kKeys = {
-    "Authentication",     "Encryption",         "Facility0",
-    "Facility1",          "Facility2",          "Facility3",
-    "Facility4",          "KeepAlive",          "LinkOpen",
-    "NetworkEnable",      "IgnoreCarrier",      "HangupType",
-    "ModemType",          "SessionEnabled",     "TransportKeepAlive",
-    "TransportFrameSize", "TransportReceiveBuffer", "TransportTransmitBuffer",
-    "TransportEnabled",   "TransportWindowSize", "PortType",
-    "PortNumber",         "PortSpeed",          "PortReceiveBuffer",
-    "PortTransmitBuffer"};
+constexpr std::array<const char*, CConnectionProfile::kKeyCount> kKeys = {"Authentication",
+                                                                          "Encryption",
+                                                                          "Facility0",
+                                                                          "Facility1",
+                                                                          "Facility2",
+                                                                          "Facility3",
+                                                                          "Facility4",
+                                                                          "KeepAlive",
+                                                                          "LinkOpen",
+                                                                          "NetworkEnable",
+                                                                          "IgnoreCarrier",
+                                                                          "HangupType",
+                                                                          "ModemType",
+                                                                          "SessionEnabled",
+                                                                          "TransportKeepAlive",
+                                                                          "TransportFrameSize",
+                                                                          "TransportReceiveBuffer",
+                                                                          "TransportTransmitBuffer",
+                                                                          "TransportEnabled",
+                                                                          "TransportWindowSize",
+                                                                          "PortType",
+                                                                          "PortNumber",
+                                                                          "PortSpeed",
+                                                                          "PortReceiveBuffer",
+                                                                          "PortTransmitBuffer"};
 
 // Buffer the INI reader takes each value through.
 constexpr size_t kIniBuffer = 4096;
@@ -29,14 +44,30 @@ namespace {
 // The fields in the order of kKeys.
 template <class Profile, class Str>
 std::array<Str*, CConnectionProfile::kKeyCount> FieldsOf(Profile& p) {
-  return {&p.m_strAuthentication,         &p.m_strEncryption,          &p.m_strFacility[0],
-          &p.m_strFacility[1],            &p.m_strFacility[2],         &p.m_strFacility[3],
-          &p.m_strFacility[4],            &p.m_strKeepAlive,           &p.m_strLinkOpen,
-          &p.m_strNetworkEnable,          &p.m_strIgnoreCarrier,       &p.m_strHangupType,
-          &p.m_strModemType,              &p.m_strSessionEnabled,      &p.m_strTransportKeepAlive,
-          &p.m_strTransportFrameSize,     &p.m_strTransportReceiveBuffer, &p.m_strTransportTransmitBuffer,
-          &p.m_strTransportEnabled,       &p.m_strTransportWindowSize, &p.m_strPortType,
-          &p.m_strPortNumber,             &p.m_strPortSpeed,           &p.m_strPortReceiveBuffer,
+  return {&p.m_strAuthentication,
+          &p.m_strEncryption,
+          &p.m_strFacility[0],
+          &p.m_strFacility[1],
+          &p.m_strFacility[2],
+          &p.m_strFacility[3],
+          &p.m_strFacility[4],
+          &p.m_strKeepAlive,
+          &p.m_strLinkOpen,
+          &p.m_strNetworkEnable,
+          &p.m_strIgnoreCarrier,
+          &p.m_strHangupType,
+          &p.m_strModemType,
+          &p.m_strSessionEnabled,
+          &p.m_strTransportKeepAlive,
+          &p.m_strTransportFrameSize,
+          &p.m_strTransportReceiveBuffer,
+          &p.m_strTransportTransmitBuffer,
+          &p.m_strTransportEnabled,
+          &p.m_strTransportWindowSize,
+          &p.m_strPortType,
+          &p.m_strPortNumber,
+          &p.m_strPortSpeed,
+          &p.m_strPortReceiveBuffer,
           &p.m_strPortTransmitBuffer};
 }
 
@@ -161,6 +192,7 @@ bool CConnectionProfile::ReadWriteIni(const std::string& fileName, const std::st
   }
   SetDefaults(true);
   for (int i = 0; i < kKeyCount; ++i)
-    if (std::optional<std::string> v = ini.Get(section, kKeys[i])) *fields[i] = FromEntryIniValue(std::move(*v), kIniBuffer);
+    if (std::optional<std::string> v = ini.Get(section, kKeys[i]))
+      *fields[i] = FromEntryIniValue(std::move(*v), kIniBuffer);
   return true;
 }

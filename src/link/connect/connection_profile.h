@@ -32,27 +32,27 @@ class CConnectionProfile : public CNamedEntry {
   // Every field equal, the name included.
   bool operator==(const CConnectionProfile& other) const;
 
-  std::string m_strAuthentication;        // "Authentication" (stored only)
-  std::string m_strEncryption;            // "Encryption" (stored only)
+  std::string m_strAuthentication;           // "Authentication" (stored only)
+  std::string m_strEncryption;               // "Encryption" (stored only)
   std::array<std::string, 5> m_strFacility;  // "Facility0".."Facility4" (stored only)
-  std::string m_strKeepAlive;             // "KeepAlive" (stored only)
-  std::string m_strLinkOpen;              // "LinkOpen": "Always" opens the link by itself when idle
-  std::string m_strNetworkEnable;         // "NetworkEnable": "True" runs the login script
-  std::string m_strIgnoreCarrier;         // "IgnoreCarrier" (stored only)
-  std::string m_strHangupType;            // "HangupType" (stored only)
-  std::string m_strModemType;             // "ModemType": "Hayes" runs the modem and dial scripts
-  std::string m_strSessionEnabled;        // "SessionEnabled": see the modem type
-  std::string m_strTransportKeepAlive;    // "TransportKeepAlive" (stored only)
-  std::string m_strTransportFrameSize;    // "TransportFrameSize" (stored only)
+  std::string m_strKeepAlive;                // "KeepAlive" (stored only)
+  std::string m_strLinkOpen;                 // "LinkOpen": "Always" opens the link by itself when idle
+  std::string m_strNetworkEnable;            // "NetworkEnable": "True" runs the login script
+  std::string m_strIgnoreCarrier;            // "IgnoreCarrier" (stored only)
+  std::string m_strHangupType;               // "HangupType" (stored only)
+  std::string m_strModemType;                // "ModemType": "Hayes" runs the modem and dial scripts
+  std::string m_strSessionEnabled;           // "SessionEnabled": see the modem type
+  std::string m_strTransportKeepAlive;       // "TransportKeepAlive" (stored only)
+  std::string m_strTransportFrameSize;       // "TransportFrameSize" (stored only)
   std::string m_strTransportReceiveBuffer;   // "TransportReceiveBuffer" (stored only)
   std::string m_strTransportTransmitBuffer;  // "TransportTransmitBuffer" (stored only)
-  std::string m_strTransportEnabled;      // "TransportEnabled" (stored only)
-  std::string m_strTransportWindowSize;   // "TransportWindowSize" (stored only)
-  std::string m_strPortType;              // "PortType": which port class is built
-  std::string m_strPortNumber;            // "PortNumber": COM port of the "INT14" port type
-  std::string m_strPortSpeed;             // "PortSpeed" (stored only)
-  std::string m_strPortReceiveBuffer;     // "PortReceiveBuffer": decimal size given to the port
-  std::string m_strPortTransmitBuffer;    // "PortTransmitBuffer": decimal size given to the port
+  std::string m_strTransportEnabled;         // "TransportEnabled" (stored only)
+  std::string m_strTransportWindowSize;      // "TransportWindowSize" (stored only)
+  std::string m_strPortType;                 // "PortType": which port class is built
+  std::string m_strPortNumber;               // "PortNumber": COM port of the "INT14" port type
+  std::string m_strPortSpeed;                // "PortSpeed" (stored only)
+  std::string m_strPortReceiveBuffer;        // "PortReceiveBuffer": decimal size given to the port
+  std::string m_strPortTransmitBuffer;       // "PortTransmitBuffer": decimal size given to the port
 
  private:
   // The defaults of the two reading forms (they differ in two keys).

@@ -263,11 +263,30 @@ std::string DecodeScriptEscapes(std::string_view text) {
       continue;
     }
     switch (text[i + 1]) {
-      case 'n': case 'N': out += '\n'; i += 2; continue;
-      case 'r': case 'R': out += '\r'; i += 2; continue;
-      case 's': case 'S': out += ' '; i += 2; continue;
-      case 't': case 'T': out += '\t'; i += 2; continue;
-      case '\\': out += '\\'; i += 2; continue;
+      case 'n':
+      case 'N':
+        out += '\n';
+        i += 2;
+        continue;
+      case 'r':
+      case 'R':
+        out += '\r';
+        i += 2;
+        continue;
+      case 's':
+      case 'S':
+        out += ' ';
+        i += 2;
+        continue;
+      case 't':
+      case 'T':
+        out += '\t';
+        i += 2;
+        continue;
+      case '\\':
+        out += '\\';
+        i += 2;
+        continue;
       default: break;
     }
     // A decimal code in the next three characters, or in as many as the
@@ -339,9 +358,7 @@ std::string CDialScript::SecretKey(const std::string& scriptName, int index) {
   return "DialScript/" + scriptName + "/Variable" + std::to_string(index);
 }
 
-std::string CDialScript::StoredValue(int index) const {
-  return IsPassword(index) ? std::string() : GetVariable(index);
-}
+std::string CDialScript::StoredValue(int index) const { return IsPassword(index) ? std::string() : GetVariable(index); }
 
 bool CDialScript::StoreSecrets() {
   m_strSaveStatus.clear();

@@ -86,24 +86,23 @@ std::unique_ptr<CDialScript> MakeScript(const char* name, std::initializer_list<
 }  // namespace
 
 void CModemScriptList::LoadDefaults() {
-  auto modem = MakeScript("Standard Modem", {"SENDDATA AT\r", "DELAY 2000", "SENDVARIABLE 0", "SENDDATA \r",
-                                             "DELAY 2000", "ONLINE OK"});
+  auto modem = MakeScript("Standard Modem",
+                          {"SENDDATA AT\r", "DELAY 2000", "SENDVARIABLE 0", "SENDDATA \r", "DELAY 2000", "ONLINE OK"});
   modem->SetVariable(0, "AT&F&D2");
   AddEntry(std::move(modem));
 }
 
 void CDialScriptList::LoadDefaults() {
   AddEntry(MakeScript("TCP/IP connect to Larkspire", {"ONLINE Connected OK"}));
-  AddEntry(MakeScript("Async dial-up to Larkspire",
-                      {"SENDDATA ATDT", "SENDVARIABLE 0", "SENDDATA \r", "DELAY 2000",
-                       "HAYESCONNECTION 60000 phone0failed", "ONLINE Connected OK", "LABEL phone0failed",
-                       "ABORT All numbers failed"}));
+  AddEntry(MakeScript("Async dial-up to Larkspire", {"SENDDATA ATDT", "SENDVARIABLE 0", "SENDDATA \r", "DELAY 2000",
+                                                     "HAYESCONNECTION 60000 phone0failed", "ONLINE Connected OK",
+                                                     "LABEL phone0failed", "ABORT All numbers failed"}));
 }
 
 void CLoginScriptList::LoadDefaults() {
   AddEntry(MakeScript("TCP/IP login to Larkspire",
-                      {"WAITFOR SELECT: 3000 __Larkspire_noselect", "SENDDATA LSTP\r", "",
-                       "WAITFOR Subscriber 3000 ", "ONLINE Connected OK", "LABEL __Larkspire_noselect", "ABORT No 0",
+                      {"WAITFOR SELECT: 3000 __Larkspire_noselect", "SENDDATA LSTP\r", "", "WAITFOR Subscriber 3000 ",
+                       "ONLINE Connected OK", "LABEL __Larkspire_noselect", "ABORT No 0",
                        "LABEL __Larkspire_nopasswordprompt", "ABORT No 0"}));
   AddEntry(MakeScript("ASYNC login to Larkspire",
                       {"DELAY 2000", "WAITFOR SELECT: 15000 __Larkspire_noselect", "SENDDATA LSTP\r", "DELAY 3000",

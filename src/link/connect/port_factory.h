@@ -13,5 +13,4 @@ class CCommPort;
 // `portType` is compared without regard to case; the ring sizes are the
 // profile's transmit and receive buffer sizes. Null for a type that has no
 // port (unknown, or not built yet).
-std::unique_ptr<CCommPort> CreatePortByType(const std::string& portType, int32_t sendRingSize,
-                                            int32_t receiveRingSize);
+std::unique_ptr<CCommPort> CreatePortByType(const std::string& portType, int32_t sendRingSize, int32_t receiveRingSize);

@@ -105,17 +105,15 @@ int32_t CScriptEngine::EnterState(int32_t state, int32_t previous) {
       m_nActionIndex = target;
       return kRunAction;
     }
-    case kNextAction:
-      ++m_nActionIndex;
-      return CurrentAction() ? kRunAction : kScriptDone;
+    case kNextAction: ++m_nActionIndex; return CurrentAction() ? kRunAction : kScriptDone;
     case kRunAction:
       if (m_nBudget > 0) return RunAction();
       // Out of actions for this step: stay here and run the action on the
       // next tick (PollState).
       if (!m_bBudgetLogged) {
         m_bBudgetLogged = true;
-        WriteLog("Script \"" + (m_pScript ? m_pScript->GetName() : std::string()) + "\": " +
-                 std::to_string(kActionBudget) + " actions without a wait; going on at the next tick");
+        WriteLog("Script \"" + (m_pScript ? m_pScript->GetName() : std::string()) +
+                 "\": " + std::to_string(kActionBudget) + " actions without a wait; going on at the next tick");
       }
       break;
     case kReinitialise: return kIdle;
@@ -133,9 +131,7 @@ int32_t CScriptEngine::RunAction() {
       if (a->GetNumber1() >= 0 && a->GetNumber1() < CDialScript::kVariableCount)
         m_pScript->SetVariable(a->GetNumber1(), a->GetText());
       return kNextAction;
-    case kScriptSendData:
-      SendText(a->GetText());
-      return kNextAction;
+    case kScriptSendData: SendText(a->GetText()); return kNextAction;
     case kScriptSendVariable:
       if (a->GetNumber1() >= 0 && a->GetNumber1() < CDialScript::kVariableCount)
         SendText(m_pScript->GetVariable(a->GetNumber1()), m_pScript->IsPassword(a->GetNumber1()));
@@ -154,9 +150,7 @@ int32_t CScriptEngine::RunAction() {
       // A delay of no time goes straight on rather than waiting for ever.
       return a->GetNumber2() > 0 ? kDelay : kNextAction;
     case kScriptLabel: return kNextAction;
-    case kScriptGoto:
-      JumpTo(a->GetLabel());
-      return kNextAction;
+    case kScriptGoto: JumpTo(a->GetLabel()); return kNextAction;
     case kScriptCondition: {
       const bool carrier = m_pPort && m_pPort->IsConnected();
       if ((EqualNoCase(a->GetText(), "CARRIER") && carrier) || (EqualNoCase(a->GetText(), "NOCARRIER") && !carrier))

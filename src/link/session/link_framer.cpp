@@ -45,8 +45,7 @@ int CLinkFramer::CheckSequence(uint16_t received) {
   return inSequence ? 1 : 0;
 }
 
-CZipLinkFramer::CZipLinkFramer(CCommPort* port)
-    : CLinkFramer(port), m_pCompress(new uint8_t[kMaxFrameLength]) {
+CZipLinkFramer::CZipLinkFramer(CCommPort* port) : CLinkFramer(port), m_pCompress(new uint8_t[kMaxFrameLength]) {
   m_bPacked = 1;
 }
 

@@ -98,15 +98,13 @@ void CQuoteSession::SendRARi(uint16_t id, int number, const std::string& key, co
 }
 
 void CQuoteSession::SendRARx(uint16_t id, int number, const std::string& symbol, const std::string& fieldChars) {
-  Remember(m_bPacked
-               ? PostPacked(kClassRARx, Format("%4hu%6d%-10.10s%s", WireId(id), number, C(symbol), C(fieldChars)))
-               : PostPlain(Format("RARx%5d%-10.10s%s.", number, C(symbol), C(fieldChars)), true, id));
+  Remember(m_bPacked ? PostPacked(kClassRARx, Format("%4hu%6d%-10.10s%s", WireId(id), number, C(symbol), C(fieldChars)))
+                     : PostPlain(Format("RARx%5d%-10.10s%s.", number, C(symbol), C(fieldChars)), true, id));
 }
 
 void CQuoteSession::SendRARX(uint16_t id, int number, const std::string& symbol, const std::string& fieldChars) {
-  Remember(m_bPacked
-               ? PostPacked(kClassRARX, Format("%4hu%6d%-20.20s%s", WireId(id), number, C(symbol), C(fieldChars)))
-               : PostPlain(Format("RARX%5d%-20.20s%s.", number, C(symbol), C(fieldChars)), true, id));
+  Remember(m_bPacked ? PostPacked(kClassRARX, Format("%4hu%6d%-20.20s%s", WireId(id), number, C(symbol), C(fieldChars)))
+                     : PostPlain(Format("RARX%5d%-20.20s%s.", number, C(symbol), C(fieldChars)), true, id));
 }
 
 void CQuoteSession::SendRDRi(uint16_t id, int firstIndex, uint32_t count) {
@@ -131,9 +129,10 @@ int CQuoteSession::SendRARN(uint16_t id, int count, const std::string& pageCode)
 }
 
 int CQuoteSession::SendRQRM(uint16_t id, char letter, int number10, uint16_t number3, const std::string& text) {
-  return Remember(m_bPacked ? PostPacked(kClassRQRM, Format("%4hu%c%010d%03hu%-6.6s", WireId(id), letter, number10,
-                                                            number3, C(text)))
-                            : PostPlain(Format("RQRM%c%010d%03hu%-6.6s", letter, number10, number3, C(text)), true, id));
+  return Remember(
+      m_bPacked
+          ? PostPacked(kClassRQRM, Format("%4hu%c%010d%03hu%-6.6s", WireId(id), letter, number10, number3, C(text)))
+          : PostPlain(Format("RQRM%c%010d%03hu%-6.6s", letter, number10, number3, C(text)), true, id));
 }
 
 int CQuoteSession::SendRQRH(uint16_t id, const std::string& requestText) {
@@ -142,9 +141,8 @@ int CQuoteSession::SendRQRH(uint16_t id, const std::string& requestText) {
 }
 
 int CQuoteSession::SendRQRR(uint16_t id, int number3, char letter, int number10) {
-  return Remember(m_bPacked
-                      ? PostPacked(kClassRQRR, Format("%4hu%010d%cG%03d", WireId(id), number10, letter, number3))
-                      : PostPlain(Format("RQRR%010d%cG%03d", number10, letter, number3), true, id));
+  return Remember(m_bPacked ? PostPacked(kClassRQRR, Format("%4hu%010d%cG%03d", WireId(id), number10, letter, number3))
+                            : PostPlain(Format("RQRR%010d%cG%03d", number10, letter, number3), true, id));
 }
 
 int CQuoteSession::SendRQRC(uint16_t id, char letter, const std::string& symbol) {
@@ -156,8 +154,8 @@ int CQuoteSession::SendRQRE(uint16_t id, int number1, int number2, char letter1,
                             char letter3, const std::string& text) {
   return Remember(m_bPacked ? PostPacked(kClassRQRE, Format("%4hu%-10.10d%-10.10d%c%3.3hd%c%c%s", WireId(id), number1,
                                                             number2, letter1, number3, letter2, letter3, C(text)))
-                            : PostPlain(Format("RQRE%-10.10d%-10.10d%c%3.3hd%c%c%s", number1, number2, letter1,
-                                               number3, letter2, letter3, C(text)),
+                            : PostPlain(Format("RQRE%-10.10d%-10.10d%c%3.3hd%c%c%s", number1, number2, letter1, number3,
+                                               letter2, letter3, C(text)),
                                         true, id));
 }
 
@@ -193,8 +191,8 @@ int CQuoteSession::SendHNI(const std::string& name, const std::string& clientCod
   const std::string code = clientCode.empty() ? std::string() : clientCode.substr(1);
   return Remember(m_bPacked ? PostPacked(kClassHNI, Format("%-15.15s7%-7.7s%-8.8s%-12.12s%c%s", C(name), C(code),
                                                            C(program), C(build), letter, C(text)))
-                            : PostPlain(Format("HNI%-8.8s000007%-7.7s%-8.8s%-12.12s%c%s", C(name), C(code),
-                                               C(program), C(build), letter, C(text)),
+                            : PostPlain(Format("HNI%-8.8s000007%-7.7s%-8.8s%-12.12s%c%s", C(name), C(code), C(program),
+                                               C(build), letter, C(text)),
                                         false, 0));
 }
 
@@ -208,25 +206,23 @@ int CQuoteSession::SendGSA() {
 
 int CQuoteSession::SendRHA7(uint16_t id, char letter1, char letter2, const std::string& code,
                             const std::array<int, 7>& n, const std::string& text) {
-  return Remember(
-      m_bPacked
-          ? PostPacked(kClassRHA7, Format("%4hu%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%-2.2s", WireId(id),
-                                          letter1, letter2, C(code), n[0], n[4], n[5], n[6], n[1], n[2], n[3], C(text)))
-          : PostPlain(Format("RHA%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%-2.2s", letter1, letter2, C(code),
-                             n[0], n[4], n[5], n[6], n[1], n[2], n[3], C(text)),
-                      true, id));
+  return Remember(m_bPacked ? PostPacked(kClassRHA7, Format("%4hu%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%-2.2s",
+                                                            WireId(id), letter1, letter2, C(code), n[0], n[4], n[5],
+                                                            n[6], n[1], n[2], n[3], C(text)))
+                            : PostPlain(Format("RHA%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%-2.2s", letter1,
+                                               letter2, C(code), n[0], n[4], n[5], n[6], n[1], n[2], n[3], C(text)),
+                                        true, id));
 }
 
 int CQuoteSession::SendRHA8(uint16_t id, char letter1, char letter2, const std::string& code,
                             const std::array<int, 8>& n, const std::string& text) {
-  return Remember(
-      m_bPacked
-          ? PostPacked(kClassRHA8,
-                       Format("%4hu%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%010d%-5.5s", WireId(id), letter1,
-                              letter2, C(code), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], C(text)))
-          : PostPlain(Format("RHA%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%010d%-5.5s", letter1, letter2,
-                             C(code), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], C(text)),
-                      true, id));
+  return Remember(m_bPacked
+                      ? PostPacked(kClassRHA8, Format("%4hu%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%010d%-5.5s",
+                                                      WireId(id), letter1, letter2, C(code), n[0], n[1], n[2], n[3],
+                                                      n[4], n[5], n[6], n[7], C(text)))
+                      : PostPlain(Format("RHA%c%c%-10.10s%010d%010d%010d%010d%010d%010d%010d%010d%-5.5s", letter1,
+                                         letter2, C(code), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], C(text)),
+                                  true, id));
 }
 
 int CQuoteSession::SendRHC(uint16_t id, char letter, const std::string& code) {
@@ -288,9 +284,7 @@ int CQuoteSession::HasMessage() {
   if (m_pFramer == nullptr) return 0;
   int length = kReceiveAreaSize;
   switch (m_pFramer->Receive(m_pReceive.get(), length)) {
-    case kFrameGap:
-      ++m_counters.sequenceGaps;
-      [[fallthrough]];
+    case kFrameGap: ++m_counters.sequenceGaps; [[fallthrough]];
     case kFrameOk:
       m_nCursor = 0;
       m_nValid = length;
@@ -310,8 +304,7 @@ int CQuoteSession::HasMessage() {
       Flush();
       ++m_counters.decompressErrors;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -35,7 +35,9 @@ class CRecord {
     if (offset >= m_nLength) return {};
     return std::string_view(m_p + offset, static_cast<size_t>(std::min(width, m_nLength - offset)));
   }
-  std::string_view Rest(int offset) const { return offset >= m_nLength ? std::string_view() : Slice(offset, m_nLength - offset); }
+  std::string_view Rest(int offset) const {
+    return offset >= m_nLength ? std::string_view() : Slice(offset, m_nLength - offset);
+  }
   // Characters up to `terminator`, the record's end or `max` of them. The
   // position is left where the text stopped.
   std::string_view UpTo(int& pos, char terminator, int max) const {
@@ -111,9 +113,7 @@ void DecodeNewsTail(const CRecord& r, int offset, CPayloadWriter& w) {
 
 void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
   switch (cls) {
-    case kClassText:
-      w.Text(r.Rest(1));
-      break;
+    case kClassText: w.Text(r.Rest(1)); break;
     case kClassRARi:
     case kClassRARx:
       w.U16(r.Id());
@@ -179,9 +179,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
       break;
     case kClassRQRG:
     case kClassGDR:
-    case kClassHOK:
-      w.U16(r.Id());
-      break;
+    case kClassHOK: w.U16(r.Id()); break;
     case kClassRQRE:
       w.U16(r.Id());
       w.U32(r.Num(5, 10));
@@ -198,9 +196,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
       w.U32(r.Num(5, 10));
       break;
     case kClassRCD:
-    case kClassEOD:
-      w.U16(r.Num(1, 2));
-      break;
+    case kClassEOD: w.U16(r.Num(1, 2)); break;
     case kClassIUPI:
       w.U16(r.Id());
       w.U32(r.Num(5, 7));
@@ -235,8 +231,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
       w.Text(r.Rest(45));
       break;
     case kClassHPG:
-    case kClassGSA:
-      break;
+    case kClassGSA: break;
     case kClassGCN:
       w.U16(r.Id());
       w.U16(r.Num(5, 4));
@@ -262,9 +257,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
       w.Text(r.Rest(pos));
       break;
     }
-    case kClassDUPT:
-      w.Chars(r.Slice(1, 14), 14);
-      break;
+    case kClassDUPT: w.Chars(r.Slice(1, 14), 14); break;
     case kClassDUPi:
     case kClassDUPL:
       w.U8(r.Char(1));
@@ -353,8 +346,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
       w.U32(r.Num(5, 5));
       w.Text(r.Rest(10));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -402,24 +394,24 @@ bool HoldsFixedFields(uint8_t cls, const CRecord& r) {
 
 int RequiredRecordLength(uint8_t cls) {
   switch (cls) {
-    case kClassDUPT: return 15;   // 14 characters of date and time
+    case kClassDUPT: return 15;  // 14 characters of date and time
     case kClassDUPi:
-    case kClassDUPL: return 8;    // kind, item index; the value may be empty
-    case kClassDUPN: return 23;   // up to the letter before the headline
-    case kClassDQRM: return 25;   // up to the source code
-    case kClassDQRH: return 5;    // the request id
-    case kClassDQRF: return 75;   // then the symbol tail
+    case kClassDUPL: return 8;   // kind, item index; the value may be empty
+    case kClassDUPN: return 23;  // up to the letter before the headline
+    case kClassDQRM: return 25;  // up to the source code
+    case kClassDQRH: return 5;   // the request id
+    case kClassDQRF: return 75;  // then the symbol tail
     case kClassDQRs: return 95;
     case kClassDQRR:
     case kClassDQRE: return 27;
-    case kClassDQRC: return 16;   // last flag and code
+    case kClassDQRC: return 16;  // last flag and code
     case kClassDFV: return 25;
     case kClassBOD: return 27;
     case kClassEOD: return 3;
-    case kClassHKK: return 6;     // id and kind
+    case kClassHKK: return 6;  // id and kind
     case kClassGDC: return 6;
     case kClassGSL: return 29;
-    case kClassGDT: return 9;     // the heads of the counted data records
+    case kClassGDT: return 9;  // the heads of the counted data records
     case kClassDDT: return 7;
     default: return 0;
   }

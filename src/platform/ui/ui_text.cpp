@@ -13,17 +13,14 @@ QString UiText(std::string_view bytes) {
       const std::string utf8 = ToUtf8FromGB(bytes);
       return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
-    default:
-      return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    default: return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   }
 }
 
 std::string UiBytes(const QString& text) {
   switch (GetUiLanguage()) {
-    case 2:
-      return FromUtf8ToBig5(text.toStdString());
-    case 3:
-      return FromUtf8ToGB(text.toStdString());
+    case 2: return FromUtf8ToBig5(text.toStdString());
+    case 3: return FromUtf8ToGB(text.toStdString());
     default: {
       // Latin-1 has no place for the rest.
       QString latin = text;

@@ -11,7 +11,14 @@ const SecretSchema* Schema() {
       "org.corvanti.Password",
       SECRET_SCHEMA_NONE,
       {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -27,16 +34,16 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 bool CKeyringSecretStore::Store(const std::string& key, const std::string& secret) {
   GError* raw = nullptr;
   const std::string label = "Corvanti " + key;
-  gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
-                                           nullptr, &raw, "application", "corvanti", "key", key.c_str(), nullptr);
+  gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+                                           &raw, "application", "corvanti", "key", key.c_str(), nullptr);
   ErrorPtr error(raw);
   return ok && !error;
 }
 
 std::optional<std::string> CKeyringSecretStore::Load(const std::string& key) {
   GError* raw = nullptr;
-  gchar* value = secret_password_lookup_sync(Schema(), nullptr, &raw, "application", "corvanti", "key", key.c_str(),
-                                             nullptr);
+  gchar* value =
+      secret_password_lookup_sync(Schema(), nullptr, &raw, "application", "corvanti", "key", key.c_str(), nullptr);
   ErrorPtr error(raw);
   if (!value) return std::nullopt;
   std::string out(value);
@@ -53,8 +60,8 @@ bool CKeyringSecretStore::Remove(const std::string& key) {
 
 bool CKeyringSecretStore::IsAvailable() {
   GError* raw = nullptr;
-  gchar* value = secret_password_lookup_sync(Schema(), nullptr, &raw, "application", "corvanti", "key",
-                                             "CV32/probe", nullptr);
+  gchar* value =
+      secret_password_lookup_sync(Schema(), nullptr, &raw, "application", "corvanti", "key", "CV32/probe", nullptr);
   ErrorPtr error(raw);
   if (value) secret_password_free(value);
   return !error;

@@ -14,11 +14,11 @@
 
 // The record of the last server time message.
 struct CServerClock {
-  CTimeKey serverTime;       // as received
-  CTimeKey userTime;         // moved by the time-zone setting
+  CTimeKey serverTime;           // as received
+  CTimeKey userTime;             // moved by the time-zone setting
   std::time_t localReceipt = 0;  // computer clock when the message was handled
-  int32_t serverSecond = 0;  // the message's seconds, 0 to 59
-  uint32_t receiptTick = 0;  // monotonic milliseconds when handled
+  int32_t serverSecond = 0;      // the message's seconds, 0 to 59
+  uint32_t receiptTick = 0;      // monotonic milliseconds when handled
 };
 
 struct CRunTimeState {

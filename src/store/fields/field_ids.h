@@ -52,9 +52,9 @@ inline constexpr int kFieldSettlement = 160;
 inline constexpr int kFieldHigh = 144;
 inline constexpr int kFieldLow = 145;
 inline constexpr int kFieldHighLow = 146;
-inline constexpr int kFieldCumVolume = 147;    // total volume of the day
-inline constexpr int kFieldCumTurnover = 148;  // total turnover of the day
-inline constexpr int kFieldTradedVolume = 190;  // volume of the last trade
+inline constexpr int kFieldCumVolume = 147;        // total volume of the day
+inline constexpr int kFieldCumTurnover = 148;      // total turnover of the day
+inline constexpr int kFieldTradedVolume = 190;     // volume of the last trade
 inline constexpr int kFieldDayRange = 298;         // high - low
 inline constexpr int kFieldDayRangePercent = 299;  // high - low against the previous close
 
@@ -65,32 +65,32 @@ inline constexpr int kFieldFurtherCode = 143;
 inline constexpr int kFieldContractMonth = 175;  // of a futures code
 
 // Single values sent by one feed character each.
-inline constexpr int kFieldDollarValue = 138;  // '$'
-inline constexpr int kFieldCaretValue = 184;   // '^'
+inline constexpr int kFieldDollarValue = 138;      // '$'
+inline constexpr int kFieldCaretValue = 184;       // '^'
 inline constexpr int kFieldUnderscoreValue = 185;  // '_'
 inline constexpr int kFieldBacktickValue = 186;    // '`'
-inline constexpr int kFieldJValue = 187;  // 'J'
-inline constexpr int kFieldKValue = 188;  // 'K'
-inline constexpr int kFieldSpread = 210;  // C/B spread
-inline constexpr int kFieldSpreadText = 211;  // in its place for the Chinese interfaces
+inline constexpr int kFieldJValue = 187;           // 'J'
+inline constexpr int kFieldKValue = 188;           // 'K'
+inline constexpr int kFieldSpread = 210;           // C/B spread
+inline constexpr int kFieldSpreadText = 211;       // in its place for the Chinese interfaces
 inline constexpr int kField52WeekHighLow = 183;
 
 // Instrument figures, chosen by the instrument type (stocks / warrants).
-inline constexpr int kFieldShares = 176;          // 'q' of a stock
-inline constexpr int kFieldEps = 177;             // 'r' pair of a stock
+inline constexpr int kFieldShares = 176;  // 'q' of a stock
+inline constexpr int kFieldEps = 177;     // 'r' pair of a stock
 inline constexpr int kFieldEpsSecond = 178;
 inline constexpr int kFieldEpsPair = 179;
-inline constexpr int kFieldPeRatio = 180;         // 's' pair of a stock
+inline constexpr int kFieldPeRatio = 180;  // 's' pair of a stock
 inline constexpr int kFieldYield = 181;
 inline constexpr int kFieldPeYieldPair = 182;
-inline constexpr int kFieldOptionStrike = 169;    // 'S' of the option records
+inline constexpr int kFieldOptionStrike = 169;      // 'S' of the option records
 inline constexpr int kFieldStrikeConversion = 212;  // 's' pair of a warrant
 inline constexpr int kFieldStrikePrice = 213;
 inline constexpr int kFieldConversionRatio = 214;
 inline constexpr int kFieldPremiumGearing = 215;  // 'r' pair of a warrant
 inline constexpr int kFieldPremium = 216;
 inline constexpr int kFieldGearing = 217;
-inline constexpr int kFieldExpiryDate = 218;      // 'q' of a warrant
+inline constexpr int kFieldExpiryDate = 218;  // 'q' of a warrant
 // Numbered fields: a factor the server sends, and gearing scaled by it
 // (|factor| x gearing / 100, computed here and kept with the feed items).
 inline constexpr int kFieldGearingFactor = 271;

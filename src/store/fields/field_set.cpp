@@ -11,8 +11,7 @@ void AddUniqueChar(std::string& text, unsigned char byte) {
 
 bool HasFuturesMonthSuffix(const std::string& code) {
   size_t end = code.size();
-  while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t' || code[end - 1] == '\r' ||
-                     code[end - 1] == '\n'))
+  while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t' || code[end - 1] == '\r' || code[end - 1] == '\n'))
     --end;
   if (end < 2) return false;
   const char letter = code[end - 2];
@@ -91,7 +90,8 @@ const unsigned char* IdsOfFeedChar(char c) {
   static const unsigned char kRBrace[] = {157, 0};
   switch (c) {
     case '!': return kBang;
-    case '"': case 'I': return kQuote;
+    case '"':
+    case 'I': return kQuote;
     case '$': return kDollar;
     case '(': return kOpen;
     case ')': return kClose;
@@ -102,7 +102,8 @@ const unsigned char* IdsOfFeedChar(char c) {
     case '4': return k4;
     case '5': return k5;
     case '6': return k6;
-    case '7': case ';': return k7;
+    case '7':
+    case ';': return k7;
     case '9': return k9;
     case '<': return kLess;
     case '>': return kGreater;
@@ -112,7 +113,8 @@ const unsigned char* IdsOfFeedChar(char c) {
     case 'C': return kC;
     case 'D': return kD;
     case 'E': return kE;
-    case 'H': case 'L': return kHL;
+    case 'H':
+    case 'L': return kHL;
     case 'J': return kJ;
     case 'K': return kK;
     case 'M': return kM;
@@ -317,15 +319,23 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
     case kFieldAsk: firstOf("29"); break;
     case kFieldBidAsk: bidAsk(); break;
     case kFieldMid:
-      if (HasChar('M')) add('M');
-      else bidAsk();
+      if (HasChar('M'))
+        add('M');
+      else
+        bidAsk();
       break;
     case kFieldLast: firstOf("3LH1"); break;
-    case kFieldLast1: case kFieldLast2: case kFieldLast3: case kFieldLast4:
-    case kFieldLast5: case kFieldLast6: case kFieldLast7: case kFieldLast8: case kFieldLast9:
-    case kFieldNominal1: case kFieldNominal2:
-      firstOf("3HL19");
-      break;
+    case kFieldLast1:
+    case kFieldLast2:
+    case kFieldLast3:
+    case kFieldLast4:
+    case kFieldLast5:
+    case kFieldLast6:
+    case kFieldLast7:
+    case kFieldLast8:
+    case kFieldLast9:
+    case kFieldNominal1:
+    case kFieldNominal2: firstOf("3HL19"); break;
     case kFieldDollarValue: eachOf("$"); break;
     case kFieldPercentChange:
       if (HasChar('Y')) {
@@ -353,29 +363,38 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
     case kFieldHighLow: eachOf("45"); break;
     case kFieldCumVolume: firstOf("6NV"); break;
     case kFieldCumTurnover: firstOf("NE"); break;
-    case kFieldPairBidVolume: case kFieldPairAskVolume: eachOf("|"); break;
+    case kFieldPairBidVolume:
+    case kFieldPairAskVolume: eachOf("|"); break;
     case kFieldBidVolume: firstOf("!|("); break;
     case kFieldAskVolume: firstOf("@|)"); break;
     case kFieldPreviousClose: firstOf("P0"); break;
     case kFieldOpen: firstOf("PO"); break;
     case kFieldOpenInterest: firstOf("VXI"); break;
     case kFieldBuyQueue:
-      if (HasChar('{')) add('{');
-      else eachOf("ABU");
+      if (HasChar('{'))
+        add('{');
+      else
+        eachOf("ABU");
       eachOf("<");
       break;
     case kFieldSellQueue:
-      if (HasChar('}')) add('}');
-      else eachOf("CDU");
+      if (HasChar('}'))
+        add('}');
+      else
+        eachOf("CDU");
       eachOf(">");
       break;
     case kFieldBuyQueueVolume:
-      if (HasChar('(')) eachOf("([");
-      else eachOf("!ikmo");
+      if (HasChar('('))
+        eachOf("([");
+      else
+        eachOf("!ikmo");
       break;
     case kFieldSellQueueVolume:
-      if (HasChar(')')) eachOf(")]");
-      else eachOf("@jlnp");
+      if (HasChar(')'))
+        eachOf(")]");
+      else
+        eachOf("@jlnp");
       break;
     case kFieldSettlement: eachOf("\"X"); break;
     case kFieldBidOrLast: firstOf("31"); break;
@@ -386,15 +405,20 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
     case kFieldDepth4: eachOf(HasChar('<') ? "<>[]" : "efmn"); break;
     case kFieldDepth5: eachOf(HasChar('<') ? "<>[]" : "ghop"); break;
     case kFieldOptionStrike: eachOf("S"); break;
-    case kFieldShares: case kFieldExpiryDate: eachOf("q"); break;
-    case kFieldEps: case kFieldEpsSecond: case kFieldEpsPair:
-    case kFieldPremiumGearing: case kFieldPremium: case kFieldGearing:
-      eachOf("r");
-      break;
-    case kFieldPeRatio: case kFieldYield: case kFieldPeYieldPair:
-    case kFieldStrikeConversion: case kFieldStrikePrice: case kFieldConversionRatio:
-      eachOf("sS");
-      break;
+    case kFieldShares:
+    case kFieldExpiryDate: eachOf("q"); break;
+    case kFieldEps:
+    case kFieldEpsSecond:
+    case kFieldEpsPair:
+    case kFieldPremiumGearing:
+    case kFieldPremium:
+    case kFieldGearing: eachOf("r"); break;
+    case kFieldPeRatio:
+    case kFieldYield:
+    case kFieldPeYieldPair:
+    case kFieldStrikeConversion:
+    case kFieldStrikePrice:
+    case kFieldConversionRatio: eachOf("sS"); break;
     case kField52WeekHighLow: eachOf("t"); break;
     case kFieldCaretValue: eachOf("^"); break;
     case kFieldUnderscoreValue: eachOf("_"); break;
@@ -420,7 +444,11 @@ void CSymbolFieldSet::GetSourceChars(int fieldId, std::string& chars) const {
     case kFieldAskVolume5: firstOf("p]"); break;
     case kFieldSpread: eachOf("v"); break;
     case kFieldSpreadText: eachOf("w"); break;
-    case kFieldDepth6: case kFieldDepth7: case kFieldDepth8: case kFieldDepth9: case kFieldDepth10:
+    case kFieldDepth6:
+    case kFieldDepth7:
+    case kFieldDepth8:
+    case kFieldDepth9:
+    case kFieldDepth10:
       if (HasChar('<')) eachOf("<>[]");
       break;
     default: break;

@@ -159,8 +159,10 @@ void CQuoteItemTable::ComputeDepthFields(const std::string& symbol, int feedChar
     case '{': OnFirstTwoCounts(c, kFieldBuyQueue); return;
     case '}': OnFirstTwoCounts(c, kFieldSellQueue); return;
     default:
-      if (ch >= 'a' && ch <= 'h') OnLevelPrice(c, ch);
-      else if (ch >= 'i' && ch <= 'p') OnLevelVolume(c, ch);
+      if (ch >= 'a' && ch <= 'h')
+        OnLevelPrice(c, ch);
+      else if (ch >= 'i' && ch <= 'p')
+        OnLevelVolume(c, ch);
       return;
   }
 }

@@ -294,10 +294,14 @@ bool CDerivedContext::UsesSettlement() {
   const RecordInfo& record = Record();
   if (!record.found) return false;
   switch (record.marketId) {
-    case 5: case 6: case 7: case 13: case 18: case 26: case 28:
-      return false;
-    default:
-      return true;
+    case 5:
+    case 6:
+    case 7:
+    case 13:
+    case 18:
+    case 26:
+    case 28: return false;
+    default: return true;
   }
 }
 
@@ -682,11 +686,23 @@ int PlainFieldOf(char feedChar) {
 
 bool IsDepthChar(int feedChar) {
   switch (feedChar) {
-    case '!': case '@': case '|': case '(': case ')': case '[': case ']': case '<': case '>':
-    case 'A': case 'B': case 'C': case 'D': case 'U': case '{': case '}':
-      return true;
-    default:
-      return feedChar >= 'a' && feedChar <= 'p';
+    case '!':
+    case '@':
+    case '|':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '<':
+    case '>':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'U':
+    case '{':
+    case '}': return true;
+    default: return feedChar >= 'a' && feedChar <= 'p';
   }
 }
 
@@ -720,11 +736,26 @@ void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar
   CDerivedContext c(*this, symbol, feedChar, updateKind, value, previous);
   const char ch = static_cast<char>(feedChar);
   switch (ch) {
-    case '1': SetUpdateTimes(symbol, updateKind); OnBid(c); return;
-    case '2': SetUpdateTimes(symbol, updateKind); OnAsk(c); return;
-    case '9': SetUpdateTimes(symbol, updateKind); OnBidAskPair(c); return;
-    case '3': SetUpdateTimes(symbol, updateKind); OnTrade(c); return;
-    case 'L': SetUpdateTimes(symbol, updateKind); OnLastPair(c); return;
+    case '1':
+      SetUpdateTimes(symbol, updateKind);
+      OnBid(c);
+      return;
+    case '2':
+      SetUpdateTimes(symbol, updateKind);
+      OnAsk(c);
+      return;
+    case '9':
+      SetUpdateTimes(symbol, updateKind);
+      OnBidAskPair(c);
+      return;
+    case '3':
+      SetUpdateTimes(symbol, updateKind);
+      OnTrade(c);
+      return;
+    case 'L':
+      SetUpdateTimes(symbol, updateKind);
+      OnLastPair(c);
+      return;
     case 'M':
       SetUpdateTimes(symbol, updateKind);
       c.Store(kFieldMid, c.V());
@@ -748,7 +779,9 @@ void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar
       c.Store(kFieldOpenInterest, CDerivedContext::D(c.V(), 1));
       return;
     case 'E': c.Store(kFieldCumTurnover, c.V()); return;
-    case 'q': case 'r': case 's': OnTypedValue(c, ch); return;
+    case 'q':
+    case 'r':
+    case 's': OnTypedValue(c, ch); return;
     default:
       if (int id = PlainFieldOf(ch)) c.Store(id, c.V());
       return;

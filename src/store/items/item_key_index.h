@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <new>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +100,7 @@ class CSymbolItemIndex {
     std::string text;
     uint64_t bits[4] = {0, 0, 0, 0};
     uint8_t before[4] = {0, 0, 0, 0};  // bits set in the words before each word
-    std::vector<int32_t> itemSlots;        // of the ids whose bit is set, in id order
+    std::vector<int32_t> itemSlots;    // of the ids whose bit is set, in id order
     std::vector<uint64_t> others;      // (array and id) << 32 | slot, ordered
 
     // The bit position of an item, or -1 when it is one of the others.

@@ -173,7 +173,7 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
   std::vector<int> listed;
   listed.swap(m_releaseList[a]);
   SortSlots(listed, m_nCapacity[a]);  // ascending slots, for the release runs
-  constexpr size_t kAhead = 8;  // items are scattered: fetch a few ahead
+  constexpr size_t kAhead = 8;        // items are scattered: fetch a few ahead
   for (size_t k = 0; k < listed.size(); ++k) {
     if (k + kAhead < listed.size()) __builtin_prefetch(m_items[a][listed[k + kAhead]].get());
     const int i = listed[k];
@@ -323,8 +323,7 @@ void CQuoteItemTable::FormatVolumeColumns(std::string& layout, const std::string
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   const size_t len = std::find(buf, buf + kBuffer, '\0') - buf;
   layout.assign(buf, len);

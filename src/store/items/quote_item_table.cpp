@@ -169,8 +169,8 @@ class CItemPool {
   size_t FreeBytes() const { return m_nFree * kBlock; }
 
  private:
-  static constexpr size_t kBlock = (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) *
-                                   alignof(CQuoteItem);
+  static constexpr size_t kBlock =
+      (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) * alignof(CQuoteItem);
   static constexpr size_t kPerSlab = 1024;
   // Each slab starts with the pointer to the slab made before it.
   static constexpr size_t kSlabHeader = alignof(std::max_align_t);
@@ -354,11 +354,15 @@ void CQuoteItemTable::SetClock(std::function<std::time_t()> clock) {
 int CQuoteItemTable::ArrayOfField(int fieldId) {
   if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) return kDerivedArray;
   switch (fieldId) {
-    case kFieldDepth6: case kFieldDepth7: case kFieldDepth8: case kFieldDepth9: case kFieldDepth10:
-    case kFieldShareValue: case kFieldDayRange: case kFieldDayRangePercent:
-      return kDerivedArray;
-    default:
-      return kRecordArray;
+    case kFieldDepth6:
+    case kFieldDepth7:
+    case kFieldDepth8:
+    case kFieldDepth9:
+    case kFieldDepth10:
+    case kFieldShareValue:
+    case kFieldDayRange:
+    case kFieldDayRangePercent: return kDerivedArray;
+    default: return kRecordArray;
   }
 }
 
@@ -847,8 +851,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
   if (!item->IsBusy()) ReleaseIfUnused(idx);
 }
 
-int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, const std::string& value,
-                                   int updateKind) {
+int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, const std::string& value, int updateKind) {
   // Only record and feed items take received values.
   if (ArrayOfField(fieldChar) != kRecordArray) return 0;
   const int idx = FindKey(symbol, fieldChar, kRecordArray);

@@ -20,9 +20,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/items/item_key_index.h"
@@ -76,7 +76,9 @@ class CQuoteItem {
 
   // The field id is a 16-bit quote field id.
   CQuoteItem(int index, std::string_view text, int fieldId)
-      : m_nIndex(static_cast<uint32_t>(index)), m_bHasGaps(0), m_nFieldId(static_cast<uint16_t>(fieldId)),
+      : m_nIndex(static_cast<uint32_t>(index)),
+        m_bHasGaps(0),
+        m_nFieldId(static_cast<uint16_t>(fieldId)),
         m_strText(text) {}
   ~CQuoteItem();
   CQuoteItem(const CQuoteItem&) = delete;
@@ -284,9 +286,24 @@ class CQuoteItemTable : public CWatcherRegistry {
   std::function<std::time_t()> m_clock;
   bool m_bPrepareFailed = false;  // set by PrepareItem when a needed item could not be made
 
-  struct IdRun { int firstIndex = 0; int32_t firstId = 0; int count = 0; int nextIndex = 0; int32_t nextId = 0; } m_idRun;
-  struct TextRun { std::string symbol; std::string pieces; int firstIndex = 0; int nextIndex = 0; } m_charRun, m_numRun;
-  struct ReleaseRun { int first = -1; int last = -1; int count = -1; } m_releaseRun;
+  struct IdRun {
+    int firstIndex = 0;
+    int32_t firstId = 0;
+    int count = 0;
+    int nextIndex = 0;
+    int32_t nextId = 0;
+  } m_idRun;
+  struct TextRun {
+    std::string symbol;
+    std::string pieces;
+    int firstIndex = 0;
+    int nextIndex = 0;
+  } m_charRun, m_numRun;
+  struct ReleaseRun {
+    int first = -1;
+    int last = -1;
+    int count = -1;
+  } m_releaseRun;
 };
 
 // The table of the current connection, or null.

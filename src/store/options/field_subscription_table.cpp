@@ -79,7 +79,8 @@ class CFieldSubscriptionTable::Scope {
   CFieldSubscriptionTable& m_table;
 };
 
-CFieldSubscriptionTable::CFieldSubscriptionTable() : CFieldSubscriptionTable(GetQuoteItemTable(), GetSymbolDirectory()) {}
+CFieldSubscriptionTable::CFieldSubscriptionTable()
+    : CFieldSubscriptionTable(GetQuoteItemTable(), GetSymbolDirectory()) {}
 
 CFieldSubscriptionTable::CFieldSubscriptionTable(CQuoteItemTable* items, CSymbolDirectory* directory)
     : m_pItems(items), m_pDirectory(directory), m_pAnchor(std::make_shared<CFieldSubscriptionTable*>(this)) {
@@ -414,8 +415,8 @@ std::string CFieldSubscriptionTable::ExtractFromLayout(const std::string& layout
       end = static_cast<long>(working.size()) - 1;
     }
     if (end <= start || end >= static_cast<long>(working.size())) return {};
-    const std::string_view piece = std::string_view(working).substr(static_cast<size_t>(start),
-                                                                     static_cast<size_t>(end - start + 1));
+    const std::string_view piece =
+        std::string_view(working).substr(static_cast<size_t>(start), static_cast<size_t>(end - start + 1));
     size_t first = 0;
     size_t last = piece.size();
     while (first < last && IsCSpace(piece[first])) ++first;
@@ -471,13 +472,22 @@ void CFieldSubscriptionTable::FieldIdToChars(const std::string& code, uint16_t f
   switch (fieldId) {
     case 129: firstOf({'1', '9'}); break;
     case 130: firstOf({'2', '9'}); break;
-    case 131: if (!add('9')) bidAndAsk(); break;
-    case 132: if (!firstOf({'M', '9'})) bidAndAsk(); break;
-    case 133: firstOf({'3', 'L', 'H'}); break;
-    case 134: case 135: case 136: case 137:
-    case 170: case 171: case 172: case 173: case 174:
-      firstOf({'3', 'H', 'L', '1', '9'});
+    case 131:
+      if (!add('9')) bidAndAsk();
       break;
+    case 132:
+      if (!firstOf({'M', '9'})) bidAndAsk();
+      break;
+    case 133: firstOf({'3', 'L', 'H'}); break;
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 170:
+    case 171:
+    case 172:
+    case 173:
+    case 174: firstOf({'3', 'H', 'L', '1', '9'}); break;
     case 138: add('$'); break;
     case 139:
     case 140:
@@ -491,19 +501,24 @@ void CFieldSubscriptionTable::FieldIdToChars(const std::string& code, uint16_t f
     case 146: eachOf({'4', '5'}); break;
     case 147: firstOf({'6', 'N', 'V'}); break;
     case 148: firstOf({'N', 'E'}); break;
-    case 149: case 150: add('|'); break;
+    case 149:
+    case 150: add('|'); break;
     case 151: add('!'); break;
     case 152: add('@'); break;
     case 153: firstOf({'P', '0'}); break;
     case 154: firstOf({'P', 'O'}); break;
     case 155: firstOf({'V', 'X', 'I'}); break;
     case 156:
-      if (add('{')) add('<');
-      else eachOf({'A', 'B', 'U', '<'});
+      if (add('{'))
+        add('<');
+      else
+        eachOf({'A', 'B', 'U', '<'});
       break;
     case 157:
-      if (add('}')) add('>');
-      else eachOf({'C', 'D', 'U', '>'});
+      if (add('}'))
+        add('>');
+      else
+        eachOf({'C', 'D', 'U', '>'});
       break;
     case 158: eachOf({'(', '['}); break;
     case 159: eachOf({')', ']'}); break;
@@ -513,11 +528,16 @@ void CFieldSubscriptionTable::FieldIdToChars(const std::string& code, uint16_t f
     case 164: eachOf({'(', ')', 'A', 'C'}); break;
     case 165: eachOf({'(', ')', 'B', 'D'}); break;
     case 166: eachOf({'(', ')', '<', '>'}); break;
-    case 167: case 168: eachOf({'<', '>', '[', ']'}); break;
+    case 167:
+    case 168: eachOf({'<', '>', '[', ']'}); break;
     case 169: add('S'); break;
     case 176: add('q'); break;
-    case 177: case 178: case 179: add('r'); break;
-    case 180: case 181: case 182: add('s'); break;
+    case 177:
+    case 178:
+    case 179: add('r'); break;
+    case 180:
+    case 181:
+    case 182: add('s'); break;
     case 183: add('t'); break;
     case 184: add('^'); break;
     case 185: add('_'); break;

@@ -172,7 +172,12 @@ class COptionFieldDecoder {
 
 void COptionFieldDecoder::Decode(char feedChar) {
   switch (feedChar) {
-    case 'N': case 'V': case 'X': case '|': case 'r': case 's': DecodePair(feedChar); return;
+    case 'N':
+    case 'V':
+    case 'X':
+    case '|':
+    case 'r':
+    case 's': DecodePair(feedChar); return;
     case ';': DecodeTradedVolumeText(); return;
     case '1': DecodeBid(); return;
     case '2': DecodeAsk(); return;
@@ -188,12 +193,19 @@ void COptionFieldDecoder::Decode(char feedChar) {
     case '"': DecodeSettlement(); return;
     case '4': DecodeHigh(); return;
     case '5': DecodeLow(); return;
-    case '(': case ')': DecodeFirstThreeVolumes(feedChar == '('); return;
-    case '[': case ']': DecodeDeepVolumes(feedChar == '['); return;
-    case '<': case '>': DecodeDeepCounts(feedChar == '<'); return;
-    case 'A': case 'B': case 'C': case 'D': DecodeLevelCount(feedChar); return;
+    case '(':
+    case ')': DecodeFirstThreeVolumes(feedChar == '('); return;
+    case '[':
+    case ']': DecodeDeepVolumes(feedChar == '['); return;
+    case '<':
+    case '>': DecodeDeepCounts(feedChar == '<'); return;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': DecodeLevelCount(feedChar); return;
     case 'U': DecodeLevelOneCountPair(); return;
-    case '{': case '}': DecodeFirstTwoCounts(feedChar == '{'); return;
+    case '{':
+    case '}': DecodeFirstTwoCounts(feedChar == '{'); return;
     default:
       if (const int fieldId = PlainFieldOf(feedChar)) Notify(fieldId, m_new);
       return;

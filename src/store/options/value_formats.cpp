@@ -124,8 +124,8 @@ void WriteAt(std::string& level, size_t pos, const std::string& piece) { level.r
 
 }  // namespace
 
-void CFieldSubscriptionTable::FormatDepthText(const std::string& code, std::string& levelText,
-                                              std::string_view value, int slot) const {
+void CFieldSubscriptionTable::FormatDepthText(const std::string& code, std::string& levelText, std::string_view value,
+                                              int slot) const {
   if (levelText.empty()) {
     levelText = kDepthTemplate;
   } else if (levelText.size() < kDepthLength) {

@@ -34,7 +34,7 @@ using reftext::IsDigit;
 constexpr size_t kMaxFileBytes = 1u << 20;
 constexpr size_t kMaxLineBytes = 1023;  // the file's line buffer holds 1024 bytes
 constexpr size_t kMaxLines = 20000;
-constexpr size_t kMaxNameBytes = 32;    // names of holiday entries
+constexpr size_t kMaxNameBytes = 32;  // names of holiday entries
 
 int PairAt(std::string_view token, size_t pos) {
   if (pos >= token.size()) return 0;
@@ -144,8 +144,12 @@ class CTimetableParser {
     switch (section) {
       case 1: ParseSessions(line); break;
       case 2: ParseHolidays(line); break;
-      case 3: if (line[0] != '#') ParseDayStarts(line); break;
-      case 5: if (line[0] != '#') ParseExtraDays(line); break;
+      case 3:
+        if (line[0] != '#') ParseDayStarts(line);
+        break;
+      case 5:
+        if (line[0] != '#') ParseExtraDays(line);
+        break;
       default: break;  // the weekend lists: no query uses them
     }
   }
@@ -436,8 +440,8 @@ void CMarketTimes::BuildCaches() {
       plainSessions.push_back(s);
       continue;
     }
-    auto it = std::find_if(namedGroups.begin(), namedGroups.end(),
-                           [&](const CListGroup& g) { return g.name == s.name; });
+    auto it =
+        std::find_if(namedGroups.begin(), namedGroups.end(), [&](const CListGroup& g) { return g.name == s.name; });
     if (it == namedGroups.end()) {
       namedGroups.push_back({s.name, {}});
       it = namedGroups.end() - 1;

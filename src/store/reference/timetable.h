@@ -151,8 +151,7 @@ class CTimetable {
   int IsAfterDayStart(const CTimeKey& k, uint32_t market, std::string_view code) const;
   // `start` holds the time of interest on entry; 0 with both keys all-zero
   // when the code has no group.
-  int GetGroupSessionSpan(CTimeKey& start, CTimeKey& end, uint32_t market, std::string_view code,
-                          int force) const;
+  int GetGroupSessionSpan(CTimeKey& start, CTimeKey& end, uint32_t market, std::string_view code, int force) const;
   // Seconds of the day where one trading day ends and the next begins.
   int GetDaySplitTime(uint32_t market, std::string_view code, int32_t& out) const;
 

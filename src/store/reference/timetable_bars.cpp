@@ -22,8 +22,8 @@ struct Boundaries {
 
 // Fills the boundary list of k's date; false when a session's day is not a
 // trading day (a night session passes when its end or the day before is).
-bool BuildBoundaries(const CMarketTimes& m, uint32_t market, const std::vector<CTradingSession>& group,
-                     int64_t day, std::string_view name, Boundaries& out) {
+bool BuildBoundaries(const CMarketTimes& m, uint32_t market, const std::vector<CTradingSession>& group, int64_t day,
+                     std::string_view name, Boundaries& out) {
   for (size_t i = 0; i < group.size() && i < ttime::kMaxBoundarySessions; ++i) {
     const CTradingSession& s = group[i];
     const int64_t start = day + s.StartMinutes() * int64_t{60};
@@ -90,8 +90,7 @@ int InSession(const CMarketTimes* m, int64_t t, std::string_view code, DayTest d
 
 }  // namespace
 
-int CTimetable::CheckBarInSession(const CTimeKey& a, const CTimeKey& b, uint32_t market,
-                                  std::string_view code) const {
+int CTimetable::CheckBarInSession(const CTimeKey& a, const CTimeKey& b, uint32_t market, std::string_view code) const {
   int64_t ta, tb;
   const CMarketTimes* m = m_data->Find(market);
   if (!ttime::ToSec(a, ta) || !ttime::ToSec(b, tb) || !m || m->sessions.empty()) return -1;
@@ -129,9 +128,8 @@ int CTimetable::IsInSessionAt(const CTimeKey* k, uint32_t market, std::string_vi
   if (!k || !ttime::ToSec(*k, t)) return -1;
   const CMarketTimes* m = m_data->Find(market);
   const std::string_view name = reftext::TrimRight(code);
-  return InSession(m, t, code, [&] {
-    return ttime::TradingDayAt(m, market, t + ttime::ExchangeSpanWholeHours(), name) != 0;
-  });
+  return InSession(m, t, code,
+                   [&] { return ttime::TradingDayAt(m, market, t + ttime::ExchangeSpanWholeHours(), name) != 0; });
 }
 
 int CTimetable::SnapToSessionStart(const CTimeKey& k, uint32_t market, std::string_view code, CTimeKey& out,

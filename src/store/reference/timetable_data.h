@@ -100,16 +100,15 @@ struct CMarketTimes {
   std::vector<COffsetItem> offsetItems;
   std::vector<CListGroup> namedGroups;  // in order of first appearance
   std::vector<CTradingSession> plainSessions;
-  std::vector<int64_t> holidayDays;  // day numbers of the holidays, same order
-  std::vector<int64_t> extraDayNumbers;   // day numbers of the extra days, same order
+  std::vector<int64_t> holidayDays;      // day numbers of the holidays, same order
+  std::vector<int64_t> extraDayNumbers;  // day numbers of the extra days, same order
 
   void BuildCaches();
   // The sessions of the first named group whose name is a prefix of the
   // code (case-sensitive), else the plain sessions.
   const std::vector<CTradingSession>& FindListGroup(std::string_view code) const;
   bool IsEmpty() const {
-    return sessions.empty() && !groups && !hasSessionText && holidays.empty() && !hasDayStartText &&
-           extraDays.empty();
+    return sessions.empty() && !groups && !hasSessionText && holidays.empty() && !hasDayStartText && extraDays.empty();
   }
 };
 

@@ -18,8 +18,8 @@ bool AppliesPrefix(const CDayEntry& e, std::string_view code) {
 }
 
 template <typename Rule>
-bool HasEntry(const std::vector<CDayEntry>& list, const std::vector<int64_t>& days, int64_t day,
-              std::string_view name, Rule rule) {
+bool HasEntry(const std::vector<CDayEntry>& list, const std::vector<int64_t>& days, int64_t day, std::string_view name,
+              Rule rule) {
   for (size_t i = 0; i < days.size(); ++i)
     if (days[i] == day && rule(list[i], name)) return true;
   return false;
@@ -212,8 +212,7 @@ int CTimetable::GetSessionBounds(uint32_t market, std::string_view code, CTimeKe
 int CTimetable::IsSameTradingDay(const CTimeKey* a, const CTimeKey* b, std::string_view code) const {
   int64_t ta, tb;
   if (!a || !b || !ttime::ToSec(*a, ta) || !ttime::ToSec(*b, tb)) return -1;
-  if (a->year == b->year && a->month == b->month && a->day == b->day && a->hour == b->hour &&
-      a->minute == b->minute)
+  if (a->year == b->year && a->month == b->month && a->day == b->day && a->hour == b->hour && a->minute == b->minute)
     return 1;
   const CSymbolRecord* record = FindRecord(code);
   if (!record) return -1;
@@ -267,8 +266,7 @@ int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, std::stri
   return SameSessionDay(ta, tb, open, close);
 }
 
-int CTimetable::GetTradingMinutes(uint32_t market, const CTimeKey* a, const CTimeKey* b,
-                                  std::string_view code) const {
+int CTimetable::GetTradingMinutes(uint32_t market, const CTimeKey* a, const CTimeKey* b, std::string_view code) const {
   int64_t ta, tb;
   if (!a || !b || !ttime::ToSec(*a, ta) || !ttime::ToSec(*b, tb)) return -1;
   if (ttime::FloorDiv(ta, 60) == ttime::FloorDiv(tb, 60)) return 1;

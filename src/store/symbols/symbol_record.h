@@ -96,8 +96,8 @@ class CSymbolRecord {
  private:
   friend class CSymbolRecordRef;
   friend class CSymbolDirectory;
-  uint32_t m_nOwners = 0;   // references, once the directory took the record
-  bool m_bShared = false;   // taken by the directory: references own it
+  uint32_t m_nOwners = 0;  // references, once the directory took the record
+  bool m_bShared = false;  // taken by the directory: references own it
   uint16_t m_nUseCount = 0;
   uint16_t m_nMarketId = 0;
   char m_cType = 0;
