@@ -122,15 +122,26 @@ function(_cv_qt_target target)
   _cv_qt_launcher(${target})
 endfunction()
 
-# cv_add_ui_library(<name> [DEPS libs...]): the Qt 6 Widgets library of the
-# current folder's ui/ sub-folder (every .cpp and .h below it; AUTOMOC and
+# cv_add_ui_library(<name> [EXCLUDE regex] [DEPS libs...]): the Qt 6 Widgets
+# library of the current folder's ui/ sub-folder (every .cpp and .h below it
+# but the paths EXCLUDE matches, such as a program's main; AUTOMOC and
 # the shared precompiled Qt headers). In src/<subsystem>/CMakeLists.txt:
 #   cv_add_ui_library(cv_<subsystem>_ui DEPS cv_<subsystem> cv_platform_ui)
 # Cv32 links every ui library; the logic library stays free of Qt.
 function(cv_add_ui_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(ARG_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  if(NOT _srcs)
+    # Windows still to come: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} Qt6::Widgets)
+    return()
+  endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
