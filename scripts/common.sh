@@ -113,7 +113,7 @@ cv_fuzz_one() {
   if ((status)); then
     echo "$target: FAILED (status $status); input kept under $findings/, log $log"
     # What went wrong, and where in our sources.
-    grep -E 'fuzz invariant|ERROR:|SUMMARY:|^ +#[0-9]+ .*/(src|tests)/[^ ]*:[0-9]+' "$log" | head -20 || true
+    grep -E 'fuzz invariant|ERROR:|runtime error:|SUMMARY:|^ +#[0-9]+ .*/(src|tests)/[^ ]*:[0-9]+' "$log" | head -20 || true
     return 1
   fi
   echo "$target: ok, ${runs:-?} inputs in $seconds s"

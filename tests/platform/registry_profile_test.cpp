@@ -216,6 +216,18 @@ TEST(Profile, ReadsLikeThePlatform) {
   EXPECT_EQ(GetPrivateProfileString("x", "y", "missing file", "none.ini"), "missing file");
 }
 
+TEST(Profile, AStrayCarriageReturnIsABlank) {
+  // An LF file with one line ended by CR CR LF: the value reads the same
+  // before and after a write of another key (which rewrites the line ends).
+  TempHome home;
+  const fs::path path = home.Path() / "mixed.ini";
+  Put(path, "[a]\nx=1\nlast=v\r\r\n");
+  EXPECT_EQ(GetPrivateProfileString("a", "last", "", path), "v");
+  ASSERT_TRUE(WritePrivateProfileString("a", "y", "2", path));
+  EXPECT_EQ(GetPrivateProfileString("a", "last", "", path), "v");
+  EXPECT_EQ(GetPrivateProfileString("a", "y", "", path), "2");
+}
+
 TEST(Profile, WritesKeepTheRestOfTheFile) {
   TempHome home;
   const fs::path path = home.Path() / "kvrprof.ini";

@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +75,7 @@ class CSymbolItemIndex {
   int Insert(std::string_view text, int arrayFlag, int fieldId, int slot) {
     int e = FindEntryCached(text);
     if (e < 0) e = AddEntry(text, Hash(text));
-    m_entries[e].Insert(arrayFlag, fieldId, slot);
+    m_entries[e]->Insert(arrayFlag, fieldId, slot);
     return e;
   }
 
@@ -163,7 +160,7 @@ class CSymbolItemIndex {
   };
 
   bool EraseFromEntry(int e, int arrayFlag, int fieldId) {
-    Entry& entry = m_entries[e];
+    Entry& entry = *m_entries[e];
     if (!entry.Erase(arrayFlag, fieldId)) return false;
     if (entry.Empty()) RemoveEntry(e, Hash(entry.text));
     return true;
@@ -203,7 +200,7 @@ class CSymbolItemIndex {
     const int e = FindEntry(text, Hash(text));
     if (e >= 0) {
       m_nLastEntry = e;
-      m_pLast = &m_entries[e];
+      m_pLast = m_entries[e].get();
     }
     return e;
   }
@@ -214,7 +211,7 @@ class CSymbolItemIndex {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const Bucket& b = m_buckets[i];
       if (b.entry < 0) return -1;
-      if (b.hash == hash && SameText(m_entries[b.entry].text, text)) return b.entry;
+      if (b.hash == hash && SameText(m_entries[b.entry]->text, text)) return b.entry;
     }
   }
 
@@ -224,11 +221,11 @@ class CSymbolItemIndex {
     if (!m_freeEntries.empty()) {
       e = m_freeEntries.back();
       m_freeEntries.pop_back();
-      m_entries[e].text.assign(text);
+      m_entries[e]->text.assign(text);
     } else {
       e = static_cast<int>(m_entries.size());
-      m_entries.emplace_back();
-      m_entries.back().text.assign(text);
+      m_entries.push_back(std::make_unique<Entry>());
+      m_entries.back()->text.assign(text);
     }
     const size_t mask = m_buckets.size() - 1;
     size_t i = hash & mask;
@@ -260,7 +257,7 @@ class CSymbolItemIndex {
       m_nLastEntry = -1;
       m_pLast = nullptr;
     }
-    m_entries[e] = Entry{};
+    *m_entries[e] = Entry{};
     m_freeEntries.push_back(e);
   }
 
@@ -278,11 +275,11 @@ class CSymbolItemIndex {
   }
 
   std::vector<Bucket> m_buckets;
-  std::deque<Entry> m_entries;  // no spare capacity to speak of, and entries stay put
+  std::vector<std::unique_ptr<Entry>> m_entries;  // entries stay put
   std::vector<int> m_freeEntries;
   size_t m_nSize = 0;
   mutable int m_nLastEntry = -1;
-  mutable const Entry* m_pLast = nullptr;  // m_entries[m_nLastEntry]: deque elements stay put
+  mutable const Entry* m_pLast = nullptr;  // m_entries[m_nLastEntry]
 };
 
 // Free slots of an item array, handed out smallest first: a bitmap with a

@@ -34,8 +34,9 @@ inline constexpr int kNoItem = -1;
 
 // The watchers of one item: an owning array of pointers in attach order.
 // Every item has one, so it is small, and up to two watchers need no
-// allocation of their own. Entries may be null while a walk over them runs
-// (see CQuoteItem).
+// allocation of their own (a std::vector of owners costs a heap block per
+// watched item: several per cent of the store's memory per symbol). Entries
+// may be null while a walk over them runs (see CQuoteItem).
 class CWatcherArray {
  public:
   CWatcherArray() : m_inline{nullptr, nullptr} {}
@@ -68,7 +69,8 @@ class CWatcherArray {
 
 class CQuoteItem {
  public:
-  // Items come and go in large numbers: they are carved from slabs.
+  // Items come and go in large numbers: they are carved from slabs (plain
+  // heap objects under the address sanitizer).
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
   // Bytes the item blocks hold while free (kept for new items).
@@ -206,7 +208,9 @@ class CQuoteItemTable : public CWatcherRegistry {
   enum : uint8_t { kSlotEmpty = 0, kSlotInUse = 1, kSlotRelease = 2, kSlotStateMask = 3, kSlotListed = 0x80 };
   // What an item holds of others on behalf of each of its watchers: record or
   // feed slots (>= 0) and derived slots (stored as ~index). One entry is kept
-  // in place; longer lists on the heap.
+  // in place; longer lists on the heap. Every derived slot has one, and most
+  // lists have one entry, so this is a word where a std::vector would be
+  // three and a heap block.
   class HoldList {
    public:
     HoldList() = default;
