@@ -15,6 +15,7 @@
 #include "link/link_test_util.h"
 #include "platform/files.h"
 #include "settings/secret_store.h"
+#include "support/fake_secrets.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -128,25 +129,7 @@ TEST(ScriptEscapes, DecodeEveryFormAndNeverReadPastTheText) {
 
 // ---- stored forms ----
 
-class FakeSecrets : public CSecretStore {
- public:
-  bool fail = false;
-  std::map<std::string, std::string> items;
-  bool Store(const std::string& key, const std::string& secret) override {
-    if (fail) return false;
-    items[key] = secret;
-    return true;
-  }
-  std::optional<std::string> Load(const std::string& key) override {
-    auto it = items.find(key);
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Remove(const std::string& key) override {
-    items.erase(key);
-    return true;
-  }
-};
+using testsupport::FakeSecrets;
 
 class ScriptFiles : public ::testing::Test {
  protected:

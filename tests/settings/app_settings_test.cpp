@@ -12,6 +12,7 @@
 #include "platform/strings.h"
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
+#include "support/fake_secrets.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -22,26 +23,7 @@ using testsupport::TempHome;
 
 namespace {
 
-class FakeSecrets : public CSecretStore {
- public:
-  bool fail = false;
-  std::map<std::string, std::string> items;
-  bool Store(const std::string& key, const std::string& secret) override {
-    if (fail) return false;
-    items[key] = secret;
-    return true;
-  }
-  std::optional<std::string> Load(const std::string& key) override {
-    auto it = items.find(key);
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Remove(const std::string& key) override {
-    if (fail) return false;
-    items.erase(key);
-    return true;
-  }
-};
+using testsupport::FakeSecrets;
 
 // A settings object on its own store in a temporary home.
 class SettingsTest : public ::testing::Test {

@@ -21,21 +21,13 @@
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_bar.h"
+#include "store/fields/field_ids.h"  // the fields the live bars and recorders follow
 #include "store/watchers/watcher.h"
 
 class CHistoryManager;
 class CLiveBarManager;
 class CPriceSeries;
 class CQuoteItemTable;
-
-// Quote field ids the live bars and the item recorders follow.
-enum : uint16_t {
-  kFieldBid = 129,
-  kFieldLast = 133,
-  kFieldCumVolume = 147,
-  kFieldCumTurnover = 148,
-  kFieldOpenInterest = 155,
-};
 
 // The trading-session answers the builder relies on (the timetable's); a
 // test may put its own in place.

@@ -18,6 +18,7 @@
 #include "platform/textconv.h"
 #include "settings/app_settings.h"
 #include "settings/secret_store.h"
+#include "support/fake_secrets.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -25,23 +26,7 @@ namespace {
 
 using testsupport::RecordingPrompts;
 
-class FakeSecrets : public CSecretStore {
- public:
-  bool Store(const std::string& key, const std::string& secret) override {
-    items[key] = secret;
-    return true;
-  }
-  std::optional<std::string> Load(const std::string& key) override {
-    auto it = items.find(key);
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Remove(const std::string& key) override {
-    items.erase(key);
-    return true;
-  }
-  std::map<std::string, std::string> items;
-};
+using testsupport::FakeSecrets;
 
 constexpr const char* kPasswordKey = "CV32/ProxySetting/ProxyPassword";
 
