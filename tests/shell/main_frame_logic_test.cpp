@@ -303,6 +303,13 @@ TEST_F(MainFrameLogicTest, DisconnectEndsAnAttemptInProgress) {
   // Later ticks find nothing to step.
   logic->OnTimer(CMainFrameLogic::kTimerPump);
   EXPECT_EQ(made, 1);
+
+  // The frame going away mid-attempt ends the attempt too.
+  logic->Connect();
+  runTime->Services().port.Reset(std::make_unique<CMemoryPort>());
+  logic.reset();
+  EXPECT_EQ(GetLinkPort(), nullptr);
+  EXPECT_EQ(view.calls.back(), "button 10640 0");
 }
 
 TEST_F(MainFrameLogicTest, ThePendingFullPageOpensOnlyABareNameInTheProgramFolder) {

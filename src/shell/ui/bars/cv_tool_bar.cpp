@@ -19,8 +19,10 @@ void CCVToolBar::SetButtons(const std::vector<int>& commands) {
       addSeparator();
       continue;
     }
-    // The tip is the command's text where the string table has one.
-    const QString tip = HasResString(command) ? ResText(command) : QStringLiteral("Command %1").arg(command);
+    // A command's string is its status-bar prompt, a line break, then its
+    // short name; the button shows the short name.
+    QString tip = HasResString(command) ? ResText(command) : QStringLiteral("Command %1").arg(command);
+    if (const qsizetype cut = tip.indexOf(QLatin1Char('\n')); cut >= 0) tip = tip.mid(cut + 1);
     QAction* a = addAction(CommandGlyph(command), tip);
     a->setProperty(kCommandProperty, command);
   }
