@@ -1,0 +1,56 @@
+#include "shell/ui/bars/cv_tool_bar.h"
+
+#include <QtGui/QMouseEvent>
+
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/bars/bar_glyphs.h"
+
+CCVToolBar::CCVToolBar(int controlId, const QString& title, QWidget* parent)
+    : QToolBar(title, parent), m_nControlId(controlId) {
+  setObjectName(QStringLiteral("bar%1").arg(controlId));
+  setIconSize(QSize(16, 15));
+  setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void CCVToolBar::SetButtons(const std::vector<int>& commands) {
+  for (int command : commands) {
+    if (command == 0) {
+      addSeparator();
+      continue;
+    }
+    // A command's string is its status-bar prompt, a line break, then its
+    // short name; the button shows the short name.
+    QString tip = HasResString(command) ? ResText(command) : QStringLiteral("Command %1").arg(command);
+    if (const qsizetype cut = tip.indexOf(QLatin1Char('\n')); cut >= 0) tip = tip.mid(cut + 1);
+    QAction* a = addAction(CommandGlyph(command), tip);
+    a->setProperty(kCommandProperty, command);
+  }
+}
+
+std::vector<int> CCVToolBar::GetButtons() const {
+  std::vector<int> out;
+  for (QAction* a : actions()) {
+    if (a->isSeparator())
+      out.push_back(0);
+    else if (a->property(kCommandProperty).isValid())
+      out.push_back(a->property(kCommandProperty).toInt());
+  }
+  return out;
+}
+
+QAction* CCVToolBar::FindCommand(int command) const {
+  for (QAction* a : actions())
+    if (!a->isSeparator() && a->property(kCommandProperty).toInt() == command) return a;
+  return nullptr;
+}
+
+int CCVToolBar::HitTest(const QPoint& pos) const {
+  QAction* hit = actionAt(pos);
+  return hit ? static_cast<int>(actions().indexOf(hit)) : -1;
+}
+
+void CCVToolBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) emit rightClicked(m_nControlId, HitTest(event->position().toPoint()));
+  QToolBar::mousePressEvent(event);
+}

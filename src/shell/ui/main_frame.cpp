@@ -1,0 +1,335 @@
+#include "shell/ui/main_frame.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+
+#include "link/ui/connection_log_window.h"
+#include "link/ui/connection_status_window.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "shell/ui/bars/bar_glyphs.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/bars/image_menu.h"
+#include "shell/ui/bars/tool_tip_wnd.h"
+
+namespace {
+
+std::function<void(QWidget*)>& SplashHook() {
+  static std::function<void(QWidget*)> hook;
+  return hook;
+}
+
+// The buttons of the rebar's tool bars (0: a separator).
+const std::vector<int> kWorkspaceButtons = {10641, 10642, 10643, 0, 10644, 10646};
+const std::vector<int> kViewButtons = {10806, 10807, 33150, 0,     57607, 57609, 10805, 11101, 0,
+                                       10654, 10656, 10655, 10657, 10658, 10659, 0,     10660};
+const std::vector<int> kPlotToolsButtons = {10978, 10979, 10980, 10981, 10982, 10983, 10984, 10985,
+                                            10986, 10992, 10987, 10988, 10989, 10990, 10991, 10993,
+                                            10994, 10995, 10996, 33879, 33880, 33881, 11000, 11001};
+const std::vector<int> kFunctionButtons = {10529, 10530, 10531, 10532, 10533, 10534, 10543, 10535,
+                                           10536, 10539, 0,     10541, 10537, 10544, 10545};
+const std::vector<int> kMonitorButtons = {11055, 11056, 11062, 11057, 11066, 11067};
+const std::vector<int> kFullpageButtons = {33470, 33471, 33472, 33473, 33474, 33475, 33476, 33477};
+const std::vector<int> kChartButtons = {10962, 10963, 10964, 10966, 10967, 10968, 10969, 10970, 10971};
+const std::vector<int> kTabButtons = {10650, 10651, 10652, 10653};
+const std::vector<int> kSplitButtons = {33190, 33191, 33192, 33193, 33194, 33195, 33196, 33197, 33198};
+
+// The command that shows or hides each band.
+constexpr std::array<int, CMainFrame::kBandCount> kBandCommands = {33160, 33161, 33162, 33168, 33164,
+                                                                   33166, 33165, 33167, 33163};
+
+constexpr int kFavouritesCommand = 33126;
+
+}  // namespace
+
+void CMainFrame::SetSplashHook(std::function<void(QWidget*)> hook) { SplashHook() = std::move(hook); }
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  setWindowTitle(QStringLiteral("Corvanti"));
+  m_bHideChartScrollBars = AppSettings().m_bChartHideScrollBar;
+  m_bDualMonitor = AppSettings().m_bChartMultiMonitor;
+  m_pImageMenu = std::make_unique<CImageMenu>();
+  m_pLogic = std::make_unique<CMainFrameLogic>(static_cast<CMainFrameView&>(*this));
+
+  m_pMdiArea = new QMdiArea(this);
+  m_pMdiArea->setViewMode(QMdiArea::SubWindowView);
+  setCentralWidget(m_pMdiArea);
+
+  CreateToolBars();
+  CreateStatusBar();
+  CreateTickerBar();
+  m_pToolTip = new CToolTipWnd(this);
+  CreateMenu();
+  if (SplashHook()) SplashHook()(this);
+  StartTimers();
+  UpdateStatusClock();
+}
+
+CMainFrame::~CMainFrame() {
+  // Whatever attempt or connection is left ends while the window is whole.
+  for (auto& [id, timer] : m_timers) timer->stop();
+  m_pLogic->Shutdown();
+  AppSettings().m_bChartHideScrollBar = m_bHideChartScrollBars;
+  AppSettings().m_bChartMultiMonitor = m_bDualMonitor;
+  AppSettings().SaveCustomChart();
+  delete m_pLogWindow;
+}
+
+// ---- creation ----
+
+void CMainFrame::CreateToolBars() {
+  m_pFavouritesBar = new CCVToolBar(kFavouritesBarId, QStringLiteral("Favourites"), this);
+  m_pFavouritesBar->SetButtons({kFavouritesCommand});
+  m_pFavouritesBar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea | Qt::BottomToolBarArea);
+  addToolBar(Qt::LeftToolBarArea, m_pFavouritesBar);
+  m_pFavouritesBar->setVisible(m_bFavouritesBarShown);
+
+  CreateQuickBar();
+  m_bandBars[kBandWorkspace] = CreateToolBar(kWorkspaceButtons, kWorkspaceBarId, QStringLiteral("Workspace"));
+  m_bandBars[kBandView] = CreateToolBar(kViewButtons, kViewBarId, QStringLiteral("View"));
+  m_bandBars[kBandPlotTools] = CreateToolBar(kPlotToolsButtons, kPlotToolsBarId, QStringLiteral("Plot Tools"));
+  m_bandBars[kBandFunction] = CreateToolBar(kFunctionButtons, kFunctionBarId, QStringLiteral("Function"));
+  m_bandBars[kBandMonitor] = CreateToolBar(kMonitorButtons, kMonitorBarId, QStringLiteral("Monitor"));
+  m_bandBars[kBandFullpage] = CreateToolBar(kFullpageButtons, kFullpageBarId, QStringLiteral("Fullpage"));
+  m_bandBars[kBandChart] = CreateToolBar(kChartButtons, kChartBarId, QStringLiteral("Chart"));
+  m_bandBars[kBandTab] = CreateToolBar(kTabButtons, kTabBarId, QStringLiteral("Tab"));
+  // The split layouts' bar shares the Function bar's id; it is never a band.
+  m_pSplitBar = CreateToolBar(kSplitButtons, kFunctionBarId, QStringLiteral("Split"));
+  ArrangeBands();
+  addToolBar(Qt::TopToolBarArea, m_pSplitBar);
+  m_pSplitBar->hide();
+}
+
+void CMainFrame::CreateQuickBar() {
+  m_pQuickBar = new CCVToolBar(kQuickBarId, QStringLiteral("Quick"), this);
+  QAction* connectButton = m_pQuickBar->addAction(ConnectGlyph(false), QStringLiteral("Connect"));
+  connectButton->setProperty(CCVToolBar::kCommandProperty, CMainFrameLogic::kCmdConnect);
+  connectButton->setProperty(CCVToolBar::kImageProperty, CMainFrameLogic::kImageOffline);
+  connect(connectButton, &QAction::triggered, this, [this] { SetConnected(!m_pLogic->IsOnline()); });
+  auto* gap = new QWidget(m_pQuickBar);
+  gap->setFixedWidth(12);
+  m_pQuickBar->addWidget(gap);
+  m_pSymbolCombo = new QComboBox(m_pQuickBar);
+  m_pSymbolCombo->setObjectName(QStringLiteral("combo%1").arg(kSymbolComboId));
+  m_pSymbolCombo->setEditable(true);
+  m_pSymbolCombo->setFixedWidth(75);
+  m_pQuickBar->addWidget(m_pSymbolCombo);
+  m_bandBars[kBandQuick] = m_pQuickBar;
+  connect(m_pQuickBar, &CCVToolBar::rightClicked, this, &CMainFrame::toolBarRightClicked);
+}
+
+CCVToolBar* CMainFrame::CreateToolBar(const std::vector<int>& buttons, int controlId, const QString& title) {
+  auto* bar = new CCVToolBar(controlId, title, this);
+  bar->SetButtons(buttons);
+  connect(bar, &CCVToolBar::rightClicked, this, &CMainFrame::toolBarRightClicked);
+  return bar;
+}
+
+void CMainFrame::ArrangeBands() {
+  // Quick, Workspace, View and Plot Tools in the first row; Function,
+  // Monitor, Fullpage, Chart and Tab in the second.
+  for (int band = 0; band < kBandCount; ++band) m_rebar.AddBand(m_bandBars[band], band == kBandFunction);
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statusBar59393"));
+  const char* indicators[] = {"CAP", "NUM", "SCRL"};
+  for (int i = 0; i < 3; ++i) {
+    auto* pane = new QLabel(QString::fromLatin1(indicators[i]), bar);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    // The keyboard's lock states are not shown on this platform.
+    pane->setEnabled(false);
+    bar->addPermanentWidget(pane);
+    m_panes[static_cast<size_t>(i + 1)] = pane;
+  }
+  for (int index : {kDatePane, kTimePane}) {
+    auto* pane = new QLabel(bar);
+    pane->setObjectName(QStringLiteral("pane%1").arg(index == kDatePane ? kDatePaneId : kTimePaneId));
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(pane);
+    m_panes[static_cast<size_t>(index)] = pane;
+  }
+}
+
+void CMainFrame::CreateTickerBar() {
+  m_pTickerBar = new QToolBar(QStringLiteral("Ticker"), this);
+  m_pTickerBar->setObjectName(QStringLiteral("tickerBar59401"));
+  m_pTickerBar->setMovable(false);
+  m_pTickerPane = new QLabel(m_pTickerBar);
+  m_pTickerPane->setObjectName(QStringLiteral("pane%1").arg(kTickerPaneId));
+  m_pTickerPane->clear();
+  m_pTickerBar->addWidget(m_pTickerPane);
+  addToolBar(Qt::BottomToolBarArea, m_pTickerBar);
+  m_pTickerBar->setVisible(m_bTickerBarShown);
+}
+
+void CMainFrame::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  QAction* connectItem = file->addAction(QStringLiteral("&Connect"));
+  connectItem->setProperty(CCVToolBar::kCommandProperty, CMainFrameLogic::kCmdConnect);
+  connect(connectItem, &QAction::triggered, this, [this] { SetConnected(!m_pLogic->IsOnline()); });
+  file->addSeparator();
+  file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  const char* names[kBandCount] = {"&Quick Bar",   "&Workspace Bar", "&View Bar",  "&Plot Tools Bar", "&Function Bar",
+                                   "&Monitor Bar", "Full&page Bar",  "&Chart Bar", "&Tab Bar"};
+  for (int band = 0; band < kBandCount; ++band) {
+    QAction* a = view->addAction(QString::fromLatin1(names[band]));
+    a->setProperty(CCVToolBar::kCommandProperty, kBandCommands[static_cast<size_t>(band)]);
+    a->setCheckable(true);
+    a->setChecked(true);
+    connect(a, &QAction::toggled, this, [this, band](bool on) { m_rebar.ShowBand(band, !on); });
+  }
+  view->addSeparator();
+  QAction* lock = view->addAction(QStringLiteral("&Lock the Tool Bars"));
+  lock->setCheckable(true);
+  connect(lock, &QAction::toggled, this, [this](bool on) { m_rebar.LockBands(on); });
+  QAction* ticker = view->addAction(QStringLiteral("T&icker Bar"));
+  ticker->setCheckable(true);
+  connect(ticker, &QAction::toggled, this, [this](bool on) {
+    m_bTickerBarShown = on;
+    m_pTickerBar->setVisible(on);
+  });
+  view->addAction(QStringLiteral("&Status Bar"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+
+  // Commands of the pages and workspaces join these menus with their issues.
+  m_pWindowMenu = bar->addMenu(QStringLiteral("&Window"));
+  m_pWindowMenu->addAction(QStringLiteral("&Cascade"), m_pMdiArea, &QMdiArea::cascadeSubWindows);
+  m_pWindowMenu->addAction(QStringLiteral("&Tile"), m_pMdiArea, &QMdiArea::tileSubWindows);
+
+  std::vector<CCVToolBar*> bars(m_bandBars.begin(), m_bandBars.end());
+  m_pImageMenu->Prepare(*bar, bars);
+}
+
+void CMainFrame::StartTimers() {
+  const std::pair<int, int> timers[] = {{CMainFrameLogic::kTimerPump, CMainFrameLogic::kPumpMs},
+                                        {CMainFrameLogic::kTimerMarquee, CMainFrameLogic::kMarqueeMs},
+                                        {CMainFrameLogic::kTimerKeepAlive, CMainFrameLogic::kKeepAliveMs},
+                                        {CMainFrameLogic::kTimerStatusClock, CMainFrameLogic::kStatusClockMs}};
+  for (const auto& [id, ms] : timers) {
+    auto* timer = new QTimer(this);
+    timer->setInterval(ms);
+    m_timers[id] = timer;
+    if (id == CMainFrameLogic::kTimerStatusClock)
+      connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateStatusClock);
+    else
+      connect(timer, &QTimer::timeout, this, [this, id = id] { m_pLogic->OnTimer(id); });
+    // The keep-alive runs only from a connect to a disconnect.
+    if (id != CMainFrameLogic::kTimerKeepAlive) timer->start();
+  }
+}
+
+// ---- what the application asks ----
+
+void CMainFrame::Connect() { m_pLogic->Connect(); }
+void CMainFrame::Disconnect() { m_pLogic->Disconnect(); }
+void CMainFrame::SetConnected(bool connected) { m_pLogic->SetConnected(connected); }
+
+void CMainFrame::AddMarqueeNewsById(int kind, int stringId) { AddMarqueeNews(kind, stringId); }
+
+void CMainFrame::OnActivateInstance() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_closeAllFloatWnds) m_closeAllFloatWnds();
+  QMainWindow::closeEvent(event);
+}
+
+// ---- the panes ----
+
+QLabel* CMainFrame::Pane(int index) const {
+  return index >= 1 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(index)] : nullptr;
+}
+
+QTimer& CMainFrame::Timer(int id) { return *m_timers.at(id); }
+
+ConnectionLogWindow* CMainFrame::LogWindow() const { return m_pLogWindow.data(); }
+
+void CMainFrame::UpdateStatusClock() {
+  const CMainFrameLogic::PaneTexts texts = m_pLogic->UpdatePaneTexts();
+  const std::pair<int, const std::string*> panes[] = {{kDatePane, &texts.date}, {kTimePane, &texts.time}};
+  for (const auto& [index, text] : panes) {
+    QLabel* pane = m_panes[static_cast<size_t>(index)];
+    pane->setEnabled(true);
+    pane->setText(QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())));
+  }
+}
+
+int CMainFrame::QuickBarImage() const {
+  QAction* a = m_pQuickBar->FindCommand(CMainFrameLogic::kCmdConnect);
+  return a ? a->property(CCVToolBar::kImageProperty).toInt() : -1;
+}
+
+// ---- the tooltip ----
+
+void CMainFrame::ShowToolTip(const QPoint& at, const std::string& text, bool bold) {
+  m_pToolTip->ShowText(at, text, bold);
+}
+
+void CMainFrame::HideToolTip() {
+  if (m_pToolTip) m_pToolTip->Hide();
+}
+
+// ---- what the logic asks ----
+
+void CMainFrame::StartKeepAliveTimer() { m_timers.at(CMainFrameLogic::kTimerKeepAlive)->start(); }
+
+void CMainFrame::StopKeepAliveTimer() {
+  if (auto it = m_timers.find(CMainFrameLogic::kTimerKeepAlive); it != m_timers.end()) it->second->stop();
+}
+
+void CMainFrame::ShowConnectionLog(CConnectionLogWnd& log) {
+  delete m_pLogWindow;
+  m_pLogWindow = new ConnectionLogWindow(log, this);
+}
+
+void CMainFrame::CloseConnectionLog() { delete m_pLogWindow; }
+
+void CMainFrame::AddMarqueeNews(int kind, int stringId) {
+  if (m_marqueeNews) m_marqueeNews(kind, stringId);
+  // Until the marquee draws in the ticker bar its notices show here too.
+  statusBar()->showMessage(ResText(stringId));
+}
+
+void CMainFrame::StepMarquee() {
+  if (m_stepMarquee) m_stepMarquee();
+}
+
+void CMainFrame::SetQuickBarButton(int command, int image) {
+  QAction* a = m_pQuickBar ? m_pQuickBar->actions().value(0) : nullptr;
+  if (a == nullptr) return;
+  if (a->property(CCVToolBar::kImageProperty).toInt() == image &&
+      a->property(CCVToolBar::kCommandProperty).toInt() == command)
+    return;
+  a->setProperty(CCVToolBar::kCommandProperty, command);
+  a->setProperty(CCVToolBar::kImageProperty, image);
+  const bool online = image == CMainFrameLogic::kImageOnline;
+  a->setIcon(ConnectGlyph(online));
+  a->setText(online ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+}
+
+void CMainFrame::RefreshConnectionStatus() {
+  if (ConnectionStatusWindow* window = ConnectionStatusWindow::Instance()) window->Refresh();
+}
+
+void CMainFrame::PumpExportLink() {
+  if (m_pumpExport) m_pumpExport();
+}
+
+bool CMainFrame::OpenFullPage(const std::filesystem::path& file) { return m_openFullPage && m_openFullPage(file); }

@@ -1,0 +1,177 @@
+// The main window: the document area (MDI children), the quick bar and the
+// tool bars in the rebar, the status bar with the date and time panes, the
+// hidden ticker bar, the frame's tooltip, and the timers that drive the
+// connection. What the timers do lives in CMainFrameLogic; this window runs
+// them and shows what the logic asks for.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QMainWindow>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "shell/frame_logic.h"
+#include "shell/ui/bars/chevron_rebar.h"
+#include "shell/ui/main_frame_host.h"
+
+class CCVToolBar;
+class CImageMenu;
+class CToolTipWnd;
+class ConnectionLogWindow;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrameView {
+  Q_OBJECT
+
+ public:
+  // Control ids of the bars and panes.
+  enum : int {
+    kQuickBarId = 122,
+    kWorkspaceBarId = 123,
+    kTabBarId = 124,
+    kViewBarId = 125,
+    kFunctionBarId = 126,
+    kMonitorBarId = 127,
+    kChartBarId = 128,
+    kPlotToolsBarId = 129,
+    kFullpageBarId = 130,
+    kFavouritesBarId = 7501,
+    kSymbolComboId = 10504,
+    kDatePaneId = 107,
+    kTimePaneId = 108,
+    kTickerPaneId = 563,
+  };
+  // Rebar bands in order: the quick bar, then the eight tool bars.
+  enum Band : int {
+    kBandQuick = 0,
+    kBandWorkspace,
+    kBandView,
+    kBandPlotTools,
+    kBandFunction,
+    kBandMonitor,
+    kBandFullpage,
+    kBandChart,
+    kBandTab,
+    kBandCount
+  };
+  // Status bar panes: the message area, CAP, NUM, SCRL, the date, the time.
+  static constexpr int kDatePane = 4;
+  static constexpr int kTimePane = 5;
+
+  explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // ---- CMainFrameHost ----
+  QMainWindow* Window() override { return this; }
+  void Connect() override;
+  void Disconnect() override;
+  void AddMarqueeNewsById(int kind, int stringId) override;
+  void OnActivateInstance() override;
+  QMenu* GetWindowMenu() override { return m_pWindowMenu; }
+
+  void SetConnected(bool connected);
+
+  // Hooks of the parts that come later; each does nothing until set.
+  // Closing the frame first closes every floating window (the application).
+  void SetCloseAllFloatWndsHook(std::function<void()> hook) { m_closeAllFloatWnds = std::move(hook); }
+  // The splash window, shown over the frame while it is made (set before
+  // the frame is constructed).
+  static void SetSplashHook(std::function<void(QWidget*)> hook);
+  // Opens a full page file in the active child frame.
+  void SetOpenFullPageHook(std::function<bool(const std::filesystem::path&)> hook) { m_openFullPage = std::move(hook); }
+  // The export link's pump, run on every pump tick.
+  void SetExportPumpHook(std::function<void()> hook) { m_pumpExport = std::move(hook); }
+  // The marquee's step (timer 700) and its notices.
+  void SetMarqueeHooks(std::function<void()> step, std::function<void(int kind, int stringId)> news) {
+    m_stepMarquee = std::move(step);
+    m_marqueeNews = std::move(news);
+  }
+
+  // The frame's tooltip.
+  void ShowToolTip(const QPoint& at, const std::string& text, bool bold);
+  void HideToolTip() override;
+
+  CMainFrameLogic& Logic() { return *m_pLogic; }
+  QMdiArea* MdiArea() const { return m_pMdiArea; }
+  CCVToolBar* QuickBar() const { return m_pQuickBar; }
+  QComboBox* SymbolCombo() const { return m_pSymbolCombo; }
+  CCVToolBar* Band(int band) const { return m_rebar.GetBand(band); }
+  CCVToolBar* FavouritesBar() const { return m_pFavouritesBar; }
+  CCVToolBar* SplitBar() const { return m_pSplitBar; }
+  CChevronReBar& ReBar() { return m_rebar; }
+  CImageMenu& ImageMenu() { return *m_pImageMenu; }
+  CToolTipWnd* ToolTip() const { return m_pToolTip; }
+  QToolBar* TickerBar() const { return m_pTickerBar; }
+  QLabel* Pane(int index) const;
+  QTimer& Timer(int id);
+  ConnectionLogWindow* LogWindow() const;
+  // The quick bar's button 0 image (0 offline, 19 online).
+  int QuickBarImage() const;
+
+  // Timer 4096: the date and time panes.
+  void UpdateStatusClock();
+
+ signals:
+  // A tool bar was right-clicked on button `index` (-1: no button).
+  void toolBarRightClicked(int controlId, int index);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // ---- CMainFrameView ----
+  void StartKeepAliveTimer() override;
+  void StopKeepAliveTimer() override;
+  void ShowConnectionLog(CConnectionLogWnd& log) override;
+  void CloseConnectionLog() override;
+  void AddMarqueeNews(int kind, int stringId) override;
+  void StepMarquee() override;
+  void SetQuickBarButton(int command, int image) override;
+  void RefreshConnectionStatus() override;
+  void PumpExportLink() override;
+  bool OpenFullPage(const std::filesystem::path& file) override;
+
+  void CreateMenu();
+  void CreateToolBars();
+  void CreateQuickBar();
+  CCVToolBar* CreateToolBar(const std::vector<int>& buttons, int controlId, const QString& title);
+  void ArrangeBands();
+  void CreateStatusBar();
+  void CreateTickerBar();
+  void StartTimers();
+
+  std::unique_ptr<CMainFrameLogic> m_pLogic;
+  CChevronReBar m_rebar{*this};
+  std::unique_ptr<CImageMenu> m_pImageMenu;
+  QMdiArea* m_pMdiArea = nullptr;
+  CCVToolBar* m_pQuickBar = nullptr;
+  QComboBox* m_pSymbolCombo = nullptr;
+  std::array<CCVToolBar*, kBandCount> m_bandBars{};
+  CCVToolBar* m_pSplitBar = nullptr;
+  CCVToolBar* m_pFavouritesBar = nullptr;
+  QToolBar* m_pTickerBar = nullptr;
+  QLabel* m_pTickerPane = nullptr;
+  std::array<QLabel*, 6> m_panes{};
+  CToolTipWnd* m_pToolTip = nullptr;
+  QMenu* m_pWindowMenu = nullptr;
+  QPointer<ConnectionLogWindow> m_pLogWindow;
+  std::map<int, QTimer*> m_timers;
+
+  // Copies of the "Custom Chart" settings, written back at the end.
+  int32_t m_bHideChartScrollBars = 0;
+  int32_t m_bDualMonitor = 0;
+  bool m_bTickerBarShown = false;
+  bool m_bFavouritesBarShown = false;
+
+  std::function<void()> m_closeAllFloatWnds;
+  std::function<bool(const std::filesystem::path&)> m_openFullPage;
+  std::function<void()> m_pumpExport;
+  std::function<void()> m_stepMarquee;
+  std::function<void(int, int)> m_marqueeNews;
+};

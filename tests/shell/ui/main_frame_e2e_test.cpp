@@ -1,0 +1,151 @@
+// The main window against the loopback quote server: connect from the
+// frame's own timers, reach the online state and show it (the quick bar's
+// online image, the date and time panes on the server's clock), disconnect
+// and close.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStatusBar>
+
+#include "link/client/data_managers.h"
+#include "link/client/run_time.h"
+#include "link/connect/connection_controller.h"
+#include "link/connect/connection_log.h"
+#include "link/e2e_fixture.h"
+#include "settings/app_settings.h"
+#include "shell/ui/main_frame.h"
+#include "store/watchers/watcher.h"
+#include "support/temp_home.h"
+#include "support/widget_test.h"
+
+namespace {
+
+using testsupport::GrabToPng;
+
+// Runs the event loop (and with it the frame's timers) until `done`.
+template <class Done>
+bool RunUntil(Done done, int limitMs = 20000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+class MainFrameEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = AppSettings();
+    rotation = CConnectionController::GetServerRotation();
+    CAppSettings& s = AppSettings();
+    for (auto& e : s.m_strConnList) e.clear();
+    for (auto& e : s.m_strDialList) e.clear();
+    s.m_strModemScript = "Standard Modem";
+    s.m_strDialScript = "TCP/IP connect to Larkspire";
+    s.m_strLoginScript = "TCP/IP login to Larkspire";
+    s.m_strProfileName = "TCP/IP Dial-up WinSock";
+    s.m_strNetVariable = clienttest::kE2EPassword;
+    s.m_bAutoConnect = 0;
+    s.m_bAutoReconnect = 0;
+    s.m_bUseProxy = 0;
+    s.m_nGMT = -480;
+    CConnectionController::SetServerRotation(0);
+    runTime = std::make_unique<CLinkRunTime>();
+    SetWatcherList(&watchers);
+  }
+  void TearDown() override {
+    runTime.reset();
+    SetWatcherList(nullptr);
+    server.Stop();
+    AppSettings() = saved;
+    CConnectionController::SetServerRotation(rotation);
+  }
+
+  unsigned StartServer() {
+    const std::string log = home.Path().string() + "/server.log";
+    std::vector<std::string> args = {"--port", "0", "--seed", QS_SEED, "--password-env", "QS_E2E_LOGIN"};
+    args.push_back("--max-seconds");
+    args.push_back("60");
+    args.push_back("--clock");
+    args.push_back("2031-03-04T09:30:00");
+    std::string env = "QS_E2E_LOGIN=";
+    env.append(clienttest::kE2EPassword);
+    return server.Start(args, env, log);
+  }
+
+  testsupport::TempHome home{"cvframe-e2e"};
+  CAppSettings saved;
+  int rotation = 0;
+  CWatcherList watchers;
+  std::unique_ptr<CLinkRunTime> runTime;
+  clienttest::ServerProcess server;
+};
+
+TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
+  const unsigned port = StartServer();
+  ASSERT_GT(port, 0u);
+  AppSettings().m_strConnList[0] = "127.0.0.1:" + std::to_string(port);
+
+  auto frame = std::make_unique<CMainFrame>();
+  frame->resize(1000, 650);
+  frame->show();
+  EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
+  EXPECT_FALSE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());
+  for (int id : {CMainFrameLogic::kTimerPump, CMainFrameLogic::kTimerMarquee, CMainFrameLogic::kTimerStatusClock})
+    EXPECT_TRUE(frame->Timer(id).isActive()) << id;
+
+  frame->Connect();
+  EXPECT_TRUE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());
+  EXPECT_NE(frame->LogWindow(), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return frame->Logic().IsOnline() && frame->QuickBarImage() == 19; }))
+      << (frame->Logic().GetConnectionLog() ? frame->Logic().GetConnectionLog()->GetText() : std::string("no log"));
+  EXPECT_EQ(frame->Logic().GetController(), nullptr);
+  EXPECT_EQ(frame->LogWindow(), nullptr);
+  EXPECT_EQ(AppSettings().m_strConnectionStatus, "Ready");
+
+  // The panes follow the server's clock (4 March 2031, 09:30 exchange time),
+  // not the computer's.
+  ASSERT_TRUE(RunUntil([] { return GetServerClock().userTime.GetYear() == 2031; }));
+  frame->UpdateStatusClock();
+  EXPECT_EQ(frame->Pane(CMainFrame::kDatePane)->text(), "04 Mar 31 ");
+  const QString time = frame->Pane(CMainFrame::kTimePane)->text();
+  EXPECT_TRUE(time.startsWith("09:3") && time.endsWith("AM ")) << time.toStdString();
+  GrabToPng(*frame, "main_frame_online");
+
+  frame->Disconnect();
+  EXPECT_FALSE(frame->Logic().IsOnline());
+  EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
+  EXPECT_EQ(GetLinkPort(), nullptr);
+  EXPECT_EQ(GetQuoteClient(), nullptr);
+  EXPECT_FALSE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());
+  EXPECT_EQ(frame->statusBar()->currentMessage(), "Connection Lost.");
+  // Offline the panes go back to the computer's clock.
+  frame->UpdateStatusClock();
+  EXPECT_NE(frame->Pane(CMainFrame::kDatePane)->text(), "04 Mar 31 ");
+  GrabToPng(*frame, "main_frame_offline");
+
+  // Closing runs the application's hook for the floating windows.
+  int closedFloating = 0;
+  frame->SetCloseAllFloatWndsHook([&closedFloating] { ++closedFloating; });
+  frame->close();
+  EXPECT_EQ(closedFloating, 1);
+  frame.reset();
+}
+
+TEST_F(MainFrameEndToEndTest, DestroyingTheFrameEndsAConnection) {
+  const unsigned port = StartServer();
+  ASSERT_GT(port, 0u);
+  AppSettings().m_strConnList[0] = "127.0.0.1:" + std::to_string(port);
+  auto frame = std::make_unique<CMainFrame>();
+  frame->show();
+  frame->SetConnected(true);
+  ASSERT_TRUE(RunUntil([&] { return frame->Logic().IsOnline(); }));
+  frame.reset();
+  EXPECT_FALSE(AreDataManagersReady());
+  EXPECT_EQ(GetLinkPort(), nullptr);
+  EXPECT_EQ(GetQuoteClient(), nullptr);
+}
+
+}  // namespace
