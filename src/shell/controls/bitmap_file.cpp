@@ -1,5 +1,7 @@
 #include "shell/controls/bitmap_file.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 
 namespace {
@@ -143,6 +145,41 @@ std::vector<uint32_t> BitmapColorTable(std::span<const uint8_t> packed) {
                      static_cast<uint32_t>(packed[at]) << 16);
   }
   return colors;
+}
+
+size_t BitmapRowBytes(std::span<const uint8_t> packed) {
+  const int32_t width = BitmapWidth(packed);
+  return width > 0 ? static_cast<size_t>(RowBytes(width, BitmapBitCount(packed))) : 0;
+}
+
+CPackedBitmap MakePackedBitmap(int32_t width, int32_t height, int bits, std::span<const uint32_t> colors) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return {};
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return {};
+  if (colors.size() > (bits <= 8 ? (1u << bits) : 256u)) return {};
+  const uint64_t rows = RowBytes(width, bits) * static_cast<uint64_t>(height);
+  const size_t table = colors.size() * 4;
+  if (rows > kMaxBitmapFileSize) return {};
+  std::string header;
+  PutU32(header, kBitmapInfoHeaderSize);
+  PutU32(header, static_cast<uint32_t>(width));
+  PutU32(header, static_cast<uint32_t>(height));
+  PutU16(header, 1);
+  PutU16(header, static_cast<uint16_t>(bits));
+  PutU32(header, kRgb);
+  PutU32(header, static_cast<uint32_t>(rows));
+  PutU32(header, 2835);  // 72 dots an inch
+  PutU32(header, 2835);
+  PutU32(header, static_cast<uint32_t>(colors.size()));
+  PutU32(header, 0);
+  CPackedBitmap packed(kBitmapInfoHeaderSize + table + static_cast<size_t>(rows), 0);
+  std::copy(header.begin(), header.end(), packed.begin());
+  for (size_t i = 0; i < colors.size(); ++i) {
+    uint8_t* entry = packed.data() + kBitmapInfoHeaderSize + i * 4;  // blue, green, red, 0
+    entry[0] = static_cast<uint8_t>(colors[i] >> 16 & 0xFF);
+    entry[1] = static_cast<uint8_t>(colors[i] >> 8 & 0xFF);
+    entry[2] = static_cast<uint8_t>(colors[i] & 0xFF);
+  }
+  return packed;
 }
 
 bool IsValidPackedBitmap(std::span<const uint8_t> packed, std::string* error) {

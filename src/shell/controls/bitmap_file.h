@@ -66,3 +66,11 @@ size_t BitmapColorTableSize(std::span<const uint8_t> packed);
 size_t BitmapPixelData(std::span<const uint8_t> packed);
 // Colour table entries as 0x00BBGGRR values; empty when there is none.
 std::vector<uint32_t> BitmapColorTable(std::span<const uint8_t> packed);
+// Bytes of one pixel row (rows are padded to 4 bytes).
+size_t BitmapRowBytes(std::span<const uint8_t> packed);
+
+// A new uncompressed, bottom-up packed bitmap with an info header, the
+// given colour table (1, 4 and 8 bits: at most 2^bits colours, all of them
+// listed in the used-colours field) and zeroed pixel rows for the caller to
+// fill; empty for sizes or bit counts a bitmap cannot have.
+CPackedBitmap MakePackedBitmap(int32_t width, int32_t height, int bits, std::span<const uint32_t> colors = {});
