@@ -1,6 +1,7 @@
 #include "shell/controls/ui/bitmap_draw.h"
 
 #include <QtGui/QPainter>
+#include <algorithm>
 
 QImage ImageFromPackedBitmap(std::span<const uint8_t> packed) {
   if (!IsValidPackedBitmap(packed)) return {};
@@ -63,9 +64,20 @@ void DrawPackedBitmap(QPainter& painter, const QRect& destination, std::span<con
   if (packed.empty()) return;
   QImage image = ImageFromPackedBitmap(packed);
   if (image.isNull()) return;
-  if (palette && !palette->isEmpty() && image.format() == QImage::Format_Indexed8 &&
-      palette->size() >= image.colorCount())
-    image.setColorTable(*palette);
+  if (palette && image.colorCount() > 0) {
+    // The reader may order the colours its own way: each colour takes the
+    // palette entry of its place in the bitmap's own table.
+    const std::vector<uint32_t> own = BitmapColorTable(packed);
+    QList<QRgb> table = image.colorTable();
+    for (QRgb& entry : table) {
+      const uint32_t stored = static_cast<uint32_t>(qRed(entry)) | static_cast<uint32_t>(qGreen(entry)) << 8 |
+                              static_cast<uint32_t>(qBlue(entry)) << 16;
+      const auto at = std::find(own.begin(), own.end(), stored);
+      const auto index = static_cast<qsizetype>(at - own.begin());
+      if (at != own.end() && index < palette->size()) entry = (*palette)[index];
+    }
+    image.setColorTable(table);
+  }
   if (destination.size() == source.size()) {
     painter.drawImage(destination.topLeft(), image, source);
   } else {
