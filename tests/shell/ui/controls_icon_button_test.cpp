@@ -94,6 +94,25 @@ TEST(IconButtonTest, IconsAndTips) {
   EXPECT_EQ(button.toolTip(), QStringLiteral("Print"));
 }
 
+TEST(IconButtonTest, LongTipsBreakBetweenWords) {
+  const QFontMetrics metrics(QApplication::font());
+  QString text;
+  for (int i = 0; i < 40; ++i) text += QStringLiteral("request intraday trade ");
+  text = text.trimmed();
+  const QString wrapped = CIconButton::WrapTipText(text, metrics);
+  const QStringList lines = wrapped.split(QLatin1Char('\n'));
+  ASSERT_GT(lines.size(), 2);
+  for (const QString& line : lines)
+    EXPECT_LE(metrics.horizontalAdvance(line), CIconButton::kMaxTipWidth) << line.toStdString();
+  QString joined = wrapped;
+  EXPECT_EQ(joined.replace(QLatin1Char('\n'), QLatin1Char(' ')), text) << "no word lost";
+  EXPECT_EQ(CIconButton::WrapTipText(QStringLiteral("Copy"), metrics), QStringLiteral("Copy"));
+  // A single word wider than the limit stays whole on its own line.
+  const QString word(200, QLatin1Char('m'));
+  EXPECT_EQ(CIconButton::WrapTipText(QStringLiteral("a ") + word + QStringLiteral(" b"), metrics),
+            QStringLiteral("a\n") + word + QStringLiteral("\nb"));
+}
+
 TEST(IconButtonTest, HoverLightsAFlatButtonOnly) {
   QWidget window;
   window.resize(120, 60);

@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionFocusRect>
+#include <QtWidgets/QToolTip>
 
 #include "shell/controls/ui/qt_color.h"
 
@@ -240,7 +241,35 @@ void CIconButton::changeEvent(QEvent* event) {
   QPushButton::changeEvent(event);
 }
 
+QString CIconButton::WrapTipText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > maxWidth) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 bool CIconButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    if (!m_tipActive || m_tipText.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+      return true;
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QToolTip::showText(help->globalPos(), WrapTipText(m_tipText, QFontMetrics(QToolTip::font())), this, rect());
+    return true;
+  }
   if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) {
     ResetColors(false);
     update();

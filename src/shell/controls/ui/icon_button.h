@@ -80,6 +80,10 @@ class CIconButton : public QPushButton {
 
   QSize sizeHint() const override;
 
+  // Tips are at most this wide; longer ones break between words.
+  static constexpr int kMaxTipWidth = 400;
+  static QString WrapTipText(const QString& text, const QFontMetrics& metrics, int maxWidth = kMaxTipWidth);
+
  protected:
   // The steps of painting, for buttons that draw one of them their own way.
   virtual void DrawBackground(QPainter& painter, const QRect& rect, bool pressed, bool focused);
