@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "controls_events.h"
@@ -169,17 +170,21 @@ TEST(ControlsCombo, ColoursTipAndPicture) {
   EXPECT_TRUE(combo.toolTip().contains("Bars of one minute"));
   combo.resize(160, 26);
   testsupport::GrabToPng(combo, "controls_draw_combo");
-  // The open list in the striped look.
-  QAbstractItemView* view = combo.view();
-  view->resize(160, 80);
-  view->setCurrentIndex(view->model()->index(1, 0));
-  testsupport::GrabToPng(*view, "controls_draw_combo_list");
-  const QRect r0 = view->visualRect(view->model()->index(0, 0));
-  const QRect r2 = view->visualRect(view->model()->index(2, 0));
-  const QImage img = view->grab().toImage();
-  const QPoint vp = view->viewport()->mapTo(view, QPoint(0, 0));
-  EXPECT_EQ(img.pixelColor(vp + QPoint(150, r0.center().y())), QColor(244, 232, 223));
-  EXPECT_EQ(img.pixelColor(vp + QPoint(150, r2.center().y())), QColor(244, 232, 223));
+  // The open list in the striped look: its items drawn by the combo box's delegate.
+  QListView view;
+  view.setModel(combo.model());
+  view.setItemDelegate(combo.itemDelegate());
+  view.resize(160, 80);
+  view.setCurrentIndex(view.model()->index(1, 0));
+  testsupport::GrabToPng(view, "controls_draw_combo_list");
+  const QRect r0 = view.visualRect(view.model()->index(0, 0));
+  const QRect r1 = view.visualRect(view.model()->index(1, 0));
+  const QRect r2 = view.visualRect(view.model()->index(2, 0));
+  const QImage img = view.grab().toImage();
+  const QPoint vp = view.viewport()->mapTo(&view, QPoint(0, 0));
+  EXPECT_EQ(img.pixelColor(vp + QPoint(120, r0.center().y())), QColor(244, 232, 223));
+  EXPECT_EQ(img.pixelColor(vp + QPoint(120, r1.center().y())), QColor(240, 233, 159));
+  EXPECT_EQ(img.pixelColor(vp + QPoint(120, r2.center().y())), QColor(244, 232, 223));
 }
 
 TEST(ControlsForwardEdit, EnterReachesTheParentAndTheEditFillsTheBox) {
@@ -200,4 +205,23 @@ TEST(ControlsForwardEdit, EnterReachesTheParentAndTheEditFillsTheBox) {
   QCoreApplication::processEvents();
   EXPECT_EQ(edit.GetEdit()->geometry(), QRect(0, 0, 240, 30));
   testsupport::GrabToPng(edit, "controls_forward_edit");
+}
+
+TEST(ControlsLists, LastColumnTakesTheRestAfterTheUserMovesADivider) {
+  CCVListCtrl list;
+  FillTrades(list);
+  list.resize(420, 160);
+  list.show();
+  QCoreApplication::processEvents();
+  for (int c = 0; c < 4; ++c) list.setColumnWidth(c, 60);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.columnWidth(3), 60);  // the program's own resizes leave it
+
+  QWidget* header = list.header()->viewport();
+  controltest::Mouse(header, QEvent::MouseButtonPress, QPoint(59, 5));
+  list.header()->resizeSection(0, 100);  // as the drag does
+  controltest::Mouse(header, QEvent::MouseButtonRelease, QPoint(99, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.columnWidth(3), list.viewport()->width() - 100 - 60 - 60);
+  testsupport::GrabToPng(list, "controls_cvlistctrl_last_column");
 }

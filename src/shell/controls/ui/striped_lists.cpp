@@ -141,15 +141,11 @@ CStripedReportList::CStripedReportList(QWidget* parent) : QTreeWidget(parent) {
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
   connect(header(), &QHeaderView::sectionClicked, this, &CStripedReportList::OnHeaderClicked);
-  // The user finished moving a divider: the last column takes what is left
-  // once the header has settled.
+  // The user finished moving a divider: the last column takes what is left.
+  // Resizes made by the program leave it alone.
+  header()->viewport()->installEventFilter(this);
   connect(header(), &QHeaderView::sectionResized, this, [this](int logical, int, int) {
-    if (logical == columnCount() - 1 || m_bFillPending) return;
-    m_bFillPending = true;
-    QTimer::singleShot(0, this, [this] {
-      m_bFillPending = false;
-      FillLastColumn();
-    });
+    if (m_bHeaderPressed && logical != columnCount() - 1) m_bDividerMoved = true;
   });
 }
 
@@ -166,6 +162,20 @@ void CStripedReportList::FillLastColumn() {
   for (int c = 0; c < last; ++c) others += columnWidth(c);
   const int width = viewport()->width() - others;
   if (width > 0) setColumnWidth(last, width);
+}
+
+bool CStripedReportList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      m_bHeaderPressed = true;
+      m_bDividerMoved = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const bool moved = m_bHeaderPressed && m_bDividerMoved;
+      m_bHeaderPressed = m_bDividerMoved = false;
+      if (moved) QTimer::singleShot(0, this, &CStripedReportList::FillLastColumn);
+    }
+  }
+  return QTreeWidget::eventFilter(watched, event);
 }
 
 void CStripedReportList::OnHeaderClicked(int column) {
@@ -196,19 +206,30 @@ void CStripedReportList::SortRows(int column, bool descending) {
 
 void CStripedReportList::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && parentWidget())
-    emit rightButtonDown(mapTo(parentWidget(), event->position().toPoint()));
+    emit rightButtonDown(viewport()->mapTo(parentWidget(), event->position().toPoint()));
   QTreeWidget::mousePressEvent(event);
 }
 
 void CStripedReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
-  QTreeWidget::drawRow(painter, option, index);
+  // Every cell is the delegate's: the style's own row, selection and focus
+  // pictures would be mixed into the list's look.
+  const bool rowSelected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
+  for (int v = 0; v < header()->count(); ++v) {
+    const int column = header()->logicalIndex(v);
+    if (header()->isSectionHidden(column)) continue;
+    QStyleOptionViewItem cell = option;
+    cell.rect = QRect(columnViewportPosition(column), option.rect.top(), columnWidth(column), option.rect.height());
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (rowSelected) cell.state |= QStyle::State_Selected;
+    itemDelegate()->paint(painter, cell, index.siblingAtColumn(column));
+  }
   // The columns end before the client's right edge: the rest is white.
   const int columnsRight = header()->length() - header()->offset();
   if (columnsRight < viewport()->width())
     painter->fillRect(QRect(columnsRight, option.rect.top(), viewport()->width() - columnsRight, option.rect.height()),
                       Q(listlook::kGrid));
-  if (index.row() == currentIndex().row() && currentIndex().isValid() && hasFocus()) {
+  if (currentIndex().isValid() && index.row() == currentIndex().row() && hasFocus()) {
     painter->save();
     painter->setPen(Q(listlook::kFocusFrame));
     painter->setBrush(Qt::NoBrush);

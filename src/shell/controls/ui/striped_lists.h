@@ -59,6 +59,7 @@ class CStripedReportList : public QTreeWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   void OnHeaderClicked(int column);
@@ -68,7 +69,8 @@ class CStripedReportList : public QTreeWidget {
   int m_nColorMode = 0;
   bool m_bTradeSideTint = false;
   bool m_bSortOnClick = false;
-  bool m_bFillPending = false;
+  bool m_bHeaderPressed = false;
+  bool m_bDividerMoved = false;
   CListSortState m_sort;
 };
 

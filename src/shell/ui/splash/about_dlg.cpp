@@ -16,18 +16,17 @@
 
 namespace {
 
-// A small copy of the splash picture at the top of the box.
+// The splash picture, smaller, at the top of the box.
 class CAboutPicture : public QWidget {
  public:
   using QWidget::QWidget;
-  QSize sizeHint() const override { return {CSplashWnd::kWidth * 3 / 4, CSplashWnd::kHeight * 3 / 8}; }
+  QSize sizeHint() const override { return {CSplashWnd::kWidth * 3 / 4, CSplashWnd::kHeight * 3 / 4}; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.scale(0.75, 0.75);
-    p.setClipRect(QRect(0, 0, CSplashWnd::kWidth, CSplashWnd::kHeight / 2));
-    CSplashWnd::PaintPicture(p, QRect(0, 0, CSplashWnd::kWidth, CSplashWnd::kHeight / 2 + 30), GetUiLanguage());
+    p.scale(static_cast<double>(width()) / CSplashWnd::kWidth, static_cast<double>(height()) / CSplashWnd::kHeight);
+    CSplashWnd::PaintPicture(p, QRect(0, 0, CSplashWnd::kWidth, CSplashWnd::kHeight), GetUiLanguage());
   }
 };
 
@@ -108,7 +107,9 @@ CAboutDlg::CAboutDlg(QWidget* parent, long userId, std::string systemDescription
   buttons->addWidget(ok);
 
   auto* all = new QVBoxLayout(this);
-  all->addWidget(new CAboutPicture(this));
+  auto* picture = new CAboutPicture(this);
+  picture->setFixedSize(picture->sizeHint());
+  all->addWidget(picture, 0, Qt::AlignHCenter);
   all->addWidget(name);
   all->addWidget(notice);
   all->addLayout(facts);
