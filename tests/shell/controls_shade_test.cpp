@@ -1,8 +1,10 @@
 // The palette bitmap and the shaded buttons' faces.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "shell/controls/dib_image.h"
 #include "shell/controls/shade_faces.h"
@@ -99,6 +101,21 @@ TEST(DibImage, TintCopyAndFill) {
   CDibImage none;
   EXPECT_FALSE(copy.CopyFrom(none));
   EXPECT_FALSE(copy.HasData());
+}
+
+TEST(DibImage, PaintsTheWholeImageOnlyWhenThereIsOne) {
+  struct Device : IDibDevice {
+    void SetDIBitsToDevice(int x, int y, const CDibImage& image) override {
+      calls.push_back({x, y, image.GetWidth(), image.GetHeight()});
+    }
+    std::vector<std::array<int, 4>> calls;
+  } device;
+  CDibImage dib;
+  EXPECT_FALSE(dib.PaintTo(device, 0, 0));
+  ASSERT_TRUE(dib.Allocate(7, 3, 24));
+  EXPECT_TRUE(dib.PaintTo(device, 5, 6));
+  ASSERT_EQ(device.calls.size(), 1u);
+  EXPECT_EQ(device.calls[0], (std::array<int, 4>{5, 6, 7, 3}));
 }
 
 TEST(ShadeFaces, PaletteRunsFromShadowOverFaceToHighlight) {

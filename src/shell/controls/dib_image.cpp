@@ -128,3 +128,9 @@ bool CDibImage::CopyFrom(const CDibImage& other) {
   m_block = other.m_block;
   return true;
 }
+
+bool CDibImage::PaintTo(IDibDevice& device, int x, int y) const {
+  if (!HasData()) return false;
+  device.SetDIBitsToDevice(x, y, *this);
+  return true;
+}

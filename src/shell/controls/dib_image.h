@@ -8,6 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+class CDibImage;
+
+// Where a bitmap is drawn (a painter of the window layer): the whole image
+// with its top-left corner at (x, y), pixel for pixel.
+class IDibDevice {
+ public:
+  virtual ~IDibDevice() = default;
+  virtual void SetDIBitsToDevice(int x, int y, const CDibImage& image) = 0;
+};
+
 class CDibImage {
  public:
   static constexpr size_t kHeaderSize = 40;
@@ -37,6 +47,8 @@ class CDibImage {
   // as 100, below 0 as 0).
   void TintPalette(Rgb colour, int percent);
   void FillPixels(uint8_t value);
+  // Draws the whole image at (x, y); false (nothing drawn) when empty.
+  bool PaintTo(IDibDevice& device, int x, int y) const;
   bool CopyFrom(const CDibImage& other);
 
   size_t ByteSize() const { return m_block.size(); }

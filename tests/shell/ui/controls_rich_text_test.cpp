@@ -1,6 +1,7 @@
 // The rich text box's links and the text pop-up window.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <vector>
 
@@ -104,5 +105,16 @@ TEST_F(RichTextTest, PopupShowsTheSecondLineAsCaption) {
   testsupport::GrabToPng(popup, "controls_text_popup");
   popup.SetText("\nno caption");
   EXPECT_EQ(popup.windowTitle(), "");
+
+  QWidget main;
+  QPointer<CTextPopupWnd> made = CTextPopupWnd::Create(&main);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->windowTitle(), "Open File");
+  EXPECT_TRUE(made->isWindow());
+  EXPECT_EQ(made->parentWidget(), &main);
+  made->show();
+  made->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(made.isNull());
   EXPECT_TRUE(opened.empty());
 }

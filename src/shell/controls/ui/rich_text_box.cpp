@@ -173,6 +173,12 @@ CTextPopupWnd::CTextPopupWnd(QWidget* owner) : QWidget(owner, Qt::Window), m_pTe
   m_pText->setReadOnly(true);
 }
 
+CTextPopupWnd* CTextPopupWnd::Create(QWidget* owner) {
+  auto* wnd = new CTextPopupWnd(owner);
+  wnd->setAttribute(Qt::WA_DeleteOnClose);
+  return wnd;
+}
+
 void CTextPopupWnd::SetText(std::string_view text) {
   const std::string body = NormaliseLineBreaks(text);
   const std::string caption = PopupCaption(body);

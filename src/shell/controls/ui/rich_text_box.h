@@ -52,6 +52,9 @@ class CTextPopupWnd : public QWidget {
   Q_OBJECT
  public:
   explicit CTextPopupWnd(QWidget* owner = nullptr);
+  // A new window titled "Open File", 700 × 550 at (0, 0), owned by `owner`
+  // (the main window); it deletes itself when closed.
+  static CTextPopupWnd* Create(QWidget* owner);
   // `text` is bytes as the server sent them (Big5 for Chinese).
   void SetText(std::string_view text);
   CRichTextBox* GetTextBox() const { return m_pText; }

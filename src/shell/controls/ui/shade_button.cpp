@@ -31,10 +31,13 @@ QImage DibToImage(const CDibImage& dib) {
   return image;
 }
 
+void CPainterDibDevice::SetDIBitsToDevice(int x, int y, const CDibImage& image) {
+  m_painter.drawImage(x, y, DibToImage(image));
+}
+
 bool DibPaintTo(QPainter& painter, const CDibImage& dib, int x, int y) {
-  if (!dib.HasData()) return false;
-  painter.drawImage(x, y, DibToImage(dib));
-  return true;
+  CPainterDibDevice device(painter);
+  return dib.PaintTo(device, x, y);
 }
 
 namespace {

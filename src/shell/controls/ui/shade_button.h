@@ -7,12 +7,23 @@
 #include <QtGui/QColor>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 
 #include "shell/controls/shade_faces.h"
 
 // The palette bitmap as an image (null for an empty one).
 QImage DibToImage(const CDibImage& dib);
+// A painter as the device bitmaps are drawn on.
+class CPainterDibDevice : public IDibDevice {
+ public:
+  explicit CPainterDibDevice(QPainter& painter) : m_painter(painter) {}
+  void SetDIBitsToDevice(int x, int y, const CDibImage& image) override;
+
+ private:
+  QPainter& m_painter;
+};
+
 // Draws the whole bitmap with its top-left corner at (x, y); false when empty.
 bool DibPaintTo(QPainter& painter, const CDibImage& dib, int x, int y);
 
