@@ -62,7 +62,10 @@ TEST_F(RichTextTest, OnlyHttpAndHttpsLinksOpenAndOnlyOnAClick) {
       "<a href=\"file:///etc/passwd\">local</a> <a href=\"javascript:alert(1)\">script</a> "
       "<a href=\"ftp://host/x\">ftp</a> <a href=\"https:///nohost\">bad</a>");
   QCoreApplication::processEvents();
+  int anchorClicks = 0;
+  QObject::connect(&box, &QTextBrowser::anchorClicked, [&](const QUrl&) { ++anchorClicks; });
   for (int pos : {2, 8, 15, 19}) ClickAt(box, pos);
+  EXPECT_EQ(anchorClicks, 4);  // every click met its link
   EXPECT_EQ(opened.size(), 2u);
   struct Case {
     const char* url;

@@ -121,6 +121,19 @@ TEST(ControlsShadeButton, RadioUnchecksTheOthersAndMovingOffLeavesACheckBox) {
   EXPECT_FALSE(check.isChecked());
   EXPECT_EQ(check.toolTip(), "Show ticks");
 
+  // The mouse over the button makes it hot until it leaves or is pressed.
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(check.mapToGlobal(QPoint(5, 5))));
+  QApplication::sendEvent(&check, &enter);
+  EXPECT_TRUE(check.IsHot());
+  controltest::Mouse(&check, QEvent::MouseButtonPress, QPoint(10, 10));
+  EXPECT_FALSE(check.IsHot());
+  controltest::Mouse(&check, QEvent::MouseButtonRelease, QPoint(10, 10));
+  QApplication::sendEvent(&check, &enter);
+  EXPECT_TRUE(check.IsHot());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&check, &leave);
+  EXPECT_FALSE(check.IsHot());
+
   // A push button is never checked.
   CShadeButton push;
   push.setChecked(true);

@@ -176,6 +176,15 @@ void CShadeButton::enterEvent(QEnterEvent* event) {
   }
 }
 
+bool CShadeButton::event(QEvent* event) {
+  // Moving over the button after a press makes it hot again.
+  if (event->type() == QEvent::HoverMove && !m_bHot && !isDown() && underMouse()) {
+    m_bHot = true;
+    update();
+  }
+  return QAbstractButton::event(event);
+}
+
 void CShadeButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   m_bHot = false;
