@@ -50,9 +50,14 @@ TEST(ControlsLists, HeaderClicksSortByNumbersWithSuffixes) {
   page.show();
   QCoreApplication::processEvents();
 
+  // Row colours of colour mode 2 go with their rows.
+  list->SetColorMode(2);
+  list->topLevelItem(1)->setData(0, CStripedReportList::kParamRole, 0xFF0000u);
   ClickHeader(*list, 1);
   EXPECT_EQ(Column(*list, 1), (QStringList{"1.5M", "900K ", "2000"}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(list->topLevelItem(i)->data(0, CStripedReportList::kParamRole).toInt(), i);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list->topLevelItem(i)->data(0, CStripedReportList::kSortIndexRole).toInt(), i);
+  EXPECT_EQ(list->topLevelItem(0)->data(0, CStripedReportList::kParamRole).toUInt(), 0xFF0000u);
+  EXPECT_FALSE(list->topLevelItem(1)->data(0, CStripedReportList::kParamRole).isValid());
   ClickHeader(*list, 1);
   EXPECT_EQ(Column(*list, 1), (QStringList{"2000", "900K ", "1.5M"}));
   ClickHeader(*list, 2);

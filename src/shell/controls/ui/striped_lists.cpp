@@ -151,7 +151,7 @@ CStripedReportList::CStripedReportList(QWidget* parent) : QTreeWidget(parent) {
 
 QTreeWidgetItem* CStripedReportList::AddRow(const QStringList& cells) {
   auto* item = new QTreeWidgetItem(this, cells);
-  item->setData(0, kParamRole, topLevelItemCount() - 1);
+  item->setData(0, kSortIndexRole, topLevelItemCount() - 1);
   return item;
 }
 
@@ -197,7 +197,7 @@ void CStripedReportList::SortRows(int column, bool descending) {
   for (int i = n - 1; i >= 0; --i) items[static_cast<size_t>(i)] = takeTopLevelItem(i);
   for (int i = 0; i < n; ++i) {
     QTreeWidgetItem* item = items[static_cast<size_t>(order[static_cast<size_t>(i)])];
-    item->setData(0, kParamRole, i);
+    item->setData(0, kSortIndexRole, i);
     addTopLevelItem(item);
   }
   if (current) setCurrentItem(current);

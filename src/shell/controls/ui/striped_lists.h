@@ -31,11 +31,13 @@ class CStripedListBox : public QListWidget {
 class CStripedReportList : public QTreeWidget {
   Q_OBJECT
  public:
-  // Item data: the row's text colour in colour mode 1 ("indent") and 2
-  // ("lParam", where 0 means the default colour) as 0xRRGGBB; the lParam
-  // also holds the row's index after a sort.
+  // Item data of column 0: the row's text colour in colour mode 1
+  // ("indent") and 2 ("lParam", where 0 means the default colour) as
+  // 0xRRGGBB, and the row's index after the last sort. The index has a role
+  // of its own so that a sort never overwrites a row's colour.
   static constexpr int kIndentRole = Qt::UserRole + 1;
   static constexpr int kParamRole = Qt::UserRole + 2;
+  static constexpr int kSortIndexRole = Qt::UserRole + 3;
 
   explicit CStripedReportList(QWidget* parent = nullptr);
 
@@ -47,7 +49,7 @@ class CStripedReportList : public QTreeWidget {
   const CListSortState& GetSortState() const { return m_sort; }
 
   // Sorts the rows by the numbers of `column` in the current direction and
-  // numbers every row's lParam with its new index.
+  // gives every row its new index (kSortIndexRole).
   void SortRows(int column, bool descending);
 
  signals:
