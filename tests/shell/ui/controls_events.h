@@ -25,15 +25,15 @@ inline void Drag(QWidget* widget, QPoint pos) {
   QApplication::sendEvent(widget, &event);
 }
 
-inline void Click(QWidget* widget, QPoint pos) {
-  Mouse(widget, QEvent::MouseButtonPress, pos);
-  Mouse(widget, QEvent::MouseButtonRelease, pos);
+inline void Click(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+  Mouse(widget, QEvent::MouseButtonPress, pos, button);
+  Mouse(widget, QEvent::MouseButtonRelease, pos, button);
 }
 
-inline void Key(QWidget* widget, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+inline void Key(QWidget* widget, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(widget, &release);
 }
 

@@ -1,0 +1,287 @@
+#include "shell/controls/ui/striped_lists.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
+#include <vector>
+
+namespace {
+
+QColor Q(CListRgb c) { return QColor(c.r, c.g, c.b); }
+
+QString TrimmedRight(QString s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  s.truncate(n);
+  return s;
+}
+
+// Stripes of `rowHeight` from `top` to the bottom of `area`, continuing the
+// alternation from row `firstRow`; the area right of `width` is white.
+void PaintStripesBelow(QPainter& p, const QRect& area, int top, int rowHeight, int firstRow, int width) {
+  if (rowHeight <= 0) return;
+  const int right = std::min(area.right() + 1, width);
+  for (int y = top, row = firstRow; y <= area.bottom(); y += rowHeight, ++row) {
+    p.fillRect(QRect(area.left(), y, right - area.left(), rowHeight), Q(StripeColor(row)));
+    if (width <= area.right()) p.fillRect(QRect(width, y, area.right() + 1 - width, rowHeight), Q(listlook::kGrid));
+  }
+}
+
+class CListBoxDelegate : public QStyledItemDelegate {
+ public:
+  CListBoxDelegate(CStripedListBox* owner) : QStyledItemDelegate(owner), m_pOwner(owner) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!m_pOwner->IsStriping() || index.row() < 0) {
+      QStyledItemDelegate::paint(p, option, index);
+      return;
+    }
+    p->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    p->fillRect(option.rect, Q(selected ? listlook::kListBoxSelectedBack : StripeColor(index.row())));
+    p->setPen(selected ? Q(listlook::kSelectedText) : option.palette.color(QPalette::Text));
+    p->setFont(option.font);
+    p->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                QLatin1Char(' ') + index.data(Qt::DisplayRole).toString());
+    if (selected) {
+      p->setPen(Q(listlook::kFocusFrame));
+      p->setBrush(Qt::NoBrush);
+      p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    p->restore();
+  }
+
+ private:
+  CStripedListBox* m_pOwner;
+};
+
+class CReportDelegate : public QStyledItemDelegate {
+ public:
+  CReportDelegate(CStripedReportList* owner) : QStyledItemDelegate(owner), m_pOwner(owner) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    p->save();
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor text = option.palette.color(QPalette::Text);
+    if (selected) {
+      p->fillRect(r, Q(listlook::kSelectedBack));
+      text = Q(listlook::kSelectedText);
+    } else {
+      p->fillRect(r, Q(listlook::kGrid));
+      CListRgb inside = StripeColor(index.row());
+      if (m_pOwner->GetTradeSideTint() && index.column() == 2) {
+        const QString side = index.siblingAtColumn(3).data().toString();
+        if (auto tint = TradeSideTint(side.toStdString())) inside = *tint;
+      }
+      p->fillRect(r.adjusted(1, 1, -1, -1), Q(inside));
+      const QModelIndex first = index.siblingAtColumn(0);
+      if (m_pOwner->GetColorMode() == 1) {
+        const QVariant v = first.data(CStripedReportList::kIndentRole);
+        if (v.isValid()) text = QColor::fromRgb(v.toUInt());
+      } else if (m_pOwner->GetColorMode() == 2) {
+        const uint v = first.data(CStripedReportList::kParamRole).toUInt();
+        if (v != 0) text = QColor::fromRgb(v);
+      }
+    }
+    Qt::Alignment align = Qt::AlignLeft;
+    const QVariant a = index.data(Qt::TextAlignmentRole);
+    const QVariant ha =
+        m_pOwner->headerItem() ? m_pOwner->headerItem()->data(index.column(), Qt::TextAlignmentRole) : QVariant();
+    const Qt::Alignment given = Qt::Alignment((a.isValid() ? a : ha).toInt());
+    if (given & Qt::AlignRight)
+      align = Qt::AlignRight;
+    else if (given & Qt::AlignHCenter)
+      align = Qt::AlignHCenter;
+    p->setPen(text);
+    p->setFont(option.font);
+    p->drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter | Qt::TextSingleLine,
+                TrimmedRight(index.data(Qt::DisplayRole).toString()));
+    p->restore();
+  }
+
+ private:
+  CStripedReportList* m_pOwner;
+};
+
+}  // namespace
+
+// ---- CStripedListBox ----
+
+CStripedListBox::CStripedListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new CListBoxDelegate(this));
+  setUniformItemSizes(true);
+}
+
+void CStripedListBox::SetStriping(bool on) {
+  m_bStriping = on;
+  viewport()->update();
+}
+
+void CStripedListBox::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (!m_bStriping || count() == 0) return;
+  const QRect last = visualItemRect(item(count() - 1));
+  if (last.isEmpty()) return;
+  QPainter p(viewport());
+  PaintStripesBelow(p, viewport()->rect(), last.bottom() + 1, last.height(), count(), viewport()->width());
+}
+
+// ---- CStripedReportList ----
+
+CStripedReportList::CStripedReportList(QWidget* parent) : QTreeWidget(parent) {
+  setItemDelegate(new CReportDelegate(this));
+  setRootIsDecorated(false);
+  setIndentation(0);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSortingEnabled(false);
+  header()->setSectionsClickable(true);
+  header()->setStretchLastSection(false);
+  connect(header(), &QHeaderView::sectionClicked, this, &CStripedReportList::OnHeaderClicked);
+  // The user finished moving a divider: the last column takes what is left.
+  // Resizes made by the program leave it alone.
+  header()->viewport()->installEventFilter(this);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+    if (m_bHeaderPressed && logical != columnCount() - 1) m_bDividerMoved = true;
+  });
+}
+
+QTreeWidgetItem* CStripedReportList::AddRow(const QStringList& cells) {
+  auto* item = new QTreeWidgetItem(this, cells);
+  item->setData(0, kSortIndexRole, topLevelItemCount() - 1);
+  return item;
+}
+
+void CStripedReportList::FillLastColumn() {
+  const int last = columnCount() - 1;
+  if (last < 1) return;
+  int others = 0;
+  for (int c = 0; c < last; ++c) others += columnWidth(c);
+  const int width = viewport()->width() - others;
+  if (width > 0) setColumnWidth(last, width);
+}
+
+bool CStripedReportList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      m_bHeaderPressed = true;
+      m_bDividerMoved = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const bool moved = m_bHeaderPressed && m_bDividerMoved;
+      m_bHeaderPressed = m_bDividerMoved = false;
+      if (moved) QTimer::singleShot(0, this, &CStripedReportList::FillLastColumn);
+    }
+  }
+  return QTreeWidget::eventFilter(watched, event);
+}
+
+void CStripedReportList::OnHeaderClicked(int column) {
+  emit columnClicked(column);
+  if (!m_bSortOnClick) return;
+  m_sort.OnColumnClick(column);
+  SortRows(m_sort.GetSortColumn(), m_sort.IsDescending());
+}
+
+void CStripedReportList::SortRows(int column, bool descending) {
+  if (column < 0 || column >= columnCount()) return;
+  const int n = topLevelItemCount();
+  std::vector<std::string> keys;
+  keys.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) keys.push_back(topLevelItem(i)->text(column).toStdString());
+  const std::vector<int> order = SortOrderByNumber(keys, descending);
+  QTreeWidgetItem* current = currentItem();
+  std::vector<QTreeWidgetItem*> items(static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i) items[static_cast<size_t>(i)] = takeTopLevelItem(i);
+  for (int i = 0; i < n; ++i) {
+    QTreeWidgetItem* item = items[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    item->setData(0, kSortIndexRole, i);
+    addTopLevelItem(item);
+  }
+  if (current) setCurrentItem(current);
+  viewport()->update();
+}
+
+void CStripedReportList::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && parentWidget())
+    emit rightButtonDown(viewport()->mapTo(parentWidget(), event->position().toPoint()));
+  QTreeWidget::mousePressEvent(event);
+}
+
+void CStripedReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+  // Every cell is the delegate's: the style's own row, selection and focus
+  // pictures would be mixed into the list's look.
+  const bool rowSelected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
+  for (int v = 0; v < header()->count(); ++v) {
+    const int column = header()->logicalIndex(v);
+    if (header()->isSectionHidden(column)) continue;
+    QStyleOptionViewItem cell = option;
+    cell.rect = QRect(columnViewportPosition(column), option.rect.top(), columnWidth(column), option.rect.height());
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (rowSelected) cell.state |= QStyle::State_Selected;
+    itemDelegate()->paint(painter, cell, index.siblingAtColumn(column));
+  }
+  // The columns end before the client's right edge: the rest is white.
+  const int columnsRight = header()->length() - header()->offset();
+  if (columnsRight < viewport()->width())
+    painter->fillRect(QRect(columnsRight, option.rect.top(), viewport()->width() - columnsRight, option.rect.height()),
+                      Q(listlook::kGrid));
+  if (currentIndex().isValid() && index.row() == currentIndex().row() && hasFocus()) {
+    painter->save();
+    painter->setPen(Q(listlook::kFocusFrame));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(
+        QRect(0, option.rect.top(), std::min(columnsRight, viewport()->width()) - 1, option.rect.height() - 1));
+    painter->restore();
+  }
+}
+
+void CStripedReportList::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  const int n = topLevelItemCount();
+  if (n == 0) return;
+  const QRect last = visualItemRect(topLevelItem(n - 1));
+  if (last.isEmpty()) return;
+  QPainter p(viewport());
+  PaintStripesBelow(p, viewport()->rect(), last.bottom() + 1, last.height(), n,
+                    header()->length() - header()->offset());
+}
+
+// ---- CCVListCtrl ----
+
+CCVListCtrl::CCVListCtrl(QWidget* parent) : CStripedReportList(parent) {}
+
+void CCVListCtrl::SetColorMode(int mode) {
+  m_nColorMode = mode >= 0 && mode <= 2 ? mode : 0;
+  viewport()->update();
+}
+
+void CCVListCtrl::SetTradeSideTint(bool on) {
+  m_bTradeSideTint = on;
+  viewport()->update();
+}
+
+int CCVListCtrl::FindItemByText(const QString& text, int column) const {
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = topLevelItem(i);
+    if (column >= 0) {
+      if (column < columnCount() && item->text(column) == text) return i;
+      continue;
+    }
+    for (int c = 0; c < columnCount(); ++c)
+      if (item->text(c) == text) return i;
+  }
+  return -1;
+}
+
+// ---- CCVListView ----
+
+CCVListView::CCVListView(QWidget* parent) : CStripedReportList(parent) { setFrameShape(QFrame::Box); }
+
+void CCVListView::SortByColumn(int column) {
+  if (column < 0 || column >= columnCount()) return;
+  SortRows(column, true);
+}
