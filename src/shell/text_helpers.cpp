@@ -9,6 +9,7 @@
 #include "platform/textconv.h"
 #include "platform/trim.h"
 #include "settings/app_settings.h"
+#include "store/symbols/symbol_record.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ void AdaptTextToCodePage(std::string& text) {
 }
 
 std::string PadSymbol(std::string_view symbol, bool padEmpty) {
-  std::string code(TrimRight(symbol));
-  const size_t len = code.size();
-  if (len == 0) return padEmpty ? std::string(10, ' ') : std::string();
-  if (len < 10) return code.append(10 - len, ' ');
-  if (len == 10) return code;
-  if (len < 20) return code.append(20 - len, ' ');
-  code.resize(20);
-  return code;
+  const std::string_view code = TrimRight(symbol);
+  if (code.empty() && !padEmpty) return {};
+  return PadSymbolCode(std::string(code));
+}
+
+CFixedFontSpec GetFixedFontSpec(int codePageKind) {
+  if (codePageKind == 2) return {"Simsun", 14, 400};
+  return {"Fixedsys", 15, 400};
 }
 
 void TrimString(std::string& text) {

@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "store/fields/field_set.h"
+
 // The futures month letters, January to December.
-inline constexpr char FuturesMonthCodes[] = "FGHJKMNQUVXZ";
+inline constexpr std::string_view FuturesMonthCodes{kFuturesMonthLetters};
 
 // The kind of code page the windows show texts in: 0 neither Chinese code
 // page, 1 Big5, 2 GB. Set by the application object at start-up; 0 until
@@ -31,8 +33,19 @@ void AdaptTextToCodePage(std::string& text);
 // The symbol code as the keys of the history data, the child frame and the
 // quick bar hold it: trailing white space removed, then blank-padded to 10
 // characters, or to 20 when longer (cut to 20 beyond that). An empty code
-// becomes 10 blanks when `padEmpty`, else stays empty.
+// becomes 10 blanks when `padEmpty`, else stays empty. (PadSymbolCode of
+// the symbol directory pads without trimming.)
 std::string PadSymbol(std::string_view symbol, bool padEmpty = false);
+
+// The font of fixed-width texts: "Simsun" 14 pixels high on a GB system
+// (code-page kind 2), else "Fixedsys" 15; weight 400, no italic, underline
+// or strike-out. The window layer maps the face to an installed family.
+struct CFixedFontSpec {
+  std::string face;
+  int height = 0;
+  int weight = 400;
+};
+CFixedFontSpec GetFixedFontSpec(int codePageKind);
 
 // White space removed at the start, then at the end.
 void TrimString(std::string& text);

@@ -129,7 +129,7 @@ TEST(TextHelpers, AdaptTextToCodePage) {
   AdaptTextToCodePage(text);
   EXPECT_EQ(text, big5);
   AppSettings().m_nLanguage = oldLanguage;
-  EXPECT_STREQ(FuturesMonthCodes, "FGHJKMNQUVXZ");
+  EXPECT_EQ(FuturesMonthCodes, "FGHJKMNQUVXZ");
 }
 
 TEST(NewsGroupNames, ReadsBothSections) {
