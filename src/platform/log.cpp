@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr long kRestartSize = 10000;
-
 std::mutex& LogMutex() {
   static std::mutex m;
   return m;
@@ -20,6 +18,20 @@ std::mutex& LogMutex() {
 std::function<void(const std::string&)>& Hook() {
   static std::function<void(const std::string&)> hook;
   return hook;
+}
+
+std::function<std::chrono::steady_clock::time_point()>& TimerClock() {
+  static std::function<std::chrono::steady_clock::time_point()> clock;
+  return clock;
+}
+
+std::chrono::steady_clock::time_point TimerNow() {
+  std::function<std::chrono::steady_clock::time_point()> clock;
+  {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    clock = TimerClock();
+  }
+  return clock ? clock() : std::chrono::steady_clock::now();
 }
 
 std::string TimeStamp() {
@@ -31,7 +43,89 @@ std::string TimeStamp() {
   return buf;
 }
 
+// Opens the log for appending, restarting a file past the size limit.
+// Called with the log mutex held.
+std::FILE* OpenLog() {
+  const std::filesystem::path path = GetProgramFolder() / "cvlog.txt";
+  const char* mode = "ab";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && st.st_size > CLogFile::kRestartSize) mode = "wb";
+  return std::fopen(path.c_str(), mode);
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+  if (text.size() - at < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (Lower(text[at + i]) != word[i]) return false;
+  return true;
+}
+
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
 }  // namespace
+
+CLogFile::CLogFile() {
+  std::FILE* f = OpenLog();
+  m_bOpen = f != nullptr;
+  if (f) std::fclose(f);
+}
+
+CLogFile* CLogFile::GetInstance() {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  static CLogFile* instance = new CLogFile();  // lives to the end of the program
+  return instance;
+}
+
+std::string MaskSecrets(std::string_view text) {
+  static constexpr std::string_view kHeaders[] = {"proxy-authorization:", "authorization:"};
+  static constexpr std::string_view kKeys[] = {"password", "passwd", "pwd"};
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool wordStart = i == 0 || !IsWordChar(text[i - 1]);
+    size_t valueStart = std::string_view::npos;
+    bool wholeLine = false;
+    if (wordStart) {
+      for (std::string_view h : kHeaders)
+        if (StartsWithNoCase(text, i, h)) {
+          valueStart = i + h.size();
+          wholeLine = true;
+          break;
+        }
+      if (valueStart == std::string_view::npos)
+        for (std::string_view k : kKeys)
+          if (StartsWithNoCase(text, i, k)) {
+            size_t j = i + k.size();
+            while (j < text.size() && text[j] == ' ') ++j;
+            if (j < text.size() && (text[j] == '=' || text[j] == ':')) valueStart = j + 1;
+            break;
+          }
+    }
+    if (valueStart == std::string_view::npos) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    out.append(text.substr(i, valueStart - i));
+    size_t j = valueStart;
+    while (j < text.size() && text[j] == ' ') out.push_back(text[j++]);
+    size_t end = j;
+    if (wholeLine) {
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    } else {
+      while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n' &&
+             text[end] != '&' && text[end] != ';' && text[end] != ',')
+        ++end;
+    }
+    if (end > j) out.append("****");
+    i = end;
+  }
+  return out;
+}
 
 void SetLogHook(std::function<void(const std::string&)> hook) {
   std::lock_guard<std::mutex> lock(LogMutex());
@@ -39,33 +133,38 @@ void SetLogHook(std::function<void(const std::string&)> hook) {
 }
 
 void WriteLog(const std::string& text) {
-  std::string line = TimeStamp() + " : " + text;
+  std::string message = MaskSecrets(text);
+  if (message.size() > CLogFile::kMaxMessage) message.resize(CLogFile::kMaxMessage);
+  std::string line = TimeStamp() + " : " + message;
   // Texts usually carry their own line end; one is added where missing so
   // that entries never run together.
-  if (line.empty() || line.back() != '\n') line.push_back('\n');
+  if (line.back() != '\n') line.push_back('\n');
 
   std::lock_guard<std::mutex> lock(LogMutex());
   if (Hook()) {
     Hook()(line);
     return;
   }
-  const std::filesystem::path path = GetProgramFolder() / "cvlog.txt";
-  const char* mode = "ab";
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && st.st_size > kRestartSize) mode = "wb";
-  std::FILE* f = std::fopen(path.c_str(), mode);
+  std::FILE* f = OpenLog();
   if (!f) return;  // logging never fails the caller
   std::fwrite(line.data(), 1, line.size(), f);
   std::fclose(f);
 }
 
-CScopedTimer::CScopedTimer(std::string name, int value)
-    : m_name(std::move(name)), m_value(value), m_start(std::chrono::steady_clock::now()) {}
+void SetScopedTimerClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  TimerClock() = std::move(clock);
+}
+
+CScopedTimer::CScopedTimer(std::string name, int enabled) : m_name(std::move(name)), m_bEnabled(enabled) {
+  if (m_bEnabled) m_start = TimerNow();  // a disabled timer costs nothing
+}
 
 CScopedTimer::~CScopedTimer() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+  if (!m_bEnabled) return;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(TimerNow() - m_start).count();
+  if (ms == 0) return;  // nothing worth a line
   char buf[64];
-  std::snprintf(buf, sizeof buf, ":  %d ms\n", static_cast<int>(ms));
+  std::snprintf(buf, sizeof buf, ":  %lld ms\n", static_cast<long long>(ms));
   WriteLog(" TIMER --- " + m_name + buf);
 }

@@ -1,5 +1,7 @@
 #include "platform/textconv.h"
 
+#include "resources/big5gb_tables.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -170,84 +172,146 @@ std::string EncodeGB(std::string_view utf8) {
   return Convert(utf8, Source::kUtf8, Descriptor("CP936", "UTF-8"), reinterpret_cast<iconv_t>(-1), "?");
 }
 
-// Installed character tables.
+// Character tables installed by tests; when none is installed the tables
+// built into the program are used.
+using CodeMap = std::unordered_map<uint16_t, uint16_t>;
 struct Tables {
   std::mutex mutex;
-  std::shared_ptr<const std::unordered_map<uint16_t, uint16_t>> big5ToGb;
-  std::shared_ptr<const std::unordered_map<uint16_t, uint16_t>> gbToBig5;
+  std::shared_ptr<const CodeMap> big5ToGb;
+  std::shared_ptr<const CodeMap> gbToBig5;
 };
 Tables& GetTables() {
   static Tables t;
   return t;
 }
 
-std::shared_ptr<const std::unordered_map<uint16_t, uint16_t>> Table(bool big5ToGb) {
+std::shared_ptr<const CodeMap> Installed(bool big5ToGb) {
   Tables& t = GetTables();
   std::lock_guard<std::mutex> lock(t.mutex);
   return big5ToGb ? t.big5ToGb : t.gbToBig5;
 }
 
-// Converts between the double-byte encodings: characters found in `table`
-// are mapped directly, runs of the others go through Unicode.
-std::string ConvertWithTable(std::string_view text, Source kind, const std::unordered_map<uint16_t, uint16_t>* table,
-                             std::string (*decode)(std::string_view, std::string_view),
-                             std::string (*encode)(std::string_view)) {
-  if (!table || table->empty()) return encode(decode(text, "?"));
-  std::string out;
-  out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t runStart = 0;
-  size_t pos = 0;
-  auto flushRun = [&](size_t end) {
-    if (end > runStart) out += encode(decode(text.substr(runStart, end - runStart), "?"));
-  };
-  while (pos < text.size()) {
-    const size_t len = CharLength(kind, p + pos, text.size() - pos);
-    if (len == 2) {
-      const uint16_t code = static_cast<uint16_t>((p[pos] << 8) | p[pos + 1]);
-      auto it = table->find(code);
-      if (it != table->end()) {
-        flushRun(pos);
-        out.push_back(static_cast<char>(it->second >> 8));
-        out.push_back(static_cast<char>(it->second & 0xFF));
-        pos += 2;
-        runStart = pos;
-        continue;
-      }
-    }
-    pos += len;
+void Install(bool big5ToGb, CodeMap table) {
+  auto p = table.empty() ? nullptr : std::make_shared<const CodeMap>(std::move(table));
+  Tables& t = GetTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  (big5ToGb ? t.big5ToGb : t.gbToBig5) = std::move(p);
+}
+
+bool IsBig5Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
+bool IsGbkTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+// Cell `index` of a built-in table (little-endian, lead byte high).
+uint16_t Cell(std::string_view table, size_t index) {
+  const auto* p = reinterpret_cast<const unsigned char*>(table.data()) + index * 2;
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The target code of `code`: from the installed map when there is one (a
+// code it lacks stays as it is), else the built-in cell.
+uint16_t Lookup(const CodeMap* installed, std::string_view builtIn, uint16_t code, size_t index) {
+  if (installed) {
+    auto it = installed->find(code);
+    return it == installed->end() ? code : it->second;
   }
-  flushRun(pos);
-  return out;
+  return Cell(builtIn, index);
+}
+
+void Put(std::string& out, size_t at, uint16_t code) {
+  out[at] = static_cast<char>(code >> 8);
+  out[at + 1] = static_cast<char>(code & 0xFF);
 }
 
 }  // namespace
 
-std::string Big5ToGB(std::string_view text, bool /*force*/) {
-  if (text.empty()) return {};
-  auto table = Table(true);
-  return ConvertWithTable(text, Source::kBig5, table.get(), DecodeBig5, EncodeGB);
+std::string Big5ToGB(std::string_view text, bool /*force*/) { return Big5ToGBByTable(text); }
+
+std::string GBToBig5(std::string_view text, bool /*force*/) { return GBToBig5ByTable(text); }
+
+std::string Big5ToGBByTable(std::string_view text) {
+  const auto installed = Installed(true);
+  const std::string_view cells = FindBig5GbTable("BIGTOGB");
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  std::string out(text);
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b0 = p[i];
+    if (i + 1 < n) {
+      const unsigned char b1 = p[i + 1];
+      if (b0 >= 0xA1 && b0 <= 0xFE && IsBig5Trail(b1)) {
+        const size_t column = b1 <= 0x7E ? b1 - 0x40u : b1 - 0xA1u + 63u;
+        const size_t index = (b0 - 0xA1u) * 157u + column;
+        Put(out, i, Lookup(installed.get(), cells, static_cast<uint16_t>(b0 << 8 | b1), index));
+        i += 2;
+        continue;
+      }
+      if (b0 == 0x94 && b1 == 0x56) {  // a supplement character that GB has too
+        Put(out, i, 0xA0C4);
+        i += 2;
+        continue;
+      }
+      // A supplement character outside the table stays whole, so that its
+      // trail byte is not taken for the lead of the next character.
+      if (b0 >= 0x81 && b0 < 0xA1 && IsBig5Trail(b1)) {
+        i += 2;
+        continue;
+      }
+    }
+    ++i;  // single bytes (and a lead byte without its trail) are copied
+  }
+  return out;
 }
 
-std::string GBToBig5(std::string_view text) {
-  if (text.empty()) return {};
-  auto table = Table(false);
-  return ConvertWithTable(text, Source::kGB, table.get(), DecodeGB, EncodeBig5);
+std::string GBToBig5ByTable(std::string_view text) {
+  const auto installed = Installed(false);
+  const std::string_view cells = FindBig5GbTable("GBTOBIG");
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  std::string out(text);
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b0 = p[i];
+    if (i + 1 < n) {
+      const unsigned char b1 = p[i + 1];
+      const uint16_t code = static_cast<uint16_t>(b0 << 8 | b1);
+      // Big5 lacks the white lenticular brackets: plain brackets stand in.
+      if (code == 0xA1BC || code == 0xA1BD) {
+        out[i] = code == 0xA1BC ? ' ' : ']';
+        out[i + 1] = code == 0xA1BC ? '[' : ' ';
+        i += 2;
+        continue;
+      }
+      if (code == 0xCFE3) {  // 香 keeps its form
+        Put(out, i, 0xADBB);
+        i += 2;
+        continue;
+      }
+      if (code == 0xBBE3) {  // 汇 as in the exchange's names
+        Put(out, i, 0xB6D7);
+        i += 2;
+        continue;
+      }
+      if (b0 >= 0xA1 && b0 <= 0xF7 && b1 >= 0xA1 && b1 <= 0xFE) {
+        const size_t index = (b0 - 0xA1u) * 94u + (b1 - 0xA1u);
+        Put(out, i, Lookup(installed.get(), cells, code, index));
+        i += 2;
+        continue;
+      }
+      // Other double-byte characters of the GB code page stay whole.
+      if (b0 >= 0x81 && b0 <= 0xFE && IsGbkTrail(b1)) {
+        i += 2;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return out;
 }
 
-void InstallBig5ToGBTable(std::unordered_map<uint16_t, uint16_t> table) {
-  auto p = std::make_shared<const std::unordered_map<uint16_t, uint16_t>>(std::move(table));
-  Tables& t = GetTables();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.big5ToGb = p->empty() ? nullptr : p;
-}
+void InstallBig5ToGBTable(std::unordered_map<uint16_t, uint16_t> table) { Install(true, std::move(table)); }
 
-void InstallGBToBig5Table(std::unordered_map<uint16_t, uint16_t> table) {
-  auto p = std::make_shared<const std::unordered_map<uint16_t, uint16_t>>(std::move(table));
-  Tables& t = GetTables();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.gbToBig5 = p->empty() ? nullptr : p;
-}
+void InstallGBToBig5Table(std::unordered_map<uint16_t, uint16_t> table) { Install(false, std::move(table)); }
 
 std::string ToUtf8FromBig5(std::string_view big5) { return DecodeBig5(big5, kReplacementUtf8); }
 

@@ -1,9 +1,9 @@
 // Text encodings. Network and file texts are bytes: Big5 (Traditional
 // Chinese, Windows code page 950 with the Hong Kong supplement as fallback)
 // or GB (Simplified Chinese, code page 936). Unicode appears only at the
-// widget edge. None of these functions fails: bytes that cannot be
-// converted become '?' (U+FFFD towards UTF-8), and an empty text gives an
-// empty text.
+// widget edge. None of these functions fails: towards Unicode and back,
+// bytes that cannot be converted become '?' (U+FFFD towards UTF-8), and an
+// empty text gives an empty text.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +11,21 @@
 #include <string_view>
 #include <unordered_map>
 
-// Traditional (Big5) -> Simplified (GB). Character by character through the
-// installed Big5->GB table when there is one, else through the encodings
-// alone (the characters keep their traditional form, in GB code).
-// `force` asks for the program's own table even where the system could
-// convert; on this platform both paths are the same.
+// Traditional (Big5) -> Simplified (GB) and back, character by character
+// through the Big5<->GB tables built into the program (or the table a test
+// installed). The whole text is converted and the result has the length of
+// the input: a two-byte character becomes the target's two-byte character;
+// single bytes, a lead byte without a valid trail and a lead byte cut off at
+// the end are copied as they stand. `force` asks for the table even where
+// the system could convert; on this platform the table is always used.
 std::string Big5ToGB(std::string_view text, bool force = false);
-// GB -> Big5 (the installed GB->Big5 table first, when there is one).
-std::string GBToBig5(std::string_view text);
+std::string GBToBig5(std::string_view text, bool force = false);
+std::string Big5ToGBByTable(std::string_view text);
+std::string GBToBig5ByTable(std::string_view text);
 
-// Double-byte code (lead byte << 8 | trail byte) -> double-byte code maps for
-// the character-level traditional/simplified conversion; installed once the
-// resources are loaded. An empty map removes the table.
+// Tests: double-byte code (lead byte << 8 | trail byte) -> double-byte code
+// maps that stand in for the built-in tables (a code missing from the map
+// stays as it is). An empty map restores the built-in table.
 void InstallBig5ToGBTable(std::unordered_map<uint16_t, uint16_t> table);
 void InstallGBToBig5Table(std::unordered_map<uint16_t, uint16_t> table);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -23,14 +24,73 @@ const std::regex kLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : .*)");
 TEST(Log, LineFormatAndTimer) {
   std::vector<std::string> lines;
   SetLogHook([&](const std::string& l) { lines.push_back(l); });
+  auto now = std::chrono::steady_clock::now();
+  auto step = std::chrono::milliseconds(0);
+  SetScopedTimerClock([&] { return now += step; });
   WriteLog("hello\n");
   WriteLog("no line end");
-  { CScopedTimer t("load", 7); }
+  WriteLog("100% done %s %n");  // a message is never a format
+  {
+    step = std::chrono::milliseconds(125);
+    CScopedTimer t("load", 1);
+  }
+  {
+    CScopedTimer off("quiet", 0);  // disabled: no line however long it took
+  }
+  {
+    step = std::chrono::milliseconds(0);
+    CScopedTimer quick("quick", 1);  // under a millisecond: no line
+  }
+  SetScopedTimerClock({});
   SetLogHook(nullptr);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : hello\n)")));
   EXPECT_EQ(lines[1].substr(19), " : no line end\n");
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(.{19} :  TIMER --- load:  \d+ ms\n)"))) << lines[2];
+  EXPECT_EQ(lines[2].substr(19), " : 100% done %s %n\n");
+  EXPECT_EQ(lines[3].substr(19), " :  TIMER --- load:  125 ms\n");
+}
+
+TEST(Log, LongMessagesAreCut) {
+  std::vector<std::string> lines;
+  SetLogHook([&](const std::string& l) { lines.push_back(l); });
+  WriteLog(std::string(3000, 'x'));
+  SetLogHook(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), 19u + 3u + 2047u + 1u);
+}
+
+TEST(Log, SecretsAreMasked) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CONNECT q:443 HTTP/1.0\r\nProxy-Authorization: Basic dXNlcjpzZWNyZXQ=\r\n\r\n",
+       "CONNECT q:443 HTTP/1.0\r\nProxy-Authorization: ****\r\n\r\n"},
+      {"authorization:Bearer abc def", "authorization:****"},
+      {"login user=bob password=hunter2 port=8", "login user=bob password=**** port=8"},
+      {"PWD: s3cret;next", "PWD: ****;next"},
+      {"Passwd = x&y=1", "Passwd = ****&y=1"},
+      {"password changed", "password changed"},  // no value: nothing to hide
+      {"mypassword=abc", "mypassword=abc"},      // another word
+      {"password=", "password="},
+  };
+  for (auto [in, want] : cases) EXPECT_EQ(MaskSecrets(in), want) << in;
+
+  std::vector<std::string> lines;
+  SetLogHook([&](const std::string& l) { lines.push_back(l); });
+  WriteLog("proxy login password=hunter2");
+  SetLogHook(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].find("hunter2"), std::string::npos);
+}
+
+TEST(Log, ALargeFileRestartsBeforeTheNextLine) {
+  TempHome home;
+  const fs::path log = home.Path() / "cvlog.txt";
+  // A 10000-byte file grows; a 10001-byte one starts afresh.
+  testsupport::Put(log, std::string(10000, 'a'));
+  WriteLog("one");
+  EXPECT_EQ(fs::file_size(log), 10000u + 19u + 3u + 3u + 1u);
+  testsupport::Put(log, std::string(10001, 'a'));
+  WriteLog("two");
+  EXPECT_EQ(Slurp(log).substr(19), " : two\n");
 }
 
 TEST(Log, FileRestartsPastTenThousandBytes) {

@@ -15,25 +15,80 @@
 
 using testsupport::TempHome;
 
-TEST(TextConv, Big5AndGB) {
-  // 中文: Big5 A4A4 A4E5, GB D6D0 CEC4.
-  EXPECT_EQ(Big5ToGB("\xa4\xa4\xa4\xe5"), "\xd6\xd0\xce\xc4");
-  EXPECT_EQ(GBToBig5("\xd6\xd0\xce\xc4"), "\xa4\xa4\xa4\xe5");
-  EXPECT_EQ(Big5ToGB("HSI 0005 \xa4\xa4", true), "HSI 0005 \xd6\xd0");
-  // Without a character table a traditional character keeps its form, in GB
-  // code: 國 Big5 B0EA -> GBK 87F8.
-  EXPECT_EQ(Big5ToGB("\xb0\xea"), "\x87\xf8");
-  EXPECT_EQ(Big5ToGB(""), "");
-  EXPECT_EQ(GBToBig5(""), "");
+TEST(TextConv, Big5AndGBThroughTheBuiltInTables) {
+  struct Case {
+    const char* big5;
+    const char* gb;
+  };
+  // Both directions: 中文, 香港, 國 -> 国, mixed with ASCII.
+  const Case both[] = {
+      {"\xa4\xa4\xa4\xe5", "\xd6\xd0\xce\xc4"},
+      {"\xad\xbb\xb4\xe4", "\xcf\xe3\xb8\xdb"},
+      {"\xb0\xea", "\xb9\xfa"},
+      {"HSI 0005 \xa4\xa4", "HSI 0005 \xd6\xd0"},
+      {"", ""},
+  };
+  for (const Case& c : both) {
+    EXPECT_EQ(Big5ToGB(c.big5, true), c.gb) << c.big5;
+    EXPECT_EQ(GBToBig5(c.gb), c.big5) << c.gb;
+  }
+  // GB 汇 (BB E3) becomes Big5 匯 (B6 D7); the white lenticular brackets,
+  // which Big5 lacks, become plain brackets with a blank outside.
+  EXPECT_EQ(GBToBig5("\xbb\xe3"), "\xb6\xd7");
+  EXPECT_EQ(GBToBig5("\xa1\xbc"
+                     "A\xa1\xbd"),
+            " [A] ");
+  // A supplement character that GB has too: 犇 (Big5 94 56, GBK A0 C4).
+  EXPECT_EQ(Big5ToGB("\x94\x56"), "\xa0\xc4");
 }
 
-TEST(TextConv, BadBytesNeverFail) {
-  EXPECT_EQ(Big5ToGB("A\xff"
-                     "B"),
-            "A?B");
-  EXPECT_EQ(Big5ToGB("A\xa4"), "A?");     // lead byte cut off at the end
-  EXPECT_EQ(Big5ToGB("\xa4\x30"), "?0");  // lead byte with an invalid trail keeps the ASCII
-  EXPECT_EQ(GBToBig5("\xff\xd6\xd0"), "?\xa4\xa4");
+TEST(TextConv, TableConversionsKeepTheWholeText) {
+  // News texts are long: nothing is cut, and the length stays.
+  std::string big5, gb;
+  for (int i = 0; i < 5000; ++i) {
+    big5 +=
+        "\xb0\xea"
+        "a";
+    gb +=
+        "\xb9\xfa"
+        "a";
+  }
+  EXPECT_EQ(Big5ToGB(big5), gb);
+  EXPECT_EQ(GBToBig5(gb), big5);
+}
+
+TEST(TextConv, MalformedDoubleByteInput) {
+  struct Case {
+    std::string in;
+    std::string out;
+    const char* what;
+  };
+  const Case big5ToGb[] = {
+      {"A\xa4", "A\xa4", "a lone lead byte at the end is copied"},
+      {"\xa4\x30\xa4\xa4", "\xa4\x30\xd6\xd0", "a lead byte with a bad trail is copied, the next character converted"},
+      {"\xa4\x7f\xa4\xa4", "\xa4\x7f\xd6\xd0", "0x7F is no trail"},
+      {"A\xff"
+       "B",
+       "A\xff"
+       "B",
+       "a byte that leads nothing is copied"},
+      // A supplement character outside the table stays whole: its trail
+      // (A4) must not pair with the next byte.
+      {"\x88\xa4\xa4\xa4", "\x88\xa4\xd6\xd0", "supplement character"},
+      {std::string("\xa4\0\xa4\xa4", 4), std::string("\xa4\0\xd6\xd0", 4), "NUL after a lead byte"},
+  };
+  for (const Case& c : big5ToGb) EXPECT_EQ(Big5ToGB(c.in), c.out) << c.what;
+  const Case gbToBig5[] = {
+      {"A\xd6", "A\xd6", "a lone lead byte at the end is copied"},
+      // Only a trail of A1-FE reaches the table: "B0 41" is not a character
+      // of the table, and the 'A' must survive.
+      {"\xb0\x41", "\xb0\x41", "GBK character outside the table"},
+      {"\xd6\x30\xd6\xd0", "\xd6\x30\xa4\xa4", "a lead byte with a bad trail is copied"},
+      {"\xff\xd6\xd0", "\xff\xa4\xa4", "a byte that leads nothing is copied"},
+      {"\xa1", "\xa1", "one byte"},
+  };
+  for (const Case& c : gbToBig5) EXPECT_EQ(GBToBig5(c.in), c.out) << c.what;
+  // Towards Unicode, bad bytes become replacement characters.
   EXPECT_EQ(ToUtf8FromBig5("a\xff"), "a\xEF\xBF\xBD");
   EXPECT_EQ(FromUtf8ToBig5("\xe4\xb8\xad\xff"), "\xa4\xa4?");
   // A character Big5 lacks, even with the Hong Kong supplement.
@@ -54,18 +109,19 @@ TEST(TextConv, WidgetEdge) {
             "A");
 }
 
-TEST(TextConv, InstalledTablesMapCharacters) {
-  // 國 B0EA -> 国 B9FA; the rest still through the encodings.
+TEST(TextConv, InstalledTablesStandInForTheBuiltInOnes) {
+  // 國 B0EA -> 国 B9FA; a code the installed table lacks stays as it is.
   InstallBig5ToGBTable({{0xB0EA, 0xB9FA}});
   InstallGBToBig5Table({{0xB9FA, 0xB0EA}});
   EXPECT_EQ(Big5ToGB("\xa4\xa4\xb0\xea"
                      "x"),
-            "\xd6\xd0\xb9\xfa"
+            "\xa4\xa4\xb9\xfa"
             "x");
-  EXPECT_EQ(GBToBig5("\xb9\xfa\xd6\xd0"), "\xb0\xea\xa4\xa4");
+  EXPECT_EQ(GBToBig5("\xb9\xfa\xd6\xd0"), "\xb0\xea\xd6\xd0");
   InstallBig5ToGBTable({});
   InstallGBToBig5Table({});
-  EXPECT_EQ(Big5ToGB("\xb0\xea"), "\x87\xf8");
+  EXPECT_EQ(Big5ToGB("\xa4\xa4"), "\xd6\xd0");
+  EXPECT_EQ(GBToBig5("\xd6\xd0"), "\xa4\xa4");
 }
 
 TEST(Format, FormatAmount) {

@@ -67,9 +67,8 @@ TEST_F(FieldNamesTest, BuiltInListNamesTheColumnFields) {
 }
 
 TEST_F(FieldNamesTest, ReadsTheFileList) {
-  // 額 (Big5 C3 42) -> 额 (GB B6 EE) from the installed table; the other
-  // characters go through the encodings.
-  InstallBig5ToGBTable({{0xC342, 0xB6EE}});
+  // 成交額 (Big5 A6A8 A5E6 C342) -> 成交额 (GB B3C9 BDBB B6EE) through the
+  // built-in character table.
   WriteFile("MonitorDBItem.cfg", FieldFile());
   CMonitorDBItemTable table;
   const auto& list = table.GetItemList(1);

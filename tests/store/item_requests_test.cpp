@@ -168,15 +168,23 @@ TEST_F(RequestTest, PurgeSendsEveryReleaseRun) {
 }
 
 TEST_F(RequestTest, PurgeLogsItsTimer) {
+  // The purge's timer is on for the array flag 1 only; a clock that moves
+  // 5 ms a reading makes the purge take time.
   std::vector<std::string> lines;
   SetLogHook([&](const std::string& line) { lines.push_back(line); });
+  auto now = std::chrono::steady_clock::now();
+  SetScopedTimerClock([&now] { return now += std::chrono::milliseconds(5); });
   auto log = NewLog();
   table->WatchItem(1, MakeWatcher(1, log));
   table->RemoveClient(1);
-  table->PurgeUnusedItems(R);
+  table->PurgeUnusedItems(1);
+  const size_t afterOn = lines.size();
+  table->PurgeUnusedItems(0);
+  SetScopedTimerClock({});
   SetLogHook({});
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find(" TIMER --- PurgeUnuseItem:"), std::string::npos);
+  ASSERT_EQ(afterOn, 1u);
+  EXPECT_NE(lines.back().find(" TIMER --- PurgeUnuseItem:  5 ms"), std::string::npos) << lines.back();
+  EXPECT_EQ(lines.size(), 1u);  // the flag-0 purge wrote nothing
 }
 
 TEST(FormatVolume, Table) {
