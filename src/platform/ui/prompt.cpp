@@ -13,6 +13,11 @@ class CMessageBoxPrompts : public CPromptService {
     QMessageBox box(kind, QStringLiteral("Corvanti"), text, QMessageBox::Ok, parent);
     box.exec();
   }
+  bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+  }
 };
 
 CPromptService* g_pPrompts = nullptr;

@@ -14,6 +14,8 @@ class CPromptService {
   virtual ~CPromptService() = default;
   // A message with an OK button only; returns when the user has read it.
   virtual void ShowMessage(QWidget* parent, const QString& text, EPromptIcon icon) = 0;
+  // A question with Yes and No buttons; true for Yes.
+  virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
 };
 
 // The installed service, or the one that shows message boxes.
