@@ -35,9 +35,9 @@ const std::vector<FontSubstitution>& FontSubstitutionTable() {
       {"Microsoft YaHei", {kCjk, kSans}},
       {"Microsoft JhengHei", {kCjk, kSans}},
       // The Chinese names the page files carry for the same faces.
-      {"\xE5\xAE\x8B\xE4\xBD\x93", {kCjk, kSans}},              // SimSun
+      {"\xE5\xAE\x8B\xE4\xBD\x93", {kCjk, kSans}},                          // SimSun
       {"\xE6\x96\xB0\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", {kCjk, kSans}},  // PMingLiU
-      {"\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", {kCjk, kSans}},  // MingLiU
+      {"\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", {kCjk, kSans}},              // MingLiU
   };
   return table;
 }

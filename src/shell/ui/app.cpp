@@ -40,7 +40,8 @@ CCorvantiApp* g_pApp = nullptr;
 // command id; separators count as 0.
 class CQtMenuModel : public CMenuModel {
  public:
-  CQtMenuModel(QMenu* menu, std::function<void(int)> onTriggered) : m_menu(menu), m_onTriggered(std::move(onTriggered)) {}
+  CQtMenuModel(QMenu* menu, std::function<void(int)> onTriggered)
+      : m_menu(menu), m_onTriggered(std::move(onTriggered)) {}
   int Count() const override { return static_cast<int>(m_menu->actions().size()); }
   int IdAt(int pos) const override {
     const QAction* a = m_menu->actions().value(pos);

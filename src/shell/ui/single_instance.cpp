@@ -19,7 +19,8 @@ constexpr int kClientTimeoutMs = 1000;
 
 }  // namespace
 
-CSingleInstance::CSingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_path(std::move(socketPath)) {}
+CSingleInstance::CSingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), m_path(std::move(socketPath)) {}
 
 CSingleInstance::~CSingleInstance() {
   if (m_pServer) m_pServer->close();  // also removes the socket file
