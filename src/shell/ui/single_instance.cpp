@@ -36,21 +36,18 @@ QString CSingleInstance::SocketPathFor(const std::filesystem::path& programFolde
 
 CSingleInstance::EStart CSingleInstance::Start() {
   if (m_pServer) return EStart::kFirst;
+  // Ask first: with an access option set, listening puts a new socket file
+  // in place of one that a running terminal still listens on.
+  if (SendActivate()) return EStart::kOtherRunning;
+  // Nobody answers: at most a socket file left by a process that ended
+  // without closing it.
+  QLocalServer::removeServer(m_path);
   auto* server = new QLocalServer(this);
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(m_path)) {
-    if (SendActivate()) {
-      delete server;
-      return EStart::kOtherRunning;
-    }
-    // Nobody answers: a socket file left by a process that ended without
-    // closing it.
-    QLocalServer::removeServer(m_path);
-    if (!server->listen(m_path)) {
-      m_error = server->errorString();
-      delete server;
-      return EStart::kUnavailable;
-    }
+    m_error = server->errorString();
+    delete server;
+    return EStart::kUnavailable;
   }
   m_pServer = server;
   connect(m_pServer, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
