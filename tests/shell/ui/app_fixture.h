@@ -72,6 +72,11 @@ class AppTest : public ::testing::Test {
     m_home.reset();
     m_home = std::make_unique<testsupport::TempHome>("cvapp");
     AppSettings().SetRegistryStore(nullptr);
+    // Values an earlier test may have loaded, which a load keeps when the
+    // new settings lack them.
+    AppSettings().m_bChartMultiMonitor = 0;
+    AppSettings().m_bSaveWorkspace = 1;
+    AppSettings().m_strWorkspace = "corvanti.wsp";
     ReloadRegistry();
     Prompts().questions.clear();
     Prompts().messages.clear();

@@ -2,6 +2,8 @@
 // folder, with a fake main window.
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <ctime>
 #include <filesystem>
 
@@ -215,4 +217,20 @@ TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
     const QFontInfo info(QFont(QString::fromUtf8(s.requested)));
     EXPECT_TRUE(installed.contains(info.family())) << s.requested << " -> " << info.family().toStdString();
   }
+}
+
+TEST_F(AppTest, MultipleMonitorExpandSpreadsTheWindowOverTheDesktop) {
+  GetRegistry().SetDword("Custom Chart", "Multiple Monitor Expand", 1);
+  SaveSettings();
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  QMainWindow& window = Host().window;
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+  // One offscreen screen: the desktop less its panels is its work area.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect work = screen->availableGeometry();
+  EXPECT_EQ(window.geometry().size(), work.size());
+  EXPECT_EQ(window.geometry().topLeft(), work.topLeft());
 }
