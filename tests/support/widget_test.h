@@ -29,12 +29,19 @@ class RecordingPrompts : public CPromptService {
     EPromptIcon icon;
   };
   void ShowMessage(QWidget*, const QString& text, EPromptIcon icon) override { messages.push_back({text, icon}); }
+  // Questions are recorded and answered with `answerYes`.
+  bool AskYesNo(QWidget*, const QString&, const QString& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
 
   // The recorder main() installed.
   static RecordingPrompts& Current() { return *Slot(); }
   static void SetCurrent(RecordingPrompts* prompts) { Slot() = prompts; }
 
   std::vector<Message> messages;
+  std::vector<QString> questions;
+  bool answerYes = false;
 
  private:
   static RecordingPrompts*& Slot() {

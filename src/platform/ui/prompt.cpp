@@ -2,6 +2,12 @@
 
 #include <QtWidgets/QMessageBox>
 
+bool CPromptService::AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
 namespace {
 
 class CMessageBoxPrompts : public CPromptService {

@@ -14,6 +14,9 @@ class CPromptService {
   virtual ~CPromptService() = default;
   // A message with an OK button only; returns when the user has read it.
   virtual void ShowMessage(QWidget* parent, const QString& text, EPromptIcon icon) = 0;
+  // A question with Yes and No buttons; true for Yes. The base shows a
+  // question box (a service that stands in for the boxes overrides it).
+  virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 };
 
 // The installed service, or the one that shows message boxes.

@@ -1,0 +1,166 @@
+// Start-up of the terminal: from the start of this process to the main
+// window shown and logged in to the loopback quote server, as a user starts
+// it (the application object with the real main window). The time the
+// benchmark spends starting the server is not counted. Prints the
+// milliseconds; one start per process, so one iteration.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/files.h"
+#include "shell/ui/app.h"
+#include "store/common/run_state.h"
+
+#if __has_include("shell/ui/main_frame.h")
+#include "shell/ui/main_frame.h"
+#define CV_HAVE_MAIN_FRAME 1
+#endif
+
+namespace {
+
+#if defined(CV_HAVE_MAIN_FRAME)
+// Seconds since this process started (the kernel's start time, in clock
+// ticks since boot).
+double SecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // Fields after the command name start at field 3; the start time is 22.
+  for (int i = 3; i < 22 && fields >> field;) ++i;
+  unsigned long long startTicks = 0;
+  fields >> startTicks;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double started = static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - started;
+}
+
+// The loopback server on a free port; its port, or 0.
+struct Server {
+  pid_t pid = -1;
+  unsigned Start(const std::string& logPath) {
+    int out[2];
+    if (pipe(out) != 0) return 0;
+    pid = fork();
+    if (pid < 0) return 0;
+    if (pid == 0) {
+      dup2(out[1], 1);
+      const int err = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) dup2(err, 2);
+      close(out[0]);
+      execl(QS_BINARY, QS_BINARY, "--port", "0", "--seed", QS_SEED, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    for (int waited = 0; line.find('\n') == std::string::npos && waited < 100; ++waited) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[128];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    const std::string prefix = "listening on 127.0.0.1:";
+    if (line.rfind(prefix, 0) != 0) return 0;
+    return static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
+  }
+  ~Server() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// The temporary program folder goes with the run.
+struct TempFolder {
+  std::string path;
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+#endif
+
+void BM_ShellStartup(benchmark::State& state) {
+  for (auto _ : state) {
+#if !defined(CV_HAVE_MAIN_FRAME)
+    state.SkipWithError("this build has no main window (shell/ui/main_frame.h is missing)");
+    return;
+#else
+    const auto serverBegin = std::chrono::steady_clock::now();
+    char home[] = "/tmp/cv_startup_XXXXXX";
+    if (!mkdtemp(home)) {
+      state.SkipWithError("no temporary folder");
+      return;
+    }
+    TempFolder folder{home};
+    setenv("CORVANTI_HOME", home, 1);
+    Server server;
+    const unsigned port = server.Start(std::string(home) + "/server.log");
+    if (!port) {
+      state.SkipWithError("the loopback quote server did not start");
+      return;
+    }
+    const std::string p = std::to_string(port);
+    std::string settings = "CORVANTI-REGISTRY 1\n[General]\nS ConnList=127.0.0.1:" + p + "==127.0.0.1:" + p +
+                           "==127.0.0.1:" + p + "\nD Host Port=" + p + "\nD Connect Prompt=0\nD Save Workspace=0\n";
+    if (!AtomicWriteFile(std::string(home) + "/settings.reg", settings)) {
+      state.SkipWithError("settings not written");
+      return;
+    }
+    const double serverSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - serverBegin).count();
+
+    int argc = 1;
+    char name[] = "shell_startup";
+    char* argv[] = {name, nullptr};
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); });
+    if (!app.InitInstance()) {
+      state.SkipWithError("the terminal did not start");
+      return;
+    }
+    QElapsedTimer limit;
+    limit.start();
+    while (!(AreDataManagersReady() && app.GetMainFrame()->Window()->isVisible()) && limit.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double seconds = SecondsSinceProcessStart() - serverSeconds;
+    if (!AreDataManagersReady()) {
+      state.SkipWithError("not logged in within 20 s");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    std::printf("shell_startup: %.0f ms from process start to the main window shown and logged in\n", seconds * 1000.0);
+    app.GetMainFrame()->Window()->close();
+    app.ExitInstance();
+#endif
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShellStartup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,331 @@
+#include "shell/ui/app.h"
+
+#include <langinfo.h>
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <ctime>
+
+#include "link/client/clock_settings.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/strings.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "settings/reg_settings.h"
+#include "shell/app_files.h"
+#include "shell/app_fonts.h"
+#include "shell/app_strings.h"
+#include "shell/ui/float_wnd.h"
+#include "shell/ui/single_instance.h"
+#include "store/fields/field_names.h"
+#include "store/reference/timetable.h"
+#include "store/watchers/watcher.h"
+
+#if defined(CV_HAVE_KEYRING)
+#include "settings/keyring/keyring_secret_store.h"
+#endif
+
+namespace {
+
+CCorvantiApp* g_pApp = nullptr;
+
+// The Window menu as the menu rules see it: each action's data is its
+// command id; separators count as 0.
+class CQtMenuModel : public CMenuModel {
+ public:
+  CQtMenuModel(QMenu* menu, std::function<void(int)> onTriggered)
+      : m_menu(menu), m_onTriggered(std::move(onTriggered)) {}
+  int Count() const override { return static_cast<int>(m_menu->actions().size()); }
+  int IdAt(int pos) const override {
+    const QAction* a = m_menu->actions().value(pos);
+    return !a || a->isSeparator() ? 0 : a->data().toInt();
+  }
+  void InsertAt(int pos, int id, const std::string& text) override {
+    // '&' in a title is shown as itself, not as a mnemonic.
+    QString label = UiText(text);
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* action = new QAction(label, m_menu);
+    action->setData(id);
+    if (id == CFloatWndTable::kHeaderId)
+      action->setEnabled(false);
+    else
+      QObject::connect(action, &QAction::triggered, m_menu, [fn = m_onTriggered, id] { fn(id); });
+    m_menu->insertAction(m_menu->actions().value(pos, nullptr), action);
+  }
+  void RemoveById(int id) override {
+    for (QAction* a : m_menu->actions()) {
+      if (a->isSeparator() || a->data().toInt() != id) continue;
+      m_menu->removeAction(a);
+      if (a->parent() == m_menu) delete a;
+    }
+  }
+
+ private:
+  QMenu* m_menu;
+  std::function<void(int)> m_onTriggered;
+};
+
+}  // namespace
+
+void InstallFontSubstitutions() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const FontSubstitution& s : FontSubstitutionTable()) {
+    QStringList families;
+    for (const std::string& f : s.families) families << QString::fromStdString(f);
+    QFont::insertSubstitutions(QString::fromUtf8(s.requested), families);
+  }
+}
+
+CCorvantiApp::CCorvantiApp(MainFrameFactory factory, Hooks hooks)
+    : m_factory(std::move(factory)), m_hooks(std::move(hooks)) {
+  // The face the windows ask for; the substitution table maps it to an
+  // installed family. A cell height of 16 pixels is about 13 for the letters.
+  m_uiFont = QFont(QStringLiteral("Microsoft Sans Serif"));
+  m_uiFont.setPixelSize(13);
+  m_uiFont.setStyleHint(QFont::SansSerif);
+  if (!g_pApp) g_pApp = this;
+}
+
+CCorvantiApp::~CCorvantiApp() {
+  if (!m_bExited && m_eStart == EStart::kStarted) ExitInstance();
+  if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->removeEventFilter(this);
+  m_pMainFrame.reset();
+  if (m_nClockSubscription) AppSettings().Unsubscribe(m_nClockSubscription);
+  if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
+  if (m_pWatcherList && GetWatcherList() == m_pWatcherList.get()) SetWatcherList(nullptr);
+  if (g_pApp == this) g_pApp = nullptr;
+}
+
+CCorvantiApp* CCorvantiApp::Instance() { return g_pApp; }
+
+void CCorvantiApp::Note(const std::string& text) {
+  WriteLog(text);
+  m_startNotes.push_back(text);
+}
+
+bool CCorvantiApp::InitInstance() {
+  m_eStart = EStart::kFailed;
+  m_programFolder = ::GetProgramFolder();
+
+  // One terminal per user and program folder; a second start brings the
+  // first to the front and ends.
+  m_pInstance = std::make_unique<CSingleInstance>(CSingleInstance::SocketPathFor(m_programFolder, m_runtimeFolder));
+  switch (m_pInstance->Start()) {
+    case CSingleInstance::EStart::kOtherRunning:
+      m_pInstance.reset();
+      m_eStart = EStart::kOtherInstance;
+      return false;
+    case CSingleInstance::EStart::kUnavailable:
+      Note("No single-instance socket (" + m_pInstance->GetError().toStdString() + "); starting anyway.");
+      break;
+    case CSingleInstance::EStart::kFirst: break;
+  }
+  connect(m_pInstance.get(), &CSingleInstance::activateRequested, this, [this] {
+    if (m_pMainFrame) m_pMainFrame->OnActivateInstance();
+  });
+
+  const char* codeset = nl_langinfo(CODESET);
+  m_nCodePageKind = CodePageKindFromCodeset(codeset ? codeset : "");
+  RegisterAppStrings();
+  InstallFontSubstitutions();
+
+  const TemplateCheckResult tpl = CheckChartTemplate(m_programFolder);
+  if (!tpl.message.empty()) Note(tpl.message);
+
+  // Settings, in this order: the study key check runs before any section.
+  if (m_hooks.installSecretStore) {
+    m_hooks.installSecretStore();
+  } else {
+#if defined(CV_HAVE_KEYRING)
+    InstallDesktopKeyring();
+#endif
+  }
+  CAppSettings& settings = AppSettings();
+  settings.CleanStudyKey();
+  settings.LoadGeneral();
+  settings.LoadChart();
+  settings.LoadCommentShape();
+  settings.LoadMarks();
+  settings.LoadStudyStyles();
+  settings.LoadCustomChart();
+  settings.LoadFullpage();
+  settings.LoadProxy();
+  m_bSettingsLoaded = true;
+  if (!settings.m_strSecretStatus.empty()) Note(settings.m_strSecretStatus);
+  m_nClockSubscription = FollowClockSettings(settings);
+  SetUiLanguage(settings.m_nLanguage);
+
+  if (m_hooks.loadFormulaLibrary) m_hooks.loadFormulaLibrary();
+  m_pTimetable = std::make_unique<CTimetable>();
+  m_pTimetable->Load();
+  SetTimetable(m_pTimetable.get());
+
+  if (m_hooks.showSplash) m_hooks.showSplash();
+
+  if (!GetWatcherList()) {
+    m_pWatcherList = std::make_unique<CWatcherList>();
+    SetWatcherList(m_pWatcherList.get());
+  }
+
+  m_pMainFrame = m_factory ? m_factory() : nullptr;
+  if (!m_pMainFrame || !m_pMainFrame->Window()) {
+    Note("The main window could not be made.");
+    m_pMainFrame.reset();
+    return false;
+  }
+  m_pMainFrame->Window()->installEventFilter(this);
+
+  const WorkspaceChoice workspace = ChooseWorkspace(settings.m_strWorkspace);
+  if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;
+  if (!workspace.problem.empty()) Note(workspace.problem);
+  m_pFieldTable = std::make_unique<CMonitorDBItemTable>();
+  if (m_hooks.loadWorkspace && !m_hooks.loadWorkspace(workspace.name)) {
+    Note("Workspace " + workspace.name + " could not be loaded.");
+    return false;
+  }
+
+  m_bStarted = true;
+  RemoveArchiveLeftovers(m_programFolder);
+
+  QMainWindow* window = m_pMainFrame->Window();
+  if (settings.m_bChartMultiMonitor) {
+    window->showNormal();
+    PlaceOnMonitor();
+  } else {
+    window->showMaximized();
+  }
+
+  if (AskToConnect()) m_pMainFrame->Connect();
+
+  if (m_hooks.createOpenFilePopup) m_hooks.createOpenFilePopup();
+  m_pMainFrame->AddMarqueeNewsById(kWelcomeNewsKind, IDS_WELCOME);
+  if (m_hooks.loadNewsGroupNames) m_hooks.loadNewsGroupNames();
+  m_eStart = EStart::kStarted;
+  return true;
+}
+
+bool CCorvantiApp::AskToConnect() {
+  CRegSettings reg;
+  int32_t ask = 1;
+  if (reg.Open("General")) reg.ReadInt(kConnectPromptKey, &ask, 1);
+  if (!ask) return true;
+  QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
+  return GetPromptService().AskYesNo(parent, QStringLiteral("Connection"), ResText(IDS_CONNECT_PROMPT));
+}
+
+int CCorvantiApp::ExitInstance() {
+  if (m_bExited) return 0;
+  m_bExited = true;
+  if (m_hooks.deleteOpenFilePopup && m_bStarted) m_hooks.deleteOpenFilePopup();
+  // A start that ended before the settings were read must not write the
+  // defaults over the user's settings.
+  if (m_bSettingsLoaded) AppSettings().SaveFullpage();
+  if (m_bStarted) {
+    for (const std::string& name : DeleteOldLargeTradeFiles(m_programFolder, std::time(nullptr)))
+      WriteLog("Old large-trade file deleted: " + name);
+  }
+  m_pInstance.reset();
+  return 0;
+}
+
+bool CCorvantiApp::SaveAllModified() {
+  CAppSettings& settings = AppSettings();
+  if (!m_bSettingsLoaded || settings.m_bSaveWorkspace == 0) return true;
+  if (m_hooks.saveWorkspaces) {
+    const std::string last = m_hooks.saveWorkspaces();
+    if (!last.empty()) settings.m_strWorkspace = last;
+  }
+  return settings.SaveGeneral();
+}
+
+bool CCorvantiApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && m_pMainFrame && watched == m_pMainFrame->Window()) {
+    CloseAllFloatWnds();
+    SaveAllModified();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---- floating windows ----
+
+QString CCorvantiApp::FloatHeaderText() const { return ResText(IDS_FLOAT_WINDOWS); }
+
+uint16_t CCorvantiApp::AddFloatWnd(CFloatWnd* wnd) {
+  const uint16_t id = m_floatTable.Add(wnd);
+  if (!id) return 0;
+  // The menu work runs after the table's lock is released.
+  if (QMenu* menu = m_pMainFrame ? m_pMainFrame->GetWindowMenu() : nullptr) {
+    CQtMenuModel model(menu, [this](int cmd) { ActivateFloatWnd(cmd); });
+    if (const int pos = FloatMenuInsertPosition(&model, id))
+      AddFloatMenuEntry(model, pos, id, UiBytes(wnd->GetTitle()), UiBytes(FloatHeaderText()));
+  }
+  return id;
+}
+
+void CCorvantiApp::RemoveFloatWnd(CFloatWnd* wnd) {
+  const std::vector<uint16_t> ids = m_floatTable.Remove(wnd);
+  if (ids.empty()) return;
+  if (QMenu* menu = m_pMainFrame ? m_pMainFrame->GetWindowMenu() : nullptr) {
+    CQtMenuModel model(menu, {});
+    for (uint16_t id : ids) RemoveFloatMenuEntry(model, id);
+  }
+}
+
+CFloatWnd* CCorvantiApp::GetFloatWnd(int id) const { return static_cast<CFloatWnd*>(m_floatTable.Get(id)); }
+
+void CCorvantiApp::CloseAllFloatWnds() {
+  std::vector<QPointer<CFloatWnd>> windows;
+  for (const auto& [id, wnd] : m_floatTable.Snapshot()) windows.emplace_back(static_cast<CFloatWnd*>(wnd));
+  // No lock is held here: each close takes its window out of the table.
+  for (const QPointer<CFloatWnd>& w : windows)
+    if (w && !w->IsClosing()) w->close();
+}
+
+void CCorvantiApp::RemoveFloatWndMenu() {
+  if (QMenu* menu = m_pMainFrame ? m_pMainFrame->GetWindowMenu() : nullptr) {
+    CQtMenuModel model(menu, {});
+    ::RemoveFloatWndMenu(model);
+  }
+}
+
+void CCorvantiApp::RebuildFloatWndMenu() {
+  QMenu* menu = m_pMainFrame ? m_pMainFrame->GetWindowMenu() : nullptr;
+  if (!menu) return;
+  CQtMenuModel model(menu, [this](int cmd) { ActivateFloatWnd(cmd); });
+  ::RebuildFloatWndMenu(
+      model, m_floatTable.Snapshot(), [](void* wnd) { return UiBytes(static_cast<CFloatWnd*>(wnd)->GetTitle()); },
+      UiBytes(FloatHeaderText()));
+}
+
+void CCorvantiApp::ActivateFloatWnd(int id) {
+  if (CFloatWnd* wnd = GetFloatWnd(id)) {
+    if (wnd->isMinimized()) wnd->showNormal();
+    wnd->show();
+    wnd->raise();
+    wnd->activateWindow();
+  }
+}
+
+void CCorvantiApp::PlaceOnMonitor() {
+  QMainWindow* window = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (!window || !primary) return;
+  const QRect desktop = primary->virtualGeometry();
+  const QRect screen = primary->geometry();
+  const QRect work = primary->availableGeometry();
+  // The whole desktop less what the primary screen's panels take.
+  const QRect area(desktop.left() + (work.left() - screen.left()), desktop.top() + (work.top() - screen.top()),
+                   desktop.width() - (screen.width() - work.width()),
+                   desktop.height() - (screen.height() - work.height()));
+  window->setGeometry(area);
+  window->show();
+}

@@ -1,0 +1,134 @@
+// The application object: runs the start-up and shut-down of the terminal,
+// keeps the single-instance guard, the floating-window table with its
+// entries in the Window menu, and the program-wide objects that have no
+// other home. One per process; everything here runs on the user-interface
+// thread.
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtGui/QFont>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/app_float_table.h"
+#include "shell/ui/main_frame_host.h"
+
+class CFloatWnd;
+class CMonitorDBItemTable;
+class CSingleInstance;
+class CTimetable;
+class CWatcherList;
+
+// "General" value that says whether start-up asks before connecting
+// (default 1); 0 connects at once.
+inline constexpr const char* kConnectPromptKey = "Connect Prompt";
+
+class CCorvantiApp : public QObject {
+  Q_OBJECT
+
+ public:
+  using MainFrameFactory = std::function<std::unique_ptr<CMainFrameHost>()>;
+
+  // Steps that belong to windows and files of later work. Each one left
+  // empty does nothing (and succeeds).
+  struct Hooks {
+    // Puts the desktop keyring behind the stored passwords; empty uses the
+    // keyring when the build has it. Tests pass a function that does nothing.
+    std::function<void()> installSecretStore;
+    std::function<void()> loadFormulaLibrary;
+    std::function<void()> showSplash;
+    // Loads the first workspace (a bare name in the program folder); false
+    // ends the start-up.
+    std::function<bool(const std::string& name)> loadWorkspace;
+    // Saves the workspace of every child frame at exit; returns the path of
+    // the last one saved ("" when none was).
+    std::function<std::string()> saveWorkspaces;
+    std::function<void()> createOpenFilePopup;
+    std::function<void()> deleteOpenFilePopup;
+    std::function<void()> loadNewsGroupNames;
+  };
+
+  enum class EStart { kNotStarted, kStarted, kOtherInstance, kFailed };
+
+  explicit CCorvantiApp(MainFrameFactory factory, Hooks hooks = {});
+  ~CCorvantiApp() override;
+  CCorvantiApp(const CCorvantiApp&) = delete;
+  CCorvantiApp& operator=(const CCorvantiApp&) = delete;
+
+  // The one application object (null when there is none).
+  static CCorvantiApp* Instance();
+
+  // Tests: the folder of the single-instance socket (default: the user's
+  // runtime folder).
+  void SetRuntimeFolder(QString folder) { m_runtimeFolder = std::move(folder); }
+
+  // Start-up: false when the program must end (another instance runs, or
+  // the main window or the first workspace could not be made).
+  bool InitInstance();
+  // Shut-down; the program's exit status.
+  int ExitInstance();
+  // Saves the workspaces and the General settings, unless "Save Workspace"
+  // is off. Called when the main window closes.
+  bool SaveAllModified();
+
+  EStart GetStartResult() const { return m_eStart; }
+  CMainFrameHost* GetMainFrame() const { return m_pMainFrame.get(); }
+  const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
+  bool IsStarted() const { return m_bStarted; }
+  int GetCodePageKind() const { return m_nCodePageKind; }
+  const QFont& GetUiFont() const { return m_uiFont; }
+  CMonitorDBItemTable* GetFieldTable() const { return m_pFieldTable.get(); }
+  // What start-up had to report (renamed files, refused names), in order.
+  const std::vector<std::string>& GetStartNotes() const { return m_startNotes; }
+
+  // ---- floating windows ----
+  uint16_t AddFloatWnd(CFloatWnd* wnd);
+  void RemoveFloatWnd(CFloatWnd* wnd);
+  CFloatWnd* GetFloatWnd(int id) const;
+  // Closes every registered window; walks a copy of the table, as each
+  // close takes its window out of it.
+  void CloseAllFloatWnds();
+  void RemoveFloatWndMenu();
+  void RebuildFloatWndMenu();
+
+  // Spreads the main window over the whole desktop (every screen, less the
+  // primary screen's panels).
+  void PlaceOnMonitor();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool AskToConnect();
+  void Note(const std::string& text);
+  void ActivateFloatWnd(int id);
+  QString FloatHeaderText() const;
+
+  MainFrameFactory m_factory;
+  Hooks m_hooks;
+  EStart m_eStart = EStart::kNotStarted;
+  std::filesystem::path m_programFolder;
+  QString m_runtimeFolder;
+  QFont m_uiFont;
+  int m_nCodePageKind = 0;
+  bool m_bStarted = false;
+  bool m_bSettingsLoaded = false;
+  bool m_bExited = false;
+  int m_nClockSubscription = 0;
+  std::vector<std::string> m_startNotes;
+  std::unique_ptr<CSingleInstance> m_pInstance;
+  std::unique_ptr<CTimetable> m_pTimetable;
+  std::unique_ptr<CWatcherList> m_pWatcherList;
+  std::unique_ptr<CMonitorDBItemTable> m_pFieldTable;
+  std::unique_ptr<CMainFrameHost> m_pMainFrame;
+  CFloatWndTable m_floatTable;
+};
+
+// Installs the table of font names the program asks for and the installed
+// families that stand in for them (once per process).
+void InstallFontSubstitutions();

@@ -1,0 +1,30 @@
+#include "shell/ui/float_wnd.h"
+
+#include <QtGui/QCloseEvent>
+
+#include "shell/ui/app.h"
+
+CFloatWnd::CFloatWnd(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+CFloatWnd::~CFloatWnd() { Unregister(); }
+
+QString CFloatWnd::GetTitle() const { return {}; }
+
+uint16_t CFloatWnd::Register() {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  m_nId = app ? app->AddFloatWnd(this) : 0;
+  return m_nId;
+}
+
+void CFloatWnd::Unregister() {
+  if (CCorvantiApp* app = CCorvantiApp::Instance()) app->RemoveFloatWnd(this);
+  m_nId = 0;
+}
+
+void CFloatWnd::closeEvent(QCloseEvent* event) {
+  if (!event->isAccepted() || m_bClosing) return;
+  m_bClosing = true;
+  Unregister();
+  QWidget::closeEvent(event);
+  deleteLater();
+}

@@ -1,0 +1,139 @@
+// The application object under test: a temporary program folder, a fake
+// main window that records what the application asks of it, and the hooks
+// of later work left empty.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "settings/app_settings.h"
+#include "shell/ui/app.h"
+#include "shell/ui/main_frame_host.h"
+#include "support/temp_home.h"
+#include "support/widget_test.h"
+
+namespace apptest {
+
+class FakeHost : public CMainFrameHost {
+ public:
+  FakeHost() {
+    window.setWindowTitle(QStringLiteral("Corvanti"));
+    menu = window.menuBar()->addMenu(QStringLiteral("&Window"));
+    const std::pair<int, const char*> commands[] = {
+        {57648, "&New Window"}, {57650, "&Cascade"}, {57651, "&Tile"}, {57649, "&Arrange Icons"}};
+    for (const auto& [id, text] : commands) menu->addAction(QString::fromLatin1(text))->setData(id);
+    window.setCentralWidget(new QLabel(QStringLiteral("main window stand-in")));
+    window.statusBar()->showMessage(QStringLiteral("Ready"));
+  }
+  QMainWindow* Window() override { return &window; }
+  void Connect() override { ++connects; }
+  void Disconnect() override { ++disconnects; }
+  void AddMarqueeNewsById(int kind, int stringId) override { news.emplace_back(kind, stringId); }
+  void OnActivateInstance() override { ++activations; }
+  QMenu* GetWindowMenu() override { return menu; }
+
+  // The texts of the Window menu, in order.
+  std::vector<std::string> MenuTexts() const {
+    std::vector<std::string> texts;
+    for (QAction* a : menu->actions()) texts.push_back(a->text().toStdString());
+    return texts;
+  }
+
+  QMainWindow window;
+  QMenu* menu = nullptr;
+  int connects = 0;
+  int disconnects = 0;
+  int activations = 0;
+  std::vector<std::pair<int, int>> news;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  // Also called again by tests that run several start-ups in one body.
+  void SetUp() override {
+    // The old folder goes first: its destructor puts back the
+    // CORVANTI_HOME it found, which must not undo the new one.
+    apps.clear();
+    m_home.reset();
+    m_home = std::make_unique<testsupport::TempHome>("cvapp");
+    AppSettings().SetRegistryStore(nullptr);
+    // Values an earlier test may have loaded, which a load keeps when the
+    // new settings lack them.
+    AppSettings().m_bChartMultiMonitor = 0;
+    AppSettings().m_bSaveWorkspace = 1;
+    AppSettings().m_strWorkspace = "corvanti.wsp";
+    ReloadRegistry();
+    Prompts().questions.clear();
+    Prompts().messages.clear();
+    Prompts().answerYes = false;
+  }
+  void TearDown() override {
+    apps.clear();
+    if (m_home) ReloadRegistry();
+    m_home.reset();
+  }
+
+  // No hook but one that leaves the desktop keyring alone.
+  static CCorvantiApp::Hooks QuietHooks() {
+    CCorvantiApp::Hooks hooks;
+    hooks.installSecretStore = [] {};
+    return hooks;
+  }
+  static testsupport::RecordingPrompts& Prompts() { return testsupport::RecordingPrompts::Current(); }
+  const std::filesystem::path& Home() const { return m_home->Path(); }
+
+  // An application whose main window is a FakeHost (kept in `hosts`).
+  CCorvantiApp& MakeApp(CCorvantiApp::Hooks hooks = {}) {
+    if (!hooks.installSecretStore) hooks.installSecretStore = [] {};
+    auto app = std::make_unique<CCorvantiApp>(
+        [this] {
+          auto host = std::make_unique<FakeHost>();
+          hosts.push_back(host.get());
+          return host;
+        },
+        std::move(hooks));
+    app->SetRuntimeFolder(QString::fromStdString(Home().string()));
+    EXPECT_EQ(GetProgramFolder(), Home()) << "the test would reach the user's own files";
+    apps.push_back(std::move(app));
+    return *apps.back();
+  }
+  FakeHost& Host() { return *hosts.back(); }
+
+  // Values of the settings store, written before the application starts.
+  static void SetGeneral(const char* name, uint32_t value) { GetRegistry().SetDword("General", name, value); }
+  static void SetGeneral(const char* name, const char* text) { GetRegistry().SetString("General", name, text); }
+  static void SaveSettings() { ASSERT_TRUE(GetRegistry().Save()); }
+  std::string SettingsFile() const { return testsupport::Slurp(Home() / "settings.reg"); }
+
+  // Runs the event loop until `done` or `limitMs` have passed.
+  static bool Until(const std::function<bool()>& done, int limitMs = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+  static void DeleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  std::vector<std::unique_ptr<CCorvantiApp>> apps;
+  std::vector<FakeHost*> hosts;
+
+ private:
+  std::unique_ptr<testsupport::TempHome> m_home;
+};
+
+}  // namespace apptest

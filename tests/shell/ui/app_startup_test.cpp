@@ -1,0 +1,236 @@
+// Start-up and shut-down of the application object in a temporary program
+// folder, with a fake main window.
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <ctime>
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "shell/app_fonts.h"
+#include "store/reference/timetable.h"
+#include "store/watchers/watcher.h"
+
+namespace fs = std::filesystem;
+using apptest::AppTest;
+using testsupport::Put;
+using testsupport::Slurp;
+
+namespace {
+
+std::string DateName(std::time_t when) {
+  char text[16];
+  std::tm local{};
+  localtime_r(&when, &local);
+  std::strftime(text, sizeof text, "%Y%m%d.flt", &local);
+  return text;
+}
+
+fs::path FindAside(const fs::path& folder, const std::string& prefix) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(prefix + ".bad-", 0) == 0) return e.path();
+  return {};
+}
+
+}  // namespace
+
+TEST_F(AppTest, StartsFromTheProgramFolderAndShutsDown) {
+  const std::string badTemplate(
+      "\x97\xAB\xCD\xEF"
+      "old",
+      7);
+  Put(Home() / "default.tpl", badTemplate);
+  Put(Home() / "page.ar", "leftover");
+  const std::time_t now = std::time(nullptr);
+  const std::string oldTrades = DateName(now - 40 * 86400);
+  const std::string newTrades = DateName(now - 2 * 86400);
+  Put(Home() / oldTrades, "old");
+  Put(Home() / newTrades, "new");
+  Put(Home() / "notes.flt", "not a date");
+  SetGeneral("Workspace", "FUTURES.WSP");
+  SaveSettings();
+  Prompts().answerYes = true;
+
+  std::vector<std::string> loaded;
+  CCorvantiApp::Hooks hooks;
+  hooks.loadWorkspace = [&loaded](const std::string& name) {
+    loaded.push_back(name);
+    return true;
+  };
+  CCorvantiApp& app = MakeApp(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(app.GetStartResult(), CCorvantiApp::EStart::kStarted);
+  EXPECT_TRUE(app.IsStarted());
+  EXPECT_EQ(app.GetProgramFolder(), Home());
+  EXPECT_EQ(CCorvantiApp::Instance(), &app);
+
+  // The old default workspace name is replaced, and that is what loads.
+  EXPECT_EQ(loaded, (std::vector<std::string>{"corvanti.wsp"}));
+  EXPECT_EQ(AppSettings().m_strWorkspace, "corvanti.wsp");
+  // The wrong template is kept under another name and reported.
+  EXPECT_FALSE(fs::exists(Home() / "default.tpl"));
+  const fs::path aside = FindAside(Home(), "default.tpl");
+  ASSERT_FALSE(aside.empty());
+  EXPECT_EQ(Slurp(aside), badTemplate);
+  ASSERT_FALSE(app.GetStartNotes().empty());
+  EXPECT_NE(app.GetStartNotes().front().find("default.tpl"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Home() / "page.ar"));
+  // What the data side needs before a connection.
+  EXPECT_NE(GetWatcherList(), nullptr);
+  EXPECT_NE(GetTimetable(), nullptr);
+  EXPECT_NE(app.GetFieldTable(), nullptr);
+
+  apptest::FakeHost& host = Host();
+  EXPECT_TRUE(host.window.isVisible());
+  EXPECT_TRUE(host.window.windowState() & Qt::WindowMaximized);
+  ASSERT_EQ(Prompts().questions.size(), 1u);
+  EXPECT_EQ(Prompts().questions[0].toStdString(), "The network is not connected. Do you want to connect?");
+  EXPECT_EQ(host.connects, 1);
+  EXPECT_EQ(host.news, (std::vector<std::pair<int, int>>{{69, 11223}}));
+  testsupport::GrabToPng(host.window, "app_main_window_fake");
+
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_FALSE(fs::exists(Home() / oldTrades));
+  EXPECT_TRUE(fs::exists(Home() / newTrades));
+  EXPECT_TRUE(fs::exists(Home() / "notes.flt")) << "a name that is not a date is never deleted";
+  EXPECT_NE(SettingsFile().find("[FullpageSetting]"), std::string::npos);
+  EXPECT_TRUE(fs::exists(aside));
+
+  apps.clear();
+  EXPECT_EQ(CCorvantiApp::Instance(), nullptr);
+}
+
+TEST_F(AppTest, ConnectPromptSettingAndAnswer) {
+  struct Case {
+    const char* what;
+    int promptSetting;  // -1: not set
+    bool answerYes;
+    bool asked;
+    bool connects;
+  };
+  const Case cases[] = {
+      {"asked by default, Yes", -1, true, true, true},
+      {"asked by default, No", -1, false, true, false},
+      {"asking on, Yes", 1, true, true, true},
+      {"not asking: connects at once", 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // a fresh program folder and settings for each case
+    if (c.promptSetting >= 0) {
+      SetGeneral(kConnectPromptKey, static_cast<uint32_t>(c.promptSetting));
+      SaveSettings();
+    }
+    Prompts().answerYes = c.answerYes;
+    CCorvantiApp& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance()) << c.what;
+    EXPECT_EQ(Prompts().questions.size(), c.asked ? 1u : 0u) << c.what;
+    EXPECT_EQ(Host().connects, c.connects ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(AppTest, StartFailsWithoutMainWindowOrWorkspace) {
+  {
+    CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(); }, QuietHooks());
+    app.SetRuntimeFolder(QString::fromStdString(Home().string()));
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.GetStartResult(), CCorvantiApp::EStart::kFailed);
+    EXPECT_FALSE(app.IsStarted());
+    app.ExitInstance();
+  }
+  CCorvantiApp::Hooks hooks;
+  hooks.loadWorkspace = [](const std::string&) { return false; };
+  Put(Home() / "kept.ar", "x");
+  CCorvantiApp& app = MakeApp(hooks);
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(app.GetStartResult(), CCorvantiApp::EStart::kFailed);
+  EXPECT_FALSE(Host().window.isVisible());
+  EXPECT_EQ(Host().connects, 0);
+  EXPECT_TRUE(fs::exists(Home() / "kept.ar")) << "nothing past the failed step runs";
+}
+
+TEST_F(AppTest, ClosingTheMainWindowSavesWorkspacesAndSettings) {
+  int saves = 0;
+  CCorvantiApp::Hooks hooks;
+  hooks.saveWorkspaces = [&saves] {
+    ++saves;
+    return std::string("desk.wsp");
+  };
+  CCorvantiApp& app = MakeApp(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  Host().window.close();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
+  EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
+}
+
+TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
+  SetGeneral("Save Workspace", 0u);
+  SetGeneral("Workspace", "mine.wsp");
+  SaveSettings();
+  const std::string before = SettingsFile();
+  int saves = 0;
+  CCorvantiApp::Hooks hooks;
+  hooks.saveWorkspaces = [&saves] {
+    ++saves;
+    return std::string("desk.wsp");
+  };
+  CCorvantiApp& app = MakeApp(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  Host().window.close();
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(AppSettings().m_strWorkspace, "mine.wsp");
+  EXPECT_EQ(SettingsFile(), before);
+}
+
+TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
+  const QStringList installed = QFontDatabase::families();
+  if (!installed.contains(QStringLiteral("DejaVu Sans")) || !installed.contains(QStringLiteral("WenQuanYi Micro Hei")))
+    GTEST_SKIP() << "the fonts of the package list are not installed";
+  InstallFontSubstitutions();
+  struct Case {
+    const char* requested;
+    const char* family;
+    bool fixedPitch;
+  };
+  const Case cases[] = {
+      {"MS Sans Serif", "DejaVu Sans", false},
+      {"Microsoft Sans Serif", "DejaVu Sans", false},
+      {"Arial", "DejaVu Sans", false},
+      {"Courier New", "DejaVu Sans Mono", true},
+      {"Fixedsys", "DejaVu Sans Mono", true},
+      {"SimSun", "WenQuanYi Micro Hei", false},
+      {"MingLiU", "WenQuanYi Micro Hei", false},
+      {"PMingLiU", "WenQuanYi Micro Hei", false},
+      {"\xE5\xAE\x8B\xE4\xBD\x93", "WenQuanYi Micro Hei", false},
+      {"\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", "WenQuanYi Micro Hei", false},
+  };
+  for (const Case& c : cases) {
+    const QFontInfo info(QFont(QString::fromUtf8(c.requested)));
+    EXPECT_EQ(info.family().toStdString(), c.family) << c.requested;
+    if (c.fixedPitch) {
+      EXPECT_TRUE(info.fixedPitch()) << c.requested;
+    }
+  }
+  // Every name of the table reaches a family that is installed.
+  for (const FontSubstitution& s : FontSubstitutionTable()) {
+    const QFontInfo info(QFont(QString::fromUtf8(s.requested)));
+    EXPECT_TRUE(installed.contains(info.family())) << s.requested << " -> " << info.family().toStdString();
+  }
+}
+
+TEST_F(AppTest, MultipleMonitorExpandSpreadsTheWindowOverTheDesktop) {
+  GetRegistry().SetDword("Custom Chart", "Multiple Monitor Expand", 1);
+  SaveSettings();
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  QMainWindow& window = Host().window;
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+  // One offscreen screen: the desktop less its panels is its work area.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect work = screen->availableGeometry();
+  EXPECT_EQ(window.geometry().size(), work.size());
+  EXPECT_EQ(window.geometry().topLeft(), work.topLeft());
+}
