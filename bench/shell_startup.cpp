@@ -28,14 +28,11 @@
 #include "shell/ui/app.h"
 #include "store/common/run_state.h"
 
-#if __has_include("shell/ui/main_frame.h")
+#include "platform/ui/prompt.h"
 #include "shell/ui/main_frame.h"
-#define CV_HAVE_MAIN_FRAME 1
-#endif
 
 namespace {
 
-#if defined(CV_HAVE_MAIN_FRAME)
 // Seconds since this process started (the kernel's start time, in clock
 // ticks since boot).
 double SecondsSinceProcessStart() {
@@ -102,14 +99,16 @@ struct TempFolder {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
   }
 };
-#endif
+
+// The user answers Yes to the start-up question; no message is expected.
+class CYesPrompts : public CPromptService {
+ public:
+  void ShowMessage(QWidget*, const QString&, EPromptIcon) override {}
+  bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
+};
 
 void BM_ShellStartup(benchmark::State& state) {
   for (auto _ : state) {
-#if !defined(CV_HAVE_MAIN_FRAME)
-    state.SkipWithError("this build has no main window (shell/ui/main_frame.h is missing)");
-    return;
-#else
     const auto serverBegin = std::chrono::steady_clock::now();
     char home[] = "/tmp/cv_startup_XXXXXX";
     if (!mkdtemp(home)) {
@@ -126,7 +125,7 @@ void BM_ShellStartup(benchmark::State& state) {
     }
     const std::string p = std::to_string(port);
     std::string settings = "CORVANTI-REGISTRY 1\n[General]\nS ConnList=127.0.0.1:" + p + "==127.0.0.1:" + p +
-                           "==127.0.0.1:" + p + "\nD Host Port=" + p + "\nD Connect Prompt=0\nD Save Workspace=0\n";
+                           "==127.0.0.1:" + p + "\nD Host Port=" + p + "\nD Save Workspace=0\n";
     if (!AtomicWriteFile(std::string(home) + "/settings.reg", settings)) {
       state.SkipWithError("settings not written");
       return;
@@ -138,6 +137,8 @@ void BM_ShellStartup(benchmark::State& state) {
     char* argv[] = {name, nullptr};
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qapp(argc, argv);
+    static CYesPrompts yes;
+    SetPromptService(&yes);
     CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); });
     if (!app.InitInstance()) {
       state.SkipWithError("the terminal did not start");
@@ -156,7 +157,7 @@ void BM_ShellStartup(benchmark::State& state) {
     std::printf("shell_startup: %.0f ms from process start to the main window shown and logged in\n", seconds * 1000.0);
     app.GetMainFrame()->Window()->close();
     app.ExitInstance();
-#endif
+    SetPromptService(nullptr);
   }
   state.SetItemsProcessed(state.iterations());
 }

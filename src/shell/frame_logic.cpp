@@ -11,6 +11,7 @@
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "shell/frame_clock.h"
+#include "shell/system_description.h"
 #include "store/common/run_state.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
@@ -244,3 +245,5 @@ void CMainFrameLogic::RefreshConnectionStatus() { m_view.RefreshConnectionStatus
 void CMainFrameLogic::ShowConnectionLogLine(const std::string& line) { NewLog(false).AddLine(line); }
 
 void CMainFrameLogic::DestroyConnectionLog() { DeleteLog(); }
+
+std::string CMainFrameLogic::GetOSVersionText() { return ::GetOSVersionText(); }

@@ -146,6 +146,8 @@ class CMainFrameLogic : public CLinkShell {
   void RefreshConnectionStatus() override;
   void ShowConnectionLogLine(const std::string& line) override;
   void DestroyConnectionLog() override;
+  // The system text the login reports.
+  std::string GetOSVersionText() override;
 
  private:
   void OnPumpTimer();

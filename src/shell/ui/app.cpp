@@ -12,9 +12,11 @@
 #include <ctime>
 
 #include "link/client/clock_settings.h"
+#include "link/client/run_time.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/strings.h"
+#include "platform/textconv.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -22,8 +24,14 @@
 #include "shell/app_files.h"
 #include "shell/app_fonts.h"
 #include "shell/app_strings.h"
+#include "shell/system_description.h"
+#include "shell/text_helpers.h"
+#include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/float_wnd.h"
 #include "shell/ui/single_instance.h"
+#include "shell/ui/splash/about_dlg.h"
+#include "shell/ui/splash/splash_wnd.h"
+#include "shell/ui/splash/tip_dlg.h"
 #include "store/fields/field_names.h"
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
@@ -36,8 +44,8 @@ namespace {
 
 CCorvantiApp* g_pApp = nullptr;
 
-// The Window menu as the menu rules see it: each action's data is its
-// command id; separators count as 0.
+// The Window menu as the menu rules see it: each action carries its command
+// id as the tool bars' command property; separators count as 0.
 class CQtMenuModel : public CMenuModel {
  public:
   CQtMenuModel(QMenu* menu, std::function<void(int)> onTriggered)
@@ -45,14 +53,14 @@ class CQtMenuModel : public CMenuModel {
   int Count() const override { return static_cast<int>(m_menu->actions().size()); }
   int IdAt(int pos) const override {
     const QAction* a = m_menu->actions().value(pos);
-    return !a || a->isSeparator() ? 0 : a->data().toInt();
+    return !a || a->isSeparator() ? 0 : a->property(CCVToolBar::kCommandProperty).toInt();
   }
   void InsertAt(int pos, int id, const std::string& text) override {
     // '&' in a title is shown as itself, not as a mnemonic.
     QString label = UiText(text);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     auto* action = new QAction(label, m_menu);
-    action->setData(id);
+    action->setProperty(CCVToolBar::kCommandProperty, id);
     if (id == CFloatWndTable::kHeaderId)
       action->setEnabled(false);
     else
@@ -61,7 +69,7 @@ class CQtMenuModel : public CMenuModel {
   }
   void RemoveById(int id) override {
     for (QAction* a : m_menu->actions()) {
-      if (a->isSeparator() || a->data().toInt() != id) continue;
+      if (a->isSeparator() || a->property(CCVToolBar::kCommandProperty).toInt() != id) continue;
       m_menu->removeAction(a);
       if (a->parent() == m_menu) delete a;
     }
@@ -86,7 +94,7 @@ void InstallFontSubstitutions() {
 }
 
 CCorvantiApp::CCorvantiApp(MainFrameFactory factory, Hooks hooks)
-    : m_factory(std::move(factory)), m_hooks(std::move(hooks)) {
+    : m_factory(std::move(factory)), m_hooks(std::move(hooks)), m_strSystemDescription(::GetSystemDescription()) {
   // The face the windows ask for; the substitution table maps it to an
   // installed family. A cell height of 16 pixels is about 13 for the letters.
   m_uiFont = QFont(QStringLiteral("Microsoft Sans Serif"));
@@ -99,6 +107,8 @@ CCorvantiApp::~CCorvantiApp() {
   if (!m_bExited && m_eStart == EStart::kStarted) ExitInstance();
   if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->removeEventFilter(this);
   m_pMainFrame.reset();
+  // A connection still up ends before the watcher list goes.
+  m_pRunTime.reset();
   if (m_nClockSubscription) AppSettings().Unsubscribe(m_nClockSubscription);
   if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
   if (m_pWatcherList && GetWatcherList() == m_pWatcherList.get()) SetWatcherList(nullptr);
@@ -135,6 +145,7 @@ bool CCorvantiApp::InitInstance() {
 
   const char* codeset = nl_langinfo(CODESET);
   m_nCodePageKind = CodePageKindFromCodeset(codeset ? codeset : "");
+  SetSystemCodePageKind(m_nCodePageKind);
   RegisterAppStrings();
   InstallFontSubstitutions();
 
@@ -169,12 +180,15 @@ bool CCorvantiApp::InitInstance() {
   m_pTimetable->Load();
   SetTimetable(m_pTimetable.get());
 
-  if (m_hooks.showSplash) m_hooks.showSplash();
+  // The main window shows the splash as it is made.
+  CSplashWnd::EnableSplashScreen(m_bShowSplash);
 
   if (!GetWatcherList()) {
     m_pWatcherList = std::make_unique<CWatcherList>();
     SetWatcherList(m_pWatcherList.get());
   }
+  // The server clock, the news cache and each connection's data services.
+  if (!GetLinkRunTime()) m_pRunTime = std::make_unique<CLinkRunTime>();
 
   m_pMainFrame = m_factory ? m_factory() : nullptr;
   if (!m_pMainFrame || !m_pMainFrame->Window()) {
@@ -208,16 +222,13 @@ bool CCorvantiApp::InitInstance() {
 
   if (m_hooks.createOpenFilePopup) m_hooks.createOpenFilePopup();
   m_pMainFrame->AddMarqueeNewsById(kWelcomeNewsKind, IDS_WELCOME);
-  if (m_hooks.loadNewsGroupNames) m_hooks.loadNewsGroupNames();
+  if (!m_newsGroupNames.Load(m_programFolder / "newsgroupname.txt"))
+    WriteLog("News group names not loaded from newsgroupname.txt.");
   m_eStart = EStart::kStarted;
   return true;
 }
 
 bool CCorvantiApp::AskToConnect() {
-  CRegSettings reg;
-  int32_t ask = 1;
-  if (reg.Open("General")) reg.ReadInt(kConnectPromptKey, &ask, 1);
-  if (!ask) return true;
   QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
   return GetPromptService().AskYesNo(parent, QStringLiteral("Connection"), ResText(IDS_CONNECT_PROMPT));
 }
@@ -328,4 +339,19 @@ void CCorvantiApp::PlaceOnMonitor() {
                    desktop.height() - (screen.height() - work.height()));
   window->setGeometry(area);
   window->show();
+}
+
+std::string CCorvantiApp::Big5ToGB(std::string_view text) { return ::Big5ToGB(text); }
+std::string CCorvantiApp::GBToBig5(std::string_view text) { return ::GBToBig5(text); }
+
+void CCorvantiApp::OnAppAbout() {
+  QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
+  CAboutDlg about(parent, 0, m_strSystemDescription);
+  about.exec();
+}
+
+void CCorvantiApp::OnTipOfTheDay() {
+  QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
+  CTipDlg tip(parent, nullptr, m_programFolder / "tips.txt");
+  tip.exec();
 }

@@ -13,9 +13,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/app_float_table.h"
+#include "shell/text_helpers.h"
 #include "shell/ui/main_frame_host.h"
 
 class CFloatWnd;
@@ -23,10 +25,7 @@ class CMonitorDBItemTable;
 class CSingleInstance;
 class CTimetable;
 class CWatcherList;
-
-// "General" value that says whether start-up asks before connecting
-// (default 1); 0 connects at once.
-inline constexpr const char* kConnectPromptKey = "Connect Prompt";
+class CLinkRunTime;
 
 class CCorvantiApp : public QObject {
   Q_OBJECT
@@ -41,7 +40,6 @@ class CCorvantiApp : public QObject {
     // keyring when the build has it. Tests pass a function that does nothing.
     std::function<void()> installSecretStore;
     std::function<void()> loadFormulaLibrary;
-    std::function<void()> showSplash;
     // Loads the first workspace (a bare name in the program folder); false
     // ends the start-up.
     std::function<bool(const std::string& name)> loadWorkspace;
@@ -50,7 +48,6 @@ class CCorvantiApp : public QObject {
     std::function<std::string()> saveWorkspaces;
     std::function<void()> createOpenFilePopup;
     std::function<void()> deleteOpenFilePopup;
-    std::function<void()> loadNewsGroupNames;
   };
 
   enum class EStart { kNotStarted, kStarted, kOtherInstance, kFailed };
@@ -96,6 +93,18 @@ class CCorvantiApp : public QObject {
   void RemoveFloatWndMenu();
   void RebuildFloatWndMenu();
 
+  // Texts between Traditional (Big5) and Simplified (GB) Chinese, through
+  // the program's conversion tables.
+  static std::string Big5ToGB(std::string_view text);
+  static std::string GBToBig5(std::string_view text);
+  const std::string& GetSystemDescription() const { return m_strSystemDescription; }
+  const CNewsGroupNames& GetNewsGroupNames() const { return m_newsGroupNames; }
+  // Tests and embedded starts: no splash picture.
+  void SetShowSplash(bool show) { m_bShowSplash = show; }
+  // The Help commands.
+  void OnAppAbout();
+  void OnTipOfTheDay();
+
   // Spreads the main window over the whole desktop (every screen, less the
   // primary screen's panels).
   void PlaceOnMonitor();
@@ -117,6 +126,9 @@ class CCorvantiApp : public QObject {
   QFont m_uiFont;
   int m_nCodePageKind = 0;
   bool m_bStarted = false;
+  bool m_bShowSplash = true;
+  std::string m_strSystemDescription;
+  CNewsGroupNames m_newsGroupNames;
   bool m_bSettingsLoaded = false;
   bool m_bExited = false;
   int m_nClockSubscription = 0;
@@ -124,6 +136,7 @@ class CCorvantiApp : public QObject {
   std::unique_ptr<CSingleInstance> m_pInstance;
   std::unique_ptr<CTimetable> m_pTimetable;
   std::unique_ptr<CWatcherList> m_pWatcherList;
+  std::unique_ptr<CLinkRunTime> m_pRunTime;
   std::unique_ptr<CMonitorDBItemTable> m_pFieldTable;
   std::unique_ptr<CMainFrameHost> m_pMainFrame;
   CFloatWndTable m_floatTable;

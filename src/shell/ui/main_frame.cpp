@@ -13,17 +13,18 @@
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
+#include "shell/ui/app.h"
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/bars/tool_tip_wnd.h"
+#include "shell/ui/splash/splash_wnd.h"
 
 namespace {
 
-std::function<void(QWidget*)>& SplashHook() {
-  static std::function<void(QWidget*)> hook;
-  return hook;
-}
+// The class library's window commands (cascade, tile).
+constexpr int kCmdWindowCascade = 57650;
+constexpr int kCmdWindowTile = 57651;
 
 // The buttons of the rebar's tool bars (0: a separator).
 const std::vector<int> kWorkspaceButtons = {10641, 10642, 10643, 0, 10644, 10646};
@@ -48,8 +49,6 @@ constexpr int kFavouritesCommand = 33126;
 
 }  // namespace
 
-void CMainFrame::SetSplashHook(std::function<void(QWidget*)> hook) { SplashHook() = std::move(hook); }
-
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(QStringLiteral("Corvanti"));
@@ -67,7 +66,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   CreateTickerBar();
   m_pToolTip = new CToolTipWnd(this);
   CreateMenu();
-  if (SplashHook()) SplashHook()(this);
+  CSplashWnd::ShowSplashScreen(this);
   StartTimers();
   UpdateStatusClock();
 }
@@ -206,8 +205,20 @@ void CMainFrame::CreateMenu() {
 
   // Commands of the pages and workspaces join these menus with their issues.
   m_pWindowMenu = bar->addMenu(QStringLiteral("&Window"));
-  m_pWindowMenu->addAction(QStringLiteral("&Cascade"), m_pMdiArea, &QMdiArea::cascadeSubWindows);
-  m_pWindowMenu->addAction(QStringLiteral("&Tile"), m_pMdiArea, &QMdiArea::tileSubWindows);
+  // The window commands carry their command ids: the floating windows'
+  // entries follow the last of them.
+  m_pWindowMenu->addAction(QStringLiteral("&Cascade"), m_pMdiArea, &QMdiArea::cascadeSubWindows)
+      ->setProperty(CCVToolBar::kCommandProperty, kCmdWindowCascade);
+  m_pWindowMenu->addAction(QStringLiteral("&Tile"), m_pMdiArea, &QMdiArea::tileSubWindows)
+      ->setProperty(CCVToolBar::kCommandProperty, kCmdWindowTile);
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  help->addAction(QStringLiteral("&Tip of the Day..."), this, [] {
+    if (CCorvantiApp* app = CCorvantiApp::Instance()) app->OnTipOfTheDay();
+  });
+  help->addAction(QStringLiteral("&About Corvanti..."), this, [] {
+    if (CCorvantiApp* app = CCorvantiApp::Instance()) app->OnAppAbout();
+  });
 
   std::vector<CCVToolBar*> bars(m_bandBars.begin(), m_bandBars.end());
   m_pImageMenu->Prepare(*bar, bars);

@@ -80,9 +80,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Hooks of the parts that come later; each does nothing until set.
   // Closing the frame first closes every floating window (the application).
   void SetCloseAllFloatWndsHook(std::function<void()> hook) { m_closeAllFloatWnds = std::move(hook); }
-  // The splash window, shown over the frame while it is made (set before
-  // the frame is constructed).
-  static void SetSplashHook(std::function<void(QWidget*)> hook);
   // Opens a full page file in the active child frame.
   void SetOpenFullPageHook(std::function<bool(const std::filesystem::path&)> hook) { m_openFullPage = std::move(hook); }
   // The export link's pump, run on every pump tick.

@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "settings/app_settings.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/main_frame_host.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
@@ -36,7 +37,8 @@ class FakeHost : public CMainFrameHost {
     menu = window.menuBar()->addMenu(QStringLiteral("&Window"));
     const std::pair<int, const char*> commands[] = {
         {57648, "&New Window"}, {57650, "&Cascade"}, {57651, "&Tile"}, {57649, "&Arrange Icons"}};
-    for (const auto& [id, text] : commands) menu->addAction(QString::fromLatin1(text))->setData(id);
+    for (const auto& [id, text] : commands)
+      menu->addAction(QString::fromLatin1(text))->setProperty(CCVToolBar::kCommandProperty, id);
     window.setCentralWidget(new QLabel(QStringLiteral("main window stand-in")));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
   }

@@ -101,31 +101,14 @@ TEST_F(AppTest, StartsFromTheProgramFolderAndShutsDown) {
   EXPECT_EQ(CCorvantiApp::Instance(), nullptr);
 }
 
-TEST_F(AppTest, ConnectPromptSettingAndAnswer) {
-  struct Case {
-    const char* what;
-    int promptSetting;  // -1: not set
-    bool answerYes;
-    bool asked;
-    bool connects;
-  };
-  const Case cases[] = {
-      {"asked by default, Yes", -1, true, true, true},
-      {"asked by default, No", -1, false, true, false},
-      {"asking on, Yes", 1, true, true, true},
-      {"not asking: connects at once", 0, false, false, true},
-  };
-  for (const Case& c : cases) {
-    SetUp();  // a fresh program folder and settings for each case
-    if (c.promptSetting >= 0) {
-      SetGeneral(kConnectPromptKey, static_cast<uint32_t>(c.promptSetting));
-      SaveSettings();
-    }
-    Prompts().answerYes = c.answerYes;
+TEST_F(AppTest, StartUpAsksBeforeConnecting) {
+  for (const bool yes : {true, false}) {
+    SetUp();  // a fresh program folder and settings for each answer
+    Prompts().answerYes = yes;
     CCorvantiApp& app = MakeApp();
-    ASSERT_TRUE(app.InitInstance()) << c.what;
-    EXPECT_EQ(Prompts().questions.size(), c.asked ? 1u : 0u) << c.what;
-    EXPECT_EQ(Host().connects, c.connects ? 1 : 0) << c.what;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(Prompts().questions.size(), 1u);
+    EXPECT_EQ(Host().connects, yes ? 1 : 0);
   }
 }
 

@@ -1,20 +1,14 @@
 // The terminal: the application object starts the main window, the event
 // loop runs until it closes, and the application shuts down.
 #include <QtWidgets/QApplication>
-#include <cstdio>
 #include <memory>
 
 #include "shell/ui/app.h"
-
-#if __has_include("shell/ui/main_frame.h")
 #include "shell/ui/main_frame.h"
-#define CV_HAVE_MAIN_FRAME 1
-#endif
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
-#if defined(CV_HAVE_MAIN_FRAME)
   CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); });
   if (!app.InitInstance()) {
     app.ExitInstance();
@@ -24,8 +18,4 @@ int main(int argc, char** argv) {
   const int status = qapp.exec();
   const int exitStatus = app.ExitInstance();
   return status != 0 ? status : exitStatus;
-#else
-  std::fprintf(stderr, "Cv32: this build has no main window (shell/ui/main_frame.h is missing).\n");
-  return 2;
-#endif
 }
