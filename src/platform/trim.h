@@ -51,3 +51,16 @@ inline void TrimLeadingBlanks(std::string& text) {
 
 // In place: every comma removed.
 inline void RemoveCommas(std::string& text) { text.erase(std::remove(text.begin(), text.end(), ','), text.end()); }
+
+// ASCII letters compared without regard to case; every other byte (those of
+// double-byte characters too) as it stands.
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}

@@ -15,17 +15,6 @@ namespace {
 
 std::atomic<int> g_codePageKind{0};
 
-bool EqualNoCaseAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -162,11 +151,11 @@ bool CNewsGroupNames::LoadFromBytes(std::string_view bytes) {
   for (CLineReader::Status s; (s = reader.Next(raw)) != CLineReader::kEnd;) {
     if (s == CLineReader::kTooLong) continue;
     const std::string_view line = Trim(raw);
-    if (EqualNoCaseAscii(line, "[chinese]")) {
+    if (EqualNoCase(line, "[chinese]")) {
       section = &m_chinese;
       continue;
     }
-    if (EqualNoCaseAscii(line, "[english]")) {
+    if (EqualNoCase(line, "[english]")) {
       section = &m_english;
       continue;
     }

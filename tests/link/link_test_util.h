@@ -9,30 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/hex.h"
+
 namespace linktest {
 
-inline std::string Hex(const std::string& hex) {
-  std::string out;
-  int hi = -1;
-  for (char c : hex) {
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      v = c - 'A' + 10;
-    else
-      continue;
-    if (hi < 0) {
-      hi = v;
-    } else {
-      out.push_back(static_cast<char>(hi * 16 + v));
-      hi = -1;
-    }
-  }
-  return out;
-}
+using testsupport::Hex;
 
 // Envelope around an already compressed body.
 inline std::string Envelope(const std::string& compressed, uint16_t sequence) {

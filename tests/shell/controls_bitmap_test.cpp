@@ -8,48 +8,15 @@
 #include <string>
 
 #include "shell/controls/bitmap_file.h"
+#include "shell/controls_bitmap_fixtures.h"
+#include "support/hex.h"
 #include "support/temp_home.h"
 
 namespace {
 
-std::string Hex(const char* hex) {
-  std::string bytes;
-  int high = -1;
-  for (const char* p = hex; *p; ++p) {
-    const char c = *p;
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      v = c - 'A' + 10;
-    else
-      continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes.push_back(static_cast<char>(high << 4 | v));
-      high = -1;
-    }
-  }
-  return bytes;
-}
-
-// 2 x 2, 24 bits, bottom-up: bottom row blue, green; top row red, white.
-const char* const k24Bit =
-    "42 4D 46 00 00 00 00 00 00 00 36 00 00 00"  // "BM", size 70, pixels at 54
-    "28 00 00 00 02 00 00 00 02 00 00 00 01 00 18 00"
-    "00 00 00 00 10 00 00 00 13 0B 00 00 13 0B 00 00 00 00 00 00 00 00 00 00"
-    "FF 00 00 00 FF 00 00 00"   // bottom row (blue, green, blue-green-red order) + 2 pad
-    "00 00 FF FF FF FF 00 00";  // top row: red, white
-
-// 3 x 1, 1 bit, core header: colour 0 blue, colour 1 red; pixels 1 0 1.
-const char* const kCore1Bit =
-    "42 4D 24 00 00 00 00 00 00 00 20 00 00 00"
-    "0C 00 00 00 03 00 01 00 01 00 01 00"
-    "FF 00 00  00 00 FF"
-    "A0 00 00 00";
+using bitmaptest::k24Bit;
+using bitmaptest::kCore1Bit;
+using testsupport::Hex;
 
 // 1 x 1, 8 bits, two used colours, 4 bytes of gap before the pixels (the
 // file header's offset says so).

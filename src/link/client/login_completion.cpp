@@ -38,13 +38,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // A fixed-width text field up to its first NUL (a record that ended early
 // leaves NUL padding).
 std::string FieldText(std::string_view field) {

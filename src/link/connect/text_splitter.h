@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/trim.h"  // EqualNoCase
+
 class CTextSplitter {
  public:
   CTextSplitter() = default;
@@ -29,9 +31,6 @@ class CTextSplitter {
   std::string m_strResult;
 };
 
-// ASCII comparison without regard to case (the entry files and scripts are
-// bytes; letters outside ASCII are compared as they stand).
-bool EqualNoCase(std::string_view a, std::string_view b);
 // The leading decimal value of a text: leading white space and a sign, the
 // digits up to the first other character, 0 when there are none; clamped to
 // 32 bits.

@@ -46,24 +46,6 @@ CDibImage::Rgb ToRgb(const QColor& c) {
   return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
-// A two-pixel edge: raised (light top-left) or sunken (dark top-left).
-void DrawEdge(QPainter& p, const QRect& r, const QPalette& pal, bool raised) {
-  const QColor outerTL = raised ? pal.color(QPalette::Light) : pal.color(QPalette::Mid);
-  const QColor outerBR = raised ? pal.color(QPalette::Shadow) : pal.color(QPalette::Light);
-  const QColor innerTL = raised ? pal.color(QPalette::Midlight) : pal.color(QPalette::Shadow);
-  const QColor innerBR = raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Midlight);
-  auto rect3d = [&p](const QRect& q, const QColor& tl, const QColor& br) {
-    p.setPen(tl);
-    p.drawLine(q.topLeft(), q.topRight());
-    p.drawLine(q.topLeft(), q.bottomLeft());
-    p.setPen(br);
-    p.drawLine(q.bottomLeft(), q.bottomRight());
-    p.drawLine(q.topRight(), q.bottomRight());
-  };
-  rect3d(r.adjusted(0, 0, -1, -1), outerTL, outerBR);
-  rect3d(r.adjusted(1, 1, -2, -2), innerTL, innerBR);
-}
-
 void Draw3dRect(QPainter& p, const QRect& r, const QColor& tl, const QColor& br) {
   const QRect q = r.adjusted(0, 0, -1, -1);
   p.setPen(tl);
@@ -72,6 +54,16 @@ void Draw3dRect(QPainter& p, const QRect& r, const QColor& tl, const QColor& br)
   p.setPen(br);
   p.drawLine(q.bottomLeft(), q.bottomRight());
   p.drawLine(q.topRight(), q.bottomRight());
+}
+
+// A two-pixel edge: raised (light top-left) or sunken (dark top-left).
+void DrawEdge(QPainter& p, const QRect& r, const QPalette& pal, bool raised) {
+  const QColor outerTL = raised ? pal.color(QPalette::Light) : pal.color(QPalette::Mid);
+  const QColor outerBR = raised ? pal.color(QPalette::Shadow) : pal.color(QPalette::Light);
+  const QColor innerTL = raised ? pal.color(QPalette::Midlight) : pal.color(QPalette::Shadow);
+  const QColor innerBR = raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Midlight);
+  Draw3dRect(p, r, outerTL, outerBR);
+  Draw3dRect(p, r.adjusted(1, 1, -1, -1), innerTL, innerBR);
 }
 
 }  // namespace
