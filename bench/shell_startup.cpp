@@ -144,6 +144,7 @@ void BM_ShellStartup(benchmark::State& state) {
       state.SkipWithError("the terminal did not start");
       return;
     }
+    const double shownSeconds = SecondsSinceProcessStart() - serverSeconds;
     QElapsedTimer limit;
     limit.start();
     while (!(AreDataManagersReady() && app.GetMainFrame()->Window()->isVisible()) && limit.elapsed() < 20000)
@@ -154,7 +155,10 @@ void BM_ShellStartup(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(seconds);
-    std::printf("shell_startup: %.0f ms from process start to the main window shown and logged in\n", seconds * 1000.0);
+    std::printf(
+        "shell_startup: %.0f ms from process start to the main window shown and logged in"
+        " (window shown after %.0f ms)\n",
+        seconds * 1000.0, shownSeconds * 1000.0);
     app.GetMainFrame()->Window()->close();
     app.ExitInstance();
     SetPromptService(nullptr);
