@@ -16,6 +16,10 @@ namespace {
 
 using mgrtest::K;
 
+// Views hand the tables blank-padded codes, as the quick bar and pages do.
+const std::string kHsbc = PadSymbolCode("HSBC");
+const std::string kOption = PadSymbolCode("HSI5C");
+
 struct Update {
   uint16_t tag1, tag2;
   std::string key;
@@ -116,7 +120,7 @@ TEST_F(ViewClientTest, ViewIsListedForItsLifeAndTakesOneDataIdPerLogin) {
   runTime.dataManagersReady = false;
   TestView offline;
   EXPECT_FALSE(offline.HasDataClientId());
-  EXPECT_EQ(offline.SubscribeItem("HSBC", 133, 1, 0), 0);
+  EXPECT_EQ(offline.SubscribeItem(kHsbc, 133, 1, 0), 0);
   EXPECT_EQ(ItemWatchers("HSBC", 133), 0);
   runTime.dataManagersReady = true;
   list->Broadcast(kStateOnline);
@@ -131,7 +135,7 @@ TEST_F(ViewClientTest, OfflineDropsTheDataIdSoIdsOfTheNextLoginNeverCollide) {
   TestView early;
   ASSERT_TRUE(early.HasDataClientId());
   const int32_t oldId = early.GetDataClientId();
-  early.SubscribeItem("HSBC", 133, 1, 0);
+  early.SubscribeItem(kHsbc, 133, 1, 0);
   list->Broadcast(kStateOffline);
   EXPECT_FALSE(early.HasDataClientId());
   // What the view held of the old login is gone with it.
@@ -149,7 +153,7 @@ TEST_F(ViewClientTest, OfflineDropsTheDataIdSoIdsOfTheNextLoginNeverCollide) {
   ASSERT_EQ(late.GetDataClientId(), oldId);
   list->Broadcast(kStateOnline);
   EXPECT_NE(early.GetDataClientId(), late.GetDataClientId());
-  late.SubscribeItem("HSBC", 133, 1, 0);
+  late.SubscribeItem(kHsbc, 133, 1, 0);
   early.UnsubscribeAll();
   EXPECT_EQ(ItemWatchers("HSBC", 133), 1);
 }
@@ -158,9 +162,10 @@ TEST_F(ViewClientTest, OfflineDropsTheDataIdSoIdsOfTheNextLoginNeverCollide) {
 
 TEST_F(ViewClientTest, SubscriptionsAreTaggedAndRemovedByTheirOwnTags) {
   TestView view;
-  view.SubscribeItem("HSBC", 133, 1, 7);
-  view.SubscribeItem("HSBC", 133, 2, 7);
+  view.SubscribeItem(kHsbc, 133, 1, 7);
+  view.SubscribeItem(kHsbc, 133, 2, 7);
   EXPECT_EQ(ItemWatchers("HSBC", 133), 2);
+  view.updates.clear();  // the current (empty) values at subscription
   Quote("HSBC", 133, "60.1");
   ASSERT_EQ(view.updates.size(), 2u);
   EXPECT_EQ(view.updates[0].tag1, 1);
@@ -169,7 +174,7 @@ TEST_F(ViewClientTest, SubscriptionsAreTaggedAndRemovedByTheirOwnTags) {
   EXPECT_EQ(view.updates[0].value, "60.1");
   EXPECT_EQ(view.updates[0].field, 133);
 
-  EXPECT_EQ(view.UnsubscribeItem("HSBC", 133, 1, 7), 1);
+  EXPECT_EQ(view.UnsubscribeItem(kHsbc, 133, 1, 7), 1);
   EXPECT_EQ(ItemWatchers("HSBC", 133), 1);
   view.updates.clear();
   Quote("HSBC", 133, "60.2");
@@ -183,10 +188,10 @@ TEST_F(ViewClientTest, SubscriptionsAreTaggedAndRemovedByTheirOwnTags) {
 TEST_F(ViewClientTest, EnglishNameFieldBecomesTheChineseOneUnderAChineseInterface) {
   AppSettings().m_nLanguage = 2;
   TestView view;
-  view.SubscribeItem("HSBC", 210, 0, 0);
+  view.SubscribeItem(kHsbc, 210, 0, 0);
   EXPECT_EQ(ItemWatchers("HSBC", 211), 1);
   EXPECT_EQ(ItemWatchers("HSBC", 210), 0);
-  EXPECT_EQ(view.UnsubscribeItem("HSBC", 210, 0, 0), 1);
+  EXPECT_EQ(view.UnsubscribeItem(kHsbc, 210, 0, 0), 1);
   EXPECT_EQ(ItemWatchers("HSBC", 211), 0);
 }
 
@@ -196,9 +201,10 @@ TEST_F(ViewClientTest, WithoutManagersRequestsReturnZeroAndChangeNothing) {
   SetSymbolDirectory(nullptr);
   SetHistoryManager(nullptr);
   SetTickRequestManager(nullptr);
-  EXPECT_EQ(view.SubscribeItem("HSBC", 133, 0, 0), 0);
+  SetFieldSubscriptionTable(nullptr);
+  EXPECT_EQ(view.SubscribeItem(kHsbc, 133, 0, 0), 0);
   EXPECT_EQ(view.SubscribeItemId(5, 0, 0), 0);
-  EXPECT_EQ(view.UnsubscribeItem("HSBC", 133, 0, 0), 0);
+  EXPECT_EQ(view.UnsubscribeItem(kHsbc, 133, 0, 0), 0);
   EXPECT_FALSE(view.UnsubscribeAll());
   EXPECT_EQ(view.RequestSymbol("HSBC", 0, 0), 0);
   EXPECT_EQ(view.RequestHistory({}), 0);
@@ -208,6 +214,7 @@ TEST_F(ViewClientTest, WithoutManagersRequestsReturnZeroAndChangeNothing) {
   SetSymbolDirectory(directory.get());
   SetHistoryManager(history.get());
   SetTickRequestManager(ticks.get());
+  SetFieldSubscriptionTable(fieldTable.get());
 }
 
 // ---- the watcher ----
@@ -225,8 +232,9 @@ TEST_F(ViewClientTest, WatchersCompareClientIdAndBothTagsButNotTheView) {
 TEST_F(ViewClientTest, AThrowingHandlerDoesNotStopTheDeliveryToOtherViews) {
   TestView faulty, good;
   faulty.throwOnUpdate = true;
-  faulty.SubscribeItem("HSBC", 133, 0, 0);
-  good.SubscribeItem("HSBC", 133, 0, 0);
+  faulty.SubscribeItem(kHsbc, 133, 0, 0);
+  good.SubscribeItem(kHsbc, 133, 0, 0);
+  good.updates.clear();
   Quote("HSBC", 133, "61.0");
   ASSERT_EQ(good.updates.size(), 1u);
   EXPECT_EQ(good.updates[0].value, "61.0");
@@ -311,10 +319,10 @@ TEST_F(ViewClientTest, ClosingAViewCancelsEverythingInFlightAndLateRepliesFindNo
   const int32_t id = view->GetDataClientId();
   const int listed = list->GetCount();
 
-  view->SubscribeItem("HSBC", 133, 1, 0);
-  EXPECT_EQ(view->SubscribeItem("HSI5C", 133, 1, 0), 1);
-  ASSERT_EQ(fieldTable->GetWatcherCount(PadSymbolCode("HSI5C"), 133), 1u);
-  other.SubscribeItem("HSBC", 133, 1, 0);
+  view->SubscribeItem(kHsbc, 133, 1, 0);
+  EXPECT_EQ(view->SubscribeItem(kOption, 133, 1, 0), 1);
+  ASSERT_EQ(fieldTable->GetWatcherCount(kOption, 133), 1u);
+  other.SubscribeItem(kHsbc, 133, 1, 0);
   view->RequestSymbol("NEWSYM", 0, 0);
   ASSERT_EQ(directory->GetPendingCount(), 1);
   CViewHistoryRequest r;
@@ -332,7 +340,8 @@ TEST_F(ViewClientTest, ClosingAViewCancelsEverythingInFlightAndLateRepliesFindNo
   recorders->AddRecorder(std::make_unique<CItemRecorder>(id, 1, 0, "HSBC      ", 21), "HSBC      ");
 
   int closedSeen = 0;
-  const int observer = AddViewClosedObserver([&](CViewDataClient& v) { closedSeen += &v == view.get(); });
+  const CViewDataClient* closing = view.get();
+  const int observer = AddViewClosedObserver([&](CViewDataClient& v) { closedSeen += &v == closing; });
   view.reset();
   RemoveViewClosedObserver(observer);
   EXPECT_EQ(destroyed, 1);
@@ -341,7 +350,7 @@ TEST_F(ViewClientTest, ClosingAViewCancelsEverythingInFlightAndLateRepliesFindNo
 
   // Nothing of the closed view's client id is left anywhere.
   EXPECT_EQ(ItemWatchers("HSBC", 133), 1);
-  EXPECT_EQ(fieldTable->GetWatcherCount(PadSymbolCode("HSI5C"), 133), 0u);
+  EXPECT_EQ(fieldTable->GetWatcherCount(kOption, 133), 0u);
   EXPECT_EQ(directory->GetPendingCount(), 0);
   EXPECT_FALSE(history->IsPending(historyId));
   EXPECT_EQ(ticks->GetRequestCount() + ticks->GetWaitingCount(), 0);
@@ -349,6 +358,7 @@ TEST_F(ViewClientTest, ClosingAViewCancelsEverythingInFlightAndLateRepliesFindNo
   EXPECT_EQ(recorders->CancelClient(id), 0);
 
   // The replies arrive late: only the open view hears anything.
+  other.updates.clear();
   Quote("HSBC", 133, "62.0");
   history->AddReplyLine(historyId, "RnAMAA C123");
   history->CompleteRequest(historyId);
@@ -374,7 +384,7 @@ TEST_F(ViewClientTest, AWatcherLeftBehindAfterCloseDeliversToNobody) {
   // And a closed view makes no new requests.
   TestView closed;
   closed.CloseData();
-  EXPECT_EQ(closed.SubscribeItem("HSBC", 133, 0, 0), 0);
+  EXPECT_EQ(closed.SubscribeItem(kHsbc, 133, 0, 0), 0);
   EXPECT_EQ(ItemWatchers("HSBC", 133), 0);
 }
 
