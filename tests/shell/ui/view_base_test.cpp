@@ -99,7 +99,8 @@ TEST_F(ViewBaseTest, RegistryMakesViewsByClassNameAndReportsUnknownOnes) {
   EXPECT_STREQ(made->GetRunTimeClassName(), "CCorvantiViewQuoteTest");
   EXPECT_EQ(made->parentWidget(), &parent);
 
-  for (const std::string& name : {"CCorvantiViewMinder", "ccorvantiview", "../../etc", std::string(5000, 'C')}) {
+  for (const std::string& name :
+       std::vector<std::string>{"CCorvantiViewMinder", "ccorvantiview", "../../etc", std::string(5000, 'C')}) {
     std::string error;
     EXPECT_EQ(registry.Create(name, &parent, &error), nullptr) << name.substr(0, 40);
     EXPECT_FALSE(error.empty());
@@ -224,11 +225,18 @@ TEST_F(ViewEndToEndTest, ViewReceivesLiveUpdatesThroughItsWatcherAndCloseDetache
 
   // The first view closes while its subscription is live; the other keeps
   // receiving and the closed one hears nothing more.
+  const auto watchers = [](const char* symbol) {
+    CQuoteItemTable* table = GetQuoteItemTable();
+    const int index = table->FindField(symbol, '3');
+    CQuoteItem* item = index >= 0 ? table->GetItem(CQuoteItemTable::ArrayOfField('3'), index) : nullptr;
+    return item ? item->GetWatcherCount() : 0;
+  };
+  ASSERT_EQ(watchers("00005"), 1);
   const size_t seen = view->values.size();
-  const int32_t closedId = view->GetDataClientId();
   view->close();
   view.reset();
-  EXPECT_EQ(GetQuoteItemTable()->RemoveClient(closedId), 0);
+  EXPECT_EQ(watchers("00005"), 0);
+  EXPECT_EQ(watchers("00700"), 1);
   const int before = second->live;
   ASSERT_TRUE(RunUntil([&] { return second->live >= before + 2; }));
   EXPECT_GT(seen, 0u);
