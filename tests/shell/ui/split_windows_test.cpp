@@ -135,6 +135,7 @@ struct NestedTree {
 QRect InRoot(QWidget* leaf, QWidget* root) { return QRect(leaf->mapTo(root, QPoint(0, 0)), leaf->size()); }
 
 TEST_F(SplitWindows, ANestedTreeZoomsOnePaneAndRestoresEverySize) {
+  AppSettings().m_clrSplitterBar = MakeColorRef(120, 120, 130);
   NestedTree tree;
   EXPECT_EQ(tree.bottom->Depth(), 3);
   EXPECT_EQ(InRoot(tree.leaves[2], tree.root.get()).topLeft(), QPoint(225, 155));

@@ -12,6 +12,7 @@ CFrameSplit::ViewFactory& CFrameSplit::GetViewFactory() {
   static ViewFactory factory = [](QWidget* parent) {
     auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("CCorvantiView"));
+    view->setBackgroundRole(QPalette::Base);
     view->setAutoFillBackground(true);
     return view;
   };
