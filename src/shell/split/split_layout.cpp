@@ -318,6 +318,10 @@ void CSplitZoomStack::ZoomOut() {
   m_records.clear();
 }
 
+void CSplitZoomStack::Drop(const CSplitLayout* gone) {
+  std::erase_if(m_records, [gone](const Record& record) { return record.link.layout == gone; });
+}
+
 SplitRect CSplitterBarTrack::Create(const SplitRect& rect) {
   SplitRect bar = rect;
   m_orientation = rect.width < rect.height ? kVertical : kHorizontal;

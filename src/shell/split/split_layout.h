@@ -156,6 +156,9 @@ class CSplitZoomStack {
   // Outermost first: clears the mark, gives every size back, lays out.
   void ZoomOut();
   bool IsZoomed() const { return !m_records.empty(); }
+  // Forgets a splitter that went away while zoomed, so zooming out never
+  // touches it.
+  void Drop(const CSplitLayout* gone);
 
  private:
   struct Record {

@@ -171,6 +171,46 @@ TEST_F(SplitWindows, ANestedTreeZoomsOnePaneAndRestoresEverySize) {
   EXPECT_FALSE(tree.root->ZoomPane(nullptr));
 }
 
+TEST_F(SplitWindows, ASplitterDestroyedWhileZoomedIsLeftAloneByZoomOut) {
+  NestedTree tree;
+  QPointer<CSplitExWnd> bottom = tree.bottom;
+  ASSERT_TRUE(tree.root->ZoomPane(tree.leaves[2]));
+  // The row holding the zoomed pane's splitter goes while zoomed.
+  ASSERT_TRUE(tree.right->DeleteRow(1));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(bottom.isNull());
+  tree.root->ZoomOut();
+  EXPECT_FALSE(tree.root->IsZoomed());
+  EXPECT_FALSE(tree.right->IsZoomed());
+  EXPECT_EQ(tree.leaves[0]->width(), 220) << "the splitters that remain get their sizes back";
+  EXPECT_TRUE(tree.leaves[1]->isVisible());
+  EXPECT_EQ(tree.leaves[1]->height(), 420);
+}
+
+TEST_F(SplitWindows, SplittingAPaneMovesItsViewIntoANewSplitterInItsPlace) {
+  NestedTree tree;
+  QPointer<QWidget> view = tree.leaves[1];
+  // Add Left: a 1x2 splitter takes the view's place, the view moves to its
+  // second column and a new empty view fills the first.
+  auto* split = new CSplitExWnd;
+  ASSERT_TRUE(split->CreateStatic(tree.right, 1, 2));
+  const QSize size = view->size();
+  ASSERT_TRUE(split->PlaceExistingPane(view, 0, 1, size.width() / 2, size.height()));
+  split->PlaceExistingPane(Leaf(QStringLiteral("new"), kColours[4]), 0, 0, size.width() / 2, size.height());
+  ASSERT_TRUE(tree.right->SetPane(0, 0, split));
+  tree.root->RecalcLayout();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(view.isNull()) << "the moved view is not destroyed with its old cell";
+  EXPECT_EQ(split->GetPane(0, 1), view.data());
+  EXPECT_EQ(tree.right->GetPane(0, 0), split);
+  EXPECT_EQ(view->width(), 415 - size.width() / 2 - kSplitterBarSize);
+  EXPECT_TRUE(view->isVisible());
+
+  // A window placed twice leaves its first cell empty.
+  ASSERT_TRUE(split->SetPane(0, 0, view));
+  EXPECT_EQ(split->GetPane(0, 1), nullptr);
+}
+
 TEST_F(SplitWindows, ActivationNotificationsAndDeletingRowsAndColumns) {
   std::vector<QWidget*> activated;
   std::vector<std::pair<QWidget*, int>> notified;

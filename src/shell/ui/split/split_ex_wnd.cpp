@@ -91,8 +91,13 @@ bool CSplitExWnd::CreateStatic(QWidget* parent, int rows, int columns, int /*sty
 
 bool CSplitExWnd::SetPane(int row, int column, QWidget* pane) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount()) return false;
+  // A window placed twice leaves its old cell empty.
+  for (QPointer<QWidget>& other : m_panes)
+    if (pane != nullptr && other == pane) other = nullptr;
   QPointer<QWidget>& slot = m_panes[Index(row, column)];
-  if (slot != nullptr && slot != pane) {
+  // The window there goes, unless it was moved on first (a pane split
+  // into a new splitter put in its own place).
+  if (slot != nullptr && slot != pane && slot->parentWidget() == this) {
     slot->hide();
     slot->deleteLater();
   }
@@ -223,6 +228,7 @@ void CSplitExWnd::NotifyViews(int value) {
 
 bool CSplitExWnd::ZoomPane(QWidget* pane) {
   std::vector<SplitZoomLink> chain;
+  std::vector<std::pair<QPointer<CSplitExWnd>, const CSplitLayout*>> watched;
   CSplitExWnd* root = nullptr;
   QWidget* child = pane;
   for (auto* up = qobject_cast<CSplitExWnd*>(pane != nullptr ? pane->parentWidget() : nullptr); up != nullptr;
@@ -230,6 +236,7 @@ bool CSplitExWnd::ZoomPane(QWidget* pane) {
     int row = 0, column = 0;
     if (!up->IsChildPane(child, row, column)) break;
     chain.push_back({&up->m_layout, row, column});
+    watched.emplace_back(up, &up->m_layout);
     root = up;
     child = up;
   }
@@ -237,7 +244,9 @@ bool CSplitExWnd::ZoomPane(QWidget* pane) {
   bool inTree = false;
   for (QWidget* up = pane; up != nullptr && !inTree; up = up->parentWidget()) inTree = up == this;
   if (root == nullptr || !inTree) return false;
+  root->ZoomOut();
   if (!root->m_zoom.ZoomIn(chain)) return false;
+  root->m_zoomChain = std::move(watched);
   root->RecalcLayout();
   return true;
 }
@@ -246,6 +255,9 @@ void CSplitExWnd::ZoomOut() {
   CSplitExWnd* root = this;
   while (auto* up = qobject_cast<CSplitExWnd*>(root->parentWidget())) root = up;
   if (!root->m_zoom.IsZoomed()) return;
+  for (const auto& [splitter, layout] : root->m_zoomChain)
+    if (splitter.isNull()) root->m_zoom.Drop(layout);
+  root->m_zoomChain.clear();
   root->m_zoom.ZoomOut();
   root->RecalcLayout();
 }

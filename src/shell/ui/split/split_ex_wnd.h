@@ -8,6 +8,7 @@
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "shell/controls/color_palette.h"
@@ -132,6 +133,9 @@ class CSplitExWnd : public QWidget {
 
   CSplitLayout m_layout;
   CSplitZoomStack m_zoom;
+  // The splitters the zoom changed, watched: one may be destroyed (its row
+  // deleted, its tab closed) before the zoom ends.
+  std::vector<std::pair<QPointer<CSplitExWnd>, const CSplitLayout*>> m_zoomChain;
   std::vector<QPointer<QWidget>> m_panes;
   bool m_created = false;
   int m_id = 0;
