@@ -8,6 +8,7 @@
 
 #include "platform/archive.h"
 #include "shell/holdings/holding_table.h"
+#include "store/items/quote_item_table.h"
 #include "store/watchers/watcher.h"
 #include "support/hex.h"
 
@@ -547,5 +548,49 @@ TEST(HoldingTable, WatchClientIdComesFromTheWatcherList) {
     first.Subscribe();
     EXPECT_FALSE(first.GetItemClientId());
   }
+  SetWatcherList(nullptr);
+}
+
+namespace {
+
+struct CountedWatcher : CNullWatcher {
+  CountedWatcher(int32_t id, int* gone) : CNullWatcher(id), gone(gone) {}
+  ~CountedWatcher() override { ++*gone; }
+  int* gone;
+};
+
+}  // namespace
+
+TEST(HoldingTable, ItemClientIsTakenWhenLoggedInAndRemovedWithTheTable) {
+  CWatcherList list;
+  SetWatcherList(&list);
+  CQuoteItemTable items(nullptr, 16, 16);
+  SetQuoteItemTable(&items);
+  int gone = 0;
+  {
+    CHoldingTable table(true);
+    // Reading a block while logged in subscribes.
+    Load(table, RowBytes() + Hex(kNotes));
+    ASSERT_TRUE(table.GetItemClientId());
+    const int32_t id = *table.GetItemClientId();
+    table.Subscribe();  // the id is taken once
+    EXPECT_EQ(table.GetItemClientId(), id);
+    ASSERT_GE(items.WatchItem(100, std::make_unique<CountedWatcher>(id, &gone)), 0);
+    ASSERT_GE(items.WatchItem(101, std::make_unique<CountedWatcher>(id + 1, &gone)), 0);
+    // Clearing unsubscribes the table's own client only.
+    table.Clear(false);
+    EXPECT_EQ(gone, 1);
+    ASSERT_GE(items.WatchItem(102, std::make_unique<CountedWatcher>(id, &gone)), 0);
+  }
+  EXPECT_EQ(gone, 2);  // the table's end removed its watcher too
+  {
+    // A table made without a watch client id but subscribed all the same.
+    CHoldingTable plain;
+    plain.Subscribe();
+    ASSERT_TRUE(plain.GetItemClientId());
+    ASSERT_GE(items.WatchItem(103, std::make_unique<CountedWatcher>(*plain.GetItemClientId(), &gone)), 0);
+  }
+  EXPECT_EQ(gone, 3);
+  SetQuoteItemTable(nullptr);
   SetWatcherList(nullptr);
 }

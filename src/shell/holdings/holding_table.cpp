@@ -51,9 +51,9 @@ CHoldingTable::CHoldingTable(bool takeWatchClientId) {
   }
 }
 
-CHoldingTable::~CHoldingTable() {
-  if (m_watchClientId) Unsubscribe();
-}
+// Whatever took an item client id (a page may subscribe a table that has no
+// watch client id) leaves no watcher behind for a table that is gone.
+CHoldingTable::~CHoldingTable() { Unsubscribe(); }
 
 bool CHoldingTable::Acceptable(const CHoldingRow& row) {
   const size_t limit = kMaxTextLength;
