@@ -576,7 +576,7 @@ TEST(HoldingTable, ItemClientIsTakenWhenLoggedInAndRemovedWithTheTable) {
     table.Subscribe();  // the id is taken once
     EXPECT_EQ(table.GetItemClientId(), id);
     ASSERT_GE(items.WatchItem(100, std::make_unique<CountedWatcher>(id, &gone)), 0);
-    ASSERT_GE(items.WatchItem(101, std::make_unique<CountedWatcher>(id + 1, &gone)), 0);
+    ASSERT_GE(items.WatchItem(101, std::make_unique<CountedWatcher>(id + 1000, &gone)), 0);
     // Clearing unsubscribes the table's own client only.
     table.Clear(false);
     EXPECT_EQ(gone, 1);
