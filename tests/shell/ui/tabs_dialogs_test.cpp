@@ -263,3 +263,33 @@ TEST_F(TabDialogs, DeleteFilesCancelDeletesNothing) {
   EXPECT_TRUE(fs::exists(home.Path() / "a.cht"));
   EXPECT_TRUE(RecordingPrompts::Current().messages.empty());
 }
+
+TEST_F(TabDialogs, DeleteFilesStaysInTheProgramFolder) {
+  testsupport::TempHome home("cvtabsui");
+  const fs::path folder = home.Path() / "program";
+  fs::create_directories(folder);
+  fs::create_directories(home.Path() / "elsewhere");
+  const fs::path outside = home.Path() / "elsewhere" / "keep.wsp";
+  testsupport::Put(outside, "workspace");
+  // (A chosen path outside the folder is refused by BareNameInFolder, tested
+  // with the deletion logic.)
+
+  const std::vector<CDeleteResult> results = RunDeleteFilesCommand(nullptr, folder, [&](QDialog& dialog) {
+    auto& dlg = dynamic_cast<CCorvnatiFileDlg&>(dialog);
+    dlg.show();
+    Settle();
+    auto* nameEdit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_TRUE(nameEdit != nullptr);
+    if (!nameEdit) return int(QDialog::Rejected);
+    // Entering another folder takes the dialog back to the program folder.
+    nameEdit->setFocus();
+    Type(nameEdit, QString::fromStdString((home.Path() / "elsewhere").string()));
+    Key(nameEdit, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(fs::path(dlg.directory().absolutePath().toStdString()), fs::weakly_canonical(folder));
+    dlg.reject();
+    return dlg.result();
+  });
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(fs::exists(outside));
+}

@@ -46,7 +46,17 @@ void CCorvnatiFileDlg::LockToFolder(const std::filesystem::path& folder) {
   m_lockedFolder = QDir(QString::fromStdString(folder.string())).absolutePath();
   setDirectory(m_lockedFolder);
   setSidebarUrls({QUrl::fromLocalFile(m_lockedFolder)});
-  connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
-    if (QDir(entered).absolutePath() != m_lockedFolder) setDirectory(m_lockedFolder);
-  });
+  // Queued: the dialog finishes entering the folder before it is sent back.
+  connect(
+      this, &QFileDialog::directoryEntered, this, [this](const QString&) { BackToLockedFolder(); },
+      Qt::QueuedConnection);
+}
+
+void CCorvnatiFileDlg::BackToLockedFolder() {
+  if (!m_lockedFolder.isEmpty() && directory().absolutePath() != m_lockedFolder) setDirectory(m_lockedFolder);
+}
+
+void CCorvnatiFileDlg::accept() {
+  QFileDialog::accept();
+  if (result() != QDialog::Accepted || isVisible()) BackToLockedFolder();
 }

@@ -27,6 +27,11 @@ class CCorvnatiFileDlg : public QFileDialog {
   // The Qt name filters for a filter text "Text|*.ext|...||".
   static QStringList NameFilters(const std::string& filter);
 
+  // A folder typed into the name box is entered here, without a signal.
+  void accept() override;
+
  private:
+  void BackToLockedFolder();
+
   QString m_lockedFolder;
 };
