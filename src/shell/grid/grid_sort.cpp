@@ -190,7 +190,10 @@ std::vector<int> GridSortOrder(const std::vector<std::vector<std::string>>& keys
       const std::string_view key = k < keys[r].size() ? std::string_view(keys[r][k]) : std::string_view();
       const bool empty = Trim(key).empty();
       if (col.type == EGridSortType::Numeric) {
-        col.numbers[r] = empty ? 0 : GridNumberValue(key);  // an empty key counts 0
+        // The numeric type counts an empty key as 0; the automatic type
+        // keeps empty rows at the bottom.
+        col.missing[r] = empty && sortKeys[k].type == EGridSortType::Auto;
+        col.numbers[r] = empty ? 0 : GridNumberValue(key);
       } else if (col.type == EGridSortType::Date) {
         const auto moment = ParseGridDate(key);
         col.missing[r] = !moment;

@@ -13,7 +13,7 @@
 
 #include "controls_events.h"
 #include "shell/ui/grid/grid_widget.h"
-#include "widget_test.h"
+#include "support/widget_test.h"
 
 namespace {
 
