@@ -139,6 +139,15 @@ TEST(GridWidgetTest, OneCellUpdateRepaintsOnlyThatCell) {
   grid.Core().SetValue(5, 3, "101.5");
   Settle();
   EXPECT_EQ(delegate->painted, (std::set<std::pair<int, int>>{{5, 3}}));
+  // Scrolling reports the new top row.
+  int top = 0;
+  QObject::connect(&grid, &CGridWidget::topRowChanged, [&](int row) { top = row; });
+  grid.scrollTo(grid.IndexOf(200, 1), QAbstractItemView::PositionAtTop);
+  Settle();
+  EXPECT_EQ(top, 200);
+  grid.scrollToTop();
+  Settle();
+  EXPECT_EQ(top, 1);
   // A cell scrolled out of sight costs no painting at all.
   delegate->painted.clear();
   grid.Core().SetValue(480, 3, "7");
@@ -335,6 +344,12 @@ TEST(GridWidgetTest, SortByColumnShowsTheArrow) {
   grid.resize(460, 150);
   grid.show();
   Settle();
+  int clicked = 0;
+  QObject::connect(&grid, &CGridWidget::columnHeaderClicked, [&](int col) { clicked = col; });
+  CGridHeaderView& sortHeader = grid.ColumnHeader();
+  controls_test::Click(sortHeader.viewport(),
+                       QPoint(sortHeader.sectionViewportPosition(1) + sortHeader.sectionSize(1) / 2, 8));
+  EXPECT_EQ(clicked, 2);  // a sort-flag header is no field chooser: the click reaches the page
   const std::vector<int> order = grid.SortByColumn(2, true);
   EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 2}));  // 301.20, 98.50, 77.35, 12.04
   EXPECT_EQ(grid.SortFlagColumn(), 2);

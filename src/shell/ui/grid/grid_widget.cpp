@@ -333,6 +333,14 @@ CGridWidget::CGridWidget(QWidget* parent, int rows, int cols) : QTableView(paren
           [this](int logical, int, int size) { OnSectionResized(Qt::Horizontal, logical, size); });
   connect(m_rowHeader, &QHeaderView::sectionResized, this,
           [this](int logical, int, int size) { OnSectionResized(Qt::Vertical, logical, size); });
+  connect(m_colHeader, &QHeaderView::sectionClicked, this,
+          [this](int logical) { emit columnHeaderClicked(logical + 1); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    const int top = std::max(1, rowAt(0) + 1);
+    if (top == m_topRow) return;
+    m_topRow = top;
+    emit topRowChanged(top);
+  });
   ApplyLayout();
 }
 

@@ -18,6 +18,8 @@
 // - Zoom scales fonts and sizes; the core keeps the sizes at 100%.
 // - Rows dragged by their row headers are moved (MoveRows) when enabled and
 //   the page's `allowRowMove` hook agrees; `rowsMoved` follows.
+// - Clicks on column headers and a change of the top row are signalled, for
+//   sorting by a header click and for pages that follow what is in view.
 // - Ctrl+C copies the selected rows × columns as text (CopyFormat()).
 // - Live data: a value set on the core repaints only its cell; rows are
 //   virtual (no widget per cell), so large grids scroll smoothly.
@@ -152,6 +154,10 @@ class CGridWidget : public QTableView {
   // A user resized a row (orientation Vertical) or column; the core holds the new size.
   void sectionSizeStored(Qt::Orientation orientation, int gridIndex, int px);
   void cellEdited(int row, int col);
+  // A click on the header of grid column `col` (not on a field chooser).
+  void columnHeaderClicked(int col);
+  // The first visible data row changed (scrolling, zoom, resizing).
+  void topRowChanged(int row);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -170,4 +176,5 @@ class CGridWidget : public QTableView {
   int m_sortDirection = -1;
   bool m_rowDragMove = false;
   bool m_applying = false;
+  int m_topRow = 1;
 };
