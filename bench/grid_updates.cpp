@@ -50,7 +50,9 @@ void BM_GridUpdates(benchmark::State& state) {
     std::uniform_int_distribution<int> row(1, kRows), col(1, kCols), price(1, 99999);
     long updates = 0;
     QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
+    // A coarse timer, as the page timers are: a precise 5 ms timer makes the
+    // event loop poll without sleeping and would be measured as grid work.
+    tick.setTimerType(Qt::CoarseTimer);
     QElapsedTimer wall;
     QObject::connect(&tick, &QTimer::timeout, [&] {
       // Keep the rate even when a tick comes late.
@@ -65,7 +67,10 @@ void BM_GridUpdates(benchmark::State& state) {
     const double cpu0 = ThreadCpuSeconds();
     wall.start();
     tick.start(kTickMs);
-    while (wall.elapsed() < kSeconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // A real event loop, as the terminal runs one: it sleeps between ticks.
+    QEventLoop loop;
+    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     tick.stop();
     QCoreApplication::processEvents();
     const double elapsed = wall.nsecsElapsed() * 1e-9;
