@@ -337,11 +337,22 @@ std::vector<int> CGridCore::SortRows(const std::vector<CGridSortKey>& keys, cons
   last = std::min(RowCount(), last);
   if (first > last || keys.empty()) return {};
   const size_t n = static_cast<size_t>(last - first + 1);
-  std::vector<std::vector<std::string>> table(n);
+  // Keys are read in place; a page's key function's texts are kept here
+  // (reserved up front, so the views into them stay valid).
+  std::vector<std::string> owned;
+  if (keyFn) owned.reserve(n * keys.size());
+  std::vector<std::vector<std::string_view>> table(n);
   for (size_t i = 0; i < n; ++i) {
     const int row = first + static_cast<int>(i);
     table[i].reserve(keys.size());
-    for (const CGridSortKey& k : keys) table[i].push_back(keyFn ? keyFn(row, k.column) : Value(row, k.column));
+    for (const CGridSortKey& k : keys) {
+      if (keyFn) {
+        owned.push_back(keyFn(row, k.column));
+        table[i].push_back(owned.back());
+      } else {
+        table[i].push_back(Value(row, k.column));
+      }
+    }
   }
   const std::vector<int> order = GridSortOrder(table, keys);
   std::vector<Row> sorted;

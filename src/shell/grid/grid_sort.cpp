@@ -54,7 +54,7 @@ bool ReadTime(std::string_view s, size_t pos, int64_t& seconds) {
   return true;
 }
 
-int CompareText(const std::string& a, const std::string& b, bool caseSensitive) {
+int CompareText(std::string_view a, std::string_view b, bool caseSensitive) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]);
@@ -68,9 +68,8 @@ int CompareText(const std::string& a, const std::string& b, bool caseSensitive) 
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-const std::string& KeyAt(const std::vector<std::vector<std::string>>& keys, int row, size_t k) {
-  static const std::string kEmpty;
-  return k < keys[row].size() ? keys[row][k] : kEmpty;
+std::string_view KeyAt(const std::vector<std::vector<std::string_view>>& keys, int row, size_t k) {
+  return k < keys[row].size() ? keys[row][k] : std::string_view();
 }
 
 // One column's keys ready to compare.
@@ -153,9 +152,12 @@ double GridNumberValue(std::string_view text) {
   return v;
 }
 
-EGridSortType DetectGridSortType(const std::vector<std::string>& keys) {
+namespace {
+template <typename Keys, typename Get>
+EGridSortType DetectTypeOf(const Keys& keys, Get get) {
   bool dates = true, digits = true, any = false;
-  for (const std::string& k : keys) {
+  for (const auto& entry : keys) {
+    const std::string_view k = get(entry);
     if (Trim(k).empty()) continue;
     any = true;
     if (dates && !ParseGridDate(k)) dates = false;
@@ -168,7 +170,17 @@ EGridSortType DetectGridSortType(const std::vector<std::string>& keys) {
   return EGridSortType::Text;
 }
 
-std::vector<int> GridSortOrder(const std::vector<std::vector<std::string>>& keys,
+EGridSortType DetectType(const std::vector<std::vector<std::string_view>>& keys, size_t k) {
+  return DetectTypeOf(
+      keys, [k](const std::vector<std::string_view>& row) { return k < row.size() ? row[k] : std::string_view(); });
+}
+}  // namespace
+
+EGridSortType DetectGridSortType(const std::vector<std::string>& keys) {
+  return DetectTypeOf(keys, [](const std::string& key) { return std::string_view(key); });
+}
+
+std::vector<int> GridSortOrder(const std::vector<std::vector<std::string_view>>& keys,
                                const std::vector<CGridSortKey>& sortKeys) {
   const size_t rows = keys.size();
   std::vector<Column> columns(sortKeys.size());
@@ -178,16 +190,13 @@ std::vector<int> GridSortOrder(const std::vector<std::vector<std::string>>& keys
     col.caseSensitive = sortKeys[k].caseSensitive;
     col.type = sortKeys[k].type;
     if (col.type == EGridSortType::Auto) {
-      std::vector<std::string> column;
-      column.reserve(rows);
-      for (const auto& row : keys) column.push_back(k < row.size() ? row[k] : std::string());
-      col.type = DetectGridSortType(column);
+      col.type = DetectType(keys, k);
     }
     col.missing.assign(rows, 0);
     if (col.type == EGridSortType::Numeric) col.numbers.assign(rows, 0);
     if (col.type == EGridSortType::Date) col.moments.assign(rows, 0);
     for (size_t r = 0; r < rows; ++r) {
-      const std::string_view key = k < keys[r].size() ? std::string_view(keys[r][k]) : std::string_view();
+      const std::string_view key = KeyAt(keys, static_cast<int>(r), k);
       const bool empty = Trim(key).empty();
       if (col.type == EGridSortType::Numeric) {
         // The numeric type counts an empty key as 0; the automatic type

@@ -52,5 +52,5 @@ EGridSortType DetectGridSortType(const std::vector<std::string>& keys);
 // row i's key for sortKeys[k]. Returns the row indices in their new order.
 // Empty keys go last in both directions except for the Numeric type, where
 // they count 0. Ties keep their order.
-std::vector<int> GridSortOrder(const std::vector<std::vector<std::string>>& keys,
+std::vector<int> GridSortOrder(const std::vector<std::vector<std::string_view>>& keys,
                                const std::vector<CGridSortKey>& sortKeys);
