@@ -1,0 +1,89 @@
+// Live quotes into the grid: a shown 500-row, 20-column grid (offscreen)
+// receives 2,000 cell updates a second for 10 seconds from a timer, as the
+// quote watchers would deliver them. Reports the share of the wall time
+// the UI thread spent busy (its CPU time), updates and repaints included.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "shell/ui/grid/grid_widget.h"
+
+namespace {
+
+constexpr int kRows = 500, kCols = 20;
+constexpr int kUpdatesPerSecond = 2000;
+constexpr int kTickMs = 5;
+constexpr int kSeconds = 10;
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+void BM_GridUpdates(benchmark::State& state) {
+  int argc = 1;
+  char name[] = "grid_updates";
+  char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qapp(argc, argv);
+  for (auto _ : state) {
+    CGridWidget grid(nullptr, kRows, kCols);
+    CGridStyle standard;
+    standard.hAlign = EGridHAlign::Right;
+    grid.Core().SetStandardStyle(standard);
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kCols; ++c) grid.Core().SetValue(r, c, "100.00");
+    grid.resize(1280, 800);
+    grid.show();
+    QCoreApplication::processEvents();
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> row(1, kRows), col(1, kCols), price(1, 99999);
+    long updates = 0;
+    QTimer tick;
+    // A coarse timer, as the page timers are: a precise 5 ms timer makes the
+    // event loop poll without sleeping and would be measured as grid work.
+    tick.setTimerType(Qt::CoarseTimer);
+    QElapsedTimer wall;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      // Keep the rate even when a tick comes late.
+      const long due = static_cast<long>(wall.nsecsElapsed() * 1e-9 * kUpdatesPerSecond);
+      char text[16];
+      for (; updates < due; ++updates) {
+        const int v = price(random);
+        std::snprintf(text, sizeof text, "%d.%02d", v / 100, v % 100);
+        grid.Core().SetValue(row(random), col(random), text);
+      }
+    });
+    const double cpu0 = ThreadCpuSeconds();
+    wall.start();
+    tick.start(kTickMs);
+    // A real event loop, as the terminal runs one: it sleeps between ticks.
+    QEventLoop loop;
+    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    tick.stop();
+    QCoreApplication::processEvents();
+    const double elapsed = wall.nsecsElapsed() * 1e-9;
+    const double busy = (ThreadCpuSeconds() - cpu0) / elapsed;
+    state.SetIterationTime(elapsed);
+    state.counters["ui_busy_pct"] = busy * 100;
+    state.counters["updates"] = static_cast<double>(updates);
+    state.SetItemsProcessed(updates);
+    std::printf("grid_updates: %ld updates in %.1f s, UI thread busy %.1f%% of the time\n", updates, elapsed,
+                busy * 100);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridUpdates)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

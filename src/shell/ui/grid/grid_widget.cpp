@@ -1,0 +1,476 @@
+#include "shell/ui/grid/grid_widget.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPolygon>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <set>
+
+#include "platform/ui/ui_text.h"
+
+namespace {
+
+int Zoomed(int px, int zoom) { return std::max(1, px * zoom / 100); }
+
+CGridLook LookOf(const QModelIndex& index) {
+  // The delegate reads the look through the roles so it also works with a
+  // proxy model in between.
+  CGridLook look;
+  look.control = static_cast<EGridControl>(index.data(kGridControlRole).toInt());
+  look.frame = static_cast<EGridFrame>(index.data(kGridFrameRole).toInt());
+  look.arrow = static_cast<EGridArrow>(index.data(kGridArrowRole).toInt());
+  look.enabled = index.data(kGridEnabledRole).toBool();
+  return look;
+}
+
+void DrawFrame(QPainter& p, const QRect& r, EGridFrame frame) {
+  if (frame == EGridFrame::None) return;
+  const QColor light(255, 255, 255), dark(128, 128, 128);
+  const QColor& topLeft = frame == EGridFrame::Raised ? light : dark;
+  const QColor& bottomRight = frame == EGridFrame::Raised ? dark : light;
+  p.setPen(topLeft);
+  p.drawLine(r.topLeft(), r.topRight());
+  p.drawLine(r.topLeft(), r.bottomLeft());
+  p.setPen(bottomRight);
+  p.drawLine(r.bottomLeft(), r.bottomRight());
+  p.drawLine(r.topRight(), r.bottomRight());
+}
+
+// The square at the right edge of a cell that holds an arrow of side d:
+// centred in height when the cell is taller, else the cell's full height.
+QRect ArrowRect(const QRect& cell, int d) {
+  QRect r(cell.right() + 1 - d, cell.top(), d, cell.height());
+  if (d < cell.height()) {
+    r.setTop(cell.top() + std::max(1, (cell.height() - d) / 2));
+    r.setHeight(d);
+  }
+  return r;
+}
+
+void DrawRiseFall(QPainter& p, const QRect& r, EGridArrow arrow) {
+  if (arrow == EGridArrow::None) return;
+  const bool rise = arrow == EGridArrow::Rise;
+  const int w = r.width(), h = r.height();
+  const int cx = r.left() + w / 2;
+  QPolygon shape;
+  if (rise)
+    shape << QPoint(cx, r.top() + h / 6) << QPoint(r.left() + w - 2, r.top() + h * 5 / 6)
+          << QPoint(r.left() + 1, r.top() + h * 5 / 6);
+  else
+    shape << QPoint(r.left() + 1, r.top() + h / 6) << QPoint(r.left() + w - 2, r.top() + h / 6)
+          << QPoint(cx, r.top() + h * 5 / 6);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  p.setBrush(rise ? QColor(0, 160, 0) : QColor(220, 0, 0));
+  p.drawPolygon(shape);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// The header's sort arrow: fixed pixel offsets from the square's corner.
+void DrawSortArrow(QPainter& p, const QRect& r, int direction) {
+  const int x = r.left(), y = r.top();
+  QPolygon shape;
+  if (direction == 0)
+    shape << QPoint(x + 7, y + 3) << QPoint(x + 12, y + 8) << QPoint(x + 9, y + 8) << QPoint(x + 9, y + 13)
+          << QPoint(x + 5, y + 13) << QPoint(x + 5, y + 8) << QPoint(x + 2, y + 8);
+  else if (direction == 1)
+    shape << QPoint(x + 5, y + 3) << QPoint(x + 9, y + 3) << QPoint(x + 9, y + 8) << QPoint(x + 12, y + 8)
+          << QPoint(x + 7, y + 13) << QPoint(x + 2, y + 8) << QPoint(x + 5, y + 8);
+  else
+    return;
+  p.setPen(Qt::black);
+  p.setBrush(Qt::black);
+  p.drawPolygon(shape);
+}
+
+}  // namespace
+
+int CGridCellDelegate::ArrowSize(double pointSize) { return std::max(1, static_cast<int>(pointSize - 10 + 15)); }
+
+void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const CGridLook& look, int zoom, bool selected,
+                   int sortDirection) {
+  p.save();
+  QColor back = GridQColor(look.interior);
+  QColor fore = GridQColor(look.textColor);
+  if (selected) {
+    back = QColor((back.red() + 0) / 2, (back.green() + 0) / 2, (back.blue() + 128) / 2);
+    fore = QColor(255, 255, 255);
+  }
+  p.fillRect(rect, back);
+  DrawFrame(p, rect, look.frame);
+  QRect textRect = rect.adjusted(2, 1, -2, -1);
+  const QFont font = GridQFont(look.font, zoom);
+  if (look.control == EGridControl::ArrowEdit || look.control == EGridControl::SortFlag) {
+    const int d = CGridCellDelegate::ArrowSize(look.font.pointSize * zoom / 100.0);
+    if (!text.toString().isEmpty()) {
+      const QRect square = ArrowRect(rect, d);
+      if (look.control == EGridControl::ArrowEdit) {
+        DrawRiseFall(p, square, look.arrow);
+        textRect.setRight(rect.right() - d);
+      } else {
+        DrawSortArrow(p, square, sortDirection);
+      }
+    }
+  }
+  p.setFont(font);
+  p.setPen(look.enabled ? fore : QColor(128, 128, 128));
+  Qt::Alignment align = GridQAlignment(look);
+  const QString s = text.toString();
+  if (look.wrapText) {
+    p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
+  } else {
+    p.drawText(textRect, static_cast<int>(align),
+               QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
+  }
+  p.restore();
+}
+
+void CGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const auto* model = qobject_cast<const CGridTableModel*>(index.model());
+  if (!model) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  auto& core = const_cast<CGridTableModel*>(model)->Core();
+  const CGridLook look = core.Look(index.row() + 1, index.column() + 1);
+  PaintGridCell(*painter, option.rect, index.data(Qt::DisplayRole), look, model->Zoom(),
+                (option.state & QStyle::State_Selected) != 0, -1);
+}
+
+QWidget* CGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  const CGridLook look = LookOf(index);
+  if (look.control == EGridControl::DropDownList) {
+    auto* box = new QComboBox(parent);
+    box->addItems(index.data(kGridChoicesRole).toStringList());
+    return box;
+  }
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame(false);
+  edit->setFont(index.data(Qt::FontRole).value<QFont>());
+  return edit;
+}
+
+void CGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QString text = index.data(Qt::EditRole).toString();
+  if (auto* box = qobject_cast<QComboBox*>(editor)) {
+    const int at = box->findText(text);
+    if (at >= 0) box->setCurrentIndex(at);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    edit->setText(text);
+  }
+}
+
+void CGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  if (auto* box = qobject_cast<QComboBox*>(editor))
+    model->setData(index, box->currentText(), Qt::EditRole);
+  else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+    model->setData(index, edit->text(), Qt::EditRole);
+}
+
+// ---------------------------------------------------------------------------
+
+CGridHeaderView::CGridHeaderView(Qt::Orientation orientation, CGridWidget& grid)
+    : QHeaderView(orientation, &grid), m_grid(grid) {
+  setSectionsClickable(true);
+  setHighlightSections(false);
+  setMinimumSectionSize(1);
+  setSectionResizeMode(QHeaderView::Interactive);
+}
+
+void CGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  const int row = orientation() == Qt::Horizontal ? 0 : logicalIndex + 1;
+  const int col = orientation() == Qt::Horizontal ? logicalIndex + 1 : 0;
+  const CGridCore& core = m_grid.Core();
+  const CGridLook look = core.Look(row, col);
+  const int sortDirection = col == m_grid.SortFlagColumn() ? m_grid.SortFlagDirection() : -1;
+  PaintGridCell(*painter, rect, UiText(core.Value(row, col)), look, m_grid.Zoom(), false, sortDirection);
+  painter->save();
+  painter->setPen(QColor(160, 160, 160));
+  painter->drawLine(rect.topRight(), rect.bottomRight());
+  painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+  painter->restore();
+}
+
+bool CGridHeaderView::OpenChoices(int col) {
+  if (orientation() != Qt::Horizontal) return false;
+  const CGridLook look = m_grid.Core().Look(0, col);
+  if (look.control != EGridControl::DropDownList || !look.enabled || look.readOnly) return false;
+  const std::vector<std::string> choices = SplitGridChoices(look.choices);
+  if (choices.empty()) return false;
+  if (m_menu) m_menu->deleteLater();
+  m_menu = new QMenu(this);
+  m_menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (size_t i = 0; i < choices.size(); ++i) {
+    QAction* action = m_menu->addAction(UiText(choices[i]));
+    const int choice = static_cast<int>(i);
+    connect(action, &QAction::triggered, this, [this, col, choice, text = choices[i]] {
+      if (m_grid.Model().EditCell(0, col, UiText(text))) emit m_grid.fieldChosen(col, choice);
+    });
+  }
+  const int x = sectionViewportPosition(col - 1);
+  m_menu->popup(mapToGlobal(QPoint(x, height())));
+  return true;
+}
+
+bool CGridHeaderView::OpenRowEditor(int row) {
+  if (orientation() != Qt::Vertical || row < 1 || row > m_grid.Core().RowCount()) return false;
+  if (!m_grid.Core().Look(row, 0).Editable()) return false;
+  CloseRowEditor(false);
+  m_editRow = row;
+  m_editor = new QLineEdit(viewport());
+  m_editor->setFrame(false);
+  m_editor->setText(UiText(m_grid.Core().Value(row, 0)));
+  m_editor->setGeometry(0, sectionViewportPosition(row - 1), viewport()->width(), sectionSize(row - 1));
+  connect(m_editor, &QLineEdit::editingFinished, this, [this] { CloseRowEditor(true); });
+  m_editor->show();
+  m_editor->setFocus();
+  m_editor->selectAll();
+  return true;
+}
+
+void CGridHeaderView::CloseRowEditor(bool commit) {
+  if (!m_editor) return;
+  QLineEdit* editor = m_editor;
+  m_editor = nullptr;
+  const int row = m_editRow;
+  m_editRow = -1;
+  if (commit) m_grid.Model().EditCell(row, 0, editor->text());
+  editor->hide();
+  editor->deleteLater();
+}
+
+void CGridHeaderView::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const int section = logicalIndexAt(pos);
+  m_dragging = false;
+  m_pressSection = -1;
+  if (event->button() == Qt::LeftButton && section >= 0) {
+    const int along = orientation() == Qt::Horizontal ? pos.x() : pos.y();
+    const int start = sectionViewportPosition(section);
+    const bool nearEdge = along - start < 4 || start + sectionSize(section) - along < 4;
+    if (!nearEdge) {
+      if (orientation() == Qt::Horizontal && OpenChoices(section + 1)) return;
+      m_pressSection = section;
+      m_pressPos = pos;
+    }
+  }
+  QHeaderView::mousePressEvent(event);
+}
+
+void CGridHeaderView::mouseMoveEvent(QMouseEvent* event) {
+  if (orientation() == Qt::Vertical && m_grid.RowDragMove() && m_pressSection >= 0 &&
+      (event->buttons() & Qt::LeftButton)) {
+    if (m_dragging ||
+        (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+      m_dragging = true;
+      setCursor(Qt::DragMoveCursor);
+      return;  // no selection sweep while dragging rows
+    }
+  }
+  QHeaderView::mouseMoveEvent(event);
+}
+
+void CGridHeaderView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_dragging) {
+    m_dragging = false;
+    unsetCursor();
+    const int pressedRow = m_pressSection + 1;
+    m_pressSection = -1;
+    const int target = logicalIndexAt(event->position().toPoint());
+    const int rows = m_grid.Core().RowCount();
+    // The block is the selection when it is one run of rows holding the
+    // pressed row; otherwise the pressed row alone.
+    int first = pressedRow, last = pressedRow;
+    const std::vector<int> selected = m_grid.SelectedRows();
+    if (!selected.empty() && selected.back() - selected.front() + 1 == static_cast<int>(selected.size()) &&
+        pressedRow >= selected.front() && pressedRow <= selected.back()) {
+      first = selected.front();
+      last = selected.back();
+    }
+    const int targetRow = target < 0 ? rows : target + 1;
+    const int dest = targetRow > last ? targetRow + 1 : targetRow;
+    m_grid.DragMoveRows(first, last, dest);
+    return;
+  }
+  m_pressSection = -1;
+  QHeaderView::mouseReleaseEvent(event);
+}
+
+void CGridHeaderView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (orientation() == Qt::Vertical) {
+    const int section = logicalIndexAt(event->position().toPoint());
+    if (section >= 0 && OpenRowEditor(section + 1)) return;
+  }
+  QHeaderView::mouseDoubleClickEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+
+CGridWidget::CGridWidget(QWidget* parent, int rows, int cols) : QTableView(parent), m_core(rows, cols) {
+  m_model = std::make_unique<CGridTableModel>(m_core);
+  m_colHeader = new CGridHeaderView(Qt::Horizontal, *this);
+  m_rowHeader = new CGridHeaderView(Qt::Vertical, *this);
+  setHorizontalHeader(m_colHeader);
+  setVerticalHeader(m_rowHeader);
+  setModel(m_model.get());
+  setItemDelegate(new CGridCellDelegate(this));
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setGridStyle(Qt::SolidLine);
+  connect(m_model.get(), &CGridTableModel::gridLayoutChanged, this, &CGridWidget::ApplyLayout);
+  connect(m_model.get(), &CGridTableModel::cellEdited, this, &CGridWidget::cellEdited);
+  connect(m_colHeader, &QHeaderView::sectionResized, this,
+          [this](int logical, int, int size) { OnSectionResized(Qt::Horizontal, logical, size); });
+  connect(m_rowHeader, &QHeaderView::sectionResized, this,
+          [this](int logical, int, int size) { OnSectionResized(Qt::Vertical, logical, size); });
+  connect(m_colHeader, &QHeaderView::sectionClicked, this,
+          [this](int logical) { emit columnHeaderClicked(logical + 1); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    const int top = std::max(1, rowAt(0) + 1);
+    if (top == m_topRow) return;
+    m_topRow = top;
+    emit topRowChanged(top);
+  });
+  ApplyLayout();
+}
+
+CGridWidget::~CGridWidget() {
+  setModel(nullptr);
+  m_model.reset();
+}
+
+void CGridWidget::ApplyLayout() {
+  m_applying = true;
+  const int zoom = Zoom();
+  m_rowHeader->setDefaultSectionSize(Zoomed(m_core.DefaultRowHeight(), zoom));
+  m_colHeader->setDefaultSectionSize(Zoomed(m_core.DefaultColWidth(), zoom));
+  m_colHeader->setFixedHeight(Zoomed(m_core.RowHeight(0), zoom));
+  m_rowHeader->setFixedWidth(Zoomed(m_core.ColWidth(0), zoom));
+  for (int c = 1; c <= m_core.ColCount(); ++c) {
+    m_colHeader->resizeSection(c - 1, Zoomed(m_core.ColWidth(c), zoom));
+    m_colHeader->setSectionHidden(c - 1, m_core.IsColHidden(c));
+  }
+  const int defaultHeight = m_core.DefaultRowHeight();
+  for (int r = 1; r <= m_core.RowCount(); ++r) {
+    const int h = m_core.RowHeight(r);
+    if (h != defaultHeight || m_rowHeader->sectionSize(r - 1) != Zoomed(defaultHeight, zoom))
+      m_rowHeader->resizeSection(r - 1, Zoomed(h, zoom));
+    if (m_core.IsRowHidden(r) != m_rowHeader->isSectionHidden(r - 1))
+      m_rowHeader->setSectionHidden(r - 1, m_core.IsRowHidden(r));
+  }
+  clearSpans();
+  for (const CGridRange& c : m_core.CoveredRanges()) {
+    if (c.top < 1 || c.left < 1) continue;  // headers draw no covers
+    setSpan(c.top - 1, c.left - 1, c.bottom - c.top + 1, c.right - c.left + 1);
+  }
+  m_applying = false;
+  viewport()->update();
+  m_colHeader->viewport()->update();
+  m_rowHeader->viewport()->update();
+}
+
+void CGridWidget::OnSectionResized(Qt::Orientation orientation, int logical, int newSize) {
+  if (m_applying) return;
+  const int px = std::max(0, newSize * 100 / Zoom());
+  m_model->SetQuietSizes(true);
+  if (orientation == Qt::Horizontal)
+    m_core.SetColWidth(logical + 1, px);
+  else
+    m_core.SetRowHeight(logical + 1, px);
+  m_model->SetQuietSizes(false);
+  emit sectionSizeStored(orientation, logical + 1, px);
+}
+
+void CGridWidget::SetZoom(int percent) {
+  m_model->SetZoom(percent);
+  ApplyLayout();
+}
+
+void CGridWidget::SetScrollBarMode(Qt::Orientation orientation, EGridScrollBar mode) {
+  const Qt::ScrollBarPolicy policy = mode == EGridScrollBar::AlwaysOn    ? Qt::ScrollBarAlwaysOn
+                                     : mode == EGridScrollBar::AlwaysOff ? Qt::ScrollBarAlwaysOff
+                                                                         : Qt::ScrollBarAsNeeded;
+  if (orientation == Qt::Horizontal)
+    setHorizontalScrollBarPolicy(policy);
+  else
+    setVerticalScrollBarPolicy(policy);
+}
+
+void CGridWidget::SetSortFlag(int col, int direction) {
+  m_sortColumn = col;
+  m_sortDirection = direction == 0 || direction == 1 ? direction : -1;
+  m_colHeader->viewport()->update();
+}
+
+std::vector<int> CGridWidget::SortByColumn(int col, bool descending, EGridSortType type, const GridSortKeyFn& keyFn) {
+  CGridSortKey key;
+  key.column = col;
+  key.descending = descending;
+  key.type = type;
+  std::vector<int> order = m_core.SortRows({key}, keyFn);
+  SetSortFlag(col, descending ? 1 : 0);
+  return order;
+}
+
+void CGridWidget::SetRowSelectionOnly(bool rowsOnly) {
+  setSelectionBehavior(rowsOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+bool CGridWidget::DragMoveRows(int first, int last, int dest) {
+  if (allowRowMove && !allowRowMove(first, last, dest)) return false;
+  if (!m_core.MoveRows(first, last, dest)) return false;
+  const int count = last - first + 1;
+  const int newFirst = dest < first ? dest : dest - count;
+  clearSelection();
+  for (int r = newFirst; r < newFirst + count; ++r) selectRow(r - 1);
+  emit rowsMoved(first, last, dest);
+  return true;
+}
+
+std::vector<int> CGridWidget::SelectedRows() const {
+  std::set<int> rows;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes()) rows.insert(i.row() + 1);
+  if (rows.empty() && currentIndex().isValid()) rows.insert(currentIndex().row() + 1);
+  return {rows.begin(), rows.end()};
+}
+
+std::vector<int> CGridWidget::SelectedCols() const {
+  std::set<int> cols;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes()) cols.insert(i.column() + 1);
+  if (cols.empty() && currentIndex().isValid()) cols.insert(currentIndex().column() + 1);
+  return {cols.begin(), cols.end()};
+}
+
+std::string CGridWidget::SelectionText() const { return m_core.CopyText(SelectedRows(), SelectedCols(), m_copyFormat); }
+
+void CGridWidget::CopySelection() {
+  const std::string text = SelectionText();
+  if (text.empty()) return;
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(UiText(text));
+}
+
+QModelIndex CGridWidget::IndexOf(int row, int col) const {
+  if (row < 1 || col < 1) return {};
+  return m_model->index(row - 1, col - 1);
+}
+
+QRect CGridWidget::CellRect(int row, int col) const { return visualRect(IndexOf(row, col)); }
+
+void CGridWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelection();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
