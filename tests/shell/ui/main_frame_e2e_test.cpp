@@ -16,6 +16,7 @@
 #include "link/connect/connection_log.h"
 #include "link/e2e_fixture.h"
 #include "settings/app_settings.h"
+#include "shell/ui/loopback_fixture.h"
 #include "shell/ui/main_frame.h"
 #include "store/watchers/watcher.h"
 #include "support/temp_home.h"
@@ -34,53 +35,10 @@ bool RunUntil(Done done, int limitMs = 20000) {
   return done();
 }
 
-class MainFrameEndToEndTest : public ::testing::Test {
+class MainFrameEndToEndTest : public shelltest::LoopbackTest {
  protected:
-  void SetUp() override {
-    saved = AppSettings();
-    rotation = CConnectionController::GetServerRotation();
-    CAppSettings& s = AppSettings();
-    for (auto& e : s.m_strConnList) e.clear();
-    for (auto& e : s.m_strDialList) e.clear();
-    s.m_strModemScript = "Standard Modem";
-    s.m_strDialScript = "TCP/IP connect to Larkspire";
-    s.m_strLoginScript = "TCP/IP login to Larkspire";
-    s.m_strProfileName = "TCP/IP Dial-up WinSock";
-    s.m_strNetVariable = clienttest::kE2EPassword;
-    s.m_bAutoConnect = 0;
-    s.m_bAutoReconnect = 0;
-    s.m_bUseProxy = 0;
-    s.m_nGMT = -480;
-    CConnectionController::SetServerRotation(0);
-    runTime = std::make_unique<CLinkRunTime>();
-    SetWatcherList(&watchers);
-  }
-  void TearDown() override {
-    runTime.reset();
-    SetWatcherList(nullptr);
-    server.Stop();
-    AppSettings() = saved;
-    CConnectionController::SetServerRotation(rotation);
-  }
-
-  unsigned StartServer() {
-    const std::string log = home.Path().string() + "/server.log";
-    std::vector<std::string> args = {"--port", "0", "--seed", QS_SEED, "--password-env", "QS_E2E_LOGIN"};
-    args.push_back("--max-seconds");
-    args.push_back("60");
-    args.push_back("--clock");
-    args.push_back("2031-03-04T09:30:00");
-    std::string env = "QS_E2E_LOGIN=";
-    env.append(clienttest::kE2EPassword);
-    return server.Start(args, env, log);
-  }
-
-  testsupport::TempHome home{"cvframe-e2e"};
-  CAppSettings saved;
-  int rotation = 0;
-  CWatcherList watchers;
-  std::unique_ptr<CLinkRunTime> runTime;
-  clienttest::ServerProcess server;
+  MainFrameEndToEndTest() : LoopbackTest("cvframe-e2e") {}
+  unsigned StartServer() { return LoopbackTest::StartServer("2031-03-04T09:30:00"); }
 };
 
 TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {

@@ -14,6 +14,7 @@
 #include "link/connect/connection_controller.h"
 #include "link/e2e_fixture.h"
 #include "settings/app_settings.h"
+#include "shell/ui/loopback_fixture.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
@@ -151,51 +152,10 @@ TEST_F(ViewBaseTest, ViewModeAndLinkedViews) {
   EXPECT_EQ(view.GetFontSize(), 15);
 }
 
-class ViewEndToEndTest : public ::testing::Test {
+class ViewEndToEndTest : public shelltest::LoopbackTest {
  protected:
-  void SetUp() override {
-    saved = AppSettings();
-    rotation = CConnectionController::GetServerRotation();
-    CAppSettings& s = AppSettings();
-    for (auto& e : s.m_strConnList) e.clear();
-    for (auto& e : s.m_strDialList) e.clear();
-    s.m_strModemScript = "Standard Modem";
-    s.m_strDialScript = "TCP/IP connect to Larkspire";
-    s.m_strLoginScript = "TCP/IP login to Larkspire";
-    s.m_strProfileName = "TCP/IP Dial-up WinSock";
-    s.m_strNetVariable = clienttest::kE2EPassword;
-    s.m_bAutoConnect = 0;
-    s.m_bAutoReconnect = 0;
-    s.m_bUseProxy = 0;
-    s.m_nGMT = -480;
-    CConnectionController::SetServerRotation(0);
-    runTime = std::make_unique<CLinkRunTime>();
-    SetWatcherList(&watchers);
-  }
-  void TearDown() override {
-    runTime.reset();
-    SetWatcherList(nullptr);
-    server.Stop();
-    AppSettings() = saved;
-    CConnectionController::SetServerRotation(rotation);
-  }
-
-  unsigned StartServer() {
-    const std::string log = home.Path().string() + "/server.log";
-    std::vector<std::string> args = {
-        "--port",        "0",  "--seed",    QS_SEED, "--password-env", "QS_E2E_LOGIN",
-        "--max-seconds", "60", "--tick-ms", "40",    "--clock",        "2025-03-14T15:00:05"};
-    std::string env = "QS_E2E_LOGIN=";
-    env.append(clienttest::kE2EPassword);
-    return server.Start(args, env, log);
-  }
-
-  testsupport::TempHome home{"cvview-e2e"};
-  CAppSettings saved;
-  int rotation = 0;
-  CWatcherList watchers;
-  std::unique_ptr<CLinkRunTime> runTime;
-  clienttest::ServerProcess server;
+  ViewEndToEndTest() : LoopbackTest("cvview-e2e") {}
+  unsigned StartServer() { return LoopbackTest::StartServer("2025-03-14T15:00:05", {"--tick-ms", "40"}); }
 };
 
 TEST_F(ViewEndToEndTest, ViewReceivesLiveUpdatesThroughItsWatcherAndCloseDetachesIt) {
