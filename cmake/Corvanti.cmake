@@ -109,6 +109,22 @@ function(_cv_qt_launcher target)
   endif()
 endfunction()
 
+# The moc step of an existing build folder does not notice a header the glob
+# adds (its timestamp depends only on the headers it saw before): when the
+# list of sources changes, the timestamp goes, so moc runs again.
+function(_cv_autogen_follows_sources target srcs)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(JOIN "\n" _list ${srcs})
+  set(_old "")
+  if(EXISTS ${_file})
+    file(READ ${_file} _old)
+  endif()
+  if(NOT _old STREQUAL "${_list}\n")
+    file(WRITE ${_file} "${_list}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 function(_cv_qt_target target)
   if(NOT TARGET cv_qt_pch)
     file(WRITE ${PROJECT_BINARY_DIR}/cv_qt_pch.cpp "// The precompiled Qt headers of the ui targets.\n")
@@ -146,6 +162,7 @@ function(cv_add_ui_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
   _cv_qt_target(${name})
+  _cv_autogen_follows_sources(${name} "${_srcs}")
 endfunction()
 
 # cv_add_ui_test_suite(<name> [DEPS libs...]): one widget test executable
@@ -165,6 +182,7 @@ function(cv_add_ui_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} cv_platform_ui Qt6::Widgets GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE CV_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
   _cv_qt_target(${name})
+  _cv_autogen_follows_sources(${name} "${_srcs}")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C;QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
