@@ -11,10 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "store/common/request_sender.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
 
 namespace cv_bench {
+
+// Accepts and drops the quote requests (the session is not part of the measures).
+class NullSender : public CQuoteRequestSender {
+ public:
+  void SendRARi(uint16_t, int, const std::string&, const std::string&) override {}
+  void SendRARx(uint16_t, int, const std::string&, const std::string&) override {}
+  void SendRARX(uint16_t, int, const std::string&, const std::string&) override {}
+  void SendRDRi(uint16_t, int, uint32_t) override {}
+  void SendRQRF(uint16_t, const std::string&) override {}
+  void SendRQRs(uint16_t, const std::string&) override {}
+  void FlushPort() override {}
+};
 
 // Counts what it is told, like a view that marks a cell dirty.
 class CountingWatcher : public CNullWatcher {

@@ -25,17 +25,7 @@ constexpr int kWatchersPerItem = 2;
 
 using cv_bench::CountingWatcher;
 
-// Accepts and drops the requests (the session is not part of this measure).
-class NullSender : public CQuoteRequestSender {
- public:
-  void SendRARi(uint16_t, int, const std::string&, const std::string&) override {}
-  void SendRARx(uint16_t, int, const std::string&, const std::string&) override {}
-  void SendRARX(uint16_t, int, const std::string&, const std::string&) override {}
-  void SendRDRi(uint16_t, int, uint32_t) override {}
-  void SendRQRF(uint16_t, const std::string&) override {}
-  void SendRQRs(uint16_t, const std::string&) override {}
-  void FlushPort() override {}
-};
+using cv_bench::NullSender;
 
 struct Update {
   int index;

@@ -24,16 +24,7 @@ constexpr int kSymbolsPerView = 50;
 constexpr int kViewsPerSymbol = 4;
 constexpr int kSymbols = kViews * kSymbolsPerView / kViewsPerSymbol;
 
-class NullSender : public CQuoteRequestSender {
- public:
-  void SendRARi(uint16_t, int, const std::string&, const std::string&) override {}
-  void SendRARx(uint16_t, int, const std::string&, const std::string&) override {}
-  void SendRARX(uint16_t, int, const std::string&, const std::string&) override {}
-  void SendRDRi(uint16_t, int, uint32_t) override {}
-  void SendRQRF(uint16_t, const std::string&) override {}
-  void SendRQRs(uint16_t, const std::string&) override {}
-  void FlushPort() override {}
-};
+using cv_bench::NullSender;
 
 class CountingView : public CViewDataClient {
  public:
