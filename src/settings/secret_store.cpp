@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/hex_text.h"
 
 namespace {
 std::mutex g_secretMutex;
@@ -21,32 +22,6 @@ std::shared_ptr<CSecretStore> GetSecretStore() {
 
 namespace {
 
-std::string ToHex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
-std::optional<std::string> FromHex(std::string_view hex) {
-  if (hex.size() % 2) return std::nullopt;
-  auto val = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  std::string out;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    int hi = val(hex[i]), lo = val(hex[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<char>(hi * 16 + lo));
-  }
-  return out;
-}
-
 constexpr size_t kMaxSecretFile = 256u << 10;
 
 }  // namespace
@@ -62,7 +37,7 @@ std::map<std::string, std::string> CFileSecretStore::ReadAll() {
     std::string_view line(data->data() + pos, end - pos);
     size_t tab = line.find('\t');
     if (tab != std::string_view::npos && tab > 0) {
-      if (auto v = FromHex(line.substr(tab + 1))) items[std::string(line.substr(0, tab))] = *v;
+      if (std::string v; FromHex(line.substr(tab + 1), v)) items[std::string(line.substr(0, tab))] = std::move(v);
     }
     pos = end + 1;
   }

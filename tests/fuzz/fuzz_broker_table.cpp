@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/log.h"
 #include "store/reference/broker_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz::Home();
-    SetLogHook([](const std::string&) {});
-    return true;
-  }();
-  (void)ready;
+  fuzz::QuietHome();
   const std::string_view text = fuzz::AsText(data, size);
   const size_t cut = text.find('\xff');
   const std::string_view chinese = cut == std::string_view::npos ? text : text.substr(0, cut);

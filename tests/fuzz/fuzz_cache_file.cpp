@@ -16,7 +16,6 @@
 #include "history/cache/history_cache.h"
 #include "history/managers/history_request_sender.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "store/watchers/watcher.h"
 
 namespace {
@@ -96,8 +95,7 @@ void CheckEngine(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NullSender sender;
   static const bool ready = [] {
-    fuzz::Home();
-    SetLogHook([](const std::string&) {});
+    fuzz::QuietHome();
     SetHistoryRequestSender(&sender);
     fuzz::RunTime().serverClock.userTime = CTimeKey(2025, 3, 14, 16, 30, 0);
     return true;

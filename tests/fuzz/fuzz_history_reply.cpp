@@ -16,7 +16,6 @@
 #include "history/managers/history_reply.h"
 #include "history/managers/history_request_sender.h"
 #include "history/series/price_series.h"
-#include "platform/log.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -58,8 +57,7 @@ struct World {
   std::unique_ptr<CHistoryManager> history;
 
   World() {
-    fuzz::Home();
-    SetLogHook([](const std::string&) {});
+    fuzz::QuietHome();
     SetSymbolDirectory(directory.get());
     table = std::make_unique<CQuoteItemTable>(directory.get());
     SetQuoteItemTable(table.get());

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/log.h"
 #include "settings/app_settings.h"
 #include "store/fields/field_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz::Home();
-    SetLogHook([](const std::string&) {});
-    return true;
-  }();
-  (void)ready;
+  fuzz::QuietHome();
   const std::string_view text = fuzz::AsText(data, size);
   fuzz::WriteFile(fuzz::Home() / CMonitorDBItemTable::kFileName, text);
   CMonitorDBItemTable table;  // the built-in list, then the file

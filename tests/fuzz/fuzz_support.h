@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "platform/log.h"
 #include "store/common/run_state.h"
 
 namespace fuzz {
@@ -49,6 +50,17 @@ inline const std::filesystem::path& Home() {
     return std::filesystem::path(pattern);
   }();
   return home;
+}
+
+// The program folder of the run, with the log silenced (a reader logs every
+// line it refuses, which would flood the run); once per process.
+inline void QuietHome() {
+  static const bool ready = [] {
+    Home();
+    SetLogHook([](const std::string&) {});
+    return true;
+  }();
+  (void)ready;
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -6,16 +6,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/log.h"
 #include "store/symbols/symbol_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz::Home();
-    SetLogHook([](const std::string&) {});
-    return true;
-  }();
-  (void)ready;
+  fuzz::QuietHome();
   const std::string_view text = fuzz::AsText(data, size);
   fuzz::WriteFile(fuzz::Home() / CSymbolNameList::kDefaultFile, text);
   CSymbolNameList list;  // loads the file

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/log.h"
 #include "settings/app_settings.h"
 #include "store/reference/timetable.h"
 
@@ -57,8 +56,7 @@ void Ask(const CTimetable& t, uint32_t market, const std::string& code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    fuzz::Home();
-    SetLogHook([](const std::string&) {});
+    fuzz::QuietHome();
     AppSettings().m_nGMT = -480;
     fuzz::RunTime().serverClock.userTime = CTimeKey(2025, 1, 15, 10, 0, 0);
     fuzz::RunTime().serverClock.serverTime = fuzz::RunTime().serverClock.userTime;

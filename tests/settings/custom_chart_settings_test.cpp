@@ -3,6 +3,7 @@
 
 #include "sections_fixture.h"
 #include "settings/secret_store.h"
+#include "support/fake_secrets.h"
 
 using sections::Key;
 using sections::KeyTable;
@@ -90,24 +91,6 @@ const KeyTable kProxyTable = {
     {"UseProxy", 'D', "0"},     {"ProxyPort", 'D', "8080"},
     {"ProxyAddress", 'S', ""},  {"ProxyNeedAuthorizaion", 'D', "0"},
     {"ProxyUserName", 'S', ""},
-};
-
-class MemorySecrets : public CSecretStore {
- public:
-  std::map<std::string, std::string> items;
-  bool Store(const std::string& key, const std::string& secret) override {
-    items[key] = secret;
-    return true;
-  }
-  std::optional<std::string> Load(const std::string& key) override {
-    auto it = items.find(key);
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Remove(const std::string& key) override {
-    items.erase(key);
-    return true;
-  }
 };
 
 }  // namespace
@@ -263,7 +246,7 @@ TEST_F(SectionsTest, ProxyKeysTakeFixedDefaultsAndThePasswordStaysOutOfTheFile) 
   EXPECT_EQ(settings.m_strProxyUserName, "");
   EXPECT_EQ(settings.m_strProxyPassword, "");
 
-  auto secrets = std::make_shared<MemorySecrets>();
+  auto secrets = std::make_shared<testsupport::FakeSecrets>();
   SetSecretStore(secrets);
   settings.m_strProxyAddress = "proxy.example";
   settings.m_dwProxyPort = 3128;
