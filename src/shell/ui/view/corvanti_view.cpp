@@ -27,6 +27,8 @@ const CLinkedViews* CCorvantiView::SetLinkedViews(const CLinkedViews& views) {
   return &m_linkedViews;
 }
 
+void CCorvantiView::Serialize(CArchive&) {}
+
 QColor CCorvantiView::GetBackColor() const {
   return m_nColorMode != 0 ? palette().color(QPalette::Window) : QColor(Qt::black);
 }

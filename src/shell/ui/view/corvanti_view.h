@@ -14,6 +14,7 @@
 #include "shell/view/view_client.h"
 
 class QTimer;
+class CArchive;
 class CCorvantiDoc;
 class CCorvantiFrame;
 class CCorvantiView;
@@ -70,6 +71,11 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   virtual void IncreaseFont() {}
   virtual void DecreaseFont() {}
   virtual void GetCaption() {}
+  // The view's block of the workspace, tab and page files; every subclass
+  // calls the base first and appends its own data.
+  virtual void Serialize(CArchive& ar);
+  // The key the workspace's view map files the view under.
+  virtual std::string GetViewKey() const { return {}; }
 
   // Switches between default (1) and full (0) mode and tells the subclass.
   void SetViewMode(int mode);
