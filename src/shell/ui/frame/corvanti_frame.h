@@ -109,6 +109,9 @@ class CCorvantiFrame : public QWidget {
   void PlaceOpenFilePopup();
   CCorvantiView* CreateViewForKind(int kind);
   static int GetClassCaption(const std::string& className);
+  // The page commands' ids (Functions menu, New submenu, files, split
+  // layouts); false for any other id.
+  bool OnPageCommand(int id);
   // Every command of the frame's menus and bars comes here; false when the
   // frame does not handle the id.
   bool OnCommand(int id);
