@@ -35,6 +35,13 @@ class RecordingPrompts : public CPromptService {
     return answerYes;
   }
 
+  // File questions are recorded and answered with `fileAnswer` (empty:
+  // cancelled).
+  QStringList AskFiles(QWidget*, const CFileQuestion& question) override {
+    fileQuestions.push_back(question);
+    return fileAnswer;
+  }
+
   // The recorder main() installed.
   static RecordingPrompts& Current() { return *Slot(); }
   static void SetCurrent(RecordingPrompts* prompts) { Slot() = prompts; }
@@ -42,6 +49,8 @@ class RecordingPrompts : public CPromptService {
   std::vector<Message> messages;
   std::vector<QString> questions;
   bool answerYes = false;
+  std::vector<CFileQuestion> fileQuestions;
+  QStringList fileAnswer;
 
  private:
   static RecordingPrompts*& Slot() {

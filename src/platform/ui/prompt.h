@@ -4,10 +4,25 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class QWidget;
 
 enum class EPromptIcon { kInformation, kWarning, kError };
+
+// A file question: which kind of dialog, where it starts and what it offers.
+struct CFileQuestion {
+  enum Kind { kOpen, kOpenMany, kSave };
+  Kind kind = kOpen;
+  QString caption;
+  QString folder;
+  QString fileName;
+  // Filters as "Name (*.ext)" entries.
+  QStringList filters;
+  QString defaultSuffix;
+  // Save: ask before replacing an existing file.
+  bool confirmOverwrite = true;
+};
 
 class CPromptService {
  public:
@@ -17,6 +32,8 @@ class CPromptService {
   // A question with Yes and No buttons; true for Yes. The base shows a
   // question box (a service that stands in for the boxes overrides it).
   virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+  // The chosen full paths (one unless kOpenMany); empty when cancelled.
+  virtual QStringList AskFiles(QWidget* parent, const CFileQuestion& question);
 };
 
 // The installed service, or the one that shows message boxes.
