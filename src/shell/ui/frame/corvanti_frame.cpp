@@ -379,7 +379,7 @@ QWidget* CCorvantiFrame::ReplaceActivePaneView(const std::string& className, con
   splitter->SetRowInfo(row, height, 0);
   splitter->SetColumnInfo(column, width, 0);
   splitter->RecalcLayout();
-  splitter->SetActivePane(row, column);
+  ActivatePane(splitter, row, column);
   if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
   return view;
 }
@@ -445,7 +445,7 @@ void CCorvantiFrame::ActivateTab(CSplitExWnd* tree) {
 }
 
 void CCorvantiFrame::ActivateFirstPane(int row, int column) {
-  if (CSplitExWnd* tree = GetCurrentTree()) tree->SetActivePane(row, column);
+  if (CSplitExWnd* tree = GetCurrentTree()) ActivatePane(tree, row, column);
 }
 
 void CCorvantiFrame::ActivateZoomedPane(CSplitExWnd* tree, bool& found) {
@@ -470,12 +470,8 @@ void CCorvantiFrame::ActivateZoomedPane(CSplitExWnd* tree, bool& found) {
       splitter = nested;
       continue;
     }
-    if (nested != nullptr) {
-      // The whole nested splitter is zoomed: its first pane.
-      splitter->SetActivePane(row, column);
-    } else {
-      splitter->SetActivePane(row, column);
-    }
+    // A nested splitter zoomed as a whole passes it on to its first pane.
+    ActivatePane(splitter, row, column);
     splitter->RecalcLayout();
     found = true;
     return;
@@ -636,6 +632,19 @@ void CCorvantiFrame::DestroyTree(CSplitExWnd* tree) {
 
 // ---- the active view ----
 
+void CCorvantiFrame::ActivatePane(CSplitExWnd* splitter, int row, int column) {
+  splitter->SetActivePane(row, column);
+  // The splitters' activation hook normally names the view; the frame does
+  // not depend on it being installed.
+  QWidget* pane = splitter->GetPane(row, column);
+  for (int depth = 0; depth <= kMaxSplitDepth; ++depth) {
+    auto* nested = qobject_cast<CSplitExWnd*>(pane);
+    if (nested == nullptr) break;
+    pane = nested->GetPane(nested->ActiveRow(), nested->ActiveColumn());
+  }
+  if (auto* view = qobject_cast<CCorvantiView*>(pane); view != nullptr && view != m_pActiveView) SetActiveView(view);
+}
+
 CCorvantiView* CCorvantiFrame::GetActiveView() const { return m_pActiveView.data(); }
 
 void CCorvantiFrame::SetActiveView(CCorvantiView* view) {
@@ -741,7 +750,7 @@ void CCorvantiFrame::OnNextPane(bool forward) {
   if (target == nullptr) target = root->GetPane(0, 0);
   CSplitExWnd* owner = ParentSplitter(target);
   int row = 0, column = 0;
-  if (owner != nullptr && owner->IsChildPane(target, row, column)) owner->SetActivePane(row, column);
+  if (owner != nullptr && owner->IsChildPane(target, row, column)) ActivatePane(owner, row, column);
   if (wasZoomed && GetActiveView() != nullptr) root->ZoomPane(GetActiveView());
   if (GetActiveView() != nullptr) GetActiveView()->setFocus();
 }

@@ -247,6 +247,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
 
  private:
   CSplitExWnd* NewTree(int rows, int columns);
+  // Activates a pane and makes the view it leads to the active view.
+  void ActivatePane(CSplitExWnd* splitter, int row, int column);
   void PlaceNewTree(CSplitExWnd* tree, const std::string& name, bool replacePlaceholder, bool insertAfter);
   // Every view of a tree, depth first (rows, then columns).
   static void CollectViews(const QWidget* tree, std::vector<CCorvantiView*>& views, int depth = 0);
