@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -523,7 +524,7 @@ TEST_F(FrameTest, FrameBlockRoundTripAndTheReadersColouring) {
 // Stands in for the document's splitter-tree reader: each pane is a nested
 // tree or a class name and the view's own block, then the row height and the
 // column width.
-void ReadTreeForTest(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) {
+bool ReadTreeForTest(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) {
   for (int r = 0; r < tree->RowCount(); ++r)
     for (int c = 0; c < tree->ColumnCount(); ++c) {
       const std::string className = ar.ReadString();
@@ -535,7 +536,7 @@ void ReadTreeForTest(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar, CCorvantiFr
           throw CArchiveException(CArchiveException::kBadCount, "bad shape");
         }
         tree->SetPane(r, c, nested);
-        ReadTreeForTest(nullptr, nested, ar, frame);
+        if (!ReadTreeForTest(nullptr, nested, ar, frame)) return false;
       } else {
         std::string error;
         CCorvantiView* view = CViewClassRegistry::Instance().Create(className, tree, &error);
@@ -547,6 +548,7 @@ void ReadTreeForTest(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar, CCorvantiFr
       tree->SetRowInfo(r, std::max(0, ar.ReadInt()), 0);
       tree->SetColumnInfo(c, std::max(0, ar.ReadInt()), 0);
     }
+  return true;
 }
 
 std::string Hex(const std::string& text) {
@@ -691,6 +693,16 @@ TEST_F(FrameTabFileTest, LoadAndSaveByFullPathAndThePredefinedChinaPage) {
   EXPECT_EQ(Prompts().messages.size(), 1u);
   EXPECT_EQ(testsupport::Slurp(elsewhere / "2X2.tab"), oneChart);
 
+  // A writer that fails halfway: said so, the old file stays whole.
+  CCorvantiFrame::GetDocumentHooks().writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd*, CArchive& ar) {
+    ar.WriteString("CSplitExWnd");
+    throw CArchiveException(CArchiveException::kGeneric, "view cannot be written");
+  };
+  Prompts().messages.clear();
+  frame->OnCommand(ID_TAB_SAVE);
+  EXPECT_EQ(Prompts().messages.size(), 1u);
+  EXPECT_EQ(testsupport::Slurp(elsewhere / "2X2.tab"), oneChart);
+
   CCorvantiFrame::GetDocumentHooks().writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) {
     ar.WriteString("CSplitExWnd");
     ar.WriteInt(tree->RowCount());
@@ -701,6 +713,31 @@ TEST_F(FrameTabFileTest, LoadAndSaveByFullPathAndThePredefinedChinaPage) {
   EXPECT_TRUE(Prompts().messages.empty());
   EXPECT_EQ(testsupport::Slurp(elsewhere / "2X2.tab"),
             Hex("0B 43 53 70 6C 69 74 45 78 57 6E 64 01 00 00 00 01 00 00 00"));
+}
+
+TEST_F(FrameTest, PaneProportionsFromTheViewsStoredRatios) {
+  CSplitExWnd* tree = AddSplitTab(2, 2, {"CCorvantiViewChart", "CCorvantiViewMonitor", "CCorvantiViewForex", ""}, "r");
+  controls_test::Settle();
+  qobject_cast<CCorvantiView*>(tree->GetPane(0, 0))->SetSizeRatios(0.25, 0.5);
+  // A ratio that is not a number leaves its pane alone.
+  qobject_cast<CCorvantiView*>(tree->GetPane(1, 0))->SetSizeRatios(std::nan(""), 0.9);
+  frame->ApplyPaneProportions(tree, 800, 400);
+  int current = 0, minimum = 0;
+  ASSERT_TRUE(tree->GetColumnInfo(0, current, minimum));
+  EXPECT_EQ(current, 200);
+  EXPECT_EQ(minimum, 10);
+  ASSERT_TRUE(tree->GetRowInfo(0, current, minimum));
+  EXPECT_EQ(current, 200);
+
+  // A vanishing ratio gives the least size, a huge one no more than the tab.
+  CSplitExWnd* narrow = AddSplitTab(1, 2, {"CCorvantiViewChart", "CCorvantiViewForex"}, "n");
+  controls_test::Settle();
+  qobject_cast<CCorvantiView*>(narrow->GetPane(0, 0))->SetSizeRatios(1e-6, 1e300);
+  frame->ApplyPaneProportions(narrow, 800, 400);
+  ASSERT_TRUE(narrow->GetColumnInfo(0, current, minimum));
+  EXPECT_EQ(current, 10);
+  ASSERT_TRUE(narrow->GetRowInfo(0, current, minimum));
+  EXPECT_LE(current, 400);
 }
 
 TEST_F(FrameTest, PictureOfAFrameWithTabsAndSplitPanes) {

@@ -930,7 +930,8 @@ bool CCorvantiFrame::LoadTabFile(const std::string& fileName) {
     if (!IsValidSplitShape(rows, columns)) return fail("bad splitter shape");
     tree = NewTree(rows, columns);
     if (tree == nullptr) return fail("bad splitter shape");
-    hooks.readSplitterTree(m_pDocument, tree, ar, this);
+    if (!hooks.readSplitterTree(m_pDocument, tree, ar, this))
+      throw CArchiveException(CArchiveException::kGeneric, "the splitter tree cannot be read");
   } catch (const std::exception& e) {
     // Never attached: only what this load made goes.
     DestroyTree(tree);

@@ -68,14 +68,15 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // provides them; until they are installed, tab files report that they
   // cannot be read or written and closing saves nothing.
   struct DocumentHooks {
-    // CCorvantiDoc::SaveWorkspace(path, askName).
-    std::function<void(CCorvantiDoc& doc, std::string& path, bool askName)> saveWorkspace;
+    // CCorvantiDoc::SaveWorkspace(path, askName); false when nothing was
+    // saved (the document tells the user why).
+    std::function<bool(CCorvantiDoc& doc, std::string& path, bool askName)> saveWorkspace;
     // CCorvantiDoc::WriteSplitterTree(splitter, archive).
     std::function<void(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar)> writeSplitterTree;
     // CCorvantiDoc::ReadSplitterTree(splitter, archive, frame): the panes of
-    // a splitter already created with its rows and columns; throws on bad
-    // data.
-    std::function<void(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame)> readSplitterTree;
+    // a splitter already created with its rows and columns. Bad data: false
+    // or an exception.
+    std::function<bool(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame)> readSplitterTree;
   };
   static DocumentHooks& GetDocumentHooks();
 
