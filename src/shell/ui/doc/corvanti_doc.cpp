@@ -97,7 +97,29 @@ const CViewClassRegistry* g_defaultRegistry = nullptr;
 
 void CCorvantiDoc::SetDefaultViewRegistry(const CViewClassRegistry* registry) { g_defaultRegistry = registry; }
 
-CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) { RegisterDocStrings(); }
+// The child frame reaches the document's tree reading and writing, and its
+// save on closing, through its hooks.
+void InstallFrameHooks() {
+  static const bool installed = [] {
+    CCorvantiFrame::DocumentHooks& hooks = CCorvantiFrame::GetDocumentHooks();
+    hooks.saveWorkspace = [](CCorvantiDoc& doc, std::string& path, bool askName) { doc.SaveWorkspace(path, askName); };
+    hooks.writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) { ::WriteSplitterTree(tree, ar); };
+    hooks.readSplitterTree = [](CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) {
+      CCorvantiDoc scratch;  // a frame without a document still reads its file
+      CCorvantiDoc& reader = doc ? *doc : scratch;
+      if (!reader.ReadSplitterTree(tree, ar, frame))
+        throw CArchiveException(CArchiveException::kBadClass, "it holds a page of a kind this program cannot show (" +
+                                                                  reader.GetReadOutcome().detail + ")");
+    };
+    return true;
+  }();
+  (void)installed;
+}
+
+CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {
+  RegisterDocStrings();
+  InstallFrameHooks();
+}
 CCorvantiDoc::~CCorvantiDoc() = default;
 
 void CCorvantiDoc::SetFrame(CCorvantiFrame* frame) { m_pFrame = frame; }
@@ -214,7 +236,10 @@ std::string CCorvantiDoc::AskSaveName() {
 bool CCorvantiDoc::SaveWorkspace(std::string& path, bool askName) {
   path = Resolve(path);
   const bool protectedPath = !path.empty() && path == m_strProtectedPath;
-  if (askName || path.empty() || protectedPath) {
+  if (protectedPath) {
+    // The file was not read wholly: only a name the user gives is written.
+    path = AskSaveName();
+  } else if (askName || path.empty()) {
     std::error_code ec;
     const std::string defaultPath = Resolve(workspace::kDefaultName);
     if (!std::filesystem::exists(defaultPath, ec) && defaultPath != m_strProtectedPath)
@@ -261,11 +286,14 @@ bool CCorvantiDoc::SaveWorkspaceAs(std::string) {
 
 // ---- reading
 
-bool CCorvantiDoc::ReadSplitterTree(CSplitExWnd* splitter, CArchive& ar, CCorvantiFrame*) {
+bool CCorvantiDoc::ReadSplitterTree(CSplitExWnd* splitter, CArchive& ar, CCorvantiFrame* frame) {
   CSplitterTreeReader reader;
   reader.registry = m_pRegistry;
   reader.document = this;
-  reader.onView = [this](CCorvantiView* view) { m_viewMap[view->GetViewKey()] = view; };
+  reader.onView = [this, frame](CCorvantiView* view) {
+    if (frame) view->SetFrameLink(frame);
+    m_viewMap[view->GetViewKey()] = view;
+  };
   if (reader.ReadPanes(splitter, ar)) return true;
   m_readOutcome.kind = CWorkspaceReadOutcome::kMissingViewClass;
   m_readOutcome.detail = reader.missingClass;
@@ -312,6 +340,10 @@ void CCorvantiDoc::ReadWorkspace(CArchive& ar) {
   if (tabs < 0 || tabs > workspace::kMaxTabs || static_cast<size_t>(tabs) * kMinTabBytes > ar.GetRemaining())
     throw CArchiveException(CArchiveException::kBadCount, "workspace: bad tab count");
   if (!frame) return;
+
+  // An older file without the frame's colours: one default colour per tab.
+  for (int k = 0; static_cast<int32_t>(frame->GetTabColors().size()) < tabs; ++k)
+    frame->InsertTabColor(k, CCorvantiFrame::DefaultTabColor());
 
   const int placeholders = frame->GetTabCount();
   for (int32_t i = 0; i < tabs; ++i) {

@@ -31,6 +31,7 @@ std::string ViewClassNameOf(const QWidget* view) {
   if (!view) return "CCorvantiView";
   const QVariant stored = view->property(kClassProperty);
   if (stored.isValid()) return stored.toString().toStdString();
+  if (const auto* page = qobject_cast<const CCorvantiView*>(view)) return page->GetRunTimeClassName();
   return view->metaObject()->className();
 }
 
