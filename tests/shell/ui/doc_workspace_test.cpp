@@ -64,6 +64,10 @@ const std::string kText = "11 43 43 6F 72 76 61 6E 74 69 56 69 65 77 54 65 78 74
 const std::string kViewer =
     "18 43 43 6F 72 76 61 6E 74 69 56 69 65 77 43 68 61 72 74 56 69 65 77 65 72";  // "CCorvantiViewChartViewer"
 
+// The two tags of an empty holdings table.
+const std::string kNotes =
+    "1F 34 4B 01 31 23 6E 44 A9 EC FA 58 B7 B8 D7 AB 26 5D D5 9E 68 B9 CB 44 9E 73 F4 C9 9E CB 63 C3";
+
 // The main frame's block with every bar shown, nothing else, no bands.
 const std::string kMainFrameBlock =
     "01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 "
@@ -124,9 +128,12 @@ class WorkspaceDocTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(WorkspaceDocTest, ReadsAHandWrittenWorkspace) {
-  // No frame block (an older file), a currency map, then two tabs: "One" a
-  // single page, "Two" (without the warrant tag) two pages side by side.
-  const std::string body = kHead + kCurrency + " 02 00 00 00 " +                                                  //
+  // The frame's block (no holdings, two tab colours), a currency map, then
+  // two tabs: "One" a single page, "Two" (without the warrant tag) two pages
+  // side by side.
+  const std::string frameBlock = "81 CF 95 9A 52 1A 5D 47 A9 94 09 7F 77 DD 17 EF  00 00 00 00 " + kNotes +
+                                 " 2C 52 7F 6F 10 D5 24 47 B5 3A F2 91 15 EC D1 46  02 00  FF 00 00 00  00 80 00 00";
+  const std::string body = kHead + frameBlock + kCurrency + " 02 00 00 00 " +                                     //
                            " 03 4F 6E 65 " + kWarrant + " 00 00 00 00 " + kSplit + " 01 00 00 00 01 00 00 00 " +  //
                            kText + " 0B 00 00 00 01 61  90 01 00 00 58 02 00 00 " +                               //
                            " 03 54 77 6F " + kSplit + " 01 00 00 00 02 00 00 00 " +                               //
@@ -145,6 +152,9 @@ TEST_F(WorkspaceDocTest, ReadsAHandWrittenWorkspace) {
   EXPECT_EQ(windows->GetDocument()->FindViewByKey("b"), Page(frame->GetTabTree(1), 0, 0));
   EXPECT_EQ(frame->GetWorkspacePath(), P("hand.wsp"));
   EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(frame->GetTabColor(0), 0xFFu);
+  EXPECT_EQ(frame->GetTabColor(1), 0x8000u);
+  frame->SelectTab(1);
   frame->resize(900, 500);
   testsupport::GrabToPng(*frame, "doc_workspace_loaded");
 }
