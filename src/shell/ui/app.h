@@ -109,6 +109,17 @@ class CCorvantiApp : public QObject {
   // primary screen's panels).
   void PlaceOnMonitor();
 
+  // ---- workspaces (the document's file) ----
+  // Loads a workspace into a new child frame of the main window; false only
+  // for an empty or too long name.
+  bool LoadWorkspace(const std::string& name);
+  static void BackupWorkspace(const std::string& path, bool replaceToday);
+  static bool RestoreWorkspaceBackup(const std::string& path, std::string& last);
+  static bool IsBackupName(const std::string& name);
+  // The desktop's file dialogs keep no folders of the program's to forget:
+  // this does nothing on Linux.
+  static void ForgetDialogFolders() {}
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

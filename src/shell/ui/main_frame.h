@@ -12,11 +12,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
 #include "shell/ui/main_frame_host.h"
 
+class CArchive;
 class CCVToolBar;
 class CImageMenu;
 class CToolTipWnd;
@@ -114,6 +117,20 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Timer 4096: the date and time panes.
   void UpdateStatusClock();
 
+  // ---- the frame's block of the workspace file ----
+  // Storing writes the bars' state, the favourites and the band
+  // arrangement; loading applies them (band records with an unknown id are
+  // left out). Archive errors throw and leave the bars as they were.
+  void Serialize(CArchive& ar);
+  const std::vector<std::string>& GetFavourites() const { return m_favourites; }
+  void SetFavourites(std::vector<std::string> paths) { m_favourites = std::move(paths); }
+  const std::string& GetLastSearch() const { return m_strLastSearch; }
+  void SetLastSearch(std::string text) { m_strLastSearch = std::move(text); }
+  // The band ids in the rebar's order.
+  const std::vector<int>& GetBandOrder() const { return m_bandOrder; }
+  // Rebuilds the favourites bar from the list (the favourites commands).
+  void SetRebuildFavouritesHook(std::function<void()> hook) { m_rebuildFavourites = std::move(hook); }
+
  signals:
   // A tool bar was right-clicked on button `index` (-1: no button).
   void toolBarRightClicked(int controlId, int index);
@@ -165,6 +182,12 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   int32_t m_bDualMonitor = 0;
   bool m_bTickerBarShown = false;
   bool m_bFavouritesBarShown = false;
+
+  // The workspace block's own values.
+  std::vector<std::string> m_favourites;
+  std::string m_strLastSearch;
+  std::vector<int> m_bandOrder{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  std::function<void()> m_rebuildFavourites;
 
   std::function<void()> m_closeAllFloatWnds;
   std::function<bool(const std::filesystem::path&)> m_openFullPage;

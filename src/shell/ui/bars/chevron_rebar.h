@@ -33,6 +33,10 @@ class CChevronReBar {
   int GetBandCount() const { return static_cast<int>(m_bands.size()); }
   CCVToolBar* GetBand(int id) const;
   bool StartsRow(int id) const;
+  // The frame moved the band to (or away from) a row start itself.
+  void SetStartsRow(int id, bool start) {
+    if (id >= 0 && id < GetBandCount()) m_rowStart[static_cast<size_t>(id)] = start;
+  }
 
   // Locks (no grippers, bands stay put) or unlocks every band; the band count.
   int LockBands(bool lock);

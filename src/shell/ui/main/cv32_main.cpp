@@ -4,12 +4,16 @@
 #include <memory>
 
 #include "shell/ui/app.h"
+#include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/main_frame.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
-  CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); });
+  CCorvantiApp::Hooks hooks;
+  hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };
+  hooks.saveWorkspaces = [] { return SaveAllWorkspaces(); };
+  CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); }, hooks);
   if (!app.InitInstance()) {
     app.ExitInstance();
     // A second start that handed over to the running terminal ends well.
