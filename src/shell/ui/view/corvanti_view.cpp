@@ -4,7 +4,9 @@
 #include <QPalette>
 #include <QTimer>
 
+#include "platform/archive.h"
 #include "platform/ui/ui_text.h"
+#include "shell/view/view_archive_block.h"
 
 namespace {
 CViewFrameServices* g_pViewFrameServices = nullptr;
@@ -27,7 +29,27 @@ const CLinkedViews* CCorvantiView::SetLinkedViews(const CLinkedViews& views) {
   return &m_linkedViews;
 }
 
-void CCorvantiView::Serialize(CArchive&) {}
+void CCorvantiView::Serialize(CArchive& ar) {
+  CViewArchiveBlock block;
+  block.layoutText = m_strLayoutText;
+  block.viewMode = m_nViewMode;
+  block.legacyLayout = m_bLegacyLayout;
+  block.widthRatio = m_dWidthRatio;
+  block.heightRatio = m_dHeightRatio;
+  block.symbolLocked = m_bSymbolLocked;
+  if (ar.IsStoring()) {
+    WriteViewArchiveBlock(ar, block);
+    return;
+  }
+  // Fields change only once the whole block has been read.
+  ReadViewArchiveBlock(ar, block);
+  m_strLayoutText = std::move(block.layoutText);
+  m_nViewMode = block.viewMode;
+  m_bLegacyLayout = block.legacyLayout;
+  m_dWidthRatio = block.widthRatio;
+  m_dHeightRatio = block.heightRatio;
+  m_bSymbolLocked = block.symbolLocked;
+}
 
 QColor CCorvantiView::GetBackColor() const {
   return m_nColorMode != 0 ? palette().color(QPalette::Window) : QColor(Qt::black);

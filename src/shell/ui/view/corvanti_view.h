@@ -106,6 +106,10 @@ class CCorvantiView : public QWidget, public CViewDataClient {
 
   bool IsSymbolLocked() const { return m_bSymbolLocked != 0; }
   void SetSymbolLocked(bool locked) { m_bSymbolLocked = locked ? 1 : 0; }
+  const std::string& GetLayoutText() const { return m_strLayoutText; }
+  void SetLayoutText(std::string text) { m_strLayoutText = std::move(text); }
+  // Read from a block of the full page's old layout (no view-mode word).
+  bool IsLegacyLayout() const { return m_bLegacyLayout != 0; }
   int16_t GetPageKind() const { return m_nPageKind; }
   void SetPageKind(int16_t kind) { m_nPageKind = kind; }
   const std::string& GetFilePath() const { return m_strFilePath; }
