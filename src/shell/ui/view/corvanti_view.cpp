@@ -761,8 +761,8 @@ void CCorvantiView::OnCompanyBackground() {
     m_backgroundTimer = new QTimer(this);
     connect(m_backgroundTimer, &QTimer::timeout, this, [this] { OnBackgroundTimer(); });
   }
-  m_backgroundPoll.Start(m_strTextSymbol, kBackgroundTimeoutTicks);
-  m_backgroundTimer->start(kBackgroundTimerMs);
+  m_backgroundPoll.Start(m_strTextSymbol, m_nBackgroundMaxTicks);
+  m_backgroundTimer->start(m_nBackgroundIntervalMs);
 }
 
 void CCorvantiView::OnBackgroundTimer() {

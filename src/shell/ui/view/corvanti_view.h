@@ -239,6 +239,11 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   // The company background timer and how long it waits for the text.
   static constexpr int kBackgroundTimerMs = 200;
   static constexpr int kBackgroundTimeoutTicks = 150;  // 30 s
+  // Another polling interval and limit (tests).
+  void SetBackgroundPolling(int intervalMs, int maxTicks) {
+    m_nBackgroundIntervalMs = intervalMs;
+    m_nBackgroundMaxTicks = maxTicks;
+  }
 
   bool IsSymbolLocked() const { return m_bSymbolLocked != 0; }
   void SetSymbolLocked(bool locked) { m_bSymbolLocked = locked ? 1 : 0; }
@@ -302,6 +307,8 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   QTimer* m_backgroundTimer = nullptr;
   CBackgroundTextPoll m_backgroundPoll;
   QPointer<QTextEdit> m_textPopup;
+  int m_nBackgroundIntervalMs = kBackgroundTimerMs;
+  int m_nBackgroundMaxTicks = kBackgroundTimeoutTicks;
   int m_nHostBorderWidth = 0;
   QColor m_crHostBorder = QColor(128, 128, 128);
 };
