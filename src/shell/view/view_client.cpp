@@ -426,6 +426,11 @@ void CViewDataClient::HandleConnectState(int state) {
   }
 }
 
+void CViewDataClient::BroadcastAfterOnline() {
+  if (!m_pFrameLink) return;
+  if (const CViewPaneTree* tree = m_pFrameLink->GetActiveTabTree()) WalkAfterOnline(*tree, 0);
+}
+
 void CViewDataClient::WalkAfterOnline(const CViewPaneTree& tree, int depth) {
   if (depth >= kMaxTreeDepth) return;
   for (int i = 0; i < tree.GetPaneCount(); ++i) {

@@ -197,6 +197,9 @@ class CViewDataClient {
 
   // ---- connection states, as the view's list watcher delivers them ----
   void HandleConnectState(int state);
+  // OnAfterOnline to every page view in the frame's active tab (the walk
+  // of the online broadcast).
+  void BroadcastAfterOnline();
 
   // ---- lookups ----
   static CQuoteItemTable* GetItemTable();

@@ -1,19 +1,98 @@
 #include "shell/ui/view/corvanti_view.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPalette>
+#include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
 
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/view_hooks.h"
+#include "shell/view/page_file.h"
+#include "shell/view/view_archive_block.h"
+#include "shell/view/view_border.h"
+#include "shell/view/view_strings.h"
 
 namespace {
 CViewFrameServices* g_pViewFrameServices = nullptr;
+
+// File names are the platform's bytes; the widgets show them as text.
+QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// "Caption (*.ext)|*.ext|..." as the file dialogs' "Caption (*.ext);;..."
+// filters; the n-th (1-based) one is returned in `selected`.
+QString DialogFilter(const std::string& filter, int index, QString* selected) {
+  QStringList filters;
+  size_t from = 0;
+  while (from < filter.size()) {
+    const size_t bar = filter.find('|', from);
+    if (bar == std::string::npos || bar == from) break;
+    const size_t end = filter.find('|', bar + 1);
+    const std::string caption = filter.substr(from, bar - from);
+    const std::string pattern = filter.substr(bar + 1, (end == std::string::npos ? filter.size() : end) - bar - 1);
+    QString entry = UiText(caption);
+    if (caption.find('(') == std::string::npos) entry += QStringLiteral(" (%1)").arg(UiText(pattern));
+    filters << entry;
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  if (selected) *selected = index >= 1 && index <= filters.size() ? filters[index - 1] : QString();
+  return filters.join(QStringLiteral(";;"));
 }
+
+bool IsPageView(const CCorvantiView* view) {
+  return view != nullptr && std::strcmp(view->GetRunTimeClassName(), "CCorvantiView") != 0;
+}
+
+// One pane all the way down: a 1 x 1 splitter whose pane is a view or such
+// a splitter again.
+bool IsSingleTree(const CSplitExWnd* tree, int depth = 0) {
+  if (tree == nullptr || depth > 64 || tree->RowCount() != 1 || tree->ColumnCount() != 1) return false;
+  QWidget* pane = tree->GetPane(0, 0);
+  if (auto* nested = qobject_cast<const CSplitExWnd*>(pane)) return IsSingleTree(nested, depth + 1);
+  return pane != nullptr;
+}
+
+// The printer's units for a length given at 600 dots per inch.
+int PrinterUnits(const QPaintDevice* device, int at600) {
+  const int dpi = device ? device->logicalDpiY() : 600;
+  return std::max(1, static_cast<int>(at600 * static_cast<double>(dpi) / 600.0 + 0.5));
+}
+
+void TellError(QWidget* parent, const QString& text) {
+  GetPromptService().ShowMessage(parent, text, EPromptIcon::kError);
+}
+}  // namespace
 
 CViewFrameServices* GetViewFrameServices() { return g_pViewFrameServices; }
 void SetViewFrameServices(CViewFrameServices* services) { g_pViewFrameServices = services; }
 
-CCorvantiView::CCorvantiView(QWidget* parent) : QWidget(parent) {}
+CCorvantiView::CCorvantiView(QWidget* parent) : QWidget(parent) {
+  RegisterViewStrings();
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 CCorvantiView::~CCorvantiView() {
   // Here, while the widget and its timers still exist: a reply that arrives
@@ -27,7 +106,27 @@ const CLinkedViews* CCorvantiView::SetLinkedViews(const CLinkedViews& views) {
   return &m_linkedViews;
 }
 
-void CCorvantiView::Serialize(CArchive&) {}
+void CCorvantiView::Serialize(CArchive& ar) {
+  CViewArchiveBlock block;
+  block.layoutText = m_strLayoutText;
+  block.viewMode = m_nViewMode;
+  block.legacyLayout = m_bLegacyLayout;
+  block.widthRatio = m_dWidthRatio;
+  block.heightRatio = m_dHeightRatio;
+  block.symbolLocked = m_bSymbolLocked;
+  if (ar.IsStoring()) {
+    WriteViewArchiveBlock(ar, block);
+    return;
+  }
+  // Fields change only once the whole block has been read.
+  ReadViewArchiveBlock(ar, block);
+  m_strLayoutText = std::move(block.layoutText);
+  m_nViewMode = block.viewMode;
+  m_bLegacyLayout = block.legacyLayout;
+  m_dWidthRatio = block.widthRatio;
+  m_dHeightRatio = block.heightRatio;
+  m_bSymbolLocked = block.symbolLocked;
+}
 
 QColor CCorvantiView::GetBackColor() const {
   return m_nColorMode != 0 ? palette().color(QPalette::Window) : QColor(Qt::black);
@@ -128,4 +227,561 @@ void CCorvantiView::closeEvent(QCloseEvent* event) {
 void CCorvantiView::resizeEvent(QResizeEvent* event) {
   m_bSized = 1;
   QWidget::resizeEvent(event);
+}
+
+// ---- page files ----
+
+std::string CCorvantiView::BuildPageFileBytes() {
+  CArchive ar;
+  Serialize(ar);
+  return BuildPageFile(m_nPageKind, GetRunTimeClassName(), ar.GetBuffer());
+}
+
+bool CCorvantiView::WritePageFileTo(const std::string& path) {
+  std::string error;
+  if (WritePageFile(std::filesystem::path(path), BuildPageFileBytes(), &error)) return true;
+  TellError(this, PathText(path) + QStringLiteral("\n") + QString::fromStdString(error));
+  return false;
+}
+
+bool CCorvantiView::AskPageFile(int filterIndex, bool) {
+  const std::string filter = LoadResString(IDS_PAGE_FILE_FILTER);
+  std::string suffix = FilterExtension(filter, filterIndex);
+  suffix.erase(std::remove(suffix.begin(), suffix.end(), '.'), suffix.end());
+  CViewHooks& hooks = GetViewHooks();
+  if (hooks.forgetDialogFolders) hooks.forgetDialogFolders();
+  if (!hooks.getSaveFileName) return false;
+  QString selected;
+  const QString filters = DialogFilter(filter, filterIndex, &selected);
+  const QString chosen = hooks.getSaveFileName(this, PathText(GetProgramFolder().string()), filters, selected,
+                                               QString::fromStdString(suffix));
+  if (chosen.isEmpty()) return false;
+  m_bNeedFileName = 0;
+  m_strFilePath = PathBytes(chosen);
+  return true;
+}
+
+void CCorvantiView::OnCommandSaveView() { SaveView(); }
+
+bool CCorvantiView::SaveView() {
+  const std::string className = GetRunTimeClassName();
+  const CPageFileKind* kind = FindPageFileKind(className);
+  if (kind == nullptr || !kind->saveView) return false;
+  if (className == "CCorvantiViewFullpage") {
+    if (!IsPageEditMode()) return false;
+    const std::string name = GetPageFileName();
+    const auto path = name.empty() ? std::nullopt : ResolvePagePath(GetProgramFolder(), name);
+    if (path) {
+      m_strFilePath = path->string();
+      m_bNeedFileName = 0;
+    } else {
+      m_bNeedFileName = 1;
+      m_strFilePath.clear();
+    }
+  }
+  if (m_bNeedFileName && m_strFilePath.empty()) {
+    if (!AskPageFile(kind->filterIndex, true)) return false;
+    const std::string title = PageFileTitle(m_strFilePath);
+    if (RenamesTabOnSave(kind->extension)) {
+      SetPageTitle(title);
+      SetTabTitle(title);
+    }
+  }
+  return !m_strFilePath.empty() && WritePageFileTo(m_strFilePath);
+}
+
+void CCorvantiView::OnFileSave() {
+  if (m_strFilePath.empty()) {
+    SaveView();
+    return;
+  }
+  WritePageFileTo(m_strFilePath);
+}
+
+void CCorvantiView::OnSaveAsView() {
+  const CPageFileKind* kind = FindPageFileKind(GetRunTimeClassName());
+  if (kind == nullptr || !kind->saveAsView) return;
+  if (!AskPageFile(kind->filterIndex, false)) return;
+  CViewHooks& hooks = GetViewHooks();
+  QWidget* tabWindow = hooks.activeTabWindow ? hooks.activeTabWindow(*this) : nullptr;
+  if (qobject_cast<CCorvantiView*>(tabWindow) != nullptr && RenamesTabOnSave(kind->extension) && hooks.setTabTitle)
+    hooks.setTabTitle(tabWindow, PageFileTitle(m_strFilePath));
+  WritePageFileTo(m_strFilePath);
+}
+
+void CCorvantiView::OnAddToFavourites() {
+  // Only a file that was written goes on the list.
+  if (!SaveView()) return;
+  if (auto& add = GetViewHooks().addFavourite) add(m_strFilePath);
+}
+
+void CCorvantiView::OnDeleteOldDocument() {
+  CViewHooks& hooks = GetViewHooks();
+  if (!hooks.getOpenFileNames) return;
+  const std::vector<QString> chosen =
+      hooks.getOpenFileNames(this, ResText(IDS_DELETE_FILE_TITLE), PathText(GetProgramFolder().string()),
+                             DialogFilter(LoadResString(IDS_DELETE_FILE_FILTER), 0, nullptr));
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(PathBytes(path));
+  for (const std::string& failed : DeleteFiles(paths))
+    TellError(this, PathText(failed) + QStringLiteral(" ") + ResText(IDS_CANNOT_BE_REMOVED));
+}
+
+// ---- drawing and printing ----
+
+void CCorvantiView::OnDraw(QPainter& painter) { DrawBorder(&painter, m_bActive != 0); }
+
+void CCorvantiView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  OnDraw(painter);
+}
+
+void CCorvantiView::PrintHeader(QPainter& painter, QRect& printRect, const QString& title, int page) {
+  const QFontMetrics fm(painter.font(), painter.device());
+  const int h = fm.height() + fm.leading();
+  const int w = std::max(1, fm.averageCharWidth());
+  const int left = printRect.left();
+  const int bottom = printRect.bottom();
+  const int right = printRect.right();
+  const auto text = [&](int x, int y, const QString& line) {
+    painter.drawText(QRect(x, y, std::max(1, right - x), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+  };
+  CViewHooks& hooks = GetViewHooks();
+  const QString file = hooks.workspacePath ? PathText(hooks.workspacePath(*this)) : QString();
+  const QString now = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("HH:mm, dddd, MMMM dd, yyyy"));
+  text(left, bottom - 3 * h, title);
+  text(left, bottom - 2 * h, QStringLiteral("File: ") + file);
+  text(left, bottom - h, QStringLiteral("Time: ") + now);
+  text(right - 5 * w, bottom - h, QStringLiteral("P. %1").arg(page));
+  const int lineY = bottom - 3 * h - PrinterUnits(painter.device(), 35);
+  painter.drawLine(left, lineY, right, lineY);
+  printRect.setBottom(bottom - 3 * h - PrinterUnits(painter.device(), 160));
+}
+
+void CCorvantiView::OnPrint(QPainter& painter, const QRect& pageRect, int page) {
+  QRect rect = pageRect;
+  PrintHeader(painter, rect, windowTitle().isEmpty() ? QString::fromLatin1(GetRunTimeClassName()) : windowTitle(),
+              page);
+  const QPixmap picture = grab();
+  if (picture.isNull() || rect.width() <= 0 || rect.height() <= 0) return;
+  // Fitted in floating point: a view larger than the page shrinks, a small
+  // one is shown at its size; the scale is never zero.
+  const double scale = std::min({1.0 * rect.width() / picture.width(), 1.0 * rect.height() / picture.height(),
+                                 static_cast<double>(painter.device()->logicalDpiX()) / std::max(1, logicalDpiX())});
+  if (!(scale > 0.0)) return;
+  painter.drawPixmap(QRectF(rect.left(), rect.top(), picture.width() * scale, picture.height() * scale), picture,
+                     QRectF(picture.rect()));
+}
+
+bool CCorvantiView::PrintView(QPrinter& printer) {
+  update();
+  if (printer.docName().isEmpty()) printer.setDocName(QStringLiteral("Corvanti"));
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    TellError(this, ResText(IDS_PRINT_FAILED));
+    return false;
+  }
+  const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  OnPrint(painter, page, 1);
+  return painter.end();
+}
+
+QImage CCorvantiView::CaptureScreenToDib(QScreen* screen) {
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  return screen->grabWindow(0).toImage();
+}
+
+bool CCorvantiView::PrintDib(QPrinter& printer, const QImage& image, double screenDpiX, double screenDpiY) {
+  const auto fail = [] {
+    TellError(nullptr, ResText(IDS_PRINT_FAILED));
+    return false;
+  };
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return fail();
+  if (!(screenDpiX > 0.0) || !(screenDpiY > 0.0)) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    screenDpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    screenDpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+  }
+  printer.setDocName(QStringLiteral("Corvanti"));
+  QPainter painter;
+  if (!painter.begin(&printer)) return fail();
+  const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  // The screen's size on paper, shrunk to the page when it is larger; in
+  // floating point, so a printer coarser than the screen never gets 0.
+  double sx = printer.resolution() / screenDpiX;
+  double sy = printer.resolution() / screenDpiY;
+  const double fit = std::min({1.0, page.width() / (image.width() * sx), page.height() / (image.height() * sy)});
+  sx *= fit;
+  sy *= fit;
+  if (!(sx > 0.0) || !(sy > 0.0)) {
+    painter.end();
+    return fail();
+  }
+  painter.drawImage(QRectF(0, 0, image.width() * sx, image.height() * sy), image);
+  return painter.end() || fail();
+}
+
+// ---- borders and panes ----
+
+bool CCorvantiView::IsTabSingleUnsplit() const {
+  CViewHooks& hooks = GetViewHooks();
+  if (hooks.isTabSingleUnsplit) return hooks.isTabSingleUnsplit(*this);
+  return IsSingleTree(GetOutermostSplitter());
+}
+
+void CCorvantiView::SetHostBorder(int width, const QColor& colour) {
+  m_nHostBorderWidth = std::max(0, width);
+  m_crHostBorder = colour;
+  update();
+}
+
+void CCorvantiView::DrawBorder(QPainter* painter, bool active) {
+  if (painter == nullptr) {
+    // Outside a paint: the frame is drawn by the next paint.
+    update();
+    return;
+  }
+  CViewBorderState state;
+  state.width = width();
+  state.height = height();
+  state.hosted = m_bHosted != 0;
+  state.hostBorderWidth = m_nHostBorderWidth;
+  state.optionView = std::strcmp(GetRunTimeClassName(), "CCorvantiViewOption") == 0;
+  state.singlePane = !state.hosted && IsSinglePane();
+  state.active = active;
+  state.tabSingleUnsplit = active && !state.hosted && IsTabSingleUnsplit();
+  const CViewBorderPlan plan = PlanViewBorder(state);
+  QColor colour;
+  switch (plan.colour) {
+    case EViewBorderColour::kNone: return;
+    case EViewBorderColour::kHost: colour = m_crHostBorder; break;
+    case EViewBorderColour::kRed: colour = QColor(255, 0, 0); break;
+    case EViewBorderColour::kBack: colour = GetBackColor(); break;
+  }
+  for (const CViewRect& r : plan.strips) painter->fillRect(QRect(r.x, r.y, r.width, r.height), colour);
+}
+
+QRect CCorvantiView::GetPaneRect() const {
+  const CViewRect r = ViewPaneRect(width(), height(), IsSinglePane(), m_bHosted != 0);
+  return QRect(r.x, r.y, r.width, r.height);
+}
+
+int CCorvantiView::GetFrameBorder() {
+  const QStyle* style = QApplication::style();
+  return style ? style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) / 2 : 2;
+}
+
+CSplitExWnd* CCorvantiView::GetParentSplitter() const { return qobject_cast<CSplitExWnd*>(parentWidget()); }
+
+CSplitExWnd* CCorvantiView::GetOutermostSplitter() const {
+  CSplitExWnd* outer = nullptr;
+  int depth = 0;
+  for (auto* up = GetParentSplitter(); up != nullptr && depth < 256;
+       up = qobject_cast<CSplitExWnd*>(up->parentWidget()), ++depth)
+    outer = up;
+  return outer;
+}
+
+bool CCorvantiView::IsSinglePane() const {
+  CSplitExWnd* outer = GetOutermostSplitter();
+  if (outer == nullptr) return false;
+  CViewHooks& hooks = GetViewHooks();
+  if (hooks.activeTabWindow && hooks.isTabSingleUnsplit && hooks.activeTabWindow(*this) == outer)
+    return hooks.isTabSingleUnsplit(*this);
+  return IsSingleTree(outer);
+}
+
+std::string CCorvantiView::GetTabTitle() const {
+  std::string title;
+  CSplitExWnd* outer = GetOutermostSplitter();
+  if (outer == nullptr || !GetViewHooks().getTabTitle || !GetViewHooks().getTabTitle(outer, &title)) return {};
+  return title;
+}
+
+void CCorvantiView::SetTabTitle(const std::string& title) {
+  CSplitExWnd* outer = GetOutermostSplitter();
+  if (outer != nullptr && GetViewHooks().setTabTitle) GetViewHooks().setTabTitle(outer, title);
+}
+
+int CCorvantiView::FindMenuItem(const QMenu* menu, int commandId) {
+  if (menu == nullptr) return -1;
+  const QList<QAction*> actions = menu->actions();
+  for (int i = 0; i < actions.size(); ++i) {
+    bool ok = false;
+    if (!actions[i]->isSeparator() && actions[i]->data().toInt(&ok) == commandId && ok) return i;
+  }
+  return -1;
+}
+
+bool CCorvantiView::CopyDdeLink(const std::string& symbol, const std::string& fieldName, int row, int column) {
+  const std::optional<std::string> link = FormatDdeLink(symbol, fieldName, row, column);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!link || clipboard == nullptr) return false;
+  clipboard->setText(UiText(*link));
+  return true;
+}
+
+// ---- activation and input ----
+
+void CCorvantiView::OnActivateView(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) {
+  CViewHooks& hooks = GetViewHooks();
+  if (hooks.hidePopups) hooks.hidePopups(false);
+  if (activate) {
+    const bool connected = hooks.isConnected && hooks.isConnected();
+    if ((IsPageView(activated) || IsPageView(deactivated)) && activated && deactivated && activated != deactivated &&
+        connected) {
+      BroadcastAfterOnline();
+      if (IsPageView(activated) && hooks.addRecentTab)
+        hooks.addRecentTab(*this, hooks.activeTabWindow ? hooks.activeTabWindow(*this) : nullptr);
+    }
+  } else if (hooks.hideSymbolEntry) {
+    hooks.hideSymbolEntry();
+  }
+  if (activated != deactivated) m_bActive = activate ? 1 : 0;
+  GetCaption();
+  if (!IsSinglePane()) DrawBorder(nullptr, m_bActive != 0);
+}
+
+void CCorvantiView::focusInEvent(QFocusEvent* event) {
+  CViewHooks& hooks = GetViewHooks();
+  if (hooks.showGadgetBar)
+    hooks.showGadgetBar(*this,
+                        std::strcmp(GetRunTimeClassName(), "CCorvantiViewFullpage") == 0 && HasEditingLayoutObjects());
+  if (hooks.setQuickBarSymbol) hooks.setQuickBarSymbol(m_strQuickBarSymbol);
+  QWidget::focusInEvent(event);
+}
+
+void CCorvantiView::mousePressEvent(QMouseEvent* event) {
+  CViewHooks& hooks = GetViewHooks();
+  if (const CViewFrameLink* link = GetFrameLink(); link && link->IsActiveView(*this)) DrawBorder(nullptr, true);
+  if (event->button() == Qt::LeftButton) {
+    if (hooks.hidePopups) hooks.hidePopups(true);
+  } else if (event->button() == Qt::RightButton) {
+    ShowContextMenu(event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CCorvantiView::keyPressEvent(QKeyEvent* event) {
+  CViewHooks& hooks = GetViewHooks();
+  if (!event->text().isEmpty() && hooks.symbolEntry) {
+    const auto mode = SymbolEntryModeForChar(GetRunTimeClassName(), m_bPinYinInput != 0, [&](const char* page) {
+      return hooks.activeTabHoldsPage && hooks.activeTabHoldsPage(*this, page);
+    });
+    if (mode) hooks.symbolEntry(*mode, event->text());
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CCorvantiView::ShowContextMenu(const QPoint& globalPos) {
+  static const struct {
+    int id;
+    const char* text;
+  } kItems[] = {
+      {10742, "New &Chart"},  {10741, "New &Monitor"}, {10744, "Open &Fullpage"}, {10745, "New &Intraday"},
+      {10746, "New &Option"}, {10740, "New F&orex"},   {10748, "New &HeadLine"},  {10751, "New &Text"},
+      {10539, "&Portfolio"},  {10747, "&Alert"},       {10806, "Open &View"},     {33145, "ReTransmission"},
+  };
+  QMenu menu(this);
+  for (const auto& item : kItems) menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
+  if (GetUiLanguage() != 1) menu.addAction(QStringLiteral("&News"))->setData(10750);
+  menu.addSeparator();
+  QMenu* split = menu.addMenu(QStringLiteral("&Split Window"));
+  split->addAction(QStringLiteral("Delete"))->setData(int{kCmdSplitDelete});
+  split->addAction(QStringLiteral("Add Right"))->setData(int{kCmdSplitRight});
+  split->addAction(QStringLiteral("Add Left"))->setData(int{kCmdSplitLeft});
+  split->addAction(QStringLiteral("Add Bottom"))->setData(int{kCmdSplitBottom});
+  split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
+  CViewHooks& hooks = GetViewHooks();
+  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
+  if (chosen == nullptr) return;
+  const int id = chosen->data().toInt();
+  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+}
+
+// ---- commands ----
+
+bool CCorvantiView::OnCommand(int id) {
+  if (!IsCommandEnabled(id)) return true;
+  switch (id) {
+    case kCmdTabZoom: OnTabZoom(); return true;
+    case kCmdZoomOut: ZoomOut(); return true;
+    case kCmdZoomIn: ZoomIn(); return true;
+    case kCmdZoomSplitter:
+    case kCmdZoomPane: OnZoomPane(); return true;
+    case kCmdIncreaseFont: IncreaseFont(); return true;
+    case kCmdDecreaseFont: DecreaseFont(); return true;
+    case kCmdRetransmit: ResetDisplay(); return true;
+    case kCmdSaveView: OnCommandSaveView(); return true;
+    case kCmdFileSave: OnFileSave(); return true;
+    case kCmdSaveAsView: OnSaveAsView(); return true;
+    case kCmdAddToFavourites: OnAddToFavourites(); return true;
+    case kCmdDeleteOldDocument: OnDeleteOldDocument(); return true;
+    case kCmdRemoveView: OnRemoveView(); return true;
+    case kCmdSplitDelete:
+    case kCmdSplitRight:
+    case kCmdSplitBottom:
+    case kCmdSplitLeft:
+    case kCmdSplitTop: OnSplitCommand(id); return true;
+    case kCmdCompanyBackground: OnCompanyBackground(); return true;
+    case kCmdPinYinInput: OnPinYinInput(); return true;
+    case kCmdLockSymbolInput: OnLockSymbolInput(); return true;
+    case kCmdNextPane:
+    case kCmdPreviousPane: return true;
+    default: return false;
+  }
+}
+
+bool CCorvantiView::IsCommandEnabled(int id) const {
+  switch (id) {
+    case kCmdIncreaseFont: return m_nFontSize < 23;
+    case kCmdDecreaseFont: return m_nFontSize > 5;
+    case kCmdRetransmit: return GetViewHooks().isConnected && GetViewHooks().isConnected();
+    case kCmdRemoveView: return CanRemoveView();
+    default: return true;
+  }
+}
+
+bool CCorvantiView::IsCommandChecked(int id) const {
+  if (id == kCmdPinYinInput) return m_bPinYinInput != 0;
+  if (id == kCmdLockSymbolInput) return m_bSymbolLocked != 0;
+  return false;
+}
+
+void CCorvantiView::OnTabZoom() { SetViewMode(m_nViewMode == 1 ? 0 : 1); }
+
+void CCorvantiView::OnLockSymbolInput() {
+  m_bSymbolLocked = m_bSymbolLocked ? 0 : 1;
+  OnSymbolLockChanged(m_bSymbolLocked != 0);
+}
+
+bool CCorvantiView::CanRemoveView() const {
+  int row = 0, column = 0;
+  CSplitExWnd* parent = GetParentSplitter();
+  return parent != nullptr && parent->IsChildPane(this, row, column) && !IsTabSingleUnsplit();
+}
+
+void CCorvantiView::OnRemoveView() {
+  int row = 0, column = 0;
+  CSplitExWnd* parent = GetParentSplitter();
+  if (parent == nullptr || !parent->IsChildPane(this, row, column)) return;
+  auto* placeholder = new CCorvantiView;
+  placeholder->SetDocument(m_pDocument);
+  placeholder->SetFrameLink(GetFrameLink());
+  placeholder->resize(size());
+  // This view goes (later: its command is still running); its requests go
+  // now, so nothing arrives for it in between.
+  CloseData();
+  parent->SetPane(row, column, placeholder);
+  parent->RecalcLayout();
+  parent->SetActivePane(row, column, placeholder);
+}
+
+void CCorvantiView::OnZoomPane() {
+  CSplitExWnd* outer = GetOutermostSplitter();
+  if (outer == nullptr) return;
+  if (m_bPaneZoomed && outer->HasZoomedPane()) {
+    outer->ZoomOut();
+    m_bPaneZoomed = 0;
+  } else {
+    m_bPaneZoomed = outer->ZoomPane(this) ? 1 : 0;
+  }
+}
+
+void CCorvantiView::OnSplitCommand(int id) {
+  if (id < kCmdSplitDelete || id > kCmdSplitTop) return;
+  CSplitExWnd* parent = GetParentSplitter();
+  if (id == kCmdSplitDelete) {
+    if (m_bPaneZoomed) OnZoomPane();
+    QWidget* child = this;
+    for (CSplitExWnd* up = parent; up != nullptr; child = up, up = qobject_cast<CSplitExWnd*>(up->parentWidget())) {
+      int row = 0, column = 0;
+      if (!up->IsChildPane(child, row, column)) return;
+      if (up->RowCount() > 1) {
+        up->DeleteRow(row);
+        return;
+      }
+      if (up->ColumnCount() > 1) {
+        up->DeleteColumn(column);
+        return;
+      }
+    }
+    return;
+  }
+  if (RenamesTabToSplit(GetTabTitle(), IsTabSingleUnsplit())) SetTabTitle("Split");
+  int row = 0, column = 0;
+  if (parent == nullptr || !parent->IsChildPane(this, row, column)) return;
+  const bool sideBySide = id == kCmdSplitRight || id == kCmdSplitLeft;
+  const int halfWidth = sideBySide ? width() / 2 : width();
+  const int halfHeight = sideBySide ? height() : height() / 2;
+  auto* split = new CSplitExWnd;
+  if (!split->CreateStatic(parent, sideBySide ? 1 : 2, sideBySide ? 2 : 1, 0, parent->Id())) {
+    delete split;
+    return;
+  }
+  if (auto& add = GetViewHooks().registerSplitter) add(*this, split);
+  const int viewRow = id == kCmdSplitTop ? 1 : 0;
+  const int viewColumn = id == kCmdSplitLeft ? 1 : 0;
+  // The view moves first, so putting the new splitter in its cell does not
+  // destroy it.
+  split->PlaceExistingPane(this, viewRow, viewColumn, halfWidth, halfHeight);
+  auto* empty = new CCorvantiView;
+  empty->SetDocument(m_pDocument);
+  empty->SetFrameLink(GetFrameLink());
+  split->PlaceExistingPane(empty, sideBySide ? 0 : 1 - viewRow, sideBySide ? 1 - viewColumn : 0, halfWidth, halfHeight);
+  parent->SetPane(row, column, split);
+  parent->RecalcLayout();
+  split->RecalcLayout();
+}
+
+void CCorvantiView::OnCompanyBackground() {
+  if (m_strTextSymbol.empty()) return;
+  CViewHooks& hooks = GetViewHooks();
+  if (m_strTextSymbol[0] == 'K') {
+    const std::string url =
+        CompanyProfileUrl(hooks.companyProfileBase ? hooks.companyProfileBase() : std::string(), m_strTextSymbol);
+    if (!url.empty() && hooks.openUrl) hooks.openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    return;
+  }
+  m_strTextSymbol = BackgroundRequestSymbol(m_strTextSymbol);
+  if (hooks.clearBackgroundText) hooks.clearBackgroundText();
+  if (hooks.requestCompanyBackground) hooks.requestCompanyBackground(GetUiLanguage() == 1 ? 'E' : 'C', m_strTextSymbol);
+  if (!m_textPopup) {
+    m_textPopup = new QTextEdit(this);
+    m_textPopup->setWindowFlags(Qt::Tool);
+    m_textPopup->setReadOnly(true);
+    m_textPopup->resize(420, 300);
+    const QPoint centre = mapToGlobal(rect().center());
+    m_textPopup->move(centre - QPoint(m_textPopup->width() / 2, m_textPopup->height() / 2));
+  }
+  if (!m_backgroundTimer) {
+    m_backgroundTimer = new QTimer(this);
+    connect(m_backgroundTimer, &QTimer::timeout, this, [this] { OnBackgroundTimer(); });
+  }
+  m_backgroundPoll.Start(m_strTextSymbol, m_nBackgroundMaxTicks);
+  m_backgroundTimer->start(m_nBackgroundIntervalMs);
+}
+
+void CCorvantiView::OnBackgroundTimer() {
+  CViewHooks& hooks = GetViewHooks();
+  std::string text;
+  switch (m_backgroundPoll.Step(hooks.pendingBackgroundText ? hooks.pendingBackgroundText() : std::string(), &text)) {
+    case CBackgroundTextPoll::kArrived:
+      m_backgroundTimer->stop();
+      if (m_textPopup) {
+        m_textPopup->setPlainText(UiLines(text));
+        m_textPopup->show();
+        m_textPopup->raise();
+      }
+      break;
+    case CBackgroundTextPoll::kTimedOut:
+      m_backgroundTimer->stop();
+      SetStatusText(LoadResString(IDS_BACKGROUND_TIMED_OUT));
+      break;
+    case CBackgroundTextPoll::kIdle: m_backgroundTimer->stop(); break;
+    case CBackgroundTextPoll::kWaiting: break;
+  }
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -12,9 +15,16 @@
 #include <string>
 
 #include "shell/view/view_client.h"
+#include "shell/view/view_input.h"
 
+class QMenu;
+class QPainter;
+class QPrinter;
+class QScreen;
+class QTextEdit;
 class QTimer;
 class CArchive;
+class CSplitExWnd;
 class CCorvantiDoc;
 class CCorvantiFrame;
 class CCorvantiView;
@@ -104,8 +114,143 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   bool IsLinked() const { return m_bLinked != 0; }
   const CLinkedViews& GetLinkedViews() const { return m_linkedViews; }
 
+  // ---- page files ----
+  // Save View: asks for a file when the view has none yet, then writes the
+  // page file. Classes without a page file kind do nothing.
+  void OnCommandSaveView();
+  // The same; true when the file was written.
+  bool SaveView();
+  // Save: writes to the view's file, or runs Save View when it has none.
+  void OnFileSave();
+  // Save As View: always asks for a file.
+  void OnSaveAsView();
+  // Save View, then the file goes on the main frame's favourites.
+  void OnAddToFavourites();
+  // Deletes the page files the user picks; each failure is told and the
+  // others are still deleted.
+  void OnDeleteOldDocument();
+  // The page file's bytes: the kind word (not for portfolios) and Serialize.
+  std::string BuildPageFileBytes();
+  // Writes the page file atomically; a failure is told and the old file kept.
+  bool WritePageFileTo(const std::string& path);
+  bool NeedsFileName() const { return m_bNeedFileName != 0; }
+  // The full page's editing mode and file name, and naming it.
+  virtual bool IsPageEditMode() const { return false; }
+  virtual std::string GetPageFileName() const { return {}; }
+  virtual void SetPageTitle(const std::string&) {}
+  // Whether the page has layout objects in editing mode (gadget tool bar).
+  virtual bool HasEditingLayoutObjects() const { return false; }
+
+  // ---- drawing and printing ----
+  // What the view paints; the base draws its border.
+  virtual void OnDraw(QPainter& painter);
+  // Prints the header (title, file, time, page) at the foot of the print
+  // rectangle and leaves the rest of it to the view.
+  void PrintHeader(QPainter& painter, QRect& printRect, const QString& title, int page);
+  // One page: the base prints the header and the view's picture fitted in.
+  virtual void OnPrint(QPainter& painter, const QRect& pageRect, int page);
+  // Prints the view; false (and told) when the printer could not be used.
+  bool PrintView(QPrinter& printer);
+  // The whole screen (the primary one unless given); null when none.
+  static QImage CaptureScreenToDib(QScreen* screen = nullptr);
+  // Prints a screen picture on one page, scaled by the printer's and the
+  // screen's resolutions and fitted to the page; a failure is told.
+  static bool PrintDib(QPrinter& printer, const QImage& image, double screenDpiX = 0, double screenDpiY = 0);
+
+  // ---- borders and panes ----
+  // Paints the frame (null painter: at the next paint).
+  void DrawBorder(QPainter* painter, bool active);
+  // The border of a view shown in a full page's gadget.
+  void SetHostBorder(int width, const QColor& colour);
+  // Whether the frame's active tab holds one unsplit view.
+  bool IsTabSingleUnsplit() const;
+  QRect GetPaneRect() const;
+  static int GetFrameBorder();
+  // Whether the view is its tab's only pane.
+  bool IsSinglePane() const;
+  std::string GetTabTitle() const;
+  void SetTabTitle(const std::string& title);
+  // The splitter that holds the view, and the outermost one above it.
+  CSplitExWnd* GetParentSplitter() const;
+  CSplitExWnd* GetOutermostSplitter() const;
+  // The position of a command in a menu (its actions carry their command
+  // ids as data), -1 when absent.
+  static int FindMenuItem(const QMenu* menu, int commandId);
+  // Puts the spreadsheet link of a field on the clipboard.
+  bool CopyDdeLink(const std::string& symbol, const std::string& fieldName, int row, int column);
+
+  // ---- activation, commands ----
+  void OnActivateView(bool activate, CCorvantiView* activated, CCorvantiView* deactivated);
+  // Runs a command of the base view; false when the id is none of its.
+  bool OnCommand(int commandId);
+  // Whether a command is enabled now (true for commands without a rule).
+  bool IsCommandEnabled(int commandId) const;
+  // Whether a command's menu item is checked.
+  bool IsCommandChecked(int commandId) const;
+  void OnTabZoom();
+  bool CanRemoveView() const;
+  void OnRemoveView();
+  void OnZoomPane();
+  bool IsPaneZoomed() const { return m_bPaneZoomed != 0; }
+  // Add Right/Bottom/Left/Top split the pane in two; Delete removes the
+  // view's row or column.
+  void OnSplitCommand(int commandId);
+  void OnCompanyBackground();
+  void OnPinYinInput() { m_bPinYinInput = m_bPinYinInput ? 0 : 1; }
+  bool IsPinYinInput() const { return m_bPinYinInput != 0; }
+  void OnLockSymbolInput();
+  // Headline views pass the lock on to their symbol input.
+  virtual void OnSymbolLockChanged(bool) {}
+  // The right-button menu of the view at a global point.
+  void ShowContextMenu(const QPoint& globalPos);
+  bool UsesScrolling() const { return ::UsesScrolling(m_bScrollMode != 0, m_nPageKind); }
+  void SetScrollMode(bool on) { m_bScrollMode = on ? 1 : 0; }
+  void SetTextSymbol(std::string symbol) { m_strTextSymbol = std::move(symbol); }
+  // The company background text window (null before the first request).
+  QTextEdit* GetTextPopup() const { return m_textPopup; }
+
+  // Command ids of the base view.
+  enum : int {
+    kCmdTabZoom = 10654,
+    kCmdZoomOut = 10655,
+    kCmdZoomIn = 10656,
+    kCmdZoomSplitter = 10657,
+    kCmdIncreaseFont = 10658,
+    kCmdDecreaseFont = 10659,
+    kCmdRetransmit = 10660,
+    kCmdSaveView = 10807,
+    kCmdFileSave = 57603,
+    kCmdSaveAsView = 33424,
+    kCmdAddToFavourites = 23210,
+    kCmdDeleteOldDocument = 33450,
+    kCmdRemoveView = 33150,
+    kCmdZoomPane = 33153,
+    kCmdSplitDelete = 33492,
+    kCmdSplitRight = 33493,
+    kCmdSplitBottom = 33494,
+    kCmdSplitLeft = 33495,
+    kCmdSplitTop = 33496,
+    kCmdCompanyBackground = 33367,
+    kCmdPinYinInput = 33468,
+    kCmdLockSymbolInput = 33469,
+    kCmdNextPane = 57680,
+    kCmdPreviousPane = 57681,
+  };
+  // The company background timer and how long it waits for the text.
+  static constexpr int kBackgroundTimerMs = 200;
+  static constexpr int kBackgroundTimeoutTicks = 150;  // 30 s
+  // Another polling interval and limit (tests).
+  void SetBackgroundPolling(int intervalMs, int maxTicks) {
+    m_nBackgroundIntervalMs = intervalMs;
+    m_nBackgroundMaxTicks = maxTicks;
+  }
+
   bool IsSymbolLocked() const { return m_bSymbolLocked != 0; }
   void SetSymbolLocked(bool locked) { m_bSymbolLocked = locked ? 1 : 0; }
+  const std::string& GetLayoutText() const { return m_strLayoutText; }
+  void SetLayoutText(std::string text) { m_strLayoutText = std::move(text); }
+  // Read from a block of the full page's old layout (no view-mode word).
+  bool IsLegacyLayout() const { return m_bLegacyLayout != 0; }
   int16_t GetPageKind() const { return m_nPageKind; }
   void SetPageKind(int16_t kind) { m_nPageKind = kind; }
   const std::string& GetFilePath() const { return m_strFilePath; }
@@ -121,6 +266,14 @@ class CCorvantiView : public QWidget, public CViewDataClient {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+  // The page kind word, the path and the dialog behind the save commands.
+  bool AskPageFile(int filterIndex, bool resetFolder);
+  void OnBackgroundTimer();
 
   // The view's own fields (the archive block and the commands read them).
   int32_t m_bNeedFileName = 1;
@@ -151,4 +304,11 @@ class CCorvantiView : public QWidget, public CViewDataClient {
  private:
   CCorvantiDoc* m_pDocument = nullptr;
   std::map<int, QTimer*> m_timers;
+  QTimer* m_backgroundTimer = nullptr;
+  CBackgroundTextPoll m_backgroundPoll;
+  QPointer<QTextEdit> m_textPopup;
+  int m_nBackgroundIntervalMs = kBackgroundTimerMs;
+  int m_nBackgroundMaxTicks = kBackgroundTimeoutTicks;
+  int m_nHostBorderWidth = 0;
+  QColor m_crHostBorder = QColor(128, 128, 128);
 };

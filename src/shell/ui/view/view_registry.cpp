@@ -1,6 +1,7 @@
 #include "shell/ui/view/view_registry.h"
 
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/corvanti_view_message.h"
 #include "shell/view/view_class_name.h"
 
 CViewClassRegistry& CViewClassRegistry::Instance() {
@@ -8,7 +9,10 @@ CViewClassRegistry& CViewClassRegistry::Instance() {
   return registry;
 }
 
-CViewClassRegistry::CViewClassRegistry() { Register<CCorvantiView>("CCorvantiView"); }
+CViewClassRegistry::CViewClassRegistry() {
+  Register<CCorvantiView>("CCorvantiView");
+  Register<CCorvantiViewMessage>("CCorvantiViewMessage");
+}
 
 bool CViewClassRegistry::Register(const std::string& className, Factory factory) {
   if (!factory || !IsValidViewClassName(className)) return false;

@@ -1,0 +1,235 @@
+// The base view's page file commands: Save View, Save, Save As View, Add to
+// Favourites and deleting old files, with the file dialogs replaced.
+#include <QtCore/QCoreApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files.h"
+#include "shell/ui/view_test_support.h"
+#include "support/temp_home.h"
+
+namespace {
+
+using viewtest::PageView;
+using viewtest::SplitTab;
+
+std::string Hex(const char* text) {
+  std::string digits, out;
+  for (const char* p = text; *p; ++p)
+    if (*p != ' ') digits.push_back(*p);
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+// The block of a new view (no layout text, default mode, unset ratios,
+// unlocked), then the test view's own word.
+const std::string kNewViewArchive =
+    Hex("03 00 D7 08 6E 87 65 05 9E 47 AD 7E 4C 85 A7 A3 06 54 00 01 00"
+        "13 8D D7 88 3F 2B C7 40 94 E6 C4 6F B3 8E E7 66 00 00 00 00 00 00 F0 BF 00 00 00 00 00 00 F0 BF"
+        "CF A7 02 21 6C 50 F9 46 AF 8D 2F 58 D9 29 72 09 00 00 00 00"
+        "EF BE");
+
+class ViewPageCommands : public viewtest::HooksTest {
+ protected:
+  void SetUp() override {
+    HooksTest::SetUp();
+    folder = GetProgramFolder();
+    GetViewHooks().getSaveFileName = [this](QWidget*, const QString& start, const QString& filter,
+                                            const QString& selected, const QString& suffix) {
+      dialogs.push_back({start, filter, selected, suffix});
+      return answer;
+    };
+    GetViewHooks().forgetDialogFolders = [this] { ++forgets; };
+  }
+
+  std::string Read(const std::filesystem::path& path) { return ReadFileBounded(path, 1 << 20).value_or("<none>"); }
+
+  struct Dialog {
+    QString start, filter, selected, suffix;
+  };
+  testsupport::TempHome home;
+  std::filesystem::path folder;
+  std::vector<Dialog> dialogs;
+  QString answer;
+  int forgets = 0;
+};
+
+TEST_F(ViewPageCommands, MonitorSaveAsksOnceWritesKindWordAndNamesTheTab) {
+  SplitTab tab(1, 2, "Mine");
+  auto* view = static_cast<PageView*>(tab.views[0]);
+  view->SetPageKind(1664);
+  answer = QString::fromStdString((folder / "mypage.mon").string());
+  view->OnCommandSaveView();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].suffix, "mon");
+  EXPECT_TRUE(dialogs[0].selected.startsWith("Monitor Files")) << dialogs[0].selected.toStdString();
+  EXPECT_EQ(dialogs[0].start.toStdString(), folder.string());
+  EXPECT_EQ(forgets, 1);
+  EXPECT_EQ(Read(folder / "mypage.mon"), Hex("80 06") + kNewViewArchive);
+  EXPECT_EQ(tab.Title(), "mypage.mon");
+  EXPECT_EQ(view->pageTitle, "mypage.mon");
+  EXPECT_FALSE(view->NeedsFileName());
+
+  // Save writes to the same file without asking again.
+  view->SetSymbolLocked(true);
+  view->OnFileSave();
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(Read(folder / "mypage.mon").substr(kNewViewArchive.size() - 4), Hex("01 00 00 00 EF BE"));
+}
+
+TEST_F(ViewPageCommands, PerClassBehaviour) {
+  struct Case {
+    const char* className;
+    bool saveAs;  // Save As instead of Save View
+    int16_t kind;
+    bool written;
+    std::string prefix;  // bytes in front of the archive
+    bool tabRenamed;
+  } cases[] = {
+      {"CCorvantiViewChart", false, 1656, true, Hex("78 06"), false},  // charts keep their tab's name
+      {"CCorvantiViewPortfolio", false, 1664, true, "", true},         // no kind word
+      {"CCorvantiViewPortfolio", true, 1664, true, "", false},
+      {"CCorvantiViewText", false, 1673, true, Hex("89 06"), true},
+      {"CCorvantiViewText", true, 1673, false, "", false},  // text views have no Save As
+      {"CCorvantiView", false, 0, false, "", false},        // not a page
+      {"CCorvantiViewMessage", true, 0, false, "", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.className) + (c.saveAs ? " save as" : " save"));
+    SplitTab tab(1, 2, "User's name", c.className);
+    tab.views[0]->SetPageKind(c.kind);
+    const auto path = folder / ("page" + std::to_string(n++));
+    answer = QString::fromStdString(path.string());
+    dialogs.clear();
+    if (c.saveAs)
+      tab.views[0]->OnSaveAsView();
+    else
+      tab.views[0]->OnCommandSaveView();
+    EXPECT_EQ(dialogs.size(), c.written ? 1u : 0u);
+    EXPECT_EQ(std::filesystem::exists(path), c.written);
+    if (c.written) {
+      EXPECT_EQ(Read(path), c.prefix + kNewViewArchive);
+    }
+    EXPECT_EQ(tab.Title(), c.tabRenamed ? path.filename().string() : "User's name");
+  }
+}
+
+TEST_F(ViewPageCommands, SaveAsRenamesTheActiveTabWhenItsWindowIsAView) {
+  QTabWidget tabs;
+  auto* view = new PageView("CCorvantiViewMonitor");
+  tabs.addTab(view, "Old");
+  GetViewHooks().activeTabWindow = [view](const CCorvantiView&) -> QWidget* { return view; };
+  answer = QString::fromStdString((folder / "other.mon").string());
+  view->OnSaveAsView();
+  EXPECT_EQ(tabs.tabText(0).toStdString(), "other.mon");
+  // Save As asks every time.
+  view->OnSaveAsView();
+  EXPECT_EQ(dialogs.size(), 2u);
+}
+
+TEST_F(ViewPageCommands, FullPageSavesOnlyInEditingModeUnderItsOwnName) {
+  SplitTab tab(1, 1, "Page", "CCorvantiViewFullpage");
+  auto* page = static_cast<PageView*>(tab.views[0]);
+  page->SetPageKind(12040);
+  page->pageFileName = "hkexs.fpg";
+  page->OnCommandSaveView();
+  EXPECT_FALSE(std::filesystem::exists(folder / "hkexs.fpg"));
+  page->editMode = true;
+  page->OnCommandSaveView();
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ(Read(folder / "hkexs.fpg"), Hex("08 2F") + kNewViewArchive);
+  // A name with a folder in it is not trusted: the user is asked.
+  page->pageFileName = "../escape.fpg";
+  answer.clear();
+  page->OnCommandSaveView();
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.fpg"));
+}
+
+TEST_F(ViewPageCommands, CancelWritesNothingAndFailureIsToldAndKeepsTheOldFile) {
+  SplitTab tab(1, 2, "T");
+  CCorvantiView* view = tab.views[0];
+  answer.clear();
+  view->OnCommandSaveView();
+  EXPECT_TRUE(view->NeedsFileName());
+  EXPECT_TRUE(view->GetFilePath().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  // A file that cannot be written: told, not thrown.
+  view->SetFilePath((folder / "missing" / "x.mon").string());
+  view->OnFileSave();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].text.contains("x.mon"));
+
+  // An existing file stays whole when the new one cannot replace it.
+  std::ofstream(folder / "old.mon") << "old";
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  view->SetFilePath((folder / "old.mon").string());
+  view->OnFileSave();
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  if (::geteuid() != 0) {  // root writes anyway
+    EXPECT_EQ(Read(folder / "old.mon"), "old");
+    EXPECT_EQ(Messages().size(), 2u);
+  }
+}
+
+TEST_F(ViewPageCommands, FavouritesGetOnlyWrittenFiles) {
+  std::vector<std::string> favourites;
+  GetViewHooks().addFavourite = [&](const std::string& path) { favourites.push_back(path); };
+  SplitTab tab(1, 2, "T");
+  answer.clear();
+  tab.views[0]->OnAddToFavourites();
+  EXPECT_TRUE(favourites.empty());
+  answer = QString::fromStdString((folder / "fav.mon").string());
+  tab.views[0]->OnAddToFavourites();
+  EXPECT_EQ(favourites, std::vector<std::string>{(folder / "fav.mon").string()});
+  EXPECT_TRUE(std::filesystem::exists(folder / "fav.mon"));
+}
+
+TEST_F(ViewPageCommands, DeleteOldFilesReportsEachFailureAndGoesOn) {
+  std::ofstream(folder / "a.cht") << "a";
+  std::ofstream(folder / "b.wsp") << "b";
+  QString title, filter;
+  GetViewHooks().getOpenFileNames = [&](QWidget*, const QString& t, const QString&, const QString& f) {
+    title = t;
+    filter = f;
+    return std::vector<QString>{QString::fromStdString((folder / "a.cht").string()),
+                                QString::fromStdString((folder / "gone.mon").string()),
+                                QString::fromStdString((folder / "b.wsp").string())};
+  };
+  PageView view;
+  view.OnDeleteOldDocument();
+  EXPECT_EQ(title, "Delete File");
+  EXPECT_TRUE(filter.contains("Workspace Files(*.wsp)"));
+  EXPECT_TRUE(filter.contains(";;"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.cht"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "b.wsp"));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text.toStdString(), (folder / "gone.mon").string() + " cannot be removed");
+}
+
+TEST_F(ViewPageCommands, ArchiveBlockRoundTripsThroughTheView) {
+  PageView out;
+  out.SetLayoutText("grid:2x2");
+  out.SetSizeRatios(0.5, 0.25);
+  out.SetSymbolLocked(true);
+  out.SetViewMode(0);
+  CArchive ar;
+  out.Serialize(ar);
+  CArchive in(ar.TakeBuffer());
+  PageView back;
+  back.Serialize(in);
+  EXPECT_EQ(back.GetLayoutText(), "grid:2x2");
+  double w = 0, h = 0;
+  back.GetSizeRatios(w, h);
+  EXPECT_EQ(w, 0.5);
+  EXPECT_EQ(h, 0.25);
+  EXPECT_TRUE(back.IsSymbolLocked());
+  EXPECT_EQ(back.GetViewMode(), 0);
+  EXPECT_EQ(back.ownWord, 0xBEEF);
+  EXPECT_FALSE(back.IsLegacyLayout());
+}
+
+}  // namespace
