@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -130,6 +131,10 @@ TEST_F(MonPageTest, XRowTypedIsAppliedWithoutAColourChange) {
   CMonPage* page = sheet.ColorPage();
   page->ItemCombo()->setCurrentIndex(14);
   EXPECT_TRUE(page->XEdit()->isEnabled());
+  // A row interval is a whole number of rows, never negative.
+  QString typed = QStringLiteral("-2");
+  int at = 0;
+  EXPECT_EQ(page->XEdit()->validator()->validate(typed, at), QValidator::Invalid);
   page->XEdit()->setText(QStringLiteral("3"));
   sheet.Ok();
   EXPECT_EQ(sheet.result(), QDialog::Accepted);
