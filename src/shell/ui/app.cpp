@@ -21,6 +21,7 @@
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "settings/reg_settings.h"
+#include "settings/ui/language_follower.h"
 #include "shell/app_files.h"
 #include "shell/app_fonts.h"
 #include "shell/app_strings.h"
@@ -110,6 +111,7 @@ CCorvantiApp::~CCorvantiApp() {
   // A connection still up ends before the watcher list goes.
   m_pRunTime.reset();
   if (m_nClockSubscription) AppSettings().Unsubscribe(m_nClockSubscription);
+  m_pLanguageFollower.reset();
   if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
   if (m_pWatcherList && GetWatcherList() == m_pWatcherList.get()) SetWatcherList(nullptr);
   if (g_pApp == this) g_pApp = nullptr;
@@ -173,6 +175,7 @@ bool CCorvantiApp::InitInstance() {
   m_bSettingsLoaded = true;
   if (!settings.m_strSecretStatus.empty()) Note(settings.m_strSecretStatus);
   m_nClockSubscription = FollowClockSettings(settings);
+  m_pLanguageFollower = std::make_unique<CLanguageFollower>(settings);
   SetUiLanguage(settings.m_nLanguage);
 
   if (m_hooks.loadFormulaLibrary) m_hooks.loadFormulaLibrary();

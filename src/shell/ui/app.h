@@ -21,6 +21,7 @@
 #include "shell/ui/main_frame_host.h"
 
 class CFloatWnd;
+class CLanguageFollower;
 class CMonitorDBItemTable;
 class CSingleInstance;
 class CTimetable;
@@ -143,6 +144,7 @@ class CCorvantiApp : public QObject {
   bool m_bSettingsLoaded = false;
   bool m_bExited = false;
   int m_nClockSubscription = 0;
+  std::unique_ptr<CLanguageFollower> m_pLanguageFollower;  // a new language reaches every window
   std::vector<std::string> m_startNotes;
   std::unique_ptr<CSingleInstance> m_pInstance;
   std::unique_ptr<CTimetable> m_pTimetable;

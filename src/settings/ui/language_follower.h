@@ -1,0 +1,28 @@
+// Makes the interface language of the settings object reach the whole
+// program at once: when a load or save of "General" brings a new
+// "Language", the string table switches and every open window is told
+// (QEvent::LanguageChange, which each window passes to its children), so
+// the pages and frames set their texts again. A save that leaves the
+// language as it was tells nobody.
+#pragma once
+
+class CAppSettings;
+
+class CLanguageFollower {
+ public:
+  explicit CLanguageFollower(CAppSettings& settings);
+  ~CLanguageFollower();
+  CLanguageFollower(const CLanguageFollower&) = delete;
+  CLanguageFollower& operator=(const CLanguageFollower&) = delete;
+
+  // How many times the windows were told, for the tests.
+  int Broadcasts() const { return m_nBroadcasts; }
+
+ private:
+  void OnGeneral(const CAppSettings& settings);
+
+  CAppSettings& m_settings;
+  int m_nSubscription = 0;
+  int m_nLanguage = 0;
+  int m_nBroadcasts = 0;
+};
