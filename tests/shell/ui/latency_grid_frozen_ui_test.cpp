@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <string>
 
@@ -131,6 +133,34 @@ TEST_F(GridFrozenTest, UnfreezingHidesTheViews) {
   grid.Core().SetFrozenCols(0);
   QCoreApplication::processEvents();
   EXPECT_FALSE(grid.FrozenColsView()->isVisible());
+}
+
+TEST_F(GridFrozenTest, FrozenCellsAreEditedInTheViewThatShowsThem) {
+  CGridStyle edit;
+  edit.control = EGridControl::Edit;
+  grid.Core().SetStandardStyle(edit);
+  grid.horizontalScrollBar()->setValue(3);
+  grid.verticalScrollBar()->setValue(5);
+  QCoreApplication::processEvents();
+  const struct {
+    int row, col;
+    QTableView* view;
+  } cells[] = {
+      {1, 6, grid.FrozenRowsView()}, {12, 1, grid.FrozenColsView()}, {2, 1, grid.FrozenCornerView()}, {12, 6, &grid}};
+  for (const auto& c : cells) {
+    const QModelIndex index = grid.IndexOf(c.row, c.col);
+    grid.setCurrentIndex(index);
+    grid.edit(index);
+    QCoreApplication::processEvents();
+    auto* editor = c.view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << c.row << "," << c.col;
+    EXPECT_TRUE(editor->isVisible()) << c.row << "," << c.col;
+    editor->setText("typed");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    EXPECT_EQ(grid.Core().Value(c.row, c.col), "typed") << c.row << "," << c.col;
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,14 @@ namespace {
 
 int Zoomed(int px, int zoom) { return std::max(1, px * zoom / 100); }
 
+// A view over the frozen rows or columns; the grid hands it the editing of
+// its cells, whose editors would otherwise open under it.
+class CGridFrozenView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  bool EditFrom(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+};
+
 CGridLook LookOf(const QModelIndex& index) {
   // The delegate reads the look through the roles so it also works with a
   // proxy model in between.
@@ -389,7 +397,7 @@ std::vector<QTableView*> CGridWidget::FrozenViews() const {
 }
 
 QTableView* CGridWidget::MakeFrozenView(bool rowHeader, bool colHeader, Qt::Orientations follows) {
-  auto* view = new QTableView(this);
+  auto* view = new CGridFrozenView(this);
   auto* cols = new CGridHeaderView(Qt::Horizontal, *this);
   auto* rows = new CGridHeaderView(Qt::Vertical, *this);
   view->setHorizontalHeader(cols);
@@ -515,6 +523,20 @@ void CGridWidget::PlaceFrozen() {
     m_frozenCorner->setGeometry(vp.left(), vp.top() - colHeaderHeight, w, h + colHeaderHeight);
     m_frozenCorner->raise();
   }
+}
+
+QTableView* CGridWidget::FrozenViewAt(int row, int col) const {
+  const bool inRows = row >= 1 && row <= m_core.FrozenRows();
+  const bool inCols = col >= 1 && col <= m_core.FrozenCols();
+  QTableView* view = inRows && inCols ? m_frozenCorner : inRows ? m_frozenRows : inCols ? m_frozenCols : nullptr;
+  return view != nullptr && view->isVisible() ? view : nullptr;
+}
+
+bool CGridWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (index.isValid())
+    if (QTableView* view = FrozenViewAt(index.row() + 1, index.column() + 1))
+      return static_cast<CGridFrozenView*>(view)->EditFrom(index, trigger, event);
+  return QTableView::edit(index, trigger, event);
 }
 
 void CGridWidget::updateGeometries() {

@@ -159,6 +159,10 @@ class CGridWidget : public QTableView {
   // Pixel height of the frozen rows and width of the frozen columns.
   int FrozenHeight() const;
   int FrozenWidth() const;
+  // The frozen view that shows grid cell (row, col), or null.
+  QTableView* FrozenViewAt(int row, int col) const;
+
+  using QTableView::edit;
 
   // The page may refuse a row move (first, last, dest).
   std::function<bool(int, int, int)> allowRowMove;
@@ -178,6 +182,8 @@ class CGridWidget : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void updateGeometries() override;
+  // Cells under a frozen view are edited in that view.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  public:
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
