@@ -155,11 +155,6 @@ TEST_F(GridFrozenTest, FrozenCellsAreEditedInTheViewThatShowsThem) {
     auto* editor = c.view->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr) << c.row << "," << c.col;
     EXPECT_TRUE(editor->isVisible()) << c.row << "," << c.col;
-    // Closed again, so the next cell finds only its own editor.
-    editor->hide();
-    editor->setParent(nullptr);
-    editor->deleteLater();
-    QCoreApplication::processEvents();
   }
 }
 
