@@ -215,6 +215,20 @@ bool CGridCore::SetRowHidden(int row, bool hidden) {
   return true;
 }
 
+void CGridCore::SetFrozenRows(int count) {
+  count = std::max(count, 0);
+  if (count == m_frozenRows) return;
+  m_frozenRows = count;
+  SizesChanged();
+}
+
+void CGridCore::SetFrozenCols(int count) {
+  count = std::max(count, 0);
+  if (count == m_frozenCols) return;
+  m_frozenCols = count;
+  SizesChanged();
+}
+
 bool CGridCore::IsRowHidden(int row) const { return row >= 1 && row <= RowCount() && m_rows[row].hidden; }
 
 bool CGridCore::SetColHidden(int col, bool hidden) {

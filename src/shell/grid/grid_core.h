@@ -16,6 +16,7 @@
 // grid's paint lock for batched edits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -128,6 +129,16 @@ class CGridCore {
   bool SetColHidden(int col, bool hidden);
   bool IsColHidden(int col) const;
 
+  // --- frozen rows and columns --------------------------------------------
+  // The first `count` data rows (columns) stay in place below (beside) the
+  // headers while the rest scrolls. A count beyond the grid freezes every
+  // row (column) there is; it is kept, so rows added later are frozen up to
+  // the count. Negative counts are taken as 0.
+  void SetFrozenRows(int count);
+  void SetFrozenCols(int count);
+  int FrozenRows() const { return std::min(m_frozenRows, RowCount()); }
+  int FrozenCols() const { return std::min(m_frozenCols, ColCount()); }
+
   // --- structure ----------------------------------------------------------
   // Inserts `count` empty rows before row `at` (1..RowCount()+1).
   bool InsertRows(int at, int count = 1);
@@ -192,6 +203,8 @@ class CGridCore {
   std::vector<CGridRange> m_covers;
   int m_defaultRowHeight = kDefaultRowHeight;
   int m_defaultColWidth = kDefaultColWidth;
+  int m_frozenRows = 0;
+  int m_frozenCols = 0;
   IGridCoreListener* m_listener = nullptr;
 
   int m_lockDepth = 0;

@@ -20,6 +20,14 @@ namespace {
 
 int Zoomed(int px, int zoom) { return std::max(1, px * zoom / 100); }
 
+// A view over the frozen rows or columns; the grid hands it the editing of
+// its cells, whose editors would otherwise open under it.
+class CGridFrozenView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  bool EditFrom(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+};
+
 CGridLook LookOf(const QModelIndex& index) {
   // The delegate reads the look through the roles so it also works with a
   // proxy model in between.
@@ -345,6 +353,7 @@ CGridWidget::CGridWidget(QWidget* parent, int rows, int cols) : QTableView(paren
 }
 
 CGridWidget::~CGridWidget() {
+  for (QTableView* view : FrozenViews()) view->setModel(nullptr);
   setModel(nullptr);
   m_model.reset();
 }
@@ -374,13 +383,195 @@ void CGridWidget::ApplyLayout() {
     setSpan(c.top - 1, c.left - 1, c.bottom - c.top + 1, c.right - c.left + 1);
   }
   m_applying = false;
+  ApplyFrozen();
   viewport()->update();
   m_colHeader->viewport()->update();
   m_rowHeader->viewport()->update();
 }
 
+std::vector<QTableView*> CGridWidget::FrozenViews() const {
+  std::vector<QTableView*> views;
+  for (QTableView* v : {m_frozenRows, m_frozenCols, m_frozenCorner})
+    if (v != nullptr) views.push_back(v);
+  return views;
+}
+
+QTableView* CGridWidget::MakeFrozenView(bool rowHeader, bool colHeader, Qt::Orientations follows) {
+  auto* view = new CGridFrozenView(this);
+  auto* cols = new CGridHeaderView(Qt::Horizontal, *this);
+  auto* rows = new CGridHeaderView(Qt::Vertical, *this);
+  view->setHorizontalHeader(cols);
+  view->setVerticalHeader(rows);
+  view->setModel(m_model.get());
+  view->setSelectionModel(selectionModel());
+  view->setItemDelegate(new CGridCellDelegate(view));
+  view->setWordWrap(false);
+  view->setCornerButtonEnabled(false);
+  view->setEditTriggers(editTriggers());
+  view->setSelectionBehavior(selectionBehavior());
+  view->setSelectionMode(selectionMode());
+  view->setGridStyle(gridStyle());
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Keys and the wheel stay with the grid itself.
+  view->setFocusPolicy(Qt::NoFocus);
+  view->setFocusProxy(this);
+  cols->setVisible(colHeader);
+  rows->setVisible(rowHeader);
+  connect(cols, &QHeaderView::sectionResized, this,
+          [this](int logical, int, int size) { OnSectionResized(Qt::Horizontal, logical, size); });
+  connect(rows, &QHeaderView::sectionResized, this,
+          [this](int logical, int, int size) { OnSectionResized(Qt::Vertical, logical, size); });
+  connect(cols, &QHeaderView::sectionClicked, this, [this](int logical) { emit columnHeaderClicked(logical + 1); });
+  // The frozen rows scroll across with the grid, the frozen columns down.
+  if (follows & Qt::Horizontal) {
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, view->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+  }
+  if (follows & Qt::Vertical) {
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(), &QScrollBar::setValue);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+  }
+  return view;
+}
+
+void CGridWidget::ApplyFrozen() {
+  const int fr = m_core.FrozenRows(), fc = m_core.FrozenCols();
+  if (fr > 0 && m_frozenRows == nullptr) m_frozenRows = MakeFrozenView(true, false, Qt::Horizontal);
+  if (fc > 0 && m_frozenCols == nullptr) m_frozenCols = MakeFrozenView(false, true, Qt::Vertical);
+  if (fr > 0 && fc > 0 && m_frozenCorner == nullptr) m_frozenCorner = MakeFrozenView(false, true, {});
+  struct Part {
+    QTableView* view;
+    bool shown, rowsLimited, colsLimited;
+  };
+  const Part parts[] = {{m_frozenRows, fr > 0, true, false},
+                        {m_frozenCols, fc > 0, false, true},
+                        {m_frozenCorner, fr > 0 && fc > 0, true, true}};
+  m_applying = true;
+  for (const Part& part : parts) {
+    if (part.view == nullptr) continue;
+    part.view->setVisible(part.shown);
+    if (!part.shown) continue;
+    QHeaderView* cols = part.view->horizontalHeader();
+    QHeaderView* rows = part.view->verticalHeader();
+    cols->setDefaultSectionSize(m_colHeader->defaultSectionSize());
+    rows->setDefaultSectionSize(m_rowHeader->defaultSectionSize());
+    cols->setFixedHeight(m_colHeader->height());
+    rows->setFixedWidth(m_rowHeader->width());
+    const int colCount = part.colsLimited ? fc : m_core.ColCount();
+    for (int c = 1; c <= m_core.ColCount(); ++c) {
+      if (cols->sectionSize(c - 1) != m_colHeader->sectionSize(c - 1))
+        cols->resizeSection(c - 1, m_colHeader->sectionSize(c - 1));
+      const bool hidden = c > colCount || m_core.IsColHidden(c);
+      if (cols->isSectionHidden(c - 1) != hidden) cols->setSectionHidden(c - 1, hidden);
+    }
+    const int rowCount = part.rowsLimited ? fr : m_core.RowCount();
+    for (int r = 1; r <= m_core.RowCount(); ++r) {
+      if (rows->sectionSize(r - 1) != m_rowHeader->sectionSize(r - 1))
+        rows->resizeSection(r - 1, m_rowHeader->sectionSize(r - 1));
+      const bool hidden = r > rowCount || m_core.IsRowHidden(r);
+      if (rows->isSectionHidden(r - 1) != hidden) rows->setSectionHidden(r - 1, hidden);
+    }
+    part.view->clearSpans();
+    for (const CGridRange& c : m_core.CoveredRanges()) {
+      if (c.top < 1 || c.left < 1) continue;
+      part.view->setSpan(c.top - 1, c.left - 1, c.bottom - c.top + 1, c.right - c.left + 1);
+    }
+    part.view->setSelectionBehavior(selectionBehavior());
+    part.view->viewport()->update();
+  }
+  m_applying = false;
+  PlaceFrozen();
+}
+
+int CGridWidget::FrozenHeight() const {
+  int h = 0;
+  for (int r = 1; r <= m_core.FrozenRows(); ++r)
+    if (!m_rowHeader->isSectionHidden(r - 1)) h += m_rowHeader->sectionSize(r - 1);
+  return h;
+}
+
+int CGridWidget::FrozenWidth() const {
+  int w = 0;
+  for (int c = 1; c <= m_core.FrozenCols(); ++c)
+    if (!m_colHeader->isSectionHidden(c - 1)) w += m_colHeader->sectionSize(c - 1);
+  return w;
+}
+
+void CGridWidget::PlaceFrozen() {
+  if (FrozenViews().empty()) return;
+  const QRect vp = viewport()->geometry();
+  const int rowHeaderWidth = m_rowHeader->isHidden() ? 0 : m_rowHeader->width();
+  const int colHeaderHeight = m_colHeader->isHidden() ? 0 : m_colHeader->height();
+  const int h = std::min(FrozenHeight(), vp.height());
+  const int w = std::min(FrozenWidth(), vp.width());
+  if (m_frozenRows != nullptr && m_frozenRows->isVisible()) {
+    m_frozenRows->verticalHeader()->setVisible(rowHeaderWidth > 0);
+    m_frozenRows->setGeometry(vp.left() - rowHeaderWidth, vp.top(), vp.width() + rowHeaderWidth, h);
+    m_frozenRows->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_frozenRows->raise();
+  }
+  if (m_frozenCols != nullptr && m_frozenCols->isVisible()) {
+    m_frozenCols->horizontalHeader()->setVisible(colHeaderHeight > 0);
+    m_frozenCols->setGeometry(vp.left(), vp.top() - colHeaderHeight, w, vp.height() + colHeaderHeight);
+    m_frozenCols->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozenCols->raise();
+  }
+  if (m_frozenCorner != nullptr && m_frozenCorner->isVisible()) {
+    m_frozenCorner->horizontalHeader()->setVisible(colHeaderHeight > 0);
+    m_frozenCorner->setGeometry(vp.left(), vp.top() - colHeaderHeight, w, h + colHeaderHeight);
+    m_frozenCorner->raise();
+  }
+}
+
+QTableView* CGridWidget::FrozenViewAt(int row, int col) const {
+  const bool inRows = row >= 1 && row <= m_core.FrozenRows();
+  const bool inCols = col >= 1 && col <= m_core.FrozenCols();
+  QTableView* view = inRows && inCols ? m_frozenCorner : inRows ? m_frozenRows : inCols ? m_frozenCols : nullptr;
+  return view != nullptr && view->isVisible() ? view : nullptr;
+}
+
+bool CGridWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (index.isValid())
+    if (QTableView* view = FrozenViewAt(index.row() + 1, index.column() + 1))
+      return static_cast<CGridFrozenView*>(view)->EditFrom(index, trigger, event);
+  return QTableView::edit(index, trigger, event);
+}
+
+void CGridWidget::updateGeometries() {
+  QTableView::updateGeometries();
+  PlaceFrozen();
+}
+
+void CGridWidget::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTableView::scrollTo(index, hint);
+  if (!index.isValid()) return;
+  // A cell of the scrolling part must not end up under the frozen views.
+  if (index.row() >= m_core.FrozenRows() && m_core.FrozenRows() > 0) {
+    const int h = FrozenHeight();
+    QScrollBar* bar = verticalScrollBar();
+    while (bar->value() > bar->minimum() && visualRect(index).top() < h) bar->setValue(bar->value() - 1);
+  }
+  if (index.column() >= m_core.FrozenCols() && m_core.FrozenCols() > 0) {
+    const int w = FrozenWidth();
+    QScrollBar* bar = horizontalScrollBar();
+    while (bar->value() > bar->minimum() && visualRect(index).left() < w) bar->setValue(bar->value() - 1);
+  }
+}
+
 void CGridWidget::OnSectionResized(Qt::Orientation orientation, int logical, int newSize) {
   if (m_applying) return;
+  // The same section in every view: the main one and the frozen ones.
+  m_applying = true;
+  QHeaderView* main = orientation == Qt::Horizontal ? static_cast<QHeaderView*>(m_colHeader) : m_rowHeader;
+  if (main->sectionSize(logical) != newSize) main->resizeSection(logical, newSize);
+  for (QTableView* view : FrozenViews()) {
+    QHeaderView* header = orientation == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
+    if (header->sectionSize(logical) != newSize) header->resizeSection(logical, newSize);
+  }
+  m_applying = false;
+  PlaceFrozen();
   const int px = std::max(0, newSize * 100 / Zoom());
   m_model->SetQuietSizes(true);
   if (orientation == Qt::Horizontal)
@@ -410,6 +601,7 @@ void CGridWidget::SetSortFlag(int col, int direction) {
   m_sortColumn = col;
   m_sortDirection = direction == 0 || direction == 1 ? direction : -1;
   m_colHeader->viewport()->update();
+  for (QTableView* view : FrozenViews()) view->horizontalHeader()->viewport()->update();
 }
 
 std::vector<int> CGridWidget::SortByColumn(int col, bool descending, EGridSortType type, const GridSortKeyFn& keyFn) {
@@ -424,6 +616,7 @@ std::vector<int> CGridWidget::SortByColumn(int col, bool descending, EGridSortTy
 
 void CGridWidget::SetRowSelectionOnly(bool rowsOnly) {
   setSelectionBehavior(rowsOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  for (QTableView* view : FrozenViews()) view->setSelectionBehavior(selectionBehavior());
 }
 
 bool CGridWidget::DragMoveRows(int first, int last, int dest) {

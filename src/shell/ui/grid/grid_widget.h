@@ -6,6 +6,13 @@
 //   both stay in place while the data scrolls (frozen headers). They draw
 //   with the header cells' looks: interior, text colour, font, alignment,
 //   raised frame.
+// - Frozen rows and columns (CGridCore::SetFrozenRows/SetFrozenCols): the
+//   first data rows and columns stay in place while the rest scrolls. They
+//   are shown by three views over the scrolling cells (the frozen rows with
+//   their row headers, the frozen columns with their column headers, and
+//   the corner of both) that share the model, the selection and the cell
+//   drawing, and follow the grid's scrolling; a cell made current is
+//   scrolled clear of them.
 // - Cell controls (EGridControl): Static; Edit (line edit); DropDownList
 //   (combo box of the style's choices; on a column-header cell it is the
 //   header field chooser: a click opens the choices as a menu and the pick
@@ -144,6 +151,19 @@ class CGridWidget : public QTableView {
   // The rectangle of a grid cell in viewport coordinates (data cells only).
   QRect CellRect(int row, int col) const;
 
+  // The views over the frozen rows, the frozen columns and their corner;
+  // null until something is frozen, hidden while nothing is.
+  QTableView* FrozenRowsView() const { return m_frozenRows; }
+  QTableView* FrozenColsView() const { return m_frozenCols; }
+  QTableView* FrozenCornerView() const { return m_frozenCorner; }
+  // Pixel height of the frozen rows and width of the frozen columns.
+  int FrozenHeight() const;
+  int FrozenWidth() const;
+  // The frozen view that shows grid cell (row, col), or null.
+  QTableView* FrozenViewAt(int row, int col) const;
+
+  using QTableView::edit;
+
   // The page may refuse a row move (first, last, dest).
   std::function<bool(int, int, int)> allowRowMove;
 
@@ -161,11 +181,26 @@ class CGridWidget : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void updateGeometries() override;
+  // Cells under a frozen view are edited in that view.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+ public:
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  private:
   friend class CGridHeaderView;
   void ApplyLayout();
   void OnSectionResized(Qt::Orientation orientation, int logical, int newSize);
+  // A view over the grid's model and selection; `follows` names the
+  // scrolling it shares with the grid.
+  QTableView* MakeFrozenView(bool rowHeader, bool colHeader, Qt::Orientations follows);
+  // Frozen views made, shown or hidden, and given the sizes, hidden flags
+  // and covers of the main view.
+  void ApplyFrozen();
+  // Frozen views placed over the viewport.
+  void PlaceFrozen();
+  std::vector<QTableView*> FrozenViews() const;
 
   CGridCore m_core;
   std::unique_ptr<CGridTableModel> m_model;
@@ -177,4 +212,7 @@ class CGridWidget : public QTableView {
   bool m_rowDragMove = false;
   bool m_applying = false;
   int m_topRow = 1;
+  QTableView* m_frozenRows = nullptr;
+  QTableView* m_frozenCols = nullptr;
+  QTableView* m_frozenCorner = nullptr;
 };

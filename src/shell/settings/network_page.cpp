@@ -1,0 +1,100 @@
+#include "shell/settings/network_page.h"
+
+#include "platform/trim.h"
+#include "settings/app_settings.h"
+
+namespace {
+
+// A stored slot of one blank counts as empty: the save keeps empty slots so.
+bool AllEmpty(const std::array<std::string, CAppSettings::kListSlots>& slots) {
+  for (int i = 0; i < CAppSettings::kStoredSlots; ++i)
+    if (!Trim(slots[i]).empty()) return false;
+  return true;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+CNetworkPage::CNetworkPage(CAppSettings& settings, CNetworkDeployment deployment)
+    : m_settings(settings), m_deployment(std::move(deployment)) {}
+
+int CNetworkPage::PortChoiceOf(int32_t hostPort) {
+  if (hostPort == 443) return 1;
+  if (hostPort == 80) return 2;
+  return 0;
+}
+
+void CNetworkPage::OnInitDialog() {
+  CAppSettings& s = m_settings;
+  m_nSpeed = s.m_nSpeed;
+  m_nComPort = s.m_nPort;
+  m_strPassword = s.m_strNetVariable;
+  m_nType = s.m_nType;
+  m_strDialDest = s.m_strDialDest;
+  m_strModemInit = s.m_strModemInit;
+  m_bAutoConnect = s.m_bAutoConnect != 0;
+  m_bUseCache = s.m_bUseCache != 0;
+  if (AllEmpty(s.m_strDialList)) s.m_strDialList[0] = m_deployment.defaultDialNumber;
+  if (AllEmpty(s.m_strConnList)) {
+    s.m_strConnList[0] = CAppSettings::kDefaultServer1;
+    s.m_strConnList[1] = CAppSettings::kDefaultServer2;
+    s.m_strConnList[2].clear();
+  }
+  ReloadServers();
+  m_nPortChoice = PortChoiceOf(s.m_nHostPort);
+  m_bModified = false;
+}
+
+void CNetworkPage::ReloadServers() {
+  for (int i = 0; i < kServerSlots; ++i) m_strServers[i] = std::string(Trim(m_settings.m_strConnList[i]));
+}
+
+void CNetworkPage::OnDefault() {
+  // The same list for every market type.
+  m_strServers = {CAppSettings::kDefaultServer1, CAppSettings::kDefaultServer2, ""};
+  m_nPortChoice = 0;
+  m_bModified = true;
+}
+
+void CNetworkPage::OnPortChange(int index) {
+  if (index < 0 || index >= static_cast<int>(kPorts.size())) return;
+  m_nPortChoice = index;
+  m_bModified = true;
+}
+
+void CNetworkPage::OnUseCache(bool useCache) {
+  m_bUseCache = useCache;
+  m_bModified = true;
+}
+
+bool CNetworkPage::ShowsSpeedTest() const {
+  const std::string& prefix = m_deployment.speedTestPrefix;
+  if (prefix.empty() || m_strPassword.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(m_strPassword[i]) != Lower(prefix[i])) return false;
+  return true;
+}
+
+bool CNetworkPage::OnApply() {
+  CAppSettings& s = m_settings;
+  s.m_nSpeed = m_nSpeed;
+  s.m_nPort = m_nComPort;
+  s.m_bAutoConnect = m_bAutoConnect ? 1 : 0;
+  s.m_bUseCache = m_bUseCache ? 1 : 0;
+  s.m_strNetVariable = m_strPassword;
+  s.m_strDialDest = m_strDialDest;
+  s.m_nType = m_nType;
+  s.m_strModemInit = m_strModemInit;
+  s.m_strModemScript = "Standard Modem";
+  for (int i = 0; i < kServerSlots; ++i) s.m_strConnList[i] = std::string(Trim(m_strServers[i]));
+  // The names under which the connection controller finds its entries.
+  s.m_strDialScript = "TCP/IP connect to Larkspire";
+  s.m_strLoginScript = "TCP/IP login to Larkspire";
+  s.m_strProfileName = "TCP/IP Dial-up WinSock";
+  s.m_nHostPort = kPorts[m_nPortChoice >= 0 && m_nPortChoice < static_cast<int>(kPorts.size()) ? m_nPortChoice : 0];
+  m_bModified = false;
+  const bool ok = s.SaveGeneral();
+  m_strSaveProblem = ok ? std::string() : s.m_strSaveStatus;
+  return ok;
+}
