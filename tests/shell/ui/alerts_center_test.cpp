@@ -25,8 +25,8 @@ namespace {
 class AlertCenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::RecordingPrompts::SetCurrent(&m_prompts);
-    SetPromptService(&m_prompts);
+    // The recorder main() installed stands in for the message boxes.
+    testsupport::RecordingPrompts::Current().messages.clear();
     m_main = std::make_unique<QMainWindow>();
     m_main->resize(900, 600);
     auto* area = new QMdiArea(m_main.get());
@@ -55,10 +55,9 @@ class AlertCenterTest : public ::testing::Test {
   void TearDown() override {
     if (m_center && !m_center->parent()) delete m_center.data();
     m_main.reset();
-    SetPromptService(nullptr);
   }
 
-  testsupport::RecordingPrompts m_prompts;
+  testsupport::RecordingPrompts& m_prompts = testsupport::RecordingPrompts::Current();
   std::unique_ptr<QMainWindow> m_main;
   QWidget* m_frame = nullptr;
   QTabWidget* m_tabs = nullptr;
