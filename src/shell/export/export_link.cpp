@@ -72,9 +72,12 @@ std::string CExportLink::Destination(const CExportSettings& settings) const {
 }
 
 void CExportLink::ShowMessage(const std::string& text) {
-  m_pMessage = std::make_unique<CConnectionLogWnd>(false);
-  m_pMessage->AddLine(text);
+  auto fresh = std::make_unique<CConnectionLogWnd>(false);
+  fresh->AddLine(text);
+  // The old log goes only after its window was told to go.
+  std::unique_ptr<CConnectionLogWnd> old = std::exchange(m_pMessage, std::move(fresh));
   if (m_hooks.messageChanged) m_hooks.messageChanged(m_pMessage.get());
+  old.reset();
 }
 
 void CExportLink::ClearMessage() {
