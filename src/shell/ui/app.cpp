@@ -13,6 +13,7 @@
 
 #include "link/client/clock_settings.h"
 #include "link/client/run_time.h"
+#include "link/ui/connection_log_window.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/strings.h"
@@ -25,10 +26,13 @@
 #include "shell/app_files.h"
 #include "shell/app_fonts.h"
 #include "shell/app_strings.h"
+#include "shell/export/export_link.h"
 #include "shell/system_description.h"
 #include "shell/text_helpers.h"
+#include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/float_wnd.h"
+#include "shell/ui/main_frame.h"
 #include "shell/ui/single_instance.h"
 #include "shell/ui/splash/about_dlg.h"
 #include "shell/ui/splash/splash_wnd.h"
@@ -106,6 +110,11 @@ CCorvantiApp::CCorvantiApp(MainFrameFactory factory, Hooks hooks)
 
 CCorvantiApp::~CCorvantiApp() {
   if (!m_bExited && m_eStart == EStart::kStarted) ExitInstance();
+  // Method 3 and above are the spreadsheet links, which never open here.
+  if (m_pExportLink && AppSettings().m_nExportMethod < 3) m_pExportLink->CloseExportLink();
+  delete m_pExportMessageWnd.data();
+  m_pExportLink.reset();
+  if (m_pAlertCenter && !m_pAlertCenter->parent()) delete m_pAlertCenter.data();
   if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->removeEventFilter(this);
   m_pMainFrame.reset();
   // A connection still up ends before the watcher list goes.
@@ -201,6 +210,18 @@ bool CCorvantiApp::InitInstance() {
   }
   m_pMainFrame->Window()->installEventFilter(this);
 
+  // The export feed and the alert centre live as long as the main window.
+  RegisterExportStrings();
+  CExportLink::Hooks exportHooks;
+  exportHooks.messageChanged = [this](CConnectionLogWnd* log) { ShowExportMessage(log); };
+  m_pExportLink = std::make_unique<CExportLink>(m_programFolder, std::move(exportHooks));
+  if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainFrame.get()))
+    frame->SetExportPumpHook([this] {
+      if (m_pExportLink && m_pExportLink->IsExportOpen()) m_pExportLink->PumpExportLink();
+    });
+  m_pAlertCenter = new CAlertCenterWnd();
+  m_pAlertCenter->Create(m_pMainFrame->Window());
+
   const WorkspaceChoice workspace = ChooseWorkspace(settings.m_strWorkspace);
   if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;
   if (!workspace.problem.empty()) Note(workspace.problem);
@@ -229,6 +250,40 @@ bool CCorvantiApp::InitInstance() {
     WriteLog("News group names not loaded from newsgroupname.txt.");
   m_eStart = EStart::kStarted;
   return true;
+}
+
+void CCorvantiApp::OpenExportLink() {
+  if (m_pExportLink) m_pExportLink->OpenExportLink();
+}
+
+bool CCorvantiApp::IsExportOpen() const { return m_pExportLink && m_pExportLink->IsExportOpen(); }
+
+void CCorvantiApp::ExportItem(const std::string& symbol, uint16_t fieldId, const std::string& value, int updateKind) {
+  if (m_pExportLink) m_pExportLink->ExportItem(symbol, fieldId, value, updateKind);
+}
+
+void CCorvantiApp::WriteExportRecord(const std::string& symbol, const std::string& fieldText, const std::string& value,
+                                     int updateKind) {
+  if (m_pExportLink) m_pExportLink->WriteExportRecord(symbol, fieldText, value, updateKind);
+}
+
+void CCorvantiApp::CloseExportLink() {
+  if (m_pExportLink) m_pExportLink->CloseExportLink();
+}
+
+void CCorvantiApp::CheckExportSocket() {
+  if (m_pExportLink) m_pExportLink->CheckExportSocket();
+}
+
+CCommPort* CCorvantiApp::GetExportPort() const { return m_pExportLink ? m_pExportLink->GetExportPort() : nullptr; }
+
+void CCorvantiApp::ShowExportMessage(CConnectionLogWnd* log) {
+  // The window shows the log it was given, so it goes before its log does.
+  delete m_pExportMessageWnd.data();
+  if (!log) return;
+  QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
+  m_pExportMessageWnd = new ConnectionLogWindow(*log, parent);
+  m_pExportMessageWnd->setAttribute(Qt::WA_DeleteOnClose);
 }
 
 bool CCorvantiApp::AskToConnect() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QFont>
 #include <cstdint>
@@ -16,10 +17,15 @@
 #include <string_view>
 #include <vector>
 
+#include "link/ui/connection_log_window.h"
 #include "shell/app_float_table.h"
 #include "shell/text_helpers.h"
+#include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/main_frame_host.h"
 
+class CCommPort;
+class CConnectionLogWnd;
+class CExportLink;
 class CFloatWnd;
 class CLanguageFollower;
 class CMonitorDBItemTable;
@@ -106,6 +112,20 @@ class CCorvantiApp : public QObject {
   void OnAppAbout();
   void OnTipOfTheDay();
 
+  // ---- the export feed (the link itself lives in CExportLink) ----
+  void OpenExportLink();
+  bool IsExportOpen() const;
+  void ExportItem(const std::string& symbol, uint16_t fieldId, const std::string& value, int updateKind);
+  void WriteExportRecord(const std::string& symbol, const std::string& fieldText, const std::string& value,
+                         int updateKind);
+  void CloseExportLink();
+  void CheckExportSocket();
+  CCommPort* GetExportPort() const;
+  // Made by InitInstance (null before).
+  CExportLink* GetExportLink() const { return m_pExportLink.get(); }
+  // The alert centre; made hidden over the main window by InitInstance.
+  CAlertCenterWnd* GetAlertCenter() const { return m_pAlertCenter.data(); }
+
   // Spreads the main window over the whole desktop (every screen, less the
   // primary screen's panels).
   void PlaceOnMonitor();
@@ -126,6 +146,8 @@ class CCorvantiApp : public QObject {
 
  private:
   bool AskToConnect();
+  // Shows the export feed's failure log (null: removes the window).
+  void ShowExportMessage(CConnectionLogWnd* log);
   void Note(const std::string& text);
   void ActivateFloatWnd(int id);
   QString FloatHeaderText() const;
@@ -153,6 +175,10 @@ class CCorvantiApp : public QObject {
   std::unique_ptr<CMonitorDBItemTable> m_pFieldTable;
   std::unique_ptr<CMainFrameHost> m_pMainFrame;
   CFloatWndTable m_floatTable;
+  std::unique_ptr<CExportLink> m_pExportLink;
+  QPointer<ConnectionLogWindow> m_pExportMessageWnd;
+  // Parented to the main window, which deletes it.
+  QPointer<CAlertCenterWnd> m_pAlertCenter;
 };
 
 // Installs the table of font names the program asks for and the installed

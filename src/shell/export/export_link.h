@@ -1,0 +1,112 @@
+// The export feed: every exported change of an item goes out as one record
+// to a serial line, a TCP connection or the file "cvexport.dat" in the
+// program folder, as a binary frame or a text line. The application object
+// owns the one link; the monitor and full pages feed it, and the main
+// frame's pump services its port. Everything here runs on the user-interface
+// thread.
+//
+// Failures are shown in a message log (the connection log's model), a new
+// one for each failure; the window layer shows it through the changed hook.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CCommPort;
+class CConnectionLogWnd;
+
+// The export keys of the General settings section.
+struct CExportSettings {
+  uint32_t method = 4;  // 0 serial, 1 TCP, 2 file, 3 and above the spreadsheet links
+  int16_t format = 0;   // 1 binary frame, anything else text line
+  std::string host;
+  uint16_t port = 4200;
+  uint16_t com = 1;
+  uint16_t speed = 38400;
+
+  static CExportSettings FromAppSettings();
+};
+
+class CExportLink {
+ public:
+  enum : uint32_t { kMethodSerial = 0, kMethodTcp = 1, kMethodFile = 2, kMethodSpreadsheet = 3 };
+  static constexpr int32_t kSerialRingSize = 0x4000;
+  static constexpr int32_t kSocketRingSize = 0x8000;
+  static constexpr const char* kFileName = "cvexport.dat";
+
+  struct Hooks {
+    // The export settings; empty reads the settings object each time.
+    std::function<CExportSettings()> settings;
+    // The alternate code of a symbol; false when the symbol directory does
+    // not know it. Empty asks the current connection's symbol directory.
+    std::function<bool(const std::string& symbol, std::string& altCode)> findAltCode;
+    // The device of COM n; empty (or an empty answer) uses /dev/ttyS(n-1).
+    std::function<std::string(int comNumber)> serialDevice;
+    // The message log was replaced (null: removed). The window layer shows it.
+    std::function<void(CConnectionLogWnd*)> messageChanged;
+  };
+
+  explicit CExportLink(std::filesystem::path folder, Hooks hooks = {});
+  ~CExportLink();
+  CExportLink(const CExportLink&) = delete;
+  CExportLink& operator=(const CExportLink&) = delete;
+
+  // Opens the destination of the export method; nothing when already open.
+  // A TCP connect finishes on the pump: it is reported only once it has
+  // settled, never while it is still under way.
+  void OpenExportLink();
+  // The file method: the open flag; otherwise the flag and a port.
+  bool IsExportOpen() const;
+  // A TCP connect is still under way (records are queued meanwhile).
+  bool IsConnecting() const { return m_bConnecting; }
+  // Formats the field id with "%u" and writes the record, when open.
+  void ExportItem(const std::string& symbol, uint16_t fieldId, const std::string& value, int updateKind);
+  void WriteExportRecord(const std::string& symbol, const std::string& fieldText, const std::string& value,
+                         int updateKind);
+  void CloseExportLink();
+  // After a write whose port reports no connection: the link is closed and
+  // the failure shown.
+  void CheckExportSocket();
+  CCommPort* GetExportPort() const { return m_pPort.get(); }
+  // The main frame's 100 ms pump: finishes a connect under way, pushes the
+  // queued records out and drops whatever the peer sends.
+  void PumpExportLink();
+
+  // The message log of the last failure, or null.
+  CConnectionLogWnd* GetMessageWindow() const { return m_pMessage.get(); }
+  const std::filesystem::path& GetFolder() const { return m_folder; }
+
+ private:
+  CExportSettings Settings() const;
+  void Fail(const std::string& destination);
+  void ShowMessage(const std::string& text);
+  void ClearMessage();
+  void WriteToPort(const std::string& bytes, const CExportSettings& settings);
+  bool OpenFile(const char* mode);
+  void CloseFile();
+  void ConnectSettled();
+  std::string Destination(const CExportSettings& settings) const;
+
+  std::filesystem::path m_folder;
+  Hooks m_hooks;
+  bool m_bOpen = false;
+  bool m_bConnecting = false;
+  uint32_t m_nOpenMethod = 0;
+  std::string m_strDestination;
+  std::unique_ptr<CCommPort> m_pPort;
+  std::FILE* m_pFile = nullptr;
+  std::unique_ptr<CConnectionLogWnd> m_pMessage;
+};
+
+// Ids of the export feed's texts.
+enum : int {
+  IDS_EXPORT_FAILED = 3007,  // "Failed to export data %s"
+};
+// The spreadsheet links need a spreadsheet program's DDE service.
+inline constexpr const char* kSpreadsheetUnavailable = "Export to a spreadsheet is not available on this system.";
+
+void RegisterExportStrings();
