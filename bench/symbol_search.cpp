@@ -1,9 +1,9 @@
 // The symbol search popup's matching, one keystroke at a time: 20,000
 // symbols whose names come in English, Traditional Chinese (Big5, as the
 // name files hold them) and Simplified Chinese (GB, as a GB system keeps
-// them). Each iteration is one change of the entry field: the whole list
-// is scanned and the matches replaced. Times are per keystroke, in
-// microseconds.
+// them). Each iteration is one change of the entry field, cycling through
+// the keys of a word typed one at a time (the first key scans the list, the
+// next ones narrow its matches). Times are per keystroke, in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -75,6 +75,10 @@ void Run(benchmark::State& state, int codePageKind, int language, const std::vec
   state.counters["symbols"] = kSymbols;
 }
 
+// The first key of a search (or one that is not typed on from the last
+// text): every symbol is looked at. Two English letters in turn, which
+// scan all three fields of every symbol.
+void BM_SymbolSearchFirstKey(benchmark::State& state) { Run(state, 0, 1, {"H", "B"}); }
 // Codes: "1", "12", "123", "1234".
 void BM_SymbolSearchCode(benchmark::State& state) { Run(state, 0, 1, Keystrokes("1234", 1)); }
 // English names under the English interface.
@@ -90,6 +94,7 @@ void BM_SymbolSearchSimplifiedName(benchmark::State& state) {
   Run(state, 2, 3, Keystrokes("\xD6\xD0\xB9\xFA\xD2\xF8\xD0\xD0", 2));
 }
 
+BENCHMARK(BM_SymbolSearchFirstKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SymbolSearchCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SymbolSearchEnglishName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SymbolSearchInitials)->Unit(benchmark::kMicrosecond);

@@ -63,7 +63,7 @@ TEST(SymbolSearchInitials, LevelTwoTableIsGeneratedWhole) {
 }
 
 // The opening letters of the level-2 table as the terminal has always
-// listed them. Eight of them are not a reading of their character; there
+// listed them. Nine of them are not a reading of their character; there
 // the generated table keeps the character's real initial.
 TEST(SymbolSearchInitials, LevelTwoOpeningLetters) {
   std::string listed = "CJWGNSPGCENEGYPBTWXZDXYKYGTPJNMJQMBSGZSCYJSYYFPGGBZGYDYWJKGALJSWKBJQHYJWPDZLSGMRYB";
@@ -79,6 +79,7 @@ TEST(SymbolSearchInitials, LevelTwoOpeningLetters) {
       {59, 'K'},  // 剀 kai (listed A)
       {65, 'P'},  // 剽 piao (listed B)
       {72, 'R'},  // 亻 ren (listed P)
+      {81, 'P'},  // 仳 pi (listed B)
   };
   for (const auto& r : kReadings) listed[r.index] = r.initial;
   std::string got;
@@ -296,6 +297,36 @@ TEST_F(SymbolSearchModelTest, MatchesCodeNameAndInitials) {
     EXPECT_EQ(model.OnEditChange(c.text, c.language), CSymbolSearchModel::EEditAction::kRefilled) << c.text;
     EXPECT_EQ(Codes(), c.codes) << c.text;
     EXPECT_EQ(model.GetSelection(), c.codes.empty() ? -1 : 0) << c.text;
+  }
+}
+
+TEST_F(SymbolSearchModelTest, TypingOnFindsWhatAFreshSearchFinds) {
+  model.Show(kSymbolSearchHongKong);
+  const struct {
+    const char* text;
+    int language;
+  } steps[] = {{"0", 2},
+               {"00", 2},
+               {"003", 2},
+               {"0038", 2},
+               {"00", 2},
+               {"00", 1},
+               {"H", 1},
+               {"HO", 1},
+               {"HOL", 1},
+               {"T", 2},
+               {"TX", 2},
+               {"\xA4\xA4", 2},
+               {"\xA4\xA4\xB0\xEA", 2},
+               {"\xA4\xA4\xB0\xEA\xBB\xC8", 2},
+               {"K", 2},
+               {"KG", 2}};
+  const CSymbolSearchList& list = model.GetCurrentList();
+  for (const auto& step : steps) {
+    model.OnEditChange(step.text, step.language);
+    std::vector<uint32_t> fresh;
+    list.FindMatches(step.text, step.language, fresh);
+    EXPECT_EQ(model.GetMatches(), fresh) << step.text;
   }
 }
 

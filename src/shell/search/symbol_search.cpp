@@ -229,15 +229,28 @@ void CSymbolSearchList::SortByCode() {
   m_lines = std::move(lines);
 }
 
+namespace {
+
+bool EntryMatches(const SymbolSearchEntry& e, std::string_view text, bool english) {
+  return e.code.find(text) != std::string::npos || e.initials.find(text) != std::string::npos ||
+         (english ? e.name.find(text) != std::string::npos : ContainsAtCharBoundary(e.nameChinese, text));
+}
+
+}  // namespace
+
 void CSymbolSearchList::FindMatches(std::string_view text, int language, std::vector<uint32_t>& out) const {
   out.clear();
   const bool english = language == 1;
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    const SymbolSearchEntry& e = m_entries[i];
-    const bool hit = e.code.find(text) != std::string::npos || e.initials.find(text) != std::string::npos ||
-                     (english ? e.name.find(text) != std::string::npos : ContainsAtCharBoundary(e.nameChinese, text));
-    if (hit) out.push_back(static_cast<uint32_t>(i));
-  }
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (EntryMatches(m_entries[i], text, english)) out.push_back(static_cast<uint32_t>(i));
+}
+
+void CSymbolSearchList::FilterMatches(std::string_view text, int language, const std::vector<uint32_t>& within,
+                                      std::vector<uint32_t>& out) const {
+  out.clear();
+  const bool english = language == 1;
+  for (uint32_t i : within)
+    if (i < m_entries.size() && EntryMatches(m_entries[i], text, english)) out.push_back(i);
 }
 
 void CSymbolSearchList::Clear() {
@@ -265,13 +278,25 @@ std::vector<std::string> CSymbolSearchModel::Show(int mode) {
 void CSymbolSearchModel::ClearMatches() {
   m_matches.clear();
   m_nSelection = -1;
+  m_lastText.clear();
 }
 
 CSymbolSearchModel::EEditAction CSymbolSearchModel::OnEditChange(std::string_view text, int language) {
   text = CutAtChar(text, kMaxTextBytes);
   if (text.empty()) return EEditAction::kNone;
   if (text.back() == '\n') return EEditAction::kChoose;
-  m_pCurrentList->FindMatches(text, language, m_matches);
+  // Typing on from the last text (the usual keystroke) can only drop
+  // matches: a match of the longer text contains the shorter one at the
+  // same character boundary.
+  if (!m_lastText.empty() && language == m_nLastLanguage && text.size() > m_lastText.size() &&
+      text.substr(0, m_lastText.size()) == m_lastText) {
+    m_pCurrentList->FilterMatches(text, language, m_matches, m_scratch);
+    m_matches.swap(m_scratch);
+  } else {
+    m_pCurrentList->FindMatches(text, language, m_matches);
+  }
+  m_lastText.assign(text);
+  m_nLastLanguage = language;
   m_nSelection = m_matches.empty() ? -1 : 0;
   return EEditAction::kRefilled;
 }

@@ -86,6 +86,10 @@ class CSymbolSearchList {
   // contains it; case-sensitive, in list order. Appends to `out` after
   // clearing it.
   void FindMatches(std::string_view text, int language, std::vector<uint32_t>& out) const;
+  // The same among the entries `within` (indexes in list order): the
+  // matches of a text typed on from an earlier one are among its matches.
+  void FilterMatches(std::string_view text, int language, const std::vector<uint32_t>& within,
+                     std::vector<uint32_t>& out) const;
 
   void Clear();
 
@@ -155,6 +159,10 @@ class CSymbolSearchModel {
   int m_nMode = kSymbolSearchHongKong;
   std::vector<uint32_t> m_matches;
   int m_nSelection = -1;
+  // What the matches were found for, so a text typed on only narrows them.
+  std::string m_lastText;
+  int m_nLastLanguage = 0;
+  std::vector<uint32_t> m_scratch;
 };
 
 // Which mode a character typed into a page view opens the popup in, or -1:

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "controls_events.h"
 #include "settings/app_settings.h"
 #include "shell/ui/search/symbol_search_wnd.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
-#include "tests/shell/ui/controls_events.h"
 
 namespace {
 
