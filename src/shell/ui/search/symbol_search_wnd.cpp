@@ -161,10 +161,10 @@ void CSymbolSearchWnd::Show(int mode, const QString& first) {
   if (!m_bCreated) return;
   m_nMode = mode == kSymbolSearchMainland ? kSymbolSearchMainland : kSymbolSearchHongKong;
   LayOut();
-  for (const std::string& file : m_model.Show(m_nMode)) {
-    (void)file;
+  // One message for each name file that failed; what was read stays.
+  const size_t failed = m_model.Show(m_nMode).size();
+  for (size_t i = 0; i < failed; ++i)
     GetPromptService().ShowMessage(this, QStringLiteral("Read name file error!"), EPromptIcon::kError);
-  }
   m_pRows->Refill();
 
   {
@@ -185,10 +185,6 @@ int CSymbolSearchWnd::LoadNameFile(const std::filesystem::path& path) {
   if (m_model.GetList(m_nMode).LoadNameFile(path, m_model.GetCodePageKind())) return 1;
   GetPromptService().ShowMessage(this, QStringLiteral("Read name file error!"), EPromptIcon::kError);
   return 0;
-}
-
-QString CSymbolSearchWnd::ShowBytes(const std::string& bytes) const {
-  return QString::fromUtf8(m_model.GetCodePageKind() == 2 ? ToUtf8FromGB(bytes) : ToUtf8FromBig5(bytes));
 }
 
 std::string CSymbolSearchWnd::TypedBytes(const QString& text) const {

@@ -81,7 +81,6 @@ class CSymbolSearchWnd : public QWidget {
   bool PreTranslateMessage(QKeyEvent* key);
   void LayOut();
   void SyncSelection();
-  QString ShowBytes(const std::string& bytes) const;
   std::string TypedBytes(const QString& text) const;
 
   CSymbolSearchModel m_model;
@@ -93,7 +92,6 @@ class CSymbolSearchWnd : public QWidget {
   CSymbolMatchListModel* m_pRows = nullptr;
   EnterSymbolHook m_enterSymbol = &CSymbolSearchWnd::DefaultEnterSymbol;
   bool m_bCreated = false;
-  friend class CSymbolMatchListModel;
 };
 
 // The main frame's show call: makes the popup on first use (owned by
