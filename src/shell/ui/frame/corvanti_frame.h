@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ class CCorvantiFrame : public QWidget {
   // The page commands' ids (Functions menu, New submenu, files, split
   // layouts); false for any other id.
   bool OnPageCommand(int id);
+  void CloseSearchSheet();
   // Every command of the frame's menus and bars comes here; false when the
   // frame does not handle the id.
   bool OnCommand(int id);
@@ -136,4 +138,25 @@ class CCorvantiFrame : public QWidget {
   std::string m_strWorkspacePath;
   CCorvantiView* m_pDragSource = nullptr;
   std::vector<QPointer<CSplitExWnd>> m_recentTabs;
+
+  // ---- page commands and split layouts (private) ----
+  struct PageSnapshot;
+  PageSnapshot TakePageSnapshot() const;
+  // Places a view of the class read from `archiveBytes` (from `offset` on,
+  // through its Serialize) or, without bytes, loaded by `load`. The reading
+  // is tried on a view of its own first, so a file that cannot be read never
+  // touches a tab; should the placed view fail after all, only what was made
+  // for it goes. Null on failure (the caller reports it).
+  CCorvantiView* PlaceLoadedView(const std::string& className, const std::string* archiveBytes, size_t offset,
+                                 const std::function<bool(CCorvantiView*)>& load);
+  void RemoveCreatedSince(const PageSnapshot& before, CCorvantiView* view);
+  bool EnsureViewClass(const std::string& className);
+  void ActivatePageView(CCorvantiView* view);
+  int TabIndexOfView(const QWidget* view) const;
+  void AskToConnect();
+  void ShowPageAction(int id);
+  void OpenFileCommand();
+  void OpenViewCommand();
+  void PrintScreenCommand();
+  void OpenWebPage(const std::string& address);
 };
