@@ -61,8 +61,8 @@ TEST(FramePageLayouts, EveryCommandMakesItsGridOfEmptyPanes) {
 
     const CSplitPlan plan = MakeSplitPlan(command->rows, command->columns, 800, 600);
     ASSERT_NE(plan.root, nullptr);
-    EXPECT_EQ(plan.paneWidth, (800 - 7 * (c.columns - 1)) / c.columns);
-    EXPECT_EQ(plan.paneHeight, (600 - 7 * (c.rows - 1)) / c.rows);
+    EXPECT_EQ(plan.paneWidth, (800 - kSplitterBarSize * (c.columns - 1)) / c.columns);
+    EXPECT_EQ(plan.paneHeight, (600 - kSplitterBarSize * (c.rows - 1)) / c.rows);
     EXPECT_EQ(RowsOf(plan.root.get(), plan.paneWidth, plan.paneHeight), std::vector<int>(c.rows, c.columns));
     // A chain of binary splitters: rows - 1 levels, then columns - 1 in each row.
     EXPECT_EQ(Depth(plan.root.get()), c.rows - 1 + c.columns - 1);
@@ -72,10 +72,11 @@ TEST(FramePageLayouts, EveryCommandMakesItsGridOfEmptyPanes) {
 }
 
 TEST(FramePageLayouts, SizesAndBounds) {
-  // 2x2 in 400x300: (400 - 7) / 2 and (300 - 7) / 2.
-  CSplitPlan plan = MakeSplitPlan(2, 2, 400, 300);
-  EXPECT_EQ(plan.paneWidth, 196);
-  EXPECT_EQ(plan.paneHeight, 146);
+  // 2x2 in 405x305 with 5-pixel bars: two panes of 200 by 150.
+  static_assert(kSplitterBarSize == 5);
+  CSplitPlan plan = MakeSplitPlan(2, 2, 405, 305);
+  EXPECT_EQ(plan.paneWidth, 200);
+  EXPECT_EQ(plan.paneHeight, 150);
   // A tree with no room yet (a hidden tab) still gets panes of at least 1.
   plan = MakeSplitPlan(4, 4, 0, 10);
   EXPECT_EQ(plan.paneWidth, 1);

@@ -37,6 +37,10 @@ int GetPageClassCaptionId(std::string_view className) {
 }
 
 void RegisterPageStrings() {
+  // Once: the program's resources may replace these texts later.
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
   // Traditional Chinese in Big5, Simplified Chinese in GB.
   static const CResString kTexts[] = {
       {IDS_CAPTION_FOREX, "Forex", "\xA5~\xB6\xD7\xAD\xB6", "\xCD\xE2\xBB\xE3\xD2\xB3"},

@@ -32,6 +32,6 @@ enum : int {
 // without a caption of its own. Class names compare exactly.
 int GetPageClassCaptionId(std::string_view className);
 
-// Adds the captions and the page commands' texts to the string table
-// (idempotent).
+// Adds the captions and the page commands' texts to the string table, once
+// (a later call changes nothing).
 void RegisterPageStrings();

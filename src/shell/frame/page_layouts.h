@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/split/split_layout.h"
+
 enum : int {
   ID_SPLIT_2X1 = 33190,
   ID_SPLIT_3X1 = 33191,
@@ -26,8 +28,9 @@ struct CSplitLayoutCommand {
 // The layout of a command id; null for any other id.
 const CSplitLayoutCommand* FindSplitLayoutCommand(int id);
 
-// The room a bar between two panes takes when the pane sizes are worked out.
-inline constexpr int kSplitLayoutBar = 7;
+// The room a bar between two panes takes when the pane sizes are worked out:
+// the splitter's own bar, so that every pane of a layout gets the same share.
+inline constexpr int kSplitLayoutBar = kSplitterBarSize;
 // The largest layout made: one row and one column fewer than the nesting a
 // splitter tree may have.
 inline constexpr int kMaxSplitLayoutSide = 8;

@@ -8,10 +8,16 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/frame/frame_tabs.h"
+#include "shell/ui/tabs/tab_commands.h"
+#include "shell/view/view_client.h"
 
 class CArchive;
 class CCorvantiDoc;
@@ -20,6 +26,10 @@ class CHoldingTable;
 class CSplitExWnd;
 class CCVToolBar;
 class CCorvantiFrame;
+class CGXTabBeamEx;
+class CGXTabWnd;
+class QMenu;
+class QAction;
 class QTabWidget;
 
 // What a new view is made from: the class to make, its document and frame.
@@ -29,13 +39,64 @@ struct CViewCreateContext {
   CCorvantiFrame* frame = nullptr;
 };
 
-// True when the tree is one pane holding a view (no nested splitter).
+// True when the tree is one pane holding a view (nested 1x1 splitters
+// included).
 bool IsSinglePaneSplitter(const CSplitExWnd* tree);
 
-class CCorvantiFrame : public QWidget {
+// A splitter tree seen as the view layer walks it (nested trees and views by
+// class name). Built on demand; it does not follow later changes.
+class CSplitPaneTree : public CViewPaneTree {
+ public:
+  explicit CSplitPaneTree(const CSplitExWnd* splitter);
+  int GetPaneCount() const override;
+  std::string GetPaneClassName(int pane) const override;
+  const CViewPaneTree* GetPaneTree(int pane) const override;
+  CViewDataClient* GetPaneView(int pane) const override;
+
+ private:
+  CSplitPaneTree(const CSplitExWnd* splitter, int depth);
+  const CSplitExWnd* m_splitter;
+  std::vector<QWidget*> m_panes;
+  std::vector<std::unique_ptr<CSplitPaneTree>> m_nested;
+};
+
+class CCorvantiFrame : public QWidget, public CViewFrameLink {
   Q_OBJECT
 
  public:
+  // The document's side of the tab files and of closing. The document class
+  // provides them; until they are installed, tab files report that they
+  // cannot be read or written and closing saves nothing.
+  struct DocumentHooks {
+    // CCorvantiDoc::SaveWorkspace(path, askName).
+    std::function<void(CCorvantiDoc& doc, std::string& path, bool askName)> saveWorkspace;
+    // CCorvantiDoc::WriteSplitterTree(splitter, archive).
+    std::function<void(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar)> writeSplitterTree;
+    // CCorvantiDoc::ReadSplitterTree(splitter, archive, frame): the panes of
+    // a splitter already created with its rows and columns; throws on bad
+    // data.
+    std::function<void(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame)> readSplitterTree;
+  };
+  static DocumentHooks& GetDocumentHooks();
+
+  // What the frame asks of the user and of the parts not built here; tests
+  // replace them so nothing blocks.
+  struct UiHooks {
+    // Runs the tab context menu at the point; the chosen action or null.
+    std::function<QAction*(QMenu& menu, const QPoint& globalPos)> execMenu;
+    // Runs the rename dialog.
+    DialogRunner runDialog;
+    // The tab file to save to / load from; nullopt when cancelled.
+    std::function<std::optional<std::filesystem::path>(QWidget* parent, const std::filesystem::path& proposed)>
+        chooseSaveTab;
+    std::function<std::optional<std::filesystem::path>(QWidget* parent, const std::filesystem::path& folder)>
+        chooseLoadTab;
+    // Whether a monitor view feeds an export link (its data is then kept
+    // when its tab is hidden).
+    std::function<bool(CCorvantiView* monitor)> isExportingMonitor;
+  };
+  UiHooks& Hooks() { return m_hooks; }
+
   explicit CCorvantiFrame(CCorvantiDoc* document, QWidget* parent = nullptr);
   ~CCorvantiFrame() override;
 
@@ -47,11 +108,20 @@ class CCorvantiFrame : public QWidget {
                   CCorvantiView** view, bool insertAfter);
   bool CreateView(const std::string& className, CArchive* archive, CCorvantiView** view, bool insertAfter);
   // Into the active tab's active pane or a new tab; false for a class that is
-  // not a page class.
+  // not a page class or a view that could not be made.
   bool PlaceView(const std::string& className, CArchive* archive, CCorvantiView** view);
   CCorvantiView* ShowViewOfClass(const std::string& className, bool insertAfter);
+  // The new view in the active pane, or null (the pane unchanged) when the
+  // class is unknown or the archive cannot be read into it.
   QWidget* ReplaceActivePaneView(const std::string& className, const CViewCreateContext* context, CArchive* archive);
   static bool IsPageClass(const std::string& className);
+  // A view of the class, made for `parent`, with the frame's document and
+  // link; null (the user told which kind is missing) for an unknown class.
+  CCorvantiView* MakeView(const std::string& className, QWidget* parent, CCorvantiDoc* document = nullptr);
+  // A 1x1 tree holding a new view of the class; null when the view cannot
+  // be made.
+  CSplitExWnd* MakeSingleViewTree(const std::string& className, CCorvantiView** view = nullptr,
+                                  CCorvantiDoc* document = nullptr);
 
   // ---- tabs ----
   void AddSingleTab(bool removePlaceholder);
@@ -64,8 +134,12 @@ class CCorvantiFrame : public QWidget {
   void ActivateFirstPane(int row = 0, int column = 0);
   void ActivateZoomedPane(CSplitExWnd* tree, bool& found);
   bool IsSinglePane() const;
-  // Appends a tab for a tree read from a file (the workspace reader).
+  // Appends a tab for a tree read from a file (the workspace reader). The
+  // colour array is left alone: the reader colours the tab with
+  // ApplyTabColor and removes the placeholder afterwards.
   int AttachTab(CSplitExWnd* tree, const std::string& name);
+  // Moves a tab with its colour, as a drag on the strip does.
+  bool MoveTab(int from, int to);
   int GetTabCount() const;
   int GetCurrentTab() const;
   CSplitExWnd* GetTabTree(int index) const;
@@ -74,16 +148,30 @@ class CCorvantiFrame : public QWidget {
   void SetTabName(int index, const std::string& name);
   // A tab that holds one empty base view and nothing else.
   bool IsPlaceholderTab(int index) const;
-  QTabWidget* TabWindow() const { return m_pTabWnd; }
+  const std::string& GetPlaceholderName() const { return m_strPlaceholder; }
+  QTabWidget* TabWindow() const;
+  CGXTabBeamEx* TabBeam() const;
 
   // ---- tab colours (one entry per tab, at the tab's index) ----
+  // The colour array as the archive holds it. While a workspace is read,
+  // entry i belongs to the i-th tab of the file (strip tab i + 1, after the
+  // placeholder); every tab operation afterwards makes it one entry per tab
+  // again, taken from the tabs themselves.
   void InsertTabColor(int index, uint32_t color);
   void RemoveTabColor(int index);
+  // Colours strip tab index + 1 from entry `index` (the default colour when
+  // the array is shorter).
   void ApplyTabColor(int index);
-  const std::vector<uint32_t>& GetTabColors() const { return m_tabColors; }
+  const std::vector<uint32_t>& GetTabColors() const { return m_tabColors.Colors(); }
+  uint32_t GetTabColor(int index) const;
+  void SetTabColor(int index, uint32_t color);
+  // The desktop's menu colour: what a new tab gets.
+  static uint32_t DefaultTabColor();
 
   void TouchRecentTab(CSplitExWnd* tree, bool remove);
+  const CRecentTabList& RecentTabs() const { return m_recentTabs; }
   void ShowEditBar(bool show);
+  CCVToolBar* EditBar() const { return m_pEditBar; }
   void SetDragSource(CCorvantiView* view) { m_pDragSource = view; }
   CCorvantiView* GetDragSource() const { return m_pDragSource; }
   const std::string& GetWorkspacePath() const { return m_strWorkspacePath; }
@@ -94,6 +182,24 @@ class CCorvantiFrame : public QWidget {
   QWidget* PaneFromPoint(const QPoint& globalPos) const;
   CCorvantiDoc* GetDocument() const { return m_pDocument; }
   CCorvantiView* GetActiveView() const;
+  // Makes the view the frame's active view (the splitters' activation ends
+  // here) and counts its tab as shown.
+  void SetActiveView(CCorvantiView* view);
+
+  // ---- CViewFrameLink ----
+  bool IsActiveView(const CViewDataClient& view) const override;
+  const CViewPaneTree* GetActiveTabTree() const override;
+
+  // ---- handlers of the tab strip and the frame's keys ----
+  // The user made another tab current (`previous` is the tab left).
+  void OnTabActivated(int previous);
+  void OnRenameTab();
+  void OnTabContextMenu(const QPoint& globalPos);
+  void OnPrevTab();
+  void OnNextTab();
+  void OnNextPane(bool forward);
+  void OnTabCommand(int id);
+  void OnPredefinedPage(int id);
 
   // ---- page commands and split layouts ----
   bool OpenPageFile(const std::string& fileName, const std::string& symbol);
@@ -119,25 +225,55 @@ class CCorvantiFrame : public QWidget {
   bool OnCommand(int id);
 
   // ---- tab files, the frame's archive block, closing ----
+  // A tab file into a new tab or the placeholder tab. An absolute path is
+  // used as given, a bare name is looked up in the program folder. False
+  // (the user told, no tab added) when it cannot be read.
   bool LoadTabFile(const std::string& fileName);
   void SaveTab();
+  // Writes the current tab's tree to a tab file; false (nothing replaced)
+  // on failure.
+  bool SaveTabTo(const std::filesystem::path& path);
   void LinkWarrantViews(CSplitExWnd* tree);
   void Serialize(CArchive& ar);
   CHoldingTable* GetHoldingTable() const { return m_pHoldingTable.get(); }
+  // What WM_CLOSE does before the window goes: the save, the settings.
+  void OnClose();
+
+ signals:
+  // A tab was added, removed, moved, renamed or coloured.
+  void TabsChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  CSplitExWnd* NewTree(int rows, int columns);
+  void PlaceNewTree(CSplitExWnd* tree, const std::string& name, bool replacePlaceholder, bool insertAfter);
+  // Every view of a tree, depth first (rows, then columns).
+  static void CollectViews(const QWidget* tree, std::vector<CCorvantiView*>& views, int depth = 0);
+  void HideHelpers(CSplitExWnd* tree, int value);
+  void ReleaseTree(CSplitExWnd* tree);
+  void DestroyTree(CSplitExWnd* tree);
+  void SyncTabColors();
+  void SwitchToTab(int index);
+  void ReportError(const std::string& text);
+  std::filesystem::path ResolveTabFile(const std::string& fileName) const;
+
   CCorvantiDoc* m_pDocument = nullptr;
-  QTabWidget* m_pTabWnd = nullptr;
-  std::vector<uint32_t> m_tabColors;
+  CGXTabWnd* m_pTabWnd = nullptr;
+  CTabColorList m_tabColors;
   bool m_bSaveOnClose = true;
   std::unique_ptr<CHoldingTable> m_pHoldingTable;
   CCVToolBar* m_pEditBar = nullptr;
+  bool m_bEditBarShown = false;
   std::string m_strWorkspacePath;
+  std::string m_strPlaceholder;
   CCorvantiView* m_pDragSource = nullptr;
-  std::vector<QPointer<CSplitExWnd>> m_recentTabs;
+  QPointer<CCorvantiView> m_pActiveView;
+  CRecentTabList m_recentTabs;
+  UiHooks m_hooks;
+  int m_nCloseObserver = 0;
+  mutable std::unique_ptr<CSplitPaneTree> m_activeTreeView;
 
   // ---- page commands and split layouts (private) ----
   struct PageSnapshot;

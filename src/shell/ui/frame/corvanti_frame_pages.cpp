@@ -7,7 +7,6 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
 #include <cctype>
@@ -30,6 +29,7 @@
 #include "shell/frame/page_kinds.h"
 #include "shell/frame/page_layouts.h"
 #include "shell/text_helpers.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/split/split_ex_wnd.h"
@@ -147,12 +147,12 @@ int CCorvantiFrame::TabIndexOfView(const QWidget* view) const {
 void CCorvantiFrame::ActivatePageView(CCorvantiView* view) {
   if (view == nullptr) return;
   const int tab = TabIndexOfView(view);
-  if (tab >= 0 && tab != GetCurrentTab()) SelectTab(tab);
+  if (tab >= 0 && tab != GetCurrentTab()) SwitchToTab(tab);
   if (auto* splitter = qobject_cast<CSplitExWnd*>(view->parentWidget())) {
     int row = 0, column = 0;
     if (splitter->IsChildPane(view, row, column)) splitter->SetActivePane(row, column, view);
   }
-  view->setFocus();
+  SetActiveView(view);
 }
 
 bool CCorvantiFrame::EnsureViewClass(const std::string& className) {
@@ -161,7 +161,10 @@ bool CCorvantiFrame::EnsureViewClass(const std::string& className) {
   return false;
 }
 
-int CCorvantiFrame::GetClassCaption(const std::string& className) { return GetPageClassCaptionId(className); }
+int CCorvantiFrame::GetClassCaption(const std::string& className) {
+  RegisterPageStrings();
+  return GetPageClassCaptionId(className);
+}
 
 CCorvantiView* CCorvantiFrame::CreateViewForKind(int kind) {
   const char* className = GetPageKindClass(kind);
@@ -359,7 +362,7 @@ void CCorvantiFrame::RemoveCreatedSince(const PageSnapshot& before, CCorvantiVie
     const int index = static_cast<int>(i);
     if (index < GetTabCount()) {
       SelectTab(index);
-      InsertSingleTab(LoadResString(IDS_CAPTION_EMPTY), kBaseView);
+      InsertSingleTab(m_strPlaceholder, kBaseView);
     } else {
       AddSingleTab(false);
     }
@@ -430,8 +433,11 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
   auto& hooks = GetFramePageHooks();
   const PageSnapshot before = TakePageSnapshot();
   CCorvantiView* view = nullptr;
+  // A kind this program has no view for is reported as such, not as a
+  // missing file.
   switch (GetPageFileForm(fileName)) {
     case EPageFileForm::kChartImport:
+      if (!EnsureViewClass(kChartViewer)) return false;
       view = PlaceLoadedView(kChartViewer, nullptr, 0, [&](CCorvantiView* chart) {
         return hooks.importChartData && hooks.importChartData(chart, pathText);
       });
@@ -439,18 +445,20 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
       break;
     case EPageFileForm::kPortfolio:
       // A portfolio file has no kind word: its view reads it from the start.
+      if (!EnsureViewClass(kPortfolioView)) return false;
       view = PlaceLoadedView(kPortfolioView, &*bytes, 0, {});
       if (view == nullptr) return notFound();
       break;
     case EPageFileForm::kByKind: {
       const char* className = GetPageKindClass(ReadPageKind(*bytes));
       if (className != nullptr) {
+        if (!EnsureViewClass(className)) return false;
         view = PlaceLoadedView(className, &*bytes, 2, {});
         if (view == nullptr) return notFound();
       } else {
         // Any other file is shown as a text page; when that fails too,
         // nothing is shown.
-        if (!hooks.loadTextPage) return false;
+        if (!EnsureViewClass(kFullPageView) || !hooks.loadTextPage) return false;
         view = PlaceLoadedView(kFullPageView, nullptr, 0,
                                [&](CCorvantiView* page) { return hooks.loadTextPage(page, *bytes); });
         if (view == nullptr) return false;
@@ -631,57 +639,49 @@ bool CCorvantiFrame::SplitActiveTab(int rows, int columns) {
 
   // Every pane is an empty base view of the document; every splitter has two
   // panes, the first sized as the plan says.
-  std::function<QWidget*(const CSplitPlanNode&, CSplitExWnd*)> build = [&](const CSplitPlanNode& node,
-                                                                           CSplitExWnd* parent) -> QWidget* {
+  auto fill = [&](auto& self, CSplitExWnd* splitter, const CSplitPlanNode& node) -> bool {
     if (node.kind == CSplitPlanNode::kView) {
-      CCorvantiView* view = CViewClassRegistry::Instance().Create(kBaseView, parent);
-      view->SetDocument(document);
-      return view;
+      CCorvantiView* view = MakeView(kBaseView, splitter, document);
+      return view != nullptr && splitter->SetPane(0, 0, view);
     }
-    auto* splitter = new CSplitExWnd(parent);
     const bool stacked = node.kind == CSplitPlanNode::kRows;
-    splitter->CreateStatic(parent, stacked ? 2 : 1, stacked ? 1 : 2);
-    splitter->SetPane(0, 0, build(*node.first, splitter));
-    splitter->SetPane(stacked ? 1 : 0, stacked ? 0 : 1, build(*node.second, splitter));
+    const CSplitPlanNode* halves[2] = {node.first.get(), node.second.get()};
+    for (int i = 0; i < 2; ++i) {
+      const int row = stacked ? i : 0, column = stacked ? 0 : i;
+      if (halves[i]->kind == CSplitPlanNode::kView) {
+        CCorvantiView* view = MakeView(kBaseView, splitter, document);
+        if (view == nullptr || !splitter->SetPane(row, column, view)) return false;
+        continue;
+      }
+      auto* nested = new CSplitExWnd(splitter);
+      const bool nestedStacked = halves[i]->kind == CSplitPlanNode::kRows;
+      if (!nested->CreateStatic(splitter, nestedStacked ? 2 : 1, nestedStacked ? 1 : 2)) {
+        delete nested;
+        return false;
+      }
+      splitter->SetPane(row, column, nested);
+      if (!self(self, nested, *halves[i])) return false;
+    }
     if (stacked)
       splitter->SetRowInfo(0, node.firstSize, 0);
     else
       splitter->SetColumnInfo(0, node.firstSize, 0);
-    return splitter;
+    return true;
   };
-  auto* root = new CSplitExWnd(TabWindow());
-  if (plan.root->kind == CSplitPlanNode::kView) {
-    root->CreateStatic(TabWindow(), 1, 1);
-    root->SetPane(0, 0, build(*plan.root, root));
-  } else {
-    const bool stacked = plan.root->kind == CSplitPlanNode::kRows;
-    root->CreateStatic(TabWindow(), stacked ? 2 : 1, stacked ? 1 : 2);
-    root->SetPane(0, 0, build(*plan.root->first, root));
-    root->SetPane(stacked ? 1 : 0, stacked ? 0 : 1, build(*plan.root->second, root));
-    if (stacked)
-      root->SetRowInfo(0, plan.root->firstSize, 0);
-    else
-      root->SetColumnInfo(0, plan.root->firstSize, 0);
+  const bool stacked = plan.root->kind == CSplitPlanNode::kRows;
+  const bool single = plan.root->kind == CSplitPlanNode::kView;
+  CSplitExWnd* root = NewTree(stacked ? 2 : 1, stacked || single ? 1 : 2);
+  if (root == nullptr) return false;
+  if (!fill(fill, root, *plan.root)) {
+    delete root;
+    return false;
   }
 
-  const std::string name = SplitLayoutTabName(rows, columns);
-  const int old = GetCurrentTab();
-  const bool replace = old >= 0 && IsPlaceholderTab(old);
-  int index = AttachTab(root, name);
-  if (replace) {
-    // The layout takes the placeholder's place in the tab order.
-    RemoveTabAt(old);
-    index = TabIndexOfView(root);
-    if (index != old) {
-      const uint32_t colour = GetTabColors()[static_cast<size_t>(index)];
-      RemoveTabColor(index);
-      TabWindow()->tabBar()->moveTab(index, old);
-      InsertTabColor(old, colour);
-      index = old;
-    }
-  }
-  SelectTab(index);
-  root->resize(TabWindow()->currentWidget() != nullptr ? TabWindow()->currentWidget()->size() : client);
+  // The layout takes a placeholder tab's place; any other tab stays and the
+  // layout comes as a new tab after the others.
+  const bool replace = IsSinglePane() && IsPlaceholderTab(GetCurrentTab());
+  PlaceNewTree(root, SplitLayoutTabName(rows, columns), replace, false);
+  if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
   root->RecalcLayout();
   ActivateFirstPane(0, 0);
   return true;
