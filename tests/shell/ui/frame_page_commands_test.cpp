@@ -408,6 +408,33 @@ TEST_F(FramePages, ChartsAreOpenedFoundAndLinked) {
   EXPECT_FALSE(m_frame->ActivateFilterView());
 }
 
+TEST_F(FramePages, ViewsBehindANestedSplitterAreFoundToo) {
+  // 1x2: a nested 2x1 of empty views on the left, a chart on the right.
+  auto* tree = new CSplitExWnd(m_frame->TabWindow());
+  ASSERT_TRUE(tree->CreateStatic(m_frame->TabWindow(), 1, 2));
+  auto* nested = new CSplitExWnd(tree);
+  ASSERT_TRUE(nested->CreateStatic(tree, 2, 1));
+  tree->SetPane(0, 0, nested);
+  nested->SetPane(0, 0, new PageTestView("CCorvantiView", nested));
+  nested->SetPane(1, 0, new PageTestView("CCorvantiView", nested));
+  auto* chart = new PageTestView("CCorvantiViewChart", tree);
+  tree->SetPane(0, 1, chart);
+  const int tab = m_frame->AttachTab(tree, "mixed");
+  ASSERT_TRUE(m_frame->ActivateViewOfClass("CCorvantiViewChart"));
+  EXPECT_EQ(m_frame->GetCurrentTab(), tab);
+  EXPECT_EQ(m_frame->GetActiveView(), chart);
+}
+
+TEST_F(FramePages, PageNamesAreMatchedWithoutCaseButOpenedAsGiven) {
+  // On this system "MINE.MON" would be another file (or none).
+  Write("Mine.mon", PageFile(1664, "by its own name"));
+  ASSERT_TRUE(m_frame->OpenOptionPage("Mine.mon  ", ""));
+  auto views = ViewsOf(m_frame->GetCurrentTree());
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(dynamic_cast<PageTestView*>(views[0])->body, "by its own name");
+  EXPECT_TRUE(Prompts().messages.empty());
+}
+
 TEST_F(FramePages, TheOptionPseudoPageGoesToTheOptionChain) {
   std::vector<std::string> entered, underlying;
   GetFramePageHooks().enterQuickBarSymbol = [&](const std::string& s) { entered.push_back(s); };
