@@ -220,6 +220,7 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // The page commands' ids (Functions menu, New submenu, files, split
   // layouts); false for any other id.
   bool OnPageCommand(int id);
+  void CloseSearchSheet();
   // Every command of the frame's menus and bars comes here; false when the
   // frame does not handle the id.
   bool OnCommand(int id);
@@ -276,4 +277,25 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   UiHooks m_hooks;
   int m_nCloseObserver = 0;
   mutable std::unique_ptr<CSplitPaneTree> m_activeTreeView;
+
+  // ---- page commands and split layouts (private) ----
+  struct PageSnapshot;
+  PageSnapshot TakePageSnapshot() const;
+  // Places a view of the class read from `archiveBytes` (from `offset` on,
+  // through its Serialize) or, without bytes, loaded by `load`. The reading
+  // is tried on a view of its own first, so a file that cannot be read never
+  // touches a tab; should the placed view fail after all, only what was made
+  // for it goes. Null on failure (the caller reports it).
+  CCorvantiView* PlaceLoadedView(const std::string& className, const std::string* archiveBytes, size_t offset,
+                                 const std::function<bool(CCorvantiView*)>& load);
+  void RemoveCreatedSince(const PageSnapshot& before, CCorvantiView* view);
+  bool EnsureViewClass(const std::string& className);
+  void ActivatePageView(CCorvantiView* view);
+  int TabIndexOfView(const QWidget* view) const;
+  void AskToConnect();
+  void ShowPageAction(int id);
+  void OpenFileCommand();
+  void OpenViewCommand();
+  void PrintScreenCommand();
+  void OpenWebPage(const std::string& address);
 };

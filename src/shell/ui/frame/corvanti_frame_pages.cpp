@@ -1,21 +1,713 @@
-// The child frame's page commands and split layouts.
+// The child frame's page commands and split layouts: every way of putting a
+// page on the screen ends in the frame's creation operations.
+#include <QtCore/QFile>
+#include <QtGui/QCursor>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QTabWidget>
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/trim.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "shell/app_strings.h"
+#include "shell/frame/page_captions.h"
+#include "shell/frame/page_commands.h"
+#include "shell/frame/page_kinds.h"
+#include "shell/frame/page_layouts.h"
+#include "shell/text_helpers.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_registry.h"
+#include "shell/view/view_class_name.h"
 
-bool CCorvantiFrame::OpenPageFile(const std::string&, const std::string&) { return false; }
-bool CCorvantiFrame::OpenChart(const std::string&, CCorvantiView*, bool) { return false; }
-bool CCorvantiFrame::ActivateViewFor(const std::string&, CCorvantiView*) { return false; }
-bool CCorvantiFrame::OpenOptionPage(const std::string&, const std::string&) { return false; }
-bool CCorvantiFrame::OpenOptionForSymbol(const std::string&) { return false; }
-bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>&) { return false; }
-bool CCorvantiFrame::ActivateViewOfClass(const std::string&) { return false; }
-bool CCorvantiFrame::ActivateFilterView() { return false; }
-bool CCorvantiFrame::EnterSymbol(const std::string&) { return false; }
-bool CCorvantiFrame::SplitActiveTab(int, int) { return false; }
-void CCorvantiFrame::NewChart() {}
-void CCorvantiFrame::PlaceOpenFilePopup() {}
-CCorvantiView* CCorvantiFrame::CreateViewForKind(int) { return nullptr; }
-int CCorvantiFrame::GetClassCaption(const std::string&) { return 16585; }
-bool CCorvantiFrame::OnPageCommand(int) { return false; }
+CFramePageHooks& GetFramePageHooks() {
+  static CFramePageHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+constexpr const char* kBaseView = "CCorvantiView";
+constexpr const char* kChartView = "CCorvantiViewChart";
+constexpr const char* kChartViewer = "CCorvantiViewChartViewer";
+constexpr const char* kFullPageView = "CCorvantiViewFullpage";
+constexpr const char* kMonitorView = "CCorvantiViewMonitor";
+constexpr const char* kOptionView = "CCorvantiViewOption";
+constexpr const char* kPortfolioView = "CCorvantiViewPortfolio";
+constexpr const char* kFilterView = "CCorvantiViewFilter";
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string ClassOf(const CCorvantiView* view) { return view->GetRunTimeClassName(); }
+
+// Every view of a tree, depth first, rows then columns, through nested
+// splitters; stops at the first view `match` accepts.
+CCorvantiView* FindView(CSplitExWnd* tree, const std::function<bool(CCorvantiView*)>& match) {
+  if (tree == nullptr) return nullptr;
+  for (int r = 0; r < tree->RowCount(); ++r)
+    for (int c = 0; c < tree->ColumnCount(); ++c) {
+      QWidget* pane = tree->GetPane(r, c);
+      if (auto* nested = qobject_cast<CSplitExWnd*>(pane)) {
+        if (CCorvantiView* found = FindView(nested, match)) return found;
+      } else if (auto* view = qobject_cast<CCorvantiView*>(pane)) {
+        if (match(view)) return view;
+      }
+    }
+  return nullptr;
+}
+
+void ForEachView(CSplitExWnd* tree, const std::function<void(CCorvantiView*)>& visit) {
+  FindView(tree, [&](CCorvantiView* view) {
+    visit(view);
+    return false;
+  });
+}
+
+bool IsSinglePaneTree(CSplitExWnd* tree) { return tree != nullptr && IsSinglePaneSplitter(tree); }
+
+std::string PageFileName(const CCorvantiView* view) { return PageFileTabName(view->GetFilePath()); }
+
+// A file the program reads: the bytes of the path as the file system has them.
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::string UpperTrimmed(std::string_view text) {
+  std::string result(TrimRight(text));
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+// The page kind word a page file begins with (little-endian); -1 when the
+// file is too short to hold one.
+int ReadPageKind(const std::string& bytes) {
+  if (bytes.size() < 2) return -1;
+  return static_cast<int>(static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8));
+}
+
+// Reads the view from the bytes through its Serialize; false for any
+// archive or other failure of the reading.
+bool SerializeFrom(CCorvantiView* view, const std::string& bytes, size_t offset) {
+  try {
+    CArchive ar(bytes);
+    ar.Skip(offset);
+    view->Serialize(ar);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+struct CCorvantiFrame::PageSnapshot {
+  std::vector<QPointer<CSplitExWnd>> trees;
+  QPointer<CSplitExWnd> currentTree;
+  int current = -1;
+};
+
+CCorvantiFrame::PageSnapshot CCorvantiFrame::TakePageSnapshot() const {
+  PageSnapshot snapshot;
+  for (int i = 0; i < GetTabCount(); ++i) snapshot.trees.emplace_back(GetTabTree(i));
+  snapshot.current = GetCurrentTab();
+  snapshot.currentTree = GetCurrentTree();
+  return snapshot;
+}
+
+// ---- finding and activating views ----
+
+int CCorvantiFrame::TabIndexOfView(const QWidget* view) const {
+  for (const QWidget* up = view; up != nullptr; up = up->parentWidget())
+    if (auto* tree = qobject_cast<const CSplitExWnd*>(up))
+      for (int i = 0; i < GetTabCount(); ++i)
+        if (GetTabTree(i) == tree) return i;
+  return -1;
+}
+
+void CCorvantiFrame::ActivatePageView(CCorvantiView* view) {
+  if (view == nullptr) return;
+  const int tab = TabIndexOfView(view);
+  if (tab >= 0 && tab != GetCurrentTab()) SwitchToTab(tab);
+  if (auto* splitter = qobject_cast<CSplitExWnd*>(view->parentWidget())) {
+    int row = 0, column = 0;
+    if (splitter->IsChildPane(view, row, column)) splitter->SetActivePane(row, column, view);
+  }
+  SetActiveView(view);
+}
+
+bool CCorvantiFrame::EnsureViewClass(const std::string& className) {
+  if (CViewClassRegistry::Instance().IsRegistered(className)) return true;
+  GetPromptService().ShowMessage(this, UiText(MissingViewClassMessage(className)), EPromptIcon::kWarning);
+  return false;
+}
+
+int CCorvantiFrame::GetClassCaption(const std::string& className) {
+  RegisterPageStrings();
+  return GetPageClassCaptionId(className);
+}
+
+CCorvantiView* CCorvantiFrame::CreateViewForKind(int kind) {
+  const char* className = GetPageKindClass(kind);
+  if (className == nullptr || !EnsureViewClass(className)) return nullptr;
+  CCorvantiView* view = nullptr;
+  return PlaceView(className, nullptr, &view) ? view : nullptr;
+}
+
+bool CCorvantiFrame::ActivateViewOfClass(const std::string& className) {
+  // Every pane of every nested splitter is searched: a view after a nested
+  // splitter in the same tree is found too.
+  auto match = [&](CCorvantiView* view) { return EqualsNoCase(ClassOf(view), className); };
+  CCorvantiView* found = FindView(GetCurrentTree(), match);
+  for (int i = 0; found == nullptr && i < GetTabCount(); ++i) found = FindView(GetTabTree(i), match);
+  if (found == nullptr) return false;
+  ActivatePageView(found);
+  return true;
+}
+
+bool CCorvantiFrame::ActivateFilterView() { return ActivateViewOfClass(kFilterView); }
+
+bool CCorvantiFrame::ActivateViewFor(const std::string& symbol, CCorvantiView* owner) {
+  auto& hooks = GetFramePageHooks();
+  auto match = [&](CCorvantiView* view) {
+    if (ClassOf(view) != kChartView) return false;
+    const std::string series = hooks.chartSeriesSymbol ? hooks.chartSeriesSymbol(view) : view->GetSymbol();
+    return series == symbol;
+  };
+  CCorvantiView* found = FindView(GetCurrentTree(), match);
+  for (int i = 0; found == nullptr && i < GetTabCount(); ++i)
+    if (IsSinglePaneTree(GetTabTree(i))) found = FindView(GetTabTree(i), match);
+  if (found == nullptr) return false;
+  if (owner != nullptr && hooks.linkChartWithOwner) hooks.linkChartWithOwner(found, owner);
+  ActivatePageView(found);
+  return true;
+}
+
+// ---- opening pages for other parts ----
+
+void CCorvantiFrame::AskToConnect() {
+  auto& hooks = GetFramePageHooks();
+  if (!hooks.isConnected || hooks.isConnected()) return;
+  if (GetPromptService().AskYesNo(this, QString(), ResText(IDS_CONNECT_PROMPT)) && hooks.connect) hooks.connect();
+}
+
+bool CCorvantiFrame::OpenChart(const std::string& symbol, CCorvantiView* owner, bool insertAfter) {
+  if (!EnsureViewClass(kChartView)) return false;
+  if (!IsSinglePane()) AddSingleTab(true);
+  CCorvantiView* view = ShowViewOfClass(kChartView, insertAfter);
+  if (view == nullptr) return false;
+  auto& hooks = GetFramePageHooks();
+  std::error_code error;
+  const auto tpl = ProgramFile("default.tpl");
+  const bool useTemplate = tpl && std::filesystem::is_regular_file(*tpl, error);
+  if (hooks.chartApplySymbol) hooks.chartApplySymbol(view, symbol, useTemplate);
+  if (hooks.setQuickBarSymbol) hooks.setQuickBarSymbol(symbol);
+  if (hooks.addLoadingChart) hooks.addLoadingChart(view);
+  if (owner != nullptr && hooks.linkChartWithOwner) hooks.linkChartWithOwner(view, owner);
+  AskToConnect();
+  return true;
+}
+
+void CCorvantiFrame::NewChart() {
+  if (!EnsureViewClass(kChartView)) return;
+  CCorvantiView* view = ShowViewOfClass(kChartView, false);
+  if (view == nullptr) return;
+  auto& hooks = GetFramePageHooks();
+  const bool ok = hooks.runNewChartSheet ? hooks.runNewChartSheet(this, view) : true;
+  if (!ok) {
+    // Cancel takes back what the command made: its own tab, or the pane it
+    // filled goes back to an empty view.
+    if (IsSinglePane()) {
+      DeleteCurrentTab();
+    } else {
+      ActivatePageView(view);
+      ReplaceActivePaneView(kBaseView, nullptr, nullptr);
+    }
+    return;
+  }
+  view->setFocus();
+  if (hooks.addLoadingChart) hooks.addLoadingChart(view);
+  AskToConnect();
+}
+
+bool CCorvantiFrame::OpenOptionForSymbol(const std::string& symbol) {
+  const std::string upper = UpperTrimmed(symbol);
+  const std::string padded = PadSymbol(upper);
+  auto match = [](CCorvantiView* view) { return ClassOf(view) == kOptionView; };
+  CCorvantiView* found = FindView(GetCurrentTree(), match);
+  for (int i = GetTabCount(); found == nullptr && i-- > 0;) found = FindView(GetTabTree(i), match);
+  auto& hooks = GetFramePageHooks();
+  if (found != nullptr) {
+    ActivatePageView(found);
+    if (hooks.optionSetUnderlying) hooks.optionSetUnderlying(found, padded);
+    return true;
+  }
+  if (!EnsureViewClass(kOptionView)) return false;
+  CCorvantiView* view = ShowViewOfClass(kOptionView, false);
+  if (view == nullptr) return false;
+  if (hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(upper);
+  return true;
+}
+
+bool CCorvantiFrame::OpenOptionPage(const std::string& fileName, const std::string& symbol) {
+  if (IsOptionChainPageName(fileName)) return OpenOptionForSymbol(symbol);
+  // The name is compared without regard to case, but the file is opened by
+  // the name as given: on this system another case is another file.
+  const std::string name(TrimRight(fileName));
+  const std::string wanted = PageFileTabName(name);
+  auto match = [&](CCorvantiView* view) {
+    return ClassOf(view) == kFullPageView && EqualsNoCase(PageFileName(view), wanted);
+  };
+  CCorvantiView* found = IsSinglePaneTree(GetCurrentTree()) ? FindView(GetCurrentTree(), match) : nullptr;
+  for (int i = 0; found == nullptr && i < GetTabCount(); ++i)
+    if (IsSinglePaneTree(GetTabTree(i))) found = FindView(GetTabTree(i), match);
+  if (found != nullptr) {
+    ActivatePageView(found);
+    auto& hooks = GetFramePageHooks();
+    if (!symbol.empty() && hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(symbol);
+    return true;
+  }
+  return OpenPageFile(name, symbol);
+}
+
+bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>& symbols) {
+  // A monitor that can take the list: alone in its tab, and the active pane
+  // or not linked to other views.
+  auto reusable = [](CSplitExWnd* tree) -> CCorvantiView* {
+    if (!IsSinglePaneTree(tree)) return nullptr;
+    int row = tree->ActiveRow(), column = tree->ActiveColumn();
+    if (auto* active = qobject_cast<CCorvantiView*>(tree->GetPane(row, column));
+        active && ClassOf(active) == kMonitorView)
+      return active;
+    return FindView(tree, [](CCorvantiView* view) { return ClassOf(view) == kMonitorView && !view->IsLinked(); });
+  };
+  CCorvantiView* monitor = reusable(GetCurrentTree());
+  for (int i = GetTabCount(); monitor == nullptr && i-- > 0;) monitor = reusable(GetTabTree(i));
+  if (monitor != nullptr) ActivatePageView(monitor);
+
+  auto& hooks = GetFramePageHooks();
+  size_t next = 0;
+  while (next < symbols.size()) {
+    if (monitor == nullptr) {
+      if (!EnsureViewClass(kMonitorView)) return false;
+      monitor = ShowViewOfClass(kMonitorView, false);
+      if (monitor == nullptr) return false;
+    }
+    const size_t taken = hooks.monitorLoadSymbols ? hooks.monitorLoadSymbols(monitor, symbols, next) : 0;
+    // A monitor that takes nothing would have further pages opened forever.
+    if (taken == 0) return false;
+    next += std::min(taken, symbols.size() - next);
+    monitor = nullptr;
+  }
+  return true;
+}
+
+bool CCorvantiFrame::EnterSymbol(const std::string& symbol) {
+  auto& hooks = GetFramePageHooks();
+  CCorvantiView* best = nullptr;
+  int bestRank = -1;
+  ForEachView(GetCurrentTree(), [&](CCorvantiView* view) {
+    if (ClassOf(view) != kFullPageView) return;
+    const int rank = ExchangePageRank(PageFileName(view));
+    if (rank >= 0 && (best == nullptr || rank < bestRank)) {
+      best = view;
+      bestRank = rank;
+    }
+  });
+  if (best != nullptr) {
+    if (hooks.fullPageEnterSymbol) hooks.fullPageEnterSymbol(best, symbol);
+    return true;
+  }
+  bool any = false;
+  ForEachView(GetCurrentTree(), [&](CCorvantiView* view) {
+    if (ClassOf(view) != kChartView) return;
+    if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(view, symbol);
+    any = true;
+  });
+  return any;
+}
+
+// ---- page files ----
+
+void CCorvantiFrame::RemoveCreatedSince(const PageSnapshot& before, CCorvantiView* view) {
+  auto existedBefore = [&](CSplitExWnd* tree) {
+    return std::any_of(before.trees.begin(), before.trees.end(),
+                       [&](const QPointer<CSplitExWnd>& old) { return old == tree; });
+  };
+  // Tabs made for the page go; a placeholder tab the page took over comes
+  // back at its place.
+  for (int i = GetTabCount(); i-- > 0;)
+    if (!existedBefore(GetTabTree(i))) RemoveTabAt(i);
+  for (size_t i = 0; i < before.trees.size(); ++i) {
+    if (before.trees[i] != nullptr) continue;
+    const int index = static_cast<int>(i);
+    if (index < GetTabCount()) {
+      SelectTab(index);
+      InsertSingleTab(m_strPlaceholder, kBaseView);
+    } else {
+      AddSingleTab(false);
+    }
+  }
+  if (GetTabCount() == 0) AddSingleTab(false);
+  // A pane of an existing tab the page filled gets an empty view back.
+  if (view != nullptr && TabIndexOfView(view) >= 0) {
+    ActivatePageView(view);
+    ReplaceActivePaneView(kBaseView, nullptr, nullptr);
+  }
+  if (before.currentTree != nullptr) {
+    const int index = TabIndexOfView(before.currentTree);
+    if (index >= 0 && index != GetCurrentTab()) SelectTab(index);
+  }
+}
+
+CCorvantiView* CCorvantiFrame::PlaceLoadedView(const std::string& className, const std::string* archiveBytes,
+                                               size_t offset, const std::function<bool(CCorvantiView*)>& load) {
+  if (!EnsureViewClass(className)) return nullptr;
+  auto read = [&](CCorvantiView* view) {
+    if (archiveBytes != nullptr) return SerializeFrom(view, *archiveBytes, offset);
+    try {
+      return load && load(view);
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  {
+    // The trial: a view of its own, never shown, read and thrown away.
+    std::unique_ptr<CCorvantiView> trial(CViewClassRegistry::Instance().Create(className, nullptr));
+    if (trial == nullptr) return nullptr;
+    trial->SetDocument(GetDocument());
+    if (!read(trial.get())) return nullptr;
+  }
+  const PageSnapshot before = TakePageSnapshot();
+  CCorvantiView* view = nullptr;
+  bool ok = false;
+  try {
+    if (archiveBytes != nullptr) {
+      CArchive ar(*archiveBytes);
+      ar.Skip(offset);
+      ok = PlaceView(className, &ar, &view) && view != nullptr;
+    } else {
+      ok = PlaceView(className, nullptr, &view) && view != nullptr && read(view);
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    RemoveCreatedSince(before, view);
+    return nullptr;
+  }
+  return view;
+}
+
+bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string& symbol) {
+  auto notFound = [this] {
+    GetPromptService().ShowMessage(this, ResText(IDS_FILE_NOT_FOUND), EPromptIcon::kWarning);
+    return false;
+  };
+  RegisterPageStrings();
+  const auto path = ResolvePageFilePath(GetProgramFolder(), fileName);
+  if (!path) return notFound();
+  const std::string pathText = PageFilePathText(*path);
+  const auto bytes = ReadFileBounded(*path, kMaxPageFileBytes);
+  if (!bytes) return notFound();
+
+  auto& hooks = GetFramePageHooks();
+  const PageSnapshot before = TakePageSnapshot();
+  CCorvantiView* view = nullptr;
+  // A kind this program has no view for is reported as such, not as a
+  // missing file.
+  switch (GetPageFileForm(fileName)) {
+    case EPageFileForm::kChartImport:
+      if (!EnsureViewClass(kChartViewer)) return false;
+      view = PlaceLoadedView(kChartViewer, nullptr, 0, [&](CCorvantiView* chart) {
+        return hooks.importChartData && hooks.importChartData(chart, pathText);
+      });
+      if (view == nullptr) return notFound();
+      break;
+    case EPageFileForm::kPortfolio:
+      // A portfolio file has no kind word: its view reads it from the start.
+      if (!EnsureViewClass(kPortfolioView)) return false;
+      view = PlaceLoadedView(kPortfolioView, &*bytes, 0, {});
+      if (view == nullptr) return notFound();
+      break;
+    case EPageFileForm::kByKind: {
+      const char* className = GetPageKindClass(ReadPageKind(*bytes));
+      if (className != nullptr) {
+        if (!EnsureViewClass(className)) return false;
+        view = PlaceLoadedView(className, &*bytes, 2, {});
+        if (view == nullptr) return notFound();
+      } else {
+        // Any other file is shown as a text page; when that fails too,
+        // nothing is shown.
+        if (!EnsureViewClass(kFullPageView) || !hooks.loadTextPage) return false;
+        view = PlaceLoadedView(kFullPageView, nullptr, 0,
+                               [&](CCorvantiView* page) { return hooks.loadTextPage(page, *bytes); });
+        if (view == nullptr) return false;
+      }
+      break;
+    }
+  }
+
+  ActivatePageView(view);
+  view->SetFilePath(pathText);
+  if (IsSinglePane()) {
+    const int tab = TabIndexOfView(view);
+    if (ClassOf(view) == kChartView || ClassOf(view) == kChartViewer) {
+      const std::string series = hooks.chartSeriesSymbol ? hooks.chartSeriesSymbol(view) : view->GetSymbol();
+      if (!series.empty()) SetTabName(tab, series);
+    } else {
+      SetTabName(tab, PageFileTabName(fileName));
+      if (ClassOf(view) == kFullPageView && hooks.rebuildPageCaption) hooks.rebuildPageCaption(view);
+    }
+  }
+  // The tab that was current goes when the page went elsewhere and it holds
+  // nothing but an empty view.
+  if (before.currentTree != nullptr) {
+    const int old = TabIndexOfView(before.currentTree);
+    if (old >= 0 && old != TabIndexOfView(view) && IsPlaceholderTab(old)) RemoveTabAt(old);
+  }
+  if (!symbol.empty() && hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(symbol);
+  return true;
+}
+
+// ---- the commands ----
+
+void CCorvantiFrame::PlaceOpenFilePopup() {
+  auto& hooks = GetFramePageHooks();
+  QWidget* popup = hooks.openFilePopup ? hooks.openFilePopup() : nullptr;
+  if (QWidget* list = hooks.workspaceList ? hooks.workspaceList() : nullptr) list->hide();
+  if (popup == nullptr) return;
+  popup->hide();
+  popup->move(0, 0);
+  const QSize size = popup->frameGeometry().size();
+  const QPoint mouse = QCursor::pos();
+  QScreen* screen = QGuiApplication::screenAt(mouse);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const CPopupPlace place =
+      PlacePopupNearMouse(mouse.x(), mouse.y(), size.width(), size.height(), area.right() + 1, area.bottom() + 1);
+  popup->move(place.x, place.y);
+}
+
+void CCorvantiFrame::OpenWebPage(const std::string& address) {
+  auto& hooks = GetFramePageHooks();
+  // Through the desktop's handler for web addresses: never a shell.
+  const QUrl url(QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())), QUrl::StrictMode);
+  bool opened = false;
+  if (!address.empty() && url.isValid()) opened = hooks.openUrl ? hooks.openUrl(url) : QDesktopServices::openUrl(url);
+  if (!opened) GetPromptService().ShowMessage(this, QStringLiteral("Failed!"), EPromptIcon::kWarning);
+}
+
+void CCorvantiFrame::ShowPageAction(int id) {
+  const CPageCommand* command = FindPageCommand(id);
+  if (command == nullptr) return;
+  auto& hooks = GetFramePageHooks();
+  const CAppSettings& settings = AppSettings();
+  switch (command->action) {
+    case EPageAction::kNothing: break;
+    case EPageAction::kPopup: {
+      const bool filled = hooks.fillOpenFilePopup &&
+                          hooks.fillOpenFilePopup(command->extension, command->className, command->captionId);
+      if (filled || command->popupAlways) {
+        PlaceOpenFilePopup();
+        if (QWidget* popup = hooks.openFilePopup ? hooks.openFilePopup() : nullptr) popup->show();
+      }
+      break;
+    }
+    case EPageAction::kShow:
+      if (EnsureViewClass(command->className)) ShowViewOfClass(command->className, false);
+      break;
+    case EPageAction::kShowCaption:
+      if (EnsureViewClass(command->className)) {
+        CCorvantiView* view = ShowViewOfClass(command->className, false);
+        if (view != nullptr && IsSinglePane() && hooks.setTabCaption) hooks.setTabCaption(view);
+      }
+      break;
+    case EPageAction::kBrowser:
+      PlaceOpenFilePopup();
+      if (EnsureViewClass(command->className)) ShowViewOfClass(command->className, false);
+      break;
+    case EPageAction::kAnnouncement:
+      OpenWebPage(
+          AnnouncementAddress(settings.m_nLanguage, settings.m_strEnglishWebsite, settings.m_strChineseWebsite));
+      break;
+    case EPageAction::kNewsBrowser:
+      OpenWebPage(NewsPageAddress(settings.m_nLanguage != 2 && settings.m_nLanguage != 3, settings.m_strEnglishWebsite,
+                                  settings.m_strChineseWebsite));
+      break;
+    case EPageAction::kWarrantTab: LoadTabFile(kWarrantTabFile); break;
+    case EPageAction::kSearch:
+      if (hooks.openSearchSheet) hooks.openSearchSheet(this);
+      break;
+    case EPageAction::kNewChart: NewChart(); break;
+  }
+}
+
+void CCorvantiFrame::CloseSearchSheet() {
+  auto& hooks = GetFramePageHooks();
+  if (hooks.closeSearchSheet) hooks.closeSearchSheet(this);
+}
+
+void CCorvantiFrame::OpenFileCommand() {
+  auto& hooks = GetFramePageHooks();
+  RegisterPageStrings();
+  if (hooks.forgetDialogFolders) hooks.forgetDialogFolders();
+  const QString folder = QFile::decodeName(GetProgramFolder().string().c_str());
+  const QString filters = UiText(FileFilterToDialogFilters(LoadResString(IDS_OPEN_FILE_FILTER)));
+  const QString title = QStringLiteral("Open File");
+  const QString chosen = hooks.chooseOpenFile ? hooks.chooseOpenFile(this, title, filters, folder, QString())
+                                              : QFileDialog::getOpenFileName(this, title, folder, filters);
+  if (chosen.isEmpty()) return;
+  OpenPageFile(LocalPath(chosen), std::string());
+}
+
+void CCorvantiFrame::OpenViewCommand() {
+  auto& hooks = GetFramePageHooks();
+  RegisterPageStrings();
+  const QString folder = QFile::decodeName(GetProgramFolder().string().c_str());
+  const QString filters = QString::fromLatin1(FileFilterToDialogFilters(kOpenViewFilter).c_str());
+  const QString title = QString::fromLatin1(kOpenViewTitle);
+  QString chosen;
+  if (hooks.chooseOpenFile) {
+    chosen = hooks.chooseOpenFile(this, title, filters, folder, QString::fromLatin1(kOpenViewExtension));
+  } else {
+    QFileDialog dialog(this, title, folder, filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(kOpenViewExtension));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().front();
+  }
+  if (chosen.isEmpty()) return;
+
+  const std::string fileName = LocalPath(chosen);
+  const auto path = ResolvePageFilePath(GetProgramFolder(), fileName);
+  const auto bytes = path ? ReadFileBounded(*path, kMaxPageFileBytes) : std::nullopt;
+  const QPointer<CSplitExWnd> remembered = GetCurrentTree();
+  // A full page saved on its own begins with its kind word; the view reads
+  // what follows it.
+  const int kind = bytes ? ReadPageKind(*bytes) : -1;
+  const size_t offset = (kind == kPageKindFullpage || kind == kPageKindScrollPage) ? 2 : 0;
+  CCorvantiView* view = bytes ? PlaceLoadedView(kFullPageView, &*bytes, offset, {}) : nullptr;
+  if (view == nullptr) {
+    if (!bytes || CViewClassRegistry::Instance().IsRegistered(kFullPageView))
+      GetPromptService().ShowMessage(this, ResText(IDS_FILE_NOT_FOUND), EPromptIcon::kWarning);
+    return;
+  }
+  ActivatePageView(view);
+  if (remembered != nullptr) {
+    const int old = TabIndexOfView(remembered);
+    if (old >= 0 && old != TabIndexOfView(view) && IsPlaceholderTab(old)) RemoveTabAt(old);
+  }
+}
+
+void CCorvantiFrame::PrintScreenCommand() {
+  auto& hooks = GetFramePageHooks();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QImage picture = screen != nullptr ? screen->grabWindow(0).toImage() : QImage();
+  const int printed = hooks.printPicture ? hooks.printPicture(this, picture) : -1;
+  if (printed < 0)
+    GetPromptService().ShowMessage(this, QStringLiteral("You have no default printer!"), EPromptIcon::kWarning);
+}
+
+bool CCorvantiFrame::SplitActiveTab(int rows, int columns) {
+  CSplitExWnd* current = GetCurrentTree();
+  const QSize client = current != nullptr ? current->size() : TabWindow()->size();
+  const CSplitPlan plan = MakeSplitPlan(rows, columns, client.width(), client.height());
+  if (plan.root == nullptr) return false;
+  CCorvantiView* active = GetActiveView();
+  CCorvantiDoc* document =
+      active != nullptr && active->GetDocument() != nullptr ? active->GetDocument() : GetDocument();
+
+  // Every pane is an empty base view of the document; every splitter has two
+  // panes, the first sized as the plan says.
+  auto fill = [&](auto& self, CSplitExWnd* splitter, const CSplitPlanNode& node) -> bool {
+    if (node.kind == CSplitPlanNode::kView) {
+      CCorvantiView* view = MakeView(kBaseView, splitter, document);
+      return view != nullptr && splitter->SetPane(0, 0, view);
+    }
+    const bool stacked = node.kind == CSplitPlanNode::kRows;
+    const CSplitPlanNode* halves[2] = {node.first.get(), node.second.get()};
+    for (int i = 0; i < 2; ++i) {
+      const int row = stacked ? i : 0, column = stacked ? 0 : i;
+      if (halves[i]->kind == CSplitPlanNode::kView) {
+        CCorvantiView* view = MakeView(kBaseView, splitter, document);
+        if (view == nullptr || !splitter->SetPane(row, column, view)) return false;
+        continue;
+      }
+      auto* nested = new CSplitExWnd(splitter);
+      const bool nestedStacked = halves[i]->kind == CSplitPlanNode::kRows;
+      if (!nested->CreateStatic(splitter, nestedStacked ? 2 : 1, nestedStacked ? 1 : 2)) {
+        delete nested;
+        return false;
+      }
+      splitter->SetPane(row, column, nested);
+      if (!self(self, nested, *halves[i])) return false;
+    }
+    if (stacked)
+      splitter->SetRowInfo(0, node.firstSize, 0);
+    else
+      splitter->SetColumnInfo(0, node.firstSize, 0);
+    return true;
+  };
+  const bool stacked = plan.root->kind == CSplitPlanNode::kRows;
+  const bool single = plan.root->kind == CSplitPlanNode::kView;
+  CSplitExWnd* root = NewTree(stacked ? 2 : 1, stacked || single ? 1 : 2);
+  if (root == nullptr) return false;
+  if (!fill(fill, root, *plan.root)) {
+    delete root;
+    return false;
+  }
+
+  // The layout takes a placeholder tab's place; any other tab stays and the
+  // layout comes as a new tab after the others.
+  const bool replace = IsSinglePane() && IsPlaceholderTab(GetCurrentTab());
+  PlaceNewTree(root, SplitLayoutTabName(rows, columns), replace, false);
+  if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
+  root->RecalcLayout();
+  ActivateFirstPane(0, 0);
+  return true;
+}
+
+bool CCorvantiFrame::OnPageCommand(int id) {
+  if (const CSplitLayoutCommand* layout = FindSplitLayoutCommand(id)) {
+    SplitActiveTab(layout->rows, layout->columns);
+    return true;
+  }
+  if (FindPageCommand(id) != nullptr) {
+    ShowPageAction(id);
+    return true;
+  }
+  switch (id) {
+    case ID_FILE_OPEN_PAGE: OpenFileCommand(); return true;
+    case ID_FILE_OPEN_VIEW: OpenViewCommand(); return true;
+    case ID_FILE_PRINT_SCREEN: PrintScreenCommand(); return true;
+    case ID_FILE_OPEN_WORKSPACE: {
+      auto& hooks = GetFramePageHooks();
+      if (QWidget* list = hooks.workspaceList ? hooks.workspaceList() : nullptr) {
+        list->move(95, 70);
+        list->show();
+      }
+      return true;
+    }
+    default: return false;
+  }
+}

@@ -1,0 +1,72 @@
+#include "shell/frame/page_kinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::array<std::pair<int, const char*>, 10> kKinds = {{
+    {kPageKindChart, "CCorvantiViewChart"},
+    {kPageKindForex, "CCorvantiViewForex"},
+    {kPageKindMonitor, "CCorvantiViewMonitor"},
+    {kPageKindTrade, "CCorvantiViewTrade"},
+    {kPageKindHeadline, "CCorvantiViewHeadLine"},
+    {kPageKindIntraday, "CCorvantiViewIntraDay"},
+    {kPageKindOption, "CCorvantiViewOption"},
+    {kPageKindText, "CCorvantiViewText"},
+    {kPageKindFullpage, "CCorvantiViewFullpage"},
+    {kPageKindScrollPage, "CCorvantiViewFullpage"},
+}};
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+}  // namespace
+
+const char* GetPageKindClass(int kind) {
+  for (const auto& [k, name] : kKinds)
+    if (k == kind) return name;
+  return nullptr;
+}
+
+EPageFileForm GetPageFileForm(std::string_view fileName) {
+  if (EndsWithNoCase(fileName, ".prn")) return EPageFileForm::kChartImport;
+  if (EndsWithNoCase(fileName, ".pfl")) return EPageFileForm::kPortfolio;
+  return EPageFileForm::kByKind;
+}
+
+std::optional<std::filesystem::path> ResolvePageFilePath(const std::filesystem::path& folder,
+                                                         std::string_view fileName) {
+  if (fileName.empty()) return std::nullopt;
+  for (char c : fileName)
+    if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+  std::filesystem::path path{std::string(fileName)};
+  // The file dialog gives a full path: keep it (and its case) as chosen.
+  if (path.is_absolute()) return path.lexically_normal();
+  return ResolveBareName(folder, fileName);
+}
+
+std::string PageFilePathText(const std::filesystem::path& path) { return path.string(); }
+
+std::string PageFileTabName(std::string_view fileName) {
+  const size_t cut = fileName.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? fileName : fileName.substr(cut + 1));
+}
+
+bool IsOptionChainPageName(std::string_view fileName) {
+  while (!fileName.empty() && std::isspace(static_cast<unsigned char>(fileName.back()))) fileName.remove_suffix(1);
+  constexpr std::string_view kOption = "OPTION.PAGE";
+  if (fileName.size() != kOption.size()) return false;
+  for (size_t i = 0; i < kOption.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(fileName[i])) != kOption[i]) return false;
+  return true;
+}
