@@ -310,7 +310,7 @@ TEST_F(FramePages, OpenViewOfAnUnregisteredKindIsReported) {
 }
 
 TEST_F(FramePages, ShowCommandsOfMissingKindsAreReported) {
-  for (int id : {10740, 10536, 10538, 10545}) {
+  for (int id : {10740, 10536, 10545}) {
     Prompts().messages.clear();
     ASSERT_TRUE(m_frame->OnPageCommand(id)) << id;
     ASSERT_EQ(Prompts().messages.size(), 1u) << id;

@@ -35,7 +35,8 @@ using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
 
 // A page of any class: it shows its class, counts what the frame asks of it,
-// and reads one 32-bit value (its number) from an archive.
+// and its whole section of an archive is one 32-bit value (its number), so
+// the tab files below stay short.
 class FrameTestView : public CCorvantiView {
  public:
   FrameTestView(QWidget* parent, std::string className) : CCorvantiView(parent), m_class(std::move(className)) {}
@@ -46,7 +47,6 @@ class FrameTestView : public CCorvantiView {
   }
   void HideHelperWindows(int value) override { helperCalls.push_back(value); }
   void Serialize(CArchive& ar) override {
-    CCorvantiView::Serialize(ar);
     if (ar.IsStoring())
       ar.WriteInt(number);
     else

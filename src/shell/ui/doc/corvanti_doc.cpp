@@ -21,6 +21,8 @@
 #include "shell/ui/main_frame.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/corvanti_view_message.h"
+#include "shell/ui/view/view_hooks.h"
 
 namespace {
 
@@ -102,7 +104,9 @@ void CCorvantiDoc::SetDefaultViewRegistry(const CViewClassRegistry* registry) { 
 void InstallFrameHooks() {
   static const bool installed = [] {
     CCorvantiFrame::DocumentHooks& hooks = CCorvantiFrame::GetDocumentHooks();
-    hooks.saveWorkspace = [](CCorvantiDoc& doc, std::string& path, bool askName) { doc.SaveWorkspace(path, askName); };
+    hooks.saveWorkspace = [](CCorvantiDoc& doc, std::string& path, bool askName) {
+      return doc.SaveWorkspace(path, askName);
+    };
     hooks.writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) { ::WriteSplitterTree(tree, ar); };
     hooks.readSplitterTree = [](CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) {
       CCorvantiDoc scratch;  // a frame without a document still reads its file
@@ -110,7 +114,21 @@ void InstallFrameHooks() {
       if (!reader.ReadSplitterTree(tree, ar, frame))
         throw CArchiveException(CArchiveException::kBadClass, "it holds a page of a kind this program cannot show (" +
                                                                   reader.GetReadOutcome().detail + ")");
+      return true;
     };
+    // The message views join their document's list while they live (the
+    // document outlives every view of its frame) and take its messages.
+    CViewHooks& views = GetViewHooks();
+    views.addMessageView = [](CCorvantiView& view) {
+      if (CCorvantiDoc* doc = view.GetDocument()) doc->AddMessageView(static_cast<CCorvantiViewMessage*>(&view));
+    };
+    views.removeMessageView = [](CCorvantiView& view) {
+      if (CCorvantiDoc* doc = view.GetDocument()) doc->RemoveMessageView(static_cast<CCorvantiViewMessage*>(&view));
+    };
+    if (!CCorvantiDoc::GetHooks().addSystemMessage)
+      CCorvantiDoc::GetHooks().addSystemMessage = [](CCorvantiViewMessage* view, char kind, const std::string& text) {
+        view->AddMessage(kind, text);
+      };
     return true;
   }();
   (void)installed;

@@ -79,7 +79,8 @@ TEST_F(FrameCloseTest, ClosingSavesThroughTheDocumentWhenBothFlagsAllowIt) {
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0], (home.Path() / "Mixed Case.wsp").string());
   EXPECT_FALSE(doc.IsModified());
-  EXPECT_EQ(AppSettings().m_strWorkspace, (home.Path() / "Mixed Case.wsp").string());
+  // The settings keep the workspace's file name only, case and all.
+  EXPECT_EQ(AppSettings().m_strWorkspace, "Mixed Case.wsp");
   ASSERT_FALSE(chart.isNull());
   EXPECT_TRUE(chart->IsClosed());
 }
