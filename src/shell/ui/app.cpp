@@ -22,6 +22,7 @@
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "settings/reg_settings.h"
+#include "settings/ui/connect_prompt_dialog.h"
 #include "settings/ui/language_follower.h"
 #include "shell/app_files.h"
 #include "shell/app_fonts.h"
@@ -288,7 +289,7 @@ void CCorvantiApp::ShowExportMessage(CConnectionLogWnd* log) {
 
 bool CCorvantiApp::AskToConnect() {
   QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
-  return GetPromptService().AskYesNo(parent, QStringLiteral("Connection"), ResText(IDS_CONNECT_PROMPT));
+  return CConnectPromptDialog::Ask(parent, IDS_CONNECT_PROMPT);
 }
 
 int CCorvantiApp::ExitInstance() {

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "settings/app_settings.h"
+#include "settings/ui/connect_prompt_dialog.h"
 #include "shell/ui/app.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/main_frame_host.h"
@@ -83,8 +84,14 @@ class AppTest : public ::testing::Test {
     Prompts().questions.clear();
     Prompts().messages.clear();
     Prompts().answerYes = false;
+    // The connect question is answered by the recorder, as every question.
+    CConnectPromptDialog::SetRunner([](CConnectPromptDialog& dialog) {
+      return Prompts().AskYesNo(&dialog, dialog.windowTitle(), dialog.Message()) ? CConnectPromptDialog::kIdOk
+                                                                                 : CConnectPromptDialog::kIdCancel;
+    });
   }
   void TearDown() override {
+    CConnectPromptDialog::SetRunner(nullptr);
     apps.clear();
     if (m_home) ReloadRegistry();
     m_home.reset();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/client/run_time.h"
+#include "main_frame_fixture.h"
 #include "platform/archive.h"
 #include "shell/doc/app_workspace_data.h"
 #include "shell/doc/main_frame_block.h"
@@ -195,27 +196,13 @@ TEST_F(SplitterTreeTest, HostileTreesFailCleanly) {
 
 namespace {
 
-class MainFrameBlockUiTest : public ::testing::Test {
+class MainFrameBlockUiTest : public shelltest::MainFrameTest {
  protected:
-  void SetUp() override {
-    runTime = std::make_unique<CLinkRunTime>();
-    SetWatcherList(&watchers);
-    frame = std::make_unique<CMainFrame>();
-    frame->resize(1100, 600);
-    frame->show();
-    QCoreApplication::processEvents();
-  }
+  MainFrameBlockUiTest() : MainFrameTest("cvmfblock", 600) {}
   void TearDown() override {
-    frame.reset();
-    runTime.reset();
-    SetWatcherList(nullptr);
+    MainFrameTest::TearDown();
     GetAppWorkspaceData() = {};
   }
-
-  testsupport::TempHome home{"cvmfblock"};
-  CWatcherList watchers;
-  std::unique_ptr<CLinkRunTime> runTime;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 }  // namespace

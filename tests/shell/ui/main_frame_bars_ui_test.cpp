@@ -11,6 +11,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "link/client/run_time.h"
+#include "main_frame_fixture.h"
 #include "settings/app_settings.h"
 #include "shell/ui/bars/chevron_rebar.h"
 #include "shell/ui/bars/cv_tool_bar.h"
@@ -26,29 +27,12 @@ namespace {
 
 using testsupport::GrabToPng;
 
-class MainFrameBarsTest : public ::testing::Test {
+class MainFrameBarsTest : public shelltest::MainFrameTest {
  protected:
-  void SetUp() override {
-    runTime = std::make_unique<CLinkRunTime>();
-    SetWatcherList(&watchers);
-    frame = std::make_unique<CMainFrame>();
-    frame->resize(1100, 700);
-    frame->show();
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    frame.reset();
-    runTime.reset();
-    SetWatcherList(nullptr);
-  }
+  MainFrameBarsTest() : MainFrameTest("cvbars", 700) {}
   void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
-
-  testsupport::TempHome home{"cvbars"};
-  CWatcherList watchers;
-  std::unique_ptr<CLinkRunTime> runTime;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(MainFrameBarsTest, RightClickReportsTheBarAndTheButton) {

@@ -314,17 +314,20 @@ bool CCorvantiFrame::CreateView(const std::string& className, CArchive* archive,
   return AddViewTab(className, context, archive, view, insertAfter);
 }
 
+bool CCorvantiFrame::ShouldReplaceActivePane() {
+  // In a split tab a new page takes the active pane: an empty one at once,
+  // a linked one never, any other when the user agrees.
+  CCorvantiView* active = GetActiveView();
+  if (IsSinglePane() || active == nullptr) return false;
+  if (active->GetRunTimeClassName() == kBaseViewClass) return true;
+  if (active->IsLinked()) return false;
+  return GetPromptService().AskYesNo(this, QString(), ResText(IDS_REPLACE_PANE_QUESTION));
+}
+
 bool CCorvantiFrame::PlaceView(const std::string& className, CArchive* archive, CCorvantiView** view) {
   if (view != nullptr) *view = nullptr;
   if (!IsPageClass(className)) return false;
-  CCorvantiView* active = GetActiveView();
-  bool replace = false;
-  if (!IsSinglePane() && active != nullptr) {
-    if (active->GetRunTimeClassName() == kBaseViewClass)
-      replace = true;
-    else if (!active->IsLinked())
-      replace = GetPromptService().AskYesNo(this, QString(), ResText(IDS_REPLACE_PANE_QUESTION));
-  }
+  const bool replace = ShouldReplaceActivePane();
   if (!replace) return CreateView(className, archive, view, false);
   auto* made = qobject_cast<CCorvantiView*>(ReplaceActivePaneView(className, nullptr, archive));
   if (view != nullptr) *view = made;
@@ -332,14 +335,7 @@ bool CCorvantiFrame::PlaceView(const std::string& className, CArchive* archive, 
 }
 
 CCorvantiView* CCorvantiFrame::ShowViewOfClass(const std::string& className, bool insertAfter) {
-  CCorvantiView* active = GetActiveView();
-  bool replace = false;
-  if (!IsSinglePane() && active != nullptr) {
-    if (active->GetRunTimeClassName() == kBaseViewClass)
-      replace = true;
-    else if (!active->IsLinked())
-      replace = GetPromptService().AskYesNo(this, QString(), ResText(IDS_REPLACE_PANE_QUESTION));
-  }
+  const bool replace = ShouldReplaceActivePane();
   if (replace) return qobject_cast<CCorvantiView*>(ReplaceActivePaneView(className, nullptr, nullptr));
   CCorvantiView* view = nullptr;
   if (!CreateView(className, nullptr, &view, insertAfter)) return nullptr;

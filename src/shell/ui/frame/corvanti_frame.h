@@ -248,6 +248,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Whether a new page replaces the active pane's view.
+  bool ShouldReplaceActivePane();
   CSplitExWnd* NewTree(int rows, int columns);
   // Activates a pane and makes the view it leads to the active view.
   void ActivatePane(CSplitExWnd* splitter, int row, int column);

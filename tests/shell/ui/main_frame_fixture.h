@@ -1,0 +1,44 @@
+// A main window over a fresh link run-time and watcher list, shown on the
+// offscreen platform, for the tests of the main frame's own parts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <memory>
+#include <string>
+
+#include "link/client/run_time.h"
+#include "shell/ui/main_frame.h"
+#include "store/watchers/watcher.h"
+#include "support/temp_home.h"
+
+namespace shelltest {
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  MainFrameTest(const std::string& homePrefix, int height) : home(homePrefix), m_height(height) {}
+  void SetUp() override {
+    runTime = std::make_unique<CLinkRunTime>();
+    SetWatcherList(&watchers);
+    frame = std::make_unique<CMainFrame>();
+    frame->resize(1100, m_height);
+    frame->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    frame.reset();
+    runTime.reset();
+    SetWatcherList(nullptr);
+  }
+
+  testsupport::TempHome home;
+  CWatcherList watchers;
+  std::unique_ptr<CLinkRunTime> runTime;
+  std::unique_ptr<CMainFrame> frame;
+
+ private:
+  int m_height;
+};
+
+}  // namespace shelltest
