@@ -4,11 +4,6 @@
 // the results, Save) with real connects to loopback listeners.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -20,6 +15,7 @@
 #include "shell/settings/network_page.h"
 #include "shell/settings/server_latency.h"
 #include "support/fake_secrets.h"
+#include "support/loopback_listeners.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -210,60 +206,7 @@ TEST(ServerLatencyRules, AnsweredRowsSortByTimeAndFailedOnesLast) {
   EXPECT_EQ(CServerLatencyDialog::ResultOrder(rows), (std::vector<int>{4, 2, 5, 1, 0, 3}));
 }
 
-// Loopback listeners: one that answers, one that accepts nothing (its
-// backlog is full), one that refuses (bound, not listening).
-class LoopbackServers {
- public:
-  LoopbackServers() {
-    answering = Bound();
-    ::listen(answering, 16);
-    silent = Bound();
-    ::listen(silent, 0);
-    FillBacklog(silent);
-    refusing = Bound();
-  }
-  ~LoopbackServers() {
-    for (int fd : fillers) ::close(fd);
-    for (int fd : {answering, silent, refusing}) ::close(fd);
-  }
-  static int Port(int fd) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-  }
-  static std::string Address(int fd) { return "127.0.0.1:" + std::to_string(Port(fd)); }
-
-  int answering = -1, silent = -1, refusing = -1;
-  std::vector<int> fillers;
-
- private:
-  static int Bound() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return fd;
-  }
-  // Connects until one handshake is no longer answered.
-  void FillBacklog(int listener) {
-    for (int i = 0; i < 8; ++i) {
-      uint32_t ms = 0;
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<uint16_t>(Port(listener)));
-      timeval tv{0, 200000};
-      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-      const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      fillers.push_back(fd);
-      (void)ms;
-      if (!connected) return;
-    }
-  }
-};
+using LoopbackServers = testsupport::LoopbackListeners;
 
 TEST(ServerLatencyRules, PingServerTimesAHandshakeAndFailsOnRefusalAndSilence) {
   LoopbackServers servers;

@@ -5,11 +5,6 @@
 // reaching the page's server fields.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -26,6 +21,7 @@
 #include "shell/ui/settings/network_page_widget.h"
 #include "shell/ui/settings/server_latency_widget.h"
 #include "support/fake_secrets.h"
+#include "support/loopback_listeners.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -33,48 +29,7 @@ namespace {
 
 using testsupport::RecordingPrompts;
 
-int Bound() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  return fd;
-}
-
-int PortOf(int fd) {
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  return ntohs(a.sin_port);
-}
-
-// One answering, one silent (backlog full), one refusing (not listening).
-struct Listeners {
-  Listeners() {
-    ::listen(answering, 16);
-    ::listen(silent, 0);
-    for (int i = 0; i < 8; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<uint16_t>(PortOf(silent)));
-      timeval tv{0, 200000};
-      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-      const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      fillers.push_back(fd);
-      if (!connected) break;
-    }
-  }
-  ~Listeners() {
-    for (int fd : fillers) ::close(fd);
-    for (int fd : {answering, silent, refusing}) ::close(fd);
-  }
-  static std::string Address(int fd) { return "127.0.0.1:" + std::to_string(PortOf(fd)); }
-  int answering = Bound(), silent = Bound(), refusing = Bound();
-  std::vector<int> fillers;
-};
+using Listeners = testsupport::LoopbackListeners;
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
