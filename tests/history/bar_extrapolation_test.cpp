@@ -2,7 +2,6 @@
 // the hand-written timetable of the reference-table tests.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "history/series/bar_extrapolation.h"
@@ -47,11 +46,11 @@ TEST_F(ExtrapolateTest, AFarPositionEndsWithinBoundedSteps) {
   // stepping minute by minute for ever.
   series.SetPeriod(CBarPeriod(kPeriod1Minute));
   const std::vector<CTimeKey> keys = {K(2025, 1, 15, 16, 0)};
-  const auto begin = std::chrono::steady_clock::now();
   const CTimeKey far = ExtrapolateBarTime(timetable, 2000000000, series, keys);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_LT(seconds, 10.0);
   EXPECT_GT(far, keys[0]);
+  // The walk stops after at most three million one-minute steps (under six
+  // years), not two thousand million sessions' worth of them.
+  EXPECT_LT(far, K(2031, 1, 1, 0, 0));
 }
 
 }  // namespace
