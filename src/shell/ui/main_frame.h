@@ -181,6 +181,14 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void EndReceiving(const void* view);
   bool IsReceiving() const;
   void AddProgressRange(int32_t n);
+  // Saves the active child's workspace (asking for a name with `askName`);
+  // the saved path becomes the child's workspace path and the title.
+  bool SaveActiveWorkspace(bool askName);
+  // The workspace list popup and a new workspace document; until they are
+  // wired the status bar says they are not available.
+  void SetShowWorkspaceListHook(std::function<void(const QPoint&)> hook) { m_showWorkspaceList = std::move(hook); }
+  void SetNewWorkspaceHook(std::function<void()> hook) { m_newWorkspace = std::move(hook); }
+  bool GetHideChartScrollBars() const { return m_bHideChartScrollBars != 0; }
   int32_t GetSerializeMark() const { return m_bSerializeMark; }
   void SetSerializeMark(int32_t mark) { m_bSerializeMark = mark; }
 
@@ -253,6 +261,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   WebAddresses m_webAddresses;
   std::function<bool(const QUrl&)> m_openUrl;
   OpenInfoPageHook m_openInfoPage;
+  std::function<void(const QPoint&)> m_showWorkspaceList;
+  std::function<void()> m_newWorkspace;
   framecmd::CReceivingState m_receiving;
   class QProgressBar* m_pProgress = nullptr;
   int32_t m_bSerializeMark = 0;

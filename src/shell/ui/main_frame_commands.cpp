@@ -15,12 +15,17 @@
 
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
 #include "shell/frame_commands.h"
+#include "shell/ui/app.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/favourites/update_view_page.h"
+#include "shell/ui/float_wnd.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/picture/mail_screenshot.h"
+#include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
 
@@ -48,6 +53,14 @@ bool CMainFrame::OnCommand(int command) {
   }
   if (command >= kShowToolbarFirst && command <= kShowToolbarLast) {
     OnShowToolbar(command);
+    return true;
+  }
+  if (command >= kWindowListFirst && command <= kWindowListLast) {
+    CCorvantiApp* app = CCorvantiApp::Instance();
+    if (CFloatWnd* wnd = app ? app->GetFloatWnd(command) : nullptr) {
+      wnd->showNormal();
+      wnd->raise();
+    }
     return true;
   }
   if (command == kUsingHelp || (command >= kHelpFirst && command <= kHelpLast)) {
@@ -92,6 +105,44 @@ bool CMainFrame::OnCommand(int command) {
       return true;
     }
     case kLockToolbar: m_rebar.LockBands(!m_rebar.AreBandsLocked()); return true;
+    case kSaveWorkspace: SaveActiveWorkspace(false); return true;
+    case kSaveWorkspaceAs: SaveActiveWorkspace(true); return true;
+    case kOpen:
+    case kOpenWorkspace:
+      if (m_showWorkspaceList)
+        m_showWorkspaceList(command == kOpen ? QPoint(100, 50) : QCursor::pos());
+      else
+        SetStatusText("The workspace list is not available");
+      return true;
+    case kNewWorkspace: {
+      if (CCorvantiFrame* child = ActiveChildFrame()) {
+        if (!GetPromptService().AskYesNo(this, windowTitle(),
+                                         QStringLiteral("The current workspace is open.\n Do you want to close it?")))
+          return true;
+        if (AppSettings().m_bSaveWorkspace) SaveActiveWorkspace(false);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+          sub->close();
+        else
+          child->close();
+      }
+      if (m_newWorkspace)
+        m_newWorkspace();
+      else
+        SetStatusText("A new workspace is not available");
+      return true;
+    }
+    case kHideChartScrollBar:
+      m_bHideChartScrollBars = m_bHideChartScrollBars ? 0 : 1;
+      if (CCorvantiFrame* child = ActiveChildFrame())
+        if (CSplitExWnd* tree = child->GetCurrentTree()) tree->update();
+      return true;
+    case kDualMonitor:
+      m_bDualMonitor = m_bDualMonitor ? 0 : 1;
+      if (m_bDualMonitor)
+        showMaximized();
+      else
+        showNormal();
+      return true;
     case 11106:
     case 11107:
     case 11108: return true;  // the main bar's options have no effect
@@ -179,6 +230,17 @@ void CMainFrame::OnFavouriteCommand(int command) {
   const int now = child->GetCurrentTab();
   if (now >= 0 && (child->GetTabName(now) == kEmptyTabName || child->GetTabName(now) == child->GetPlaceholderName()))
     child->SetTabName(now, std::filesystem::path(path).stem().string());
+}
+
+bool CMainFrame::SaveActiveWorkspace(bool askName) {
+  CCorvantiFrame* child = ActiveChildFrame();
+  CCorvantiDoc* doc = child ? child->GetDocument() : nullptr;
+  if (!doc) return false;
+  std::string path = child->GetWorkspacePath();
+  if (!doc->SaveWorkspace(path, askName) || path.empty()) return false;
+  child->SetWorkspacePath(path);
+  doc->SetTitle(std::filesystem::path(path).filename().string());
+  return true;
 }
 
 // ---- web pages ----

@@ -248,3 +248,40 @@ TEST_F(CmdsMainFrame, ReceivingEndsOnlyWithTheLastView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmdsMainFrame, WorkspaceListAndNewWorkspaceGoThroughTheirHooks) {
+  frame->OnCommand(57601);
+  EXPECT_EQ(Status(), "The workspace list is not available");
+  std::vector<QPoint> shownAt;
+  frame->SetShowWorkspaceListHook([&](const QPoint& at) { shownAt.push_back(at); });
+  frame->OnCommand(57601);
+  ASSERT_EQ(shownAt.size(), 1u);
+  EXPECT_EQ(shownAt[0], QPoint(100, 50));
+
+  int made = 0;
+  frame->SetNewWorkspaceHook([&] { ++made; });
+  Prompts().answerYes = false;
+  frame->OnCommand(10641);  // No: the open workspace stays, nothing new
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+  Prompts().answerYes = true;
+  frame->OnCommand(10641);
+  Prompts().answerYes = false;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(frame->ActiveChildFrame(), nullptr);
+}
+
+TEST_F(CmdsMainFrame, HideChartScrollBarFlipsTheFlag) {
+  const bool before = frame->GetHideChartScrollBars();
+  ASSERT_TRUE(frame->OnCommand(33426));
+  EXPECT_NE(frame->GetHideChartScrollBars(), before);
+  frame->OnCommand(33426);
+  EXPECT_EQ(frame->GetHideChartScrollBars(), before);
+}
+
+TEST_F(CmdsMainFrame, UnknownCommandsAreNotTaken) { EXPECT_FALSE(frame->OnCommand(12345)); }
+
+}  // namespace
