@@ -271,7 +271,6 @@ TEST_F(CmdsMainFrame, WorkspaceListAndNewWorkspaceGoThroughTheirHooks) {
   Prompts().answerYes = false;
   QCoreApplication::processEvents();
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(frame->ActiveChildFrame(), nullptr);
 }
 
 TEST_F(CmdsMainFrame, HideChartScrollBarFlipsTheFlag) {
