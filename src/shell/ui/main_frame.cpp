@@ -66,6 +66,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   CreateTickerBar();
   m_pToolTip = new CToolTipWnd(this);
   CreateMenu();
+  WireCommands();
   CSplashWnd::ShowSplashScreen(this);
   StartTimers();
   UpdateStatusClock();

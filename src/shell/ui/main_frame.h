@@ -15,11 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "shell/frame_commands.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
 #include "shell/ui/main_frame_host.h"
 
 class CArchive;
+class CCorvantiFrame;
+class CMailScreenshot;
+class QDialog;
+class QUrl;
 class CCVToolBar;
 class CImageMenu;
 class CToolTipWnd;
@@ -131,6 +136,62 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Rebuilds the favourites bar from the list (the favourites commands).
   void SetRebuildFavouritesHook(std::function<void()> hook) { m_rebuildFavourites = std::move(hook); }
 
+  // ---- commands and services (main_frame_commands.cpp) ----
+  // Connects the bars' buttons and right clicks to the commands below.
+  void WireCommands();
+  // Runs one of the frame's own commands; false when the id is not one.
+  bool OnCommand(int command);
+  // The child frame of the active (or, when the window is not active, the
+  // current) document window; null when none.
+  CCorvantiFrame* ActiveChildFrame() const;
+  // "Mail Picture...": the picture of the active child's active view.
+  void OnMailScreenshotCommand();
+  CMailScreenshot* MailScreenshot();
+  // "Update Property": edits the favourites; `run` shows the sheet (tests).
+  void OnUpdateViewPages(const std::function<int(QDialog&)>& run = nullptr);
+  void OnFavouriteCommand(int command);
+  void RebuildFavouritesBar();
+  void RefreshFavouritesBar();
+  void OnShowToolbar(int command);
+  void OnFullScreen();
+  bool IsFullScreen() const { return m_bFullScreen; }
+  // Help, announcement and news: their configured web addresses, opened by
+  // the desktop. An address that is not plain http(s) is refused.
+  struct WebAddresses {
+    std::string help;
+    std::string announcement;
+    std::string news;
+  };
+  void SetWebAddresses(WebAddresses addresses) { m_webAddresses = std::move(addresses); }
+  void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+  void OnHelpCommand();
+  void OnAnnouncementCommand();
+  void OnNewsInBrowserCommand();
+  // Pane 0 of the status bar.
+  void SetStatusText(const std::string& text);
+  // A right click on a tool bar's button (the Fullpage bar opens the market
+  // pages). The open-file popup is wired by the hook; without it, or when
+  // full pages are not registered, the status bar says they are not there.
+  void OnOpenInfoPage(int controlId, int index);
+  using OpenInfoPageHook = std::function<void(const std::string& viewClass, const std::string& ext,
+                                              const std::string& market, const QPoint& at)>;
+  void SetOpenInfoPageHook(OpenInfoPageHook hook) { m_openInfoPage = std::move(hook); }
+  // The receiving display's views (the status bar shows progress while any).
+  void BeginReceiving(const void* view);
+  void EndReceiving(const void* view);
+  bool IsReceiving() const;
+  void AddProgressRange(int32_t n);
+  // Saves the active child's workspace (asking for a name with `askName`);
+  // the saved path becomes the child's workspace path and the title.
+  bool SaveActiveWorkspace(bool askName);
+  // The workspace list popup and a new workspace document; until they are
+  // wired the status bar says they are not available.
+  void SetShowWorkspaceListHook(std::function<void(const QPoint&)> hook) { m_showWorkspaceList = std::move(hook); }
+  void SetNewWorkspaceHook(std::function<void()> hook) { m_newWorkspace = std::move(hook); }
+  bool GetHideChartScrollBars() const { return m_bHideChartScrollBars != 0; }
+  int32_t GetSerializeMark() const { return m_bSerializeMark; }
+  void SetSerializeMark(int32_t mark) { m_bSerializeMark = mark; }
+
  signals:
   // A tool bar was right-clicked on button `index` (-1: no button).
   void toolBarRightClicked(int controlId, int index);
@@ -194,4 +255,18 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   std::function<void()> m_pumpExport;
   std::function<void()> m_stepMarquee;
   std::function<void(int, int)> m_marqueeNews;
+
+  // Commands and services.
+  CMailScreenshot* m_pMailScreenshot = nullptr;
+  WebAddresses m_webAddresses;
+  std::function<bool(const QUrl&)> m_openUrl;
+  OpenInfoPageHook m_openInfoPage;
+  std::function<void(const QPoint&)> m_showWorkspaceList;
+  std::function<void()> m_newWorkspace;
+  framecmd::CReceivingState m_receiving;
+  class QProgressBar* m_pProgress = nullptr;
+  int32_t m_bSerializeMark = 0;
+  bool m_bFullScreen = false;
+  QByteArray m_savedGeometry;
+  std::vector<QWidget*> m_hiddenForFullScreen;
 };
