@@ -36,7 +36,7 @@ const std::string kBinaryEnglish =
         "01000000"
         "03"
         "616263"  // "abc", skipped
-        "0A"
+        "0B"
         "48534920496E6465780D0A"  // "HSI Index\r\n"
         "02"
         "484B"  // "HK"
