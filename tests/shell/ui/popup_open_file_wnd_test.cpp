@@ -179,6 +179,12 @@ TEST_F(PopupWindows, FullPagesShowAsATreeFilledAfresh) {
   // A group node only expands.
   popup.OnTreeDblClk(tree->topLevelItem(0));
   EXPECT_TRUE(popup.isVisible());
+
+  // With the pages gone, nothing of the last fill stays in the tree.
+  std::filesystem::remove(GetProgramFolder() / "hk1.fpg");
+  std::filesystem::remove(GetProgramFolder() / "si1.fpg");
+  ASSERT_TRUE(popup.ShowFiles("FullPage", "fpg", "CCorvantiViewFullpage", ""));
+  EXPECT_EQ(tree->topLevelItemCount(), 0);
 }
 
 TEST_F(PopupWindows, WorkspaceListActivatesAnOpenWorkspace) {

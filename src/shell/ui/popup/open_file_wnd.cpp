@@ -169,9 +169,10 @@ bool COpenFileWnd::ShowFiles(const QString& title, const std::string& extension,
       convert = [](std::string_view text) { return CCorvantiApp::Big5ToGB(text); };
     const popup::PageTree tree =
         popup::BuildPageTree(folder, groupFilter, language, static_cast<int>(settings.m_dwMarketType), convert);
-    // The tree is filled from a clean state every time there is a file.
-    if (tree.filesFound > 0) {
-      m_tree->clear();
+    // Filled from a clean state every time: pages of an earlier fill or
+    // filter never stay behind.
+    m_tree->clear();
+    {
       bool first = true;
       for (size_t g = 0; g < tree.groups.size(); ++g) {
         const popup::PageGroup& group = tree.groups[g];
