@@ -116,7 +116,7 @@ TEST_F(PopupWindows, ListOpensTheFileAsListedAndNewLineMakesAPage) {
   Write("other.mon", std::string("\x80\x06\x05other", 8));
   COpenFileWnd popup;
   InstallPopupHooks(&popup, nullptr);
-  ASSERT_TRUE(GetFramePageHooks().fillOpenFilePopup("mon", "CCorvantiViewMonitor", 16570));
+  ASSERT_TRUE(GetFramePageHooks().fillOpenFilePopup("mon", "CCorvantiViewMonitor", 16569));
   EXPECT_FALSE(popup.IsTreeMode());
   const std::vector<std::string> lines = Lines(popup.ListBox());
   ASSERT_EQ(lines.size(), 3u);
