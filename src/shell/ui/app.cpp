@@ -1,4 +1,5 @@
 #include "shell/ui/app.h"
+#include "shell/ui/popup/open_file_wnd.h"
 
 #include <langinfo.h>
 
@@ -222,6 +223,8 @@ bool CCorvantiApp::InitInstance() {
     });
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());
+  // The open-file popup and the workspace list go with the main window.
+  InstallPopupHooks(new COpenFileWnd(m_pMainFrame->Window()), new CWorkspaceListWnd(m_pMainFrame->Window()));
 
   const WorkspaceChoice workspace = ChooseWorkspace(settings.m_strWorkspace);
   if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;

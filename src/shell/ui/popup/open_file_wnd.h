@@ -1,0 +1,103 @@
+// The open-file popup and the workspace list: two small windows of the main
+// frame that open a page file or a workspace of the program folder with one
+// click. What they list and decide lives in shell/popup/open_file_logic.h.
+#pragma once
+
+#include <QtWidgets/QWidget>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "shell/popup/open_file_logic.h"
+
+class QMdiArea;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QListWidgetItem;
+class CStripedListBox;
+class CCorvantiFrame;
+
+// What both popups need of the program; each member has a default that asks
+// the application object.
+struct CPopupHost {
+  std::function<QMdiArea*()> mdiArea;
+  std::function<std::filesystem::path()> programFolder;
+  // The main frame's chart data list and chart data windows (null: none).
+  std::function<QWidget*()> dataListWnd;
+  std::function<QWidget*()> dataWnd;
+  std::function<bool(const std::string& name)> loadWorkspace;
+};
+CPopupHost& GetPopupHost();
+// The active child frame of the main window, null when there is none.
+CCorvantiFrame* ActivePopupFrame();
+
+class COpenFileWnd : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum { kListId = 120, kTreeId = 499 };
+
+  explicit COpenFileWnd(QWidget* owner = nullptr);
+  // Fills the popup for one kind of page file; false when nothing is to be
+  // shown (no file of a list kind: a new page was opened instead).
+  bool ShowFiles(const QString& title, const std::string& extension, const std::string& viewClass,
+                 const std::string& groupFilter);
+  void SetPosition(int x, int y);
+  void Show(bool show);
+
+  bool IsTreeMode() const { return m_bTreeMode; }
+  const std::string& GetViewClass() const { return m_strViewClass; }
+  CStripedListBox* ListBox() const { return m_listBox; }
+  QTreeWidget* Tree() const { return m_tree; }
+  QSize MeasuredSize() const { return QSize(m_nWidth, m_nHeight); }
+
+  void OnListSelChange(QListWidgetItem* item);
+  void OnTreeDblClk(QTreeWidgetItem* item);
+  void OnTreeKeyDown(int key);
+
+ protected:
+  // The close button is the system close command.
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnSysCommandClose();
+  void Measure(const QString& line, bool first);
+  void Perform(const popup::PopupChoice& choice);
+
+  std::string m_strViewClass;
+  CStripedListBox* m_listBox = nullptr;
+  QTreeWidget* m_tree = nullptr;
+  int m_x = 0, m_y = 0;
+  bool m_bTreeMode = false;
+  bool m_bDataListHidden = false, m_bDataWndHidden = false;
+  bool m_bDataChecked = false;
+  bool m_bHasNewLine = false;
+  int m_nWidth = 0, m_nHeight = 0;
+};
+
+class CWorkspaceListWnd : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum { kListId = 134 };
+
+  explicit CWorkspaceListWnd(QWidget* owner = nullptr);
+  // The window keeps its own title: `title` is taken for the callers' sake.
+  void Fill(const QString& title, const std::string& extension);
+  void Show(bool show);
+  void PlaceAt(int x, int y);
+  CStripedListBox* ListBox() const { return m_listBox; }
+
+  void OnSelChange(QListWidgetItem* item);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  CStripedListBox* m_listBox = nullptr;
+};
+
+// Installs the child frame's hooks for both popups (null leaves a hook as
+// it was).
+void InstallPopupHooks(COpenFileWnd* openFile, CWorkspaceListWnd* workspaceList);
