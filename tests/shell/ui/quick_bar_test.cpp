@@ -81,6 +81,12 @@ TEST_F(QuickBarTest, EnterSendsTheNormalisedSymbolAndKeepsOneHistoryEntryEach) {
   EXPECT_EQ(combo->lineEdit()->selectedText(), QStringLiteral("5"));
   bar->resize(160, 30);
   testsupport::GrabToPng(*bar, "quick_bar");
+
+  // Leaving the box with an older entry's text typed in sends nothing.
+  combo->setEditText(QStringLiteral("HSI"));
+  QFocusEvent leave(QEvent::FocusOut, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(combo->lineEdit(), &leave);
+  EXPECT_EQ(view.linked.size(), 3u);
 }
 
 TEST_F(QuickBarTest, RacingCodesGoToTheLayoutHookOnlyWhenLoggedIn) {

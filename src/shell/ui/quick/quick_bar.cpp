@@ -44,7 +44,9 @@ void CQuickBar::FillHistoryList() {
   for (const std::string& entry : m_history.Entries()) {
     if (!entry.empty()) m_comboSymbol->addItem(UiText(entry));
   }
-  m_comboSymbol->setCurrentIndex(-1);
+  // The current entry follows the text, so the combo box sees nothing new
+  // to pick when the focus leaves it.
+  m_comboSymbol->setCurrentIndex(m_comboSymbol->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
   m_comboSymbol->setEditText(text);
 }
 
@@ -64,7 +66,9 @@ void CQuickBar::EnterText() {
 }
 
 void CQuickBar::OnSymbolSelected(int index) {
-  if (index < 0) return;
+  // Leaving the box with a history text in it is not a choice: only Enter
+  // or the list sends.
+  if (index < 0 || m_bLeaving) return;
   // A chosen entry goes as it stands: not moved in the history and not
   // taken for a racing code.
   const std::string text = UiBytes(m_comboSymbol->itemText(index));
@@ -87,6 +91,12 @@ bool CQuickBar::eventFilter(QObject* watched, QEvent* event) {
       }
     }
     return QObject::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::FocusOut && watched == m_comboSymbol->lineEdit()) {
+    m_bLeaving = true;
+    const bool handled = static_cast<QObject*>(watched)->event(event);
+    m_bLeaving = false;
+    return handled;
   }
   if (event->type() == QEvent::MouseButtonPress && watched == m_comboSymbol) {
     // The list is filled from the history each time it drops down.

@@ -56,4 +56,5 @@ class CQuickBar : public QObject {
   CQuickBarHooks m_hooks;
   CQuickSender m_sender;
   CQuickHistory m_history;
+  bool m_bLeaving = false;  // the line edit is losing the focus
 };
