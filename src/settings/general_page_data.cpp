@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/format.h"
 #include "platform/strings.h"
+#include "platform/trim.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -14,20 +16,6 @@ CGeneralPageHooks& Hooks() {
   return hooks;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// The text after leading blanks, with its sign taken off.
-std::string_view SignedNumber(std::string_view text, bool* negative) {
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  *negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    *negative = text[i] == '-';
-    ++i;
-  }
-  return text.substr(i);
-}
-
 }  // namespace
 
 std::string FormatGmtOffset(int32_t gmt) {
@@ -35,19 +23,16 @@ std::string FormatGmtOffset(int32_t gmt) {
   const float whole = std::trunc(hours);
   const int decimals = std::fabs(hours - whole) > 0.001f ? 1 : 0;
   const bool plus = hours >= -0.001f;
-  char digits[64];
-  // Fixed notation, independent of the program's locale.
-  const auto [end, ec] =
-      std::to_chars(digits, digits + sizeof digits, std::fabs(hours), std::chars_format::fixed, decimals);
-  std::string number = ec == std::errc() ? std::string(digits, end) : std::string("0");
+  std::string number = FormatFixedC(std::fabs(hours), decimals);
   if (number.size() < 2) number.insert(0, 2 - number.size(), '0');
   return (plus ? "+" : "-") + number;
 }
 
 float ParseOffsetHours(std::string_view text) {
-  bool negative = false;
-  const std::string_view rest = SignedNumber(text, &negative);
-  // One sign only ("--3" is no number).
+  std::string_view rest = TrimLeft(text);
+  const bool negative = !rest.empty() && rest.front() == '-';
+  if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) rest.remove_prefix(1);
+  // One sign only ("--3" is no number); no exponent, unlike AtofC.
   if (rest.empty() || rest.front() == '-' || rest.front() == '+') return 0.0f;
   float hours = 0.0f;
   const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), hours, std::chars_format::fixed);
@@ -65,19 +50,7 @@ int32_t GmtFromHours(float hours) {
   return static_cast<int32_t>(minutes);
 }
 
-int32_t ParseEditNumber(std::string_view text) {
-  bool negative = false;
-  std::string_view rest = SignedNumber(text, &negative);
-  size_t digits = 0;
-  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-  rest = rest.substr(0, digits);
-  uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (ec == std::errc::invalid_argument) return 0;
-  if (ec == std::errc::result_out_of_range || value > 2147483648ULL) value = 2147483648ULL;
-  if (negative) return value >= 2147483648ULL ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(value);
-  return value > 2147483647ULL ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
-}
+int32_t ParseEditNumber(std::string_view text) { return AtoiC(text); }
 
 std::vector<std::string> SplitCommaList(std::string_view text) {
   std::vector<std::string> entries;

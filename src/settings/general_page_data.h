@@ -23,7 +23,7 @@ float ParseOffsetHours(std::string_view text);
 // "GMT" of an offset in hours: hours times -60, truncated toward zero.
 int32_t GmtFromHours(float hours);
 // A whole number typed into an edit (blanks and a sign allowed); no number
-// gives 0, and a number beyond 32 bits is held at the nearest end.
+// gives 0, and a number beyond 32 bits is held at the nearest end: AtoiC.
 int32_t ParseEditNumber(std::string_view text);
 // The entries of a comma-terminated list ("a,b,c,"): the text after the
 // last comma is not an entry.

@@ -9,44 +9,17 @@
 #include <string>
 #include <thread>
 
-#include "platform/registry.h"
 #include "settings/app_settings.h"
-#include "settings/secret_store.h"
 #include "shell/settings/network_page.h"
 #include "shell/settings/server_latency.h"
-#include "support/fake_secrets.h"
 #include "support/loopback_listeners.h"
-#include "support/temp_home.h"
+#include "support/settings_home.h"
 
 namespace {
 
 using State = CServerLatencyDialog::EState;
 
-class NetworkPageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    secrets = std::make_shared<testsupport::FakeSecrets>();
-    SetSecretStore(secrets);
-    store = std::make_unique<CRegistryStore>(home.Path() / "settings.reg");
-    settings.SetRegistryStore(store.get());
-  }
-  void TearDown() override { SetSecretStore(nullptr); }
-
-  CAppSettings Reloaded() {
-    CRegistryStore fresh(home.Path() / "settings.reg");
-    fresh.Load();
-    CAppSettings other;
-    other.SetRegistryStore(&fresh);
-    other.LoadGeneral();
-    other.SetRegistryStore(nullptr);
-    return other;
-  }
-
-  testsupport::TempHome home;
-  std::shared_ptr<testsupport::FakeSecrets> secrets;
-  std::unique_ptr<CRegistryStore> store;
-  CAppSettings settings;
-};
+class NetworkPageTest : public ::testing::Test, protected testsupport::SettingsHome {};
 
 TEST_F(NetworkPageTest, OpensWithThePortChoiceOfTheHostPort) {
   const struct {
@@ -62,7 +35,7 @@ TEST_F(NetworkPageTest, OpensWithThePortChoiceOfTheHostPort) {
     EXPECT_FALSE(page.IsModified());
     ASSERT_TRUE(page.OnApply());
     EXPECT_EQ(settings.m_nHostPort, c.applied) << c.hostPort;
-    EXPECT_EQ(Reloaded().m_nHostPort, c.applied) << c.hostPort;
+    EXPECT_EQ(ReloadedGeneral().m_nHostPort, c.applied) << c.hostPort;
   }
 }
 
@@ -105,7 +78,7 @@ TEST_F(NetworkPageTest, ApplyStoresEverythingAndThePasswordOnlyInTheSecretStore)
   EXPECT_EQ(settings.m_strLoginScript, "TCP/IP login to Larkspire");
   EXPECT_EQ(settings.m_strProfileName, "TCP/IP Dial-up WinSock");
 
-  const CAppSettings back = Reloaded();
+  const CAppSettings back = ReloadedGeneral();
   EXPECT_EQ(back.m_strConnList[0], "x.example:8000");
   EXPECT_EQ(back.m_strConnList[1], "y.example");
   EXPECT_EQ(back.m_strConnList[2], "");
@@ -137,7 +110,7 @@ TEST_F(NetworkPageTest, DefaultReachesTheSettingsOnlyWithApply) {
 
   page.OnDefault();
   ASSERT_TRUE(page.OnApply());
-  const CAppSettings back = Reloaded();
+  const CAppSettings back = ReloadedGeneral();
   EXPECT_EQ(back.m_strConnList[0], CAppSettings::kDefaultServer1);
   EXPECT_EQ(back.m_strConnList[1], CAppSettings::kDefaultServer2);
   EXPECT_EQ(back.m_strConnList[2], "");

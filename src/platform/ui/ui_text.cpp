@@ -3,8 +3,10 @@
 #include "platform/strings.h"
 #include "platform/textconv.h"
 
-QString UiText(std::string_view bytes) {
-  switch (GetUiLanguage()) {
+QString UiText(std::string_view bytes) { return UiText(bytes, GetUiLanguage()); }
+
+QString UiText(std::string_view bytes, int language) {
+  switch (language) {
     case 2: {
       const std::string utf8 = ToUtf8FromBig5(bytes);
       return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -32,6 +34,8 @@ std::string UiBytes(const QString& text) {
 }
 
 QString ResText(int id) { return UiText(LoadResString(id)); }
+
+QString ResText(int id, int language) { return UiText(LoadResString(id, language), language); }
 
 QString UiLines(std::string_view bytes) {
   QString text = UiText(bytes);

@@ -11,11 +11,16 @@
 
 // Bytes in the code page of the current interface language.
 QString UiText(std::string_view bytes);
+// Bytes in the code page of `language` (1-3, as SetUiLanguage), whatever
+// the interface shows.
+QString UiText(std::string_view bytes, int language);
 // A text typed into a widget, back to bytes of that code page (characters
 // the code page lacks become '?').
 std::string UiBytes(const QString& text);
 // String `id` of the string table in the current language (English when
 // that language has no text of its own).
 QString ResText(int id);
+// The same in `language`, whatever the interface shows.
+QString ResText(int id, int language);
 // A multi-line text of the program ("\r\n" line ends) for a text widget.
 QString UiLines(std::string_view bytes);

@@ -13,7 +13,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/strings.h"
-#include "platform/textconv.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -23,16 +22,6 @@ namespace {
 
 constexpr int kImageWidth = 244;
 constexpr int kImageHeight = 16;
-
-// A string of the table in a given language, whatever the interface shows.
-QString TextInLanguage(int id, int language) {
-  const std::string bytes = LoadResString(id, language);
-  switch (language) {
-    case 2: return QString::fromStdString(ToUtf8FromBig5(bytes));
-    case 3: return QString::fromStdString(ToUtf8FromGB(bytes));
-    default: return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  }
-}
 
 }  // namespace
 
@@ -155,7 +144,7 @@ void CGeneralPage::RetranslateUi() {
   m_pLanguageGroup->setTitle(PageText("Language", "語言", "语言"));
   m_pTimeZoneGroup->setTitle(PageText("Time Zone", "時區", "时区"));
   m_pGmtLabel->setText(QStringLiteral("GMT +/-:"));
-  m_pHours->setText(TextInLanguage(IDS_HOURS, m_data.m_nLanguageIndex + 1));
+  m_pHours->setText(ResText(IDS_HOURS, m_data.m_nLanguageIndex + 1));
   m_pAlarmGroup->setTitle(PageText("Alarm", "警報", "警报"));
   m_pAlarm->setText(PageText("Update Alarm", "更新警報", "更新警报"));
   m_pMinder->setText(PageText("Minder Alarm", "提示警報", "提示警报"));

@@ -12,8 +12,6 @@ bool AllEmpty(const std::array<std::string, CAppSettings::kListSlots>& slots) {
   return true;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 CNetworkPage::CNetworkPage(CAppSettings& settings, CNetworkDeployment deployment)
@@ -71,9 +69,7 @@ void CNetworkPage::OnUseCache(bool useCache) {
 bool CNetworkPage::ShowsSpeedTest() const {
   const std::string& prefix = m_deployment.speedTestPrefix;
   if (prefix.empty() || m_strPassword.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Lower(m_strPassword[i]) != Lower(prefix[i])) return false;
-  return true;
+  return EqualNoCase(std::string_view(m_strPassword).substr(0, prefix.size()), prefix);
 }
 
 bool CNetworkPage::OnApply() {

@@ -59,6 +59,14 @@ TEST(UiText, StringTableTextsFallBackToEnglishAndLinesLoseTheirCarriageReturns) 
     EXPECT_EQ(ResText(99001), "Connection Lost.");
   }
   EXPECT_EQ(ResText(99002), QString());
+  // A text in a given language, whatever the interface shows.
+  EXPECT_EQ(ResText(99001, 2), QString::fromUtf8("連線中斷。"));
+  EXPECT_EQ(UiText(FromUtf8ToGB("香港"), 3), QString::fromUtf8("香港"));
+  {
+    Language traditional(2);
+    EXPECT_EQ(ResText(99001, 1), "Connection Lost.");
+    EXPECT_EQ(UiText("Caf\xE9", 1), QString::fromUtf8("Café"));
+  }
   EXPECT_EQ(UiLines("one\r\n09:30:05  two\r\nthree"), "one\n09:30:05  two\nthree");
 }
 

@@ -14,15 +14,12 @@
 #include <QtWidgets/QPushButton>
 #include <memory>
 
-#include "platform/registry.h"
 #include "settings/app_settings.h"
-#include "settings/secret_store.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/settings/network_page_widget.h"
 #include "shell/ui/settings/server_latency_widget.h"
-#include "support/fake_secrets.h"
 #include "support/loopback_listeners.h"
-#include "support/temp_home.h"
+#include "support/settings_home.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -42,25 +39,15 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-class NetworkPageUiTest : public ::testing::Test {
+class NetworkPageUiTest : public ::testing::Test, protected testsupport::SettingsHome {
  protected:
   void SetUp() override {
-    secrets = std::make_shared<testsupport::FakeSecrets>();
-    SetSecretStore(secrets);
-    store = std::make_unique<CRegistryStore>(home.Path() / "settings.reg");
-    settings.SetRegistryStore(store.get());
     settings.m_strConnList = {"a.example", "b.example:443", "", "", ""};
     settings.m_nHostPort = 443;
     settings.m_strNetVariable = "LK-secret";
     settings.m_bUseCache = 1;
     RecordingPrompts::Current().messages.clear();
   }
-  void TearDown() override { SetSecretStore(nullptr); }
-
-  testsupport::TempHome home;
-  std::shared_ptr<testsupport::FakeSecrets> secrets;
-  std::unique_ptr<CRegistryStore> store;
-  CAppSettings settings;
 };
 
 TEST_F(NetworkPageUiTest, LoadEditApplyReopenCancel) {

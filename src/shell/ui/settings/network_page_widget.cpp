@@ -9,13 +9,13 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "platform/strings.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/settings/network_strings.h"
 #include "shell/ui/settings/server_latency_widget.h"
+#include "shell/ui/tabs/dialog_texts.h"
 
 NetworkPage::NetworkPage(CAppSettings& settings, CNetworkDeployment deployment, QWidget* parent)
     : QWidget(parent), m_model(settings, std::move(deployment)) {
@@ -27,11 +27,7 @@ NetworkPage::NetworkPage(CAppSettings& settings, CNetworkDeployment deployment, 
 }
 
 QString NetworkPage::Caption() const {
-  switch (GetUiLanguage()) {
-    case 2: return UiText("\xba\xf4\xb5\xb8\xb3\x5d\xa9\x77");
-    case 3: return UiText("\xcd\xf8\xc2\xe7\xc9\xe8\xb6\xa8");
-    default: return QStringLiteral("Network Setting");
-  }
+  return DialogText("Network Setting", "\xba\xf4\xb5\xb8\xb3\x5d\xa9\x77", "\xcd\xf8\xc2\xe7\xc9\xe8\xb6\xa8");
 }
 
 void NetworkPage::Build() {
@@ -89,7 +85,7 @@ void NetworkPage::Build() {
 
 void NetworkPage::ShowFields() {
   m_bShowing = true;
-  for (int i = 0; i < CNetworkPage::kServerSlots; ++i) m_pServers[i]->setText(UiText(m_model.m_strServers[i]));
+  ShowServers();
   m_pPort->setCurrentIndex(m_model.m_nPortChoice);
   m_pPassword->setText(UiText(m_model.m_strPassword));
   m_pUseCache->setChecked(m_model.m_bUseCache);
@@ -128,6 +124,10 @@ void NetworkPage::OnSpeedTest() {
   // The stored list in its new order replaces what was typed.
   m_model.ReloadServers();
   m_bShowing = true;
-  for (int i = 0; i < CNetworkPage::kServerSlots; ++i) m_pServers[i]->setText(UiText(m_model.m_strServers[i]));
+  ShowServers();
   m_bShowing = false;
+}
+
+void NetworkPage::ShowServers() {
+  for (int i = 0; i < CNetworkPage::kServerSlots; ++i) m_pServers[i]->setText(UiText(m_model.m_strServers[i]));
 }

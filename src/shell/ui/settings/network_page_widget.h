@@ -55,6 +55,8 @@ class NetworkPage : public QWidget {
  private:
   void Build();
   void ShowFields();
+  // The server fields only (Speed Test's Save reorders them).
+  void ShowServers();
   void TakeFields();
   void MarkModified();
 

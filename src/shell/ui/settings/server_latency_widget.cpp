@@ -9,16 +9,9 @@
 #include "platform/ui/ui_text.h"
 #include "shell/settings/network_strings.h"
 #include "shell/ui/grid/grid_widget.h"
+#include "shell/ui/tabs/dialog_texts.h"
 
 namespace {
-
-QString Tri(const char* english, const char* big5, const char* gb) {
-  switch (GetUiLanguage()) {
-    case 2: return UiText(big5);
-    case 3: return UiText(gb);
-    default: return UiText(english);
-  }
-}
 
 constexpr CGridColor kFast{0, 255, 0};
 constexpr CGridColor kSlow{255, 255, 0};
@@ -29,8 +22,8 @@ constexpr CGridColor kFailed{255, 0, 0};
 ServerLatencyDialog::ServerLatencyDialog(CAppSettings& settings, CNetworkDeployment deployment, QWidget* parent)
     : QDialog(parent), m_model(settings, std::move(deployment)) {
   RegisterNetworkStrings();
-  setWindowTitle(Tri("Network Speed Test", "\xba\xf4\xb5\xb8\xb3\x74\xab\xd7\xb4\xfa\xb8\xd5",
-                     "\xcd\xf8\xc2\xe7\xcb\xd9\xb6\xc8\xb2\xe2\xca\xd4"));
+  setWindowTitle(DialogText("Network Speed Test", "\xba\xf4\xb5\xb8\xb3\x74\xab\xd7\xb4\xfa\xb8\xd5",
+                            "\xcd\xf8\xc2\xe7\xcb\xd9\xb6\xc8\xb2\xe2\xca\xd4"));
   m_model.OnInitDialog();
 
   m_pResultLabel = new QLabel(QStringLiteral("Test result"), this);
