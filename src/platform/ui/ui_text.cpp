@@ -37,6 +37,13 @@ QString ResText(int id) { return UiText(LoadResString(id)); }
 
 QString ResText(int id, int language) { return UiText(LoadResString(id, language), language); }
 
+QString LanguageText(const char* english, const char* big5, const char* gb) {
+  const char* text = english;
+  if (GetUiLanguage() == 2 && big5 && *big5) text = big5;
+  if (GetUiLanguage() == 3 && gb && *gb) text = gb;
+  return UiText(text);
+}
+
 QString UiLines(std::string_view bytes) {
   QString text = UiText(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -22,5 +22,9 @@ std::string UiBytes(const QString& text);
 QString ResText(int id);
 // The same in `language`, whatever the interface shows.
 QString ResText(int id, int language);
+// One of three fixed texts of a window's own layout, by the interface
+// language: English, Big5 or GB bytes; a null or empty Big5 or GB text falls
+// back to the English one.
+QString LanguageText(const char* english, const char* big5, const char* gb);
 // A multi-line text of the program ("\r\n" line ends) for a text widget.
 QString UiLines(std::string_view bytes);

@@ -14,6 +14,44 @@ const std::string& EmptyText() {
 CGridRange Bound(const CGridRange& a, const CGridRange& b) {
   return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
 }
+
+// The covers after `count` rows or columns were inserted before `at`; `lo`
+// and `hi` name the covers' ends along that axis.
+void ShiftCoversForInsert(std::vector<CGridRange>& covers, int CGridRange::*lo, int CGridRange::*hi, int at,
+                          int count) {
+  for (CGridRange& c : covers) {
+    if (c.*lo >= at) {
+      c.*lo += count;
+      c.*hi += count;
+    } else if (c.*hi >= at) {
+      c.*hi += count;  // a cover across the insertion grows with it
+    }
+  }
+}
+
+// The covers after rows or columns first..last were removed: those wholly
+// inside go, those across shrink around the removed lines, those after move up.
+void ShrinkCoversForRemove(std::vector<CGridRange>& covers, int CGridRange::*lo, int CGridRange::*hi, int first,
+                           int last) {
+  const int count = last - first + 1;
+  std::vector<CGridRange> kept;
+  for (CGridRange c : covers) {
+    if (c.*hi < first) {
+      kept.push_back(c);
+    } else if (c.*lo > last) {
+      c.*lo -= count;
+      c.*hi -= count;
+      kept.push_back(c);
+    } else if (c.*lo < first || c.*hi > last) {
+      const int low = c.*lo < first ? c.*lo : first;
+      const int high = c.*hi > last ? c.*hi - count : first - 1;
+      c.*lo = low;
+      c.*hi = high;
+      if (c.bottom > c.top || c.right > c.left) kept.push_back(c);
+    }
+  }
+  covers = std::move(kept);
+}
 }  // namespace
 
 CGridCore::CGridCore(int rows, int cols) {
@@ -58,13 +96,19 @@ bool CGridCore::SetValue(int row, int col, std::string value) {
   return true;
 }
 
+std::optional<CGridRange> CGridCore::Clamped(const CGridRange& cells) const {
+  const CGridRange in{std::max(0, cells.top), std::max(0, cells.left), std::min(RowCount(), cells.bottom),
+                      std::min(ColCount(), cells.right)};
+  if (in.top > in.bottom || in.left > in.right) return std::nullopt;
+  return in;
+}
+
 void CGridCore::ClearValues(const CGridRange& cells) {
-  const int top = std::max(0, cells.top), bottom = std::min(RowCount(), cells.bottom);
-  const int left = std::max(0, cells.left), right = std::min(ColCount(), cells.right);
-  if (top > bottom || left > right) return;
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) m_rows[r].cells[c].value.clear();
-  RangeChanged({top, left, bottom, right});
+  const auto in = Clamped(cells);
+  if (!in) return;
+  for (int r = in->top; r <= in->bottom; ++r)
+    for (int c = in->left; c <= in->right; ++c) m_rows[r].cells[c].value.clear();
+  RangeChanged(*in);
 }
 
 void CGridCore::SetStandardStyle(const CGridStyle& style) {
@@ -115,12 +159,11 @@ bool CGridCore::SetCellStyle(int row, int col, const CGridStyle& style, bool mer
 }
 
 void CGridCore::SetRangeStyle(const CGridRange& cells, const CGridStyle& style, bool merge) {
-  const int top = std::max(0, cells.top), bottom = std::min(RowCount(), cells.bottom);
-  const int left = std::max(0, cells.left), right = std::min(ColCount(), cells.right);
-  if (top > bottom || left > right) return;
+  const auto in = Clamped(cells);
+  if (!in) return;
   BeginUpdate();
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) SetCellStyle(r, c, style, merge);
+  for (int r = in->top; r <= in->bottom; ++r)
+    for (int c = in->left; c <= in->right; ++c) SetCellStyle(r, c, style, merge);
   EndUpdate();
 }
 
@@ -145,7 +188,7 @@ bool CGridCore::SetCovered(const CGridRange& cells) {
   if (cells.top < 0 || cells.left < 0 || cells.bottom > RowCount() || cells.right > ColCount()) return false;
   if (cells.top > cells.bottom || cells.left > cells.right) return false;
   if (cells.top == cells.bottom && cells.left == cells.right) return false;
-  std::erase_if(m_covers, [&](const CGridRange& c) { return c.Intersects(cells); });
+  DropCoversTouching(cells);
   m_covers.push_back(cells);
   SizesChanged();
   return true;
@@ -246,40 +289,15 @@ bool CGridCore::InsertRows(int at, int count) {
   std::vector<Row> fresh(static_cast<size_t>(count));
   for (Row& row : fresh) row.cells.resize(m_cols.size());
   m_rows.insert(m_rows.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-  for (CGridRange& c : m_covers) {
-    if (c.top >= at) {
-      c.top += count;
-      c.bottom += count;
-    } else if (c.bottom >= at) {
-      c.bottom += count;  // a cover across the insertion grows with it
-    }
-  }
+  ShiftCoversForInsert(m_covers, &CGridRange::top, &CGridRange::bottom, at, count);
   LayoutChanged();
   return true;
 }
 
 bool CGridCore::RemoveRows(int first, int last) {
   if (first < 1 || last > RowCount() || first > last) return false;
-  const int count = last - first + 1;
   m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
-  std::vector<CGridRange> kept;
-  for (CGridRange c : m_covers) {
-    if (c.bottom < first) {
-      kept.push_back(c);
-    } else if (c.top > last) {
-      c.top -= count;
-      c.bottom -= count;
-      kept.push_back(c);
-    } else if (c.top < first || c.bottom > last) {
-      // Part of the cover survives: shrink it around the removed rows.
-      const int top = c.top < first ? c.top : first;
-      const int bottom = c.bottom > last ? c.bottom - count : first - 1;
-      c.top = top;
-      c.bottom = bottom;
-      if (c.bottom > c.top || c.right > c.left) kept.push_back(c);
-    }
-  }
-  m_covers = std::move(kept);
+  ShrinkCoversForRemove(m_covers, &CGridRange::top, &CGridRange::bottom, first, last);
   LayoutChanged();
   return true;
 }
@@ -292,40 +310,16 @@ bool CGridCore::InsertCols(int at, int count) {
     row.cells.insert(row.cells.begin() + at, std::make_move_iterator(fresh.begin()),
                      std::make_move_iterator(fresh.end()));
   }
-  for (CGridRange& c : m_covers) {
-    if (c.left >= at) {
-      c.left += count;
-      c.right += count;
-    } else if (c.right >= at) {
-      c.right += count;
-    }
-  }
+  ShiftCoversForInsert(m_covers, &CGridRange::left, &CGridRange::right, at, count);
   LayoutChanged();
   return true;
 }
 
 bool CGridCore::RemoveCols(int first, int last) {
   if (first < 1 || last > ColCount() || first > last) return false;
-  const int count = last - first + 1;
   m_cols.erase(m_cols.begin() + first, m_cols.begin() + last + 1);
   for (Row& row : m_rows) row.cells.erase(row.cells.begin() + first, row.cells.begin() + last + 1);
-  std::vector<CGridRange> kept;
-  for (CGridRange c : m_covers) {
-    if (c.right < first) {
-      kept.push_back(c);
-    } else if (c.left > last) {
-      c.left -= count;
-      c.right -= count;
-      kept.push_back(c);
-    } else if (c.left < first || c.right > last) {
-      const int left = c.left < first ? c.left : first;
-      const int right = c.right > last ? c.right - count : first - 1;
-      c.left = left;
-      c.right = right;
-      if (c.bottom > c.top || c.right > c.left) kept.push_back(c);
-    }
-  }
-  m_covers = std::move(kept);
+  ShrinkCoversForRemove(m_covers, &CGridRange::left, &CGridRange::right, first, last);
   LayoutChanged();
   return true;
 }

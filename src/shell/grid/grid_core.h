@@ -196,6 +196,8 @@ class CGridCore {
   void LayoutChanged();
   void SizesChanged();
   void DropCoversTouching(const CGridRange& cells);
+  // The block cut to the grid; nullopt when nothing of it is inside.
+  std::optional<CGridRange> Clamped(const CGridRange& cells) const;
 
   std::vector<Row> m_rows;  // index 0: the column-header row
   std::vector<Col> m_cols;  // index 0: the row-header column

@@ -61,169 +61,27 @@ bool CHoldingTable::Acceptable(const CHoldingRow& row) {
          row.resultUnit.size() <= limit && row.notes1.size() <= limit && row.notes2.size() <= limit;
 }
 
-void CHoldingTable::AppendRow(const CHoldingRow& row) {
-  m_codes.emplace_back();
-  m_buyPrices.push_back(0.0);
-  m_minCommissions.push_back(0.0);
-  m_commissionRates.push_back(0.0);
-  m_extraDoubles.push_back(0.0);
-  m_perThousandFees.push_back(0.0);
-  m_percentFees.push_back(0.0);
-  m_fixedFees.push_back(0.0);
-  m_exitForResult.push_back(0.0);
-  m_quantities.push_back(0);
-  m_shortFlags.push_back(0);
-  m_exitResults.push_back(0.0);
-  m_currentPrices.push_back(0.0);
-  m_profits.push_back(0.0);
-  m_extraInts.push_back(0);
-  m_multipliers.push_back(0.0);
-  m_priceFactors.push_back(0.0);
-  m_extraWords.push_back(0);
-  m_priceUnits.emplace_back();
-  m_resultUnits.emplace_back();
-  m_exitAmounts.push_back(0.0);
-  m_exitPrices.push_back(0.0);
-  m_commissionModes.push_back(0);
-  m_costTotals.push_back(0.0);
-  m_counterValues.push_back(0.0);
-  m_profitPercents.push_back(0.0);
-  m_notes1.emplace_back();
-  m_notes2.emplace_back();
-  StoreRow(m_codes.size() - 1, row);
-}
-
-void CHoldingTable::StoreRow(size_t i, const CHoldingRow& row) {
-  m_codes[i] = row.code;
-  m_quantities[i] = row.quantity;
-  m_shortFlags[i] = row.shortFlag;
-  m_buyPrices[i] = row.buyPrice;
-  m_currentPrices[i] = row.currentPrice;
-  m_exitPrices[i] = row.exitPrice;
-  m_exitAmounts[i] = row.exitAmount;
-  m_exitResults[i] = row.exitResult;
-  m_minCommissions[i] = row.minCommission;
-  m_commissionRates[i] = row.commissionRate;
-  m_commissionModes[i] = row.commissionMode;
-  m_perThousandFees[i] = row.perThousandFee;
-  m_percentFees[i] = row.percentFee;
-  m_fixedFees[i] = row.fixedFee;
-  m_multipliers[i] = row.multiplier;
-  m_priceFactors[i] = row.priceFactor;
-  m_priceUnits[i] = row.priceUnit;
-  m_resultUnits[i] = row.resultUnit;
-  m_notes1[i] = row.notes1;
-  m_notes2[i] = row.notes2;
-  m_extraDoubles[i] = row.extraDouble;
-  m_extraInts[i] = row.extraInt;
-  m_extraWords[i] = row.extraWord;
-}
-
 bool CHoldingTable::AddRow(const CHoldingRow& row) {
   if (!Acceptable(row) || GetRowCount() >= kMaxRows) return false;
-  AppendRow(row);
+  m_rows.push_back(Entry{row});
   return true;
 }
 
 bool CHoldingTable::SetRow(int m, const CHoldingRow& row) {
   if (m < 0 || m >= GetRowCount() || !Acceptable(row)) return false;
-  StoreRow(static_cast<size_t>(m), row);
+  m_rows[static_cast<size_t>(m)].row = row;
   return true;
 }
 
 bool CHoldingTable::RemoveRow(int m) {
   if (m < 0 || m >= GetRowCount()) return false;
-  const auto at = [m](auto& v) { v.erase(v.begin() + m); };
-  at(m_codes);
-  at(m_buyPrices);
-  at(m_minCommissions);
-  at(m_commissionRates);
-  at(m_extraDoubles);
-  at(m_perThousandFees);
-  at(m_percentFees);
-  at(m_fixedFees);
-  at(m_exitForResult);
-  at(m_quantities);
-  at(m_shortFlags);
-  at(m_exitResults);
-  at(m_currentPrices);
-  at(m_profits);
-  at(m_extraInts);
-  at(m_multipliers);
-  at(m_priceFactors);
-  at(m_extraWords);
-  at(m_priceUnits);
-  at(m_resultUnits);
-  at(m_exitAmounts);
-  at(m_exitPrices);
-  at(m_commissionModes);
-  at(m_costTotals);
-  at(m_counterValues);
-  at(m_profitPercents);
-  at(m_notes1);
-  at(m_notes2);
+  m_rows.erase(m_rows.begin() + m);
   return true;
 }
 
-CHoldingRow CHoldingTable::GetRow(int m) const {
-  const size_t i = static_cast<size_t>(m);
-  CHoldingRow row;
-  row.code = m_codes.at(i);
-  row.quantity = m_quantities[i];
-  row.shortFlag = m_shortFlags[i];
-  row.buyPrice = m_buyPrices[i];
-  row.currentPrice = m_currentPrices[i];
-  row.exitPrice = m_exitPrices[i];
-  row.exitAmount = m_exitAmounts[i];
-  row.exitResult = m_exitResults[i];
-  row.minCommission = m_minCommissions[i];
-  row.commissionRate = m_commissionRates[i];
-  row.commissionMode = m_commissionModes[i];
-  row.perThousandFee = m_perThousandFees[i];
-  row.percentFee = m_percentFees[i];
-  row.fixedFee = m_fixedFees[i];
-  row.multiplier = m_multipliers[i];
-  row.priceFactor = m_priceFactors[i];
-  row.priceUnit = m_priceUnits[i];
-  row.resultUnit = m_resultUnits[i];
-  row.notes1 = m_notes1[i];
-  row.notes2 = m_notes2[i];
-  row.extraDouble = m_extraDoubles[i];
-  row.extraInt = m_extraInts[i];
-  row.extraWord = m_extraWords[i];
-  return row;
-}
+CHoldingRow CHoldingTable::GetRow(int m) const { return m_rows.at(static_cast<size_t>(m)).row; }
 
-void CHoldingTable::ClearRows() {
-  m_codes.clear();
-  m_buyPrices.clear();
-  m_minCommissions.clear();
-  m_commissionRates.clear();
-  m_extraDoubles.clear();
-  m_perThousandFees.clear();
-  m_percentFees.clear();
-  m_fixedFees.clear();
-  m_exitForResult.clear();
-  m_quantities.clear();
-  m_shortFlags.clear();
-  m_exitResults.clear();
-  m_currentPrices.clear();
-  m_profits.clear();
-  m_extraInts.clear();
-  m_multipliers.clear();
-  m_priceFactors.clear();
-  m_extraWords.clear();
-  m_priceUnits.clear();
-  m_resultUnits.clear();
-  m_exitAmounts.clear();
-  m_exitPrices.clear();
-  m_commissionModes.clear();
-  m_costTotals.clear();
-  m_counterValues.clear();
-  m_profitPercents.clear();
-  m_notes1.clear();
-  m_notes2.clear();
-}
+void CHoldingTable::ClearRows() { m_rows.clear(); }
 
 void CHoldingTable::Clear(bool detachViews) {
   Unsubscribe();
@@ -253,51 +111,46 @@ void CHoldingTable::DetachView(CPortfolioGridView* view) { std::erase(m_views, v
 
 void CHoldingTable::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    const size_t rows = m_codes.size();
-    ar.WriteInt(static_cast<int32_t>(rows));
-    for (size_t i = 0; i < rows; ++i) {
-      ar.WriteString(m_codes[i]);
-      ar.WriteInt(m_shortFlags[i]);
+    ar.WriteInt(static_cast<int32_t>(m_rows.size()));
+    for (const Entry& e : m_rows) {
+      const CHoldingRow& row = e.row;
+      ar.WriteString(row.code);
+      ar.WriteInt(row.shortFlag);
       // Rows only take quantities that fit (AddRow / SetRow), so this keeps the value.
-      ar.WriteInt(static_cast<int32_t>(m_quantities[i]));
-      ar.WriteDouble(m_buyPrices[i]);
-      ar.WriteDouble(m_exitForResult[i]);
-      ar.WriteDouble(m_currentPrices[i]);
-      ar.WriteDouble(m_profits[i]);
-      ar.WriteDouble(m_minCommissions[i]);
-      ar.WriteDouble(m_commissionRates[i]);
-      ar.WriteDouble(m_extraDoubles[i]);
-      ar.WriteDouble(m_fixedFees[i]);
-      ar.WriteDouble(m_exitResults[i]);
-      ar.WriteDouble(m_multipliers[i]);
-      ar.WriteDouble(m_priceFactors[i]);
-      ar.WriteInt(m_extraInts[i]);
-      ar.WriteDouble(m_perThousandFees[i]);
-      ar.WriteDouble(m_percentFees[i]);
-      ar.WriteWord(m_extraWords[i]);
-      ar.WriteDouble(m_exitPrices[i]);
-      ar.WriteDouble(m_exitAmounts[i]);
-      ar.WriteString(m_priceUnits[i]);
-      ar.WriteString(m_resultUnits[i]);
-      ar.WriteInt(m_commissionModes[i]);
+      ar.WriteInt(static_cast<int32_t>(row.quantity));
+      ar.WriteDouble(row.buyPrice);
+      ar.WriteDouble(e.exitForResult);
+      ar.WriteDouble(row.currentPrice);
+      ar.WriteDouble(e.profit);
+      ar.WriteDouble(row.minCommission);
+      ar.WriteDouble(row.commissionRate);
+      ar.WriteDouble(row.extraDouble);
+      ar.WriteDouble(row.fixedFee);
+      ar.WriteDouble(row.exitResult);
+      ar.WriteDouble(row.multiplier);
+      ar.WriteDouble(row.priceFactor);
+      ar.WriteInt(row.extraInt);
+      ar.WriteDouble(row.perThousandFee);
+      ar.WriteDouble(row.percentFee);
+      ar.WriteWord(row.extraWord);
+      ar.WriteDouble(row.exitPrice);
+      ar.WriteDouble(row.exitAmount);
+      ar.WriteString(row.priceUnit);
+      ar.WriteString(row.resultUnit);
+      ar.WriteInt(row.commissionMode);
     }
     ar.WriteGuid(Notes1Tag());
-    for (const std::string& note : m_notes1) ar.WriteString(note);
+    for (const Entry& e : m_rows) ar.WriteString(e.row.notes1);
     ar.WriteGuid(Notes2Tag());
-    for (const std::string& note : m_notes2) ar.WriteString(note);
+    for (const Entry& e : m_rows) ar.WriteString(e.row.notes2);
     return;
   }
 
   const int32_t count = ar.ReadInt();
   if (count < 0 || count > kMaxRows || static_cast<size_t>(count) * kMinRowBytes > ar.GetRemaining())
     throw CArchiveException(CArchiveException::kBadCount, "holdings: bad row count");
-  struct ReadRow {
-    CHoldingRow row;
-    double exitForResult = 0.0;
-    double profit = 0.0;
-  };
-  std::vector<ReadRow> rows(static_cast<size_t>(count));
-  for (ReadRow& r : rows) {
+  std::vector<Entry> rows(static_cast<size_t>(count));
+  for (Entry& r : rows) {
     CHoldingRow& row = r.row;
     row.code = ReadBoundedText(ar);
     row.shortFlag = ar.ReadInt();
@@ -325,67 +178,64 @@ void CHoldingTable::Serialize(CArchive& ar) {
   }
   // A missing section leaves empty notes; the bytes read belong to what follows.
   if (ar.ReadGuidTag(Notes1Tag()))
-    for (ReadRow& r : rows) r.row.notes1 = ReadBoundedText(ar);
+    for (Entry& r : rows) r.row.notes1 = ReadBoundedText(ar);
   if (ar.ReadGuidTag(Notes2Tag()))
-    for (ReadRow& r : rows) r.row.notes2 = ReadBoundedText(ar);
+    for (Entry& r : rows) r.row.notes2 = ReadBoundedText(ar);
 
   // Everything was read: only now does the table change.
   Clear(false);
-  for (const ReadRow& r : rows) {
-    AppendRow(r.row);
-    m_exitForResult.back() = r.exitForResult;
-    m_profits.back() = r.profit;
-  }
+  m_rows = std::move(rows);
   ComputeAll();
   if (m_watchClientId && GetQuoteItemTable()) Subscribe();
 }
 
 // ---- computation ----
 
-double CHoldingTable::ValueAt(size_t i, double p, const std::string& unit) const {
-  const double q = static_cast<double>(m_quantities[i]);
-  const double factor = m_priceFactors[i];
-  const double multiplier = m_multipliers[i];
-  if (factor < 0) return Divide(q, p) * multiplier;
-  if (!HasSlash(unit)) return q * p * factor * multiplier;
+namespace {
+
+// The value of the row at price p, fractional when `unit` holds a "/".
+double ValueAt(const CHoldingRow& r, double p, const std::string& unit) {
+  const double q = static_cast<double>(r.quantity);
+  if (r.priceFactor < 0) return Divide(q, p) * r.multiplier;
+  if (!HasSlash(unit)) return q * p * r.priceFactor * r.multiplier;
   // Fractional prices: the digits after the point count in units of the factor.
   const double whole = std::trunc(p);
-  return (whole + factor * (p - whole)) * q * 0.01 * multiplier;
+  return (whole + r.priceFactor * (p - whole)) * q * 0.01 * r.multiplier;
 }
 
-double CHoldingTable::Commission(size_t i, double value) const {
-  switch (m_commissionModes[i]) {
+double Commission(const CHoldingRow& r, double value) {
+  switch (r.commissionMode) {
     case 0:
-      if (m_commissionRates[i] > 0) return std::max(value * m_commissionRates[i], m_minCommissions[i]);
+      if (r.commissionRate > 0) return std::max(value * r.commissionRate, r.minCommission);
       return 0.0;
-    case 1: return static_cast<double>(m_quantities[i]) * m_minCommissions[i];
+    case 1: return static_cast<double>(r.quantity) * r.minCommission;
     default: return 0.0;
   }
 }
 
-double CHoldingTable::PerThousand(size_t i, double value) const {
+double PerThousand(const CHoldingRow& r, double value) {
   // Every started thousand of the value is charged.
   double thousands = std::trunc(value * 0.001);
   if (value - thousands * 1000.0 > 0) thousands += 1.0;
-  return thousands * m_perThousandFees[i];
+  return thousands * r.perThousandFee;
 }
 
-double CHoldingTable::OpeningFees(size_t i, double value) const {
-  return m_percentFees[i] * 0.01 * value + PerThousand(i, value) + m_fixedFees[i] + Commission(i, value);
+double OpeningFees(const CHoldingRow& r, double value) {
+  return r.percentFee * 0.01 * value + PerThousand(r, value) + r.fixedFee + Commission(r, value);
 }
 
-double CHoldingTable::ClosingFees(size_t i, double value) const {
-  return m_percentFees[i] * 0.01 * value + PerThousand(i, value) + Commission(i, value);
+double ClosingFees(const CHoldingRow& r, double value) {
+  return r.percentFee * 0.01 * value + PerThousand(r, value) + Commission(r, value);
 }
 
-double CHoldingTable::ExitPriceForResult(size_t i, double cost, double openingFees) const {
-  const bool isShort = m_shortFlags[i] != 0;
-  const double q = static_cast<double>(m_quantities[i]);
-  const double factor = m_priceFactors[i];
-  const double multiplier = m_multipliers[i];
-  const double rate = m_commissionRates[i];
-  const bool fractional = HasSlash(m_resultUnits[i]);
-  double result = m_exitResults[i];
+double ExitPriceForResult(const CHoldingRow& r, double cost, double openingFees) {
+  const bool isShort = r.shortFlag != 0;
+  const double q = static_cast<double>(r.quantity);
+  const double factor = r.priceFactor;
+  const double multiplier = r.multiplier;
+  const double rate = r.commissionRate;
+  const bool fractional = HasSlash(r.resultUnit);
+  double result = r.exitResult;
   if (!(factor < 0 || fractional)) {
     result = Divide(result, factor);
     cost = Divide(cost, factor);
@@ -393,7 +243,7 @@ double CHoldingTable::ExitPriceForResult(size_t i, double cost, double openingFe
   double exitPrice;
   if (rate > 0) {
     double units = isShort ? q * (1 + rate) : q * (1 - rate);
-    if (units <= m_minCommissions[i]) units = m_minCommissions[i];
+    if (units <= r.minCommission) units = r.minCommission;
     const double amount = Divide(isShort ? cost - result - openingFees : cost + result + openingFees, multiplier);
     if (factor < 0)
       exitPrice = Divide(units, amount);
@@ -402,13 +252,13 @@ double CHoldingTable::ExitPriceForResult(size_t i, double cost, double openingFe
     else
       exitPrice = Divide(amount, units);
   } else {
-    const double perUnit = m_minCommissions[i];
+    const double perUnit = r.minCommission;
     const double amount =
         Divide(isShort ? cost - result - perUnit - openingFees : cost + result + perUnit + openingFees, multiplier);
     if (factor < 0)
       exitPrice = Divide(q, amount);
     else if (fractional)
-      exitPrice = Divide(amount, static_cast<double>(m_quantities[i] / 100));
+      exitPrice = Divide(amount, static_cast<double>(r.quantity / 100));
     else
       exitPrice = Divide(amount, q);
   }
@@ -419,48 +269,51 @@ double CHoldingTable::ExitPriceForResult(size_t i, double cost, double openingFe
   return Finite(exitPrice);
 }
 
+}  // namespace
+
 double CHoldingTable::ComputeRow(int m) {
   if (m < 0 || m >= GetRowCount()) return 0.0;
-  const size_t i = static_cast<size_t>(m);
-  const bool isShort = m_shortFlags[i] != 0;
+  Entry& e = m_rows[static_cast<size_t>(m)];
+  CHoldingRow& r = e.row;
+  const bool isShort = r.shortFlag != 0;
 
   double cost = 0.0;
   double openingFees = 0.0;
-  if (!m_codes[i].empty() || m_quantities[i] > 0 || m_buyPrices[i] > 0) {
-    cost = Finite(ValueAt(i, m_buyPrices[i], m_priceUnits[i]));
-    openingFees = Finite(OpeningFees(i, cost));
+  if (!r.code.empty() || r.quantity > 0 || r.buyPrice > 0) {
+    cost = Finite(ValueAt(r, r.buyPrice, r.priceUnit));
+    openingFees = Finite(OpeningFees(r, cost));
   }
 
-  if (m_exitPrices[i] == 0 && m_exitAmounts[i] == 0) {
-    m_exitForResult[i] = 0.0;
-    m_exitResults[i] = 0.0;
-  } else if (m_exitPrices[i] > 0) {
-    const double exitValue = Finite(ValueAt(i, m_exitPrices[i], m_priceUnits[i]));
-    const double closing = Finite(ClosingFees(i, exitValue));
-    m_exitResults[i] =
+  if (r.exitPrice == 0 && r.exitAmount == 0) {
+    e.exitForResult = 0.0;
+    r.exitResult = 0.0;
+  } else if (r.exitPrice > 0) {
+    const double exitValue = Finite(ValueAt(r, r.exitPrice, r.priceUnit));
+    const double closing = Finite(ClosingFees(r, exitValue));
+    r.exitResult =
         Finite(isShort ? cost - exitValue - closing - openingFees : exitValue - closing - cost - openingFees);
   } else {
-    m_exitForResult[i] = ExitPriceForResult(i, cost, openingFees);
+    e.exitForResult = ExitPriceForResult(r, cost, openingFees);
   }
 
-  if (m_currentPrices[i] > 0) {
-    const double value = Finite(ValueAt(i, m_currentPrices[i], m_priceUnits[i]));
-    const double closing = Finite(ClosingFees(i, value));
+  if (r.currentPrice > 0) {
+    const double value = Finite(ValueAt(r, r.currentPrice, r.priceUnit));
+    const double closing = Finite(ClosingFees(r, value));
     double profit;
     if (isShort) {
-      m_costTotals[i] = Finite(value + openingFees + closing);
-      m_counterValues[i] = cost;
+      e.costTotal = Finite(value + openingFees + closing);
+      e.counterValue = cost;
       profit = cost - closing - value - openingFees;
     } else {
-      m_costTotals[i] = Finite(cost + openingFees + closing);
-      m_counterValues[i] = value;
+      e.costTotal = Finite(cost + openingFees + closing);
+      e.counterValue = value;
       profit = value - closing - cost - openingFees;
     }
-    m_profits[i] = Finite(profit);
-    const double total = m_costTotals[i];
-    m_profitPercents[i] = (total > -0.000001 && total < 0.000001) ? 0.0 : Finite(m_profits[i] * 100.0 / total);
+    e.profit = Finite(profit);
+    const double total = e.costTotal;
+    e.profitPercent = (total > -0.000001 && total < 0.000001) ? 0.0 : Finite(e.profit * 100.0 / total);
   }
-  return m_profits[i];
+  return e.profit;
 }
 
 void CHoldingTable::ComputeAll() {

@@ -84,17 +84,17 @@ class CHoldingTable {
   bool AddRow(const CHoldingRow& row);
   bool SetRow(int m, const CHoldingRow& row);
   bool RemoveRow(int m);
-  int GetRowCount() const { return static_cast<int>(m_codes.size()); }
+  int GetRowCount() const { return static_cast<int>(m_rows.size()); }
   // The inputs of row `m` (m must be a valid index).
   CHoldingRow GetRow(int m) const;
 
   // Computed values of row `m`.
-  double GetProfit(int m) const { return m_profits.at(static_cast<size_t>(m)); }
-  double GetCostTotal(int m) const { return m_costTotals.at(static_cast<size_t>(m)); }
-  double GetCounterValue(int m) const { return m_counterValues.at(static_cast<size_t>(m)); }
-  double GetProfitPercent(int m) const { return m_profitPercents.at(static_cast<size_t>(m)); }
-  double GetExitForResult(int m) const { return m_exitForResult.at(static_cast<size_t>(m)); }
-  double GetExitResult(int m) const { return m_exitResults.at(static_cast<size_t>(m)); }
+  double GetProfit(int m) const { return m_rows.at(static_cast<size_t>(m)).profit; }
+  double GetCostTotal(int m) const { return m_rows.at(static_cast<size_t>(m)).costTotal; }
+  double GetCounterValue(int m) const { return m_rows.at(static_cast<size_t>(m)).counterValue; }
+  double GetProfitPercent(int m) const { return m_rows.at(static_cast<size_t>(m)).profitPercent; }
+  double GetExitForResult(int m) const { return m_rows.at(static_cast<size_t>(m)).exitForResult; }
+  double GetExitResult(int m) const { return m_rows.at(static_cast<size_t>(m)).row.exitResult; }
 
   // Portfolio pages shown from this table; borrowed.
   void AttachView(CPortfolioGridView* view);
@@ -105,45 +105,18 @@ class CHoldingTable {
   std::optional<int32_t> GetWatchClientId() const { return m_watchClientId; }
 
  private:
-  void AppendRow(const CHoldingRow& row);
-  void StoreRow(size_t i, const CHoldingRow& row);
+  // One position: what was entered and what the last computation gave.
+  struct Entry {
+    CHoldingRow row;
+    double exitForResult = 0.0;
+    double profit = 0.0;
+    double costTotal = 0.0;
+    double counterValue = 0.0;
+    double profitPercent = 0.0;
+  };
   static bool Acceptable(const CHoldingRow& row);
-  // The value of row i at price p, fractional when `unit` holds a "/".
-  double ValueAt(size_t i, double p, const std::string& unit) const;
-  double Commission(size_t i, double value) const;
-  double PerThousand(size_t i, double value) const;
-  double OpeningFees(size_t i, double value) const;
-  double ClosingFees(size_t i, double value) const;
-  double ExitPriceForResult(size_t i, double cost, double openingFees) const;
 
-  std::vector<std::string> m_codes;
-  std::vector<double> m_buyPrices;
-  std::vector<double> m_minCommissions;
-  std::vector<double> m_commissionRates;
-  std::vector<double> m_extraDoubles;
-  std::vector<double> m_perThousandFees;
-  std::vector<double> m_percentFees;
-  std::vector<double> m_fixedFees;
-  std::vector<double> m_exitForResult;
-  std::vector<int64_t> m_quantities;
-  std::vector<int32_t> m_shortFlags;
-  std::vector<double> m_exitResults;
-  std::vector<double> m_currentPrices;
-  std::vector<double> m_profits;
-  std::vector<int32_t> m_extraInts;
-  std::vector<double> m_multipliers;
-  std::vector<double> m_priceFactors;
-  std::vector<uint16_t> m_extraWords;
-  std::vector<std::string> m_priceUnits;
-  std::vector<std::string> m_resultUnits;
-  std::vector<double> m_exitAmounts;
-  std::vector<double> m_exitPrices;
-  std::vector<int32_t> m_commissionModes;
-  std::vector<double> m_costTotals;
-  std::vector<double> m_counterValues;
-  std::vector<double> m_profitPercents;
-  std::vector<std::string> m_notes1;
-  std::vector<std::string> m_notes2;
+  std::vector<Entry> m_rows;
   std::vector<CPortfolioGridView*> m_views;
   std::optional<int32_t> m_itemClientId;
   std::optional<int32_t> m_watchClientId;

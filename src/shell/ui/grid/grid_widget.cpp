@@ -99,6 +99,15 @@ void DrawSortArrow(QPainter& p, const QRect& r, int direction) {
   p.drawPolygon(shape);
 }
 
+// The grid's covered cells as spans of a view; the headers draw no covers.
+void ApplySpans(QTableView& view, const std::vector<CGridRange>& covers) {
+  view.clearSpans();
+  for (const CGridRange& c : covers) {
+    if (c.top < 1 || c.left < 1) continue;
+    view.setSpan(c.top - 1, c.left - 1, c.bottom - c.top + 1, c.right - c.left + 1);
+  }
+}
+
 }  // namespace
 
 int CGridCellDelegate::ArrowSize(double pointSize) { return std::max(1, static_cast<int>(pointSize - 10 + 15)); }
@@ -377,11 +386,7 @@ void CGridWidget::ApplyLayout() {
     if (m_core.IsRowHidden(r) != m_rowHeader->isSectionHidden(r - 1))
       m_rowHeader->setSectionHidden(r - 1, m_core.IsRowHidden(r));
   }
-  clearSpans();
-  for (const CGridRange& c : m_core.CoveredRanges()) {
-    if (c.top < 1 || c.left < 1) continue;  // headers draw no covers
-    setSpan(c.top - 1, c.left - 1, c.bottom - c.top + 1, c.right - c.left + 1);
-  }
+  ApplySpans(*this, m_core.CoveredRanges());
   m_applying = false;
   ApplyFrozen();
   viewport()->update();
@@ -473,11 +478,7 @@ void CGridWidget::ApplyFrozen() {
       const bool hidden = r > rowCount || m_core.IsRowHidden(r);
       if (rows->isSectionHidden(r - 1) != hidden) rows->setSectionHidden(r - 1, hidden);
     }
-    part.view->clearSpans();
-    for (const CGridRange& c : m_core.CoveredRanges()) {
-      if (c.top < 1 || c.left < 1) continue;
-      part.view->setSpan(c.top - 1, c.left - 1, c.bottom - c.top + 1, c.right - c.left + 1);
-    }
+    ApplySpans(*part.view, m_core.CoveredRanges());
     part.view->setSelectionBehavior(selectionBehavior());
     part.view->viewport()->update();
   }

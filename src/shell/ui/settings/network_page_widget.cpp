@@ -15,7 +15,6 @@
 #include "settings/app_settings.h"
 #include "shell/settings/network_strings.h"
 #include "shell/ui/settings/server_latency_widget.h"
-#include "shell/ui/tabs/dialog_texts.h"
 
 NetworkPage::NetworkPage(CAppSettings& settings, CNetworkDeployment deployment, QWidget* parent)
     : QWidget(parent), m_model(settings, std::move(deployment)) {
@@ -27,7 +26,7 @@ NetworkPage::NetworkPage(CAppSettings& settings, CNetworkDeployment deployment, 
 }
 
 QString NetworkPage::Caption() const {
-  return DialogText("Network Setting", "\xba\xf4\xb5\xb8\xb3\x5d\xa9\x77", "\xcd\xf8\xc2\xe7\xc9\xe8\xb6\xa8");
+  return LanguageText("Network Setting", "\xba\xf4\xb5\xb8\xb3\x5d\xa9\x77", "\xcd\xf8\xc2\xe7\xc9\xe8\xb6\xa8");
 }
 
 void NetworkPage::Build() {

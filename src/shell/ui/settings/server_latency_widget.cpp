@@ -9,7 +9,6 @@
 #include "platform/ui/ui_text.h"
 #include "shell/settings/network_strings.h"
 #include "shell/ui/grid/grid_widget.h"
-#include "shell/ui/tabs/dialog_texts.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ constexpr CGridColor kFailed{255, 0, 0};
 ServerLatencyDialog::ServerLatencyDialog(CAppSettings& settings, CNetworkDeployment deployment, QWidget* parent)
     : QDialog(parent), m_model(settings, std::move(deployment)) {
   RegisterNetworkStrings();
-  setWindowTitle(DialogText("Network Speed Test", "\xba\xf4\xb5\xb8\xb3\x74\xab\xd7\xb4\xfa\xb8\xd5",
-                            "\xcd\xf8\xc2\xe7\xcb\xd9\xb6\xc8\xb2\xe2\xca\xd4"));
+  setWindowTitle(LanguageText("Network Speed Test", "\xba\xf4\xb5\xb8\xb3\x74\xab\xd7\xb4\xfa\xb8\xd5",
+                              "\xcd\xf8\xc2\xe7\xcb\xd9\xb6\xc8\xb2\xe2\xca\xd4"));
   m_model.OnInitDialog();
 
   m_pResultLabel = new QLabel(QStringLiteral("Test result"), this);

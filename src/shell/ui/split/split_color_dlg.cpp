@@ -5,7 +5,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/color_picker.h"
 
@@ -13,19 +12,12 @@ namespace {
 
 // Caption and label in the interface language (Big5 and GB bytes).
 QString CaptionText() {
-  switch (GetUiLanguage()) {
-    case 2: return UiText("\xA4\xC0\xB3\xCE\xB5\xA1\xA4\x66 ");
-    case 3: return UiText("\xB7\xD6\xB8\xEE\xB4\xB0\xBF\xDA");
-    default: return QStringLiteral("Splitter ");
-  }
+  return LanguageText("Splitter ", "\xA4\xC0\xB3\xCE\xB5\xA1\xA4\x66 ", "\xB7\xD6\xB8\xEE\xB4\xB0\xBF\xDA");
 }
 
 QString LabelText() {
-  switch (GetUiLanguage()) {
-    case 2: return UiText("\xA4\xC0\xB3\xCE\xB1\xF8\xC3\x43\xA6\xE2:");
-    case 3: return UiText("\xB7\xD6\xB8\xEE\xCC\xF5\xD1\xD5\xC9\xAB:");
-    default: return QStringLiteral("Splitter bar color:");
-  }
+  return LanguageText(
+      "Splitter bar color:", "\xA4\xC0\xB3\xCE\xB1\xF8\xC3\x43\xA6\xE2:", "\xB7\xD6\xB8\xEE\xCC\xF5\xD1\xD5\xC9\xAB:");
 }
 
 }  // namespace

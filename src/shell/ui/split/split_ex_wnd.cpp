@@ -6,7 +6,6 @@
 #include <QtWidgets/QMenu>
 #include <algorithm>
 
-#include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/controls/ui/qt_color.h"
@@ -45,13 +44,7 @@ class CSplitTracker : public QWidget {
 QRect ToQRect(const SplitRect& rect) { return QRect(rect.x, rect.y, rect.width, rect.height); }
 
 // The text of the menu's one entry in the interface language.
-QString PropertyText() {
-  switch (GetUiLanguage()) {
-    case 2: return UiText("\xC4\xDD\xA9\xCA");
-    case 3: return UiText("\xCA\xF4\xD0\xD4");
-    default: return QStringLiteral("Property");
-  }
-}
+QString PropertyText() { return LanguageText("Property", "\xC4\xDD\xA9\xCA", "\xCA\xF4\xD0\xD4"); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "shell/ui/tabs/dialog_texts.h"
+#include "platform/ui/ui_text.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ QComboBox* MakeChoice(QWidget* parent, int id) {
 }  // namespace
 
 CCustomTabDlg::CCustomTabDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(
-      DialogText("Custom Tab", "\xA6\xDB\xA9\x77\xB9\x77\xB3\x5D\xAD\xB6", "\xD7\xD4\xB6\xA8\xD4\xA4\xC9\xE8\xD2\xB3"));
+  setWindowTitle(LanguageText("Custom Tab", "\xA6\xDB\xA9\x77\xB9\x77\xB3\x5D\xAD\xB6",
+                              "\xD7\xD4\xB6\xA8\xD4\xA4\xC9\xE8\xD2\xB3"));
   m_comboRows = MakeChoice(this, IDC_ROWS);
   m_comboColumns = MakeChoice(this, IDC_COLUMNS);
   m_ok = new QPushButton(QStringLiteral("OK"), this);

@@ -7,9 +7,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "platform/ui/ui_text.h"
 #include "shell/controls/ui/color_picker.h"
 #include "shell/controls/ui/qt_color.h"
-#include "shell/ui/tabs/dialog_texts.h"
 
 namespace {
 
@@ -23,14 +23,15 @@ std::optional<COLORREF> AskColor(QWidget* parent, COLORREF initial) {
 }  // namespace
 
 CRenamePageDlg::CRenamePageDlg(QWidget* parent) : QDialog(parent), m_chooser(AskColor) {
-  setWindowTitle(DialogText("Renaming Tab :", "\xAD\xAB\xB7\x73\xA9\x52\xA6\x57\xB9\x77\xB3\x5D\xAD\xB6\x3A", nullptr));
+  setWindowTitle(
+      LanguageText("Renaming Tab :", "\xAD\xAB\xB7\x73\xA9\x52\xA6\x57\xB9\x77\xB3\x5D\xAD\xB6\x3A", nullptr));
   m_edit = new QLineEdit(this);
   m_edit->setObjectName(QStringLiteral("edit%1").arg(IDC_NAME));
   m_colorSwatch = new CColorStatic(this);
   m_colorSwatch->setObjectName(QStringLiteral("swatch%1").arg(IDC_SWATCH));
   m_colorSwatch->setFrameShape(QFrame::Box);
   m_colorSwatch->setMinimumSize(48, 22);
-  m_backColor = new QPushButton(DialogText("Back Color", "\xAD\x49\xB4\xBA\xA6\xE2", nullptr), this);
+  m_backColor = new QPushButton(LanguageText("Back Color", "\xAD\x49\xB4\xBA\xA6\xE2", nullptr), this);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
   m_ok->setDefault(true);
