@@ -75,12 +75,12 @@ void BM_WorkspaceLoad(benchmark::State& state) {
       state.SkipWithError("the workspace did not load its tabs");
       break;
     }
-    state.PauseTiming();
+    // Closing is not measured: the iteration's time is the timer's above
+    // (manual time), so the library's own clock needs no pausing.
     frame->SetSaveOnClose(false);
     frame->close();
     QCoreApplication::processEvents();
     CWorkspaceWindows::CollectClosedDocuments();
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(loads * kTabs * kRows * kColumns);
   if (loads > 0) {

@@ -1,7 +1,6 @@
 // The workspace file's tags and CRC trailer, its dated backups, and the
 // loader's way through damaged files and backups.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -14,9 +13,11 @@
 #include "shell/doc/workspace_loader.h"
 #include "support/hex.h"
 #include "support/temp_home.h"
+#include "support/zlib_trailer.h"
 
 namespace fs = std::filesystem;
 using testsupport::Hex;
+using testsupport::Le32;
 using testsupport::Put;
 using testsupport::Slurp;
 
@@ -24,19 +25,8 @@ namespace {
 
 const std::string kTagBytes = Hex("7E 99 E6 64 15 75 25 4D A2 9C 03 50 83 09 D0 31");
 
-std::string Le32(uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
-
 // A tagged file around `body`, its trailer from zlib itself.
-std::string Tagged(const std::string& body) {
-  const std::string all = kTagBytes + body;
-  const uLong crc =
-      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(all.data()), static_cast<uInt>(all.size()));
-  return all + Le32(static_cast<uint32_t>(crc));
-}
+std::string Tagged(const std::string& body) { return testsupport::WithZlibTrailer(kTagBytes + body); }
 
 class FilesTest : public ::testing::Test {
  protected:

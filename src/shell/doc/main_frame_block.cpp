@@ -35,24 +35,6 @@ CReBarBandRecord CReBarBandRecord::Read(CArchive& ar) {
   return r;
 }
 
-namespace {
-
-int32_t ReadBoundedCount(CArchive& ar, int32_t max, size_t minBytes, const char* what) {
-  const int32_t n = ar.ReadInt();
-  if (n < 0 || n > max || static_cast<size_t>(n) * minBytes > ar.GetRemaining())
-    throw CArchiveException(CArchiveException::kBadCount, std::string("main frame block: bad ") + what + " count");
-  return n;
-}
-
-std::string ReadBoundedText(CArchive& ar, const char* what) {
-  std::string text = ar.ReadString();
-  if (text.size() > CMainFrameBlock::kMaxText)
-    throw CArchiveException(CArchiveException::kBadCount, std::string("main frame block: ") + what + " too long");
-  return text;
-}
-
-}  // namespace
-
 void CMainFrameBlock::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     for (int32_t flag : m_flags) ar.WriteInt(flag);
@@ -77,31 +59,35 @@ void CMainFrameBlock::Serialize(CArchive& ar) {
 
   CMainFrameBlock read;
   for (int32_t& flag : read.m_flags) flag = ar.ReadInt();
-  read.m_nMinderItemsRead = ReadBoundedCount(ar, kMaxMinderItems, CMinderItem::kMinRecordBytes, "minder");
+  read.m_nMinderItemsRead = workspace::ReadBoundedCount(ar, kMaxMinderItems, CMinderItem::kMinRecordBytes,
+                                                        "main frame block: bad minder count");
   for (int32_t i = 0; i < read.m_nMinderItemsRead; ++i) {
     CMinderItem scratch;
     scratch.Serialize(ar);
   }
-  const int32_t favourites = ReadBoundedCount(ar, kMaxFavourites, 1, "favourite");
+  const int32_t favourites =
+      workspace::ReadBoundedCount(ar, kMaxFavourites, 1, "main frame block: bad favourite count");
   read.m_bFavouritesRead = favourites > 0;
-  for (int32_t i = 0; i < favourites; ++i) read.m_favourites.push_back(ReadBoundedText(ar, "favourite"));
+  for (int32_t i = 0; i < favourites; ++i)
+    read.m_favourites.push_back(workspace::ReadBoundedString(ar, kMaxText, "main frame block: favourite"));
   read.m_bFavouritesBarShown = ar.ReadInt();
   {
     CHoldingTable scratch;  // the rows are read past and dropped
     scratch.Serialize(ar);
   }
-  const int32_t records = ReadBoundedCount(ar, kMaxRecords, 9, "record");
+  const int32_t records = workspace::ReadBoundedCount(ar, kMaxRecords, 9, "main frame block: bad record count");
   for (int32_t i = 0; i < records; ++i) {
     CMainFrameRecord r;
-    r.text = ReadBoundedText(ar, "record");
+    r.text = workspace::ReadBoundedString(ar, kMaxText, "main frame block: record");
     r.second = ar.ReadInt();
     r.first = ar.ReadInt();
     read.m_records.push_back(std::move(r));
   }
-  read.m_strLastSearch = ReadBoundedText(ar, "search text");
+  read.m_strLastSearch = workspace::ReadBoundedString(ar, kMaxText, "main frame block: search text");
   if (ReadSectionTag(ar, kBandTag)) {
     read.m_bHasBands = true;
-    const int32_t bands = ReadBoundedCount(ar, kMaxBands, CReBarBandRecord::kRecordSize, "band");
+    const int32_t bands =
+        workspace::ReadBoundedCount(ar, kMaxBands, CReBarBandRecord::kRecordSize, "main frame block: bad band count");
     for (int32_t i = 0; i < bands; ++i) read.m_bands.push_back(CReBarBandRecord::Read(ar));
   }
   *this = std::move(read);

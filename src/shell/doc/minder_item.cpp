@@ -11,17 +11,6 @@ const CGuid CMinderItem::kBidAskTag =
 const CGuid CMinderItem::kRemarkTag =
     CGuid::FromFields(0x2E0722F0, 0x48A0, 0x4F8A, {0x9E, 0xDE, 0x64, 0x60, 0x2F, 0xF6, 0xB8, 0x6E});
 
-namespace {
-
-std::string ReadBoundedString(CArchive& ar, size_t maxLength, const char* what) {
-  std::string text = ar.ReadString();
-  if (text.size() > maxLength)
-    throw CArchiveException(CArchiveException::kBadCount, std::string("minder item: ") + what + " too long");
-  return text;
-}
-
-}  // namespace
-
 void CMinderItem::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_strSymbol << m_dLimitHigh << m_dLimitLow << m_dVolumeLimit;
@@ -30,14 +19,15 @@ void CMinderItem::Serialize(CArchive& ar) {
     ar << kRemarkTag << m_strRemark;
     return;
   }
-  m_strSymbol = ReadBoundedString(ar, kMaxSymbolLength, "symbol");
+  m_strSymbol = workspace::ReadBoundedString(ar, kMaxSymbolLength, "minder item: symbol");
   ar >> m_dLimitHigh >> m_dLimitLow >> m_dVolumeLimit;
   if (ReadSectionTag(ar, kRowTag))
     ar >> m_nRow;
   else
     m_nRow = 0;
   if (ReadSectionTag(ar, kBidAskTag)) ar >> m_dMaxBid >> m_dMinBid >> m_dMaxAsk >> m_dMinAsk;
-  if (ReadSectionTag(ar, kRemarkTag)) m_strRemark = ReadBoundedString(ar, kMaxRemarkLength, "remark");
+  if (ReadSectionTag(ar, kRemarkTag))
+    m_strRemark = workspace::ReadBoundedString(ar, kMaxRemarkLength, "minder item: remark");
 }
 
 int32_t NextMinderTag() {

@@ -5,7 +5,10 @@
 #include <ctime>
 #include <system_error>
 
+#include "history/core/timekey.h"
+#include "platform/digits.h"
 #include "platform/files.h"
+#include "platform/trim.h"
 #include "shell/doc/workspace_format.h"
 
 namespace fs = std::filesystem;
@@ -16,14 +19,11 @@ namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i)
-    if (Lower(text[text.size() - suffix.size() + i]) != Lower(suffix[i])) return false;
-  return true;
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EndsWithNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
@@ -36,21 +36,12 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool ValidDate(int y, int m, int d) {
-  if (y <= 0 || m <= 0 || d <= 0 || m > 12) return false;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int days = kDays[m - 1];
-  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) days = 29;
-  return d <= days;
-}
+bool ValidDate(int y, int m, int d) { return y > 0 && d > 0 && d <= CTimeKey::DaysInMonth(y, m); }
 
+// The number the digits spell, or -1 when any is not a digit.
 int Digits(std::string_view s) {
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return -1;
-    v = v * 10 + (c - '0');
-  }
-  return v;
+  int64_t v = 0;
+  return ReadDecimalDigits(s, v) ? static_cast<int>(v) : -1;
 }
 
 }  // namespace

@@ -49,6 +49,24 @@ TrailerCheck CheckTrailer(std::string_view file) {
   return check;
 }
 
+std::string ResolveInFolder(const std::filesystem::path& folder, const std::string& name) {
+  if (name.empty() || folder.empty() || std::filesystem::path(name).is_absolute()) return name;
+  return (folder / name).string();
+}
+
+std::string ReadBoundedString(CArchive& ar, size_t maxLength, std::string_view what) {
+  std::string text = ar.ReadString();
+  if (text.size() > maxLength) throw CArchiveException(CArchiveException::kBadCount, std::string(what) + " too long");
+  return text;
+}
+
+int32_t ReadBoundedCount(CArchive& ar, int32_t max, size_t minBytes, std::string_view message) {
+  const int32_t n = ar.ReadInt();
+  if (n < 0 || n > max || static_cast<size_t>(n) * minBytes > ar.GetRemaining())
+    throw CArchiveException(CArchiveException::kBadCount, std::string(message));
+  return n;
+}
+
 }  // namespace workspace
 
 int FileCrc32(const std::string& fileName, uint32_t& crc, uint64_t leaveOut) {

@@ -54,6 +54,19 @@ struct TrailerCheck {
 };
 TrailerCheck CheckTrailer(std::string_view file);
 
+// A workspace name as a path: a relative name lies in `folder` (kept as it is
+// when the folder is empty); an empty name stays empty. The case is kept.
+std::string ResolveInFolder(const std::filesystem::path& folder, const std::string& name);
+
+// Reads a string of the workspace's blocks; throws CArchiveException
+// (kBadCount, "<what> too long") when it is longer than `maxLength`.
+std::string ReadBoundedString(CArchive& ar, size_t maxLength, std::string_view what);
+
+// Reads a 32-bit count of items of at least `minBytes` each; throws
+// CArchiveException (kBadCount, `message`) when it is negative, above `max`
+// or more than the bytes left could hold.
+int32_t ReadBoundedCount(CArchive& ar, int32_t max, size_t minBytes, std::string_view message);
+
 }  // namespace workspace
 
 // CRC of a file, leaving out `leaveOut` bytes at its end. 0 on success, 1006

@@ -23,9 +23,7 @@ constexpr const char* kTooLongName =
 }  // namespace
 
 std::string CWorkspaceLoader::ResolvePath(const std::string& name) const {
-  const std::filesystem::path given(name);
-  if (given.is_absolute() || m_programFolder.empty()) return name;
-  return (m_programFolder / given).string();
+  return workspace::ResolveInFolder(m_programFolder, name);
 }
 
 bool CWorkspaceLoader::LoadWorkspace(const std::string& name) {

@@ -2,7 +2,6 @@
 // from its layout, a round trip of several tabs with nested splits, a page
 // kind this build lacks, embedded items, and the save operations.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QTabWidget>
@@ -24,11 +23,13 @@
 #include "support/hex.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
+#include "support/zlib_trailer.h"
 
 namespace fs = std::filesystem;
 using testsupport::Hex;
 using testsupport::Put;
 using testsupport::Slurp;
+using testsupport::WithZlibTrailer;
 
 namespace {
 
@@ -46,18 +47,6 @@ class PageView : public CCorvantiView {
   int32_t value = 0;
   std::string text;
 };
-
-std::string Le32(uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
-
-std::string WithZlibTrailer(const std::string& body) {
-  const uLong crc =
-      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-  return body + Le32(static_cast<uint32_t>(crc));
-}
 
 const std::string kSplit = "0B 43 53 70 6C 69 74 45 78 57 6E 64";                   // "CSplitExWnd"
 const std::string kText = "11 43 43 6F 72 76 61 6E 74 69 56 69 65 77 54 65 78 74";  // "CCorvantiViewText"

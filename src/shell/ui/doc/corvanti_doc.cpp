@@ -1,6 +1,5 @@
 #include "shell/ui/doc/corvanti_doc.h"
 
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <algorithm>
 #include <filesystem>
@@ -57,10 +56,13 @@ std::string FormatWithPath(const std::string& format, const std::string& path) {
 }
 
 std::string DefaultChooseSaveName(const std::string& folder) {
-  const QString name = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(folder),
-                                                    QStringLiteral("Work Spaces(.wsp) (*.wsp)"));
-  if (name.isEmpty()) return {};
-  std::string chosen = name.toStdString();
+  CFileQuestion question;
+  question.kind = CFileQuestion::kSave;
+  question.folder = QString::fromStdString(folder);
+  question.filters = {QStringLiteral("Work Spaces(.wsp) (*.wsp)")};
+  const QStringList names = GetPromptService().AskFiles(nullptr, question);
+  if (names.isEmpty() || names.front().isEmpty()) return {};
+  std::string chosen = names.front().toStdString();
   if (!workspace::HasWorkspaceExtension(chosen)) chosen += ".wsp";
   return chosen;
 }
@@ -74,13 +76,6 @@ CCorvantiDoc::EReplaceAnswer DefaultAskReplace(const std::string& text) {
 }
 
 void ShowError(const std::string& text) { GetPromptService().ShowMessage(nullptr, UiText(text), EPromptIcon::kError); }
-
-std::string ReadBoundedText(CArchive& ar, size_t max, const char* what) {
-  std::string text = ar.ReadString();
-  if (text.size() > max)
-    throw CArchiveException(CArchiveException::kBadCount, std::string("workspace: ") + what + " too long");
-  return text;
-}
 
 // A tab's shortest form: an empty name, the root's class name and shape, and
 // one pane with its class name and sizes.
@@ -235,8 +230,7 @@ bool CCorvantiDoc::WriteWorkspace(const std::string& path) {
 }
 
 std::string CCorvantiDoc::Resolve(const std::string& path) {
-  if (path.empty() || std::filesystem::path(path).is_absolute()) return path;
-  return (GetProgramFolder() / path).string();
+  return workspace::ResolveInFolder(GetProgramFolder(), path);
 }
 
 std::string CCorvantiDoc::AskSaveName() {
@@ -272,7 +266,6 @@ bool CCorvantiDoc::SaveWorkspace(std::string& path, bool askName) {
 }
 
 bool CCorvantiDoc::SaveWorkspaceTo(std::string path) {
-  RegisterDocStrings();
   path = std::string(Trim(path));
   if (path.empty()) path = workspace::kDefaultName;
   path = Resolve(path);
@@ -293,7 +286,6 @@ bool CCorvantiDoc::SaveWorkspaceTo(std::string path) {
 }
 
 bool CCorvantiDoc::SaveWorkspaceAs(std::string) {
-  RegisterDocStrings();
   const std::string path = AskSaveName();
   if (path.empty()) return false;
   if (!WriteWorkspace(path)) return false;
@@ -324,8 +316,8 @@ void CCorvantiDoc::ReadCurrencyMap(CArchive& ar) {
     throw CArchiveException(CArchiveException::kBadCount, "workspace: too many currency entries");
   std::map<std::string, std::string> read;
   for (uint32_t i = 0; i < count; ++i) {
-    std::string key = ReadBoundedText(ar, 256, "currency code");
-    read[key] = ReadBoundedText(ar, 1024, "currency difference");
+    std::string key = workspace::ReadBoundedString(ar, 256, "workspace: currency code");
+    read[key] = workspace::ReadBoundedString(ar, 1024, "workspace: currency difference");
   }
   for (auto& [key, value] : read) GetAppWorkspaceData().currencyDifferences[key] = std::move(value);
 }
@@ -354,9 +346,7 @@ void CCorvantiDoc::ReadWorkspace(CArchive& ar) {
   }
   if (ReadSectionTag(ar, workspace::kCurrencyTag)) ReadCurrencyMap(ar);
 
-  const int32_t tabs = ar.ReadInt();
-  if (tabs < 0 || tabs > workspace::kMaxTabs || static_cast<size_t>(tabs) * kMinTabBytes > ar.GetRemaining())
-    throw CArchiveException(CArchiveException::kBadCount, "workspace: bad tab count");
+  const int32_t tabs = workspace::ReadBoundedCount(ar, workspace::kMaxTabs, kMinTabBytes, "workspace: bad tab count");
   if (!frame) return;
 
   // An older file without the frame's colours: one default colour per tab.
@@ -365,7 +355,7 @@ void CCorvantiDoc::ReadWorkspace(CArchive& ar) {
 
   const int placeholders = frame->GetTabCount();
   for (int32_t i = 0; i < tabs; ++i) {
-    const std::string name = ReadBoundedText(ar, workspace::kMaxTabNameLength, "tab name");
+    const std::string name = workspace::ReadBoundedString(ar, workspace::kMaxTabNameLength, "workspace: tab name");
     auto tree = std::make_unique<CSplitExWnd>();
     if (ReadSectionTag(ar, workspace::kWarrantTag)) tree->SetWarrantTab(ar.ReadInt() != 0);
     CSplitterTreeReader header;

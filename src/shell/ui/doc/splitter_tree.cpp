@@ -23,8 +23,6 @@ const std::array<const char*, 18> kKnownClasses = {
     "CCorvantiViewAHDiff",      "CCorvantiViewFuture",   "CCorvantiViewMinder",  "CCorvantiView",
     "CCorvantiViewChartViewer", "CCorvantiViewText"};
 
-int32_t ReadShape(CArchive& ar) { return ar.ReadInt(); }
-
 }  // namespace
 
 std::string ViewClassNameOf(const QWidget* view) {
@@ -70,8 +68,8 @@ void CSplitterTreeReader::ReadHeader(CArchive& ar, int& rows, int& columns) {
   const std::string name = ar.ReadString();
   if (name != kSplitterClassName)
     throw CArchiveException(CArchiveException::kBadClass, "splitter tree: the root is no splitter");
-  rows = ReadShape(ar);
-  columns = ReadShape(ar);
+  rows = ar.ReadInt();
+  columns = ar.ReadInt();
   if (!IsValidSplitShape(rows, columns))
     throw CArchiveException(CArchiveException::kBadCount, "splitter tree: bad shape");
 }
