@@ -3,7 +3,6 @@
 // recognition, tab-file names and the predefined pages.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,18 +11,11 @@
 #include "shell/frame/frame_tabs.h"
 #include "shell/holdings/holding_table.h"
 #include "shell/view/view_client.h"
+#include "support/hex.h"
 
 namespace {
 
-std::string Hex(const std::string& text) {
-  std::string bytes;
-  std::string digits;
-  for (char c : text)
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
-  return bytes;
-}
+using testsupport::Hex;
 
 // An empty holdings table: no rows, then its two note tags.
 const char* const kEmptyHoldings =

@@ -4,23 +4,12 @@
 #include <array>
 
 #include "platform/strings.h"
+#include "platform/trim.h"
+#include "shell/frame/page_kinds.h"
 #include "shell/holdings/holding_table.h"
 #include "shell/view/view_client.h"
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-// The base name of a path in either separator style.
-std::string_view BaseName(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // Nesting bound of the walks below: the trees come from files.
 constexpr int kMaxTreeWalk = 64;
@@ -73,8 +62,6 @@ uint32_t CTabColorList::Get(int index, uint32_t fallback) const {
   if (index < 0 || static_cast<size_t>(index) >= m_colors.size()) return fallback;
   return m_colors[static_cast<size_t>(index)];
 }
-
-void CTabColorList::Resize(size_t count, uint32_t fill) { m_colors.resize(count, fill); }
 
 // ---- the frame's block ----
 
@@ -181,7 +168,7 @@ bool IsPageClassName(std::string_view className) {
 
 // ---- tab files ----
 
-bool IsWarrantTabFile(std::string_view fileName) { return EqualsNoCase(BaseName(fileName), "Warrant.tab"); }
+bool IsWarrantTabFile(std::string_view fileName) { return EqualNoCase(PageFileTabName(fileName), "Warrant.tab"); }
 
 std::string TabNameForFile(std::string_view path, int language) {
   if (IsWarrantTabFile(path)) {
@@ -191,8 +178,8 @@ std::string TabNameForFile(std::string_view path, int language) {
       default: return "WT";
     }
   }
-  const std::string_view base = BaseName(path);
-  return std::string(base.substr(0, base.find('.')));
+  const std::string base = PageFileTabName(path);
+  return base.substr(0, base.find('.'));
 }
 
 std::string DefaultTabFileName(std::string_view tabName) {

@@ -34,8 +34,6 @@ class CTabColorList {
   bool Set(int index, uint32_t color);
   // The entry, or `fallback` when the list is shorter.
   uint32_t Get(int index, uint32_t fallback) const;
-  // Pads with `fill` or drops entries at the end until there are `count`.
-  void Resize(size_t count, uint32_t fill);
   void Assign(std::vector<uint32_t> colors) { m_colors = std::move(colors); }
 
  private:

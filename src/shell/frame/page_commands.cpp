@@ -1,8 +1,8 @@
 #include "shell/frame/page_commands.h"
 
 #include <array>
-#include <cctype>
 
+#include "platform/trim.h"
 #include "shell/frame/page_captions.h"
 
 namespace {
@@ -43,23 +43,13 @@ constexpr std::array<CPageCommand, 29> kCommands = {{
 
 bool IsWebBase(std::string_view base) {
   auto startsNoCase = [&](std::string_view prefix) {
-    if (base.size() <= prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(base[i])) != prefix[i]) return false;
-    return true;
+    return base.size() > prefix.size() && EqualNoCase(base.substr(0, prefix.size()), prefix);
   };
   if (!startsNoCase("http://") && !startsNoCase("https://")) return false;
   // A setting is one line of printable text: nothing a desktop handler could
   // take as a second argument or a command.
   for (char c : base)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -127,6 +117,6 @@ std::string NewsPageAddress(bool latinCodePage, std::string_view englishSite, st
 int ExchangePageRank(std::string_view pageFileName) {
   static constexpr std::array<std::string_view, 4> kPages = {"hkexs.fpg", "mainland.fpg", "hkexw.fpg", "warrant.tab"};
   for (size_t i = 0; i < kPages.size(); ++i)
-    if (EqualsNoCase(pageFileName, kPages[i])) return static_cast<int>(i);
+    if (EqualNoCase(pageFileName, kPages[i])) return static_cast<int>(i);
   return -1;
 }

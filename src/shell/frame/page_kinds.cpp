@@ -1,11 +1,10 @@
 #include "shell/frame/page_kinds.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/trim.h"
 
 namespace {
 
@@ -23,11 +22,7 @@ constexpr std::array<std::pair<int, const char*>, 10> kKinds = {{
 }};
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -62,11 +57,4 @@ std::string PageFileTabName(std::string_view fileName) {
   return std::string(cut == std::string_view::npos ? fileName : fileName.substr(cut + 1));
 }
 
-bool IsOptionChainPageName(std::string_view fileName) {
-  while (!fileName.empty() && std::isspace(static_cast<unsigned char>(fileName.back()))) fileName.remove_suffix(1);
-  constexpr std::string_view kOption = "OPTION.PAGE";
-  if (fileName.size() != kOption.size()) return false;
-  for (size_t i = 0; i < kOption.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(fileName[i])) != kOption[i]) return false;
-  return true;
-}
+bool IsOptionChainPageName(std::string_view fileName) { return EqualNoCase(TrimRight(fileName), "OPTION.PAGE"); }

@@ -1,7 +1,6 @@
 // Closing the child frame: the workspace is saved through the document when
 // both the frame's flag and the setting allow it, and the path is kept as
-// the last workspace. Needs the document class's bodies to link: the file
-// takes the .cpp ending once they are in.
+// the last workspace.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>

@@ -26,12 +26,14 @@
 #include "shell/ui/tabs/rename_page_dlg.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "support/hex.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
 namespace {
 
 using testsupport::GrabToPng;
+using testsupport::Hex;
 using testsupport::RecordingPrompts;
 
 // A page of any class: it shows its class, counts what the frame asks of it,
@@ -549,15 +551,6 @@ bool ReadTreeForTest(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar, CCorvantiFr
       tree->SetColumnInfo(c, std::max(0, ar.ReadInt()), 0);
     }
   return true;
-}
-
-std::string Hex(const std::string& text) {
-  std::string bytes, digits;
-  for (char ch : text)
-    if (std::isxdigit(static_cast<unsigned char>(ch))) digits += ch;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
-  return bytes;
 }
 
 class FrameTabFileTest : public FrameTest {

@@ -5,7 +5,6 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -139,19 +138,26 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
   m_hooks.runDialog = ExecDialog;
   m_hooks.chooseSaveTab = [](QWidget* owner,
                              const std::filesystem::path& proposed) -> std::optional<std::filesystem::path> {
-    const QString name = QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(proposed.string()),
-                                                      QStringLiteral("Tab(.tab) (*.tab)"));
-    if (name.isEmpty()) return std::nullopt;
-    std::filesystem::path path = name.toStdString();
+    CFileQuestion question;
+    question.kind = CFileQuestion::kSave;
+    question.folder = QString::fromStdString(proposed.parent_path().string());
+    question.fileName = QString::fromStdString(proposed.string());
+    question.filters = {QStringLiteral("Tab(.tab) (*.tab)")};
+    const QStringList chosen = GetPromptService().AskFiles(owner, question);
+    if (chosen.isEmpty()) return std::nullopt;
+    std::filesystem::path path = chosen.front().toStdString();
     if (!path.has_extension()) path += ".tab";
     return path;
   };
   m_hooks.chooseLoadTab = [](QWidget* owner,
                              const std::filesystem::path& folder) -> std::optional<std::filesystem::path> {
-    const QString name = QFileDialog::getOpenFileName(owner, QString(), QString::fromStdString(folder.string()),
-                                                      QStringLiteral("Tab(*.tab) (*.tab)"));
-    if (name.isEmpty()) return std::nullopt;
-    return std::filesystem::path(name.toStdString());
+    CFileQuestion question;
+    question.kind = CFileQuestion::kOpen;
+    question.folder = QString::fromStdString(folder.string());
+    question.filters = {QStringLiteral("Tab(*.tab) (*.tab)")};
+    const QStringList chosen = GetPromptService().AskFiles(owner, question);
+    if (chosen.isEmpty()) return std::nullopt;
+    return std::filesystem::path(chosen.front().toStdString());
   };
   m_hooks.isExportingMonitor = [](CCorvantiView*) { return false; };
 
@@ -253,6 +259,12 @@ CSplitExWnd* CCorvantiFrame::MakeSingleViewTree(const std::string& className, CC
   return tree;
 }
 
+int CCorvantiFrame::InsertTreeTab(int at, CSplitExWnd* tree, const std::string& name) {
+  const int index = at < 0 ? m_pTabWnd->addTab(tree, UiText(name)) : m_pTabWnd->insertTab(at, tree, UiText(name));
+  m_pTabWnd->Beam()->SetTabColor(index, DefaultTabColor());
+  return index;
+}
+
 void CCorvantiFrame::PlaceNewTree(CSplitExWnd* tree, const std::string& name, bool replacePlaceholder,
                                   bool insertAfter) {
   const int current = m_pTabWnd->currentIndex();
@@ -260,16 +272,13 @@ void CCorvantiFrame::PlaceNewTree(CSplitExWnd* tree, const std::string& name, bo
   if (replacePlaceholder && current >= 0) {
     // The placeholder's place, with a new tab's colour.
     CSplitExWnd* old = GetTabTree(current);
-    index = m_pTabWnd->insertTab(current, tree, UiText(name));
-    m_pTabWnd->Beam()->SetTabColor(index, DefaultTabColor());
+    index = InsertTreeTab(current, tree, name);
     TouchRecentTab(old, true);
     m_pTabWnd->removeTab(current + 1);
     DestroyTree(old);
   } else {
     HideHelpers(GetCurrentTree(), 0);
-    index = insertAfter && current >= 0 ? m_pTabWnd->insertTab(current + 1, tree, UiText(name))
-                                        : m_pTabWnd->addTab(tree, UiText(name));
-    m_pTabWnd->Beam()->SetTabColor(index, DefaultTabColor());
+    index = InsertTreeTab(insertAfter && current >= 0 ? current + 1 : -1, tree, name);
   }
   SelectTab(index);
   tree->RecalcLayout();
@@ -413,8 +422,7 @@ bool CCorvantiFrame::IsSinglePane() const { return IsSinglePaneSplitter(GetCurre
 
 int CCorvantiFrame::AttachTab(CSplitExWnd* tree, const std::string& name) {
   if (tree == nullptr) return -1;
-  const int index = m_pTabWnd->addTab(tree, UiText(name));
-  m_pTabWnd->Beam()->SetTabColor(index, DefaultTabColor());
+  const int index = InsertTreeTab(-1, tree, name);
   emit TabsChanged();
   return index;
 }
@@ -481,8 +489,7 @@ void CCorvantiFrame::AddSingleTab(bool removePlaceholder) {
   CSplitExWnd* tree = MakeSingleViewTree(std::string(kBaseViewClass));
   if (tree == nullptr) return;
   HideHelpers(GetCurrentTree(), 0);
-  const int index = m_pTabWnd->addTab(tree, UiText(m_strPlaceholder));
-  m_pTabWnd->Beam()->SetTabColor(index, DefaultTabColor());
+  const int index = InsertTreeTab(-1, tree, m_strPlaceholder);
   SelectTab(index);
   ActivateFirstPane();
   if (previousEmpty) RemoveTabAt(previous);
@@ -496,8 +503,7 @@ void CCorvantiFrame::InsertSingleTab(const std::string& name, const std::string&
   if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
   HideHelpers(GetCurrentTree(), 0);
   const int at = std::max(0, GetCurrentTab());
-  const int index = m_pTabWnd->insertTab(at, tree, UiText(name.empty() ? m_strPlaceholder : name));
-  m_pTabWnd->Beam()->SetTabColor(index, DefaultTabColor());
+  const int index = InsertTreeTab(at, tree, name.empty() ? m_strPlaceholder : name);
   SelectTab(index);
   ActivateFirstPane();
   SyncTabColors();
@@ -548,8 +554,6 @@ void CCorvantiFrame::RemoveTabAt(int index) {
 // ---- tab colours ----
 
 void CCorvantiFrame::InsertTabColor(int index, uint32_t color) { m_tabColors.Insert(index, color); }
-
-void CCorvantiFrame::RemoveTabColor(int index) { m_tabColors.Remove(index); }
 
 void CCorvantiFrame::ApplyTabColor(int index) {
   m_pTabWnd->Beam()->SetTabColor(index + 1, m_tabColors.Get(index, DefaultTabColor()));
@@ -831,7 +835,6 @@ bool CCorvantiFrame::OnCommand(int id) {
 void CCorvantiFrame::ShowEditBar(bool show) {
   if (m_pEditBar == nullptr) return;
   m_pEditBar->setVisible(show);
-  m_bEditBarShown = m_bEditBarShown || show;
 }
 
 QWidget* CCorvantiFrame::PaneFromPoint(const QPoint& globalPos) const {

@@ -116,6 +116,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // class is unknown or the archive cannot be read into it.
   QWidget* ReplaceActivePaneView(const std::string& className, const CViewCreateContext* context, CArchive* archive);
   static bool IsPageClass(const std::string& className);
+  // Every view of a tree, depth first (rows, then columns) through nested
+  // splitters.
+  static void CollectViews(const QWidget* tree, std::vector<CCorvantiView*>& views, int depth = 0);
   // A view of the class, made for `parent`, with the frame's document and
   // link; null (the user told which kind is missing) for an unknown class.
   CCorvantiView* MakeView(const std::string& className, QWidget* parent, CCorvantiDoc* document = nullptr);
@@ -159,7 +162,6 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // placeholder); every tab operation afterwards makes it one entry per tab
   // again, taken from the tabs themselves.
   void InsertTabColor(int index, uint32_t color);
-  void RemoveTabColor(int index);
   // Colours strip tab index + 1 from entry `index` (the default colour when
   // the array is shorter).
   void ApplyTabColor(int index);
@@ -251,11 +253,12 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // Whether a new page replaces the active pane's view.
   bool ShouldReplaceActivePane();
   CSplitExWnd* NewTree(int rows, int columns);
+  // Puts the tree in a tab at `at` (appended when negative) with a new tab's
+  // colour; the tab's index.
+  int InsertTreeTab(int at, CSplitExWnd* tree, const std::string& name);
   // Activates a pane and makes the view it leads to the active view.
   void ActivatePane(CSplitExWnd* splitter, int row, int column);
   void PlaceNewTree(CSplitExWnd* tree, const std::string& name, bool replacePlaceholder, bool insertAfter);
-  // Every view of a tree, depth first (rows, then columns).
-  static void CollectViews(const QWidget* tree, std::vector<CCorvantiView*>& views, int depth = 0);
   void HideHelpers(CSplitExWnd* tree, int value);
   void ReleaseTree(CSplitExWnd* tree);
   void DestroyTree(CSplitExWnd* tree);
@@ -270,7 +273,6 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   bool m_bSaveOnClose = true;
   std::unique_ptr<CHoldingTable> m_pHoldingTable;
   CCVToolBar* m_pEditBar = nullptr;
-  bool m_bEditBarShown = false;
   std::string m_strWorkspacePath;
   std::string m_strPlaceholder;
   CCorvantiView* m_pDragSource = nullptr;
@@ -291,6 +293,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   CCorvantiView* PlaceLoadedView(const std::string& className, const std::string* archiveBytes, size_t offset,
                                  const std::function<bool(CCorvantiView*)>& load);
   void RemoveCreatedSince(const PageSnapshot& before, CCorvantiView* view);
+  // After a page was placed: the tab that was current (`previousTree`, null
+  // when it is gone) goes when it is a placeholder the page did not land in.
+  void DropPlaceholderLeftBehind(const QWidget* previousTree, const QWidget* view);
   bool EnsureViewClass(const std::string& className);
   void ActivatePageView(CCorvantiView* view);
   int TabIndexOfView(const QWidget* view) const;

@@ -6,7 +6,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
 #include <cctype>
@@ -53,41 +52,37 @@ constexpr const char* kOptionView = "CCorvantiViewOption";
 constexpr const char* kPortfolioView = "CCorvantiViewPortfolio";
 constexpr const char* kFilterView = "CCorvantiViewFilter";
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::string ClassOf(const CCorvantiView* view) { return view->GetRunTimeClassName(); }
 
-// Every view of a tree, depth first, rows then columns, through nested
-// splitters; stops at the first view `match` accepts.
+// The first view of a tree, in the frame's walk order, that `match` accepts.
 CCorvantiView* FindView(CSplitExWnd* tree, const std::function<bool(CCorvantiView*)>& match) {
-  if (tree == nullptr) return nullptr;
-  for (int r = 0; r < tree->RowCount(); ++r)
-    for (int c = 0; c < tree->ColumnCount(); ++c) {
-      QWidget* pane = tree->GetPane(r, c);
-      if (auto* nested = qobject_cast<CSplitExWnd*>(pane)) {
-        if (CCorvantiView* found = FindView(nested, match)) return found;
-      } else if (auto* view = qobject_cast<CCorvantiView*>(pane)) {
-        if (match(view)) return view;
-      }
-    }
-  return nullptr;
+  std::vector<CCorvantiView*> views;
+  CCorvantiFrame::CollectViews(tree, views);
+  const auto found = std::find_if(views.begin(), views.end(), match);
+  return found != views.end() ? *found : nullptr;
 }
 
 void ForEachView(CSplitExWnd* tree, const std::function<void(CCorvantiView*)>& visit) {
-  FindView(tree, [&](CCorvantiView* view) {
-    visit(view);
-    return false;
-  });
+  std::vector<CCorvantiView*> views;
+  CCorvantiFrame::CollectViews(tree, views);
+  for (CCorvantiView* view : views) visit(view);
 }
 
-bool IsSinglePaneTree(CSplitExWnd* tree) { return tree != nullptr && IsSinglePaneSplitter(tree); }
-
 std::string PageFileName(const CCorvantiView* view) { return PageFileTabName(view->GetFilePath()); }
+
+// One existing file through the prompt service; empty when cancelled.
+// `filters` is one "Name (patterns)" a line.
+QString AskOpenFile(QWidget* parent, const QString& title, const QString& filters, const QString& folder,
+                    const QString& defaultSuffix) {
+  CFileQuestion question;
+  question.kind = CFileQuestion::kOpen;
+  question.caption = title;
+  question.folder = folder;
+  question.filters = filters.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  question.defaultSuffix = defaultSuffix;
+  const QStringList chosen = GetPromptService().AskFiles(parent, question);
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
 
 // A file the program reads: the bytes of the path as the file system has them.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -176,7 +171,7 @@ CCorvantiView* CCorvantiFrame::CreateViewForKind(int kind) {
 bool CCorvantiFrame::ActivateViewOfClass(const std::string& className) {
   // Every pane of every nested splitter is searched: a view after a nested
   // splitter in the same tree is found too.
-  auto match = [&](CCorvantiView* view) { return EqualsNoCase(ClassOf(view), className); };
+  auto match = [&](CCorvantiView* view) { return EqualNoCase(ClassOf(view), className); };
   CCorvantiView* found = FindView(GetCurrentTree(), match);
   for (int i = 0; found == nullptr && i < GetTabCount(); ++i) found = FindView(GetTabTree(i), match);
   if (found == nullptr) return false;
@@ -195,7 +190,7 @@ bool CCorvantiFrame::ActivateViewFor(const std::string& symbol, CCorvantiView* o
   };
   CCorvantiView* found = FindView(GetCurrentTree(), match);
   for (int i = 0; found == nullptr && i < GetTabCount(); ++i)
-    if (IsSinglePaneTree(GetTabTree(i))) found = FindView(GetTabTree(i), match);
+    if (IsSinglePaneSplitter(GetTabTree(i))) found = FindView(GetTabTree(i), match);
   if (found == nullptr) return false;
   if (owner != nullptr && hooks.linkChartWithOwner) hooks.linkChartWithOwner(found, owner);
   ActivatePageView(found);
@@ -275,11 +270,11 @@ bool CCorvantiFrame::OpenOptionPage(const std::string& fileName, const std::stri
   const std::string name(TrimRight(fileName));
   const std::string wanted = PageFileTabName(name);
   auto match = [&](CCorvantiView* view) {
-    return ClassOf(view) == kFullPageView && EqualsNoCase(PageFileName(view), wanted);
+    return ClassOf(view) == kFullPageView && EqualNoCase(PageFileName(view), wanted);
   };
-  CCorvantiView* found = IsSinglePaneTree(GetCurrentTree()) ? FindView(GetCurrentTree(), match) : nullptr;
+  CCorvantiView* found = IsSinglePaneSplitter(GetCurrentTree()) ? FindView(GetCurrentTree(), match) : nullptr;
   for (int i = 0; found == nullptr && i < GetTabCount(); ++i)
-    if (IsSinglePaneTree(GetTabTree(i))) found = FindView(GetTabTree(i), match);
+    if (IsSinglePaneSplitter(GetTabTree(i))) found = FindView(GetTabTree(i), match);
   if (found != nullptr) {
     ActivatePageView(found);
     auto& hooks = GetFramePageHooks();
@@ -293,7 +288,7 @@ bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>& symbols) {
   // A monitor that can take the list: alone in its tab, and the active pane
   // or not linked to other views.
   auto reusable = [](CSplitExWnd* tree) -> CCorvantiView* {
-    if (!IsSinglePaneTree(tree)) return nullptr;
+    if (!IsSinglePaneSplitter(tree)) return nullptr;
     int row = tree->ActiveRow(), column = tree->ActiveColumn();
     if (auto* active = qobject_cast<CCorvantiView*>(tree->GetPane(row, column));
         active && ClassOf(active) == kMonitorView)
@@ -347,6 +342,12 @@ bool CCorvantiFrame::EnterSymbol(const std::string& symbol) {
 }
 
 // ---- page files ----
+
+void CCorvantiFrame::DropPlaceholderLeftBehind(const QWidget* previousTree, const QWidget* view) {
+  if (previousTree == nullptr) return;
+  const int old = TabIndexOfView(previousTree);
+  if (old >= 0 && old != TabIndexOfView(view) && IsPlaceholderTab(old)) RemoveTabAt(old);
+}
 
 void CCorvantiFrame::RemoveCreatedSince(const PageSnapshot& before, CCorvantiView* view) {
   auto existedBefore = [&](CSplitExWnd* tree) {
@@ -479,12 +480,7 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
       if (ClassOf(view) == kFullPageView && hooks.rebuildPageCaption) hooks.rebuildPageCaption(view);
     }
   }
-  // The tab that was current goes when the page went elsewhere and it holds
-  // nothing but an empty view.
-  if (before.currentTree != nullptr) {
-    const int old = TabIndexOfView(before.currentTree);
-    if (old >= 0 && old != TabIndexOfView(view) && IsPlaceholderTab(old)) RemoveTabAt(old);
-  }
+  DropPlaceholderLeftBehind(before.currentTree, view);
   if (!symbol.empty() && hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(symbol);
   return true;
 }
@@ -575,7 +571,7 @@ void CCorvantiFrame::OpenFileCommand() {
   const QString filters = UiText(FileFilterToDialogFilters(LoadResString(IDS_OPEN_FILE_FILTER)));
   const QString title = QStringLiteral("Open File");
   const QString chosen = hooks.chooseOpenFile ? hooks.chooseOpenFile(this, title, filters, folder, QString())
-                                              : QFileDialog::getOpenFileName(this, title, folder, filters);
+                                              : AskOpenFile(this, title, filters, folder, QString());
   if (chosen.isEmpty()) return;
   OpenPageFile(LocalPath(chosen), std::string());
 }
@@ -586,16 +582,9 @@ void CCorvantiFrame::OpenViewCommand() {
   const QString folder = QFile::decodeName(GetProgramFolder().string().c_str());
   const QString filters = QString::fromLatin1(FileFilterToDialogFilters(kOpenViewFilter).c_str());
   const QString title = QString::fromLatin1(kOpenViewTitle);
-  QString chosen;
-  if (hooks.chooseOpenFile) {
-    chosen = hooks.chooseOpenFile(this, title, filters, folder, QString::fromLatin1(kOpenViewExtension));
-  } else {
-    QFileDialog dialog(this, title, folder, filters);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QString::fromLatin1(kOpenViewExtension));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      chosen = dialog.selectedFiles().front();
-  }
+  const QString suffix = QString::fromLatin1(kOpenViewExtension);
+  const QString chosen = hooks.chooseOpenFile ? hooks.chooseOpenFile(this, title, filters, folder, suffix)
+                                              : AskOpenFile(this, title, filters, folder, suffix);
   if (chosen.isEmpty()) return;
 
   const std::string fileName = LocalPath(chosen);
@@ -613,10 +602,7 @@ void CCorvantiFrame::OpenViewCommand() {
     return;
   }
   ActivatePageView(view);
-  if (remembered != nullptr) {
-    const int old = TabIndexOfView(remembered);
-    if (old >= 0 && old != TabIndexOfView(view) && IsPlaceholderTab(old)) RemoveTabAt(old);
-  }
+  DropPlaceholderLeftBehind(remembered, view);
 }
 
 void CCorvantiFrame::PrintScreenCommand() {

@@ -25,14 +25,6 @@ uint32_t CGXTabBeamEx::GetTabColor(int index, uint32_t fallback) const {
   return data.isValid() ? data.value<quint32>() : fallback;
 }
 
-int CGXTabBeamEx::TabFromX(int x) const {
-  for (int i = 0; i < count(); ++i) {
-    const QRect rect = tabRect(i);
-    if (x >= rect.left() && x <= rect.right()) return i;
-  }
-  return -1;
-}
-
 void CGXTabBeamEx::mousePressEvent(QMouseEvent* event) {
   const int hit = tabAt(event->position().toPoint());
   if (event->button() == Qt::RightButton && hit >= 0) {

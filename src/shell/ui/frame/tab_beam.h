@@ -17,8 +17,6 @@ class CGXTabBeamEx : public QTabBar {
   // The colour a tab is painted in (moves with the tab).
   void SetTabColor(int index, uint32_t colorRef);
   uint32_t GetTabColor(int index, uint32_t fallback) const;
-  // The tab under x (strip co-ordinates), or -1.
-  int TabFromX(int x) const;
   int DraggedTab() const { return m_nDragTab; }
 
  signals:
