@@ -7,30 +7,11 @@
 
 #include "platform/archive.h"
 #include "shell/view/view_archive_block.h"
+#include "support/hex.h"
 
 namespace {
 
-std::string Hex(const std::string& text) {
-  std::string out;
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  int high = -1;
-  for (char c : text) {
-    const int n = nibble(c);
-    if (n < 0) continue;
-    if (high < 0) {
-      high = n;
-    } else {
-      out.push_back(static_cast<char>(high * 16 + n));
-      high = -1;
-    }
-  }
-  return out;
-}
+using testsupport::Hex;
 
 const char* const kTagA = "D7 08 6E 87 65 05 9E 47 AD 7E 4C 85 A7 A3 06 54";
 const char* const kTagB = "13 8D D7 88 3F 2B C7 40 94 E6 C4 6F B3 8E E7 66";

@@ -8,8 +8,11 @@
 #include "platform/strings.h"
 #include "shell/view/system_message_list.h"
 #include "shell/view/view_strings.h"
+#include "support/hex.h"
 
 namespace {
+
+using testsupport::Hex;
 
 class ViewMessageList : public ::testing::Test {
  protected:
@@ -64,16 +67,6 @@ const char* const kStored =
     "0D 53 79 73 74 65 6D 20 41 6C 65 72 74 20"
     "03 4C 61 67"
     "01 74";
-
-std::string Hex(const char* text) {
-  std::string out;
-  std::string digits;
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ') digits.push_back(*p);
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 TEST_F(ViewMessageList, ArchiveLayout) {
   CSystemMessageList list;

@@ -14,6 +14,7 @@ QStringList CPromptService::AskFiles(QWidget* parent, const CFileQuestion& quest
   // One look on every desktop, and no portal that a test could wait on.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setNameFilters(question.filters);
+  if (!question.selectedFilter.isEmpty()) dialog.selectNameFilter(question.selectedFilter);
   dialog.setDefaultSuffix(question.defaultSuffix);
   if (question.kind == CFileQuestion::kSave) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

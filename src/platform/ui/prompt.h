@@ -17,8 +17,10 @@ struct CFileQuestion {
   QString caption;
   QString folder;
   QString fileName;
-  // Filters as "Name (*.ext)" entries.
+  // Filters as "Name (*.ext)" entries, and the one offered first (empty:
+  // the dialog's choice).
   QStringList filters;
+  QString selectedFilter;
   QString defaultSuffix;
   // Save: ask before replacing an existing file.
   bool confirmOverwrite = true;

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "history/core/civil_days.h"
+#include "history/core/timekey.h"
 #include "platform/format.h"
 #include "platform/trim.h"
+#include "shell/text_helpers.h"
 
 namespace {
 
@@ -49,26 +52,12 @@ int64_t ClampToInt64(double v) {
 // "%.2f" of the text with its trailing zeros and then its point removed.
 std::string TwoDecimals(const std::string& number) {
   std::string text = FormatFixedC(AtofC(number), 2);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
+  TrimTrailingZeros(text);
   return text;
 }
 
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 int64_t Ticks(const CSystemTime& t) {
-  const int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay) - DaysFromCivil(1601, 1, 1);
+  const int64_t days = civil::DaysFromCivil(t.wYear, t.wMonth, t.wDay) - civil::DaysFromCivil(1601, 1, 1);
   const int64_t ms = ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000 + t.wSecond * 1000 + t.wMilliseconds;
   return ms * 10000;
 }
@@ -113,10 +102,9 @@ std::string FormatQuantity(int64_t value) {
 }
 
 bool IsValidSystemTime(const CSystemTime& t) {
-  static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1) return false;
-  const unsigned days = kDays[t.wMonth - 1] + (t.wMonth == 2 && IsLeap(t.wYear) ? 1u : 0u);
-  return t.wDay <= days && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+  return t.wDay <= CTimeKey::DaysInMonth(t.wYear, t.wMonth) && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 &&
+         t.wMilliseconds < 1000;
 }
 
 int64_t SystemTimeDiff(const CSystemTime& a, const CSystemTime& b) {

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "history/cache/history_cache.h"
@@ -11,6 +10,7 @@
 #include "history/managers/live_bars.h"
 #include "history/series/price_series.h"
 #include "history/ticks/tick_request_manager.h"
+#include "platform/trim.h"
 #include "settings/app_settings.h"
 #include "shell/text_helpers.h"
 #include "store/common/run_state.h"
@@ -41,8 +41,6 @@ constexpr int kNameFieldChinese = 211;
 int MapNameField(int fieldId) {
   return fieldId == kNameFieldEnglish && AppSettings().m_nLanguage > 1 ? kNameFieldChinese : fieldId;
 }
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -278,10 +276,8 @@ bool CViewDataClient::StartLiveBars(CPriceSeries* series, uint16_t tag1, uint16_
   return true;
 }
 
-bool CViewDataClient::StopLiveBars(CPriceSeries* series, uint16_t tag1, uint16_t tag2, const std::string& symbol) {
-  std::string code = symbol;
-  TrimUpperString(code);
-  PadSymbolInPlace(code);
+bool CViewDataClient::StopLiveBars(CPriceSeries* series, uint16_t tag1, uint16_t tag2, const std::string&) {
+  // The series and the watcher name the entry; the symbol is not needed.
   CLiveBarManager* live = GetLiveBarManager();
   if (live && series && m_bHasDataClientId)
     live->RemoveSeries(*series, CCorvantiViewWatcher(m_nDataClientId, this, tag1, tag2));
@@ -461,11 +457,7 @@ bool CViewDataClient::CompareTimeKeys(const CTimeKey* a, const CTimeKey* b, bool
 std::string CViewDataClient::PadSymbol(const std::string& code, bool padEmpty) { return ::PadSymbol(code, padEmpty); }
 
 void CViewDataClient::TrimUpperString(std::string& text) {
-  size_t b = 0;
-  while (b < text.size() && IsSpace(text[b])) ++b;
-  size_t e = text.size();
-  while (e > b && IsSpace(text[e - 1])) --e;
-  text = text.substr(b, e - b);
+  text = std::string(Trim(text));
   // ASCII letters only, and never the trail byte of a Big5 or GB character
   // (those take the range of the lower-case letters too).
   for (size_t i = 0; i < text.size(); ++i) {

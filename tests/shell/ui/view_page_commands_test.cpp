@@ -1,26 +1,20 @@
 // The base view's page file commands: Save View, Save, Save As View, Add to
-// Favourites and deleting old files, with the file dialogs replaced.
+// Favourites and deleting old files, the file questions answered by the
+// prompt recorder.
 #include <QtCore/QCoreApplication>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
 #include "shell/ui/view_test_support.h"
+#include "support/hex.h"
 #include "support/temp_home.h"
 
 namespace {
 
+using testsupport::Hex;
 using viewtest::PageView;
 using viewtest::SplitTab;
-
-std::string Hex(const char* text) {
-  std::string digits, out;
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ') digits.push_back(*p);
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 // The block of a new view (no layout text, default mode, unset ratios,
 // unlocked), then the test view's own word.
@@ -35,23 +29,27 @@ class ViewPageCommands : public viewtest::HooksTest {
   void SetUp() override {
     HooksTest::SetUp();
     folder = GetProgramFolder();
-    GetViewHooks().getSaveFileName = [this](QWidget*, const QString& start, const QString& filter,
-                                            const QString& selected, const QString& suffix) {
-      dialogs.push_back({start, filter, selected, suffix});
-      return answer;
-    };
     GetViewHooks().forgetDialogFolders = [this] { ++forgets; };
   }
 
-  std::string Read(const std::filesystem::path& path) { return ReadFileBounded(path, 1 << 20).value_or("<none>"); }
-
+  // The file questions asked so far; each one is answered with the path
+  // given to SetAnswer (empty: cancelled).
   struct Dialog {
     QString start, filter, selected, suffix;
   };
+  std::vector<Dialog> Dialogs() const {
+    std::vector<Dialog> out;
+    for (const CFileQuestion& q : Prompts().fileQuestions)
+      out.push_back({q.folder, q.filters.join(QStringLiteral(";;")), q.selectedFilter, q.defaultSuffix});
+    return out;
+  }
+  void SetAnswer(const QString& path) { Prompts().fileAnswer = path.isEmpty() ? QStringList() : QStringList{path}; }
+  static testsupport::RecordingPrompts& Prompts() { return testsupport::RecordingPrompts::Current(); }
+
+  std::string Read(const std::filesystem::path& path) { return ReadFileBounded(path, 1 << 20).value_or("<none>"); }
+
   testsupport::TempHome home;
   std::filesystem::path folder;
-  std::vector<Dialog> dialogs;
-  QString answer;
   int forgets = 0;
 };
 
@@ -59,12 +57,12 @@ TEST_F(ViewPageCommands, MonitorSaveAsksOnceWritesKindWordAndNamesTheTab) {
   SplitTab tab(1, 2, "Mine");
   auto* view = static_cast<PageView*>(tab.views[0]);
   view->SetPageKind(1664);
-  answer = QString::fromStdString((folder / "mypage.mon").string());
+  SetAnswer(QString::fromStdString((folder / "mypage.mon").string()));
   view->OnCommandSaveView();
-  ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dialogs[0].suffix, "mon");
-  EXPECT_TRUE(dialogs[0].selected.startsWith("Monitor Files")) << dialogs[0].selected.toStdString();
-  EXPECT_EQ(dialogs[0].start.toStdString(), folder.string());
+  ASSERT_EQ(Dialogs().size(), 1u);
+  EXPECT_EQ(Dialogs()[0].suffix, "mon");
+  EXPECT_TRUE(Dialogs()[0].selected.startsWith("Monitor Files")) << Dialogs()[0].selected.toStdString();
+  EXPECT_EQ(Dialogs()[0].start.toStdString(), folder.string());
   EXPECT_EQ(forgets, 1);
   EXPECT_EQ(Read(folder / "mypage.mon"), Hex("80 06") + kNewViewArchive);
   EXPECT_EQ(tab.Title(), "mypage.mon");
@@ -74,7 +72,7 @@ TEST_F(ViewPageCommands, MonitorSaveAsksOnceWritesKindWordAndNamesTheTab) {
   // Save writes to the same file without asking again.
   view->SetSymbolLocked(true);
   view->OnFileSave();
-  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(Dialogs().size(), 1u);
   EXPECT_EQ(Read(folder / "mypage.mon").substr(kNewViewArchive.size() - 4), Hex("01 00 00 00 EF BE"));
 }
 
@@ -101,13 +99,13 @@ TEST_F(ViewPageCommands, PerClassBehaviour) {
     SplitTab tab(1, 2, "User's name", c.className);
     tab.views[0]->SetPageKind(c.kind);
     const auto path = folder / ("page" + std::to_string(n++));
-    answer = QString::fromStdString(path.string());
-    dialogs.clear();
+    SetAnswer(QString::fromStdString(path.string()));
+    Prompts().fileQuestions.clear();
     if (c.saveAs)
       tab.views[0]->OnSaveAsView();
     else
       tab.views[0]->OnCommandSaveView();
-    EXPECT_EQ(dialogs.size(), c.written ? 1u : 0u);
+    EXPECT_EQ(Dialogs().size(), c.written ? 1u : 0u);
     EXPECT_EQ(std::filesystem::exists(path), c.written);
     if (c.written) {
       EXPECT_EQ(Read(path), c.prefix + kNewViewArchive);
@@ -121,12 +119,12 @@ TEST_F(ViewPageCommands, SaveAsRenamesTheActiveTabWhenItsWindowIsAView) {
   auto* view = new PageView("CCorvantiViewMonitor");
   tabs.addTab(view, "Old");
   GetViewHooks().activeTabWindow = [view](const CCorvantiView&) -> QWidget* { return view; };
-  answer = QString::fromStdString((folder / "other.mon").string());
+  SetAnswer(QString::fromStdString((folder / "other.mon").string()));
   view->OnSaveAsView();
   EXPECT_EQ(tabs.tabText(0).toStdString(), "other.mon");
   // Save As asks every time.
   view->OnSaveAsView();
-  EXPECT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(Dialogs().size(), 2u);
 }
 
 TEST_F(ViewPageCommands, FullPageSavesOnlyInEditingModeUnderItsOwnName) {
@@ -138,20 +136,20 @@ TEST_F(ViewPageCommands, FullPageSavesOnlyInEditingModeUnderItsOwnName) {
   EXPECT_FALSE(std::filesystem::exists(folder / "hkexs.fpg"));
   page->editMode = true;
   page->OnCommandSaveView();
-  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(Dialogs().empty());
   EXPECT_EQ(Read(folder / "hkexs.fpg"), Hex("08 2F") + kNewViewArchive);
   // A name with a folder in it is not trusted: the user is asked.
   page->pageFileName = "../escape.fpg";
-  answer.clear();
+  SetAnswer(QString());
   page->OnCommandSaveView();
-  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(Dialogs().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.fpg"));
 }
 
 TEST_F(ViewPageCommands, CancelWritesNothingAndFailureIsToldAndKeepsTheOldFile) {
   SplitTab tab(1, 2, "T");
   CCorvantiView* view = tab.views[0];
-  answer.clear();
+  SetAnswer(QString());
   view->OnCommandSaveView();
   EXPECT_TRUE(view->NeedsFileName());
   EXPECT_TRUE(view->GetFilePath().empty());
@@ -179,10 +177,10 @@ TEST_F(ViewPageCommands, FavouritesGetOnlyWrittenFiles) {
   std::vector<std::string> favourites;
   GetViewHooks().addFavourite = [&](const std::string& path) { favourites.push_back(path); };
   SplitTab tab(1, 2, "T");
-  answer.clear();
+  SetAnswer(QString());
   tab.views[0]->OnAddToFavourites();
   EXPECT_TRUE(favourites.empty());
-  answer = QString::fromStdString((folder / "fav.mon").string());
+  SetAnswer(QString::fromStdString((folder / "fav.mon").string()));
   tab.views[0]->OnAddToFavourites();
   EXPECT_EQ(favourites, std::vector<std::string>{(folder / "fav.mon").string()});
   EXPECT_TRUE(std::filesystem::exists(folder / "fav.mon"));
@@ -191,19 +189,20 @@ TEST_F(ViewPageCommands, FavouritesGetOnlyWrittenFiles) {
 TEST_F(ViewPageCommands, DeleteOldFilesReportsEachFailureAndGoesOn) {
   std::ofstream(folder / "a.cht") << "a";
   std::ofstream(folder / "b.wsp") << "b";
-  QString title, filter;
-  GetViewHooks().getOpenFileNames = [&](QWidget*, const QString& t, const QString&, const QString& f) {
-    title = t;
-    filter = f;
-    return std::vector<QString>{QString::fromStdString((folder / "a.cht").string()),
-                                QString::fromStdString((folder / "gone.mon").string()),
-                                QString::fromStdString((folder / "b.wsp").string())};
-  };
+  Prompts().fileAnswer = {QString::fromStdString((folder / "a.cht").string()),
+                          QString::fromStdString((folder / "gone.mon").string()),
+                          QString::fromStdString((folder / "b.wsp").string())};
   PageView view;
   view.OnDeleteOldDocument();
+  ASSERT_EQ(Prompts().fileQuestions.size(), 1u);
+  EXPECT_EQ(Prompts().fileQuestions[0].kind, CFileQuestion::kOpenMany);
+  const QString title = Prompts().fileQuestions[0].caption;
+  const QStringList filters = Prompts().fileQuestions[0].filters;
   EXPECT_EQ(title, "Delete File");
-  EXPECT_TRUE(filter.contains("Workspace Files(*.wsp)"));
-  EXPECT_TRUE(filter.contains(";;"));
+  EXPECT_TRUE(filters.join(QStringLiteral(";;")).contains("Workspace Files(*.wsp)"));
+  // One entry a file kind, none left run together with the next.
+  EXPECT_GE(filters.size(), 2);
+  for (const QString& f : filters) EXPECT_FALSE(f.contains('|') || f.contains(";;")) << f.toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder / "a.cht"));
   EXPECT_FALSE(std::filesystem::exists(folder / "b.wsp"));
   ASSERT_EQ(Messages().size(), 1u);

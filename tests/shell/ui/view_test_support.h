@@ -41,16 +41,23 @@ class PageView : public CCorvantiView {
   uint16_t ownWord = 0;
 };
 
-// Keeps the program's hooks and the recorded prompts as they were.
+// Keeps the program's hooks as they were and starts and ends with no
+// recorded prompts (file questions and their answer included).
 class HooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = GetViewHooks();
-    testsupport::RecordingPrompts::Current().messages.clear();
+    ClearPrompts();
   }
   void TearDown() override {
     GetViewHooks() = m_saved;
-    testsupport::RecordingPrompts::Current().messages.clear();
+    ClearPrompts();
+  }
+  static void ClearPrompts() {
+    auto& prompts = testsupport::RecordingPrompts::Current();
+    prompts.messages.clear();
+    prompts.fileQuestions.clear();
+    prompts.fileAnswer.clear();
   }
   static std::vector<testsupport::RecordingPrompts::Message>& Messages() {
     return testsupport::RecordingPrompts::Current().messages;

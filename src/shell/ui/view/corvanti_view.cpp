@@ -41,9 +41,9 @@ CViewFrameServices* g_pViewFrameServices = nullptr;
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// "Caption (*.ext)|*.ext|..." as the file dialogs' "Caption (*.ext);;..."
+// "Caption (*.ext)|*.ext|..." as the file dialogs' "Caption (*.ext)"
 // filters; the n-th (1-based) one is returned in `selected`.
-QString DialogFilter(const std::string& filter, int index, QString* selected) {
+QStringList DialogFilters(const std::string& filter, int index, QString* selected) {
   QStringList filters;
   size_t from = 0;
   while (from < filter.size()) {
@@ -59,7 +59,7 @@ QString DialogFilter(const std::string& filter, int index, QString* selected) {
     from = end + 1;
   }
   if (selected) *selected = index >= 1 && index <= filters.size() ? filters[index - 1] : QString();
-  return filters.join(QStringLiteral(";;"));
+  return filters;
 }
 
 bool IsPageView(const CCorvantiView* view) {
@@ -250,14 +250,15 @@ bool CCorvantiView::AskPageFile(int filterIndex, bool) {
   suffix.erase(std::remove(suffix.begin(), suffix.end(), '.'), suffix.end());
   CViewHooks& hooks = GetViewHooks();
   if (hooks.forgetDialogFolders) hooks.forgetDialogFolders();
-  if (!hooks.getSaveFileName) return false;
-  QString selected;
-  const QString filters = DialogFilter(filter, filterIndex, &selected);
-  const QString chosen = hooks.getSaveFileName(this, PathText(GetProgramFolder().string()), filters, selected,
-                                               QString::fromStdString(suffix));
+  CFileQuestion question;
+  question.kind = CFileQuestion::kSave;
+  question.folder = PathText(GetProgramFolder().string());
+  question.filters = DialogFilters(filter, filterIndex, &question.selectedFilter);
+  question.defaultSuffix = QString::fromStdString(suffix);
+  const QStringList chosen = GetPromptService().AskFiles(this, question);
   if (chosen.isEmpty()) return false;
   m_bNeedFileName = 0;
-  m_strFilePath = PathBytes(chosen);
+  m_strFilePath = PathBytes(chosen.front());
   return true;
 }
 
@@ -316,11 +317,12 @@ void CCorvantiView::OnAddToFavourites() {
 }
 
 void CCorvantiView::OnDeleteOldDocument() {
-  CViewHooks& hooks = GetViewHooks();
-  if (!hooks.getOpenFileNames) return;
-  const std::vector<QString> chosen =
-      hooks.getOpenFileNames(this, ResText(IDS_DELETE_FILE_TITLE), PathText(GetProgramFolder().string()),
-                             DialogFilter(LoadResString(IDS_DELETE_FILE_FILTER), 0, nullptr));
+  CFileQuestion question;
+  question.kind = CFileQuestion::kOpenMany;
+  question.caption = ResText(IDS_DELETE_FILE_TITLE);
+  question.folder = PathText(GetProgramFolder().string());
+  question.filters = DialogFilters(LoadResString(IDS_DELETE_FILE_FILTER), 0, nullptr);
+  const QStringList chosen = GetPromptService().AskFiles(this, question);
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(PathBytes(path));
   for (const std::string& failed : DeleteFiles(paths))

@@ -294,12 +294,10 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   int32_t m_bActive = 0;
   int32_t m_nColorMode = 1;
   int16_t m_nFontSize = 15;
-  uint32_t m_crBack = 0xffffff;
   std::string m_strQuickBarSymbol;
   int32_t m_bSized = 1;
   int16_t m_nPageKind = 0;
   int32_t m_bPaneZoomed = 0;
-  std::string m_strAux;
 
  private:
   CCorvantiDoc* m_pDocument = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
@@ -26,21 +25,6 @@ QTabWidget* FindTab(QWidget* window, int* index) {
 
 CViewHooks MakeDefaults() {
   CViewHooks h;
-  h.getSaveFileName = [](QWidget* owner, const QString& folder, const QString& filter, const QString& selected,
-                         const QString& suffix) {
-    QFileDialog dialog(owner, QString(), folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectNameFilter(selected);
-    dialog.setDefaultSuffix(suffix);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                   : QString();
-  };
-  h.getOpenFileNames = [](QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
-    std::vector<QString> out;
-    for (const QString& f : QFileDialog::getOpenFileNames(owner, title, folder, filter)) out.push_back(f);
-    return out;
-  };
   h.execMenu = [](QMenu& menu, const QPoint& pos) { return menu.exec(pos); };
   h.getTabTitle = [](QWidget* window, std::string* title) {
     int index = -1;

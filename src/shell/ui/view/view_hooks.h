@@ -1,14 +1,14 @@
 // What the base view asks of the parts around it that are built elsewhere
 // (the child frame's tabs, the document, the main frame's favourites, quick
-// bar and pop-ups, the session) and of the desktop (file dialogs, the
-// clipboard, web pages). Each hook has a default that does nothing or asks
-// the desktop, so a view works on its own and no test blocks on a dialog.
+// bar and pop-ups, the session) and of the desktop (the clipboard, web
+// pages). Each hook has a default that does nothing or asks the desktop, so
+// a view works on its own and no test blocks on a dialog; file questions go
+// through the prompt service.
 #pragma once
 
 #include <QtCore/QString>
 #include <functional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QMenu;
@@ -19,15 +19,6 @@ class CCorvantiView;
 
 struct CViewHooks {
   // ---- dialogs ----
-  // The save dialog: the chosen path, or empty when cancelled. `filter` is
-  // in the form "Chart Files (*.cht);;...", `selectedFilter` one of them.
-  std::function<QString(QWidget* owner, const QString& folder, const QString& filter, const QString& selectedFilter,
-                        const QString& defaultSuffix)>
-      getSaveFileName;
-  // The multi-select open dialog of the delete command.
-  std::function<std::vector<QString>(QWidget* owner, const QString& title, const QString& folder,
-                                     const QString& filter)>
-      getOpenFileNames;
   // Forgets the file dialogs' remembered folders inside the program folder.
   std::function<void()> forgetDialogFolders;
   // Shows a menu at the point; the chosen action or null.
