@@ -2,16 +2,13 @@
 // the record layout), and the three destinations over real devices: a
 // loopback TCP listener, a pseudo-terminal standing in for the serial line,
 // and the export file.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,30 +18,20 @@
 #include "link/ports/serial_port.h"
 #include "shell/export/export_link.h"
 #include "shell/export/export_record.h"
+#include "support/hex.h"
+#include "support/loopback_listeners.h"
 #include "support/temp_home.h"
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
+// Bytes as spaced upper-case hex pairs, so a failure shows where they differ.
+std::string HexText(const std::string& bytes) {
   static const char* kDigits = "0123456789ABCDEF";
   std::string out;
   for (unsigned char b : bytes) {
     if (!out.empty()) out += ' ';
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
-  }
-  return out;
-}
-
-std::string FromHex(const char* hex) {
-  std::string out;
-  for (const char* p = hex; *p;) {
-    if (*p == ' ') {
-      ++p;
-      continue;
-    }
-    out += static_cast<char>(std::strtoul(std::string(p, 2).c_str(), nullptr, 16));
-    p += 2;
   }
   return out;
 }
@@ -124,7 +111,7 @@ TEST(ExportRecord, BinaryFramesAreByteExact) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string frame = BuildExportFrame(c.altCode, c.fieldId, c.value, c.kind);
-    EXPECT_EQ(Hex(frame), Hex(FromHex(c.hex)));
+    EXPECT_EQ(HexText(frame), HexText(testsupport::Hex(c.hex)));
     EXPECT_EQ(ByteSum(frame), 0u);
   }
 }
@@ -168,15 +155,10 @@ TEST(ExportRecord, SerialModeTexts) {
 class ExportTcpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_listener = testsupport::BoundLoopbackSocket();
     ASSERT_GE(m_listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    m_port = ntohs(addr.sin_port);
+    m_port = static_cast<uint16_t>(testsupport::LoopbackPort(m_listener));
+    ASSERT_GT(m_port, 0);
   }
   void TearDown() override {
     if (m_peer >= 0) ::close(m_peer);
@@ -218,10 +200,10 @@ TEST_F(ExportTcpTest, RecordsQueuedWhileConnectingArriveByteExact) {
   ASSERT_NO_FATAL_FAILURE(Accept());
   link.ExportItem("UNKNOWN", 133, "1.00", 2);  // not in the directory: no frame
   link.ExportItem("5", 161, "09:30", 0);
-  const std::string expected = FromHex(
+  const std::string expected = testsupport::Hex(
       "01 00 16 49 30 30 30 30 35 2E 48 4B 00 33 46 31 32 2E 35 30 77 04"
       " 01 00 16 69 30 30 30 30 35 2E 48 4B 00 54 46 30 39 3A 33 30 26 04");
-  EXPECT_EQ(Hex(ReadBytes(m_peer, expected.size(), &link)), Hex(expected));
+  EXPECT_EQ(HexText(ReadBytes(m_peer, expected.size(), &link)), HexText(expected));
   EXPECT_FALSE(link.IsConnecting());
   EXPECT_TRUE(recorded.shown.empty());
 }
@@ -316,8 +298,8 @@ TEST_F(ExportSerialTest, FramesAndLinesReachTheLineUnchanged) {
   binary.OpenExportLink();
   ASSERT_TRUE(binary.IsExportOpen());
   binary.ExportItem("5", 133, "12.50", 2);
-  const std::string frame = FromHex("01 00 16 49 30 30 30 30 35 2E 48 4B 00 33 46 31 32 2E 35 30 77 04");
-  EXPECT_EQ(Hex(ReadBytes(m_master, frame.size(), &binary)), Hex(frame));
+  const std::string frame = testsupport::Hex("01 00 16 49 30 30 30 30 35 2E 48 4B 00 33 46 31 32 2E 35 30 77 04");
+  EXPECT_EQ(HexText(ReadBytes(m_master, frame.size(), &binary)), HexText(frame));
   binary.CloseExportLink();
   EXPECT_FALSE(binary.IsExportOpen());
 
@@ -393,8 +375,8 @@ TEST(ExportFile, BinaryFramesAppendWholeAndUnknownSymbolsAreSkipped) {
   link.ExportItem("5", 133, "12.50", 2);
   link.ExportItem("UNKNOWN", 133, "12.50", 2);
   link.ExportItem("5", 133, "12.50", 2);
-  const std::string frame = FromHex("01 00 16 49 30 30 30 30 35 2E 48 4B 00 33 46 31 32 2E 35 30 77 04");
-  EXPECT_EQ(Hex(testsupport::Slurp(home.Path() / "cvexport.dat")), Hex(frame + frame));
+  const std::string frame = testsupport::Hex("01 00 16 49 30 30 30 30 35 2E 48 4B 00 33 46 31 32 2E 35 30 77 04");
+  EXPECT_EQ(HexText(testsupport::Slurp(home.Path() / "cvexport.dat")), HexText(frame + frame));
 }
 
 TEST(ExportFile, UnwritableFolderAndSpreadsheetMethodsAreReported) {

@@ -3,7 +3,6 @@
 #include <png.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <vector>
 
 #include "platform/files.h"
@@ -81,24 +80,20 @@ TEST(PngFile, EmptyOrOversizedPicturesAreRefused) {
 TEST(PngFile, AFailedSaveKeepsTheEarlierFile) {
   testsupport::TempHome home("cvpicture");
   const auto path = home.Path() / "old.PNG";
-  { std::ofstream(path) << "earlier picture"; }
+  testsupport::Put(path, "earlier picture");
   std::string error;
   // Nothing to encode: the earlier file stays whole.
   EXPECT_FALSE(WritePngFile(path, 0, 0, nullptr, 0, error));
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "earlier picture");
+  EXPECT_EQ(testsupport::Slurp(path), "earlier picture");
   // A folder that does not exist is reported, not created.
   const std::vector<uint8_t> pixels = Gradient(2, 2);
   EXPECT_FALSE(WritePngFile(home.Path() / "missing" / "a.PNG", 2, 2, pixels.data(), 8, error));
   EXPECT_FALSE(error.empty());
   // And a good save replaces it.
   ASSERT_TRUE(WritePngFile(path, 2, 2, pixels.data(), 8, error)) << error;
-  std::ifstream again(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   int w = 0, h = 0;
   std::vector<uint8_t> back;
-  ASSERT_TRUE(DecodePng(bytes, w, h, back));
+  ASSERT_TRUE(DecodePng(testsupport::Slurp(path), w, h, back));
   EXPECT_EQ(back, pixels);
 }
 
@@ -134,7 +129,7 @@ TEST(MailPicture, TheMailHandlerIsFoundOnlyInAbsoluteFoldersAsAnExecutableFile) 
   const auto other = home.Path() / "other";
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(other / "xdg-email");  // a folder of that name
-  { std::ofstream(bin / "xdg-email") << "#!/bin/sh\n"; }
+  testsupport::Put(bin / "xdg-email", "#!/bin/sh\n");
   EXPECT_TRUE(FindMailHandler(other.string()).empty());
   EXPECT_TRUE(FindMailHandler(bin.string()).empty()) << "not executable yet";
   ::chmod((bin / "xdg-email").c_str(), 0755);

@@ -15,6 +15,25 @@
 
 namespace testsupport {
 
+// A TCP socket bound to a free loopback port and not listening yet: connects
+// to it are refused until the test listens on it.
+inline int BoundLoopbackSocket() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  return fd;
+}
+
+// The port a socket is bound to; 0 when it is bound to none.
+inline int LoopbackPort(int fd) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
+  return ntohs(a.sin_port);
+}
+
 class LoopbackListeners {
  public:
   LoopbackListeners() {
@@ -29,27 +48,14 @@ class LoopbackListeners {
   LoopbackListeners(const LoopbackListeners&) = delete;
   LoopbackListeners& operator=(const LoopbackListeners&) = delete;
 
-  static int Port(int fd) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-  }
+  static int Port(int fd) { return LoopbackPort(fd); }
   static std::string Address(int fd) { return "127.0.0.1:" + std::to_string(Port(fd)); }
 
-  const int answering = Bound();
-  const int silent = Bound();
-  const int refusing = Bound();
+  const int answering = BoundLoopbackSocket();
+  const int silent = BoundLoopbackSocket();
+  const int refusing = BoundLoopbackSocket();
 
  private:
-  static int Bound() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return fd;
-  }
   // Connects until one handshake is no longer answered.
   void FillBacklog(int listener) {
     for (int i = 0; i < 8; ++i) {

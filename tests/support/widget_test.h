@@ -7,6 +7,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QString>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
@@ -58,6 +60,16 @@ class RecordingPrompts : public CPromptService {
     return current;
   }
 };
+
+// Runs the event loop (and with it the windows' timers) until `done` answers
+// true or `limitMs` have passed; `done`'s last answer.
+template <class Done>
+bool RunEventsUntil(Done done, int limitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
 
 // Shows the window (offscreen), lets it lay itself out and paint, and
 // writes it to <build>/test-output/<name>.png. Returns the file's path, or

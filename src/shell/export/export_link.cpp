@@ -86,8 +86,8 @@ void CExportLink::ClearMessage() {
   m_pMessage.reset();
 }
 
-void CExportLink::Fail(const std::string& destination) {
-  ShowMessage(FormatFailure(destination));
+void CExportLink::Fail() {
+  ShowMessage(FormatFailure(m_strDestination));
   m_pPort.reset();
   CloseFile();
   m_bConnecting = false;
@@ -121,7 +121,7 @@ void CExportLink::OpenExportLink() {
     return;
   }
   if (settings.method == kMethodFile) {
-    if (!m_pFile && !OpenFile("w")) Fail(m_strDestination);
+    if (!m_pFile && !OpenFile("w")) Fail();
     return;
   }
   if (settings.method == kMethodTcp) {
@@ -140,16 +140,23 @@ void CExportLink::OpenExportLink() {
   auto port = std::make_unique<CKVRWin32AsyncPort>(kSerialRingSize, 0);
   if (m_hooks.serialDevice) port->SetDevicePath(m_hooks.serialDevice(settings.com));
   if (!port->Open(m_strDestination)) {
-    Fail(m_strDestination);
+    Fail();
     return;
   }
   m_pPort = std::move(port);
 }
 
+bool CExportLink::ConnectPending() {
+  if (!m_bConnecting) return false;
+  if (m_pPort->PollConnect()) return true;
+  ConnectSettled();
+  return false;
+}
+
 void CExportLink::ConnectSettled() {
   m_bConnecting = false;
   if (!m_pPort || !m_pPort->IsConnected()) {
-    Fail(m_strDestination);
+    Fail();
     return;
   }
   ClearMessage();
@@ -192,7 +199,7 @@ void CExportLink::WriteExportRecord(const std::string& symbol, const std::string
 
   if (m_nOpenMethod == kMethodFile) {
     if (!m_pFile && !OpenFile("a+")) {
-      Fail(m_strDestination);
+      Fail();
       return;
     }
     const bool written = std::fwrite(record.data(), 1, record.size(), m_pFile) == record.size();
@@ -205,35 +212,24 @@ void CExportLink::WriteExportRecord(const std::string& symbol, const std::string
     } else {
       ok = std::fflush(m_pFile) == 0 && ok;
     }
-    if (!ok) Fail(m_strDestination);
+    if (!ok) Fail();
     return;
   }
-  WriteToPort(record, settings);
+  WriteToPort(record);
 }
 
-void CExportLink::WriteToPort(const std::string& bytes, const CExportSettings&) {
+void CExportLink::WriteToPort(const std::string& bytes) {
   // A record that does not fit whole is dropped: half a frame would
   // desynchronise the reader.
   const auto length = static_cast<int32_t>(bytes.size());
   if (m_pPort->GetWriteSpace() >= length) m_pPort->Write(bytes.data(), length);
   m_pPort->Flush();
-  if (m_bConnecting) {
-    if (m_pPort->PollConnect()) return;
-    ConnectSettled();
-    return;
-  }
-  if (m_bOpen && m_pPort && !m_pPort->IsConnected()) CheckExportSocket();
+  if (!ConnectPending()) CheckExportSocket();
 }
 
 void CExportLink::CheckExportSocket() {
   if (!m_pPort || m_pPort->IsConnected()) return;
-  m_bOpen = false;
-  if (!m_pPort->IsConnected()) {
-    ShowMessage(FormatFailure(m_strDestination));
-    m_pPort.reset();
-  } else {
-    m_bOpen = true;
-  }
+  Fail();
 }
 
 void CExportLink::CloseExportLink() {
@@ -245,14 +241,11 @@ void CExportLink::CloseExportLink() {
 
 void CExportLink::PumpExportLink() {
   if (!m_bOpen || !m_pPort) return;
-  if (m_bConnecting) {
-    if (m_pPort->PollConnect()) return;
-    ConnectSettled();
-    if (!m_pPort) return;
-  }
+  // A connect that failed on settling took the port with it.
+  if (ConnectPending() || !m_pPort) return;
   m_pPort->Transmit();
   char sink[4096];
   for (int i = 0; i < kDrainRounds && m_pPort->Read(sink, sizeof sink, 1) > 0; ++i) {
   }
-  if (!m_pPort->IsConnected()) CheckExportSocket();
+  CheckExportSocket();
 }

@@ -82,12 +82,16 @@ class CExportLink {
 
  private:
   CExportSettings Settings() const;
-  void Fail(const std::string& destination);
+  // Shows the failure to reach the destination and closes the link.
+  void Fail();
   void ShowMessage(const std::string& text);
   void ClearMessage();
-  void WriteToPort(const std::string& bytes, const CExportSettings& settings);
+  void WriteToPort(const std::string& bytes);
   bool OpenFile(const char* mode);
   void CloseFile();
+  // While a TCP connect is under way: true until it settles, which leaves
+  // the link ready or failed.
+  bool ConnectPending();
   void ConnectSettled();
   std::string Destination(const CExportSettings& settings) const;
 

@@ -1,15 +1,11 @@
 #include "shell/search/symbol_search.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 
+#include "platform/files.h"
 #include "platform/textconv.h"
+#include "platform/trim.h"
 #include "resources/pinyin_initials.h"
 
 namespace {
@@ -37,14 +33,6 @@ char InitialOfCode(int zone, int position) {
   return letter == ' ' ? 0 : letter;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // At most `limit` bytes of a double-byte text, never cutting a character.
 std::string_view CutAtChar(std::string_view s, size_t limit) {
   if (s.size() <= limit) return s;
@@ -63,8 +51,6 @@ std::string UpperAscii(std::string_view s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
-
-bool IEquals(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
 
 }  // namespace
 
@@ -130,31 +116,10 @@ std::string FormatSymbolSearchLine(const SymbolSearchEntry& entry, int mode) {
 // ---- CSymbolSearchList ----
 
 bool CSymbolSearchList::LoadNameFile(const std::filesystem::path& path, int codePageKind) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;  // no file: nothing to add
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && static_cast<uintmax_t>(st.st_size) <= kMaxFileBytes;
-  std::string bytes;
-  if (ok) {
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      bytes.append(buf, static_cast<size_t>(n));
-      if (bytes.size() > kMaxFileBytes) {
-        ok = false;
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  if (!ok) return false;
-  return LoadNameBytes(bytes, codePageKind);
+  ReadStatus status = ReadStatus::kOk;
+  const std::optional<std::string> bytes = ReadFileBounded(path, kMaxFileBytes, &status);
+  if (!bytes) return status == ReadStatus::kNotFound;  // no file: nothing to add
+  return LoadNameBytes(*bytes, codePageKind);
 }
 
 bool CSymbolSearchList::LoadNameBytes(std::string_view bytes, int codePageKind) {
@@ -322,7 +287,7 @@ std::optional<std::string> CSymbolSearchModel::GetChosenCode() const {
 
 int SymbolSearchModeForKey(bool isChart, bool isFullPage, bool pinYinInput, const std::vector<std::string>& tabPages) {
   auto holds = [&](std::string_view page) {
-    return std::any_of(tabPages.begin(), tabPages.end(), [&](const std::string& p) { return IEquals(p, page); });
+    return std::any_of(tabPages.begin(), tabPages.end(), [&](const std::string& p) { return EqualNoCase(p, page); });
   };
   if (isChart && holds("mainland.fpg")) return kSymbolSearchMainland;
   if (isFullPage && pinYinInput && (holds("hkexs.fpg") || holds("hkexw.fpg") || holds("warrant.tab")))

@@ -69,9 +69,10 @@ class CSymbolSearchList {
   const SymbolSearchEntry& GetEntry(size_t index) const { return m_entries[index]; }
   const std::string& GetLine(size_t index) const { return m_lines[index]; }
 
-  // Appends the entries of one name file (read-only). A file that cannot
-  // be opened adds nothing and counts as read. Returns false on a read
-  // error, an oversized file or too many entries; what was read stays.
+  // Appends the entries of one name file (read-only). A missing file adds
+  // nothing and counts as read. Returns false for a file that cannot be
+  // read (or is no regular file), an oversized file or too many entries;
+  // what was read stays.
   // `codePageKind` 2 keeps the Chinese names in GB, else in Big5.
   bool LoadNameFile(const std::filesystem::path& path, int codePageKind);
   // The same over a file's bytes.

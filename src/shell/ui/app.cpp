@@ -112,8 +112,7 @@ CCorvantiApp::CCorvantiApp(MainFrameFactory factory, Hooks hooks)
 
 CCorvantiApp::~CCorvantiApp() {
   if (!m_bExited && m_eStart == EStart::kStarted) ExitInstance();
-  // Method 3 and above are the spreadsheet links, which never open here.
-  if (m_pExportLink && AppSettings().m_nExportMethod < 3) m_pExportLink->CloseExportLink();
+  // The link closes itself as it goes.
   delete m_pExportMessageWnd.data();
   m_pExportLink.reset();
   if (m_pAlertCenter && !m_pAlertCenter->parent()) delete m_pAlertCenter.data();
@@ -219,7 +218,7 @@ bool CCorvantiApp::InitInstance() {
   m_pExportLink = std::make_unique<CExportLink>(m_programFolder, std::move(exportHooks));
   if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainFrame.get()))
     frame->SetExportPumpHook([this] {
-      if (m_pExportLink && m_pExportLink->IsExportOpen()) m_pExportLink->PumpExportLink();
+      if (m_pExportLink) m_pExportLink->PumpExportLink();
     });
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());

@@ -137,9 +137,6 @@ class CCorvantiApp : public QObject {
   static void BackupWorkspace(const std::string& path, bool replaceToday);
   static bool RestoreWorkspaceBackup(const std::string& path, std::string& last);
   static bool IsBackupName(const std::string& name);
-  // The desktop's file dialogs keep no folders of the program's to forget:
-  // this does nothing on Linux.
-  static void ForgetDialogFolders() {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,9 +2,6 @@
 // window, writing into the program folder, failures shown in a window.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QtWidgets/QPlainTextEdit>
@@ -14,6 +11,7 @@
 #include "shell/alerts/alert_sink.h"
 #include "shell/export/export_link.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
+#include "support/loopback_listeners.h"
 
 namespace {
 
@@ -53,20 +51,16 @@ TEST_F(ExportAppTest, FileFeedGoesToTheProgramFolder) {
 
 TEST_F(ExportAppTest, AFailureIsShownInALogWindowReplacedByTheNext) {
   // A port that refuses: bound, never listening.
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int sock = testsupport::BoundLoopbackSocket();
   ASSERT_GE(sock, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int port = testsupport::LoopbackPort(sock);
+  ASSERT_GT(port, 0);
 
   CCorvantiApp& app = MakeApp(QuietHooks());
   ASSERT_TRUE(app.InitInstance());
   AppSettings().m_nExportMethod = 1;
   AppSettings().m_strExportHost = "127.0.0.1";
-  AppSettings().m_nExportPort = static_cast<int16_t>(ntohs(addr.sin_port));
+  AppSettings().m_nExportPort = static_cast<int16_t>(port);
   const auto windows = [this] { return Host().window.findChildren<ConnectionLogWindow*>(); };
   for (int attempt = 0; attempt < 2; ++attempt) {
     app.OpenExportLink();
@@ -78,7 +72,7 @@ TEST_F(ExportAppTest, AFailureIsShownInALogWindowReplacedByTheNext) {
     DeleteLaterNow();
     ASSERT_EQ(windows().size(), 1u) << "attempt " << attempt;
     EXPECT_TRUE(windows()[0]->LogView()->toPlainText().endsWith(
-        QStringLiteral("Failed to export data 127.0.0.1:%1").arg(ntohs(addr.sin_port))));
+        QStringLiteral("Failed to export data 127.0.0.1:%1").arg(port)));
   }
   ::close(sock);
 }

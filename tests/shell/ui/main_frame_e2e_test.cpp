@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 
@@ -28,11 +26,8 @@ using testsupport::GrabToPng;
 
 // Runs the event loop (and with it the frame's timers) until `done`.
 template <class Done>
-bool RunUntil(Done done, int limitMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+bool RunUntil(Done done) {
+  return testsupport::RunEventsUntil(done, 20000);
 }
 
 class MainFrameEndToEndTest : public shelltest::LoopbackTest {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
@@ -48,10 +47,7 @@ class MailPictureTest : public ::testing::Test {
 
   // Runs the event loop until the picture step has finished.
   bool WaitDone() {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 5000) QCoreApplication::processEvents();
-    return done;
+    return testsupport::RunEventsUntil([this] { return done; }, 5000);
   }
 
   testsupport::TempHome home{"cvmailpic"};

@@ -30,8 +30,6 @@ enum : int {
 constexpr const char* kViewIdProperty = "cvAlertViewId";
 constexpr const char* kCannotJump = "Can not jump to view, maybe view was deleted.";
 
-QString Text(int id, const char* english) { return HasResString(id) ? ResText(id) : QString::fromLatin1(english); }
-
 }  // namespace
 
 void RegisterAlertStrings() {
@@ -94,10 +92,11 @@ void CAlertCenterWnd::Create(QWidget* parent) {
 }
 
 void CAlertCenterWnd::ApplyTexts() {
-  setWindowTitle(Text(IDS_ALERT_CENTER, "Study's Minder Center"));
+  // The constructor registered every text used here.
+  setWindowTitle(ResText(IDS_ALERT_CENTER));
   if (m_pListCtrl)
-    m_pListCtrl->setHeaderLabels({Text(IDS_ALERT_TIME, "Timestamp"), Text(IDS_ALERT_SYMBOL, "Symbol"),
-                                  Text(IDS_ALERT_DESCRIPT, "Description"), Text(IDS_ALERT_CONTENT, "Content")});
+    m_pListCtrl->setHeaderLabels(
+        {ResText(IDS_ALERT_TIME), ResText(IDS_ALERT_SYMBOL), ResText(IDS_ALERT_DESCRIPT), ResText(IDS_ALERT_CONTENT)});
 }
 
 uint64_t CAlertCenterWnd::ViewAlertId(const QWidget* view) {
