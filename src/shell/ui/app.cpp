@@ -255,31 +255,6 @@ bool CCorvantiApp::InitInstance() {
   return true;
 }
 
-void CCorvantiApp::OpenExportLink() {
-  if (m_pExportLink) m_pExportLink->OpenExportLink();
-}
-
-bool CCorvantiApp::IsExportOpen() const { return m_pExportLink && m_pExportLink->IsExportOpen(); }
-
-void CCorvantiApp::ExportItem(const std::string& symbol, uint16_t fieldId, const std::string& value, int updateKind) {
-  if (m_pExportLink) m_pExportLink->ExportItem(symbol, fieldId, value, updateKind);
-}
-
-void CCorvantiApp::WriteExportRecord(const std::string& symbol, const std::string& fieldText, const std::string& value,
-                                     int updateKind) {
-  if (m_pExportLink) m_pExportLink->WriteExportRecord(symbol, fieldText, value, updateKind);
-}
-
-void CCorvantiApp::CloseExportLink() {
-  if (m_pExportLink) m_pExportLink->CloseExportLink();
-}
-
-void CCorvantiApp::CheckExportSocket() {
-  if (m_pExportLink) m_pExportLink->CheckExportSocket();
-}
-
-CCommPort* CCorvantiApp::GetExportPort() const { return m_pExportLink ? m_pExportLink->GetExportPort() : nullptr; }
-
 void CCorvantiApp::ShowExportMessage(CConnectionLogWnd* log) {
   // The window shows the log it was given, so it goes before its log does.
   delete m_pExportMessageWnd.data();

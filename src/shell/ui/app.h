@@ -23,7 +23,6 @@
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/main_frame_host.h"
 
-class CCommPort;
 class CConnectionLogWnd;
 class CExportLink;
 class CFloatWnd;
@@ -112,15 +111,7 @@ class CCorvantiApp : public QObject {
   void OnAppAbout();
   void OnTipOfTheDay();
 
-  // ---- the export feed (the link itself lives in CExportLink) ----
-  void OpenExportLink();
-  bool IsExportOpen() const;
-  void ExportItem(const std::string& symbol, uint16_t fieldId, const std::string& value, int updateKind);
-  void WriteExportRecord(const std::string& symbol, const std::string& fieldText, const std::string& value,
-                         int updateKind);
-  void CloseExportLink();
-  void CheckExportSocket();
-  CCommPort* GetExportPort() const;
+  // ---- the export feed: callers use the link itself ----
   // Made by InitInstance (null before).
   CExportLink* GetExportLink() const { return m_pExportLink.get(); }
   // The alert centre; made hidden over the main window by InitInstance.

@@ -31,15 +31,16 @@ class ExportAppTest : public AppTest {
 TEST_F(ExportAppTest, FileFeedGoesToTheProgramFolder) {
   CCorvantiApp& app = MakeApp(QuietHooks());
   ASSERT_TRUE(app.InitInstance());
-  ASSERT_NE(app.GetExportLink(), nullptr);
+  CExportLink* link = app.GetExportLink();
+  ASSERT_NE(link, nullptr);
   AppSettings().m_nExportMethod = 2;
   AppSettings().m_nExportFormat = 0;
-  app.OpenExportLink();
-  EXPECT_TRUE(app.IsExportOpen());
-  app.ExportItem("0005.HK", 133, "12.50", 2);
+  link->OpenExportLink();
+  EXPECT_TRUE(link->IsExportOpen());
+  link->ExportItem("0005.HK", 133, "12.50", 2);
   EXPECT_EQ(testsupport::Slurp(Home() / "cvexport.dat"), "I 0005.HK 133 12.50\n\r");
-  app.CloseExportLink();
-  EXPECT_FALSE(app.IsExportOpen());
+  link->CloseExportLink();
+  EXPECT_FALSE(link->IsExportOpen());
 
   // The alert centre exists, hidden, and takes the studies' notices.
   ASSERT_NE(app.GetAlertCenter(), nullptr);
@@ -58,16 +59,18 @@ TEST_F(ExportAppTest, AFailureIsShownInALogWindowReplacedByTheNext) {
 
   CCorvantiApp& app = MakeApp(QuietHooks());
   ASSERT_TRUE(app.InitInstance());
+  CExportLink* link = app.GetExportLink();
+  ASSERT_NE(link, nullptr);
   AppSettings().m_nExportMethod = 1;
   AppSettings().m_strExportHost = "127.0.0.1";
   AppSettings().m_nExportPort = static_cast<int16_t>(port);
   const auto windows = [this] { return Host().window.findChildren<ConnectionLogWindow*>(); };
   for (int attempt = 0; attempt < 2; ++attempt) {
-    app.OpenExportLink();
+    link->OpenExportLink();
     // The main frame's pump finishes the connect.
     EXPECT_TRUE(Until([&] {
-      if (app.IsExportOpen()) app.GetExportLink()->PumpExportLink();
-      return !app.IsExportOpen();
+      if (link->IsExportOpen()) link->PumpExportLink();
+      return !link->IsExportOpen();
     }));
     DeleteLaterNow();
     ASSERT_EQ(windows().size(), 1u) << "attempt " << attempt;
