@@ -1,0 +1,31 @@
+#include "chart/chart_calendar.h"
+
+#include "store/reference/timetable.h"
+
+namespace {
+
+class CTimetableCalendar : public CChartCalendar {
+ public:
+  bool GetDayStart(uint32_t market, std::string_view code, int32_t& seconds) const override {
+    seconds = 0;
+    const CTimetable* table = GetTimetable();
+    if (!table || !table->GetSessions(market)) return false;
+    int32_t minutes = 0;
+    if (table->GetDayStartOffset(market, code, minutes) == 1 && minutes > 0 && minutes < 24 * 60) {
+      seconds = minutes * 60;
+    }
+    return true;
+  }
+  int IsSameTradingDay(std::string_view code, const CTimeKey& a, const CTimeKey& b) const override {
+    const CTimetable* table = GetTimetable();
+    if (!table) return -1;
+    return table->IsSameTradingDay(&a, &b, code);
+  }
+};
+
+}  // namespace
+
+const CChartCalendar& TimetableCalendar() {
+  static const CTimetableCalendar calendar;
+  return calendar;
+}
