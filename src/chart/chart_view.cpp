@@ -22,7 +22,11 @@ bool ValidPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 
 }  // namespace
 
-CCorvantiViewChart::CCorvantiViewChart() { m_paneKinds.fill(kPaneKindEmpty); }
+CCorvantiViewChart::CCorvantiViewChart() {
+  m_paneKinds.fill(kPaneKindEmpty);
+  m_boxSizes.fill(0.1);
+  m_reversals.fill(3);
+}
 
 CCorvantiViewChart::~CCorvantiViewChart() = default;
 

@@ -122,6 +122,27 @@ class CCorvantiViewChart {
   char GetPaneKind(int pane) const;
   void SetPaneKind(int pane, char kind);
 
+  // ---- point-and-figure and renko sizes ----
+  // 0.1 without bars; else 4% of the price range to 5 significant digits
+  // (closes on per change and per tick charts, highs and lows otherwise).
+  double CalcDefaultBoxSize(int n) const;
+  // The 14-bar average true range at the fifteenth bar, to 5 significant
+  // digits; 0 (no default) for fewer than 14 bars.
+  double CalcDefaultBrickSize(int n) const;
+  // Sizes must be positive and finite: anything else is refused (false)
+  // and the old size stays.
+  double GetBrickSize() const { return m_brickSize; }
+  bool SetBrickSize(double size);
+  double GetPaneBoxSize(int pane) const;
+  bool SetPaneBoxSize(int pane, double size);
+  int32_t GetPaneReversal(int pane) const;
+  bool SetPaneReversal(int pane, int32_t count);
+  // 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
+  int32_t GetPointFigurePriceField() const { return m_pointFigureField; }
+  void SetPointFigurePriceField(int32_t field) { m_pointFigureField = (field < 0 || field > 5) ? 3 : field; }
+  // The period text of the title (see FormatPeriodCaption).
+  std::string GetPeriodCaption(int32_t language) const;
+
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
   // With moveEnd the range end becomes the current time.
@@ -161,4 +182,8 @@ class CCorvantiViewChart {
   CTimeKey m_firstVisibleKey;
   CTimeKey m_lastVisibleKey;
   std::vector<CChartSession> m_sessions;
+  double m_brickSize = 0;
+  std::array<double, kChartPanes> m_boxSizes{};
+  std::array<int32_t, kChartPanes> m_reversals{};
+  int32_t m_pointFigureField = 3;
 };
