@@ -15,6 +15,7 @@
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_series.h"
+#include "settings/chart_settings.h"
 
 class CChartCalendar;
 
@@ -29,7 +30,6 @@ constexpr char kPaneKindStudies = '(';
 constexpr char kPaneKindLine = ')';
 constexpr char kPaneKindVolume = '3';
 constexpr char kPaneKindTurnover = '5';
-constexpr int kChartTypeCount = 7;
 constexpr int kChartTypeCommandBase = 10811;
 
 // One trading session; only hour and minute of each key are used.
