@@ -24,6 +24,7 @@ class NoCalendar : public CChartCalendar {
     return false;
   }
   int IsSameTradingDay(std::string_view, const CTimeKey&, const CTimeKey&) const override { return -1; }
+  bool IsInSession(uint32_t, std::string_view, const CTimeKey&) const override { return true; }
 };
 
 // Bars of `stepSeconds` inside 09:30-12:00 and 13:00-16:00 of consecutive

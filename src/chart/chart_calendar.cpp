@@ -21,6 +21,10 @@ class CTimetableCalendar : public CChartCalendar {
     if (!table) return -1;
     return table->IsSameTradingDay(&a, &b, code);
   }
+  bool IsInSession(uint32_t market, std::string_view code, const CTimeKey& key) const override {
+    const CTimetable* table = GetTimetable();
+    return !table || table->IsInSession(&key, market, code) != 0;
+  }
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ class CChartCalendar {
   virtual bool GetDayStart(uint32_t market, std::string_view code, int32_t& seconds) const = 0;
   // 1 same trading day, 0 different, -1 the code's market is unknown.
   virtual int IsSameTradingDay(std::string_view code, const CTimeKey& a, const CTimeKey& b) const = 0;
+  // Whether a bar time lies inside a trading session of the market (true
+  // when the market has no sessions).
+  virtual bool IsInSession(uint32_t market, std::string_view code, const CTimeKey& key) const = 0;
 };
 
 // Answers from the application's timetable (none registered: no market).

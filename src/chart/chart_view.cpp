@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "chart/chart_calendar.h"
+#include "chart/chart_element.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // and draws what it holds.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "settings/chart_settings.h"
 
 class CChartCalendar;
+class CChart;
 
 constexpr int kChartSeriesSlots = 3;
 constexpr int kChartPanes = 6;
@@ -53,6 +55,30 @@ struct CChartViewHooks {
   std::function<void(int command)> chartTypeCommand;
   // Reloads series n after its symbol changed.
   std::function<void(int slot)> reloadSeries;
+  // The scale side code (10-12) of the first study of a pane, -1 when the
+  // pane has none.
+  std::function<int(int pane)> firstStudyScaleSide;
+};
+
+// A label group of the time axis: the visible positions from `start` on,
+// `count` of them, under the time of the first.
+struct CChartAxisEntry {
+  CTimeKey time;
+  int32_t start = 0;
+  int32_t count = 0;  // a merged group of a long tick chart passes 16 bits
+};
+
+// Chart data field codes.
+enum EChartField : int {
+  kFieldOpen = 200,
+  kFieldClose = 300,
+  kFieldHigh = 400,
+  kFieldLow = 500,
+  kFieldChange = 550,
+  kFieldChangeRatio = 560,
+  kFieldVolume = 600,
+  kFieldTurnover = 700,
+  kFieldInterest = 800,
 };
 
 class CCorvantiViewChart {
@@ -143,6 +169,39 @@ class CCorvantiViewChart {
   // The period text of the title (see FormatPeriodCaption).
   std::string GetPeriodCaption(int32_t language) const;
 
+  // ---- pane elements and coordinates ----
+  CChart* GetPaneChart(int pane) const;
+  void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
+  int GetPaneCount() const;
+  int16_t GetSeriesScaleSide(int n) const;
+  void SetSeriesScaleSide(int n, int16_t code);
+  // Side 0 (left) or 1 (right) the pane's values use; false for an empty
+  // pane or one with nothing to take a side from.
+  bool GetPaneScaleSide(int pane, int16_t& side) const;
+  bool BarToX(int pane, int32_t position, int32_t& x) const;
+  bool XToBar(int32_t x, int32_t& position) const;
+  bool ValueToY(int pane, double value, int32_t& y) const;
+  bool YToValue(int32_t y, int pane, double& value) const;
+  bool ValueToHeight(int pane, double difference, int32_t& height) const;
+  CTimeKey GetBarTime(int32_t position) const;
+  int32_t FindBar(int n, const CTimeKey& key) const;
+  int32_t FindNearestBar(int n, const CTimeKey& key) const;
+  double GetBarValue(int n, int code, int32_t position) const;
+  double GetBarSpacing() const { return m_barSpacing; }
+  // Pixels per position; a spacing that is not positive and finite is refused.
+  bool SetBarSpacing(double spacing);
+  int32_t SetFirstBarX(int32_t x) { return m_firstBarX = x; }
+  int32_t GetFirstBarX() const { return m_firstBarX; }
+  int32_t GetTextHeight() const { return m_textHeight; }
+  void SetTextHeight(int32_t height) { m_textHeight = std::max(1, height); }
+  int32_t GetAxisWidth(int side) const { return side == 0 ? m_axisWidth[0] : m_axisWidth[1]; }
+  void SetAxisWidth(int side, int32_t width) { m_axisWidth[side == 0 ? 0 : 1] = std::max(0, width); }
+  void BuildAxisEntries();
+  int GetAxisEntryCount() const { return static_cast<int>(m_axisEntries.size()); }
+  const std::vector<CChartAxisEntry>& GetAxisEntries() const { return m_axisEntries; }
+  int32_t GetAxisEntryOffset(int i);
+  void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
+
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
   // With moveEnd the range end becomes the current time.
@@ -182,6 +241,13 @@ class CCorvantiViewChart {
   CTimeKey m_firstVisibleKey;
   CTimeKey m_lastVisibleKey;
   std::vector<CChartSession> m_sessions;
+  std::array<std::unique_ptr<CChart>, kChartPanes> m_paneCharts;
+  std::array<int16_t, kChartSeriesSlots> m_seriesScaleSides{11, 11, 11};
+  double m_barSpacing = 1.0;
+  int32_t m_firstBarX = 0;
+  int32_t m_textHeight = 8;
+  std::array<int32_t, 2> m_axisWidth{70, 70};
+  std::vector<CChartAxisEntry> m_axisEntries;
   double m_brickSize = 0;
   std::array<double, kChartPanes> m_boxSizes{};
   std::array<int32_t, kChartPanes> m_reversals{};

@@ -42,6 +42,15 @@ class FixedCalendar : public CChartCalendar {
   int IsSameTradingDay(std::string_view, const CTimeKey&, const CTimeKey&) const override {
     return known ? sameDay : -1;
   }
+  // Sessions 09:30-12:00 and 13:00-16:00 on weekdays when `sessions` is set.
+  bool sessions = false;
+  bool IsInSession(uint32_t, std::string_view, const CTimeKey& key) const override {
+    if (!sessions) return true;
+    const int dow = key.DayOfWeek();
+    if (dow == 0 || dow == 6) return false;
+    const int minute = key.hour * 60 + key.minute;
+    return (minute > 9 * 60 + 30 && minute <= 12 * 60) || (minute > 13 * 60 && minute <= 16 * 60);
+  }
 };
 
 inline std::vector<CTimeKey> Keys(const CPriceSeries& series) {
