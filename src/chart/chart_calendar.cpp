@@ -10,10 +10,9 @@ class CTimetableCalendar : public CChartCalendar {
     seconds = 0;
     const CTimetable* table = GetTimetable();
     if (!table || !table->GetSessions(market)) return false;
-    int32_t minutes = 0;
-    if (table->GetDayStartOffset(market, code, minutes) == 1 && minutes > 0 && minutes < 24 * 60) {
-      seconds = minutes * 60;
-    }
+    // Where one trading day ends and the next begins.
+    int32_t split = 0;
+    if (table->GetDaySplitTime(market, code, split) == 1 && split >= 0 && split < 86400) seconds = split;
     return true;
   }
   int IsSameTradingDay(std::string_view code, const CTimeKey& a, const CTimeKey& b) const override {

@@ -129,6 +129,12 @@ int32_t CChartProperty::ChartTypesForPeriod(int32_t period) {
   return period == kPeriodPerChange || period == kPeriodPerTick ? 2 : kChartTypeCount;
 }
 
+int32_t CChartProperty::ChartTypeAfterPeriod(int32_t type, int32_t period) {
+  if (type < 0 || type >= kChartTypeCount) return 0;
+  if ((period == kPeriodPerChange || period == kPeriodPerTick) && type >= 2 && type <= 5) return 0;
+  return type;
+}
+
 std::string CChartProperty::CheckCustomMinutes() const {
   if (m_period != kPeriodXMinutes && m_period != kPeriodTickPeriod) return std::string();
   const int32_t low = m_period == kPeriodTickPeriod ? 2 : 1;

@@ -68,6 +68,9 @@ class CChartProperty {
   // The chart types the type list offers for a period (Per Change and Per
   // Tick keep only the two line types).
   static int32_t ChartTypesForPeriod(int32_t period);
+  // The chart type kept when the period changes: bar-like types fall back
+  // to Line(Normal) on Per Change and Per Tick (Heikin Ashi stays).
+  static int32_t ChartTypeAfterPeriod(int32_t type, int32_t period);
 
   // ---- checks ----
   // Empty when the custom minutes suit the period; else the message (English

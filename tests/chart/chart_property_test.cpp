@@ -82,6 +82,11 @@ TEST(ChartPropertyTables, PeriodPositionsAndKindsRoundTrip) {
   EXPECT_STREQ(CChartProperty::ChartTypeName(7), "");
   EXPECT_EQ(CChartProperty::ChartTypesForPeriod(kPeriodPerTick), 2);
   EXPECT_EQ(CChartProperty::ChartTypesForPeriod(kPeriodDaily), 7);
+  for (int32_t type = 2; type <= 5; ++type) EXPECT_EQ(CChartProperty::ChartTypeAfterPeriod(type, kPeriodPerTick), 0);
+  EXPECT_EQ(CChartProperty::ChartTypeAfterPeriod(6, kPeriodPerChange), 6);
+  EXPECT_EQ(CChartProperty::ChartTypeAfterPeriod(1, kPeriodPerTick), 1);
+  EXPECT_EQ(CChartProperty::ChartTypeAfterPeriod(3, kPeriodHourly), 3);
+  EXPECT_EQ(CChartProperty::ChartTypeAfterPeriod(9, kPeriodHourly), 0);
 }
 
 TEST(ChartPropertyTables, ListsOfDaysAndItemCounts) {
