@@ -1,0 +1,313 @@
+// The chart view's coordinates: display positions and x pixels, values and
+// y pixels through the pane elements, times of positions (also past the
+// newest bar), bar search by time, bar fields, and the label groups of the
+// time axis.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "chart/chart_calendar.h"
+#include "chart/chart_element.h"
+#include "chart/chart_view.h"
+
+namespace {
+
+// A position far past the newest bar is extrapolated this many steps at
+// most; a step that never lands in a session gives up after this many
+// tries in all.
+constexpr int32_t kMaxExtrapolatedSteps = 100000;
+constexpr int64_t kMaxExtrapolationWork = 400000;
+
+bool ValidPaneIndex(int pane) { return pane >= 0 && pane < kChartPanes; }
+
+}  // namespace
+
+CChart* CCorvantiViewChart::GetPaneChart(int pane) const {
+  return ValidPaneIndex(pane) ? m_paneCharts[pane].get() : nullptr;
+}
+
+void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
+  if (ValidPaneIndex(pane)) m_paneCharts[pane] = std::move(chart);
+}
+
+int CCorvantiViewChart::GetPaneCount() const {
+  int count = 0;
+  for (const auto& chart : m_paneCharts) count += chart ? 1 : 0;
+  return count;
+}
+
+int16_t CCorvantiViewChart::GetSeriesScaleSide(int n) const {
+  return n >= 0 && n < kChartSeriesSlots ? m_seriesScaleSides[n] : 11;
+}
+
+void CCorvantiViewChart::SetSeriesScaleSide(int n, int16_t code) {
+  if (n >= 0 && n < kChartSeriesSlots && code >= 10 && code <= 12) m_seriesScaleSides[n] = code;
+}
+
+bool CCorvantiViewChart::SetBarSpacing(double spacing) {
+  if (!std::isfinite(spacing) || spacing <= 0) return false;
+  m_barSpacing = spacing;
+  return true;
+}
+
+bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
+  if (!ValidPaneIndex(pane)) return false;
+  const char kind = m_paneKinds[pane];
+  int code = -1;
+  if (kind == kPaneKindEmpty) return false;
+  if (kind == kPaneKindStudies) {
+    code = m_hooks.firstStudyScaleSide ? m_hooks.firstStudyScaleSide(pane) : -1;
+  } else if (!m_paneSeries[pane].empty()) {
+    code = GetSeriesScaleSide(m_paneSeries[pane].front());
+  }
+  if (code < 10 || code > 12) return false;
+  side = static_cast<int16_t>(code == 12 ? 0 : code - 10);
+  return true;
+}
+
+bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
+  const CChart* chart = GetPaneChart(pane);
+  const int32_t base = chart ? chart->GetFirstBarX() : m_firstBarX;
+  const double d = static_cast<double>(position) - m_firstVisible;
+  x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * m_barSpacing))) + base);
+  return true;
+}
+
+bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
+  const double p = std::trunc((static_cast<double>(x) - m_firstBarX + 0.5 * m_barSpacing) / m_barSpacing) +
+                   static_cast<double>(m_firstVisible);
+  // A spacing below one pixel spreads many positions over one pixel, but
+  // never past the 32-bit positions.
+  position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
+  const CPriceSeries* main = GetSeries(0);
+  return main && position < main->GetBarCount();
+}
+
+bool CCorvantiViewChart::ValueToY(int pane, double value, int32_t& y) const {
+  int16_t side = 0;
+  const CChart* chart = GetPaneChart(pane);
+  if (!chart || !GetPaneScaleSide(pane, side)) return false;
+  return chart->ValueToY(value, side, y);
+}
+
+bool CCorvantiViewChart::YToValue(int32_t y, int pane, double& value) const {
+  int16_t side = 0;
+  const CChart* chart = GetPaneChart(pane);
+  if (!chart || !GetPaneScaleSide(pane, side)) return false;
+  return chart->YToValue(y, side, value);
+}
+
+bool CCorvantiViewChart::ValueToHeight(int pane, double difference, int32_t& height) const {
+  int16_t side = 0;
+  const CChart* chart = GetPaneChart(pane);
+  if (!chart || !GetPaneScaleSide(pane, side)) return false;
+  return chart->ValueToHeight(difference, side, height);
+}
+
+CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const {
+  if (position < 0) position = 0;
+  const int32_t mapped = static_cast<int32_t>(m_positionMap.size());
+  if (position < mapped) {
+    const int32_t index = m_positionMap[static_cast<size_t>(position)];
+    if (index >= 0 && index < static_cast<int32_t>(m_timeAxis.size())) return m_timeAxis[static_cast<size_t>(index)];
+    return CTimeKey();
+  }
+  if (m_timeAxis.empty()) return CTimeKey();
+  // Past the newest bar: step on by the period, counting only steps that
+  // land in a trading session for daily down to one-minute bars.
+  const CPriceSeries* main = GetSeries(0);
+  const CBarPeriod period = main ? main->GetPeriod() : m_period;
+  const int32_t type = period.GetType();
+  const bool sessionsOnly = type >= kPeriodDaily && type <= kPeriod1Minute;
+  const uint32_t market = main ? static_cast<uint32_t>(main->GetMarketId()) : 0;
+  const std::string code = main ? main->GetDisplayCode() : std::string();
+  CTimeKey key = m_timeAxis.back();
+  const int32_t steps = std::min(position - (mapped - 1), kMaxExtrapolatedSteps);
+  int64_t work = 0;
+  for (int32_t step = 0; step < steps && work < kMaxExtrapolationWork; ++step) {
+    do {
+      const CTimeKey next = CalcBarEndTime(period, key, 1);
+      ++work;
+      if (next == key) return key;  // no later bar time (ticks, or the end of time keys)
+      key = next;
+    } while (sessionsOnly && work < kMaxExtrapolationWork && !Calendar().IsInSession(market, code, key));
+  }
+  return key;
+}
+
+int32_t CCorvantiViewChart::FindBar(int n, const CTimeKey& key) const {
+  const CPriceSeries* series = GetSeries(n);
+  if (!series) return -1;
+  int32_t lo = 0, hi = series->GetBarCount() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const CPriceBar* bar = series->PeekBar(mid);
+    if (!bar) return -1;
+    const int c = bar->GetTime().Compare(key);
+    if (c > 0) {
+      hi = mid - 1;
+    } else if (c < 0) {
+      lo = mid + 1;
+    } else {
+      return mid;
+    }
+  }
+  return -1;
+}
+
+int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
+  const CPriceSeries* series = GetSeries(n);
+  if (!series || series->GetBarCount() == 0) return -1;
+  if (key > series->PeekBar(series->GetBarCount() - 1)->GetTime() || key < series->PeekBar(0)->GetTime()) return -1;
+  int32_t lo = 0, hi = series->GetBarCount() - 1, last = 0;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    last = mid;
+    const int c = series->PeekBar(mid)->GetTime().Compare(key);
+    if (c > 0) {
+      hi = mid - 1;
+    } else if (c < 0) {
+      lo = mid + 1;
+    } else {
+      return mid;
+    }
+  }
+  return last;
+}
+
+double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const {
+  const CPriceSeries* series = GetSeries(n);
+  if (!series) return 0.0;
+  int32_t index = position;
+  const CChart* first = GetPaneChart(0);
+  if (GetPaneKind(n) == '-' && first && GetPaneKind(0) == '-') {
+    index = first->GetColumnBar(position - 1);
+  } else if (first && GetPaneKind(0) == '.') {
+    index = first->GetBrickBar(position);
+  }
+  const CPriceBar* bar = series->PeekBar(index);
+  if (!bar) return 0.0;
+  const CPriceBar* previous = index > 0 ? series->PeekBar(index - 1) : nullptr;
+  switch (code) {
+    case kFieldOpen: return bar->GetOpen();
+    case kFieldClose: return bar->GetClose();
+    case kFieldHigh: return bar->GetHigh();
+    case kFieldLow: return bar->GetLow();
+    case kFieldChange: return previous ? bar->GetClose() - previous->GetClose() : 0.0;
+    case kFieldChangeRatio:
+      // A previous close of 0 has no ratio.
+      if (!previous || previous->GetClose() == 0) return 0.0;
+      return (bar->GetClose() - previous->GetClose()) / std::fabs(previous->GetClose());
+    case kFieldVolume: return bar->GetVolume();
+    case kFieldTurnover: return bar->GetTurnover();
+    case kFieldInterest: return bar->GetCumInterest();
+    default: return 0.0;
+  }
+}
+
+void CCorvantiViewChart::BuildAxisEntries() {
+  if (m_positionMap.empty()) return;
+  const int32_t mapped = static_cast<int32_t>(m_positionMap.size());
+  const int32_t first = std::clamp(m_firstVisible, 0, mapped - 1);
+  const int32_t last = std::clamp(m_lastVisible < 0 ? mapped - 1 : m_lastVisible, first, mapped - 1);
+  const int32_t type = m_period.GetType();
+  enum Rule { kYear, kMonth, kDay, kHour, kQuarterHour, kTens } rule;
+  if (type <= kPeriodMonthly) {
+    rule = kYear;
+  } else if (type <= kPeriodDaily) {
+    rule = kMonth;
+  } else if (type <= kPeriodFully30Minutes) {
+    rule = kDay;
+  } else if (type == kPeriodXMinutes) {
+    rule = m_period.GetCount() > 30 ? kDay : kHour;
+  } else if (type <= kPeriod5Minutes) {
+    rule = kHour;
+  } else if (type == kPeriod1Minute) {
+    rule = kQuarterHour;
+  } else {
+    rule = kTens;
+  }
+  auto timeOf = [this](int32_t position) {
+    const int32_t index = m_positionMap[static_cast<size_t>(position)];
+    return index >= 0 && index < static_cast<int32_t>(m_timeAxis.size()) ? m_timeAxis[static_cast<size_t>(index)]
+                                                                         : CTimeKey();
+  };
+  std::vector<CChartAxisEntry> entries;
+  CTimeKey previous;
+  for (int32_t p = first; p <= last; ++p) {
+    const CTimeKey t = timeOf(p);
+    bool starts = p == first;
+    if (!starts) {
+      switch (rule) {
+        case kYear: starts = t.year != previous.year; break;
+        case kMonth: starts = t.year != previous.year || t.month != previous.month; break;
+        case kDay: starts = t.year != previous.year || t.month != previous.month || t.day != previous.day; break;
+        case kHour:
+          starts =
+              t.year != previous.year || t.month != previous.month || t.day != previous.day || t.hour != previous.hour;
+          break;
+        case kQuarterHour: starts = t.minute >= 0 && t.minute % 15 == 0; break;
+        case kTens: starts = (p - first) % 10 == 0; break;
+      }
+    }
+    if (starts) entries.push_back(CChartAxisEntry{t, p, 0});
+    ++entries.back().count;
+    previous = t;
+  }
+  // At most ten labels: every s-th group starts a merged one.
+  const size_t a = entries.size();
+  const size_t step = a < 10 ? 1 : (a + 9) / 10;
+  std::vector<CChartAxisEntry> thinned;
+  for (size_t i = 0; i < a; ++i) {
+    if (i % step == 0) {
+      thinned.push_back(entries[i]);
+    } else {
+      thinned.back().count += entries[i].count;
+    }
+  }
+  m_axisEntries = std::move(thinned);
+}
+
+int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) {
+  if (m_axisEntries.empty()) BuildAxisEntries();
+  int32_t offset = 0;
+  for (int k = 0; k <= i && k < static_cast<int>(m_axisEntries.size()); ++k) offset += m_axisEntries[k].count;
+  return offset;
+}
+
+void CCorvantiViewChart::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
+  text1.clear();
+  text2.clear();
+  if (i < 0 || i >= static_cast<int>(m_axisEntries.size())) return;
+  const CTimeKey& t = m_axisEntries[static_cast<size_t>(i)].time;
+  const CTimeKey* before = i > 0 ? &m_axisEntries[static_cast<size_t>(i - 1)].time : nullptr;
+  const int32_t type = m_period.GetType();
+  char buf[64];
+  if (type <= kPeriodMonthly) {
+    std::snprintf(buf, sizeof buf, "%d", t.year);
+    text1 = buf;
+  } else if (type <= kPeriodDaily) {
+    std::snprintf(buf, sizeof buf, "%d", t.month);
+    text1 = buf;
+    if (!before || before->year != t.year) {
+      std::snprintf(buf, sizeof buf, "%d", t.year);
+      text2 = buf;
+    }
+  } else if (type <= kPeriodFully30Minutes) {
+    std::snprintf(buf, sizeof buf, "%d", t.day);
+    text1 = buf;
+    if (!before || before->month != t.month) {
+      std::snprintf(buf, sizeof buf, "%d/%d", t.month, t.year);
+      text2 = buf;
+    }
+  } else {
+    char minute[16];
+    std::snprintf(minute, sizeof minute, "%.2d ", t.minute);  // two digits and a blank
+    std::snprintf(buf, sizeof buf, "%d:%s", t.hour, minute);
+    text1 = buf;
+    if (!before || before->day != t.day) {
+      std::snprintf(buf, sizeof buf, "%d/%d", t.day, t.month);
+      text2 = buf;
+    }
+  }
+}

@@ -1,0 +1,255 @@
+// The chart view's data and rules, without a window: three series slots,
+// the bar period, the time axis with its position map and visible range,
+// the trading sessions of the symbol's market, the pane kinds and the
+// options the new-chart set-up fills. The chart widget owns one of these
+// and draws what it holds.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history/core/timekey.h"
+#include "history/series/bar_period.h"
+#include "history/series/price_series.h"
+#include "settings/chart_settings.h"
+
+class CChartCalendar;
+class CChart;
+
+constexpr int kChartSeriesSlots = 3;
+constexpr int kChartPanes = 6;
+constexpr int kChartMaxSessions = 5;
+
+// Pane kind characters: ')' .. '/' the chart types 0-6, '(' studies only,
+// '3' volume, '5' turnover, '8' empty.
+constexpr char kPaneKindEmpty = '8';
+constexpr char kPaneKindStudies = '(';
+constexpr char kPaneKindLine = ')';
+constexpr char kPaneKindVolume = '3';
+constexpr char kPaneKindTurnover = '5';
+constexpr int kChartTypeCommandBase = 10811;
+
+// One trading session; only hour and minute of each key are used.
+struct CChartSession {
+  CTimeKey start;
+  CTimeKey end;
+};
+
+// Calls into parts of the chart view that live elsewhere (live quote
+// records, the frame's tab, the chart elements). Each has a harmless
+// default so the model works alone.
+struct CChartViewHooks {
+  // Appends to the series bars built from the live quote record of its
+  // symbol that are newer than its newest bar; returns how many.
+  std::function<int(CPriceSeries& series, int slot)> appendTodayBar;
+  // Whether the view is the single unsplit pane of its tab.
+  std::function<bool()> isSinglePane;
+  // Puts a title on the frame's tab.
+  std::function<void(const std::string& title)> setTabTitle;
+  // Builds the price pane's element for a chart-type command (10811-10817).
+  std::function<void(int command)> chartTypeCommand;
+  // Reloads series n after its symbol changed.
+  std::function<void(int slot)> reloadSeries;
+  // The scale side code (10-12) of the first study of a pane, -1 when the
+  // pane has none.
+  std::function<int(int pane)> firstStudyScaleSide;
+};
+
+// A label group of the time axis: the visible positions from `start` on,
+// `count` of them, under the time of the first.
+struct CChartAxisEntry {
+  CTimeKey time;
+  int32_t start = 0;
+  int32_t count = 0;  // a merged group of a long tick chart passes 16 bits
+};
+
+// Chart data field codes.
+enum EChartField : int {
+  kFieldOpen = 200,
+  kFieldClose = 300,
+  kFieldHigh = 400,
+  kFieldLow = 500,
+  kFieldChange = 550,
+  kFieldChangeRatio = 560,
+  kFieldVolume = 600,
+  kFieldTurnover = 700,
+  kFieldInterest = 800,
+};
+
+class CCorvantiViewChart {
+ public:
+  CCorvantiViewChart();
+  ~CCorvantiViewChart();
+  CCorvantiViewChart(const CCorvantiViewChart&) = delete;
+  CCorvantiViewChart& operator=(const CCorvantiViewChart&) = delete;
+
+  CChartViewHooks& Hooks() { return m_hooks; }
+  // The calendar the bar building asks (the application's timetable unless
+  // a test or caller sets another; the view does not own it).
+  void SetCalendar(const CChartCalendar* calendar);
+
+  // ---- series ----
+  CPriceSeries* GetSeries(int n) const;
+  void SetSeries(int n, std::unique_ptr<CPriceSeries> series);
+  std::unique_ptr<CPriceSeries> TakeSeries(int n);
+  const std::string& GetSeriesSymbol(int n) const;
+  // Trimmed and upper-cased; the series is then reloaded through the hook.
+  void SetSeriesSymbol(int n, const std::string& symbol);
+  void AddPaneSeries(int pane, int n);
+  void ClearPaneSeries(int pane);
+  const std::vector<int>& GetPaneSeries(int pane) const;
+
+  // ---- period ----
+  CBarPeriod GetBarPeriod() const { return m_period; }
+  void SetBarPeriod(const CBarPeriod& period);
+  int GetRequestBarCount() const;
+  void SetRequestBarCount(int count) { m_requestCount = count; }
+  bool IsIntradayMode() const { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
+
+  // ---- derived period bars ----
+  // Turns slot n's base bars, in place, into bars of the view's period, then
+  // derives the per-bar amounts and adds the live bars.
+  void BuildPeriodBars(int n, int dropFirst);
+  void BuildTickPeriodBars(int n);
+  void BuildMinuteBars(int n);
+  void DeriveIntervalValues(int n, int dropFirst);
+  // The moment becomes the time of the bar of the view's period it falls in.
+  void GetBarEndTime(CTimeKey& key) const;
+
+  // ---- time axis and positions ----
+  const std::vector<CTimeKey>& GetTimeAxis() const { return m_timeAxis; }
+  const std::vector<int32_t>& GetPositionMap() const { return m_positionMap; }
+  void ClearTimeAxis();
+  void ResetPositionMap(const std::vector<CTimeKey>& axis);
+  void AddSeriesToTimeAxis(int n);
+  void FreePositionMap() { m_positionMap.clear(); }
+  void AddPosition(int32_t index) {
+    if (index >= 0) m_positionMap.push_back(index);
+  }
+  int32_t GetFirstVisibleBar() const { return m_firstVisible; }
+  int32_t GetLastVisibleBar() const { return m_lastVisible; }
+  const CTimeKey& GetFirstVisibleKey() const { return m_firstVisibleKey; }
+  const CTimeKey& GetLastVisibleKey() const { return m_lastVisibleKey; }
+  void SetVisibleRange(int32_t first, int32_t last);
+
+  // ---- sessions and options ----
+  void SetSessions(const std::vector<CChartSession>& sessions);
+  const std::vector<CChartSession>& GetSessions() const { return m_sessions; }
+  int32_t m_intraday = 0;          // the general page's Intraday option
+  int32_t m_fullyBySession = 1;    // fully periods restart at every session
+  int32_t m_reloadInProgress = 0;  // cleared by every build
+
+  // ---- panes ----
+  char GetPaneKind(int pane) const;
+  void SetPaneKind(int pane, char kind);
+
+  // ---- point-and-figure and renko sizes ----
+  // 0.1 without bars; else 4% of the price range to 5 significant digits
+  // (closes on per change and per tick charts, highs and lows otherwise).
+  double CalcDefaultBoxSize(int n) const;
+  // The 14-bar average true range at the fifteenth bar, to 5 significant
+  // digits; 0 (no default) for fewer than 14 bars.
+  double CalcDefaultBrickSize(int n) const;
+  // Sizes must be positive and finite: anything else is refused (false)
+  // and the old size stays.
+  double GetBrickSize() const { return m_brickSize; }
+  bool SetBrickSize(double size);
+  double GetPaneBoxSize(int pane) const;
+  bool SetPaneBoxSize(int pane, double size);
+  int32_t GetPaneReversal(int pane) const;
+  bool SetPaneReversal(int pane, int32_t count);
+  // 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
+  int32_t GetPointFigurePriceField() const { return m_pointFigureField; }
+  void SetPointFigurePriceField(int32_t field) { m_pointFigureField = (field < 0 || field > 5) ? 3 : field; }
+  // The period text of the title (see FormatPeriodCaption).
+  std::string GetPeriodCaption(int32_t language) const;
+
+  // ---- pane elements and coordinates ----
+  CChart* GetPaneChart(int pane) const;
+  void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
+  int GetPaneCount() const;
+  int16_t GetSeriesScaleSide(int n) const;
+  void SetSeriesScaleSide(int n, int16_t code);
+  // Side 0 (left) or 1 (right) the pane's values use; false for an empty
+  // pane or one with nothing to take a side from.
+  bool GetPaneScaleSide(int pane, int16_t& side) const;
+  bool BarToX(int pane, int32_t position, int32_t& x) const;
+  bool XToBar(int32_t x, int32_t& position) const;
+  bool ValueToY(int pane, double value, int32_t& y) const;
+  bool YToValue(int32_t y, int pane, double& value) const;
+  bool ValueToHeight(int pane, double difference, int32_t& height) const;
+  CTimeKey GetBarTime(int32_t position) const;
+  int32_t FindBar(int n, const CTimeKey& key) const;
+  int32_t FindNearestBar(int n, const CTimeKey& key) const;
+  double GetBarValue(int n, int code, int32_t position) const;
+  double GetBarSpacing() const { return m_barSpacing; }
+  // Pixels per position; a spacing that is not positive and finite is refused.
+  bool SetBarSpacing(double spacing);
+  int32_t SetFirstBarX(int32_t x) { return m_firstBarX = x; }
+  int32_t GetFirstBarX() const { return m_firstBarX; }
+  int32_t GetTextHeight() const { return m_textHeight; }
+  void SetTextHeight(int32_t height) { m_textHeight = std::max(1, height); }
+  int32_t GetAxisWidth(int side) const { return side == 0 ? m_axisWidth[0] : m_axisWidth[1]; }
+  void SetAxisWidth(int side, int32_t width) { m_axisWidth[side == 0 ? 0 : 1] = std::max(0, width); }
+  void BuildAxisEntries();
+  int GetAxisEntryCount() const { return static_cast<int>(m_axisEntries.size()); }
+  const std::vector<CChartAxisEntry>& GetAxisEntries() const { return m_axisEntries; }
+  int32_t GetAxisEntryOffset(int i);
+  void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
+
+  // ---- what the new-chart set-up fills ----
+  bool IsAutoUpdate() const { return m_autoUpdate != 0; }
+  // With moveEnd the range end becomes the current time.
+  void SetAutoUpdate(bool on, bool moveEnd);
+  void SetChartTypeCommand(int command);
+  void SetTabTitle(const std::string& title);
+  bool IsSinglePane() const;
+  int32_t m_autoUpdate = 1;
+  CTimeKey m_rangeEnd;
+  int32_t m_rangeEndIsCurrent = 1;
+  int32_t m_itemCount = 300;
+  int32_t m_applyTemplate = 0;
+  int32_t m_applyDefaultTemplate = 0;
+  int32_t m_colorScheme = 1;
+  int32_t m_compare = 0;  // series 1 has a symbol
+  int m_lastChartTypeCommand = 0;
+
+ private:
+  void MergeMonths(int n);
+  void MergeHours(int n);
+  void FinishMerge(int n, int32_t outCount);
+  void ResetVisibleToEnd(bool firstToo);
+  const CChartCalendar& Calendar() const;
+
+  CChartViewHooks m_hooks;
+  const CChartCalendar* m_calendar = nullptr;
+  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_series;
+  std::array<std::string, kChartSeriesSlots> m_symbols;
+  std::array<std::vector<int>, kChartPanes> m_paneSeries;
+  std::array<char, kChartPanes> m_paneKinds;
+  CBarPeriod m_period{kPeriodDaily};
+  int32_t m_requestCount = 300;
+  std::vector<CTimeKey> m_timeAxis;
+  std::vector<int32_t> m_positionMap;
+  int32_t m_firstVisible = 0;
+  int32_t m_lastVisible = -1;
+  CTimeKey m_firstVisibleKey;
+  CTimeKey m_lastVisibleKey;
+  std::vector<CChartSession> m_sessions;
+  std::array<std::unique_ptr<CChart>, kChartPanes> m_paneCharts;
+  std::array<int16_t, kChartSeriesSlots> m_seriesScaleSides{11, 11, 11};
+  double m_barSpacing = 1.0;
+  int32_t m_firstBarX = 0;
+  int32_t m_textHeight = 8;
+  std::array<int32_t, 2> m_axisWidth{70, 70};
+  std::vector<CChartAxisEntry> m_axisEntries;
+  double m_brickSize = 0;
+  std::array<double, kChartPanes> m_boxSizes{};
+  std::array<int32_t, kChartPanes> m_reversals{};
+  int32_t m_pointFigureField = 3;
+};
