@@ -2,6 +2,8 @@
 // decoded line per data-link frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dlink_fixture.h"
 #include "link/datalink/line_monitor.h"
 
@@ -177,7 +179,7 @@ TEST_F(DataLinkPair, MonitorSeesThePortsBytesAndTheLinksFrames) {
   const int id = monitor.AddListener([&](int layer) { ++(layer == CLineMonitor::kLayer1 ? layer1 : layer2); });
   clientPort.SetMonitor(&monitor);
   CDataLinkSettings c;
-  c.password = "pw";
+  c.password = "hunter2";
   c.errorCorrection = true;
   Make(c, CDataLinkSettings{});
   client->SetFrameMonitor(&monitor);
@@ -188,13 +190,20 @@ TEST_F(DataLinkPair, MonitorSeesThePortsBytesAndTheLinksFrames) {
   const auto& frames = monitor.GetLayer2Lines();
   ASSERT_GE(frames.size(), 4u);
   EXPECT_EQ(frames[0].substr(0, 22), "TX:CONN   000 000 000 ");
-  EXPECT_NE(frames[0].find("Pass=**,"), std::string::npos);
+  EXPECT_NE(frames[0].find("Pass=*******,"), std::string::npos);
   EXPECT_EQ(frames[1], "          FACILITY: 7 (Error Correction Activation) ON");
   EXPECT_EQ(frames[2], "RX:LINK   000 000 000 [Reply: Version=0, Crypt=0, Auth=0, Frame=512, Window=7]");
   EXPECT_EQ(frames[3], "          FACILITY: 7 (Error Correction Activation) ON");
   // The raw trace starts with the CONN's STX on the TX line.
   ASSERT_GE(monitor.GetLayer1Lines().size(), 2u);
   EXPECT_EQ(monitor.GetLayer1Lines()[0].substr(0, 8), "TX:<STX>");
+  // The password goes to the peer but never into the byte trace: its whole
+  // 32-byte field shows as '*'.
+  EXPECT_EQ(server->GetPassword(), "hunter2");
+  std::string trace;
+  for (const std::string& line : monitor.GetLayer1Lines()) trace += line;
+  EXPECT_EQ(trace.find("hunter2"), std::string::npos);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '*'), 32);
   EXPECT_GT(layer1, 0);
   EXPECT_GT(layer2, 0);
   monitor.RemoveListener(id);

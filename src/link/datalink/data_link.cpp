@@ -48,13 +48,13 @@ uint8_t DataLinkChecksum(const uint8_t* bytes, size_t length) {
   return static_cast<uint8_t>(0x100 - (sum & 0xFF));
 }
 
-std::string StuffDataLinkFrame(const uint8_t* frame, size_t length) {
-  std::string out;
-  if (length < 2) return out;
-  out.reserve(length * 2);
-  out.push_back(static_cast<char>(frame[0]));
-  for (size_t i = 1; i + 1 < length; ++i) {
-    const uint8_t b = frame[i];
+namespace {
+
+// Interior bytes of a frame (between the STX and the closing ETX) as they go
+// on the wire.
+void AppendStuffed(std::string& out, const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t b = bytes[i];
     if (b == kDlEtx) {
       out.push_back(static_cast<char>(kDlEscape));
       out.push_back(static_cast<char>(kDlStx));
@@ -65,6 +65,16 @@ std::string StuffDataLinkFrame(const uint8_t* frame, size_t length) {
       out.push_back(static_cast<char>(b));
     }
   }
+}
+
+}  // namespace
+
+std::string StuffDataLinkFrame(const uint8_t* frame, size_t length) {
+  std::string out;
+  if (length < 2) return out;
+  out.reserve(length * 2);
+  out.push_back(static_cast<char>(frame[0]));
+  AppendStuffed(out, frame + 1, length - 2);
   out.push_back(static_cast<char>(frame[length - 1]));
   return out;
 }
@@ -147,17 +157,34 @@ void CDataLink::ShowFrame(const uint8_t* frame, int32_t length, int good, int re
   if (m_pMonitor) m_pMonitor->ShowFrame(frame, length, good, received);
 }
 
-int CDataLink::TransmitFrame(const uint8_t* frame, int32_t length) {
+int CDataLink::TransmitFrame(const uint8_t* frame, int32_t length) { return TransmitFrame(frame, length, 0, 0); }
+
+int CDataLink::TransmitFrame(const uint8_t* frame, int32_t length, int32_t secretFrom, int32_t secretLength) {
   if (m_pPort == nullptr || length < kDlFrameOverhead) return 0;
-  const std::string wire = StuffDataLinkFrame(frame, static_cast<size_t>(length));
-  const auto size = static_cast<int32_t>(wire.size());
+  if (secretLength <= 0 || secretFrom < 1 || secretFrom + secretLength > length - 1) secretFrom = secretLength = 0;
+  // Three pieces: before the secret, the secret, after it (the port shows
+  // its monitor '*' for the middle one).
+  std::string head(1, static_cast<char>(frame[0]));
+  std::string secret;
+  std::string tail;
+  const int32_t split = secretLength > 0 ? secretFrom : length - 1;
+  AppendStuffed(head, frame + 1, static_cast<size_t>(split - 1));
+  AppendStuffed(secret, frame + split, static_cast<size_t>(secretLength));
+  AppendStuffed(tail, frame + split + secretLength, static_cast<size_t>(length - 1 - split - secretLength));
+  tail.push_back(static_cast<char>(frame[length - 1]));
+  const auto size = static_cast<int32_t>(head.size() + secret.size() + tail.size());
   // A frame goes whole or not at all: half a frame would corrupt the next.
   if (m_pPort->GetWriteSpace() < size) m_pPort->Flush();
   if (m_pPort->GetWriteSpace() < size) {
     ++m_counters.sendOverruns;
     return 0;
   }
-  m_pPort->Write(wire.data(), size);
+  m_pPort->Write(head.data(), static_cast<int32_t>(head.size()));
+  if (!secret.empty()) {
+    m_pPort->MaskNextOutput(static_cast<int32_t>(secret.size()));
+    m_pPort->Write(secret.data(), static_cast<int32_t>(secret.size()));
+  }
+  m_pPort->Write(tail.data(), static_cast<int32_t>(tail.size()));
   m_pPort->Flush();
   return 1;
 }
@@ -186,7 +213,7 @@ int CDataLink::BuildFrame(uint16_t kind, uint8_t subCode, const void* payload, i
   frame[static_cast<size_t>(5 + length)] = kDlEtx;
   const auto size = static_cast<int32_t>(frame.size());
 
-  if (!TransmitFrame(frame.data(), size)) return 0;
+  if (!TransmitFrame(frame.data(), size, m_nSecretFrom, m_nSecretLength)) return 0;
   if (send != 0) m_nLastSent = send;
   ShowFrame(frame.data(), size, 1, 0);
   if (m_bSequenced && send != 0 && static_cast<size_t>(send) <= m_resend.size()) {
@@ -219,7 +246,12 @@ int CDataLink::SendConnect() {
   p.push_back(static_cast<uint8_t>(m_nWindowSize));
   PutField(p, m_strUserData, 32, false);
   if (m_settings.errorCorrection) p.insert(p.end(), {kFacilityErrorCorrection, 3, 1});
-  return BuildFrame(kDlConn, 0, p.data(), static_cast<int32_t>(p.size()));
+  // The password field (frame offset 4 + 67) never shows in a byte trace.
+  m_nSecretFrom = 4 + 67;
+  m_nSecretLength = 32;
+  const int sent = BuildFrame(kDlConn, 0, p.data(), static_cast<int32_t>(p.size()));
+  m_nSecretFrom = m_nSecretLength = 0;
+  return sent;
 }
 
 int CDataLink::SendPing() {

@@ -198,6 +198,9 @@ class CDataLink {
   enum EReceive { kHunting, kInFrame, kEscaped };
   enum EHandled { kDone, kPending };
 
+  // As TransmitFrame; the bytes [secretFrom, secretFrom + secretLength) of
+  // the frame are masked in the port's byte trace.
+  int TransmitFrame(const uint8_t* frame, int32_t length, int32_t secretFrom, int32_t secretLength);
   int64_t Now() const { return m_clock(); }
   int NextNumber(int n) const { return n >= m_nWindowSize ? 1 : n + 1; }
   void ClearSequence();
@@ -259,6 +262,10 @@ class CDataLink {
   CRequestDispatcher m_dispatcher;
   std::unique_ptr<CAuthenticationScheme> m_pAuthentication;
   std::unique_ptr<CEncryptionScheme> m_pEncryption;
+
+  // The secret range of the frame being built (the CONN's password).
+  int32_t m_nSecretFrom = 0;
+  int32_t m_nSecretLength = 0;
 
   CDataLinkCounters m_counters;
   int64_t m_tRateStart = 0;
