@@ -179,7 +179,7 @@ TEST_F(DataLinkPair, WindowHoldsBackTheFrameThatWouldWrapOntoTheAcknowledged) {
   EXPECT_EQ(numbers, (std::vector<int>{7, 1, 2, 3}));
 }
 
-TEST_F(DataLinkPair, StaleAcknowledgementDoesNotMoveTheWindow) {
+TEST_F(DataLinkPair, StaleAcknowledgementOrRejectDoesNotMoveTheWindow) {
   Up(true, 7);
   for (int i = 0; i < 3; ++i) client->SendData(1, "x", 1);
   clientPort.inbox = HandFrame(0xF000, 0, Bytes({'3', 3}));
@@ -192,6 +192,11 @@ TEST_F(DataLinkPair, StaleAcknowledgementDoesNotMoveTheWindow) {
   // One of 5 acknowledges frames never sent: ignored too.
   clientPort.inbox = HandFrame(0xF000, 0, Bytes({'3', 5}));
   client->ReceiveBytes();
+  EXPECT_EQ(client->GetLastAckReceived(), 3);
+  // A reject naming a frame already acknowledged is stale: nothing goes again.
+  clientPort.inbox = HandFrame(0xF000, 0, Bytes({'4', 1}));
+  client->ReceiveBytes();
+  EXPECT_FALSE(client->IsResending());
   EXPECT_EQ(client->GetLastAckReceived(), 3);
 }
 

@@ -550,6 +550,9 @@ void CDataLink::OnInfo(const uint8_t* p, int32_t plen, const uint8_t*, int32_t) 
   // Both name the peer's last frame taken in order: an acknowledgement.
   TakeAck(k);
   if (p[0] != kInfoReject || !m_bSequenced || m_nLastSent == 0 || k == m_nLastSent) return;
+  // A reject naming a frame outside the outstanding run (stale, or never
+  // sent) would resend frames the peer already has.
+  if (k != m_nLastAckReceived) return;
   m_bResending = true;
   m_nResendPos = NextNumber(k);
   m_nResendEnd = m_nLastSent;

@@ -5,12 +5,14 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableWidget>
 #include <memory>
 
 #include "link/datalink/data_link.h"
 #include "link/datalink/line_monitor.h"
 #include "link/memory_port.h"
 #include "link/ui/line_trace_window.h"
+#include "link/ui/link_statistics_window.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -97,6 +99,35 @@ TEST(LineTraceWindow, ByteTraceShowsTxAndRxLinesInColumns) {
   EXPECT_TRUE(items[0].startsWith("TX:<STX><NUL><c0><NUL>0"));
   EXPECT_FALSE(items.join('\n').contains("hunter2"));
   EXPECT_FALSE(testsupport::GrabToPng(window, "dlink_layer1_trace").empty());
+}
+
+// The row of `name` as "out|in".
+QString Row(QTableWidget* table, const QString& name) {
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->verticalHeaderItem(r)->text() == name)
+      return table->item(r, 0)->text() + "|" + table->item(r, 1)->text();
+  return "missing";
+}
+
+TEST(LinkStatisticsWindow, ShowsTheCountersOutAndIn) {
+  TracedPair pair;
+  LinkStatisticsWindow window(*pair.client);
+  EXPECT_EQ(window.windowTitle(), "KVR Statistics Summary Trace");
+  EXPECT_EQ(Row(window.Table(), "State"), "Connecting|");
+  pair.Tick(3);
+  // A frame far longer than the frame size, and one with a bad checksum.
+  pair.clientPort.inbox = "\x02" + std::string(700, 'x') + "\x03";
+  pair.clientPort.inbox += std::string("\x02\x00\xE0\x00\x30\x11\x03", 7);
+  pair.Tick(2);
+  window.Refresh();
+  EXPECT_EQ(Row(window.Table(), "CONN"), "1|0");
+  EXPECT_EQ(Row(window.Table(), "LINK"), "0|1");
+  EXPECT_EQ(Row(window.Table(), "Too big"), "1|");
+  EXPECT_EQ(Row(window.Table(), "CRC errors"), "1|");
+  EXPECT_EQ(Row(window.Table(), "Frame size"), "512|");
+  EXPECT_EQ(Row(window.Table(), "Window"), "7|");
+  EXPECT_EQ(Row(window.Table(), "State"), "Up|");
+  EXPECT_FALSE(testsupport::GrabToPng(window, "dlink_statistics").empty());
 }
 
 TEST(LineTraceWindow, WindowLeavesTheMonitorWhenClosed) {
