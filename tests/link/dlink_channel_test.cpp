@@ -80,6 +80,7 @@ TEST(DataLinkChannel, HandWrittenCallOpensTheChannelAndIsAccepted) {
   EXPECT_EQ(c->GetCalledNumber(), 0x0304);
   EXPECT_EQ(c->GetPriority(), 6);
   EXPECT_TRUE(c->IsManagement());
+  EXPECT_EQ(c->GetOwner(), s.link.get());
   EXPECT_EQ(s.link->GetActiveOrder(), std::vector<int>{7});
   // ACCEPT '0' on channel 7, send number 1 (word A040):
   // 40 + A0 + 07 + 30 + 00 = 0x117, checksum 0xE9.

@@ -181,6 +181,7 @@ class CLinkChannel {
 
   int GetState() const { return m_nState; }
   int GetNumber() const { return m_nNumber; }
+  CDataLink* GetOwner() const { return m_pOwner; }
   bool IsManagement() const { return m_bManagement; }
   uint16_t GetPriority() const { return m_nPriority; }
   void SetPriority(uint16_t priority) { m_nPriority = priority; }
