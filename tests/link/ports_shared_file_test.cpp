@@ -228,6 +228,17 @@ TEST_F(PortsSharedFileTest, ReleasedSlotsAreOfferedAgainAndLostLinksNoticed) {
   EXPECT_FALSE(again->IsConnected());
 }
 
+TEST_F(PortsSharedFileTest, ABareNameLivesInTheProgramFolder) {
+  CKVRFilePort server(16384, 0);
+  server.PrepareListen(0, 0, 1);
+  EXPECT_EQ(server.Accept("bare.shr", 0), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(m_home.Path() / "bare.shr"));
+  auto client = Client();
+  client->Connect("bare.shr");
+  EXPECT_TRUE(client->IsConnected());
+  EXPECT_NE(server.Accept("bare.shr", 0), nullptr);
+}
+
 TEST_F(PortsSharedFileTest, PollIntervalSpacesFileAccesses) {
   MakeFile(1);
   CKVRFilePort client(4096, 4096, 0);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/files.h"
+
 using namespace sharedfile;
 
 namespace {
@@ -76,6 +78,13 @@ bool ResetRings(int fd, int32_t slot) {
   return WriteAt(fd, block, kZeros, 8) && WriteAt(fd, block + kServerToClient - 8, kZeros, 8);
 }
 
+// The link file as the settings name it: a full path (the shared disk), or
+// a name inside the program folder, never against the current folder.
+std::string LinkFilePath(const std::string& name) {
+  if (name.empty() || name[0] == '/') return name;
+  return (GetProgramFolder() / name).string();
+}
+
 class CFileCloser {
  public:
   explicit CFileCloser(int fd) : m_fd(fd) {}
@@ -117,7 +126,9 @@ int CKVRFilePort::Close() {
   return 1;
 }
 
-void CKVRFilePort::Connect(const std::string& fileName) {
+void CKVRFilePort::Connect(const std::string& name) {
+  const std::string fileName = LinkFilePath(name);
+  if (fileName.empty()) return;
   const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
   CFileCloser closer(fd);
@@ -152,9 +163,11 @@ int CKVRFilePort::PrepareListen(int32_t, int32_t, int32_t count) {
   return 1;
 }
 
-std::unique_ptr<CCommPort> CKVRFilePort::Accept(const std::string& fileName, int32_t timeoutMs) {
+std::unique_ptr<CCommPort> CKVRFilePort::Accept(const std::string& name, int32_t timeoutMs) {
   if (m_nSlotCount < 1) return nullptr;
   if (!m_bCreator) {
+    const std::string fileName = LinkFilePath(name);
+    if (fileName.empty()) return nullptr;
     const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     CFileCloser closer(fd);

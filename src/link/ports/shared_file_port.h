@@ -1,4 +1,5 @@
-// Port over a file that both ends open on a shared disk. The server side
+// Port over a file that both ends open on a shared disk (a full path, or a
+// name inside the program folder). The server side
 // creates the file and offers up to 100 slots; a client claims one and the
 // two then exchange bytes through two 16 KB rings inside the file, one per
 // direction. Neither side keeps the file open between polls, so plain file
