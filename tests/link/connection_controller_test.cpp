@@ -3,12 +3,19 @@
 // rotation, the welcome check, refusals, time-outs and cancel.
 #include "link/connect/connection_controller.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
 #include "connect_test_util.h"
 #include "link/connect/named_entry_list.h"
 #include "link/connect/script_engine.h"
+#include "platform/registry.h"
 
 namespace connecttest {
 namespace {
@@ -97,7 +104,7 @@ TEST_F(ControllerTest, StatesAndNamesAtConstruction) {
   EXPECT_EQ(c.GetStateName(13), "Unknown State");
 }
 
-TEST_F(ControllerTest, MissingEntriesAndPortsThatCannotBeMadeGoIdle) {
+TEST_F(ControllerTest, MissingEntriesGoIdle) {
   struct Case {
     const char* field;
     const char* value;
@@ -107,8 +114,6 @@ TEST_F(ControllerTest, MissingEntriesAndPortsThatCannotBeMadeGoIdle) {
       {"dial", "No Such Dial", "Load dail script failed"},
       {"login", "No Such Login", "Load network script failed"},
       {"profile", "No Such Profile", "Load profile script failed"},
-      // A COM-port profile: its port class comes with a later change.
-      {"profile", "Async over COM", "m_port NOT create!"},
   };
   for (const Case& k : cases) {
     ConnectSettings fresh;
@@ -366,13 +371,36 @@ TEST_F(ControllerTest, LinkOpenAlwaysReopensAfterFifteenSecondsIdle) {
   EXPECT_EQ(c.GetState(), C::kIdle);
 }
 
+TEST_F(ControllerTest, ComPortThatCannotBeOpenedBlocks) {
+  // COM 1 is a line that is not there (never a real device in a test).
+  GetRegistry().SetString("SerialPorts", "COM1", (std::filesystem::temp_directory_path() / "no-such-tty").string());
+  AppSettings().m_strProfileName = "Async over COM";
+  C& c = Make();
+  EXPECT_EQ(c.SetState(C::kInitialised), C::kBlocked);
+  EXPECT_TRUE(Logged("Open port failed")) << log.GetText();
+  ASSERT_NE(GetLinkPort(), nullptr);
+  EXPECT_EQ(GetLinkPort()->GetClassName(), "CKVRWin32AsyncPort");
+  GetRegistry().DeleteValue("SerialPorts", "COM1");
+}
+
 TEST_F(ControllerTest, DirectProfileSkipsConnecting) {
-  // "Direct" names a COM-port profile, whose port is not built yet: the
-  // attempt ends where the port would be made.
+  // "Direct" is a COM-port profile: once its line is open the attempt goes
+  // straight to the network connection, with no server to dial.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  GetRegistry().SetString("SerialPorts", "COM1", ::ptsname(master));
   AppSettings().m_strProfileName = "Direct";
   C& c = Make();
-  EXPECT_EQ(c.SetState(C::kInitialised), C::kIdle);
-  EXPECT_TRUE(Logged("m_port NOT create!"));
+  const int32_t state = c.SetState(C::kInitialised);
+  EXPECT_TRUE(state == C::kNetworkConnection || state == C::kInitSABM) << state;
+  ASSERT_NE(GetLinkPort(), nullptr);
+  EXPECT_EQ(GetLinkPort()->GetPortNumber(), 1);
+  EXPECT_FALSE(Logged("m_port NOT create!"));
+  GetRegistry().DeleteValue("SerialPorts", "COM1");
+  c.SetState(C::kGoIdle);
+  ::close(master);
 }
 
 }  // namespace

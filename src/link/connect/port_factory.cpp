@@ -1,6 +1,10 @@
 #include "link/connect/port_factory.h"
 
 #include "link/connect/text_splitter.h"
+#include "link/ports/named_pipe_port.h"
+#include "link/ports/netbios_port.h"
+#include "link/ports/serial_port.h"
+#include "link/ports/shared_file_port.h"
 #include "link/ports/sock_port.h"
 #include "settings/app_settings.h"
 
@@ -12,6 +16,12 @@ std::unique_ptr<CCommPort> CreatePortByType(const std::string& portType, int32_t
     port->SetDefaultServerPort(AppSettings().m_nHostPort);
     return port;
   }
-  // "Async", "INT14", "NETBIOS", "NamedPipes", "SharedFile": not built yet.
+  // The controller opens a COM port with its mode text before connecting.
+  if (EqualNoCase(portType, "Async") || EqualNoCase(portType, "INT14"))
+    return std::make_unique<CKVRWin32AsyncPort>(sendRingSize, receiveRingSize, 0);
+  if (EqualNoCase(portType, "SharedFile")) return std::make_unique<CKVRFilePort>(sendRingSize, receiveRingSize, 0);
+  // One pipe port serves every system here.
+  if (EqualNoCase(portType, "NamedPipes")) return std::make_unique<CKVRNamedPipePort>(sendRingSize, receiveRingSize, 0);
+  if (EqualNoCase(portType, "NETBIOS")) return std::make_unique<CKVRNetbiosPort>(sendRingSize, receiveRingSize, 0);
   return nullptr;
 }

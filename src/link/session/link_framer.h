@@ -67,6 +67,9 @@ class CLinkFramer {
   int IsPacked() const { return m_bPacked; }
   void SetSendTag(uint16_t tag) { m_nSendTag = tag; }
   uint16_t GetSendTag() const { return m_nSendTag; }
+  // The request id the last received frame carried (framers that carry one).
+  void SetReceiveTag(uint16_t tag) { m_nReceiveTag = tag; }
+  uint16_t GetReceiveTag() const { return m_nReceiveTag; }
   void SetSequences(uint16_t expectedReceive, uint16_t nextSend);
   uint16_t GetExpectedReceiveSequence() const { return m_nExpectedSeq; }
   uint16_t GetNextSendSequence() const { return m_nNextSendSeq; }
@@ -88,6 +91,7 @@ class CLinkFramer {
   int m_bPacked = 0;
   CFrameCounters m_counters;
   uint16_t m_nSendTag = 0;
+  uint16_t m_nReceiveTag = 0;
   uint16_t m_nExpectedSeq = 0;
   uint16_t m_nNextSendSeq = 0;
   bool m_bMaskNext = false;

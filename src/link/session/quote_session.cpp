@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "link/session/plain_record.h"
 #include "link/session/record_decoder.h"
 
 namespace {
@@ -244,10 +245,24 @@ int CQuoteSession::SendHKK(uint16_t id, char kind, const std::string& text) {
 
 int CQuoteSession::DecodeNextRecord() {
   if (!m_bPacked) {
-    // Records led by a code instead of a class byte are not decoded by this
-    // session; such a frame yields no message.
+    // The whole frame body is one record led by its code.
+    const int valid = m_nValid;
     m_nValid = 0;
     m_nCursor = 0;
+    if (valid <= 0) return 0;
+    std::string report;
+    const uint16_t tag = m_pFramer != nullptr ? m_pFramer->GetReceiveTag() : 0;
+    switch (CPlainRecordDecoder::Decode(m_pReceive.get(), valid, tag, *m_pCurrent, m_continuation, report)) {
+      case EPlainResult::kMessage: m_bReady = true; return 1;
+      case EPlainResult::kShort:
+        ++m_counters.shortRecords;
+        OnShortRecord(m_pCurrent->nClass);
+        return 0;
+      case EPlainResult::kUnknown:
+        if (m_pFramer != nullptr) m_pFramer->SendText(report.c_str());
+        return 0;
+      case EPlainResult::kDropped: return 0;
+    }
     return 0;
   }
   for (;;) {
@@ -281,6 +296,13 @@ int CQuoteSession::DecodeNextRecord() {
 int CQuoteSession::HasMessage() {
   if (m_bReady) return 1;
   if (m_bPacked && DecodeNextRecord()) return 1;
+  // Further entries of a plain record come before the next frame.
+  if (!m_bPacked && !m_continuation.empty()) {
+    m_pCurrent->CopyFrom(*m_continuation.front());
+    m_continuation.pop_front();
+    m_bReady = true;
+    return 1;
+  }
   if (m_pFramer == nullptr) return 0;
   int length = kReceiveAreaSize;
   switch (m_pFramer->Receive(m_pReceive.get(), length)) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "link/session/link_framer.h"
+#include "link/session/plain_record.h"
 #include "link/session/quote_message.h"
 #include "store/common/request_sender.h"
 
@@ -98,6 +99,8 @@ class CQuoteSession : public CQuoteRequestSender {
   const CSessionCounters& GetCounters() const { return m_counters; }
   int GetBatchLength() const { return m_nBatchLength; }
   const uint8_t* GetBatch() const { return m_pBatch.get(); }
+  // Plain mode: entries of a continued record still waiting.
+  size_t GetContinuationCount() const { return m_continuation.size(); }
 
  protected:
   // Makes the next record of the receive area current; 0 when none is left.
@@ -129,5 +132,6 @@ class CQuoteSession : public CQuoteRequestSender {
   bool m_bBatchSecret = false;
   std::unique_ptr<char[]> m_pFormat;
   CSessionCounters m_counters;
+  CContinuationQueue m_continuation;
   int m_nLastSendResult = 0;
 };
