@@ -45,6 +45,11 @@ TEST_F(PairTest, CellTextAndItsInputs) {
   EXPECT_EQ(log->calls[0].kind, 2);
   SendRecord(RaceItem(4) + 568 + 2, "0");
   EXPECT_EQ(log->calls.back().text, "1.5|SCR");
+  // A number that is not finite is no value: nothing changes, nothing is sent.
+  const size_t before = log->calls.size();
+  SendRecord(MatrixItem(3) + 16, "1e999");
+  SendRecord(RaceItem(3) + 568 + 2, "nan");
+  EXPECT_EQ(log->calls.size(), before);
 }
 
 TEST_F(PairTest, AHorseValueSendsItsRowOrItsColumn) {

@@ -192,14 +192,15 @@ int CHorseOddsData::Watch(const std::string& code, int displayNumber, std::uniqu
     return 1;
   }
   auto race = m_slots.find(key);
-  if (race == m_slots.end()) return 1;
+  // Slot 0 holds the period's start time, no value to show.
+  if (displayNumber <= 0 || race == m_slots.end()) return 1;
   auto slot = race->second.find(displayNumber);
   if (slot == race->second.end()) return 1;
   std::string text = slot->second;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.empty()) return 1;
   // The first push marks the favourite as the live updates do.
-  if (displayNumber != 0 && FavouriteSlot(key) == displayNumber)
+  if (FavouriteSlot(key) == displayNumber)
     standing->OnItemValue("MOSTHEAT", static_cast<uint16_t>(displayNumber), 0, text);
   else
     standing->OnItemValue("", static_cast<uint16_t>(displayNumber / 10), 0, text);
