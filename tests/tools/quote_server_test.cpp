@@ -1118,4 +1118,28 @@ TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {
   EXPECT_NE(err.find("none.txt"), std::string::npos) << err;
 }
 
+// The race meeting's records sit at offsets from their heads' item ids
+// (R3A is item 130000): selection, amount, an A pool pair record, a matrix
+// cell and the QP total; an offset the meeting does not use has no value.
+TEST_F(QuoteServerTest, RaceMeetingRecordsAreServedByItemId) {
+  StartServer();
+  Client c;
+  Login(c);
+  auto run = [](int slot, int item) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "\x02   0%6d#%09d 000001", slot, item);
+    return std::string(buf);
+  };
+  c.Send(MakeFrame(1, Batch({run(1, 130111), run(2, 130564), run(3, 130440), run(4, 132016), run(5, 131001),
+                             run(6, 130300), "\x18"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[0].text, "L0000016");
+  EXPECT_EQ(got[1].text, "L000002$2,205,000");
+  EXPECT_EQ(got[2].text, "L00000322.0 24.5 27.0 29.5");
+  EXPECT_EQ(got[3].text, "L0000044.5");
+  EXPECT_EQ(got[4].text, "L000005$1,638,000");
+  EXPECT_EQ(got[5].cls, 123);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "racing_meeting.h"
 #include "server.h"
 #include "text.h"
 
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (delay) seed.login.delay = *delay;
+  qs::AddRacingMeeting(seed);
 
   struct sigaction sa {};
   sa.sa_handler = OnSignal;

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "history.h"
+#include "racing_meeting.h"
 #include "text.h"
 
 #include <algorithm>
@@ -258,6 +259,7 @@ std::string Session::CurrentValue(const Subscription& sub) const {
     case Subscription::Kind::kRecord: return sub.instrument->WholeRecord();
     case Subscription::Kind::kFeed: return sub.instrument->FeedValue(sub.feed_char).value_or(std::string());
     case Subscription::Kind::kNumbered: return sub.instrument->NumberedValue(sub.field_id).value_or(std::string());
+    case Subscription::Kind::kRacing: return RacingRecord(sub.item_id).value_or(std::string());
   }
   return {};
 }
@@ -355,6 +357,14 @@ void Session::OnRARi(const FieldReader& r) {
     const std::uint32_t count = LeadingNumber(rest);
     for (std::uint32_t k = 0; k < count && start + k < kSlotLimit; ++k) {
       const Instrument* inst = market_.FindItem(first + k);
+      // Records of the race meeting sit in blocks behind its head instruments.
+      if (const Instrument* head = inst ? nullptr : market_.FindItem(RacingBlockHead(first + k));
+          head && RacingRecord(first + k)) {
+        Subscription sub{Subscription::Kind::kRacing, head};
+        sub.item_id = first + k;
+        Subscribe(start + k, std::move(sub));
+        continue;
+      }
       if (!inst) {
         Note("item id " + std::to_string(first + k) + " unknown");
         continue;
