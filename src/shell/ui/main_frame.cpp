@@ -68,9 +68,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   m_pToolTip = new CToolTipWnd(this);
   CreateMenu();
   WireCommands();
-  WireServices();
   CSplashWnd::ShowSplashScreen(this);
   StartTimers();
+  WireServices();
   UpdateStatusClock();
 }
 
