@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
@@ -57,6 +58,14 @@ class CWidgetSettingsPage : public CSettingsPage {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
+    // These pages keep no modified flag the sheet can see: any edit of
+    // theirs enables the sheet's Apply.
+    for (auto* edit : page->template findChildren<QLineEdit*>())
+      connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    for (auto* box : page->template findChildren<QCheckBox*>())
+      connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+    for (auto* combo : page->template findChildren<QComboBox*>())
+      connect(combo, qOverload<int>(&QComboBox::activated), this, [this] { SetModified(); });
   }
   QString Caption() const override { return m_pPage->Caption(); }
   bool Apply() override { return m_pPage->Apply(); }

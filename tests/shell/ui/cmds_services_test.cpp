@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <QtWidgets/QPushButton>
 #include "link/client/data_managers.h"
 #include "link/connect/connection_controller.h"
 #include "link/connect/connection_log.h"
@@ -194,6 +195,7 @@ TEST_F(CmdsServices, MenusShowTheChecksAndTheExportItemsOnlyWithTheRight) {
 TEST_F(CmdsServices, ConnectionSettingsSheetHoldsTheThreePagesAndSavesTheSection) {
   std::vector<std::string> captions;
   QString title;
+  bool applyBefore = true, applyAfter = false;
   frame->Services().runDialog = [&](QDialog& dialog) {
     auto* sheet = dynamic_cast<CSettingsSheet*>(&dialog);
     if (!sheet) return 0;
@@ -207,6 +209,14 @@ TEST_F(CmdsServices, ConnectionSettingsSheetHoldsTheThreePagesAndSavesTheSection
     GrabToPng(*sheet, "cmds_connection_settings_network");
     sheet->Tabs()->setCurrentIndex(2);
     GrabToPng(*sheet, "cmds_connection_settings_proxy");
+    // An edit on the proxy page enables Apply.
+    applyBefore = sheet->ApplyButton()->isEnabled();
+    if (QLineEdit* edit = sheet->Page(2)->findChild<QLineEdit*>()) {
+      edit->setEnabled(true);
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+      QCoreApplication::sendEvent(edit, &key);
+    }
+    applyAfter = sheet->ApplyButton()->isEnabled();
     return 0;
   };
   // Whatever the sheet ends with, the section is written back.
@@ -215,6 +225,8 @@ TEST_F(CmdsServices, ConnectionSettingsSheetHoldsTheThreePagesAndSavesTheSection
   EXPECT_EQ(title.toStdString(), "Property");
   ASSERT_EQ(captions.size(), 3u);
   EXPECT_EQ(captions[2], LoadResString(IDS_PROXY_SETTING));
+  EXPECT_FALSE(applyBefore);
+  EXPECT_TRUE(applyAfter);
   CAppSettings reread;
   reread.LoadGeneral();
   EXPECT_EQ(reread.m_nFrequency, AppSettings().m_nFrequency);
@@ -274,7 +286,7 @@ TEST_F(CmdsServices, SymbolSearchOpensAtTheBottomRightOfTheDocumentArea) {
   EXPECT_EQ(search->geometry(), QRect(corner.x() - 202, corner.y() - 215, 200, 180));
   EXPECT_TRUE(search->isVisible());
   EXPECT_EQ(search->Edit()->text(), QStringLiteral("7"));
-  GrabToPng(*frame, "cmds_symbol_search_over_frame");
+  GrabToPng(*search, "cmds_symbol_search_popup");
   frame->ShowSymbolSearch(0, QString());
   EXPECT_EQ(frame->SymbolSearch(), search);  // made once
   frame->HideSymbolSearch();
