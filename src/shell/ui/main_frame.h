@@ -339,6 +339,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CSymbolSearchWnd* m_pSymbolSearch = nullptr;
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;
+  bool m_bOwnsQuickBarHooks = false;  // the page hooks to the quick bar are ours
 };
 
 // The notice sound of the chart views: the main window's, when there is one.

@@ -122,8 +122,11 @@ void CMainFrame::WireServices() {
   SetGeneralPageHooks(std::move(general));
 
   CFramePageHooks& pages = GetFramePageHooks();
-  if (!pages.setQuickBarSymbol) pages.setQuickBarSymbol = [this](const std::string& s) { SetQuickBarSymbol(s); };
-  if (!pages.enterQuickBarSymbol) pages.enterQuickBarSymbol = [this](const std::string& s) { EnterQuickBarText(s); };
+  if (!pages.setQuickBarSymbol && !pages.enterQuickBarSymbol) {
+    pages.setQuickBarSymbol = [this](const std::string& s) { SetQuickBarSymbol(s); };
+    pages.enterQuickBarSymbol = [this](const std::string& s) { EnterQuickBarText(s); };
+    m_bOwnsQuickBarHooks = true;
+  }
 
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
   CQuickBarHooks quick;
@@ -161,9 +164,11 @@ void CMainFrame::UnwireServices() {
   general.applyLanguageToViews = nullptr;
   SetGeneralPageHooks(std::move(general));
   // The page hooks are the program's: only the ones this frame set go.
-  CFramePageHooks& pages = GetFramePageHooks();
-  pages.setQuickBarSymbol = nullptr;
-  pages.enterQuickBarSymbol = nullptr;
+  if (m_bOwnsQuickBarHooks) {
+    CFramePageHooks& pages = GetFramePageHooks();
+    pages.setQuickBarSymbol = nullptr;
+    pages.enterQuickBarSymbol = nullptr;
+  }
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;
 }
