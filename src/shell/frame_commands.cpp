@@ -239,4 +239,16 @@ std::string TitleText(int language, const std::string& shortEnglish, const std::
   }
 }
 
+int CLoadingCharts::Position(const void* chart) const {
+  for (size_t i = m_charts.size(); i-- > 0;)
+    if (m_charts[i] == chart) return static_cast<int>(i + 1);
+  return 0;
+}
+
+bool CLoadingCharts::Remove(const void* chart) {
+  const size_t before = m_charts.size();
+  m_charts.erase(std::remove(m_charts.begin(), m_charts.end(), chart), m_charts.end());
+  return m_charts.size() != before;
+}
+
 }  // namespace framecmd

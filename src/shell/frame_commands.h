@@ -178,4 +178,19 @@ class CReceivingState {
   int32_t m_range = 10;
 };
 
+// The charts waiting for their history data, in the order they asked.
+class CLoadingCharts {
+ public:
+  // The 1-based position of the chart, searched from the end; 0 when it is
+  // not listed.
+  int Position(const void* chart) const;
+  void Add(const void* chart) { m_charts.push_back(chart); }
+  // Removes every occurrence; true when one was listed.
+  bool Remove(const void* chart);
+  size_t Count() const { return m_charts.size(); }
+
+ private:
+  std::vector<const void*> m_charts;
+};
+
 }  // namespace framecmd

@@ -205,3 +205,20 @@ TEST(CmdsTitle, TitleIsTheShortTextOfTheLanguage) {
   EXPECT_EQ(TitleText(3, "E", "B", "G"), "G");
   EXPECT_EQ(TitleText(9, "E", "B", "G"), "E");
 }
+
+TEST(CmdsLoadingCharts, PositionIsOneBasedAndRemoveTakesEveryOccurrence) {
+  CLoadingCharts charts;
+  int a = 0, b = 0;
+  EXPECT_EQ(charts.Position(&a), 0);
+  charts.Add(&a);
+  charts.Add(&b);
+  EXPECT_EQ(charts.Position(&a), 1);
+  EXPECT_EQ(charts.Position(&b), 2);
+  charts.Add(&a);
+  EXPECT_EQ(charts.Position(&a), 3);  // the last one counts
+  EXPECT_TRUE(charts.Remove(&a));
+  EXPECT_EQ(charts.Position(&a), 0);
+  EXPECT_EQ(charts.Position(&b), 1);
+  EXPECT_FALSE(charts.Remove(&a));
+  EXPECT_EQ(charts.Count(), 1u);
+}

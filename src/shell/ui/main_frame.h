@@ -220,6 +220,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     std::function<void()> closeSpreadsheetLinks;
     // The racing layouts of the quick bar (the chart view builds them).
     std::function<void(const std::string& code, bool quinella, int horse)> racingCode;
+    // Starts a chart view's history request; its result is AddLoadingChart's.
+    std::function<int(CCorvantiView* chart)> requestChartData;
   };
   ServiceHooks& Services() { return m_services; }
   // Sets the enable and check state of every command of the menus and bars.
@@ -246,6 +248,12 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CQuickBar* GetQuickBar() const { return m_pQuickBarLogic; }
   void SetQuickBarSymbol(const std::string& symbol);
   void EnterQuickBarText(const std::string& text);
+  // Charts waiting for history data: 0 when not logged in, the chart's
+  // place when it is already waiting, else the result of its request.
+  int AddLoadingChart(CCorvantiView* chart);
+  void RemoveLoadingChart(CCorvantiView* chart);
+  void CancelLoadingChart(CCorvantiView* chart) { RemoveLoadingChart(chart); }
+  const framecmd::CLoadingCharts& LoadingCharts() const { return m_loadingCharts; }
   // A page view passes its own symbol to the locked views of its tab.
   bool SendSymbolToView(const std::string& symbol, CCorvantiView* source);
   CQuickWindowTree& QuickTree() { return *m_pQuickTree; }
@@ -339,7 +347,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CSymbolSearchWnd* m_pSymbolSearch = nullptr;
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;
-  bool m_bOwnsQuickBarHooks = false;  // the page hooks to the quick bar are ours
+  bool m_bOwnsQuickBarHooks = false;
+  framecmd::CLoadingCharts m_loadingCharts;  // the page hooks to the quick bar are ours
 };
 
 // The notice sound of the chart views: the main window's, when there is one.

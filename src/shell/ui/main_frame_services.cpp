@@ -411,6 +411,21 @@ void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
 }
 
+// ---- charts waiting for data ----
+
+int CMainFrame::AddLoadingChart(CCorvantiView* chart) {
+  if (!chart || !m_pLogic->IsOnline()) return 0;
+  if (const int position = m_loadingCharts.Position(chart)) return position;
+  BeginReceiving(chart);
+  m_loadingCharts.Add(chart);
+  return m_services.requestChartData ? m_services.requestChartData(chart) : 0;
+}
+
+void CMainFrame::RemoveLoadingChart(CCorvantiView* chart) {
+  m_loadingCharts.Remove(chart);
+  EndReceiving(chart);
+}
+
 // ---- the quick bar ----
 
 void CMainFrame::SetQuickBarSymbol(const std::string& symbol) {

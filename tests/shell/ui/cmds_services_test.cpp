@@ -410,4 +410,25 @@ TEST_F(CmdsServices, EnterQuickBarTextRunsTheBarsEnterAndArrowsGoToTheActiveChar
   GrabToPng(*frame, "cmds_quick_bar_split_tab");
 }
 
+TEST_F(CmdsServices, LoadingChartsStartTheirRequestOnceAndTheDisplayEndsWithTheLast) {
+  auto charts = SplitIntoCharts();
+  ASSERT_EQ(charts.size(), 4u);
+  int requests = 0;
+  frame->Services().requestChartData = [&](CCorvantiView*) { return ++requests; };
+  EXPECT_EQ(frame->AddLoadingChart(charts[0]), 0);  // not logged in
+  EXPECT_EQ(requests, 0);
+  SetLoggedIn(true);
+  EXPECT_EQ(frame->AddLoadingChart(charts[0]), 1);
+  EXPECT_EQ(frame->AddLoadingChart(charts[1]), 2);
+  EXPECT_EQ(frame->AddLoadingChart(charts[0]), 1);  // already waiting: its place
+  EXPECT_EQ(requests, 2);
+  EXPECT_TRUE(frame->IsReceiving());
+  frame->RemoveLoadingChart(charts[0]);
+  EXPECT_TRUE(frame->IsReceiving());
+  frame->CancelLoadingChart(charts[1]);
+  EXPECT_FALSE(frame->IsReceiving());
+  EXPECT_EQ(frame->LoadingCharts().Count(), 0u);
+  SetLoggedIn(false);
+}
+
 }  // namespace
