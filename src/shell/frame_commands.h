@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,14 @@ enum : int {
   kSaveWorkspaceAs = 10630,
   kConnectionSetting = 10644,
   kAbout = 10646,
+  kConnectionSettingsSaved = 10799,
   kConnect = 10800,
   kDisconnect = 10801,
+  kTickerSymbols = 10802,
+  kExportSetting = 10803,
+  kGateway = 10804,
   kMyFavorites = 11109,
+  kStatusPage = 11110,
   kTickerBar = 11111,
   kUpdateProperty = 33126,
   kFavouriteFirst = 6500,
@@ -44,7 +50,93 @@ enum : int {
   kAnnouncement = 16920,
   kNewsInBrowser = 16921,
   kFullpageBarId = 130,
+  kAboutBox = 57664,
+  kExportMenuItem2 = 33259,
 };
+
+// String ids of the texts the commands show.
+enum : int {
+  kIdsProperty = 10364,      // the settings sheets' caption
+  kIdsInitializing = 11203,  // the connection log's line for the connect button
+  kIdsWorkSpace = 33184,     // the workspace list's title
+};
+// Registers the texts above (once; a later table may replace them).
+void RegisterCommandStrings();
+
+// What the update handlers read of the frame.
+struct CFrameUiState {
+  bool hasController = false;  // a connection attempt is running
+  bool portOpen = false;       // the port exists and reports open
+  bool loggedIn = false;
+  bool exportRight = false;  // the login's access rights allow the export
+  bool accessPortManager = false;
+  bool favouritesBarVisible = false;
+  bool statusPageOpen = false;
+  bool tickerBarVisible = false;
+  bool fullScreen = false;
+  bool barsLocked = false;
+  bool hideChartScrollBars = false;
+  bool dualMonitor = false;
+  // Visibility of each band, by band number.
+  bool bandVisible[9] = {};
+  // Floating windows by command id (35300-35400).
+  std::function<bool(int command)> floatWndExists;
+};
+
+// Enable and check state of a command; `handled` is false for commands the
+// frame leaves to others (their state stays as it is).
+struct CCommandState {
+  bool handled = false;
+  bool enabled = true;
+  bool checkable = false;
+  bool checked = false;
+};
+CCommandState QueryCommandState(int command, const CFrameUiState& state);
+
+// The menu shows the export items (10803, 33259) only to a logged-in user
+// with the export right.
+bool ShowsExportItems(bool loggedIn, bool exportRight);
+
+// The connect button (10640): what to do.
+enum class QuickConnect { kDisconnect, kConnect, kNothing };
+// With no attempt running, an open port is closed and anything else
+// connects; a running attempt is left alone.
+QuickConnect QuickConnectAction(bool hasController, bool portOpen);
+
+// The export settings dialog accepted: how the links change. Methods below
+// 3 use the export link, 3 and above the spreadsheet links.
+struct CExportSwitch {
+  bool closeExport = false;
+  bool closeSpreadsheet = false;
+  bool openExport = false;
+};
+CExportSwitch ExportMethodSwitch(uint32_t oldMethod, uint32_t newMethod, bool exportOpen, bool spreadsheetOpen);
+
+// The alert sound plays when asked unconditionally or when the "Alarm"
+// setting is on.
+inline bool ShouldPlayAlert(bool onlyWithAlarm, bool alarmSetting) { return !onlyWithAlarm || alarmSetting; }
+// The beep's frequency and length from the settings, with the defaults
+// (1300 Hz, 50 ms) for values a sound device cannot take.
+struct CBeep {
+  int frequency = 1300;
+  int milliseconds = 50;
+};
+CBeep BeepFromSettings(int32_t frequency, int32_t interval);
+// A tone as a 16-bit mono PCM WAV file: the program's own alert and notice
+// sounds, so no sound file has to be shipped.
+std::string MakeToneWave(int frequency, int milliseconds, int sampleRate = 22050);
+
+// The symbol search popup's place: 200 x 180, its left edge 202 pixels left
+// of the client area's right edge and its top 215 pixels above its bottom.
+struct CPopupRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+CPopupRect SymbolSearchRect(int clientRight, int clientBottom);
+
+// The main window's title: the settings' short company text of the
+// language (1 English, 2 Traditional, 3 Simplified Chinese).
+std::string TitleText(int language, const std::string& shortEnglish, const std::string& shortBig5,
+                      const std::string& shortGB);
 
 // The suffix of a favourite's file: the text after the last "." of the file
 // name (a dot in a folder name does not count); "" when the name has none.
@@ -84,6 +176,21 @@ class CReceivingState {
  private:
   std::vector<const void*> m_views;
   int32_t m_range = 10;
+};
+
+// The charts waiting for their history data, in the order they asked.
+class CLoadingCharts {
+ public:
+  // The 1-based position of the chart, searched from the end; 0 when it is
+  // not listed.
+  int Position(const void* chart) const;
+  void Add(const void* chart) { m_charts.push_back(chart); }
+  // Removes every occurrence; true when one was listed.
+  bool Remove(const void* chart);
+  size_t Count() const { return m_charts.size(); }
+
+ private:
+  std::vector<const void*> m_charts;
 };
 
 }  // namespace framecmd

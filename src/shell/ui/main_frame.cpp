@@ -18,6 +18,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/bars/tool_tip_wnd.h"
+#include "shell/ui/quick/quick_nodes.h"
 #include "shell/ui/splash/splash_wnd.h"
 
 namespace {
@@ -69,10 +70,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   WireCommands();
   CSplashWnd::ShowSplashScreen(this);
   StartTimers();
+  WireServices();
   UpdateStatusClock();
 }
 
 CMainFrame::~CMainFrame() {
+  UnwireServices();
   // Whatever attempt or connection is left ends while the window is whole.
   for (auto& [id, timer] : m_timers) timer->stop();
   m_pLogic->Shutdown();
@@ -112,7 +115,7 @@ void CMainFrame::CreateQuickBar() {
   QAction* connectButton = m_pQuickBar->addAction(ConnectGlyph(false), QStringLiteral("Connect"));
   connectButton->setProperty(CCVToolBar::kCommandProperty, CMainFrameLogic::kCmdConnect);
   connectButton->setProperty(CCVToolBar::kImageProperty, CMainFrameLogic::kImageOffline);
-  connect(connectButton, &QAction::triggered, this, [this] { SetConnected(!m_pLogic->IsOnline()); });
+  connect(connectButton, &QAction::triggered, this, &CMainFrame::OnQuickConnect);
   auto* gap = new QWidget(m_pQuickBar);
   gap->setFixedWidth(12);
   m_pQuickBar->addWidget(gap);
@@ -176,33 +179,44 @@ void CMainFrame::CreateTickerBar() {
 void CMainFrame::CreateMenu() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  QAction* connectItem = file->addAction(QStringLiteral("&Connect"));
-  connectItem->setProperty(CCVToolBar::kCommandProperty, CMainFrameLogic::kCmdConnect);
-  connect(connectItem, &QAction::triggered, this, [this] { SetConnected(!m_pLogic->IsOnline()); });
+  AddCommand(file, QStringLiteral("&Connect"), CMainFrameLogic::kCmdConnect);
+  AddCommand(file, QStringLiteral("Connect to network"), framecmd::kConnect);
+  AddCommand(file, QStringLiteral("Disconnect from network"), framecmd::kDisconnect);
+  file->addSeparator();
+  AddCommand(file, QStringLiteral("New workspace"), framecmd::kNewWorkspace);
+  AddCommand(file, QStringLiteral("Open..."), framecmd::kOpen);
+  AddCommand(file, QStringLiteral("Save Current WorkSpace"), framecmd::kSaveWorkspace);
+  AddCommand(file, QStringLiteral("Save Current WorkSpace As..."), framecmd::kSaveWorkspaceAs);
+  AddCommand(file, QStringLiteral("Mail Picture..."), framecmd::kMailPicture);
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
-  const char* names[kBandCount] = {"&Quick Bar",   "&Workspace Bar", "&View Bar",  "&Plot Tools Bar", "&Function Bar",
-                                   "&Monitor Bar", "Full&page Bar",  "&Chart Bar", "&Tab Bar"};
-  for (int band = 0; band < kBandCount; ++band) {
-    QAction* a = view->addAction(QString::fromLatin1(names[band]));
-    a->setProperty(CCVToolBar::kCommandProperty, kBandCommands[static_cast<size_t>(band)]);
-    a->setCheckable(true);
-    a->setChecked(true);
-    connect(a, &QAction::toggled, this, [this, band](bool on) { m_rebar.ShowBand(band, !on); });
-  }
-  view->addSeparator();
-  QAction* lock = view->addAction(QStringLiteral("&Lock the Tool Bars"));
-  lock->setCheckable(true);
-  connect(lock, &QAction::toggled, this, [this](bool on) { m_rebar.LockBands(on); });
-  QAction* ticker = view->addAction(QStringLiteral("T&icker Bar"));
-  ticker->setCheckable(true);
-  connect(ticker, &QAction::toggled, this, [this](bool on) {
-    m_bTickerBarShown = on;
-    m_pTickerBar->setVisible(on);
-  });
+  QMenu* toolBars = view->addMenu(QStringLiteral("ToolBar"));
+  // Menu order: Connect, Workspace, View, Tab, Function, Fullpage, Monitor,
+  // Chart, Plot Tools.
+  const char* names[] = {"Connect",  "Workspace", "View",  "Tab",       "Function",
+                         "Fullpage", "Monitor",   "Chart", "Plot Tools"};
+  for (int i = 0; i <= framecmd::kShowToolbarLast - framecmd::kShowToolbarFirst; ++i)
+    AddCommand(toolBars, QString::fromLatin1(names[i]), framecmd::kShowToolbarFirst + i);
+  toolBars->addSeparator();
+  AddCommand(toolBars, QStringLiteral("Auto Arrange"), framecmd::kAutoArrange);
+  AddCommand(toolBars, QStringLiteral("Lock Toolbar"), framecmd::kLockToolbar);
+  AddCommand(view, QStringLiteral("My Favorites"), framecmd::kMyFavorites);
+  AddCommand(view, QStringLiteral("Ticker Bar"), framecmd::kTickerBar);
+  AddCommand(view, QStringLiteral("Status Page"), framecmd::kStatusPage);
   view->addAction(QStringLiteral("&Status Bar"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  view->addSeparator();
+  AddCommand(view, QStringLiteral("Full Screen On/Off"), framecmd::kFullScreen);
+  AddCommand(view, QStringLiteral("Hide Chart ScrollBar"), framecmd::kHideChartScrollBar);
+  AddCommand(view, QStringLiteral("Dual Monitor Expand"), framecmd::kDualMonitor);
+
+  QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+  AddCommand(tools, QStringLiteral("Connection Setting"), framecmd::kConnectionSetting);
+  AddCommand(tools, QStringLiteral("Ticker Symbols."), framecmd::kTickerSymbols);
+  AddCommand(tools, QStringLiteral("Export Data Setting"), framecmd::kExportSetting);
+  AddCommand(tools, QStringLiteral("Gateway Service"), framecmd::kGateway);
+  AddCommand(tools, QStringLiteral("Update Property"), framecmd::kUpdateProperty);
 
   // Commands of the pages and workspaces join these menus with their issues.
   m_pWindowMenu = bar->addMenu(QStringLiteral("&Window"));
@@ -214,12 +228,15 @@ void CMainFrame::CreateMenu() {
       ->setProperty(CCVToolBar::kCommandProperty, kCmdWindowTile);
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  AddCommand(help, QStringLiteral("Using Help"), framecmd::kUsingHelp);
   help->addAction(QStringLiteral("&Tip of the Day..."), this, [] {
     if (CCorvantiApp* app = CCorvantiApp::Instance()) app->OnTipOfTheDay();
   });
-  help->addAction(QStringLiteral("&About Corvanti..."), this, [] {
-    if (CCorvantiApp* app = CCorvantiApp::Instance()) app->OnAppAbout();
-  });
+  // The about item runs under the class library's about command.
+  AddCommand(help, QStringLiteral("&About Corvanti..."), framecmd::kAboutBox);
+
+  for (QMenu* menu : bar->findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
 
   std::vector<CCVToolBar*> bars(m_bandBars.begin(), m_bandBars.end());
   m_pImageMenu->Prepare(*bar, bars);

@@ -20,7 +20,12 @@
 #include "shell/ui/bars/chevron_rebar.h"
 #include "shell/ui/main_frame_host.h"
 
+class CAccessPortManager;
 class CArchive;
+class CQuickBar;
+class CCorvantiView;
+class CQuickWindowTree;
+class CSymbolSearchWnd;
 class CCorvantiFrame;
 class CMailScreenshot;
 class QDialog;
@@ -192,12 +197,74 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   int32_t GetSerializeMark() const { return m_bSerializeMark; }
   void SetSerializeMark(int32_t mark) { m_bSerializeMark = mark; }
 
+  // ---- commands and services, second part (main_frame_services.cpp) ----
+  // What the frame asks of parts that come later, and of the desktop.
+  // Each hook may be empty: the frame then says what is not available.
+  struct ServiceHooks {
+    // Runs a modal dialog of the frame; empty runs it with exec().
+    std::function<int(QDialog&)> runDialog;
+    // The ticker bar's marquee and its symbol list dialog (true: OK).
+    std::function<void()> marqueeUnsubscribe;
+    std::function<void()> marqueeSubscribe;
+    std::function<void()> marqueeClearNews;
+    std::function<bool(QWidget* parent)> runMarqueeSymbolDlg;
+    // The access-port manager's settings dialog.
+    std::function<void(QWidget* parent, CAccessPortManager& manager)> gatewayDialog;
+    // Plays a WAV file's bytes; false when nothing could play it. Empty: no
+    // sound device, so the alert falls back to the beep.
+    std::function<bool(const std::string& wav)> playWave;
+    std::function<void(int frequency, int milliseconds)> beep;
+    // The spreadsheet links' state and close (no such links on this
+    // platform until they are built).
+    std::function<bool()> spreadsheetLinkOpen;
+    std::function<void()> closeSpreadsheetLinks;
+    // The racing layouts of the quick bar (the chart view builds them).
+    std::function<void(const std::string& code, bool quinella, int horse)> racingCode;
+    // Starts a chart view's history request; its result is AddLoadingChart's.
+    std::function<int(CCorvantiView* chart)> requestChartData;
+  };
+  ServiceHooks& Services() { return m_services; }
+  // Sets the enable and check state of every command of the menus and bars.
+  void UpdateCommandUi();
+  void OnQuickConnect();
+  void OnConnectionSettings();
+  void OnAbout();
+  void OnTickerSymbols();
+  void OnExportSetting();
+  void OnGateway();
+  void OnStatusPage();
+  void ShowSymbolSearch(int mode, const QString& typed);
+  void HideSymbolSearch();
+  CSymbolSearchWnd* SymbolSearch() const { return m_pSymbolSearch; }
+  void PlayAlertSound();
+  void PlayAlertSoundIf(bool onlyWithAlarm);
+  void PlayNoticeSound();
+  void UpdateTitle() override;
+  void ReloadMenu();
+  void ApplyLanguage();
+  // Every view of the active workspace that no full page hosts.
+  void ApplyLanguageToViews();
+  // The quick bar: shows a symbol, or enters it as if typed.
+  CQuickBar* GetQuickBar() const { return m_pQuickBarLogic; }
+  void SetQuickBarSymbol(const std::string& symbol);
+  void EnterQuickBarText(const std::string& text);
+  // Charts waiting for history data: 0 when not logged in, the chart's
+  // place when it is already waiting, else the result of its request.
+  int AddLoadingChart(CCorvantiView* chart);
+  void RemoveLoadingChart(CCorvantiView* chart);
+  void CancelLoadingChart(CCorvantiView* chart) { RemoveLoadingChart(chart); }
+  const framecmd::CLoadingCharts& LoadingCharts() const { return m_loadingCharts; }
+  // A page view passes its own symbol to the locked views of its tab.
+  bool SendSymbolToView(const std::string& symbol, CCorvantiView* source);
+  CQuickWindowTree& QuickTree() { return *m_pQuickTree; }
+
  signals:
   // A tool bar was right-clicked on button `index` (-1: no button).
   void toolBarRightClicked(int controlId, int index);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // ---- CMainFrameView ----
@@ -213,6 +280,11 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   bool OpenFullPage(const std::filesystem::path& file) override;
 
   void CreateMenu();
+  void WireServices();
+  void UnwireServices();
+  QAction* AddCommand(QMenu* menu, const QString& text, int command);
+  int RunDialog(QDialog& dialog);
+  void RebuildMenu() override { ReloadMenu(); }
   void CreateToolBars();
   void CreateQuickBar();
   CCVToolBar* CreateToolBar(const std::vector<int>& buttons, int controlId, const QString& title);
@@ -269,4 +341,15 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   bool m_bFullScreen = false;
   QByteArray m_savedGeometry;
   std::vector<QWidget*> m_hiddenForFullScreen;
+
+  // Second part of the commands.
+  ServiceHooks m_services;
+  CSymbolSearchWnd* m_pSymbolSearch = nullptr;
+  CQuickBar* m_pQuickBarLogic = nullptr;
+  std::unique_ptr<CQuickWindowTree> m_pQuickTree;
+  bool m_bOwnsQuickBarHooks = false;
+  framecmd::CLoadingCharts m_loadingCharts;  // the page hooks to the quick bar are ours
 };
+
+// The notice sound of the chart views: the main window's, when there is one.
+void PlayNoticeSound();

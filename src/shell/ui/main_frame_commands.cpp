@@ -73,6 +73,19 @@ bool CMainFrame::OnCommand(int command) {
     case kAnnouncement: OnAnnouncementCommand(); return true;
     case kNewsInBrowser: OnNewsInBrowserCommand(); return true;
     case kFullScreen: OnFullScreen(); return true;
+    case kQuickConnect: OnQuickConnect(); return true;
+    case kConnectionSetting: OnConnectionSettings(); return true;
+    case kConnectionSettingsSaved:
+      AppSettings().LoadChart();
+      OnConnectionSettings();
+      AppSettings().SaveChart();
+      return true;
+    case kAbout:
+    case kAboutBox: OnAbout(); return true;
+    case kTickerSymbols: OnTickerSymbols(); return true;
+    case kExportSetting: OnExportSetting(); return true;
+    case kGateway: OnGateway(); return true;
+    case kStatusPage: OnStatusPage(); return true;
     case kConnect: Connect(); return true;
     case kDisconnect: Disconnect(); return true;
     case kMyFavorites:

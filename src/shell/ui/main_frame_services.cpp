@@ -1,0 +1,446 @@
+// The main frame's commands of the connection and the program's settings,
+// the update handlers of every command, the symbol search popup, the alert
+// sounds, the language reload and the quick bar's wiring.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryFile>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "link/client/access_port_manager.h"
+#include "link/client/data_managers.h"
+#include "link/connect/connection_log.h"
+#include "link/ports/comm_port.h"
+#include "link/ui/connection_log_window.h"
+#include "link/ui/connection_status_window.h"
+#include "link/ui/proxy_setting_page.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "settings/general_page_data.h"
+#include "settings/ui/general_page.h"
+#include "settings/ui/settings_sheet.h"
+#include "shell/frame_commands.h"
+#include "shell/text_helpers.h"
+#include "shell/ui/app.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/bars/image_menu.h"
+#include "shell/ui/export/export_setting_dlg.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/quick/quick_bar.h"
+#include "shell/ui/quick/quick_nodes.h"
+#include "shell/ui/search/symbol_search_wnd.h"
+#include "shell/ui/settings/network_page_widget.h"
+#include "shell/ui/splash/about_dlg.h"
+#include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "store/symbols/symbol_record.h"
+
+namespace {
+
+// A page of the settings sheet over one of the pages that are plain
+// widgets (network, proxy): the sheet's buttons reach the page's own.
+template <class Page>
+class CWidgetSettingsPage : public CSettingsPage {
+ public:
+  explicit CWidgetSettingsPage(Page* page) : m_pPage(page) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    // These pages keep no modified flag the sheet can see: any edit of
+    // theirs enables the sheet's Apply.
+    for (auto* edit : page->template findChildren<QLineEdit*>())
+      connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    for (auto* box : page->template findChildren<QCheckBox*>())
+      connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+    for (auto* combo : page->template findChildren<QComboBox*>())
+      connect(combo, qOverload<int>(&QComboBox::activated), this, [this] { SetModified(); });
+  }
+  QString Caption() const override { return m_pPage->Caption(); }
+  bool Apply() override { return m_pPage->Apply(); }
+  void Cancel() override { m_pPage->Cancel(); }
+  Page* Inner() const { return m_pPage; }
+
+ private:
+  Page* m_pPage;
+};
+
+CCommPort* OpenPort() {
+  CDataServices* services = GetDataServices();
+  CCommPort* port = services ? services->port.Get() : nullptr;
+  return port != nullptr && port->IsConnected() ? port : nullptr;
+}
+
+CAccessPortManager* AccessPortManager() {
+  CDataServices* services = GetDataServices();
+  CDataServices::CManagers* managers = services ? services->FindManagers() : nullptr;
+  return managers ? managers->accessPortManager.Get() : nullptr;
+}
+
+// The main window the program's services reach (null in a run without one).
+CMainFrame* ProgramMainFrame() {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
+  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
+}
+
+constexpr int kNoticeToneHz = 880;
+constexpr int kNoticeToneMs = 120;
+
+}  // namespace
+
+// ---- wiring ----
+
+void CMainFrame::WireServices() {
+  framecmd::RegisterCommandStrings();
+  // Every band's buttons run their commands; what the frame does not know
+  // belongs to the active child frame. The quick bar's button has its own.
+  for (int band = kBandWorkspace; band < kBandCount; ++band) {
+    connect(m_bandBars[static_cast<size_t>(band)], &QToolBar::actionTriggered, this, [this](QAction* action) {
+      const QVariant command = action->property(CCVToolBar::kCommandProperty);
+      if (!command.isValid() || OnCommand(command.toInt())) return;
+      if (CCorvantiFrame* child = ActiveChildFrame()) child->OnCommand(command.toInt());
+    });
+  }
+  // The update handlers also run on the pump: the bars' buttons show the
+  // state without a menu being opened.
+  connect(&Timer(CMainFrameLogic::kTimerPump), &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
+
+  CGeneralPageHooks general = GetGeneralPageHooks();
+  general.applyLanguageToViews = [this] { ApplyLanguageToViews(); };
+  SetGeneralPageHooks(std::move(general));
+
+  CFramePageHooks& pages = GetFramePageHooks();
+  if (!pages.setQuickBarSymbol && !pages.enterQuickBarSymbol) {
+    pages.setQuickBarSymbol = [this](const std::string& s) { SetQuickBarSymbol(s); };
+    pages.enterQuickBarSymbol = [this](const std::string& s) { EnterQuickBarText(s); };
+    m_bOwnsQuickBarHooks = true;
+  }
+
+  m_pQuickTree = std::make_unique<CQuickWindowTree>();
+  CQuickBarHooks quick;
+  quick.send.loggedIn = [this] { return m_pLogic->IsOnline(); };
+  quick.send.marketType = [] { return static_cast<int>(AppSettings().m_dwMarketType); };
+  quick.send.hasCompleteRecord = [](const std::string& code) {
+    CSymbolDirectory* directory = GetSymbolDirectory();
+    return directory != nullptr && directory->HasCompleteRecord(code) != 0;
+  };
+  quick.send.requestFullPageOpen = [this](const std::string& code) { m_pLogic->SetPendingFullPage(code); };
+  quick.activeTab = [this] {
+    CCorvantiFrame* child = ActiveChildFrame();
+    return child ? m_pQuickTree->ActiveTab(*child) : CQuickActiveTab{};
+  };
+  quick.racingCode = [this](const std::string& code, bool quinella, int horse) {
+    if (m_services.racingCode)
+      m_services.racingCode(code, quinella, horse);
+    else
+      SetStatusText("Racing charts are not available");
+  };
+  quick.forwardArrowKey = [this](int key) {
+    // The active pane of the tab, however deep its splitters nest, is the
+    // child frame's active view.
+    CCorvantiFrame* child = ActiveChildFrame();
+    CCorvantiView* view = child && child->GetCurrentTree() ? child->GetActiveView() : nullptr;
+    if (view && std::string(view->GetRunTimeClassName()) == "CCorvantiViewChart")
+      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  };
+  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::move(quick), this);
+  UpdateTitle();
+}
+
+void CMainFrame::UnwireServices() {
+  CGeneralPageHooks general = GetGeneralPageHooks();
+  general.applyLanguageToViews = nullptr;
+  SetGeneralPageHooks(std::move(general));
+  // The page hooks are the program's: only the ones this frame set go.
+  if (m_bOwnsQuickBarHooks) {
+    CFramePageHooks& pages = GetFramePageHooks();
+    pages.setQuickBarSymbol = nullptr;
+    pages.enterQuickBarSymbol = nullptr;
+  }
+  delete m_pSymbolSearch;
+  m_pSymbolSearch = nullptr;
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, int command) {
+  QAction* action = menu->addAction(text);
+  action->setProperty(CCVToolBar::kCommandProperty, command);
+  connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  return action;
+}
+
+int CMainFrame::RunDialog(QDialog& dialog) {
+  return m_services.runDialog ? m_services.runDialog(dialog) : dialog.exec();
+}
+
+// ---- update handlers ----
+
+void CMainFrame::UpdateCommandUi() {
+  framecmd::CFrameUiState state;
+  state.hasController = m_pLogic->GetController() != nullptr;
+  state.portOpen = OpenPort() != nullptr;
+  state.loggedIn = m_pLogic->IsOnline();
+  state.exportRight = AppSettings().HasExportRight();
+  state.accessPortManager = AccessPortManager() != nullptr;
+  state.favouritesBarVisible = m_pFavouritesBar->isVisible();
+  state.statusPageOpen = ConnectionStatusWindow::Instance() != nullptr;
+  state.tickerBarVisible = m_pTickerBar->isVisible();
+  state.fullScreen = m_bFullScreen;
+  state.barsLocked = m_rebar.AreBandsLocked();
+  state.hideChartScrollBars = m_bHideChartScrollBars != 0;
+  state.dualMonitor = m_bDualMonitor != 0;
+  for (int band = 0; band < kBandCount; ++band) {
+    CCVToolBar* bar = m_rebar.GetBand(band);
+    state.bandVisible[band] = bar != nullptr && bar->isVisible();
+  }
+  state.floatWndExists = [](int command) {
+    CCorvantiApp* app = CCorvantiApp::Instance();
+    return app != nullptr && app->GetFloatWnd(command) != nullptr;
+  };
+  const bool exportItems = framecmd::ShowsExportItems(state.loggedIn, state.exportRight);
+
+  std::vector<QAction*> actions;
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+    for (QAction* a : menu->actions()) actions.push_back(a);
+  for (int band = 0; band < kBandCount; ++band)
+    if (CCVToolBar* bar = m_rebar.GetBand(band))
+      for (QAction* a : bar->actions()) actions.push_back(a);
+  for (QAction* a : actions) {
+    const QVariant property = a->property(CCVToolBar::kCommandProperty);
+    if (!property.isValid()) continue;
+    const int command = property.toInt();
+    if (command == framecmd::kExportSetting || command == framecmd::kExportMenuItem2) a->setVisible(exportItems);
+    const framecmd::CCommandState cmd = framecmd::QueryCommandState(command, state);
+    if (!cmd.handled) continue;
+    const QSignalBlocker block(a);
+    a->setEnabled(cmd.enabled);
+    if (cmd.checkable) {
+      a->setCheckable(true);
+      a->setChecked(cmd.checked);
+    }
+  }
+}
+
+// ---- connection ----
+
+void CMainFrame::OnQuickConnect() {
+  switch (framecmd::QuickConnectAction(m_pLogic->GetController() != nullptr, OpenPort() != nullptr)) {
+    case framecmd::QuickConnect::kDisconnect: Disconnect(); return;
+    case framecmd::QuickConnect::kConnect:
+      m_pLogic->SetAccessRefused(false);
+      m_pLogic->SetDoubleLogin(false);
+      Connect();
+      break;
+    case framecmd::QuickConnect::kNothing: break;
+  }
+  if (CConnectionLogWnd* log = m_pLogic->GetConnectionLog()) {
+    log->AddLine(LoadResString(framecmd::kIdsInitializing));
+    if (ConnectionLogWindow* window = LogWindow()) {
+      window->show();
+      window->raise();
+    }
+  }
+}
+
+void CMainFrame::OnConnectionSettings() {
+  CAppSettings& settings = AppSettings();
+  settings.LoadGeneral();
+  {
+    CSettingsSheet sheet(ResText(framecmd::kIdsProperty), this);
+    sheet.setObjectName(QStringLiteral("ConnectionSettings"));
+    sheet.AddPage(new CGeneralPage(settings));
+    sheet.AddPage(new CWidgetSettingsPage<NetworkPage>(new NetworkPage(settings)));
+    sheet.AddPage(new CWidgetSettingsPage<ProxySettingPage>(new ProxySettingPage(settings)));
+    RunDialog(sheet);
+  }
+  // Whatever the sheet's result, the section is written back.
+  settings.SaveGeneral();
+}
+
+void CMainFrame::OnAbout() {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CAboutDlg about(this, 0, app ? app->GetSystemDescription() : std::string());
+  RunDialog(about);
+}
+
+// ---- services of other parts ----
+
+void CMainFrame::OnTickerSymbols() {
+  const bool loggedIn = m_pLogic->IsOnline();
+  if (!m_services.runMarqueeSymbolDlg) {
+    SetStatusText("The ticker symbol list is not available");
+    return;
+  }
+  if (loggedIn && m_services.marqueeUnsubscribe) m_services.marqueeUnsubscribe();
+  m_services.runMarqueeSymbolDlg(this);
+  if (m_services.marqueeClearNews) m_services.marqueeClearNews();
+  if (m_pLogic->IsOnline() && m_services.marqueeSubscribe) m_services.marqueeSubscribe();
+}
+
+void CMainFrame::OnExportSetting() {
+  CAppSettings& settings = AppSettings();
+  const uint32_t oldMethod = settings.m_nExportMethod;
+  CExportSettingDlg dialog(this);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  const bool spreadsheetOpen = m_services.spreadsheetLinkOpen && m_services.spreadsheetLinkOpen();
+  const framecmd::CExportSwitch change = framecmd::ExportMethodSwitch(
+      oldMethod, settings.m_nExportMethod, app != nullptr && app->IsExportOpen(), spreadsheetOpen);
+  if (change.closeExport && app) app->CloseExportLink();
+  if (change.closeSpreadsheet && m_services.closeSpreadsheetLinks) m_services.closeSpreadsheetLinks();
+  if (change.openExport && app) app->OpenExportLink();
+}
+
+void CMainFrame::OnGateway() {
+  CAccessPortManager* manager = AccessPortManager();
+  if (!manager) return;
+  if (m_services.gatewayDialog)
+    m_services.gatewayDialog(this, *manager);
+  else
+    SetStatusText("The gateway service settings are not available");
+}
+
+void CMainFrame::OnStatusPage() {
+  if (ConnectionStatusWindow* window = ConnectionStatusWindow::Toggle(this)) window->show();
+}
+
+// ---- symbol search ----
+
+void CMainFrame::ShowSymbolSearch(int mode, const QString& typed) {
+  if (!m_pSymbolSearch) {
+    m_pSymbolSearch = new CSymbolSearchWnd();
+    m_pSymbolSearch->Create(this);
+  }
+  // Screen coordinates of the document area's bottom right corner.
+  const QPoint corner = m_pMdiArea->mapToGlobal(QPoint(m_pMdiArea->width(), m_pMdiArea->height()));
+  const framecmd::CPopupRect place = framecmd::SymbolSearchRect(corner.x(), corner.y());
+  m_pSymbolSearch->setGeometry(place.x, place.y, place.width, place.height);
+  m_pSymbolSearch->Show(mode, typed);
+}
+
+void CMainFrame::HideSymbolSearch() {
+  if (m_pSymbolSearch) m_pSymbolSearch->hide();
+}
+
+// ---- sounds ----
+
+void CMainFrame::PlayAlertSound() {
+  const CAppSettings& settings = AppSettings();
+  const framecmd::CBeep beep = framecmd::BeepFromSettings(settings.m_nFrequency, settings.m_nInterval);
+  // The tone of the settings, as a sound of our own; the desktop's beep
+  // where nothing plays it.
+  if (m_services.playWave && m_services.playWave(framecmd::MakeToneWave(beep.frequency, beep.milliseconds))) return;
+  if (m_services.beep)
+    m_services.beep(beep.frequency, beep.milliseconds);
+  else
+    QApplication::beep();
+}
+
+void CMainFrame::PlayAlertSoundIf(bool onlyWithAlarm) {
+  if (framecmd::ShouldPlayAlert(onlyWithAlarm, AppSettings().m_bAlarm != 0)) PlayAlertSound();
+}
+
+void CMainFrame::PlayNoticeSound() {
+  if (m_services.playWave && m_services.playWave(framecmd::MakeToneWave(kNoticeToneHz, kNoticeToneMs))) return;
+  if (m_services.beep)
+    m_services.beep(kNoticeToneHz, kNoticeToneMs);
+  else
+    QApplication::beep();
+}
+
+void PlayNoticeSound() {
+  if (CMainFrame* frame = ProgramMainFrame())
+    frame->PlayNoticeSound();
+  else
+    QApplication::beep();
+}
+
+// ---- title, menus and language ----
+
+void CMainFrame::UpdateTitle() {
+  const CAppSettings& settings = AppSettings();
+  std::string title = framecmd::TitleText(settings.m_nLanguage, settings.m_strShortEnglish, settings.m_strShortBig5,
+                                          settings.m_strShortGB);
+  if (title.empty()) title = "Corvanti";
+  setWindowTitle(UiText(title));
+}
+
+void CMainFrame::ReloadMenu() {
+  menuBar()->clear();
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete menu;
+  m_pWindowMenu = nullptr;
+  // A new image menu: the old one was prepared for the menus just gone.
+  m_pImageMenu = std::make_unique<CImageMenu>();
+  CreateMenu();
+  if (CCorvantiApp* app = CCorvantiApp::Instance()) app->RebuildFloatWndMenu();
+  UpdateCommandUi();
+}
+
+void CMainFrame::ApplyLanguage() {
+  UpdateTitle();
+  ReloadMenu();
+  if (CCorvantiFrame* child = ActiveChildFrame()) {
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(child, &change);
+  }
+}
+
+void CMainFrame::ApplyLanguageToViews() {
+  CCorvantiFrame* child = ActiveChildFrame();
+  if (!child) return;
+  for (CCorvantiView* view : child->findChildren<CCorvantiView*>())
+    if (!view->IsHosted()) view->ApplyLanguage();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    UpdateTitle();
+    ReloadMenu();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+// ---- charts waiting for data ----
+
+int CMainFrame::AddLoadingChart(CCorvantiView* chart) {
+  if (!chart || !m_pLogic->IsOnline()) return 0;
+  if (const int position = m_loadingCharts.Position(chart)) return position;
+  BeginReceiving(chart);
+  m_loadingCharts.Add(chart);
+  return m_services.requestChartData ? m_services.requestChartData(chart) : 0;
+}
+
+void CMainFrame::RemoveLoadingChart(CCorvantiView* chart) {
+  m_loadingCharts.Remove(chart);
+  EndReceiving(chart);
+}
+
+// ---- the quick bar ----
+
+void CMainFrame::SetQuickBarSymbol(const std::string& symbol) {
+  if (m_pQuickBarLogic) m_pQuickBarLogic->SetSymbol(symbol);
+}
+
+void CMainFrame::EnterQuickBarText(const std::string& text) {
+  if (!m_pSymbolCombo || !m_pQuickBarLogic) return;
+  m_pSymbolCombo->setEditText(UiText(text));
+  // As if typed and confirmed: the bar's own Enter handling runs.
+  QWidget* target = m_pSymbolCombo->lineEdit() ? static_cast<QWidget*>(m_pSymbolCombo->lineEdit()) : m_pSymbolCombo;
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+}
+
+bool CMainFrame::SendSymbolToView(const std::string& symbol, CCorvantiView* source) {
+  if (!m_pQuickBarLogic) return false;
+  return m_pQuickBarLogic->SendSymbolToView(symbol, m_pQuickTree->NodeFor(source));
+}
