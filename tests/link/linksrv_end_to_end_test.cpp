@@ -10,6 +10,7 @@
 
 #include "e2e_fixture.h"
 #include "link/client/file_updates.h"
+#include "link/client/host_map.h"
 #include "link/client/server_texts.h"
 #include "linksrv_fixture.h"
 #include "linksrv_sign_util.h"
@@ -108,6 +109,34 @@ TEST_F(LinkServerEndToEndTest, RefusedSymbolReachesItsRequester) {
   GetSymbolDirectory()->RequestSymbol("ZZQ99", std::make_unique<RecordWatcher>(901, reasons));
   ASSERT_TRUE(PumpUntil([&] { return !reasons->empty(); }));
   EXPECT_EQ(*reasons, (std::vector<int>{1}));
+}
+
+class NoFetch : public CHostMapFetcher {
+ public:
+  void Fetch(const std::string& url, Done) override { urls.push_back(url); }
+  std::vector<std::string> urls;
+};
+
+TEST_F(LinkServerEndToEndTest, RefusedProbesEndWithoutAHostMap) {
+  // The loopback server holds only the first default symbol: the foreign
+  // probes are refused by their padded codes, and no map section fits
+  // three refusals.
+  NoFetch fetcher;
+  SetHostMapFetcher(&fetcher);
+  const std::string net = AppSettings().m_strNetVariable;
+  AppSettings().m_strNetVariable = "30100";
+  const unsigned tcpPort = StartServer({"--tick-ms", "0"});
+  ASSERT_NE(tcpPort, 0u);
+  ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  const bool refused = PumpUntil([] {
+    CQuoteClient* c = GetQuoteClient();
+    return c && c->GetProbeFlag(0) == 1 && c->GetProbeFlag(1) == 0 && c->GetProbeFlag(2) == 0 &&
+           c->GetProbeFlag(3) == 0;
+  });
+  AppSettings().m_strNetVariable = net;
+  SetHostMapFetcher(nullptr);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(fetcher.urls.empty());
 }
 
 TEST_F(LinkServerEndToEndTest, ReferenceFileIsDownloadedAndReloaded) {

@@ -405,6 +405,23 @@ TEST_F(FileUpdateTest, OneTransferPerName) {
   EXPECT_EQ(Read("AH.conf"), "one");
 }
 
+TEST_F(FileUpdateTest, DownloadsAtOnceAreBounded) {
+  std::vector<std::string> records;
+  for (size_t i = 0; i <= kMaxTransfers; ++i) {
+    const std::string name = "many" + std::to_string(i) + ".txt";
+    made.push_back(name + "~");
+    char id[3];
+    std::snprintf(id, sizeof id, "%02zu", i + 1);
+    records.push_back(kBegin + "0000" + id +
+                      "0000000001"
+                      "1700000000" +
+                      name);
+  }
+  FeedAndDispatch(records);
+  EXPECT_EQ(client->GetTransferCount(), kMaxTransfers);
+  EXPECT_FALSE(Exists("many" + std::to_string(kMaxTransfers) + ".txt~"));
+}
+
 TEST_F(FileUpdateTest, DeletingTheClientKeepsThePartialFile) {
   made.push_back("AH.conf~");
   FeedAndDispatch({kBegin + "0000"

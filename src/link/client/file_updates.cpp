@@ -400,6 +400,10 @@ void CQuoteClient::OnBOD(const CQuoteMessage& m) {
   }
   // A server that reuses a transfer id ends the download that had it.
   m_transfers.erase(transferId);
+  if (m_transfers.size() >= kMaxTransfers) {
+    WriteLog("Download refused: too many downloads at once");
+    return;
+  }
   const int fd = ProgramFiles().CreateEmpty(PartName(*local));
   if (fd < 0) {
     WriteLog("Download refused: its temporary file cannot be made");
@@ -427,9 +431,12 @@ void CQuoteClient::OnDDT(const CQuoteMessage& m) {
   }
   CFileTransfer& transfer = *it->second;
   transfer.m_cDigit = transfer.m_cDigit == '9' ? '0' : static_cast<char>(transfer.m_cDigit + 1);
-  if (!transfer.Append(data)) {
+  transfer.m_nWritten += data.size();
+  const bool tooLarge = transfer.m_nWritten > kMaxDownloadSize;
+  if (tooLarge || !transfer.Append(data)) {
     // A download that cannot be written is given up whole.
-    WriteLog("Download of " + transfer.m_strLocalName + " abandoned: its temporary file cannot be written");
+    WriteLog("Download of " + transfer.m_strLocalName + " abandoned: " +
+             (tooLarge ? "it is larger than any file the program takes" : "its temporary file cannot be written"));
     const std::string part = PartName(transfer.m_strLocalName);
     m_transfers.erase(it);
     ProgramFiles().Remove(part);

@@ -29,6 +29,10 @@ inline constexpr std::string_view kPartSuffix = "~";
 inline constexpr std::string_view kSignatureMarker = "CVSIGED1";
 inline constexpr size_t kMaxProgramSize = 256u << 20;
 inline constexpr size_t kMaxSymbolMenuSize = 1u << 20;
+// Downloads at once, and the bytes one download may write: a server that
+// goes past either cannot exhaust the program's files or the disk.
+inline constexpr size_t kMaxTransfers = 64;
+inline constexpr uint64_t kMaxDownloadSize = kMaxProgramSize;
 
 // "corvanti32\Cv32.exe": the name the server offers the main program under.
 std::string ServerProgramName();
@@ -146,4 +150,5 @@ class CFileTransfer {
   uint32_t m_nOffered;
   char m_cDigit = '0';
   uint16_t m_nRequester;
+  uint64_t m_nWritten = 0;
 };

@@ -3,12 +3,25 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkProxyFactory>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 #include <memory>
 
+namespace {
+
+// The desktop's proxy settings apply, as they do to the user's browser.
+class CSystemProxies : public QNetworkProxyFactory {
+ public:
+  QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
+};
+
+}  // namespace
+
 CHostMapHttpsFetcher::CHostMapHttpsFetcher(QObject* parent)
-    : QObject(parent), m_pManager(new QNetworkAccessManager(this)) {}
+    : QObject(parent), m_pManager(new QNetworkAccessManager(this)) {
+  m_pManager->setProxyFactory(new CSystemProxies);
+}
 
 CHostMapHttpsFetcher::~CHostMapHttpsFetcher() = default;
 
