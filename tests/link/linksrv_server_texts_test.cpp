@@ -51,6 +51,14 @@ TEST_F(ServerTextTest, DelayMarkerNotesTheMarketBeforeIt) {
   FeedAndDispatch({kText + "CSGX " + marker});
   ASSERT_FALSE(notices.calls.empty());
   EXPECT_EQ(notices.calls[0], "Delayed [SGX] [" + marker + "]");
+
+  // Simplified Chinese: the converted text holds the converted marker.
+  notices.calls.clear();
+  AppSettings().m_nLanguage = 3;
+  FeedAndDispatch({kText + "CSGX " + marker});
+  ASSERT_FALSE(notices.calls.empty());
+  EXPECT_EQ(notices.calls[0], "Delayed [SGX] [" + Big5ToGB(marker) + "]");
+  EXPECT_NE(Big5ToGB(marker), marker);
 }
 
 TEST_F(ServerTextTest, KindLetterChoosesConversion) {

@@ -171,11 +171,11 @@ void CQuoteClient::OnServerText(const CQuoteMessage& m) {
   std::string text = ConvertServerText(kind, raw, language);
   text = std::string(TrimWhite(std::string_view(text).substr(0, std::min(text.size(), kMarqueeTextLength))));
   CLinkShell& shell = GetLinkShell();
-  const size_t marker = text.find(kDelayMarker);
-  const std::string languageMarker = DelayMarkerText(language);
-  const size_t found = language == 3 ? text.find(languageMarker) : marker;
+  // The marker as it stands in the converted text.
+  const std::string marker = language == 3 ? Big5ToGB(kDelayMarker) : std::string(kDelayMarker);
+  const size_t found = text.find(marker);
   if (found != std::string::npos && found > 0)
-    shell.NoteDelayedMarket(std::string(TrimWhite(std::string_view(text).substr(0, found))), languageMarker);
+    shell.NoteDelayedMarket(std::string(TrimWhite(std::string_view(text).substr(0, found))), DelayMarkerText(language));
   if (TakeDoubleLogin(text)) shell.SetDoubleLogin(true);
   shell.AddSystemMessage('M', text);
   shell.AddMarqueeNews(kMarqueeConnectionKind, text + "  ");
