@@ -43,7 +43,7 @@ CNewProgramDialog::CNewProgramDialog(const std::string& localName, uint32_t size
   m_answer = [](const std::string& name, bool accept) {
     if (CQuoteClient* client = GetQuoteClient()) client->AnswerNewProgram(name, accept);
   };
-  resize(sizeHint().expandedTo(QSize(480, 0)));
+  resize(sizeHint().expandedTo(QSize(560, 0)));
   show();
 }
 
