@@ -301,6 +301,10 @@ void CAppSettings::LoadGeneral() {
   reg.ReadShort("Frequency", &m_nFrequency, m_nFrequency);
   reg.ReadShort("Interval", &m_nInterval, m_nInterval);
   reg.ReadString("Workspace", &m_strWorkspace, m_strWorkspace);
+  reg.ReadString("Support Phone", &m_strSupportPhone, m_strSupportPhone);
+  reg.ReadString("Alternate Support Phone", &m_strAltSupportPhone, m_strAltSupportPhone);
+  reg.ReadString("Host Map Host", &m_strHostMapHost, m_strHostMapHost);
+  reg.ReadString("Update Signing Key", &m_strUpdateSigningKey, m_strUpdateSigningKey);
 
   reg.ReadString("Short English", &m_strShortEnglish, kShortEnglish);
   reg.ReadString("Long English", &m_strLongEnglish, kLongEnglish);
@@ -373,6 +377,10 @@ bool CAppSettings::SaveGeneral() {
     // Only the file name is kept; the workspace lives in the program folder.
     m_strWorkspace = BareName(m_strWorkspace);
     reg.WriteString("Workspace", m_strWorkspace);
+    reg.WriteString("Support Phone", m_strSupportPhone);
+    reg.WriteString("Alternate Support Phone", m_strAltSupportPhone);
+    reg.WriteString("Host Map Host", m_strHostMapHost);
+    reg.WriteString("Update Signing Key", m_strUpdateSigningKey);
     // An empty slot is kept as one blank so the three slots stay in place.
     for (auto* slots : {&m_strDialList, &m_strConnList}) {
       for (int i = 0; i < kStoredSlots; ++i)

@@ -88,6 +88,11 @@ class CAppSettings {
   int16_t m_nFrequency = 1300;                  // "Frequency": alert beep, hertz
   int16_t m_nInterval = 50;                     // "Interval": alert beep, milliseconds
   std::string m_strWorkspace = "corvanti.wsp";  // "Workspace": a bare file name
+  // Server notices and program updates.
+  std::string m_strSupportPhone;                           // "Support Phone": replaced in notices for some subscribers
+  std::string m_strAltSupportPhone;                        // "Alternate Support Phone"
+  std::string m_strHostMapHost = "www.larkspire.example";  // "Host Map Host": web host of the host map
+  std::string m_strUpdateSigningKey;  // "Update Signing Key": hex public key; empty refuses program updates
   // Company texts and web pages: loaded with fixed defaults, never saved.
   std::string m_strShortEnglish, m_strLongEnglish, m_strShortBig5, m_strLongBig5, m_strShortGB, m_strLongGB;
   std::string m_strEnglishWebsite, m_strChineseWebsite;

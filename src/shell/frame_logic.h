@@ -120,8 +120,8 @@ class CMainFrameLogic : public CLinkShell {
 
   // Set by the session when the server reports a double login or refuses
   // access: a lost line is then not reconnected.
-  void SetDoubleLogin(bool on) { m_bDoubleLogin = on; }
-  void SetAccessRefused(bool on) { m_bAccessRefused = on; }
+  void SetDoubleLogin(bool on) override { m_bDoubleLogin = on; }
+  void SetAccessRefused(bool on) override { m_bAccessRefused = on; }
   // Server texts already shown; emptied by Disconnect.
   std::map<std::string, std::string>& ServerTexts() { return m_serverTexts; }
 

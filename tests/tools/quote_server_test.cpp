@@ -1142,4 +1142,26 @@ TEST_F(QuoteServerTest, RaceMeetingRecordsAreServedByItemId) {
   EXPECT_EQ(got[5].cls, 123);
 }
 
+TEST_F(QuoteServerTest, BadNoticeFilesAreRefusedWithTheLineNamed) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"# texts\n100 Xnot a text class\n", "notices.txt:2: class must be 103, 104, 105 or 122"},
+      {"103 Ebad escape \\x4\n", "notices.txt:1: malformed payload"},
+      {"104 Ea NUL \\x00 ends records\n", "notices.txt:1: malformed payload"},
+      {"103 Efine\n122 12\n", "notices.txt:2: malformed payload"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = home_ + "/notices.txt";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.text;
+    }
+    const auto [status, err] = RunToExit({"--port", "0", "--notices", path, "--max-seconds", "5"}, home_ + "/err.txt");
+    EXPECT_EQ(status, 2) << c.text;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+  }
+}
+
 }  // namespace

@@ -25,7 +25,16 @@ std::uint32_t MTime(const struct stat& st) { return st.st_mtime < 0 ? 0 : static
 }  // namespace
 
 bool FileStore::PathOf(std::string_view name, std::string& path) const {
-  if (folder_.empty() || !IsBareName(name)) return false;
+  if (folder_.empty()) return false;
+  // Program files are offered as "corvanti32\<name>", kept in a sub-folder.
+  constexpr std::string_view kProgramFolder = "corvanti32\\";
+  if (name.substr(0, kProgramFolder.size()) == kProgramFolder) {
+    const std::string_view bare = name.substr(kProgramFolder.size());
+    if (!IsBareName(bare)) return false;
+    path = folder_ + "/corvanti32/" + std::string(bare);
+    return true;
+  }
+  if (!IsBareName(name)) return false;
   path = folder_ + "/" + std::string(name);
   return true;
 }

@@ -35,6 +35,7 @@ Server::Server(ServerOptions options, Seed seed)
   session_config_.prompt = options_.prompt;
   session_config_.password = options_.password ? &*options_.password : nullptr;
   session_config_.verbose = options_.verbose;
+  session_config_.notices = &options_.notices;
 }
 
 Server::~Server() {

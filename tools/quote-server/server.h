@@ -26,6 +26,7 @@ struct ServerOptions {
   std::optional<std::string> clock_text;  // "YYYY-MM-DDThh:mm:ss" exchange time at start
   bool prompt = true;
   bool verbose = false;
+  std::vector<ScriptedMessage> notices;  // --notices FILE
 };
 
 class Server {

@@ -531,6 +531,9 @@ void Session::OnHPG(const FieldReader&) {
 void Session::OnGSA(const FieldReader&) {
   SendServerTime();
   next_time_ms_ = SteadyMs() + kServerTimeEveryMs;
+  if (config_.notices && !notices_sent_)
+    for (const ScriptedMessage& n : *config_.notices) Send(n.record_class, n.payload);
+  notices_sent_ = true;
 }
 
 void Session::OnClientHKK(const FieldReader& r) {

@@ -10,10 +10,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files.h"
 #include "frame.h"
 #include "market.h"
+#include "notices.h"
 #include "wire.h"
 
 namespace qs {
@@ -23,6 +25,7 @@ struct SessionConfig {
   const std::string* password = nullptr;  // expected login text; null accepts any
   unsigned listen_port = 0;               // shown in the login reply
   bool verbose = false;
+  const std::vector<ScriptedMessage>* notices = nullptr;  // sent once, on the client's GSA
 };
 
 class Session {
@@ -135,6 +138,7 @@ class Session {
   std::deque<Transfer> transfers_;
   std::uint16_t next_transfer_ = 1;
   std::int64_t next_time_ms_ = -1;  // next periodic server time, -1 before GSA
+  bool notices_sent_ = false;
 };
 
 }  // namespace qs

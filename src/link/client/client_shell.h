@@ -5,6 +5,7 @@
 // tests and a shell-less run want.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CLinkShell {
@@ -34,6 +35,36 @@ class CLinkShell {
   virtual void DestroyConnectionLog() {}
   // The operating-system text of the client identification.
   virtual std::string GetOSVersionText();
+
+  // ---- server texts and notices ----
+  // Main frame: adds a text to the marquee as an entry of `kind`.
+  virtual void AddMarqueeNews(int kind, const std::string& text) {
+    (void)kind;
+    (void)text;
+  }
+  // Main frame: notes that a market's data come late (market -> delay text).
+  virtual void NoteDelayedMarket(const std::string& market, const std::string& delay) {
+    (void)market;
+    (void)delay;
+  }
+  // The active child frame's document adds a system message; false when no
+  // child frame with a document is active.
+  virtual bool AddSystemMessage(char kind, const std::string& text) {
+    (void)kind;
+    (void)text;
+    return false;
+  }
+  // A modeless message box, no parent, showing a server notice as plain text.
+  virtual void ShowServerMessage(const std::string& text) { (void)text; }
+  // Main frame flags that stop the automatic reconnect after a lost line.
+  virtual void SetDoubleLogin(bool on) { (void)on; }
+  virtual void SetAccessRefused(bool on) { (void)on; }
+  // The new-program prompt for a newer main program of `size` bytes; the
+  // answer comes back through CQuoteClient::AnswerNewProgram.
+  virtual void ShowNewProgramPrompt(const std::string& localName, uint32_t size) {
+    (void)localName;
+    (void)size;
+  }
 };
 
 // The stock filter page while it is open.

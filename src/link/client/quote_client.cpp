@@ -4,6 +4,7 @@
 
 #include "link/client/access_port_manager.h"
 #include "link/client/client_shell.h"
+#include "link/client/file_updates.h"
 #include "link/client/run_time.h"
 #include "platform/digits.h"
 #include "platform/log.h"
@@ -229,17 +230,4 @@ void CQuoteClient::OnShortRecord(uint8_t messageClass) {
   m_shortNoted[messageClass] = true;
   WriteLog("Quote client: a record of class " + std::to_string(messageClass) +
            " ended inside its fixed fields and was dropped (further ones are only counted)");
-}
-
-void CQuoteClient::OnServerText(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-void CQuoteClient::OnServerNotice(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-void CQuoteClient::OnHKK(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-void CQuoteClient::OnFileUpdate(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-void CQuoteClient::OnBOD(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-void CQuoteClient::OnDDT(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-void CQuoteClient::OnEOD(const CQuoteMessage& m) { NoteUnhandled(m.nClass); }
-
-void CQuoteClient::UpdateHostMap(int32_t taiwanFlag, int32_t klFlag, int32_t singaporeFlag) {
-  WriteLog("Quote client: host map update (" + std::to_string(taiwanFlag) + ", " + std::to_string(klFlag) + ", " +
-           std::to_string(singaporeFlag) + ") is not handled yet");
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "history/managers/history_request_sender.h"
 #include "link/session/quote_session.h"
 
+class CFileTransfer;
+class CFileWaiter;
 class CNewsList;
 class CQuoteClient;
 
@@ -74,17 +77,30 @@ class CQuoteClient : public CQuoteSession {
   void OnDUPN(const CQuoteMessage& m);          // 102
   void OnDQRM(const CQuoteMessage& m);          // 107
 
-  // ---- server texts, notices, refusals, file updates and the host map ----
-  // Handled elsewhere; this class only logs that one arrived (once per
-  // class) and drops it.
+  // ---- server texts, notices and refusals (server_texts.cpp) ----
   virtual void OnServerText(const CQuoteMessage& m);    // 103
   virtual void OnServerNotice(const CQuoteMessage& m);  // 104 (and 105)
   void OnDQRV(const CQuoteMessage& m) { OnServerNotice(m); }
-  virtual void OnHKK(const CQuoteMessage& m);         // 122
+  virtual void OnHKK(const CQuoteMessage& m);  // 122
+
+  // ---- file updates and downloads (file_updates.cpp) ----
   virtual void OnFileUpdate(const CQuoteMessage& m);  // 116
   virtual void OnBOD(const CQuoteMessage& m);         // 117
   virtual void OnDDT(const CQuoteMessage& m);         // 118
   virtual void OnEOD(const CQuoteMessage& m);         // 119
+  // A view asks for a file's offer / the file itself; the answer reaches
+  // the waiter (borrowed: a closing view calls CancelFileWaits).
+  void RequestFileInfo(const std::string& name, CFileWaiter* view);
+  void RequestFile(const std::string& name, CFileWaiter* view);
+  void CancelFileWaits(const CFileWaiter* view);
+  // Reads the symbol menu file and asks for the symbol list files it names.
+  void LoadSymbolMenu(const std::string& name);
+  // The user's answer to the new-program prompt of `localName`.
+  void AnswerNewProgram(const std::string& localName, bool accept);
+  size_t GetTransferCount() const { return m_transfers.size(); }
+  bool IsOffered(const std::string& serverName) const { return m_offered.count(serverName) != 0; }
+
+  // ---- host map (host_map.cpp) ----
   virtual void UpdateHostMap(int32_t taiwanFlag, int32_t klFlag, int32_t singaporeFlag);
 
   CHistoryRequestSender* GetHistorySender() { return &m_historySender; }
@@ -116,6 +132,13 @@ class CQuoteClient : public CQuoteSession {
   CClientHistorySender m_historySender{*this};
   std::array<bool, 256> m_unhandledNoted{};
   std::array<bool, 256> m_shortNoted{};
+  // File updates: offers asked for (server name -> offered time stamp),
+  // downloads in progress by transfer id, and the views waiting for an
+  // offer or a file by request id (not owned).
+  std::map<std::string, uint32_t> m_offered;
+  std::map<uint16_t, std::unique_ptr<CFileTransfer>> m_transfers;
+  std::map<uint16_t, CFileWaiter*> m_fileInfoWaiters;
+  std::map<uint16_t, CFileWaiter*> m_fileWaiters;
 };
 
 // The session of the current connection, or null. Owned by the connection's

@@ -1,0 +1,75 @@
+#include "notices.h"
+
+#include <fstream>
+
+namespace qs {
+namespace {
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Unescape(const std::string& in, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      out.push_back(in[i]);
+      continue;
+    }
+    if (i + 1 < in.size() && in[i + 1] == '\\') {
+      out.push_back('\\');
+      ++i;
+      continue;
+    }
+    if (i + 3 >= in.size() || in[i + 1] != 'x') return false;
+    const int hi = Hex(in[i + 2]), lo = Hex(in[i + 3]);
+    if (hi < 0 || lo < 0) return false;
+    const char byte = static_cast<char>(hi * 16 + lo);
+    if (byte == '\0') return false;  // records end at NUL
+    out.push_back(byte);
+    i += 3;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadNotices(const std::string& path, std::vector<ScriptedMessage>& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read notices file " + path;
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t blank = line.find(' ');
+    const std::string cls = line.substr(0, blank);
+    ScriptedMessage m;
+    if (cls == "103" || cls == "104" || cls == "105" || cls == "122") {
+      m.record_class = static_cast<std::uint8_t>(std::stoi(cls));
+    } else {
+      error = path + ":" + std::to_string(number) + ": class must be 103, 104, 105 or 122";
+      return false;
+    }
+    const std::string raw = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    if (!Unescape(raw, m.payload) || (m.record_class == 122 && m.payload.size() < 5)) {
+      error = path + ":" + std::to_string(number) + ": malformed payload";
+      return false;
+    }
+    out.push_back(std::move(m));
+    if (out.size() > 1000) {
+      error = path + ": more than 1000 messages";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace qs
