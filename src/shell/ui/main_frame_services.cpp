@@ -29,6 +29,7 @@
 #include "settings/general_page_data.h"
 #include "settings/ui/general_page.h"
 #include "settings/ui/settings_sheet.h"
+#include "shell/export/export_link.h"
 #include "shell/frame_commands.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/app.h"
@@ -294,12 +295,13 @@ void CMainFrame::OnExportSetting() {
   CExportSettingDlg dialog(this);
   if (RunDialog(dialog) != QDialog::Accepted) return;
   CCorvantiApp* app = CCorvantiApp::Instance();
+  CExportLink* link = app != nullptr ? app->GetExportLink() : nullptr;
   const bool spreadsheetOpen = m_services.spreadsheetLinkOpen && m_services.spreadsheetLinkOpen();
   const framecmd::CExportSwitch change = framecmd::ExportMethodSwitch(
-      oldMethod, settings.m_nExportMethod, app != nullptr && app->IsExportOpen(), spreadsheetOpen);
-  if (change.closeExport && app) app->CloseExportLink();
+      oldMethod, settings.m_nExportMethod, link != nullptr && link->IsExportOpen(), spreadsheetOpen);
+  if (change.closeExport && link) link->CloseExportLink();
   if (change.closeSpreadsheet && m_services.closeSpreadsheetLinks) m_services.closeSpreadsheetLinks();
-  if (change.openExport && app) app->OpenExportLink();
+  if (change.openExport && link) link->OpenExportLink();
 }
 
 void CMainFrame::OnGateway() {
