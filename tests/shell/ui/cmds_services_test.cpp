@@ -63,6 +63,9 @@ class CmdsServices : public shelltest::MainFrameTest {
   CmdsServices() : MainFrameTest("cvcmds2", 700) {}
   void SetUp() override {
     MainFrameTest::SetUp();
+    // With no line under the tests' "logged in", a pump tick would log out
+    // at a moment that depends on the machine's load.
+    frame->Timer(CMainFrameLogic::kTimerPump).stop();
     CViewClassRegistry::Instance().Register(
         "CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* { return new CmdsChartView(parent); });
     RecordingPrompts::Current().messages.clear();
