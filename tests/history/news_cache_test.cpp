@@ -280,7 +280,7 @@ TEST_F(NewsCacheTest, SearchesWaitTheirTurnAndReportWithTheirOwnStatus) {
   EXPECT_EQ(sender.sent.size(), 1u);
   cache.OnPageReply(nullptr, 'Y', 60);
   ASSERT_EQ(sender.sent.size(), 2u);
-  EXPECT_EQ(sender.sent[1], "0 RQRE100       200       C050ABbank");
+  EXPECT_EQ(sender.sent[1], "0 RQRE00000001000000000200C050ABbank");
   cache.OnSearchReply(Batch1(Rec(k0930, "found")), 'N', 0);
   cache.OnSearchReply(Batch1(Rec(k0930, "more")), 'Y', 0);
   EXPECT_FALSE(cache.IsSearchBusy());

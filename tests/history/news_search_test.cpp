@@ -21,7 +21,9 @@ TEST(NewsSearchCriteria, LimitTargetLogicAndTimesAreReadAsTheDialogShowsThem) {
   for (const Case& c : cases) {
     CNewsSearchCriteria out;
     EXPECT_EQ(CNewsSearchState::MakeCriteria(true, "bank", 0, 0, c.limit, 1, 2, out), c.check) << c.limit;
-    if (c.check == ECheck::kOk) EXPECT_EQ(out.limit, c.value) << c.limit;
+    if (c.check == ECheck::kOk) {
+      EXPECT_EQ(out.limit, c.value) << c.limit;
+    }
   }
   CNewsSearchCriteria out;
   EXPECT_EQ(CNewsSearchState::MakeCriteria(false, "bank", 0, 0, "10", 1, 2, out), ECheck::kOffline);

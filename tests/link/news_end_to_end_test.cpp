@@ -97,7 +97,8 @@ TEST_F(EndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
   cache->RequestSearch("oil prices", 'H', 'E', 'E', std::make_unique<NewsWatcher>(5, log), &owner, At(0, 0), At(16, 30),
                        0);
   ASSERT_TRUE(PumpUntil([&] { return Has(log->lists, "5 SN_FINISH"); })) << ::testing::PrintToString(log->lists);
-  EXPECT_TRUE(Has(log->lists, "5 SN_FINISH 4 15:20  Oil prices ease #23")) << ::testing::PrintToString(log->lists);
+  EXPECT_TRUE(Has(log->lists, "5 SN_FINISH 4 25/03/14 15:20 Oil prices ease #23"))
+      << ::testing::PrintToString(log->lists);
 
   // A watched page gets pushed headlines, which also join the day's page.
   CNewsWatchManager* watch = GetNewsWatchManager();

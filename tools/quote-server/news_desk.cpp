@@ -6,6 +6,7 @@
 
 #include "civil_days.h"
 #include "session.h"
+#include "text.h"
 
 namespace qs {
 namespace {
