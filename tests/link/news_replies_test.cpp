@@ -33,17 +33,23 @@ std::string NewsRecord(uint8_t cls, int id, char last, int group, const std::str
 struct NewsLog {
   std::vector<std::string> batches;  // "<kind> <last> <count> <first headline>"
   std::vector<std::string> texts;
+  std::vector<int> ids;  // the request id of every batch, in order
 };
 
 class RecordingNewsCache : public CHistNewsCache {
  public:
   explicit RecordingNewsCache(NewsLog* log) : m_log(log) {}
-  void OnHeadlineBatch(std::unique_ptr<CNewsList> batch, char last) override {
+  void OnPageReply(std::unique_ptr<CNewsList> batch, char last, uint16_t id) override {
     Note("headline", *batch, last);
-    CHistNewsCache::OnHeadlineBatch(std::move(batch), last);
+    m_log->ids.push_back(id);
+    // Nobody asked for it here: the cache drops it.
+    CHistNewsCache::OnPageReply(std::move(batch), last, id);
   }
-  void OnSearchBatch(const CNewsList& batch, char last) override { Note("search", batch, last); }
-  void OnNewsText(const std::string& key, const std::string& body, uint16_t id) override {
+  void OnSearchReply(std::unique_ptr<CNewsList> batch, char last, uint16_t id) override {
+    Note("search", *batch, last);
+    m_log->ids.push_back(id);
+  }
+  void OnStoryReply(const std::string& key, const std::string& body, uint16_t id) override {
     m_log->texts.push_back(key + "|" + body + "|" + std::to_string(id));
   }
 
@@ -60,10 +66,7 @@ class RecordingNewsWatch : public CNewsWatchManager {
  public:
   explicit RecordingNewsWatch(std::vector<CNewsRecord>* out)
       : CNewsWatchManager(nullptr, nullptr, nullptr), m_out(out) {}
-  void NotifyNewRecord(std::unique_ptr<CNewsRecord> record, uint16_t group) override {
-    EXPECT_EQ(group, 0xFFFF);
-    m_out->push_back(*record);
-  }
+  void NotifyNewRecord(std::unique_ptr<CNewsRecord> record) override { m_out->push_back(*record); }
 
  private:
   std::vector<CNewsRecord>* m_out;
@@ -249,6 +252,8 @@ TEST_F(RepliesTest, InterleavedHeadlineRepliesNeverMix) {
                    NewsRecord(111, 6, 'Y', 3, "09:00 b2")});
   EXPECT_EQ(news.batches,
             (std::vector<std::string>{"headline Y 2 [09:00  a1] [09:00  a2]", "headline Y 2 [09:00  b1] [09:00  b2]"}));
+  // Each batch goes with the id of its own reply.
+  EXPECT_EQ(news.ids, (std::vector<int>{5, 6}));
   EXPECT_EQ(GetPendingNewsBatches()->GetPendingCount(115, 5), 1);
 }
 
@@ -280,9 +285,9 @@ TEST_F(RepliesTest, LiveNewsRecordReachesTheWatchManager) {
   ASSERT_EQ(live.size(), 1u);
   const CNewsRecord& r = live[0];
   EXPECT_EQ(r.m_cLanguage, 'E');
-  EXPECT_EQ(r.m_nRecordNumber, 1678843800);
+  EXPECT_EQ(r.m_nTime, 1678843800);
   EXPECT_EQ(r.m_nGroup, 3);
-  EXPECT_EQ(r.GetSourceCode(), "SRC123");
+  EXPECT_EQ(r.GetSourceText(), "SRC123");
   EXPECT_EQ(r.m_cFlag, 'F');
   EXPECT_EQ(r.GetRelatedCodes(), "00005 00700");
   EXPECT_EQ(r.m_strHeadline, "09:30  Bank results");

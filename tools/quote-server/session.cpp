@@ -106,6 +106,10 @@ Session::Session(int id, const SessionConfig& config, const LoginSeed& login, co
   Register(kHPG, &Session::OnHPG);
   Register(kGSA, &Session::OnGSA);
   Register(kHKK, &Session::OnClientHKK);
+  Register(kRQRR, &Session::OnRQRR);
+  Register(kRQRM, &Session::OnRQRM);
+  Register(kRQRE, &Session::OnRQRE);
+  Register(kRARN, &Session::OnRARN);
   for (unsigned c = 1; c <= 34; ++c)
     if (!handlers_[c]) Register(static_cast<std::uint8_t>(c), &Session::OnNotServed);
 }
@@ -289,6 +293,7 @@ void Session::OnMarketTick() {
     SendQuote('R', it->first, it->second.last_value);
     refresh_cursor_ = it->first;
   }
+  PushNews();
   Flush();
 }
 

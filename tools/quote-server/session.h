@@ -110,6 +110,12 @@ class Session {
   void OnGSA(const FieldReader& r);
   void OnClientHKK(const FieldReader& r);
   void OnNotServed(const FieldReader& r);
+  // News (news_desk.cpp).
+  void OnRQRR(const FieldReader& r);
+  void OnRQRM(const FieldReader& r);
+  void OnRQRE(const FieldReader& r);
+  void OnRARN(const FieldReader& r);
+  void PushNews();
 
   int id_;
   SessionConfig config_;
@@ -139,6 +145,10 @@ class Session {
   std::uint16_t next_transfer_ = 1;
   std::int64_t next_time_ms_ = -1;  // next periodic server time, -1 before GSA
   bool notices_sent_ = false;
+
+  static constexpr unsigned kNewsEveryTicks = 50;  // a pushed headline per watched page
+  std::vector<std::string> news_watch_;            // page keys the client watches
+  unsigned news_pushed_ = 0;
 };
 
 }  // namespace qs

@@ -40,8 +40,12 @@ enum RecordClass : std::uint8_t {
 
   kDUPT = 100,  // server date and time
   kDUPi = 101,  // quote value
+  kDUPN = 102,  // pushed news headline
+  kDQRM = 107,  // news story
   kDQRH = 109,  // history and tick replies
   kDQRF = 110,  // symbol record
+  kDQRR = 111,  // news page record
+  kDQRE = 115,  // news search record
   kDFV = 116,   // file offer
   kBOD = 117,   // download begins
   kDDT = 118,   // download data

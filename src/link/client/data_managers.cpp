@@ -31,6 +31,11 @@ constexpr int kIdsConnectionLost = 11225;
 void PublishQuoteClient(CQuoteClient* client) {
   SetRequestSender(client);
   SetHistoryRequestSender(client ? client->GetHistorySender() : nullptr);
+  SetNewsRequestSender(client ? client->GetNewsSender() : nullptr);
+  // The news cache outlives connections: what was under way is asked again
+  // on the next one.
+  if (!client)
+    if (CHistNewsCache* cache = GetHistNewsCache()) cache->OnLinkDown();
 }
 
 }  // namespace
@@ -88,6 +93,7 @@ void CDataServices::CreateDataManagers() {
   m.liveBars.MakeIfEmpty(
       [] { return std::make_unique<CLiveBarManager>(GetHistoryManager(), GetQuoteItemTable(), GetWatcherList()); });
   m.itemRecorders.MakeIfEmpty([] { return std::make_unique<CItemRecorderList>(GetWatcherList()); });
+  if (CHistNewsCache* cache = GetHistNewsCache()) cache->OnLinkUp();
 }
 
 void CDataServices::TearDown() {

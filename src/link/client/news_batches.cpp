@@ -15,7 +15,7 @@ void CPendingNewsBatches::Add(uint8_t messageClass, uint16_t requestId, std::uni
   if (it->second.list->GetCount() >= kBatchRecords || last == 'Y') {
     std::unique_ptr<CNewsList> batch = std::move(it->second.list);
     m_batches.erase(it);
-    if (handOver) handOver(messageClass, std::move(batch), last);
+    if (handOver) handOver(messageClass, requestId, std::move(batch), last);
   }
 }
 
@@ -28,7 +28,7 @@ void CPendingNewsBatches::Close(uint8_t messageClass, uint16_t requestId, char l
   } else {
     batch = std::make_unique<CNewsList>();
   }
-  if (handOver) handOver(messageClass, std::move(batch), last);
+  if (handOver) handOver(messageClass, requestId, std::move(batch), last);
 }
 
 int32_t CPendingNewsBatches::GetPendingCount(uint8_t messageClass, uint16_t requestId) const {
@@ -42,7 +42,8 @@ void CPendingNewsBatches::EvictOldest(const HandOver& handOver) {
     if (it->second.serial < oldest->second.serial) oldest = it;
   if (oldest == m_batches.end()) return;
   const uint8_t cls = static_cast<uint8_t>(oldest->first >> 16);
+  const auto id = static_cast<uint16_t>(oldest->first & 0xFFFF);
   std::unique_ptr<CNewsList> batch = std::move(oldest->second.list);
   m_batches.erase(oldest);
-  if (handOver) handOver(cls, std::move(batch), 'N');
+  if (handOver) handOver(cls, id, std::move(batch), 'N');
 }

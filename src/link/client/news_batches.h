@@ -20,7 +20,10 @@ class CPendingNewsBatches {
   // replies cannot make the batches grow without bound.
   static constexpr size_t kMaxOpenBatches = 64;
 
-  using HandOver = std::function<void(uint8_t messageClass, std::unique_ptr<CNewsList> batch, char last)>;
+  // Every batch goes with the request id of its reply, so the receiver
+  // matches it to its request.
+  using HandOver =
+      std::function<void(uint8_t messageClass, uint16_t requestId, std::unique_ptr<CNewsList> batch, char last)>;
 
   CPendingNewsBatches() = default;
   CPendingNewsBatches(const CPendingNewsBatches&) = delete;

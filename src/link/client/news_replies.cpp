@@ -96,10 +96,10 @@ std::unique_ptr<CNewsRecord> ReadNewsRecord(const CQuoteMessage& message, uint16
   record->m_cLanguage = r.Char();
   const int32_t time = r.I32();
   record->m_nGroup = r.U16();
-  record->SetSourceCode(r.Chars(6));
+  record->SetSourceText(r.Chars(6));
   record->m_cFlag = r.Char();
   record->SetRelatedCodes(r.Field(100));
-  record->m_nRecordNumber = time;
+  record->m_nTime = time;
   record->m_strHeadline =
       ConvertHeadline(r.Text(), message.nClass, record->m_nGroup, static_cast<uint32_t>(time), AppSettings().m_nGMT);
   return record;
@@ -142,13 +142,14 @@ void CQuoteClient::OnHistoryReply(const CQuoteMessage& m) {
   }
 }
 
-void CQuoteClient::HandOverNewsBatch(uint8_t messageClass, std::unique_ptr<CNewsList> batch, char last) {
+void CQuoteClient::HandOverNewsBatch(uint8_t messageClass, uint16_t requestId, std::unique_ptr<CNewsList> batch,
+                                     char last) {
   CHistNewsCache* cache = GetHistNewsCache();
   if (!cache || !batch) return;
   if (messageClass == kClassDQRR)
-    cache->OnHeadlineBatch(std::move(batch), last);
+    cache->OnPageReply(std::move(batch), last, requestId);
   else
-    cache->OnSearchBatch(*batch, last);  // the search batch is ours to delete
+    cache->OnSearchReply(std::move(batch), last, requestId);
 }
 
 void CQuoteClient::OnDQRR(const CQuoteMessage& m) {
@@ -158,7 +159,9 @@ void CQuoteClient::OnDQRR(const CQuoteMessage& m) {
   CPendingNewsBatches* batches = PendingNewsBatches();
   if (!batches) return;
   batches->Add(kClassDQRR, id, std::move(record), last,
-               [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) { HandOverNewsBatch(c, std::move(b), l); });
+               [this](uint8_t c, uint16_t i, std::unique_ptr<CNewsList> b, char l) {
+                 HandOverNewsBatch(c, i, std::move(b), l);
+               });
 }
 
 void CQuoteClient::OnDQRE(const CQuoteMessage& m) {
@@ -167,7 +170,9 @@ void CQuoteClient::OnDQRE(const CQuoteMessage& m) {
   std::unique_ptr<CNewsRecord> record = ReadNewsRecord(m, id, last);
   CPendingNewsBatches* batches = PendingNewsBatches();
   if (!batches) return;
-  auto handOver = [this](uint8_t c, std::unique_ptr<CNewsList> b, char l) { HandOverNewsBatch(c, std::move(b), l); };
+  auto handOver = [this](uint8_t c, uint16_t i, std::unique_ptr<CNewsList> b, char l) {
+    HandOverNewsBatch(c, i, std::move(b), l);
+  };
   if (record->m_nGroup == kDatedGroup) {
     // Dated records are not search results; a last one still ends the reply.
     if (last == 'Y') batches->Close(kClassDQRE, id, last, handOver);
@@ -181,7 +186,7 @@ void CQuoteClient::OnDUPN(const CQuoteMessage& m) {
   if (!manager) return;
   uint16_t id = 0;
   char last = 0;
-  manager->NotifyNewRecord(ReadNewsRecord(m, id, last), 0xFFFF);
+  manager->NotifyNewRecord(ReadNewsRecord(m, id, last));
 }
 
 void CQuoteClient::OnDQRM(const CQuoteMessage& m) {
@@ -197,5 +202,5 @@ void CQuoteClient::OnDQRM(const CQuoteMessage& m) {
   std::string key = std::to_string(keyNumber) + std::to_string(recordNumber);
   if (keyChar != '\0') key.push_back(keyChar);
   key.append(source.substr(0, source.find('\0')));
-  cache->OnNewsText(key, body, id);
+  cache->OnStoryReply(key, body, id);
 }

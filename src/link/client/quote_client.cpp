@@ -37,6 +37,23 @@ int CClientHistorySender::SendRQRH(uint16_t requestId, const std::string& reques
   return m_client.SendRQRH(requestId, requestText);
 }
 
+int CClientNewsSender::SendRQRR(uint16_t id, int group, char letter, int32_t startTime) {
+  return m_client.SendRQRR(id, group, letter, startTime);
+}
+
+int CClientNewsSender::SendRQRM(uint16_t id, char language, int32_t time, uint16_t group, const std::string& source) {
+  return m_client.SendRQRM(id, language, time, group, source);
+}
+
+int CClientNewsSender::SendRQRE(uint16_t id, int32_t fromTime, int32_t toTime, char letter, int16_t limit, char logic,
+                                char target, const std::string& text) {
+  return m_client.SendRQRE(id, fromTime, toTime, letter, limit, logic, target, text);
+}
+
+int CClientNewsSender::SendRARN(uint16_t id, int count, const std::string& pageKey) {
+  return m_client.SendRARN(id, count, pageKey);
+}
+
 CQuoteClient::CQuoteClient(CLinkFramer* framer)
     : CQuoteSession(framer), m_pMessage(std::make_unique<CQuoteMessage>()) {}
 
@@ -44,6 +61,7 @@ CQuoteClient::~CQuoteClient() {
   // Nothing may reach this session once it is gone.
   if (GetRequestSender() == this) SetRequestSender(nullptr);
   if (GetHistoryRequestSender() == &m_historySender) SetHistoryRequestSender(nullptr);
+  if (GetNewsRequestSender() == &m_newsSender) SetNewsRequestSender(nullptr);
 }
 
 uint16_t CQuoteClient::NextRequestId() {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "history/managers/history_request_sender.h"
+#include "history/news/news_request_sender.h"
 #include "link/session/quote_session.h"
 
 class CFileTransfer;
@@ -25,6 +26,20 @@ class CClientHistorySender : public CHistoryRequestSender {
  public:
   explicit CClientHistorySender(CQuoteClient& client) : m_client(client) {}
   int SendRQRH(uint16_t requestId, const std::string& requestText) override;
+
+ private:
+  CQuoteClient& m_client;
+};
+
+// The session's news request sender, for the news cache and watchers.
+class CClientNewsSender : public CNewsRequestSender {
+ public:
+  explicit CClientNewsSender(CQuoteClient& client) : m_client(client) {}
+  int SendRQRR(uint16_t id, int group, char letter, int32_t startTime) override;
+  int SendRQRM(uint16_t id, char language, int32_t time, uint16_t group, const std::string& source) override;
+  int SendRQRE(uint16_t id, int32_t fromTime, int32_t toTime, char letter, int16_t limit, char logic, char target,
+               const std::string& text) override;
+  int SendRARN(uint16_t id, int count, const std::string& pageKey) override;
 
  private:
   CQuoteClient& m_client;
@@ -104,6 +119,7 @@ class CQuoteClient : public CQuoteSession {
   virtual void UpdateHostMap(int32_t taiwanFlag, int32_t klFlag, int32_t singaporeFlag);
 
   CHistoryRequestSender* GetHistorySender() { return &m_historySender; }
+  CNewsRequestSender* GetNewsSender() { return &m_newsSender; }
   const std::string& GetSymbolTextAccumulator() const { return m_strSymbolText; }
   // Messages taken by DispatchMessages so far.
   uint64_t GetDispatchedCount() const { return m_nDispatched; }
@@ -120,7 +136,7 @@ class CQuoteClient : public CQuoteSession {
 
  private:
   void Dispatch(const CQuoteMessage& m);
-  void HandOverNewsBatch(uint8_t messageClass, std::unique_ptr<CNewsList> batch, char last);
+  void HandOverNewsBatch(uint8_t messageClass, uint16_t requestId, std::unique_ptr<CNewsList> batch, char last);
 
   std::string m_strSymbolText;
   std::array<int32_t, kProbeCount> m_probe = {-1, -1, -1, -1};
@@ -130,6 +146,7 @@ class CQuoteClient : public CQuoteSession {
   uint64_t m_nDispatched = 0;
   std::string m_strValue;  // reused for every quote value
   CClientHistorySender m_historySender{*this};
+  CClientNewsSender m_newsSender{*this};
   std::array<bool, 256> m_unhandledNoted{};
   std::array<bool, 256> m_shortNoted{};
   // File updates: offers asked for (server name -> offered time stamp),

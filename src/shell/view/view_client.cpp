@@ -95,14 +95,14 @@ int CCorvantiViewWatcher::OnHistoryBars(CPriceBar* bar, int32_t a, int32_t b) {
 int CCorvantiViewWatcher::OnConnectState(int state) {
   return Forward([&](CViewDataClient& v) { v.HandleConnectState(state); });
 }
-int CCorvantiViewWatcher::OnRecordList(int32_t a, int32_t b) {
-  return Forward([&](CViewDataClient& v) { v.OnRecordList(a, b); });
+int CCorvantiViewWatcher::OnRecordList(const CNewsList* list, const std::string& status) {
+  return Forward([&](CViewDataClient& v) { v.OnRecordList(list, status); });
 }
-int CCorvantiViewWatcher::OnNewsText(std::string text1, std::string text2) {
-  return Forward([&](CViewDataClient& v) { v.OnNewsText(text1, text2); });
+int CCorvantiViewWatcher::OnNewsText(const std::string& key, const std::string& text) {
+  return Forward([&](CViewDataClient& v) { v.OnNewsText(key, text); });
 }
-int CCorvantiViewWatcher::OnNewsUpdate(int32_t news) {
-  return Forward([&](CViewDataClient& v) { v.OnNewsUpdate(news); });
+int CCorvantiViewWatcher::OnNewsUpdate(const CNewsRecord* record) {
+  return Forward([&](CViewDataClient& v) { v.OnNewsUpdate(record); });
 }
 int CCorvantiViewWatcher::OnSymbolNotice(CTickList* ticks) {
   return Forward([&](CViewDataClient& v) { v.OnSymbolNotice(ticks); });

@@ -36,9 +36,9 @@ class CCorvantiViewWatcher : public CWatcher {
   int OnHistoryData(CPriceSeries* series) override;
   int OnHistoryBars(CPriceBar* bar, int32_t a, int32_t b) override;
   int OnConnectState(int state) override;
-  int OnRecordList(int32_t a, int32_t b) override;
-  int OnNewsText(std::string text1, std::string text2) override;
-  int OnNewsUpdate(int32_t news) override;
+  int OnRecordList(const CNewsList* list, const std::string& status) override;
+  int OnNewsText(const std::string& key, const std::string& text) override;
+  int OnNewsUpdate(const CNewsRecord* record) override;
   int OnSymbolNotice(CTickList* ticks) override;
   int OnCacheData(CPriceSeries* series) override;
   int OnCacheDone(CPriceBar* bar) override;
@@ -155,9 +155,9 @@ class CViewDataClient {
   virtual void OnHistoryBars(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t) {}
   virtual void OnCacheData(uint16_t, uint16_t, CPriceSeries*) {}
   virtual void OnCacheDone(uint16_t, uint16_t, CPriceBar*) {}
-  virtual void OnNewsUpdate(int32_t) {}
+  virtual void OnNewsUpdate(const CNewsRecord*) {}
   virtual void OnNewsText(const std::string&, const std::string&) {}
-  virtual void OnRecordList(int32_t, int32_t) {}
+  virtual void OnRecordList(const CNewsList*, const std::string&) {}
   virtual void OnSymbolNotice(CTickList*) {}
 
   // ---- overridable behaviour ----

@@ -11,6 +11,8 @@ class CSymbolRecord;
 class CPriceSeries;
 class CPriceBar;
 class CTickList;
+class CNewsList;
+class CNewsRecord;
 
 // Connection states passed to CWatcher::OnConnectState.
 enum ConnectState : int {
@@ -36,9 +38,13 @@ class CWatcher {
   virtual int OnHistoryData(CPriceSeries* series) = 0;
   virtual int OnHistoryBars(CPriceBar* bar, int32_t a, int32_t b) = 0;
   virtual int OnConnectState(int state) = 0;
-  virtual int OnRecordList(int32_t, int32_t) { return 0; }
-  virtual int OnNewsText(std::string, std::string) { return 0; }
-  virtual int OnNewsUpdate(int32_t) { return 0; }
+  // News: a page or search batch (null on failure) with its status text
+  // ("BATCH", "FINISH", "SN_BATCH", "SN_FINISH" or an error text); a story
+  // under its key; a new record as it is published. The list and record
+  // stay the sender's: the watcher copies what it keeps.
+  virtual int OnRecordList(const CNewsList*, const std::string&) { return 0; }
+  virtual int OnNewsText(const std::string&, const std::string&) { return 0; }
+  virtual int OnNewsUpdate(const CNewsRecord*) { return 0; }
   // The transactions of a tick request (null: the request failed); the list
   // is emptied after the call, so the watcher copies what it keeps.
   virtual int OnSymbolNotice(CTickList*) { return 0; }

@@ -1,0 +1,114 @@
+// News against the loopback quote server over real TCP: a headline page and
+// two stories asked for at once each get their own reply, a word search
+// ends with its own status, and a watched page gets pushed headlines.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+#include "history/news/news_cache.h"
+
+namespace clienttest {
+namespace {
+
+struct NewsLog {
+  std::vector<std::string> lists;    // "<id> <status> <count> <last headline>"
+  std::vector<std::string> texts;    // "<id> <key> <text>"
+  std::vector<std::string> updates;  // "<id> <headline>"
+};
+
+class NewsWatcher : public CNullWatcher {
+ public:
+  NewsWatcher(int32_t id, std::shared_ptr<NewsLog> log) : CNullWatcher(id), m_log(std::move(log)) {}
+  int OnRecordList(const CNewsList* list, const std::string& status) override {
+    std::string s = std::to_string(GetClientId()) + " " + status + " ";
+    s += list ? std::to_string(list->GetCount()) : "null";
+    if (list && list->GetCount() > 0) s += " " + list->GetAt(list->GetCount() - 1)->m_strHeadline;
+    m_log->lists.push_back(s);
+    return 0;
+  }
+  int OnNewsText(const std::string& key, const std::string& text) override {
+    m_log->texts.push_back(std::to_string(GetClientId()) + " " + key + " " + text);
+    return 0;
+  }
+  int OnNewsUpdate(const CNewsRecord* r) override {
+    m_log->updates.push_back(std::to_string(GetClientId()) + " " + r->m_strHeadline);
+    return 0;
+  }
+
+ private:
+  std::shared_ptr<NewsLog> m_log;
+};
+
+// 14 March 2025 at hh:mm in Hong Kong, as a C time.
+int32_t At(int h, int m) { return 1741881600 + h * 3600 + m * 60; }
+
+CNewsRecord Story(int h, int m, uint16_t group) {
+  CNewsRecord r;
+  r.m_cLanguage = 'E';
+  r.m_nTime = At(h, m);
+  r.m_nGroup = group;
+  r.SetSourceText("QSNEWS");
+  return r;
+}
+
+bool Has(const std::vector<std::string>& v, const std::string& prefix) {
+  for (const std::string& s : v)
+    if (s.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(EndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
+  const unsigned tcpPort =
+      StartServer({"--max-seconds", "60", "--tick-ms", "20", "--clock", "2025-03-14T16:30:00", "--verbose"});
+  ASSERT_GT(tcpPort, 0u);
+  ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
+  CHistNewsCache* cache = GetHistNewsCache();
+  ASSERT_NE(cache, nullptr);
+  auto log = std::make_shared<NewsLog>();
+
+  // A page and two stories go out together; the stories' ids share the
+  // page's range.
+  cache->RequestPage("000", 0, 0, std::make_unique<NewsWatcher>(1, log), nullptr);
+  const CNewsRecord a = Story(9, 0, 1), b = Story(10, 20, 2);
+  cache->RequestStory(a, std::make_unique<NewsWatcher>(2, log));
+  cache->RequestStory(b, std::make_unique<NewsWatcher>(3, log));
+  ASSERT_TRUE(PumpUntil([&] { return Has(log->lists, "1 FINISH") && log->texts.size() == 2; }))
+      << ::testing::PrintToString(log->lists) << ::testing::PrintToString(log->texts);
+  EXPECT_TRUE(Has(log->texts, "2 " + a.GetKey() + " Story of group 1 at 09:00."));
+  EXPECT_TRUE(Has(log->texts, "3 " + b.GetKey() + " Story of group 2 at 10:20."));
+  // 00:00 and every 20 minutes from 08:00 to 16:20: 27 headlines in batches.
+  const CNewsList* page = cache->GetPage("E000");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetCount(), 27);
+  EXPECT_EQ(page->GetAt(26)->m_nTime, At(16, 20));
+  EXPECT_FALSE(cache->IsPageBusy());
+
+  // The same page again: only newer news is fetched, and nothing repeats.
+  cache->RequestPage("000", 0, 0, std::make_unique<NewsWatcher>(4, log), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Has(log->lists, "4 FINISH"); }));
+  EXPECT_EQ(cache->GetPage("E000")->GetCount(), 27);
+
+  // A search of the day's headlines.
+  int owner = 0;
+  cache->RequestSearch("oil prices", 'H', 'E', 'E', std::make_unique<NewsWatcher>(5, log), &owner, At(0, 0), At(16, 30),
+                       0);
+  ASSERT_TRUE(PumpUntil([&] { return Has(log->lists, "5 SN_FINISH"); })) << ::testing::PrintToString(log->lists);
+  EXPECT_TRUE(Has(log->lists, "5 SN_FINISH 4 25/03/14 15:20 Oil prices ease #23"))
+      << ::testing::PrintToString(log->lists);
+
+  // A watched page gets pushed headlines, which also join the day's page.
+  CNewsWatchManager* watch = GetNewsWatchManager();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->StartWatching(std::make_unique<NewsWatcher>(6, log), "E000"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !log->updates.empty(); })) << ServerLogText();
+  EXPECT_NE(log->updates[0].find("Flash"), std::string::npos) << log->updates[0];
+  EXPECT_GE(cache->GetPage("E000")->GetCount(), 28);
+  EXPECT_TRUE(ServerComplaints().empty()) << ::testing::PrintToString(ServerComplaints());
+}
+
+}  // namespace
+}  // namespace clienttest
