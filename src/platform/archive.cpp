@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/hex_text.h"
 #include "platform/textconv.h"
 
 namespace {
@@ -45,13 +46,6 @@ bool FindClass(const std::string& name, ClassInfo& out) {
   throw CArchiveException(cause, "archive: " + what);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool RegisterArchiveClass(const std::string& name, uint16_t schema, CArchiveFactory factory, bool acceptAnySchema) {
@@ -88,10 +82,12 @@ bool CGuid::Parse(std::string_view text, CGuid& out) {
   std::string hex;
   for (size_t i = 0; i < text.size(); ++i) {
     if (i == 8 || i == 13 || i == 18 || i == 23) continue;
-    if (HexValue(text[i]) < 0) return false;
+    if (HexDigitValue(text[i]) < 0) return false;
     hex.push_back(text[i]);
   }
-  auto byteAt = [&](size_t i) { return static_cast<uint8_t>(HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1])); };
+  auto byteAt = [&](size_t i) {
+    return static_cast<uint8_t>(HexDigitValue(hex[2 * i]) * 16 + HexDigitValue(hex[2 * i + 1]));
+  };
   uint32_t d1 = (uint32_t(byteAt(0)) << 24) | (uint32_t(byteAt(1)) << 16) | (uint32_t(byteAt(2)) << 8) | byteAt(3);
   uint16_t d2 = static_cast<uint16_t>((byteAt(4) << 8) | byteAt(5));
   uint16_t d3 = static_cast<uint16_t>((byteAt(6) << 8) | byteAt(7));

@@ -11,32 +11,12 @@
 
 #include "link/datalink/data_link.h"
 #include "memory_port.h"
+#include "support/hex.h"
 
 namespace dlinktest {
 
 // Bytes from hex text ("02 00 E0"); blanks are ignored.
-inline std::string Hex(const std::string& text) {
-  std::string out;
-  int nibble = -1;
-  for (char c : text) {
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      v = c - 'A' + 10;
-    else
-      continue;
-    if (nibble < 0) {
-      nibble = v;
-    } else {
-      out.push_back(static_cast<char>(nibble * 16 + v));
-      nibble = -1;
-    }
-  }
-  return out;
-}
+using testsupport::Hex;
 
 inline std::string Bytes(std::initializer_list<int> values) {
   std::string out;

@@ -14,6 +14,7 @@
 
 #include "link/connect/port_factory.h"
 #include "link/ports/named_pipe_port.h"
+#include "port_pump.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -35,17 +36,7 @@ class PortsNamedPipeTest : public ::testing::Test {
   std::string Folder() const { return (m_home.Path() / "corvanti-pipes").string(); }
 
   static std::string Pump(CCommPort& from, CCommPort& to, size_t want) {
-    std::string got;
-    for (int round = 0; round < 400 && got.size() < want; ++round) {
-      from.Transmit();
-      char buffer[4096];
-      const int32_t n = to.Read(buffer, sizeof buffer, 1);
-      if (n > 0)
-        got.append(buffer, static_cast<size_t>(n));
-      else
-        ::usleep(1000);
-    }
-    return got;
+    return porttest::Pump(from, to, want, 400, 4096);
   }
 
   testsupport::TempHome m_home{"cvpipe"};

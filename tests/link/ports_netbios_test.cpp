@@ -13,6 +13,7 @@
 #include "link/connect/port_factory.h"
 #include "link/ports/netbios_port.h"
 #include "platform/registry.h"
+#include "port_pump.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ class PortsNetbiosTest : public ::testing::Test {
     return session;
   }
   static std::string Pump(CCommPort& from, CCommPort& to, size_t want) {
-    std::string got;
-    for (int round = 0; round < 500 && got.size() < want; ++round) {
-      from.Transmit();
-      char buffer[16384];
-      const int32_t n = to.Read(buffer, sizeof buffer, 1);
-      if (n > 0)
-        got.append(buffer, static_cast<size_t>(n));
-      else
-        ::usleep(1000);
-    }
-    return got;
+    return porttest::Pump(from, to, want, 500, 16384);
   }
   int RawConnect(int32_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -2,40 +2,9 @@
 
 #include <fstream>
 
+#include "text.h"
+
 namespace qs {
-namespace {
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool Unescape(const std::string& in, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      out.push_back(in[i]);
-      continue;
-    }
-    if (i + 1 < in.size() && in[i + 1] == '\\') {
-      out.push_back('\\');
-      ++i;
-      continue;
-    }
-    if (i + 3 >= in.size() || in[i + 1] != 'x') return false;
-    const int hi = Hex(in[i + 2]), lo = Hex(in[i + 3]);
-    if (hi < 0 || lo < 0) return false;
-    const char byte = static_cast<char>(hi * 16 + lo);
-    if (byte == '\0') return false;  // records end at NUL
-    out.push_back(byte);
-    i += 3;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool LoadNotices(const std::string& path, std::vector<ScriptedMessage>& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);

@@ -14,35 +14,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool Unescape(std::string_view in, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      out.push_back(in[i]);
-      continue;
-    }
-    if (i + 1 < in.size() && in[i + 1] == '\\') {
-      out.push_back('\\');
-      ++i;
-    } else if (i + 3 < in.size() && in[i + 1] == 'x' && HexDigit(in[i + 2]) >= 0 && HexDigit(in[i + 3]) >= 0) {
-      const int byte = HexDigit(in[i + 2]) * 16 + HexDigit(in[i + 3]);
-      if (byte == 0) return false;  // records are NUL-separated
-      out.push_back(static_cast<char>(byte));
-      i += 3;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool ParseBool(std::string_view s, bool& v) {
   if (s == "yes" || s == "true" || s == "1") {
     v = true;

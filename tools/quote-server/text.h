@@ -49,4 +49,37 @@ bool ParseUnsigned(std::string_view s, T& v, std::uint64_t largest) {
   return true;
 }
 
+// One hexadecimal digit (either case), or -1.
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Undoes the script files' escapes: "\\" is a backslash, "\xHH" a byte.
+// False for any other escape or a NUL byte, since records end at NUL.
+inline bool Unescape(std::string_view in, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      out.push_back(in[i]);
+      continue;
+    }
+    if (i + 1 < in.size() && in[i + 1] == '\\') {
+      out.push_back('\\');
+      ++i;
+      continue;
+    }
+    if (i + 3 >= in.size() || in[i + 1] != 'x') return false;
+    const int hi = HexDigit(in[i + 2]), lo = HexDigit(in[i + 3]);
+    if (hi < 0 || lo < 0) return false;
+    const char byte = static_cast<char>(hi * 16 + lo);
+    if (byte == '\0') return false;
+    out.push_back(byte);
+    i += 3;
+  }
+  return true;
+}
+
 }  // namespace qs

@@ -44,13 +44,6 @@ struct CFd {
   CFd& operator=(const CFd&) = delete;
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string ServerProgramName() { return std::string(kProgramFolderPrefix) + std::string(kProgramName); }
@@ -134,7 +127,7 @@ bool VerifyProgramSignature(std::string_view fileBytes, std::string_view publicK
     return false;
   }
   for (size_t i = 0; i < 32; ++i) {
-    const int hi = HexValue(keyText[2 * i]), lo = HexValue(keyText[2 * i + 1]);
+    const int hi = HexDigitValue(keyText[2 * i]), lo = HexDigitValue(keyText[2 * i + 1]);
     if (hi < 0 || lo < 0) {
       why = "the signing key is not 64 hex digits";
       return false;

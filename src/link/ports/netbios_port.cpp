@@ -49,11 +49,13 @@ bool ResolveAddress(const std::string& text, sockaddr_in& address) {
   return true;
 }
 
-bool SendAll(int fd, const void* data, size_t count, int32_t waitMs) {
-  const auto* p = static_cast<const uint8_t*>(data);
+// Moves exactly `count` bytes through `io` (send or recv) within `waitMs`,
+// waiting for `event` while the socket would block.
+template <typename Byte, typename Io>
+bool TransferAll(int fd, Byte* p, size_t count, int32_t waitMs, short event, Io io) {
   const int64_t until = NowMs() + waitMs;
   while (count > 0) {
-    const ssize_t n = ::send(fd, p, count, MSG_NOSIGNAL);
+    const ssize_t n = io(fd, p, count);
     if (n > 0) {
       p += n;
       count -= static_cast<size_t>(n);
@@ -63,7 +65,7 @@ bool SendAll(int fd, const void* data, size_t count, int32_t waitMs) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       const int64_t left = until - NowMs();
       if (left <= 0) return false;
-      pollfd pfd{fd, POLLOUT, 0};
+      pollfd pfd{fd, event, 0};
       ::poll(&pfd, 1, static_cast<int>(left));
       continue;
     }
@@ -72,28 +74,15 @@ bool SendAll(int fd, const void* data, size_t count, int32_t waitMs) {
   return true;
 }
 
+bool SendAll(int fd, const void* data, size_t count, int32_t waitMs) {
+  return TransferAll(fd, static_cast<const uint8_t*>(data), count, waitMs, POLLOUT,
+                     [](int s, const uint8_t* p, size_t n) { return ::send(s, p, n, MSG_NOSIGNAL); });
+}
+
 // Reads exactly `count` bytes within `waitMs`.
 bool ReadAll(int fd, void* buffer, size_t count, int32_t waitMs) {
-  auto* p = static_cast<uint8_t*>(buffer);
-  const int64_t until = NowMs() + waitMs;
-  while (count > 0) {
-    const ssize_t n = ::recv(fd, p, count, 0);
-    if (n > 0) {
-      p += n;
-      count -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const int64_t left = until - NowMs();
-      if (left <= 0) return false;
-      pollfd pfd{fd, POLLIN, 0};
-      ::poll(&pfd, 1, static_cast<int>(left));
-      continue;
-    }
-    return false;
-  }
-  return true;
+  return TransferAll(fd, static_cast<uint8_t*>(buffer), count, waitMs, POLLIN,
+                     [](int s, uint8_t* p, size_t n) { return ::recv(s, p, n, 0); });
 }
 
 std::string FrameHead(char type, size_t length) {

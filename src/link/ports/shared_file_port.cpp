@@ -20,10 +20,11 @@ int64_t NowMs() {
       .count();
 }
 
-bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
-  auto* p = static_cast<uint8_t*>(buffer);
+// Moves exactly `count` bytes at `offset` through `io` (pread or pwrite).
+template <typename Byte, typename Io>
+bool AllAt(int fd, int64_t offset, Byte* p, size_t count, Io io) {
   while (count > 0) {
-    const ssize_t n = ::pread(fd, p, count, offset);
+    const ssize_t n = io(fd, p, count, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -33,17 +34,14 @@ bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
   return true;
 }
 
+bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
+  return AllAt(fd, offset, static_cast<uint8_t*>(buffer), count,
+               [](int f, uint8_t* p, size_t n, int64_t at) { return ::pread(f, p, n, at); });
+}
+
 bool WriteAt(int fd, int64_t offset, const void* data, size_t count) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (count > 0) {
-    const ssize_t n = ::pwrite(fd, p, count, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
+  return AllAt(fd, offset, static_cast<const uint8_t*>(data), count,
+               [](int f, const uint8_t* p, size_t n, int64_t at) { return ::pwrite(f, p, n, at); });
 }
 
 bool ReadInt(int fd, int64_t offset, int32_t& value) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "link/session/record_decoder.h"
+#include "link/session/record_fields.h"
 
 void CopyTextUpTo(char* output, const char* input, int maximum) {
   if (output == nullptr) return;
@@ -20,102 +21,9 @@ void CopyTextUpTo(char* output, const char* input, int maximum) {
 
 namespace {
 
-// The bytes of a record before its NUL; fields past the end read as 0 or
-// empty.
-class CPlain {
- public:
-  CPlain(const char* p, int length) : m_p(p), m_nLength(length) {}
-  int Length() const { return m_nLength; }
-  uint32_t Num(int offset, int width) const {
-    if (offset >= m_nLength) return 0;
-    return static_cast<uint32_t>(ParseFixedNumber(m_p + offset, std::min(width, m_nLength - offset)));
-  }
-  uint8_t Char(int offset) const { return offset < m_nLength ? static_cast<uint8_t>(m_p[offset]) : 0; }
-  std::string_view Slice(int offset, int width) const {
-    if (offset >= m_nLength || width <= 0) return {};
-    return {m_p + offset, static_cast<size_t>(std::min(width, m_nLength - offset))};
-  }
-  // The rest of the record from `offset`, at most `max` characters.
-  std::string_view Max(int offset, int max) const { return Slice(offset, max); }
-  // Characters up to `terminator`, the end or `max`; `pos` stops there.
-  std::string_view UpTo(int& pos, char terminator, int max) const {
-    const int start = std::min(pos, m_nLength);
-    int end = start;
-    while (end < m_nLength && m_p[end] != terminator && end - start < max) ++end;
-    pos = end;
-    return {m_p + start, static_cast<size_t>(end - start)};
-  }
-  // Text up to the last `terminator` of the rest (all of it when there is
-  // none), at most `max`.
-  std::string_view UpToLast(int offset, char terminator, int max) const {
-    const std::string_view rest = Slice(offset, m_nLength - offset);
-    const size_t last = rest.rfind(terminator);
-    return rest.substr(0, std::min<size_t>(last == std::string_view::npos ? rest.size() : last, max));
-  }
-  bool At(int pos, char c) const { return pos < m_nLength && m_p[pos] == c; }
-  bool DigitAt(int pos) const { return pos < m_nLength && m_p[pos] >= '0' && m_p[pos] <= '9'; }
-  // End of a continued value: NUL, '~' + digit or "~.".
-  std::string_view Value(int& pos, int max) const {
-    const int start = std::min(pos, m_nLength);
-    int end = start;
-    while (end < m_nLength && end - start < max) {
-      if (m_p[end] == '~' && (DigitAt(end + 1) || At(end + 1, '.'))) break;
-      ++end;
-    }
-    pos = end;
-    return {m_p + start, static_cast<size_t>(end - start)};
-  }
-
- private:
-  const char* m_p;
-  int m_nLength;
-};
-
-// The symbol records' tail from the blank-ended text on.
-bool SymbolTailComplete(const CPlain& r, int offset) {
-  if (r.Length() < offset) return false;
-  int pos = offset;
-  r.UpTo(pos, ' ', 100);
-  if (pos >= r.Length()) return false;
-  return pos + 1 + 3 + 12 <= r.Length();
-}
-
-void SymbolTail(const CPlain& r, int pos, CPayloadWriter& w) {
-  w.Field(r.UpTo(pos, ' ', 100), 100);
-  if (pos < r.Length()) ++pos;
-  w.U16(r.Num(pos, 3));
-  pos = std::min(pos + 3, r.Length());
-  const std::string_view tradeText = r.Slice(pos, 12);
-  pos = std::min(pos + 12, r.Length());
-  const std::string_view first = r.UpTo(pos, '*', 50);
-  if (r.At(pos, '*')) ++pos;
-  const std::string_view second = r.UpTo(pos, '*', 50);
-  uint32_t a = 0;
-  uint32_t b = 0;
-  if (r.At(pos, '*') && r.DigitAt(pos + 1)) {
-    a = r.Num(pos + 1, 3);
-    b = r.Num(pos + 4, 3);
-  }
-  w.Chars(tradeText, 12);
-  w.Field(first, 50);
-  w.Field(second, 50);
-  w.U8(a);
-  w.U8(b);
-}
-
-// News tails: the letter, the headline up to '*' (max 100), then the rest
-// (max 100).
-void NewsTail(const CPlain& r, int offset, CPayloadWriter& w) {
-  w.U8(r.Char(offset));
-  int pos = offset + 1;
-  w.Field(r.UpTo(pos, '*', 100), 100);
-  if (pos < r.Length()) ++pos;
-  w.Text(r.Max(pos, 100));
-}
-
 // Which class a code names; 0 for a known family with a foreign subtype,
 // -1 for an unknown code.
-int ClassOfCode(const CPlain& r) {
+int ClassOfCode(const CRecordFields& r) {
   const std::string_view code = r.Slice(0, 3);
   const char s4 = static_cast<char>(r.Char(3));
   const char s5 = static_cast<char>(r.Char(4));
@@ -241,7 +149,7 @@ bool CountedBlock(const uint8_t* body, int length, int headLength, int countAt, 
 }
 
 // The entries of a continued record after the first, from `pos`.
-void QueueEntries(const CPlain& r, int pos, uint8_t cls, uint32_t lead, int indexWidth, bool skipOne, int max,
+void QueueEntries(const CRecordFields& r, int pos, uint8_t cls, uint32_t lead, int indexWidth, bool skipOne, int max,
                   CContinuationQueue& queue) {
   while (r.At(pos, '~') && r.DigitAt(pos + 1)) {
     ++pos;
@@ -261,7 +169,20 @@ void QueueEntries(const CPlain& r, int pos, uint8_t cls, uint32_t lead, int inde
   }
 }
 
-void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CContinuationQueue& queue) {
+// The replies that hold the tag and one text from byte 4: how long the
+// text may be.
+int TagTextMax(int cls) {
+  switch (cls) {
+    case kClassRQRs: return 20;
+    case kClassRQRH: return 99;
+    case kClassDQRG: return 8192;
+    case kClassDQRH: return 30620;
+    case kClassDQRL: return 2048;
+    default: return 10;  // RQRF, RQRS, RQRL
+  }
+}
+
+void DecodeFields(int cls, const CRecordFields& r, uint16_t tag, CPayloadWriter& w, CContinuationQueue& queue) {
   switch (cls) {
     case kClassRQRC:
       w.U16(tag);
@@ -280,16 +201,18 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
       break;
     case kClassRQRF:
     case kClassRQRS:
+    case kClassRQRL:
+    case kClassRQRs:
+    case kClassRQRH:
+    case kClassDQRG:
+    case kClassDQRH:
+    case kClassDQRL:
       w.U16(tag);
-      w.Text(r.Slice(4, 10));
+      w.Text(r.Max(4, TagTextMax(cls)));
       break;
     case kClassRQRG:
     case kClassGDR:
     case kClassHOK: w.U16(cls == kClassRQRG ? tag : 0); break;
-    case kClassRQRH:
-      w.U16(tag);
-      w.Text(r.Max(4, 99));
-      break;
     case kClassRQRI: {
       w.U16(tag);
       w.Chars(r.Slice(4, 10), 10);
@@ -297,10 +220,6 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
       w.Text(r.UpTo(pos, '.', 65));
       break;
     }
-    case kClassRQRL:
-      w.U16(tag);
-      w.Text(r.Max(4, 10));
-      break;
     case kClassRQRM:
       w.U16(tag);
       w.U8(r.Char(4));
@@ -314,10 +233,6 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
       w.U8(r.Char(14));
       w.U8(r.Char(15));
       w.Text(r.Max(16, 10));
-      break;
-    case kClassRQRs:
-      w.U16(tag);
-      w.Text(r.Slice(4, 20));
       break;
     case kClassRARi:
       w.U16(tag);
@@ -377,10 +292,8 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
     case kClassDUPN:
       w.U8(r.Char(3));
       w.U8(r.Char(5));
-      w.U32(r.Num(6, 10));
-      w.U16(r.Num(16, 3));
-      w.Chars(r.Slice(19, 6), 6);
-      NewsTail(r, 25, w);
+      DecodeNewsKey(r, 6, w);
+      DecodeNewsTail(r, 25, 100, w);
       break;
     case kClassDUPT: w.Chars(r.Slice(5, 14), 14); break;
     case kClassDQRA:
@@ -400,32 +313,16 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
       w.U16(0);
       w.U8(r.Char(4));
       w.U8(r.Char(5));
-      w.U32(r.Num(6, 10));
-      w.U16(r.Num(16, 3));
-      w.Chars(r.Slice(19, 6), 6);
-      NewsTail(r, 25, w);
+      DecodeNewsKey(r, 6, w);
+      DecodeNewsTail(r, 25, 100, w);
       break;
     case kClassDQRF:
       w.U16(tag);
-      w.Chars(r.Slice(4, 20), 20);
-      w.U32(r.Num(24, 10));
-      w.Chars(r.Slice(34, 40), 40);
-      SymbolTail(r, 74, w);
+      DecodeSymbolRecord(r, 4, 20, w);
       break;
     case kClassDQRs:
       w.U16(tag);
-      w.Chars(r.Slice(4, 40), 40);
-      w.U32(r.Num(44, 10));
-      w.Chars(r.Slice(54, 40), 40);
-      SymbolTail(r, 94, w);
-      break;
-    case kClassDQRG:
-      w.U16(tag);
-      w.Text(r.Max(4, 8192));
-      break;
-    case kClassDQRH:
-      w.U16(tag);
-      w.Text(r.Max(4, 30620));
+      DecodeSymbolRecord(r, 4, 40, w);
       break;
     case kClassDQRI: {
       w.U16(tag);
@@ -435,16 +332,10 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
       w.Text(r.Slice(at34 != ' ' && at34 != 0 ? 16 : 15, 19));
       break;
     }
-    case kClassDQRL:
-      w.U16(tag);
-      w.Text(r.Max(4, 2048));
-      break;
     case kClassDQRM:
       w.U16(tag);
       w.U8(r.Char(4));
-      w.U32(r.Num(5, 10));
-      w.U16(r.Num(15, 3));
-      w.Chars(r.Slice(18, 6), 6);
+      DecodeNewsKey(r, 5, w);
       w.Text(r.Max(24, 8100));
       break;
     case kClassDQRS: {
@@ -528,14 +419,7 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
       }
       break;
     }
-    case kClassHHI:
-      w.Chars(r.Slice(3, 12), 12);
-      w.U16(r.Num(15, 3));
-      w.Chars(r.Slice(18, 44), 44);
-      w.U16(r.Num(62, 3));
-      for (int i = 0; i < 6; ++i) w.U16(r.Num(65 + 4 * i, 4));
-      w.Text(r.DigitAt(89) ? r.Max(89, 300) : std::string_view());
-      break;
+    case kClassHHI: DecodeHHI(r, 3, 300, w); break;
     case kClassHKK:
       w.U16(0);
       w.U8(r.Char(3));
@@ -580,11 +464,7 @@ void DecodeFields(int cls, const CPlain& r, uint16_t tag, CPayloadWriter& w, CCo
     case kClassRHA8: {
       const int numbers = cls == kClassRHA7 ? 7 : 8;
       w.U16(tag);
-      w.U8(r.Char(3));
-      w.U8(r.Char(4));
-      w.Chars(r.Slice(5, 10), 10);
-      for (int i = 0; i < numbers; ++i) w.U32(r.Num(15 + 10 * i, 10));
-      w.Text(r.Max(15 + 10 * numbers, cls == kClassRHA7 ? 2 : 5));
+      DecodeRHA(r, 3, numbers, cls == kClassRHA7 ? 2 : 5, w);
       break;
     }
     case kClassRHC:
@@ -621,7 +501,7 @@ EPlainResult CPlainRecordDecoder::Decode(const uint8_t* body, int length, uint16
   const auto* text = reinterpret_cast<const char*>(body);
   const void* nul = length > 0 ? std::memchr(body, 0, static_cast<size_t>(length)) : nullptr;
   const int recordLength = nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - body) : length;
-  const CPlain r(text, recordLength);
+  const CRecordFields r(text, recordLength);
   const int cls = ClassOfCode(r);
   if (cls < 0) {
     char hkk[64];
@@ -667,8 +547,8 @@ EPlainResult CPlainRecordDecoder::Decode(const uint8_t* body, int length, uint16
   }
 
   const int required = RequiredLength(cls);
-  const bool complete = recordLength >= required && (cls != kClassDQRF || SymbolTailComplete(r, 74)) &&
-                        (cls != kClassDQRs || SymbolTailComplete(r, 94));
+  const bool complete = recordLength >= required && (cls != kClassDQRF || SymbolRecordComplete(r, 4, 20)) &&
+                        (cls != kClassDQRs || SymbolRecordComplete(r, 4, 40));
   if (!complete) {
     message.nLength = 0;
     return EPlainResult::kShort;

@@ -1,5 +1,7 @@
 #include "link/session/record_decoder.h"
 
+#include "link/session/record_fields.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -18,97 +20,18 @@ int ParseFixedNumber(const char* text, int width) {
 
 namespace {
 
-// The bytes of one record before its NUL. Every field that lies past the
-// end reads as 0 or empty.
-class CRecord {
+// The bytes of one record before its NUL; the packed records carry their
+// request id in number(4) behind the class byte.
+class CRecord : public CRecordFields {
  public:
-  CRecord(const uint8_t* p, int length) : m_p(reinterpret_cast<const char*>(p)), m_nLength(length) {}
-
-  int Length() const { return m_nLength; }
-  uint32_t Num(int offset, int width) const {
-    if (offset >= m_nLength) return 0;
-    return static_cast<uint32_t>(ParseFixedNumber(m_p + offset, std::min(width, m_nLength - offset)));
-  }
+  CRecord(const uint8_t* p, int length) : CRecordFields(reinterpret_cast<const char*>(p), length) {}
   uint16_t Id() const { return static_cast<uint16_t>(Num(1, 4)); }
-  uint8_t Char(int offset) const { return offset < m_nLength ? static_cast<uint8_t>(m_p[offset]) : 0; }
-  std::string_view Slice(int offset, int width) const {
-    if (offset >= m_nLength) return {};
-    return std::string_view(m_p + offset, static_cast<size_t>(std::min(width, m_nLength - offset)));
-  }
-  std::string_view Rest(int offset) const {
-    return offset >= m_nLength ? std::string_view() : Slice(offset, m_nLength - offset);
-  }
-  // Characters up to `terminator`, the record's end or `max` of them. The
-  // position is left where the text stopped.
-  std::string_view UpTo(int& pos, char terminator, int max) const {
-    const int start = std::min(pos, m_nLength);
-    int end = start;
-    while (end < m_nLength && m_p[end] != terminator && end - start < max) ++end;
-    pos = end;
-    return std::string_view(m_p + start, static_cast<size_t>(end - start));
-  }
-  // Skips one character when there is one.
-  void SkipOne(int& pos) const {
-    if (pos < m_nLength) ++pos;
-  }
-  bool At(int pos, char c) const { return pos < m_nLength && m_p[pos] == c; }
-  bool DigitAt(int pos) const { return pos < m_nLength && m_p[pos] >= '0' && m_p[pos] <= '9'; }
-
- private:
-  const char* m_p;
-  int m_nLength;
 };
 
 int FindNul(const uint8_t* area, int from, int valid) {
   if (from >= valid) return valid;
   const void* nul = std::memchr(area + from, 0, static_cast<size_t>(valid - from));
   return nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - area) : valid;
-}
-
-// Symbol records end their fixed fields after the blank-ended text that
-// follows `offset`: one character skipped, number(3) and text(12), which
-// carries the market text and the type letter.
-bool SymbolTailComplete(const CRecord& r, int offset) {
-  if (r.Length() < offset) return false;
-  int pos = offset;
-  r.UpTo(pos, ' ', 100);
-  if (pos >= r.Length()) return false;  // no character to skip
-  ++pos;
-  return pos + 3 + 12 <= r.Length();
-}
-
-// Symbol records: the part from the blank-ended text on (classes 110, 128).
-void DecodeSymbolTail(const CRecord& r, int pos, CPayloadWriter& w) {
-  w.Field(r.UpTo(pos, ' ', 100), 100);
-  r.SkipOne(pos);
-  w.U16(r.Num(pos, 3));
-  pos = std::min(pos + 3, r.Length());
-  const std::string_view tradeText = r.Slice(pos, 12);
-  pos = std::min(pos + 12, r.Length());
-  const std::string_view first = r.UpTo(pos, '*', 50);
-  if (r.At(pos, '*')) ++pos;
-  const std::string_view second = r.UpTo(pos, '*', 50);
-  uint32_t a = 0;
-  uint32_t b = 0;
-  if (r.At(pos, '*') && r.DigitAt(pos + 1)) {
-    a = r.Num(pos + 1, 3);
-    b = r.Num(pos + 4, 3);
-  }
-  w.Chars(tradeText, 12);
-  w.Field(first, 50);
-  w.Field(second, 50);
-  w.U8(a);
-  w.U8(b);
-}
-
-// News records (classes 102, 111, 115) from the letter before the headline.
-void DecodeNewsTail(const CRecord& r, int offset, CPayloadWriter& w) {
-  w.U8(r.Char(offset));
-  int pos = offset + 1;
-  w.Field(r.UpTo(pos, '*', 100), 100);
-  // The layout skips one character: the '*', or where the text was cut.
-  r.SkipOne(pos);
-  w.Text(r.Rest(pos));
 }
 
 void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
@@ -240,11 +163,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
     case kClassRHA8: {
       const int numbers = cls == kClassRHA7 ? 7 : 8;
       w.U16(r.Id());
-      w.U8(r.Char(5));
-      w.U8(r.Char(6));
-      w.Chars(r.Slice(7, 10), 10);
-      for (int i = 0; i < numbers; ++i) w.U32(r.Num(17 + 10 * i, 10));
-      w.Text(r.Rest(17 + 10 * numbers));
+      DecodeRHA(r, 5, numbers, r.Length(), w);
       break;
     }
     case kClassRSS: {
@@ -267,42 +186,30 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
     case kClassDUPN:
       w.U8(r.Char(1));
       w.U8(r.Char(2));
-      w.U32(r.Num(3, 10));
-      w.U16(r.Num(13, 3));
-      w.Chars(r.Slice(16, 6), 6);
-      DecodeNewsTail(r, 22, w);
+      DecodeNewsKey(r, 3, w);
+      DecodeNewsTail(r, 22, r.Length(), w);
       break;
     case kClassDQRM:
       w.U16(r.Id());
       w.U8(r.Char(5));
-      w.U32(r.Num(6, 10));
-      w.U16(r.Num(16, 3));
-      w.Chars(r.Slice(19, 6), 6);
+      DecodeNewsKey(r, 6, w);
       w.Text(r.Rest(25));
       break;
     case kClassDQRF:
       w.U16(r.Id());
-      w.Chars(r.Slice(5, 20), 20);
-      w.U32(r.Num(25, 10));
-      w.Chars(r.Slice(35, 40), 40);
-      DecodeSymbolTail(r, 75, w);
+      DecodeSymbolRecord(r, 5, 20, w);
       break;
     case kClassDQRs:
       w.U16(r.Id());
-      w.Chars(r.Slice(5, 40), 40);
-      w.U32(r.Num(45, 10));
-      w.Chars(r.Slice(55, 40), 40);
-      DecodeSymbolTail(r, 95, w);
+      DecodeSymbolRecord(r, 5, 40, w);
       break;
     case kClassDQRR:
     case kClassDQRE:
       w.U16(r.Id());
       w.U8(r.Char(5));
       w.U8(r.Char(6));
-      w.U32(r.Num(7, 10));
-      w.U16(r.Num(17, 3));
-      w.Chars(r.Slice(20, 6), 6);
-      DecodeNewsTail(r, 26, w);
+      DecodeNewsKey(r, 7, w);
+      DecodeNewsTail(r, 26, r.Length(), w);
       break;
     case kClassDQRC:
       w.U16(r.Id());
@@ -328,14 +235,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
       w.Chars(r.Slice(2, 40), 40);
       w.U32(r.Num(42, 4));
       break;
-    case kClassHHI:
-      w.Chars(r.Slice(1, 12), 12);
-      w.U16(r.Num(13, 3));
-      w.Chars(r.Slice(16, 44), 44);
-      w.U16(r.Num(60, 3));
-      for (int i = 0; i < 6; ++i) w.U16(r.Num(63 + 4 * i, 4));
-      w.Text(r.DigitAt(87) ? r.Rest(87) : std::string_view());
-      break;
+    case kClassHHI: DecodeHHI(r, 1, r.Length(), w); break;
     case kClassGSL:
       w.U16(r.Id());
       w.Chars(r.Slice(5, 20), 20);
@@ -385,8 +285,8 @@ int DecodeDataRecord(uint8_t cls, const uint8_t* area, int valid, int start, CPa
 // Whether a record of a strictly read class holds all its fixed fields.
 bool HoldsFixedFields(uint8_t cls, const CRecord& r) {
   if (r.Length() < RequiredRecordLength(cls)) return false;
-  if (cls == kClassDQRF) return SymbolTailComplete(r, 75);
-  if (cls == kClassDQRs) return SymbolTailComplete(r, 95);
+  if (cls == kClassDQRF) return SymbolRecordComplete(r, 5, 20);
+  if (cls == kClassDQRs) return SymbolRecordComplete(r, 5, 40);
   return true;
 }
 
