@@ -106,6 +106,12 @@ bool IsIndexSymbol(const std::string& displayCode) {
   return false;
 }
 
+// A market without sessions counts as one session from midnight.
+const std::vector<CChartSession>& SessionsOrWholeDay(const std::vector<CChartSession>& sessions) {
+  static const std::vector<CChartSession> kWholeDay = {CChartSession{CTimeKey(0, 0, 0, 0, 0, 0), {}}};
+  return sessions.empty() ? kWholeDay : sessions;
+}
+
 // Stores a difference unless it is clearly negative, which becomes 0.
 double NotNegative(double diff) { return diff > kNegativeSlack ? diff : 0.0; }
 
@@ -210,10 +216,8 @@ void CCorvantiViewChart::MergeHours(int n) {
     const CTimeKey pt = first.GetTime();
     CTimeKey d;
     if (fully) {
-      // The latest session start before p; a market without sessions counts
-      // as one session from midnight.
-      static const std::vector<CChartSession> kWholeDay = {CChartSession{CTimeKey(0, 0, 0, 0, 0, 0), {}}};
-      const std::vector<CChartSession>& sessions = m_sessions.empty() ? kWholeDay : m_sessions;
+      // The latest session start before p.
+      const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
       const size_t used = m_fullyBySession ? sessions.size() : 1;
       for (size_t s = 0; s < used; ++s) {
         CTimeKey start = SessionStartBefore(sessions[s], pt, true);
@@ -272,8 +276,7 @@ void CCorvantiViewChart::BuildMinuteBars(int n) {
   if (n == 0) ClearTimeAxis();
   const int32_t minutes = std::max(1, m_period.GetCount());
   const int32_t count = series.GetBarCount();
-  static const std::vector<CChartSession> kWholeDay = {CChartSession{CTimeKey(0, 0, 0, 0, 0, 0), {}}};
-  const std::vector<CChartSession>& sessions = m_sessions.empty() ? kWholeDay : m_sessions;
+  const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
   CTimeKey d;  // lives through the whole run
   int32_t out = 0;
   for (int32_t p = 0; p < count;) {
