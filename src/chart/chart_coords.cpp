@@ -20,6 +20,29 @@ constexpr int64_t kMaxExtrapolationWork = 400000;
 
 bool ValidPaneIndex(int pane) { return pane >= 0 && pane < kChartPanes; }
 
+// Binary search of the bars' times for `key`: the index of the bar at it, or
+// -1. `lastProbe` gets the last index looked at, a neighbour of `key` when
+// no bar is at it.
+int32_t SearchBarTime(const CPriceSeries& series, const CTimeKey& key, int32_t& lastProbe) {
+  int32_t lo = 0, hi = series.GetBarCount() - 1;
+  lastProbe = 0;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    lastProbe = mid;
+    const CPriceBar* bar = series.PeekBar(mid);
+    if (!bar) return -1;
+    const int c = bar->GetTime().Compare(key);
+    if (c > 0) {
+      hi = mid - 1;
+    } else if (c < 0) {
+      lo = mid + 1;
+    } else {
+      return mid;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 CChart* CCorvantiViewChart::GetPaneChart(int pane) const {
@@ -138,41 +161,17 @@ CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const {
 int32_t CCorvantiViewChart::FindBar(int n, const CTimeKey& key) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series) return -1;
-  int32_t lo = 0, hi = series->GetBarCount() - 1;
-  while (lo <= hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    const CPriceBar* bar = series->PeekBar(mid);
-    if (!bar) return -1;
-    const int c = bar->GetTime().Compare(key);
-    if (c > 0) {
-      hi = mid - 1;
-    } else if (c < 0) {
-      lo = mid + 1;
-    } else {
-      return mid;
-    }
-  }
-  return -1;
+  int32_t lastProbe = 0;
+  return SearchBarTime(*series, key, lastProbe);
 }
 
 int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series || series->GetBarCount() == 0) return -1;
   if (key > series->PeekBar(series->GetBarCount() - 1)->GetTime() || key < series->PeekBar(0)->GetTime()) return -1;
-  int32_t lo = 0, hi = series->GetBarCount() - 1, last = 0;
-  while (lo <= hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    last = mid;
-    const int c = series->PeekBar(mid)->GetTime().Compare(key);
-    if (c > 0) {
-      hi = mid - 1;
-    } else if (c < 0) {
-      lo = mid + 1;
-    } else {
-      return mid;
-    }
-  }
-  return last;
+  int32_t last = 0;
+  const int32_t found = SearchBarTime(*series, key, last);
+  return found >= 0 ? found : last;
 }
 
 double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const {

@@ -4,7 +4,9 @@
 // that follows series 0.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/chart_calendar.h"
 #include "chart/chart_view.h"
@@ -104,8 +106,56 @@ bool IsIndexSymbol(const std::string& displayCode) {
   return false;
 }
 
+// A market without sessions counts as one session from midnight.
+const std::vector<CChartSession>& SessionsOrWholeDay(const std::vector<CChartSession>& sessions) {
+  static const std::vector<CChartSession> kWholeDay = {CChartSession{CTimeKey(0, 0, 0, 0, 0, 0), {}}};
+  return sessions.empty() ? kWholeDay : sessions;
+}
+
 // Stores a difference unless it is clearly negative, which becomes 0.
 double NotNegative(double diff) { return diff > kNegativeSlack ? diff : 0.0; }
+
+// One derived bar while its base bars join it; written over an earlier slot
+// of the same series once complete.
+struct MergedBar {
+  double open = 0, close = 0, high = 0, low = 0;
+  double volume = 0, cumVolume = 0, cumTurnover = 0;
+  std::optional<double> turnover;  // unset: the slot keeps the turnover it holds
+
+  // Prices of the first base bar.
+  static MergedBar StartAt(const CPriceBar& first) {
+    MergedBar m;
+    m.open = first.GetOpen();
+    m.close = first.GetClose();
+    m.high = first.GetHigh();
+    m.low = first.GetLow();
+    return m;
+  }
+
+  // A later base bar's prices.
+  void JoinPrices(const CPriceBar& bar) {
+    close = bar.GetClose();
+    high = std::max(high, bar.GetHigh());
+    low = std::min(low, bar.GetLow());
+  }
+
+  void StoreInto(CPriceBar& dest, const CTimeKey& key) const {
+    dest.SetKey(key);
+    dest.SetOpen(open);
+    dest.SetClose(close);
+    dest.SetHigh(high);
+    dest.SetLow(low);
+    dest.SetVolume(volume);
+    if (turnover) dest.SetTurnover(*turnover);
+    dest.SetCumVolume(cumVolume);
+    dest.SetCumTurnover(cumTurnover);
+  }
+};
+
+// Adds `key` to the time axis unless the axis already reaches it.
+void ExtendTimeAxis(std::vector<CTimeKey>& axis, const CTimeKey& key) {
+  if (axis.empty() || key > axis.back()) axis.push_back(key);
+}
 
 }  // namespace
 
@@ -132,30 +182,20 @@ void CCorvantiViewChart::MergeMonths(int n) {
       const int32_t month = 3 * ((first.GetTime().month - 1) / 3 + 1);
       key.Set(first.GetTime().year, month, 1, 0, 0, 0);
     }
-    const double open = first.GetOpen();
-    double close = first.GetClose(), high = first.GetHigh(), low = first.GetLow();
+    MergedBar merged = MergedBar::StartAt(first);
     double volume = first.GetCumVolume(), turnover = first.GetCumTurnover();
     int32_t q = p + 1;
     for (int32_t joined = 1; q < count && joined < cap; ++q, ++joined) {
       const CPriceBar& bar = *series.PeekBar(q);
       if (years ? bar.GetTime().year > key.year : bar.GetTime() > key) break;
-      close = bar.GetClose();
-      high = std::max(high, bar.GetHigh());
-      low = std::min(low, bar.GetLow());
+      merged.JoinPrices(bar);
       volume += bar.GetCumVolume();
       turnover += bar.GetCumTurnover();
     }
-    CPriceBar& dest = *series.PeekBar(out++);
-    dest.SetKey(key);
-    dest.SetOpen(open);
-    dest.SetClose(close);
-    dest.SetHigh(high);
-    dest.SetLow(low);
-    dest.SetCumVolume(volume);
-    dest.SetVolume(volume);
-    dest.SetCumTurnover(turnover);
-    dest.SetTurnover(turnover);
-    if (n == 0 && (m_timeAxis.empty() || key > m_timeAxis.back())) m_timeAxis.push_back(key);
+    merged.volume = merged.cumVolume = volume;
+    merged.turnover = merged.cumTurnover = turnover;
+    merged.StoreInto(*series.PeekBar(out++), key);
+    if (n == 0) ExtendTimeAxis(m_timeAxis, key);
     p = q;
   }
   FinishMerge(n, out);
@@ -176,10 +216,8 @@ void CCorvantiViewChart::MergeHours(int n) {
     const CTimeKey pt = first.GetTime();
     CTimeKey d;
     if (fully) {
-      // The latest session start before p; a market without sessions counts
-      // as one session from midnight.
-      static const std::vector<CChartSession> kWholeDay = {CChartSession{CTimeKey(0, 0, 0, 0, 0, 0), {}}};
-      const std::vector<CChartSession>& sessions = m_sessions.empty() ? kWholeDay : m_sessions;
+      // The latest session start before p.
+      const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
       const size_t used = m_fullyBySession ? sessions.size() : 1;
       for (size_t s = 0; s < used; ++s) {
         CTimeKey start = SessionStartBefore(sessions[s], pt, true);
@@ -206,33 +244,24 @@ void CCorvantiViewChart::MergeHours(int n) {
     }
     AdvanceBoundary(d, pt, minutes);
 
-    const double open = first.GetOpen();
-    double close = first.GetClose(), high = first.GetHigh(), low = first.GetLow();
+    MergedBar merged = MergedBar::StartAt(first);
     double volume = first.GetVolume(), turnover = first.GetTurnover();
-    double cumVolume = first.GetCumVolume(), cumTurnover = first.GetCumTurnover();
+    merged.cumVolume = first.GetCumVolume();
+    merged.cumTurnover = first.GetCumTurnover();
     int32_t q = p + 1;
     for (int32_t joined = 1; q < count && joined < cap; ++q, ++joined) {
       const CPriceBar& bar = *series.PeekBar(q);
       if (bar.GetTime() > d) break;
-      close = bar.GetClose();
-      high = std::max(high, bar.GetHigh());
-      low = std::min(low, bar.GetLow());
+      merged.JoinPrices(bar);
       volume += bar.GetVolume();
       turnover += bar.GetTurnover();
-      cumVolume = bar.GetCumVolume();
-      cumTurnover = bar.GetCumTurnover();
+      merged.cumVolume = bar.GetCumVolume();
+      merged.cumTurnover = bar.GetCumTurnover();
     }
-    CPriceBar& dest = *series.PeekBar(out++);
-    dest.SetKey(d);
-    dest.SetOpen(open);
-    dest.SetClose(close);
-    dest.SetHigh(high);
-    dest.SetLow(low);
-    dest.SetVolume(volume);
-    dest.SetTurnover(turnover);
-    dest.SetCumVolume(cumVolume);
-    dest.SetCumTurnover(cumTurnover);
-    if (n == 0 && (m_timeAxis.empty() || d > m_timeAxis.back())) m_timeAxis.push_back(d);
+    merged.volume = volume;
+    merged.turnover = turnover;
+    merged.StoreInto(*series.PeekBar(out++), d);
+    if (n == 0) ExtendTimeAxis(m_timeAxis, d);
     previous = d;
     havePrevious = true;
     p = q;
@@ -247,8 +276,7 @@ void CCorvantiViewChart::BuildMinuteBars(int n) {
   if (n == 0) ClearTimeAxis();
   const int32_t minutes = std::max(1, m_period.GetCount());
   const int32_t count = series.GetBarCount();
-  static const std::vector<CChartSession> kWholeDay = {CChartSession{CTimeKey(0, 0, 0, 0, 0, 0), {}}};
-  const std::vector<CChartSession>& sessions = m_sessions.empty() ? kWholeDay : m_sessions;
+  const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
   CTimeKey d;  // lives through the whole run
   int32_t out = 0;
   for (int32_t p = 0; p < count;) {
@@ -263,31 +291,21 @@ void CCorvantiViewChart::BuildMinuteBars(int n) {
     if (d.year < 0) d = DateAt(pt, 0, 0, 0);
     AdvanceBoundary(d, pt, minutes);
 
-    const double open = first.GetOpen();
-    double close = first.GetClose(), high = first.GetHigh(), low = first.GetLow();
-    double volume = first.GetVolume();
-    double cumVolume = first.GetCumVolume(), cumTurnover = first.GetCumTurnover();
+    MergedBar merged = MergedBar::StartAt(first);
+    merged.volume = first.GetVolume();
+    merged.cumVolume = first.GetCumVolume();
+    merged.cumTurnover = first.GetCumTurnover();
     int32_t q = p + 1;
     for (; q < count; ++q) {
       const CPriceBar& bar = *series.PeekBar(q);
       if (bar.GetTime() > d) break;
-      close = bar.GetClose();
-      high = std::max(high, bar.GetHigh());
-      low = std::min(low, bar.GetLow());
-      volume += bar.GetCumVolume() - cumVolume;
-      cumVolume = bar.GetCumVolume();
-      cumTurnover = bar.GetCumTurnover();
+      merged.JoinPrices(bar);
+      merged.volume += bar.GetCumVolume() - merged.cumVolume;
+      merged.cumVolume = bar.GetCumVolume();
+      merged.cumTurnover = bar.GetCumTurnover();
     }
-    CPriceBar& dest = *series.PeekBar(out++);
-    dest.SetKey(d);
-    dest.SetOpen(open);
-    dest.SetClose(close);
-    dest.SetHigh(high);
-    dest.SetLow(low);
-    dest.SetVolume(volume);
-    dest.SetCumVolume(cumVolume);
-    dest.SetCumTurnover(cumTurnover);
-    if (n == 0 && (m_timeAxis.empty() || d > m_timeAxis.back())) m_timeAxis.push_back(d);
+    merged.StoreInto(*series.PeekBar(out++), d);
+    if (n == 0) ExtendTimeAxis(m_timeAxis, d);
     p = q;
   }
   FinishMerge(n, out);
@@ -316,13 +334,15 @@ void CCorvantiViewChart::BuildTickPeriodBars(int n) {
         baseVolume = baseTurnover = 0;
       }
     }
-    const double open = first.GetClose();
-    double close = open, high = open, low = open;
-    double volume = first.GetCumVolume() - baseVolume;
+    // A tick carries one price: its close.
+    MergedBar merged;
+    merged.open = merged.close = merged.high = merged.low = first.GetClose();
+    merged.volume = first.GetCumVolume() - baseVolume;
     double turnover = first.GetCumTurnover() - baseTurnover;
-    double cumVolume = first.GetCumVolume(), cumTurnover = first.GetCumTurnover();
-    baseVolume = cumVolume;
-    baseTurnover = cumTurnover;
+    merged.cumVolume = first.GetCumVolume();
+    merged.cumTurnover = first.GetCumTurnover();
+    baseVolume = merged.cumVolume;
+    baseTurnover = merged.cumTurnover;
     CTimeKey lastKey = pt;
     int32_t joined = 1;
     int32_t q = p + 1;
@@ -332,27 +352,19 @@ void CCorvantiViewChart::BuildTickPeriodBars(int n) {
       if (!SameDate(qt, lastKey)) break;
       const CTimeKey start = DateAt(lastKey, h, m, 0);
       if (qt >= start && lastKey < start) baseVolume = baseTurnover = 0;
-      close = bar.GetClose();
-      high = std::max(high, close);
-      low = std::min(low, close);
-      volume += bar.GetCumVolume() - baseVolume;
+      merged.close = bar.GetClose();
+      merged.high = std::max(merged.high, merged.close);
+      merged.low = std::min(merged.low, merged.close);
+      merged.volume += bar.GetCumVolume() - baseVolume;
       turnover += bar.GetCumTurnover() - baseTurnover;
-      baseVolume = cumVolume = bar.GetCumVolume();
-      baseTurnover = cumTurnover = bar.GetCumTurnover();
+      baseVolume = merged.cumVolume = bar.GetCumVolume();
+      baseTurnover = merged.cumTurnover = bar.GetCumTurnover();
       lastKey = qt;
     }
     if (q >= count && joined < size) series.SetRemainingUnits(size - joined);
     prev = lastKey;
-    CPriceBar& dest = *series.PeekBar(out++);
-    dest.SetKey(lastKey);
-    dest.SetOpen(open);
-    dest.SetClose(close);
-    dest.SetHigh(high);
-    dest.SetLow(low);
-    dest.SetVolume(volume);
-    dest.SetTurnover(turnover);
-    dest.SetCumVolume(cumVolume);
-    dest.SetCumTurnover(cumTurnover);
+    merged.turnover = turnover;
+    merged.StoreInto(*series.PeekBar(out++), lastKey);
     if (n == 0) m_timeAxis.push_back(lastKey);
     p = q;
   }

@@ -12,29 +12,11 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "settings/app_settings.h"
+#include "support/hex.h"
 
 namespace {
 
-std::string Hex(std::string_view hex) {
-  std::string out;
-  int hi = -1;
-  for (char c : hex) {
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else
-      continue;
-    if (hi < 0) {
-      hi = v;
-    } else {
-      out.push_back(static_cast<char>(hi * 16 + v));
-      hi = -1;
-    }
-  }
-  return out;
-}
+using testsupport::Hex;
 
 // Everything the cache sends, as the wire texts would read.
 class RecordingSender : public CNewsRequestSender {

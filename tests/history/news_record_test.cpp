@@ -7,29 +7,11 @@
 
 #include "platform/archive.h"
 #include "platform/hex_text.h"
+#include "support/hex.h"
 
 namespace {
 
-std::string Hex(std::string_view hex) {
-  std::string out;
-  int hi = -1;
-  for (char c : hex) {
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else
-      continue;
-    if (hi < 0) {
-      hi = v;
-    } else {
-      out.push_back(static_cast<char>(hi * 16 + v));
-      hi = -1;
-    }
-  }
-  return out;
-}
+using testsupport::Hex;
 
 // 'C' 'N', group 3, time 2023-03-15 09:30 HKT, source "HKEX", headline
 // "Bank", has-story 1, related "00005,00700", story "Body".

@@ -6,27 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/hex.h"
+
 namespace {
 
-// Bytes from a hex text ("01 ff 3a"); blanks are ignored.
-std::string Hex(std::string_view text) {
-  std::string out;
-  int hi = -1;
-  for (char c : text) {
-    int v = (c >= '0' && c <= '9')   ? c - '0'
-            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                     : -1;
-    if (v < 0) continue;
-    if (hi < 0) {
-      hi = v;
-    } else {
-      out.push_back(static_cast<char>(hi * 16 + v));
-      hi = -1;
-    }
-  }
-  return out;
-}
+using testsupport::Hex;
 
 CArchiveException::Cause CauseOf(const std::function<void()>& f) {
   try {
