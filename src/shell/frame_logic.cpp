@@ -247,3 +247,22 @@ void CMainFrameLogic::ShowConnectionLogLine(const std::string& line) { NewLog(fa
 void CMainFrameLogic::DestroyConnectionLog() { DeleteLog(); }
 
 std::string CMainFrameLogic::GetOSVersionText() { return ::GetOSVersionText(); }
+
+void CMainFrameLogic::AddMarqueeNews(int kind, const std::string& text) { m_view.AddMarqueeText(kind, text); }
+
+void CMainFrameLogic::NoteDelayedMarket(const std::string& market, const std::string& delay) {
+  if (!m_serverTexts.emplace(market, delay).second) return;
+  if (m_view.IsTickerBarShown()) return;
+  CConnectionLogWnd& log = m_pLog ? *m_pLog : NewLog(false);
+  log.AddLine(market + " " + delay);
+}
+
+bool CMainFrameLogic::AddSystemMessage(char kind, const std::string& text) {
+  return m_view.AddSystemMessage(kind, text);
+}
+
+void CMainFrameLogic::ShowServerMessage(const std::string& text) { m_view.ShowServerMessage(text); }
+
+void CMainFrameLogic::ShowNewProgramPrompt(const std::string& localName, uint32_t size) {
+  m_view.ShowNewProgramPrompt(localName, size);
+}

@@ -61,6 +61,26 @@ class CMainFrameView {
     return false;
   }
   virtual void HideToolTip() {}
+  // Server texts and notices: a text for the marquee, a system message for
+  // the active document (false: no active document), a notice box, and the
+  // offer of a newer program.
+  virtual void AddMarqueeText(int kind, const std::string& text) {
+    (void)kind;
+    (void)text;
+  }
+  virtual bool AddSystemMessage(char kind, const std::string& text) {
+    (void)kind;
+    (void)text;
+    return false;
+  }
+  virtual void ShowServerMessage(const std::string& text) { (void)text; }
+  virtual void ShowNewProgramPrompt(const std::string& localName, uint32_t size) {
+    (void)localName;
+    (void)size;
+  }
+  // While the ticker bar shows, delayed-market lines stay out of the
+  // connection log.
+  virtual bool IsTickerBarShown() const { return false; }
 };
 
 class CMainFrameLogic : public CLinkShell {
@@ -122,7 +142,8 @@ class CMainFrameLogic : public CLinkShell {
   // access: a lost line is then not reconnected.
   void SetDoubleLogin(bool on) override { m_bDoubleLogin = on; }
   void SetAccessRefused(bool on) override { m_bAccessRefused = on; }
-  // Server texts already shown; emptied by Disconnect.
+  // The delayed markets already noted (market -> delay text); emptied by
+  // Disconnect.
   std::map<std::string, std::string>& ServerTexts() { return m_serverTexts; }
 
   CConnectionController* GetController() const { return m_pController.get(); }
@@ -148,6 +169,13 @@ class CMainFrameLogic : public CLinkShell {
   void DestroyConnectionLog() override;
   // The system text the login reports.
   std::string GetOSVersionText() override;
+  void AddMarqueeNews(int kind, const std::string& text) override;
+  // A market is noted once per connection; its line goes to the connection
+  // log (made when there is none) unless the ticker bar shows.
+  void NoteDelayedMarket(const std::string& market, const std::string& delay) override;
+  bool AddSystemMessage(char kind, const std::string& text) override;
+  void ShowServerMessage(const std::string& text) override;
+  void ShowNewProgramPrompt(const std::string& localName, uint32_t size) override;
 
  private:
   void OnPumpTimer();

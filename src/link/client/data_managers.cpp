@@ -1,6 +1,7 @@
 #include "link/client/data_managers.h"
 
 #include <memory>
+#include <string>
 
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
@@ -15,6 +16,7 @@
 #include "link/client/news_batches.h"
 #include "link/client/quote_client.h"
 #include "link/client/run_time.h"
+#include "link/client/server_texts.h"
 #include "link/ports/comm_port.h"
 #include "link/session/link_framer.h"
 #include "store/common/request_sender.h"
@@ -37,6 +39,17 @@ void PublishQuoteClient(CQuoteClient* client) {
   if (!client)
     if (CHistNewsCache* cache = GetHistNewsCache()) cache->OnLinkDown();
 }
+
+// The link's news refusals end the news cache's request. The cache sits below
+// the link, so the link owns this go-between; it reads the cache afresh on
+// each call, as the cache may not be made yet.
+class CNewsCacheErrors final : public CNewsRequestErrorSink {
+ public:
+  void OnRequestError(uint16_t requestId, const std::string& text) override {
+    if (CHistNewsCache* cache = GetHistNewsCache()) cache->OnRequestError(requestId, text);
+  }
+};
+CNewsCacheErrors g_newsCacheErrors;
 
 }  // namespace
 
@@ -62,7 +75,10 @@ CDataServices::CManagers::~CManagers() = default;
 
 CDataServices::CDataServices(CLinkRunTime& runTime) : client(PublishQuoteClient), m_runTime(runTime) {}
 
-CDataServices::~CDataServices() { Clear(); }
+CDataServices::~CDataServices() {
+  Clear();
+  if (GetNewsRequestErrorSink() == &g_newsCacheErrors) SetNewsRequestErrorSink(nullptr);
+}
 
 CDataServices::CManagers& CDataServices::Managers() {
   if (!m_managers) m_managers.emplace();
@@ -83,6 +99,8 @@ void CDataServices::CreateDataManagers() {
   m.horseShares.MakeIfEmpty([] { return std::make_unique<CHorseShareTable>(); });
   m.fieldSubscriptionTable.MakeIfEmpty([] { return std::make_unique<CFieldSubscriptionTable>(); });
   m_runTime.NewsCache().MakeIfEmpty([] { return std::make_unique<CHistNewsCache>(); });
+  // A receiver installed by someone else (a test) is left in place.
+  if (!GetNewsRequestErrorSink()) SetNewsRequestErrorSink(&g_newsCacheErrors);
   m.pendingNews.MakeIfEmpty([] { return std::make_unique<CPendingNewsBatches>(); });
   m.newsWatch.MakeIfEmpty(
       [] { return std::make_unique<CNewsWatchManager>(GetHistNewsCache(), GetQuoteItemTable(), GetWatcherList()); });

@@ -15,6 +15,7 @@
 #include "link/client/clock_settings.h"
 #include "link/client/run_time.h"
 #include "link/ui/connection_log_window.h"
+#include "link/ui/host_map_fetcher.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/strings.h"
@@ -120,6 +121,9 @@ CCorvantiApp::~CCorvantiApp() {
   m_pMainFrame.reset();
   // A connection still up ends before the watcher list goes.
   m_pRunTime.reset();
+  // After the connection: a fetch still under way is dropped unanswered.
+  if (m_pHostMapFetcher && GetHostMapFetcher() == m_pHostMapFetcher.get()) SetHostMapFetcher(nullptr);
+  m_pHostMapFetcher.reset();
   if (m_nClockSubscription) AppSettings().Unsubscribe(m_nClockSubscription);
   m_pLanguageFollower.reset();
   if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
@@ -202,6 +206,11 @@ bool CCorvantiApp::InitInstance() {
   }
   // The server clock, the news cache and each connection's data services.
   if (!GetLinkRunTime()) m_pRunTime = std::make_unique<CLinkRunTime>();
+  // The server list's web fetch; a fetcher set before (a test's) stays.
+  if (!GetHostMapFetcher()) {
+    m_pHostMapFetcher = std::make_unique<CHostMapHttpsFetcher>();
+    SetHostMapFetcher(m_pHostMapFetcher.get());
+  }
 
   m_pMainFrame = m_factory ? m_factory() : nullptr;
   if (!m_pMainFrame || !m_pMainFrame->Window()) {

@@ -32,6 +32,7 @@ class CSingleInstance;
 class CTimetable;
 class CWatcherList;
 class CLinkRunTime;
+class CHostMapHttpsFetcher;
 
 class CCorvantiApp : public QObject {
   Q_OBJECT
@@ -160,6 +161,7 @@ class CCorvantiApp : public QObject {
   std::unique_ptr<CTimetable> m_pTimetable;
   std::unique_ptr<CWatcherList> m_pWatcherList;
   std::unique_ptr<CLinkRunTime> m_pRunTime;
+  std::unique_ptr<CHostMapHttpsFetcher> m_pHostMapFetcher;  // installed while it lives
   std::unique_ptr<CMonitorDBItemTable> m_pFieldTable;
   std::unique_ptr<CMainFrameHost> m_pMainFrame;
   CFloatWndTable m_floatTable;

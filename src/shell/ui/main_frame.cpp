@@ -10,6 +10,7 @@
 
 #include "link/ui/connection_log_window.h"
 #include "link/ui/connection_status_window.h"
+#include "link/ui/new_program_dialog.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -17,7 +18,10 @@
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
+#include "shell/ui/bars/message_dlg.h"
 #include "shell/ui/bars/tool_tip_wnd.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/quick/quick_nodes.h"
 #include "shell/ui/splash/splash_wnd.h"
 
@@ -83,6 +87,7 @@ CMainFrame::~CMainFrame() {
   AppSettings().m_bChartMultiMonitor = m_bDualMonitor;
   AppSettings().SaveCustomChart();
   delete m_pLogWindow;
+  for (const QPointer<QDialog>& box : m_serverMessages) delete box.data();
 }
 
 // ---- creation ----
@@ -334,6 +339,33 @@ void CMainFrame::AddMarqueeNews(int kind, int stringId) {
   if (m_marqueeNews) m_marqueeNews(kind, stringId);
   // Until the marquee draws in the ticker bar its notices show here too.
   statusBar()->showMessage(ResText(stringId));
+}
+
+void CMainFrame::AddMarqueeText(int kind, const std::string& text) {
+  if (m_marqueeText) m_marqueeText(kind, text);
+  statusBar()->showMessage(UiText(text));
+}
+
+bool CMainFrame::AddSystemMessage(char kind, const std::string& text) {
+  CCorvantiFrame* child = ActiveChildFrame();
+  CCorvantiDoc* doc = child ? child->GetDocument() : nullptr;
+  if (!doc) return false;
+  doc->PostSystemMessage(kind, text);
+  return true;
+}
+
+void CMainFrame::ShowServerMessage(const std::string& text) {
+  std::erase_if(m_serverMessages, [](const QPointer<QDialog>& box) { return box.isNull(); });
+  auto* box = new CMessageDlg;
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->SetText(text);
+  m_serverMessages.emplace_back(box);
+  box->show();
+}
+
+void CMainFrame::ShowNewProgramPrompt(const std::string& localName, uint32_t size) {
+  // It shows itself and goes when it closes.
+  new CNewProgramDialog(localName, size, this);
 }
 
 void CMainFrame::StepMarquee() {

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 #include <array>
 #include <functional>
@@ -101,6 +102,10 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void SetMarqueeHooks(std::function<void()> step, std::function<void(int kind, int stringId)> news) {
     m_stepMarquee = std::move(step);
     m_marqueeNews = std::move(news);
+  }
+  // The marquee's text notices (the server's texts and notices).
+  void SetMarqueeTextHook(std::function<void(int kind, const std::string& text)> news) {
+    m_marqueeText = std::move(news);
   }
 
   // The frame's tooltip.
@@ -278,6 +283,11 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void RefreshConnectionStatus() override;
   void PumpExportLink() override;
   bool OpenFullPage(const std::filesystem::path& file) override;
+  void AddMarqueeText(int kind, const std::string& text) override;
+  bool AddSystemMessage(char kind, const std::string& text) override;
+  void ShowServerMessage(const std::string& text) override;
+  void ShowNewProgramPrompt(const std::string& localName, uint32_t size) override;
+  bool IsTickerBarShown() const override { return m_bTickerBarShown; }
 
   void CreateMenu();
   void WireServices();
@@ -327,6 +337,10 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   std::function<void()> m_pumpExport;
   std::function<void()> m_stepMarquee;
   std::function<void(int, int)> m_marqueeNews;
+  std::function<void(int, const std::string&)> m_marqueeText;
+  // The server's notice boxes still open: they have no parent, so they go
+  // with the frame.
+  std::vector<QPointer<QDialog>> m_serverMessages;
 
   // Commands and services.
   CMailScreenshot* m_pMailScreenshot = nullptr;
