@@ -78,6 +78,7 @@ class WorkspaceDocTest : public ::testing::Test {
     CCorvantiDoc::SetDefaultViewRegistry(&registry);
     CCorvantiDoc::GetHooks() = {};
     CCorvantiDoc::GetHooks().mainFrame = [] { return nullptr; };
+    previousPrompts = &GetPromptService();
     SetPromptService(&prompts);
     GetAppWorkspaceData() = {};
   }
@@ -91,7 +92,8 @@ class WorkspaceDocTest : public ::testing::Test {
     CWorkspaceWindows::CollectClosedDocuments();
     CCorvantiDoc::SetDefaultViewRegistry(nullptr);
     CCorvantiDoc::GetHooks() = {};
-    SetPromptService(nullptr);
+    // The next test finds the recorder it started with, not the real dialogs.
+    SetPromptService(previousPrompts);
     GetAppWorkspaceData() = {};
   }
 
@@ -110,6 +112,7 @@ class WorkspaceDocTest : public ::testing::Test {
 
   testsupport::TempHome home{"cvdocws"};
   testsupport::RecordingPrompts prompts;
+  CPromptService* previousPrompts = nullptr;
   CViewClassRegistry registry;
   std::unique_ptr<CWorkspaceWindows> windows;
 };
