@@ -45,15 +45,6 @@ const CGuid& CustomMinutesTag() {
   return tag;
 }
 
-std::string TrimUpper(std::string text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  text = text.substr(a, b - a);
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool InPalette(int32_t index) { return index >= 0 && index < kPaletteSize; }
 // A palette index out of range is taken as red (23), as the palette does.
 uint32_t RepairColour(int32_t index) { return static_cast<uint32_t>(InPalette(index) ? index : 23); }

@@ -6,17 +6,16 @@
 
 #include "chart/chart_calendar.h"
 #include "chart/chart_element.h"
+#include "platform/trim.h"
 
-namespace {
-
-std::string TrimUpper(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  std::string out = text.substr(a, b - a);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+std::string TrimUpper(std::string_view text) {
+  std::string out(Trim(text));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
+
+namespace {
 
 bool ValidSlot(int n) { return n >= 0 && n < kChartSeriesSlots; }
 bool ValidPane(int pane) { return pane >= 0 && pane < kChartPanes; }

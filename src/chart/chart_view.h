@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/core/timekey.h"
@@ -20,6 +21,10 @@
 
 class CChartCalendar;
 class CChart;
+
+// A symbol as the chart keeps it: without surrounding blanks, in capitals
+// (ASCII only, whatever the locale).
+std::string TrimUpper(std::string_view text);
 
 constexpr int kChartSeriesSlots = 3;
 constexpr int kChartPanes = 6;

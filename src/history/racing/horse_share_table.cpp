@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "history/racing/horse_data.h"
+#include "platform/trim.h"
 #include "store/items/derived_common.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
@@ -19,11 +20,6 @@ bool ValidKey(uint16_t key) {
 
 // Horses and pairs; the pair's second horse sits in the last two digits.
 bool ValidNumber(int n) { return n > 0 && n <= 9999; }
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 }  // namespace
 
@@ -81,7 +77,7 @@ std::string CHorseShareTable::ShareText(double amount, double total) {
 }
 
 std::string CHorseShareTable::CombinationCode(const std::string& poolCode, int n) {
-  std::string code = TrimRight(poolCode);
+  std::string code = TrimTrailingBlanks(poolCode);
   if (n / 100 != 0)
     code += std::to_string(n / 100) + "." + std::to_string(n % 100);
   else

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/trim.h"
+
 namespace {
 
 // Size of the value of a fixed-size item type; 0 for the length-prefixed
@@ -42,14 +44,6 @@ void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 }
 
 CManageItem Code(uint8_t code) { return {kItemByte, {code}}; }
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-  const size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -272,7 +266,7 @@ void CLinkChannel::Open(const std::string& calledName, const std::string& callin
 
 void CLinkChannel::SetConnected() {
   m_nState = kConnected;
-  m_bManagement = EqualsNoCase(m_strCalledName, kManageChannelName);
+  m_bManagement = EqualNoCase(m_strCalledName, kManageChannelName);
 }
 
 void CLinkChannel::Clear() {
