@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_dc.h"
+#include "chart/chart_study.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_series.h"
@@ -63,6 +65,10 @@ struct CChartViewHooks {
   // The scale side code (10-12) of the first study of a pane, -1 when the
   // pane has none.
   std::function<int(int pane)> firstStudyScaleSide;
+  // Whether the view computes its series from a spread formula.
+  std::function<bool()> hasSpreadFormula;
+  // Repaints the window (1: with new axis entries and value scales).
+  std::function<void(int rescale)> redraw;
 };
 
 // A label group of the time axis: the visible positions from `start` on,
@@ -207,6 +213,53 @@ class CCorvantiViewChart {
   int32_t GetAxisEntryOffset(int i);
   void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
 
+  // ---- what the pane elements ask of the view ----
+  // Pane rectangles and the time-axis strip, laid out by the drawing.
+  CChartRect GetPaneRect(int pane) const;
+  void SetPaneRect(int pane, const CChartRect& rect);
+  const CChartRect& GetTimeAxisRect() const { return m_timeAxisRect; }
+  void SetTimeAxisRect(const CChartRect& rect) { m_timeAxisRect = rect; }
+  CChartStudyList& GetPaneStudies(int pane);
+  bool PaneHasSeries(int pane, int n) const;
+  // The view's side code: 10 left, 11 right, 12 both (also when a pane's
+  // own side differs from it).
+  int16_t GetScaleSide() const;
+  void SetViewScaleSide(int16_t code) { m_viewScaleSide = code; }
+  // The common side code of a pane's series and studies (0 for neither, 12
+  // as soon as two differ), and of its studies only.
+  int16_t GetPaneSideCode(int pane) const;
+  int16_t GetPaneStudyScaleSide(int pane) const;
+  // -1 without series n, else the first visible position, at least 0.
+  int32_t GetSeriesFirstVisibleBar(int n) const;
+  // -1 without series n or positions, else the last visible position
+  // within the map.
+  int32_t GetSeriesLastVisibleBar(int n) const;
+  // The map entry of the last position, 0 for an empty map.
+  int32_t GetLastMappedBar() const;
+  // Printing scales rectangles by the printer's factors; the screen keeps them.
+  CChartRect ScaleRect(const CChartRect& rect) const;
+  void SetPrintScale(double x, double y) {
+    m_printScaleX = x;
+    m_printScaleY = y;
+  }
+  // 1 recomputes the axis entries and the value scales, 0 only repaints;
+  // the window does the painting.
+  void Redraw(int rescale);
+  bool HasSpreadFormula() const { return m_hooks.hasSpreadFormula ? m_hooks.hasSpreadFormula() : false; }
+  // Background mode 1 (white, the default) or 0 ("Second Background Color").
+  int32_t GetBackgroundMode() const { return m_backgroundMode; }
+  void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
+  ChartColor GetBackColor() const;
+  ChartColor GetTextColor() const;
+  int32_t m_horzGrid = 1;
+  int32_t m_vertGrid = 0;
+  int16_t m_horzGridStyle = 1;  // 0 solid, 1 dot, 2 none
+  int16_t m_vertGridStyle = 2;
+  // The highlighted object (element, study, signal or tool); cleared when
+  // it is deleted.
+  const void* GetSelectedObject() const { return m_pSelected; }
+  void SetSelectedObject(const void* object) { m_pSelected = object; }
+
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
   // With moveEnd the range end becomes the current time.
@@ -257,4 +310,12 @@ class CCorvantiViewChart {
   std::array<double, kChartPanes> m_boxSizes{};
   std::array<int32_t, kChartPanes> m_reversals{};
   int32_t m_pointFigureField = 3;
+  std::array<CChartRect, kChartPanes> m_paneRects{};
+  std::array<CChartStudyList, kChartPanes> m_paneStudies;
+  CChartRect m_timeAxisRect;
+  int16_t m_viewScaleSide = 11;
+  double m_printScaleX = 1.0;
+  double m_printScaleY = 1.0;
+  int32_t m_backgroundMode = 1;
+  const void* m_pSelected = nullptr;
 };

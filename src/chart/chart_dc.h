@@ -1,0 +1,123 @@
+// The drawing surface the chart elements, studies and the chart view paint
+// on. The window layer implements it over a QPainter (screen picture,
+// printer, PNG); tests implement it with a recorder. Texts are the chart's
+// own bytes (Big5 for the Chinese interfaces); the surface converts them at
+// the edge.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// A colour as the settings keep it: 0x00BBGGRR.
+using ChartColor = uint32_t;
+constexpr ChartColor ChartRgb(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<ChartColor>(r) | (static_cast<ChartColor>(g) << 8) | (static_cast<ChartColor>(b) << 16);
+}
+constexpr uint8_t ChartRed(ChartColor c) { return static_cast<uint8_t>(c & 0xFF); }
+constexpr uint8_t ChartGreen(ChartColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+constexpr uint8_t ChartBlue(ChartColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+
+struct CChartPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const CChartPoint&) const = default;
+};
+
+struct CChartSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  bool operator==(const CChartSize&) const = default;
+};
+
+// Right and bottom are outside the rectangle, as in every client rectangle.
+struct CChartRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  bool Contains(CChartPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  void Inflate(int32_t dx, int32_t dy) {
+    left -= dx;
+    top -= dy;
+    right += dx;
+    bottom += dy;
+  }
+  bool operator==(const CChartRect&) const = default;
+};
+
+enum class EChartPenStyle : uint8_t { kSolid, kDot, kDash, kDashDot, kNone };
+
+// Where TextOut's point sits on the text: one horizontal and one vertical
+// flag, or-ed.
+enum EChartTextAlign : int {
+  kTextLeft = 0,
+  kTextRight = 2,
+  kTextCenter = 6,
+  kTextTop = 0,
+  kTextBottom = 8,
+  kTextBaseline = 24,
+};
+
+// What the chart asks of a font; the surface picks the installed family.
+struct CChartFont {
+  int32_t height = 15;  // pixels
+  int32_t weight = 0;   // 0 normal, 700 bold
+  bool italic = false;
+  const char* face = "Arial";
+  bool operator==(const CChartFont& o) const {
+    return height == o.height && weight == o.weight && italic == o.italic && std::string_view(face) == o.face;
+  }
+};
+
+class CChartDC {
+ public:
+  virtual ~CChartDC() = default;
+
+  // A printer (or a print preview) rather than the screen picture.
+  virtual bool IsPrinting() const { return false; }
+
+  // ---- state: kept until changed; Save/Restore nest ----
+  virtual void SetPen(ChartColor color, int32_t width = 1, EChartPenStyle style = EChartPenStyle::kSolid) = 0;
+  // Fill of rectangles and polygons; the null brush leaves them hollow.
+  virtual void SetBrush(ChartColor color) = 0;
+  virtual void SetNullBrush() = 0;
+  virtual void SetTextColor(ChartColor color) = 0;
+  // Text background: transparent unless a colour is set.
+  virtual void SetTextBackground(ChartColor color) = 0;
+  virtual void SetTransparentText() = 0;
+  virtual void SetTextAlign(int align) = 0;
+  virtual void SetFont(const CChartFont& font) = 0;
+  virtual void Save() = 0;
+  virtual void Restore() = 0;
+  // Further drawing is clipped to the rectangle (until Restore).
+  virtual void ClipRect(const CChartRect& rect) = 0;
+
+  // ---- drawing with the current pen and brush ----
+  virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+  // Pairs of points, each pair one segment; one call for many bars.
+  virtual void DrawSegments(const CChartPoint* points, size_t count) = 0;
+  virtual void Polyline(const CChartPoint* points, size_t count) = 0;
+  virtual void Polygon(const CChartPoint* points, size_t count) = 0;
+  // Framed with the pen, filled with the brush.
+  virtual void Rectangle(const CChartRect& rect) = 0;
+  // Filled with the colour, no frame, pen and brush unchanged.
+  virtual void FillRect(const CChartRect& rect, ChartColor color) = 0;
+  virtual void TextOut(int32_t x, int32_t y, std::string_view text) = 0;
+  virtual CChartSize GetTextExtent(std::string_view text) = 0;
+
+  // ---- current point, for the move-to/line-to style of the chart code ----
+  void MoveTo(int32_t x, int32_t y) { m_current = {x, y}; }
+  void LineTo(int32_t x, int32_t y) {
+    DrawLine(m_current.x, m_current.y, x, y);
+    m_current = {x, y};
+  }
+  CChartPoint GetCurrentPosition() const { return m_current; }
+
+ private:
+  CChartPoint m_current;
+};

@@ -1,0 +1,85 @@
+// The base every study of a chart pane derives from, as far as the chart
+// view and its pane elements call it. The indicators fill in the virtual
+// operations; the base computes and draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chart/chart_dc.h"
+
+class CChart;
+class CPriceSeries;
+
+// Type codes the chart view treats specially.
+constexpr int kStudyTypeVolumeInterval = 548;
+constexpr int kStudyTypeTurnoverInterval = 550;
+constexpr int kStudyTypeIchimoku = 560;
+constexpr int kStudyTypeVolumeDistribute = 564;
+constexpr int kStudyNameVolumeDistribute = 11625;
+
+class CStudy {
+ public:
+  CStudy() = default;
+  CStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
+      : m_pChart(chart), m_pSeries(series), m_seriesIndex(seriesIndex) {}
+  virtual ~CStudy() = default;
+  CStudy(const CStudy&) = delete;
+  CStudy& operator=(const CStudy&) = delete;
+
+  int GetType() const { return m_type; }
+  int16_t GetSeriesIndex() const { return m_seriesIndex; }
+  CPriceSeries* GetSeries() const { return m_pSeries; }
+  void SetSeries(CPriceSeries* series) { m_pSeries = series; }
+  CChart* GetChart() const { return m_pChart; }
+  void SetChart(CChart* chart) { m_pChart = chart; }
+  // 10 left, 11 right, 12 both.
+  int16_t GetScaleSide() const { return m_scaleSide; }
+  void SetScaleSide(int16_t code) { m_scaleSide = code; }
+  int32_t GetDisplacement() const { return m_displacement; }
+  bool NeedsRecalc() const { return m_needRecalc != 0; }
+  void SetNeedRecalc(bool on) { m_needRecalc = on ? 1 : 0; }
+  // Recomputes the lines when they are out of date and the study has a series.
+  void EnsureStudyData() {
+    if (m_pSeries && m_needRecalc) {
+      SetStudyData();
+      m_needRecalc = 0;
+    }
+  }
+  void Recalculate() {
+    if (m_pSeries) SetStudyData();
+  }
+  const CChartRect& GetRect() const { return m_rect; }
+  void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) { m_rect = {left, top, right, bottom}; }
+
+  virtual int GetNameId() const { return 10607; }
+  virtual uint16_t GetPeriod(int /*index*/) const { return 9; }
+  virtual int GetFlagParam() const { return 0; }
+  virtual void SetStudyData() {}
+  virtual void UpdateLastBar() {}
+  // Widens the chart element's value range by the study's visible values.
+  virtual void CalcMinMax() {}
+  virtual void Draw(CChartDC& /*dc*/) {}
+  virtual bool DrawLastPoints(CChartDC& /*dc*/) { return true; }
+  virtual void DrawLastSegments(CChartDC& /*dc*/) {}
+  virtual void DrawSelectionHandles(CChartDC& /*dc*/, int /*flag*/) {}
+  // Whether the point touches one of the study's lines.
+  virtual bool HitTest(CChartPoint /*point*/, int32_t /*bar*/) { return false; }
+  // The legend from x on; x moves past what was written. `useBar` false:
+  // the newest bar.
+  virtual void DrawLegend(CChartDC& /*dc*/, int32_t /*bar*/, bool /*useBar*/, int32_t& /*x*/, int32_t /*y*/) {}
+
+ protected:
+  CChart* m_pChart = nullptr;
+  CPriceSeries* m_pSeries = nullptr;
+  uint16_t m_type = 500;
+  int16_t m_seriesIndex = 0;
+  int32_t m_displacement = 0;
+  int32_t m_needRecalc = 1;
+  int16_t m_scaleSide = 11;
+  CChartRect m_rect;
+};
+
+// A pane's studies, owned by the chart view.
+using CChartStudyList = std::vector<std::unique_ptr<CStudy>>;
