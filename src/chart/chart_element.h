@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -228,3 +229,10 @@ class CChart {
 // multiplied by 10 to reach 1 (0 when |x| < 1e-8).
 int IntegerDigitCount(double x);
 int LeadingFractionDigits(double x);
+
+// The element of a pane kind code (40 plain, 41-47 price, 50-54 volume
+// family, 45/46 point and figure and renko): null for a code without one.
+// Kinds whose element is not built yet get a plain element, so the pane
+// still shows its scale and studies.
+std::unique_ptr<CChart> MakePaneElement(CCorvantiViewChart* view, int code, CPriceSeries* const series[3],
+                                        CChartStudyList* studies);

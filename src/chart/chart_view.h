@@ -260,6 +260,15 @@ class CCorvantiViewChart {
   const void* GetSelectedObject() const { return m_pSelected; }
   void SetSelectedObject(const void* object) { m_pSelected = object; }
 
+  // ---- history loading ----
+  // (the loading side's operations)
+
+  // ---- drawing ----
+  // (the painting of the view into a drawing surface)
+
+  // ---- keys, focus and timers ----
+  // (what the window forwards)
+
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
   // With moveEnd the range end becomes the current time.
@@ -310,6 +319,15 @@ class CCorvantiViewChart {
   std::array<double, kChartPanes> m_boxSizes{};
   std::array<int32_t, kChartPanes> m_reversals{};
   int32_t m_pointFigureField = 3;
+  // loading state
+  // (requests, queue, blocks)
+
+  // drawing state
+  // (fonts, legend, cursor)
+
+  // keys and timers state
+  // (held cursor, timers)
+
   std::array<CChartRect, kChartPanes> m_paneRects{};
   std::array<CChartStudyList, kChartPanes> m_paneStudies;
   CChartRect m_timeAxisRect;
