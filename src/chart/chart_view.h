@@ -22,6 +22,7 @@
 #include "settings/chart_settings.h"
 
 class CChartCalendar;
+class CViewDataClient;
 class CChart;
 
 // A symbol as the chart keeps it: without surrounding blanks, in capitals
@@ -100,6 +101,11 @@ class CCorvantiViewChart {
   CCorvantiViewChart& operator=(const CCorvantiViewChart&) = delete;
 
   CChartViewHooks& Hooks() { return m_hooks; }
+  // The view's data side (the chart window, which is a page view): history,
+  // symbol and live-bar requests go through it, and its notifications come
+  // back to the loading side. Null (the default) makes no request.
+  CViewDataClient* GetDataClient() const { return m_pDataClient; }
+  void SetDataClient(CViewDataClient* client) { m_pDataClient = client; }
   // The calendar the bar building asks (the application's timetable unless
   // a test or caller sets another; the view does not own it).
   void SetCalendar(const CChartCalendar* calendar);
@@ -294,6 +300,7 @@ class CCorvantiViewChart {
   const CChartCalendar& Calendar() const;
 
   CChartViewHooks m_hooks;
+  CViewDataClient* m_pDataClient = nullptr;
   const CChartCalendar* m_calendar = nullptr;
   std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_series;
   std::array<std::string, kChartSeriesSlots> m_symbols;
