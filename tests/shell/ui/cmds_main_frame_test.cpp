@@ -3,6 +3,8 @@
 // pages, the bands, full screen, the Fullpage bar and the receiving display.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
@@ -54,8 +56,7 @@ class CmdsMainFrame : public shelltest::MainFrameTest {
   CmdsMainFrame() : MainFrameTest("cvcmds", 700) {}
   void SetUp() override {
     MainFrameTest::SetUp();
-    CViewClassRegistry::Instance().Register("CCorvantiViewMonitor",
-                                            [](QWidget* parent) -> CCorvantiView* { return new CmdsPageView(parent); });
+    monitorClass.emplace("CCorvantiViewMonitor", CScopedViewClass::Make<CmdsPageView>());
     Prompts().messages.clear();
     Prompts().fileQuestions.clear();
     Prompts().fileAnswer.clear();
@@ -85,6 +86,7 @@ class CmdsMainFrame : public shelltest::MainFrameTest {
     return buttons;
   }
 
+  std::optional<CScopedViewClass> monitorClass;
   CCorvantiFrame* child = nullptr;
   std::vector<std::string> opened;
 };

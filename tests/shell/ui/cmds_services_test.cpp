@@ -3,6 +3,8 @@
 // quick bar sending to the real panes of a split tab.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -66,8 +68,7 @@ class CmdsServices : public shelltest::MainFrameTest {
     // With no line under the tests' "logged in", a pump tick would log out
     // at a moment that depends on the machine's load.
     frame->Timer(CMainFrameLogic::kTimerPump).stop();
-    CViewClassRegistry::Instance().Register(
-        "CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* { return new CmdsChartView(parent); });
+    chartClass.emplace("CCorvantiViewChart", CScopedViewClass::Make<CmdsChartView>());
     RecordingPrompts::Current().messages.clear();
     child = new CCorvantiFrame(nullptr);
     frame->MdiArea()->addSubWindow(child)->showMaximized();
@@ -116,6 +117,7 @@ class CmdsServices : public shelltest::MainFrameTest {
     QCoreApplication::sendEvent(combo->lineEdit(), &enter);
   }
 
+  std::optional<CScopedViewClass> chartClass;
   CCorvantiFrame* child = nullptr;
   std::vector<std::pair<const CCorvantiView*, std::string>> received;
 };

@@ -76,6 +76,7 @@ class WorkspaceDocTest : public ::testing::Test {
   void SetUp() override {
     registry.Register<PageView>("CCorvantiViewText");
     CCorvantiDoc::SetDefaultViewRegistry(&registry);
+    savedDocHooks = CCorvantiDoc::GetHooks();
     CCorvantiDoc::GetHooks() = {};
     CCorvantiDoc::GetHooks().mainFrame = [] { return nullptr; };
     previousPrompts = &GetPromptService();
@@ -91,7 +92,8 @@ class WorkspaceDocTest : public ::testing::Test {
     QCoreApplication::processEvents();
     CWorkspaceWindows::CollectClosedDocuments();
     CCorvantiDoc::SetDefaultViewRegistry(nullptr);
-    CCorvantiDoc::GetHooks() = {};
+    // Later tests find the document hooks the program installed.
+    CCorvantiDoc::GetHooks() = savedDocHooks;
     // The next test finds the recorder it started with, not the real dialogs.
     SetPromptService(previousPrompts);
     GetAppWorkspaceData() = {};
@@ -112,6 +114,7 @@ class WorkspaceDocTest : public ::testing::Test {
 
   testsupport::TempHome home{"cvdocws"};
   testsupport::RecordingPrompts prompts;
+  CCorvantiDoc::Hooks savedDocHooks;
   CPromptService* previousPrompts = nullptr;
   CViewClassRegistry registry;
   std::unique_ptr<CWorkspaceWindows> windows;

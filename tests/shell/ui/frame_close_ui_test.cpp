@@ -3,6 +3,8 @@
 // the last workspace.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <memory>
@@ -29,7 +31,7 @@ class ChartForCloseTest : public CCorvantiView {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CViewClassRegistry::Instance().Register<ChartForCloseTest>("CCorvantiViewChart");
+    chartClass.emplace("CCorvantiViewChart", CScopedViewClass::Make<ChartForCloseTest>());
     frame = std::make_unique<CCorvantiFrame>(&doc);
     frame->resize(400, 300);
     frame->show();
@@ -41,6 +43,7 @@ class FrameTest : public ::testing::Test {
   }
   CCorvantiDoc doc;
   std::unique_ptr<CCorvantiFrame> frame;
+  std::optional<CScopedViewClass> chartClass;
 };
 
 class FrameCloseTest : public FrameTest {

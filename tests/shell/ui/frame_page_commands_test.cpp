@@ -60,14 +60,12 @@ class PageTestView : public CCorvantiView {
 
 // The page classes the tests make; full pages, forex pages and the others
 // stay unregistered, as in a program without those subsystems.
-void RegisterTestPages() {
-  static const bool registered = [] {
-    auto& registry = CViewClassRegistry::Instance();
-    for (const char* name : {"CCorvantiViewMonitor", "CCorvantiViewChart", "CCorvantiViewOption"})
-      registry.Register(name, [name](QWidget* parent) -> CCorvantiView* { return new PageTestView(name, parent); });
-    return true;
-  }();
-  (void)registered;
+std::vector<std::unique_ptr<CScopedViewClass>> RegisterTestPages() {
+  std::vector<std::unique_ptr<CScopedViewClass>> classes;
+  for (const char* name : {"CCorvantiViewMonitor", "CCorvantiViewChart", "CCorvantiViewOption"})
+    classes.push_back(std::make_unique<CScopedViewClass>(
+        name, [name](QWidget* parent) -> CCorvantiView* { return new PageTestView(name, parent); }));
+  return classes;
 }
 
 // Bytes of a page file: the kind word, then the test body.
@@ -103,7 +101,7 @@ class FramePages : public ::testing::Test {
     // Bars that show in the pictures.
     m_savedBarColour = AppSettings().m_clrSplitterBar;
     AppSettings().m_clrSplitterBar = 0x00707070;
-    RegisterTestPages();
+    m_classes = RegisterTestPages();
     RegisterPageStrings();
     Prompts().messages.clear();
     Prompts().questions.clear();
@@ -139,6 +137,7 @@ class FramePages : public ::testing::Test {
 
   testsupport::TempHome m_home{"cvpages"};
   uint32_t m_savedBarColour = 0;
+  std::vector<std::unique_ptr<CScopedViewClass>> m_classes;
   std::unique_ptr<CCorvantiFrame> m_frame;
 };
 

@@ -75,12 +75,15 @@ class FrameTestView : public CCorvantiView {
 const char* const kTestClasses[] = {"CCorvantiViewChart",    "CCorvantiViewMonitor", "CCorvantiViewFullpage",
                                     "CCorvantiViewHeadLine", "CCorvantiViewForex",   "CCorvantiViewIntraDay"};
 
-void RegisterTestViews() {
+// The test's page classes, registered while a test runs.
+std::vector<std::unique_ptr<CScopedViewClass>> RegisterTestViews() {
+  std::vector<std::unique_ptr<CScopedViewClass>> classes;
   for (const char* name : kTestClasses) {
     const std::string className = name;
-    CViewClassRegistry::Instance().Register(
-        className, [className](QWidget* parent) -> CCorvantiView* { return new FrameTestView(parent, className); });
+    classes.push_back(std::make_unique<CScopedViewClass>(
+        className, [className](QWidget* parent) -> CCorvantiView* { return new FrameTestView(parent, className); }));
   }
+  return classes;
 }
 
 FrameTestView* TestView(QWidget* pane) { return dynamic_cast<FrameTestView*>(pane); }
@@ -95,7 +98,7 @@ void DeleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Defe
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterTestViews();
+    testClasses = RegisterTestViews();
     Prompts().questions.clear();
     Prompts().messages.clear();
     Prompts().answerYes = false;
@@ -140,6 +143,7 @@ class FrameTest : public ::testing::Test {
     return names;
   }
 
+  std::vector<std::unique_ptr<CScopedViewClass>> testClasses;
   std::unique_ptr<CCorvantiFrame> frame;
 };
 

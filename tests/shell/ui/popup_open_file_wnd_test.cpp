@@ -40,20 +40,19 @@ class PopupTestView : public CCorvantiView {
   const char* m_className;
 };
 
-void RegisterPopupPages() {
-  static const bool registered = [] {
-    for (const char* name : {"CCorvantiViewMonitor", "CCorvantiViewForex"})
-      CViewClassRegistry::Instance().Register(
-          name, [name](QWidget* parent) -> CCorvantiView* { return new PopupTestView(name, parent); });
-    return true;
-  }();
-  (void)registered;
+// The test's page classes, registered while a test runs.
+std::vector<std::unique_ptr<CScopedViewClass>> RegisterPopupPages() {
+  std::vector<std::unique_ptr<CScopedViewClass>> classes;
+  for (const char* name : {"CCorvantiViewMonitor", "CCorvantiViewForex"})
+    classes.push_back(std::make_unique<CScopedViewClass>(
+        name, [name](QWidget* parent) -> CCorvantiView* { return new PopupTestView(name, parent); }));
+  return classes;
 }
 
 class PopupWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPopupPages();
+    m_classes = RegisterPopupPages();
     RecordingPrompts::Current().questions.clear();
     RecordingPrompts::Current().messages.clear();
     RecordingPrompts::Current().answerYes = false;
@@ -87,6 +86,7 @@ class PopupWindows : public ::testing::Test {
   }
 
   testsupport::TempHome m_home{"cvpopupui"};
+  std::vector<std::unique_ptr<CScopedViewClass>> m_classes;
   std::unique_ptr<QMdiArea> m_area;
   std::vector<std::string> loaded;
 };

@@ -85,6 +85,28 @@ class ViewBaseTest : public ::testing::Test {
   CWatcherList watchers;
 };
 
+TEST_F(ViewBaseTest, ScopedRegistrationReplacesAClassAndPutsTheOldOneBack) {
+  CViewClassRegistry registry;
+  QWidget parent;
+  {
+    CScopedViewClass scoped("CCorvantiViewQuoteTest", CScopedViewClass::Make<QuoteTestView>(), registry);
+    std::unique_ptr<CCorvantiView> made(registry.Create("CCorvantiViewQuoteTest", &parent));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetRunTimeClassName(), "CCorvantiViewQuoteTest");
+  }
+  // Gone with its scope: the next test finds the class unregistered again.
+  EXPECT_FALSE(registry.IsRegistered("CCorvantiViewQuoteTest"));
+  {
+    // A scope over a built-in class replaces it for the scope only.
+    CScopedViewClass scoped("CCorvantiView", CScopedViewClass::Make<QuoteTestView>(), registry);
+    std::unique_ptr<CCorvantiView> made(registry.Create("CCorvantiView", &parent));
+    EXPECT_STREQ(made->GetRunTimeClassName(), "CCorvantiViewQuoteTest");
+  }
+  std::unique_ptr<CCorvantiView> base(registry.Create("CCorvantiView", &parent));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(dynamic_cast<QuoteTestView*>(base.get()), nullptr);
+}
+
 TEST_F(ViewBaseTest, RegistryMakesViewsByClassNameAndReportsUnknownOnes) {
   CViewClassRegistry registry;
   EXPECT_TRUE(registry.IsRegistered("CCorvantiView"));

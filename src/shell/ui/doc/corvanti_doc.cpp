@@ -111,22 +111,26 @@ void InstallFrameHooks() {
                                                                   reader.GetReadOutcome().detail + ")");
       return true;
     };
-    // The message views join their document's list while they live (the
-    // document outlives every view of its frame) and take its messages.
-    CViewHooks& views = GetViewHooks();
-    views.addMessageView = [](CCorvantiView& view) {
-      if (CCorvantiDoc* doc = view.GetDocument()) doc->AddMessageView(static_cast<CCorvantiViewMessage*>(&view));
-    };
-    views.removeMessageView = [](CCorvantiView& view) {
-      if (CCorvantiDoc* doc = view.GetDocument()) doc->RemoveMessageView(static_cast<CCorvantiViewMessage*>(&view));
-    };
-    if (!CCorvantiDoc::GetHooks().addSystemMessage)
-      CCorvantiDoc::GetHooks().addSystemMessage = [](CCorvantiViewMessage* view, char kind, const std::string& text) {
-        view->AddMessage(kind, text);
-      };
     return true;
   }();
   (void)installed;
+  // The message views join their document's list while they live (the
+  // document outlives every view of its frame) and take its messages. Put
+  // back whenever missing, so hooks saved and restored around the first
+  // document never cut the messages off for good.
+  CViewHooks& views = GetViewHooks();
+  if (!views.addMessageView)
+    views.addMessageView = [](CCorvantiView& view) {
+      if (CCorvantiDoc* doc = view.GetDocument()) doc->AddMessageView(static_cast<CCorvantiViewMessage*>(&view));
+    };
+  if (!views.removeMessageView)
+    views.removeMessageView = [](CCorvantiView& view) {
+      if (CCorvantiDoc* doc = view.GetDocument()) doc->RemoveMessageView(static_cast<CCorvantiViewMessage*>(&view));
+    };
+  if (!CCorvantiDoc::GetHooks().addSystemMessage)
+    CCorvantiDoc::GetHooks().addSystemMessage = [](CCorvantiViewMessage* view, char kind, const std::string& text) {
+      view->AddMessage(kind, text);
+    };
 }
 
 CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {

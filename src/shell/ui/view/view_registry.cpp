@@ -19,6 +19,25 @@ bool CViewClassRegistry::Register(const std::string& className, Factory factory)
   return m_factories.emplace(className, std::move(factory)).second;
 }
 
+CViewClassRegistry::Factory CViewClassRegistry::Swap(const std::string& className, Factory factory) {
+  Factory previous;
+  auto it = m_factories.find(className);
+  if (it != m_factories.end()) {
+    previous = std::move(it->second);
+    m_factories.erase(it);
+  }
+  if (factory && IsValidViewClassName(className)) m_factories.emplace(className, std::move(factory));
+  return previous;
+}
+
+CScopedViewClass::CScopedViewClass(std::string className, CViewClassRegistry::Factory factory,
+                                   CViewClassRegistry& registry)
+    : m_registry(registry), m_className(std::move(className)) {
+  m_previous = m_registry.Swap(m_className, std::move(factory));
+}
+
+CScopedViewClass::~CScopedViewClass() { m_registry.Swap(m_className, std::move(m_previous)); }
+
 bool CViewClassRegistry::IsRegistered(const std::string& className) const { return m_factories.count(className) != 0; }
 
 CCorvantiView* CViewClassRegistry::Create(const std::string& className, QWidget* parent, std::string* error) const {

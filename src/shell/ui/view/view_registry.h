@@ -27,10 +27,35 @@ class CViewClassRegistry {
     return Register(className, [](QWidget* parent) -> CCorvantiView* { return new T(parent); });
   }
   bool IsRegistered(const std::string& className) const;
+  // Puts a factory in place of the class's current one (null removes the
+  // class) and gives back the one it replaced, null when there was none.
+  Factory Swap(const std::string& className, Factory factory);
   // The new view, or null with `error` telling which kind is missing.
   CCorvantiView* Create(const std::string& className, QWidget* parent, std::string* error = nullptr) const;
   std::vector<std::string> GetClassNames() const;
 
  private:
   std::map<std::string, Factory> m_factories;
+};
+
+// A class registered for a scope (a test, a hosted page): a class already
+// registered is replaced while the scope lasts and put back after, so one
+// scope's views never leak into the next.
+class CScopedViewClass {
+ public:
+  CScopedViewClass(std::string className, CViewClassRegistry::Factory factory,
+                   CViewClassRegistry& registry = CViewClassRegistry::Instance());
+  ~CScopedViewClass();
+  CScopedViewClass(const CScopedViewClass&) = delete;
+  CScopedViewClass& operator=(const CScopedViewClass&) = delete;
+
+  template <typename T>
+  static CViewClassRegistry::Factory Make() {
+    return [](QWidget* parent) -> CCorvantiView* { return new T(parent); };
+  }
+
+ private:
+  CViewClassRegistry& m_registry;
+  std::string m_className;
+  CViewClassRegistry::Factory m_previous;
 };
