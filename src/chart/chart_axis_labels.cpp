@@ -28,13 +28,6 @@ std::string Format(const char* format, double value) {
 
 std::string FixedFormat(int decimals) { return "%." + std::to_string(std::clamp(decimals, 0, 20)) + "f"; }
 
-// Decimals of a "%.Nf" format; 1 for anything else.
-int FormatDecimals(const std::string& format) {
-  int n = 1;
-  if (std::sscanf(format.c_str(), "%%.%df", &n) != 1) return 1;
-  return n;
-}
-
 // The count of steps that cover a range: a remainder of more than 1% of a
 // step needs one more.
 int StepCount(double range, double step) {
@@ -222,7 +215,9 @@ void CChart::CalcLabelFormat(CChartDC& dc, int side, int32_t labelHeight) {
   }
   if (maximum - (minimum + count * step) >= 1e-8) ++count;
   maximum = minimum + count * step;
-  const int minimumDecimals = LeadingFractionDigits(minimum - std::trunc(minimum));
+  // The lowest label must show its digits as printed, after the multiplier.
+  const double shownMinimum = minimum * m_multiplier;
+  const int minimumDecimals = LeadingFractionDigits(shownMinimum - std::trunc(shownMinimum));
   if (minimumDecimals > decimals) m_labelFormat[s] = FixedFormat(minimumDecimals);
   for (int guard = 0; guard < kLoopGuard && ValueToY(maximum, s) >= m_plotTop + pps; ++guard) {
     maximum += step;
@@ -367,15 +362,16 @@ void CChart::DrawPriceLabels(CChartDC& dc, int side) {
     double v = minimum;
     int32_t y = ValueToY(v, s);
     for (int n = 0; y > m_plotTop && n <= m_labelCount; ++n) {
+      // From the minimum each time: a running sum drifts off the steps.
+      v = minimum + n * step;
       double value = v;
       if (price && series) series->SnapToTick(value);
       const double shown = value * m_multiplier;
       const std::string text =
           std::fabs(shown) >= 1000000 ? Format("%.01fM", shown * 1e-6) : Format(format.c_str(), shown);
       drawLabel(y, text);
-      v += step;
       m_labelY.push_back(y);
-      const int32_t next = ValueToY(v, s);
+      const int32_t next = ValueToY(minimum + (n + 1) * step, s);
       if (next >= y) break;  // a step below one pixel would never leave the plot
       y = next;
     }
