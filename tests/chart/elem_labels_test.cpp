@@ -131,6 +131,27 @@ TEST_F(LabelFixture, ScaleEndsSnapToStepsAndCoverTheData) {
   }
 }
 
+TEST_F(LabelFixture, APricePaneWithStudiesKeepsRoomForTheLegends) {
+  AddSeries(0);
+  RangeChart& top = MakeChart(kPaneKindStudies, 0);
+  (void)top;
+  RangeChart& c = MakeChart(')', 1);
+  view.SetPaneRect(1, {0, 412, 600, 612});
+  view.AddPaneSeries(1, 0);
+  view.GetPaneStudies(1).push_back(std::make_unique<elemtest::RecordingStudy>(&c, nullptr, 520, nullptr, "s"));
+  c.hasRange[1] = true;
+  c.lo[1] = 50;
+  c.hi[1] = 90;
+  c.CalcScale();
+  c.Draw(dc);
+  // Three text lines from the pane's own top, not from the view's.
+  const int32_t t = 412 + 3 * 12;
+  const int32_t margin = (612 - t) / 16;
+  EXPECT_EQ(c.GetBottomMargin(), margin);
+  EXPECT_EQ(c.ValueToY(50, 1), 612 - margin);
+  EXPECT_NEAR(c.ValueToY(90, 1), t + margin, 1);
+}
+
 TEST_F(LabelFixture, LargeValuesPrintInMillions) {
   RangeChart& c = Label('(', 1000000, 1000100);
   EXPECT_DOUBLE_EQ(c.GetMultiplier(), 1);
