@@ -391,6 +391,39 @@ TEST_F(TimeAxisFixture, TheYearIsAddedWhereItChanges) {
   EXPECT_EQ(two[1]->textPoint.y, 440 - 12);
 }
 
+TEST_F(TimeAxisFixture, IntradayLabelsAddTheMonthWhereItChanges) {
+  std::vector<charttest::BarSpec> bars;
+  CTimeKey day(2023, 3, 1, 0, 0, 0);
+  for (int d = 0; d < 45; ++d) {
+    for (int h : {9, 13, 16}) bars.push_back({CTimeKey(day.year, day.month, day.day, h, 0, 0), 10, 10, 11, 9});
+    day.AddDay();
+  }
+  view.SetSeries(0, charttest::MakeSeries(kPeriod8Hours, bars));
+  view.AddPaneSeries(0, 0);
+  view.SetBarPeriod(CBarPeriod(kPeriod8Hours));
+  view.AddSeriesToTimeAxis(0);
+  view.SetVisibleRange(0, static_cast<int32_t>(bars.size()) - 1);
+  view.SetBarSpacing(4.0);
+  view.BuildAxisEntries();
+  c = &Label(')', 5, 15);
+  const auto entries = Entries();
+  const auto texts = AxisTexts();
+  ASSERT_EQ(texts.size(), entries.size());
+  bool sawApril = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& month = entries[i].text2;
+    if (month.empty()) {
+      EXPECT_EQ(texts[i]->text, entries[i].text1);
+    } else {
+      // "4/2023" gives the month 4.
+      const std::string m = month.substr(0, month.find('/'));
+      sawApril = sawApril || m == "4";
+      EXPECT_EQ(texts[i]->text, entries[i].text1 + "/" + m);
+    }
+  }
+  EXPECT_TRUE(sawApril);
+}
+
 TEST_F(TimeAxisFixture, OnlyTheTopPaneWritesTheTimeAxis) {
   Build(3.0);
   RangeChart& lower = MakeChart('(', 1);
