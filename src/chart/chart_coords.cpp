@@ -49,10 +49,6 @@ CChart* CCorvantiViewChart::GetPaneChart(int pane) const {
   return ValidPaneIndex(pane) ? m_paneCharts[pane].get() : nullptr;
 }
 
-void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
-  if (ValidPaneIndex(pane)) m_paneCharts[pane] = std::move(chart);
-}
-
 int CCorvantiViewChart::GetPaneCount() const {
   int count = 0;
   for (const auto& chart : m_paneCharts) count += chart ? 1 : 0;
