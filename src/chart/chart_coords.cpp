@@ -184,18 +184,18 @@ double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const 
   if (!bar) return 0.0;
   const CPriceBar* previous = index > 0 ? series->PeekBar(index - 1) : nullptr;
   switch (code) {
-    case kFieldOpen: return bar->GetOpen();
-    case kFieldClose: return bar->GetClose();
-    case kFieldHigh: return bar->GetHigh();
-    case kFieldLow: return bar->GetLow();
-    case kFieldChange: return previous ? bar->GetClose() - previous->GetClose() : 0.0;
-    case kFieldChangeRatio:
+    case kChartFieldOpen: return bar->GetOpen();
+    case kChartFieldClose: return bar->GetClose();
+    case kChartFieldHigh: return bar->GetHigh();
+    case kChartFieldLow: return bar->GetLow();
+    case kChartFieldChange: return previous ? bar->GetClose() - previous->GetClose() : 0.0;
+    case kChartFieldChangeRatio:
       // A previous close of 0 has no ratio.
       if (!previous || previous->GetClose() == 0) return 0.0;
       return (bar->GetClose() - previous->GetClose()) / std::fabs(previous->GetClose());
-    case kFieldVolume: return bar->GetVolume();
-    case kFieldTurnover: return bar->GetTurnover();
-    case kFieldInterest: return bar->GetCumInterest();
+    case kChartFieldVolume: return bar->GetVolume();
+    case kChartFieldTurnover: return bar->GetTurnover();
+    case kChartFieldInterest: return bar->GetCumInterest();
     default: return 0.0;
   }
 }

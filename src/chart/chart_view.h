@@ -190,15 +190,15 @@ struct CChartAxisEntry {
 
 // Chart data field codes.
 enum EChartField : int {
-  kFieldOpen = 200,
-  kFieldClose = 300,
-  kFieldHigh = 400,
-  kFieldLow = 500,
-  kFieldChange = 550,
-  kFieldChangeRatio = 560,
-  kFieldVolume = 600,
-  kFieldTurnover = 700,
-  kFieldInterest = 800,
+  kChartFieldOpen = 200,
+  kChartFieldClose = 300,
+  kChartFieldHigh = 400,
+  kChartFieldLow = 500,
+  kChartFieldChange = 550,
+  kChartFieldChangeRatio = 560,
+  kChartFieldVolume = 600,
+  kChartFieldTurnover = 700,
+  kChartFieldInterest = 800,
 };
 
 class CCorvantiViewChart {
