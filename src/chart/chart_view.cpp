@@ -64,6 +64,9 @@ CCorvantiViewChart::CCorvantiViewChart() {
   m_brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();
+  const CTimeKey& t = m_rangeEnd;
+  m_instanceName = "CCorvantiViewChart" + std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
+                   std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
 }
 
 CCorvantiViewChart::~CCorvantiViewChart() {

@@ -484,7 +484,13 @@ class CCorvantiViewChart {
   void DrawWaitingText(CChartDC& dc, const CChartRect& client);
   void DrawNoIntradayText(CChartDC& dc, const CChartRect& client);
   int32_t m_receivingDisplay = 0;  // a load shows its receiving display
-  int32_t m_hostedInGadget = 0;    // the view sits in a full-page gadget
+  int32_t m_flatBarMode = -1;      // -1 the global setting, 1 hide flat bars, 0 show them
+  int32_t m_linkSymbols = 1;       // follows symbol links from other views
+  std::string m_pendingSymbol;     // series 0 switches to it when the load ends
+  // The run-time class name and the six parts of the server time at
+  // construction: tells views of one class apart.
+  const std::string& GetInstanceName() const { return m_instanceName; }
+  int32_t m_hostedInGadget = 0;  // the view sits in a full-page gadget
 
   // ---- caption and staged settings ----
   // "A, C: Daily Chart", or the spread formula's name and text; sets the
@@ -554,6 +560,7 @@ class CCorvantiViewChart {
   int32_t m_rightMargin = 5;
   int32_t m_maxRightMargin = 5;
   std::string m_caption;
+  std::string m_instanceName;
   int32_t m_language = 1;
   CChartPendingSettings m_pending;
   CBarPeriod m_period{kPeriodMonthly};
