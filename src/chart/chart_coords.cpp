@@ -75,7 +75,11 @@ bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
   int code = -1;
   if (kind == kPaneKindEmpty) return false;
   if (kind == kPaneKindStudies) {
-    code = m_hooks.firstStudyScaleSide ? m_hooks.firstStudyScaleSide(pane) : -1;
+    if (m_hooks.firstStudyScaleSide) {
+      code = m_hooks.firstStudyScaleSide(pane);
+    } else if (!m_paneStudies[pane].empty() && m_paneStudies[pane].front()) {
+      code = m_paneStudies[pane].front()->GetScaleSide();
+    }
   } else if (!m_paneSeries[pane].empty()) {
     code = GetSeriesScaleSide(m_paneSeries[pane].front());
   }

@@ -259,6 +259,13 @@ TEST_F(PanesTest, PaneStudiesFollowTheirElementAndSeries) {
   EXPECT_EQ(study.GetChart(), view.GetPaneChart(2));
   EXPECT_EQ(study.GetSeries(), view.GetSeries(1));
   EXPECT_EQ(view.GetPaneStudyScaleSide(2), 11);
+  // The values of a study pane go by its first study's side.
+  int16_t side = -1;
+  ASSERT_TRUE(view.GetPaneScaleSide(2, side));
+  EXPECT_EQ(side, 1);
+  view.GetPaneStudies(2).insert(view.GetPaneStudies(2).begin(), std::make_unique<TestStudy>(600, 10));
+  ASSERT_TRUE(view.GetPaneScaleSide(2, side));
+  EXPECT_EQ(side, 0);
 }
 
 TEST_F(PanesTest, OnlyLineAndRelativePanesHoldSeveralSeries) {
