@@ -302,6 +302,58 @@ TEST_F(PanesTest, ChangingThePeriodRecomputesEveryStudy) {
   EXPECT_EQ(raw->computed, before + 1);
 }
 
+TEST_F(PanesTest, ANewStudyPaneAloneRecomputesNothing) {
+  auto study = std::make_unique<TestStudy>(600, 11);
+  TestStudy* raw = study.get();
+  view.SetSeries(0, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}}));
+  view.GetPaneStudies(0).push_back(std::move(study));
+  view.CreatePaneChart(0, kPaneCandle);
+  struct Case {
+    int pane;
+    int16_t kind;
+    int recomputed;
+  };
+  const Case cases[] = {{1, kPanePlain, 0}, {0, kPanePlain, 1}, {1, kPaneVolumeBars, 1}, {2, kPaneEmpty, 1}};
+  for (const Case& c : cases) {
+    const int before = raw->computed;
+    view.SetPaneKind(c.pane, c.kind);
+    EXPECT_EQ(raw->computed - before, c.recomputed) << c.pane << " " << c.kind;
+  }
+}
+
+TEST_F(PanesTest, RebuildingPanesRemakesElementsAndRefreshesTheRest) {
+  int deleted = 0;
+  std::vector<std::string> calls;
+  view.Hooks().rebuildPositions = [&] { calls.push_back("positions"); };
+  view.Hooks().remakeFonts = [&] { calls.push_back("fonts"); };
+  view.Hooks().redraw = [&](int rescale) { calls.push_back("redraw " + std::to_string(rescale)); };
+  view.SetSeries(0, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}}));
+  PricePane(kPaneCandle);
+  auto* signal = new CountedSignal(&deleted);
+  std::vector<CTradeSignal*> handed{signal};
+  view.GetPaneChart(0)->TakeSignals(handed);
+  view.SetPaneKind(1, kPaneVolumeInterval);
+  view.SetPaneKind(2, kPaneVolumeBars);
+  calls.clear();
+
+  view.RebuildPanes();
+  EXPECT_EQ(view.GetPaneKind(0), kPaneCandle);
+  EXPECT_EQ(view.GetPaneKind(1), kPanePlain);
+  for (int p = 0; p < 3; ++p) EXPECT_NE(view.GetPaneChart(p), nullptr) << p;
+  for (int p = 3; p < kChartPanes; ++p) EXPECT_EQ(view.GetPaneChart(p), nullptr) << p;
+  EXPECT_EQ(view.GetPaneChart(0)->GetSignalCount(), 1);
+  EXPECT_EQ(signal->computed, 1);
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"positions", "fonts", "redraw 1"}));
+
+  view.DeleteAllPaneCharts();
+  for (int p = 0; p < kChartPanes; ++p) {
+    EXPECT_EQ(view.GetPaneChart(p), nullptr);
+    EXPECT_EQ(view.GetPaneKind(p), kPaneEmpty);
+  }
+  EXPECT_EQ(deleted, 1);
+}
+
 TEST_F(PanesTest, TickPeriodsTurnBarPanesIntoLinesWithOneMessage) {
   for (int32_t type : {kPeriodPerTick, kPeriodPerChange}) {
     CCorvantiViewChart v;
