@@ -49,10 +49,6 @@ CChart* CCorvantiViewChart::GetPaneChart(int pane) const {
   return ValidPaneIndex(pane) ? m_paneCharts[pane].get() : nullptr;
 }
 
-void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
-  if (ValidPaneIndex(pane)) m_paneCharts[pane] = std::move(chart);
-}
-
 int CCorvantiViewChart::GetPaneCount() const {
   int count = 0;
   for (const auto& chart : m_paneCharts) count += chart ? 1 : 0;
@@ -79,7 +75,11 @@ bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
   int code = -1;
   if (kind == kPaneKindEmpty) return false;
   if (kind == kPaneKindStudies) {
-    code = m_hooks.firstStudyScaleSide ? m_hooks.firstStudyScaleSide(pane) : -1;
+    if (m_hooks.firstStudyScaleSide) {
+      code = m_hooks.firstStudyScaleSide(pane);
+    } else if (!m_paneStudies[pane].empty() && m_paneStudies[pane].front()) {
+      code = m_paneStudies[pane].front()->GetScaleSide();
+    }
   } else if (!m_paneSeries[pane].empty()) {
     code = GetSeriesScaleSide(m_paneSeries[pane].front());
   }
@@ -188,18 +188,18 @@ double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const 
   if (!bar) return 0.0;
   const CPriceBar* previous = index > 0 ? series->PeekBar(index - 1) : nullptr;
   switch (code) {
-    case kFieldOpen: return bar->GetOpen();
-    case kFieldClose: return bar->GetClose();
-    case kFieldHigh: return bar->GetHigh();
-    case kFieldLow: return bar->GetLow();
-    case kFieldChange: return previous ? bar->GetClose() - previous->GetClose() : 0.0;
-    case kFieldChangeRatio:
+    case kChartFieldOpen: return bar->GetOpen();
+    case kChartFieldClose: return bar->GetClose();
+    case kChartFieldHigh: return bar->GetHigh();
+    case kChartFieldLow: return bar->GetLow();
+    case kChartFieldChange: return previous ? bar->GetClose() - previous->GetClose() : 0.0;
+    case kChartFieldChangeRatio:
       // A previous close of 0 has no ratio.
       if (!previous || previous->GetClose() == 0) return 0.0;
       return (bar->GetClose() - previous->GetClose()) / std::fabs(previous->GetClose());
-    case kFieldVolume: return bar->GetVolume();
-    case kFieldTurnover: return bar->GetTurnover();
-    case kFieldInterest: return bar->GetCumInterest();
+    case kChartFieldVolume: return bar->GetVolume();
+    case kChartFieldTurnover: return bar->GetTurnover();
+    case kChartFieldInterest: return bar->GetCumInterest();
     default: return 0.0;
   }
 }

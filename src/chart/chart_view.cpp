@@ -7,6 +7,7 @@
 #include "chart/chart_calendar.h"
 #include "chart/chart_element.h"
 #include "platform/trim.h"
+#include "settings/app_settings.h"
 
 std::string TrimUpper(std::string_view text) {
   std::string out(Trim(text));
@@ -15,20 +16,95 @@ std::string TrimUpper(std::string_view text) {
   return out;
 }
 
+bool IsUsableChartSymbol(std::string_view text) {
+  const std::string_view code = Trim(text);
+  if (code.size() > kChartSymbolWidth) return false;
+  // Only visible ASCII: a blank or control byte would split or end the
+  // request text, and codes are never double-byte.
+  return std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
 namespace {
 
 bool ValidSlot(int n) { return n >= 0 && n < kChartSeriesSlots; }
 bool ValidPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 
+// The series colours on a black (mode 0) and on a white (mode 1) background.
+constexpr std::array<std::array<ChartColor, kChartSeriesSlots>, 2> kSeriesColors{{
+    {0x00ff00, 0xc800c8, 0x003ca0},
+    {0xff0000, 0xc800c8, 0x003ca0},
+}};
+
+CChartDataSource& NullDataSource() {
+  static CChartDataSource none;
+  return none;
+}
+
 }  // namespace
 
 CCorvantiViewChart::CCorvantiViewChart() {
-  m_paneKinds.fill(kPaneKindEmpty);
-  m_boxSizes.fill(0.1);
+  const CAppSettings& settings = AppSettings();
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;
+    // Out-of-range values are put right by ValidateChartKinds below.
+    m_seriesScaleSides[n] = static_cast<int16_t>(std::clamp<int32_t>(side, -1, 100));
+  }
+  m_seriesColors = kSeriesColors;
+  m_gridColor = {ChartRgb(96, 96, 96), ChartRgb(192, 192, 192)};
+  m_paneKinds.fill(kPaneEmpty);
+  m_boxSizes.fill(1.0);
   m_reversals.fill(3);
+  m_paneKinds[0] = kPaneCandle;
+  m_maxRightMargin = m_rightMargin = std::clamp<int32_t>(settings.m_nXMargin, 0, 200);
+  m_font.height = m_logFont.height;
+  m_font.weight = m_logFont.weight;
+  m_font.italic = m_logFont.italic != 0;
+  m_font.face = m_logFont.face.c_str();
+  ValidateChartKinds();
+  m_brickSize = -1.0;
+  m_rangeEnd = m_enteredEnd = ServerTime();
+  ResetRange();
+  const CTimeKey& t = m_rangeEnd;
+  m_instanceName = "CCorvantiViewChart" + std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
+                   std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
 }
 
-CCorvantiViewChart::~CCorvantiViewChart() = default;
+CCorvantiViewChart::~CCorvantiViewChart() {
+  // The window that set the hooks is being taken down around the view.
+  m_hooks = CChartViewHooks{};
+  m_pSelected = nullptr;
+  CChartDataSource& source = DataSource();
+  // A closed view must leave nothing behind that a late reply could reach.
+  if (!m_symbols[0].empty()) {
+    source.StopItemRecorder(0, 0, m_symbols[0]);
+    source.StopItemRecorder(0, 1, m_symbols[0]);
+  }
+  if (source.IsLoggedIn()) source.CancelAllRequests();
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    ReleaseSeries(n);
+    m_staged[n].reset();
+  }
+  for (int p = 0; p < kChartPanes; ++p) {
+    m_paneCharts[p].reset();
+    m_paneStudies[p].clear();
+  }
+  source.CancelLoadingChart();
+}
+
+void CCorvantiViewChart::SetDataClient(CViewDataClient* client) {
+  m_pDataClient = client;
+  m_clientSource = client ? std::make_unique<CChartClientDataSource>(*client) : nullptr;
+}
+
+CChartDataSource& CCorvantiViewChart::DataSource() const {
+  if (m_pDataSource) return *m_pDataSource;
+  if (m_clientSource) return *m_clientSource;
+  return NullDataSource();
+}
+
+CTimeKey CCorvantiViewChart::ServerTime() const {
+  return m_hooks.serverTime ? m_hooks.serverTime() : CTimeKey::FromTime(std::time(nullptr));
+}
 
 void CCorvantiViewChart::SetCalendar(const CChartCalendar* calendar) { m_calendar = calendar; }
 
@@ -49,17 +125,107 @@ const std::string& CCorvantiViewChart::GetSeriesSymbol(int n) const {
   return ValidSlot(n) ? m_symbols[n] : none;
 }
 
-void CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol) {
-  if (!ValidSlot(n)) return;
+bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool quiet) {
+  if (!ValidSlot(n) || !IsUsableChartSymbol(symbol)) return false;
+  m_quiet = quiet ? 1 : 0;
+  m_userBoxSize = -1.0;
+  m_userBrickSize = -1.0;
+  if (m_hooks.deleteAllTools) m_hooks.deleteAllTools();
+  Redraw(1);
   m_symbols[n] = TrimUpper(symbol);
   if (n == 1) m_compare = m_symbols[1].empty() ? 0 : 1;
-  if (m_hooks.reloadSeries) m_hooks.reloadSeries(n);
+  MarkSeriesStudies(n);
+  if (m_hooks.refillDataList) m_hooks.refillDataList();
+  return true;
+}
+
+void CCorvantiViewChart::MarkSeriesStudies(int n) {
+  for (auto& list : m_paneStudies)
+    for (auto& study : list)
+      if (study && study->GetSeriesIndex() == n) study->SetNeedRecalc(true);
+}
+
+void CCorvantiViewChart::RecalcAllStudies() {
+  for (auto& list : m_paneStudies)
+    for (auto& study : list) {
+      if (!study) continue;
+      study->SetNeedRecalc(true);
+      study->EnsureStudyData();
+    }
+}
+
+void CCorvantiViewChart::ReleaseSeries(int n) {
+  if (!ValidSlot(n) || !m_series[n]) return;
+  CChartDataSource& source = DataSource();
+  std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
+  if (m_hooks.closeDataWindows) m_hooks.closeDataWindows();
+  if (m_stale[n]) {
+    // A stale series was never handed to the live side again; a manager
+    // that still lists it must not keep a pointer to it.
+    m_stale[n] = 0;
+    source.RemoveSeries(series.get());
+    return;
+  }
+  series->ReleasePendingRequest();
+  if (source.IsLoggedIn()) {
+    source.StopLiveBars(series.get(), n, m_symbols[n]);
+    source.StopItemRecorder(n, 0, m_symbols[n]);
+    source.StopItemRecorder(n, 1, m_symbols[n]);
+  }
+  // Requests still out for the slot would deliver into a series that is
+  // gone: drop them, then take the series out of the manager's lists.
+  if (series->HasPendingRequest()) source.CancelSeriesRequests(n);
+  source.RemoveSeries(series.get());
+}
+
+bool CCorvantiViewChart::IsSeriesStale(int n) const { return ValidSlot(n) && m_stale[n] != 0; }
+
+void CCorvantiViewChart::SetSeriesStale(int n, bool stale) {
+  if (ValidSlot(n)) m_stale[n] = stale ? 1 : 0;
+}
+
+CPriceSeries* CCorvantiViewChart::GetStagedSeries(int n) const { return ValidSlot(n) ? m_staged[n].get() : nullptr; }
+
+void CCorvantiViewChart::SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series) {
+  if (ValidSlot(n)) m_staged[n] = std::move(series);
+}
+
+bool CCorvantiViewChart::IsDirectRequest(int n) const { return ValidSlot(n) && m_directRequest[n] != 0; }
+
+void CCorvantiViewChart::SetDirectRequest(int n, bool on) {
+  if (ValidSlot(n)) m_directRequest[n] = on ? 1 : 0;
+}
+
+const std::string& CCorvantiViewChart::GetSeriesName(int n, int language) const {
+  static const std::string none;
+  if (!ValidSlot(n) || language < 1 || language > 3) return none;
+  return m_names[n][static_cast<size_t>(language - 1)];
+}
+
+void CCorvantiViewChart::SetSeriesName(int n, int language, const std::string& name) {
+  if (ValidSlot(n) && language >= 1 && language <= 3) m_names[n][static_cast<size_t>(language - 1)] = name;
+}
+
+int16_t CCorvantiViewChart::GetSeriesLineWidth(int n) const { return ValidSlot(n) ? m_penWidths[n] : int16_t{1}; }
+
+void CCorvantiViewChart::SetSeriesLineWidth(int n, int16_t width) {
+  if (ValidSlot(n)) m_penWidths[n] = std::max<int16_t>(1, width);
+}
+
+ChartColor CCorvantiViewChart::GetSeriesColor(int n) const {
+  return ValidSlot(n) ? m_seriesColors[m_backgroundMode ? 1 : 0][static_cast<size_t>(n)] : ChartColor{0};
+}
+
+void CCorvantiViewChart::SetSeriesColor(int n, ChartColor colour) {
+  if (ValidSlot(n)) m_seriesColors[m_backgroundMode ? 1 : 0][static_cast<size_t>(n)] = colour;
 }
 
 void CCorvantiViewChart::AddPaneSeries(int pane, int n) {
   if (!ValidPane(pane) || !ValidSlot(n)) return;
   std::vector<int>& list = m_paneSeries[pane];
-  if (std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
+  // Only line and relative panes draw several series.
+  const bool many = m_paneKinds[pane] == kPaneLine || m_paneKinds[pane] == kPaneRelative;
+  if (list.empty() || (many && std::find(list.begin(), list.end(), n) == list.end())) list.push_back(n);
 }
 
 void CCorvantiViewChart::ClearPaneSeries(int pane) {
@@ -72,13 +238,54 @@ const std::vector<int>& CCorvantiViewChart::GetPaneSeries(int pane) const {
 }
 
 void CCorvantiViewChart::SetBarPeriod(const CBarPeriod& period) {
+  if (m_period.IsEqual(period)) return;
+  m_userBoxSize = -1.0;
+  m_userBrickSize = -1.0;
   m_period = period;
   // Per change and per tick bars carry no range: bar-like panes draw lines.
   if (period.GetType() == kPeriodPerChange || period.GetType() == kPeriodPerTick) {
-    for (char& kind : m_paneKinds) {
-      if (kind > kPaneKindLine + 1 && kind <= kPaneKindLine + 5) kind = kPaneKindLine;
+    bool told = false;
+    for (int p = 0; p < kChartPanes; ++p) {
+      const int16_t kind = m_paneKinds[p];
+      if (kind == kPaneLineBar || kind == kPaneCandle) {
+        CreatePaneChart(p, kPaneLine);
+      } else if (kind == kPanePointFigure || kind == kPaneRenko) {
+        CreatePaneChart(p, kPaneLine);
+        if (!told && m_hooks.showMessage)
+          m_hooks.showMessage(kMsgPointFigurePeriod,
+                              "The current historical interval is not supported by Point and Figure chart.");
+        told = true;
+      }
     }
   }
+  ResetRange();
+  RecalcAllStudies();
+}
+
+void CCorvantiViewChart::ResetRange() {
+  if (IsIntradayMode()) {
+    SetRangeBack(1);
+  } else {
+    SetRangeBack(m_period.GetType() <= kPeriodDaily ? 5600 : 3000);
+  }
+}
+
+void CCorvantiViewChart::SetRangeBack(uint16_t days, uint16_t hours, uint16_t minutes) {
+  const CTimeKey now = ServerTime();
+  m_rangeEnd = now;
+  CTimeKey start = now;
+  const int64_t back = ((static_cast<int64_t>(days) * 24 + hours) * 60 + minutes) * 60;
+  start.AddSeconds(-back);
+  // The start goes out in the wire form, which adds these to the parts.
+  if (start.minute >= 0) start.minute = std::min(start.minute + 6, 59);
+  if (start.hour >= 0) start.hour = std::min(start.hour + 2, 23);
+  m_rangeStart = start;
+}
+
+bool CCorvantiViewChart::GetLastAxisTime(CTimeKey& key) const {
+  if (m_timeAxis.empty()) return false;
+  key = m_timeAxis.back();
+  return true;
 }
 
 int CCorvantiViewChart::GetRequestBarCount() const {
@@ -156,15 +363,24 @@ void CCorvantiViewChart::SetSessions(const std::vector<CChartSession>& sessions)
                                                              std::min<size_t>(sessions.size(), kChartMaxSessions)));
 }
 
-char CCorvantiViewChart::GetPaneKind(int pane) const { return ValidPane(pane) ? m_paneKinds[pane] : kPaneKindEmpty; }
+int16_t CCorvantiViewChart::GetPaneKind(int pane) const {
+  return ValidPane(pane) ? m_paneKinds[pane] : int16_t{kPaneEmpty};
+}
 
-void CCorvantiViewChart::SetPaneKind(int pane, char kind) {
-  if (ValidPane(pane)) m_paneKinds[pane] = kind;
+void CCorvantiViewChart::SetPaneKind(int pane, int16_t kind) {
+  if (!ValidPane(pane)) return;
+  auto positional = [](int16_t k) { return k == kPanePointFigure || k == kPaneRenko; };
+  if (pane == 0 && kind != m_paneKinds[0] && (positional(kind) || positional(m_paneKinds[0]))) ResetVisibleLimit();
+  m_paneKinds[pane] = kind;
+  if (!(kind == kPanePlain && pane != 0)) RecalcAllStudies();
 }
 
 void CCorvantiViewChart::SetAutoUpdate(bool on, bool moveEnd) {
   m_autoUpdate = on ? 1 : 0;
-  if (moveEnd) m_rangeEnd = CTimeKey::FromTime(std::time(nullptr));
+  if (moveEnd && m_rangeEndIsCurrent) {
+    m_rangeEnd = ServerTime();
+    m_rangeEnd.second = 59;
+  }
 }
 
 void CCorvantiViewChart::SetChartTypeCommand(int command) {
@@ -178,7 +394,128 @@ void CCorvantiViewChart::SetChartTypeCommand(int command) {
 void CCorvantiViewChart::SetTabTitle(const std::string& title) {
   std::string text = title;
   for (int n = 0; text.empty() && n < kChartSeriesSlots; ++n) text = m_symbols[n];
-  if (m_hooks.setTabTitle) m_hooks.setTabTitle(text);
+  if (!text.empty() && m_hooks.setTabTitle) m_hooks.setTabTitle(text);
+}
+
+void CCorvantiViewChart::RebuildTimeAxis() {
+  ClearTimeAxis();
+  // The first loaded series gives the axis.
+  for (int n = 0; n < kChartSeriesSlots && m_timeAxis.empty(); ++n) {
+    const CPriceSeries* series = m_series[n].get();
+    if (!series) continue;
+    m_timeAxis.reserve(static_cast<size_t>(series->GetBarCount()));
+    for (int32_t i = 0; i < series->GetBarCount(); ++i) m_timeAxis.push_back(series->PeekBar(i)->GetTime());
+  }
+  ResetPositionMap(m_timeAxis);
+  if (m_paneKinds[0] == kPaneRenko && m_hooks.rebuildPositions) m_hooks.rebuildPositions();
+  Redraw(1);
+}
+
+int32_t CCorvantiViewChart::OnHScroll(int code, int32_t position) {
+  int32_t bars = 0;
+  switch (code) {
+    case 0: bars = -25; break;
+    case 1: bars = 25; break;
+    case 2: bars = -35; break;
+    case 3: bars = 35; break;
+    case 4:
+    case 5: bars = position - m_firstVisible; break;
+    case 6: bars = -5; break;
+    case 7: bars = 5; break;
+    default: return 0;
+  }
+  if (m_hooks.scrollBars) m_hooks.scrollBars(bars);
+  return bars;
+}
+
+std::string CCorvantiViewChart::GetCaption() {
+  const std::string period = PeriodChartName(m_period.GetType(), m_language);
+  std::string caption;
+  for (const std::string& symbol : m_symbols) {
+    if (symbol.empty()) continue;
+    if (!caption.empty()) caption += ", ";
+    caption += symbol;
+  }
+  if (!caption.empty()) caption += ": " + period;
+  if (!m_spreadFormula.empty()) caption = m_spreadName + ": [" + m_spreadFormula + "] : " + period;
+  m_caption = caption;
+  std::string workspace;
+  if (m_hooks.activeWorkspacePath && m_hooks.setDocumentTitle && m_hooks.activeWorkspacePath(workspace)) {
+    std::string shown;
+    if (!m_titleText.empty()) {
+      shown = m_titleText + "(" + caption + ")";
+    } else {
+      shown = caption.empty() ? std::string("Chart") : caption;
+    }
+    m_hooks.setDocumentTitle(workspace + "\\" + shown);
+  }
+  return caption;
+}
+
+void CCorvantiViewChart::ApplyPendingSettings() {
+  CChartPendingSettings& staged = m_pending;
+  bool kindChanged = false;
+  bool autoChanged = false;
+  if (staged.paneKind != m_paneKinds[0]) {
+    SetPaneKind(0, staged.paneKind);
+    kindChanged = true;
+  }
+  for (int p = 0; p < kChartPanes; ++p) {
+    ClearPaneSeries(p);
+    for (int n = 0; n < std::min(staged.seriesCount, kChartSeriesSlots); ++n) AddPaneSeries(p, n);
+  }
+  if (kindChanged) {
+    CreatePaneChart(0, staged.paneKind);
+    if (staged.paneKind == kPaneRenko && m_hooks.rebuildPositions) m_hooks.rebuildPositions();
+    Redraw(1);
+  }
+  if (staged.redraw) Redraw(1);
+  if ((staged.autoUpdate != 0) != (m_autoUpdate != 0)) {
+    SetAutoUpdate(staged.autoUpdate != 0, true);
+    autoChanged = true;
+  }
+  if (staged.deleteTools) {
+    if (m_hooks.deleteAllTools) m_hooks.deleteAllTools();
+    staged.changed = 1;
+  }
+  if (staged.barCount != m_itemCount) {
+    staged.changed = 1;
+    m_itemCount = staged.barCount;
+    SetRequestBarCount(staged.barCount);
+  }
+  if (!staged.period.IsEqual(m_period)) {
+    SetBarPeriod(staged.period);
+    staged.changed = staged.reload = 1;
+  }
+  if (staged.symbol != m_symbols[0]) {
+    // A symbol the request could not carry leaves the chart as it is.
+    if (SetSeriesSymbol(0, staged.symbol, m_quiet != 0)) staged.changed = staged.reload = 1;
+  }
+  if (staged.intraday != m_intraday || staged.enteredEnd != m_enteredEnd) {
+    m_intraday = staged.intraday;
+    m_enteredEnd = staged.enteredEnd;
+    ResetRange();
+    m_rangeEnd = m_enteredEnd;
+    staged.changed = staged.reload = 1;
+  }
+  if (staged.reload) {
+    for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
+    ClearTimeAxis();
+  }
+  const bool changed = staged.changed != 0;
+  const bool reload = staged.reload != 0;
+  // Applied once: the next sheet stages afresh.
+  staged.changed = staged.reload = 0;
+  if (staged.fullyBySession != m_fullyBySession) {
+    m_fullyBySession = staged.fullyBySession;
+    if (m_hooks.resetDisplay) m_hooks.resetDisplay();
+    return;
+  }
+  if (changed || reload) {
+    if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
+  } else if (autoChanged) {
+    if (m_hooks.autoUpdateSwitch) m_hooks.autoUpdateSwitch(m_autoUpdate != 0);
+  }
 }
 
 bool CCorvantiViewChart::IsSinglePane() const { return m_hooks.isSinglePane ? m_hooks.isSinglePane() : false; }

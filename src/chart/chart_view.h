@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_data_source.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
@@ -29,6 +30,13 @@ class CChart;
 // (ASCII only, whatever the locale).
 std::string TrimUpper(std::string_view text);
 
+// The widest symbol code the quote link carries.
+constexpr size_t kChartSymbolWidth = 20;
+// Whether a typed symbol may reach a request: after trimming, empty (the
+// slot is unused) or at most kChartSymbolWidth visible ASCII characters,
+// with no blank or control character inside.
+bool IsUsableChartSymbol(std::string_view text);
+
 constexpr int kChartSeriesSlots = 3;
 constexpr int kChartPanes = 6;
 constexpr int kChartMaxSessions = 5;
@@ -41,6 +49,72 @@ constexpr char kPaneKindLine = ')';
 constexpr char kPaneKindVolume = '3';
 constexpr char kPaneKindTurnover = '5';
 constexpr int kChartTypeCommandBase = 10811;
+// The same codes by their numbers.
+enum EPaneKind : int16_t {
+  kPanePlain = 40,
+  kPaneLine = 41,
+  kPaneRelative = 42,
+  kPaneLineBar = 43,
+  kPaneCandle = 44,
+  kPanePointFigure = 45,
+  kPaneRenko = 46,
+  kPaneHeikinAshi = 47,
+  kPaneVolumeBars = 50,
+  kPaneVolumeInterval = 51,
+  kPaneTurnoverBars = 52,
+  kPaneTurnoverInterval = 53,
+  kPaneInterest = 54,
+  kPaneEmpty = 56,
+};
+
+// Bars on screen that mean "every bar".
+constexpr int32_t kChartAllBars = 200000;
+
+// Message texts the view shows or writes to the status bar, by string id.
+constexpr int kMsgWaitingForData = 10309;       // "Waiting for Data..."
+constexpr int kMsgPointFigurePeriod = 10771;    // per change / per tick refused by point and figure
+constexpr int kMsgNoIntradayData = 34476;       // "No intraday data, wait for market opening."
+constexpr int kStringPeriodChartNames = 10387;  // first of the 23 "... Chart" period names
+
+// The name of a period type in titles ("Daily Chart"); N fills nothing.
+// Empty for a type outside 0-22.
+std::string PeriodChartName(int32_t periodType, int32_t language);
+
+// The chart font as the platform's font record has it.
+struct CChartLogFont {
+  int32_t height = 15;
+  int32_t width = 0;
+  int32_t escapement = 0;
+  int32_t orientation = 0;
+  int32_t weight = 0;
+  uint8_t italic = 0;
+  uint8_t underline = 0;
+  uint8_t strikeOut = 0;
+  uint8_t charSet = 0;
+  uint8_t outPrecision = 4;       // TrueType fonts first
+  uint8_t clipPrecision = 0;      // default clipping
+  uint8_t quality = 2;            // proof quality
+  uint8_t pitchAndFamily = 0x22;  // variable pitch, Swiss
+  std::string face = "Arial";
+};
+
+// What the property sheet stages while a load runs; the view applies it
+// once the load is done (ApplyPendingSettings).
+struct CChartPendingSettings {
+  std::string symbol;
+  int16_t paneKind = kPaneCandle;
+  int32_t seriesCount = 1;  // series 0..count-1 go into every pane
+  int32_t redraw = 0;
+  int32_t autoUpdate = 0;
+  int32_t deleteTools = 0;
+  int32_t barCount = 300;
+  CBarPeriod period{kPeriodMonthly};
+  int32_t intraday = 0;
+  CTimeKey enteredEnd;
+  int32_t fullyBySession = 1;
+  int32_t changed = 0;
+  int32_t reload = 0;
+};
 
 // One trading session; only hour and minute of each key are used.
 struct CChartSession {
@@ -70,6 +144,40 @@ struct CChartViewHooks {
   std::function<bool()> hasSpreadFormula;
   // Repaints the window (1: with new axis entries and value scales).
   std::function<void(int rescale)> redraw;
+  // The server's time key (default: the computer's clock).
+  std::function<CTimeKey()> serverTime;
+  // A message box with one OK button: string id and its English text.
+  std::function<void(int id, const std::string& text)> showMessage;
+  // The status bar text: string id and its English text.
+  std::function<void(int id, const std::string& text)> setStatusText;
+  // Makes the study a study-kind pane stands for (Volume(Interval) 548,
+  // Turnover(Interval) 550), bound to the element and series 0; quiet
+  // views make it without alerts. Null: the view keeps a plain study of
+  // that type, so the pane keeps its side and its stored form.
+  std::function<std::unique_ptr<CStudy>(int type, CChart* chart, CPriceSeries* series, bool quiet)> makeStudy;
+  // Deletes every drawing tool, comment and mark of the chart.
+  std::function<void()> deleteAllTools;
+  // Re-lays the point-and-figure columns or renko bricks of pane 0.
+  std::function<void()> rebuildPositions;
+  // Remakes the label font and the axis widths from the chart font.
+  std::function<void()> remakeFonts;
+  // The main frame's list of charts waiting for history: starts the load.
+  std::function<void()> addLoadingChart;
+  // A full reset: every series released and reloaded with direct requests.
+  std::function<void()> resetDisplay;
+  // The auto update switch of the chart commands (on: full reset; off:
+  // live bars and recorders of every series stop).
+  std::function<void(bool on)> autoUpdateSwitch;
+  // The chart data list and the data window: refill (after a symbol
+  // changed) or close (when a series goes).
+  std::function<void()> refillDataList;
+  std::function<void()> closeDataWindows;
+  // The document title, when the view is its frame's active view with a
+  // document; `workspace` is the frame's workspace path.
+  std::function<bool(std::string& workspace)> activeWorkspacePath;
+  std::function<void(const std::string& title)> setDocumentTitle;
+  // Scrolls the visible bars by n (negative: to older bars).
+  std::function<void(int32_t n)> scrollBars;
 };
 
 // A label group of the time axis: the visible positions from `start` on,
@@ -82,15 +190,15 @@ struct CChartAxisEntry {
 
 // Chart data field codes.
 enum EChartField : int {
-  kFieldOpen = 200,
-  kFieldClose = 300,
-  kFieldHigh = 400,
-  kFieldLow = 500,
-  kFieldChange = 550,
-  kFieldChangeRatio = 560,
-  kFieldVolume = 600,
-  kFieldTurnover = 700,
-  kFieldInterest = 800,
+  kChartFieldOpen = 200,
+  kChartFieldClose = 300,
+  kChartFieldHigh = 400,
+  kChartFieldLow = 500,
+  kChartFieldChange = 550,
+  kChartFieldChangeRatio = 560,
+  kChartFieldVolume = 600,
+  kChartFieldTurnover = 700,
+  kChartFieldInterest = 800,
 };
 
 class CCorvantiViewChart {
@@ -105,7 +213,13 @@ class CCorvantiViewChart {
   // symbol and live-bar requests go through it, and its notifications come
   // back to the loading side. Null (the default) makes no request.
   CViewDataClient* GetDataClient() const { return m_pDataClient; }
-  void SetDataClient(CViewDataClient* client) { m_pDataClient = client; }
+  // Also gives the view a data source over the client, unless one was set.
+  void SetDataClient(CViewDataClient* client);
+  // What the view cancels, stops and releases through when series go or
+  // the view closes; the view does not own it. Null goes back to the one
+  // over the data client (or to one that does nothing).
+  void SetDataSource(CChartDataSource* source) { m_pDataSource = source; }
+  CChartDataSource& DataSource() const;
   // The calendar the bar building asks (the application's timetable unless
   // a test or caller sets another; the view does not own it).
   void SetCalendar(const CChartCalendar* calendar);
@@ -115,15 +229,55 @@ class CCorvantiViewChart {
   void SetSeries(int n, std::unique_ptr<CPriceSeries> series);
   std::unique_ptr<CPriceSeries> TakeSeries(int n);
   const std::string& GetSeriesSymbol(int n) const;
-  // Trimmed and upper-cased; the series is then reloaded through the hook.
-  void SetSeriesSymbol(int n, const std::string& symbol);
+  std::string GetSymbol() const { return m_symbols[0]; }
+  // Trimmed and upper-cased. The chart's tools, comments and marks go and
+  // the user sizes are forgotten; studies on series n recompute. A symbol
+  // that IsUsableChartSymbol refuses changes nothing (false).
+  bool SetSeriesSymbol(int n, const std::string& symbol, bool quiet = false);
+  bool IsQuiet() const { return m_quiet != 0; }
+  // Lets go of series n: stops its live bars and recorders, cancels what
+  // is still outstanding for it, takes it out of the history manager and
+  // deletes it. The slot is empty afterwards.
+  void ReleaseSeries(int n);
+  // A series loaded before the link went offline; replaced in full at the
+  // next load.
+  bool IsSeriesStale(int n) const;
+  void SetSeriesStale(int n, bool stale);
+  // Bars newer than series n collected while a multi-block load runs.
+  CPriceSeries* GetStagedSeries(int n) const;
+  void SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series);
+  bool IsDirectRequest(int n) const;
+  void SetDirectRequest(int n, bool on);
+  // Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
+  const std::string& GetSeriesName(int n, int language) const;
+  void SetSeriesName(int n, int language, const std::string& name);
+  int16_t GetSeriesLineWidth(int n) const;
+  void SetSeriesLineWidth(int n, int16_t width);
+  // The colour of the current background mode.
+  ChartColor GetSeriesColor(int n) const;
+  void SetSeriesColor(int n, ChartColor colour);
   void AddPaneSeries(int pane, int n);
   void ClearPaneSeries(int pane);
   const std::vector<int>& GetPaneSeries(int pane) const;
 
   // ---- period ----
   CBarPeriod GetBarPeriod() const { return m_period; }
+  // A different period forgets the user sizes, turns bar-like panes into
+  // line panes for per change and per tick, resets the range and
+  // recomputes every study.
   void SetBarPeriod(const CBarPeriod& period);
+  // The range back from the server time: 1 day in intraday mode, else 5600
+  // days for yearly to daily periods and 3000 for the finer ones.
+  void ResetRange();
+  // Range end = the server time; range start that much earlier, with its
+  // minute raised by 6 and its hour by 2 (each held at its top).
+  void SetRangeBack(uint16_t days, uint16_t hours = 0, uint16_t minutes = 0);
+  const CTimeKey& GetStartTime() const { return m_rangeStart; }
+  CTimeKey& GetEndTime() { return m_rangeEnd; }
+  // The last key of the time axis; false when the axis is empty.
+  bool GetLastAxisTime(CTimeKey& key) const;
+  CTimeKey m_rangeStart;
+  CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
   void SetRequestBarCount(int count) { m_requestCount = count; }
   bool IsIntradayMode() const { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
@@ -162,8 +316,31 @@ class CCorvantiViewChart {
   int32_t m_reloadInProgress = 0;  // cleared by every build
 
   // ---- panes ----
-  char GetPaneKind(int pane) const;
-  void SetPaneKind(int pane, char kind);
+  int16_t GetPaneKind(int pane) const;
+  // Stores the code. Pane 0 entering or leaving point and figure or renko
+  // lifts the visible limit; every study recomputes unless a pane other
+  // than 0 becomes a study pane.
+  void SetPaneKind(int pane, int16_t kind);
+  // Builds the pane's element for a kind code (56 changes nothing); 51 and
+  // 53 become a study pane holding the Volume or Turnover(Interval) study.
+  int CreatePaneChart(int pane, int16_t code);
+  void DeletePaneChart(int pane);
+  void DeleteAllPaneCharts();
+  // Every study of the pane draws on the element and takes its series.
+  void AttachPaneStudies(int pane, CChart* chart);
+  // Rebuilds every element from its stored code, then recomputes studies
+  // and signals and redraws.
+  void RebuildPanes();
+  // Series sides outside 10-12 become 11 (10 for series 1); a price pane
+  // 0 of no price kind becomes a candle pane.
+  void ValidateChartKinds();
+  // The pane less the axes of the view's side.
+  CChartRect GetPanePlotRect(int pane) const;
+  bool HasBothScaleStudy(int pane) const;
+  // The view's side from the series and studies of the panes; an Ichimoku
+  // study widens the right margin to its lead, else `widen` takes the
+  // margin `shrink` bars in (at least 5).
+  void UpdateScaleSide(int widen, int shrink);
 
   // ---- point-and-figure and renko sizes ----
   // 0.1 without bars; else 4% of the price range to 5 significant digits
@@ -188,6 +365,8 @@ class CCorvantiViewChart {
 
   // ---- pane elements and coordinates ----
   CChart* GetPaneChart(int pane) const;
+  // Installs a ready element; pane 0's trade signals move to it; null
+  // empties the pane.
   void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
   int GetPaneCount() const;
   int16_t GetSeriesScaleSide(int n) const;
@@ -279,14 +458,67 @@ class CCorvantiViewChart {
   // ---- keys, focus and timers ----
   // (what the window forwards)
 
+  // ---- layout, grid, font and texts ----
+  // Bars on screen back to all, the right margin back to its maximum.
+  void ResetVisibleLimit();
+  int32_t GetBarsOnScreen() const { return m_barsOnScreen; }
+  void SetBarsOnScreen(int32_t bars) { m_barsOnScreen = std::max<int32_t>(1, bars); }
+  int32_t GetRightMargin() const { return m_rightMargin; }
+  int32_t GetMaxRightMargin() const { return m_maxRightMargin; }
+  // The maximum right margin becomes n; the current one follows when it
+  // was at the maximum and never exceeds it.
+  void SetRightMargin(int32_t n);
+  // Empties the axis and fills it from the first loaded series, then
+  // redraws.
+  void RebuildTimeAxis();
+  // Scroll-bar codes: 0/1 25 bars left/right, 2/3 35, 4/5 to the thumb
+  // position, 6/7 5 bars; the bars go to the scrollBars hook. Returns them
+  // (0 for any other code).
+  int32_t OnHScroll(int code, int32_t position);
+  const CChartLogFont& GetChartFont() const { return m_logFont; }
+  const CChartFont& GetChartFontObject() const { return m_font; }
+  ChartColor GetGridColor() const { return m_gridColor[m_backgroundMode ? 1 : 0]; }
+  void SetGridColor(ChartColor colour) { m_gridColor[m_backgroundMode ? 1 : 0] = colour; }
+  int16_t GetHorzGridStyle() const { return m_horzGridStyle; }
+  void SetHorzGridStyle(int16_t style) { m_horzGridStyle = std::clamp<int16_t>(style, 0, 2); }
+  int16_t GetVertGridStyle() const { return m_vertGridStyle; }
+  void SetVertGridStyle(int16_t style) { m_vertGridStyle = std::clamp<int16_t>(style, 0, 2); }
+  // "Waiting for Data..." while the first load runs, "No Data" in a
+  // full-page gadget; the no-intraday notice while logged in.
+  void DrawWaitingText(CChartDC& dc, const CChartRect& client);
+  void DrawNoIntradayText(CChartDC& dc, const CChartRect& client);
+  int32_t m_receivingDisplay = 0;  // a load shows its receiving display
+  int32_t m_flatBarMode = -1;      // -1 the global setting, 1 hide flat bars, 0 show them
+  int32_t m_linkSymbols = 1;       // follows symbol links from other views
+  std::string m_pendingSymbol;     // series 0 switches to it when the load ends
+  // The run-time class name and the six parts of the server time at
+  // construction: tells views of one class apart.
+  const std::string& GetInstanceName() const { return m_instanceName; }
+  int32_t m_hostedInGadget = 0;  // the view sits in a full-page gadget
+
+  // ---- caption and staged settings ----
+  // "A, C: Daily Chart", or the spread formula's name and text; sets the
+  // document title when the view is active.
+  std::string GetCaption();
+  const std::string& GetCaptionText() const { return m_caption; }
+  int32_t GetLanguage() const { return m_language; }
+  void SetLanguage(int32_t language) { m_language = std::clamp(language, 1, 3); }
+  std::string m_titleText;  // the base view's title text
+  std::string m_spreadName;
+  std::string m_spreadFormula;
+  CChartPendingSettings& PendingSettings() { return m_pending; }
+  void ApplyPendingSettings();
+
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
-  // With moveEnd the range end becomes the current time.
+  // With moveEnd, while the end follows the server time, the range end
+  // becomes the server time with 59 seconds.
   void SetAutoUpdate(bool on, bool moveEnd);
   void SetChartTypeCommand(int command);
   void SetTabTitle(const std::string& title);
   bool IsSinglePane() const;
-  int32_t m_autoUpdate = 1;
+  CTimeKey ServerTime() const;
+  int32_t m_autoUpdate = 0;
   CTimeKey m_rangeEnd;
   int32_t m_rangeEndIsCurrent = 1;
   int32_t m_itemCount = 300;
@@ -302,15 +534,40 @@ class CCorvantiViewChart {
   void FinishMerge(int n, int32_t outCount);
   void ResetVisibleToEnd(bool firstToo);
   const CChartCalendar& Calendar() const;
+  void RecalcAllStudies();
+  void MarkSeriesStudies(int n);
 
   CChartViewHooks m_hooks;
   CViewDataClient* m_pDataClient = nullptr;
+  CChartDataSource* m_pDataSource = nullptr;
+  std::unique_ptr<CChartDataSource> m_clientSource;
   const CChartCalendar* m_calendar = nullptr;
   std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_series;
   std::array<std::string, kChartSeriesSlots> m_symbols;
   std::array<std::vector<int>, kChartPanes> m_paneSeries;
-  std::array<char, kChartPanes> m_paneKinds;
-  CBarPeriod m_period{kPeriodDaily};
+  std::array<int16_t, kChartPanes> m_paneKinds;
+  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_staged;
+  std::array<int32_t, kChartSeriesSlots> m_stale{};
+  std::array<int32_t, kChartSeriesSlots> m_directRequest{};
+  std::array<std::array<std::string, 3>, kChartSeriesSlots> m_names;
+  std::array<int16_t, kChartSeriesSlots> m_penWidths{1, 1, 1};
+  // By background mode 0 and 1.
+  std::array<std::array<ChartColor, kChartSeriesSlots>, 2> m_seriesColors{};
+  std::array<ChartColor, 2> m_gridColor{};
+  CChartLogFont m_logFont;
+  CChartFont m_font;
+  int32_t m_quiet = 0;
+  double m_userBoxSize = -1.0;
+  double m_userBrickSize = -1.0;
+  int32_t m_barsOnScreen = kChartAllBars;
+  int32_t m_dataBarsShown = kChartAllBars;
+  int32_t m_rightMargin = 5;
+  int32_t m_maxRightMargin = 5;
+  std::string m_caption;
+  std::string m_instanceName;
+  int32_t m_language = 1;
+  CChartPendingSettings m_pending;
+  CBarPeriod m_period{kPeriodMonthly};
   int32_t m_requestCount = 300;
   std::vector<CTimeKey> m_timeAxis;
   std::vector<int32_t> m_positionMap;
@@ -324,7 +581,7 @@ class CCorvantiViewChart {
   double m_barSpacing = 1.0;
   int32_t m_firstBarX = 0;
   int32_t m_textHeight = 8;
-  std::array<int32_t, 2> m_axisWidth{70, 70};
+  std::array<int32_t, 2> m_axisWidth{0, 70};
   std::vector<CChartAxisEntry> m_axisEntries;
   double m_brickSize = 0;
   std::array<double, kChartPanes> m_boxSizes{};

@@ -1,8 +1,11 @@
-// The pane side of the chart view: rectangles, study lists, series lists,
-// scale sides and the colours the pane elements draw with.
+// The pane side of the chart view: the pane elements and their studies,
+// rectangles, series lists, scale sides, the visible limit, the waiting
+// texts and the colours the pane elements draw with.
 #include <cmath>
+#include <vector>
 
 #include "chart/chart_element.h"
+#include "chart/chart_signal.h"
 #include "chart/chart_view.h"
 
 namespace {
@@ -18,7 +21,205 @@ int16_t MergeSide(int16_t common, int16_t code) {
 
 int32_t ScaleCoord(int32_t v, double factor) { return ClampPixel(std::trunc(v * factor)); }
 
+// The study a study-kind pane stands for while the indicators that draw it
+// are not installed: it holds the type, series and side, and draws nothing.
+class CPaneKindStudy : public CStudy {
+ public:
+  CPaneKindStudy(int type, CChart* chart, CPriceSeries* series) : CStudy(chart, series, 0) {
+    m_type = static_cast<uint16_t>(type);
+  }
+};
+
 }  // namespace
+
+std::string PeriodChartName(int32_t periodType, int32_t /*language*/) {
+  // The Chinese interfaces take the same order; until their string tables
+  // exist they show these.
+  static const char* const kNames[] = {
+      "Yearly Chart",     "Quarterly Chart",       "Monthly Chart",           "Weekly Chart",
+      "Daily Chart",      "8 Hours Chart",         "6 Hours Chart",           "4 Hours Chart",
+      "3 Hours Chart",    "2 Hours Chart",         "Fully 120 Minutes Chart", "90 Minutes Chart",
+      "Hourly Chart",     "Fully 60 Minute Chart", "Half Hourly Chart",       "Fully 30 Minutes Chart",
+      "15 Minutes Chart", "5 Minutes Chart",       "X Minute Chart",          "1 Minute Chart",
+      "Per Change Chart", "Per Tick Chart",        "Tick Period Chart"};
+  constexpr int32_t kCount = static_cast<int32_t>(sizeof kNames / sizeof kNames[0]);
+  return periodType >= 0 && periodType < kCount ? kNames[periodType] : std::string();
+}
+
+// ---- pane elements ----
+
+int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
+  if (!IsPane(pane)) return 0;
+  m_receivingDisplay = 0;
+  if (code == kPaneEmpty) return 0;
+  const CChartRect rect = m_paneRects[pane];
+  std::vector<CTradeSignal*> signals;
+  if (pane == 0 && m_paneCharts[0] && m_paneCharts[0]->GetSignalCount() > 0) m_paneCharts[0]->DetachSignals(signals);
+  DeletePaneChart(pane);
+  m_paneKinds[pane] = code;
+
+  CPriceSeries* series[kChartSeriesSlots] = {m_series[0].get(), m_series[1].get(), m_series[2].get()};
+  std::unique_ptr<CChart> chart;
+  if (code == kPaneVolumeInterval || code == kPaneTurnoverInterval) {
+    // Stored as a study pane: the interval amounts are a study on it.
+    m_paneKinds[pane] = kPanePlain;
+    chart = MakePaneElement(this, kPanePlain, series, &m_paneStudies[pane]);
+    const int type = code == kPaneVolumeInterval ? kStudyTypeVolumeInterval : kStudyTypeTurnoverInterval;
+    std::unique_ptr<CStudy> study;
+    if (m_hooks.makeStudy)
+      study = m_hooks.makeStudy(type, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
+    if (!study) study = std::make_unique<CPaneKindStudy>(type, chart.get(), series[0]);
+    study->SetScaleSide(m_seriesScaleSides[0]);
+    m_paneStudies[pane].push_back(std::move(study));
+  } else {
+    if (code == kPanePointFigure || code == kPaneRenko) ResetVisibleLimit();
+    chart = MakePaneElement(this, code, series, &m_paneStudies[pane]);
+  }
+  CChart* made = chart.get();
+  if (chart) {
+    chart->SetPaneIndex(pane);
+    m_paneCharts[pane] = std::move(chart);
+    m_paneRects[pane] = rect;
+  }
+  if (!signals.empty()) {
+    // Without an element to carry them the signals go.
+    if (made) {
+      made->TakeSignals(signals);
+    } else {
+      for (CTradeSignal* signal : signals) delete signal;
+    }
+  }
+  AttachPaneStudies(pane, made);
+  UpdateScaleSide(0, 0);
+  return 0;
+}
+
+void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
+  if (!IsPane(pane)) return;
+  std::vector<CTradeSignal*> signals;
+  if (pane == 0 && m_paneCharts[0] && m_paneCharts[0]->GetSignalCount() > 0) m_paneCharts[0]->DetachSignals(signals);
+  if (m_paneCharts[pane] && m_pSelected == m_paneCharts[pane].get()) m_pSelected = nullptr;
+  m_paneCharts[pane] = std::move(chart);
+  CChart* made = m_paneCharts[pane].get();
+  if (made) {
+    made->SetPaneIndex(pane);
+    if (!signals.empty()) made->TakeSignals(signals);
+  } else {
+    m_paneKinds[pane] = kPaneEmpty;
+    for (CTradeSignal* signal : signals) delete signal;
+  }
+  AttachPaneStudies(pane, made);
+}
+
+void CCorvantiViewChart::DeletePaneChart(int pane) {
+  if (!IsPane(pane) || !m_paneCharts[pane]) return;
+  if (m_pSelected == m_paneCharts[pane].get()) m_pSelected = nullptr;
+  m_paneCharts[pane].reset();
+  m_paneKinds[pane] = kPaneEmpty;
+}
+
+void CCorvantiViewChart::DeleteAllPaneCharts() {
+  for (int p = 0; p < kChartPanes; ++p) DeletePaneChart(p);
+}
+
+void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) {
+  if (!IsPane(pane)) return;
+  for (auto& study : m_paneStudies[pane]) {
+    if (!study) continue;
+    study->SetChart(chart);
+    study->SetSeries(GetSeries(study->GetSeriesIndex()));
+  }
+}
+
+void CCorvantiViewChart::RebuildPanes() {
+  for (int p = 0; p < kChartPanes; ++p) {
+    // A rebuilt 51 or 53 pane keeps the study it already has.
+    const int16_t code = m_paneKinds[p];
+    if (code == kPaneEmpty) {
+      DeletePaneChart(p);
+      continue;
+    }
+    CreatePaneChart(p, code);
+  }
+  RecalcAllStudies();
+  if (m_paneCharts[0] && m_paneCharts[0]->GetSignalCount() > 0) m_paneCharts[0]->RefreshSignals(0, nullptr, nullptr);
+  if (m_hooks.rebuildPositions) m_hooks.rebuildPositions();
+  if (m_hooks.remakeFonts) m_hooks.remakeFonts();
+  Redraw(1);
+}
+
+void CCorvantiViewChart::ValidateChartKinds() {
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    int16_t& side = m_seriesScaleSides[n];
+    if (side < 10 || side > 12) side = n == 1 ? 10 : 11;
+  }
+  if (m_paneKinds[0] < kPaneLine || m_paneKinds[0] > kPaneHeikinAshi) m_paneKinds[0] = kPaneCandle;
+}
+
+CChartRect CCorvantiViewChart::GetPanePlotRect(int pane) const {
+  CChartRect rect = GetPaneRect(pane);
+  const int16_t side = GetScaleSide();
+  if (side == 10 || side == 12) rect.left += m_axisWidth[0] - static_cast<int32_t>(std::trunc(m_barSpacing * 0.5));
+  if (side == 11 || side == 12) rect.right -= m_axisWidth[1];
+  return rect;
+}
+
+bool CCorvantiViewChart::HasBothScaleStudy(int pane) const {
+  if (!IsPane(pane)) return false;
+  for (const auto& study : m_paneStudies[pane])
+    if (study && study->GetScaleSide() == 12) return true;
+  return false;
+}
+
+void CCorvantiViewChart::UpdateScaleSide(int widen, int shrink) {
+  int16_t side = 0;
+  auto apply = [&side, this](int16_t code) {
+    if (side == 0) {
+      side = code;
+      return true;
+    }
+    if (code != side) {
+      m_viewScaleSide = 12;
+      return false;
+    }
+    return true;
+  };
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    for (int p = 0; p < kChartPanes; ++p) {
+      if (!PaneHasSeries(p, n)) continue;
+      // A compare slot without a symbol shows nothing: its side does not count.
+      if (side != 0 && m_seriesScaleSides[n] != side && m_symbols[n].empty()) continue;
+      if (!apply(m_seriesScaleSides[n])) return;
+    }
+  }
+  for (int p = 0; p < kChartPanes; ++p) {
+    for (const auto& study : m_paneStudies[p]) {
+      if (!study) continue;
+      if (study->GetType() == kStudyTypeIchimoku) {
+        // The cloud is drawn that many bars ahead of the newest bar.
+        const int32_t lead = study->GetPeriod(4);
+        if (m_maxRightMargin < lead) SetRightMargin(m_maxRightMargin + lead);
+        widen = 0;
+      }
+      if (!apply(study->GetScaleSide())) return;
+    }
+  }
+  if (widen) SetRightMargin(std::max(m_maxRightMargin - shrink, 5));
+  m_viewScaleSide = side;
+}
+
+void CCorvantiViewChart::SetRightMargin(int32_t n) {
+  n = std::max<int32_t>(0, n);
+  const bool follow = m_rightMargin == m_maxRightMargin;
+  m_maxRightMargin = n;
+  if (follow) m_rightMargin = n;
+  m_rightMargin = std::min(m_rightMargin, m_maxRightMargin);
+}
+
+void CCorvantiViewChart::ResetVisibleLimit() {
+  m_barsOnScreen = kChartAllBars;
+  m_rightMargin = m_maxRightMargin;
+}
 
 CChartRect CCorvantiViewChart::GetPaneRect(int pane) const { return IsPane(pane) ? m_paneRects[pane] : CChartRect{}; }
 
@@ -46,7 +247,13 @@ int16_t CCorvantiViewChart::GetScaleSide() const {
 int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const {
   if (!IsPane(pane)) return 0;
   int16_t common = 0;
-  for (int n : m_paneSeries[pane]) common = MergeSide(common, GetSeriesScaleSide(n));
+  for (int n : m_paneSeries[pane]) {
+    const int16_t code = GetSeriesScaleSide(n);
+    // A compare slot without a symbol shows nothing: its side does not count
+    // against the others (as in UpdateScaleSide).
+    if (common != 0 && code != common && n >= 0 && n < kChartSeriesSlots && m_symbols[n].empty()) continue;
+    common = MergeSide(common, code);
+  }
   return MergeSide(common, GetPaneStudyScaleSide(pane));
 }
 
@@ -85,4 +292,51 @@ ChartColor CCorvantiViewChart::GetBackColor() const {
 
 ChartColor CCorvantiViewChart::GetTextColor() const {
   return m_backgroundMode ? ChartRgb(0, 0, 0) : ChartRgb(255, 255, 255);
+}
+
+// ---- waiting texts ----
+
+namespace {
+
+void DrawCentredNotice(CChartDC& dc, const CChartLogFont& logFont, CChartPoint at, std::string_view text,
+                       ChartColor colour, ChartColor back, bool withBack) {
+  CChartFont font;
+  font.height = 50;
+  font.weight = logFont.weight;
+  font.italic = logFont.italic != 0;
+  font.face = logFont.face.c_str();
+  dc.Save();
+  dc.SetFont(font);
+  dc.SetTextColor(colour);
+  if (withBack) {
+    dc.SetTextBackground(back);
+  } else {
+    dc.SetTransparentText();
+  }
+  dc.SetTextAlign(kTextCenter | kTextTop);
+  dc.TextOut(at.x, at.y, text);
+  dc.Restore();
+}
+
+}  // namespace
+
+void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client) {
+  if (m_timeAxis.empty() && m_receivingDisplay) {
+    if (!DataSource().IsLoggedIn() || m_stale[0]) return;
+    static constexpr std::string_view kText = "Waiting for Data...";
+    DrawCentredNotice(dc, m_logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3}, kText,
+                      GetTextColor(), GetBackColor(), true);
+    if (m_hooks.setStatusText) m_hooks.setStatusText(kMsgWaitingForData, std::string(kText));
+  } else if (m_hostedInGadget) {
+    DrawCentredNotice(dc, m_logFont, {client.left + client.Width() / 2, client.top + client.Height() / 2 - 10},
+                      "No Data", ChartRgb(0xC0, 0xC0, 0xC0), GetBackColor(), false);
+  }
+}
+
+void CCorvantiViewChart::DrawNoIntradayText(CChartDC& dc, const CChartRect& client) {
+  if (!DataSource().IsLoggedIn()) return;
+  static constexpr std::string_view kText = "No intraday data, wait for market opening.";
+  DrawCentredNotice(dc, m_logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3}, kText,
+                    GetTextColor(), GetBackColor(), true);
+  if (m_hooks.setStatusText) m_hooks.setStatusText(kMsgNoIntradayData, std::string(kText));
 }

@@ -178,14 +178,14 @@ TEST_F(CoordsTest, BarFieldsAtPositions) {
     int32_t position;
     double value;
   } cases[] = {
-      {kFieldOpen, 0, 9.5},      {kFieldClose, 0, 10},
-      {kFieldHigh, 2, 13},       {kFieldLow, 2, 11},
-      {kFieldChange, 0, 0},      {kFieldChange, 3, 1},
-      {kFieldChange, 1, -10},    {kFieldChangeRatio, 3, 1.0 / 12},
-      {kFieldChangeRatio, 2, 0}, {kFieldChangeRatio, 0, 0},
-      {kFieldVolume, 1, 200},    {kFieldTurnover, 3, 4000},
-      {kFieldInterest, 3, 77},   {999, 1, 0},
-      {kFieldClose, 4, 0},       {kFieldClose, -1, 0},
+      {kChartFieldOpen, 0, 9.5},      {kChartFieldClose, 0, 10},
+      {kChartFieldHigh, 2, 13},       {kChartFieldLow, 2, 11},
+      {kChartFieldChange, 0, 0},      {kChartFieldChange, 3, 1},
+      {kChartFieldChange, 1, -10},    {kChartFieldChangeRatio, 3, 1.0 / 12},
+      {kChartFieldChangeRatio, 2, 0}, {kChartFieldChangeRatio, 0, 0},
+      {kChartFieldVolume, 1, 200},    {kChartFieldTurnover, 3, 4000},
+      {kChartFieldInterest, 3, 77},   {999, 1, 0},
+      {kChartFieldClose, 4, 0},       {kChartFieldClose, -1, 0},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(view.GetBarValue(0, c.code, c.position), c.value) << c.code << " at " << c.position;
@@ -193,10 +193,10 @@ TEST_F(CoordsTest, BarFieldsAtPositions) {
   // A point-and-figure price pane translates columns into bars.
   view.SetPaneKind(0, '-');
   element->bars = {2, 3};
-  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kFieldClose, 1), 12);  // column 0 -> bar 2
-  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kFieldClose, 5), 0);   // no such column
+  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 1), 12);  // column 0 -> bar 2
+  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 5), 0);   // no such column
   view.SetPaneKind(0, '.');
-  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kFieldClose, 1), 13);  // brick 1 -> bar 3
+  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 1), 13);  // brick 1 -> bar 3
 }
 
 TEST_F(CoordsTest, TimesPastTheNewestBarFollowTheSessions) {

@@ -128,7 +128,7 @@ TEST(ChartHelpers, SizeSettersRefuseUnusableValues) {
   EXPECT_DOUBLE_EQ(view.GetBrickSize(), 0.25);
   EXPECT_FALSE(view.SetPaneBoxSize(0, -2));
   EXPECT_FALSE(view.SetPaneBoxSize(6, 1));
-  EXPECT_DOUBLE_EQ(view.GetPaneBoxSize(0), 0.1);
+  EXPECT_DOUBLE_EQ(view.GetPaneBoxSize(0), 1.0);  // the refused sizes left the default
   EXPECT_EQ(view.GetPaneReversal(2), 3);
   EXPECT_FALSE(view.SetPaneReversal(2, 0));
   view.SetPointFigurePriceField(7);

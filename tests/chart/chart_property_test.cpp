@@ -46,6 +46,7 @@ struct ChartPropertyTest : ::testing::Test {
     std::filesystem::remove(path);
     g_chartSheetCompare = 0;
     view.Hooks().isSinglePane = [] { return true; };
+    view.Hooks().serverTime = [] { return CTimeKey(2026, 12, 17, 4, 13, 24); };
     view.Hooks().setTabTitle = [this](const std::string& t) { title = t; };
   }
   void TearDown() override { std::filesystem::remove(path); }
@@ -179,7 +180,8 @@ TEST_F(ChartPropertyTest, NewChartFromTheSettingsDefaults) {
   EXPECT_EQ(view.m_fullyBySession, 0);
   EXPECT_TRUE(view.IsAutoUpdate());
   EXPECT_GT(rangeEnd.year, 2000);
-  EXPECT_EQ(view.m_rangeEnd, rangeEnd);
+  // Auto update moves the end to the server time's last second.
+  EXPECT_EQ(view.m_rangeEnd, CTimeKey(2026, 12, 17, 4, 13, 59));
 }
 
 TEST_F(ChartPropertyTest, StandardMinuteCountsBecomeTheirOwnPeriods) {
@@ -195,7 +197,7 @@ TEST_F(ChartPropertyTest, EmptySymbolSetsNothingUp) {
   CChartProperty page = NewPage();
   page.SetSymbol("   ");
   page.ApplyToNewChart();
-  EXPECT_EQ(view.GetPaneKind(0), kPaneKindEmpty);
+  EXPECT_EQ(view.GetPaneKind(0), kPaneCandle);  // a new view's pane, untouched
   EXPECT_EQ(view.m_lastChartTypeCommand, 0);
   EXPECT_TRUE(title.empty());
 }

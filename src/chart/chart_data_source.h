@@ -1,0 +1,48 @@
+// What the chart view needs of the data side when series go or the view
+// closes: cancelling its requests, stopping live bars and recorders, taking
+// series out of the history manager. The base does nothing, so a view
+// without a window (tests, printing) works alone; CChartClientDataSource
+// does it through the page view's data client and the global managers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CPriceSeries;
+class CViewDataClient;
+
+class CChartDataSource {
+ public:
+  virtual ~CChartDataSource() = default;
+  // Logged in to the quote network, with a data client id.
+  virtual bool IsLoggedIn() const { return false; }
+  // Drops every history and cache request and waiter of the view's slot n;
+  // how many.
+  virtual int CancelSeriesRequests(int /*n*/) { return 0; }
+  // Drops every request of the view in every manager, and its
+  // subscriptions.
+  virtual void CancelAllRequests() {}
+  virtual void StopLiveBars(CPriceSeries* /*series*/, int /*n*/, const std::string& /*symbol*/) {}
+  // The item recorder of slot n under tag2 (0 history, 1 transactions).
+  virtual void StopItemRecorder(int /*n*/, int /*tag2*/, const std::string& /*symbol*/) {}
+  // Takes a series the view registered out of the history manager.
+  virtual void RemoveSeries(CPriceSeries* /*series*/) {}
+  // Drops the view from the main frame's list of loading charts.
+  virtual void CancelLoadingChart() {}
+};
+
+// The data source of a chart window: its data client and the managers of
+// the current connection.
+class CChartClientDataSource : public CChartDataSource {
+ public:
+  explicit CChartClientDataSource(CViewDataClient& client) : m_client(client) {}
+  bool IsLoggedIn() const override;
+  int CancelSeriesRequests(int n) override;
+  void CancelAllRequests() override;
+  void StopLiveBars(CPriceSeries* series, int n, const std::string& symbol) override;
+  void StopItemRecorder(int n, int tag2, const std::string& symbol) override;
+  void RemoveSeries(CPriceSeries* series) override;
+
+ private:
+  CViewDataClient& m_client;
+};
