@@ -230,6 +230,7 @@ TEST_F(LabelFixture, ASideWithoutSeriesOrScaleHasNoLabels) {
   AddSeries(0);
   AddSeries(1, 30, 100);
   AddSeries(2, 30, 100);
+  for (int n = 0; n < 3; ++n) view.SetSeriesScaleSide(n, 11);
   view.SetViewScaleSide(12);
   RangeChart& c = Label(')', 0, 100);
   c.SetMaxValue(0, 100);
