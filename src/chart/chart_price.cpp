@@ -295,8 +295,12 @@ void CChartLine::MergeRangeB(int n, double high, double low, bool bothSides) {
   if (bothSides && merge) sides[0] = sides[1] = true;
   for (int side = 0; side < 2; ++side) {
     if (!sides[side]) continue;
-    SetMaxValue(side, merge ? std::max(high, GetMaxValue(side)) : high);
-    SetMinValue(side, merge ? std::min(low, GetMinValue(side)) : low);
+    // A side that an earlier series of this pass already scaled keeps its
+    // range too: two compare series away from series 0's side share it.
+    const bool keep = merge || m_sideScaled[side];
+    SetMaxValue(side, keep ? std::max(high, GetMaxValue(side)) : high);
+    SetMinValue(side, keep ? std::min(low, GetMinValue(side)) : low);
+    m_sideScaled[side] = true;
   }
 }
 
@@ -351,7 +355,7 @@ void CChartLine::DrawLines(CChartDC& dc) {
     CPriceSeries* series = GetSeries(n);
     const int32_t first = GetSeriesFirstBar(n);
     const int32_t last = GetSeriesLastBar(n);
-    if (first < 0 || last - first < 1) continue;
+    if (first < 0 || last - first < 1 || !IsSeriesDrawable(n)) continue;
     const int side = GetSeriesSide(n);
     CreateSeriesPens(0, n, false, 0);
     const CChartPen seriesPen = m_upPen;
@@ -500,11 +504,17 @@ double CChartRelative::Percent(int n, double value) const {
   return (value - base) / base * 100.0;
 }
 
+bool CChartRelative::IsSeriesDrawable(int n) const {
+  // A series whose base close is missing (or zero) has no percentages.
+  return n >= 0 && n < 3 && std::fabs(m_baseClose[n]) >= 1e-10;
+}
+
 double CChartRelative::LineValue(int n, int32_t /*bar*/, const CPriceBar& priceBar) const {
   return Percent(n, priceBar.GetClose());
 }
 
 void CChartRelative::CalcValueRange() {
+  m_sideScaled = {false, false};
   m_highestClose.fill(-DBL_MAX);
   m_lowestClose.fill(DBL_MAX);
   m_baseClose.fill(0);
@@ -535,7 +545,6 @@ void CChartRelative::Draw(CChartDC& dc) {
   dc.Save();
   CChart::Draw(dc);
   m_liveX1 = m_liveY1 = m_liveX2 = m_liveY2 = 0;
-  // A series whose base close is missing (or zero) has no percentages.
   DrawLines(dc);
   if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
     DrawSelection(dc, 1);
@@ -625,6 +634,7 @@ bool HighLowRange(const CPriceSeries& series, int32_t a, int32_t b, bool spread,
 }  // namespace
 
 void CChartLineBar::CalcValueRange() {
+  m_sideScaled = {false, false};
   if (!m_pView) return;
   const int32_t first = GetSeriesFirstBar(0);
   const int32_t last = GetSeriesLastBar(0);
@@ -881,6 +891,7 @@ bool CChartCandle::CandleAt(int n, int32_t bar, CCandleValues& values, double& /
 double CChartCandle::CandleCarry(int /*n*/, int32_t /*first*/) const { return 0; }
 
 void CChartCandle::CalcValueRange() {
+  m_sideScaled = {false, false};
   if (!m_pView) return;
   const int32_t first = GetSeriesFirstBar(0);
   const int32_t last = GetSeriesLastBar(0);
@@ -1109,6 +1120,7 @@ bool CChartHeikinAshi::CandleAt(int n, int32_t bar, CCandleValues& values, doubl
 }
 
 void CChartHeikinAshi::CalcValueRange() {
+  m_sideScaled = {false, false};
   if (!m_pView) return;
   const int32_t first = GetSeriesFirstBar(0);
   const int32_t last = GetSeriesLastBar(0);

@@ -84,6 +84,7 @@ class CChartLine : public CChart {
   // The close (or, for the relative line, the percentage) the line shows
   // at a bar.
   virtual double LineValue(int n, int32_t bar, const CPriceBar& priceBar) const;
+  virtual bool IsSeriesDrawable(int /*n*/) const { return true; }
   void DrawLines(CChartDC& dc);
   // Merges a series' range into the sides of its code: rule A (every side
   // of the code takes the wider range).
@@ -95,6 +96,8 @@ class CChartLine : public CChart {
 
   CChartPen m_upPen;
   CChartPen m_downPen;
+  // Sides a series has scaled in the running value-range pass.
+  std::array<bool, 2> m_sideScaled{false, false};
   CChartPen m_chosenPen;
   CChartPen m_upPenCopy;
   int32_t m_liveX1 = 0;
@@ -122,6 +125,7 @@ class CChartRelative : public CChartLine {
  protected:
   int GetElementKind() const override { return 42; }
   double LineValue(int n, int32_t bar, const CPriceBar& priceBar) const override;
+  bool IsSeriesDrawable(int n) const override;
   // The percentage of a value against series n's base close.
   double Percent(int n, double value) const;
 
