@@ -772,8 +772,7 @@ int CChartLineBar::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) {
     const int32_t cy[2] = {yc, yc};
     if (IsPointOnSegment(point, vx, vy) || IsPointOnSegment(point, ox, oy) || IsPointOnSegment(point, cx, cy))
       return kHitElement;
-    if (b == bar && GetSignalCount() > 0 && HitTestSignals(point, bar, x, yh, yl, hit) == kHitSignal)
-      return kHitSignal;
+    if (b == bar && GetSignalCount() > 0 && HitTestSignals(point, bar, x, yh, yl, hit) == kHitSignal) return kHitSignal;
   }
   return HitTestStudies(point, bar, hit);
 }
@@ -977,8 +976,7 @@ void CChartCandle::DrawCandles(CChartDC& dc) {
         int active = 0;
         int state = 0;
         ChartColor colour = 0;
-        DrawSignals(dc, bar, x, std::min({yh, yl, yo, yc}), std::max({yh, yl, yo, yc}), active, state, colour,
-                    v.close);
+        DrawSignals(dc, bar, x, std::min({yh, yl, yo, yc}), std::max({yh, yl, yo, yc}), active, state, colour, v.close);
         if (active && state != 0) {
           signalState = state;
           signalColour = colour;
@@ -1080,8 +1078,7 @@ void CChartCandle::DrawLiveCandle(CChartDC& dc, bool checkScale, double value, i
     dc.FillRect({x - tw - w, yv - 1 - w, x + tw + 1 + w, yv + 2 + w}, m_pView->GetBackColor());
     bar->SetLiveState(0);
   } else {
-    dc.FillRect({x - tw - w, std::min(yh, yl) - w, x + tw + 1 + w, std::max(yh, yl) + 1 + w},
-                m_pView->GetBackColor());
+    dc.FillRect({x - tw - w, std::min(yh, yl) - w, x + tw + 1 + w, std::max(yh, yl) + 1 + w}, m_pView->GetBackColor());
   }
   const bool up = m_colourByOpen ? v.close >= v.open : (hasPrev ? v.close >= prevClose : true);
   const int changeType = hasPrev ? CandleChangeType(v.open, v.close, prevClose) : 0;

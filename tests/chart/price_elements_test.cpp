@@ -39,8 +39,9 @@ TEST_F(PriceTest, FactoryMakesTheElementOfEachKind) {
     int code;
     const std::type_info* type;
   };
-  const Case cases[] = {{41, &typeid(CChartLine)},       {42, &typeid(CChartRelative)}, {43, &typeid(CChartLineBar)},
-                        {44, &typeid(CChartCandle)},     {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
+  const Case cases[] = {{41, &typeid(CChartLine)},       {42, &typeid(CChartRelative)},
+                        {43, &typeid(CChartLineBar)},    {44, &typeid(CChartCandle)},
+                        {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
                         {45, &typeid(CChart)},           {50, &typeid(CChart)}};
   for (const Case& c : cases) {
     std::unique_ptr<CChart> element = MakePaneElement(&view, c.code, series, &view.GetPaneStudies(0));
@@ -175,9 +176,8 @@ TEST_F(PriceTest, CandleChangeTypes) {
     int type;
   };
   const Case cases[] = {
-      {12, 11, 10, 1},      {12, 9, 10, 0},  {12, 10, 10, 3},     {12, 9.999999, 10, 3},
-      {10, 11, 12, 2},      {10, 13, 12, 0}, {10, 12, 12, 4},     {10, 12.000001, 12, 4},
-      {11, 11, 11, 5},      {11, 11, 10, 5}, {11, 11, 12, 6},
+      {12, 11, 10, 1}, {12, 9, 10, 0},         {12, 10, 10, 3}, {12, 9.999999, 10, 3}, {10, 11, 12, 2}, {10, 13, 12, 0},
+      {10, 12, 12, 4}, {10, 12.000001, 12, 4}, {11, 11, 11, 5}, {11, 11, 10, 5},       {11, 11, 12, 6},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CandleChangeType(c.open, c.close, c.prev), c.type) << c.open << " " << c.close << " " << c.prev;
@@ -213,7 +213,8 @@ TEST_F(PriceTest, FourStyleColoursAndFills) {
     view.m_renderMode = c.render;
     view.SetSeries(0, nullptr);
     view.ClearPaneSeries(0);
-    Load(0, Bars({{10, 10, 10.5, 9.5}, {c.open, c.close, std::max(c.open, c.close) + 1, std::min(c.open, c.close) - 1}}));
+    Load(0,
+         Bars({{10, 10, 10.5, 9.5}, {c.open, c.close, std::max(c.open, c.close) + 1, std::min(c.open, c.close) - 1}}));
     Probe<CChartCandle>* candle = Make<CChartCandle>(',', 12, 0, 20);
     RecordingDC dc;
     candle->Draw(dc);
@@ -224,7 +225,9 @@ TEST_F(PriceTest, FourStyleColoursAndFills) {
     ASSERT_NE(body, nullptr) << c.open << " " << c.close;
     EXPECT_EQ(body->state.pen.color, Palette(c.colour)) << c.open << " " << c.close << " four " << c.fourStyle;
     EXPECT_EQ(!body->state.nullBrush, c.filled) << c.open << " " << c.close << " four " << c.fourStyle;
-    if (c.filled) EXPECT_EQ(body->state.brush, Palette(c.colour));
+    if (c.filled) {
+      EXPECT_EQ(body->state.brush, Palette(c.colour));
+    }
     EXPECT_EQ(body->rect.top, candle->ValueToY(std::max(c.open, c.close), 1));
     EXPECT_EQ(body->rect.bottom, candle->ValueToY(std::min(c.open, c.close), 1));
   }
@@ -265,12 +268,8 @@ TEST_F(PriceTest, HeikinAshiOnOneVisibleBarAndItsChain) {
 
 TEST_F(PriceTest, BarPensByRenderMode) {
   // Closes 10, 12, 11, 11 (open = close, unchanged), 13 (open = close, rose), 12.5 (open = close, fell).
-  const auto specs = Bars({{11, 10, 12, 9},
-                           {13, 12, 14, 11},
-                           {10, 11, 12, 9},
-                           {11, 11, 12, 10},
-                           {13, 13, 14, 12},
-                           {12.5, 12.5, 14, 12}});
+  const auto specs = Bars(
+      {{11, 10, 12, 9}, {13, 12, 14, 11}, {10, 11, 12, 9}, {11, 11, 12, 10}, {13, 13, 14, 12}, {12.5, 12.5, 14, 12}});
   struct Case {
     int32_t render;
     std::vector<int> colours;
