@@ -430,8 +430,9 @@ void CChartLine::DrawSelection(CChartDC& dc, int /*flag*/) {
     if (p > b) break;
     const CPriceBar* bar = series->PeekBar(static_cast<int32_t>(p));
     if (!bar) break;
-    double value = LineValue(0, static_cast<int32_t>(p), *bar);
-    if (GetElementKind() == 41) value = bar->GetClose();
+    // The close, its percentage on the relative line, the body's middle on candles.
+    double value = bar->GetClose();
+    if (GetElementKind() == 42) value = LineValue(0, static_cast<int32_t>(p), *bar);
     if (GetElementKind() == 44 || GetElementKind() == 47) value = (bar->GetOpen() + bar->GetClose()) / 2;
     const int32_t y = ValueToY(value, side);
     if (y >= m_plotTop && y <= m_plotBottom) DrawSelectHandle(dc, BarToX(static_cast<int32_t>(p)), y);

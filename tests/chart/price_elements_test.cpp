@@ -6,6 +6,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_price.h"
+#include "chart/chart_signal.h"
 #include "price_test_util.h"
 
 using namespace pricetest;
@@ -534,6 +535,89 @@ TEST_F(PriceTest, HitTestsFindTheData) {
   view.SetSeries(0, nullptr);
   Probe<CChartLine>* empty = Make<CChartLine>(')', 20, 0, 40);
   EXPECT_EQ(empty->HitTest({empty->BarToX(1), empty->ValueToY(16.0, 1)}, 1, hit), kHitNothing);
+}
+
+}  // namespace
+
+namespace {
+
+// A signal that turns the series to its colour from bar `from` on.
+class TurningSignal : public CTradeSignal {
+ public:
+  TurningSignal(int32_t from, int state, ChartColor colour) : m_from(from), m_state(state), m_colour(colour) {}
+  void Draw(CChartDC&, int32_t bar, int32_t, int32_t, int32_t, double, int& state, ChartColor& colour) override {
+    if (bar >= m_from) {
+      state = m_state;
+      colour = m_colour;
+    }
+  }
+
+ private:
+  int32_t m_from;
+  int m_state;
+  ChartColor m_colour;
+};
+
+constexpr ChartColor kSignalColour = ChartRgb(1, 2, 3);
+
+TEST_F(PriceTest, TradeSignalsColourTheLineInRuns) {
+  Load(0, Closes({10, 11, 12, 13, 14}));
+  Probe<CChartLine>* line = Make<CChartLine>(')', 12, 0, 20);
+  line->AttachSignal(new TurningSignal(2, 1, kSignalColour));
+  RecordingDC dc;
+  line->Draw(dc);
+  const auto polylines = dc.Calls(ERecordedKind::kPolyline);
+  ASSERT_EQ(polylines.size(), 2u);
+  EXPECT_EQ(polylines[0]->state.pen.color, Palette(kUp0));
+  EXPECT_EQ(polylines[1]->state.pen.color, kSignalColour);
+  // The runs join: the signal's run starts where the plain one ended.
+  EXPECT_EQ(polylines[0]->points.back(), polylines[1]->points.front());
+  EXPECT_EQ(polylines[0]->points.size() + polylines[1]->points.size(), 6u);
+  EXPECT_EQ(polylines[1]->points.back(), (CChartPoint{line->BarToX(4), line->ValueToY(14.0, 1)}));
+}
+
+TEST_F(PriceTest, TradeSignalsColourBarsAndCandlesFromTheirBarOn) {
+  // Closes rise every bar: all up without a signal.
+  Load(0, Bars({{9, 10, 11, 8}, {10, 11, 12, 9}, {11, 12, 13, 10}, {12, 13, 14, 11}}));
+  for (char kind : {'+', ','}) {
+    CChart* element = kind == '+' ? static_cast<CChart*>(Make<CChartLineBar>(kind, 12, 0, 20))
+                                  : static_cast<CChart*>(Make<CChartCandle>(kind, 12, 0, 20));
+    element->AttachSignal(new TurningSignal(2, 2, kSignalColour));
+    RecordingDC dc;
+    element->Draw(dc);
+    for (int32_t b = 0; b < 4; ++b) {
+      const int32_t x = element->BarToX(b);
+      ChartColor colour = 0;
+      bool found = false;
+      for (const auto& s : dc.VerticalSegments())
+        if (s.a.x == x && (s.pen.color == Palette(kUp0) || s.pen.color == kSignalColour)) {
+          colour = s.pen.color;
+          found = true;
+        }
+      ASSERT_TRUE(found) << kind << " bar " << b;
+      EXPECT_EQ(colour, b >= 2 ? kSignalColour : Palette(kUp0)) << kind << " bar " << b;
+    }
+  }
+}
+
+TEST_F(PriceTest, AManualScaleClipsThePriceDrawingToThePlotOnly) {
+  Load(0, Bars({{9, 10, 11, 8}, {10, 30, 31, 9}}));
+  Probe<CChartLineBar>* bars = Make<CChartLineBar>('+', 12, 0, 20);
+  bars->SetManualScale(true);
+  RecordingDC dc;
+  bars->Draw(dc);
+  std::vector<const RecordedCall*> segments;
+  for (const RecordedCall* c : dc.Calls(ERecordedKind::kSegments))
+    if (c->state.pen.color == Palette(kUp0) || c->state.pen.color == Palette(kDown0)) segments.push_back(c);
+  ASSERT_FALSE(segments.empty());
+  for (const RecordedCall* c : segments) {
+    ASSERT_TRUE(c->state.clip.has_value());
+    EXPECT_EQ(*c->state.clip, bars->GetPlotRect());
+  }
+  // The clip ends with the element: the next pane draws unclipped.
+  EXPECT_FALSE(dc.State().clip.has_value());
+  EXPECT_EQ(dc.saveDepth, 0);
+  EXPECT_EQ(dc.unbalancedRestores, 0);
 }
 
 }  // namespace
