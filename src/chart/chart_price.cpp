@@ -170,6 +170,9 @@ ChartColor PaletteColour(uint32_t index) {
 
 int SchemeOfMode(int32_t backgroundMode) { return backgroundMode == 1 ? kSchemeWhite : kSchemeBlack; }
 
+// The settings keep a look per price kind 41-47; other kinds borrow the nearest.
+int TypeOfKind(int kind) { return std::clamp(kind - 41, 0, kChartTypeCount - 1); }
+
 }  // namespace
 
 bool GetChartPolylineSwitch() { return g_polylineSwitch; }
@@ -216,18 +219,18 @@ int CChartLine::GetPaneKindCode() const {
 ChartColor CChartLine::GetSeriesUpColour(int n) const {
   const int s = std::clamp(n, 0, kChartSymbols - 1);
   const int scheme = SchemeOfMode(m_pView ? m_pView->GetBackgroundMode() : 1);
-  return PaletteColour(AppSettings().m_chartSymbols[s].types[GetElementKind() - 41].dwUpColor[scheme]);
+  return PaletteColour(AppSettings().m_chartSymbols[s].types[TypeOfKind(GetElementKind())].dwUpColor[scheme]);
 }
 
 ChartColor CChartLine::GetSeriesDownColour(int n) const {
   const int s = std::clamp(n, 0, kChartSymbols - 1);
   const int scheme = SchemeOfMode(m_pView ? m_pView->GetBackgroundMode() : 1);
-  return PaletteColour(AppSettings().m_chartSymbols[s].types[GetElementKind() - 41].dwDownColor[scheme]);
+  return PaletteColour(AppSettings().m_chartSymbols[s].types[TypeOfKind(GetElementKind())].dwDownColor[scheme]);
 }
 
 int32_t CChartLine::GetSeriesPenWidth(int n) const {
   const int s = std::clamp(n, 0, kChartSymbols - 1);
-  return std::clamp(AppSettings().m_chartSymbols[s].types[GetElementKind() - 41].nWidth, 1, 16);
+  return std::clamp(AppSettings().m_chartSymbols[s].types[TypeOfKind(GetElementKind())].nWidth, 1, 16);
 }
 
 void CChartLine::CreateSeriesPens(int which, int series, bool useColour, ChartColor colour) {
