@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "chart/chart_region.h"
 #include "chart/chart_view.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
@@ -277,6 +278,32 @@ void CChartLine::DrawValueSegment(CChartDC& dc, int32_t bar1, int32_t bar2, doub
   const int32_t y2 = ValueToY(value2, side);
   dc.DrawLine(x1, y1, x2, y2);
   if (region) AddSegmentToRegion(x1, y1, x2, y2, *region, add);
+}
+
+void CChartLine::DrawHistogramBar(CChartDC& dc, int32_t bar, double base, double value, int series, bool down,
+                                  CChartRegion* region) {
+  const int32_t x = BarToX(bar);
+  if (x < 0 || !m_pView) return;
+  const int code = m_pView->GetSeriesScaleSide(series);
+  int32_t yBase = 0;
+  int32_t yValue = 0;
+  if (code >= 10 && code <= 12) {
+    const int side = code == 11 ? 1 : 0;
+    yBase = ValueToY(base, side);
+    yValue = ValueToY(value, side);
+  }
+  const int32_t tw = m_tickWidth;
+  const CAppSettings& settings = AppSettings();
+  const ChartColor colour = down ? GetSeriesDownColour(series) : GetSeriesUpColour(series);
+  const bool filled = (down ? settings.m_bDownVolumeFilled : settings.m_bUpVolumeFilled) != 0;
+  dc.FillRect({x - tw, std::min(yBase, yValue), x + tw, std::max(yBase, yValue)},
+              filled ? colour : m_pView->GetBackColor());
+  // The outline from the base corner round.
+  const CChartPoint outline[5] = {
+      {x - tw, yBase}, {x - tw, yValue}, {x + tw, yValue}, {x + tw, yBase}, {x - tw, yBase}};
+  dc.SetPen(colour, GetSeriesPenWidth(series));
+  dc.Polyline(outline, 5);
+  if (region) region->Add(outline, 4);
 }
 
 void CChartLine::MergeRangeA(int sideCode, double high, double low) {

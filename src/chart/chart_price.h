@@ -60,7 +60,9 @@ class CChartLine : public CChart {
   void DrawOhlcTicks(CChartDC& dc, int32_t bar, double first, double second, int sideCode, CChartRegion* region);
   void DrawValueSegment(CChartDC& dc, int32_t bar1, int32_t bar2, double value1, double value2, int sideCode,
                         CChartRegion* region, bool add, int32_t barOffset, double factor);
-  // One histogram bar of the volume family (built with those elements).
+  // One histogram bar of the volume family from the base value to the
+  // value, in the series' down or up colour, filled by the volume fill
+  // switches (else in the background colour); united with the region.
   void DrawHistogramBar(CChartDC& dc, int32_t bar, double base, double value, int series, bool down,
                         CChartRegion* region);
 

@@ -6,6 +6,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_price.h"
+#include "chart/chart_region.h"
 #include "chart/chart_signal.h"
 #include "price_test_util.h"
 
@@ -618,6 +619,47 @@ TEST_F(PriceTest, AManualScaleClipsThePriceDrawingToThePlotOnly) {
   EXPECT_FALSE(dc.State().clip.has_value());
   EXPECT_EQ(dc.saveDepth, 0);
   EXPECT_EQ(dc.unbalancedRestores, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PriceTest, HistogramBarsFromTheBaseValue) {
+  Load(0, Closes({10, 11, 12}));
+  Probe<CChartLine>* line = Make<CChartLine>(')', 12, 0, 20);
+  AppSettings().m_bUpVolumeFilled = 1;
+  AppSettings().m_bDownVolumeFilled = 0;
+  struct Case {
+    bool down;
+    int colour;
+    bool filled;
+  };
+  for (const Case& c : {Case{false, kUp0, true}, Case{true, kDown0, false}}) {
+    RecordingDC dc;
+    CChartRegion region;
+    line->DrawHistogramBar(dc, 1, 0.0, 8.0, 0, c.down, &region);
+    const int32_t x = line->BarToX(1);
+    const int32_t tw = line->GetTickWidth();
+    const int32_t yBase = line->ValueToY(0.0, 1);
+    const int32_t yValue = line->ValueToY(8.0, 1);
+    const auto fills = dc.Calls(ERecordedKind::kFillRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0]->rect, (CChartRect{x - tw, yValue, x + tw, yBase}));
+    EXPECT_EQ(fills[0]->fill, c.filled ? Palette(c.colour) : view.GetBackColor());
+    const auto outline = dc.Calls(ERecordedKind::kPolyline);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0]->state.pen.color, Palette(c.colour));
+    EXPECT_EQ(outline[0]->points.front(), (CChartPoint{x - tw, yBase}));
+    EXPECT_EQ(outline[0]->points.back(), outline[0]->points.front());
+    EXPECT_TRUE(region.Contains({x, (yBase + yValue) / 2}));
+    EXPECT_FALSE(region.Contains({x + tw + 2, (yBase + yValue) / 2}));
+  }
+  // A bar left of the pane draws nothing.
+  line->firstX = -100;
+  RecordingDC none;
+  line->DrawHistogramBar(none, 0, 0.0, 8.0, 0, false, nullptr);
+  EXPECT_TRUE(none.calls.empty());
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ class PriceTest : public ::testing::Test {
   std::array<ChartSymbolStyle, kChartSymbols> savedSymbols{};
   int32_t savedUpFilled = 0;
   int32_t savedDownFilled = 0;
+  int32_t savedUpVolumeFilled = 0;
+  int32_t savedDownVolumeFilled = 0;
   int redraws = 0;
   int lastRedraw = -1;
   // The plot the tests draw into.
@@ -83,6 +85,8 @@ class PriceTest : public ::testing::Test {
     savedSymbols = s.m_chartSymbols;
     savedUpFilled = s.m_bUpFilled;
     savedDownFilled = s.m_bDownFilled;
+    savedUpVolumeFilled = s.m_bUpVolumeFilled;
+    savedDownVolumeFilled = s.m_bDownVolumeFilled;
     for (int sym = 0; sym < kChartSymbols; ++sym) {
       for (ChartTypeStyle& t : s.m_chartSymbols[sym].types) {
         t.dwUpColor = {static_cast<uint32_t>(sym == 0 ? kUp0 : kUp1), static_cast<uint32_t>(sym == 0 ? kUp0 : kUp1)};
@@ -105,6 +109,8 @@ class PriceTest : public ::testing::Test {
     s.m_chartSymbols = savedSymbols;
     s.m_bUpFilled = savedUpFilled;
     s.m_bDownFilled = savedDownFilled;
+    s.m_bUpVolumeFilled = savedUpVolumeFilled;
+    s.m_bDownVolumeFilled = savedDownVolumeFilled;
   }
 
   // Slot n gets the bars (every bar a day later) and is listed for pane 0;
