@@ -124,6 +124,9 @@ class PriceTest : public ::testing::Test {
     }
     if (n == 0) view.SetBarPeriod(CBarPeriod(periodType));
     view.SetSeries(n, charttest::MakeSeries(periodType, bars));
+    // Only a line pane lists several series; the element under test is
+    // made afterwards, whatever pane 0 holds by default.
+    view.SetPaneKind(0, kPaneKindLine);
     view.AddPaneSeries(0, n);
     if (n == 0) {
       view.FreePositionMap();
