@@ -72,6 +72,9 @@ class CChart {
   CChart& operator=(const CChart&) = delete;
 
   // ---- slot operations ----
+  // Frames the pane (nothing without series or studies); with a manual
+  // scale it leaves the surface clipped to the plot so the subclass's data
+  // stay inside: the caller saves and restores the surface around it.
   virtual void Draw(CChartDC& dc);
   virtual void DrawAxisMarker(CChartDC& dc, double value, bool highlight);
   virtual void CalcTickWidth();
@@ -90,6 +93,9 @@ class CChart {
   void SetPaneIndex(int pane) { m_paneNumber = static_cast<int16_t>(pane + 100); }
   CPriceSeries* GetSeries(int n) const { return n >= 0 && n < 3 ? m_series[n] : nullptr; }
   CChartStudyList* GetStudies() const { return m_pStudies; }
+  // Whether the pane shows one of the view's series or has a study: a
+  // pane with neither is not drawn.
+  bool HasContent() const;
   bool IsPriceChart() const;
   bool IsVolumeChart() const;
   bool IsTopPane() const;
@@ -170,12 +176,22 @@ class CChart {
                    ChartColor& colour, double close);
 
   // ---- value-scale drag (the guides are painted by the window's overlay) ----
+  // A value axis strip (side 1 is tested first) that the pane's side code
+  // allows and whose scale is usable.
   bool HitTestAxisStrip(CChartPoint point) const;
-  // False when the point lies in no usable strip.
-  bool BeginAxisDrag(CChartPoint point, CChartPoint& origin);
+  // False when the point lies in no usable strip; else the origin is the
+  // point and `clip` the rectangle the window keeps the cursor in.
+  bool BeginAxisDrag(CChartPoint point, CChartPoint& origin, CChartRect* clip = nullptr);
+  // The guides of a drag at `point`: pairs of points (a vertical guide
+  // from the anchor to the point at the strip's middle, and horizontal ones
+  // across the strip at the anchor and at the point). Empty when the origin
+  // lies in no usable strip.
+  void GetAxisDragGuides(CChartPoint point, CChartPoint origin, std::vector<CChartPoint>& segments) const;
   // Applies the drag: moves the side's minimum or maximum, sets the manual
   // scale and redraws. A drag of no pixels changes nothing.
   void EndAxisDrag(CChartPoint lastTracked, CChartPoint upPoint, CChartPoint origin);
+  static constexpr ChartColor kAxisDragGuideDark = 0x5A5A5A;
+  static constexpr ChartColor kAxisDragGuideLight = 0xB4B4B4;
 
   // ---- labels ----
   void SetLabelsDirty(int flag) { m_labelsDirty = flag; }
@@ -194,6 +210,16 @@ class CChart {
 
  protected:
   static int Side(int side) { return side == 1 ? 1 : 0; }
+  // The value axis strip of a side (its top at the maximum's y) when the
+  // side is usable.
+  bool GetAxisStrip(int side, CChartRect& strip) const;
+  bool FindAxisStrip(CChartPoint point, int& side, CChartRect& strip) const;
+  bool IsSideUsable(int side) const;
+  bool HasUsableScale(int side) const;
+  ChartColor FrameColor(const CChartDC& dc) const;
+  bool SideShownByCode(int code, int side) const {
+    return side == 0 ? (code == 10 || code == 12) : (code == 11 || code == 12);
+  }
 
   CCorvantiViewChart* m_pView = nullptr;
   int32_t m_plotTop = 0;
@@ -222,6 +248,9 @@ class CChart {
   std::array<std::string, 2> m_labelFormat{"%.01f", "%.01f"};
   int32_t m_labelsDirty = 1;
   double m_multiplier = 1.0;
+  // Set while DrawStudies draws the element again over a study, so that a
+  // Draw that draws the studies itself does not recurse.
+  bool m_inStudyRedraw = false;
 };
 
 // Digit counts of the label passes: how often |x| can be multiplied by 0.1

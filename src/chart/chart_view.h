@@ -220,6 +220,10 @@ class CCorvantiViewChart {
   void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
 
   // ---- what the pane elements ask of the view ----
+  // (the axis labels) The time axis writes its labels on two lines (time
+  // and date) instead of one.
+  int32_t m_twoLineTimeAxis = 0;
+
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const;
   void SetPaneRect(int pane, const CChartRect& rect);

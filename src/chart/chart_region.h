@@ -1,0 +1,35 @@
+// A hit region built from polygons added to it or cut out of it, in order.
+// The chart's hit areas are a handful of thin quadrilaterals along lines, so
+// the region keeps the operations and answers Contains by replaying them
+// rather than computing the polygon algebra.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "chart/chart_dc.h"
+
+class CChartRegion {
+ public:
+  // Unites the polygon with the region.
+  void Add(const CChartPoint* points, size_t count) { Push(points, count, true); }
+  void Add(const std::vector<CChartPoint>& polygon) { Push(polygon.data(), polygon.size(), true); }
+  // Cuts the polygon out of the region.
+  void Subtract(const CChartPoint* points, size_t count) { Push(points, count, false); }
+  void Subtract(const std::vector<CChartPoint>& polygon) { Push(polygon.data(), polygon.size(), false); }
+  void Clear() { m_parts.clear(); }
+  bool IsEmpty() const;
+  bool Contains(CChartPoint point) const;
+  // Inside a polygon by the even-odd rule; a point on its left or top edge
+  // counts as inside, one on its right or bottom edge as outside, as pixels
+  // of a filled polygon.
+  static bool PolygonContains(const std::vector<CChartPoint>& polygon, CChartPoint point);
+
+ private:
+  struct Part {
+    std::vector<CChartPoint> polygon;
+    bool add = true;
+  };
+  void Push(const CChartPoint* points, size_t count, bool add);
+  std::vector<Part> m_parts;
+};
