@@ -80,7 +80,9 @@ int32_t CCorvantiViewChart::LayoutChartArea(CChartRect& rect) {
   rect.top += m_chartFont.height;  // the title strip
   m_chartArea = rect;
   const int32_t textHeight = GetTextHeight();
-  rect.bottom -= AppSettings().m_bChartDoubleSpacing ? 2 * textHeight : textHeight;
+  // "Double Spacing": the time labels take two lines (time, then date).
+  m_twoLineTimeAxis = AppSettings().m_bChartDoubleSpacing ? 1 : 0;
+  rect.bottom -= m_twoLineTimeAxis ? 2 * textHeight : textHeight;
   if (GetPaneCount() == 1) rect.bottom -= 5;
   const int k = GetScaleSide() == 12 ? 2 : 1;
   return std::max(1, rect.right - k * GetAxisWidth(1) - rect.left);
