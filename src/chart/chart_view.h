@@ -224,6 +224,14 @@ class CCorvantiViewChart {
   // and date) instead of one.
   int32_t m_twoLineTimeAxis = 0;
 
+  // Price elements: bars and candles colour by the bar's own open
+  // ("Closing-Opening", the default) or by the previous close
+  // ("Closing-Closing"); "Four Style" candles colour by the change from the
+  // previous close.
+  enum ERenderMode : int32_t { kRenderClosingOpening = 0, kRenderClosingClosing = 1 };
+  int32_t m_renderMode = kRenderClosingOpening;
+  int32_t m_fourStyle = 0;
+
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const;
   void SetPaneRect(int pane, const CChartRect& rect);

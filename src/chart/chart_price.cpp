@@ -1,0 +1,1144 @@
+#include "chart/chart_price.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <deque>
+
+#include "chart/chart_view.h"
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
+#include "settings/app_settings.h"
+#include "shell/controls/color_palette.h"
+
+namespace {
+
+bool g_polylineSwitch = true;
+
+constexpr ChartColor kLiveRed = ChartRgb(255, 0, 0);
+
+// A price range of equal values has no height to scale: it is widened
+// around its value. Positive values keep the classic 1.5 / 0.5 factors;
+// a negative one is widened the other way round so the maximum stays above
+// the minimum, and a range at zero gets one unit either side.
+void WidenFlatRange(double& high, double& low) {
+  const double d = high - low;
+  if (!(d > -1e-6 && d < 1e-6)) return;
+  if (std::fabs(high) < 1e-6 && std::fabs(low) < 1e-6) {
+    high += 1.0;
+    low -= 1.0;
+  } else if (high < 0) {
+    high *= 0.5;
+    low *= 1.5;
+  } else {
+    high *= 1.5;
+    low *= 0.5;
+  }
+}
+
+// Neither bound may be missing, and the maximum must not lie below the
+// minimum (a series without visible bars gives the reset values).
+bool IsUsableRange(double high, double low) { return std::isfinite(high) && std::isfinite(low) && high >= low; }
+
+int SideOfCode(int code) { return code == 11 ? 1 : 0; }
+
+// One pen (and, for candles, one brush) with everything it draws.
+struct CBatch {
+  CChartPen pen;
+  int fill = 0;  // 0 none, 1 filled with the pen colour, 2 hollow body
+  std::vector<CChartPoint> segments;
+  std::vector<CChartRect> rects;
+};
+
+// The batches of one drawing pass; a pen is set once per batch.
+class CBatchSet {
+ public:
+  size_t Get(const CChartPen& pen, int fill = 0) {
+    for (size_t i = 0; i < m_batches.size(); ++i)
+      if (m_batches[i].pen == pen && m_batches[i].fill == fill) return i;
+    m_batches.push_back(CBatch{pen, fill, {}, {}});
+    return m_batches.size() - 1;
+  }
+  CBatch& operator[](size_t i) { return m_batches[i]; }
+  void AddSegment(size_t i, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    m_batches[i].segments.push_back({x1, y1});
+    m_batches[i].segments.push_back({x2, y2});
+  }
+  void Paint(CChartDC& dc) {
+    for (const CBatch& b : m_batches) {
+      if (b.segments.empty() && b.rects.empty()) continue;
+      dc.SetPen(b.pen.colour, b.pen.width);
+      if (!b.segments.empty()) dc.DrawSegments(b.segments.data(), b.segments.size());
+      if (!b.rects.empty()) {
+        if (b.fill == 1)
+          dc.SetBrush(b.pen.colour);
+        else
+          dc.SetNullBrush();
+        for (const CChartRect& r : b.rects) dc.Rectangle(r);
+      }
+    }
+  }
+
+ private:
+  std::deque<CBatch> m_batches;
+};
+
+// The vertical extent each batch covers in the current pixel column.
+struct CColumnEnvelope {
+  size_t batch;
+  int32_t top;
+  int32_t bottom;
+};
+
+void AddToEnvelope(std::vector<CColumnEnvelope>& env, size_t batch, int32_t y1, int32_t y2) {
+  const int32_t top = std::min(y1, y2);
+  const int32_t bottom = std::max(y1, y2);
+  for (CColumnEnvelope& e : env) {
+    if (e.batch == batch) {
+      e.top = std::min(e.top, top);
+      e.bottom = std::max(e.bottom, bottom);
+      return;
+    }
+  }
+  env.push_back({batch, top, bottom});
+}
+
+// A polyline whose points that share a pixel column are reduced to the
+// column's entry, extremes and exit: the same pixels for any bar count.
+class CColumnPolyline {
+ public:
+  void Add(int32_t x, int32_t y) {
+    if (m_count > 0 && x == m_x) {
+      m_min = std::min(m_min, y);
+      m_max = std::max(m_max, y);
+      m_last = y;
+      ++m_count;
+      return;
+    }
+    Flush();
+    m_x = x;
+    m_first = m_min = m_max = m_last = y;
+    m_count = 1;
+  }
+  void Flush() {
+    if (m_count == 0) return;
+    Push({m_x, m_first});
+    if (m_count > 1) {
+      Push({m_x, m_min});
+      Push({m_x, m_max});
+      Push({m_x, m_last});
+    }
+    m_count = 0;
+  }
+  std::vector<CChartPoint>& Points() { return m_points; }
+  bool HasLast() const { return m_count > 0 || !m_points.empty(); }
+  CChartPoint Last() const { return m_count > 0 ? CChartPoint{m_x, m_last} : m_points.back(); }
+
+ private:
+  void Push(CChartPoint p) {
+    if (m_points.empty() || !(m_points.back() == p)) m_points.push_back(p);
+  }
+  std::vector<CChartPoint> m_points;
+  int32_t m_x = 0;
+  int32_t m_first = 0;
+  int32_t m_min = 0;
+  int32_t m_max = 0;
+  int32_t m_last = 0;
+  int m_count = 0;
+};
+
+void PolylineInPieces(CChartDC& dc, const std::vector<CChartPoint>& points) {
+  if (points.size() < 2) return;
+  if (points.size() <= kChartPolylinePiece || g_polylineSwitch) {
+    dc.Polyline(points.data(), points.size());
+    return;
+  }
+  // Each piece starts at the previous piece's last point, so the line stays joined.
+  size_t start = 0;
+  while (start + 1 < points.size()) {
+    const size_t count = std::min(kChartPolylinePiece, points.size() - start);
+    dc.Polyline(points.data() + start, count);
+    start += count - 1;
+  }
+}
+
+ChartColor PaletteColour(uint32_t index) {
+  int i = static_cast<int>(index);
+  return ColorFromIndex(i);
+}
+
+int SchemeOfMode(int32_t backgroundMode) { return backgroundMode == 1 ? kSchemeWhite : kSchemeBlack; }
+
+}  // namespace
+
+bool GetChartPolylineSwitch() { return g_polylineSwitch; }
+void SetChartPolylineSwitch(bool on) { g_polylineSwitch = on; }
+
+void DrawSelectHandle(CChartDC& dc, int32_t x, int32_t y) { dc.Rectangle({x - 3, y - 3, x + 3, y + 3}); }
+
+int CandleChangeType(double open, double close, double prevClose) {
+  if (open > close) {
+    if (close > prevClose) return 1;
+    return prevClose - close >= 0.00001 ? 0 : 3;
+  }
+  if (open < close) {
+    if (close < prevClose) return 2;
+    return close - prevClose >= 0.00001 ? 0 : 4;
+  }
+  return close >= prevClose ? 5 : 6;
+}
+
+// ==== CChartLine ====
+
+CChartLine::CChartLine(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+    : CChart(view, series, studies) {}
+
+bool CChartLine::UsesSeries(int n) const {
+  return m_pView && GetSeries(n) && m_pView->PaneHasSeries(GetPaneIndex(), n);
+}
+
+int CChartLine::GetSeriesSide(int n) const {
+  if (!m_pView) return 0;
+  const int code = m_pView->GetSeriesScaleSide(n);
+  if (code == 11) return 1;
+  if (code == 12) {
+    const int study = m_pView->GetPaneStudyScaleSide(GetPaneIndex());
+    return study == 10 || study == 12 ? 1 : 0;
+  }
+  return 0;
+}
+
+int CChartLine::GetPaneKindCode() const {
+  return m_pView ? static_cast<unsigned char>(m_pView->GetPaneKind(GetPaneIndex())) : 0;
+}
+
+ChartColor CChartLine::GetSeriesUpColour(int n) const {
+  const int s = std::clamp(n, 0, kChartSymbols - 1);
+  const int scheme = SchemeOfMode(m_pView ? m_pView->GetBackgroundMode() : 1);
+  return PaletteColour(AppSettings().m_chartSymbols[s].types[GetElementKind() - 41].dwUpColor[scheme]);
+}
+
+ChartColor CChartLine::GetSeriesDownColour(int n) const {
+  const int s = std::clamp(n, 0, kChartSymbols - 1);
+  const int scheme = SchemeOfMode(m_pView ? m_pView->GetBackgroundMode() : 1);
+  return PaletteColour(AppSettings().m_chartSymbols[s].types[GetElementKind() - 41].dwDownColor[scheme]);
+}
+
+int32_t CChartLine::GetSeriesPenWidth(int n) const {
+  const int s = std::clamp(n, 0, kChartSymbols - 1);
+  return std::clamp(AppSettings().m_chartSymbols[s].types[GetElementKind() - 41].nWidth, 1, 16);
+}
+
+void CChartLine::CreateSeriesPens(int which, int series, bool useColour, ChartColor colour) {
+  const int32_t width = GetSeriesPenWidth(series);
+  if (which >= 0) {
+    m_upPen = {useColour ? colour : GetSeriesUpColour(series), width, true};
+    m_upPenCopy = m_upPen;
+  }
+  if (which <= 0) m_downPen = {useColour ? colour : GetSeriesDownColour(series), width, true};
+}
+
+void CChartLine::DeleteSeriesPens() {
+  m_upPen = {};
+  m_downPen = {};
+}
+
+void CChartLine::DrawOhlcTicks(CChartDC& dc, int32_t bar, double first, double second, int sideCode,
+                               CChartRegion* region) {
+  const int side = SideOfCode(sideCode);
+  const int32_t x = BarToX(bar);
+  const int32_t tw = m_tickWidth;
+  const int32_t y1 = ValueToY(first, side);
+  const int32_t y2 = ValueToY(second, side);
+  dc.DrawLine(x - tw, y1, x, y1);
+  dc.DrawLine(x, y2, x + tw, y2);
+  if (region) {
+    AddSegmentToRegion(x - tw, y1, x, y1, *region, true);
+    AddSegmentToRegion(x, y2, x + tw, y2, *region, true);
+  }
+}
+
+void CChartLine::DrawValueSegment(CChartDC& dc, int32_t bar1, int32_t bar2, double value1, double value2, int sideCode,
+                                  CChartRegion* region, bool add, int32_t barOffset, double factor) {
+  if (barOffset != 0 || factor != 1.0) {
+    value1 *= factor;
+    value2 *= factor;
+    bar1 += barOffset;
+    bar2 += barOffset;
+  }
+  const int side = SideOfCode(sideCode);
+  const int32_t x1 = BarToX(bar1);
+  const int32_t x2 = BarToX(bar2);
+  const int32_t y1 = ValueToY(value1, side);
+  const int32_t y2 = ValueToY(value2, side);
+  dc.DrawLine(x1, y1, x2, y2);
+  if (region) AddSegmentToRegion(x1, y1, x2, y2, *region, add);
+}
+
+void CChartLine::MergeRangeA(int sideCode, double high, double low) {
+  if (sideCode == 10 || sideCode == 12) {
+    SetMaxValue(0, std::max(high, GetMaxValue(0)));
+    SetMinValue(0, std::min(low, GetMinValue(0)));
+  }
+  if (sideCode == 11 || sideCode == 12) {
+    SetMaxValue(1, std::max(high, GetMaxValue(1)));
+    SetMinValue(1, std::min(low, GetMinValue(1)));
+  }
+}
+
+void CChartLine::MergeRangeB(int n, double high, double low, bool bothSides) {
+  const int code0 = m_pView->GetSeriesScaleSide(0);
+  const int code = m_pView->GetSeriesScaleSide(n);
+  const bool merge = n > 0 && (code0 == 12 || code == 12 || code0 == code);
+  bool sides[2] = {code == 10 || code == 12, code == 11 || code == 12};
+  if (bothSides && merge) sides[0] = sides[1] = true;
+  for (int side = 0; side < 2; ++side) {
+    if (!sides[side]) continue;
+    // A side that an earlier series of this pass already scaled keeps its
+    // range too: two compare series away from series 0's side share it.
+    const bool keep = merge || m_sideScaled[side];
+    SetMaxValue(side, keep ? std::max(high, GetMaxValue(side)) : high);
+    SetMinValue(side, keep ? std::min(low, GetMinValue(side)) : low);
+    m_sideScaled[side] = true;
+  }
+}
+
+void CChartLine::CalcValueRange() {
+  if (!m_pView) return;
+  const int32_t first = GetSeriesFirstBar(0);
+  const int32_t last = GetSeriesLastBar(0);
+  const bool withOpen = first == 0 && m_pView->IsIntradayMode() && m_pView->GetBarPeriod().GetType() < 20;
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    const CPriceSeries* series = GetSeries(n);
+    double high = series->GetHighestClose(first, last);
+    double low = series->GetLowestClose(first, last);
+    if (withOpen) {
+      if (const CPriceBar* bar = series->PeekBar(0)) {
+        high = std::max(high, bar->GetOpen());
+        low = std::min(low, bar->GetOpen());
+      }
+    }
+    if (!IsUsableRange(high, low)) continue;
+    WidenFlatRange(high, low);
+    MergeRangeA(m_pView->GetSeriesScaleSide(n), high, low);
+  }
+}
+
+double CChartLine::LineValue(int /*n*/, int32_t bar, const CPriceBar& priceBar) const {
+  if (bar == 0 && m_pView && m_pView->IsIntradayMode() && m_pView->GetBarPeriod().GetType() < 20)
+    return priceBar.GetOpen();
+  return priceBar.GetClose();
+}
+
+void CChartLine::Draw(CChartDC& dc) {
+  dc.Save();
+  CChart::Draw(dc);
+  // The picture is drawn afresh: the live segment of the last picture is
+  // gone with it and must not be erased over the new lines.
+  m_liveX1 = m_liveY1 = m_liveX2 = m_liveY2 = 0;
+  DrawLines(dc);
+  if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
+    DrawSelection(dc, 1);
+  dc.Restore();
+}
+
+void CChartLine::DrawLines(CChartDC& dc) {
+  if (!m_pView) return;
+  struct CRun {
+    CChartPen pen;
+    CColumnPolyline line;
+  };
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    CPriceSeries* series = GetSeries(n);
+    const int32_t first = GetSeriesFirstBar(n);
+    const int32_t last = GetSeriesLastBar(n);
+    if (first < 0 || last - first < 1 || !IsSeriesDrawable(n)) continue;
+    const int side = GetSeriesSide(n);
+    CreateSeriesPens(0, n, false, 0);
+    const CChartPen seriesPen = m_upPen;
+    std::vector<CRun> runs;
+    runs.push_back({seriesPen, {}});
+    int runState = 0;
+    const bool signals = GetSignalCount() > 0;
+    for (int32_t bar = first; bar <= last; ++bar) {
+      const CPriceBar* priceBar = series->PeekBar(bar);
+      if (!priceBar) break;
+      const double value = LineValue(n, bar, *priceBar);
+      const int32_t x = BarToX(bar);
+      const int32_t y = ValueToY(value, side);
+      if (signals) {
+        int active = 0;
+        int state = 0;
+        ChartColor colour = 0;
+        DrawSignals(dc, bar, x, y, y, active, state, colour, priceBar->GetClose());
+        if (state != 0 && state != runState) {
+          CColumnPolyline& current = runs.back().line;
+          current.Flush();
+          const bool joined = current.HasLast();
+          const CChartPoint joint = joined ? current.Last() : CChartPoint{};
+          CreateSeriesPens(state == 1 ? 1 : 0, n, true, colour);
+          runs.push_back({m_upPen, {}});
+          if (joined) runs.back().line.Add(joint.x, joint.y);
+          runState = state;
+        }
+      }
+      runs.back().line.Add(x, y);
+    }
+    size_t total = 0;
+    for (CRun& run : runs) {
+      run.line.Flush();
+      total += run.line.Points().size();
+    }
+    if (total > kChartPolylinePiece && !g_polylineSwitch) {
+      std::vector<CChartPoint> all;
+      all.reserve(total);
+      for (CRun& run : runs)
+        for (const CChartPoint& p : run.line.Points())
+          if (all.empty() || !(all.back() == p)) all.push_back(p);
+      dc.SetPen(seriesPen.colour, seriesPen.width);
+      PolylineInPieces(dc, all);
+    } else {
+      for (CRun& run : runs) {
+        if (run.line.Points().size() < 2) continue;
+        dc.SetPen(run.pen.colour, run.pen.width);
+        dc.Polyline(run.line.Points().data(), run.line.Points().size());
+      }
+    }
+    DeleteSeriesPens();
+    if (last == GetLastMappedBar()) {
+      if (const CPriceBar* lastBar = series->PeekBar(last)) DrawHighlight(dc, false, lastBar->GetClose(), n);
+    }
+  }
+}
+
+void CChartLine::DrawSelection(CChartDC& dc, int /*flag*/) {
+  const CPriceSeries* series = GetSeries(0);
+  if (!series || !m_pView) return;
+  const int32_t a = GetSeriesFirstBar(0);
+  const int32_t b = GetSeriesLastBar(0);
+  if (a >= b) return;
+  const int side = GetSeriesSide(0);
+  const int32_t d = std::max<int32_t>(1, (b - a) / 5);
+  dc.Save();
+  dc.SetPen(m_pView->GetTextColor());
+  dc.SetBrush(m_pView->GetTextColor());
+  for (int k = 1; k <= 5; ++k) {
+    const int64_t p = static_cast<int64_t>(a) + static_cast<int64_t>(k) * d;
+    if (p > b) break;
+    const CPriceBar* bar = series->PeekBar(static_cast<int32_t>(p));
+    if (!bar) break;
+    double value = LineValue(0, static_cast<int32_t>(p), *bar);
+    if (GetElementKind() == 41) value = bar->GetClose();
+    if (GetElementKind() == 44 || GetElementKind() == 47) value = (bar->GetOpen() + bar->GetClose()) / 2;
+    const int32_t y = ValueToY(value, side);
+    if (y >= m_plotTop && y <= m_plotBottom) DrawSelectHandle(dc, BarToX(static_cast<int32_t>(p)), y);
+  }
+  dc.Restore();
+}
+
+int CChartLine::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) {
+  const CPriceSeries* series = GetSeries(0);
+  if (!series || !m_pView) return kHitNothing;
+  const int side = GetSeriesSide(0);
+  const int32_t first = GetSeriesFirstBar(0);
+  const int32_t last = GetSeriesLastBar(0);
+  const CPriceBar* here = series->PeekBar(bar);
+  if (here && bar >= first && bar <= last) {
+    const int32_t x = BarToX(bar);
+    const int32_t y = ValueToY(LineValue(0, bar, *here), side);
+    for (int32_t other : {bar - 1, bar + 1}) {
+      if (other < first || other > last) continue;
+      const CPriceBar* near = series->PeekBar(other);
+      if (!near) continue;
+      const int32_t xs[2] = {BarToX(other), x};
+      const int32_t ys[2] = {ValueToY(LineValue(0, other, *near), side), y};
+      if (IsPointOnSegment(point, xs, ys)) return kHitElement;
+    }
+    if (GetSignalCount() > 0 && HitTestSignals(point, bar, x, y, y, hit) == kHitSignal) return kHitSignal;
+  }
+  return HitTestStudies(point, bar, hit);
+}
+
+void CChartLine::DrawHighlight(CChartDC& dc, bool checkScale, double /*value*/, int n) {
+  if (!m_pView || !UsesSeries(n)) return;
+  CPriceSeries* series = GetSeries(n);
+  if (GetSeriesFirstBar(n) == GetSeriesLastBar(n)) return;
+  const int side = GetSeriesSide(n);
+  const int32_t width = GetSeriesPenWidth(n);
+  if (m_liveX1 != m_liveX2 || m_liveY1 != m_liveY2) {
+    dc.SetPen(m_pView->GetBackColor(), width);
+    dc.DrawLine(m_liveX1, m_liveY1, m_liveX2, m_liveY2);
+  }
+  const int32_t newest = GetLastMappedBar();
+  const CPriceBar* bar = series->PeekBar(newest);
+  const CPriceBar* before = newest > 0 ? series->PeekBar(newest - 1) : nullptr;
+  if (!bar || !before) return;
+  const double close = bar->GetClose();
+  if (checkScale && (close < GetMinValue(side) || close > GetMaxValue(side))) {
+    SetManualScale(false);
+    m_pView->Redraw(1);
+    return;
+  }
+  m_liveX1 = BarToX(newest - 1);
+  m_liveY1 = ValueToY(LineValue(n, newest - 1, *before), side);
+  m_liveX2 = BarToX(newest);
+  m_liveY2 = ValueToY(close, side);
+  const int kind = GetPaneKindCode();
+  const ChartColor colour = (m_pView->IsAutoUpdate() || kind < 41 || kind > 45) ? kLiveRed : GetSeriesUpColour(n);
+  dc.SetPen(colour, width);
+  dc.DrawLine(m_liveX1, m_liveY1, m_liveX2, m_liveY2);
+}
+
+// ==== CChartRelative ====
+
+CChartRelative::CChartRelative(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+    : CChartLine(view, series, studies) {}
+
+double CChartRelative::GetBaseClose(int n) const { return n >= 0 && n < 3 ? m_baseClose[n] : -999999.0; }
+
+double CChartRelative::Percent(int n, double value) const {
+  const double base = m_baseClose[std::clamp(n, 0, 2)];
+  return (value - base) / base * 100.0;
+}
+
+bool CChartRelative::IsSeriesDrawable(int n) const {
+  // A series whose base close is missing (or zero) has no percentages.
+  return n >= 0 && n < 3 && std::fabs(m_baseClose[n]) >= 1e-10;
+}
+
+double CChartRelative::LineValue(int n, int32_t /*bar*/, const CPriceBar& priceBar) const {
+  return Percent(n, priceBar.GetClose());
+}
+
+void CChartRelative::CalcValueRange() {
+  m_sideScaled = {false, false};
+  m_highestClose.fill(-DBL_MAX);
+  m_lowestClose.fill(DBL_MAX);
+  m_baseClose.fill(0);
+  if (!m_pView) return;
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    const CPriceSeries* series = GetSeries(n);
+    const int32_t first = GetSeriesFirstBar(n);
+    const int32_t last = GetSeriesLastBar(n);
+    const CPriceBar* firstBar = first >= 0 ? series->PeekBar(first) : nullptr;
+    if (!firstBar) continue;
+    const double base = firstBar->GetClose();
+    // Percentages of a zero base mean nothing: the pass ends here.
+    if (std::fabs(base) < 1e-10) return;
+    m_baseClose[n] = base;
+    m_highestClose[n] = series->GetHighestClose(first, last);
+    m_lowestClose[n] = series->GetLowestClose(first, last);
+    double high = (m_highestClose[n] - base) / base * 100.0;
+    double low = (m_lowestClose[n] - base) / base * 100.0;
+    if (base < 0) std::swap(high, low);
+    if (!IsUsableRange(high, low)) continue;
+    WidenFlatRange(high, low);
+    MergeRangeB(n, high, low, true);
+  }
+}
+
+void CChartRelative::Draw(CChartDC& dc) {
+  dc.Save();
+  CChart::Draw(dc);
+  m_liveX1 = m_liveY1 = m_liveX2 = m_liveY2 = 0;
+  DrawLines(dc);
+  if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
+    DrawSelection(dc, 1);
+  dc.Restore();
+}
+
+void CChartRelative::DrawSelection(CChartDC& dc, int flag) {
+  if (std::fabs(m_baseClose[0]) < 1e-10) return;
+  CChartLine::DrawSelection(dc, flag);
+}
+
+int CChartRelative::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) {
+  if (std::fabs(m_baseClose[0]) < 1e-10) return HitTestStudies(point, bar, hit);
+  return CChartLine::HitTest(point, bar, hit);
+}
+
+void CChartRelative::DrawHighlight(CChartDC& dc, bool checkScale, double value, int n) {
+  if (!m_pView || !UsesSeries(n) || std::fabs(m_baseClose[n]) < 1e-10) return;
+  CPriceSeries* series = GetSeries(n);
+  const int32_t newest = GetLastMappedBar();
+  const CPriceBar* bar = series->PeekBar(newest);
+  if (!bar) return;
+  const double close = bar->GetClose();
+  if (checkScale && (close < m_lowestClose[n] || close > m_highestClose[n])) {
+    SetManualScale(false);
+    m_pView->Redraw(1);
+    return;
+  }
+  const int side = GetSeriesSide(n);
+  const int32_t width = GetSeriesPenWidth(n);
+  const int32_t x = BarToX(newest);
+  const int32_t x0 = ClampPixel(x - std::trunc(m_barSpacing));
+  const CPriceBar* before = newest > 0 ? series->PeekBar(newest - 1) : nullptr;
+  const int32_t y0 = ValueToY(Percent(n, before ? before->GetClose() : close), side);
+  if (checkScale) {
+    dc.SetPen(m_pView->GetBackColor(), width);
+    dc.DrawLine(x0, y0, x, ValueToY(Percent(n, value), side));
+  }
+  const ChartColor colour = m_pView->IsAutoUpdate() ? kLiveRed : GetSeriesUpColour(n);
+  dc.SetPen(colour, width);
+  m_liveX1 = x0;
+  m_liveY1 = y0;
+  m_liveX2 = x;
+  m_liveY2 = ValueToY(Percent(n, close), side);
+  dc.DrawLine(m_liveX1, m_liveY1, m_liveX2, m_liveY2);
+}
+
+// ==== CChartLineBar ====
+
+namespace {
+
+// The high and low a bar shows: with a spread formula its four values may
+// disagree, so all of them bound it.
+void BarRange(const CPriceBar& bar, bool spread, double& high, double& low) {
+  high = bar.GetHigh();
+  low = bar.GetLow();
+  if (spread) {
+    high = std::max({high, bar.GetOpen(), bar.GetClose(), bar.GetLow()});
+    low = std::min({low, bar.GetOpen(), bar.GetClose(), bar.GetHigh()});
+  }
+}
+
+}  // namespace
+
+CChartLineBar::CChartLineBar(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+    : CChartLine(view, series, studies) {}
+
+void CChartLineBar::CalcTickWidth() {
+  const double t = m_barSpacing >= 6 ? std::trunc(m_barSpacing / 3 + 0.5) : std::trunc(m_barSpacing / 2);
+  m_tickWidth = static_cast<uint16_t>(std::clamp(t, 1.0, 65535.0));
+}
+
+namespace {
+
+// The range of the high-low elements over bars a..b: highs and lows, and
+// with a spread formula every value.
+bool HighLowRange(const CPriceSeries& series, int32_t a, int32_t b, bool spread, double& high, double& low) {
+  high = series.GetHighestHigh(a, b);
+  low = series.GetLowestLow(a, b);
+  if (spread) {
+    high = std::max({high, series.GetHighestOpen(a, b), series.GetHighestLow(a, b), series.GetHighestClose(a, b)});
+    low = std::min({low, series.GetLowestOpen(a, b), series.GetLowestHigh(a, b), series.GetLowestClose(a, b)});
+  }
+  return IsUsableRange(high, low);
+}
+
+}  // namespace
+
+void CChartLineBar::CalcValueRange() {
+  m_sideScaled = {false, false};
+  if (!m_pView) return;
+  const int32_t first = GetSeriesFirstBar(0);
+  const int32_t last = GetSeriesLastBar(0);
+  const bool spread = m_pView->HasSpreadFormula();
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    double high = 0;
+    double low = 0;
+    if (!HighLowRange(*GetSeries(n), first, last, spread, high, low)) continue;
+    WidenFlatRange(high, low);
+    MergeRangeB(n, high, low, false);
+  }
+}
+
+void CChartLineBar::Draw(CChartDC& dc) {
+  dc.Save();
+  CChart::Draw(dc);
+  if (!m_pView) {
+    dc.Restore();
+    return;
+  }
+  const bool closingOpening = m_pView->m_renderMode == CCorvantiViewChart::kRenderClosingOpening;
+  const bool spread = m_pView->HasSpreadFormula();
+  const bool signals = GetSignalCount() > 0;
+  const int32_t tw = m_tickWidth;
+  CBatchSet batches;
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    CPriceSeries* series = GetSeries(n);
+    const int side = GetSeriesSide(n);
+    CreateSeriesPens(0, n, false, 0);
+    const int32_t first = GetSeriesFirstBar(n);
+    const int32_t last = GetSeriesLastBar(0);
+    double prevClose = 0;
+    bool prevUp = true;
+    int signalState = 0;
+    // The pixel column being gathered: bars that share it become one stroke
+    // per pen, with the first bar's open tick and the last bar's close tick.
+    int32_t colX = INT32_MIN;
+    int colCount = 0;
+    std::vector<CColumnEnvelope> env;
+    size_t openBatch = 0;
+    size_t closeBatch = 0;
+    int32_t openY = 0;
+    int32_t closeY = 0;
+    auto flush = [&] {
+      if (colCount == 0) return;
+      for (const CColumnEnvelope& e : env) batches.AddSegment(e.batch, colX, e.top, colX, e.bottom);
+      batches.AddSegment(openBatch, colX - tw, openY, colX, openY);
+      batches.AddSegment(closeBatch, colX, closeY, colX + tw, closeY);
+      env.clear();
+      colCount = 0;
+    };
+    for (int32_t bar = std::max(first, 0); bar <= last; ++bar) {
+      const CPriceBar* priceBar = series->PeekBar(bar);
+      if (!priceBar) break;
+      double high = 0;
+      double low = 0;
+      BarRange(*priceBar, spread, high, low);
+      const double open = priceBar->GetOpen();
+      const double close = priceBar->GetClose();
+      bool up = (closingOpening ? open : prevClose) <= close;
+      if (closingOpening && bar > first && std::fabs(open - close) < 1e-6) {
+        if (close - prevClose >= 1e-6)
+          up = true;
+        else if (prevClose - close >= 1e-6)
+          up = false;
+        else
+          up = prevUp;
+      }
+      const int32_t x = BarToX(bar);
+      const int32_t yHigh = ValueToY(high, side);
+      const int32_t yLow = ValueToY(low, side);
+      if (signals) {
+        int active = 0;
+        int state = 0;
+        ChartColor colour = 0;
+        DrawSignals(dc, bar, x, yHigh, yLow, active, state, colour, close);
+        if (active && state != 0 && state != signalState) {
+          CreateSeriesPens(state == 1 ? 1 : 0, n, true, colour);
+          signalState = state;
+        }
+      }
+      const size_t batch = batches.Get(up ? m_upPen : m_downPen);
+      if (x != colX) {
+        flush();
+        colX = x;
+      }
+      if (colCount == 0) {
+        openBatch = batch;
+        openY = ValueToY(open, side);
+      }
+      closeBatch = batch;
+      closeY = ValueToY(close, side);
+      AddToEnvelope(env, batch, yHigh, yLow);
+      ++colCount;
+      prevClose = close;
+      prevUp = up;
+    }
+    flush();
+    DeleteSeriesPens();
+  }
+  batches.Paint(dc);
+  if (m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this))) DrawSelection(dc, 1);
+  dc.Restore();
+}
+
+void CChartLineBar::DrawSelection(CChartDC& dc, int flag) { CChartLine::DrawSelection(dc, flag); }
+
+int CChartLineBar::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) {
+  const CPriceSeries* series = GetSeries(0);
+  if (!series || !m_pView) return kHitNothing;
+  const int side = GetSeriesSide(0);
+  const int32_t first = GetSeriesFirstBar(0);
+  const int32_t last = GetSeriesLastBar(0);
+  const bool spread = m_pView->HasSpreadFormula();
+  const int32_t tw = m_tickWidth;
+  for (int32_t b = bar - 1; b <= bar + 1; ++b) {
+    if (b < first || b > last) continue;
+    const CPriceBar* priceBar = series->PeekBar(b);
+    if (!priceBar) continue;
+    double high = 0;
+    double low = 0;
+    BarRange(*priceBar, spread, high, low);
+    const int32_t x = BarToX(b);
+    const int32_t yh = ValueToY(high, side);
+    const int32_t yl = ValueToY(low, side);
+    const int32_t yo = ValueToY(priceBar->GetOpen(), side);
+    const int32_t yc = ValueToY(priceBar->GetClose(), side);
+    const int32_t vx[2] = {x, x};
+    const int32_t vy[2] = {yh, yl};
+    const int32_t ox[2] = {x - tw, x};
+    const int32_t oy[2] = {yo, yo};
+    const int32_t cx[2] = {x, x + tw};
+    const int32_t cy[2] = {yc, yc};
+    if (IsPointOnSegment(point, vx, vy) || IsPointOnSegment(point, ox, oy) || IsPointOnSegment(point, cx, cy))
+      return kHitElement;
+    if (b == bar && GetSignalCount() > 0 && HitTestSignals(point, bar, x, yh, yl, hit) == kHitSignal) return kHitSignal;
+  }
+  return HitTestStudies(point, bar, hit);
+}
+
+void CChartLineBar::DrawHighlight(CChartDC& dc, bool checkScale, double value, int n) {
+  if (!m_pView || !UsesSeries(n)) return;
+  CPriceSeries* series = GetSeries(n);
+  const int32_t newest = GetLastMappedBar();
+  CPriceBar* bar = series->PeekBar(newest);
+  if (!bar) return;
+  const int side = GetSeriesSide(n);
+  double high = 0;
+  double low = 0;
+  BarRange(*bar, m_pView->HasSpreadFormula(), high, low);
+  if (checkScale && (low < GetMinValue(side) || high > GetMaxValue(side))) {
+    SetManualScale(false);
+    m_pView->Redraw(1);
+    return;
+  }
+  const int32_t x = BarToX(newest);
+  const int32_t tw = m_tickWidth;
+  const int32_t yh = ValueToY(high, side);
+  const int32_t yl = ValueToY(low, side);
+  if (bar->GetLiveState() == -1) {
+    // A bar the live builder has just opened: only its first price is on screen.
+    const int32_t yv = ValueToY(value, side);
+    dc.FillRect({x - tw, yv - 1, x + tw + 1, yv + 2}, m_pView->GetBackColor());
+    bar->SetLiveState(0);
+  } else if (checkScale) {
+    dc.FillRect({x - tw, yh - 1, x + tw + 1, yl + 2}, m_pView->GetBackColor());
+  }
+  CreateSeriesPens(0, n, false, 0);
+  const CChartPen& pen = bar->GetOpen() <= bar->GetClose() ? m_upPen : m_downPen;
+  dc.SetPen(pen.colour, pen.width);
+  const int32_t yo = ValueToY(bar->GetOpen(), side);
+  const int32_t yc = ValueToY(bar->GetClose(), side);
+  const CChartPoint segs[6] = {{x, yh}, {x, yl}, {x - tw, yo}, {x, yo}, {x, yc}, {x + tw, yc}};
+  dc.DrawSegments(segs, 6);
+  DeleteSeriesPens();
+}
+
+// ==== CChartCandle ====
+
+CChartCandle::CChartCandle(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+    : CChartLine(view, series, studies) {}
+
+void CChartCandle::RefreshLook() {
+  m_upColour = GetSeriesUpColour(0);
+  m_downColour = GetSeriesDownColour(0);
+  m_penWidth = GetSeriesPenWidth(0);
+  m_colourByOpen = m_pView && m_pView->m_renderMode == CCorvantiViewChart::kRenderClosingOpening ? 1 : 0;
+}
+
+ChartColor CChartCandle::CandleColour(bool up, int changeType, int signalState, ChartColor signalColour) const {
+  if (signalState != 0) return signalColour;
+  if (m_pView && m_pView->m_fourStyle) {
+    if (changeType == 1 || changeType == 4 || changeType == 5) return m_upColour;
+    if (changeType == 2 || changeType == 3 || changeType == 6) return m_downColour;
+  }
+  return up ? m_upColour : m_downColour;
+}
+
+bool CChartCandle::CandleFilled(bool up, int changeType) const {
+  const CAppSettings& settings = AppSettings();
+  if (m_pView && m_pView->m_fourStyle) {
+    if (changeType == 1) return settings.m_bDownFilled != 0;
+    if (changeType == 2) return settings.m_bUpFilled != 0;
+  }
+  return (up ? settings.m_bUpFilled : settings.m_bDownFilled) != 0;
+}
+
+namespace {
+
+// The body of a candle; narrow spacings keep one or two pixel columns.
+CChartRect CandleBody(int32_t x, int32_t yOpen, int32_t yClose, int32_t tw, double spacing) {
+  const int32_t top = std::min(yOpen, yClose);
+  const int32_t bottom = std::max(yOpen, yClose);
+  if (spacing <= 1) return {x, top, x + 1, bottom};
+  if (spacing <= 2) return {x, top, x + 2, bottom};
+  return {x - tw, top, x + tw + 1, bottom};
+}
+
+}  // namespace
+
+void CChartCandle::DrawCandle(CChartDC& dc, int32_t x, int32_t yHigh, int32_t yLow, int32_t yOpen, int32_t yClose,
+                              bool up, int changeType, int signalState, ChartColor signalColour) {
+  const ChartColor colour = CandleColour(up, changeType, signalState, signalColour);
+  const CChartRect body = CandleBody(x, yOpen, yClose, m_tickWidth, m_barSpacing);
+  dc.Save();
+  dc.SetPen(colour, m_penWidth);
+  dc.DrawLine(x, yHigh, x, body.top);
+  dc.DrawLine(x, body.bottom, x, yLow);
+  if (yOpen == yClose) {
+    dc.DrawLine(body.left, yOpen, body.right, yOpen);
+  } else {
+    if (CandleFilled(up, changeType))
+      dc.SetBrush(colour);
+    else
+      dc.SetNullBrush();
+    dc.Rectangle(body);
+  }
+  dc.Restore();
+}
+
+bool CChartCandle::CandleAt(int n, int32_t bar, CCandleValues& values, double& /*carry*/) const {
+  const CPriceSeries* series = GetSeries(n);
+  const CPriceBar* priceBar = series && bar >= 0 ? series->PeekBar(bar) : nullptr;
+  if (!priceBar) return false;
+  values.open = priceBar->GetOpen();
+  values.close = priceBar->GetClose();
+  BarRange(*priceBar, m_pView && m_pView->HasSpreadFormula(), values.high, values.low);
+  return true;
+}
+
+double CChartCandle::CandleCarry(int /*n*/, int32_t /*first*/) const { return 0; }
+
+void CChartCandle::CalcValueRange() {
+  m_sideScaled = {false, false};
+  if (!m_pView) return;
+  const int32_t first = GetSeriesFirstBar(0);
+  const int32_t last = GetSeriesLastBar(0);
+  const bool spread = m_pView->HasSpreadFormula();
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    double high = 0;
+    double low = 0;
+    if (!HighLowRange(*GetSeries(n), first, last, spread, high, low)) continue;
+    WidenFlatRange(high, low);
+    MergeRangeB(n, high, low, false);
+  }
+}
+
+void CChartCandle::Draw(CChartDC& dc) {
+  dc.Save();
+  CChart::Draw(dc);
+  DrawCandles(dc);
+  if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
+    DrawSelection(dc, 1);
+  dc.Restore();
+}
+
+void CChartCandle::DrawCandles(CChartDC& dc) {
+  if (!m_pView) return;
+  RefreshLook();
+  const bool closingOpening = m_colourByOpen != 0;
+  const bool heikinAshi = GetElementKind() == 47;
+  const bool signals = GetSignalCount() > 0;
+  const int32_t tw = m_tickWidth;
+  CBatchSet batches;
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    const CPriceSeries* series = GetSeries(n);
+    const int side = GetSeriesSide(n);
+    const int32_t first = std::max(GetSeriesFirstBar(n), 0);
+    const int32_t last = GetSeriesLastBar(0);
+    double carry = CandleCarry(n, first);
+    bool hasPrev = false;
+    double prevClose = 0;
+    if (!heikinAshi && first > 0) {
+      if (const CPriceBar* p = series->PeekBar(first - 1)) {
+        hasPrev = true;
+        prevClose = p->GetClose();
+      }
+    }
+    int signalState = 0;
+    ChartColor signalColour = 0;
+    // One pixel column: a lone candle is drawn whole; several become one
+    // high-low stroke per colour (their bodies are one pixel wide there).
+    int32_t colX = INT32_MIN;
+    int colCount = 0;
+    std::vector<CColumnEnvelope> env;
+    size_t loneBatch = 0;
+    int32_t loneY[4] = {0, 0, 0, 0};  // high, low, open, close
+    auto flush = [&] {
+      if (colCount == 0) return;
+      if (colCount == 1) {
+        const CChartRect body = CandleBody(colX, loneY[2], loneY[3], tw, m_barSpacing);
+        batches.AddSegment(loneBatch, colX, loneY[0], colX, body.top);
+        batches.AddSegment(loneBatch, colX, body.bottom, colX, loneY[1]);
+        if (loneY[2] == loneY[3])
+          batches.AddSegment(loneBatch, body.left, loneY[2], body.right, loneY[2]);
+        else
+          batches[loneBatch].rects.push_back(body);
+      } else {
+        for (const CColumnEnvelope& e : env) batches.AddSegment(e.batch, colX, e.top, colX, e.bottom);
+      }
+      env.clear();
+      colCount = 0;
+    };
+    for (int32_t bar = first; bar <= last; ++bar) {
+      CCandleValues v;
+      if (!CandleAt(n, bar, v, carry)) break;
+      const bool up = closingOpening ? v.close >= v.open : (hasPrev ? v.close >= prevClose : true);
+      const int changeType = hasPrev ? CandleChangeType(v.open, v.close, prevClose) : 0;
+      const int32_t x = BarToX(bar);
+      const int32_t yh = ValueToY(v.high, side);
+      const int32_t yl = ValueToY(v.low, side);
+      const int32_t yo = ValueToY(v.open, side);
+      const int32_t yc = ValueToY(v.close, side);
+      if (signals) {
+        int active = 0;
+        int state = 0;
+        ChartColor colour = 0;
+        DrawSignals(dc, bar, x, std::min({yh, yl, yo, yc}), std::max({yh, yl, yo, yc}), active, state, colour, v.close);
+        if (active && state != 0) {
+          signalState = state;
+          signalColour = colour;
+        }
+      }
+      const CChartPen pen{CandleColour(up, changeType, signalState, signalColour), m_penWidth, true};
+      const size_t batch = batches.Get(pen, CandleFilled(up, changeType) ? 1 : 2);
+      if (x != colX) {
+        flush();
+        colX = x;
+      }
+      loneBatch = batch;
+      loneY[0] = yh;
+      loneY[1] = yl;
+      loneY[2] = yo;
+      loneY[3] = yc;
+      AddToEnvelope(env, batch, yh, yl);
+      ++colCount;
+      prevClose = v.close;
+      hasPrev = !heikinAshi || prevClose != 0;
+    }
+    flush();
+  }
+  batches.Paint(dc);
+}
+
+void CChartCandle::DrawSelection(CChartDC& dc, int flag) { CChartLine::DrawSelection(dc, flag); }
+
+int CChartCandle::HitTestCandles(CChartPoint point, int32_t bar, CChartHit& hit) {
+  const CPriceSeries* series = GetSeries(0);
+  if (!series || !m_pView) return kHitNothing;
+  const int side = GetSeriesSide(0);
+  const int32_t first = std::max(GetSeriesFirstBar(0), 0);
+  const int32_t last = GetSeriesLastBar(0);
+  if (first <= bar + 1 && last >= bar - 1) {
+    // Heikin Ashi values chain from the first visible bar.
+    double carry = CandleCarry(0, first);
+    const int32_t from = GetElementKind() == 47 ? first : std::max(first, bar - 1);
+    if (GetElementKind() != 47) carry = CandleCarry(0, from);
+    for (int32_t b = from; b <= std::min(last, bar + 1); ++b) {
+      CCandleValues v;
+      if (!CandleAt(0, b, v, carry)) break;
+      if (b < bar - 1) continue;
+      const int32_t x = BarToX(b);
+      const int32_t yh = ValueToY(v.high, side);
+      const int32_t yl = ValueToY(v.low, side);
+      CChartRect r{x - m_tickWidth, std::min(yh, yl), x + m_tickWidth + 1, std::max(yh, yl)};
+      r.Inflate(1, 1);
+      if (r.Contains(point)) return kHitElement;
+      if (b == bar && GetSignalCount() > 0 && HitTestSignals(point, bar, x, yh, yl, hit) == kHitSignal)
+        return kHitSignal;
+    }
+  }
+  return HitTestStudies(point, bar, hit);
+}
+
+int CChartCandle::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) { return HitTestCandles(point, bar, hit); }
+
+void CChartCandle::DrawLiveCandle(CChartDC& dc, bool checkScale, double value, int n) {
+  if (!m_pView || !UsesSeries(n)) return;
+  CPriceSeries* series = GetSeries(n);
+  const int32_t newest = GetLastMappedBar();
+  CPriceBar* bar = series->PeekBar(newest);
+  if (!bar) return;
+  RefreshLook();
+  const bool heikinAshi = GetElementKind() == 47;
+  // The newest candle's values and the close before it.
+  const int32_t first = heikinAshi ? std::clamp(GetSeriesFirstBar(n), 0, newest) : newest;
+  double carry = CandleCarry(n, first);
+  CCandleValues v;
+  bool hasPrev = false;
+  double prevClose = 0;
+  if (!heikinAshi && newest > 0) {
+    if (const CPriceBar* p = series->PeekBar(newest - 1)) {
+      hasPrev = true;
+      prevClose = p->GetClose();
+    }
+  }
+  for (int32_t b = first; b <= newest; ++b) {
+    if (b > first) {
+      prevClose = v.close;
+      hasPrev = !heikinAshi || prevClose != 0;
+    }
+    if (!CandleAt(n, b, v, carry)) return;
+  }
+  const int side = GetSeriesSide(n);
+  if (checkScale && (v.low < GetMinValue(side) || v.high > GetMaxValue(side))) {
+    SetManualScale(false);
+    m_pView->Redraw(1);
+    return;
+  }
+  const int32_t x = BarToX(newest);
+  const int32_t tw = m_tickWidth;
+  const int32_t w = m_penWidth;
+  const int32_t yh = ValueToY(v.high, side);
+  const int32_t yl = ValueToY(v.low, side);
+  if (bar->GetLiveState() == -1) {
+    const int32_t yv = ValueToY(value, side);
+    dc.FillRect({x - tw - w, yv - 1 - w, x + tw + 1 + w, yv + 2 + w}, m_pView->GetBackColor());
+    bar->SetLiveState(0);
+  } else {
+    dc.FillRect({x - tw - w, std::min(yh, yl) - w, x + tw + 1 + w, std::max(yh, yl) + 1 + w}, m_pView->GetBackColor());
+  }
+  const bool up = m_colourByOpen ? v.close >= v.open : (hasPrev ? v.close >= prevClose : true);
+  const int changeType = hasPrev ? CandleChangeType(v.open, v.close, prevClose) : 0;
+  DrawCandle(dc, x, yh, yl, ValueToY(v.open, side), ValueToY(v.close, side), up, changeType, 0, 0);
+}
+
+void CChartCandle::DrawHighlight(CChartDC& dc, bool checkScale, double value, int n) {
+  DrawLiveCandle(dc, checkScale, value, n);
+}
+
+// ==== CChartHeikinAshi ====
+
+CChartHeikinAshi::CChartHeikinAshi(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+    : CChartCandle(view, series, studies) {}
+
+double CChartHeikinAshi::CandleCarry(int n, int32_t first) const {
+  const CPriceSeries* series = GetSeries(n);
+  const CPriceBar* bar = series && first >= 0 ? series->PeekBar(first) : nullptr;
+  return bar ? bar->GetOpen() + bar->GetClose() : 0;
+}
+
+bool CChartHeikinAshi::CandleAt(int n, int32_t bar, CCandleValues& values, double& carry) const {
+  const CPriceSeries* series = GetSeries(n);
+  const CPriceBar* priceBar = series && bar >= 0 ? series->PeekBar(bar) : nullptr;
+  if (!priceBar) return false;
+  const double o = priceBar->GetOpen();
+  const double h = priceBar->GetHigh();
+  const double l = priceBar->GetLow();
+  const double c = priceBar->GetClose();
+  values.open = carry / 2;
+  values.close = (o + h + l + c) / 4;
+  values.high = std::max({h, values.open, values.close});
+  values.low = std::min({l, values.open, values.close});
+  carry = values.open + values.close;
+  return true;
+}
+
+void CChartHeikinAshi::CalcValueRange() {
+  m_sideScaled = {false, false};
+  if (!m_pView) return;
+  const int32_t first = GetSeriesFirstBar(0);
+  const int32_t last = GetSeriesLastBar(0);
+  for (int n = 0; n < 3; ++n) {
+    if (!UsesSeries(n)) continue;
+    double high = 0;
+    double low = 0;
+    if (!HighLowRange(*GetSeries(n), first, last, false, high, low)) continue;
+    WidenFlatRange(high, low);
+    MergeRangeB(n, high, low, false);
+  }
+}
+
+void CChartHeikinAshi::Draw(CChartDC& dc) { CChartCandle::Draw(dc); }
+
+void CChartHeikinAshi::DrawSelection(CChartDC& dc, int flag) { CChartCandle::DrawSelection(dc, flag); }
+
+int CChartHeikinAshi::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) {
+  return HitTestCandles(point, bar, hit);
+}
+
+void CChartHeikinAshi::DrawHighlight(CChartDC& dc, bool checkScale, double value, int n) {
+  DrawLiveCandle(dc, checkScale, value, n);
+}
