@@ -48,9 +48,9 @@ void RegisterDrawStrings() {
 
 bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 
-int KindCode(char kind) { return static_cast<unsigned char>(kind); }
-bool IsPriceKind(char kind) { return KindCode(kind) >= 41 && KindCode(kind) <= 47; }
-bool IsVolumeKind(char kind) { return KindCode(kind) >= 50 && KindCode(kind) <= 54; }
+int KindCode(int kind) { return kind; }
+bool IsPriceKind(int kind) { return KindCode(kind) >= 41 && KindCode(kind) <= 47; }
+bool IsVolumeKind(int kind) { return KindCode(kind) >= 50 && KindCode(kind) <= 54; }
 bool IsTickBased(int32_t type) { return type == kPeriodPerChange || type == kPeriodPerTick; }
 
 ChartColor PaletteColor(uint32_t index) {
@@ -77,7 +77,7 @@ int32_t BarIndexAt(const CCorvantiViewChart& view, const CPriceSeries& series, i
 // ---- layout ----
 
 int32_t CCorvantiViewChart::LayoutChartArea(CChartRect& rect) {
-  rect.top += m_chartFont.height;  // the title strip
+  rect.top += m_drawFont.height;  // the title strip
   m_chartArea = rect;
   const int32_t textHeight = GetTextHeight();
   // "Double Spacing": the time labels take two lines (time, then date).
@@ -175,7 +175,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   dc.SetTextColor(GetTextColor());
   dc.SetTransparentText();
   dc.SetTextAlign(kTextLeft | kTextTop);
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
 
   const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
   const bool spreadReady = m_drawHooks.spreadResultReady ? m_drawHooks.spreadResultReady() : true;
@@ -195,7 +195,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         CChartRect area = client;
         const int32_t plotWidth = LayoutChartArea(area);
         // Point-and-figure and renko panes build their own position maps.
-        const char kind0 = GetPaneKind(0);
+        const int kind0 = GetPaneKind(0);
         if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
           ResetPositionMap(GetTimeAxis());
         if (m_drawHooks.calcVisibleRange) {
@@ -232,7 +232,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   if (!m_autoUpdate) {
     if (CChart* chart0 = GetPaneChart(0)) {
       const std::string text = LoadResString(kIdsUpdatingStopped);
-      dc.SetFont(m_chartFont);
+      dc.SetFont(m_drawFont);
       dc.SetTextColor(GetTextColor());
       dc.SetTransparentText();
       const CChartSize size = dc.GetTextExtent(text);
@@ -256,7 +256,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
 
 void CCorvantiViewChart::DrawOverlay(CChartDC& dc) {
   dc.Save();
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   const CPriceLineOverlay& line = m_priceLine;
   if (line.line) {
     dc.SetPen(line.lineColor, 1, EChartPenStyle::kDot);
@@ -382,7 +382,7 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   text = TrimRightCopy(text + suffix);
 
   dc.Save();
-  dc.SetFont(CreateChartFont(m_chartFont.height));
+  dc.SetFont(CreateChartFont(m_drawFont.height));
   const int16_t code = GetScaleSide();
   int32_t x = r.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
   const std::vector<int>& list = GetPaneSeries(0);
@@ -428,7 +428,7 @@ void CCorvantiViewChart::DrawPaneLegend(CChartDC& dc, int pane) { DrawPaneLegend
 void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout) {
   if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;
   dc.Save();
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   dc.SetTextColor(GetLegendColor(0));
   if (pane == 0 && !readout) DrawTitleStrip(dc);
   if (m_drawHooks.inPageGadget && m_drawHooks.inPageGadget()) {
@@ -444,7 +444,7 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
   const int count = static_cast<int>(list.size());
   const int32_t slot = count > 0 ? (p.right - (code != 10 ? rightAxis : 0) - x) / count : 0;
   const int32_t textHeight = GetTextHeight();
-  const char kind = GetPaneKind(pane);
+  const int kind = GetPaneKind(pane);
   const int32_t periodType = m_period.GetType();
   if (kind != kPaneKindStudies && kind != kPaneKindEmpty) {
     for (int s : list) {
@@ -561,7 +561,7 @@ void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar,
   const CPriceSeries* target = GetSeries(series);
   if (!target || bar < 0 || bar >= target->GetBarCount()) return;
   dc.Save();
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   const CChartRect p = GetPaneRect(pane);
   const int16_t code = GetScaleSide();
   int32_t x = p.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
@@ -569,7 +569,7 @@ void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar,
   const std::vector<int>& list = GetPaneSeries(pane);
   const int count = static_cast<int>(list.size());
   const int32_t slot = count > 0 ? (p.right - (code != 10 ? GetAxisWidth(1) : 0) - x) / count : 0;
-  const char kind = GetPaneKind(pane);
+  const int kind = GetPaneKind(pane);
   const int32_t periodType = m_period.GetType();
   const int decimals = GetLegendDecimals(series);
   const ChartColor color = GetLegendColor(series);
@@ -719,7 +719,7 @@ void CCorvantiViewChart::DrawMarks(CChartDC& dc) {
 void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
   const CPriceSeries* series = GetSeries(0);
   CChart* chart = GetPaneChart(0);
-  const char kind = GetPaneKind(0);
+  const int kind = GetPaneKind(0);
   if (!series || !chart || !IsPriceKind(kind) || series->GetBarCount() == 0) return;
   const int32_t first = GetSeriesFirstVisibleBar(0);
   const int32_t last = GetSeriesLastVisibleBar(0);
@@ -749,7 +749,7 @@ void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
   const int decimals = GetLegendDecimals(0);
   const ChartColor color = m_backgroundMode ? kRed : ChartRgb(255, 255, 255);
   dc.Save();
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   dc.SetTextColor(color);
   dc.SetTransparentText();
   dc.SetTextAlign(kTextLeft | kTextTop);
@@ -796,7 +796,7 @@ void CCorvantiViewChart::UpdateLastPriceLine(CChartDC& dc) {
     m_priceLine.label = true;
     m_priceLine.labelText = FormatC("%.*f", GetLegendDecimals(0), close);
     dc.Save();
-    dc.SetFont(m_chartFont);
+    dc.SetFont(m_drawFont);
     const int32_t width = dc.GetTextExtent(m_priceLine.labelText).cx;
     dc.Restore();
     m_priceLine.labelPoint = {GetScaleSide() == 10 ? strip.left - width - 8 : strip.right + 8, y - 8};
@@ -874,8 +874,8 @@ bool CCorvantiViewChart::DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& 
   const CTimeKey time = GetBarTime(position);
   // The readout covers the legends of the newest bar.
   dc.Save();
-  dc.SetFont(m_chartFont);
-  const CChartRect title{m_drawRect.left, m_drawRect.top, m_drawRect.right, m_drawRect.top + m_chartFont.height};
+  dc.SetFont(m_drawFont);
+  const CChartRect title{m_drawRect.left, m_drawRect.top, m_drawRect.right, m_drawRect.top + m_drawFont.height};
   dc.FillRect(title, GetBackColor());
   DrawTitleStrip(dc, &time);
   for (int pane = 0; pane < kChartPanes; ++pane) {
@@ -900,14 +900,14 @@ void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) {
   dc.Save();
   dc.SetTextColor(GetTextColor());
   dc.SetTextBackground(GetBackColor());
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   dc.SetTextAlign(kTextLeft | kTextTop);
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CPriceSeries* series = GetSeries(n);
     if (!series) continue;
     dc.TextOut(10, 10 + 20 * n, FormatC("FS-> data%d count = %d", n, series->GetBarCount()));
   }
-  CChartFont big = m_chartFont;
+  CChartFont big = m_drawFont;
   big.height = 50;
   dc.SetFont(big);
   dc.SetTextAlign(kTextCenter | kTextTop);
@@ -967,12 +967,12 @@ CChartFont CCorvantiViewChart::CreateChartFont(int32_t height) {
 
 void CCorvantiViewChart::SetFontSize(uint16_t size) {
   m_fontSize = static_cast<uint16_t>(std::clamp<int32_t>(size, kMinFontSize, kMaxFontSize));
-  m_chartFont.height = m_fontSize;
+  m_drawFont.height = m_fontSize;
 }
 
 void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) {
   dc.Save();
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   const CChartSize size = dc.GetTextExtent("0000000");
   dc.Restore();
   if (size.cy > 0) SetTextHeight(size.cy);
@@ -985,7 +985,7 @@ void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) {
 void CCorvantiViewChart::IncreaseFont() {
   if (m_fontSize >= kMaxFontSize) return;
   m_fontSize = static_cast<uint16_t>(std::min<int32_t>(m_fontSize + 2, kMaxFontSize));
-  m_chartFont.height = m_fontSize;
+  m_drawFont.height = m_fontSize;
   // The new size is measured at the next paint (the window's surface).
   m_rescaleFlag = 1;
   Redraw(1);
@@ -994,7 +994,7 @@ void CCorvantiViewChart::IncreaseFont() {
 void CCorvantiViewChart::DecreaseFont() {
   if (m_fontSize <= kMinFontSize) return;
   m_fontSize = static_cast<uint16_t>(std::max<int32_t>(m_fontSize - 2, kMinFontSize));
-  m_chartFont.height = m_fontSize;
+  m_drawFont.height = m_fontSize;
   m_rescaleFlag = 1;
   Redraw(1);
 }
@@ -1125,7 +1125,7 @@ bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uin
   const bool full = IsTickBased(m_period.GetType()) || barAdded;
   bool repaint = false;
   dc.Save();
-  dc.SetFont(m_chartFont);
+  dc.SetFont(m_drawFont);
   m_liveHighlight = 1;
   for (int pane = 0; pane < kChartPanes; ++pane) {
     CChart* chart = GetPaneChart(pane);

@@ -442,7 +442,7 @@ class CCorvantiViewChart {
   ChartColor GetLegendColor(int n) const;
 
   static CChartFont CreateChartFont(int32_t height);
-  const CChartFont& GetChartFont() const { return m_chartFont; }
+  const CChartFont& GetDrawFont() const { return m_drawFont; }
   uint16_t GetFontSize() const { return m_fontSize; }
   void SetFontSize(uint16_t size);
   // Measures "0000000" in the chart font: text height and axis widths.
@@ -546,7 +546,7 @@ class CCorvantiViewChart {
   // The newest-price line and label of the overlay (the surface measures).
   void UpdateLastPriceLine(CChartDC& dc);
   DrawHooks m_drawHooks;
-  CChartFont m_chartFont;
+  CChartFont m_drawFont;
   uint16_t m_fontSize = 15;
   CChartRect m_chartArea;
   CChartRect m_drawRect;

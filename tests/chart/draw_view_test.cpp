@@ -206,7 +206,7 @@ TEST_F(DrawFixture, FontStepsStopAt23And5) {
   view.SetFontSize(21);
   view.IncreaseFont();
   EXPECT_EQ(view.GetFontSize(), 23);
-  EXPECT_EQ(view.GetChartFont().height, 23);
+  EXPECT_EQ(view.GetDrawFont().height, 23);
   const int before = redraws;
   view.IncreaseFont();
   EXPECT_EQ(view.GetFontSize(), 23);
