@@ -421,3 +421,138 @@ TEST_F(DrawFixture, UpdatingStoppedIsWrittenRightAlignedInPaneZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real price elements: a candle pane over a line pane, 20,000 bars in
+// 600 pixels.
+TEST_F(DrawFixture, RealElementsPaintEveryPaneInBatchesAndScaleToTheirData) {
+  AddSeries(20000, 100);
+  CPriceSeries* series[3] = {view.GetSeries(0), nullptr, nullptr};
+  const int kinds[2] = {44, 41};
+  for (int pane = 0; pane < 2; ++pane) {
+    view.SetPaneKind(pane, static_cast<char>(kinds[pane]));
+    view.AddPaneSeries(pane, 0);
+    auto element = MakePaneElement(&view, kinds[pane], series, &view.GetPaneStudies(pane));
+    ASSERT_NE(element, nullptr);
+    element->SetPaneIndex(pane);
+    view.SetPaneChart(pane, std::move(element));
+  }
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  // Each pane scaled to the visible data: lows of the first bar to highs of
+  // the newest.
+  for (int pane = 0; pane < 2; ++pane) {
+    CChart* chart = view.GetPaneChart(pane);
+    const int side = 1;  // series 0 sits on the right
+    EXPECT_LE(chart->GetMinValue(side), 99.0) << pane;
+    EXPECT_GE(chart->GetMaxValue(side), 100.0 + 19999) << pane;
+    int32_t y = 0;
+    ASSERT_TRUE(view.ValueToY(pane, 100.0 + 10000, y)) << pane;
+    EXPECT_GT(y, view.GetPaneRect(pane).top) << pane;
+    EXPECT_LT(y, view.GetPaneRect(pane).bottom) << pane;
+  }
+  // A redraw costs in proportion to the width: far fewer drawing calls
+  // than bars.
+  size_t drawing = 0;
+  for (const RecordedCall& c : dc.calls)
+    if (c.kind != charttest::ERecordedKind::kText) ++drawing;
+  EXPECT_LT(drawing, 2000U);
+  // Both legends written, the candle pane's under the title strip.
+  size_t legends = 0;
+  for (const RecordedCall& c : dc.calls)
+    if (c.kind == charttest::ERecordedKind::kText && c.text.rfind("O ", 0) == 0) ++legends;
+  EXPECT_EQ(legends, 2U);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawFixture, HighLowLabelsSitAboveTheHighAndBelowTheLow) {
+  AppSettings().m_bDrawMaxMinPriceLabel = 1;
+  AddSeries(30);  // highs 101..130, lows 99..128
+  // A second bar with the same high as the newest: the earlier one wins.
+  view.GetSeries(0)->PeekBar(20)->SetHigh(130);
+  RangeChart& chart = MakeChart(0, ',', 90, 140);
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  const RecordedCall* high = dc.FindText("130.0000");
+  const RecordedCall* low = dc.FindText("99.0000");
+  ASSERT_TRUE(high && low);
+  const int32_t highY = chart.ValueToY(130, 1);
+  EXPECT_EQ(high->textPoint, (CChartPoint{chart.BarToX(20) - 8 * 6 / 2, highY - 1 - 15}));
+  // Centring the low's text would start left of 0: it starts at the bar.
+  ASSERT_LT(chart.BarToX(0) - 7 * 6 / 2, 0);
+  EXPECT_EQ(low->textPoint, (CChartPoint{chart.BarToX(0), chart.ValueToY(99, 1)}));
+  EXPECT_EQ(high->state.textColor, ChartRgb(255, 0, 0));
+
+  // Not for a pane without a price kind.
+  view.SetPaneKind(0, kPaneKindStudies);
+  RecordingDC other;
+  view.DrawChart(other, client, 1);
+  EXPECT_EQ(other.FindText("130.0000"), nullptr);
+}
+
+TEST_F(DrawFixture, RestartLoadingDropsTheLiveBarAndRequestsEverySymbolAgain) {
+  AddSeries(10);
+  view.GetSeries(0)->PeekBar(9)->SetLiveState(1);
+  view.SetSeriesSymbol(0, "HSI");
+  view.SetSeriesSymbol(2, "HHI");  // no series yet
+  std::vector<std::string> log;
+  auto& hooks = view.GetDrawHooks();
+  hooks.stopLiveBars = [&](const std::string& s) { log.push_back("live " + s); };
+  hooks.stopItemRecorder = [&](const std::string& s, int k) { log.push_back("rec " + s + std::to_string(k)); };
+  hooks.requestSeriesData = [&](int n) { log.push_back("request " + std::to_string(n)); };
+  view.RestartLoading();
+  EXPECT_EQ(log, (std::vector<std::string>{"live HSI", "rec HSI0", "rec HSI1", "rec HHI0", "rec HHI1", "request 0",
+                                           "request 2"}));
+  EXPECT_EQ(view.GetSeries(0)->GetBarCount(), 9);
+  EXPECT_EQ(view.GetTimeAxis().size(), 9U);
+  EXPECT_EQ(view.GetPositionMap().size(), 9U);
+
+  // With the cache on everything is cleared and asked for again.
+  log.clear();
+  hooks.isCacheEnabled = [] { return true; };
+  hooks.clearSeries = [&](int n) { log.push_back("clear " + std::to_string(n)); };
+  view.RestartLoading();
+  EXPECT_TRUE(view.GetTimeAxis().empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"clear 0", "clear 1", "clear 2", "request 0", "request 2"}));
+}
+
+TEST_F(DrawFixture, RemovingASeriesStudiesEmptiesAStudyPane) {
+  AddSeries(10);
+  view.SetPaneKind(1, kPaneKindStudies);
+  view.GetPaneStudies(1).push_back(std::make_unique<CStudy>(nullptr, view.GetSeries(0), 0));
+  view.GetPaneStudies(0).push_back(std::make_unique<CStudy>(nullptr, view.GetSeries(0), 1));
+  view.SetSelectedObject(view.GetPaneStudies(1)[0].get());
+  view.RemoveSeriesStudies(0);
+  EXPECT_TRUE(view.GetPaneStudies(1).empty());
+  EXPECT_EQ(view.GetPaneKind(1), kPaneKindEmpty);
+  EXPECT_EQ(view.GetSelectedObject(), nullptr);
+  EXPECT_EQ(view.GetPaneStudies(0).size(), 1U);  // a study of series 1 stays
+}
+
+TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
+  AddSeries(12);
+  view.Hooks().hasSpreadFormula = [] { return true; };
+  bool ready = false;
+  int status = 0;
+  view.GetDrawHooks().spreadResultReady = [&] { return ready; };
+  view.GetDrawHooks().setStatusTextById = [&](int id) { status = id; };
+  MakeChart(0, ',');
+  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  const RecordedCall* count = dc.FindText("FS-> data0 count = 12");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->textPoint, (CChartPoint{10, 10}));
+  const RecordedCall* waiting = dc.FindText("Waiting for Data...");
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->textPoint, (CChartPoint{300, 133}));
+  EXPECT_EQ(waiting->state.font.height, 50);
+  EXPECT_EQ(status, 10309);
+  // Ready: the chart.
+  ready = true;
+  dc.Clear();
+  EXPECT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(dc.FindText("Waiting for Data..."), nullptr);
+}
+
+}  // namespace
