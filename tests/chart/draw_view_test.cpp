@@ -217,6 +217,13 @@ TEST_F(DrawFixture, FontStepsStopAt23And5) {
   EXPECT_EQ(view.GetFontSize(), 5);
   view.DecreaseFont();
   EXPECT_EQ(view.GetFontSize(), 5);
+  // Odd sizes never step past the limits either.
+  view.SetFontSize(22);
+  view.IncreaseFont();
+  EXPECT_EQ(view.GetFontSize(), 23);
+  view.SetFontSize(6);
+  view.DecreaseFont();
+  EXPECT_EQ(view.GetFontSize(), 5);
   // The next measure follows the new size.
   view.UpdateChartFont(dc);
   EXPECT_EQ(view.GetTextHeight(), 5);
