@@ -131,6 +131,27 @@ TEST_F(LabelFixture, ScaleEndsSnapToStepsAndCoverTheData) {
   }
 }
 
+TEST_F(LabelFixture, APricePaneWithStudiesKeepsRoomForTheLegends) {
+  AddSeries(0);
+  RangeChart& top = MakeChart(kPaneKindStudies, 0);
+  (void)top;
+  RangeChart& c = MakeChart(')', 1);
+  view.SetPaneRect(1, {0, 412, 600, 612});
+  view.AddPaneSeries(1, 0);
+  view.GetPaneStudies(1).push_back(std::make_unique<elemtest::RecordingStudy>(&c, nullptr, 520, nullptr, "s"));
+  c.hasRange[1] = true;
+  c.lo[1] = 50;
+  c.hi[1] = 90;
+  c.CalcScale();
+  c.Draw(dc);
+  // Three text lines from the pane's own top, not from the view's.
+  const int32_t t = 412 + 3 * 12;
+  const int32_t margin = (612 - t) / 16;
+  EXPECT_EQ(c.GetBottomMargin(), margin);
+  EXPECT_EQ(c.ValueToY(50, 1), 612 - margin);
+  EXPECT_NEAR(c.ValueToY(90, 1), t + margin, 1);
+}
+
 TEST_F(LabelFixture, LargeValuesPrintInMillions) {
   RangeChart& c = Label('(', 1000000, 1000100);
   EXPECT_DOUBLE_EQ(c.GetMultiplier(), 1);
@@ -368,6 +389,39 @@ TEST_F(TimeAxisFixture, TheYearIsAddedWhereItChanges) {
   ASSERT_GE(two.size(), 2u);
   EXPECT_EQ(two[1]->text, entries[0].text2);
   EXPECT_EQ(two[1]->textPoint.y, 440 - 12);
+}
+
+TEST_F(TimeAxisFixture, IntradayLabelsAddTheMonthWhereItChanges) {
+  std::vector<charttest::BarSpec> bars;
+  CTimeKey day(2023, 3, 1, 0, 0, 0);
+  for (int d = 0; d < 45; ++d) {
+    for (int h : {9, 13, 16}) bars.push_back({CTimeKey(day.year, day.month, day.day, h, 0, 0), 10, 10, 11, 9});
+    day.AddDay();
+  }
+  view.SetSeries(0, charttest::MakeSeries(kPeriod8Hours, bars));
+  view.AddPaneSeries(0, 0);
+  view.SetBarPeriod(CBarPeriod(kPeriod8Hours));
+  view.AddSeriesToTimeAxis(0);
+  view.SetVisibleRange(0, static_cast<int32_t>(bars.size()) - 1);
+  view.SetBarSpacing(4.0);
+  view.BuildAxisEntries();
+  c = &Label(')', 5, 15);
+  const auto entries = Entries();
+  const auto texts = AxisTexts();
+  ASSERT_EQ(texts.size(), entries.size());
+  bool sawApril = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& month = entries[i].text2;
+    if (month.empty()) {
+      EXPECT_EQ(texts[i]->text, entries[i].text1);
+    } else {
+      // "4/2023" gives the month 4.
+      const std::string m = month.substr(0, month.find('/'));
+      sawApril = sawApril || m == "4";
+      EXPECT_EQ(texts[i]->text, entries[i].text1 + "/" + m);
+    }
+  }
+  EXPECT_TRUE(sawApril);
 }
 
 TEST_F(TimeAxisFixture, OnlyTheTopPaneWritesTheTimeAxis) {
