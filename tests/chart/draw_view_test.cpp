@@ -501,6 +501,7 @@ TEST_F(DrawFixture, HighLowLabelsSitAboveTheHighAndBelowTheLow) {
 
 TEST_F(DrawFixture, RestartLoadingDropsTheLiveBarAndRequestsEverySymbolAgain) {
   AddSeries(10);
+  view.m_autoUpdate = 1;  // the live bar is fetched anew only with updating on
   view.GetSeries(0)->PeekBar(9)->SetLiveState(1);
   view.SetSeriesSymbol(0, "HSI");
   view.SetSeriesSymbol(2, "HHI");  // no series yet
