@@ -1000,14 +1000,15 @@ void CCorvantiViewChart::DecreaseFont() {
 }
 
 void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
-  (void)savedBarsOnScreen;
   m_noScroll = 0;
+  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
   Redraw(1);
 }
 
 void CCorvantiViewChart::SetViewModeFull() {
   m_noScroll = 0;
   m_allBarsShown = 1;
+  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(200000);
   Redraw(1);
 }
 

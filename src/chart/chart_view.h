@@ -300,6 +300,8 @@ class CCorvantiViewChart {
     std::function<int32_t()> rightMargin;
     // The main frame's hide-chart-scroll-bars switch.
     std::function<bool()> hideScrollBars;
+    // Sets the bars on screen (200000: all bars), for the view modes.
+    std::function<void(int32_t bars)> setBarsOnScreen;
     // Drawing tools of every pane (screen 1, printing 0) and the comments.
     std::function<void(CChartDC& dc, int screen)> drawTools;
     std::function<void(CChartDC& dc)> drawComments;

@@ -564,3 +564,44 @@ TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
+  AddSeries(100);
+  MakeChart(0, ',');
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_FALSE(view.GetScrollState().visible);  // every bar on screen
+
+  // Twenty bars from position 50, with two empty slots on the right.
+  int32_t bars = 22;
+  auto& hooks = view.GetDrawHooks();
+  hooks.calcVisibleRange = [&](int32_t width) {
+    view.SetVisibleRange(50, 69);
+    view.SetBarSpacing(static_cast<double>(width) / bars);
+  };
+  hooks.barsOnScreen = [&] { return bars; };
+  hooks.rightMargin = [] { return 2; };
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_TRUE(view.GetScrollState().visible);
+  EXPECT_EQ(view.GetScrollState().max, 100 + 2 - 22 - 1);
+  EXPECT_EQ(view.GetScrollState().pos, 50);
+
+  // The no-scroll flag and the frame's switch hide it; a view mode clears
+  // the flag and sets the bars on screen.
+  view.SetNoScroll(true);
+  view.DrawChart(dc, client, 1);
+  EXPECT_FALSE(view.GetScrollState().visible);
+  hooks.setBarsOnScreen = [&](int32_t n) { bars = n; };
+  view.SetViewModeDefault(40);
+  EXPECT_FALSE(view.IsNoScroll());
+  EXPECT_EQ(bars, 40);
+  view.SetViewModeFull();
+  EXPECT_EQ(bars, 200000);
+  hooks.hideScrollBars = [] { return true; };
+  bars = 22;
+  view.DrawChart(dc, client, 1);
+  EXPECT_FALSE(view.GetScrollState().visible);
+}
+
+}  // namespace
