@@ -461,7 +461,207 @@ class CCorvantiViewChart {
   // (the loading side's operations)
 
   // ---- drawing ----
-  // (the painting of the view into a drawing surface)
+  // Calls into parts the drawing needs from elsewhere; each has a harmless
+  // default so the picture is drawn without them.
+  struct DrawHooks {
+    // Series n's name in the interface language (empty: none known).
+    std::function<std::string(int n)> seriesName;
+    // The market word of series n's symbol (3 limits the legend to three
+    // decimals).
+    std::function<int(int n)> marketWord;
+    // Whether the session is logged in (the newest-price line needs it).
+    std::function<bool()> isLoggedIn;
+    // The visible range and bar spacing for a plot width; the default shows
+    // every position.
+    std::function<void(int32_t plotWidth)> calcVisibleRange;
+    // Bars on screen and the right margin, for the scroll bar.
+    std::function<int32_t()> barsOnScreen;
+    std::function<int32_t()> rightMargin;
+    // The main frame's hide-chart-scroll-bars switch.
+    std::function<bool()> hideScrollBars;
+    // Sets the bars on screen (200000: all bars), for the view modes.
+    std::function<void(int32_t bars)> setBarsOnScreen;
+    // Drawing tools of every pane (screen 1, printing 0) and the comments.
+    std::function<void(CChartDC& dc, int screen)> drawTools;
+    std::function<void(CChartDC& dc)> drawComments;
+    // The spread formula: result ready, name, text, decimals, reset and the
+    // leg symbols (empty: no leg).
+    std::function<bool()> spreadResultReady;
+    std::function<std::string()> spreadName;
+    std::function<std::string()> spreadText;
+    std::function<int()> spreadDecimals;
+    std::function<void()> resetSpreadResult;
+    std::function<std::string(int leg)> spreadLegSymbol;
+    // Starts a view timer (911: spread thread start).
+    std::function<void(int id, int ms)> startTimer;
+    // The view is hosted in a page gadget.
+    std::function<bool()> inPageGadget;
+    // Status-bar text by string id.
+    std::function<void(int id)> setStatusTextById;
+    // The loading side: the view's cache option, requesting series n again,
+    // stopping its live bars and item recorders.
+    std::function<bool()> isCacheEnabled;
+    std::function<void(int n)> requestSeriesData;
+    std::function<void(const std::string& symbol)> stopLiveBars;
+    std::function<void(const std::string& symbol, int kind)> stopItemRecorder;
+    // Clears series n before a reload.
+    std::function<void(int n)> clearSeries;
+  };
+  DrawHooks& GetDrawHooks() { return m_drawHooks; }
+
+  // An up (1) or down (2) mark hung on pane 0.
+  struct CChartMark {
+    int kind = 1;
+    int32_t bar = -1;  // display position; negative: not drawn
+    double value = 0;
+    CTimeKey time;
+    CChartPoint point;
+    bool anchored = true;
+    bool dragging = false;
+    ChartColor fill = ChartRgb(255, 0, 0);
+    ChartColor border = ChartRgb(255, 0, 0);
+    int32_t arrowLength = 12;
+    int32_t arrowHeight = 7;
+    int32_t arrowWidth = 4;
+  };
+  std::vector<CChartMark>& GetMarks() { return m_marks; }
+  int GetSelectedMark() const { return m_selectedMark; }
+  void SetSelectedMark(int index) { m_selectedMark = index; }
+  // The mark's arrow as a polygon of seven points at its point.
+  static std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark);
+
+  // What the window paints over the cached picture: the cross-hair with its
+  // value text, and the newest-price line with its label.
+  struct CValueCursor {
+    bool on = false;
+    bool drawn = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t position = 0;
+  };
+  struct CCursorOverlay {
+    bool visible = false;
+    CChartRect area;  // the horizontal line spans it, the vertical one too
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string valueText;
+    int32_t textRight = 0;  // the text is right-aligned here
+    int32_t textY = 0;
+    ChartColor textColor = 0;
+  };
+  struct CPriceLineOverlay {
+    bool line = false;
+    bool label = false;
+    int32_t y = 0;
+    int32_t x1 = 0;
+    int32_t x2 = 0;
+    ChartColor lineColor = 0;
+    std::string labelText;
+    CChartPoint labelPoint;
+    ChartColor labelColor = 0;
+  };
+  CValueCursor& GetValueCursor() { return m_valueCursor; }
+  const CCursorOverlay& GetCursorOverlay() const { return m_cursorOverlay; }
+  const CPriceLineOverlay& GetPriceLineOverlay() const { return m_priceLine; }
+  // The horizontal scroll bar as the window should show it.
+  struct CScrollState {
+    bool visible = false;
+    int32_t max = 1;
+    int32_t pos = 0;
+  };
+  const CScrollState& GetScrollState() const { return m_scroll; }
+
+  // The full picture of the client rectangle; `rescale` 1 rebuilds the axis
+  // entries and value scales first (so does a pending rescale). False when
+  // nothing was drawn.
+  bool DrawChart(CChartDC& dc, const CChartRect& client, int rescale = 0);
+  // Paints the overlay (cross-hair, newest-price line) over the picture.
+  void DrawOverlay(CChartDC& dc);
+  void SetRescalePending() { m_rescaleFlag = 1; }
+  int32_t LayoutChartArea(CChartRect& rect);
+  void LayoutPanes(const CChartRect& rect, int weight);
+  void StoreTimeStripRect();
+  void RescaleIfNeeded(int rescale);
+  void UpdateScrollBar();
+  const CChartRect& GetChartArea() const { return m_chartArea; }
+  float GetPaneHeightRatio(int pane) const { return pane >= 0 && pane < kChartPanes ? m_paneRatios[pane] : 0.0F; }
+  void SetLayoutHeld(bool held) { m_layoutHeld = held ? 1 : 0; }
+  void RequestRelayout() { m_relayout = 1; }
+  // Per pane: the element's plot right and the pane's lower border.
+  std::pair<int32_t, int32_t> GetPaneBorder(int pane) const;
+
+  void DrawPaneLegend(CChartDC& dc, int pane);
+  void DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags);
+  bool DrawTitleStrip(CChartDC& dc, const CTimeKey* time = nullptr);
+  void DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction);
+  void DrawMarks(CChartDC& dc);
+  void DrawHighLowLabels(CChartDC& dc);
+  void DrawLastPriceLine(CChartDC& dc, int erase);
+  bool DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc);
+  bool DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc);
+  void DrawSpreadWaiting(CChartDC& dc);
+  // The legend's change and percentage texts of a bar against the one
+  // before it (none: no earlier bar).
+  static std::string FormatChangeText(double change, double tickSize, const CPriceSeries* series);
+  static std::string FormatChangePercent(double change, const CPriceBar* before);
+  // Change flags of a live update, one bit per legend field.
+  enum : uint32_t {
+    kLiveOpen = 1,
+    kLiveHigh = 2,
+    kLiveLow = 4,
+    kLiveClose = 8,
+    kLiveVolume = 16,
+    kLiveTurnover = 32,
+    kLiveInterest = 64
+  };
+
+  std::string GetTitleText() const;
+  std::string GetNameAndSymbol() const;
+  std::string GetDateAndPeriodText() const;
+  std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const;
+  int GetLegendDecimals(int n) const;
+  ChartColor GetLegendColor(int n) const;
+
+  static CChartFont CreateChartFont(int32_t height);
+  const CChartFont& GetDrawFont() const { return m_drawFont; }
+  uint16_t GetFontSize() const { return m_fontSize; }
+  void SetFontSize(uint16_t size);
+  // Measures "0000000" in the chart font: text height and axis widths.
+  void UpdateChartFont(CChartDC& dc);
+  void IncreaseFont();
+  void DecreaseFont();
+  void SetViewModeDefault(int32_t savedBarsOnScreen);
+  void SetViewModeFull();
+  bool IsNoScroll() const { return m_noScroll != 0; }
+  void SetNoScroll(bool on) { m_noScroll = on ? 1 : 0; }
+  void MarkSeriesStudies(int n, bool flag);
+  void RecalcAllStudies(bool flag);
+  void RemoveSeriesStudies(int n);
+  void ReloadAll();
+  void RestartLoading();
+  // A live update of the newest bar: draws the changed bar and the legend
+  // of every pane onto the picture; false when the panes need a full
+  // repaint instead. `regions` are what the window must copy to the screen.
+  bool PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
+                    std::vector<CChartRect>& regions);
+  // The strip of the newest bar in every pane (x from the bar before it to
+  // the plot right).
+  CChartRect GetLastBarRegion() const;
+  void SetBidAskText(const std::string& bid, const std::string& ask) {
+    m_bidText = bid;
+    m_askText = ask;
+  }
+  void SetLegendClose(double close, int direction) {
+    m_legendClose = close;
+    m_legendDirection = direction;
+  }
+  int GetLegendDirection() const { return m_legendDirection; }
+  double GetLastPriceDrawn() const { return m_lastPriceDrawn; }
+  bool m_hideLegends = false;
+  int32_t m_noIntradayData = 0;
+  int32_t m_waitingData = 0;
+  int32_t m_allBarsShown = 0;
+  bool m_painted = false;
 
   // ---- keys, focus and timers ----
   // (what the window forwards)
@@ -599,7 +799,34 @@ class CCorvantiViewChart {
   // (requests, queue, blocks)
 
   // drawing state
-  // (fonts, legend, cursor)
+  void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
+  void DrawWaitingPicture(CChartDC& dc, const CChartRect& rect, const std::string& text);
+  bool PlotStrip(CChartRect& strip) const;
+  // The newest-price line and label of the overlay (the surface measures).
+  void UpdateLastPriceLine(CChartDC& dc);
+  DrawHooks m_drawHooks;
+  CChartFont m_drawFont;
+  uint16_t m_fontSize = 15;
+  CChartRect m_chartArea;
+  CChartRect m_drawRect;
+  std::array<float, kChartPanes> m_paneRatios{};
+  int32_t m_layoutHeld = 0;
+  int32_t m_relayout = 0;
+  int32_t m_rescaleFlag = 1;
+  std::array<std::pair<int32_t, int32_t>, kChartPanes> m_paneBorders{};
+  double m_lastPriceDrawn = 0;
+  double m_legendClose = -9999.0;
+  int m_legendDirection = -1;
+  int32_t m_liveHighlight = 0;
+  CValueCursor m_valueCursor;
+  CCursorOverlay m_cursorOverlay;
+  CPriceLineOverlay m_priceLine;
+  CScrollState m_scroll;
+  int32_t m_noScroll = 0;
+  std::string m_bidText;
+  std::string m_askText;
+  std::vector<CChartMark> m_marks;
+  int m_selectedMark = -1;
 
   // keys and timers state
   // (held cursor, timers)

@@ -1,0 +1,1165 @@
+// How the chart view paints itself onto a drawing surface: the layout of the
+// title strip, the stacked panes and the time strip, every pane's element,
+// studies and legend, the marks and labels, and the overlay data (cross-hair,
+// newest-price line) the window paints over the cached picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "chart/chart_element.h"
+#include "chart/chart_format.h"
+#include "chart/chart_view.h"
+#include "platform/format.h"
+#include "platform/strings.h"
+#include "platform/trim.h"
+#include "settings/app_settings.h"
+#include "shell/controls/color_palette.h"
+#include "shell/text_helpers.h"
+
+namespace {
+
+constexpr int kIdsUpdatingStopped = 14356;
+constexpr int kIdsWaitingForData = 10309;
+constexpr int kIdsVolumeKindNames = 10566;  // + kind - 50
+constexpr int kSpreadStartTimer = 911;
+constexpr int32_t kMinFontSize = 5;
+constexpr int32_t kMaxFontSize = 23;
+constexpr ChartColor kRed = ChartRgb(255, 0, 0);
+
+void RegisterDrawStrings() {
+  static const bool done = [] {
+    static const CResString kTexts[] = {
+        {kIdsUpdatingStopped, "Updating Stopped", nullptr, nullptr},
+        {kIdsWaitingForData, "Waiting for Data...", nullptr, nullptr},
+        {kIdsVolumeKindNames + 0, "Volume(Total)", nullptr, nullptr},
+        {kIdsVolumeKindNames + 1, "Volume(Interval)", nullptr, nullptr},
+        {kIdsVolumeKindNames + 2, "Turnover(Total)", nullptr, nullptr},
+        {kIdsVolumeKindNames + 3, "Turnover(Interval)", nullptr, nullptr},
+        {kIdsVolumeKindNames + 4, "Open Interest", nullptr, nullptr},
+    };
+    // Texts the resources already carry (in all three languages) stay.
+    for (const CResString& text : kTexts)
+      if (!HasResString(text.id)) RegisterStrings(&text, 1);
+    return true;
+  }();
+  (void)done;
+}
+
+bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
+
+int KindCode(int kind) { return kind; }
+bool IsPriceKind(int kind) { return KindCode(kind) >= 41 && KindCode(kind) <= 47; }
+bool IsVolumeKind(int kind) { return KindCode(kind) >= 50 && KindCode(kind) <= 54; }
+bool IsTickBased(int32_t type) { return type == kPeriodPerChange || type == kPeriodPerTick; }
+
+ChartColor PaletteColor(uint32_t index) {
+  int i = static_cast<int>(index);
+  return ColorFromIndex(i);
+}
+
+std::string TrimRightCopy(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+// A bar's index in its series for a display position: the position map
+// entry, held within the series.
+int32_t BarIndexAt(const CCorvantiViewChart& view, const CPriceSeries& series, int32_t position) {
+  const std::vector<int32_t>& map = view.GetPositionMap();
+  int32_t index = position;
+  if (position >= 0 && position < static_cast<int32_t>(map.size())) index = map[static_cast<size_t>(position)];
+  return std::clamp(index, 0, std::max(0, series.GetBarCount() - 1));
+}
+
+}  // namespace
+
+// ---- layout ----
+
+int32_t CCorvantiViewChart::LayoutChartArea(CChartRect& rect) {
+  rect.top += m_drawFont.height;  // the title strip
+  m_chartArea = rect;
+  const int32_t textHeight = GetTextHeight();
+  // "Double Spacing": the time labels take two lines (time, then date).
+  m_twoLineTimeAxis = AppSettings().m_bChartDoubleSpacing ? 1 : 0;
+  rect.bottom -= m_twoLineTimeAxis ? 2 * textHeight : textHeight;
+  if (GetPaneCount() == 1) rect.bottom -= 5;
+  const int k = GetScaleSide() == 12 ? 2 : 1;
+  return std::max(1, rect.right - k * GetAxisWidth(1) - rect.left);
+}
+
+void CCorvantiViewChart::LayoutPanes(const CChartRect& rect, int weight) {
+  if (m_layoutHeld && !m_relayout) return;
+  if (weight <= 0) return;
+  int c = 1;
+  int32_t top = rect.top;
+  const int32_t areaHeight = m_chartArea.Height();
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    if (!GetPaneChart(pane)) continue;
+    if (pane == 0) c += 2;
+    // Shares count from the strip's bottom edge, so the last pane ends
+    // exactly there whatever the rounding of the others.
+    const int32_t bottom = static_cast<int32_t>(static_cast<int64_t>(rect.bottom) * c / weight);
+    m_paneRects[pane] = {rect.left, top, rect.right, bottom};
+    m_paneRatios[pane] = areaHeight > 0 ? static_cast<float>(bottom - top) / static_cast<float>(areaHeight) : 0.0F;
+    top = bottom;
+    if (pane == 0) top += 5;
+    ++c;
+  }
+  m_relayout = 0;
+}
+
+void CCorvantiViewChart::StoreTimeStripRect() {
+  CChart* chart0 = GetPaneChart(0);
+  CChartRect strip;
+  if (chart0) {
+    strip.left = chart0->GetFirstBarX();
+    strip.right = chart0->GetPlotRect().right;
+  }
+  for (int pane = kChartPanes - 1; pane >= 0; --pane) {
+    if (GetPaneChart(pane)) {
+      strip.top = m_paneRects[pane].bottom;
+      break;
+    }
+  }
+  strip.bottom = m_chartArea.bottom - 2;
+  SetTimeAxisRect(strip);
+}
+
+std::pair<int32_t, int32_t> CCorvantiViewChart::GetPaneBorder(int pane) const {
+  return IsPane(pane) ? m_paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
+}
+
+void CCorvantiViewChart::RescaleIfNeeded(int rescale) {
+  if (!rescale) return;
+  BuildAxisEntries();
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    if (CChart* chart = GetPaneChart(pane)) {
+      chart->CalcLayout();
+      chart->CalcScale();
+    }
+  }
+}
+
+void CCorvantiViewChart::UpdateScrollBar() {
+  const int32_t n = static_cast<int32_t>(GetPositionMap().size());
+  const bool hidden = m_drawHooks.hideScrollBars ? m_drawHooks.hideScrollBars() : false;
+  const bool partial = GetFirstVisibleBar() > 0 || GetLastVisibleBar() != n - 1;
+  m_scroll.visible = !hidden && !m_noScroll && n > 0 && partial;
+  if (!m_scroll.visible) return;
+  const int32_t bars = m_drawHooks.barsOnScreen ? m_drawHooks.barsOnScreen() : n;
+  const int32_t margin = m_drawHooks.rightMargin ? m_drawHooks.rightMargin() : 0;
+  const int64_t range = static_cast<int64_t>(n) + std::max(margin, 2) - bars - 1;
+  m_scroll.max = static_cast<int32_t>(std::max<int64_t>(1, range));
+  m_scroll.pos = std::min(GetFirstVisibleBar(), m_scroll.max);
+}
+
+// ---- the full picture ----
+
+void CCorvantiViewChart::DrawWaitingPicture(CChartDC& dc, const CChartRect& rect, const std::string& text) {
+  dc.SetTextColor(GetTextColor());
+  dc.SetTransparentText();
+  dc.SetTextAlign(kTextCenter | kTextTop);
+  dc.TextOut(rect.left + rect.Width() / 2, rect.top + rect.Height() / 3, text);
+  dc.SetTextAlign(kTextLeft | kTextTop);
+}
+
+bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int rescale) {
+  RegisterDrawStrings();
+  m_drawRect = client;
+  if (client.IsEmpty()) return false;
+  rescale = (rescale || m_rescaleFlag) ? 1 : 0;
+
+  dc.Save();
+  dc.FillRect(client, GetBackColor());
+  dc.SetTextColor(GetTextColor());
+  dc.SetTransparentText();
+  dc.SetTextAlign(kTextLeft | kTextTop);
+  dc.SetFont(m_drawFont);
+
+  const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
+  const bool spreadReady = m_drawHooks.spreadResultReady ? m_drawHooks.spreadResultReady() : true;
+  bool drewPanes = false;
+  if (m_noIntradayData && !rescale) {
+    DrawWaitingPicture(dc, client, "No intraday data, wait for market opening.");
+  } else if (HasSpreadFormula() && loggedIn && !spreadReady) {
+    DrawSpreadWaiting(dc);
+  } else {
+    // The repaint replaces whatever cursor was shown.
+    m_valueCursor.drawn = false;
+    if (m_waitingData || GetTimeAxis().empty()) {
+      DrawWaitingPicture(dc, client, m_waitingData ? LoadResString(kIdsWaitingForData) : std::string("No Data"));
+    } else {
+      const int weight = GetPaneCount() + (GetPaneChart(0) ? 2 : 0);
+      if (weight > 0) {
+        CChartRect area = client;
+        const int32_t plotWidth = LayoutChartArea(area);
+        // Point-and-figure and renko panes build their own position maps.
+        const int kind0 = GetPaneKind(0);
+        if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
+          ResetPositionMap(GetTimeAxis());
+        if (m_drawHooks.calcVisibleRange) {
+          m_drawHooks.calcVisibleRange(plotWidth);
+        } else {
+          const int32_t positions = static_cast<int32_t>(GetPositionMap().size());
+          SetVisibleRange(0, positions - 1);
+          SetBarSpacing(static_cast<double>(plotWidth) / std::max(1, positions));
+        }
+        UpdateScrollBar();
+        LayoutPanes(area, weight);
+        RescaleIfNeeded(rescale);
+        for (int pane = 0; pane < kChartPanes; ++pane) {
+          CChart* chart = GetPaneChart(pane);
+          if (!chart || GetPaneKind(pane) == kPaneKindEmpty) {
+            m_paneBorders[pane] = {0, 0};
+            continue;
+          }
+          dc.Save();
+          chart->Draw(dc);
+          chart->DrawStudies(dc);
+          dc.Restore();  // drops the clip of a manually scaled element
+          DrawPaneLegend(dc, pane);
+          const CChartRect plot = chart->GetPlotRect();
+          m_paneBorders[pane] = {plot.right, pane == 0 ? plot.bottom + 5 : plot.bottom};
+          drewPanes = true;
+        }
+        if (m_drawHooks.drawTools) m_drawHooks.drawTools(dc, dc.IsPrinting() ? 0 : 1);
+        StoreTimeStripRect();
+      }
+    }
+  }
+
+  if (!m_autoUpdate) {
+    if (CChart* chart0 = GetPaneChart(0)) {
+      const std::string text = LoadResString(kIdsUpdatingStopped);
+      dc.SetFont(m_drawFont);
+      dc.SetTextColor(GetTextColor());
+      dc.SetTransparentText();
+      const CChartSize size = dc.GetTextExtent(text);
+      dc.TextOut(chart0->GetPlotRect().right - size.cx, GetPaneRect(0).top + 15, text);
+    }
+  }
+  if (m_valueCursor.on) {
+    int32_t x = m_valueCursor.x;
+    int32_t y = m_valueCursor.y;
+    DrawValueCursor(x, y, 0, dc);
+  }
+  if (m_drawHooks.drawComments) m_drawHooks.drawComments(dc);
+  m_painted = true;
+  DrawMarks(dc);
+  if (AppSettings().m_bDrawMaxMinPriceLabel) DrawHighLowLabels(dc);
+  UpdateLastPriceLine(dc);
+  dc.Restore();
+  m_rescaleFlag = 0;
+  return drewPanes;
+}
+
+void CCorvantiViewChart::DrawOverlay(CChartDC& dc) {
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  const CPriceLineOverlay& line = m_priceLine;
+  if (line.line) {
+    dc.SetPen(line.lineColor, 1, EChartPenStyle::kDot);
+    dc.DrawLine(line.x1, line.y, line.x2, line.y);
+  }
+  if (line.label) {
+    dc.SetTextColor(line.labelColor);
+    dc.SetTransparentText();
+    dc.SetTextAlign(kTextLeft | kTextTop);
+    dc.TextOut(line.labelPoint.x, line.labelPoint.y, line.labelText);
+  }
+  const CCursorOverlay& cursor = m_cursorOverlay;
+  if (m_valueCursor.on && cursor.visible) {
+    // White on the black background, black on the white one: the lines
+    // must show over the data whichever scheme is in force.
+    dc.SetPen(GetTextColor(), 1, EChartPenStyle::kSolid);
+    dc.DrawLine(cursor.area.left, cursor.y, cursor.area.right, cursor.y);
+    dc.DrawLine(cursor.x, cursor.area.top, cursor.x, cursor.area.bottom);
+    if (!cursor.valueText.empty()) {
+      dc.SetTextColor(cursor.textColor);
+      dc.SetTextBackground(GetBackColor());
+      dc.SetTextAlign(kTextRight | kTextTop);
+      dc.TextOut(cursor.textRight, cursor.textY, cursor.valueText);
+      dc.SetTextAlign(kTextLeft | kTextTop);
+    }
+    DrawValueCursorReadout(cursor.x, cursor.y, dc);
+  }
+  dc.Restore();
+}
+
+// ---- legends and titles ----
+
+ChartColor CCorvantiViewChart::GetLegendColor(int n) const {
+  const CAppSettings& s = AppSettings();
+  const int slot = std::clamp(n, 0, kChartSymbols - 1);
+  const ChartSymbolStyle& style = s.m_chartSymbols[static_cast<size_t>(slot)];
+  return PaletteColor(style.dwPriceColor[m_backgroundMode ? kSchemeWhite : kSchemeBlack]);
+}
+
+int CCorvantiViewChart::GetLegendDecimals(int n) const {
+  if (HasSpreadFormula() && m_drawHooks.spreadDecimals) return m_drawHooks.spreadDecimals();
+  const CPriceSeries* series = GetSeries(n);
+  int decimals = series ? series->GetDecimals() : 4;
+  if (decimals < 0) decimals = 4;
+  if (decimals > 3 && m_drawHooks.marketWord && m_drawHooks.marketWord(n) == 3) decimals = 3;
+  return std::min(decimals, 10);
+}
+
+std::string CCorvantiViewChart::FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const {
+  return FormatBarTime(key, periodType, withYear);
+}
+
+std::string CCorvantiViewChart::FormatChangeText(double change, double tickSize, const CPriceSeries* series) {
+  (void)tickSize;
+  if (!std::isfinite(change)) return "  0";
+  // Snapped by its size, the sign kept.
+  double size = std::fabs(change);
+  if (series) series->SnapToTick(size);
+  const double snapped = change < 0 ? -size : size;
+  if (snapped == 0) return "  0";
+  std::string text = FormatC("  %+.6f", snapped);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  if (text == "  +0" || text == "  -0") return "  0";
+  return text;
+}
+
+std::string CCorvantiViewChart::FormatChangePercent(double change, const CPriceBar* before) {
+  // Without an earlier close, or against a close of 0, there is no ratio.
+  if (!before || before->GetClose() == 0 || !std::isfinite(change)) return "  0";
+  const double percent = change / std::fabs(before->GetClose()) * 100;
+  if (!std::isfinite(percent)) return "  0";
+  return FormatC("  %+.2f%%", percent);
+}
+
+void CCorvantiViewChart::DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction) {
+  if (direction < 0) return;
+  // An 8-pixel triangle in the middle of the text line: red up, green down.
+  const int32_t mid = y + GetTextHeight() / 2;
+  std::array<CChartPoint, 3> points{};
+  if (direction == 1)
+    points = {CChartPoint{x + 4, mid - 4}, CChartPoint{x, mid + 3}, CChartPoint{x + 8, mid + 3}};
+  else
+    points = {CChartPoint{x + 4, mid + 4}, CChartPoint{x, mid - 3}, CChartPoint{x + 8, mid - 3}};
+  const ChartColor color = direction == 1 ? kRed : ChartRgb(0, 160, 0);
+  dc.Save();
+  dc.SetPen(color, 1, EChartPenStyle::kSolid);
+  dc.SetBrush(color);
+  dc.Polygon(points.data(), points.size());
+  dc.Restore();
+}
+
+bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
+  CTimeKey t;
+  if (time) {
+    t = *time;
+  } else {
+    bool found = false;
+    for (int n = 0; n < kChartSeriesSlots && !found; ++n) {
+      const CPriceSeries* series = GetSeries(n);
+      if (series && series->GetBarCount() > 0) {
+        t = series->PeekBar(series->GetBarCount() - 1)->GetTime();
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  const CChartRect r = m_drawRect;
+  const bool spread = HasSpreadFormula();
+  auto nameOf = [this](int n) {
+    const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(n) : std::string();
+    return name + "(" + TrimRightCopy(GetSeriesSymbol(n)) + ")";
+  };
+  std::string text;
+  if (spread) {
+    const std::string name = m_drawHooks.spreadName ? m_drawHooks.spreadName() : std::string();
+    const std::string formula = m_drawHooks.spreadText ? m_drawHooks.spreadText() : std::string();
+    text = name + ": [" + formula + "]  ";
+  } else {
+    text = nameOf(0);
+  }
+  const std::string suffix = FormatTimeKey(t, m_period.GetType(), false) + GetPeriodCaption(GetUiLanguage());
+  text = TrimRightCopy(text + suffix);
+
+  dc.Save();
+  dc.SetFont(CreateChartFont(m_drawFont.height));
+  const int16_t code = GetScaleSide();
+  int32_t x = r.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
+  const std::vector<int>& list = GetPaneSeries(0);
+  const int n = std::max<int>(1, static_cast<int>(list.size()));
+  const int32_t slot = (r.right - (code != 10 ? GetAxisWidth(1) : 0) - x) / n;
+  const bool gadget = m_drawHooks.inPageGadget ? m_drawHooks.inPageGadget() : false;
+  const CAppSettings& s = AppSettings();
+  for (int i = 0; i < n; ++i) {
+    if (GetSeries(i)) {
+      dc.SetTextColor(GetLegendColor(i));
+      dc.SetTextBackground(GetBackColor());
+      const CChartSize size = dc.GetTextExtent(text);
+      dc.Save();
+      dc.ClipRect({x, r.top + 1, x + size.cx, r.top + 1 + size.cy});
+      dc.TextOut(x, r.top + 1, text);
+      dc.Restore();
+      if (i == 0 && !gadget && !spread) {
+        int32_t tx = x + size.cx;
+        if (!m_bidText.empty()) {
+          const std::string bid = " B:" + m_bidText;
+          dc.SetTextColor(PaletteColor(s.m_nChartBidColor));
+          dc.TextOut(tx, r.top + 1, bid);
+          tx += dc.GetTextExtent(bid).cx;
+        }
+        if (!m_askText.empty()) {
+          const std::string ask = " A:" + m_askText;
+          dc.SetTextColor(PaletteColor(s.m_nChartAskColor));
+          dc.TextOut(tx, r.top + 1, ask);
+          tx += dc.GetTextExtent(ask).cx;
+        }
+        if (tx - x > slot) x += tx - x - slot;
+      }
+    }
+    text = (i + 1 < kChartSeriesSlots) ? nameOf(i + 1) : std::string();
+    x += slot;
+  }
+  dc.Restore();
+  return true;
+}
+
+void CCorvantiViewChart::DrawPaneLegend(CChartDC& dc, int pane) { DrawPaneLegendFor(dc, pane, -1, false); }
+
+void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout) {
+  if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  dc.SetTextColor(GetLegendColor(0));
+  if (pane == 0 && !readout) DrawTitleStrip(dc);
+  if (m_drawHooks.inPageGadget && m_drawHooks.inPageGadget()) {
+    dc.Restore();
+    return;
+  }
+  const CChartRect p = GetPaneRect(pane);
+  const int16_t code = GetScaleSide();
+  const int32_t rightAxis = GetAxisWidth(1);
+  int32_t x = p.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
+  int32_t y = p.top + 1;
+  const std::vector<int>& list = GetPaneSeries(pane);
+  const int count = static_cast<int>(list.size());
+  const int32_t slot = count > 0 ? (p.right - (code != 10 ? rightAxis : 0) - x) / count : 0;
+  const int32_t textHeight = GetTextHeight();
+  const int kind = GetPaneKind(pane);
+  const int32_t periodType = m_period.GetType();
+  if (kind != kPaneKindStudies && kind != kPaneKindEmpty) {
+    for (int s : list) {
+      if (x > p.right + 2 * rightAxis) break;
+      const int32_t startX = x;
+      const CPriceSeries* series = GetSeries(s);
+      if (!series || series->GetBarCount() == 0) {
+        x = startX + slot;
+        continue;
+      }
+      const int decimals = GetLegendDecimals(s);
+      const int32_t index = position < 0 ? series->GetBarCount() - 1 : BarIndexAt(*this, *series, position);
+      const CPriceBar* b = series->PeekBar(index);
+      const CPriceBar* a = index > 0 ? series->PeekBar(index - 1) : nullptr;
+      const double change = a ? b->GetClose() - a->GetClose() : b->GetClose();
+      const ChartColor color = GetLegendColor(s);
+      auto snapped = [series](double v) {
+        series->SnapToTick(v);
+        return v;
+      };
+      std::string rest;
+      if (readout && IsVolumeKind(kind)) {
+        const int k = KindCode(kind) - 50;
+        const double values[5] = {b->GetCumVolume(), b->GetVolume(), b->GetCumTurnover(), b->GetTurnover(),
+                                  b->GetCumInterest()};
+        rest = LoadResString(kIdsVolumeKindNames + k) + "  " + FormatThousands(values[k]) + std::string(18, ' ');
+        dc.SetTextColor(color);
+      } else if (IsTickBased(periodType)) {
+        std::string text = FormatC("C %.*f", decimals, snapped(b->GetClose()));
+        dc.SetTextColor(m_liveHighlight ? kRed : color);
+        if (readout) {
+          rest = text + FormatChangeText(change, 0, series) + FormatChangePercent(change, a);
+        } else {
+          dc.SetTextBackground(GetBackColor());
+          dc.TextOut(x, y, text);
+          x += dc.GetTextExtent(text).cx;
+          if (count == 1) {
+            dc.SetTextColor(m_liveHighlight && b->GetCumVolume() > 0 ? kRed : color);
+            text = " V " + FormatThousands(b->GetVolume());
+            dc.TextOut(x, y, text);
+            x += dc.GetTextExtent(text).cx;
+            dc.SetTextColor(m_liveHighlight && b->GetCumTurnover() > 0 ? kRed : color);
+            text = " T " + FormatThousands(b->GetTurnover()) + "            ";
+            dc.TextOut(x, y, text);
+            x += dc.GetTextExtent(text).cx;
+          }
+          dc.SetTextColor(color);
+          rest = FormatChangeText(change, 0, series) + FormatChangePercent(change, a) + std::string(15, ' ');
+        }
+      } else {
+        const std::string ohlc =
+            FormatC("O %.*f H %.*f L %.*f C %.*f", decimals, snapped(b->GetOpen()), decimals, snapped(b->GetHigh()),
+                    decimals, snapped(b->GetLow()), decimals, snapped(b->GetClose()));
+        dc.SetTextColor(color);
+        if (readout) {
+          dc.SetTransparentText();
+        } else {
+          dc.SetTextBackground(GetBackColor());
+        }
+        dc.TextOut(x, y, ohlc);
+        x += dc.GetTextExtent(ohlc).cx;
+        if (!readout) {
+          const double close = b->GetClose();
+          if (close - m_legendClose > 0.00001)
+            m_legendDirection = 1;
+          else if (close - m_legendClose < -0.00001)
+            m_legendDirection = 0;
+          DrawChangeArrow(dc, x, y, m_legendDirection);
+          m_legendClose = close;
+          x += 16;
+        }
+        if (count == 1) {
+          rest += " V " + FormatThousands(b->GetVolume());
+          rest += " T " + FormatThousands(b->GetTurnover());
+          if (series->HasInterest() && periodType <= kPeriodDaily) rest += " I " + FormatThousands(b->GetCumInterest());
+        }
+        rest += FormatChangeText(change, 0, series) + FormatChangePercent(change, a) + std::string(15, ' ');
+      }
+      if (!rest.empty()) {
+        dc.Save();
+        dc.ClipRect({x, y, startX + slot, y + textHeight});
+        dc.SetTextColor(color);
+        if (readout)
+          dc.SetTransparentText();
+        else
+          dc.SetTextBackground(GetBackColor());
+        dc.TextOut(x, y, rest);
+        dc.Restore();
+      }
+      x = startX + slot;
+    }
+  }
+  y += textHeight * 6 / 5;
+  CChart* chart = GetPaneChart(pane);
+  CChartStudyList* studies = chart ? chart->GetStudies() : nullptr;
+  if (studies) {
+    x = p.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
+    const int32_t h = std::max<int32_t>(1, dc.GetTextExtent("GetTextHeight").cy);
+    const CPriceSeries* series0 = GetSeries(0);
+    const int32_t newest = series0 ? series0->GetBarCount() - 1 : 0;
+    for (const auto& study : *studies) {
+      if (!study) continue;
+      if (x > p.right - 2 * rightAxis) break;
+      const int32_t oldX = x;
+      study->DrawLegend(dc, position < 0 ? newest : position, position >= 0, x, y);
+      if (!readout) study->SetRect(oldX, y, x, y + h);
+    }
+  }
+  dc.Restore();
+}
+
+void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags) {
+  if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;
+  const CPriceSeries* target = GetSeries(series);
+  if (!target || bar < 0 || bar >= target->GetBarCount()) return;
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  const CChartRect p = GetPaneRect(pane);
+  const int16_t code = GetScaleSide();
+  int32_t x = p.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
+  const int32_t y = p.top + 1;
+  const std::vector<int>& list = GetPaneSeries(pane);
+  const int count = static_cast<int>(list.size());
+  const int32_t slot = count > 0 ? (p.right - (code != 10 ? GetAxisWidth(1) : 0) - x) / count : 0;
+  const int kind = GetPaneKind(pane);
+  const int32_t periodType = m_period.GetType();
+  const int decimals = GetLegendDecimals(series);
+  const ChartColor color = GetLegendColor(series);
+  const CPriceBar* b = target->PeekBar(bar);
+  const CPriceBar* a = bar > 0 ? target->PeekBar(bar - 1) : nullptr;
+  const double change = a ? b->GetClose() - a->GetClose() : b->GetClose();
+  dc.SetTextBackground(GetBackColor());
+  // Writes a piece and moves on; red when its field changed.
+  auto piece = [&](const std::string& text, bool red) {
+    dc.SetTextColor(red ? kRed : color);
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  };
+  for (int s : list) {
+    const int32_t startX = x;
+    if (s != series) {
+      x = startX + slot;
+      continue;
+    }
+    if (kind != kPaneKindStudies && kind != kPaneKindEmpty) {
+      if (IsVolumeKind(kind)) {
+        const int k = KindCode(kind) - 50;
+        x += dc.GetTextExtent(LoadResString(kIdsVolumeKindNames + k) + "  ").cx;
+        bool has = false;
+        double value = 0;
+        uint32_t flag = 0;
+        switch (k) {
+          case 0: has = target->HasVolume(), value = b->GetCumVolume(), flag = kLiveVolume; break;
+          case 1: has = target->HasVolume(), value = b->GetVolume(), flag = kLiveVolume; break;
+          case 2: has = target->HasTurnover(), value = b->GetCumTurnover(), flag = kLiveTurnover; break;
+          case 3: has = target->HasTurnover(), value = b->GetTurnover(), flag = kLiveTurnover; break;
+          default:
+            has = target->HasInterest() && periodType <= kPeriodDaily, value = b->GetCumInterest(),
+            flag = kLiveInterest;
+            break;
+        }
+        if (has) piece(FormatThousands(value), (changeFlags & flag) != 0);
+      } else if (IsTickBased(periodType)) {
+        double close = b->GetClose();
+        target->SnapToTick(close);
+        piece(FormatC("C %.*f V %s T %s %s %s           ", decimals, close, FormatThousands(b->GetVolume()).c_str(),
+                      FormatThousands(b->GetTurnover()).c_str(), FormatChangeText(change, 0, target).c_str(),
+                      FormatChangePercent(change, a).c_str()),
+              false);
+      } else {
+        auto snapped = [target](double v) {
+          target->SnapToTick(v);
+          return v;
+        };
+        piece(FormatC("O %.*f", decimals, snapped(b->GetOpen())), (changeFlags & kLiveOpen) != 0);
+        piece(FormatC(" H %.*f", decimals, snapped(b->GetHigh())), (changeFlags & kLiveHigh) != 0);
+        piece(FormatC(" L %.*f", decimals, snapped(b->GetLow())), (changeFlags & kLiveLow) != 0);
+        piece(FormatC(" C %.*f", decimals, snapped(b->GetClose())), true);
+        DrawChangeArrow(dc, x, y, m_legendDirection);
+        x += 16;
+        if (count == 1) {
+          piece(" V " + FormatThousands(b->GetVolume()), (changeFlags & kLiveVolume) != 0);
+          piece(" T " + FormatThousands(b->GetTurnover()), (changeFlags & kLiveTurnover) != 0);
+          if (target->HasInterest() && periodType <= kPeriodDaily)
+            piece(" I " + FormatThousands(b->GetCumInterest()), (changeFlags & kLiveInterest) != 0);
+        }
+        piece(FormatChangeText(change, 0, target), change != 0);
+        piece(FormatChangePercent(change, a), a != nullptr);
+        piece(std::string(15, ' '), false);
+      }
+    }
+    x = startX + slot;
+  }
+  dc.Restore();
+}
+
+// ---- marks, labels, newest price ----
+
+std::array<CChartPoint, 7> CCorvantiViewChart::MarkPolygon(const CChartMark& mark) {
+  const int32_t x = mark.point.x;
+  const int32_t y = mark.point.y;
+  const int32_t l = mark.arrowLength;
+  const int32_t h = l / 2;
+  const int32_t stem = x - h + (l - mark.arrowWidth) / 2;
+  // Down marks mirror the up mark about the point's row.
+  const int32_t d = mark.kind == 2 ? -1 : 1;
+  return {CChartPoint{x, y},
+          CChartPoint{x - h, y + d * h},
+          CChartPoint{stem, y + d * h},
+          CChartPoint{stem, y + d * (h + mark.arrowHeight)},
+          CChartPoint{stem + mark.arrowWidth, y + d * (h + mark.arrowHeight)},
+          CChartPoint{stem + mark.arrowWidth, y + d * h},
+          CChartPoint{x + h, y + d * h}};
+}
+
+bool CCorvantiViewChart::PlotStrip(CChartRect& strip) const {
+  const int16_t code = GetScaleSide();
+  strip.left = m_chartArea.left + ((code == 10 || code == 12) ? GetAxisWidth(0) + 1 : 0);
+  strip.right = m_chartArea.right - ((code == 11 || code == 12) ? GetAxisWidth(1) + 1 : 0);
+  strip.top = m_chartArea.top + GetTextHeight() + 1;
+  strip.bottom = GetTimeAxisRect().top - 1;
+  return !strip.IsEmpty();
+}
+
+void CCorvantiViewChart::DrawMarks(CChartDC& dc) {
+  if (m_marks.empty()) return;
+  dc.Save();
+  // Marks never cover the axes: on the screen they are clipped to the plot
+  // strip; the printer gets them as they are.
+  CChartRect strip;
+  if (!dc.IsPrinting() && PlotStrip(strip)) dc.ClipRect(strip);
+  for (size_t i = 0; i < m_marks.size(); ++i) {
+    CChartMark& mark = m_marks[i];
+    if (mark.kind != 1 && mark.kind != 2) continue;
+    if (mark.anchored && !mark.dragging) {
+      if (mark.bar < 0) continue;
+      int32_t x = 0;
+      int32_t y = 0;
+      BarToX(0, mark.bar, x);
+      if (!ValueToY(0, mark.value, y)) continue;
+      mark.point = {x, y};
+    }
+    const std::array<CChartPoint, 7> poly = MarkPolygon(mark);
+    if (static_cast<int>(i) == m_selectedMark) {
+      CChartRect box{poly[0].x, poly[0].y, poly[0].x, poly[0].y};
+      for (const CChartPoint& pt : poly) {
+        box.left = std::min(box.left, pt.x);
+        box.right = std::max(box.right, pt.x);
+        box.top = std::min(box.top, pt.y);
+        box.bottom = std::max(box.bottom, pt.y);
+      }
+      box.Inflate(6, 6);
+      dc.SetPen(ChartRgb(0, 0, 255), 1, EChartPenStyle::kSolid);
+      dc.SetNullBrush();
+      dc.Rectangle(box);
+      const ChartColor grey = ChartRgb(127, 127, 127);
+      dc.FillRect({box.left, box.top, box.left + 4, box.top + 4}, grey);
+      dc.FillRect({box.right - 4, box.top, box.right, box.top + 4}, grey);
+      dc.FillRect({box.left, box.bottom - 4, box.left + 4, box.bottom}, grey);
+      dc.FillRect({box.right - 4, box.bottom - 4, box.right, box.bottom}, grey);
+    }
+    if (mark.border == mark.fill)
+      dc.SetPen(mark.fill, 1, EChartPenStyle::kNone);
+    else
+      dc.SetPen(mark.border, 1, EChartPenStyle::kSolid);
+    dc.SetBrush(mark.fill);
+    dc.Polygon(poly.data(), poly.size());
+  }
+  dc.Restore();
+}
+
+void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
+  const CPriceSeries* series = GetSeries(0);
+  CChart* chart = GetPaneChart(0);
+  const int kind = GetPaneKind(0);
+  if (!series || !chart || !IsPriceKind(kind) || series->GetBarCount() == 0) return;
+  const int32_t first = GetSeriesFirstVisibleBar(0);
+  const int32_t last = GetSeriesLastVisibleBar(0);
+  const int32_t count = series->GetBarCount();
+  if (first < 0 || last < 0 || first >= count || last >= count || first > last) return;
+  // Point-and-figure and renko panes supply their own extremes (later).
+  if (kind == '-' || kind == '.') return;
+  const bool line = kind == kPaneKindLine;
+  const bool spread = HasSpreadFormula();
+  double high = -HUGE_VAL;
+  double low = HUGE_VAL;
+  int32_t highPos = first;
+  int32_t lowPos = first;
+  for (int32_t i = first; i <= last; ++i) {
+    const CPriceBar* b = series->PeekBar(i);
+    double hi = line ? b->GetClose() : b->GetHigh();
+    double lo = line ? b->GetClose() : b->GetLow();
+    if (spread && !line) {
+      hi = std::max({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+      lo = std::min({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+    }
+    // Ties keep the earlier bar.
+    if (hi > high) high = hi, highPos = i;
+    if (lo < low) low = lo, lowPos = i;
+  }
+  const int side = GetSeriesScaleSide(0) == 11 ? 1 : 0;
+  const int decimals = GetLegendDecimals(0);
+  const ChartColor color = m_backgroundMode ? kRed : ChartRgb(255, 255, 255);
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  dc.SetTextColor(color);
+  dc.SetTransparentText();
+  dc.SetTextAlign(kTextLeft | kTextTop);
+  auto label = [&](double value, int32_t pos, bool above) {
+    const std::string text = FormatC("%.*f", decimals, value);
+    const CChartSize size = dc.GetTextExtent(text);
+    int32_t x = chart->BarToX(pos) - size.cx / 2;
+    if (x < 0) x = chart->BarToX(pos);
+    const int32_t y = chart->ValueToY(value, side);
+    dc.TextOut(x, above ? y - 1 - size.cy : y, text);
+  };
+  label(high, highPos, true);
+  label(low, lowPos, false);
+  dc.Restore();
+}
+
+void CCorvantiViewChart::UpdateLastPriceLine(CChartDC& dc) {
+  // Whatever was shown before goes: the overlay holds only the newest line,
+  // so an old one can never stay behind.
+  m_priceLine.line = false;
+  m_priceLine.label = false;
+  const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
+  const CPriceSeries* series = GetSeries(0);
+  CChart* chart = GetPaneChart(0);
+  if (!loggedIn || !series || !chart || series->GetBarCount() == 0) return;
+  const CAppSettings& s = AppSettings();
+  if (!s.m_bDrawNewPriceLine && !s.m_bDrawNewPriceLabel) return;
+  CChartRect strip;
+  if (!PlotStrip(strip)) return;
+  const double close = series->PeekBar(series->GetBarCount() - 1)->GetClose();
+  int32_t y = 0;
+  if (!ValueToY(0, close, y)) return;
+  const CChartRect plot = chart->GetPlotRect();
+  if (y <= plot.top || y >= plot.bottom) return;
+  if (s.m_bDrawNewPriceLine) {
+    m_priceLine.line = true;
+    m_priceLine.y = y;
+    m_priceLine.x1 = strip.left;
+    m_priceLine.x2 = strip.right;
+    m_priceLine.lineColor = m_backgroundMode ? kRed : ChartRgb(0, 255, 255);
+    m_lastPriceDrawn = close;
+  }
+  if (s.m_bDrawNewPriceLabel) {
+    m_priceLine.label = true;
+    m_priceLine.labelText = FormatC("%.*f", GetLegendDecimals(0), close);
+    dc.Save();
+    dc.SetFont(m_drawFont);
+    const int32_t width = dc.GetTextExtent(m_priceLine.labelText).cx;
+    dc.Restore();
+    m_priceLine.labelPoint = {GetScaleSide() == 10 ? strip.left - width - 8 : strip.right + 8, y - 8};
+    m_priceLine.labelColor = m_backgroundMode ? kRed : ChartRgb(255, 255, 255);
+  }
+}
+
+void CCorvantiViewChart::DrawLastPriceLine(CChartDC& dc, int erase) {
+  // Erasing needs no second stroke: the window paints the overlay afresh
+  // over the cached picture, so the old line is gone once it is replaced.
+  (void)erase;
+  UpdateLastPriceLine(dc);
+  DrawOverlay(dc);
+}
+
+// ---- value cursor ----
+
+bool CCorvantiViewChart::DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc) {
+  (void)dc;
+  if (!m_valueCursor.on || GetTimeAxis().empty()) return false;
+  const CChartRect r = m_drawRect;
+  if (!r.Contains({x, y})) return false;
+  int32_t position = m_valueCursor.position;
+  if (keep) {
+    BarToX(0, position, x);
+  } else {
+    XToBar(x, position);
+    BarToX(0, position, x);
+  }
+  if (GetScaleSide() != 10) {
+    const int32_t limit = r.right - GetAxisWidth(1);
+    const int32_t step = std::max<int32_t>(1, static_cast<int32_t>(GetBarSpacing()));
+    if (x >= limit) {
+      // Whole steps back until left of the axis, without a loop per pixel.
+      const int32_t steps = (x - limit) / step + 1;
+      x -= steps * step;
+      XToBar(x, position);
+    }
+  }
+  x = std::max(x, GetFirstBarX());
+  y = std::min(y, r.bottom - GetTextHeight() - 1);
+  m_valueCursor.position = position;
+  m_valueCursor.x = x;
+  m_valueCursor.y = y;
+  m_valueCursor.drawn = true;
+
+  CCursorOverlay& o = m_cursorOverlay;
+  o = CCursorOverlay{};
+  o.visible = true;
+  o.area = r;
+  o.x = x;
+  o.y = y;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    if (!GetPaneChart(pane) || !GetPaneRect(pane).Contains({x, y})) continue;
+    double value = 0;
+    if (!YToValue(y, pane, value)) break;
+    const CPriceSeries* series0 = GetSeries(0);
+    if (series0 && IsPriceKind(GetPaneKind(pane))) series0->SnapToTick(value);
+    o.valueText = FormatC("%.*f     ", GetLegendDecimals(0), value);
+    o.textRight = r.right;
+    o.textY = y - 8;
+    o.textColor = GetLegendColor(0);
+    break;
+  }
+  return true;
+}
+
+bool CCorvantiViewChart::DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc) {
+  (void)x;
+  (void)y;
+  if (!m_valueCursor.on || GetTimeAxis().empty()) return false;
+  int32_t position = m_valueCursor.position;
+  if (position > GetLastVisibleBar()) position = GetLastVisibleBar();
+  if (position < 0) position = 0;
+  const CTimeKey time = GetBarTime(position);
+  // The readout covers the legends of the newest bar.
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  const CChartRect title{m_drawRect.left, m_drawRect.top, m_drawRect.right, m_drawRect.top + m_drawFont.height};
+  dc.FillRect(title, GetBackColor());
+  DrawTitleStrip(dc, &time);
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    if (!GetPaneChart(pane)) continue;
+    const CChartRect p = GetPaneRect(pane);
+    CChartRect legend{p.left, p.top, p.right, p.top + 1 + GetTextHeight()};
+    CChartRect plot = GetPaneChart(pane)->GetPlotRect();
+    legend.left = std::max(legend.left, plot.left);
+    legend.right = std::min(legend.right, plot.right);
+    if (!legend.IsEmpty()) dc.FillRect(legend, GetBackColor());
+    DrawPaneLegendFor(dc, pane, position, true);
+  }
+  dc.Restore();
+  return true;
+}
+
+// ---- waiting pictures ----
+
+void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) {
+  RegisterDrawStrings();
+  const CChartRect r = m_drawRect;
+  dc.Save();
+  dc.SetTextColor(GetTextColor());
+  dc.SetTextBackground(GetBackColor());
+  dc.SetFont(m_drawFont);
+  dc.SetTextAlign(kTextLeft | kTextTop);
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const CPriceSeries* series = GetSeries(n);
+    if (!series) continue;
+    dc.TextOut(10, 10 + 20 * n, FormatC("FS-> data%d count = %d", n, series->GetBarCount()));
+  }
+  CChartFont big = m_drawFont;
+  big.height = 50;
+  dc.SetFont(big);
+  dc.SetTextAlign(kTextCenter | kTextTop);
+  dc.TextOut(r.left + r.Width() / 2, r.top + r.Height() / 3, LoadResString(kIdsWaitingForData));
+  dc.Restore();
+  if (m_drawHooks.setStatusTextById) m_drawHooks.setStatusTextById(kIdsWaitingForData);
+}
+
+// ---- texts for other parts ----
+
+std::string CCorvantiViewChart::GetTitleText() const {
+  const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(0) : std::string();
+  std::string text = name + "(" + TrimRightCopy(GetSeriesSymbol(0)) + ")";
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const CPriceSeries* series = GetSeries(n);
+    if (!series) continue;
+    if (series->GetBarCount() > 0)
+      text += FormatTimeKey(series->PeekBar(series->GetBarCount() - 1)->GetTime(), m_period.GetType(), false);
+    break;
+  }
+  text = TrimRightCopy(text + GetPeriodCaption(GetUiLanguage()));
+  AdaptTextToCodePage(text);
+  return text;
+}
+
+std::string CCorvantiViewChart::GetNameAndSymbol() const {
+  const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(0) : std::string();
+  std::string text = std::string(Trim(name)) + "(" + std::string(Trim(GetSeriesSymbol(0))) + ")";
+  AdaptTextToCodePage(text);
+  return text;
+}
+
+std::string CCorvantiViewChart::GetDateAndPeriodText() const {
+  std::string text;
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const CPriceSeries* series = GetSeries(n);
+    if (!series) continue;
+    if (series->GetBarCount() > 0)
+      text = FormatTimeKey(series->PeekBar(series->GetBarCount() - 1)->GetTime(), m_period.GetType(), false);
+    break;
+  }
+  text = TrimRightCopy(text + GetPeriodCaption(GetUiLanguage()));
+  AdaptTextToCodePage(text);
+  return text;
+}
+
+// ---- fonts and view modes ----
+
+CChartFont CCorvantiViewChart::CreateChartFont(int32_t height) {
+  // The surface maps the face to an installed family and picks the CJK
+  // font for Chinese texts itself.
+  CChartFont font;
+  font.height = height;
+  font.face = "Arial";
+  return font;
+}
+
+void CCorvantiViewChart::SetFontSize(uint16_t size) {
+  m_fontSize = static_cast<uint16_t>(std::clamp<int32_t>(size, kMinFontSize, kMaxFontSize));
+  m_drawFont.height = m_fontSize;
+}
+
+void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) {
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  const CChartSize size = dc.GetTextExtent("0000000");
+  dc.Restore();
+  if (size.cy > 0) SetTextHeight(size.cy);
+  if (size.cx > 0) {
+    SetAxisWidth(0, size.cx + 5);
+    SetAxisWidth(1, size.cx + 5);
+  }
+}
+
+void CCorvantiViewChart::IncreaseFont() {
+  if (m_fontSize >= kMaxFontSize) return;
+  m_fontSize = static_cast<uint16_t>(std::min<int32_t>(m_fontSize + 2, kMaxFontSize));
+  m_drawFont.height = m_fontSize;
+  // The new size is measured at the next paint (the window's surface).
+  m_rescaleFlag = 1;
+  Redraw(1);
+}
+
+void CCorvantiViewChart::DecreaseFont() {
+  if (m_fontSize <= kMinFontSize) return;
+  m_fontSize = static_cast<uint16_t>(std::max<int32_t>(m_fontSize - 2, kMinFontSize));
+  m_drawFont.height = m_fontSize;
+  m_rescaleFlag = 1;
+  Redraw(1);
+}
+
+void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
+  m_noScroll = 0;
+  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
+  Redraw(1);
+}
+
+void CCorvantiViewChart::SetViewModeFull() {
+  m_noScroll = 0;
+  m_allBarsShown = 1;
+  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(200000);
+  Redraw(1);
+}
+
+// ---- studies by series ----
+
+void CCorvantiViewChart::MarkSeriesStudies(int n, bool flag) {
+  for (CChartStudyList& list : m_paneStudies)
+    for (const auto& study : list)
+      if (study && study->GetSeriesIndex() == n) study->SetNeedRecalc(flag);
+}
+
+void CCorvantiViewChart::RecalcAllStudies(bool flag) {
+  for (CChartStudyList& list : m_paneStudies) {
+    for (const auto& study : list) {
+      if (!study) continue;
+      study->SetNeedRecalc(flag);
+      study->EnsureStudyData();
+    }
+  }
+}
+
+void CCorvantiViewChart::RemoveSeriesStudies(int n) {
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    CChartStudyList& list = m_paneStudies[pane];
+    for (auto it = list.begin(); it != list.end();) {
+      if (*it && (*it)->GetSeriesIndex() == n) {
+        if (GetSelectedObject() == it->get()) SetSelectedObject(nullptr);
+        it = list.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (GetPaneKind(pane) == kPaneKindStudies && list.empty()) SetPaneKind(pane, kPaneKindEmpty);
+  }
+}
+
+// ---- reloading ----
+
+void CCorvantiViewChart::ReloadAll() {
+  ClearTimeAxis();
+  for (int n = 0; n < kChartSeriesSlots; ++n)
+    if (m_drawHooks.clearSeries) m_drawHooks.clearSeries(n);
+  if (HasSpreadFormula()) {
+    for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
+      const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
+      if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
+    }
+    if (m_drawHooks.resetSpreadResult) m_drawHooks.resetSpreadResult();
+    if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
+  }
+  for (int n = 0; n < kChartSeriesSlots; ++n)
+    if (!GetSeriesSymbol(n).empty() && m_drawHooks.requestSeriesData) m_drawHooks.requestSeriesData(n);
+}
+
+void CCorvantiViewChart::RestartLoading() {
+  if (m_drawHooks.isCacheEnabled && m_drawHooks.isCacheEnabled()) {
+    ReloadAll();
+    return;
+  }
+  if (HasSpreadFormula()) {
+    for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
+      const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
+      if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
+    }
+    if (m_drawHooks.resetSpreadResult) m_drawHooks.resetSpreadResult();
+    if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
+  }
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const std::string& symbol = GetSeriesSymbol(n);
+    if (symbol.empty()) continue;
+    if (GetSeries(n) && m_drawHooks.stopLiveBars) m_drawHooks.stopLiveBars(symbol);
+    if (m_drawHooks.stopItemRecorder) {
+      m_drawHooks.stopItemRecorder(symbol, 0);
+      m_drawHooks.stopItemRecorder(symbol, 1);
+    }
+  }
+  if (m_autoUpdate) {
+    // The newest bar is always fetched anew: it may be a live one.
+    for (int n = 0; n < kChartSeriesSlots; ++n) {
+      CPriceSeries* series = GetSeries(n);
+      if (!series || series->GetBarCount() == 0) continue;
+      if (series->PeekBar(series->GetBarCount() - 1)->GetLiveState() == 0) continue;
+      series->RemoveLastBar();
+      if (!m_timeAxis.empty()) {
+        if (n == 0) m_timeAxis.pop_back();
+        ResetPositionMap(m_timeAxis);
+      }
+    }
+  }
+  for (int n = 0; n < kChartSeriesSlots; ++n)
+    if (!GetSeriesSymbol(n).empty() && m_drawHooks.requestSeriesData) m_drawHooks.requestSeriesData(n);
+}
+
+// ---- live bar ----
+
+CChartRect CCorvantiViewChart::GetLastBarRegion() const {
+  CChartRect region;
+  const CChart* chart0 = GetPaneChart(0);
+  if (!chart0 || GetPositionMap().empty()) return region;
+  const int32_t last = static_cast<int32_t>(GetPositionMap().size()) - 1;
+  int32_t x = 0;
+  BarToX(0, std::max(0, last - 1), x);
+  region.left = std::max(m_chartArea.left, x);
+  region.right = m_chartArea.right;
+  region.top = m_chartArea.top;
+  region.bottom = m_chartArea.bottom;
+  return region;
+}
+
+bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
+                                      std::vector<CChartRect>& regions) {
+  regions.clear();
+  const CPriceSeries* target = GetSeries(series);
+  if (!target || target->GetBarCount() == 0 || GetTimeAxis().empty()) return false;
+  const bool full = IsTickBased(m_period.GetType()) || barAdded;
+  bool repaint = false;
+  dc.Save();
+  dc.SetFont(m_drawFont);
+  m_liveHighlight = 1;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    CChart* chart = GetPaneChart(pane);
+    if (!chart) continue;
+    const bool price = KindCode(GetPaneKind(pane)) <= 47;
+    if (full) {
+      if (price) {
+        chart->UpdateStudiesLastBar();
+        repaint = true;
+      }
+      continue;
+    }
+    if (price || chart->IsVolumeChart()) {
+      chart->DrawStudiesLastSegments(dc);
+      const double high = target->PeekBar(target->GetBarCount() - 1)->GetHigh();
+      chart->DrawHighlight(dc, true, high, series);
+      chart->UpdateStudiesLastBar();
+      chart->DrawStudiesLastPoints(dc);
+    }
+    if (PaneHasSeries(pane, series)) {
+      DrawPaneLegendLive(dc, pane, bar, series, changeFlags);
+      const CChartRect p = GetPaneRect(pane);
+      regions.push_back({p.left, p.top, p.right, p.top + 1 + GetTextHeight()});
+    }
+  }
+  m_liveHighlight = 0;
+  dc.Restore();
+  if (repaint) {
+    regions.clear();
+    Redraw(1);
+    return false;
+  }
+  const CChartRect strip = GetLastBarRegion();
+  if (!strip.IsEmpty()) regions.push_back(strip);
+  return true;
+}
