@@ -664,7 +664,7 @@ bool HighLowRange(const CPriceSeries& series, int32_t a, int32_t b, bool spread,
 
 }  // namespace
 
-void CChartLineBar::CalcValueRange() {
+void CChartLine::CalcHighLowValueRange() {
   m_sideScaled = {false, false};
   if (!m_pView) return;
   const int32_t first = GetSeriesFirstBar(0);
@@ -679,6 +679,8 @@ void CChartLineBar::CalcValueRange() {
     MergeRangeB(n, high, low, false);
   }
 }
+
+void CChartLineBar::CalcValueRange() { CalcHighLowValueRange(); }
 
 void CChartLineBar::Draw(CChartDC& dc) {
   dc.Save();
@@ -920,21 +922,7 @@ bool CChartCandle::CandleAt(int n, int32_t bar, CCandleValues& values, double& /
 
 double CChartCandle::CandleCarry(int /*n*/, int32_t /*first*/) const { return 0; }
 
-void CChartCandle::CalcValueRange() {
-  m_sideScaled = {false, false};
-  if (!m_pView) return;
-  const int32_t first = GetSeriesFirstBar(0);
-  const int32_t last = GetSeriesLastBar(0);
-  const bool spread = m_pView->HasSpreadFormula();
-  for (int n = 0; n < 3; ++n) {
-    if (!UsesSeries(n)) continue;
-    double high = 0;
-    double low = 0;
-    if (!HighLowRange(*GetSeries(n), first, last, spread, high, low)) continue;
-    WidenFlatRange(high, low);
-    MergeRangeB(n, high, low, false);
-  }
-}
+void CChartCandle::CalcValueRange() { CalcHighLowValueRange(); }
 
 void CChartCandle::Draw(CChartDC& dc) {
   dc.Save();

@@ -95,6 +95,9 @@ class CChartLine : public CChart {
   // merges when its code or series 0's is 12 or both are equal, else
   // replaces its side.
   void MergeRangeB(int n, double high, double low, bool bothSides);
+  // The value range of bars and candles: highs and lows of series 0's
+  // visible bars (all four prices with a spread formula), merged by rule B.
+  void CalcHighLowValueRange();
 
   CChartPen m_upPen;
   CChartPen m_downPen;
