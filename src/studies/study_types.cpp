@@ -296,6 +296,10 @@ StudyStyleSet& Tsi2SignalStyle() {
   return set;
 }
 
+constexpr int32_t kPaletteColors = 28;
+constexpr int32_t kMaxPenWidth = 100;
+constexpr int32_t kLastLineType = 8;  // bars
+
 const StudyStyleSet& EntrySet(const CAppSettings& settings, int entry) {
   return entry == kTsi2SignalEntry ? Tsi2SignalStyle() : settings.m_studyStyles[entry];
 }
@@ -451,10 +455,15 @@ void GetStudyDefaultStyles(const CAppSettings& settings, int type, StudyLineStyl
   for (int i = 0; i < refs.count; ++i) {
     const LineRef& ref = refs.refs[i];
     const StudyStyleSet& set = EntrySet(settings, ref.entry);
-    styles[i].color = set.color[ref.entryLine];
+    // The settings file is edited by hand at times: a value out of range
+    // leaves the study's own one.
+    const int32_t color = set.color[ref.entryLine];
+    if (color >= 0 && color < kPaletteColors) styles[i].color = color;
     if (ref.colorOnly) continue;
-    styles[i].width = static_cast<int16_t>(set.width[ref.entryLine]);
-    styles[i].lineType = set.style[ref.entryLine];
+    const int32_t width = set.width[ref.entryLine];
+    if (width >= 0 && width <= kMaxPenWidth) styles[i].width = static_cast<int16_t>(width);
+    const int32_t lineType = set.style[ref.entryLine];
+    if (lineType >= 0 && lineType <= kLastLineType) styles[i].lineType = lineType;
   }
   double value = 0.0;
   if (GetStudyDefaultHorizonLine(type, &value)) SetSingleHorizonLine(horizonLines, value);

@@ -230,6 +230,8 @@ TEST(StudyAlertSlot, OutOfRange) {
 
 // ---- default styles ----
 
+// Styles no settings entry holds, so a copied value stands out from the
+// study's own.
 StudyLineStyles Marked() {
   StudyLineStyles s;
   for (int i = 0; i < kStudyMaxLines; ++i) s[i] = {100 + i, static_cast<int16_t>(50 + i), 40 + i, 300 + i, 0xF0u + i};
@@ -254,6 +256,33 @@ TEST(StudyDefaultStyles, CopiesTheEntryAndLeavesSecondColourAndFlags) {
   EXPECT_EQ(styles[3].color, 103);  // past the entry's lines
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].value, 0.0);
+}
+
+TEST(StudyDefaultStyles, OutOfRangeSettingsLeaveTheStudysOwnValues) {
+  CAppSettings settings;
+  StudyStyleSet& rsi = settings.m_studyStyles[kStyleRSI];
+  // Stored colour, width, line type; then what the study ends with (its
+  // own values are 100, 50 and 40 before).
+  const struct {
+    int32_t color, width, style;
+    int32_t wantColor, wantWidth, wantStyle;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0},      {27, 100, 8, 27, 100, 8}, {28, 1, 0, 100, 1, 0},
+      {-1, 1, 0, 100, 1, 0},   {2, 101, 0, 2, 50, 0},    {2, -1, 0, 2, 50, 0},
+      {2, 70000, 0, 2, 50, 0}, {2, 1, 9, 2, 1, 40},      {2, 1, -1, 2, 1, 40},
+  };
+  for (const auto& c : cases) {
+    rsi.color[0] = c.color;
+    rsi.width[0] = c.width;
+    rsi.style[0] = c.style;
+    StudyLineStyles styles = Marked();
+    std::vector<CHorizonLine> lines;
+    int count = 0;
+    GetStudyDefaultStyles(settings, 504, styles, lines, count);
+    EXPECT_EQ(styles[0].color, c.wantColor) << c.color;
+    EXPECT_EQ(styles[0].width, c.wantWidth) << c.width;
+    EXPECT_EQ(styles[0].lineType, c.wantStyle) << c.style;
+  }
 }
 
 TEST(StudyDefaultStyles, UnknownTypeOnlyGetsOneLine) {
@@ -350,14 +379,18 @@ TEST(StudyDefaultStyles, StoreThenGetRoundTripsThroughTheSettingsFile) {
 
 TEST(StudyDefaultStyles, WilliamsAndV3GoIShareOneEntry) {
   CAppSettings settings;
-  StudyLineStyles styles = Marked();
+  StudyLineStyles styles;
+  styles[0] = {7, 2, 1, 23, 0};
+  styles[1] = {9, 3, 4, 23, 0};
   StoreStudyDefaultStyles(settings, 584, styles);
   StudyLineStyles got{};
   std::vector<CHorizonLine> lines;
   int count = 0;
   GetStudyDefaultStyles(settings, 513, got, lines, count);
-  EXPECT_EQ(got[0].color, 100);
-  EXPECT_EQ(got[1].lineType, 41);
+  EXPECT_EQ(got[0].color, 7);
+  EXPECT_EQ(got[0].width, 2);
+  EXPECT_EQ(got[1].color, 9);
+  EXPECT_EQ(got[1].lineType, 4);
 }
 
 }  // namespace
