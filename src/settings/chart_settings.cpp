@@ -125,6 +125,14 @@ constexpr const char* kMinderStems[kStudyMinderCount] = {
     "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
 };
 
+}  // namespace
+
+const char* StudyMinderStem(int study) {
+  return study >= 0 && study < kStudyMinderCount ? kMinderStems[study] : nullptr;
+}
+
+namespace {
+
 std::string MinderKey(int study) { return std::string(kMinderStems[study]) + " Minder"; }
 
 constexpr const char* kTradeSignalKeys[kTradeSignalSystems] = {"F-1 Parameters", "Swing Trade Parameters"};

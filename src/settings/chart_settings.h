@@ -99,6 +99,9 @@ std::array<std::string, kStudyParamCount> DefaultStudyParams();
 
 // Default alert items are kept for the studies 0 to 79 (by study index).
 inline constexpr int kStudyMinderCount = 80;
+// The short name of study 0 to 79 ("SMA"); "<name> Minder" holds its
+// default alert items. Null outside that range.
+const char* StudyMinderStem(int study);
 inline constexpr int kTradeSignalSystems = 2;  // "F-1", "Swing Trade"
 inline constexpr int kRetracementRatios = 9;
 inline constexpr int kArcRatios = 3;

@@ -8,16 +8,9 @@
 
 namespace {
 
-// Short names by default-alert index; 80-84 have none, 85 is the Coppock's.
-constexpr const char* kShortNames[] = {
-    "SMA", "WMA",  "EMA", "RSI",   "STO",  "FSTO", "MAC",  "MOM",    "INV",     "DMI",  "PAR",   "BOL",  "WMS", "ARBR",
-    "PSY", "TRIX", "PCI", "HLC",   "CCI",  "OBC",  "MOBV", "POSC",   "ATR",     "DPO",  "MI",    "MFI",  "NVI", "PVI",
-    "PVT", "PRC",  "SD",  "VHF",   "TP",   "WC",   "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",  "WAD", "OSC",
-    "CDP", "AD",   "CR",  "SI",    "VMAC", "VR",   "PCNT", "BWAO",   "BWAC",    "STO2", "CO",    "WSS",  "ZZ",  "IKH",
-    "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
-    "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
-};
-static_assert(std::size(kShortNames) == kStudyStoredAlertSlots);
+// The short names of the stored alert slots are the settings' own; 80-84
+// have none, 85 is the Coppock's.
+static_assert(kStudyStoredAlertSlots == kStudyMinderCount);
 constexpr int kCoppockShortIndex = 85;
 
 struct CommandName {
@@ -310,7 +303,7 @@ StudyStyleSet& EntrySet(CAppSettings& settings, int entry) {
 }  // namespace
 
 std::string GetStudyShortName(int index) {
-  if (index >= 0 && index < kStudyStoredAlertSlots) return kShortNames[index];
+  if (index >= 0 && index < kStudyStoredAlertSlots) return StudyMinderStem(index);
   if (index == kCoppockShortIndex) return "CPK";
   return {};
 }
