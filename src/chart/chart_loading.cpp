@@ -365,10 +365,12 @@ void CCorvantiViewChart::RunRequestStep(int n, const CSymbolRecord& record) {
   if (!m_directRequest[n] && m_pDataClient && m_pDataClient->HasDataClientId()) {
     if (CHistoryManager* hm = GetHistoryManager()) {
       // Another view may be loading the same key: then its series is
-      // handed over (OnCacheData) instead of a second request.
+      // handed over (OnCacheData) instead of a second request. The key is
+      // the one the loaded series will carry: the record's code, unpadded
+      // (an alias the user typed would never match it).
       auto waiter = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
                                                            static_cast<uint16_t>(n), 0);
-      if (hm->AddWaiter(code, m_period, std::move(waiter)) == 0) {
+      if (hm->AddWaiter(TrimUpper(code), m_period, std::move(waiter)) == 0) {
         m_directRequest[n] = 0;
         return;
       }

@@ -328,7 +328,7 @@ class CCorvantiViewChart {
   static bool IsValidRequestSymbol(std::string_view symbol);
   static constexpr int kLoadTimer = 750;
   static constexpr int kLoadTimeoutMs = 60000;
-  static constexpr int kSymbolFieldWidth = 16;
+  static constexpr int kSymbolFieldWidth = 20;
   // What the loading side asks of the main frame and of other parts of the
   // view; each is optional.
   struct CChartLoadHooks {
