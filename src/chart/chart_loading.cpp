@@ -535,7 +535,6 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       any = true;
       if (n == 0) m_timeAxis.push_back(key);
     }
-    reply->RemoveAllBars();
     SetSeries(n, std::move(made));
     s = GetSeries(n);
     if (n == 0) ResetPositionMap(m_timeAxis);
@@ -604,7 +603,6 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
   s->SetSymbol(reply->GetSymbol());
   s->SetDecimals(reply->GetDecimals());
   if (!reply->GetTickSizeText().empty()) s->SetTickSize(reply->GetTickSizeText());
-  reply->RemoveAllBars();
   if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
   if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
   if (m_blocksLeft[n] > 0) {
@@ -822,7 +820,6 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
       m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
       ResetPositionMap(m_timeAxis);
     }
-    reply->RemoveAllBars();
     if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
     if (m_itemCount - s->GetBarCount() <= 1 && m_loadHooks.endReceiving) m_loadHooks.endReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
@@ -847,7 +844,6 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
     any = true;
     if (n == 0) m_timeAxis.push_back(key);
   }
-  reply->RemoveAllBars();
   SetSeries(n, std::move(made));
   if (n == 0) ResetPositionMap(m_timeAxis);
   m_stale[n] = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ class ChartClient : public CViewDataClient {
   }
   void OnHistoryData(uint16_t a, uint16_t b, CPriceSeries* s) override {
     ++historyCalls;
+    if (onHistory) onHistory(s);
     if (chart) chart->OnHistoryData(a, b, s);
   }
   void OnCacheData(uint16_t a, uint16_t b, CPriceSeries* s) override {
@@ -57,6 +59,7 @@ class ChartClient : public CViewDataClient {
   CCorvantiViewChart* chart;
   std::map<int, int> timers;
   int historyCalls = 0;
+  std::function<void(CPriceSeries*)> onHistory;
 };
 
 // What the model told the main frame and the user.
