@@ -265,7 +265,8 @@ int CCorvantiViewChart::FinishSeriesLoad(int n) {
     CancelSlotRequests(0);
     ReleaseLoadedSeries(0);
     ClearTimeAxis();
-    SetTabTitle(m_pendingSymbol);
+    // A title of the user's own stays.
+    if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(m_pendingSymbol);
     m_symbols[0] = m_pendingSymbol;
     m_pendingSymbol.clear();
     RequestSeriesData(0);
@@ -754,7 +755,12 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
     else if (type <= kPeriodMonthly)
       end = CTimeKey(end.GetYear(), end.GetMonth(), 1, 0, 0, 0);
     q.wantedEnd = end;
-    q.useLiveEntry = !(end < UserNow()) ? 1 : 0;
+    CTimeKey rangeCut = m_rangeEnd;
+    if (type == kPeriodWeekly || type == kPeriodDaily)
+      rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), rangeCut.GetDay(), 0, 0, 0);
+    else if (type <= kPeriodMonthly)
+      rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), 1, 0, 0, 0);
+    q.useLiveEntry = (!(end < rangeCut) || !(end < UserNow())) ? 1 : 0;
     q.owner = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
                                                      static_cast<uint16_t>(n), 0);
     m_loadClientId = m_pDataClient->GetDataClientId();
@@ -1039,11 +1045,11 @@ void CCorvantiViewChart::OnOffline() {
 }
 
 void CCorvantiViewChart::OnServerTime() {
+  // A range that ends now moves with the server's clock.
+  if (!m_rangeEndIsCurrent) return;
   const CTimeKey now = UserNow();
-  if (m_rangeEnd > now) {
-    m_rangeEnd = now;
-    m_enteredEnd = now;
-  }
+  m_rangeEnd = now;
+  m_enteredEnd = now;
 }
 
 // ---- timer 750 ----
@@ -1088,7 +1094,7 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
   // A running load takes the pending symbol over when it ends.
   if (!m_loadQueue.empty()) return true;
   std::array<char, kChartPanes> kinds = m_paneKinds;
-  SetTabTitle(code);
+  if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(code);
   m_symbols[n] = code;
   m_pendingSymbol.clear();
   CancelSlotRequests(n);

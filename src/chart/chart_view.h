@@ -348,6 +348,8 @@ class CCorvantiViewChart {
     std::function<void()> reanchorObjects;
     std::function<void()> recomputeStudies;
     std::function<void()> deleteAllObjects;
+    // The frame's tab title: a title that is not the symbol is the user's.
+    std::function<std::string()> getTabTitle;
   };
   CChartLoadHooks& LoadHooks() { return m_loadHooks; }
   CTimeKey m_rangeStart;

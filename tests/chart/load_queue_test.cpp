@@ -396,6 +396,18 @@ TEST_F(LoadQueueTest, LinkedSymbolWaitsForTheRunningLoad) {
 
 // ---- closing ----
 
+TEST_F(LoadQueueTest, ModelGoneWithoutCloseLeavesNoSeriesInTheManager) {
+  auto [chart, client] = MakeChart({"00005"}, 50);
+  chart->RequestSeriesData(0);
+  Answer(0, {kJan13, kJan14});
+  const std::string key = chart->GetSeries(0)->GetKey();
+  ASSERT_EQ(history->GetRegisteredCount(key), 1);
+  client->chart = nullptr;
+  charts.clear();
+  // The manager would otherwise hold a pointer into the freed series.
+  EXPECT_EQ(history->GetRegisteredCount(key), 0);
+}
+
 TEST_F(LoadQueueTest, ClosedViewCancelsItsRequestsAndWaitersInBothManagers) {
   AppSettings().m_bUseCache = 0;
   CHistoryDataCache cache;
