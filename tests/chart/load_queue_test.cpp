@@ -394,6 +394,43 @@ TEST_F(LoadQueueTest, LinkedSymbolWaitsForTheRunningLoad) {
   EXPECT_FALSE(chart->LinkSymbol(0, "00001", false));
 }
 
+// ---- market time ----
+
+TEST_F(LoadQueueTest, MarketDelayMovesIntradayKeys) {
+  // Groups of six digits: market id, then minutes. Market 100's group holds
+  // "001" inside it, which must not be read as market 1.
+  runTime.marketDelay = "100015001030002000003000";
+  AddSymbol("M1", 1);
+  AddSymbol("M2", 2);
+  AddSymbol("M100", 100);
+  AddSymbol("M7", 7);
+  struct Case {
+    const char* symbol;
+    int type;
+    int expectHour;
+    int expectMinute;
+  } cases[] = {
+      {"M1", kPeriod5Minutes, 10, 30},  {"M100", kPeriod5Minutes, 10, 15}, {"M2", kPeriod5Minutes, 10, 0},
+      {"M7", kPeriod5Minutes, 10, 0},   {"M1", kPeriodDaily, 10, 0},       {"M1", kPeriod15Minutes, 10, 30},
+      {"M1", kPeriodHalfHourly, 10, 0},
+  };
+  for (const Case& c : cases) {
+    auto [chart, client] = MakeChart({c.symbol}, 50);
+    chart->SetBarPeriod(CBarPeriod(c.type));
+    CTimeKey key = K(2025, 1, 15, 10, 0, 0);
+    chart->ShiftToMarketTime(0, key);
+    EXPECT_EQ(key.GetHour(), c.expectHour) << c.symbol << " type " << c.type;
+    EXPECT_EQ(key.GetMinute(), c.expectMinute) << c.symbol << " type " << c.type;
+  }
+  // Across midnight the date moves too.
+  auto [chart, client] = MakeChart({"M1"}, 50);
+  chart->SetBarPeriod(CBarPeriod(kPeriod1Minute));
+  CTimeKey late = K(2025, 1, 15, 23, 50, 0);
+  chart->ShiftToMarketTime(0, late);
+  EXPECT_EQ(late.GetDay(), 16);
+  EXPECT_EQ(late.GetMinute(), 20);
+}
+
 // ---- closing ----
 
 TEST_F(LoadQueueTest, ModelGoneWithoutCloseLeavesNoSeriesInTheManager) {
