@@ -25,6 +25,7 @@
 class CChartCalendar;
 class CViewDataClient;
 class CChart;
+class CSymbolRecord;
 
 // A symbol as the chart keeps it: without surrounding blanks, in capitals
 // (ASCII only, whatever the locale).
@@ -458,7 +459,101 @@ class CCorvantiViewChart {
   void SetSelectedObject(const void* object) { m_pSelected = object; }
 
   // ---- history loading ----
-  // (the loading side's operations)
+  // Load queue: one slot loads at a time, the others wait their turn.
+  void RequestSeriesData(int n);
+  void RemoveQueuedSeries(int n);
+  // 1 when a pending symbol switch was started.
+  int FinishSeriesLoad(int n);
+  const std::vector<uint16_t>& GetLoadQueue() const { return m_loadQueue; }
+  // The request plan: blocks and their sizes for every slot with a symbol.
+  void CalcRequestSize(int count, bool store);
+  int GetBlockSize(int n) const;
+  int GetLoadRequestBarCount() const { return m_requestBarCount; }
+  int GetBlocksLeft(int n) const;
+  int GetLastBlockSize(int n) const;
+  // The size the slot's last block request asked for (kept per view and slot).
+  int GetLastBlockRequested(int n) const;
+  bool IsFirstRequest(int n) const;
+  // Notifications the window's data side forwards.
+  void OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record);
+  void OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply);
+  void OnCacheData(uint16_t n, uint16_t tag2, CPriceSeries* master);
+  void OnOnline();
+  void OnOffline();
+  void OnServerTime();
+  void OnAfterOnline();
+  // Timer 750: the load of its slot gave no answer in time.
+  void OnTimer(int id);
+  int RequestSeriesHistory(int n, CSymbolRecord* record);
+  void HandleHistoryReply(int n, CPriceSeries* reply);
+  void ProcessHistoryReply(int n, CPriceSeries* reply);
+  void ContinueSeriesLoad(int n);
+  void ShiftToMarketTime(int n, CTimeKey& key) const;
+  void OnItemRecordCached(uint16_t n, uint16_t tag2, CSymbolRecord* record);
+  void OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply);
+  void ProcessCachedReply(int n, CPriceSeries* reply);
+  void FinishCachedSeries(int n);
+  void BuildAxisFromSeries(int n);
+  // A symbol chosen in another view. False when it was refused (not a
+  // symbol a request may carry).
+  bool LinkSymbol(int n, const std::string& symbol, bool quiet);
+  // Bars made from recorded quotes come later; until then the recorder of
+  // the slot is stopped so it does not keep recording.
+  int AddRecordedBars(int n);
+  // Whether the view loads through the history data cache.
+  bool IsCacheEnabled() const;
+  // The view is closing: every request and waiter of every slot is
+  // cancelled in both managers, live bars stop and the series leave the
+  // history manager. Safe to call twice.
+  void CloseLoading();
+  bool IsStale(int n) const;
+  CPriceSeries* GetStagedSeries(int n) const;
+  const std::string& GetPendingSymbol() const { return m_pendingSymbol; }
+  const std::vector<std::string>& GetSeriesNames(int n) const;
+  bool IsWaitingForFirstTrade() const { return m_waitingFirstTrade; }
+  bool IsActivated() const { return m_activated; }
+  bool IsTimer750Armed() const { return m_timer750Slot >= 0; }
+  int GetTimer750Slot() const { return m_timer750Slot; }
+  // A symbol a user typed may reach a request only when it is printable,
+  // without blanks or control characters, and fits the symbol field.
+  static bool IsValidRequestSymbol(std::string_view symbol);
+  static constexpr int kLoadTimer = 750;
+  static constexpr int kLoadTimeoutMs = 60000;
+  static constexpr int kSymbolFieldWidth = 20;
+  // What the loading side asks of the main frame and of other parts of the
+  // view; each is optional.
+  struct CChartLoadHooks {
+    std::function<void()> addLoadingChart;
+    std::function<void()> removeLoadingChart;
+    std::function<void()> cancelLoadingChart;
+    std::function<void()> beginReceiving;
+    std::function<void()> endReceiving;
+    std::function<void()> stepProgress;
+    std::function<void(int steps)> addProgressRange;
+    std::function<void(const std::string& text, int kind, int flag)> addMarqueeNews;
+    std::function<void(const std::string& text)> setStatusText;
+    std::function<void(const std::string& text)> showNotice;
+    std::function<void(const std::string& text)> messageBox;
+    std::function<void()> applyTemplate;
+    std::function<void()> rebuildPanes;
+    std::function<void()> reanchorObjects;
+    std::function<void()> recomputeStudies;
+    std::function<void()> deleteAllObjects;
+    // The frame's tab title: a title that is not the symbol is the user's.
+    std::function<std::string()> getTabTitle;
+  };
+  CChartLoadHooks& LoadHooks() { return m_loadHooks; }
+  CTimeKey m_rangeStart;
+  CTimeKey m_enteredEnd;
+  int32_t m_requestFlagValue = 1;
+  int32_t m_flatBarMode = -1;  // -1: the global chart setting
+  int32_t m_linkEnabled = 1;
+  int32_t m_quiet = 0;
+  int32_t m_skipEndReset = 0;
+  int32_t m_declined = 0;
+  double m_userBoxSize = -1.0;
+  double m_userBrickSize = -1.0;
+  std::array<int32_t, kChartSeriesSlots> m_directRequest{};
 
   // ---- drawing ----
   // Calls into parts the drawing needs from elsewhere; each has a harmless
@@ -796,7 +891,53 @@ class CCorvantiViewChart {
   std::array<int32_t, kChartPanes> m_reversals{};
   int32_t m_pointFigureField = 3;
   // loading state
-  // (requests, queue, blocks)
+  // Unregisters from the history manager what the view registered when the
+  // model goes without CloseLoading (declared after the series: runs first).
+  struct CLoadGuard {
+    CCorvantiViewChart* view = nullptr;
+    ~CLoadGuard();
+  };
+  void SetSymbolForLoad(int n, const std::string& symbol);
+  void ArmLoadTimer(int n);
+  void KillLoadTimer();
+  bool SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count, const char* fields);
+  void CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries);
+  void FinishCompletion(int n, bool registerSeries, bool failurePath);
+  void RunRequestStep(int n, const CSymbolRecord& record);
+  void MergeStagedSeries(int n);
+  void FailSeriesLoad(int n);
+  void ReleaseLoadedSeries(int n);
+  void StopSlotLive(int n);
+  void CancelSlotRequests(int n);
+  void LoadSessions(const CSymbolRecord& record, bool useToday);
+  std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
+  std::string LoadText(int id, const std::string& symbol) const;
+  CChartLoadHooks m_loadHooks;
+  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_stagedSeries;
+  std::array<std::vector<std::string>, kChartSeriesSlots> m_names;
+  std::array<int32_t, kChartSeriesSlots> m_stale{};
+  std::array<int32_t, kChartSeriesSlots> m_blocksLeft{};
+  std::array<int32_t, kChartSeriesSlots> m_lastBlockSize{};
+  std::array<int32_t, kChartSeriesSlots> m_lastBlockRequested{};
+  std::array<int32_t, kChartSeriesSlots> m_firstRequest{};
+  std::array<CPriceSeries*, kChartSeriesSlots> m_registered{};  // handed to the history manager
+  std::array<CPriceSeries*, kChartSeriesSlots> m_liveStarted{};
+  std::vector<uint16_t> m_loadQueue;
+  int32_t m_timer750Slot = -1;
+  int32_t m_requestBarCount = 300;
+  int32_t m_loadClientId = 0;
+  std::string m_pendingSymbol;
+  std::string m_bidText;
+  std::string m_askText;
+  CTimeKey m_onlineSince;
+  bool m_activated = false;
+  bool m_onlineHandled = false;
+  bool m_clientIdTaken = false;
+  bool m_waitingFirstTrade = false;
+  bool m_receiving = false;
+  bool m_rebuildWaits = false;
+  bool m_loadClosed = false;
+  CLoadGuard m_loadGuard{this};
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
