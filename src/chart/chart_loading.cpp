@@ -69,22 +69,6 @@ CTimeKey NewestKey(const CPriceSeries& s) {
 
 // ---- guard ----
 
-CCorvantiViewChart::CLoadGuard::~CLoadGuard() {
-  if (!view) return;
-  // The history manager keeps raw pointers to registered series; the live
-  // builder too. Neither may outlive the series.
-  for (int n = 0; n < kChartSeriesSlots; ++n) {
-    if (CPriceSeries* s = view->m_registered[n]) {
-      if (CHistoryManager* hm = GetHistoryManager()) hm->RemoveSeries(s);
-      view->m_registered[n] = nullptr;
-    }
-    if (CPriceSeries* s = view->m_liveStarted[n]) {
-      ForgetChartLiveSeries(*s, view->m_loadClientId, static_cast<uint16_t>(n));
-      view->m_liveStarted[n] = nullptr;
-    }
-  }
-}
-
 // ---- small helpers ----
 
 std::string CCorvantiViewChart::LoadText(int id, const std::string& symbol) const {
@@ -93,17 +77,6 @@ std::string CCorvantiViewChart::LoadText(int id, const std::string& symbol) cons
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, symbol);
   return text;
-}
-
-bool CCorvantiViewChart::IsValidRequestSymbol(std::string_view symbol) {
-  if (symbol.empty() || symbol.size() > static_cast<size_t>(kSymbolFieldWidth)) return false;
-  for (char c : symbol) {
-    const auto b = static_cast<unsigned char>(c);
-    // Printable ASCII without the blank; bytes above 0x7F (Big5 names) are
-    // not symbol codes either.
-    if (b <= 0x20 || b >= 0x7F) return false;
-  }
-  return true;
 }
 
 bool CCorvantiViewChart::IsCacheEnabled() const {
@@ -116,15 +89,6 @@ int CCorvantiViewChart::GetBlocksLeft(int n) const { return ValidSlot(n) ? m_blo
 int CCorvantiViewChart::GetLastBlockSize(int n) const { return ValidSlot(n) ? m_lastBlockSize[n] : 0; }
 int CCorvantiViewChart::GetLastBlockRequested(int n) const { return ValidSlot(n) ? m_lastBlockRequested[n] : 0; }
 bool CCorvantiViewChart::IsFirstRequest(int n) const { return ValidSlot(n) && m_firstRequest[n] != 0; }
-bool CCorvantiViewChart::IsStale(int n) const { return ValidSlot(n) && m_stale[n] != 0; }
-CPriceSeries* CCorvantiViewChart::GetStagedSeries(int n) const {
-  return ValidSlot(n) ? m_stagedSeries[n].get() : nullptr;
-}
-const std::vector<std::string>& CCorvantiViewChart::GetSeriesNames(int n) const {
-  static const std::vector<std::string> none;
-  return ValidSlot(n) ? m_names[n] : none;
-}
-
 void CCorvantiViewChart::ArmLoadTimer(int n) {
   m_timer750Slot = n;
   if (m_pDataClient) m_pDataClient->StartViewTimer(kLoadTimer, kLoadTimeoutMs);
@@ -194,7 +158,7 @@ int CCorvantiViewChart::GetBlockSize(int n) const {
 
 bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
                                             const char* fields) {
-  if (!m_pDataClient || m_loadClosed || !IsValidRequestSymbol(TrimUpper(symbol))) return false;
+  if (!m_pDataClient || m_loadClosed || !IsUsableChartSymbol(TrimUpper(symbol))) return false;
   CViewHistoryRequest r;
   r.symbol = symbol;
   r.periodType = m_period.GetType();
@@ -224,7 +188,7 @@ void CCorvantiViewChart::RequestSeriesData(int n) {
   }
   // A typed symbol that no request may carry ends here, with the message a
   // missing item gets.
-  if (!IsValidRequestSymbol(m_symbols[n])) {
+  if (!IsUsableChartSymbol(m_symbols[n])) {
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
     if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
     if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
@@ -263,7 +227,7 @@ int CCorvantiViewChart::FinishSeriesLoad(int n) {
       m_pDataClient->UnsubscribeItem(m_symbols[0], 130, 0, 0);
     }
     CancelSlotRequests(0);
-    ReleaseLoadedSeries(0);
+    ReleaseSeries(0);
     ClearTimeAxis();
     // A title of the user's own stays.
     if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(m_pendingSymbol);
@@ -282,32 +246,14 @@ void CCorvantiViewChart::StopSlotLive(int n) {
   CPriceSeries* s = m_liveStarted[n];
   if (!s) return;
   if (m_pDataClient) {
-    m_pDataClient->StopLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n]);
+    DataSource().StopLiveBars(s, n, m_symbols[n]);
   } else {
     ForgetChartLiveSeries(*s, m_loadClientId, static_cast<uint16_t>(n));
   }
   m_liveStarted[n] = nullptr;
 }
 
-void CCorvantiViewChart::CancelSlotRequests(int n) {
-  if (!m_pDataClient || !m_pDataClient->HasDataClientId()) return;
-  const CCorvantiViewWatcher probe(m_pDataClient->GetDataClientId(), m_pDataClient, static_cast<uint16_t>(n), 0);
-  // CancelRequests drops one entry per call: requests and waiters alike.
-  if (CHistoryManager* hm = GetHistoryManager())
-    for (int guard = 0; guard < 1000 && hm->CancelRequests(probe) != 0; ++guard) {
-    }
-  if (CHistoryDataCache* cache = GetHistoryDataCache()) cache->CancelRequests(probe);
-}
-
-void CCorvantiViewChart::ReleaseLoadedSeries(int n) {
-  StopSlotLive(n);
-  if (CPriceSeries* s = GetSeries(n)) {
-    if (CHistoryManager* hm = GetHistoryManager()) hm->RemoveSeries(s);
-  }
-  m_registered[n] = nullptr;
-  m_stagedSeries[n].reset();
-  SetSeries(n, nullptr);
-}
+void CCorvantiViewChart::CancelSlotRequests(int n) { DataSource().CancelSeriesRequests(n); }
 
 std::unique_ptr<CPriceSeries> CCorvantiViewChart::NewLoadSeries(const CPriceSeries& reply) const {
   auto s = std::make_unique<CPriceSeries>(reply.GetSymbol(), m_period, m_rangeStart, m_rangeEnd, m_autoUpdate, nullptr);
@@ -319,7 +265,7 @@ std::unique_ptr<CPriceSeries> CCorvantiViewChart::NewLoadSeries(const CPriceSeri
 }
 
 void CCorvantiViewChart::MergeStagedSeries(int n) {
-  std::unique_ptr<CPriceSeries> staged = std::move(m_stagedSeries[n]);
+  std::unique_ptr<CPriceSeries> staged = std::move(m_staged[n]);
   CPriceSeries* s = GetSeries(n);
   if (!staged || !s) return;
   for (int32_t i = 0; i < staged->GetBarCount(); ++i) {
@@ -512,7 +458,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       s->ReleasePendingRequest();
     } else if (d > 1) {
       // A new load replaces the old series.
-      ReleaseLoadedSeries(n);
+      ReleaseSeries(n);
       if (n == 0) ClearTimeAxis();
       s = nullptr;
     }
@@ -580,11 +526,11 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       const CTimeKey key = adjusted(bar.GetTime());
       if (s->GetBarCount() > 0 && !(key > NewestKey(*s))) break;
       bar.SetKey(key);
-      if (!m_stagedSeries[n]) m_stagedSeries[n] = NewLoadSeries(*reply);
-      if (m_stagedSeries[n]->GetBarCount() > 0)
-        m_stagedSeries[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
+      if (!m_staged[n]) m_staged[n] = NewLoadSeries(*reply);
+      if (m_staged[n]->GetBarCount() > 0)
+        m_staged[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
       else
-        m_stagedSeries[n]->AddBar(std::make_unique<CPriceBar>(bar));
+        m_staged[n]->AddBar(std::make_unique<CPriceBar>(bar));
     }
     std::vector<CTimeKey> front;
     for (; i >= 0; --i) {
@@ -905,7 +851,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     hm->RemoveSeries(m_registered[n]);
     m_registered[n] = nullptr;
   }
-  m_stagedSeries[n].reset();
+  m_staged[n].reset();
   std::unique_ptr<CPriceSeries> slot = TakeSeries(n);
   if (!hm->BuildFromLoadedRange(master->GetKey(), m_rangeStart, e, m_itemCount, m_rangeEndIsCurrent, master, slot)) {
     SetSeries(n, std::move(slot));
@@ -1029,7 +975,7 @@ void CCorvantiViewChart::OnOffline() {
       // The managers of this connection go; a stale series is registered
       // again only by its reload.
       if (m_registered[n]) {
-        if (CHistoryManager* hm = GetHistoryManager()) hm->RemoveSeries(m_registered[n]);
+        DataSource().RemoveSeries(m_registered[n]);
         m_registered[n] = nullptr;
       }
     }
@@ -1073,9 +1019,9 @@ void CCorvantiViewChart::OnTimer(int id) {
 // ---- symbol links ----
 
 bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet) {
-  if (!ValidSlot(n) || !m_linkEnabled) return false;
+  if (!ValidSlot(n) || !m_linkSymbols) return false;
   const std::string code = TrimUpper(symbol);
-  if (!IsValidRequestSymbol(code) || code == m_symbols[n]) return false;
+  if (!IsUsableChartSymbol(code) || code == m_symbols[n]) return false;
   m_quiet = quiet ? 1 : 0;
   if (n == 0 && m_pDataClient && !m_symbols[0].empty()) {
     m_pDataClient->UnsubscribeItem(m_symbols[0], 129, 0, 0);
@@ -1093,12 +1039,12 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
   }
   // A running load takes the pending symbol over when it ends.
   if (!m_loadQueue.empty()) return true;
-  std::array<char, kChartPanes> kinds = m_paneKinds;
+  std::array<int16_t, kChartPanes> kinds = m_paneKinds;
   if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(code);
   m_symbols[n] = code;
   m_pendingSymbol.clear();
   CancelSlotRequests(n);
-  ReleaseLoadedSeries(n);
+  ReleaseSeries(n);
   ClearTimeAxis();
   m_paneKinds = kinds;
   if (AreDataManagersReady()) RequestSeriesData(n);
@@ -1111,20 +1057,16 @@ void CCorvantiViewChart::CloseLoading() {
   if (m_loadClosed) return;
   KillLoadTimer();
   m_loadQueue.clear();
+  CChartDataSource& source = DataSource();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     StopSlotLive(n);
     CancelSlotRequests(n);
     if (m_registered[n]) {
-      if (CHistoryManager* hm = GetHistoryManager()) hm->RemoveSeries(m_registered[n]);
+      source.RemoveSeries(m_registered[n]);
       m_registered[n] = nullptr;
     }
   }
   // Whatever else the view's client asked for (waiters included) goes too.
-  if (m_pDataClient && m_pDataClient->HasDataClientId()) {
-    const int32_t id = m_pDataClient->GetDataClientId();
-    if (CHistoryManager* hm = GetHistoryManager()) hm->CancelClient(id);
-    if (CHistoryNetManager* net = GetHistoryNetManager()) net->CancelClient(id);
-    if (CHistoryDataCache* cache = GetHistoryDataCache()) cache->CancelClient(id);
-  }
+  source.CancelAllRequests();
   m_loadClosed = true;
 }

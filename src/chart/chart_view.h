@@ -33,9 +33,9 @@ std::string TrimUpper(std::string_view text);
 
 // The widest symbol code the quote link carries.
 constexpr size_t kChartSymbolWidth = 20;
-// Whether a typed symbol may reach a request: after trimming, empty (the
-// slot is unused) or at most kChartSymbolWidth visible ASCII characters,
-// with no blank or control character inside.
+// Whether a symbol may reach a request as it stands: 1 to
+// kChartSymbolWidth visible ASCII characters, no blank, control character
+// or byte above 0x7E (callers trim first).
 bool IsUsableChartSymbol(std::string_view text);
 
 constexpr int kChartSeriesSlots = 3;
@@ -232,13 +232,14 @@ class CCorvantiViewChart {
   const std::string& GetSeriesSymbol(int n) const;
   std::string GetSymbol() const { return m_symbols[0]; }
   // Trimmed and upper-cased. The chart's tools, comments and marks go and
-  // the user sizes are forgotten; studies on series n recompute. A symbol
-  // that IsUsableChartSymbol refuses changes nothing (false).
+  // the user sizes are forgotten; studies on series n recompute. A blank
+  // symbol empties the slot; one that IsUsableChartSymbol refuses once
+  // trimmed changes nothing (false).
   bool SetSeriesSymbol(int n, const std::string& symbol, bool quiet = false);
   bool IsQuiet() const { return m_quiet != 0; }
   // Lets go of series n: stops its live bars and recorders, cancels what
   // is still outstanding for it, takes it out of the history manager and
-  // deletes it. The slot is empty afterwards.
+  // deletes it, with the bars staged for it. The slot is empty afterwards.
   void ReleaseSeries(int n);
   // A series loaded before the link went offline; replaced in full at the
   // next load.
@@ -504,22 +505,15 @@ class CCorvantiViewChart {
   bool IsCacheEnabled() const;
   // The view is closing: every request and waiter of every slot is
   // cancelled in both managers, live bars stop and the series leave the
-  // history manager. Safe to call twice.
+  // history manager. The view's teardown calls it; safe to call twice.
   void CloseLoading();
-  bool IsStale(int n) const;
-  CPriceSeries* GetStagedSeries(int n) const;
   const std::string& GetPendingSymbol() const { return m_pendingSymbol; }
-  const std::vector<std::string>& GetSeriesNames(int n) const;
   bool IsWaitingForFirstTrade() const { return m_waitingFirstTrade; }
   bool IsActivated() const { return m_activated; }
   bool IsTimer750Armed() const { return m_timer750Slot >= 0; }
   int GetTimer750Slot() const { return m_timer750Slot; }
-  // A symbol a user typed may reach a request only when it is printable,
-  // without blanks or control characters, and fits the symbol field.
-  static bool IsValidRequestSymbol(std::string_view symbol);
   static constexpr int kLoadTimer = 750;
   static constexpr int kLoadTimeoutMs = 60000;
-  static constexpr int kSymbolFieldWidth = 20;
   // What the loading side asks of the main frame and of other parts of the
   // view; each is optional.
   struct CChartLoadHooks {
@@ -543,17 +537,9 @@ class CCorvantiViewChart {
     std::function<std::string()> getTabTitle;
   };
   CChartLoadHooks& LoadHooks() { return m_loadHooks; }
-  CTimeKey m_rangeStart;
-  CTimeKey m_enteredEnd;
   int32_t m_requestFlagValue = 1;
-  int32_t m_flatBarMode = -1;  // -1: the global chart setting
-  int32_t m_linkEnabled = 1;
-  int32_t m_quiet = 0;
   int32_t m_skipEndReset = 0;
   int32_t m_declined = 0;
-  double m_userBoxSize = -1.0;
-  double m_userBrickSize = -1.0;
-  std::array<int32_t, kChartSeriesSlots> m_directRequest{};
 
   // ---- drawing ----
   // Calls into parts the drawing needs from elsewhere; each has a harmless
@@ -891,12 +877,6 @@ class CCorvantiViewChart {
   std::array<int32_t, kChartPanes> m_reversals{};
   int32_t m_pointFigureField = 3;
   // loading state
-  // Unregisters from the history manager what the view registered when the
-  // model goes without CloseLoading (declared after the series: runs first).
-  struct CLoadGuard {
-    CCorvantiViewChart* view = nullptr;
-    ~CLoadGuard();
-  };
   void SetSymbolForLoad(int n, const std::string& symbol);
   void ArmLoadTimer(int n);
   void KillLoadTimer();
@@ -906,16 +886,12 @@ class CCorvantiViewChart {
   void RunRequestStep(int n, const CSymbolRecord& record);
   void MergeStagedSeries(int n);
   void FailSeriesLoad(int n);
-  void ReleaseLoadedSeries(int n);
   void StopSlotLive(int n);
   void CancelSlotRequests(int n);
   void LoadSessions(const CSymbolRecord& record, bool useToday);
   std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
   std::string LoadText(int id, const std::string& symbol) const;
   CChartLoadHooks m_loadHooks;
-  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_stagedSeries;
-  std::array<std::vector<std::string>, kChartSeriesSlots> m_names;
-  std::array<int32_t, kChartSeriesSlots> m_stale{};
   std::array<int32_t, kChartSeriesSlots> m_blocksLeft{};
   std::array<int32_t, kChartSeriesSlots> m_lastBlockSize{};
   std::array<int32_t, kChartSeriesSlots> m_lastBlockRequested{};
@@ -926,9 +902,6 @@ class CCorvantiViewChart {
   int32_t m_timer750Slot = -1;
   int32_t m_requestBarCount = 300;
   int32_t m_loadClientId = 0;
-  std::string m_pendingSymbol;
-  std::string m_bidText;
-  std::string m_askText;
   CTimeKey m_onlineSince;
   bool m_activated = false;
   bool m_onlineHandled = false;
@@ -937,7 +910,6 @@ class CCorvantiViewChart {
   bool m_receiving = false;
   bool m_rebuildWaits = false;
   bool m_loadClosed = false;
-  CLoadGuard m_loadGuard{this};
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);

@@ -134,7 +134,7 @@ TEST_F(LoadLoopbackTest, OneSeriesLoadsInTwoBlocks) {
   EXPECT_EQ(clients[0]->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back(), "Loading data successful");
-  EXPECT_EQ(chart->GetSeriesNames(0).at(0), "HSBC HOLDINGS");
+  EXPECT_EQ(chart->GetSeriesName(0, 1), "HSBC HOLDINGS");
   EXPECT_TRUE(ServerComplaints().empty()) << ::testing::PrintToString(ServerComplaints());
 }
 

@@ -152,12 +152,12 @@ TEST(LoadPlanTest, IntradayModeKeepsThePlan) {
 // ---- typed symbols ----
 
 TEST(LoadPlanTest, RequestSymbolCheck) {
-  EXPECT_TRUE(CCorvantiViewChart::IsValidRequestSymbol("00005"));
-  EXPECT_TRUE(CCorvantiViewChart::IsValidRequestSymbol("HSI.17600.L5"));
-  EXPECT_TRUE(CCorvantiViewChart::IsValidRequestSymbol(std::string(20, 'A')));
+  EXPECT_TRUE(IsUsableChartSymbol("00005"));
+  EXPECT_TRUE(IsUsableChartSymbol("HSI.17600.L5"));
+  EXPECT_TRUE(IsUsableChartSymbol(std::string(20, 'A')));
   for (const std::string& bad : {std::string(), std::string("00 05"), std::string("AB\x01"), std::string("\tAB"),
                                  std::string(21, 'A'), std::string("AB\x7F"), std::string("\xB6\xD7")}) {
-    EXPECT_FALSE(CCorvantiViewChart::IsValidRequestSymbol(bad)) << ::testing::PrintToString(bad);
+    EXPECT_FALSE(IsUsableChartSymbol(bad)) << ::testing::PrintToString(bad);
   }
 }
 
@@ -346,7 +346,7 @@ TEST_F(LoadQueueTest, OfflineMarksTheSeriesStaleAndTheReloadReplacesIt) {
   chart->RequestSeriesData(1);
   chart->RequestSeriesData(1);
   chart->OnOffline();
-  EXPECT_TRUE(chart->IsStale(0));
+  EXPECT_TRUE(chart->IsSeriesStale(0));
   EXPECT_FALSE(chart->IsActivated());
   EXPECT_TRUE(chart->GetLoadQueue().empty());
   EXPECT_FALSE(chart->IsTimer750Armed());
@@ -363,7 +363,7 @@ TEST_F(LoadQueueTest, OfflineMarksTheSeriesStaleAndTheReloadReplacesIt) {
   Answer(0, {kJan15, kJan16, kJan17});
   CPriceSeries* after = chart->GetSeries(0);
   ASSERT_NE(after, nullptr);
-  EXPECT_FALSE(chart->IsStale(0));
+  EXPECT_FALSE(chart->IsSeriesStale(0));
   EXPECT_EQ(Days(after), (std::vector<std::string>{"1/15", "1/16", "1/17"}));
   EXPECT_EQ(Days(chart->GetTimeAxis()), Days(after));
   EXPECT_EQ(history->GetRegisteredCount(key), 1);
