@@ -156,14 +156,6 @@ void CCorvantiViewChart::UpdateScrollBar() {
 
 // ---- the full picture ----
 
-void CCorvantiViewChart::DrawWaitingPicture(CChartDC& dc, const CChartRect& rect, const std::string& text) {
-  dc.SetTextColor(GetTextColor());
-  dc.SetTransparentText();
-  dc.SetTextAlign(kTextCenter | kTextTop);
-  dc.TextOut(rect.left + rect.Width() / 2, rect.top + rect.Height() / 3, text);
-  dc.SetTextAlign(kTextLeft | kTextTop);
-}
-
 bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int rescale) {
   RegisterDrawStrings();
   m_drawRect = client;
@@ -177,18 +169,18 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   dc.SetTextAlign(kTextLeft | kTextTop);
   dc.SetFont(m_drawFont);
 
-  const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
+  const bool loggedIn = DataSource().IsLoggedIn();
   const bool spreadReady = m_drawHooks.spreadResultReady ? m_drawHooks.spreadResultReady() : true;
   bool drewPanes = false;
   if (m_noIntradayData && !rescale) {
-    DrawWaitingPicture(dc, client, "No intraday data, wait for market opening.");
+    DrawNoIntradayText(dc, client);
   } else if (HasSpreadFormula() && loggedIn && !spreadReady) {
     DrawSpreadWaiting(dc);
   } else {
     // The repaint replaces whatever cursor was shown.
     m_valueCursor.drawn = false;
-    if (m_waitingData || GetTimeAxis().empty()) {
-      DrawWaitingPicture(dc, client, m_waitingData ? LoadResString(kIdsWaitingForData) : std::string("No Data"));
+    if (GetTimeAxis().empty()) {
+      DrawWaitingText(dc, client);
     } else {
       const int weight = GetPaneCount() + (GetPaneChart(0) ? 2 : 0);
       if (weight > 0) {
@@ -367,8 +359,7 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   const CChartRect r = m_drawRect;
   const bool spread = HasSpreadFormula();
   auto nameOf = [this](int n) {
-    const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(n) : std::string();
-    return name + "(" + TrimRightCopy(GetSeriesSymbol(n)) + ")";
+    return GetSeriesName(n, GetUiLanguage()) + "(" + TrimRightCopy(GetSeriesSymbol(n)) + ")";
   };
   std::string text;
   if (spread) {
@@ -388,7 +379,7 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   const std::vector<int>& list = GetPaneSeries(0);
   const int n = std::max<int>(1, static_cast<int>(list.size()));
   const int32_t slot = (r.right - (code != 10 ? GetAxisWidth(1) : 0) - x) / n;
-  const bool gadget = m_drawHooks.inPageGadget ? m_drawHooks.inPageGadget() : false;
+  const bool gadget = m_hostedInGadget != 0;
   const CAppSettings& s = AppSettings();
   for (int i = 0; i < n; ++i) {
     if (GetSeries(i)) {
@@ -431,7 +422,7 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
   dc.SetFont(m_drawFont);
   dc.SetTextColor(GetLegendColor(0));
   if (pane == 0 && !readout) DrawTitleStrip(dc);
-  if (m_drawHooks.inPageGadget && m_drawHooks.inPageGadget()) {
+  if (m_hostedInGadget) {
     dc.Restore();
     return;
   }
@@ -771,7 +762,7 @@ void CCorvantiViewChart::UpdateLastPriceLine(CChartDC& dc) {
   // so an old one can never stay behind.
   m_priceLine.line = false;
   m_priceLine.label = false;
-  const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
+  const bool loggedIn = DataSource().IsLoggedIn();
   const CPriceSeries* series = GetSeries(0);
   CChart* chart = GetPaneChart(0);
   if (!loggedIn || !series || !chart || series->GetBarCount() == 0) return;
@@ -919,7 +910,7 @@ void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) {
 // ---- texts for other parts ----
 
 std::string CCorvantiViewChart::GetTitleText() const {
-  const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(0) : std::string();
+  const std::string name = GetSeriesName(0, GetUiLanguage());
   std::string text = name + "(" + TrimRightCopy(GetSeriesSymbol(0)) + ")";
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CPriceSeries* series = GetSeries(n);
@@ -934,7 +925,7 @@ std::string CCorvantiViewChart::GetTitleText() const {
 }
 
 std::string CCorvantiViewChart::GetNameAndSymbol() const {
-  const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(0) : std::string();
+  const std::string name = GetSeriesName(0, GetUiLanguage());
   std::string text = std::string(Trim(name)) + "(" + std::string(Trim(GetSeriesSymbol(0))) + ")";
   AdaptTextToCodePage(text);
   return text;
@@ -1049,8 +1040,7 @@ void CCorvantiViewChart::RemoveSeriesStudies(int n) {
 
 void CCorvantiViewChart::ReloadAll() {
   ClearTimeAxis();
-  for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (m_drawHooks.clearSeries) m_drawHooks.clearSeries(n);
+  for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
   if (HasSpreadFormula()) {
     for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
       const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
@@ -1060,11 +1050,11 @@ void CCorvantiViewChart::ReloadAll() {
     if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
   }
   for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (!GetSeriesSymbol(n).empty() && m_drawHooks.requestSeriesData) m_drawHooks.requestSeriesData(n);
+    if (!GetSeriesSymbol(n).empty()) RequestSeriesData(n);
 }
 
 void CCorvantiViewChart::RestartLoading() {
-  if (m_drawHooks.isCacheEnabled && m_drawHooks.isCacheEnabled()) {
+  if (IsCacheEnabled()) {
     ReloadAll();
     return;
   }
@@ -1079,11 +1069,12 @@ void CCorvantiViewChart::RestartLoading() {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const std::string& symbol = GetSeriesSymbol(n);
     if (symbol.empty()) continue;
-    if (GetSeries(n) && m_drawHooks.stopLiveBars) m_drawHooks.stopLiveBars(symbol);
-    if (m_drawHooks.stopItemRecorder) {
-      m_drawHooks.stopItemRecorder(symbol, 0);
-      m_drawHooks.stopItemRecorder(symbol, 1);
+    if (CPriceSeries* series = GetSeries(n)) {
+      DataSource().StopLiveBars(series, n, symbol);
+      m_liveStarted[n] = nullptr;
     }
+    DataSource().StopItemRecorder(n, 0, symbol);
+    DataSource().StopItemRecorder(n, 1, symbol);
   }
   if (m_autoUpdate) {
     // The newest bar is always fetched anew: it may be a live one.
@@ -1099,7 +1090,7 @@ void CCorvantiViewChart::RestartLoading() {
     }
   }
   for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (!GetSeriesSymbol(n).empty() && m_drawHooks.requestSeriesData) m_drawHooks.requestSeriesData(n);
+    if (!GetSeriesSymbol(n).empty()) RequestSeriesData(n);
 }
 
 // ---- live bar ----

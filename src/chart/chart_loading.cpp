@@ -80,7 +80,7 @@ std::string CCorvantiViewChart::LoadText(int id, const std::string& symbol) cons
 }
 
 bool CCorvantiViewChart::IsCacheEnabled() const {
-  if (!m_pDataClient || !m_pDataClient->IsCacheEnabled()) return false;
+  if (!DataSource().IsCacheEnabled()) return false;
   const int32_t type = m_period.GetType();
   return type != kPeriodPerChange && type != kPeriodPerTick && !m_period.IsMultiple();
 }

@@ -545,13 +545,9 @@ class CCorvantiViewChart {
   // Calls into parts the drawing needs from elsewhere; each has a harmless
   // default so the picture is drawn without them.
   struct DrawHooks {
-    // Series n's name in the interface language (empty: none known).
-    std::function<std::string(int n)> seriesName;
     // The market word of series n's symbol (3 limits the legend to three
     // decimals).
     std::function<int(int n)> marketWord;
-    // Whether the session is logged in (the newest-price line needs it).
-    std::function<bool()> isLoggedIn;
     // The visible range and bar spacing for a plot width; the default shows
     // every position.
     std::function<void(int32_t plotWidth)> calcVisibleRange;
@@ -575,18 +571,8 @@ class CCorvantiViewChart {
     std::function<std::string(int leg)> spreadLegSymbol;
     // Starts a view timer (911: spread thread start).
     std::function<void(int id, int ms)> startTimer;
-    // The view is hosted in a page gadget.
-    std::function<bool()> inPageGadget;
     // Status-bar text by string id.
     std::function<void(int id)> setStatusTextById;
-    // The loading side: the view's cache option, requesting series n again,
-    // stopping its live bars and item recorders.
-    std::function<bool()> isCacheEnabled;
-    std::function<void(int n)> requestSeriesData;
-    std::function<void(const std::string& symbol)> stopLiveBars;
-    std::function<void(const std::string& symbol, int kind)> stopItemRecorder;
-    // Clears series n before a reload.
-    std::function<void(int n)> clearSeries;
   };
   DrawHooks& GetDrawHooks() { return m_drawHooks; }
 
@@ -740,7 +726,6 @@ class CCorvantiViewChart {
   double GetLastPriceDrawn() const { return m_lastPriceDrawn; }
   bool m_hideLegends = false;
   int32_t m_noIntradayData = 0;
-  int32_t m_waitingData = 0;
   int32_t m_allBarsShown = 0;
   bool m_painted = false;
 
@@ -913,7 +898,6 @@ class CCorvantiViewChart {
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
-  void DrawWaitingPicture(CChartDC& dc, const CChartRect& rect, const std::string& text);
   bool PlotStrip(CChartRect& strip) const;
   // The newest-price line and label of the overlay (the surface measures).
   void UpdateLastPriceLine(CChartDC& dc);
