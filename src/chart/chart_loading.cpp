@@ -283,7 +283,7 @@ void CCorvantiViewChart::BuildAxisFromSeries(int n) {
 }
 
 int CCorvantiViewChart::AddRecordedBars(int n) {
-  if (m_pDataClient && ValidSlot(n)) m_pDataClient->StopItemRecorder(static_cast<uint16_t>(n), 0, m_symbols[n]);
+  if (ValidSlot(n)) DataSource().StopItemRecorder(n, 0, m_symbols[n]);
   return 0;
 }
 
@@ -649,7 +649,7 @@ void CCorvantiViewChart::FailSeriesLoad(int n) {
   const std::string text = LoadText(IDS_NOT_ENOUGH_DATA, symbol);
   if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
   if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
-  if (m_pDataClient) m_pDataClient->StopItemRecorder(static_cast<uint16_t>(n), 0, symbol);
+  DataSource().StopItemRecorder(n, 0, symbol);
   if (!m_quiet && m_loadHooks.showNotice) m_loadHooks.showNotice(text);
   m_receiving = false;
   Redraw(1);
@@ -931,9 +931,9 @@ void CCorvantiViewChart::OnOnline() {
       // Without a main frame the view restarts its own load.
       for (int m = 0; m < kChartSeriesSlots; ++m) {
         StopSlotLive(m);
-        if (m_pDataClient && !m_symbols[m].empty()) {
-          m_pDataClient->StopItemRecorder(static_cast<uint16_t>(m), 0, m_symbols[m]);
-          m_pDataClient->StopItemRecorder(static_cast<uint16_t>(m), 1, m_symbols[m]);
+        if (!m_symbols[m].empty()) {
+          DataSource().StopItemRecorder(m, 0, m_symbols[m]);
+          DataSource().StopItemRecorder(m, 1, m_symbols[m]);
         }
         CPriceSeries* s = GetSeries(m);
         if (s && m_stale[m] && s->GetBarCount() > 0) s->RemoveLastBar();
@@ -963,10 +963,8 @@ void CCorvantiViewChart::OnOffline() {
     for (int n = 0; n < kChartSeriesSlots; ++n) {
       if (m_symbols[n].empty()) continue;
       StopSlotLive(n);
-      if (m_pDataClient) {
-        m_pDataClient->StopItemRecorder(static_cast<uint16_t>(n), 0, m_symbols[n]);
-        m_pDataClient->StopItemRecorder(static_cast<uint16_t>(n), 1, m_symbols[n]);
-      }
+      DataSource().StopItemRecorder(n, 0, m_symbols[n]);
+      DataSource().StopItemRecorder(n, 1, m_symbols[n]);
     }
     for (int n = 0; n < kChartSeriesSlots; ++n) {
       if (!GetSeries(n)) continue;
