@@ -273,7 +273,120 @@ class CCorvantiViewChart {
   // (the painting of the view into a drawing surface)
 
   // ---- keys, focus and timers ----
-  // (what the window forwards)
+  // Keys as the window hands them over (its own key names mapped here).
+  enum EChartKey : int {
+    kKeySpace = 0x20,
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyDelete = 0x2E,
+  };
+  // Accelerator commands Ctrl+Left and Ctrl+Right.
+  static constexpr int kCmdScrollLeft10 = 33182;
+  static constexpr int kCmdScrollRight10 = 33183;
+  // The view's timers.
+  enum EChartTimer : int {
+    kTimerLoad = 750,
+    kTimerSymbol = 753,
+    kTimerIncremental = 856,
+    kTimerApplyProperties = 857,
+    kTimerRepaint = 861,
+    kTimerLiveBar = 862,
+    kTimerSpreadStart = 911,
+    kTimerSpreadDone = 963,
+  };
+  static constexpr int kRepaintTimerMs = 500;
+  static constexpr int kLiveBarTimerMs = 400;
+  static constexpr int kSpreadDoneTimerMs = 500;
+  static constexpr int32_t kAllBars = 200000;
+  static constexpr int32_t kMinBarsOnScreen = 6;
+
+  // What the key and timer side asks of parts that live elsewhere (the
+  // window, the drawing, tools, comments and marks, the spread formula, the
+  // loading side). Each default does nothing.
+  struct KeyHooks {
+    std::function<void(int id, int ms)> startTimer;
+    std::function<void(int id)> stopTimer;
+    // Paints the newest bar of a slot over the cached picture.
+    std::function<void(int slot)> paintLiveBar;
+    // Refreshes the value cursor's read-out after it moved.
+    std::function<void()> refreshCursor;
+    std::function<void()> deleteSelectedObject;
+    std::function<void()> deleteSelectedComment;
+    std::function<void()> deleteSelectedMark;
+    // The load timeout of timer 750 (the loading side's rule).
+    std::function<void()> loadTimeout;
+    // Whether series slot n is still loading blocks (timer 857 waits).
+    std::function<bool(int slot)> isSeriesLoading;
+    std::function<void()> applyPendingSettings;
+    // Timer 911: starts the spread build when it is ready (true: started).
+    std::function<bool()> startSpreadBuild;
+    // Timer 963: whether the spread build has finished.
+    std::function<bool()> isSpreadBuilt;
+    std::function<void(const std::string& text)> setStatusText;
+    // Focus: the chart data window, data list and intraday sheet.
+    std::function<void()> onSetFocus;
+  };
+  KeyHooks& GetKeyHooks() { return m_keyHooks; }
+
+  // True when the key did something of the chart's own; the window gives
+  // every key to its default handling as well.
+  bool OnKeyDown(int key);
+  // Ctrl+Left / Ctrl+Right; false for any other command.
+  bool OnScrollCommand(int command);
+  // Moves the newest visible position by `delta` bars (at the newest bar it
+  // widens or narrows the empty right margin instead), then redraws.
+  void ScrollBars(int32_t delta);
+  // Fewer (in) or more (out) bars on screen, then redraws.
+  void ZoomIn();
+  void ZoomOut();
+  // Home: the oldest bars; End: back to the newest with the full margin.
+  void ScrollToFirst();
+  void ScrollToLast();
+  // Fits the visible range and the bar spacing to a plot width in pixels.
+  void CalcVisibleRange(int32_t plotWidth);
+  // The configured right margin (bars); the effective one follows it when
+  // it was at the old maximum and never exceeds it. Returns the new value.
+  int32_t SetRightMargin(int32_t bars);
+  int32_t GetRightMargin() const { return m_rightMargin; }
+  int32_t GetMaxRightMargin() const { return m_maxRightMargin; }
+  // Bar slots on screen, the empty margin included.
+  int32_t GetBarsOnScreen() const { return m_barsOnScreen; }
+  void SetBarsOnScreen(int32_t count);
+  // Bars with data on screen.
+  int32_t GetBarsShown() const { return m_barsShown; }
+  int32_t GetRequestedBarsOnScreen() const { return m_requestedBarsOnScreen; }
+  bool IsAllShown() const { return m_allShown; }
+  bool IsDetached() const { return m_detached; }
+  int32_t GetPositionCount() const { return static_cast<int32_t>(m_positionMap.size()); }
+
+  // The held value cursor (cross-hair): the arrows move it instead of
+  // scrolling and zooming.
+  void SetValueCursor(bool on, CChartPoint point, int32_t bar);
+  bool IsValueCursorOn() const { return m_cursorOn; }
+  CChartPoint GetCursorPoint() const { return m_cursorPoint; }
+  int32_t GetCursorBar() const { return m_cursorBar; }
+
+  // Timers: OnTimer answers false for a timer the base view handles.
+  void StartTimers();
+  void StopTimers();
+  bool OnTimer(int id);
+  // Deferred work the timers pick up: one repaint with recompute per 861
+  // tick, one live-bar paint per 862 tick however many updates came.
+  void SetRepaintPending() { m_repaintPending = true; }
+  bool IsRepaintPending() const { return m_repaintPending; }
+  void NoteLiveBar(int slot);
+  bool IsLiveBarPending() const { return m_liveBarPending; }
+  int GetLiveBarSlot() const { return m_liveBarSlot; }
+  // A zoom drag or other work that holds timer 856's repaint back.
+  void SetPaneBusy(bool busy) { m_paneBusy = busy; }
+  // The window's picture matches the model (Space repaints otherwise).
+  void SetLayoutCurrent(bool current) { m_layoutCurrent = current; }
+  bool IsLayoutCurrent() const { return m_layoutCurrent; }
+  void OnSetFocus();
 
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
@@ -333,7 +446,23 @@ class CCorvantiViewChart {
   // (fonts, legend, cursor)
 
   // keys and timers state
-  // (held cursor, timers)
+  KeyHooks m_keyHooks;
+  int32_t m_barsOnScreen = kAllBars;
+  int32_t m_barsShown = kAllBars;
+  int32_t m_requestedBarsOnScreen = kAllBars;
+  int32_t m_rightMargin = 5;
+  int32_t m_maxRightMargin = 5;
+  int32_t m_plotWidth = 0;
+  bool m_allShown = true;
+  bool m_detached = false;
+  bool m_cursorOn = false;
+  CChartPoint m_cursorPoint;
+  int32_t m_cursorBar = -1;
+  bool m_repaintPending = false;
+  bool m_liveBarPending = false;
+  int m_liveBarSlot = 0;
+  bool m_paneBusy = false;
+  bool m_layoutCurrent = false;
 
   std::array<CChartRect, kChartPanes> m_paneRects{};
   std::array<CChartStudyList, kChartPanes> m_paneStudies;
