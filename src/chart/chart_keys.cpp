@@ -107,7 +107,10 @@ void CCorvantiViewChart::ScrollBars(int32_t delta) {
   const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(m_firstVisible) + delta);
   const int64_t last = std::min<int64_t>(first + m_barsOnScreen - 1, positions - 1);
   SetVisibleRange(m_firstVisible, static_cast<int32_t>(std::max<int64_t>(last, 0)));
-  if (m_lastVisible == positions - 1) m_detached = false;
+  // Only a move toward the newest bar ends the detached state: a Left
+  // press that eats the margin stays at the newest bar, and clearing the
+  // flag there would make every other Left press a dead one.
+  if (m_lastVisible == positions - 1 && delta > 0) m_detached = false;
   CalcVisibleRange(m_plotWidth);
   Redraw(1);
 }

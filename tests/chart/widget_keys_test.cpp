@@ -138,6 +138,15 @@ TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   EXPECT_FALSE(view.OnScrollCommand(10811));
 }
 
+TEST_F(KeysTest, EveryLeftPressAfterTheFirstScrollsAlsoWhileTheMarginShrinks) {
+  Load(1000, 105, 5);
+  for (int press = 0; press < 8; ++press) view.OnKeyDown(CCorvantiViewChart::kKeyLeft);
+  // One press detached, five ate the margin, two moved the bars.
+  EXPECT_TRUE(view.IsDetached());
+  EXPECT_EQ(view.GetRightMargin(), 0);
+  EXPECT_EQ(view.GetLastVisibleBar(), 997);
+}
+
 TEST_F(KeysTest, ScrollingAtTheNewestBarMovesTheMarginWithinItsBounds) {
   Load(1000, 105, 5);
   // Right at the newest bar: the margin may not grow past its maximum.

@@ -173,12 +173,15 @@ void PaintTimeStrip(CCorvantiViewChart& view, CChartDC& dc) {
   dc.SetTextAlign(kTextLeft | kTextTop);
   dc.SetPen(view.GetTextColor());
   const int32_t left = strip.left + 2;
+  std::vector<CChartPoint> ticks;
   for (int32_t p = first; p <= last; p += every) {
     const int32_t x = static_cast<int32_t>(left + (p - first) * spacing + spacing / 2);
-    if (x > strip.right - kChartValueAxisWidth - 40) break;
-    dc.DrawLine(x, strip.top, x, strip.top + 4);
+    if (x > strip.right - kChartValueAxisWidth - 80) break;
+    ticks.insert(ticks.end(), {{x, strip.top}, {x, strip.top + 4}});
     dc.TextOut(x + 2, strip.top + 3, FormatBarTime(view.GetBarTime(p), view.GetBarPeriod().GetType(), true));
   }
+  // The tick marks after the texts, in one array.
+  dc.DrawSegments(ticks.data(), ticks.size());
 }
 
 void PaintTitle(CCorvantiViewChart& view, CChartDC& dc, const CChartRect& client) {

@@ -197,6 +197,8 @@ TEST(ChartViewWnd, ValueCursorIsAnOverlayOverTheCachedPicture) {
   CCorvantiViewChart& chart = wnd->GetChart();
   LoadChart(chart, 300);
   wnd->resize(800, 500);
+  wnd->show();
+  QCoreApplication::processEvents();
   wnd->EnsurePicture();
   const int renders = wnd->GetPictureRenderCount();
   const QImage picture = wnd->GetPicture().copy();
@@ -250,11 +252,11 @@ class CountingEngine : public QPaintEngine {
   bool begin(QPaintDevice*) override { return true; }
   bool end() override { return true; }
   void updateState(const QPaintEngineState& state) override { stateChanges += state.state() & DirtyPen ? 1 : 0; }
-  void drawLines(const QLine* lines, int count) override {
+  void drawLines(const QLine*, int count) override {
     ++lineCalls;
     lineCount += count;
   }
-  void drawLines(const QLineF* lines, int count) override {
+  void drawLines(const QLineF*, int count) override {
     ++lineCalls;
     lineCount += count;
   }
