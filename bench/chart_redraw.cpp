@@ -51,11 +51,12 @@ std::unique_ptr<CCorvantiViewChart> MakeChart(int count, int panes) {
 void Redraw(benchmark::State& state, CCorvantiViewChart& chart) {
   QImage image(1600, 1000, QImage::Format_RGB32);
   const CChartRect client{0, 0, image.width(), image.height()};
+  CChartPictureCache cache;
   for (auto _ : state) {
     LayoutChartPanes(chart, client);
     QPainter painter(&image);
     CChartPainterDC dc(painter);
-    PaintChartPicture(chart, dc, client);
+    PaintChartPicture(chart, dc, client, nullptr, &cache);
     dc.Flush();
     painter.end();
     benchmark::DoNotOptimize(image.constBits());

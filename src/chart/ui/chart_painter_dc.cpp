@@ -63,6 +63,7 @@ void CChartPainterDC::ApplyFont() {
   m_qfont.setItalic(m_state.font.italic);
   m_qfont.setStyleHint(QFont::SansSerif);
   m_painter.setFont(m_qfont);
+  m_metrics.emplace(m_qfont, m_painter.device());
   m_fontApplied = true;
 }
 
@@ -167,7 +168,7 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   Flush();
   ApplyFont();
   const QString s = UiText(text);
-  const QFontMetrics fm(m_qfont, m_painter.device());
+  const QFontMetrics& fm = *m_metrics;
   const int width = fm.horizontalAdvance(s);
   const int align = m_state.align;
   int left = x;
@@ -189,6 +190,5 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
 
 CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
   ApplyFont();
-  const QFontMetrics fm(m_qfont, m_painter.device());
-  return {fm.horizontalAdvance(UiText(text)), fm.height()};
+  return {m_metrics->horizontalAdvance(UiText(text)), m_metrics->height()};
 }

@@ -9,8 +9,10 @@
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPen>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -78,6 +80,7 @@ class CChartPainterDC : public CChartDC {
   std::vector<QLine> m_lines;
   std::vector<QPoint> m_points;
   QFont m_qfont;
+  std::optional<QFontMetrics> m_metrics;
   bool m_fontApplied = false;
   int m_flushCount = 0;
 };

@@ -10,6 +10,76 @@
 #include "chart/chart_format.h"
 #include "chart/chart_view.h"
 
+void CChartBarSummary::Update(const CPriceSeries& series) {
+  const int32_t count = series.GetBarCount();
+  if (count == 0) {
+    m_series = &series;
+    m_count = 0;
+    m_high.clear();
+    m_low.clear();
+    m_volume.clear();
+    return;
+  }
+  const CTimeKey first = series.PeekBar(0)->GetTime();
+  const CTimeKey last = series.PeekBar(count - 1)->GetTime();
+  if (m_series == &series && m_count == count && m_first == first && m_last == last) {
+    Build(series, (count - 1) / kBlock);
+    return;
+  }
+  m_series = &series;
+  m_count = count;
+  m_first = first;
+  m_last = last;
+  Build(series, 0);
+}
+
+void CChartBarSummary::Build(const CPriceSeries& series, int32_t fromBlock) {
+  const int32_t blocks = (m_count + kBlock - 1) / kBlock;
+  m_high.resize(static_cast<size_t>(blocks));
+  m_low.resize(static_cast<size_t>(blocks));
+  m_volume.resize(static_cast<size_t>(blocks));
+  for (int32_t b = fromBlock; b < blocks; ++b) {
+    double high = -std::numeric_limits<double>::max(), low = std::numeric_limits<double>::max(), volume = 0;
+    const int32_t end = std::min(m_count, (b + 1) * kBlock);
+    for (int32_t i = b * kBlock; i < end; ++i) {
+      const CPriceBar* bar = series.PeekBar(i);
+      high = std::max(high, bar->GetHigh());
+      low = std::min(low, bar->GetLow());
+      volume = std::max(volume, bar->GetVolume());
+    }
+    m_high[static_cast<size_t>(b)] = high;
+    m_low[static_cast<size_t>(b)] = low;
+    m_volume[static_cast<size_t>(b)] = volume;
+  }
+}
+
+void CChartBarSummary::Range(const CPriceSeries& series, int32_t a, int32_t b, bool volume, double& high,
+                             double& low) const {
+  high = -std::numeric_limits<double>::max();
+  low = volume ? 0.0 : std::numeric_limits<double>::max();
+  auto one = [&](int32_t i) {
+    const CPriceBar* bar = series.PeekBar(i);
+    if (volume) {
+      high = std::max(high, bar->GetVolume());
+    } else {
+      high = std::max(high, bar->GetHigh());
+      low = std::min(low, bar->GetLow());
+    }
+  };
+  int32_t i = a;
+  for (; i <= b && i % kBlock != 0; ++i) one(i);
+  for (; i + kBlock - 1 <= b; i += kBlock) {
+    const size_t block = static_cast<size_t>(i / kBlock);
+    if (volume) {
+      high = std::max(high, m_volume[block]);
+    } else {
+      high = std::max(high, m_high[block]);
+      low = std::min(low, m_low[block]);
+    }
+  }
+  for (; i <= b; ++i) one(i);
+}
+
 namespace {
 
 constexpr ChartColor kUpColor = ChartRgb(0, 150, 0);
@@ -55,13 +125,21 @@ CChartRect PlotRect(const CChartRect& pane) {
 
 std::string Label(double value, bool volume) { return volume ? FormatThousands(value) : FormatSignificant(value, 6); }
 
+// The pixel column of a position's bar.
+int32_t ColumnOf(int32_t plotLeft, int32_t first, double spacing, int64_t position) {
+  const double x = plotLeft + static_cast<double>(position - first) * spacing + spacing / 2;
+  return static_cast<int32_t>(std::clamp(x, -1e6, 1e6));
+}
+
 // The bars that fall in one pixel column, drawn as one stroke.
 struct Column {
   int32_t x;
   double high, low, open, close;
 };
 
-void PaintPane(CCorvantiViewChart& view, CChartDC& dc, int pane, int32_t from, int32_t to) {
+// `direct`: series 0's summary when its bars are the positions one to one.
+void PaintPane(CCorvantiViewChart& view, CChartDC& dc, int pane, int32_t from, int32_t to,
+               const CChartBarSummary* direct) {
   const CChartRect rect = view.GetPaneRect(pane);
   const CChartRect plot = PlotRect(rect);
   if (plot.IsEmpty()) return;
@@ -80,6 +158,35 @@ void PaintPane(CCorvantiViewChart& view, CChartDC& dc, int pane, int32_t from, i
   for (size_t s = 0; s < series.size(); ++s) {
     std::vector<Column>& out = columns[s];
     out.reserve(static_cast<size_t>(std::min<int64_t>(to - from + 1, plot.Width() + 2)));
+    const CPriceSeries* main = view.GetSeries(0);
+    if (direct && series[s] == 0 && spacing < 1 && main && first >= 0 && last < main->GetBarCount() && first <= last) {
+      // Many bars to a column: each column from the block summaries.
+      double high = 0, low = 0;
+      direct->Range(*main, first, last, volume, high, low);
+      map.min = std::min(map.min, low);
+      map.max = std::max(map.max, high);
+      // The first position of column c, exactly as ColumnOf places them.
+      auto startOf = [&](int64_t c) {
+        int64_t p =
+            first + static_cast<int64_t>(std::ceil((static_cast<double>(c) - plot.left - spacing / 2) / spacing));
+        while (p > first && ColumnOf(plot.left, first, spacing, p - 1) >= c) --p;
+        while (p <= last && ColumnOf(plot.left, first, spacing, p) < c) ++p;
+        return p;
+      };
+      const int64_t firstColumn = ColumnOf(plot.left, first, spacing, from);
+      const int64_t lastColumn = ColumnOf(plot.left, first, spacing, to);
+      int64_t start = startOf(firstColumn);
+      for (int64_t c = firstColumn; c <= lastColumn; ++c) {
+        const int64_t next = startOf(c + 1);
+        const int32_t a = static_cast<int32_t>(std::max<int64_t>(from, start));
+        const int32_t b = static_cast<int32_t>(std::min<int64_t>(to, next - 1));
+        start = next;
+        if (a > b) continue;
+        direct->Range(*main, a, b, volume, high, low);
+        out.push_back({static_cast<int32_t>(c), high, low, main->PeekBar(a)->GetOpen(), main->PeekBar(b)->GetClose()});
+      }
+      continue;
+    }
     for (int32_t p = first; p <= last; ++p) {
       const CPriceBar* bar = BarAt(view, series[s], p);
       if (!bar) continue;
@@ -88,8 +195,7 @@ void PaintPane(CCorvantiViewChart& view, CChartDC& dc, int pane, int32_t from, i
       map.min = std::min(map.min, low);
       map.max = std::max(map.max, high);
       if (p < from || p > to) continue;
-      const double xd = plot.left + (p - first) * spacing + spacing / 2;
-      const int32_t x = static_cast<int32_t>(std::clamp(xd, -1e6, 1e6));
+      const int32_t x = ColumnOf(plot.left, first, spacing, p);
       if (!out.empty() && out.back().x == x) {
         Column& c = out.back();
         c.high = std::max(c.high, high);
@@ -225,7 +331,19 @@ void LayoutChartPanes(CCorvantiViewChart& view, const CChartRect& client) {
   view.SetFirstBarX(static_cast<int32_t>(plotLeft + view.GetBarSpacing() / 2));
 }
 
-void PaintChartPicture(CCorvantiViewChart& view, CChartDC& dc, const CChartRect& client, const CChartRect* clip) {
+void PaintChartPicture(CCorvantiViewChart& view, CChartDC& dc, const CChartRect& client, const CChartRect* clip,
+                       CChartPictureCache* cache) {
+  // Series 0 drawn from block summaries when its bars are the positions.
+  const CChartBarSummary* direct = nullptr;
+  if (const CPriceSeries* main = view.GetSeries(0); cache && main) {
+    const auto& positions = view.GetPositionMap();
+    bool identity = static_cast<int32_t>(positions.size()) == main->GetBarCount();
+    for (size_t i = 0; identity && i < positions.size(); ++i) identity = positions[i] == static_cast<int32_t>(i);
+    if (identity) {
+      cache->series[0].Update(*main);
+      direct = &cache->series[0];
+    }
+  }
   dc.Save();
   const CChartRect area = clip ? *clip : client;
   if (clip) dc.ClipRect(*clip);
@@ -242,7 +360,7 @@ void PaintChartPicture(CCorvantiViewChart& view, CChartDC& dc, const CChartRect&
     to = std::min(to, view.GetFirstVisibleBar() + static_cast<int32_t>((clip->right - plotLeft) / spacing) + 1);
   }
   for (int pane = 0; pane < kChartPanes; ++pane)
-    if (PaneShown(view, pane)) PaintPane(view, dc, pane, from, to);
+    if (PaneShown(view, pane)) PaintPane(view, dc, pane, from, to, direct);
   PaintTimeStrip(view, dc);
   PaintTitle(view, dc, client);
   dc.Restore();

@@ -13,8 +13,8 @@
 CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  m_paintPicture = [](CCorvantiViewChart& chart, CChartDC& dc, const CChartRect& client, const CChartRect* clip) {
-    PaintChartPicture(chart, dc, client, clip);
+  m_paintPicture = [this](CCorvantiViewChart& chart, CChartDC& dc, const CChartRect& client, const CChartRect* clip) {
+    PaintChartPicture(chart, dc, client, clip, &m_cache);
   };
   m_chart->SetDataClient(this);
   m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "chart/chart_dc.h"
+#include "chart/ui/chart_picture.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CCorvantiViewChart;
@@ -82,6 +83,7 @@ class CChartViewWnd : public CCorvantiView {
   CChartRect ClientRect() const;
 
   std::unique_ptr<CCorvantiViewChart> m_chart;
+  CChartPictureCache m_cache;
   PicturePainter m_paintPicture;
   DataForward m_forward;
   QImage m_picture;

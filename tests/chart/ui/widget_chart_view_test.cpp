@@ -343,6 +343,34 @@ TEST(ChartPainterDC, AFullChartCostsAFewPainterCallsNotOnePerBar) {
   EXPECT_GT(device.engine.lineCount, 1000);
 }
 
+TEST(ChartPainterDC, BlockSummariesDrawTheSamePictureAsEveryBar) {
+  CCorvantiViewChart chart;
+  LoadChart(chart, 20011, true, 200000);
+  const CChartRect client{0, 0, 1000, 700};
+  CChartPictureCache cache;
+  auto draw = [&](CChartPictureCache* with) {
+    QImage image(client.right, client.bottom, QImage::Format_RGB32);
+    LayoutChartPanes(chart, client);
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    PaintChartPicture(chart, dc, client, nullptr, with);
+    dc.Flush();
+    return image;
+  };
+  EXPECT_EQ(draw(&cache), draw(nullptr));
+  // A live change of the newest bar reaches the summary of its block.
+  CPriceBar* newest = chart.GetSeries(0)->PeekBar(20010);
+  newest->SetHigh(newest->GetHigh() + 30);
+  newest->SetVolume(newest->GetVolume() * 4);
+  EXPECT_EQ(draw(&cache), draw(nullptr));
+  // A part of the bars (scrolled and zoomed) and another series.
+  chart.SetBarsOnScreen(7000);
+  chart.SetVisibleRange(0, 9000);
+  EXPECT_EQ(draw(&cache), draw(nullptr));
+  LoadChart(chart, 5003, true, 200000);
+  EXPECT_EQ(draw(&cache), draw(nullptr));
+}
+
 TEST(ChartPainterDC, TextAlignmentAndExtent) {
   QImage image(200, 60, QImage::Format_RGB32);
   image.fill(Qt::white);
