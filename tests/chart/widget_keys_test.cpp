@@ -117,6 +117,36 @@ TEST_F(KeysTest, ZoomOutAtTheNewestBarRestoresTheMargin) {
   EXPECT_EQ(view.GetRightMargin(), 5);
 }
 
+TEST_F(KeysTest, TheLargestCountShowsEveryBarOfAVeryLongChartAndZoomsBackIn) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriod1Minute));
+  CTimeKey t(2020, 1, 2, 9, 30, 0);
+  for (int i = 0; i < 250000; ++i) {
+    series->AddBar(std::make_unique<CPriceBar>(t, 10.0, 10.5, 11.0, 9.5, 0.0, 0.0, 0.0, 0.0, 0.0));
+    t.AddSeconds(60);
+  }
+  view.SetBarPeriod(CBarPeriod(kPeriod1Minute));
+  view.SetSeries(0, std::move(series));
+  view.AddSeriesToTimeAxis(0);
+  view.SetVisibleRange(0, 249999);
+  view.SetRightMargin(0);
+  view.SetBarsOnScreen(CCorvantiViewChart::kAllBars);
+  view.CalcVisibleRange(1000);
+  EXPECT_EQ(view.GetFirstVisibleBar(), 0);
+  EXPECT_EQ(view.GetBarsShown(), 250000);
+  EXPECT_TRUE(view.IsAllShown());
+  // Zooming in must leave "every bar" however long the chart is.
+  view.ZoomIn();
+  EXPECT_EQ(view.GetBarsShown(), 156250);
+  EXPECT_EQ(view.GetLastVisibleBar(), 249999);
+  EXPECT_FALSE(view.IsAllShown());
+  view.ZoomIn();
+  EXPECT_EQ(view.GetBarsShown(), 97656);
+  view.ZoomOut();
+  view.ZoomOut();
+  EXPECT_EQ(view.GetBarsShown(), 250000);
+}
+
 TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   Load(1000, 100, 0);
   ASSERT_EQ(view.GetLastVisibleBar(), 999);
