@@ -75,7 +75,7 @@ void BM_ChartLoad(benchmark::State& state) {
     chart.m_itemCount = kBars;
     chart.m_rangeStart = CTimeKey(1999, 1, 1, 0, 0, 0);
     chart.m_rangeEnd = CTimeKey(2040, 6, 29, 16, 30, 0);
-    chart.m_directRequest[0] = 1;  // every run from the server, not from the last run's master
+    chart.SetDirectRequest(0, true);  // every run from the server, not from the last run's master
     const auto begin = std::chrono::steady_clock::now();
     chart.RequestSeriesData(0);
     const bool done = link.PumpFast([&] { return chart.GetLoadQueue().empty(); });

@@ -147,8 +147,8 @@ void CCorvantiViewChart::UpdateScrollBar() {
   const bool partial = GetFirstVisibleBar() > 0 || GetLastVisibleBar() != n - 1;
   m_scroll.visible = !hidden && !m_noScroll && n > 0 && partial;
   if (!m_scroll.visible) return;
-  const int32_t bars = m_drawHooks.barsOnScreen ? m_drawHooks.barsOnScreen() : n;
-  const int32_t margin = m_drawHooks.rightMargin ? m_drawHooks.rightMargin() : 0;
+  const int32_t bars = std::min(GetBarsOnScreen(), n);
+  const int32_t margin = GetRightMargin();
   const int64_t range = static_cast<int64_t>(n) + std::max(margin, 2) - bars - 1;
   m_scroll.max = static_cast<int32_t>(std::max<int64_t>(1, range));
   m_scroll.pos = std::min(GetFirstVisibleBar(), m_scroll.max);
@@ -190,13 +190,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         const int kind0 = GetPaneKind(0);
         if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
           ResetPositionMap(GetTimeAxis());
-        if (m_drawHooks.calcVisibleRange) {
-          m_drawHooks.calcVisibleRange(plotWidth);
-        } else {
-          const int32_t positions = static_cast<int32_t>(GetPositionMap().size());
-          SetVisibleRange(0, positions - 1);
-          SetBarSpacing(static_cast<double>(plotWidth) / std::max(1, positions));
-        }
+        CalcVisibleRange(plotWidth);
         UpdateScrollBar();
         LayoutPanes(area, weight);
         RescaleIfNeeded(rescale);
@@ -992,14 +986,14 @@ void CCorvantiViewChart::DecreaseFont() {
 
 void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
   m_noScroll = 0;
-  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
+  SetBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
   Redraw(1);
 }
 
 void CCorvantiViewChart::SetViewModeFull() {
   m_noScroll = 0;
   m_allBarsShown = 1;
-  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(200000);
+  SetBarsOnScreen(kChartAllBars);
   Redraw(1);
 }
 

@@ -91,11 +91,11 @@ int CCorvantiViewChart::GetLastBlockRequested(int n) const { return ValidSlot(n)
 bool CCorvantiViewChart::IsFirstRequest(int n) const { return ValidSlot(n) && m_firstRequest[n] != 0; }
 void CCorvantiViewChart::ArmLoadTimer(int n) {
   m_timer750Slot = n;
-  if (m_pDataClient) m_pDataClient->StartViewTimer(kLoadTimer, kLoadTimeoutMs);
+  if (m_pDataClient) m_pDataClient->StartViewTimer(kTimerLoad, kLoadTimeoutMs);
 }
 
 void CCorvantiViewChart::KillLoadTimer() {
-  if (m_timer750Slot >= 0 && m_pDataClient) m_pDataClient->StopViewTimer(kLoadTimer);
+  if (m_timer750Slot >= 0 && m_pDataClient) m_pDataClient->StopViewTimer(kTimerLoad);
   m_timer750Slot = -1;
 }
 
@@ -998,8 +998,7 @@ void CCorvantiViewChart::OnServerTime() {
 
 // ---- timer 750 ----
 
-void CCorvantiViewChart::OnTimer(int id) {
-  if (id != kLoadTimer) return;
+void CCorvantiViewChart::OnLoadTimeout() {
   const int n = m_timer750Slot;
   KillLoadTimer();
   if (!ValidSlot(n) || IsCacheEnabled()) return;

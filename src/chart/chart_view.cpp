@@ -431,7 +431,7 @@ int32_t CCorvantiViewChart::OnHScroll(int code, int32_t position) {
     case 7: bars = 5; break;
     default: return 0;
   }
-  if (m_hooks.scrollBars) m_hooks.scrollBars(bars);
+  ScrollBars(bars);
   return bars;
 }
 

@@ -177,8 +177,6 @@ struct CChartViewHooks {
   // document; `workspace` is the frame's workspace path.
   std::function<bool(std::string& workspace)> activeWorkspacePath;
   std::function<void(const std::string& title)> setDocumentTitle;
-  // Scrolls the visible bars by n (negative: to older bars).
-  std::function<void(int32_t n)> scrollBars;
 };
 
 // A label group of the time axis: the visible positions from `start` on,
@@ -484,7 +482,7 @@ class CCorvantiViewChart {
   void OnServerTime();
   void OnAfterOnline();
   // Timer 750: the load of its slot gave no answer in time.
-  void OnTimer(int id);
+  void OnLoadTimeout();
   int RequestSeriesHistory(int n, CSymbolRecord* record);
   void HandleHistoryReply(int n, CPriceSeries* reply);
   void ProcessHistoryReply(int n, CPriceSeries* reply);
@@ -512,7 +510,6 @@ class CCorvantiViewChart {
   bool IsActivated() const { return m_activated; }
   bool IsTimer750Armed() const { return m_timer750Slot >= 0; }
   int GetTimer750Slot() const { return m_timer750Slot; }
-  static constexpr int kLoadTimer = 750;
   static constexpr int kLoadTimeoutMs = 60000;
   // What the loading side asks of the main frame and of other parts of the
   // view; each is optional.
@@ -548,16 +545,8 @@ class CCorvantiViewChart {
     // The market word of series n's symbol (3 limits the legend to three
     // decimals).
     std::function<int(int n)> marketWord;
-    // The visible range and bar spacing for a plot width; the default shows
-    // every position.
-    std::function<void(int32_t plotWidth)> calcVisibleRange;
-    // Bars on screen and the right margin, for the scroll bar.
-    std::function<int32_t()> barsOnScreen;
-    std::function<int32_t()> rightMargin;
     // The main frame's hide-chart-scroll-bars switch.
     std::function<bool()> hideScrollBars;
-    // Sets the bars on screen (200000: all bars), for the view modes.
-    std::function<void(int32_t bars)> setBarsOnScreen;
     // Drawing tools of every pane (screen 1, printing 0) and the comments.
     std::function<void(CChartDC& dc, int screen)> drawTools;
     std::function<void(CChartDC& dc)> drawComments;
@@ -730,24 +719,128 @@ class CCorvantiViewChart {
   bool m_painted = false;
 
   // ---- keys, focus and timers ----
-  // (what the window forwards)
+  // Keys as the window hands them over (its own key names mapped here).
+  enum EChartKey : int {
+    kKeySpace = 0x20,
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyDelete = 0x2E,
+  };
+  // Accelerator commands Ctrl+Left and Ctrl+Right.
+  static constexpr int kCmdScrollLeft10 = 33182;
+  static constexpr int kCmdScrollRight10 = 33183;
+  // The view's timers.
+  enum EChartTimer : int {
+    kTimerLoad = 750,
+    kTimerSymbol = 753,
+    kTimerIncremental = 856,
+    kTimerApplyProperties = 857,
+    kTimerRepaint = 861,
+    kTimerLiveBar = 862,
+    kTimerSpreadStart = 911,
+    kTimerSpreadDone = 963,
+  };
+  static constexpr int kRepaintTimerMs = 500;
+  static constexpr int kLiveBarTimerMs = 400;
+  static constexpr int kSpreadDoneTimerMs = 500;
+  static constexpr int32_t kMinBarsOnScreen = 6;
+
+  // What the key and timer side asks of parts that live elsewhere (the
+  // window, the drawing, tools, comments and marks, the spread formula, the
+  // loading side). Each default does nothing.
+  struct KeyHooks {
+    std::function<void(int id, int ms)> startTimer;
+    std::function<void(int id)> stopTimer;
+    // Paints the newest bar of a slot over the cached picture.
+    std::function<void(int slot)> paintLiveBar;
+    // Refreshes the value cursor's read-out after it moved.
+    std::function<void()> refreshCursor;
+    std::function<void()> deleteSelectedObject;
+    std::function<void()> deleteSelectedComment;
+    std::function<void()> deleteSelectedMark;
+    // Whether series slot n is still loading blocks (timer 857 waits).
+    std::function<bool(int slot)> isSeriesLoading;
+    std::function<void()> applyPendingSettings;
+    // Timer 911: starts the spread build when it is ready (true: started).
+    std::function<bool()> startSpreadBuild;
+    // Timer 963: whether the spread build has finished.
+    std::function<bool()> isSpreadBuilt;
+    std::function<void(const std::string& text)> setStatusText;
+    // Focus: the chart data window, data list and intraday sheet.
+    std::function<void()> onSetFocus;
+  };
+  KeyHooks& GetKeyHooks() { return m_keyHooks; }
+
+  // True when the key did something of the chart's own; the window gives
+  // every key to its default handling as well.
+  bool OnKeyDown(int key);
+  // Ctrl+Left / Ctrl+Right; false for any other command.
+  bool OnScrollCommand(int command);
+  // Moves the newest visible position by `delta` bars (at the newest bar it
+  // widens or narrows the empty right margin instead), then redraws.
+  void ScrollBars(int32_t delta);
+  // Fewer (in) or more (out) bars on screen, then redraws.
+  void ZoomIn();
+  void ZoomOut();
+  // Home: the oldest bars; End: back to the newest with the full margin.
+  void ScrollToFirst();
+  void ScrollToLast();
+  // Fits the visible range and the bar spacing to a plot width in pixels.
+  void CalcVisibleRange(int32_t plotWidth);
+  // Bars with data on screen.
+  int32_t GetBarsShown() const { return m_dataBarsShown; }
+  int32_t GetRequestedBarsOnScreen() const { return m_requestedBarsOnScreen; }
+  bool IsAllShown() const { return m_allShown; }
+  bool IsDetached() const { return m_detached; }
+  int32_t GetPositionCount() const { return static_cast<int32_t>(m_positionMap.size()); }
+
+  // The held value cursor (cross-hair): the arrows move it instead of
+  // scrolling and zooming.
+  void SetValueCursor(bool on, CChartPoint point, int32_t bar);
+  bool IsValueCursorOn() const { return m_valueCursor.on; }
+  CChartPoint GetCursorPoint() const { return {m_valueCursor.x, m_valueCursor.y}; }
+  int32_t GetCursorBar() const { return m_valueCursor.position; }
+
+  // Timers: OnTimer answers false for a timer the base view handles.
+  void StartTimers();
+  void StopTimers();
+  bool OnTimer(int id);
+  // Deferred work the timers pick up: one repaint with recompute per 861
+  // tick, one live-bar paint per 862 tick however many updates came.
+  void SetRepaintPending() { m_repaintPending = true; }
+  bool IsRepaintPending() const { return m_repaintPending; }
+  void NoteLiveBar(int slot);
+  bool IsLiveBarPending() const { return m_liveBarPending; }
+  int GetLiveBarSlot() const { return m_liveBarSlot; }
+  // A zoom drag or other work that holds timer 856's repaint back.
+  void SetPaneBusy(bool busy) { m_paneBusy = busy; }
+  // The window's picture matches the model (Space repaints otherwise).
+  void SetLayoutCurrent(bool current) { m_layoutCurrent = current; }
+  bool IsLayoutCurrent() const { return m_layoutCurrent; }
+  void OnSetFocus();
 
   // ---- layout, grid, font and texts ----
   // Bars on screen back to all, the right margin back to its maximum.
   void ResetVisibleLimit();
+  // Bar slots on screen, the empty margin included (kChartAllBars: all).
   int32_t GetBarsOnScreen() const { return m_barsOnScreen; }
-  void SetBarsOnScreen(int32_t bars) { m_barsOnScreen = std::max<int32_t>(1, bars); }
+  void SetBarsOnScreen(int32_t bars);
   int32_t GetRightMargin() const { return m_rightMargin; }
   int32_t GetMaxRightMargin() const { return m_maxRightMargin; }
-  // The maximum right margin becomes n; the current one follows when it
-  // was at the maximum and never exceeds it.
-  void SetRightMargin(int32_t n);
+  // The maximum right margin becomes n (0 to kChartAllBars); the current
+  // one follows when it was at the maximum and never exceeds it. Returns
+  // the new maximum.
+  int32_t SetRightMargin(int32_t n);
   // Empties the axis and fills it from the first loaded series, then
   // redraws.
   void RebuildTimeAxis();
   // Scroll-bar codes: 0/1 25 bars left/right, 2/3 35, 4/5 to the thumb
-  // position, 6/7 5 bars; the bars go to the scrollBars hook. Returns them
-  // (0 for any other code).
+  // position, 6/7 5 bars; scrolls the view by them. Returns them (0 for
+  // any other code).
   int32_t OnHScroll(int code, int32_t position);
   const CChartLogFont& GetChartFont() const { return m_logFont; }
   const CChartFont& GetChartFontObject() const { return m_font; }
@@ -926,7 +1019,16 @@ class CCorvantiViewChart {
   int m_selectedMark = -1;
 
   // keys and timers state
-  // (held cursor, timers)
+  KeyHooks m_keyHooks;
+  int32_t m_requestedBarsOnScreen = kChartAllBars;
+  int32_t m_plotWidth = 0;
+  bool m_allShown = true;
+  bool m_detached = false;
+  bool m_repaintPending = false;
+  bool m_liveBarPending = false;
+  int m_liveBarSlot = 0;
+  bool m_paneBusy = false;
+  bool m_layoutCurrent = false;
 
   std::array<CChartRect, kChartPanes> m_paneRects{};
   std::array<CChartStudyList, kChartPanes> m_paneStudies;

@@ -588,15 +588,12 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   EXPECT_FALSE(view.GetScrollState().visible);  // every bar on screen
 
   // Twenty bars from position 50, with two empty slots on the right.
-  int32_t bars = 22;
-  auto& hooks = view.GetDrawHooks();
-  hooks.calcVisibleRange = [&](int32_t width) {
-    view.SetVisibleRange(50, 69);
-    view.SetBarSpacing(static_cast<double>(width) / bars);
-  };
-  hooks.barsOnScreen = [&] { return bars; };
-  hooks.rightMargin = [] { return 2; };
+  view.SetRightMargin(2);
+  view.SetBarsOnScreen(22);
+  view.SetVisibleRange(50, 69);
   ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(view.GetFirstVisibleBar(), 50);
+  EXPECT_EQ(view.GetLastVisibleBar(), 69);
   EXPECT_TRUE(view.GetScrollState().visible);
   EXPECT_EQ(view.GetScrollState().max, 100 + 2 - 22 - 1);
   EXPECT_EQ(view.GetScrollState().pos, 50);
@@ -606,14 +603,15 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   view.SetNoScroll(true);
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
-  hooks.setBarsOnScreen = [&](int32_t n) { bars = n; };
   view.SetViewModeDefault(40);
   EXPECT_FALSE(view.IsNoScroll());
-  EXPECT_EQ(bars, 40);
+  EXPECT_EQ(view.GetBarsOnScreen(), 40);
   view.SetViewModeFull();
-  EXPECT_EQ(bars, 200000);
+  EXPECT_EQ(view.GetBarsOnScreen(), kChartAllBars);
+  auto& hooks = view.GetDrawHooks();
   hooks.hideScrollBars = [] { return true; };
-  bars = 22;
+  view.SetBarsOnScreen(22);
+  view.SetVisibleRange(50, 69);
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
 }

@@ -131,7 +131,7 @@ TEST_F(LoadLoopbackTest, OneSeriesLoadsInTwoBlocks) {
   EXPECT_EQ(chart->GetLastVisibleBar(), 298);
   EXPECT_EQ(GetHistoryManager()->GetRegisteredCount(s->GetKey()), 1);
   EXPECT_FALSE(chart->IsTimer750Armed());
-  EXPECT_EQ(clients[0]->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
+  EXPECT_EQ(clients[0]->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back(), "Loading data successful");
   EXPECT_EQ(chart->GetSeriesName(0, 1), "HSBC HOLDINGS");

@@ -170,7 +170,7 @@ TEST_F(LoadQueueTest, BadTypedSymbolNeverReachesARequest) {
     EXPECT_TRUE(sender.sent.empty()) << ::testing::PrintToString(bad);
     EXPECT_EQ(directory->GetPendingCount(), 0);
     EXPECT_TRUE(chart->GetLoadQueue().empty());
-    EXPECT_EQ(client->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
+    EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
     ASSERT_EQ(msgs.status.size(), 1u);
     EXPECT_EQ(msgs.status[0].rfind("Item ", 0), 0u);
     // A link from another view refuses it as well and keeps the old symbol.
@@ -191,7 +191,7 @@ TEST_F(LoadQueueTest, BlocksLoadOlderBarsAndKeepNewerOnesAsideUntilTheEnd) {
   chart->RequestSeriesData(0);
   ASSERT_EQ(sender.sent.size(), 1u);
   EXPECT_NE(sender.sent[0].text.find(" 00005 D #50 "), std::string::npos) << sender.sent[0].text;
-  EXPECT_EQ(client->timers[CCorvantiViewChart::kLoadTimer], 60000);
+  EXPECT_EQ(client->timers[CCorvantiViewChart::kTimerLoad], 60000);
   EXPECT_EQ(chart->GetLastBlockRequested(0), 50);
 
   // Fewer bars than asked: the next block goes back from the oldest.
@@ -223,7 +223,7 @@ TEST_F(LoadQueueTest, BlocksLoadOlderBarsAndKeepNewerOnesAsideUntilTheEnd) {
   EXPECT_EQ(chart->GetLastVisibleBar(), 5);
   EXPECT_EQ(chart->GetBlocksLeft(0), 0);
   EXPECT_TRUE(chart->GetLoadQueue().empty());
-  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
+  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   EXPECT_EQ(history->GetRegisteredCount(s->GetKey()), 1);
   EXPECT_EQ(sender.sent.size(), 3u);
   EXPECT_EQ(msgs.removedFromLoading, 1);
@@ -249,7 +249,7 @@ TEST_F(LoadQueueTest, SecondViewTakesTheLoadedSeriesWithoutARequest) {
   EXPECT_NE(second->GetSeries(0), first->GetSeries(0));
   EXPECT_EQ(Days(second->GetTimeAxis()), Days(first->GetSeries(0)));
   EXPECT_TRUE(second->GetLoadQueue().empty());
-  EXPECT_EQ(secondClient->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
+  EXPECT_EQ(secondClient->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
 }
 
 // ---- the load queue ----
@@ -301,9 +301,9 @@ TEST_F(LoadQueueTest, LoadTimeoutEndsASilentLoadAndStartsTheNext) {
   EXPECT_TRUE(sender.sent.empty());
   ASSERT_TRUE(chart->IsTimer750Armed());
   EXPECT_EQ(chart->GetTimer750Slot(), 0);
-  EXPECT_EQ(client->timers[CCorvantiViewChart::kLoadTimer], 60000);
+  EXPECT_EQ(client->timers[CCorvantiViewChart::kTimerLoad], 60000);
 
-  chart->OnTimer(CCorvantiViewChart::kLoadTimer);
+  chart->OnTimer(CCorvantiViewChart::kTimerLoad);
   ASSERT_EQ(msgs.marquee.size(), 1u);
   EXPECT_EQ(msgs.marquee[0], "Item 99999 is not available.|69|0");
   // Slot 1 went on: its record is held, so its request is out and the
@@ -312,14 +312,14 @@ TEST_F(LoadQueueTest, LoadTimeoutEndsASilentLoadAndStartsTheNext) {
   ASSERT_EQ(sender.sent.size(), 1u);
   EXPECT_NE(sender.sent[0].text.find(" 00700 D #50 "), std::string::npos);
   EXPECT_EQ(chart->GetTimer750Slot(), 1);
-  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kLoadTimer), 1u);
+  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 1u);
 
   // The reply never comes either: the request is dropped, so a late reply
   // finds nobody, and the queue is empty.
-  chart->OnTimer(CCorvantiViewChart::kLoadTimer);
+  chart->OnTimer(CCorvantiViewChart::kTimerLoad);
   EXPECT_TRUE(chart->GetLoadQueue().empty());
   EXPECT_FALSE(chart->IsTimer750Armed());
-  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
+  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   EXPECT_FALSE(history->IsPending(sender.sent[0].id));
   EXPECT_FALSE(history->AddReplyLine(sender.sent[0].id, kJan13));
   history->CompleteRequest(sender.sent[0].id);
@@ -480,7 +480,7 @@ TEST_F(LoadQueueTest, ClosedViewCancelsItsRequestsAndWaitersInBothManagers) {
   EXPECT_EQ(history->GetWaitingCount(), 0);
   EXPECT_EQ(history->CancelClient(id), 0);
   EXPECT_EQ(cache.CancelClient(id), 0);
-  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kLoadTimer), 0u);
+  EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   charts.erase(charts.begin() + 1);
   for (size_t i = 0; i < clients.size(); ++i)
     if (clients[i].get() == client) clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
