@@ -88,7 +88,9 @@ void BM_ChartLoad(benchmark::State& state) {
     bars = s->GetBarCount();
     state.SetIterationTime(seconds);
     std::printf("chart_load: %d daily bars loaded and the time axis ready in %.1f ms\n", bars, seconds * 1000.0);
+    // The window's close: the model lets go of its data side first.
     chart.CloseLoading();
+    chart.SetDataClient(nullptr);
     client.CloseData();
   }
   state.counters["bars"] = bars;

@@ -49,9 +49,13 @@ class ChartClient : public CViewDataClient {
   }
   void StartViewTimer(int id, int ms) override { timers[id] = ms; }
   void StopViewTimer(int id) override { timers.erase(id); }
-  // The window's close: the model's loading side first, then the data side.
+  // The window's close: the model's loading side first, then the data side;
+  // the model, which may outlive this client, no longer reaches it.
   void Close() {
-    if (chart) chart->CloseLoading();
+    if (chart) {
+      chart->CloseLoading();
+      chart->SetDataClient(nullptr);
+    }
     CloseData();
     chart = nullptr;
   }
