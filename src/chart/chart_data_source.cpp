@@ -54,3 +54,5 @@ void CChartClientDataSource::StopItemRecorder(int n, int tag2, const std::string
 void CChartClientDataSource::RemoveSeries(CPriceSeries* series) {
   if (CHistoryManager* history = ::GetHistoryManager()) history->RemoveSeries(series);
 }
+
+bool CChartClientDataSource::IsCacheEnabled() const { return m_client.IsCacheEnabled(); }

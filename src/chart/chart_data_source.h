@@ -29,6 +29,8 @@ class CChartDataSource {
   virtual void RemoveSeries(CPriceSeries* /*series*/) {}
   // Drops the view from the main frame's list of loading charts.
   virtual void CancelLoadingChart() {}
+  // Whether the view's history goes through the history data cache.
+  virtual bool IsCacheEnabled() const { return false; }
 };
 
 // The data source of a chart window: its data client and the managers of
@@ -42,6 +44,7 @@ class CChartClientDataSource : public CChartDataSource {
   void StopLiveBars(CPriceSeries* series, int n, const std::string& symbol) override;
   void StopItemRecorder(int n, int tag2, const std::string& symbol) override;
   void RemoveSeries(CPriceSeries* series) override;
+  bool IsCacheEnabled() const override;
 
  private:
   CViewDataClient& m_client;

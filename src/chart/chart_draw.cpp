@@ -147,22 +147,14 @@ void CCorvantiViewChart::UpdateScrollBar() {
   const bool partial = GetFirstVisibleBar() > 0 || GetLastVisibleBar() != n - 1;
   m_scroll.visible = !hidden && !m_noScroll && n > 0 && partial;
   if (!m_scroll.visible) return;
-  const int32_t bars = m_drawHooks.barsOnScreen ? m_drawHooks.barsOnScreen() : n;
-  const int32_t margin = m_drawHooks.rightMargin ? m_drawHooks.rightMargin() : 0;
+  const int32_t bars = std::min(GetBarsOnScreen(), n);
+  const int32_t margin = GetRightMargin();
   const int64_t range = static_cast<int64_t>(n) + std::max(margin, 2) - bars - 1;
   m_scroll.max = static_cast<int32_t>(std::max<int64_t>(1, range));
   m_scroll.pos = std::min(GetFirstVisibleBar(), m_scroll.max);
 }
 
 // ---- the full picture ----
-
-void CCorvantiViewChart::DrawWaitingPicture(CChartDC& dc, const CChartRect& rect, const std::string& text) {
-  dc.SetTextColor(GetTextColor());
-  dc.SetTransparentText();
-  dc.SetTextAlign(kTextCenter | kTextTop);
-  dc.TextOut(rect.left + rect.Width() / 2, rect.top + rect.Height() / 3, text);
-  dc.SetTextAlign(kTextLeft | kTextTop);
-}
 
 bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int rescale) {
   RegisterDrawStrings();
@@ -177,18 +169,18 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   dc.SetTextAlign(kTextLeft | kTextTop);
   dc.SetFont(m_drawFont);
 
-  const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
+  const bool loggedIn = DataSource().IsLoggedIn();
   const bool spreadReady = m_drawHooks.spreadResultReady ? m_drawHooks.spreadResultReady() : true;
   bool drewPanes = false;
   if (m_noIntradayData && !rescale) {
-    DrawWaitingPicture(dc, client, "No intraday data, wait for market opening.");
+    DrawNoIntradayText(dc, client);
   } else if (HasSpreadFormula() && loggedIn && !spreadReady) {
     DrawSpreadWaiting(dc);
   } else {
     // The repaint replaces whatever cursor was shown.
     m_valueCursor.drawn = false;
-    if (m_waitingData || GetTimeAxis().empty()) {
-      DrawWaitingPicture(dc, client, m_waitingData ? LoadResString(kIdsWaitingForData) : std::string("No Data"));
+    if (GetTimeAxis().empty()) {
+      DrawWaitingText(dc, client);
     } else {
       const int weight = GetPaneCount() + (GetPaneChart(0) ? 2 : 0);
       if (weight > 0) {
@@ -198,13 +190,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         const int kind0 = GetPaneKind(0);
         if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
           ResetPositionMap(GetTimeAxis());
-        if (m_drawHooks.calcVisibleRange) {
-          m_drawHooks.calcVisibleRange(plotWidth);
-        } else {
-          const int32_t positions = static_cast<int32_t>(GetPositionMap().size());
-          SetVisibleRange(0, positions - 1);
-          SetBarSpacing(static_cast<double>(plotWidth) / std::max(1, positions));
-        }
+        CalcVisibleRange(plotWidth);
         UpdateScrollBar();
         LayoutPanes(area, weight);
         RescaleIfNeeded(rescale);
@@ -367,8 +353,7 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   const CChartRect r = m_drawRect;
   const bool spread = HasSpreadFormula();
   auto nameOf = [this](int n) {
-    const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(n) : std::string();
-    return name + "(" + TrimRightCopy(GetSeriesSymbol(n)) + ")";
+    return GetSeriesName(n, GetUiLanguage()) + "(" + TrimRightCopy(GetSeriesSymbol(n)) + ")";
   };
   std::string text;
   if (spread) {
@@ -388,7 +373,7 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   const std::vector<int>& list = GetPaneSeries(0);
   const int n = std::max<int>(1, static_cast<int>(list.size()));
   const int32_t slot = (r.right - (code != 10 ? GetAxisWidth(1) : 0) - x) / n;
-  const bool gadget = m_drawHooks.inPageGadget ? m_drawHooks.inPageGadget() : false;
+  const bool gadget = m_hostedInGadget != 0;
   const CAppSettings& s = AppSettings();
   for (int i = 0; i < n; ++i) {
     if (GetSeries(i)) {
@@ -431,7 +416,7 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
   dc.SetFont(m_drawFont);
   dc.SetTextColor(GetLegendColor(0));
   if (pane == 0 && !readout) DrawTitleStrip(dc);
-  if (m_drawHooks.inPageGadget && m_drawHooks.inPageGadget()) {
+  if (m_hostedInGadget) {
     dc.Restore();
     return;
   }
@@ -771,7 +756,7 @@ void CCorvantiViewChart::UpdateLastPriceLine(CChartDC& dc) {
   // so an old one can never stay behind.
   m_priceLine.line = false;
   m_priceLine.label = false;
-  const bool loggedIn = m_drawHooks.isLoggedIn ? m_drawHooks.isLoggedIn() : false;
+  const bool loggedIn = DataSource().IsLoggedIn();
   const CPriceSeries* series = GetSeries(0);
   CChart* chart = GetPaneChart(0);
   if (!loggedIn || !series || !chart || series->GetBarCount() == 0) return;
@@ -919,7 +904,7 @@ void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) {
 // ---- texts for other parts ----
 
 std::string CCorvantiViewChart::GetTitleText() const {
-  const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(0) : std::string();
+  const std::string name = GetSeriesName(0, GetUiLanguage());
   std::string text = name + "(" + TrimRightCopy(GetSeriesSymbol(0)) + ")";
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CPriceSeries* series = GetSeries(n);
@@ -934,7 +919,7 @@ std::string CCorvantiViewChart::GetTitleText() const {
 }
 
 std::string CCorvantiViewChart::GetNameAndSymbol() const {
-  const std::string name = m_drawHooks.seriesName ? m_drawHooks.seriesName(0) : std::string();
+  const std::string name = GetSeriesName(0, GetUiLanguage());
   std::string text = std::string(Trim(name)) + "(" + std::string(Trim(GetSeriesSymbol(0))) + ")";
   AdaptTextToCodePage(text);
   return text;
@@ -1001,14 +986,14 @@ void CCorvantiViewChart::DecreaseFont() {
 
 void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
   m_noScroll = 0;
-  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
+  SetBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
   Redraw(1);
 }
 
 void CCorvantiViewChart::SetViewModeFull() {
   m_noScroll = 0;
   m_allBarsShown = 1;
-  if (m_drawHooks.setBarsOnScreen) m_drawHooks.setBarsOnScreen(200000);
+  SetBarsOnScreen(kChartAllBars);
   Redraw(1);
 }
 
@@ -1049,8 +1034,7 @@ void CCorvantiViewChart::RemoveSeriesStudies(int n) {
 
 void CCorvantiViewChart::ReloadAll() {
   ClearTimeAxis();
-  for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (m_drawHooks.clearSeries) m_drawHooks.clearSeries(n);
+  for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
   if (HasSpreadFormula()) {
     for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
       const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
@@ -1060,11 +1044,11 @@ void CCorvantiViewChart::ReloadAll() {
     if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
   }
   for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (!GetSeriesSymbol(n).empty() && m_drawHooks.requestSeriesData) m_drawHooks.requestSeriesData(n);
+    if (!GetSeriesSymbol(n).empty()) RequestSeriesData(n);
 }
 
 void CCorvantiViewChart::RestartLoading() {
-  if (m_drawHooks.isCacheEnabled && m_drawHooks.isCacheEnabled()) {
+  if (IsCacheEnabled()) {
     ReloadAll();
     return;
   }
@@ -1079,11 +1063,12 @@ void CCorvantiViewChart::RestartLoading() {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const std::string& symbol = GetSeriesSymbol(n);
     if (symbol.empty()) continue;
-    if (GetSeries(n) && m_drawHooks.stopLiveBars) m_drawHooks.stopLiveBars(symbol);
-    if (m_drawHooks.stopItemRecorder) {
-      m_drawHooks.stopItemRecorder(symbol, 0);
-      m_drawHooks.stopItemRecorder(symbol, 1);
+    if (CPriceSeries* series = GetSeries(n)) {
+      DataSource().StopLiveBars(series, n, symbol);
+      m_liveStarted[n] = nullptr;
     }
+    DataSource().StopItemRecorder(n, 0, symbol);
+    DataSource().StopItemRecorder(n, 1, symbol);
   }
   if (m_autoUpdate) {
     // The newest bar is always fetched anew: it may be a live one.
@@ -1099,7 +1084,7 @@ void CCorvantiViewChart::RestartLoading() {
     }
   }
   for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (!GetSeriesSymbol(n).empty() && m_drawHooks.requestSeriesData) m_drawHooks.requestSeriesData(n);
+    if (!GetSeriesSymbol(n).empty()) RequestSeriesData(n);
 }
 
 // ---- live bar ----

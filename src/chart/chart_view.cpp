@@ -16,12 +16,14 @@ std::string TrimUpper(std::string_view text) {
   return out;
 }
 
-bool IsUsableChartSymbol(std::string_view text) {
-  const std::string_view code = Trim(text);
-  if (code.size() > kChartSymbolWidth) return false;
+bool IsUsableChartSymbol(std::string_view code) {
+  if (code.empty() || code.size() > kChartSymbolWidth) return false;
   // Only visible ASCII: a blank or control byte would split or end the
   // request text, and codes are never double-byte.
-  return std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  return std::all_of(code.begin(), code.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b > ' ' && b < 0x7F;
+  });
 }
 
 namespace {
@@ -79,11 +81,8 @@ CCorvantiViewChart::~CCorvantiViewChart() {
     source.StopItemRecorder(0, 0, m_symbols[0]);
     source.StopItemRecorder(0, 1, m_symbols[0]);
   }
-  if (source.IsLoggedIn()) source.CancelAllRequests();
-  for (int n = 0; n < kChartSeriesSlots; ++n) {
-    ReleaseSeries(n);
-    m_staged[n].reset();
-  }
+  CloseLoading();
+  for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
   for (int p = 0; p < kChartPanes; ++p) {
     m_paneCharts[p].reset();
     m_paneStudies[p].clear();
@@ -126,13 +125,15 @@ const std::string& CCorvantiViewChart::GetSeriesSymbol(int n) const {
 }
 
 bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool quiet) {
-  if (!ValidSlot(n) || !IsUsableChartSymbol(symbol)) return false;
+  if (!ValidSlot(n)) return false;
+  const std::string code = TrimUpper(symbol);
+  if (!code.empty() && !IsUsableChartSymbol(code)) return false;
   m_quiet = quiet ? 1 : 0;
   m_userBoxSize = -1.0;
   m_userBrickSize = -1.0;
   if (m_hooks.deleteAllTools) m_hooks.deleteAllTools();
   Redraw(1);
-  m_symbols[n] = TrimUpper(symbol);
+  m_symbols[n] = code;
   if (n == 1) m_compare = m_symbols[1].empty() ? 0 : 1;
   MarkSeriesStudies(n);
   if (m_hooks.refillDataList) m_hooks.refillDataList();
@@ -155,8 +156,14 @@ void CCorvantiViewChart::RecalcAllStudies() {
 }
 
 void CCorvantiViewChart::ReleaseSeries(int n) {
-  if (!ValidSlot(n) || !m_series[n]) return;
+  if (!ValidSlot(n)) return;
   CChartDataSource& source = DataSource();
+  m_staged[n].reset();
+  StopSlotLive(n);
+  CPriceSeries* registered = m_registered[n];
+  m_registered[n] = nullptr;
+  if (registered && registered != m_series[n].get()) source.RemoveSeries(registered);
+  if (!m_series[n]) return;
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
   if (m_hooks.closeDataWindows) m_hooks.closeDataWindows();
   if (m_stale[n]) {
@@ -424,7 +431,7 @@ int32_t CCorvantiViewChart::OnHScroll(int code, int32_t position) {
     case 7: bars = 5; break;
     default: return 0;
   }
-  if (m_hooks.scrollBars) m_hooks.scrollBars(bars);
+  ScrollBars(bars);
   return bars;
 }
 

@@ -25,6 +25,7 @@
 class CChartCalendar;
 class CViewDataClient;
 class CChart;
+class CSymbolRecord;
 
 // A symbol as the chart keeps it: without surrounding blanks, in capitals
 // (ASCII only, whatever the locale).
@@ -32,9 +33,9 @@ std::string TrimUpper(std::string_view text);
 
 // The widest symbol code the quote link carries.
 constexpr size_t kChartSymbolWidth = 20;
-// Whether a typed symbol may reach a request: after trimming, empty (the
-// slot is unused) or at most kChartSymbolWidth visible ASCII characters,
-// with no blank or control character inside.
+// Whether a symbol may reach a request as it stands: 1 to
+// kChartSymbolWidth visible ASCII characters, no blank, control character
+// or byte above 0x7E (callers trim first).
 bool IsUsableChartSymbol(std::string_view text);
 
 constexpr int kChartSeriesSlots = 3;
@@ -176,8 +177,6 @@ struct CChartViewHooks {
   // document; `workspace` is the frame's workspace path.
   std::function<bool(std::string& workspace)> activeWorkspacePath;
   std::function<void(const std::string& title)> setDocumentTitle;
-  // Scrolls the visible bars by n (negative: to older bars).
-  std::function<void(int32_t n)> scrollBars;
 };
 
 // A label group of the time axis: the visible positions from `start` on,
@@ -231,13 +230,14 @@ class CCorvantiViewChart {
   const std::string& GetSeriesSymbol(int n) const;
   std::string GetSymbol() const { return m_symbols[0]; }
   // Trimmed and upper-cased. The chart's tools, comments and marks go and
-  // the user sizes are forgotten; studies on series n recompute. A symbol
-  // that IsUsableChartSymbol refuses changes nothing (false).
+  // the user sizes are forgotten; studies on series n recompute. A blank
+  // symbol empties the slot; one that IsUsableChartSymbol refuses once
+  // trimmed changes nothing (false).
   bool SetSeriesSymbol(int n, const std::string& symbol, bool quiet = false);
   bool IsQuiet() const { return m_quiet != 0; }
   // Lets go of series n: stops its live bars and recorders, cancels what
   // is still outstanding for it, takes it out of the history manager and
-  // deletes it. The slot is empty afterwards.
+  // deletes it, with the bars staged for it. The slot is empty afterwards.
   void ReleaseSeries(int n);
   // A series loaded before the link went offline; replaced in full at the
   // next load.
@@ -458,29 +458,95 @@ class CCorvantiViewChart {
   void SetSelectedObject(const void* object) { m_pSelected = object; }
 
   // ---- history loading ----
-  // (the loading side's operations)
+  // Load queue: one slot loads at a time, the others wait their turn.
+  void RequestSeriesData(int n);
+  void RemoveQueuedSeries(int n);
+  // 1 when a pending symbol switch was started.
+  int FinishSeriesLoad(int n);
+  const std::vector<uint16_t>& GetLoadQueue() const { return m_loadQueue; }
+  // The request plan: blocks and their sizes for every slot with a symbol.
+  void CalcRequestSize(int count, bool store);
+  int GetBlockSize(int n) const;
+  int GetLoadRequestBarCount() const { return m_requestBarCount; }
+  int GetBlocksLeft(int n) const;
+  int GetLastBlockSize(int n) const;
+  // The size the slot's last block request asked for (kept per view and slot).
+  int GetLastBlockRequested(int n) const;
+  bool IsFirstRequest(int n) const;
+  // Notifications the window's data side forwards.
+  void OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record);
+  void OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply);
+  void OnCacheData(uint16_t n, uint16_t tag2, CPriceSeries* master);
+  void OnOnline();
+  void OnOffline();
+  void OnServerTime();
+  void OnAfterOnline();
+  // Timer 750: the load of its slot gave no answer in time.
+  void OnLoadTimeout();
+  int RequestSeriesHistory(int n, CSymbolRecord* record);
+  void HandleHistoryReply(int n, CPriceSeries* reply);
+  void ProcessHistoryReply(int n, CPriceSeries* reply);
+  void ContinueSeriesLoad(int n);
+  void ShiftToMarketTime(int n, CTimeKey& key) const;
+  void OnItemRecordCached(uint16_t n, uint16_t tag2, CSymbolRecord* record);
+  void OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply);
+  void ProcessCachedReply(int n, CPriceSeries* reply);
+  void FinishCachedSeries(int n);
+  void BuildAxisFromSeries(int n);
+  // A symbol chosen in another view. False when it was refused (not a
+  // symbol a request may carry).
+  bool LinkSymbol(int n, const std::string& symbol, bool quiet);
+  // Bars made from recorded quotes come later; until then the recorder of
+  // the slot is stopped so it does not keep recording.
+  int AddRecordedBars(int n);
+  // Whether the view loads through the history data cache.
+  bool IsCacheEnabled() const;
+  // The view is closing: every request and waiter of every slot is
+  // cancelled in both managers, live bars stop and the series leave the
+  // history manager. The view's teardown calls it; safe to call twice.
+  void CloseLoading();
+  const std::string& GetPendingSymbol() const { return m_pendingSymbol; }
+  bool IsWaitingForFirstTrade() const { return m_waitingFirstTrade; }
+  bool IsActivated() const { return m_activated; }
+  bool IsTimer750Armed() const { return m_timer750Slot >= 0; }
+  int GetTimer750Slot() const { return m_timer750Slot; }
+  static constexpr int kLoadTimeoutMs = 60000;
+  // What the loading side asks of the main frame and of other parts of the
+  // view; each is optional.
+  struct CChartLoadHooks {
+    std::function<void()> addLoadingChart;
+    std::function<void()> removeLoadingChart;
+    std::function<void()> cancelLoadingChart;
+    std::function<void()> beginReceiving;
+    std::function<void()> endReceiving;
+    std::function<void()> stepProgress;
+    std::function<void(int steps)> addProgressRange;
+    std::function<void(const std::string& text, int kind, int flag)> addMarqueeNews;
+    std::function<void(const std::string& text)> setStatusText;
+    std::function<void(const std::string& text)> showNotice;
+    std::function<void(const std::string& text)> messageBox;
+    std::function<void()> applyTemplate;
+    std::function<void()> rebuildPanes;
+    std::function<void()> reanchorObjects;
+    std::function<void()> recomputeStudies;
+    std::function<void()> deleteAllObjects;
+    // The frame's tab title: a title that is not the symbol is the user's.
+    std::function<std::string()> getTabTitle;
+  };
+  CChartLoadHooks& LoadHooks() { return m_loadHooks; }
+  int32_t m_requestFlagValue = 1;
+  int32_t m_skipEndReset = 0;
+  int32_t m_declined = 0;
 
   // ---- drawing ----
   // Calls into parts the drawing needs from elsewhere; each has a harmless
   // default so the picture is drawn without them.
   struct DrawHooks {
-    // Series n's name in the interface language (empty: none known).
-    std::function<std::string(int n)> seriesName;
     // The market word of series n's symbol (3 limits the legend to three
     // decimals).
     std::function<int(int n)> marketWord;
-    // Whether the session is logged in (the newest-price line needs it).
-    std::function<bool()> isLoggedIn;
-    // The visible range and bar spacing for a plot width; the default shows
-    // every position.
-    std::function<void(int32_t plotWidth)> calcVisibleRange;
-    // Bars on screen and the right margin, for the scroll bar.
-    std::function<int32_t()> barsOnScreen;
-    std::function<int32_t()> rightMargin;
     // The main frame's hide-chart-scroll-bars switch.
     std::function<bool()> hideScrollBars;
-    // Sets the bars on screen (200000: all bars), for the view modes.
-    std::function<void(int32_t bars)> setBarsOnScreen;
     // Drawing tools of every pane (screen 1, printing 0) and the comments.
     std::function<void(CChartDC& dc, int screen)> drawTools;
     std::function<void(CChartDC& dc)> drawComments;
@@ -494,18 +560,8 @@ class CCorvantiViewChart {
     std::function<std::string(int leg)> spreadLegSymbol;
     // Starts a view timer (911: spread thread start).
     std::function<void(int id, int ms)> startTimer;
-    // The view is hosted in a page gadget.
-    std::function<bool()> inPageGadget;
     // Status-bar text by string id.
     std::function<void(int id)> setStatusTextById;
-    // The loading side: the view's cache option, requesting series n again,
-    // stopping its live bars and item recorders.
-    std::function<bool()> isCacheEnabled;
-    std::function<void(int n)> requestSeriesData;
-    std::function<void(const std::string& symbol)> stopLiveBars;
-    std::function<void(const std::string& symbol, int kind)> stopItemRecorder;
-    // Clears series n before a reload.
-    std::function<void(int n)> clearSeries;
   };
   DrawHooks& GetDrawHooks() { return m_drawHooks; }
 
@@ -659,29 +715,132 @@ class CCorvantiViewChart {
   double GetLastPriceDrawn() const { return m_lastPriceDrawn; }
   bool m_hideLegends = false;
   int32_t m_noIntradayData = 0;
-  int32_t m_waitingData = 0;
   int32_t m_allBarsShown = 0;
   bool m_painted = false;
 
   // ---- keys, focus and timers ----
-  // (what the window forwards)
+  // Keys as the window hands them over (its own key names mapped here).
+  enum EChartKey : int {
+    kKeySpace = 0x20,
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyDelete = 0x2E,
+  };
+  // Accelerator commands Ctrl+Left and Ctrl+Right.
+  static constexpr int kCmdScrollLeft10 = 33182;
+  static constexpr int kCmdScrollRight10 = 33183;
+  // The view's timers.
+  enum EChartTimer : int {
+    kTimerLoad = 750,
+    kTimerSymbol = 753,
+    kTimerIncremental = 856,
+    kTimerApplyProperties = 857,
+    kTimerRepaint = 861,
+    kTimerLiveBar = 862,
+    kTimerSpreadStart = 911,
+    kTimerSpreadDone = 963,
+  };
+  static constexpr int kRepaintTimerMs = 500;
+  static constexpr int kLiveBarTimerMs = 400;
+  static constexpr int kSpreadDoneTimerMs = 500;
+  static constexpr int32_t kMinBarsOnScreen = 6;
+
+  // What the key and timer side asks of parts that live elsewhere (the
+  // window, the drawing, tools, comments and marks, the spread formula, the
+  // loading side). Each default does nothing.
+  struct KeyHooks {
+    std::function<void(int id, int ms)> startTimer;
+    std::function<void(int id)> stopTimer;
+    // Paints the newest bar of a slot over the cached picture.
+    std::function<void(int slot)> paintLiveBar;
+    // Refreshes the value cursor's read-out after it moved.
+    std::function<void()> refreshCursor;
+    std::function<void()> deleteSelectedObject;
+    std::function<void()> deleteSelectedComment;
+    std::function<void()> deleteSelectedMark;
+    // Whether series slot n is still loading blocks (timer 857 waits).
+    std::function<bool(int slot)> isSeriesLoading;
+    std::function<void()> applyPendingSettings;
+    // Timer 911: starts the spread build when it is ready (true: started).
+    std::function<bool()> startSpreadBuild;
+    // Timer 963: whether the spread build has finished.
+    std::function<bool()> isSpreadBuilt;
+    std::function<void(const std::string& text)> setStatusText;
+    // Focus: the chart data window, data list and intraday sheet.
+    std::function<void()> onSetFocus;
+  };
+  KeyHooks& GetKeyHooks() { return m_keyHooks; }
+
+  // True when the key did something of the chart's own; the window gives
+  // every key to its default handling as well.
+  bool OnKeyDown(int key);
+  // Ctrl+Left / Ctrl+Right; false for any other command.
+  bool OnScrollCommand(int command);
+  // Moves the newest visible position by `delta` bars (at the newest bar it
+  // widens or narrows the empty right margin instead), then redraws.
+  void ScrollBars(int32_t delta);
+  // Fewer (in) or more (out) bars on screen, then redraws.
+  void ZoomIn();
+  void ZoomOut();
+  // Home: the oldest bars; End: back to the newest with the full margin.
+  void ScrollToFirst();
+  void ScrollToLast();
+  // Fits the visible range and the bar spacing to a plot width in pixels.
+  void CalcVisibleRange(int32_t plotWidth);
+  // Bars with data on screen.
+  int32_t GetBarsShown() const { return m_dataBarsShown; }
+  int32_t GetRequestedBarsOnScreen() const { return m_requestedBarsOnScreen; }
+  bool IsAllShown() const { return m_allShown; }
+  bool IsDetached() const { return m_detached; }
+  int32_t GetPositionCount() const { return static_cast<int32_t>(m_positionMap.size()); }
+
+  // The held value cursor (cross-hair): the arrows move it instead of
+  // scrolling and zooming.
+  void SetValueCursor(bool on, CChartPoint point, int32_t bar);
+  bool IsValueCursorOn() const { return m_valueCursor.on; }
+  CChartPoint GetCursorPoint() const { return {m_valueCursor.x, m_valueCursor.y}; }
+  int32_t GetCursorBar() const { return m_valueCursor.position; }
+
+  // Timers: OnTimer answers false for a timer the base view handles.
+  void StartTimers();
+  void StopTimers();
+  bool OnTimer(int id);
+  // Deferred work the timers pick up: one repaint with recompute per 861
+  // tick, one live-bar paint per 862 tick however many updates came.
+  void SetRepaintPending() { m_repaintPending = true; }
+  bool IsRepaintPending() const { return m_repaintPending; }
+  void NoteLiveBar(int slot);
+  bool IsLiveBarPending() const { return m_liveBarPending; }
+  int GetLiveBarSlot() const { return m_liveBarSlot; }
+  // A zoom drag or other work that holds timer 856's repaint back.
+  void SetPaneBusy(bool busy) { m_paneBusy = busy; }
+  // The window's picture matches the model (Space repaints otherwise).
+  void SetLayoutCurrent(bool current) { m_layoutCurrent = current; }
+  bool IsLayoutCurrent() const { return m_layoutCurrent; }
+  void OnSetFocus();
 
   // ---- layout, grid, font and texts ----
   // Bars on screen back to all, the right margin back to its maximum.
   void ResetVisibleLimit();
+  // Bar slots on screen, the empty margin included (kChartAllBars: all).
   int32_t GetBarsOnScreen() const { return m_barsOnScreen; }
-  void SetBarsOnScreen(int32_t bars) { m_barsOnScreen = std::max<int32_t>(1, bars); }
+  void SetBarsOnScreen(int32_t bars);
   int32_t GetRightMargin() const { return m_rightMargin; }
   int32_t GetMaxRightMargin() const { return m_maxRightMargin; }
-  // The maximum right margin becomes n; the current one follows when it
-  // was at the maximum and never exceeds it.
-  void SetRightMargin(int32_t n);
+  // The maximum right margin becomes n (0 to kChartAllBars); the current
+  // one follows when it was at the maximum and never exceeds it. Returns
+  // the new maximum.
+  int32_t SetRightMargin(int32_t n);
   // Empties the axis and fills it from the first loaded series, then
   // redraws.
   void RebuildTimeAxis();
   // Scroll-bar codes: 0/1 25 bars left/right, 2/3 35, 4/5 to the thumb
-  // position, 6/7 5 bars; the bars go to the scrollBars hook. Returns them
-  // (0 for any other code).
+  // position, 6/7 5 bars; scrolls the view by them. Returns them (0 for
+  // any other code).
   int32_t OnHScroll(int code, int32_t position);
   const CChartLogFont& GetChartFont() const { return m_logFont; }
   const CChartFont& GetChartFontObject() const { return m_font; }
@@ -796,11 +955,42 @@ class CCorvantiViewChart {
   std::array<int32_t, kChartPanes> m_reversals{};
   int32_t m_pointFigureField = 3;
   // loading state
-  // (requests, queue, blocks)
+  void SetSymbolForLoad(int n, const std::string& symbol);
+  void ArmLoadTimer(int n);
+  void KillLoadTimer();
+  bool SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count, const char* fields);
+  void CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries);
+  void FinishCompletion(int n, bool registerSeries, bool failurePath);
+  void RunRequestStep(int n, const CSymbolRecord& record);
+  void MergeStagedSeries(int n);
+  void FailSeriesLoad(int n);
+  void StopSlotLive(int n);
+  void CancelSlotRequests(int n);
+  void LoadSessions(const CSymbolRecord& record, bool useToday);
+  std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
+  std::string LoadText(int id, const std::string& symbol) const;
+  CChartLoadHooks m_loadHooks;
+  std::array<int32_t, kChartSeriesSlots> m_blocksLeft{};
+  std::array<int32_t, kChartSeriesSlots> m_lastBlockSize{};
+  std::array<int32_t, kChartSeriesSlots> m_lastBlockRequested{};
+  std::array<int32_t, kChartSeriesSlots> m_firstRequest{};
+  std::array<CPriceSeries*, kChartSeriesSlots> m_registered{};  // handed to the history manager
+  std::array<CPriceSeries*, kChartSeriesSlots> m_liveStarted{};
+  std::vector<uint16_t> m_loadQueue;
+  int32_t m_timer750Slot = -1;
+  int32_t m_requestBarCount = 300;
+  int32_t m_loadClientId = 0;
+  CTimeKey m_onlineSince;
+  bool m_activated = false;
+  bool m_onlineHandled = false;
+  bool m_clientIdTaken = false;
+  bool m_waitingFirstTrade = false;
+  bool m_receiving = false;
+  bool m_rebuildWaits = false;
+  bool m_loadClosed = false;
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
-  void DrawWaitingPicture(CChartDC& dc, const CChartRect& rect, const std::string& text);
   bool PlotStrip(CChartRect& strip) const;
   // The newest-price line and label of the overlay (the surface measures).
   void UpdateLastPriceLine(CChartDC& dc);
@@ -829,7 +1019,16 @@ class CCorvantiViewChart {
   int m_selectedMark = -1;
 
   // keys and timers state
-  // (held cursor, timers)
+  KeyHooks m_keyHooks;
+  int32_t m_requestedBarsOnScreen = kChartAllBars;
+  int32_t m_plotWidth = 0;
+  bool m_allShown = true;
+  bool m_detached = false;
+  bool m_repaintPending = false;
+  bool m_liveBarPending = false;
+  int m_liveBarSlot = 0;
+  bool m_paneBusy = false;
+  bool m_layoutCurrent = false;
 
   std::array<CChartRect, kChartPanes> m_paneRects{};
   std::array<CChartStudyList, kChartPanes> m_paneStudies;

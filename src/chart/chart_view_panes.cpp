@@ -208,12 +208,13 @@ void CCorvantiViewChart::UpdateScaleSide(int widen, int shrink) {
   m_viewScaleSide = side;
 }
 
-void CCorvantiViewChart::SetRightMargin(int32_t n) {
-  n = std::max<int32_t>(0, n);
+int32_t CCorvantiViewChart::SetRightMargin(int32_t n) {
+  n = std::clamp<int32_t>(n, 0, kChartAllBars);
   const bool follow = m_rightMargin == m_maxRightMargin;
   m_maxRightMargin = n;
   if (follow) m_rightMargin = n;
   m_rightMargin = std::min(m_rightMargin, m_maxRightMargin);
+  return m_maxRightMargin;
 }
 
 void CCorvantiViewChart::ResetVisibleLimit() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
 #include "elem_fixture.h"
+#include "panes_test_util.h"
 #include "platform/format.h"
 #include "recording_dc.h"
 #include "settings/app_settings.h"
@@ -27,16 +29,16 @@ struct SettingsGuard {
 // A view of 600 x 400 measured through the recording surface (6 pixels a
 // character, text 15 high), with a daily series in slot 0.
 struct DrawFixture : ::testing::Test {
+  panestest::RecordingSource source;  // outlives the view, which calls it as it goes
   CCorvantiViewChart view;
   RecordingDC dc;
   SettingsGuard guard;
   int redraws = 0;
-  bool loggedIn = true;
   const CChartRect client{0, 0, 600, 400};
 
   void SetUp() override {
     view.Hooks().redraw = [this](int) { ++redraws; };
-    view.GetDrawHooks().isLoggedIn = [this] { return loggedIn; };
+    view.SetDataSource(&source);
     view.UpdateChartFont(dc);
   }
 
@@ -146,9 +148,20 @@ TEST_F(DrawFixture, DoubleSpacingEndsThePanesTwoTextHeightsAboveTheBottom) {
 
 TEST_F(DrawFixture, NothingToDrawWithoutDataOrRoom) {
   MakeChart(0, ',');
-  // No time axis yet: the "No Data" picture instead of the panes.
+  // No time axis yet: no panes; a load running shows that it waits, a
+  // page gadget that it has nothing.
+  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(dc.FindText("No Data"), nullptr);
+  EXPECT_EQ(dc.FindText("Waiting for Data..."), nullptr);
+  view.m_receivingDisplay = 1;
+  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  EXPECT_NE(dc.FindText("Waiting for Data..."), nullptr);
+  dc.Clear();
+  view.m_receivingDisplay = 0;
+  view.m_hostedInGadget = 1;
   EXPECT_FALSE(view.DrawChart(dc, client, 1));
   EXPECT_NE(dc.FindText("No Data"), nullptr);
+  view.m_hostedInGadget = 0;
   dc.Clear();
   AddSeries(5);
   EXPECT_FALSE(view.DrawChart(dc, {0, 0, 0, 0}, 1));
@@ -286,7 +299,7 @@ TEST_F(DrawFixture, NewestPriceLineStaysInsideTheScaleAndReplacesTheOldOne) {
 
   // Logged out: nothing either.
   last->SetClose(100);
-  loggedIn = false;
+  source.loggedIn = false;
   view.DrawLastPriceLine(overlay, 1);
   EXPECT_FALSE(view.GetPriceLineOverlay().line);
 }
@@ -336,7 +349,7 @@ TEST_F(DrawFixture, TitleStripNeedsASeries) {
   EXPECT_TRUE(dc.calls.empty());
 
   view.SetSeriesSymbol(0, "hsi ");
-  view.GetDrawHooks().seriesName = [](int) { return std::string("Index"); };
+  view.SetSeriesName(0, 1, "Index");
   view.SetBidAskText("101", "102");
   AddSeries(3);
   MakeChart(0, ',');
@@ -505,25 +518,26 @@ TEST_F(DrawFixture, RestartLoadingDropsTheLiveBarAndRequestsEverySymbolAgain) {
   view.GetSeries(0)->PeekBar(9)->SetLiveState(1);
   view.SetSeriesSymbol(0, "HSI");
   view.SetSeriesSymbol(2, "HHI");  // no series yet
-  std::vector<std::string> log;
-  auto& hooks = view.GetDrawHooks();
-  hooks.stopLiveBars = [&](const std::string& s) { log.push_back("live " + s); };
-  hooks.stopItemRecorder = [&](const std::string& s, int k) { log.push_back("rec " + s + std::to_string(k)); };
-  hooks.requestSeriesData = [&](int n) { log.push_back("request " + std::to_string(n)); };
+  source.log.clear();
   view.RestartLoading();
-  EXPECT_EQ(log, (std::vector<std::string>{"live HSI", "rec HSI0", "rec HSI1", "rec HHI0", "rec HHI1", "request 0",
-                                           "request 2"}));
+  EXPECT_EQ(source.log,
+            (std::vector<std::string>{"live 0 HSI", "recorder 0/0", "recorder 0/1", "recorder 2/0", "recorder 2/1"}));
+  // Without a window nothing drains the load queue: both slots wait in it.
+  EXPECT_EQ(view.GetLoadQueue(), (std::vector<uint16_t>{0, 2}));
   EXPECT_EQ(view.GetSeries(0)->GetBarCount(), 9);
   EXPECT_EQ(view.GetTimeAxis().size(), 9U);
   EXPECT_EQ(view.GetPositionMap().size(), 9U);
 
   // With the cache on everything is cleared and asked for again.
-  log.clear();
-  hooks.isCacheEnabled = [] { return true; };
-  hooks.clearSeries = [&](int n) { log.push_back("clear " + std::to_string(n)); };
+  view.RemoveQueuedSeries(0);
+  view.RemoveQueuedSeries(2);
+  source.log.clear();
+  source.cacheEnabled = true;
   view.RestartLoading();
   EXPECT_TRUE(view.GetTimeAxis().empty());
-  EXPECT_EQ(log, (std::vector<std::string>{"clear 0", "clear 1", "clear 2", "request 0", "request 2"}));
+  EXPECT_EQ(view.GetSeries(0), nullptr);
+  EXPECT_EQ(std::count(source.log.begin(), source.log.end(), "remove"), 1);
+  EXPECT_EQ(view.GetLoadQueue(), (std::vector<uint16_t>{0, 2}));
 }
 
 TEST_F(DrawFixture, RemovingASeriesStudiesEmptiesAStudyPane) {
@@ -574,15 +588,12 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   EXPECT_FALSE(view.GetScrollState().visible);  // every bar on screen
 
   // Twenty bars from position 50, with two empty slots on the right.
-  int32_t bars = 22;
-  auto& hooks = view.GetDrawHooks();
-  hooks.calcVisibleRange = [&](int32_t width) {
-    view.SetVisibleRange(50, 69);
-    view.SetBarSpacing(static_cast<double>(width) / bars);
-  };
-  hooks.barsOnScreen = [&] { return bars; };
-  hooks.rightMargin = [] { return 2; };
+  view.SetRightMargin(2);
+  view.SetBarsOnScreen(22);
+  view.SetVisibleRange(50, 69);
   ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(view.GetFirstVisibleBar(), 50);
+  EXPECT_EQ(view.GetLastVisibleBar(), 69);
   EXPECT_TRUE(view.GetScrollState().visible);
   EXPECT_EQ(view.GetScrollState().max, 100 + 2 - 22 - 1);
   EXPECT_EQ(view.GetScrollState().pos, 50);
@@ -592,14 +603,15 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   view.SetNoScroll(true);
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
-  hooks.setBarsOnScreen = [&](int32_t n) { bars = n; };
   view.SetViewModeDefault(40);
   EXPECT_FALSE(view.IsNoScroll());
-  EXPECT_EQ(bars, 40);
+  EXPECT_EQ(view.GetBarsOnScreen(), 40);
   view.SetViewModeFull();
-  EXPECT_EQ(bars, 200000);
+  EXPECT_EQ(view.GetBarsOnScreen(), kChartAllBars);
+  auto& hooks = view.GetDrawHooks();
   hooks.hideScrollBars = [] { return true; };
-  bars = 22;
+  view.SetBarsOnScreen(22);
+  view.SetVisibleRange(50, 69);
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
 }

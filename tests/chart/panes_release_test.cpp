@@ -132,8 +132,10 @@ TEST_F(PanesReleaseTest, ClosingStopsRecordersAndLeavesTheLoadingList) {
     ASSERT_TRUE(view.SetSeriesSymbol(0, "HSBC"));
     view.SetSeries(0, MakeSeries("HSBC", CBarPeriod(kPeriodDaily), {{K(2025, 1, 14), 11.0}}));
   }
-  EXPECT_EQ(source.log, (std::vector<std::string>{"recorder 0/0", "recorder 0/1", "cancel all", "live 0 HSBC",
-                                                  "recorder 0/0", "recorder 0/1", "remove", "loading"}));
+  // The loading side cancels slot by slot, then whatever else the view asked for.
+  EXPECT_EQ(source.log,
+            (std::vector<std::string>{"recorder 0/0", "recorder 0/1", "cancel 0", "cancel 1", "cancel 2", "cancel all",
+                                      "live 0 HSBC", "recorder 0/0", "recorder 0/1", "remove", "loading"}));
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ class RecordingSource : public CChartDataSource {
   }
   void RemoveSeries(CPriceSeries*) override { log.push_back("remove"); }
   void CancelLoadingChart() override { log.push_back("loading"); }
+  bool IsCacheEnabled() const override { return cacheEnabled; }
   bool loggedIn = true;
+  bool cacheEnabled = false;
   std::vector<std::string> log;
 };
 

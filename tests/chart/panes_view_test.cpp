@@ -636,8 +636,7 @@ TEST_F(PanesTest, TheFirstLoadedSeriesGivesTheTimeAxis) {
 }
 
 TEST_F(PanesTest, ScrollBarCodes) {
-  std::vector<int32_t> scrolled;
-  view.Hooks().scrollBars = [&](int32_t n) { scrolled.push_back(n); };
+  // Positions without a time axis: the codes give their bars, nothing moves.
   std::vector<CTimeKey> axis(300);
   view.ResetPositionMap(axis);
   view.SetVisibleRange(100, 199);
@@ -648,12 +647,23 @@ TEST_F(PanesTest, ScrollBarCodes) {
   };
   const Case cases[] = {{0, 0, -25},  {1, 0, 25}, {2, 0, -35}, {3, 0, 35}, {4, 130, 30},
                         {5, 40, -60}, {6, 0, -5}, {7, 0, 5},   {8, 0, 0}};
-  std::vector<int32_t> expected;
-  for (const Case& c : cases) {
-    EXPECT_EQ(view.OnHScroll(c.code, c.position), c.bars) << c.code;
-    if (c.code <= 7) expected.push_back(c.bars);
-  }
-  EXPECT_EQ(scrolled, expected);
+  for (const Case& c : cases) EXPECT_EQ(view.OnHScroll(c.code, c.position), c.bars) << c.code;
+  EXPECT_EQ(view.GetFirstVisibleBar(), 100);
+
+  // With the bars of a series the view scrolls itself: 25 bars to the
+  // older ones, then to the thumb at 40.
+  std::vector<charttest::BarSpec> bars;
+  CTimeKey day(2024, 1, 2);
+  for (int i = 0; i < 300; ++i, day.AddDay()) bars.push_back({day, 1, 1, 1, 1});
+  view.SetSeries(0, MakeSeries(kPeriodDaily, bars));
+  view.RebuildTimeAxis();
+  view.SetRightMargin(0);
+  view.SetBarsOnScreen(100);
+  view.SetVisibleRange(100, 199);
+  EXPECT_EQ(view.OnHScroll(0, 0), -25);
+  EXPECT_EQ(view.GetFirstVisibleBar(), 75);
+  EXPECT_EQ(view.OnHScroll(5, 40), -35);
+  EXPECT_EQ(view.GetFirstVisibleBar(), 40);
 }
 
 TEST_F(PanesTest, WaitingTextsDependOnTheLoadAndTheLink) {

@@ -219,17 +219,26 @@ std::string CCorvantiDoc::BuildWorkspaceFile() {
 
 bool CCorvantiDoc::WriteWorkspace(const std::string& path) {
   std::string file;
+  TakeLeftOutViewCount();
   try {
     file = BuildWorkspaceFile();
   } catch (const std::exception& e) {
     ShowError("The workspace " + path + " could not be saved: " + e.what());
     return false;
   }
+  const int leftOut = TakeLeftOutViewCount();
   std::string error;
   if (!AtomicWriteFile(path, file, &error)) {
     ShowError("The workspace " + path + " could not be saved: " + error + ". The file on disk was left as it was.");
     return false;
   }
+  // ---- pages made but not yet saved: told once per save ----
+  if (leftOut > 0)
+    GetPromptService().ShowMessage(
+        nullptr,
+        UiText("The workspace " + path + " was saved without its " + std::to_string(leftOut) +
+               " chart pane(s): chart pages cannot be kept in a workspace yet."),
+        EPromptIcon::kWarning);
   return true;
 }
 

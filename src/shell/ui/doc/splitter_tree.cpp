@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "platform/archive.h"
 #include "shell/split/split_layout.h"
@@ -23,7 +24,13 @@ const std::array<const char*, 18> kKnownClasses = {
     "CCorvantiViewAHDiff",      "CCorvantiViewFuture",   "CCorvantiViewMinder",  "CCorvantiView",
     "CCorvantiViewChartViewer", "CCorvantiViewText"};
 
+// ---- pages made but not yet saved ----
+int g_leftOutViews = 0;
+bool IsUnsavedViewClass(const std::string& className) { return className == "CCorvantiViewChart"; }
+
 }  // namespace
+
+int TakeLeftOutViewCount() { return std::exchange(g_leftOutViews, 0); }
 
 std::string ViewClassNameOf(const QWidget* view) {
   if (!view) return "CCorvantiView";
@@ -46,10 +53,11 @@ void WriteSplitterTree(CSplitExWnd* splitter, CArchive& ar) {
       QWidget* pane = splitter->GetPane(row, column);
       if (auto* nested = qobject_cast<CSplitExWnd*>(pane)) {
         WriteSplitterTree(nested, ar);
-      } else if (auto* view = qobject_cast<CCorvantiView*>(pane)) {
+      } else if (auto* view = qobject_cast<CCorvantiView*>(pane); view && !IsUnsavedViewClass(ViewClassNameOf(view))) {
         ar.WriteString(ViewClassNameOf(view));
         view->Serialize(ar);
       } else {
+        if (view) ++g_leftOutViews;
         // An empty pane is kept as an empty base view, so the tree stays readable.
         ar.WriteString("CCorvantiView");
         CCorvantiView empty;

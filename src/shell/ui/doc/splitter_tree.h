@@ -25,6 +25,13 @@ bool IsKnownViewClass(const std::string& className);
 
 void WriteSplitterTree(CSplitExWnd* splitter, CArchive& ar);
 
+// ---- pages made but not yet saved ----
+// Chart pages have no saved form yet, and a view's block has no length, so
+// it can be neither written half nor skipped by a reader: the writer puts an
+// empty base view in their place and counts them. The count of panes left
+// out since the last call.
+int TakeLeftOutViewCount();
+
 struct CSplitterTreeReader {
   // Files may name at most this many panes in all.
   static constexpr int kMaxPanes = 10000;

@@ -6,10 +6,17 @@
 #include "shell/ui/app.h"
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/view/view_registry.h"
+#if defined(CV_HAVE_CHART_UI)
+#include "chart/ui/chart_view_wnd.h"
+#endif
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
+#if defined(CV_HAVE_CHART_UI)
+  RegisterChartViewClass(CViewClassRegistry::Instance());
+#endif
   CCorvantiApp::Hooks hooks;
   hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };
   hooks.saveWorkspaces = [] { return SaveAllWorkspaces(); };

@@ -1,0 +1,103 @@
+// A chart's load of 10,000 daily bars from the loopback quote server over
+// real TCP: from the load's start to the series built and the time axis
+// ready (the blocks of the request plan, the replies decoded, the bars
+// merged and derived). The painting is measured elsewhere.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "bench_support.h"
+#include "chart/chart_view.h"
+#include "e2e_fixture.h"
+#include "settings/app_settings.h"
+#include "shell/view/view_client.h"
+
+namespace {
+
+constexpr int kBars = 10000;
+
+// The chart window's data side, without the window.
+class ChartClient : public CViewDataClient {
+ public:
+  explicit ChartClient(CCorvantiViewChart* model) : m_chart(model) {}
+  void OnItemRecord(uint16_t a, uint16_t b, CSymbolRecord* r) override { m_chart->OnItemRecord(a, b, r); }
+  void OnHistoryData(uint16_t a, uint16_t b, CPriceSeries* s) override { m_chart->OnHistoryData(a, b, s); }
+  void OnCacheData(uint16_t a, uint16_t b, CPriceSeries* s) override { m_chart->OnCacheData(a, b, s); }
+
+ private:
+  CCorvantiViewChart* m_chart;
+};
+
+// The link tests' connection scaffolding, used outside a test.
+class Loopback : public clienttest::EndToEndTest {
+ public:
+  void TestBody() override {}
+  bool Open() {
+    SetUp();
+    // The server's clock late enough for 10,000 trading days of history.
+    const unsigned port = StartServer({"--max-seconds", "600", "--tick-ms", "0", "--clock", "2040-06-29T16:30:00"});
+    if (!port || !ConnectAndLogin(port)) return false;
+    return PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; });
+  }
+  void Close() { TearDown(); }
+  // Pumps the link until `done`, without the tests' 5 ms naps.
+  bool PumpFast(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      Pump();
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+  }
+};
+
+void BM_ChartLoad(benchmark::State& state) {
+  cv_bench::UseTempHome();
+  Loopback link;
+  if (!link.Open()) {
+    state.SkipWithError("no login at the loopback quote server");
+    link.Close();
+    return;
+  }
+  AppSettings().m_bUseCache = 0;
+  int32_t bars = 0;
+  for (auto _ : state) {
+    CCorvantiViewChart chart;
+    ChartClient client(&chart);
+    chart.SetDataClient(&client);
+    chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
+    chart.SetSeriesSymbol(0, "00005");
+    chart.m_itemCount = kBars;
+    chart.m_rangeStart = CTimeKey(1999, 1, 1, 0, 0, 0);
+    chart.m_rangeEnd = CTimeKey(2040, 6, 29, 16, 30, 0);
+    chart.SetDirectRequest(0, true);  // every run from the server, not from the last run's master
+    const auto begin = std::chrono::steady_clock::now();
+    chart.RequestSeriesData(0);
+    const bool done = link.PumpFast([&] { return chart.GetLoadQueue().empty(); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const CPriceSeries* s = chart.GetSeries(0);
+    if (!done || !s || chart.GetTimeAxis().size() != static_cast<size_t>(s->GetBarCount())) {
+      state.SkipWithError("the load did not complete");
+      break;
+    }
+    bars = s->GetBarCount();
+    state.SetIterationTime(seconds);
+    std::printf("chart_load: %d daily bars loaded and the time axis ready in %.1f ms\n", bars, seconds * 1000.0);
+    // The window's close: the model lets go of its data side first.
+    chart.CloseLoading();
+    chart.SetDataClient(nullptr);
+    client.CloseData();
+  }
+  state.counters["bars"] = bars;
+  state.SetItemsProcessed(state.iterations() * bars);
+  link.Close();
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChartLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,92 @@
+// A full redraw of the chart picture into an off-screen image: six price
+// panes with 20,000 visible bars each, and one chart zoomed out over
+// 1,000,000 bars. Each should take under 16 ms. The view draws the picture
+// as the chart window has it drawn (bars that share a pixel column become
+// one stroke).
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QByteArray>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <memory>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_painter_dc.h"
+
+namespace {
+
+std::unique_ptr<CPriceSeries> MakeBars(int count) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriod1Minute));
+  CTimeKey t(2020, 1, 2, 9, 30, 0);
+  double close = 100;
+  for (int i = 0; i < count; ++i) {
+    const double open = close;
+    close = open + ((i * 7919) % 21 - 10) * 0.05;
+    if (close < 1) close = 100;
+    series->AddBar(std::make_unique<CPriceBar>(t, open, close, std::max(open, close) + 0.2, std::min(open, close) - 0.2,
+                                               0.0, 0.0, 100.0 + i % 50, 0.0, 0.0));
+    t.AddSeconds(60);
+  }
+  return series;
+}
+
+// A chart of `count` bars, all on screen, shown in `panes` price panes.
+std::unique_ptr<CCorvantiViewChart> MakeChart(int count, int panes) {
+  auto chart = std::make_unique<CCorvantiViewChart>();
+  chart->SetBarPeriod(CBarPeriod(kPeriod1Minute));
+  chart->SetSeries(0, MakeBars(count));
+  chart->AddSeriesToTimeAxis(0);
+  for (int pane = 0; pane < panes; ++pane) {
+    chart->AddPaneSeries(pane, 0);
+    chart->CreatePaneChart(pane, static_cast<int16_t>(kPaneLine + pane % 4));
+  }
+  chart->SetVisibleRange(0, count - 1);
+  chart->SetRightMargin(0);
+  chart->SetBarsOnScreen(kChartAllBars);
+  return chart;
+}
+
+void Redraw(benchmark::State& state, CCorvantiViewChart& chart) {
+  QImage image(1600, 1000, QImage::Format_RGB32);
+  const CChartRect client{0, 0, image.width(), image.height()};
+  {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    chart.UpdateChartFont(dc);
+  }
+  for (auto _ : state) {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    chart.DrawChart(dc, client, 1);
+    dc.Flush();
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["visible_bars"] = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
+}
+
+void BM_SixPanes20000Bars(benchmark::State& state) {
+  auto chart = MakeChart(20000, 6);
+  Redraw(state, *chart);
+}
+BENCHMARK(BM_SixPanes20000Bars)->Unit(benchmark::kMillisecond);
+
+void BM_OneChartZoomedOutOver1000000Bars(benchmark::State& state) {
+  auto chart = MakeChart(1000000, 1);
+  Redraw(state, *chart);
+}
+BENCHMARK(BM_OneChartZoomedOutOver1000000Bars)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

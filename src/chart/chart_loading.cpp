@@ -1,0 +1,1069 @@
+// How the chart view fills its three series slots with history: one slot
+// at a time from the load queue, the symbol record that starts each load,
+// the request plan in blocks, every reply until the series is complete,
+// the history data cache variant, series shared through the history
+// manager, the link going online and offline, and symbols linked from
+// other views.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "chart/chart_view.h"
+#include "history/cache/history_cache.h"
+#include "history/managers/history_manager.h"
+#include "history/managers/manager_common.h"
+#include "platform/strings.h"
+#include "shell/view/view_client.h"
+#include "store/common/run_state.h"
+#include "store/reference/timetable.h"
+#include "store/symbols/symbol_record.h"
+
+// chart_loading_live.cpp
+void ForgetChartLiveSeries(CPriceSeries& series, int32_t clientId, uint16_t tag1);
+
+namespace {
+
+constexpr int kFirstBlock = 50;
+constexpr int kBlock = 500;
+constexpr int kServerMaxReply = 10000;
+constexpr int kRangeCount = -12;
+constexpr uint16_t kFirstTradeTag = 0xCAFE;
+
+constexpr int IDS_ITEM_NOT_AVAILABLE_TO_YOU = 10360;
+constexpr int IDS_ITEM_NOT_AVAILABLE = 10362;
+constexpr int IDS_LOADING_SUCCESSFUL = 10377;
+constexpr int IDS_NOT_ENOUGH_DATA = 10416;
+constexpr int IDS_NO_VALID_DATA = 10419;
+constexpr int IDS_NO_INTRADAY_DATA = 34476;
+
+// English texts of the loading messages, for a program whose string
+// resources do not carry them.
+void RegisterLoadingStrings() {
+  static const bool done = [] {
+    static const CResString texts[] = {
+        {IDS_ITEM_NOT_AVAILABLE_TO_YOU, "Item %s is not available to you.", nullptr, nullptr},
+        {IDS_ITEM_NOT_AVAILABLE, "Item %s is not available.", nullptr, nullptr},
+        {IDS_LOADING_SUCCESSFUL, "Loading data successful", nullptr, nullptr},
+        {IDS_NOT_ENOUGH_DATA, "Item %s has not enough data.", nullptr, nullptr},
+        {IDS_NO_VALID_DATA, "No valid data.", nullptr, nullptr},
+        {IDS_NO_INTRADAY_DATA, "No intraday data, wait for market opening.", nullptr, nullptr},
+    };
+    for (const CResString& t : texts)
+      if (!HasResString(t.id)) RegisterStrings(&t, 1);
+    return true;
+  }();
+  (void)done;
+}
+
+bool ValidSlot(int n) { return n >= 0 && n < kChartSeriesSlots; }
+
+// The user's time of day now (the server clock when it is known).
+CTimeKey UserNow() { return EstimateUserNow(); }
+
+CTimeKey OldestKey(const CPriceSeries& s) { return s.GetBarCount() > 0 ? s.PeekBar(0)->GetTime() : CTimeKey(); }
+CTimeKey NewestKey(const CPriceSeries& s) {
+  return s.GetBarCount() > 0 ? s.PeekBar(s.GetBarCount() - 1)->GetTime() : CTimeKey();
+}
+
+}  // namespace
+
+// ---- guard ----
+
+// ---- small helpers ----
+
+std::string CCorvantiViewChart::LoadText(int id, const std::string& symbol) const {
+  RegisterLoadingStrings();
+  std::string text = LoadResString(id);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, symbol);
+  return text;
+}
+
+bool CCorvantiViewChart::IsCacheEnabled() const {
+  if (!DataSource().IsCacheEnabled()) return false;
+  const int32_t type = m_period.GetType();
+  return type != kPeriodPerChange && type != kPeriodPerTick && !m_period.IsMultiple();
+}
+
+int CCorvantiViewChart::GetBlocksLeft(int n) const { return ValidSlot(n) ? m_blocksLeft[n] : 0; }
+int CCorvantiViewChart::GetLastBlockSize(int n) const { return ValidSlot(n) ? m_lastBlockSize[n] : 0; }
+int CCorvantiViewChart::GetLastBlockRequested(int n) const { return ValidSlot(n) ? m_lastBlockRequested[n] : 0; }
+bool CCorvantiViewChart::IsFirstRequest(int n) const { return ValidSlot(n) && m_firstRequest[n] != 0; }
+void CCorvantiViewChart::ArmLoadTimer(int n) {
+  m_timer750Slot = n;
+  if (m_pDataClient) m_pDataClient->StartViewTimer(kTimerLoad, kLoadTimeoutMs);
+}
+
+void CCorvantiViewChart::KillLoadTimer() {
+  if (m_timer750Slot >= 0 && m_pDataClient) m_pDataClient->StopViewTimer(kTimerLoad);
+  m_timer750Slot = -1;
+}
+
+// ---- the request plan ----
+
+void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    m_firstRequest[n] = 1;
+    // The data side marks the next request of the slot as the first of a
+    // load; the reply carries the mark back.
+    if (m_pDataClient) m_pDataClient->SetPendingRecord(n, this);
+  }
+  if (IsIntradayMode()) return;
+  if (count <= 0) count = 300;
+  if (count < kFirstBlock) count = kFirstBlock;
+  if (store) m_itemCount = count;
+  int64_t bars = count;
+  switch (m_period.GetType()) {
+    case kPeriodYearly: bars *= 12; break;
+    case kPeriodQuarterly:
+    case kPeriod3Hours: bars *= 3; break;
+    case kPeriod8Hours:
+    case kPeriodFully120Minutes: bars *= 8; break;
+    case kPeriod6Hours:
+    case kPeriod90Minutes: bars *= 6; break;
+    case kPeriod4Hours:
+    case kPeriodFully60Minutes: bars *= 4; break;
+    case kPeriod2Hours:
+    case kPeriodFully30Minutes: bars *= 2; break;
+    case kPeriodXMinutes:
+      bars *= std::max(1, m_period.GetCount());
+      if (m_period.IsMultipleOf5()) bars /= 5;
+      break;
+    case kPeriodTickPeriod: bars *= std::max(1, m_period.GetCount()); break;
+    default: break;
+  }
+  // Never fewer than the first block: a smaller plan would give a negative
+  // remainder and a block count that never runs out. Bounded to what one
+  // int holds.
+  bars = std::clamp<int64_t>(bars, kFirstBlock, 100000000);
+  m_requestBarCount = static_cast<int32_t>(bars);
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    if (m_symbols[n].empty()) {
+      m_blocksLeft[n] = 0;
+      continue;
+    }
+    const int rest = m_requestBarCount - kFirstBlock;
+    m_blocksLeft[n] = rest / kBlock + 1 + (rest % kBlock != 0 ? 1 : 0);
+    m_lastBlockSize[n] = rest % kBlock;
+    if (m_lastBlockSize[n] == 0 && rest != 0) m_lastBlockSize[n] = kBlock;
+  }
+}
+
+int CCorvantiViewChart::GetBlockSize(int n) const {
+  if (!ValidSlot(n)) return 0;
+  if (m_firstRequest[n]) return kFirstBlock;
+  if (m_blocksLeft[n] == 1) return m_lastBlockSize[n];
+  return kBlock;
+}
+
+bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
+                                            const char* fields) {
+  if (!m_pDataClient || m_loadClosed || !IsUsableChartSymbol(TrimUpper(symbol))) return false;
+  CViewHistoryRequest r;
+  r.symbol = symbol;
+  r.periodType = m_period.GetType();
+  r.periodValue = m_period.GetCount();
+  r.start = m_rangeStart;
+  r.end = end;
+  r.count = count;
+  r.extraText = fields;
+  r.recordFlag = m_autoUpdate;
+  r.tag1 = static_cast<uint16_t>(n);
+  r.tag2 = 0;
+  m_lastBlockRequested[n] = count;
+  m_loadClientId = m_pDataClient->GetDataClientId();
+  const int sent = m_pDataClient->RequestHistory(std::move(r));
+  m_firstRequest[n] = 0;
+  return sent != 0;
+}
+
+// ---- the load queue ----
+
+void CCorvantiViewChart::RequestSeriesData(int n) {
+  if (!ValidSlot(n) || m_loadClosed) return;
+  if (GetSeries(n) && m_requestFlagValue == 0 && m_stale[n]) return;
+  if (!m_loadQueue.empty()) {
+    m_loadQueue.push_back(static_cast<uint16_t>(n));
+    return;
+  }
+  // A typed symbol that no request may carry ends here, with the message a
+  // missing item gets.
+  if (!IsUsableChartSymbol(m_symbols[n])) {
+    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
+    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+    if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+    return;
+  }
+  m_loadQueue.assign(1, static_cast<uint16_t>(n));
+  if (m_loadHooks.addProgressRange) m_loadHooks.addProgressRange(10 * std::max(0, m_blocksLeft[n]));
+  if (!m_pDataClient) return;
+  if (m_blocksLeft[n] > 0) CancelSlotRequests(n);
+  if (IsCacheEnabled() && m_loadHooks.beginReceiving) m_loadHooks.beginReceiving();
+  if (n == 0) CalcRequestSize(m_itemCount, false);
+  // Armed first: a record the directory holds is answered at once.
+  ArmLoadTimer(n);
+  m_pDataClient->RequestSymbol(m_symbols[n], static_cast<uint16_t>(n), 0);
+}
+
+void CCorvantiViewChart::RemoveQueuedSeries(int n) {
+  auto it = std::find(m_loadQueue.begin(), m_loadQueue.end(), static_cast<uint16_t>(n));
+  if (it != m_loadQueue.end()) m_loadQueue.erase(it);
+}
+
+int CCorvantiViewChart::FinishSeriesLoad(int n) {
+  RemoveQueuedSeries(n);
+  KillLoadTimer();
+  if (!m_loadQueue.empty()) {
+    const int m = m_loadQueue.front();
+    if (m_pDataClient && !m_loadClosed) {
+      ArmLoadTimer(m);
+      m_pDataClient->RequestSymbol(m_symbols[m], static_cast<uint16_t>(m), 0);
+    }
+    return 0;
+  }
+  if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[0]) {
+    if (m_pDataClient) {
+      m_pDataClient->UnsubscribeItem(m_symbols[0], 129, 0, 0);
+      m_pDataClient->UnsubscribeItem(m_symbols[0], 130, 0, 0);
+    }
+    CancelSlotRequests(0);
+    ReleaseSeries(0);
+    ClearTimeAxis();
+    // A title of the user's own stays.
+    if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(m_pendingSymbol);
+    m_symbols[0] = m_pendingSymbol;
+    m_pendingSymbol.clear();
+    RequestSeriesData(0);
+    return 1;
+  }
+  if (m_loadHooks.removeLoadingChart) m_loadHooks.removeLoadingChart();
+  return 0;
+}
+
+// ---- series bookkeeping ----
+
+void CCorvantiViewChart::StopSlotLive(int n) {
+  CPriceSeries* s = m_liveStarted[n];
+  if (!s) return;
+  if (m_pDataClient) {
+    DataSource().StopLiveBars(s, n, m_symbols[n]);
+  } else {
+    ForgetChartLiveSeries(*s, m_loadClientId, static_cast<uint16_t>(n));
+  }
+  m_liveStarted[n] = nullptr;
+}
+
+void CCorvantiViewChart::CancelSlotRequests(int n) { DataSource().CancelSeriesRequests(n); }
+
+std::unique_ptr<CPriceSeries> CCorvantiViewChart::NewLoadSeries(const CPriceSeries& reply) const {
+  auto s = std::make_unique<CPriceSeries>(reply.GetSymbol(), m_period, m_rangeStart, m_rangeEnd, m_autoUpdate, nullptr);
+  s->LoadSymbolFlags();
+  s->SetCode(m_symbols[0].empty() ? reply.GetSymbol() : reply.GetSymbol());
+  s->SetDecimals(reply.GetDecimals());
+  if (!reply.GetTickSizeText().empty()) s->SetTickSize(reply.GetTickSizeText());
+  return s;
+}
+
+void CCorvantiViewChart::MergeStagedSeries(int n) {
+  std::unique_ptr<CPriceSeries> staged = std::move(m_staged[n]);
+  CPriceSeries* s = GetSeries(n);
+  if (!staged || !s) return;
+  for (int32_t i = 0; i < staged->GetBarCount(); ++i) {
+    const CPriceBar& bar = *staged->PeekBar(i);
+    if (s->GetBarCount() > 0 && !(bar.GetTime() > NewestKey(*s))) continue;
+    s->AddBar(std::make_unique<CPriceBar>(bar));
+    if (n == 0) m_timeAxis.push_back(bar.GetTime());
+  }
+}
+
+void CCorvantiViewChart::BuildAxisFromSeries(int n) {
+  const CPriceSeries* s = GetSeries(n);
+  if (!s || !m_timeAxis.empty()) return;
+  for (int32_t i = 0; i < s->GetBarCount(); ++i) m_timeAxis.push_back(s->PeekBar(i)->GetTime());
+}
+
+int CCorvantiViewChart::AddRecordedBars(int n) {
+  if (ValidSlot(n)) DataSource().StopItemRecorder(n, 0, m_symbols[n]);
+  return 0;
+}
+
+// ---- symbol records ----
+
+void CCorvantiViewChart::LoadSessions(const CSymbolRecord& record, bool useToday) {
+  CTimeKey at = useToday || m_rangeEnd.IsEmpty() ? UserNow() : m_rangeEnd;
+  std::vector<CChartSession> sessions;
+  if (const CTimetable* table = GetTimetable()) {
+    for (int i = 0; i < kChartMaxSessions; ++i) {
+      CChartSession s;
+      if (!table->GetSessionByIndex(i, at, s.start, s.end, record.GetMarketId(), record.GetCode())) break;
+      sessions.push_back(s);
+    }
+  }
+  if (sessions.empty()) {
+    // A market without sessions trades the whole day.
+    sessions.push_back({CTimeKey(at.GetYear(), at.GetMonth(), at.GetDay(), 0, 0, 0),
+                        CTimeKey(at.GetYear(), at.GetMonth(), at.GetDay(), 23, 59, 59)});
+  }
+  SetSessions(sessions);
+}
+
+void CCorvantiViewChart::RunRequestStep(int n, const CSymbolRecord& record) {
+  const std::string code = record.GetCode();
+  if (!m_directRequest[n] && m_pDataClient && m_pDataClient->HasDataClientId()) {
+    if (CHistoryManager* hm = GetHistoryManager()) {
+      // Another view may be loading the same key: then its series is
+      // handed over (OnCacheData) instead of a second request. The key is
+      // the one the loaded series will carry: the record's code, unpadded
+      // (an alias the user typed would never match it).
+      auto waiter = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
+                                                           static_cast<uint16_t>(n), 0);
+      if (hm->AddWaiter(TrimUpper(code), m_period, std::move(waiter)) == 0) {
+        m_directRequest[n] = 0;
+        return;
+      }
+    }
+  }
+  m_directRequest[n] = 0;
+  if (m_blocksLeft[n] != 0 && !m_loadClosed) {
+    SendHistoryRequest(n, code, m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
+    ArmLoadTimer(n);
+  }
+}
+
+int CCorvantiViewChart::RequestSeriesHistory(int n, CSymbolRecord* record) {
+  if (!ValidSlot(n) || !record || !GetSeries(n) || !m_stale[n]) return 0;
+  RunRequestStep(n, *record);
+  return 1;
+}
+
+void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
+  if (!ValidSlot(n) || m_loadClosed) return;
+  if (IsCacheEnabled()) {
+    OnItemRecordCached(n, tag2, record);
+    return;
+  }
+  if (n == 0) {
+    m_bidText.clear();
+    m_askText.clear();
+  }
+  const std::string symbol = m_symbols[n];
+  const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
+  if (!complete) {
+    if (m_loadHooks.endReceiving) m_loadHooks.endReceiving();
+    m_receiving = false;
+    std::string text;
+    if (record && record->IsComplete() == 0 && record->GetErrorReason() == 1) {
+      text = LoadText(IDS_ITEM_NOT_AVAILABLE_TO_YOU, symbol);
+      if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 2);
+    } else {
+      text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
+      FinishSeriesLoad(n);
+      if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+      if (!m_quiet && m_loadHooks.showNotice) m_loadHooks.showNotice(text);
+    }
+    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+    return;
+  }
+  LoadSessions(*record, false);
+  if (IsIntradayMode()) {
+    m_rangeStart = m_sessions.front().start;
+    m_rangeEnd = m_sessions.front().end;
+    if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
+    m_blocksLeft[n] = 1;
+  }
+  if (!RequestSeriesHistory(n, record)) RunRequestStep(n, *record);
+  m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
+  m_receiving = m_timeAxis.empty();
+  if (n == 0 && m_pDataClient) {
+    m_pDataClient->SubscribeItem(m_symbols[0], 129, 0, 0);
+    m_pDataClient->SubscribeItem(m_symbols[0], 130, 0, 0);
+  }
+}
+
+// ---- history replies ----
+
+void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
+  if (!ValidSlot(n) || m_loadClosed) return;
+  if (IsCacheEnabled()) {
+    OnHistoryDataCached(n, tag2, reply);
+    return;
+  }
+  // Transaction-panel replies belong to the panel, which comes later.
+  if (tag2 == 1) return;
+  if (!reply) {
+    FailSeriesLoad(n);
+    return;
+  }
+  m_stale[n] = 0;
+  if (CPriceSeries* s = GetSeries(n)) s->ReleasePendingRequest();
+  HandleHistoryReply(n, reply);
+  if (CPriceSeries* s = GetSeries(n)) s->AddPendingRequest();
+  CPriceSeries* s0 = GetSeries(0);
+  if (n == 0 && s0 && m_blocksLeft[0] == 0) {
+    if (m_flatBarMode > 0) s0->HideFlatBars(1);
+    if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
+    if (m_loadHooks.recomputeStudies) m_loadHooks.recomputeStudies();
+    AddSeriesToTimeAxis(0);
+    ResetVisibleToEnd(false);
+    Redraw(1);
+    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0 && m_loadHooks.messageBox)
+      m_loadHooks.messageBox(LoadText(IDS_NO_VALID_DATA, {}));
+  }
+}
+
+void CCorvantiViewChart::HandleHistoryReply(int n, CPriceSeries* reply) {
+  if (m_loadHooks.stepProgress) m_loadHooks.stepProgress();
+  ProcessHistoryReply(n, reply);
+  m_stale[n] = 0;
+}
+
+void CCorvantiViewChart::ShiftToMarketTime(int n, CTimeKey& key) const {
+  if (m_period.GetType() < kPeriod15Minutes || !ValidSlot(n)) return;
+  CSymbolDirectory* directory = GetSymbolDirectory();
+  const CSymbolRecord* record = directory ? directory->Find(m_symbols[n]) : nullptr;
+  if (!record) return;
+  char id[8];
+  std::snprintf(id, sizeof id, "%03d", static_cast<int>(record->GetMarketId() % 1000));
+  const std::string& text = GetMarketDelayText();
+  // The text is groups of six digits: read it group by group, so an id
+  // inside another group's digits never matches.
+  for (size_t at = 0; at + 6 <= text.size(); at += 6) {
+    if (text.compare(at, 3, id) != 0) continue;
+    int minutes = 0;
+    for (size_t i = at + 3; i < at + 6; ++i) {
+      if (text[i] < '0' || text[i] > '9') return;
+      minutes = minutes * 10 + (text[i] - '0');
+    }
+    if (minutes > 0) key.AddSeconds(static_cast<int64_t>(minutes) * 60);
+    return;
+  }
+}
+
+void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
+  if (IsCacheEnabled()) {
+    ProcessCachedReply(n, reply);
+    return;
+  }
+  const int32_t d = reply->GetBarCount();
+  const int32_t type = m_period.GetType();
+  auto adjusted = [&](const CTimeKey& raw) {
+    CTimeKey k = raw;
+    k.AdjustForPeriod(type);
+    ShiftToMarketTime(n, k);
+    return k;
+  };
+  CPriceSeries* s = GetSeries(n);
+  if (reply->GetOwner() != nullptr && s) {
+    if (s->HasPendingRequest()) {
+      s->ReleasePendingRequest();
+    } else if (d > 1) {
+      // A new load replaces the old series.
+      ReleaseSeries(n);
+      if (n == 0) ClearTimeAxis();
+      s = nullptr;
+    }
+  }
+
+  if (!s) {
+    m_rebuildWaits = m_period.IsMultiple();
+    const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
+    std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply);
+    made->SetCode(m_symbols[n]);
+    CTimeKey previous;
+    bool any = false;
+    for (int32_t i = 0; i < d; ++i) {
+      CPriceBar bar = *reply->PeekBar(i);
+      const CTimeKey key = adjusted(bar.GetTime());
+      // Out of order: the series and the axis stay sorted.
+      if (any && key < previous) continue;
+      bar.SetKey(key);
+      made->AddBar(std::make_unique<CPriceBar>(bar));
+      previous = key;
+      any = true;
+      if (n == 0) m_timeAxis.push_back(key);
+    }
+    SetSeries(n, std::move(made));
+    s = GetSeries(n);
+    if (n == 0) ResetPositionMap(m_timeAxis);
+    m_stale[n] = 0;
+    m_receiving = false;
+    ResetVisibleToEnd(true);
+    if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
+    if (m_applyTemplate) {
+      if (m_loadHooks.applyTemplate) m_loadHooks.applyTemplate();
+      m_applyTemplate = 0;
+    }
+    if (GetBlockSize(n) == 0) SetPaneBoxSize(0, CalcDefaultBoxSize(n));
+    if (!m_rebuildWaits && m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+    s->SetRequestFlag(m_requestFlagValue);
+    if (d == kServerMaxReply) {
+      // The server's largest answer: the rest comes as one range request.
+      SendHistoryRequest(n, s->GetSymbol(), k, kRangeCount, "OHCLVTI");
+      ArmLoadTimer(n);
+    } else {
+      ContinueSeriesLoad(n);
+    }
+    return;
+  }
+
+  // A further block of a running load.
+  if (IsIntradayMode()) {
+    m_blocksLeft[n] = d == kServerMaxReply ? 2 : 0;
+  } else if (d <= 1) {
+    m_blocksLeft[n] = 0;
+  }
+  const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
+  const CTimeKey replyOldest = d > 0 ? reply->PeekBar(0)->GetTime() : CTimeKey();
+  if (m_blocksLeft[n] == -1 && s->GetBarCount() > 0 && OldestKey(*s) == k) {
+    m_blocksLeft[n] = 0;
+  } else if (d > 0) {
+    m_stale[n] = 0;
+    int32_t i = d - 1;
+    // Newer than what the series holds: kept aside until the load ends, so
+    // the older blocks still attach to the series' front.
+    for (; i >= 0; --i) {
+      CPriceBar bar = *reply->PeekBar(i);
+      const CTimeKey key = adjusted(bar.GetTime());
+      if (s->GetBarCount() > 0 && !(key > NewestKey(*s))) break;
+      bar.SetKey(key);
+      if (!m_staged[n]) m_staged[n] = NewLoadSeries(*reply);
+      if (m_staged[n]->GetBarCount() > 0)
+        m_staged[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
+      else
+        m_staged[n]->AddBar(std::make_unique<CPriceBar>(bar));
+    }
+    std::vector<CTimeKey> front;
+    for (; i >= 0; --i) {
+      CPriceBar bar = *reply->PeekBar(i);
+      const CTimeKey key = adjusted(bar.GetTime());
+      if (!(key < OldestKey(*s))) continue;
+      bar.SetKey(key);
+      s->AddBarAtHead(std::make_unique<CPriceBar>(bar));
+      front.push_back(key);
+    }
+    if (n == 0 && !front.empty()) {
+      std::reverse(front.begin(), front.end());
+      m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
+      ResetPositionMap(m_timeAxis);
+    }
+  }
+  s->SetSymbol(reply->GetSymbol());
+  s->SetDecimals(reply->GetDecimals());
+  if (!reply->GetTickSizeText().empty()) s->SetTickSize(reply->GetTickSizeText());
+  if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+  if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
+  if (m_blocksLeft[n] > 0) {
+    // The reply's oldest key in the wire form (parts moved without carry).
+    CTimeKey k2 = replyOldest;
+    k2.hour += 2;
+    k2.minute += 6;
+    if (k2 > m_rangeStart && d > 0) {
+      SendHistoryRequest(n, s->GetSymbol(), replyOldest, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
+      ArmLoadTimer(n);
+    } else {
+      ContinueSeriesLoad(n);
+    }
+    return;
+  }
+  const std::string symbol = TrimUpper(s->GetSymbol());
+  const bool complete =
+      d == m_lastBlockRequested[n] || ((symbol == "HSINF1" || symbol == "HSIC1") && d + 1 >= m_lastBlockRequested[n]);
+  CompleteSeriesLoad(n, complete, true, true);
+}
+
+void CCorvantiViewChart::ContinueSeriesLoad(int n) {
+  CPriceSeries* s = GetSeries(n);
+  if (s && s->GetBarCount() > 0 && m_rangeStart < OldestKey(*s) && m_blocksLeft[n] > 0) {
+    SendHistoryRequest(n, s->GetSymbol(), OldestKey(*s), IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
+    ArmLoadTimer(n);
+    return;
+  }
+  CompleteSeriesLoad(n, true, true, true);
+}
+
+void CCorvantiViewChart::CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries) {
+  MergeStagedSeries(n);
+  if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
+  if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  if (replyPath) {
+    ResetPositionMap(m_timeAxis);
+    BuildPeriodBars(n, complete ? 1 : 0);
+    AddRecordedBars(n);
+  }
+  FinishCompletion(n, registerSeries, false);
+}
+
+void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failurePath) {
+  CPriceSeries* s = GetSeries(n);
+  if (!s) {
+    FinishSeriesLoad(n);
+    return;
+  }
+  SetPaneBoxSize(0, CalcDefaultBoxSize(n));
+  if (!m_stale[n] && registerSeries) {
+    if (CHistoryManager* hm = GetHistoryManager()) {
+      hm->RequestSeries(s, m_rangeEndIsCurrent);
+      m_registered[n] = s;
+    }
+  }
+  ResetVisibleToEnd(false);
+  if (m_userBoxSize > 0) SetPaneBoxSize(0, m_userBoxSize);
+  if (m_userBrickSize > 0) SetBrickSize(m_userBrickSize);
+  if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+  if (m_blocksLeft[n] >= 0) m_blocksLeft[n] = 0;
+  if (FinishSeriesLoad(n) != 0) return;
+  s = GetSeries(n);
+  if (!s) return;
+  s->SetCode(m_symbols[n]);
+  if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
+  if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_liveStarted[n]) {
+    if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_liveStarted[n] = s;
+  }
+}
+
+void CCorvantiViewChart::FailSeriesLoad(int n) {
+  CPriceSeries* s = GetSeries(n);
+  const std::string symbol = m_symbols[n];
+  if (IsIntradayMode() && !s) {
+    m_waitingFirstTrade = true;
+    m_receiving = false;
+    Redraw(1);
+    if (m_blocksLeft[n] >= 0) m_blocksLeft[n] = 0;
+    if (m_loadHooks.stepProgress) m_loadHooks.stepProgress();
+    FinishSeriesLoad(n);
+    if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 133, kFirstTradeTag, kFirstTradeTag);
+    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
+    return;
+  }
+  if (s) {
+    // A later block failed: keep what arrived.
+    MergeStagedSeries(n);
+    if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 142, static_cast<uint16_t>(n), 0);
+    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+    ResetPositionMap(m_timeAxis);
+    BuildPeriodBars(n, 1);
+    AddRecordedBars(n);
+    FinishCompletion(n, true, true);
+    return;
+  }
+  const std::string text = LoadText(IDS_NOT_ENOUGH_DATA, symbol);
+  if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+  if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+  DataSource().StopItemRecorder(n, 0, symbol);
+  if (!m_quiet && m_loadHooks.showNotice) m_loadHooks.showNotice(text);
+  m_receiving = false;
+  Redraw(1);
+  if (m_blocksLeft[n] >= 0) m_blocksLeft[n] = 0;
+  if (m_loadHooks.stepProgress) m_loadHooks.stepProgress();
+  FinishSeriesLoad(n);
+}
+
+// ---- the history data cache ----
+
+void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymbolRecord* record) {
+  const std::string symbol = m_symbols[n];
+  const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
+  if (!complete) {
+    if (m_loadHooks.endReceiving) m_loadHooks.endReceiving();
+    m_receiving = false;
+    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
+    FinishSeriesLoad(n);
+    if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+    return;
+  }
+  LoadSessions(*record, true);
+  if (IsIntradayMode()) {
+    m_rangeStart = m_sessions.front().start;
+    m_rangeEnd = m_sessions.front().end;
+    if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
+    m_blocksLeft[n] = 1;
+  }
+  CHistoryDataCache* cache = GetHistoryDataCache();
+  if (cache && m_pDataClient && m_pDataClient->HasDataClientId() && !m_loadClosed) {
+    CHistoryCacheQuery q;
+    q.symbol = record->GetCode();
+    q.code = symbol;
+    q.period = m_period;
+    q.start = m_rangeStart;
+    q.end = m_rangeEnd;
+    q.count = IsIntradayMode() ? kRangeCount : m_requestBarCount;
+    q.fieldSet = m_period.GetType() > kPeriodDaily ? "OHLCVT" : "OHLCVTI";
+    q.requestFlag = m_autoUpdate;
+    // The newest bar wanted: the range end on the exchange's clock at the
+    // end of its bar, cut to the day (or month) for the calendar periods.
+    CTimeKey end = m_rangeEnd;
+    end.ToExchangeTime();
+    GetBarEndTime(end);
+    const int32_t type = m_period.GetType();
+    if (type == kPeriodWeekly || type == kPeriodDaily)
+      end = CTimeKey(end.GetYear(), end.GetMonth(), end.GetDay(), 0, 0, 0);
+    else if (type <= kPeriodMonthly)
+      end = CTimeKey(end.GetYear(), end.GetMonth(), 1, 0, 0, 0);
+    q.wantedEnd = end;
+    CTimeKey rangeCut = m_rangeEnd;
+    if (type == kPeriodWeekly || type == kPeriodDaily)
+      rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), rangeCut.GetDay(), 0, 0, 0);
+    else if (type <= kPeriodMonthly)
+      rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), 1, 0, 0, 0);
+    q.useLiveEntry = (!(end < rangeCut) || !(end < UserNow())) ? 1 : 0;
+    q.owner = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
+                                                     static_cast<uint16_t>(n), 0);
+    m_loadClientId = m_pDataClient->GetDataClientId();
+    ArmLoadTimer(n);
+    cache->Request(std::move(q));
+  }
+  m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
+  if (n == 0 && m_pDataClient) {
+    m_pDataClient->SubscribeItem(m_symbols[0], 129, 0, 0);
+    m_pDataClient->SubscribeItem(m_symbols[0], 130, 0, 0);
+  }
+}
+
+void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
+  if (tag2 == 1) return;
+  if (reply) {
+    m_stale[n] = 0;
+    if (CPriceSeries* s = GetSeries(n)) s->ReleasePendingRequest();
+    HandleHistoryReply(n, reply);
+    if (CPriceSeries* s = GetSeries(n)) s->AddPendingRequest();
+    return;
+  }
+  // The cache ends every request with an empty delivery.
+  CPriceSeries* s = GetSeries(n);
+  if (!s) {
+    FailSeriesLoad(n);
+    return;
+  }
+  if (m_loadQueue.empty() || m_loadQueue.front() != n) return;  // already completed
+  MergeStagedSeries(n);
+  if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
+  if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  ResetPositionMap(m_timeAxis);
+  BuildPeriodBars(n, m_itemCount - s->GetBarCount() < 1 ? 1 : 0);
+  AddRecordedBars(n);
+  FinishCompletion(n, false, true);
+  if (n == 0 && m_blocksLeft[0] == 0 && GetSeries(0)) {
+    if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
+    if (m_loadHooks.recomputeStudies) m_loadHooks.recomputeStudies();
+    AddSeriesToTimeAxis(0);
+    ResetVisibleToEnd(false);
+    Redraw(1);
+  }
+}
+
+void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
+  CPriceSeries* s = GetSeries(n);
+  const int32_t type = m_period.GetType();
+  if (s) {
+    // A further chunk, older than what the series holds.
+    std::vector<CTimeKey> front;
+    for (int32_t i = reply->GetBarCount() - 1; i >= 0; --i) {
+      CPriceBar bar = *reply->PeekBar(i);
+      CTimeKey key = bar.GetTime();
+      key.AdjustForPeriod(type);
+      if (!(key < OldestKey(*s))) continue;
+      bar.SetKey(key);
+      s->AddBarAtHead(std::make_unique<CPriceBar>(bar));
+      front.push_back(key);
+    }
+    if (n == 0 && !front.empty()) {
+      std::reverse(front.begin(), front.end());
+      m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
+      ResetPositionMap(m_timeAxis);
+    }
+    if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+    if (m_itemCount - s->GetBarCount() <= 1 && m_loadHooks.endReceiving) m_loadHooks.endReceiving();
+    if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
+      CancelSlotRequests(n);
+      FinishSeriesLoad(n);
+    }
+    return;
+  }
+  std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply);
+  made->CopyAttributes(*reply);
+  made->SetCode(m_symbols[n]);
+  CTimeKey previous;
+  bool any = false;
+  for (int32_t i = 0; i < reply->GetBarCount(); ++i) {
+    CPriceBar bar = *reply->PeekBar(i);
+    CTimeKey key = bar.GetTime();
+    key.AdjustForPeriod(type);
+    if (any && key < previous) continue;
+    bar.SetKey(key);
+    made->AddBar(std::make_unique<CPriceBar>(bar));
+    previous = key;
+    any = true;
+    if (n == 0) m_timeAxis.push_back(key);
+  }
+  SetSeries(n, std::move(made));
+  if (n == 0) ResetPositionMap(m_timeAxis);
+  m_stale[n] = 0;
+  m_receiving = false;
+  ResetVisibleToEnd(true);
+  if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
+  if (m_applyTemplate) {
+    if (m_loadHooks.applyTemplate) m_loadHooks.applyTemplate();
+    m_applyTemplate = 0;
+  }
+  SetPaneBoxSize(0, CalcDefaultBoxSize(n));
+  FinishCachedSeries(n);
+  if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+}
+
+void CCorvantiViewChart::FinishCachedSeries(int n) {
+  CPriceSeries* s = GetSeries(n);
+  if (!s || s->GetBarCount() == 0 || OldestKey(*s) < m_rangeStart) return;
+  // The cache holds nothing older: what arrived is the whole series. The
+  // load itself ends with the cache's closing delivery.
+  ResetVisibleToEnd(false);
+  if (m_userBoxSize > 0) SetPaneBoxSize(0, m_userBoxSize);
+  if (m_userBrickSize > 0) SetBrickSize(m_userBrickSize);
+}
+
+// ---- shared series ----
+
+void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries* master) {
+  CHistoryManager* hm = GetHistoryManager();
+  if (!ValidSlot(n) || !hm || m_loadClosed) return;
+  if (!master) {
+    // The key is being loaded elsewhere without a usable master: ask
+    // ourselves.
+    CSymbolDirectory* directory = GetSymbolDirectory();
+    const CSymbolRecord* record =
+        directory ? directory->Find(CViewDataClient::PadSymbol(m_symbols[n], false)) : nullptr;
+    if (!record) return;
+    SendHistoryRequest(n, record->GetCode(), m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
+    return;
+  }
+  CTimeKey e = m_rangeEnd;
+  const int32_t type = m_period.GetType();
+  if (type != kPeriodPerChange && type != kPeriodPerTick) {
+    const CTimeKey now = UserNow();
+    e.hour = now.hour;
+    e.minute = now.minute;
+    e.second = now.second;
+  }
+  GetBarEndTime(e);
+  if (IsIntradayMode()) return;
+  StopSlotLive(n);
+  if (m_registered[n]) {
+    hm->RemoveSeries(m_registered[n]);
+    m_registered[n] = nullptr;
+  }
+  m_staged[n].reset();
+  std::unique_ptr<CPriceSeries> slot = TakeSeries(n);
+  if (!hm->BuildFromLoadedRange(master->GetKey(), m_rangeStart, e, m_itemCount, m_rangeEndIsCurrent, master, slot)) {
+    SetSeries(n, std::move(slot));
+    return;
+  }
+  SetSeries(n, std::move(slot));
+  CPriceSeries* s = GetSeries(n);
+  if (m_applyTemplate) {
+    if (m_loadHooks.applyTemplate) m_loadHooks.applyTemplate();
+    m_applyTemplate = 0;
+  }
+  if (CSymbolDirectory* directory = GetSymbolDirectory())
+    if (const CSymbolRecord* record = directory->FindByAltCode(master->GetSymbol()))
+      m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
+  s->SetRequestFlag(m_autoUpdate);
+  if (n == 0) {
+    ClearTimeAxis();
+    BuildAxisFromSeries(0);
+    ResetPositionMap(m_timeAxis);
+  }
+  m_stale[n] = 0;
+  m_receiving = false;
+  ResetVisibleToEnd(true);
+  SetPaneBoxSize(0, CalcDefaultBoxSize(n));
+  if (IsIntradayMode() || m_itemCount - s->GetBarCount() < 2) {
+    if (m_userBoxSize > 0) SetPaneBoxSize(0, m_userBoxSize);
+    if (m_userBrickSize > 0) SetBrickSize(m_userBrickSize);
+    if (n == 0) {
+      if (m_flatBarMode > 0) s->HideFlatBars(1);
+      if (m_loadHooks.recomputeStudies) m_loadHooks.recomputeStudies();
+      AddSeriesToTimeAxis(0);
+      ResetVisibleToEnd(true);
+    }
+    if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+    m_blocksLeft[n] = 0;
+    if (FinishSeriesLoad(n) == 0) {
+      if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
+      s = GetSeries(n);
+      if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_liveStarted[n])
+        if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_liveStarted[n] = s;
+    }
+  } else if (m_period.IsMultiple()) {
+    SetSeries(n, nullptr);
+    ClearTimeAxis();
+  } else {
+    // Too few bars: the rest comes as history replies ending at the oldest.
+    if (n == 0) {
+      if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+      CalcRequestSize(m_itemCount - s->GetBarCount(), false);
+      if (s->GetBarCount() > 0) m_rangeEnd = OldestKey(*s);
+    }
+    s->AddPendingRequest();
+    s->AddPendingRequest();
+  }
+  Redraw(1);
+}
+
+// ---- connection states ----
+
+void CCorvantiViewChart::OnOnline() {
+  m_waitingFirstTrade = false;
+  if (!m_activated || m_onlineHandled) return;
+  m_onlineSince = UserNow();
+  m_onlineHandled = true;
+  m_clientIdTaken = true;
+  if (!m_skipEndReset)
+    m_rangeEnd = m_onlineSince;
+  else
+    m_skipEndReset = 0;
+  m_declined = 0;
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    m_directRequest[n] = 0;
+    if (m_symbols[n].empty()) continue;
+    if (m_loadHooks.addLoadingChart) {
+      m_loadHooks.addLoadingChart();
+    } else {
+      // Without a main frame the view restarts its own load.
+      for (int m = 0; m < kChartSeriesSlots; ++m) {
+        StopSlotLive(m);
+        if (!m_symbols[m].empty()) {
+          DataSource().StopItemRecorder(m, 0, m_symbols[m]);
+          DataSource().StopItemRecorder(m, 1, m_symbols[m]);
+        }
+        CPriceSeries* s = GetSeries(m);
+        if (s && m_stale[m] && s->GetBarCount() > 0) s->RemoveLastBar();
+      }
+      for (int m = 0; m < kChartSeriesSlots; ++m)
+        if (!m_symbols[m].empty()) RequestSeriesData(m);
+    }
+    break;
+  }
+}
+
+void CCorvantiViewChart::OnAfterOnline() {
+  if (m_activated) {
+    Redraw(1);
+    return;
+  }
+  m_activated = true;
+  OnOnline();
+}
+
+void CCorvantiViewChart::OnOffline() {
+  m_onlineHandled = false;
+  m_clientIdTaken = false;
+  if (m_pDataClient) m_pDataClient->UnsubscribeAll();
+  if (!m_declined) {
+    m_activated = false;
+    for (int n = 0; n < kChartSeriesSlots; ++n) {
+      if (m_symbols[n].empty()) continue;
+      StopSlotLive(n);
+      DataSource().StopItemRecorder(n, 0, m_symbols[n]);
+      DataSource().StopItemRecorder(n, 1, m_symbols[n]);
+    }
+    for (int n = 0; n < kChartSeriesSlots; ++n) {
+      if (!GetSeries(n)) continue;
+      m_stale[n] = 1;
+      MergeStagedSeries(n);
+      // The managers of this connection go; a stale series is registered
+      // again only by its reload.
+      if (m_registered[n]) {
+        DataSource().RemoveSeries(m_registered[n]);
+        m_registered[n] = nullptr;
+      }
+    }
+  }
+  m_loadQueue.clear();
+  KillLoadTimer();
+  if (m_loadHooks.cancelLoadingChart) m_loadHooks.cancelLoadingChart();
+  if (m_receiving) {
+    m_receiving = false;
+    if (m_loadHooks.endReceiving) m_loadHooks.endReceiving();
+    Redraw(1);
+  }
+}
+
+void CCorvantiViewChart::OnServerTime() {
+  // A range that ends now moves with the server's clock.
+  if (!m_rangeEndIsCurrent) return;
+  const CTimeKey now = UserNow();
+  m_rangeEnd = now;
+  m_enteredEnd = now;
+}
+
+// ---- timer 750 ----
+
+void CCorvantiViewChart::OnLoadTimeout() {
+  const int n = m_timer750Slot;
+  KillLoadTimer();
+  if (!ValidSlot(n) || IsCacheEnabled()) return;
+  // The answer never came: drop what is outstanding so a late reply finds
+  // nobody, and let the queue go on.
+  CancelSlotRequests(n);
+  FinishSeriesLoad(n);
+  if (!GetSeries(n)) {
+    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
+    if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+  }
+}
+
+// ---- symbol links ----
+
+bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet) {
+  if (!ValidSlot(n) || !m_linkSymbols) return false;
+  const std::string code = TrimUpper(symbol);
+  if (!IsUsableChartSymbol(code) || code == m_symbols[n]) return false;
+  m_quiet = quiet ? 1 : 0;
+  if (n == 0 && m_pDataClient && !m_symbols[0].empty()) {
+    m_pDataClient->UnsubscribeItem(m_symbols[0], 129, 0, 0);
+    m_pDataClient->UnsubscribeItem(m_symbols[0], 130, 0, 0);
+  }
+  m_userBoxSize = -1.0;
+  m_userBrickSize = -1.0;
+  if (m_loadHooks.deleteAllObjects) m_loadHooks.deleteAllObjects();
+  m_pendingSymbol = code;
+  if (!m_enteredEnd.IsEmpty()) m_rangeEnd = m_enteredEnd;
+  if (m_symbols[n].empty()) {
+    m_symbols[n] = code;
+    if (AreDataManagersReady()) RequestSeriesData(n);
+    return true;
+  }
+  // A running load takes the pending symbol over when it ends.
+  if (!m_loadQueue.empty()) return true;
+  std::array<int16_t, kChartPanes> kinds = m_paneKinds;
+  if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(code);
+  m_symbols[n] = code;
+  m_pendingSymbol.clear();
+  CancelSlotRequests(n);
+  ReleaseSeries(n);
+  ClearTimeAxis();
+  m_paneKinds = kinds;
+  if (AreDataManagersReady()) RequestSeriesData(n);
+  return true;
+}
+
+// ---- closing ----
+
+void CCorvantiViewChart::CloseLoading() {
+  if (m_loadClosed) return;
+  KillLoadTimer();
+  m_loadQueue.clear();
+  CChartDataSource& source = DataSource();
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    StopSlotLive(n);
+    CancelSlotRequests(n);
+    if (m_registered[n]) {
+      source.RemoveSeries(m_registered[n]);
+      m_registered[n] = nullptr;
+    }
+  }
+  // Whatever else the view's client asked for (waiters included) goes too.
+  source.CancelAllRequests();
+  m_loadClosed = true;
+}

@@ -1,0 +1,86 @@
+// The chart's drawing surface over a QPainter: the screen picture, a PNG or
+// a printer page. Lines drawn one after another with one pen are collected
+// and handed to the painter as one array, so a chart of many bars costs a
+// few painter calls rather than one per bar.
+#pragma once
+
+#include <QtCore/QLine>
+#include <QtCore/QPoint>
+#include <QtGui/QBrush>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPen>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "chart/chart_dc.h"
+
+class QPainter;
+
+QColor ToQColor(ChartColor color);
+
+class CChartPainterDC : public CChartDC {
+ public:
+  // The painter stays the caller's; pending lines are flushed on
+  // destruction at the latest.
+  explicit CChartPainterDC(QPainter& painter, bool printing = false);
+  ~CChartPainterDC() override;
+
+  bool IsPrinting() const override { return m_printing; }
+
+  void SetPen(ChartColor color, int32_t width = 1, EChartPenStyle style = EChartPenStyle::kSolid) override;
+  void SetBrush(ChartColor color) override;
+  void SetNullBrush() override;
+  void SetTextColor(ChartColor color) override;
+  void SetTextBackground(ChartColor color) override;
+  void SetTransparentText() override;
+  void SetTextAlign(int align) override;
+  void SetFont(const CChartFont& font) override;
+  void Save() override;
+  void Restore() override;
+  void ClipRect(const CChartRect& rect) override;
+
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+  void DrawSegments(const CChartPoint* points, size_t count) override;
+  void Polyline(const CChartPoint* points, size_t count) override;
+  void Polygon(const CChartPoint* points, size_t count) override;
+  void Rectangle(const CChartRect& rect) override;
+  void FillRect(const CChartRect& rect, ChartColor color) override;
+  void TextOut(int32_t x, int32_t y, std::string_view text) override;
+  CChartSize GetTextExtent(std::string_view text) override;
+
+  // Hands the collected lines to the painter now.
+  void Flush();
+  // How many times lines went to the painter (one drawLines each).
+  int GetFlushCount() const { return m_flushCount; }
+
+ private:
+  struct State {
+    ChartColor pen = 0;
+    int32_t penWidth = 1;
+    EChartPenStyle penStyle = EChartPenStyle::kSolid;
+    bool nullBrush = true;
+    ChartColor brush = 0;
+    ChartColor text = 0;
+    bool opaqueText = false;
+    ChartColor textBack = 0xFFFFFF;
+    int align = kTextLeft | kTextTop;
+    CChartFont font;
+  };
+  void ApplyPen();
+  void ApplyBrush();
+  void ApplyFont();
+
+  QPainter& m_painter;
+  bool m_printing = false;
+  State m_state;
+  std::vector<State> m_saved;
+  std::vector<QLine> m_lines;
+  std::vector<QPoint> m_points;
+  QFont m_qfont;
+  std::optional<QFontMetrics> m_metrics;
+  bool m_fontApplied = false;
+  int m_flushCount = 0;
+};

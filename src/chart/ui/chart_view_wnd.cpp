@@ -1,0 +1,244 @@
+#include "chart/ui/chart_view_wnd.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <algorithm>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_painter_dc.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/view/view_registry.h"
+
+namespace {
+
+// Every field of the newest bar may have changed (the legend is redrawn whole).
+constexpr uint32_t kAllLiveChanges = 0xFFFFFFFFu;
+
+}  // namespace
+
+CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  m_chart->SetDataClient(this);
+  m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };
+  m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
+  m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };
+  CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
+  keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
+  keys.stopTimer = [this](int id) { StopChartTimer(id); };
+  keys.paintLiveBar = [this](int slot) { PaintLiveBar(slot); };
+  keys.refreshCursor = [this] { update(); };
+  keys.setStatusText = [this](const std::string& text) { SetStatusText(text); };
+  // The repaint and live-bar timers run from creation on.
+  m_chart->StartTimers();
+}
+
+CChartViewWnd::~CChartViewWnd() {
+  for (auto& [id, timer] : m_chartTimers) timer->stop();
+  // The model's requests went through this window: they are cancelled
+  // while it is still there to name them, and nothing may call back.
+  m_chart->CloseLoading();
+  m_chart->SetDataClient(nullptr);
+  m_chart->Hooks() = CChartViewHooks{};
+  m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};
+}
+
+void CChartViewWnd::StartChartTimer(int id, int ms) {
+  QTimer*& timer = m_chartTimers[id];
+  if (!timer) {
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, id] {
+      // Timers the chart does not keep go to the base view's handling.
+      if (!m_chart->OnTimer(id)) OnViewTimer(id);
+    });
+  }
+  timer->start(ms);
+}
+
+void CChartViewWnd::StopChartTimer(int id) {
+  auto it = m_chartTimers.find(id);
+  if (it != m_chartTimers.end()) it->second->stop();
+}
+
+void CChartViewWnd::StartViewTimer(int id, int ms) { StartChartTimer(id, ms); }
+void CChartViewWnd::StopViewTimer(int id) { StopChartTimer(id); }
+
+bool CChartViewWnd::IsViewTimerRunning(int id) const {
+  auto it = m_chartTimers.find(id);
+  return it != m_chartTimers.end() && it->second->isActive();
+}
+
+CChartRect CChartViewWnd::ClientRect() const { return {0, 0, width(), height()}; }
+
+void CChartViewWnd::ZoomIn() { m_chart->ZoomIn(); }
+void CChartViewWnd::ZoomOut() { m_chart->ZoomOut(); }
+
+void CChartViewWnd::RequestRedraw(int rescale) {
+  // Redraws asked between two paints cost one picture.
+  m_pictureStale = true;
+  if (rescale) m_rescale = true;
+  m_chart->SetLayoutCurrent(false);
+  update();
+}
+
+void CChartViewWnd::EnsurePicture() {
+  if (m_pictureStale || m_picture.size() != size() * devicePixelRatioF()) RenderPicture();
+}
+
+void CChartViewWnd::RenderPicture() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  if (m_picture.size() != pixels) {
+    m_picture = QImage(pixels, QImage::Format_RGB32);
+    m_picture.setDevicePixelRatio(ratio);
+  }
+  if (m_picture.isNull()) return;
+  const CChartRect client = ClientRect();
+  QPainter painter(&m_picture);
+  {
+    CChartPainterDC dc(painter);
+    if (!m_fontMeasured) {
+      m_chart->UpdateChartFont(dc);
+      m_fontMeasured = true;
+    }
+    m_chart->DrawChart(dc, client, m_rescale ? 1 : 0);
+  }
+  m_pictureStale = false;
+  m_rescale = false;
+  m_chart->SetLayoutCurrent(true);
+  ++m_pictureRenders;
+}
+
+void CChartViewWnd::PaintLiveBar(int slot) {
+  const CPriceSeries* series = m_chart->GetSeries(slot);
+  if (m_pictureStale || m_picture.isNull() || !series || series->GetBarCount() == 0) {
+    RequestRedraw(1);
+    return;
+  }
+  // A new high or low moves the value scale: the whole picture then.
+  const int32_t last = m_chart->GetLastVisibleBar();
+  const auto& map = m_chart->GetPositionMap();
+  const int32_t first = m_chart->GetFirstVisibleBar();
+  if (slot == 0 && last >= 0 && last < static_cast<int32_t>(map.size()) && last > first) {
+    const int32_t a = map[static_cast<size_t>(first)];
+    const int32_t b = map[static_cast<size_t>(last - 1)];
+    const CPriceBar* newest = series->PeekBar(map[static_cast<size_t>(last)]);
+    if (newest && (newest->GetHigh() > series->GetHighestHigh(a, b) || newest->GetLow() < series->GetLowestLow(a, b))) {
+      RequestRedraw(1);
+      return;
+    }
+  }
+  std::vector<CChartRect> regions;
+  bool painted = false;
+  {
+    QPainter painter(&m_picture);
+    CChartPainterDC dc(painter);
+    painted = m_chart->PaintLiveBar(dc, last, slot, kAllLiveChanges, false, regions);
+  }
+  // The model asked for the whole picture instead.
+  if (!painted) return;
+  ++m_liveBarPaints;
+  for (const CChartRect& r : regions) update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
+void CChartViewWnd::paintEvent(QPaintEvent*) {
+  EnsurePicture();
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), m_picture);
+  {
+    // The cross-hair and the newest-price line are an overlay: the picture
+    // underneath stays as drawn.
+    CChartPainterDC dc(painter);
+    if (m_chart->IsValueCursorOn()) {
+      const CChartPoint p = m_chart->GetCursorPoint();
+      int32_t x = p.x;
+      int32_t y = p.y;
+      m_chart->DrawValueCursor(x, y, 0, dc);
+    }
+    m_chart->DrawOverlay(dc);
+  }
+  DrawBorder(&painter, IsActive());
+}
+
+void CChartViewWnd::resizeEvent(QResizeEvent* event) {
+  CCorvantiView::resizeEvent(event);
+  RequestRedraw(1);
+}
+
+void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  bool handled = false;
+  if (ctrl && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    handled = m_chart->OnScrollCommand(event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10
+                                                                    : CCorvantiViewChart::kCmdScrollRight10);
+  } else {
+    int key = 0;
+    switch (event->key()) {
+      case Qt::Key_Space: key = CCorvantiViewChart::kKeySpace; break;
+      case Qt::Key_Left: key = CCorvantiViewChart::kKeyLeft; break;
+      case Qt::Key_Right: key = CCorvantiViewChart::kKeyRight; break;
+      case Qt::Key_Up: key = CCorvantiViewChart::kKeyUp; break;
+      case Qt::Key_Down: key = CCorvantiViewChart::kKeyDown; break;
+      case Qt::Key_Home: key = CCorvantiViewChart::kKeyHome; break;
+      case Qt::Key_End: key = CCorvantiViewChart::kKeyEnd; break;
+      case Qt::Key_Delete: key = CCorvantiViewChart::kKeyDelete; break;
+      default: break;
+    }
+    if (key) handled = m_chart->OnKeyDown(key);
+  }
+  // Every key also goes to the base view, which hands typed characters to
+  // the quick bar.
+  CCorvantiView::keyPressEvent(event);
+  if (handled) event->accept();
+}
+
+void CChartViewWnd::focusInEvent(QFocusEvent* event) {
+  CCorvantiView::focusInEvent(event);
+  m_chart->OnSetFocus();
+}
+
+// ---- notifications ----
+
+void CChartViewWnd::OnHistoryData(uint16_t slot, uint16_t tag, CPriceSeries* series) {
+  m_chart->OnHistoryData(slot, tag, series);
+}
+
+void CChartViewWnd::OnHistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, int32_t count, int32_t flags) {
+  if (m_forward.historyBars) m_forward.historyBars(slot, tag, bars, count, flags);
+}
+
+void CChartViewWnd::OnCacheData(uint16_t slot, uint16_t tag, CPriceSeries* series) {
+  m_chart->OnCacheData(slot, tag, series);
+}
+
+void CChartViewWnd::OnCacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) {
+  if (m_forward.cacheDone) m_forward.cacheDone(slot, tag, bar);
+}
+
+void CChartViewWnd::OnItemRecord(uint16_t slot, uint16_t tag, CSymbolRecord* record) {
+  m_chart->OnItemRecord(slot, tag, record);
+}
+
+void CChartViewWnd::OnOnline() {
+  CCorvantiView::OnOnline();
+  m_chart->OnOnline();
+}
+
+void CChartViewWnd::OnOffline() {
+  CCorvantiView::OnOffline();
+  m_chart->OnOffline();
+}
+
+void CChartViewWnd::OnAfterOnline() {
+  CCorvantiView::OnAfterOnline();
+  m_chart->OnAfterOnline();
+}
+
+void CChartViewWnd::OnServerTime() {
+  CCorvantiView::OnServerTime();
+  m_chart->OnServerTime();
+}
+
+void RegisterChartViewClass(CViewClassRegistry& registry) {
+  if (!registry.IsRegistered("CCorvantiViewChart")) registry.Register<CChartViewWnd>("CCorvantiViewChart");
+}

@@ -1,0 +1,94 @@
+// The chart page: the window of a CCorvantiViewChart. It owns the model,
+// is its data side, keeps a cached picture of the static chart (the model
+// draws it) that is drawn again only when the model asks, and paints the
+// model's overlay (cross-hair, newest-price line) over it. Keys, focus and
+// the view's timers are handed to the model.
+#pragma once
+
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "chart/chart_dc.h"
+#include "shell/ui/view/corvanti_view.h"
+
+class CCorvantiViewChart;
+class CViewClassRegistry;
+
+class CChartViewWnd : public CCorvantiView {
+  Q_OBJECT
+
+ public:
+  explicit CChartViewWnd(QWidget* parent = nullptr);
+  ~CChartViewWnd() override;
+
+  const char* GetRunTimeClassName() const override { return "CCorvantiViewChart"; }
+  CCorvantiViewChart& GetChart() { return *m_chart; }
+  const CCorvantiViewChart& GetChart() const { return *m_chart; }
+
+  // Zoom commands of the base view act on the time axis.
+  void ZoomIn() override;
+  void ZoomOut() override;
+
+  // The cached picture as last drawn (tests look at it).
+  const QImage& GetPicture() const { return m_picture; }
+  // How often the whole picture and a newest-bar region were drawn.
+  int GetPictureRenderCount() const { return m_pictureRenders; }
+  int GetLiveBarPaintCount() const { return m_liveBarPaints; }
+  // Draws the picture now if the model asked for it (the next paint would).
+  void EnsurePicture();
+  bool IsViewTimerRunning(int id) const;
+
+  // ---- history and quote notifications, handed on to the model ----
+  void OnHistoryData(uint16_t slot, uint16_t tag, CPriceSeries* series) override;
+  void OnHistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, int32_t count, int32_t flags) override;
+  void OnCacheData(uint16_t slot, uint16_t tag, CPriceSeries* series) override;
+  void OnCacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) override;
+  void OnItemRecord(uint16_t slot, uint16_t tag, CSymbolRecord* record) override;
+  void OnOnline() override;
+  void OnOffline() override;
+  void OnAfterOnline() override;
+  void OnServerTime() override;
+  // The view's timers (the loading side's 750 among them) run here, so the
+  // model answers them before the base view.
+  void StartViewTimer(int id, int ms) override;
+  void StopViewTimer(int id) override;
+
+  // Bar blocks and the cache's end of data go to the recorded-bars side of
+  // the model, which comes later; each defaults to nothing.
+  struct DataForward {
+    std::function<void(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t)> historyBars;
+    std::function<void(uint16_t, uint16_t, CPriceBar*)> cacheDone;
+  };
+  DataForward& GetDataForward() { return m_forward; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void RequestRedraw(int rescale);
+  void RenderPicture();
+  void PaintLiveBar(int slot);
+  void StartChartTimer(int id, int ms);
+  void StopChartTimer(int id);
+  CChartRect ClientRect() const;
+
+  std::unique_ptr<CCorvantiViewChart> m_chart;
+  DataForward m_forward;
+  QImage m_picture;
+  bool m_pictureStale = true;
+  bool m_fontMeasured = false;
+  bool m_rescale = true;
+  int m_pictureRenders = 0;
+  int m_liveBarPaints = 0;
+  std::map<int, QTimer*> m_chartTimers;
+};
+
+// Puts the chart page in the registry of view classes (made by class name;
+// a workspace save leaves it out). Safe to call more than once.
+void RegisterChartViewClass(CViewClassRegistry& registry);
