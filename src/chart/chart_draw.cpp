@@ -1032,17 +1032,22 @@ void CCorvantiViewChart::RemoveSeriesStudies(int n) {
 
 // ---- reloading ----
 
+// With a spread formula the legs take the formula's symbols again, its
+// result is reset and the spread build restarts.
+void CCorvantiViewChart::ResetSpreadLegs() {
+  if (!HasSpreadFormula()) return;
+  for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
+    const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
+    if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
+  }
+  if (m_drawHooks.resetSpreadResult) m_drawHooks.resetSpreadResult();
+  if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
+}
+
 void CCorvantiViewChart::ReloadAll() {
   ClearTimeAxis();
   for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
-  if (HasSpreadFormula()) {
-    for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
-      const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
-      if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
-    }
-    if (m_drawHooks.resetSpreadResult) m_drawHooks.resetSpreadResult();
-    if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
-  }
+  ResetSpreadLegs();
   for (int n = 0; n < kChartSeriesSlots; ++n)
     if (!GetSeriesSymbol(n).empty()) RequestSeriesData(n);
 }
@@ -1052,14 +1057,7 @@ void CCorvantiViewChart::RestartLoading() {
     ReloadAll();
     return;
   }
-  if (HasSpreadFormula()) {
-    for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
-      const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
-      if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
-    }
-    if (m_drawHooks.resetSpreadResult) m_drawHooks.resetSpreadResult();
-    if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
-  }
+  ResetSpreadLegs();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const std::string& symbol = GetSeriesSymbol(n);
     if (symbol.empty()) continue;

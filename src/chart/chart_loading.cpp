@@ -365,12 +365,7 @@ void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* 
     return;
   }
   LoadSessions(*record, false);
-  if (IsIntradayMode()) {
-    m_rangeStart = m_sessions.front().start;
-    m_rangeEnd = m_sessions.front().end;
-    if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
-    m_blocksLeft[n] = 1;
-  }
+  TakeIntradayRange(n);
   if (!RequestSeriesHistory(n, record)) RunRequestStep(n, *record);
   m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
   m_receiving = m_timeAxis.empty();
@@ -673,12 +668,7 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
     return;
   }
   LoadSessions(*record, true);
-  if (IsIntradayMode()) {
-    m_rangeStart = m_sessions.front().start;
-    m_rangeEnd = m_sessions.front().end;
-    if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
-    m_blocksLeft[n] = 1;
-  }
+  TakeIntradayRange(n);
   CHistoryDataCache* cache = GetHistoryDataCache();
   if (cache && m_pDataClient && m_pDataClient->HasDataClientId() && !m_loadClosed) {
     CHistoryCacheQuery q;
@@ -1066,4 +1056,12 @@ void CCorvantiViewChart::CloseLoading() {
   // Whatever else the view's client asked for (waiters included) goes too.
   source.CancelAllRequests();
   m_loadClosed = true;
+}
+
+void CCorvantiViewChart::TakeIntradayRange(int n) {
+  if (!IsIntradayMode() || m_sessions.empty()) return;
+  m_rangeStart = m_sessions.front().start;
+  m_rangeEnd = m_sessions.front().end;
+  if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
+  m_blocksLeft[n] = 1;
 }

@@ -967,6 +967,8 @@ class CCorvantiViewChart {
   void StopSlotLive(int n);
   void CancelSlotRequests(int n);
   void LoadSessions(const CSymbolRecord& record, bool useToday);
+  // In intraday mode the range is today's sessions, asked in one block.
+  void TakeIntradayRange(int n);
   std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
   std::string LoadText(int id, const std::string& symbol) const;
   CChartLoadHooks m_loadHooks;
@@ -994,6 +996,7 @@ class CCorvantiViewChart {
   bool PlotStrip(CChartRect& strip) const;
   // The newest-price line and label of the overlay (the surface measures).
   void UpdateLastPriceLine(CChartDC& dc);
+  void ResetSpreadLegs();
   DrawHooks m_drawHooks;
   CChartFont m_drawFont;
   uint16_t m_fontSize = 15;
