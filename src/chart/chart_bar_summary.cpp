@@ -42,6 +42,7 @@ void CBarSummary::Sync(const CPriceSeries& series) {
         const double v = FieldOf(bar, f);
         if (std::isnan(v)) {
           block.nan = true;
+          block.fieldNaN[f] = true;
           continue;
         }
         if (std::isnan(block.high[f]) || v > block.high[f]) block.high[f] = v;
@@ -80,6 +81,34 @@ double CBarSummary::Highest(const CPriceSeries& series, EField field, int32_t a,
 
 double CBarSummary::Lowest(const CPriceSeries& series, EField field, int32_t a, int32_t b) const {
   return Extreme<false>(series, field, a, b);
+}
+
+bool CBarSummary::Range(const CPriceSeries& series, EField field, int32_t a, int32_t b, double& high,
+                        double& low) const {
+  double hi = FieldOf(*series.PeekBar(a), field);
+  if (std::isnan(hi)) return false;
+  double lo = hi;
+  const int32_t blocks = static_cast<int32_t>(m_blocks.size());
+  int32_t i = a + 1;
+  while (i <= b) {
+    const int32_t k = i / kBlock;
+    if (i % kBlock == 0 && k < blocks && i + kBlock - 1 <= b) {
+      const CBlock& block = m_blocks[static_cast<size_t>(k)];
+      if (block.fieldNaN[field]) return false;
+      Take<true>(hi, block.high[field]);
+      Take<false>(lo, block.low[field]);
+      i += kBlock;
+      continue;
+    }
+    const double v = FieldOf(*series.PeekBar(i), field);
+    if (std::isnan(v)) return false;
+    Take<true>(hi, v);
+    Take<false>(lo, v);
+    ++i;
+  }
+  high = hi;
+  low = lo;
+  return true;
 }
 
 bool CBarSummary::HasNaN(const CPriceSeries& series, int32_t a, int32_t b) const {

@@ -24,6 +24,9 @@ class CBarSummary {
   // bar a's price is NaN). The series must be the one last synced.
   double Highest(const CPriceSeries& series, EField field, int32_t a, int32_t b) const;
   double Lowest(const CPriceSeries& series, EField field, int32_t a, int32_t b) const;
+  // The extremes of a price over bars a..b (both within the series, a <= b)
+  // in one pass; false, with nothing set, when one of them has a NaN there.
+  bool Range(const CPriceSeries& series, EField field, int32_t a, int32_t b, double& high, double& low) const;
   // True when one of bars a..b (clamped like the above) has a NaN price
   // in any field.
   bool HasNaN(const CPriceSeries& series, int32_t a, int32_t b) const;
@@ -39,6 +42,7 @@ class CBarSummary {
     double high[4];
     double low[4];
     bool nan = false;
+    bool fieldNaN[4] = {false, false, false, false};
   };
   template <bool kHighest>
   double Extreme(const CPriceSeries& series, EField field, int32_t a, int32_t b) const;

@@ -452,15 +452,17 @@ void CChartLine::DrawLines(CChartDC& dc) {
       if (colEnd - bar >= 2) {
         const int32_t a = bar + 1;
         const int32_t b = colEnd - 1;
-        if (summary->HasNaN(*series, a, b)) {
+        double high = 0;
+        double low = 0;
+        if (!summary->Range(*series, CBarSummary::kClose, a, b, high, low)) {
           for (int32_t i = a; i <= b; ++i) {
             const int32_t y = ValueToY(LineValue(n, i, *series->PeekBar(i)), side);
             yMin = std::min(yMin, y);
             yMax = std::max(yMax, y);
           }
         } else {
-          const int32_t y1 = ValueToY(CloseToLineValue(n, summary->Highest(*series, CBarSummary::kClose, a, b)), side);
-          const int32_t y2 = ValueToY(CloseToLineValue(n, summary->Lowest(*series, CBarSummary::kClose, a, b)), side);
+          const int32_t y1 = ValueToY(CloseToLineValue(n, high), side);
+          const int32_t y2 = ValueToY(CloseToLineValue(n, low), side);
           yMin = std::min({yMin, y1, y2});
           yMax = std::max({yMax, y1, y2});
         }

@@ -79,8 +79,26 @@ TEST(SpeedSummaryTest, GivesTheExtremesOfAFullScanOnRandomData) {
           ASSERT_TRUE(Same(summary.Lowest(*series, field, a, b), ScanLowest(*series, field, a, b)))
               << count << " " << a << ".." << b << " field " << f;
         }
-        bool nan = false;
         const int32_t last = b < 0 || b >= count ? count - 1 : b;
+        const int32_t from = std::max(a, 0);
+        for (int f = 0; from <= last && f < 4; ++f) {
+          // One pass for both extremes, refused when a price is missing.
+          const auto field = static_cast<CBarSummary::EField>(f);
+          bool missing = false;
+          for (int32_t i = from; i <= last; ++i) {
+            const CPriceBar& bar = *series->PeekBar(i);
+            const double v[4] = {bar.GetOpen(), bar.GetHigh(), bar.GetLow(), bar.GetClose()};
+            missing = missing || std::isnan(v[f]);
+          }
+          double high = 0;
+          double low = 0;
+          ASSERT_EQ(summary.Range(*series, field, from, last, high, low), !missing);
+          if (!missing) {
+            EXPECT_EQ(high, ScanHighest(*series, field, from, last));
+            EXPECT_EQ(low, ScanLowest(*series, field, from, last));
+          }
+        }
+        bool nan = false;
         for (int32_t i = std::max(a, 0); i <= last; ++i) {
           const CPriceBar& bar = *series->PeekBar(i);
           nan = nan || std::isnan(bar.GetOpen()) || std::isnan(bar.GetHigh()) || std::isnan(bar.GetLow()) ||
