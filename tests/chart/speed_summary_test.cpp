@@ -2,10 +2,12 @@
 // are those of a scan of every bar, and it never serves bars that changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "chart/chart_bar_summary.h"
 #include "chart/chart_price.h"
@@ -16,7 +18,9 @@
 #include "price_test_util.h"
 
 using charttest::BarSpec;
+using charttest::ERecordedKind;
 using charttest::MakeSeries;
+using charttest::RecordingDC;
 
 namespace {
 
@@ -195,6 +199,61 @@ TEST_F(SpeedViewTest, AnOldBarMarkedChangedIsSeenByTheNextValueRange) {
   pane->SetScale(kChartMinReset, kChartMaxReset);
   pane->CalcValueRange();
   EXPECT_EQ(pane->GetMaxValue(1), 10000.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The line's points as drawing every bar gives them: per pixel column the
+// first point, then the column's extremes and its last point.
+std::vector<CChartPoint> EveryBarLine(const CChart& line, const CPriceSeries& series) {
+  std::vector<CChartPoint> out;
+  const auto push = [&](CChartPoint p) {
+    if (out.empty() || !(out.back() == p)) out.push_back(p);
+  };
+  const int32_t count = series.GetBarCount();
+  for (int32_t i = 0; i < count;) {
+    const int32_t x = line.BarToX(i);
+    const int32_t first = line.ValueToY(series.PeekBar(i)->GetClose(), 1);
+    int32_t lo = first, hi = first, last = first;
+    int32_t j = i + 1;
+    for (; j < count && line.BarToX(j) == x; ++j) {
+      last = line.ValueToY(series.PeekBar(j)->GetClose(), 1);
+      lo = std::min(lo, last);
+      hi = std::max(hi, last);
+    }
+    push({x, first});
+    if (j - i > 1) {
+      push({x, lo});
+      push({x, hi});
+      push({x, last});
+    }
+    i = j;
+  }
+  return out;
+}
+
+TEST_F(SpeedViewTest, AZoomedOutLineDrawsThePointsOfEveryBarEvenWithMissingCloses) {
+  std::vector<BarSpec> bars;
+  uint32_t seed = 4321;
+  double price = 100;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    price = std::clamp(price + (static_cast<int32_t>(seed >> 16 & 0x7FFF) - 16384) / 8192.0, 20.0, 180.0);
+    // A missing close now and then, inside a block and at column edges alike.
+    const double close = (seed >> 4) % 997 == 0 ? NAN : price;
+    bars.push_back({CTimeKey(), price, close, price + 1, price - 1});
+  }
+  Load(0, bars);
+  for (const double spacing : {0.04, 0.3, 0.999}) {
+    auto* line = Make<CChartLine>(')', spacing, 0, 200);
+    RecordingDC dc;
+    line->Draw(dc);
+    const auto polylines = dc.Calls(ERecordedKind::kPolyline);
+    ASSERT_EQ(polylines.size(), 1u) << spacing;
+    EXPECT_EQ(polylines[0]->points, EveryBarLine(*line, *view.GetSeries(0))) << spacing;
+  }
 }
 
 }  // namespace
