@@ -231,38 +231,43 @@ void CCorvantiViewChart::BuildAxisEntries() {
     return index >= 0 && index < static_cast<int32_t>(m_timeAxis.size()) ? m_timeAxis[static_cast<size_t>(index)]
                                                                          : CTimeKey();
   };
-  std::vector<CChartAxisEntry> entries;
+  // Whether position p (time t, after time `previous`) starts a group.
+  auto starts = [&](int32_t p, const CTimeKey& t, const CTimeKey& previous) {
+    if (p == first) return true;
+    switch (rule) {
+      case kYear: return t.year != previous.year;
+      case kMonth: return t.year != previous.year || t.month != previous.month;
+      case kDay: return t.year != previous.year || t.month != previous.month || t.day != previous.day;
+      case kHour:
+        return t.year != previous.year || t.month != previous.month || t.day != previous.day || t.hour != previous.hour;
+      case kQuarterHour: return t.minute >= 0 && t.minute % 15 == 0;
+      case kTens: return (p - first) % 10 == 0;
+    }
+    return false;
+  };
+  // Two passes: the groups are counted first, so a long zoomed-out chart
+  // builds only the (at most ten) merged labels, not every group.
+  size_t a = 0;
   CTimeKey previous;
   for (int32_t p = first; p <= last; ++p) {
     const CTimeKey t = timeOf(p);
-    bool starts = p == first;
-    if (!starts) {
-      switch (rule) {
-        case kYear: starts = t.year != previous.year; break;
-        case kMonth: starts = t.year != previous.year || t.month != previous.month; break;
-        case kDay: starts = t.year != previous.year || t.month != previous.month || t.day != previous.day; break;
-        case kHour:
-          starts =
-              t.year != previous.year || t.month != previous.month || t.day != previous.day || t.hour != previous.hour;
-          break;
-        case kQuarterHour: starts = t.minute >= 0 && t.minute % 15 == 0; break;
-        case kTens: starts = (p - first) % 10 == 0; break;
-      }
-    }
-    if (starts) entries.push_back(CChartAxisEntry{t, p, 0});
-    ++entries.back().count;
+    if (starts(p, t, previous)) ++a;
     previous = t;
   }
   // At most ten labels: every s-th group starts a merged one.
-  const size_t a = entries.size();
   const size_t step = a < 10 ? 1 : (a + 9) / 10;
   std::vector<CChartAxisEntry> thinned;
-  for (size_t i = 0; i < a; ++i) {
-    if (i % step == 0) {
-      thinned.push_back(entries[i]);
-    } else {
-      thinned.back().count += entries[i].count;
+  thinned.reserve(a / step + 1);
+  size_t group = 0;
+  previous = CTimeKey();
+  for (int32_t p = first; p <= last; ++p) {
+    const CTimeKey t = timeOf(p);
+    if (starts(p, t, previous)) {
+      if (group % step == 0) thinned.push_back(CChartAxisEntry{t, p, 0});
+      ++group;
     }
+    ++thinned.back().count;
+    previous = t;
   }
   m_axisEntries = std::move(thinned);
 }

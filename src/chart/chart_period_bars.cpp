@@ -161,6 +161,8 @@ void ExtendTimeAxis(std::vector<CTimeKey>& axis, const CTimeKey& key) {
 
 void CCorvantiViewChart::FinishMerge(int n, int32_t outCount) {
   CPriceSeries* series = GetSeries(n);
+  // The derived bars were written over the base bars in place.
+  series->MarkBarsChanged();
   while (series->GetBarCount() > outCount) series->RemoveLastBar();
   ResetPositionMap(m_timeAxis);
   ResetVisibleToEnd(true);

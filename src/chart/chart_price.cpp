@@ -122,6 +122,16 @@ class CColumnPolyline {
     m_first = m_min = m_max = m_last = y;
     m_count = 1;
   }
+  // A whole column of `count` points at once: as if added one by one.
+  void AddColumn(int32_t x, int32_t first, int32_t min, int32_t max, int32_t last, int count) {
+    Flush();
+    m_x = x;
+    m_first = first;
+    m_min = min;
+    m_max = max;
+    m_last = last;
+    m_count = count;
+  }
   void Flush() {
     if (m_count == 0) return;
     Push({m_x, m_first});
@@ -342,8 +352,9 @@ void CChartLine::CalcValueRange() {
   for (int n = 0; n < 3; ++n) {
     if (!UsesSeries(n)) continue;
     const CPriceSeries* series = GetSeries(n);
-    double high = series->GetHighestClose(first, last);
-    double low = series->GetLowestClose(first, last);
+    const CBarSummary& summary = SummaryOf(n);
+    double high = summary.Highest(*series, CBarSummary::kClose, first, last);
+    double low = summary.Lowest(*series, CBarSummary::kClose, first, last);
     if (withOpen) {
       if (const CPriceBar* bar = series->PeekBar(0)) {
         high = std::max(high, bar->GetOpen());
@@ -354,6 +365,38 @@ void CChartLine::CalcValueRange() {
     WidenFlatRange(high, low);
     MergeRangeA(m_pView->GetSeriesScaleSide(n), high, low);
   }
+}
+
+const CBarSummary& CChartLine::SummaryOf(int n) const {
+  CBarSummary& summary = m_summaries[static_cast<size_t>(std::clamp(n, 0, 2))];
+  if (const CPriceSeries* series = GetSeries(n)) summary.Sync(*series);
+  return summary;
+}
+
+int32_t CChartLine::ColumnEnd(int32_t bar, int32_t last) const {
+  const int32_t x = BarToX(bar);
+  // Galloping, then halving: bars map to columns in order.
+  int32_t good = bar;
+  int32_t step = 1;
+  int32_t bad = last + 1;
+  while (true) {
+    const int64_t probe = static_cast<int64_t>(good) + step;
+    if (probe > last) break;
+    if (BarToX(static_cast<int32_t>(probe)) != x) {
+      bad = static_cast<int32_t>(probe);
+      break;
+    }
+    good = static_cast<int32_t>(probe);
+    step *= 2;
+  }
+  while (bad - good > 1) {
+    const int32_t mid = good + (bad - good) / 2;
+    if (BarToX(mid) == x)
+      good = mid;
+    else
+      bad = mid;
+  }
+  return good;
 }
 
 double CChartLine::LineValue(int /*n*/, int32_t bar, const CPriceBar& priceBar) const {
@@ -393,7 +436,41 @@ void CChartLine::DrawLines(CChartDC& dc) {
     runs.push_back({seriesPen, {}});
     int runState = 0;
     const bool signals = GetSignalCount() > 0;
-    for (int32_t bar = first; bar <= last; ++bar) {
+    // More bars than pixel columns: each column's entry, exit and extremes
+    // come from the block summary (the mapping to pixels keeps the order of
+    // values, so the extreme closes give the extreme pixels).
+    const bool byColumn = !signals && m_barSpacing > 0 && m_barSpacing < 1;
+    const CBarSummary* summary = byColumn ? &SummaryOf(n) : nullptr;
+    const int32_t end = std::min(last, series->GetBarCount() - 1);
+    for (int32_t bar = first; byColumn && bar <= end;) {
+      const int32_t colEnd = ColumnEnd(bar, end);
+      const int32_t x = BarToX(bar);
+      const int32_t yFirst = ValueToY(LineValue(n, bar, *series->PeekBar(bar)), side);
+      const int32_t yLast = ValueToY(LineValue(n, colEnd, *series->PeekBar(colEnd)), side);
+      int32_t yMin = std::min(yFirst, yLast);
+      int32_t yMax = std::max(yFirst, yLast);
+      if (colEnd - bar >= 2) {
+        const int32_t a = bar + 1;
+        const int32_t b = colEnd - 1;
+        double high = 0;
+        double low = 0;
+        if (!summary->Range(*series, CBarSummary::kClose, a, b, high, low)) {
+          for (int32_t i = a; i <= b; ++i) {
+            const int32_t y = ValueToY(LineValue(n, i, *series->PeekBar(i)), side);
+            yMin = std::min(yMin, y);
+            yMax = std::max(yMax, y);
+          }
+        } else {
+          const int32_t y1 = ValueToY(CloseToLineValue(n, high), side);
+          const int32_t y2 = ValueToY(CloseToLineValue(n, low), side);
+          yMin = std::min({yMin, y1, y2});
+          yMax = std::max({yMax, y1, y2});
+        }
+      }
+      runs.back().line.AddColumn(x, yFirst, yMin, yMax, yLast, colEnd - bar + 1);
+      bar = colEnd + 1;
+    }
+    for (int32_t bar = first; !byColumn && bar <= last; ++bar) {
       const CPriceBar* priceBar = series->PeekBar(bar);
       if (!priceBar) break;
       const double value = LineValue(n, bar, *priceBar);
@@ -561,8 +638,9 @@ void CChartRelative::CalcValueRange() {
     // Percentages of a zero base mean nothing: the pass ends here.
     if (std::fabs(base) < 1e-10) return;
     m_baseClose[n] = base;
-    m_highestClose[n] = series->GetHighestClose(first, last);
-    m_lowestClose[n] = series->GetLowestClose(first, last);
+    const CBarSummary& summary = SummaryOf(n);
+    m_highestClose[n] = summary.Highest(*series, CBarSummary::kClose, first, last);
+    m_lowestClose[n] = summary.Lowest(*series, CBarSummary::kClose, first, last);
     double high = (m_highestClose[n] - base) / base * 100.0;
     double low = (m_lowestClose[n] - base) / base * 100.0;
     if (base < 0) std::swap(high, low);
@@ -652,12 +730,27 @@ namespace {
 
 // The range of the high-low elements over bars a..b: highs and lows, and
 // with a spread formula every value.
-bool HighLowRange(const CPriceSeries& series, int32_t a, int32_t b, bool spread, double& high, double& low) {
-  high = series.GetHighestHigh(a, b);
-  low = series.GetLowestLow(a, b);
+bool HighLowRange(const CPriceSeries& series, const CBarSummary& summary, int32_t a, int32_t b, bool spread,
+                  double& high, double& low) {
+  const int kind = series.GetPeriod().GetKind();
+  if (kind == 17 || kind == 18) {
+    // Per-change and per-tick bars carry no range: the series says what that gives.
+    high = series.GetHighestHigh(a, b);
+    low = series.GetLowestLow(a, b);
+    if (spread) {
+      high = std::max({high, series.GetHighestOpen(a, b), series.GetHighestLow(a, b), series.GetHighestClose(a, b)});
+      low = std::min({low, series.GetLowestOpen(a, b), series.GetLowestHigh(a, b), series.GetLowestClose(a, b)});
+    }
+    return IsUsableRange(high, low);
+  }
+  using S = CBarSummary;
+  high = summary.Highest(series, S::kHigh, a, b);
+  low = summary.Lowest(series, S::kLow, a, b);
   if (spread) {
-    high = std::max({high, series.GetHighestOpen(a, b), series.GetHighestLow(a, b), series.GetHighestClose(a, b)});
-    low = std::min({low, series.GetLowestOpen(a, b), series.GetLowestHigh(a, b), series.GetLowestClose(a, b)});
+    high = std::max({high, summary.Highest(series, S::kOpen, a, b), summary.Highest(series, S::kLow, a, b),
+                     summary.Highest(series, S::kClose, a, b)});
+    low = std::min({low, summary.Lowest(series, S::kOpen, a, b), summary.Lowest(series, S::kHigh, a, b),
+                    summary.Lowest(series, S::kClose, a, b)});
   }
   return IsUsableRange(high, low);
 }
@@ -674,7 +767,7 @@ void CChartLine::CalcHighLowValueRange() {
     if (!UsesSeries(n)) continue;
     double high = 0;
     double low = 0;
-    if (!HighLowRange(*GetSeries(n), first, last, spread, high, low)) continue;
+    if (!HighLowRange(*GetSeries(n), SummaryOf(n), first, last, spread, high, low)) continue;
     WidenFlatRange(high, low);
     MergeRangeB(n, high, low, false);
   }
@@ -1144,7 +1237,7 @@ void CChartHeikinAshi::CalcValueRange() {
     if (!UsesSeries(n)) continue;
     double high = 0;
     double low = 0;
-    if (!HighLowRange(*GetSeries(n), first, last, false, high, low)) continue;
+    if (!HighLowRange(*GetSeries(n), SummaryOf(n), first, last, false, high, low)) continue;
     WidenFlatRange(high, low);
     MergeRangeB(n, high, low, false);
   }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/chart_bar_summary.h"
 #include "chart/chart_element.h"
 
 class CPriceBar;
@@ -87,7 +88,14 @@ class CChartLine : public CChart {
   // at a bar.
   virtual double LineValue(int n, int32_t bar, const CPriceBar& priceBar) const;
   virtual bool IsSeriesDrawable(int /*n*/) const { return true; }
+  // LineValue of a bar other than the first with this close.
+  virtual double CloseToLineValue(int /*n*/, double close) const { return close; }
   void DrawLines(CChartDC& dc);
+  // Series n's block summary, brought up to date with its bars.
+  const CBarSummary& SummaryOf(int n) const;
+  // The last bar of the pixel column that bar `bar` falls in (no further
+  // than `last`); needs a positive bar spacing.
+  int32_t ColumnEnd(int32_t bar, int32_t last) const;
   // Merges a series' range into the sides of its code: rule A (every side
   // of the code takes the wider range).
   void MergeRangeA(int sideCode, double high, double low);
@@ -109,6 +117,7 @@ class CChartLine : public CChart {
   int32_t m_liveY1 = 0;
   int32_t m_liveX2 = 0;
   int32_t m_liveY2 = 0;
+  mutable std::array<CBarSummary, 3> m_summaries;
 };
 
 class CChartRelative : public CChartLine {
@@ -130,6 +139,7 @@ class CChartRelative : public CChartLine {
  protected:
   int GetElementKind() const override { return 42; }
   double LineValue(int n, int32_t bar, const CPriceBar& priceBar) const override;
+  double CloseToLineValue(int n, double close) const override { return Percent(n, close); }
   bool IsSeriesDrawable(int n) const override;
   // The percentage of a value against series n's base close.
   double Percent(int n, double value) const;

@@ -1,5 +1,6 @@
 #include "history/series/price_series.h"
 
+#include <atomic>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -184,7 +185,15 @@ void CPriceSeries::FixCursorAfterRemove(int64_t index) {
 
 // ---- adding and removing ----
 
+uint64_t CPriceSeries::NextBarsVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CPriceSeries::MarkBarsChanged() { m_barsVersion = NextBarsVersion(); }
+
 int CPriceSeries::AddBar(std::unique_ptr<CPriceBar> bar) {
+  MarkBarsChanged();
   if (!bar) return 0;
   if (m_period.GetType() < kPeriodPerChange && !m_bars.empty()) {
     CPriceBar& last = *m_bars.back();
@@ -199,12 +208,14 @@ int CPriceSeries::AddBar(std::unique_ptr<CPriceBar> bar) {
 }
 
 void CPriceSeries::AddBarAtHead(std::unique_ptr<CPriceBar> bar) {
+  MarkBarsChanged();
   if (!bar) return;
   m_bars.push_front(std::move(bar));
   FixCursorAfterInsert(0);
 }
 
 bool CPriceSeries::InsertBarAfter(int32_t n, std::unique_ptr<CPriceBar> bar) {
+  MarkBarsChanged();
   if (!bar || n < 0 || n >= GetBarCount()) return false;
   m_bars.insert(m_bars.begin() + n + 1, std::move(bar));
   FixCursorAfterInsert(n + 1);
@@ -212,29 +223,34 @@ bool CPriceSeries::InsertBarAfter(int32_t n, std::unique_ptr<CPriceBar> bar) {
 }
 
 void CPriceSeries::RemoveFirstBar() {
+  MarkBarsChanged();
   if (m_bars.empty()) return;
   m_bars.pop_front();
   FixCursorAfterRemove(0);
 }
 
 void CPriceSeries::RemoveLastBar() {
+  MarkBarsChanged();
   if (m_bars.empty()) return;
   m_bars.pop_back();
   FixCursorAfterRemove(static_cast<int64_t>(m_bars.size()));
 }
 
 void CPriceSeries::RemoveBarAt(int32_t n) {
+  MarkBarsChanged();
   if (n < 0 || n >= GetBarCount()) return;
   m_bars.erase(m_bars.begin() + n);
   FixCursorAfterRemove(n);
 }
 
 void CPriceSeries::RemoveAllBars(int /*deleteBars*/) {
+  MarkBarsChanged();
   m_bars.clear();
   m_cursor = -1;
 }
 
 std::deque<std::unique_ptr<CPriceBar>> CPriceSeries::TakeAllBars() {
+  MarkBarsChanged();
   std::deque<std::unique_ptr<CPriceBar>> out;
   out.swap(m_bars);
   m_cursor = -1;
@@ -379,6 +395,7 @@ void CPriceSeries::MergeSeries(const CPriceSeries& other) {
 }
 
 void CPriceSeries::HideFlatBars(int flag) {
+  MarkBarsChanged();
   if (flag) {
     // Hidden positions are counted in the full list: put earlier ones back first.
     if (!m_hidden.empty()) HideFlatBars(0);

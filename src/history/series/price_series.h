@@ -105,6 +105,11 @@ class CPriceSeries {
   // Read-only access that leaves the cursor alone (null out of range).
   const CPriceBar* PeekBar(int32_t n) const;
   CPriceBar* PeekBar(int32_t n);
+  // A stamp that changes with every change of the bar list; no two series
+  // ever share one. Code that rewrites older bars in place through the bar
+  // pointers calls MarkBarsChanged, so summaries kept of the bars go stale.
+  uint64_t GetBarsVersion() const { return m_barsVersion; }
+  void MarkBarsChanged();
 
   // Takes ownership. For time periods a bar older than the newest is
   // dropped and one at the newest bar's time refreshes it (both 0);
@@ -194,6 +199,9 @@ class CPriceSeries {
   int32_t m_hasInterest = 0;
   int32_t m_partial = 0;
   int32_t m_separateLiveBar = 0;
+  uint64_t m_barsVersion = NextBarsVersion();
+
+  static uint64_t NextBarsVersion();
 };
 
 // Reads one history reply record ("R" + key + blank-separated tokens) into a
