@@ -131,6 +131,8 @@ bool CChart::IsVolumeChart() const {
   return kind >= 50 && kind <= 54;
 }
 
+bool CChart::IsSelected() const { return m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(this); }
+
 bool CChart::IsTopPane() const {
   if (!m_pView) return false;
   for (int pane = 0; pane < kChartPanes; ++pane)

@@ -99,6 +99,8 @@ class CChart {
   bool IsPriceChart() const;
   bool IsVolumeChart() const;
   bool IsTopPane() const;
+  // Whether the view has this element highlighted.
+  bool IsSelected() const;
   int32_t GetSeriesFirstBar(int n) const;
   int32_t GetSeriesLastBar(int n) const;
   int32_t GetLastMappedBar() const;

@@ -527,20 +527,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       else
         m_staged[n]->AddBar(std::make_unique<CPriceBar>(bar));
     }
-    std::vector<CTimeKey> front;
-    for (; i >= 0; --i) {
-      CPriceBar bar = *reply->PeekBar(i);
-      const CTimeKey key = adjusted(bar.GetTime());
-      if (!(key < OldestKey(*s))) continue;
-      bar.SetKey(key);
-      s->AddBarAtHead(std::make_unique<CPriceBar>(bar));
-      front.push_back(key);
-    }
-    if (n == 0 && !front.empty()) {
-      std::reverse(front.begin(), front.end());
-      m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
-      ResetPositionMap(m_timeAxis);
-    }
+    PrependOlderBars(n, *s, *reply, i, adjusted);
   }
   s->SetSymbol(reply->GetSymbol());
   s->SetDecimals(reply->GetDecimals());
@@ -747,21 +734,10 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   const int32_t type = m_period.GetType();
   if (s) {
     // A further chunk, older than what the series holds.
-    std::vector<CTimeKey> front;
-    for (int32_t i = reply->GetBarCount() - 1; i >= 0; --i) {
-      CPriceBar bar = *reply->PeekBar(i);
-      CTimeKey key = bar.GetTime();
+    PrependOlderBars(n, *s, *reply, reply->GetBarCount() - 1, [type](CTimeKey key) {
       key.AdjustForPeriod(type);
-      if (!(key < OldestKey(*s))) continue;
-      bar.SetKey(key);
-      s->AddBarAtHead(std::make_unique<CPriceBar>(bar));
-      front.push_back(key);
-    }
-    if (n == 0 && !front.empty()) {
-      std::reverse(front.begin(), front.end());
-      m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
-      ResetPositionMap(m_timeAxis);
-    }
+      return key;
+    });
     if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
     if (m_itemCount - s->GetBarCount() <= 1 && m_loadHooks.endReceiving) m_loadHooks.endReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
@@ -1064,4 +1040,22 @@ void CCorvantiViewChart::TakeIntradayRange(int n) {
   m_rangeEnd = m_sessions.front().end;
   if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
   m_blocksLeft[n] = 1;
+}
+
+void CCorvantiViewChart::PrependOlderBars(int n, CPriceSeries& series, const CPriceSeries& reply, int32_t from,
+                                          const std::function<CTimeKey(const CTimeKey&)>& adjust) {
+  std::vector<CTimeKey> front;
+  for (int32_t i = from; i >= 0; --i) {
+    CPriceBar bar = *reply.PeekBar(i);
+    const CTimeKey key = adjust(bar.GetTime());
+    if (!(key < OldestKey(series))) continue;
+    bar.SetKey(key);
+    series.AddBarAtHead(std::make_unique<CPriceBar>(bar));
+    front.push_back(key);
+  }
+  if (n == 0 && !front.empty()) {
+    std::reverse(front.begin(), front.end());
+    m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
+    ResetPositionMap(m_timeAxis);
+  }
 }

@@ -412,8 +412,7 @@ void CChartLine::Draw(CChartDC& dc) {
   // gone with it and must not be erased over the new lines.
   m_liveX1 = m_liveY1 = m_liveX2 = m_liveY2 = 0;
   DrawLines(dc);
-  if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
-    DrawSelection(dc, 1);
+  if (IsSelected()) DrawSelection(dc, 1);
   dc.Restore();
 }
 
@@ -650,16 +649,6 @@ void CChartRelative::CalcValueRange() {
   }
 }
 
-void CChartRelative::Draw(CChartDC& dc) {
-  dc.Save();
-  CChart::Draw(dc);
-  m_liveX1 = m_liveY1 = m_liveX2 = m_liveY2 = 0;
-  DrawLines(dc);
-  if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
-    DrawSelection(dc, 1);
-  dc.Restore();
-}
-
 void CChartRelative::DrawSelection(CChartDC& dc, int flag) {
   if (std::fabs(m_baseClose[0]) < 1e-10) return;
   CChartLine::DrawSelection(dc, flag);
@@ -864,7 +853,7 @@ void CChartLineBar::Draw(CChartDC& dc) {
     DeleteSeriesPens();
   }
   batches.Paint(dc);
-  if (m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this))) DrawSelection(dc, 1);
+  if (IsSelected()) DrawSelection(dc, 1);
   dc.Restore();
 }
 
@@ -1021,8 +1010,7 @@ void CChartCandle::Draw(CChartDC& dc) {
   dc.Save();
   CChart::Draw(dc);
   DrawCandles(dc);
-  if (m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(static_cast<const CChart*>(this)))
-    DrawSelection(dc, 1);
+  if (IsSelected()) DrawSelection(dc, 1);
   dc.Restore();
 }
 

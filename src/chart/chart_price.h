@@ -124,7 +124,6 @@ class CChartRelative : public CChartLine {
  public:
   CChartRelative(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
-  void Draw(CChartDC& dc) override;
   void CalcValueRange() override;
   void DrawSelection(CChartDC& dc, int flag) override;
   int HitTest(CChartPoint point, int32_t bar, CChartHit& hit) override;
