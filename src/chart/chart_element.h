@@ -54,7 +54,7 @@ enum EChartHit : int { kHitNothing = 0, kHitElement = 14, kHitStudy = 15, kHitSi
 
 // What a hit test found besides its code.
 struct CChartHit {
-  CStudy* study = nullptr;
+  CChartStudy* study = nullptr;
   CTradeSignal* signal = nullptr;
 };
 

@@ -1,6 +1,6 @@
-// The base every study of a chart pane derives from, as far as the chart
-// view and its pane elements call it. The indicators fill in the virtual
-// operations; the base computes and draws nothing.
+// A study of a chart pane as the chart view and its pane elements call it.
+// The chart owns this interface; the study framework (src/studies)
+// implements it with `CStudy`, the base of every indicator.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +19,14 @@ constexpr int kStudyTypeIchimoku = 560;
 constexpr int kStudyTypeVolumeDistribute = 564;
 constexpr int kStudyNameVolumeDistribute = 11625;
 
-class CStudy {
+class CChartStudy {
  public:
-  CStudy() = default;
-  CStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
+  CChartStudy() = default;
+  CChartStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
       : m_pChart(chart), m_pSeries(series), m_seriesIndex(seriesIndex) {}
-  virtual ~CStudy() = default;
-  CStudy(const CStudy&) = delete;
-  CStudy& operator=(const CStudy&) = delete;
+  virtual ~CChartStudy() = default;
+  CChartStudy(const CChartStudy&) = delete;
+  CChartStudy& operator=(const CChartStudy&) = delete;
 
   int GetType() const { return m_type; }
   int16_t GetSeriesIndex() const { return m_seriesIndex; }
@@ -82,4 +82,4 @@ class CStudy {
 };
 
 // A pane's studies, owned by the chart view.
-using CChartStudyList = std::vector<std::unique_ptr<CStudy>>;
+using CChartStudyList = std::vector<std::unique_ptr<CChartStudy>>;

@@ -155,7 +155,7 @@ struct CChartViewHooks {
   // Turnover(Interval) 550), bound to the element and series 0; quiet
   // views make it without alerts. Null: the view keeps a plain study of
   // that type, so the pane keeps its side and its stored form.
-  std::function<std::unique_ptr<CStudy>(int type, CChart* chart, CPriceSeries* series, bool quiet)> makeStudy;
+  std::function<std::unique_ptr<CChartStudy>(int type, CChart* chart, CPriceSeries* series, bool quiet)> makeStudy;
   // Deletes every drawing tool, comment and mark of the chart.
   std::function<void()> deleteAllTools;
   // Re-lays the point-and-figure columns or renko bricks of pane 0.

@@ -23,9 +23,9 @@ int32_t ScaleCoord(int32_t v, double factor) { return ClampPixel(std::trunc(v * 
 
 // The study a study-kind pane stands for while the indicators that draw it
 // are not installed: it holds the type, series and side, and draws nothing.
-class CPaneKindStudy : public CStudy {
+class CPaneKindStudy : public CChartStudy {
  public:
-  CPaneKindStudy(int type, CChart* chart, CPriceSeries* series) : CStudy(chart, series, 0) {
+  CPaneKindStudy(int type, CChart* chart, CPriceSeries* series) : CChartStudy(chart, series, 0) {
     m_type = static_cast<uint16_t>(type);
   }
 };
@@ -65,7 +65,7 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
     m_paneKinds[pane] = kPanePlain;
     chart = MakePaneElement(this, kPanePlain, series, &m_paneStudies[pane]);
     const int type = code == kPaneVolumeInterval ? kStudyTypeVolumeInterval : kStudyTypeTurnoverInterval;
-    std::unique_ptr<CStudy> study;
+    std::unique_ptr<CChartStudy> study;
     if (m_hooks.makeStudy)
       study = m_hooks.makeStudy(type, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
     if (!study) study = std::make_unique<CPaneKindStudy>(type, chart.get(), series[0]);

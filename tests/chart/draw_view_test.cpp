@@ -543,8 +543,8 @@ TEST_F(DrawFixture, RestartLoadingDropsTheLiveBarAndRequestsEverySymbolAgain) {
 TEST_F(DrawFixture, RemovingASeriesStudiesEmptiesAStudyPane) {
   AddSeries(10);
   view.SetPaneKind(1, kPaneKindStudies);
-  view.GetPaneStudies(1).push_back(std::make_unique<CStudy>(nullptr, view.GetSeries(0), 0));
-  view.GetPaneStudies(0).push_back(std::make_unique<CStudy>(nullptr, view.GetSeries(0), 1));
+  view.GetPaneStudies(1).push_back(std::make_unique<CChartStudy>(nullptr, view.GetSeries(0), 0));
+  view.GetPaneStudies(0).push_back(std::make_unique<CChartStudy>(nullptr, view.GetSeries(0), 1));
   view.SetSelectedObject(view.GetPaneStudies(1)[0].get());
   view.RemoveSeriesStudies(0);
   EXPECT_TRUE(view.GetPaneStudies(1).empty());

@@ -54,10 +54,10 @@ class RangeChart : public CChart {
   }
 };
 
-class RecordingStudy : public CStudy {
+class RecordingStudy : public CChartStudy {
  public:
   RecordingStudy(CChart* chart, CPriceSeries* series, int type, std::vector<std::string>* log, std::string name)
-      : CStudy(chart, series, 0), m_log(log), m_name(std::move(name)) {
+      : CChartStudy(chart, series, 0), m_log(log), m_name(std::move(name)) {
     m_type = static_cast<uint16_t>(type);
     m_needRecalc = 0;
   }

@@ -13,10 +13,10 @@
 
 namespace panestest {
 
-class TestStudy : public CStudy {
+class TestStudy : public CChartStudy {
  public:
   TestStudy(int type, int16_t side, uint16_t lead = 9, int16_t seriesIndex = 0)
-      : CStudy(nullptr, nullptr, seriesIndex) {
+      : CChartStudy(nullptr, nullptr, seriesIndex) {
     m_type = static_cast<uint16_t>(type);
     m_scaleSide = side;
     m_lead = lead;

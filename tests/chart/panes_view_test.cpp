@@ -161,7 +161,7 @@ TEST_F(PanesTest, IntervalPanesAreStoredAsStudyPanesWithTheirStudy) {
     ASSERT_NE(v.GetPaneChart(1), nullptr);
     EXPECT_EQ(v.GetPaneChart(1)->GetPaneIndex(), 1);
     ASSERT_EQ(v.GetPaneStudies(1).size(), 1u);
-    const CStudy& study = *v.GetPaneStudies(1).front();
+    const CChartStudy& study = *v.GetPaneStudies(1).front();
     EXPECT_EQ(study.GetType(), c.type);
     EXPECT_EQ(study.GetSeriesIndex(), 0);
     EXPECT_EQ(study.GetSeries(), v.GetSeries(0));
@@ -255,7 +255,7 @@ TEST_F(PanesTest, PaneStudiesFollowTheirElementAndSeries) {
   view.SetSeries(1, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}}));
   view.GetPaneStudies(2).push_back(std::make_unique<TestStudy>(600, 11, 9, 1));
   view.CreatePaneChart(2, kPanePlain);
-  const CStudy& study = *view.GetPaneStudies(2).front();
+  const CChartStudy& study = *view.GetPaneStudies(2).front();
   EXPECT_EQ(study.GetChart(), view.GetPaneChart(2));
   EXPECT_EQ(study.GetSeries(), view.GetSeries(1));
   EXPECT_EQ(view.GetPaneStudyScaleSide(2), 11);

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "settings/app_settings.h"
-#include "studies/study_types.h"
+#include "studies/framework/study_types.h"
 #include "support/settings_home.h"
 
 namespace {

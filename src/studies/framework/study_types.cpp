@@ -1,4 +1,4 @@
-#include "studies/study_types.h"
+#include "studies/framework/study_types.h"
 
 #include <cstdio>
 #include <iterator>

@@ -1,0 +1,250 @@
+#include "studies/framework/study.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "chart/chart_element.h"
+#include "chart/chart_view.h"
+#include "history/series/price_series.h"
+#include "platform/strings.h"
+#include "settings/app_settings.h"
+#include "shell/controls/color_palette.h"
+#include "studies/framework/study_params.h"
+
+namespace {
+
+// The run's study counter: the first study made gets 1.
+uint16_t g_studyCounter = 0;
+CStudyWindows* g_studyWindows = nullptr;
+
+constexpr int kUnknownNameId = 10607;
+
+void SetFirstStyles(StudyLineStyles& styles) {
+  for (size_t n = 0; n < 5; ++n) styles[n] = CStudyLineStyle{2, 1, 0, 23, 0};
+}
+
+bool IsStyleLine(int n) { return n >= 0 && n < kStudyMaxLines; }
+
+}  // namespace
+
+CStudyWindows* GetStudyWindows() { return g_studyWindows; }
+void SetStudyWindows(CStudyWindows* windows) { g_studyWindows = windows; }
+
+void CStudyStyleData::SetLineName(int line, const std::string& name) {
+  if (line < 0) return;
+  if (m_lineNames.size() <= static_cast<size_t>(line)) m_lineNames.resize(static_cast<size_t>(line) + 1);
+  m_lineNames[static_cast<size_t>(line)] = name;
+}
+
+CStudy::CStudy() : CStudy(nullptr, nullptr, 0) {}
+
+CStudy::CStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CChartStudy(chart, series, seriesIndex) {
+  m_type = 500;
+  m_scaleSide = 11;
+  m_needRecalc = 1;
+  m_instanceId = ++g_studyCounter;
+  SetFirstStyles(m_lineStyles);
+  m_pNoticeDlg = g_studyWindows ? g_studyWindows->MakeNoticeDlg() : std::make_unique<CMinderNoticeDlg>();
+}
+
+CStudy::~CStudy() = default;
+
+CCorvantiViewChart* CStudy::GetView() const { return m_pChart ? m_pChart->GetView() : nullptr; }
+
+std::string CStudy::GetTitle() const { return LoadResString(kUnknownNameId); }
+
+bool CStudy::Properties() {
+  CStudyWindows* windows = GetStudyWindows();
+  if (!windows) return false;
+  std::unique_ptr<CStudyParamData> params = CreateParamData();
+  return windows->RunStudySheet(*this, params.get());
+}
+
+void CStudy::InitStylePage(CStudyStyleData& page) {
+  BuildLineNames();
+  for (size_t n = 0; n < m_lineNames.size(); ++n) page.SetLineName(static_cast<int>(n), m_lineNames[n]);
+}
+
+void CStudy::Draw(CChartDC& dc) {
+  for (int line = 0; line < m_lineCount && line < kStudyMaxLines; ++line) DrawLine(dc, line);
+}
+
+bool CStudy::HitTest(CChartPoint point, int32_t bar) {
+  CStudy* out = nullptr;
+  return HitTest(point, bar, out) != 0;
+}
+
+// ---- accessors ----
+
+void CStudy::SetDisplacement(int32_t bars, double percent) {
+  m_displacement = bars;
+  m_multiplier = 1.0 + percent * 0.01;
+}
+
+void CStudy::SetPriceField(int32_t field) {
+  if (m_pSeries) {
+    const int32_t kind = m_pSeries->GetPeriod().GetKind();
+    if (kind == 17 || kind == 18) {
+      m_priceField = 3;
+      return;
+    }
+  }
+  m_priceField = field;
+}
+
+// ---- line styles ----
+
+ChartColor CStudy::GetLineColor(int n) {
+  if (!IsStyleLine(n)) return 0;
+  int index = m_lineStyles[static_cast<size_t>(n)].color;
+  const COLORREF colour = ColorFromIndex(index);
+  m_lineStyles[static_cast<size_t>(n)].color = index;
+  return static_cast<ChartColor>(colour);
+}
+
+int32_t CStudy::GetLineColorIndex(int n) const { return IsStyleLine(n) ? GetStyle(n).color : 0; }
+int16_t CStudy::GetLineWidth(int n) const { return IsStyleLine(n) ? GetStyle(n).width : 1; }
+int32_t CStudy::GetLineType(int n) const { return IsStyleLine(n) ? GetStyle(n).lineType : 0; }
+
+void CStudy::SetLineColorIndex(int n, int32_t index) {
+  if (!IsStyleLine(n)) return;
+  Style(n).color = index;
+  SaveDefaultStyles();
+}
+
+void CStudy::SetLineWidth(int n, int16_t width) {
+  if (!IsStyleLine(n)) return;
+  Style(n).width = width;
+  SaveDefaultStyles();
+}
+
+void CStudy::GetLineStyle(CStudyLineStyle& style, int n) const {
+  if (n >= 0 && n < 5) style = GetStyle(n);
+}
+
+void CStudy::SetLineStyle(const CStudyLineStyle& style, int n) {
+  if (n >= 0 && n < 5) Style(n) = style;
+}
+
+void CStudy::SetLineStyles(const CStudyLineStyle styles[5]) {
+  for (int n = 0; n < 5; ++n) Style(n) = styles[n];
+}
+
+void CStudy::SetSingleHorizonLine(std::vector<CHorizonLine>& lines, double value) {
+  ::SetSingleHorizonLine(lines, value);
+}
+
+void CStudy::SaveStyleSettings() {
+  SaveDefaultStyles();
+  AppSettings().SaveStudyStyles();
+}
+
+// ---- computation support ----
+
+void CStudy::ClearValues() {
+  m_window.clear();
+  for (CStudyValueArray& line : m_values) CStudyValueArray().swap(line);
+}
+
+int CStudy::FindBarIndex(int line, int32_t bar) const {
+  if (!IsStyleLine(line)) return -1;
+  const CStudyValueArray& values = GetValues(line);
+  if (values.empty()) return -1;
+  int lo = 0;
+  int hi = static_cast<int>(values.size()) - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int32_t at = values[static_cast<size_t>(mid)].bar;
+    if (at > bar) {
+      hi = mid - 1;
+    } else if (at < bar) {
+      lo = mid + 1;
+    } else {
+      return mid;
+    }
+  }
+  return hi;
+}
+
+bool CStudy::FindBarIndexExact(int line, int32_t bar, int& position) const {
+  position = -1;
+  if (!IsStyleLine(line)) return false;
+  const CStudyValueArray& values = GetValues(line);
+  int lo = 0;
+  int hi = static_cast<int>(values.size()) - 1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const int32_t at = values[static_cast<size_t>(mid)].bar;
+    if (at > bar) {
+      hi = mid - 1;
+    } else if (at < bar) {
+      lo = mid + 1;
+    } else {
+      position = mid;
+      return true;
+    }
+  }
+  return false;
+}
+
+double CStudy::GetValueAt(int line, int32_t bar) const {
+  // Only an exact bar has a value: a near match would read the next bar's.
+  int exact = -1;
+  if (!FindBarIndexExact(line, bar, exact)) return 0.0;
+  const int position = exact - m_displacement;
+  const CStudyValueArray& values = GetValues(line);
+  if (position < 0 || position >= static_cast<int>(values.size())) return 0.0;
+  return values[static_cast<size_t>(position)].value;
+}
+
+int CStudy::GetFirstVisibleIndex(int line) const {
+  const CCorvantiViewChart* view = GetView();
+  if (!view || !IsStyleLine(line)) return 0;
+  const int32_t first = view->GetFirstVisibleBar();
+  if (first < 0) return 0;
+  const int count = static_cast<int>(GetValues(line).size());
+  int index = FindBarIndex(line, first) - m_displacement;
+  if (index < 0) index = 0;
+  if (index > count - 1) index = count - 1;
+  if (index < 0) index = 0;
+  return index;
+}
+
+int CStudy::GetLastVisibleIndex(int line) const {
+  if (!IsStyleLine(line)) return -1;
+  const int count = static_cast<int>(GetValues(line).size());
+  const CCorvantiViewChart* view = GetView();
+  if (count - 1 < 0 || !view) return count - 1;
+  int32_t last = view->GetLastVisibleBar();
+  if (m_type == kStudyTypeIchimoku) last += view->GetRightMargin() - 5;
+  if (last < 0) return count - 1;
+  const int index = FindBarIndex(line, last) - m_displacement;
+  return index < count - 1 ? index : count - 1;
+}
+
+std::string CStudy::FormatValue(double value) {
+  // A value that is not finite, or too large for the digit count, prints
+  // as it is: the decimals are capped so the loop always ends.
+  constexpr int kMaxDecimals = 10;
+  int decimals = 0;
+  if (std::isfinite(value)) {
+    double a = std::fabs(value);
+    double p = std::floor(a);
+    while (a - p > 0.00001 && decimals < kMaxDecimals) {
+      a *= 10.0;
+      p = std::floor(a);
+      ++decimals;
+    }
+  }
+  char format[16];
+  std::snprintf(format, sizeof format, "%%.%df", decimals);
+  char text[512];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// ---- line names ----
+
+void CStudy::BuildLineNames() { BuildStudyLineNames(m_type, StudyBaseName(GetTitle()), m_periods, m_lineNames); }
+
+std::string CStudy::GetLineName(int n) const { return ::GetLineName(m_type, m_lineNames, n); }

@@ -1,0 +1,115 @@
+#include "studies/framework/study_params.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "settings/app_settings.h"
+#include "settings/chart_settings.h"
+#include "studies/framework/study.h"
+
+namespace {
+
+constexpr int kFirstNameId = 11561;
+constexpr int kLastNameId = 11658;
+constexpr int kNameIdFromCommand = 731;
+
+// The Chande Momentum Oscillator's string has no key in the settings: it
+// lasts for the run only.
+std::string& RunOnlyCmoParams() {
+  static std::string params;
+  return params;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+CStudyParamData::CStudyParamData(CStudy* study, int nameId, bool useDefaults)
+    : m_nameId(NormaliseNameId(nameId)), m_useDefaults(useDefaults ? 1 : 0), m_pStudy(study) {}
+
+void CStudyParamData::FillFromStudy() {
+  if (m_pStudy) m_pStudy->FillDefaultParams(*this);
+}
+
+int CStudyParamData::NormaliseNameId(int id) {
+  return id >= kFirstNameId && id <= kLastNameId ? id : id + kNameIdFromCommand;
+}
+
+std::vector<std::string> SplitParamValues(std::string_view text, bool keepUnterminated) {
+  std::vector<std::string> values;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      if (keepUnterminated && start < text.size()) values.emplace_back(text.substr(start));
+      break;
+    }
+    values.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return values;
+}
+
+int ParamToInt(std::string_view value) {
+  size_t i = 0;
+  while (i < value.size() && IsBlank(value[i])) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  long long result = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    result = result * 10 + (value[i] - '0');
+    if (result > 2147483648LL) result = 2147483648LL;  // saturate rather than overflow
+  }
+  if (negative) result = -result;
+  if (result > 2147483647LL) result = 2147483647LL;
+  return static_cast<int>(result);
+}
+
+double ParamToDouble(std::string_view value) {
+  // Only the characters a number can have, so the locale's decimal point
+  // plays no part: strtod in the "C" form is emulated on a clean copy.
+  std::string text(value.substr(0, 64));
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  size_t end = i;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  bool digits = false;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end, digits = true;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end, digits = true;
+  }
+  if (!digits) return 0.0;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t exp = end + 1;
+    if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) ++exp;
+    if (exp < text.size() && text[exp] >= '0' && text[exp] <= '9') {
+      while (exp < text.size() && text[exp] >= '0' && text[exp] <= '9') ++exp;
+      end = exp;
+    }
+  }
+  // from_chars reads the "C" form whatever the locale; it takes no '+'.
+  size_t from = i;
+  if (text[from] == '+') ++from;
+  double result = 0.0;
+  const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + end, result);
+  if (ec == std::errc::result_out_of_range) return text[from] == '-' ? -HUGE_VAL : HUGE_VAL;
+  return ec == std::errc() ? result : 0.0;
+}
+
+std::string* FindStudyParamString(CAppSettings& settings, std::string_view stem) {
+  if (stem == "CMO") return &RunOnlyCmoParams();
+  for (int id = 0; id < kStudyParamCount; ++id) {
+    const std::string_view key = StudyParamKey(static_cast<StudyParamId>(id));
+    if (key.size() == stem.size() + std::strlen(" Parameters") && key.substr(0, stem.size()) == stem &&
+        key.substr(stem.size()) == " Parameters")
+      return &settings.m_strStudyParams[static_cast<size_t>(id)];
+  }
+  return nullptr;
+}
+
+const std::string* FindStudyParamString(const CAppSettings& settings, std::string_view stem) {
+  return FindStudyParamString(const_cast<CAppSettings&>(settings), stem);
+}
