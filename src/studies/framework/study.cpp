@@ -1,7 +1,9 @@
 #include "studies/framework/study.h"
 
+#include <charconv>
+#include <climits>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
@@ -44,7 +46,10 @@ CStudy::CStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CChar
   m_needRecalc = 1;
   m_instanceId = ++g_studyCounter;
   SetFirstStyles(m_lineStyles);
-  m_pNoticeDlg = g_studyWindows ? g_studyWindows->MakeNoticeDlg() : std::make_unique<CMinderNoticeDlg>();
+  if (g_studyWindows) m_pNoticeDlg = g_studyWindows->MakeNoticeDlg();
+  // The alerts use it without asking: a window layer that gives none still
+  // leaves the plain object.
+  if (!m_pNoticeDlg) m_pNoticeDlg = std::make_unique<CMinderNoticeDlg>();
 }
 
 CStudy::~CStudy() = default;
@@ -191,9 +196,10 @@ double CStudy::GetValueAt(int line, int32_t bar) const {
   // Only an exact bar has a value: a near match would read the next bar's.
   int exact = -1;
   if (!FindBarIndexExact(line, bar, exact)) return 0.0;
-  const int position = exact - m_displacement;
+  // 64 bits: the displacement comes from files and may be anything.
+  const int64_t position = static_cast<int64_t>(exact) - m_displacement;
   const CStudyValueArray& values = GetValues(line);
-  if (position < 0 || position >= static_cast<int>(values.size())) return 0.0;
+  if (position < 0 || position >= static_cast<int64_t>(values.size())) return 0.0;
   return values[static_cast<size_t>(position)].value;
 }
 
@@ -202,12 +208,11 @@ int CStudy::GetFirstVisibleIndex(int line) const {
   if (!view || !IsStyleLine(line)) return 0;
   const int32_t first = view->GetFirstVisibleBar();
   if (first < 0) return 0;
-  const int count = static_cast<int>(GetValues(line).size());
-  int index = FindBarIndex(line, first) - m_displacement;
-  if (index < 0) index = 0;
+  const int64_t count = static_cast<int64_t>(GetValues(line).size());
+  int64_t index = static_cast<int64_t>(FindBarIndex(line, first)) - m_displacement;
   if (index > count - 1) index = count - 1;
   if (index < 0) index = 0;
-  return index;
+  return static_cast<int>(index);
 }
 
 int CStudy::GetLastVisibleIndex(int line) const {
@@ -215,11 +220,15 @@ int CStudy::GetLastVisibleIndex(int line) const {
   const int count = static_cast<int>(GetValues(line).size());
   const CCorvantiViewChart* view = GetView();
   if (count - 1 < 0 || !view) return count - 1;
-  int32_t last = view->GetLastVisibleBar();
-  if (m_type == kStudyTypeIchimoku) last += view->GetRightMargin() - 5;
+  int64_t last = view->GetLastVisibleBar();
+  // Ichimoku's lead lines run into the empty right margin.
+  if (m_type == kStudyTypeIchimoku) last += static_cast<int64_t>(view->GetRightMargin()) - 5;
   if (last < 0) return count - 1;
-  const int index = FindBarIndex(line, last) - m_displacement;
-  return index < count - 1 ? index : count - 1;
+  const int32_t bar = last > INT32_MAX ? INT32_MAX : static_cast<int32_t>(last);
+  const int64_t index = static_cast<int64_t>(FindBarIndex(line, bar)) - m_displacement;
+  // Below -1 means the same as -1 (nothing visible) and keeps to int.
+  if (index < -1) return -1;
+  return index < count - 1 ? static_cast<int>(index) : count - 1;
 }
 
 std::string CStudy::FormatValue(double value) {
@@ -236,11 +245,12 @@ std::string CStudy::FormatValue(double value) {
       ++decimals;
     }
   }
-  char format[16];
-  std::snprintf(format, sizeof format, "%%.%df", decimals);
-  char text[512];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+  // The "C" form whatever the locale: the text goes into alert messages
+  // that are kept and compared.
+  char text[400];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return std::string();
+  return std::string(text, end);
 }
 
 // ---- line names ----

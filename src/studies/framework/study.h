@@ -235,5 +235,11 @@ class CStudy : public CChartStudy {
   int32_t m_commandId = 0;
 };
 
+// Copies a study into another of the same type (between charts): the
+// block `from` writes, with its parameters, is read by `to`, so no type
+// loses a parameter. `to` keeps its chart element and series. False for
+// another type or a block `to` cannot read.
+bool CopyStudy(const CStudy& from, CStudy& to);
+
 // Draws the 6 x 6 selection mark of a chart object centred at (x, y).
 void DrawSelectHandle(CChartDC& dc, int32_t x, int32_t y);

@@ -1,10 +1,21 @@
 #include "studies/framework/study_minder.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "platform/archive.h"
 #include "studies/framework/study_params.h"
+
+namespace {
+
+std::string FixedText(double value) {
+  char text[400];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+  return ec == std::errc() ? std::string(text, end) : std::string("0.000000");
+}
+
+}  // namespace
 
 void CStudyMinderItem::SetValueCross(int32_t line, int32_t condition, double value, double bandFrom, double bandTo) {
   m_mode = 1;
@@ -52,12 +63,15 @@ void CStudyMinderItem::Parse(std::string_view text) {
 }
 
 std::string CStudyMinderItem::Format() const {
-  char text[256];
+  // Six decimals as "%f" prints them, but always with a "." whatever the
+  // locale (the text is saved and read back by Parse) and without a length
+  // limit for huge values.
+  std::string text = std::to_string(m_mode) + ',' + std::to_string(m_line) + ',' + std::to_string(m_condition) + ',';
   if (m_mode != 0)
-    std::snprintf(text, sizeof text, "%d,%d,%d,%f,%f,%f,", m_mode, m_line, m_condition, m_value, m_bandFrom, m_bandTo);
+    text += FixedText(m_value) + ',';
   else
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%f,%f,", m_mode, m_line, m_condition, m_otherLine, m_bandFrom,
-                  m_bandTo);
+    text += std::to_string(m_otherLine) + ',';
+  text += FixedText(m_bandFrom) + ',' + FixedText(m_bandTo) + ',';
   return text;
 }
 

@@ -24,6 +24,42 @@ std::string& RunOnlyCmoParams() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// The power of ten of the first significant digit of a number in the "C"
+// form ("0.05e-3" gives -5); only its sign is used, to tell an overflow from
+// an underflow.
+long long DecimalMagnitude(std::string_view number) {
+  size_t i = 0;
+  if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+  long long intDigits = 0;
+  long long leadingZeros = 0;
+  bool significant = false;
+  for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+    if (number[i] != '0') significant = true;
+    if (significant) ++intDigits;
+  }
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+      if (significant) continue;
+      if (number[i] != '0') {
+        significant = true;
+      } else {
+        ++leadingZeros;
+      }
+    }
+  }
+  long long exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) negative = number[i++] == '-';
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
+      if (exponent < 100000) exponent = exponent * 10 + (number[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  const long long magnitude = intDigits > 0 ? intDigits - 1 : -(leadingZeros + 1);
+  return magnitude + exponent;
+}
+
 }  // namespace
 
 CStudyParamData::CStudyParamData(CStudy* study, int nameId, bool useDefaults)
@@ -95,7 +131,13 @@ double ParamToDouble(std::string_view value) {
   if (text[from] == '+') ++from;
   double result = 0.0;
   const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + end, result);
-  if (ec == std::errc::result_out_of_range) return text[from] == '-' ? -HUGE_VAL : HUGE_VAL;
+  if (ec == std::errc::result_out_of_range) {
+    // Too large gives an infinity, too small a zero, as strtod does.
+    const bool negative = text[from] == '-';
+    const bool tiny = DecimalMagnitude(std::string_view(text).substr(from, end - from)) < 0;
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+  }
   return ec == std::errc() ? result : 0.0;
 }
 
