@@ -18,6 +18,7 @@
 #include "studies/framework/study_types.h"
 
 class CArchive;
+class CPriceBar;
 class CStudy;
 class CStudyParamData;
 class CCorvantiViewChart;
@@ -119,7 +120,10 @@ class CStudy : public CChartStudy {
   virtual int16_t GetShortParam2() const { return 0; }
   virtual int16_t GetShortParam3() const { return 0; }
   int GetFlagParam() const override { return 0; }
-  virtual void AddBar(int32_t /*bar*/, int /*argument*/) {}
+  // A live bar of the study's series, called before the series appends it
+  // (the series' newest bar is still the one before); `position` is its bar
+  // index.
+  virtual void AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) {}
   void DrawSelectionHandles(CChartDC& dc, int flag) override;
   bool HitTest(CChartPoint point, int32_t bar) override;
   // 15 and the study in `out` when the point touches a line, else 0.

@@ -1,0 +1,273 @@
+// Helpers for the tests of studies: price series from a few numbers, a
+// chart pane with linear value and bar maps to draw and hit-test on, the
+// recording painter, archive round trips, and the check that a study fed
+// bar by bar (AddBar, UpdateLastBar) holds the same lines as one computed
+// over the same bars in one go (SetStudyData).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/chart_element.h"
+#include "chart/chart_test_util.h"
+#include "chart/chart_view.h"
+#include "chart/recording_dc.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "studies/framework/study.h"
+
+namespace studykit {
+
+// ---- price series ----
+
+struct Row {
+  double open, high, low, close;
+  double volume = 0;
+  double turnover = 0;
+};
+
+// Bars one period apart from 2 Jan 2024 (days for daily and longer types,
+// minutes for intraday ones), oldest first.
+inline std::unique_ptr<CPriceSeries> MakeSeries(const std::vector<Row>& rows, int32_t periodType = kPeriodDaily) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(periodType));
+  CTimeKey key(2024, 1, 2, 9, 30, 0);
+  for (const Row& r : rows) {
+    series->AddBar(std::make_unique<CPriceBar>(key, r.open, r.close, r.high, r.low, r.volume, r.turnover, 0.0));
+    if (periodType <= kPeriodDaily)
+      key.AddDay();
+    else
+      key.AddSeconds(60);
+  }
+  return series;
+}
+
+// Bars whose open, high, low and close all equal the close, volume 1000.
+inline std::unique_ptr<CPriceSeries> MakeCloseSeries(const std::vector<double>& closes,
+                                                     int32_t periodType = kPeriodDaily) {
+  std::vector<Row> rows;
+  for (double c : closes) rows.push_back({c, c, c, c, 1000, 1000 * c});
+  return MakeSeries(rows, periodType);
+}
+
+// A series of the same period holding copies of the first `count` bars.
+inline std::unique_ptr<CPriceSeries> CopyFirstBars(const CPriceSeries& from, int32_t count) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(from.GetPeriod());
+  for (int32_t i = 0; i < count && i < from.GetBarCount(); ++i)
+    series->AddBar(std::make_unique<CPriceBar>(*from.PeekBar(i)));
+  return series;
+}
+
+// ---- a chart pane with linear maps ----
+
+// x = firstX + (bar - first visible bar) * spacing; y = zeroY - value *
+// pixelsPerUnit, the same on both scale sides.
+struct LinearMap {
+  int32_t firstX = 10;
+  double spacing = 10.0;
+  int32_t zeroY = 400;
+  double pixelsPerUnit = 1.0;
+  CChartRect plot{0, 0, 600, 400};
+};
+
+class LinearChart : public CChart {
+ public:
+  LinearChart(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies, const LinearMap& map)
+      : CChart(view, series, studies), m_map(map) {
+    m_plotLeft = map.plot.left;
+    m_plotTop = map.plot.top;
+    m_plotRight = map.plot.right;
+    m_plotBottom = map.plot.bottom;
+    m_firstBarX = map.firstX;
+    m_barSpacing = map.spacing;
+  }
+  using CChart::ValueToHeight;
+  using CChart::ValueToY;
+  using CChart::YToValue;
+  int32_t GetFirstBarX() const override { return m_map.firstX; }
+  bool ValueToY(double value, int /*side*/, int32_t& y) const override {
+    if (!std::isfinite(value)) return false;
+    y = static_cast<int32_t>(std::lround(m_map.zeroY - value * m_map.pixelsPerUnit));
+    return true;
+  }
+  bool YToValue(int32_t y, int /*side*/, double& value) const override {
+    value = (m_map.zeroY - y) / m_map.pixelsPerUnit;
+    return true;
+  }
+  bool ValueToHeight(double difference, int /*side*/, int32_t& height) const override {
+    height = static_cast<int32_t>(std::lround(difference * m_map.pixelsPerUnit));
+    return true;
+  }
+  const LinearMap& Map() const { return m_map; }
+
+ private:
+  LinearMap m_map;
+};
+
+// A chart view whose pane 0 is a LinearChart showing `series` in slot 0,
+// every bar visible. Studies added with Attach draw on the pane.
+class StudyChart {
+ public:
+  explicit StudyChart(std::unique_ptr<CPriceSeries> series, const LinearMap& map = {}) {
+    const int32_t bars = series ? series->GetBarCount() : 0;
+    view.SetSeries(0, std::move(series));
+    view.AddPaneSeries(0, 0);
+    view.SetBarSpacing(map.spacing);
+    view.SetFirstBarX(map.firstX);
+    view.SetPaneRect(0, map.plot);
+    CPriceSeries* slots[3] = {view.GetSeries(0), view.GetSeries(1), view.GetSeries(2)};
+    auto element = std::make_unique<LinearChart>(&view, slots, &view.GetPaneStudies(0), map);
+    element->SetPaneIndex(0);
+    chart = element.get();
+    view.SetPaneChart(0, std::move(element));
+    view.SetVisibleRange(0, bars > 0 ? bars - 1 : 0);
+  }
+  StudyChart(const StudyChart&) = delete;
+  StudyChart& operator=(const StudyChart&) = delete;
+
+  CPriceSeries* Series() const { return view.GetSeries(0); }
+  // Binds the study to the pane and slot 0's series; the pane owns it.
+  template <class T>
+  T& Attach(std::unique_ptr<T> study) {
+    T& ref = *study;
+    ref.SetChart(chart);
+    ref.SetSeries(Series());
+    view.GetPaneStudies(0).push_back(std::move(study));
+    return ref;
+  }
+  int32_t X(int32_t bar) const { return chart->BarToX(bar); }
+  int32_t Y(double value) const { return chart->ValueToY(value, 1); }
+
+  CCorvantiViewChart view;
+  LinearChart* chart = nullptr;
+  charttest::RecordingDC dc;
+};
+
+// ---- archive ----
+
+inline std::string StoreBlock(CStudy& study) {
+  CArchive ar;
+  study.Serialize(ar);
+  return ar.TakeBuffer();
+}
+
+// Reads a block into the study; returns the bytes it left unread.
+inline size_t LoadBlock(CStudy& study, std::string bytes) {
+  CArchive ar(std::move(bytes));
+  study.Serialize(ar);
+  return ar.GetRemaining();
+}
+
+// A default-made T that has read what `study` writes; the block must be
+// read to its end.
+template <class T>
+std::unique_ptr<T> RoundTrip(T& study) {
+  auto copy = std::make_unique<T>();
+  EXPECT_EQ(LoadBlock(*copy, StoreBlock(study)), 0u) << "the block was not read to its end";
+  return copy;
+}
+
+// ---- live steps against a full recompute ----
+
+struct LiveCheckOptions {
+  // Bars the study starts with (computed with SetStudyData).
+  int32_t firstBars = 1;
+  // Each new bar comes first as a tick (open = high = low = close = the
+  // final open, half the volume), then changes in place to its final
+  // values (UpdateLastBar).
+  bool ticks = true;
+  // Values match within this, relative to their size (at least 1).
+  double tolerance = 1e-9;
+};
+
+// Makes a study bound to a series (no chart element needed).
+using StudyMaker = std::function<std::unique_ptr<CStudy>(CPriceSeries& series)>;
+
+namespace detail {
+
+inline bool SameValue(double a, double b, double tolerance) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  if (a == b) return true;
+  return std::fabs(a - b) <= tolerance * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+}
+
+// Empty when every line matches, else what differs first.
+inline std::string CompareLines(const CStudy& live, const CStudy& full, double tolerance) {
+  for (int line = 0; line < kStudyMaxLines; ++line) {
+    const CStudyValueArray& a = live.GetValues(line);
+    const CStudyValueArray& b = full.GetValues(line);
+    std::ostringstream out;
+    out.precision(17);
+    if (a.size() != b.size()) {
+      out << "line " << line << " has " << a.size() << " points live, " << b.size() << " recomputed";
+      return out.str();
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i].bar != b[i].bar || !SameValue(a[i].value, b[i].value, tolerance)) {
+        out << "line " << line << " point " << i << ": live (bar " << a[i].bar << ", " << a[i].value
+            << "), recomputed (bar " << b[i].bar << ", " << b[i].value << ")";
+        return out.str();
+      }
+    }
+  }
+  return std::string();
+}
+
+}  // namespace detail
+
+// Feeds the bars of `bars` one by one to a study made by `make` and, after
+// each step, compares all its lines with a study made afresh over the same
+// bars. Reports the first difference as one non-fatal failure ("live steps
+// differ from a full recompute") and returns false; true when all match.
+inline bool ExpectLiveEqualsRecompute(const StudyMaker& make, const CPriceSeries& bars,
+                                      const LiveCheckOptions& options = {}) {
+  auto growing = CopyFirstBars(bars, options.firstBars);
+  std::unique_ptr<CStudy> live = make(*growing);
+  live->SetStudyData();
+
+  auto compare = [&](const std::string& step) {
+    std::unique_ptr<CStudy> full = make(*growing);
+    full->SetStudyData();
+    const std::string diff = detail::CompareLines(*live, *full, options.tolerance);
+    if (diff.empty()) return true;
+    ADD_FAILURE() << "live steps differ from a full recompute after " << step << " (" << growing->GetBarCount()
+                  << " bars): " << diff;
+    return false;
+  };
+  if (!compare("the first SetStudyData")) return false;
+
+  for (int32_t i = growing->GetBarCount(); i < bars.GetBarCount(); ++i) {
+    const CPriceBar& whole = *bars.PeekBar(i);
+    if (options.ticks) {
+      CPriceBar tick(whole);
+      const double open = whole.GetOpen();
+      tick.SetHigh(open);
+      tick.SetLow(open);
+      tick.SetClose(open);
+      tick.SetVolume(whole.GetVolume() / 2);
+      tick.SetTurnover(whole.GetTurnover() / 2);
+      tick.SetCumVolume(whole.GetCumVolume() - whole.GetVolume() / 2);
+      tick.SetCumTurnover(whole.GetCumTurnover() - whole.GetTurnover() / 2);
+      live->AddBar(tick, i);
+      growing->AddBar(std::make_unique<CPriceBar>(tick));
+      if (!compare("AddBar of bar " + std::to_string(i))) return false;
+      *growing->GetLastBar() = whole;
+      live->UpdateLastBar();
+      if (!compare("UpdateLastBar of bar " + std::to_string(i))) return false;
+    } else {
+      live->AddBar(whole, i);
+      growing->AddBar(std::make_unique<CPriceBar>(whole));
+      if (!compare("AddBar of bar " + std::to_string(i))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace studykit
