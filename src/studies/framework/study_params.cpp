@@ -106,7 +106,9 @@ int ParamToInt(std::string_view value) {
 double ParamToDouble(std::string_view value) {
   // Only the characters a number can have, so the locale's decimal point
   // plays no part: strtod in the "C" form is emulated on a clean copy.
-  std::string text(value.substr(0, 64));
+  // Long enough for any double written with six decimals (an alert value
+  // of 1e300 is 308 characters): a shorter cut would read another number.
+  std::string text(value.substr(0, 400));
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   size_t end = i;
