@@ -116,10 +116,16 @@ TEST_F(StudyPicture, LineTypesPaintTheirShapes) {
   const int32_t x6 = chart->BarToX(6);
   EXPECT_EQ(image.pixel(x0, chart->ValueToY(-20, 1)), downFill);
   EXPECT_EQ(image.pixel(x6, chart->ValueToY(15, 1)), upFill);
-  // The dots line marks its points.
+  // The dots line rings its points (hollow: the surface had no brush).
   colour = 3;
   const QRgb dot = Rgb(static_cast<ChartColor>(ColorFromIndex(colour)));
-  EXPECT_EQ(image.pixel(chart->BarToX(9), chart->ValueToY(55, 1)), dot);
+  const int32_t cx = chart->BarToX(9);
+  const int32_t cy = chart->ValueToY(55, 1);
+  int ring = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) ring += image.pixel(cx + dx, cy + dy) == dot ? 1 : 0;
+  EXPECT_GE(ring, 4);
+  EXPECT_EQ(image.pixel(cx + 3, cy), qRgb(255, 255, 255));
 }
 
 }  // namespace
