@@ -118,6 +118,18 @@ class CChartDC {
   }
   CChartPoint GetCurrentPosition() const { return m_current; }
 
+  // ---- shapes and marks the studies draw ----
+  // An ellipse inside the rectangle (right and bottom included, so a dot
+  // from (x - 1, y - 1) to (x + 1, y + 1) is three pixels wide), framed with
+  // the pen and filled with the brush. The default joins points on the
+  // outline into a polygon.
+  virtual void Ellipse(const CChartRect& rect);
+  // Combines the colour into the rectangle by exclusive or, so doing it
+  // twice restores the picture. A surface that cannot combine colours
+  // (a printer) leaves the picture alone: the marks it serves are a
+  // screen aid.
+  virtual void InvertRect(const CChartRect& /*rect*/, ChartColor /*color*/) {}
+
  private:
   CChartPoint m_current;
 };

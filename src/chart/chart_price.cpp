@@ -189,7 +189,10 @@ int TypeOfKind(int kind) { return std::clamp(kind - 41, 0, kChartTypeCount - 1);
 bool GetChartPolylineSwitch() { return g_polylineSwitch; }
 void SetChartPolylineSwitch(bool on) { g_polylineSwitch = on; }
 
-void DrawSelectHandle(CChartDC& dc, int32_t x, int32_t y) { dc.Rectangle({x - 3, y - 3, x + 3, y + 3}); }
+// White combined by exclusive or: drawing the mark twice takes it away.
+void DrawSelectHandle(CChartDC& dc, int32_t x, int32_t y) {
+  dc.InvertRect({x - 3, y - 3, x + 3, y + 3}, ChartRgb(255, 255, 255));
+}
 
 int CandleChangeType(double open, double close, double prevClose) {
   if (open > close) {

@@ -674,6 +674,20 @@ class CCorvantiViewChart {
   std::string GetTitleText() const;
   std::string GetNameAndSymbol() const;
   std::string GetDateAndPeriodText() const;
+  // ---- what study alerts name the chart by ----
+  // The symbol's name and code in brackets, and the newest bar's date with
+  // the period text.
+  std::string GetSymbolCaption() const { return GetNameAndSymbol(); }
+  std::string GetLastBarDateText() const { return GetDateAndPeriodText(); }
+  // The id the alert centre knows this view by (0 until one is given); the
+  // window gives its own, or the first alert takes a fresh one.
+  uint64_t GetAlertViewId() const { return m_alertViewId; }
+  void SetAlertViewId(uint64_t id) { m_alertViewId = id; }
+
+ private:
+  uint64_t m_alertViewId = 0;
+
+ public:
   std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const;
   int GetLegendDecimals(int n) const;
   ChartColor GetLegendColor(int n) const;

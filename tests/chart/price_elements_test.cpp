@@ -492,7 +492,7 @@ TEST_F(PriceTest, SelectionHandlesAtFiveEvenSteps) {
     }
     RecordingDC dc;
     element->DrawSelection(dc, 1);
-    const auto handles = dc.Calls(ERecordedKind::kRectangle);
+    const auto handles = dc.Calls(ERecordedKind::kInvertRect);
     ASSERT_EQ(handles.size(), 5u) << c.kind;
     for (int k = 1; k <= 5; ++k) {
       const int32_t bar = 2 * k;

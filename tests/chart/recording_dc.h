@@ -33,7 +33,7 @@ struct RecordedState {
   std::optional<CChartRect> clip;
 };
 
-enum class ERecordedKind { kLine, kSegments, kPolyline, kPolygon, kRectangle, kFillRect, kText };
+enum class ERecordedKind { kLine, kSegments, kPolyline, kPolygon, kRectangle, kFillRect, kText, kEllipse, kInvertRect };
 
 struct RecordedCall {
   ERecordedKind kind = ERecordedKind::kLine;
@@ -134,6 +134,15 @@ class RecordingDC : public CChartDC {
   }
   CChartSize GetTextExtent(std::string_view text) override {
     return {static_cast<int32_t>(text.size()) * charWidth, m_state.font.height};
+  }
+
+  // kEllipse: the bounding rectangle; kInvertRect: the rectangle and the
+  // colour combined into it (in `fill`).
+  void Ellipse(const CChartRect& rect) override { Add(ERecordedKind::kEllipse).rect = rect; }
+  void InvertRect(const CChartRect& rect, ChartColor color) override {
+    RecordedCall& c = Add(ERecordedKind::kInvertRect);
+    c.rect = rect;
+    c.fill = color;
   }
 
   const RecordedState& State() const { return m_state; }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QRect>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include "platform/ui/ui_text.h"
@@ -191,4 +192,26 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
 CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
   ApplyFont();
   return {m_metrics->horizontalAdvance(UiText(text)), m_metrics->height()};
+}
+
+// ---- shapes and marks of the studies ----
+
+void CChartPainterDC::Ellipse(const CChartRect& rect) {
+  if (rect.right < rect.left || rect.bottom < rect.top) return;
+  Flush();
+  // The rectangle's right and bottom are on the outline.
+  m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1));
+}
+
+void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
+  if (rect.IsEmpty() || m_printing) return;
+  Flush();
+  // Only raster pictures combine by exclusive or; other devices keep
+  // their picture.
+  const QPaintEngine* engine = m_painter.paintEngine();
+  if (!engine || !engine->hasFeature(QPaintEngine::RasterOpModes)) return;
+  const QPainter::CompositionMode mode = m_painter.compositionMode();
+  m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  m_painter.fillRect(ToQRect(rect), ToQColor(color));
+  m_painter.setCompositionMode(mode);
 }

@@ -56,6 +56,10 @@ class CChartPainterDC : public CChartDC {
   // How many times lines went to the painter (one drawLines each).
   int GetFlushCount() const { return m_flushCount; }
 
+  // Shapes and marks of the studies.
+  void Ellipse(const CChartRect& rect) override;
+  void InvertRect(const CChartRect& rect, ChartColor color) override;
+
  private:
   struct State {
     ChartColor pen = 0;

@@ -1,0 +1,131 @@
+// A study painted on the window's surface: its line types on a real
+// picture, and the selection marks that a second drawing takes away.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <memory>
+#include <vector>
+
+#include "chart/elem_fixture.h"
+#include "chart/ui/chart_painter_dc.h"
+#include "shell/controls/color_palette.h"
+#include "studies/framework/study.h"
+
+namespace {
+
+class PictureStudy : public CStudy {
+ public:
+  PictureStudy(CChart* chart, CPriceSeries* series) : CStudy(chart, series, 0) {
+    m_type = 520;
+    m_lineCount = 4;
+    m_needRecalc = 0;
+  }
+  void SetLine(int line, const std::vector<double>& values) {
+    CStudyValueArray& out = Values(line);
+    out.clear();
+    for (size_t i = 0; i < values.size(); ++i) out.push_back({static_cast<int32_t>(i), values[i]});
+  }
+};
+
+QRgb Rgb(ChartColor c) { return qRgb(ChartRed(c), ChartGreen(c), ChartBlue(c)); }
+
+struct StudyPicture : elemtest::ElementFixture {
+  QImage image{600, 440, QImage::Format_RGB32};
+  std::unique_ptr<PictureStudy> study;
+
+  void SetUp() override {
+    ElementFixture::SetUp();
+    AddSeries(0, 20);
+    view.SetVisibleRange(0, 19);
+    MakeChart(kPaneKindStudies);
+    chart->CalcLayout();
+    chart->CalcTickWidth();
+    chart->SetScale(1, -50, 100, 12, 0);
+    study = std::make_unique<PictureStudy>(chart, view.GetSeries(0));
+    image.fill(Qt::white);
+  }
+
+  void Save(const char* name) {
+    const QString folder = QString::fromUtf8(CV_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG"));
+  }
+};
+
+TEST_F(StudyPicture, SelectionMarksInvertAndASecondDrawingRestores) {
+  std::vector<double> ramp;
+  for (int i = 0; i < 20; ++i) ramp.push_back(10 + 3 * i);
+  study->SetLine(0, ramp);
+  study->Style(0).color = 12;
+  {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    study->DrawLine(dc, 0);
+  }
+  const QImage plain = image.copy();
+  view.SetSelectedObject(static_cast<CChartStudy*>(study.get()));
+  {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    study->DrawSelectionHandles(dc, 1);
+  }
+  Save("study_selection_marks");
+  // The mark at point 4 turned the white around it black.
+  const int32_t x = chart->BarToX(4);
+  const int32_t y = chart->ValueToY(22, 1);
+  EXPECT_EQ(image.pixel(x - 3, y - 3), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(x + 2, y + 2) & 0xFFFFFF, ~plain.pixel(x + 2, y + 2) & 0xFFFFFF);
+  EXPECT_EQ(image.pixel(x + 3, y + 3), plain.pixel(x + 3, y + 3));
+  EXPECT_NE(image, plain);
+  {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    study->DrawSelectionHandles(dc, 1);
+  }
+  EXPECT_EQ(image, plain);
+}
+
+TEST_F(StudyPicture, LineTypesPaintTheirShapes) {
+  std::vector<double> wave;
+  for (int i = 0; i < 20; ++i) wave.push_back(40 + 30 * ((i % 4) - 1.5));
+  study->SetLine(0, wave);
+  study->SetLine(1, {60, 65, 70, 75, 80, 75, 70, 65, 60, 55, 60, 65, 70, 75, 80, 85, 90, 85, 80, 75});
+  study->SetLine(2,
+                 {-45, -44, -43, -42, -41, -40, -39, -38, -37, -36, -35, -34, -33, -32, -31, -30, -29, -28, -27, -26});
+  study->SetLine(3, {-40, -30, -20, -10, 10, 20, 30, 20, 10, -10, -20, -30, -20, -10, 10, 20, 30, 20, 10, 5});
+  study->Style(0) = CStudyLineStyle{12, 2, 0, 23, 0};
+  study->Style(1) = CStudyLineStyle{3, 1, 7, 23, 0};
+  study->Style(2) = CStudyLineStyle{6, 1, 6, 23, 0};
+  study->Style(3) = CStudyLineStyle{21, 1, 8, 13, 2 | 4};
+  study->HorizonLines() = {CHorizonLine{0, 0, 1, 2}};
+  {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    painter.setBrush(Qt::NoBrush);
+    study->Draw(dc);
+  }
+  Save("study_line_types");
+  int colour = 21;
+  const QRgb downFill = Rgb(static_cast<ChartColor>(ColorFromIndex(colour)));
+  colour = 13;
+  const QRgb upFill = Rgb(static_cast<ChartColor>(ColorFromIndex(colour)));
+  // A filled down bar at point 0 and a filled up bar at point 6.
+  const int32_t x0 = chart->BarToX(0);
+  const int32_t x6 = chart->BarToX(6);
+  EXPECT_EQ(image.pixel(x0, chart->ValueToY(-20, 1)), downFill);
+  EXPECT_EQ(image.pixel(x6, chart->ValueToY(15, 1)), upFill);
+  // The dots line rings its points (hollow: the surface had no brush).
+  colour = 3;
+  const QRgb dot = Rgb(static_cast<ChartColor>(ColorFromIndex(colour)));
+  const int32_t cx = chart->BarToX(9);
+  const int32_t cy = chart->ValueToY(55, 1);
+  int ring = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) ring += image.pixel(cx + dx, cy + dy) == dot ? 1 : 0;
+  EXPECT_GE(ring, 4);
+  EXPECT_EQ(image.pixel(cx + 3, cy), qRgb(255, 255, 255));
+}
+
+}  // namespace
