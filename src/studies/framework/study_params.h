@@ -4,6 +4,9 @@
 // Each page widget (ui/) owns one of these and is made by its class name.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,9 @@ class CStudyParamData {
   virtual void ApplyValues(CAppSettings& settings) = 0;
   // Defaults button: the study writes its built-in values into the fields.
   void FillFromStudy();
+  // Apply saves the settings' "Chart" section after ApplyValues; a page
+  // that keeps no default string says no.
+  virtual bool SavesChartSection() const { return true; }
 
   // A value outside 11561-11658 is an insert-study command id: +731.
   static int NormaliseNameId(int id);
@@ -52,3 +58,69 @@ double ParamToDouble(std::string_view value);
 // stem the settings do not keep. "CMO" is kept for the run only.
 std::string* FindStudyParamString(CAppSettings& settings, std::string_view stem);
 const std::string* FindStudyParamString(const CAppSettings& settings, std::string_view stem);
+
+// ---- Shared by the page values classes ----
+
+// The values of the default string "<stem> Parameters" (SplitParamValues);
+// none for an empty stem or one the settings do not keep.
+std::vector<std::string> ReadDefaultParams(const CAppSettings& settings, std::string_view stem,
+                                           bool keepUnterminated = false);
+// Replaces the default string; an empty or unknown stem stores nothing.
+void StoreDefaultParams(CAppSettings& settings, std::string_view stem, std::string text);
+
+// A value read from a default string (or a file) into a field of type T,
+// kept inside [low, high] and the type's own range, so a damaged string can
+// never wrap a width or give a study a period the page would refuse. An
+// index past the string's values leaves the field as it was.
+template <class T>
+void ReadParamInt(const std::vector<std::string>& values, size_t index, T& field,
+                  long long low = std::numeric_limits<T>::min(), long long high = std::numeric_limits<T>::max()) {
+  if (index >= values.size()) return;
+  low = std::max<long long>(low, std::numeric_limits<T>::min());
+  high = std::min<long long>(high, std::numeric_limits<T>::max());
+  field = static_cast<T>(std::clamp<long long>(ParamToInt(values[index]), low, high));
+}
+void ReadParamDouble(const std::vector<std::string>& values, size_t index, double& field);
+
+// A field written to a caller's variable of another width: clamped into
+// the variable's range instead of wrapping. A null target is skipped.
+template <class T, class V>
+void StoreParam(T* target, V value) {
+  if (!target) return;
+  if constexpr (std::is_floating_point_v<T>) {
+    *target = static_cast<T>(value);
+  } else {
+    const long long v = static_cast<long long>(value);
+    *target = static_cast<T>(std::clamp<long long>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  }
+}
+// The same from a caller's variable into a field.
+template <class T, class V>
+void LoadParam(const V* source, T& field) {
+  if (source) StoreParam(&field, *source);
+}
+
+// Default strings are written whatever the locale: "%d," and "%.Nf,"
+// (`decimals` < 0: six, as "%f").
+void AppendParamInt(std::string& text, long long value);
+void AppendParamDouble(std::string& text, double value, int decimals);
+
+// How a page's edit is read and checked when the page is left or applied.
+enum class EParamField { kSigned, kUnsigned, kDouble };
+struct CParamCheck {
+  EParamField kind = EParamField::kSigned;
+  bool ranged = false;
+  double low = 0;
+  double high = 0;
+  // The width of the field: text outside it is refused as not a number.
+  double typeLow = -2147483648.0;
+  double typeHigh = 2147483647.0;
+};
+CParamCheck SignedCheck16(bool ranged = false, int low = 0, int high = 0);
+CParamCheck SignedCheck(bool ranged = false, int low = 0, int high = 0);
+CParamCheck UnsignedCheck(bool ranged = false, int low = 0, int high = 0);
+CParamCheck DoubleCheck(bool ranged = false, double low = 0, double high = 0);
+// The message that refuses `text`, or "" when it is accepted (its value
+// then in `value`): "Please enter an integer between 1 and 30000.",
+// "Please enter a positive integer." and the like.
+std::string CheckParamText(std::string_view text, const CParamCheck& check, double* value);
