@@ -114,26 +114,121 @@ static_assert(ParamKeysInOrder());
 // under the right one; a file may hold either.
 constexpr const char* kVolaOldKey = "VALA Parameters";
 
-// Short names of the studies 0 to 79; "<name> Minder" holds the study's
-// default alert items.
-constexpr const char* kMinderStems[kStudyMinderCount] = {
-    "SMA", "WMA",  "EMA", "RSI",   "STO",  "FSTO", "MAC",  "MOM",    "INV",     "DMI",  "PAR",   "BOL",  "WMS", "ARBR",
-    "PSY", "TRIX", "PCI", "HLC",   "CCI",  "OBC",  "MOBV", "POSC",   "ATR",     "DPO",  "MI",    "MFI",  "NVI", "PVI",
-    "PVT", "PRC",  "SD",  "VHF",   "TP",   "WC",   "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",  "WAD", "OSC",
-    "CDP", "AD",   "CR",  "SI",    "VMAC", "VR",   "PCNT", "BWAO",   "BWAC",    "STO2", "CO",    "WSS",  "ZZ",  "IKH",
-    "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
-    "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
+// Short names of the alert slots; "<name> Minder" holds the slot's default
+// alert items. 0 to 79 are the names older files use; the slots after them
+// belong to the later studies, the volume kinds and the user formula.
+constexpr const char* kMinderStems[kStudyMinderSlotCount] = {
+    "SMA",
+    "WMA",
+    "EMA",
+    "RSI",
+    "STO",
+    "FSTO",
+    "MAC",
+    "MOM",
+    "INV",
+    "DMI",
+    "PAR",
+    "BOL",
+    "WMS",
+    "ARBR",
+    "PSY",
+    "TRIX",
+    "PCI",
+    "HLC",
+    "CCI",
+    "OBC",
+    "MOBV",
+    "POSC",
+    "ATR",
+    "DPO",
+    "MI",
+    "MFI",
+    "NVI",
+    "PVI",
+    "PVT",
+    "PRC",
+    "SD",
+    "VHF",
+    "TP",
+    "WC",
+    "BIAS",
+    "BIAS36",
+    "BIAS612",
+    "EMV",
+    "VOL",
+    "VRC",
+    "WAD",
+    "OSC",
+    "CDP",
+    "AD",
+    "CR",
+    "SI",
+    "VMAC",
+    "VR",
+    "PCNT",
+    "BWAO",
+    "BWAC",
+    "STO2",
+    "CO",
+    "WSS",
+    "ZZ",
+    "IKH",
+    "KC",
+    "BTF",
+    "SPD",
+    "VD",
+    "GMMA",
+    "HPI",
+    "FI",
+    "BOLB",
+    "WAP",
+    "DON",
+    "MACDH",
+    "VAMA",
+    "IMI",
+    "UOS",
+    "PP",
+    "RI",
+    "TSI",
+    "VIDYA",
+    "DMA",
+    "TSI2",
+    "CMO",
+    "ATR4",
+    "OHLP",
+    "SMI",
+    // 80 on
+    "HMA",
+    "BBW",
+    "PPO",
+    "ST",
+    "AO",
+    "CPK",
+    "TEMA",
+    "JAX",
+    "ADR",
+    "Volume",
+    "Interval Volume",
+    "Turnover",
+    "Interval Turnover",
+    "Open Interest",
+    "Interval Open Interest",
+    "SR",
+    "ENV",
+    "V3GoI",
+    "Formula",
 };
 
 }  // namespace
 
-const char* StudyMinderStem(int study) {
-  return study >= 0 && study < kStudyMinderCount ? kMinderStems[study] : nullptr;
+const char* StudyMinderStem(int slot) {
+  return slot >= 0 && slot < kStudyMinderSlotCount ? kMinderStems[slot] : nullptr;
 }
 
 namespace {
 
-std::string MinderKey(int study) { return std::string(kMinderStems[study]) + " Minder"; }
+std::string MinderKey(int slot) { return std::string(kMinderStems[slot]) + " Minder"; }
 
 constexpr const char* kTradeSignalKeys[kTradeSignalSystems] = {"F-1 Parameters", "Swing Trade Parameters"};
 
@@ -195,7 +290,7 @@ void CAppSettings::LoadChart() {
   {
     CRegSettings reg(Store());
     reg.Open(kChart);
-    for (int i = 0; i < kStudyMinderCount; ++i)
+    for (int i = 0; i < kStudyMinderSlotCount; ++i)
       reg.ReadString(MinderKey(i), &m_strStudyMinders[i], std::string(m_strStudyMinders[i]));
     for (int i = 0; i < kTradeSignalSystems; ++i)
       reg.ReadString(kTradeSignalKeys[i], &m_strTradeSignalParams[i], std::string(m_strTradeSignalParams[i]));
@@ -221,7 +316,7 @@ void CAppSettings::LoadChart() {
 bool CAppSettings::SaveChart() {
   CRegSettings reg(Store());
   reg.Open(kChart);
-  for (int i = 0; i < kStudyMinderCount; ++i) reg.WriteString(MinderKey(i), m_strStudyMinders[i]);
+  for (int i = 0; i < kStudyMinderSlotCount; ++i) reg.WriteString(MinderKey(i), m_strStudyMinders[i]);
   for (int i = 0; i < kTradeSignalSystems; ++i) reg.WriteString(kTradeSignalKeys[i], m_strTradeSignalParams[i]);
   for (const ParamKey& k : kParamKeys) reg.WriteString(k.key, m_strStudyParams[k.id]);
   for (int i = 0; i < kFanRatios; ++i) {

@@ -59,13 +59,107 @@ const std::vector<std::pair<const char*, const char*>> kParams = {
     {"Jax Parameters", "30,"},          {"Adr Parameters", "5,"},
 };
 
-const char* const kMinderNames[80] = {
-    "SMA", "WMA",  "EMA", "RSI",   "STO",  "FSTO", "MAC",  "MOM",    "INV",     "DMI",  "PAR",   "BOL",  "WMS", "ARBR",
-    "PSY", "TRIX", "PCI", "HLC",   "CCI",  "OBC",  "MOBV", "POSC",   "ATR",     "DPO",  "MI",    "MFI",  "NVI", "PVI",
-    "PVT", "PRC",  "SD",  "VHF",   "TP",   "WC",   "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",  "WAD", "OSC",
-    "CDP", "AD",   "CR",  "SI",    "VMAC", "VR",   "PCNT", "BWAO",   "BWAC",    "STO2", "CO",    "WSS",  "ZZ",  "IKH",
-    "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
-    "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
+const char* const kMinderNames[99] = {
+    "SMA",
+    "WMA",
+    "EMA",
+    "RSI",
+    "STO",
+    "FSTO",
+    "MAC",
+    "MOM",
+    "INV",
+    "DMI",
+    "PAR",
+    "BOL",
+    "WMS",
+    "ARBR",
+    "PSY",
+    "TRIX",
+    "PCI",
+    "HLC",
+    "CCI",
+    "OBC",
+    "MOBV",
+    "POSC",
+    "ATR",
+    "DPO",
+    "MI",
+    "MFI",
+    "NVI",
+    "PVI",
+    "PVT",
+    "PRC",
+    "SD",
+    "VHF",
+    "TP",
+    "WC",
+    "BIAS",
+    "BIAS36",
+    "BIAS612",
+    "EMV",
+    "VOL",
+    "VRC",
+    "WAD",
+    "OSC",
+    "CDP",
+    "AD",
+    "CR",
+    "SI",
+    "VMAC",
+    "VR",
+    "PCNT",
+    "BWAO",
+    "BWAC",
+    "STO2",
+    "CO",
+    "WSS",
+    "ZZ",
+    "IKH",
+    "KC",
+    "BTF",
+    "SPD",
+    "VD",
+    "GMMA",
+    "HPI",
+    "FI",
+    "BOLB",
+    "WAP",
+    "DON",
+    "MACDH",
+    "VAMA",
+    "IMI",
+    "UOS",
+    "PP",
+    "RI",
+    "TSI",
+    "VIDYA",
+    "DMA",
+    "TSI2",
+    "CMO",
+    "ATR4",
+    "OHLP",
+    "SMI",
+    // the slots older files do not hold
+    "HMA",
+    "BBW",
+    "PPO",
+    "ST",
+    "AO",
+    "CPK",
+    "TEMA",
+    "JAX",
+    "ADR",
+    "Volume",
+    "Interval Volume",
+    "Turnover",
+    "Interval Turnover",
+    "Open Interest",
+    "Interval Open Interest",
+    "SR",
+    "ENV",
+    "V3GoI",
+    "Formula",
 };
 
 // Every key SaveChart writes, with its first-start value.
@@ -221,6 +315,8 @@ TEST_F(SectionsTest, MembersNameTheirKeys) {
   settings.m_strStudyParams[kParamPAR] = "20,0.1,0.01,";
   settings.m_strStudyParams[kParamAdr] = "7,";
   settings.m_strStudyMinders[79] = "smi-alert";
+  settings.m_strStudyMinders[85] = "cpk-alert";
+  settings.m_strStudyMinders[98] = "formula-alert";
   settings.m_strTradeSignalParams[1] = "swing";
   settings.m_dRetracementRatios[4] = 0.75;
   settings.m_dArcRatios[2] = 0.7;
@@ -240,6 +336,8 @@ TEST_F(SectionsTest, MembersNameTheirKeys) {
   EXPECT_EQ(Stored(*store, "Chart", "PAR Parameters"), "S 20,0.1,0.01,");
   EXPECT_EQ(Stored(*store, "Chart", "Adr Parameters"), "S 7,");
   EXPECT_EQ(Stored(*store, "Chart", "SMI Minder"), "S smi-alert");
+  EXPECT_EQ(Stored(*store, "Chart", "CPK Minder"), "S cpk-alert");
+  EXPECT_EQ(Stored(*store, "Chart", "Formula Minder"), "S formula-alert");
   EXPECT_EQ(Stored(*store, "Chart", "Swing Trade Parameters"), "S swing");
   EXPECT_EQ(Stored(*store, "Chart", "RetracementPara4"), "S 0.750000");
   EXPECT_EQ(Stored(*store, "Chart", "ArcsPara2"), "S 0.700000");

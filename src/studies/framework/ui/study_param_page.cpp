@@ -5,6 +5,9 @@
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
+#include "studies/framework/ui/param_formula.h"
+#include "studies/framework/ui/param_ma.h"
+#include "studies/framework/ui/param_pivot.h"
 
 namespace {
 
@@ -18,6 +21,10 @@ struct PageClass {
 // One line per page class; each page's file gives its factory.
 const PageClass kPageClasses[] = {
     {"", nullptr},
+    {"CStdMAParaPage", MakeStdMAParaPage},
+    {"CStdGMMAParaPage", MakeStdGMMAParaPage},
+    {"CStdPivotalPointParaPage", MakeStdPivotalPointParaPage},
+    {"CStdCustomParaPage", MakeStdCustomParaPage},
 };
 
 }  // namespace
