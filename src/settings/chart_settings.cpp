@@ -114,91 +114,19 @@ static_assert(ParamKeysInOrder());
 // under the right one; a file may hold either.
 constexpr const char* kVolaOldKey = "VALA Parameters";
 
-// Short names of the alert slots; "<name> Minder" holds the slot's default
-// alert items. 0 to 79 are the names older files use; the slots after them
-// belong to the later studies, the volume kinds and the user formula.
-constexpr const char* kMinderStems[kStudyMinderSlotCount] = {
-    "SMA",
-    "WMA",
-    "EMA",
-    "RSI",
-    "STO",
-    "FSTO",
-    "MAC",
-    "MOM",
-    "INV",
-    "DMI",
-    "PAR",
-    "BOL",
-    "WMS",
-    "ARBR",
-    "PSY",
-    "TRIX",
-    "PCI",
-    "HLC",
-    "CCI",
-    "OBC",
-    "MOBV",
-    "POSC",
-    "ATR",
-    "DPO",
-    "MI",
-    "MFI",
-    "NVI",
-    "PVI",
-    "PVT",
-    "PRC",
-    "SD",
-    "VHF",
-    "TP",
-    "WC",
-    "BIAS",
-    "BIAS36",
-    "BIAS612",
-    "EMV",
-    "VOL",
-    "VRC",
-    "WAD",
-    "OSC",
-    "CDP",
-    "AD",
-    "CR",
-    "SI",
-    "VMAC",
-    "VR",
-    "PCNT",
-    "BWAO",
-    "BWAC",
-    "STO2",
-    "CO",
-    "WSS",
-    "ZZ",
-    "IKH",
-    "KC",
-    "BTF",
-    "SPD",
-    "VD",
-    "GMMA",
-    "HPI",
-    "FI",
-    "BOLB",
-    "WAP",
-    "DON",
-    "MACDH",
-    "VAMA",
-    "IMI",
-    "UOS",
-    "PP",
-    "RI",
-    "TSI",
-    "VIDYA",
-    "DMA",
-    "TSI2",
-    "CMO",
-    "ATR4",
-    "OHLP",
-    "SMI",
-    // 80 on
+// Short names of the studies 0 to 79; "<name> Minder" holds the study's
+// default alert items.
+constexpr const char* kMinderStems[kStudyMinderCount] = {
+    "SMA", "WMA",  "EMA", "RSI",   "STO",  "FSTO", "MAC",  "MOM",    "INV",     "DMI",  "PAR",   "BOL",  "WMS", "ARBR",
+    "PSY", "TRIX", "PCI", "HLC",   "CCI",  "OBC",  "MOBV", "POSC",   "ATR",     "DPO",  "MI",    "MFI",  "NVI", "PVI",
+    "PVT", "PRC",  "SD",  "VHF",   "TP",   "WC",   "BIAS", "BIAS36", "BIAS612", "EMV",  "VOL",   "VRC",  "WAD", "OSC",
+    "CDP", "AD",   "CR",  "SI",    "VMAC", "VR",   "PCNT", "BWAO",   "BWAC",    "STO2", "CO",    "WSS",  "ZZ",  "IKH",
+    "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
+    "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
+};
+// The slots after them, which older files do not hold: the later studies,
+// the volume kinds and the user formula.
+constexpr const char* kLaterMinderStems[kStudyMinderSlotCount - kStudyMinderCount] = {
     "HMA",
     "BBW",
     "PPO",
@@ -223,12 +151,14 @@ constexpr const char* kMinderStems[kStudyMinderSlotCount] = {
 }  // namespace
 
 const char* StudyMinderStem(int slot) {
-  return slot >= 0 && slot < kStudyMinderSlotCount ? kMinderStems[slot] : nullptr;
+  if (slot >= 0 && slot < kStudyMinderCount) return kMinderStems[slot];
+  if (slot >= kStudyMinderCount && slot < kStudyMinderSlotCount) return kLaterMinderStems[slot - kStudyMinderCount];
+  return nullptr;
 }
 
 namespace {
 
-std::string MinderKey(int slot) { return std::string(kMinderStems[slot]) + " Minder"; }
+std::string MinderKey(int slot) { return std::string(StudyMinderStem(slot)) + " Minder"; }
 
 constexpr const char* kTradeSignalKeys[kTradeSignalSystems] = {"F-1 Parameters", "Swing Trade Parameters"};
 
