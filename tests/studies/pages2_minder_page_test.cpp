@@ -54,17 +54,17 @@ TEST_F(MinderPageTest, AddReadsTheFieldsIntoLineOrValueItems) {
       {MakeFields(1, 1, "-2.5"), Result::kDone, 1, 1, CStudyMinderItem::kValueDown, -1, -2.5},
       {MakeFields(0, 0, ".5"), Result::kDone, 1, 0, CStudyMinderItem::kValueUp, -1, 0.5},
       // Other characters, or a text that is no single number.
-      {MakeFields(0, 0, "1e5"), Result::kInvalidValue},
-      {MakeFields(0, 0, "abc"), Result::kInvalidValue},
-      {MakeFields(0, 0, "1-2"), Result::kInvalidValue},
-      {MakeFields(0, 0, "1.2.3"), Result::kInvalidValue},
-      {MakeFields(0, 0, "-"), Result::kInvalidValue},
+      {MakeFields(0, 0, "1e5"), Result::kInvalidValue, 0, 0, 0, 0, 0.0},
+      {MakeFields(0, 0, "abc"), Result::kInvalidValue, 0, 0, 0, 0, 0.0},
+      {MakeFields(0, 0, "1-2"), Result::kInvalidValue, 0, 0, 0, 0, 0.0},
+      {MakeFields(0, 0, "1.2.3"), Result::kInvalidValue, 0, 0, 0, 0, 0.0},
+      {MakeFields(0, 0, "-"), Result::kInvalidValue, 0, 0, 0, 0, 0.0},
       // Nothing chosen, or nothing typed.
-      {MakeFields(-1, 0, "70"), Result::kIgnored},
-      {MakeFields(0, -1, "70"), Result::kIgnored},
-      {MakeFields(0, 2, "70"), Result::kIgnored},
-      {MakeFields(2, 0, "70"), Result::kIgnored},  // "Current Price" is not in the line list
-      {MakeFields(0, 0, "   "), Result::kIgnored},
+      {MakeFields(-1, 0, "70"), Result::kIgnored, 0, 0, 0, 0, 0.0},
+      {MakeFields(0, -1, "70"), Result::kIgnored, 0, 0, 0, 0, 0.0},
+      {MakeFields(0, 2, "70"), Result::kIgnored, 0, 0, 0, 0, 0.0},
+      {MakeFields(2, 0, "70"), Result::kIgnored, 0, 0, 0, 0, 0.0},  // "Current Price" is not in the line list
+      {MakeFields(0, 0, "   "), Result::kIgnored, 0, 0, 0, 0, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields.value);
@@ -225,7 +225,8 @@ TEST(MinderPageFormat, ValuesPrintWithTheirOwnDecimals) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{70.0, "70"}, {1.25, "1.25"}, {-0.5, "-0.5"}, {0.0, "0"}, {123.456, "123.456"}};
+  } cases[] = {{70.0, "70"},         {1.25, "1.25"},     {-0.5, "-0.5"},          {0.0, "0"},
+               {123.456, "123.456"}, {0.1 + 0.2, "0.3"}, {1234567.5, "1234567.5"}};
   for (const auto& c : cases) EXPECT_EQ(CStudyMinderPageData::FormatValue(c.value), c.text) << c.value;
 }
 
