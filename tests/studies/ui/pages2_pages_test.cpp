@@ -103,8 +103,7 @@ TEST_F(Pages2WindowTest, MinderPageAddsRefusesAndAppliesOnce) {
   ASSERT_EQ(study.GetMinderItems().size(), 2u);
   EXPECT_TRUE(study.GetPopupNotice());
   EXPECT_FALSE(study.GetSoundAlarm());
-  EXPECT_EQ(AppSettings().m_strStudyMinders[3],
-            "0,1,1,0,0.000000,0.000000,#1,0,2,70.000000,65.000000,75.500000,#");
+  EXPECT_EQ(AppSettings().m_strStudyMinders[3], "0,1,1,0,0.000000,0.000000,#1,0,2,70.000000,65.000000,75.500000,#");
   EXPECT_EQ(home.store->GetString("Chart", "RSI Minder").value_or(""), AppSettings().m_strStudyMinders[3]);
 }
 
