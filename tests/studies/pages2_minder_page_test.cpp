@@ -3,6 +3,9 @@
 // and what Apply and Cancel leave in the study and the settings.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "studies/framework/minder_page_data.h"
 #include "studies/framework/study.h"
 #include "support/settings_home.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -219,6 +223,36 @@ TEST_F(MinderPageTest, DefaultTextsAndSlotsOutsideTheTable) {
     EXPECT_EQ(target.size(), 1u);  // the caller's list still gets the items
   }
   EXPECT_TRUE(store->GetValueNames("Chart").empty());
+}
+
+// The interface may run under a locale with a decimal comma: the default
+// texts and the rows keep the point, or the texts would split wrongly.
+TEST_F(MinderPageTest, TextsKeepTheDecimalPointUnderADecimalCommaLocale) {
+  const char* used = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+    if (std::setlocale(LC_ALL, name)) {
+      used = name;
+      break;
+    }
+  testsupport::TempHome locales;
+  if (!used && std::filesystem::exists("/usr/bin/localedef")) {
+    const std::string dir = locales.Path().string();
+    const std::string cmd = "/usr/bin/localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) == 0 || std::filesystem::exists(locales.Path() / "de_DE.UTF-8" / "LC_NUMERIC")) {
+      ::setenv("LOCPATH", dir.c_str(), 1);
+      if (std::setlocale(LC_ALL, "de_DE.UTF-8")) used = "de_DE.UTF-8";
+    }
+  }
+  if (!used) GTEST_SKIP() << "no locale with a decimal comma available";
+  CStudyMinderPageData page = StudyPage(0);
+  EXPECT_EQ(page.Add(MakeFields(0, 0, "70.5", 1.25, 2)), Result::kDone);
+  page.Apply(settings);
+  const std::string text = settings.m_strStudyMinders[0];
+  const std::string row = page.GetRowText(0);
+  std::setlocale(LC_ALL, "C");
+  ::unsetenv("LOCPATH");
+  EXPECT_EQ(text, "1,0,0,70.500000,1.250000,2.000000,#");
+  EXPECT_EQ(row, "RSI crossed 70.5 upwards At 1.25 - 2");
 }
 
 TEST(MinderPageFormat, ValuesPrintWithTheirOwnDecimals) {

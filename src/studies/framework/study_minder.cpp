@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/archive.h"
+#include "platform/format.h"
 #include "studies/framework/study_params.h"
 
 void CStudyMinderItem::SetValueCross(int32_t line, int32_t condition, double value, double bandFrom, double bandTo) {
@@ -52,13 +53,9 @@ void CStudyMinderItem::Parse(std::string_view text) {
 }
 
 std::string CStudyMinderItem::Format() const {
-  char text[256];
-  if (m_mode != 0)
-    std::snprintf(text, sizeof text, "%d,%d,%d,%f,%f,%f,", m_mode, m_line, m_condition, m_value, m_bandFrom, m_bandTo);
-  else
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%f,%f,", m_mode, m_line, m_condition, m_otherLine, m_bandFrom,
-                  m_bandTo);
-  return text;
+  // Under the "C" locale: a decimal comma would split the values.
+  if (m_mode != 0) return FormatC("%d,%d,%d,%f,%f,%f,", m_mode, m_line, m_condition, m_value, m_bandFrom, m_bandTo);
+  return FormatC("%d,%d,%d,%d,%f,%f,", m_mode, m_line, m_condition, m_otherLine, m_bandFrom, m_bandTo);
 }
 
 void CStudyMinderItem::Serialize(CArchive& ar) {
