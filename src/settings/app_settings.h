@@ -142,7 +142,7 @@ class CAppSettings {
   void LoadChart();
   bool SaveChart();
   std::array<std::string, kStudyParamCount> m_strStudyParams = DefaultStudyParams();  // by StudyParamId
-  std::array<std::string, kStudyMinderCount> m_strStudyMinders;  // "<short name> Minder", by study index
+  std::array<std::string, kStudyMinderSlotCount> m_strStudyMinders;  // "<short name> Minder", by alert slot
   // "F-1 Parameters", "Swing Trade Parameters"
   std::array<std::string, kTradeSignalSystems> m_strTradeSignalParams = {"2,2,2,23,0,0,0", ""};
   std::array<double, kRetracementRatios> m_dRetracementRatios = {0.0, 0.236, 0.382, 0.5,  0.618,

@@ -124,16 +124,41 @@ constexpr const char* kMinderStems[kStudyMinderCount] = {
     "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
     "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
 };
+// The slots after them, which older files do not hold: the later studies,
+// the volume kinds and the user formula.
+constexpr const char* kLaterMinderStems[kStudyMinderSlotCount - kStudyMinderCount] = {
+    "HMA",
+    "BBW",
+    "PPO",
+    "ST",
+    "AO",
+    "CPK",
+    "TEMA",
+    "JAX",
+    "ADR",
+    "Volume",
+    "Interval Volume",
+    "Turnover",
+    "Interval Turnover",
+    "Open Interest",
+    "Interval Open Interest",
+    "SR",
+    "ENV",
+    "V3GoI",
+    "Formula",
+};
 
 }  // namespace
 
-const char* StudyMinderStem(int study) {
-  return study >= 0 && study < kStudyMinderCount ? kMinderStems[study] : nullptr;
+const char* StudyMinderStem(int slot) {
+  if (slot >= 0 && slot < kStudyMinderCount) return kMinderStems[slot];
+  if (slot >= kStudyMinderCount && slot < kStudyMinderSlotCount) return kLaterMinderStems[slot - kStudyMinderCount];
+  return nullptr;
 }
 
 namespace {
 
-std::string MinderKey(int study) { return std::string(kMinderStems[study]) + " Minder"; }
+std::string MinderKey(int slot) { return std::string(StudyMinderStem(slot)) + " Minder"; }
 
 constexpr const char* kTradeSignalKeys[kTradeSignalSystems] = {"F-1 Parameters", "Swing Trade Parameters"};
 
@@ -195,7 +220,7 @@ void CAppSettings::LoadChart() {
   {
     CRegSettings reg(Store());
     reg.Open(kChart);
-    for (int i = 0; i < kStudyMinderCount; ++i)
+    for (int i = 0; i < kStudyMinderSlotCount; ++i)
       reg.ReadString(MinderKey(i), &m_strStudyMinders[i], std::string(m_strStudyMinders[i]));
     for (int i = 0; i < kTradeSignalSystems; ++i)
       reg.ReadString(kTradeSignalKeys[i], &m_strTradeSignalParams[i], std::string(m_strTradeSignalParams[i]));
@@ -221,7 +246,7 @@ void CAppSettings::LoadChart() {
 bool CAppSettings::SaveChart() {
   CRegSettings reg(Store());
   reg.Open(kChart);
-  for (int i = 0; i < kStudyMinderCount; ++i) reg.WriteString(MinderKey(i), m_strStudyMinders[i]);
+  for (int i = 0; i < kStudyMinderSlotCount; ++i) reg.WriteString(MinderKey(i), m_strStudyMinders[i]);
   for (int i = 0; i < kTradeSignalSystems; ++i) reg.WriteString(kTradeSignalKeys[i], m_strTradeSignalParams[i]);
   for (const ParamKey& k : kParamKeys) reg.WriteString(k.key, m_strStudyParams[k.id]);
   for (int i = 0; i < kFanRatios; ++i) {

@@ -97,11 +97,13 @@ const char* StudyParamKey(StudyParamId id);
 // The first-start parameter lists.
 std::array<std::string, kStudyParamCount> DefaultStudyParams();
 
-// Default alert items are kept for the studies 0 to 79 (by study index).
+// Default alert items, one text per alert slot. Slots 0 to 79 are those
+// older settings files hold; the later studies follow up to the last slot.
 inline constexpr int kStudyMinderCount = 80;
-// The short name of study 0 to 79 ("SMA"); "<name> Minder" holds its
+inline constexpr int kStudyMinderSlotCount = 99;
+// The short name of slot 0 to 98 ("SMA"); "<name> Minder" holds its
 // default alert items. Null outside that range.
-const char* StudyMinderStem(int study);
+const char* StudyMinderStem(int slot);
 inline constexpr int kTradeSignalSystems = 2;  // "F-1", "Swing Trade"
 inline constexpr int kRetracementRatios = 9;
 inline constexpr int kArcRatios = 3;

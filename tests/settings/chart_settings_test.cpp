@@ -67,12 +67,35 @@ const char* const kMinderNames[80] = {
     "KC",  "BTF",  "SPD", "VD",    "GMMA", "HPI",  "FI",   "BOLB",   "WAP",     "DON",  "MACDH", "VAMA", "IMI", "UOS",
     "PP",  "RI",   "TSI", "VIDYA", "DMA",  "TSI2", "CMO",  "ATR4",   "OHLP",    "SMI",
 };
+// The slots older files do not hold.
+const char* const kLaterMinderNames[19] = {
+    "HMA",
+    "BBW",
+    "PPO",
+    "ST",
+    "AO",
+    "CPK",
+    "TEMA",
+    "JAX",
+    "ADR",
+    "Volume",
+    "Interval Volume",
+    "Turnover",
+    "Interval Turnover",
+    "Open Interest",
+    "Interval Open Interest",
+    "SR",
+    "ENV",
+    "V3GoI",
+    "Formula",
+};
 
 // Every key SaveChart writes, with its first-start value.
 KeyTable ChartTable() {
   KeyTable t;
   for (auto& [k, d] : kParams) t.push_back({k, 'S', d});
   for (const char* m : kMinderNames) t.push_back({std::string(m) + " Minder", 'S', ""});
+  for (const char* m : kLaterMinderNames) t.push_back({std::string(m) + " Minder", 'S', ""});
   t.push_back({"F-1 Parameters", 'S', "2,2,2,23,0,0,0"});
   t.push_back({"Swing Trade Parameters", 'S', ""});
   const char* retracement[] = {"0.000000", "0.236000", "0.382000", "0.500000", "0.618000",
@@ -221,6 +244,8 @@ TEST_F(SectionsTest, MembersNameTheirKeys) {
   settings.m_strStudyParams[kParamPAR] = "20,0.1,0.01,";
   settings.m_strStudyParams[kParamAdr] = "7,";
   settings.m_strStudyMinders[79] = "smi-alert";
+  settings.m_strStudyMinders[85] = "cpk-alert";
+  settings.m_strStudyMinders[98] = "formula-alert";
   settings.m_strTradeSignalParams[1] = "swing";
   settings.m_dRetracementRatios[4] = 0.75;
   settings.m_dArcRatios[2] = 0.7;
@@ -240,6 +265,8 @@ TEST_F(SectionsTest, MembersNameTheirKeys) {
   EXPECT_EQ(Stored(*store, "Chart", "PAR Parameters"), "S 20,0.1,0.01,");
   EXPECT_EQ(Stored(*store, "Chart", "Adr Parameters"), "S 7,");
   EXPECT_EQ(Stored(*store, "Chart", "SMI Minder"), "S smi-alert");
+  EXPECT_EQ(Stored(*store, "Chart", "CPK Minder"), "S cpk-alert");
+  EXPECT_EQ(Stored(*store, "Chart", "Formula Minder"), "S formula-alert");
   EXPECT_EQ(Stored(*store, "Chart", "Swing Trade Parameters"), "S swing");
   EXPECT_EQ(Stored(*store, "Chart", "RetracementPara4"), "S 0.750000");
   EXPECT_EQ(Stored(*store, "Chart", "ArcsPara2"), "S 0.700000");

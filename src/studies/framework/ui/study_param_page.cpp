@@ -21,6 +21,9 @@
 #include "studies/framework/ui/param_multi_page.h"
 #include "studies/framework/ui/param_period_page.h"
 #include "studies/framework/ui/param_std_page.h"
+#include "studies/framework/ui/param_formula.h"
+#include "studies/framework/ui/param_ma.h"
+#include "studies/framework/ui/param_pivot.h"
 
 namespace {
 
@@ -65,6 +68,10 @@ const PageClass kPageClasses[] = {
     {"CStdIKHParaPage", Make<CStdIKHParaPage, CStdIKHParaData>()},
     {"CStdWSSParaPage", Make<CStdWSSParaPage, CStdWSSParaData>()},
     {"CStdTSI2ParaPage", Make<CStdTSI2ParaPage, CStdTSI2ParaData>()},
+    {"CStdMAParaPage", MakeStdMAParaPage},
+    {"CStdGMMAParaPage", MakeStdGMMAParaPage},
+    {"CStdPivotalPointParaPage", MakeStdPivotalPointParaPage},
+    {"CStdCustomParaPage", MakeStdCustomParaPage},
 };
 
 QString ObjectName(int id) { return QStringLiteral("c%1").arg(id); }
