@@ -11,4 +11,3 @@ void CStudy::CalcMinMax() {}
 bool CStudy::DrawLastPoint(CChartDC& /*dc*/, int /*line*/) { return true; }
 void CStudy::DrawHorizonLines(CChartDC& /*dc*/) {}
 void CStudy::DrawLastSegment(CChartDC& /*dc*/, int /*line*/) {}
-void DrawSelectHandle(CChartDC& /*dc*/, int32_t /*x*/, int32_t /*y*/) {}
