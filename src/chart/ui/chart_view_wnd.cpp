@@ -14,6 +14,11 @@ namespace {
 // Every field of the newest bar may have changed (the legend is redrawn whole).
 constexpr uint32_t kAllLiveChanges = 0xFFFFFFFFu;
 
+CChartViewWnd::CommandHandler& CommandHandlerSlot() {
+  static CChartViewWnd::CommandHandler handler;
+  return handler;
+}
+
 }  // namespace
 
 CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
@@ -31,6 +36,13 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   keys.setStatusText = [this](const std::string& text) { SetStatusText(text); };
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
+}
+
+void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }
+
+bool CChartViewWnd::OnViewCommand(int commandId) {
+  const CommandHandler& handler = CommandHandlerSlot();
+  return handler && handler(*this, commandId);
 }
 
 CChartViewWnd::~CChartViewWnd() {

@@ -31,6 +31,11 @@ class CChartViewWnd : public CCorvantiView {
   // Zoom commands of the base view act on the time axis.
   void ZoomIn() override;
   void ZoomOut() override;
+  // The chart-type and insert-study commands go to the handler the study
+  // windows install (the chart does not know the studies).
+  bool OnViewCommand(int commandId) override;
+  using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
+  static void SetCommandHandler(CommandHandler handler);
 
   // The cached picture as last drawn (tests look at it).
   const QImage& GetPicture() const { return m_picture; }

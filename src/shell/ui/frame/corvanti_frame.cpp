@@ -827,7 +827,10 @@ bool CCorvantiFrame::OnCommand(int id) {
     OnPredefinedPage(id);
     return true;
   }
-  return OnPageCommand(id);
+  if (OnPageCommand(id)) return true;
+  // What the frame does not know may be the active view's own.
+  CCorvantiView* view = GetActiveView();
+  return view != nullptr && view->OnViewCommand(id);
 }
 
 // ---- the edit bar, points, proportions ----

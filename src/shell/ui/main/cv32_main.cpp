@@ -10,12 +10,18 @@
 #if defined(CV_HAVE_CHART_UI)
 #include "chart/ui/chart_view_wnd.h"
 #endif
+#if defined(CV_HAVE_STUDIES_UI)
+#include "studies/framework/ui/study_sheet.h"
+#endif
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
 #if defined(CV_HAVE_CHART_UI)
   RegisterChartViewClass(CViewClassRegistry::Instance());
+#endif
+#if defined(CV_HAVE_STUDIES_UI)
+  InstallStudyWindows();
 #endif
   CCorvantiApp::Hooks hooks;
   hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };

@@ -633,7 +633,7 @@ bool CCorvantiView::OnCommand(int id) {
     case kCmdLockSymbolInput: OnLockSymbolInput(); return true;
     case kCmdNextPane:
     case kCmdPreviousPane: return true;
-    default: return false;
+    default: return OnViewCommand(id);
   }
 }
 

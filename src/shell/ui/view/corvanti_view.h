@@ -183,6 +183,9 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   void OnActivateView(bool activate, CCorvantiView* activated, CCorvantiView* deactivated);
   // Runs a command of the base view; false when the id is none of its.
   bool OnCommand(int commandId);
+  // Commands a derived view takes over (the chart's type and study
+  // commands); false when the id is none of its.
+  virtual bool OnViewCommand(int /*commandId*/) { return false; }
   // Whether a command is enabled now (true for commands without a rule).
   bool IsCommandEnabled(int commandId) const;
   // Whether a command's menu item is checked.

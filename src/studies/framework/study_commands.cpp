@@ -1,0 +1,172 @@
+#include "studies/framework/study_commands.h"
+
+#include <cstdio>
+
+#include "chart/chart_element.h"
+#include "chart/chart_view.h"
+#include "settings/app_settings.h"
+
+namespace {
+
+struct StudyCommand {
+  int command;
+  int type;
+};
+
+// Insert-study command -> study type. The three BIAS commands (10865-10867)
+// are handled apart.
+constexpr StudyCommand kStudyCommands[] = {
+    {10830, 501}, {10831, 502}, {10832, 503}, {10833, 504}, {10834, 506}, {10835, 505}, {10836, 556}, {10837, 507},
+    {10838, 508}, {10839, 510}, {10840, 511}, {10841, 512}, {10842, 514}, {10843, 515}, {10844, 516}, {10845, 519},
+    {10846, 517}, {10847, 518}, {10848, 520}, {10849, 521}, {10850, 522}, {10851, 523}, {10852, 524}, {10853, 525},
+    {10854, 526}, {10855, 527}, {10856, 528}, {10857, 529}, {10858, 530}, {10859, 531}, {10860, 532}, {10861, 533},
+    {10862, 534}, {10863, 557}, {10864, 553}, {10868, 536}, {10869, 537}, {10870, 538}, {10871, 539}, {10872, 540},
+    {10873, 541}, {10874, 542}, {10875, 543}, {10876, 544}, {10877, 545}, {10878, 546}, {10879, 547}, {10880, 548},
+    {10881, 549}, {10882, 550}, {10883, 551}, {10884, 552}, {10885, 558}, {10886, 554}, {10887, 555}, {10888, 509},
+    {10889, 559}, {10890, 560}, {10891, 561}, {10892, 562}, {10893, 563}, {10894, 564}, {10895, 565}, {10896, 566},
+    {10897, 567}, {10898, 568}, {10899, 569}, {10900, 570}, {10901, 571}, {10902, 572}, {10903, 573}, {10904, 574},
+    {10905, 575}, {10906, 576}, {10907, 577}, {10908, 578}, {10909, 579}, {10910, 580}, {10911, 581}, {10912, 582},
+    {10913, 583}, {10914, 584}, {10915, 585}, {10916, 586}, {10917, 587}, {10918, 588}, {10919, 589}, {10920, 590},
+    {10921, 591}, {10922, 592}, {10923, 593}, {10924, 594}, {10925, 595}, {10926, 596}, {10927, 513},
+};
+constexpr int kFirstBiasCommand = 10865;
+constexpr int kLastBiasCommand = 10867;
+constexpr int kStudyNameOffset = 731;
+constexpr int kPaneKindOffset = 10770;
+
+// The periods the line names of a new study are built with.
+StudyPeriods NamePeriods(int command) {
+  switch (command) {
+    case 10830:
+    case 10831:
+    case 10832:
+    case 10902: return {9, 18, 27, 50, 100};
+    case 10833:
+    case 10838: return {9, 6, 0, 0, 0};
+    case 10893: return {12, 12, 0, 0, 0};
+    case 10921: return {10, 3, 0, 0, 0};
+    case 10839: return {14, 14, 0, 0, 0};
+    default: return {9, 9, 9, 9, 9};
+  }
+}
+
+uint16_t g_volumeAveragePeriod = 10;
+
+}  // namespace
+
+bool IsChartTypeCommand(int command) { return command >= kFirstChartTypeCommand && command <= kLastChartTypeCommand; }
+
+bool IsStudyCommand(int command) { return command >= kFirstStudyCommand && command <= kLastStudyCommand; }
+
+int GetStudyType(int command, int* biasKind) {
+  if (biasKind) *biasKind = 0;
+  if (command >= kFirstBiasCommand && command <= kLastBiasCommand) {
+    if (biasKind) *biasKind = command - kFirstBiasCommand;
+    return kStudyTypeBIAS;
+  }
+  for (const StudyCommand& c : kStudyCommands)
+    if (c.command == command) return c.type;
+  return kUnknownStudyType;
+}
+
+int GetStudyNameId(int command) { return IsStudyCommand(command) ? command + kStudyNameOffset : kUnknownStudyNameId; }
+
+bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
+  switch (command) {
+    case 10811:
+    case 10812:
+    case 10813:
+    case 10814:
+    case 10817: break;
+    default: return false;  // their elements are not built yet
+  }
+  const auto kind = static_cast<int16_t>(command - kPaneKindOffset);
+  view.CreatePaneChart(0, kind);
+  view.SetPaneKind(0, kind);
+  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
+  view.Redraw(1);
+  return true;
+}
+
+CStudyCommandHooks& GetStudyCommandHooks() {
+  static CStudyCommandHooks hooks;
+  return hooks;
+}
+
+void PrepareStudyInputs(const CAppSettings& settings, int command, CStudyInsertInputs& inputs) {
+  inputs.command = command;
+  inputs.type = GetStudyType(command, &inputs.biasKind);
+  inputs.alertSlot = GetStudyAlertSlot(inputs.type, inputs.biasKind);
+  for (CStudyLineStyle& style : inputs.styles) style = CStudyLineStyle{2, 1, 0, 23, 0};
+  inputs.horizonLines.clear();
+  GetStudyDefaultStyles(settings, inputs.type, inputs.styles, inputs.horizonLines, inputs.lineCount, inputs.biasKind);
+  std::string name;
+  GetInsertStudyName(name, command);
+  inputs.lineNames.clear();
+  BuildStudyLineNames(inputs.type, StudyBaseName(name), NamePeriods(command), inputs.lineNames);
+  if (command == kStudyCommandGuppy) {
+    inputs.lineNames = {"Short-Term", "Long-Term"};
+  } else if (command == kStudyCommandAlligator) {
+    inputs.lineNames = {name + "---1", name + "---2", name + "---3"};
+  }
+  inputs.minderItems.clear();
+  inputs.averagePeriod = g_volumeAveragePeriod;
+}
+
+uint16_t GetVolumeAveragePeriod() { return g_volumeAveragePeriod; }
+
+std::string GetVolumeAverageListText() {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d,", g_volumeAveragePeriod);
+  return buf;
+}
+
+CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
+  CStudyInsertInputs inputs;
+  CAppSettings& settings = AppSettings();
+  PrepareStudyInputs(settings, command, inputs);
+  if (inputs.type == kUnknownStudyType) {
+    view.Redraw(1);
+    return nullptr;
+  }
+  CStudyCommandHooks& hooks = GetStudyCommandHooks();
+  if (!hooks.runSheet || !hooks.runSheet(view, inputs)) return nullptr;
+
+  // The choices become the type's defaults.
+  StoreStudyDefaultStyles(settings, inputs.type, inputs.styles, inputs.biasKind);
+  settings.SaveStudyStyles();
+  if (inputs.averagePeriod >= 1) g_volumeAveragePeriod = inputs.averagePeriod;
+
+  const int pane = (inputs.pane >= 0 && inputs.pane < kChartPanes) ? inputs.pane : 0;
+  const bool madePane = view.GetPaneChart(pane) == nullptr;
+  if (madePane) view.CreatePaneChart(pane, kPanePlain);
+  CChart* chart = view.GetPaneChart(pane);
+  const void* selected = view.GetSelectedObject();
+  if (madePane && chart && selected == chart) view.SetSelectedObject(nullptr);
+
+  std::unique_ptr<CChartStudy> made;
+  if (chart && view.Hooks().makeStudy) made = view.Hooks().makeStudy(inputs.type, chart, view.GetSeries(0), false);
+  auto* study = dynamic_cast<CStudy*>(made.get());
+  if (!study) {
+    // Nothing to show in a pane made for it: the pane goes again.
+    if (madePane) view.DeletePaneChart(pane);
+    view.Redraw(1);
+    return nullptr;
+  }
+  study->SetScaleSide(inputs.scaleSide >= 10 && inputs.scaleSide <= 12 ? inputs.scaleSide : int16_t{11});
+  CChartStudyList& list = view.GetPaneStudies(pane);
+  made.release();
+  list.emplace_back(study);
+  study->SetCommandId(command);
+  for (int n = 0; n < kStudyMaxLines; ++n) study->Style(n) = inputs.styles[static_cast<size_t>(n)];
+  study->SetHorizonLines(inputs.horizonLines);
+  study->SetNoticeTarget(&view, 0);
+  study->SetMinderList(std::move(inputs.minderItems));
+  study->SetPopupNotice(inputs.popupNotice);
+  study->SetSoundAlarm(inputs.soundAlarm);
+
+  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
+  view.UpdateScaleSide(0, 0);
+  view.Redraw(1);
+  return study;
+}

@@ -1,0 +1,84 @@
+// The chart's type commands (10811-10822) and insert-study commands
+// (10830-10927): the command tables and the steps around the property
+// sheet. The sheet itself and the study classes come through hooks, so the
+// steps run (and are tested) without windows.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studies/framework/study.h"
+
+class CAppSettings;
+class CCorvantiViewChart;
+
+inline constexpr int kFirstChartTypeCommand = 10811;
+inline constexpr int kLastChartTypeCommand = 10822;
+inline constexpr int kFirstStudyCommand = 10830;
+inline constexpr int kLastStudyCommand = 10927;
+inline constexpr int kStudyCommandGuppy = 10895;
+inline constexpr int kStudyCommandAlligator = 10885;
+inline constexpr int kStudyCommandVolumeDistribute = 10894;
+inline constexpr int kUnknownStudyType = 500;
+inline constexpr int kUnknownStudyNameId = 10607;
+
+bool IsChartTypeCommand(int command);
+bool IsStudyCommand(int command);
+
+// Type code of a study command (500 for an unknown one); the three BIAS
+// commands share 535 and set `biasKind` 0-2, every other command sets 0.
+int GetStudyType(int command, int* biasKind = nullptr);
+// The sheet's caption string: command + 731, or "Unknown" (10607).
+int GetStudyNameId(int command);
+
+// Replaces pane 0's element for 10811-10814 and 10817 and redraws; the
+// point-and-figure, renko and volume-family elements are not built yet, so
+// their commands change nothing (false).
+bool RunChartTypeCommand(CCorvantiViewChart& view, int command);
+
+// What the insert-study sheet edits and the study is made from.
+struct CStudyInsertInputs {
+  int command = 0;
+  int type = kUnknownStudyType;
+  int biasKind = 0;
+  int alertSlot = -1;
+  StudyLineStyles styles{};
+  int lineCount = 1;
+  std::vector<CHorizonLine> horizonLines;
+  std::vector<std::string> lineNames;
+  // The alert page's items and switches (alerts on for a new study).
+  CStudyMinderList minderItems;
+  bool popupNotice = true;
+  bool soundAlarm = true;
+  // The placement page's choice: pane 0-5 and scale side 10-12.
+  int pane = 0;
+  int16_t scaleSide = 11;
+  // The volume-average page's down colour and period.
+  int32_t downColor = 2;
+  uint16_t averagePeriod = 10;
+};
+
+// The insert-study steps' links to what is built elsewhere.
+struct CStudyCommandHooks {
+  // Runs the sheet over `inputs`; false when it was cancelled. Null: no
+  // sheet, nothing is inserted.
+  std::function<bool(CCorvantiViewChart& view, CStudyInsertInputs& inputs)> runSheet;
+};
+CStudyCommandHooks& GetStudyCommandHooks();
+
+// The inputs of a new study before the sheet: type, alert slot, the twelve
+// default styles, then the type's saved defaults, and the line names.
+void PrepareStudyInputs(const CAppSettings& settings, int command, CStudyInsertInputs& inputs);
+
+// The volume-average period kept between commands, and its list text.
+uint16_t GetVolumeAveragePeriod();
+std::string GetVolumeAverageListText();
+
+// The whole command on `view`: the sheet, then the study made by the view's
+// study factory, attached to the chosen pane and side with its styles,
+// horizontal lines and alert items, and the chart redrawn. Returns the
+// study attached, or null (cancelled, unknown command, or a type the
+// factory does not make; the chart is left as it was then).
+CStudy* RunStudyCommand(CCorvantiViewChart& view, int command);

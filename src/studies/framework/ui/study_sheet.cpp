@@ -1,0 +1,186 @@
+#include "studies/framework/ui/study_sheet.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTabWidget>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_placement_page.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "studies/framework/ui/study_param_page.h"
+#include "studies/framework/ui/style_pages.h"
+#if defined(CV_HAVE_MINDER_PAGE)
+#include "studies/framework/ui/minder_page.h"
+#endif
+
+namespace {
+
+constexpr int kFirstBiasCommand = 10865;
+constexpr int kLastBiasCommand = 10867;
+constexpr int kMinderSound = 0;
+
+QString SheetCaption(int nameId) { return UiText(LoadResString(nameId)); }
+
+// Wide enough for the tabs of five pages.
+constexpr int kSheetMinWidth = 500;
+
+// The sheet's pages are owned by the sheet; the data they show outlive it.
+void AddParamPage(CSettingsSheet& sheet, CStudyParamData* params) {
+  if (!params) return;
+  const auto& make = GetStudySheetHooks().makeParamPage;
+  CSettingsPage* page = make ? make(*params, &sheet) : CreateStudyParamPage(*params, &sheet);
+  if (page) sheet.AddPage(page);
+}
+
+void AddMinderPage(CSettingsSheet& sheet, CStudy* study, int slot, CStudyMinderList* target, bool defaultsMode,
+                   const std::vector<std::string>& names) {
+  const CStudyMinderPageMaker& make = GetStudySheetHooks().makeMinderPage;
+  if (!make || slot < 0) return;
+  if (CSettingsPage* page = make(study, slot, target, defaultsMode, names, &sheet)) sheet.AddPage(page);
+}
+
+int RunModal(CSettingsSheet& sheet) {
+  const auto& run = GetStudySheetHooks().runModal;
+  return run ? run(sheet) : sheet.exec();
+}
+
+QWidget* ParentWindow() {
+  const auto& parent = GetStudySheetHooks().parentWindow;
+  return parent ? parent() : QApplication::activeWindow();
+}
+
+CStudySheetWindows g_windows;
+
+}  // namespace
+
+CStudySheetHooks& GetStudySheetHooks() {
+  static CStudySheetHooks hooks = [] {
+    CStudySheetHooks h;
+#if defined(CV_HAVE_MINDER_PAGE)
+    h.makeMinderPage = &CreateStudyMinderPage;
+#endif
+    return h;
+  }();
+  return hooks;
+}
+
+int StudyAlertSlotOf(const CStudy& study) {
+  const int command = study.GetCommandId();
+  const int kind = command >= kFirstBiasCommand && command <= kLastBiasCommand ? command - kFirstBiasCommand : 0;
+  return GetStudyAlertSlot(study.GetType(), kind);
+}
+
+std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* params, QWidget* parent) {
+  auto sheet = std::make_unique<CSettingsSheet>(SheetCaption(study.GetNameId()), parent);
+  sheet->setMinimumWidth(kSheetMinWidth);
+  AddParamPage(*sheet, params);
+  auto* style = new CPropColorStyle(&study, sheet.get());
+  study.InitStylePage(style->Data());
+  style->SetLineStyles(&study.Style(0), study.GetLineCount());
+  sheet->AddPage(style);
+  auto* lines = new CPropHorizonLine(sheet.get());
+  lines->SetHorizonLines(&study.HorizonLines());
+  sheet->AddPage(lines);
+  study.BuildLineNames();
+  AddMinderPage(*sheet, &study, StudyAlertSlotOf(study), &study.MinderItems(), false, study.GetLineNames());
+  return sheet;
+}
+
+std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs,
+                                                      CStudyParamData* params, QWidget* parent) {
+  auto sheet = std::make_unique<CSettingsSheet>(SheetCaption(GetStudyNameId(inputs.command)), parent);
+  CSettingsSheet* s = sheet.get();
+  s->setMinimumWidth(kSheetMinWidth);
+  if (inputs.command != kStudyCommandVolumeDistribute) {
+    auto* placement = new CChartPlacementPage(s);
+    placement->SetView(&view);
+    const auto& target = GetStudySheetHooks().targetPane;
+    placement->SetChartPosition(target ? target(view, inputs.command) : 0);
+    s->AddPage(placement);
+    // The choice reaches the inputs when the page is applied.
+    QObject::connect(s, &QDialog::accepted, s, [placement, &inputs] {
+      inputs.pane = placement->GetChartPosition();
+      inputs.scaleSide = static_cast<int16_t>(placement->GetAxisPosition());
+    });
+  }
+  AddParamPage(*s, params);
+  switch (inputs.type) {
+    case 547:
+    case 549: {
+      auto* page = new CPropColorVolume(nullptr, s);
+      page->SetStyleData(inputs.styles.data());
+      s->AddPage(page);
+      break;
+    }
+    case 548:
+    case 550: {
+      auto* page = new CPropColorVolumeAverage(nullptr, s);
+      page->SetStudyData(inputs.styles.data(), &inputs.downColor, &inputs.averagePeriod);
+      s->AddPage(page);
+      break;
+    }
+    default: {
+      auto* page = new CPropColorStyle(nullptr, s);
+      for (size_t n = 0; n < inputs.lineNames.size(); ++n) page->SetLineName(inputs.lineNames[n], static_cast<int>(n));
+      page->SetLineStyles(inputs.styles.data(), inputs.lineCount);
+      s->AddPage(page);
+      break;
+    }
+  }
+  auto* lines = new CPropHorizonLine(s);
+  lines->SetHorizonLines(&inputs.horizonLines);
+  s->AddPage(lines);
+  // The Guppy and Alligator sheets carry no alert page.
+  if (inputs.command != kStudyCommandGuppy && inputs.command != kStudyCommandAlligator)
+    AddMinderPage(*s, nullptr, inputs.alertSlot, &inputs.minderItems, true, inputs.lineNames);
+  s->Tabs()->setCurrentIndex(0);
+  return sheet;
+}
+
+bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
+  std::unique_ptr<CStudyParamData> params;
+  if (const auto& make = GetStudySheetHooks().makeParamData) params = make(inputs.command);
+  if (params) params->LoadValues(AppSettings());
+  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(view, inputs, params.get(), ParentWindow());
+  return RunModal(*sheet) == QDialog::Accepted;
+}
+
+bool CStudySheetWindows::RunStudySheet(CStudy& study, CStudyParamData* params) {
+  if (params) params->LoadValues(AppSettings());
+  std::unique_ptr<CSettingsSheet> sheet = BuildStudySheet(study, params, ParentWindow());
+  return RunModal(*sheet) == QDialog::Accepted;
+}
+
+std::unique_ptr<CMinderNoticeDlg> CStudySheetWindows::MakeNoticeDlg() {
+  const auto& make = GetStudySheetHooks().makeNoticeDlg;
+  std::unique_ptr<CMinderNoticeDlg> dlg = make ? make() : nullptr;
+  return dlg ? std::move(dlg) : std::make_unique<CMinderNoticeDlg>();
+}
+
+void CStudySheetWindows::PlayMinderSound() {
+  const auto& play = GetStudySheetHooks().playSound;
+  if (play) {
+    play();
+    return;
+  }
+  if (CViewFrameServices* services = GetViewFrameServices()) services->PlayAlertSound(kMinderSound);
+}
+
+void InstallStudyWindows() {
+  SetStudyWindows(&g_windows);
+  GetStudyCommandHooks().runSheet = &RunInsertStudySheet;
+  CChartViewWnd::SetCommandHandler([](CChartViewWnd& wnd, int command) {
+    if (IsChartTypeCommand(command)) {
+      RunChartTypeCommand(wnd.GetChart(), command);
+      return true;
+    }
+    if (IsStudyCommand(command)) {
+      RunStudyCommand(wnd.GetChart(), command);
+      return true;
+    }
+    return false;
+  });
+}

@@ -1,0 +1,10 @@
+// Every chart-tools test runs with its own program folder.
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment("cvtools"));
+
+}  // namespace

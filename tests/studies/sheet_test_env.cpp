@@ -1,0 +1,10 @@
+// The sheet tests run with a program folder of their own.
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment("cvsheet"));
+
+}  // namespace
