@@ -1,8 +1,8 @@
-# 10,000 daily bars from the loopback quote server to the chart's series
-# built and its time axis ready. The link tests' connect scaffolding starts
+# 10,000 daily bars from the loopback quote server to the chart's first
+# picture painted (off screen). The link tests' connect scaffolding starts
 # the server and logs in.
-if(TARGET cv_chart AND TARGET quote-server)
-  cv_add_bench(chart_load ${CMAKE_CURRENT_SOURCE_DIR}/chart_load.cpp DEPS cv_chart GTest::gtest)
+if(TARGET cv_chart_ui AND TARGET quote-server)
+  cv_add_bench(chart_load ${CMAKE_CURRENT_SOURCE_DIR}/chart_load.cpp DEPS cv_chart_ui GTest::gtest)
   target_include_directories(chart_load PRIVATE ${PROJECT_SOURCE_DIR}/tests/link ${PROJECT_SOURCE_DIR}/tests
                                                 ${PROJECT_SOURCE_DIR}/src)
   add_dependencies(chart_load quote-server)

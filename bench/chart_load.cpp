@@ -1,9 +1,13 @@
 // A chart's load of 10,000 daily bars from the loopback quote server over
-// real TCP: from the load's start to the series built and the time axis
-// ready (the blocks of the request plan, the replies decoded, the bars
-// merged and derived). The painting is measured elsewhere.
+// real TCP, up to what the user sees: from the load's start through the
+// blocks of the request plan, the replies decoded, the bars merged and the
+// time axis built, to the first picture of the chart painted (off screen,
+// into an image the size of a chart window).
 #include <benchmark/benchmark.h>
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -12,6 +16,7 @@
 
 #include "bench_support.h"
 #include "chart/chart_view.h"
+#include "chart/ui/chart_painter_dc.h"
 #include "e2e_fixture.h"
 #include "settings/app_settings.h"
 #include "shell/view/view_client.h"
@@ -66,12 +71,26 @@ void BM_ChartLoad(benchmark::State& state) {
   }
   AppSettings().m_bUseCache = 0;
   int32_t bars = 0;
+  QImage image(1200, 800, QImage::Format_RGB32);
+  const CChartRect window{0, 0, image.width(), image.height()};
+  {
+    // The program's fonts are loaded long before a chart opens: not here.
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    CCorvantiViewChart warm;
+    warm.UpdateChartFont(dc);
+  }
   for (auto _ : state) {
     CCorvantiViewChart chart;
     ChartClient client(&chart);
     chart.SetDataClient(&client);
     chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
     chart.SetSeriesSymbol(0, "00005");
+    // The new chart's panes: the bars over a volume pane.
+    chart.AddPaneSeries(0, 0);
+    chart.CreatePaneChart(0, kPaneLineBar);
+    chart.AddPaneSeries(1, 0);
+    chart.CreatePaneChart(1, kPaneVolumeBars);
     chart.m_itemCount = kBars;
     chart.m_rangeStart = CTimeKey(1999, 1, 1, 0, 0, 0);
     chart.m_rangeEnd = CTimeKey(2040, 6, 29, 16, 30, 0);
@@ -79,15 +98,32 @@ void BM_ChartLoad(benchmark::State& state) {
     const auto begin = std::chrono::steady_clock::now();
     chart.RequestSeriesData(0);
     const bool done = link.PumpFast([&] { return chart.GetLoadQueue().empty(); });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const auto loaded = std::chrono::steady_clock::now();
     const CPriceSeries* s = chart.GetSeries(0);
     if (!done || !s || chart.GetTimeAxis().size() != static_cast<size_t>(s->GetBarCount())) {
       state.SkipWithError("the load did not complete");
       break;
     }
+    // The first paint, as the chart window makes it: the font measured,
+    // then the whole picture with its scales.
+    bool painted = false;
+    {
+      QPainter painter(&image);
+      CChartPainterDC dc(painter);
+      chart.UpdateChartFont(dc);
+      painted = chart.DrawChart(dc, window, 1);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    if (!painted || chart.GetLastVisibleBar() != s->GetBarCount() - 1) {
+      state.SkipWithError("the first paint drew no bars");
+      break;
+    }
+    const double seconds = std::chrono::duration<double>(end - begin).count();
     bars = s->GetBarCount();
     state.SetIterationTime(seconds);
-    std::printf("chart_load: %d daily bars loaded and the time axis ready in %.1f ms\n", bars, seconds * 1000.0);
+    std::printf("chart_load: %d daily bars loaded and first painted in %.1f ms (load %.1f ms, paint %.1f ms)\n", bars,
+                seconds * 1000.0, std::chrono::duration<double, std::milli>(loaded - begin).count(),
+                std::chrono::duration<double, std::milli>(end - loaded).count());
     // The window's close: the model lets go of its data side first.
     chart.CloseLoading();
     chart.SetDataClient(nullptr);
@@ -101,3 +137,13 @@ void BM_ChartLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChartLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -194,6 +194,10 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         UpdateScrollBar();
         LayoutPanes(area, weight);
         RescaleIfNeeded(rescale);
+        // The top pane writes the time labels as it draws: their strip must
+        // be this layout's, not the last picture's (none before the first).
+        if (CChart* chart0 = GetPaneChart(0)) chart0->CalcLayout();
+        StoreTimeStripRect();
         for (int pane = 0; pane < kChartPanes; ++pane) {
           CChart* chart = GetPaneChart(pane);
           if (!chart || GetPaneKind(pane) == kPaneKindEmpty) {

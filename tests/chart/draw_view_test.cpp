@@ -146,6 +146,37 @@ TEST_F(DrawFixture, DoubleSpacingEndsThePanesTwoTextHeightsAboveTheBottom) {
   EXPECT_EQ(view.GetTimeAxisRect().top, 370);
 }
 
+TEST_F(DrawFixture, TheFirstPictureAndAResizedOneWriteTheTimeLabelsInTheirOwnStrip) {
+  view.SetBarPeriod(CBarPeriod(kPeriodDaily));
+  AddSeries(90);
+  MakeChart(0, ',');
+  MakeChart(1, '3');
+  view.SetVisibleRange(0, 89);
+  view.SetBarsOnScreen(kChartAllBars);
+  // A fresh view, then two other sizes: each picture's labels sit on the
+  // text line of that picture's strip.
+  for (const CChartRect& size : {client, CChartRect{0, 0, 500, 300}, CChartRect{0, 0, 800, 520}}) {
+    dc.calls.clear();
+    ASSERT_TRUE(view.DrawChart(dc, size, 1));
+    const CChartRect strip = view.GetTimeAxisRect();
+    EXPECT_EQ(strip.bottom, size.bottom - 2);
+    const int32_t line = strip.bottom - view.GetTextHeight();
+    ASSERT_GE(view.GetAxisEntryCount(), 3);
+    for (int i = 0; i < view.GetAxisEntryCount(); ++i) {
+      std::string month, year;
+      view.GetAxisLabelText(i, month, year);
+      ASSERT_FALSE(month.empty());
+      const RecordedCall* label = nullptr;
+      for (const RecordedCall& c : dc.calls)
+        if (c.kind == charttest::ERecordedKind::kText && c.text.rfind(month, 0) == 0 && c.textPoint.y == line)
+          label = &c;
+      ASSERT_NE(label, nullptr) << "entry " << i << " (" << month << ") at " << size.right << "x" << size.bottom;
+      EXPECT_GE(label->textPoint.x, strip.left);
+      EXPECT_LT(label->textPoint.x, strip.right);
+    }
+  }
+}
+
 TEST_F(DrawFixture, NothingToDrawWithoutDataOrRoom) {
   MakeChart(0, ',');
   // No time axis yet: no panes; a load running shows that it waits, a

@@ -2,8 +2,10 @@
 
 #include <QtCore/QRect>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 
 #include "platform/ui/ui_text.h"
 #include "shell/ui/app.h"
@@ -39,9 +41,62 @@ CChartPainterDC::~CChartPainterDC() { Flush(); }
 
 void CChartPainterDC::Flush() {
   if (m_lines.empty()) return;
-  m_painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
-  m_lines.clear();
   ++m_flushCount;
+  if (CanDrawDirect()) {
+    CChartLineRaster raster = MakeRaster();
+    if (raster.Fits(m_lines.data(), m_lines.size())) {
+      raster.Lines(m_lines.data(), m_lines.size());
+      m_lines.clear();
+      ++m_directCount;
+      return;
+    }
+  }
+  m_qlines.clear();
+  m_qlines.reserve(m_lines.size() / 2);
+  for (size_t i = 0; i + 1 < m_lines.size(); i += 2)
+    m_qlines.emplace_back(m_lines[i].x, m_lines[i].y, m_lines[i + 1].x, m_lines[i + 1].y);
+  m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
+  m_lines.clear();
+}
+
+bool CChartPainterDC::CanDrawDirect() {
+  if (!m_directLines || m_state.penStyle != EChartPenStyle::kSolid || m_state.penWidth > 1) return false;
+  if (m_directChecked) return m_directOk;
+  m_directChecked = true;
+  m_directOk = false;
+  QPaintDevice* device = m_painter.device();
+  QPaintEngine* engine = m_painter.paintEngine();
+  if (m_printing || !device || !engine || engine->type() != QPaintEngine::Raster ||
+      device->devType() != QInternal::Image)
+    return false;
+  auto* image = static_cast<QImage*>(device);
+  if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1.0 || image->isNull())
+    return false;
+  if (m_painter.combinedTransform().type() != QTransform::TxNone || m_painter.testRenderHint(QPainter::Antialiasing) ||
+      m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
+    return false;
+  QRect clip = image->rect();
+  if (m_painter.hasClipping()) {
+    // Only a plain rectangle clips pixel by pixel alone.
+    const QRegion region = m_painter.clipRegion();
+    if (region.rectCount() != 1) return false;
+    clip &= region.boundingRect();
+    if (clip.isEmpty()) return false;
+  }
+  // The painter holds the picture unshared while it paints on it.
+  m_directPixels = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image->constBits()));
+  m_directStride = static_cast<int32_t>(image->bytesPerLine() / 4);
+  m_directWidth = image->width();
+  m_directHeight = image->height();
+  m_directClip = {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
+  m_directOk = true;
+  return true;
+}
+
+CChartLineRaster CChartPainterDC::MakeRaster() const {
+  return CChartLineRaster(m_directPixels, m_directStride, m_directWidth, m_directHeight, m_directClip,
+                          ToQColor(m_state.pen).rgb());
 }
 
 void CChartPainterDC::ApplyPen() {
@@ -115,29 +170,38 @@ void CChartPainterDC::Restore() {
   m_state = m_saved.back();
   m_saved.pop_back();
   m_painter.restore();
+  m_directChecked = false;  // the clip may be another now
   if (fontChanged) m_fontApplied = false;
 }
 
 void CChartPainterDC::ClipRect(const CChartRect& rect) {
   Flush();
   m_painter.setClipRect(ToQRect(rect), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  m_directChecked = false;
 }
 
 void CChartPainterDC::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (m_state.penStyle == EChartPenStyle::kNone) return;
-  m_lines.emplace_back(x1, y1, x2, y2);
+  m_lines.push_back({x1, y1});
+  m_lines.push_back({x2, y2});
 }
 
 void CChartPainterDC::DrawSegments(const CChartPoint* points, size_t count) {
   if (!points || m_state.penStyle == EChartPenStyle::kNone) return;
-  m_lines.reserve(m_lines.size() + count / 2);
-  for (size_t i = 0; i + 1 < count; i += 2)
-    m_lines.emplace_back(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  m_lines.insert(m_lines.end(), points, points + (count & ~size_t{1}));
 }
 
 void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   if (!points || count < 2) return;
   Flush();
+  if (CanDrawDirect()) {
+    CChartLineRaster raster = MakeRaster();
+    if (raster.Fits(points, count)) {
+      raster.Polyline(points, count);
+      ++m_directCount;
+      return;
+    }
+  }
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
   m_painter.drawPolyline(m_points.data(), static_cast<int>(count));

@@ -1,7 +1,9 @@
 // The chart's drawing surface over a QPainter: the screen picture, a PNG or
 // a printer page. Lines drawn one after another with one pen are collected
 // and handed to the painter as one array, so a chart of many bars costs a
-// few painter calls rather than one per bar.
+// few painter calls rather than one per bar. On a plain 32-bit picture,
+// one-pixel solid lines and polylines are written into its memory directly
+// (CChartLineRaster), with the pixels the painter would have set.
 #pragma once
 
 #include <QtCore/QLine>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "chart/chart_dc.h"
+#include "chart/ui/chart_line_raster.h"
 
 class QPainter;
 
@@ -55,6 +58,10 @@ class CChartPainterDC : public CChartDC {
   void Flush();
   // How many times lines went to the painter (one drawLines each).
   int GetFlushCount() const { return m_flushCount; }
+  // Writing lines into the picture directly, where it can be done (on by
+  // default); how many line batches and polylines went that way.
+  void SetDirectLines(bool on) { m_directLines = on; }
+  int GetDirectCount() const { return m_directCount; }
 
   // Shapes and marks of the studies.
   void Ellipse(const CChartRect& rect) override;
@@ -76,15 +83,30 @@ class CChartPainterDC : public CChartDC {
   void ApplyPen();
   void ApplyBrush();
   void ApplyFont();
+  // True when lines with the current pen may go into the picture directly
+  // (the picture, transform, clip and modes are checked once per clip).
+  bool CanDrawDirect();
+  CChartLineRaster MakeRaster() const;
 
   QPainter& m_painter;
   bool m_printing = false;
   State m_state;
   std::vector<State> m_saved;
-  std::vector<QLine> m_lines;
+  std::vector<CChartPoint> m_lines;  // pairs of end points
+  std::vector<QLine> m_qlines;
   std::vector<QPoint> m_points;
   QFont m_qfont;
   std::optional<QFontMetrics> m_metrics;
   bool m_fontApplied = false;
   int m_flushCount = 0;
+
+  bool m_directLines = true;
+  bool m_directChecked = false;
+  bool m_directOk = false;  // picture, transform, clip and modes allow it
+  uint32_t* m_directPixels = nullptr;
+  int32_t m_directStride = 0;
+  int32_t m_directWidth = 0;
+  int32_t m_directHeight = 0;
+  CChartRect m_directClip;
+  int m_directCount = 0;
 };

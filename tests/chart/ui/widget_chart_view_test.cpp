@@ -79,6 +79,19 @@ int CountColour(const QImage& image, const QRect& area, QRgb colour) {
   return n;
 }
 
+// Dark (text) pixels in the time strip below the panes, under the ticks:
+// the date labels' ink.
+int TimeLabelInk(const QImage& picture, const CCorvantiViewChart& chart) {
+  const CChartRect strip = chart.GetTimeAxisRect();
+  const QRect area(strip.left + 1, strip.top + 2, strip.Width() - 1, strip.Height() - 2);
+  if (area.isEmpty()) return 0;
+  int ink = 0;
+  const QRect r = area.intersected(picture.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ink += qGray(picture.pixel(x, y)) < 128;
+  return ink;
+}
+
 // The bar colours of series 0 on the white background.
 const QRgb kUp = qRgb(0, 0, 255);
 const QRgb kDown = qRgb(255, 0, 0);
@@ -135,6 +148,10 @@ TEST(ChartViewWnd, MadeByClassNameAndPaintsItsBars) {
   EXPECT_GT(CountColour(picture, volumeLegend, qRgb(0, 0, 255)), 20);
   // White background at the plot's upper right.
   EXPECT_EQ(picture.pixel(price.right - chart.GetAxisWidth(1) - 5, price.top + 3) & 0xFFFFFF, 0xFFFFFFu);
+  // The very first picture already writes the date labels under the panes.
+  EXPECT_EQ(wnd->GetPictureRenderCount(), 1);
+  EXPECT_GE(chart.GetAxisEntryCount(), 3);
+  EXPECT_GT(TimeLabelInk(picture, chart), 60);
 }
 
 TEST(ChartViewWnd, HighAndLowLandAtThePlotEdges) {
@@ -221,6 +238,7 @@ TEST(ChartViewWnd, ValueCursorIsAnOverlayOverTheCachedPicture) {
   testsupport::GrabToPng(*wnd, "chart_view_cursor");
   EXPECT_EQ(wnd->GetPictureRenderCount(), renders);
   EXPECT_EQ(wnd->GetPicture(), picture);  // the cached picture is untouched
+  EXPECT_GT(TimeLabelInk(shown, chart), 60);
   // The cross-hair shows on screen along the cursor's row.
   int cursorPixels = 0;
   for (int x = 10; x < 600; ++x) cursorPixels += (shown.pixel(x, 201) & 0xFFFFFF) == 0;

@@ -1,0 +1,197 @@
+#include "chart/ui/chart_line_raster.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr int kCapBegin = 1;
+constexpr int kCapEnd = 2;
+
+// 16.16 quotient of two 26.6 lengths, truncated toward zero.
+int64_t FixedDiv(int64_t a, int64_t b) { return (a * 65536) / b; }
+
+}  // namespace
+
+CChartLineRaster::CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
+                                   const CChartRect& clip, uint32_t argb)
+    : m_pixels(pixels), m_stride(stride), m_width(width), m_height(height), m_clip(clip), m_argb(argb) {}
+
+bool CChartLineRaster::Fits(const CChartPoint* points, size_t count) const {
+  for (size_t i = 0; i < count; ++i) {
+    const CChartPoint& p = points[i];
+    if (p.x < -1 || p.x > m_width + 1 || p.y < -1 || p.y > m_height + 1) return false;
+  }
+  return true;
+}
+
+void CChartLineRaster::Polyline(const CChartPoint* points, size_t count) {
+  m_lastX = m_lastY = INT_MIN;
+  if (count >= 2 && points[0] == points[count - 1]) {
+    // A closed path starts as if coming off its last segment, so the
+    // joint where it closes is treated like every other.
+    const CChartPoint& a = points[count - 2];
+    const CChartPoint& b = points[count - 1];
+    Segment(a.x, a.y, b.x, b.y, true);
+  }
+  for (size_t i = 0; i + 1 < count; ++i) Segment(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, false);
+}
+
+void CChartLineRaster::Lines(const CChartPoint* points, size_t count) {
+  for (size_t i = 0; i + 1 < count; i += 2) {
+    const CChartPoint& a = points[i];
+    const CChartPoint& b = points[i + 1];
+    if (a == b) {
+      Plot(a.x, a.y);  // a dot, and no direction to remember
+      continue;
+    }
+    m_lastX = m_lastY = INT_MIN;
+    Segment(a.x, a.y, b.x, b.y, false);
+  }
+}
+
+void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py2, bool onlyEnd) {
+  int64_t x1 = int64_t{px1} * 64;
+  int64_t y1 = int64_t{py1} * 64;
+  int64_t x2 = int64_t{px2} * 64;
+  int64_t y2 = int64_t{py2} * 64;
+  const int64_t dx = std::llabs(x2 - x1);
+  const int64_t dy = std::llabs(y2 - y1);
+  int32_t lastX = m_lastX;
+  int32_t lastY = m_lastY;
+
+  // The walk runs along the longer axis, always from the smaller end. A
+  // segment that turns straight back on the previous one is stretched half
+  // a pixel at the turn; one whose first pixel repeats the previous last
+  // pixel skips it, and a gap between the two is closed.
+  const bool steep = dx < dy;
+  if (!steep && dx == 0) return;  // a dot inside a polyline draws nothing
+  int64_t& a1 = steep ? y1 : x1;  // along the walk
+  int64_t& a2 = steep ? y2 : x2;
+  int64_t& b1 = steep ? x1 : y1;  // across it
+  int64_t& b2 = steep ? x2 : y2;
+  uint8_t dir = steep ? kTopToBottom : kLeftToRight;
+  bool swapped = false;
+  if (a1 > a2) {
+    swapped = true;
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+    dir = steep ? kBottomToTop : kRightToLeft;
+  }
+  const int64_t inc = FixedDiv(b2 - b1, a2 - a1);
+  int64_t across = b1 * 1024;
+  int caps = 0;
+  if (!onlyEnd && (m_lastDir ^ (steep ? kVertical : kHorizontal)) == dir) caps |= swapped ? kCapEnd : kCapBegin;
+  if (caps & kCapBegin) {
+    a1 -= 32;
+    across -= inc >> 1;
+  }
+  if (caps & kCapEnd) a2 += 32;
+
+  int64_t along = (a1 + 32) >> 6;
+  int64_t alongEnd = (a2 + 32) >> 6;
+  const int64_t round = inc > 0 ? 32 : 0;
+  if (along != alongEnd) {
+    across += (((along << 6) + round - a1) * inc) >> 6;
+    int64_t firstA = along;
+    int64_t firstB = across >> 16;
+    int64_t lastA = alongEnd - 1;
+    int64_t lastB = (across + (alongEnd - along - 1) * inc) >> 16;
+    if (swapped) {
+      std::swap(firstA, lastA);
+      std::swap(firstB, lastB);
+    }
+    const int64_t firstX = steep ? firstB : firstA;
+    const int64_t firstY = steep ? firstA : firstB;
+    const bool axisAligned = std::llabs(inc) < (1 << 14);
+    if (onlyEnd) {
+      m_lastDir = dir;
+      m_lastAxisAligned = axisAligned;
+      m_lastX = static_cast<int32_t>(steep ? lastB : lastA);
+      m_lastY = static_cast<int32_t>(steep ? lastA : lastB);
+      return;
+    }
+    if (m_lastX > INT_MIN) {
+      if (firstX == m_lastX && firstY == m_lastY) {
+        if (swapped) {
+          --alongEnd;
+        } else {
+          ++along;
+          across += inc;
+        }
+      } else if (m_lastDir != dir && ((axisAligned && m_lastAxisAligned && m_lastX != firstX && m_lastY != firstY) ||
+                                      std::llabs(m_lastX - firstX) > 1 || std::llabs(m_lastY - firstY) > 1)) {
+        if (swapped) {
+          ++alongEnd;
+        } else {
+          --along;
+          across -= inc;
+        }
+      }
+    }
+    m_lastDir = dir;
+    m_lastAxisAligned = axisAligned;
+    lastX = static_cast<int32_t>(steep ? lastB : lastA);
+    lastY = static_cast<int32_t>(steep ? lastA : lastB);
+
+    // At least one pixel, as the walk always draws its first step.
+    const int64_t end = std::max(along, alongEnd - 1);
+    if (inc == 0) {
+      const int32_t b = static_cast<int32_t>(across >> 16);
+      if (steep)
+        Column(b, static_cast<int32_t>(along), static_cast<int32_t>(end));
+      else
+        Row(b, static_cast<int32_t>(along), static_cast<int32_t>(end));
+    } else {
+      for (int64_t a = along; a <= end; ++a, across += inc) {
+        const int32_t b = static_cast<int32_t>(across >> 16);
+        if (steep)
+          Plot(b, static_cast<int32_t>(a));
+        else
+          Plot(static_cast<int32_t>(a), b);
+      }
+    }
+  }
+  m_lastX = lastX;
+  m_lastY = lastY;
+}
+
+void CChartLineRaster::Plot(int32_t x, int32_t y) {
+  if (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom) return;
+  m_pixels[static_cast<ptrdiff_t>(y) * m_stride + x] = m_argb;
+}
+
+void CChartLineRaster::Column(int32_t x, int32_t y0, int32_t y1) {
+  // The same colour everywhere: a run that touches the held one joins it.
+  if (m_runPending && x == m_runX && y0 <= m_runBottom + 1 && y1 >= m_runTop - 1) {
+    m_runTop = std::min(m_runTop, y0);
+    m_runBottom = std::max(m_runBottom, y1);
+    return;
+  }
+  FlushRun();
+  m_runPending = true;
+  m_runX = x;
+  m_runTop = y0;
+  m_runBottom = y1;
+}
+
+void CChartLineRaster::Row(int32_t y, int32_t x0, int32_t x1) {
+  if (y < m_clip.top || y >= m_clip.bottom) return;
+  x0 = std::max(x0, m_clip.left);
+  x1 = std::min(x1, m_clip.right - 1);
+  if (x0 > x1) return;
+  std::fill(m_pixels + static_cast<ptrdiff_t>(y) * m_stride + x0,
+            m_pixels + static_cast<ptrdiff_t>(y) * m_stride + x1 + 1, m_argb);
+}
+
+void CChartLineRaster::FlushRun() {
+  if (!m_runPending) return;
+  m_runPending = false;
+  if (m_runX < m_clip.left || m_runX >= m_clip.right) return;
+  const int32_t top = std::max(m_runTop, m_clip.top);
+  const int32_t bottom = std::min(m_runBottom, m_clip.bottom - 1);
+  uint32_t* p = m_pixels + static_cast<ptrdiff_t>(top) * m_stride + m_runX;
+  for (int32_t y = top; y <= bottom; ++y, p += m_stride) *p = m_argb;
+}

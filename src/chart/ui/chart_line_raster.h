@@ -1,0 +1,63 @@
+// One-pixel solid lines written straight into a 32-bit picture, pixel for
+// pixel as the raster painter draws them with an aliased one-pixel pen and
+// whole-pixel end points: the same walk in 26.6 fixed point, the same
+// first/last pixel rules where one segment meets the next, the same pixel
+// clip. It is quicker because a vertical or horizontal run is written as
+// one loop over memory, and runs that overlap in one column are written
+// once. Callers keep end points within one pixel of the picture (the
+// painter bends lines that leave it), see Fits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "chart/chart_dc.h"
+
+class CChartLineRaster {
+ public:
+  // `pixels` is the picture's first row, `stride` its pixels per row; the
+  // clip (right and bottom outside) must lie within the picture.
+  CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height, const CChartRect& clip,
+                   uint32_t argb);
+  ~CChartLineRaster() { FlushRun(); }
+
+  // True when every point lies where the painter would not bend the line.
+  bool Fits(const CChartPoint* points, size_t count) const;
+
+  // As one polyline call: the joints follow from segment to segment.
+  void Polyline(const CChartPoint* points, size_t count);
+  // As one call of separate lines (pairs of points): each line starts
+  // afresh, only the last direction carries over.
+  void Lines(const CChartPoint* points, size_t count);
+
+ private:
+  enum EDirection : uint8_t { kTopToBottom = 1, kBottomToTop = 2, kLeftToRight = 4, kRightToLeft = 8 };
+  static constexpr uint8_t kVertical = kTopToBottom | kBottomToTop;
+  static constexpr uint8_t kHorizontal = kLeftToRight | kRightToLeft;
+
+  // Walks one segment; with `onlyEnd` it only notes where the walk would
+  // end and in which direction, drawing nothing.
+  void Segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool onlyEnd);
+  void Plot(int32_t x, int32_t y);
+  // Rows y0..y1 (inclusive) of column x, held back to merge with the next.
+  void Column(int32_t x, int32_t y0, int32_t y1);
+  void Row(int32_t y, int32_t x0, int32_t x1);
+  void FlushRun();
+
+  uint32_t* m_pixels;
+  int32_t m_stride;
+  int32_t m_width;
+  int32_t m_height;
+  CChartRect m_clip;
+  uint32_t m_argb;
+
+  uint8_t m_lastDir = 0;  // none yet
+  bool m_lastAxisAligned = false;
+  int32_t m_lastX = -1;
+  int32_t m_lastY = -1;
+
+  bool m_runPending = false;
+  int32_t m_runX = 0;
+  int32_t m_runTop = 0;
+  int32_t m_runBottom = 0;
+};

@@ -1,0 +1,230 @@
+// Lines written straight into the picture must set exactly the pixels the
+// painter sets: every case is drawn twice, once through the direct path and
+// once with it switched off, and the two pictures compared pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/ui/chart_painter_dc.h"
+
+namespace {
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+struct CDrawn {
+  QImage image;
+  int direct = 0;  // batches and polylines that went the direct way
+};
+
+CDrawn Draw(bool direct, const std::function<void(CChartDC&)>& draw, std::optional<CChartRect> clip = std::nullopt,
+            QImage::Format format = QImage::Format_RGB32) {
+  CDrawn out{QImage(kWidth, kHeight, format), 0};
+  out.image.fill(QColor(250, 250, 250));
+  QPainter painter(&out.image);
+  CChartPainterDC dc(painter);
+  dc.SetDirectLines(direct);
+  if (clip) dc.ClipRect(*clip);
+  draw(dc);
+  dc.Flush();
+  out.direct = dc.GetDirectCount();
+  return out;
+}
+
+// A readable map of where the two pictures differ, for the failure message.
+std::string Difference(const QImage& a, const QImage& b) {
+  std::ostringstream s;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const bool inA = a.pixel(x, y) != 0xFFFAFAFA;
+      const bool inB = b.pixel(x, y) != 0xFFFAFAFA;
+      s << (inA == inB ? (inA ? '#' : '.') : (inA ? '+' : '-'));
+    }
+    s << '\n';
+  }
+  return s.str();
+}
+
+std::string PointsText(const std::vector<CChartPoint>& points) {
+  std::string text;
+  for (const CChartPoint& p : points) text += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  return text;
+}
+
+// Draws `points` as a polyline and as pairs of line ends, with and without
+// the direct path; the pictures must match. Returns how often the direct
+// path was taken.
+int ExpectSamePixels(const std::vector<CChartPoint>& points, int32_t width = 1,
+                     EChartPenStyle style = EChartPenStyle::kSolid, std::optional<CChartRect> clip = std::nullopt,
+                     const std::string& label = {}) {
+  const ChartColor colour = ChartRgb(20, 40, 200);
+  int taken = 0;
+  for (const bool asPolyline : {true, false}) {
+    auto draw = [&](CChartDC& dc) {
+      dc.SetPen(colour, width, style);
+      if (asPolyline)
+        dc.Polyline(points.data(), points.size());
+      else
+        dc.DrawSegments(points.data(), points.size());
+    };
+    const CDrawn fast = Draw(true, draw, clip);
+    const CDrawn plain = Draw(false, draw, clip);
+    EXPECT_EQ(plain.direct, 0);
+    EXPECT_TRUE(fast.image == plain.image)
+        << label << (asPolyline ? " polyline" : " segments") << " (+ only direct, - only painter)\n"
+        << Difference(fast.image, plain.image);
+    taken += fast.direct;
+  }
+  return taken;
+}
+
+struct CLineCase {
+  const char* name;
+  std::vector<CChartPoint> points;
+};
+
+const std::vector<CLineCase>& LineCases() {
+  static const std::vector<CLineCase> cases = {
+      {"horizontal", {{3, 5}, {30, 5}}},
+      {"horizontal right to left", {{30, 7}, {3, 7}}},
+      {"vertical", {{4, 2}, {4, 25}}},
+      {"vertical upwards", {{4, 25}, {4, 2}}},
+      {"diagonal", {{2, 2}, {22, 22}}},
+      {"diagonal up", {{2, 22}, {22, 2}}},
+      {"shallow", {{1, 3}, {35, 9}}},
+      {"steep", {{2, 2}, {4, 27}}},
+      {"steep backwards", {{9, 27}, {6, 1}}},
+      {"single point", {{7, 7}, {7, 7}}},
+      {"zero-length segments inside", {{3, 3}, {3, 3}, {10, 3}, {10, 3}, {10, 12}, {10, 12}}},
+      {"turns straight back", {{5, 5}, {5, 20}, {5, 8}, {5, 25}, {5, 2}}},
+      {"turns back on a row", {{5, 5}, {30, 5}, {8, 5}, {35, 5}}},
+      {"zig-zag columns", {{5, 20}, {5, 4}, {5, 22}, {6, 10}, {6, 3}, {6, 24}, {7, 12}, {8, 12}, {8, 2}}},
+      {"square corners", {{5, 5}, {20, 5}, {20, 20}, {5, 20}, {5, 5}}},
+      {"closed triangle", {{3, 25}, {20, 3}, {36, 25}, {3, 25}}},
+      {"one-pixel steps", {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {4, 4}, {5, 6}, {6, 6}}},
+      {"on the left and top edges", {{0, 0}, {0, 29}, {39, 29}, {39, 0}, {0, 0}}},
+      {"a pixel past the edges", {{-1, -1}, {-1, 31}, {41, 31}, {41, -1}, {-1, 5}, {20, 15}}},
+      {"crossing the edges", {{-30, 10}, {60, 12}, {20, -50}, {25, 80}}},
+      {"far outside", {{-5000, -7000}, {9000, 8000}}},
+  };
+  return cases;
+}
+
+TEST(ChartLineRaster, OnePixelSolidLinesMatchThePainterPixelForPixel) {
+  int taken = 0;
+  for (const CLineCase& c : LineCases()) taken += ExpectSamePixels(c.points, 1, EChartPenStyle::kSolid, {}, c.name);
+  EXPECT_GT(taken, 30);  // the direct path was really used
+}
+
+TEST(ChartLineRaster, ClippedLinesMatchThePainter) {
+  const std::vector<CChartRect> clips = {{5, 4, 30, 22}, {0, 0, 40, 30}, {10, 10, 11, 11}, {-10, -10, 80, 80}};
+  for (const CChartRect& clip : clips)
+    for (const CLineCase& c : LineCases()) ExpectSamePixels(c.points, 1, EChartPenStyle::kSolid, clip, c.name);
+  // Two rectangles clipped one inside the other are still one rectangle.
+  const CDrawn nested = Draw(
+      true,
+      [](CChartDC& dc) {
+        dc.ClipRect({12, 0, 40, 30});
+        dc.SetPen(ChartRgb(0, 0, 0));
+        const CChartPoint pts[] = {{0, 15}, {39, 15}};
+        dc.Polyline(pts, 2);
+      },
+      CChartRect{0, 0, 20, 30});
+  EXPECT_EQ(nested.direct, 1);
+  EXPECT_NE(nested.image.pixel(15, 15), 0xFFFAFAFA);
+  EXPECT_EQ(nested.image.pixel(11, 15), 0xFFFAFAFA);
+  EXPECT_EQ(nested.image.pixel(20, 15), 0xFFFAFAFA);
+}
+
+TEST(ChartLineRaster, WidePensAndPatternsStayWithThePainter) {
+  const struct {
+    int32_t width;
+    EChartPenStyle style;
+  } pens[] = {{2, EChartPenStyle::kSolid}, {3, EChartPenStyle::kSolid},   {1, EChartPenStyle::kDot},
+              {1, EChartPenStyle::kDash},  {1, EChartPenStyle::kDashDot}, {1, EChartPenStyle::kNone}};
+  for (const auto& pen : pens)
+    for (const CLineCase& c : LineCases())
+      EXPECT_EQ(ExpectSamePixels(c.points, pen.width, pen.style, {}, c.name), 0) << c.name;
+}
+
+TEST(ChartLineRaster, EveryShortTwoSegmentPathMatches) {
+  // Every turn between two segments of up to 4 pixels either way from a
+  // centre, as polyline and as separate lines: the joint rules in full.
+  int taken = 0;
+  const CChartPoint centre{20, 15};
+  for (int ax = -4; ax <= 4; ++ax)
+    for (int ay = -4; ay <= 4; ++ay)
+      for (int bx = -4; bx <= 4; ++bx)
+        for (int by = -4; by <= 4; ++by) {
+          const std::vector<CChartPoint> pts = {{centre.x + ax, centre.y + ay}, centre, {centre.x + bx, centre.y + by}};
+          taken += ExpectSamePixels(pts, 1, EChartPenStyle::kSolid, {},
+                                    "(" + std::to_string(ax) + "," + std::to_string(ay) + ") (" + std::to_string(bx) +
+                                        "," + std::to_string(by) + ")");
+          if (HasFailure()) return;
+        }
+  EXPECT_EQ(taken, 2 * 9 * 9 * 9 * 9);
+}
+
+TEST(ChartLineRaster, RandomPathsMatch) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> x(-1, kWidth + 1);
+  std::uniform_int_distribution<int> y(-1, kHeight + 1);
+  std::uniform_int_distribution<int> step(-3, 3);
+  std::uniform_int_distribution<int> kind(0, 4);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<CChartPoint> pts{{x(random), y(random)}};
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      CChartPoint p = pts.back();
+      switch (kind(random)) {
+        case 0: p.y = y(random); break;             // a column
+        case 1: p.x = x(random); break;             // a row
+        case 2: break;                              // standing still
+        case 3: p = {x(random), y(random)}; break;  // anywhere
+        default: p = {std::clamp(p.x + step(random), -1, kWidth + 1), std::clamp(p.y + step(random), -1, kHeight + 1)};
+      }
+      pts.push_back(p);
+    }
+    if (round % 4 == 1) pts.push_back(pts.front());  // closed
+    ExpectSamePixels(pts, 1, EChartPenStyle::kSolid,
+                     round % 3 ? std::nullopt : std::optional<CChartRect>({3, 2, 33, 27}),
+                     "round " + std::to_string(round) + ":" + PointsText(pts));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(ChartLineRaster, OtherPicturesAndTransformsStayWithThePainter) {
+  const std::vector<CChartPoint> pts = {{2, 2}, {30, 20}, {30, 4}};
+  auto draw = [&](CChartDC& dc) {
+    dc.SetPen(ChartRgb(200, 0, 0));
+    dc.Polyline(pts.data(), pts.size());
+    dc.DrawSegments(pts.data(), 2);
+  };
+  // A premultiplied picture takes the same path as a plain one.
+  const CDrawn premultiplied = Draw(true, draw, std::nullopt, QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(premultiplied.direct, 2);
+  EXPECT_TRUE(premultiplied.image == Draw(false, draw, std::nullopt, QImage::Format_ARGB32_Premultiplied).image);
+  // A 16-bit picture is left to the painter.
+  EXPECT_EQ(Draw(true, draw, std::nullopt, QImage::Format_RGB16).direct, 0);
+  // A moved or antialiased painter is left to it too.
+  for (int mode = 0; mode < 2; ++mode) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (mode == 0) painter.translate(3, 2);
+    CChartPainterDC dc(painter);
+    if (mode == 1) painter.setRenderHint(QPainter::Antialiasing, true);
+    draw(dc);
+    dc.Flush();
+    EXPECT_EQ(dc.GetDirectCount(), 0) << mode;
+  }
+}
+
+}  // namespace
