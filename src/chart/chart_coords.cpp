@@ -245,29 +245,25 @@ void CCorvantiViewChart::BuildAxisEntries() {
     }
     return false;
   };
-  // Two passes: the groups are counted first, so a long zoomed-out chart
-  // builds only the (at most ten) merged labels, not every group.
-  size_t a = 0;
+  // One pass over the visible bars notes where each group starts; a long
+  // zoomed-out chart then builds only the (at most ten) merged labels.
+  std::vector<int32_t> groupStarts;
   CTimeKey previous;
   for (int32_t p = first; p <= last; ++p) {
     const CTimeKey t = timeOf(p);
-    if (starts(p, t, previous)) ++a;
+    if (starts(p, t, previous)) groupStarts.push_back(p);
     previous = t;
   }
-  // At most ten labels: every s-th group starts a merged one.
+  // At most ten labels: every s-th group starts a merged one, which runs
+  // to the next merged one (the last to the last visible bar).
+  const size_t a = groupStarts.size();
   const size_t step = a < 10 ? 1 : (a + 9) / 10;
   std::vector<CChartAxisEntry> thinned;
   thinned.reserve(a / step + 1);
-  size_t group = 0;
-  previous = CTimeKey();
-  for (int32_t p = first; p <= last; ++p) {
-    const CTimeKey t = timeOf(p);
-    if (starts(p, t, previous)) {
-      if (group % step == 0) thinned.push_back(CChartAxisEntry{t, p, 0});
-      ++group;
-    }
-    ++thinned.back().count;
-    previous = t;
+  for (size_t g = 0; g < a; g += step) {
+    const int32_t p = groupStarts[g];
+    const int32_t next = g + step < a ? groupStarts[g + step] : last + 1;
+    thinned.push_back(CChartAxisEntry{timeOf(p), p, next - p});
   }
   m_axisEntries = std::move(thinned);
 }

@@ -130,7 +130,9 @@ TEST(StudyMinderItem, FormatWritesSixDecimalsAndParsesBack) {
     EXPECT_EQ(back.m_value, value);
     EXPECT_EQ(back.m_bandTo, 0.0);
   }
+}
 
+TEST(StudyMinderItem, FormatIgnoresTheLocale) {
   CommaLocale comma;
   if (!comma.active) GTEST_SKIP() << "no locale with a decimal comma installed";
   EXPECT_EQ(Item(1, 0, 2, 70.25, -1, 0, 0).Format(), "1,0,2,70.250000,0.000000,0.000000,");
@@ -202,7 +204,7 @@ TEST(StudyParamText, IntegersReadAsTheDefaultStringsExpect) {
   for (const auto& c : cases) EXPECT_EQ(ParamToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(StudyParamText, RealsReadInTheCFormWhateverTheLocale) {
+TEST(StudyParamText, RealsReadInTheCForm) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     const char* text;
@@ -229,7 +231,9 @@ TEST(StudyParamText, RealsReadInTheCFormWhateverTheLocale) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParamToDouble(c.text), c.value) << '"' << c.text << '"';
   EXPECT_TRUE(std::signbit(ParamToDouble("-1e-400")));
+}
 
+TEST(StudyParamText, RealsIgnoreTheLocale) {
   CommaLocale comma;
   if (!comma.active) GTEST_SKIP() << "no locale with a decimal comma installed";
   EXPECT_EQ(ParamToDouble("1.5"), 1.5);

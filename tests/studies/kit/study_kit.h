@@ -2,7 +2,8 @@
 // chart pane with linear value and bar maps to draw and hit-test on, the
 // recording painter, archive round trips, and the check that a study fed
 // bar by bar (AddBar, UpdateLastBar) holds the same lines as one computed
-// over the same bars in one go (SetStudyData).
+// over the same bars in one go (SetStudyData). Header only: a test of the
+// studies tree includes "studies/kit/study_kit.h".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "chart/chart_element.h"
-#include "chart/chart_test_util.h"
 #include "chart/chart_view.h"
 #include "chart/recording_dc.h"
 #include "history/series/price_series.h"

@@ -427,6 +427,19 @@ TEST_F(ParamPagesTest, NumberFieldsRefuseTextAndRanges) {
   EXPECT_EQ(Prompts().messages[0].text.toStdString(), "Please enter a number between 0.00001 and 9000000.");
   EXPECT_EQ(Prompts().messages[1].text.toStdString(), "Please enter a number.");
   EXPECT_DOUBLE_EQ(zigzag.m_reversalAmount, 2.5);
+
+  // An unchecked period still has to fit the caller's 16 bits.
+  Prompts().messages.clear();
+  uint16_t period = 5;
+  int32_t deviation = 0;
+  CStdSDParaData sd(nullptr, 11590, false);
+  sd.SetParameters(&period, &deviation, &price);
+  CStdSDParaPage sdPage(sd, settings);
+  SetEdit(sdPage, 983, QStringLiteral("70000"));
+  EXPECT_FALSE(sdPage.Apply());
+  EXPECT_EQ(period, 5);
+  ASSERT_EQ(Prompts().messages.size(), 1u);
+  EXPECT_EQ(Prompts().messages[0].text.toStdString(), "Please enter an integer between 0 and 65535.");
 }
 
 TEST_F(ParamPagesTest, PivotPointPageWritesTheShiftOnly) {
