@@ -241,6 +241,8 @@ TEST(StudyBase, FormatValuePrintsTheDecimalsTheValueHas) {
       {-0.125, "-0.125"},
       {0.1, "0.1"},
       {123456.789, "123456.789"},
+      {123.456, "123.456"},  // scaled values that land a hair below a whole number
+      {2.675, "2.675"},
       {1.0 / 3.0, "0.3333333333"},  // decimals capped
       {1e20, "100000000000000000000"},
   };

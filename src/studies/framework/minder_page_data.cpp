@@ -185,22 +185,7 @@ std::string CStudyMinderPageData::GetRowText(int index) const {
          FormatValue(item.m_bandTo);
 }
 
-std::string CStudyMinderPageData::FormatValue(double value) {
-  // Decimals are counted while the scaled value is further than 0.00001
-  // from a whole number: measured to the nearest one, so that 123.456
-  // (123455.99999... once scaled) stops at three decimals. Capped, so a
-  // value that is not finite or very large ends the count too.
-  constexpr int kMaxDecimals = 10;
-  int decimals = 0;
-  if (std::isfinite(value)) {
-    double a = std::fabs(value);
-    while (std::fabs(a - std::round(a)) > 0.00001 && decimals < kMaxDecimals) {
-      a *= 10.0;
-      ++decimals;
-    }
-  }
-  return FormatFixedC(value, decimals);
-}
+std::string CStudyMinderPageData::FormatValue(double value) { return CStudy::FormatValue(value); }
 
 bool CStudyMinderPageData::Apply(CAppSettings& settings) {
   bool saved = true;

@@ -232,16 +232,16 @@ int CStudy::GetLastVisibleIndex(int line) const {
 }
 
 std::string CStudy::FormatValue(double value) {
-  // A value that is not finite, or too large for the digit count, prints
-  // as it is: the decimals are capped so the loop always ends.
+  // Decimals are counted while the scaled value is further than 0.00001
+  // from a whole number: measured to the nearest one, so that 123.456
+  // (123455.99999... once scaled) stops at three decimals. Capped, so a
+  // value that is not finite or very large ends the count too.
   constexpr int kMaxDecimals = 10;
   int decimals = 0;
   if (std::isfinite(value)) {
     double a = std::fabs(value);
-    double p = std::floor(a);
-    while (a - p > 0.00001 && decimals < kMaxDecimals) {
+    while (std::fabs(a - std::round(a)) > 0.00001 && decimals < kMaxDecimals) {
       a *= 10.0;
-      p = std::floor(a);
       ++decimals;
     }
   }

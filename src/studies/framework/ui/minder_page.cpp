@@ -185,3 +185,10 @@ void CStudyMinderProp::Cancel() {
   m_data.Cancel();
   FillItemList();
 }
+
+CSettingsPage* CreateStudyMinderPage(CStudy* study, int alertSlot, CStudyMinderList* target, bool defaultsMode,
+                                     const std::vector<std::string>& lineNames, QWidget* parent) {
+  auto* page = new CStudyMinderProp(study, alertSlot, target, defaultsMode, parent);
+  page->SetLineNames(lineNames);
+  return page;
+}

@@ -75,3 +75,8 @@ class CStudyMinderProp : public CSettingsPage {
   QCheckBox* m_pSound = nullptr;
   QListWidget* m_pList = nullptr;
 };
+
+// The page as the study sheets make it: built for the study (or for the
+// defaults of a slot) and given the line names.
+CSettingsPage* CreateStudyMinderPage(CStudy* study, int alertSlot, CStudyMinderList* target, bool defaultsMode,
+                                     const std::vector<std::string>& lineNames, QWidget* parent);
