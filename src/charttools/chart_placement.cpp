@@ -1,37 +1,14 @@
 #include "charttools/chart_placement.h"
 
 #include "chart/chart_view.h"
-#include "platform/strings.h"
 
 namespace {
-
-constexpr int kPaneEntriesId = 10369;
-constexpr int kAxisEntriesId = 10373;
 
 constexpr const char* kPaneTexts[CChartPlacementData::kPaneEntries] = {
     "Set chart at the main segment",   "Set chart at the second segment", "Set chart at the third segment",
     "Set chart at the fourth segment", "Set chart at the fifth segment",  "Set chart at the sixth segment"};
 constexpr const char* kAxisTexts[CChartPlacementData::kAxisEntries] = {
     "Scale display on left", "Scale display on right", "Scale display on left and right"};
-
-// Entry `index` of a string that lists its entries one per line; the
-// built-in English when the string table has no such entry.
-std::string ListEntry(int id, int index, const char* fallback) {
-  if (HasResString(id)) {
-    const std::string all = LoadResString(id);
-    size_t start = 0;
-    for (int i = 0; i < index && start != std::string::npos; ++i) {
-      start = all.find('\n', start);
-      if (start != std::string::npos) ++start;
-    }
-    if (start != std::string::npos && start < all.size()) {
-      const size_t end = all.find('\n', start);
-      std::string entry = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (!entry.empty()) return entry;
-    }
-  }
-  return fallback;
-}
 
 }  // namespace
 
@@ -50,11 +27,11 @@ int CChartPlacementData::GetChartPosition() const {
 }
 
 std::string CChartPlacementData::PaneEntryText(int index) {
-  return index >= 0 && index < kPaneEntries ? ListEntry(kPaneEntriesId, index, kPaneTexts[index]) : std::string();
+  return index >= 0 && index < kPaneEntries ? kPaneTexts[index] : std::string();
 }
 
 std::string CChartPlacementData::AxisEntryText(int index) {
-  return index >= 0 && index < kAxisEntries ? ListEntry(kAxisEntriesId, index, kAxisTexts[index]) : std::string();
+  return index >= 0 && index < kAxisEntries ? kAxisTexts[index] : std::string();
 }
 
 void CChartPlacementData::SelectPaneEntry(int index) {
