@@ -7,6 +7,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/view/view_registry.h"
 
 namespace {
@@ -25,6 +26,9 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_chart->SetDataClient(this);
+  // The studies' alerts name this window, so the alert centre can bring it
+  // forward on a double click.
+  m_chart->SetAlertViewId(CAlertCenterWnd::ViewAlertId(this));
   m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };
   m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
   m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };

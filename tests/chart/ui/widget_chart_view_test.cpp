@@ -22,6 +22,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"
 #include "shell/doc/app_workspace_data.h"
+#include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/doc/splitter_tree.h"
 #include "shell/ui/doc/workspace_windows.h"
@@ -487,3 +488,14 @@ TEST_F(ChartWorkspaceTest, ASaveLeavesChartPanesOutAndSaysSoOnce) {
 }
 
 }  // namespace
+
+// The studies' alerts carry the window's id, which is the one the alert
+// centre looks the window up by.
+TEST(ChartViewWnd, StudyAlertsNameTheWindowTheAlertCentreFinds) {
+  CChartViewWnd first;
+  CChartViewWnd second;
+  EXPECT_NE(first.GetChart().GetAlertViewId(), 0u);
+  EXPECT_EQ(first.GetChart().GetAlertViewId(), CAlertCenterWnd::ViewAlertId(&first));
+  EXPECT_EQ(second.GetChart().GetAlertViewId(), CAlertCenterWnd::ViewAlertId(&second));
+  EXPECT_NE(first.GetChart().GetAlertViewId(), second.GetChart().GetAlertViewId());
+}
