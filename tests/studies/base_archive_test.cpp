@@ -226,6 +226,25 @@ TEST(StudyBlock, TaggedPartsThatAreMissingKeepTheirDefaults) {
   }
 }
 
+TEST(StudyBlock, ASideOrSeriesTheChartDoesNotHaveFallsBackToRightAndFirst) {
+  const struct {
+    const char* head;
+    int side;
+    int series;
+  } cases[] = {
+      {"0C 00  02 00  02 00 00 00", 12, 2},  // both in range stay
+      {"63 00  07 00  02 00 00 00", 11, 0},  // side 99, series 7
+      {"09 00  FF FF  02 00 00 00", 11, 0},  // side 9, series -1
+  };
+  for (const auto& c : cases) {
+    BlockStudy s;
+    CArchive ar(Join({c.head, kTagS1, kStyles, kMiddle}));
+    s.Serialize(ar);
+    EXPECT_EQ(s.GetScaleSide(), c.side) << c.head;
+    EXPECT_EQ(s.GetSeriesIndex(), c.series) << c.head;
+  }
+}
+
 TEST(StudyBlock, AlertItemsThatCannotBeCheckedAreDropped) {
   BlockStudy s;
   const std::string block = Join({kHead, kTagS1, kStyles, kMiddle, kTagS2, kPopupOn, kTagS3, "04 00 00 00", kItemValue,

@@ -162,8 +162,10 @@ void CStudy::Serialize(CArchive& ar) {
   int32_t soundAlarm = m_soundAlarm;
   if (ar.ReadGuidTag(SoundTag())) soundAlarm = ar.ReadInt();
 
-  m_scaleSide = scaleSide;
-  m_seriesIndex = seriesIndex;
+  // A side or series the chart does not have would leave the study on no
+  // scale or no series: the right scale and the first series instead.
+  m_scaleSide = scaleSide >= 10 && scaleSide <= 12 ? scaleSide : 11;
+  m_seriesIndex = seriesIndex >= 0 && seriesIndex <= 2 ? seriesIndex : 0;
   m_priceField = priceField;
   for (int n = 0; n < kStoredStyles; ++n) Style(n) = styles[static_cast<size_t>(n)];
   m_fileMarker = fileMarker;
