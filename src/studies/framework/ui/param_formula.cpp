@@ -42,7 +42,7 @@ CStdCustomParaPage::CStdCustomParaPage(CStdCustomParaData& data, QWidget* parent
   }
   grid->setRowStretch(static_cast<int>(inputs.size()), 1);
   scroll->setWidget(inner);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = OwnLayout();
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
   ExchangeToControls();

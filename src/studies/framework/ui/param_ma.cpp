@@ -52,7 +52,7 @@ void AddCommonRows(QGridLayout* grid, int row, QWidget* page, const QString& ver
 // ---------------------------------------------------------------- averages
 
 CStdMAParaPage::CStdMAParaPage(CStdMAParaData& data, QWidget* parent) : CStudyParamPage(data, parent), m_values(data) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = OwnLayout();
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   layout->addStretch();
@@ -123,7 +123,7 @@ void CStdMAParaPage::ExchangeFromControls() {
 
 CStdGMMAParaPage::CStdGMMAParaPage(CStdGMMAParaData& data, QWidget* parent)
     : CStudyParamPage(data, parent), m_values(data) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = OwnLayout();
   auto* groups = new QGridLayout;
   layout->addLayout(groups);
   const QString titles[] = {paramfields::TextOr(11248, "Short-Term"), paramfields::TextOr(11249, "Long-Term")};

@@ -25,7 +25,7 @@ CStdPivotalPointParaPage::CStdPivotalPointParaPage(CStdPivotalPointParaData& dat
   m_pR3S3 = new QCheckBox(paramfields::TextOr(34119, "Show R3 S3"), this);
   m_pLabel = new QCheckBox(paramfields::TextOr(34120, "Show Label"), this);
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = OwnLayout();
   auto* interval = new QHBoxLayout;
   interval->addWidget(new QLabel(paramfields::TextOr(34106, "Interval:"), this));
   interval->addWidget(m_pInterval, 1);

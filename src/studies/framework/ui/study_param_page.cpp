@@ -18,12 +18,12 @@
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_std_texts.h"
-#include "studies/framework/ui/param_multi_page.h"
-#include "studies/framework/ui/param_period_page.h"
-#include "studies/framework/ui/param_std_page.h"
 #include "studies/framework/ui/param_formula.h"
 #include "studies/framework/ui/param_ma.h"
+#include "studies/framework/ui/param_multi_page.h"
+#include "studies/framework/ui/param_period_page.h"
 #include "studies/framework/ui/param_pivot.h"
+#include "studies/framework/ui/param_std_page.h"
 
 namespace {
 
@@ -132,6 +132,14 @@ CStudyParamPage::CStudyParamPage(CStudyParamData& data, CAppSettings& settings, 
   m_pGrid->setColumnStretch(1, 1);
   outer->addLayout(m_pGrid);
   outer->addStretch(1);
+}
+
+QVBoxLayout* CStudyParamPage::OwnLayout() {
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  auto* own = new QVBoxLayout;
+  own->setContentsMargins(0, 0, 0, 0);
+  outer->insertLayout(0, own, 1);
+  return own;
 }
 
 QString CStudyParamPage::Caption() const {

@@ -15,6 +15,7 @@ class CAppSettings;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -91,6 +92,9 @@ class CStudyParamPage : public CSettingsPage {
 
   // ---- building blocks; each control is named "c<id>" after its id ----
   QGridLayout* Grid() const { return m_pGrid; }
+  // A layout of the page's own, for pages that lay out their controls
+  // themselves: it takes the page's whole height (the grid stays empty).
+  QVBoxLayout* OwnLayout();
   QLabel* MakeLabel(int id, int stringId = 0);
   CParamSpinEdit* MakeSpinEdit(int id, int spinLow, int spinHigh);
   QLineEdit* MakeEdit(int id);
