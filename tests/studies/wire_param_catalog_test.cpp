@@ -209,8 +209,10 @@ TEST(WireParamCatalog, PivotPointSystemAppliesItsShiftOnly) {
   cdp.m_shift = -12;
   data->ApplyValues(settings);
   EXPECT_EQ(GetNewStudyParamVars(*data)->i32[0], -12);
-  for (const CatalogCase& c : kCases)
-    if (c.stem) EXPECT_EQ(*FindStudyParamString(settings, c.stem), *FindStudyParamString(before, c.stem)) << c.stem;
+  for (const CatalogCase& c : kCases) {
+    if (!c.stem) continue;
+    EXPECT_EQ(*FindStudyParamString(settings, c.stem), *FindStudyParamString(before, c.stem)) << c.stem;
+  }
 }
 
 }  // namespace
