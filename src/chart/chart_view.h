@@ -154,8 +154,10 @@ struct CChartViewHooks {
   // Makes the study a study-kind pane stands for (Volume(Interval) 548,
   // Turnover(Interval) 550), bound to the element and series 0; quiet
   // views make it without alerts. Null: the view keeps a plain study of
-  // that type, so the pane keeps its side and its stored form.
-  std::function<std::unique_ptr<CChartStudy>(int type, CChart* chart, CPriceSeries* series, bool quiet)> makeStudy;
+  // that type, so the pane keeps its side and its stored form. `kind`
+  // tells apart studies that share a type (the BIAS kinds 0-2); else 0.
+  std::function<std::unique_ptr<CChartStudy>(int type, int kind, CChart* chart, CPriceSeries* series, bool quiet)>
+      makeStudy;
   // Deletes every drawing tool, comment and mark of the chart.
   std::function<void()> deleteAllTools;
   // Re-lays the point-and-figure columns or renko bricks of pane 0.

@@ -67,7 +67,7 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
     const int type = code == kPaneVolumeInterval ? kStudyTypeVolumeInterval : kStudyTypeTurnoverInterval;
     std::unique_ptr<CChartStudy> study;
     if (m_hooks.makeStudy)
-      study = m_hooks.makeStudy(type, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
+      study = m_hooks.makeStudy(type, 0, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
     if (!study) study = std::make_unique<CPaneKindStudy>(type, chart.get(), series[0]);
     study->SetScaleSide(m_seriesScaleSides[0]);
     m_paneStudies[pane].push_back(std::move(study));

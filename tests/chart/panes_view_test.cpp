@@ -176,7 +176,8 @@ TEST_F(PanesTest, IntervalPanesAreStoredAsStudyPanesWithTheirStudy) {
 
 TEST_F(PanesTest, TheStudyFactoryMakesTheIntervalStudy) {
   std::vector<std::pair<int, bool>> asked;
-  view.Hooks().makeStudy = [&](int type, CChart* chart, CPriceSeries* series, bool quiet) {
+  view.Hooks().makeStudy = [&](int type, int kind, CChart* chart, CPriceSeries* series, bool quiet) {
+    EXPECT_EQ(kind, 0);
     asked.emplace_back(type, quiet);
     auto study = std::make_unique<TestStudy>(type, 11);
     study->SetChart(chart);

@@ -102,9 +102,10 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
   StudyCommandTest() {
     AppSettings().SetRegistryStore(store.get());
     view.Hooks().redraw = [this](int) { ++redraws; };
-    view.Hooks().makeStudy = [this](int type, CChart* chart, CPriceSeries* series,
+    view.Hooks().makeStudy = [this](int type, int kind, CChart* chart, CPriceSeries* series,
                                     bool) -> std::unique_ptr<CChartStudy> {
       ++made;
+      madeKind = kind;
       madeChart = chart;
       if (!factoryMakes) return nullptr;
       return std::make_unique<MadeStudy>(type, chart, series);
@@ -140,9 +141,62 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
   bool factoryMakes = true;
   int pane = 2;
   int16_t side = 10;
-  int sheets = 0, made = 0, redraws = 0, seen = 0, seenSlot = -1;
+  int sheets = 0, made = 0, redraws = 0, seen = 0, seenSlot = -1, madeKind = -1;
   CChart* madeChart = nullptr;
 };
+
+// The three BIAS commands share one type: the factory is told which kind.
+TEST_F(StudyCommandTest, TheFactoryIsGivenTheBiasKind) {
+  const struct {
+    int command;
+    int type;
+    int kind;
+  } cases[] = {{10865, kStudyTypeBIAS, 0}, {10866, kStudyTypeBIAS, 1}, {10867, kStudyTypeBIAS, 2}, {10830, 501, 0}};
+  for (const auto& c : cases) {
+    madeKind = -1;
+    CStudy* study = RunStudyCommand(view, c.command);
+    ASSERT_NE(study, nullptr) << c.command;
+    EXPECT_EQ(study->GetType(), c.type) << c.command;
+    EXPECT_EQ(madeKind, c.kind) << c.command;
+  }
+}
+
+// The sheet's parameter values reach the study made after it, and only
+// when there are some.
+TEST_F(StudyCommandTest, TheSheetsParametersAreHandedToTheNewStudy) {
+  struct Params : CStudyParamData {
+    Params() : CStudyParamData(nullptr, 10838, true) {}
+    const char* GetPageClassName() const override { return "CTestParaPage"; }
+    void LoadValues(const CAppSettings&) override {}
+    void ApplyValues(CAppSettings&) override {}
+  };
+  const CStudyParamData* handed = nullptr;
+  CStudy* handedTo = nullptr;
+  int calls = 0;
+  GetStudyCommandHooks().applyParams = [&](CStudy& study, const CStudyParamData& params) {
+    ++calls;
+    handedTo = &study;
+    handed = &params;
+  };
+  auto run = GetStudyCommandHooks().runSheet;
+  const CStudyParamData* given = nullptr;
+  bool withParams = true;
+  GetStudyCommandHooks().runSheet = [&](CCorvantiViewChart& v, CStudyInsertInputs& inputs) {
+    if (withParams) {
+      inputs.params = std::make_unique<Params>();
+      given = inputs.params.get();
+    }
+    return run(v, inputs);
+  };
+  CStudy* study = RunStudyCommand(view, 10838);
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(handed, given);
+  EXPECT_EQ(handedTo, study);
+  withParams = false;
+  ASSERT_NE(RunStudyCommand(view, 10838), nullptr);
+  EXPECT_EQ(calls, 1);
+}
 
 TEST_F(StudyCommandTest, OkAttachesTheStudyToTheChosenPaneAndSide) {
   view.CreatePaneChart(0, kPaneCandle);

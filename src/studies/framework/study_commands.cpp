@@ -145,7 +145,8 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
   if (madePane && chart && selected == chart) view.SetSelectedObject(nullptr);
 
   std::unique_ptr<CChartStudy> made;
-  if (chart && view.Hooks().makeStudy) made = view.Hooks().makeStudy(inputs.type, chart, view.GetSeries(0), false);
+  if (chart && view.Hooks().makeStudy)
+    made = view.Hooks().makeStudy(inputs.type, inputs.biasKind, chart, view.GetSeries(0), false);
   auto* study = dynamic_cast<CStudy*>(made.get());
   if (!study) {
     // Nothing to show in a pane made for it: the pane goes again.
@@ -153,6 +154,7 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
     view.Redraw(1);
     return nullptr;
   }
+  if (inputs.params && hooks.applyParams) hooks.applyParams(*study, *inputs.params);
   study->SetScaleSide(inputs.scaleSide >= 10 && inputs.scaleSide <= 12 ? inputs.scaleSide : int16_t{11});
   CChartStudyList& list = view.GetPaneStudies(pane);
   made.release();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "studies/framework/study.h"
+#include "studies/framework/study_params.h"
 
 class CAppSettings;
 class CCorvantiViewChart;
@@ -58,6 +59,9 @@ struct CStudyInsertInputs {
   // The volume-average page's down colour and period.
   int32_t downColor = 2;
   uint16_t averagePeriod = 10;
+  // The parameter page's values and the variables its Apply wrote; kept
+  // until the study is built from them (null: the study has no page).
+  std::unique_ptr<CStudyParamData> params;
 };
 
 // The insert-study steps' links to what is built elsewhere.
@@ -65,6 +69,9 @@ struct CStudyCommandHooks {
   // Runs the sheet over `inputs`; false when it was cancelled. Null: no
   // sheet, nothing is inserted.
   std::function<bool(CCorvantiViewChart& view, CStudyInsertInputs& inputs)> runSheet;
+  // Hands the sheet's parameter values to the study just made, before it
+  // is attached. Null: the study keeps its own parameters.
+  std::function<void(CStudy& study, const CStudyParamData& params)> applyParams;
 };
 CStudyCommandHooks& GetStudyCommandHooks();
 

@@ -195,7 +195,7 @@ TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane
   CCorvantiViewChart& view = wnd.GetChart();
   view.CreatePaneChart(0, kPaneCandle);
   int made = 0;
-  view.Hooks().makeStudy = [&made](int type, CChart*, CPriceSeries*, bool) -> std::unique_ptr<CChartStudy> {
+  view.Hooks().makeStudy = [&made](int type, int, CChart*, CPriceSeries*, bool) -> std::unique_ptr<CChartStudy> {
     ++made;
     return std::make_unique<SheetStudy>(type, 1);
   };

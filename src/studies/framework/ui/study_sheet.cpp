@@ -10,6 +10,7 @@
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "studies/framework/study_param_catalog.h"
 #include "studies/framework/ui/study_param_page.h"
 #include "studies/framework/ui/style_pages.h"
 #if defined(CV_HAVE_MINDER_PAGE)
@@ -59,6 +60,7 @@ CStudySheetWindows g_windows;
 CStudySheetHooks& GetStudySheetHooks() {
   static CStudySheetHooks hooks = [] {
     CStudySheetHooks h;
+    h.makeParamData = &MakeNewStudyParamData;
 #if defined(CV_HAVE_MINDER_PAGE)
     h.makeMinderPage = &CreateStudyMinderPage;
 #endif
@@ -145,7 +147,10 @@ bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
   if (const auto& make = GetStudySheetHooks().makeParamData) params = make(inputs.command);
   if (params) params->LoadValues(AppSettings());
   std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(view, inputs, params.get(), ParentWindow());
-  return RunModal(*sheet) == QDialog::Accepted;
+  if (RunModal(*sheet) != QDialog::Accepted) return false;
+  // The study is built from what the page applied.
+  inputs.params = std::move(params);
+  return true;
 }
 
 bool CStudySheetWindows::RunStudySheet(CStudy& study, CStudyParamData* params) {

@@ -32,7 +32,7 @@ struct CStudySheetHooks {
   // the values' class name).
   std::function<CSettingsPage*(CStudyParamData& data, QWidget* parent)> makeParamPage;
   // The parameter values of a new study of an insert command, in new-study
-  // mode; null (the default) for a command whose page is not built.
+  // mode (default: MakeNewStudyParamData); null for a study without a page.
   std::function<std::unique_ptr<CStudyParamData>(int command)> makeParamData;
   // The pane the placement page offers first for a command (default 0).
   std::function<int(CCorvantiViewChart& view, int command)> targetPane;
