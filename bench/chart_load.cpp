@@ -5,7 +5,6 @@
 // into an image the size of a chart window).
 #include <benchmark/benchmark.h>
 
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_gui_main.h"
 #include "bench_support.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -138,12 +138,4 @@ void BM_ChartLoad(benchmark::State& state) {
 
 BENCHMARK(BM_ChartLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -5,12 +5,11 @@
 // one stroke).
 #include <benchmark/benchmark.h>
 
-#include <QtCore/QByteArray>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <memory>
 
+#include "bench_gui_main.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 
@@ -81,12 +80,4 @@ BENCHMARK(BM_OneChartZoomedOutOver1000000Bars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }
