@@ -62,6 +62,13 @@ void RegisterStrings(const CResString* table, size_t count) {
   for (size_t i = 0; i < count; ++i) Put(t, table[i]);
 }
 
+void RegisterMissingStrings(const CResString* table, size_t count) {
+  Table& t = GetTable();
+  std::unique_lock lock(t.mutex);
+  for (size_t i = 0; i < count; ++i)
+    if (t.entries.count(table[i].id) == 0) Put(t, table[i]);
+}
+
 void SetUiLanguage(int language) { g_language.store(Normalise(language)); }
 
 int GetUiLanguage() { return g_language.load(); }

@@ -21,6 +21,14 @@ void RegisterStrings(const CResString (&table)[N]) {
   RegisterStrings(table, N);
 }
 
+// The same for the ids the table does not hold yet: built-in texts that
+// loaded resources, when present, keep precedence over.
+void RegisterMissingStrings(const CResString* table, size_t count);
+template <size_t N>
+void RegisterMissingStrings(const CResString (&table)[N]) {
+  RegisterMissingStrings(table, N);
+}
+
 // Interface language: 1 English, 2 Traditional Chinese, 3 Simplified
 // Chinese; any other value counts as English.
 void SetUiLanguage(int language);

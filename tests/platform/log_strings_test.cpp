@@ -161,4 +161,10 @@ TEST(Strings, LanguagesAndFallback) {
   EXPECT_EQ(LoadResString(990001, 1), "Chinese (new)");
   EXPECT_EQ(LoadResString(990001, 2), "Chinese (new)");
   SetUiLanguage(1);
+
+  // Built-in texts fill only the ids the table does not hold yet.
+  const CResString builtIn[] = {{990001, "built-in", nullptr, nullptr}, {990003, "only built-in", nullptr, nullptr}};
+  RegisterMissingStrings(builtIn);
+  EXPECT_EQ(LoadResString(990001, 1), "Chinese (new)");
+  EXPECT_EQ(LoadResString(990003, 1), "only built-in");
 }

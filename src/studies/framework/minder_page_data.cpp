@@ -66,8 +66,7 @@ void RegisterMinderPageStrings() {
       {IDS_MINDER_CURRENT_PRICE, "Current Price", nullptr, nullptr},
   };
   // Texts the resources already hold are theirs to keep.
-  for (const CResString& text : texts)
-    if (!HasResString(text.id)) RegisterStrings(&text, 1);
+  RegisterMissingStrings(texts);
 }
 
 CStudyMinderPageData::CStudyMinderPageData(CStudy* study, int slot, CStudyMinderList* target, bool defaultsMode)

@@ -71,10 +71,5 @@ const CResString kTexts[] = {
 
 void RegisterStudyParamTexts() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    std::vector<CResString> missing;
-    for (const CResString& text : kTexts)
-      if (!HasResString(text.id)) missing.push_back(text);
-    if (!missing.empty()) RegisterStrings(missing.data(), missing.size());
-  });
+  std::call_once(once, [] { RegisterMissingStrings(kTexts); });
 }

@@ -1,6 +1,5 @@
 #include "studies/framework/study.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "history/series/price_series.h"
+#include "platform/format.h"
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
@@ -247,10 +247,7 @@ std::string CStudy::FormatValue(double value) {
   }
   // The "C" form whatever the locale: the text goes into alert messages
   // that are kept and compared.
-  char text[400];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return std::string();
-  return std::string(text, end);
+  return FormatFixedC(value, decimals);
 }
 
 // ---- line names ----

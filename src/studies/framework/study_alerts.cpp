@@ -51,8 +51,7 @@ void RegisterAlertStrings() {
         {kIdsCrossedUp, "%s crossed %s upwards", nullptr, nullptr},
     };
     // Texts the resources already carry (in all three languages) stay.
-    for (const CResString& text : kTexts)
-      if (!HasResString(text.id)) RegisterStrings(&text, 1);
+    RegisterMissingStrings(kTexts);
     return true;
   }();
   (void)done;

@@ -1,21 +1,11 @@
 #include "studies/framework/study_minder.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "platform/archive.h"
+#include "platform/format.h"
 #include "studies/framework/study_params.h"
-
-namespace {
-
-std::string FixedText(double value) {
-  char text[400];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  return ec == std::errc() ? std::string(text, end) : std::string("0.000000");
-}
-
-}  // namespace
 
 void CStudyMinderItem::SetValueCross(int32_t line, int32_t condition, double value, double bandFrom, double bandTo) {
   m_mode = 1;
@@ -68,10 +58,10 @@ std::string CStudyMinderItem::Format() const {
   // limit for huge values.
   std::string text = std::to_string(m_mode) + ',' + std::to_string(m_line) + ',' + std::to_string(m_condition) + ',';
   if (m_mode != 0)
-    text += FixedText(m_value) + ',';
+    text += FormatFixedC(m_value, 6) + ',';
   else
     text += std::to_string(m_otherLine) + ',';
-  text += FixedText(m_bandFrom) + ',' + FixedText(m_bandTo) + ',';
+  text += FormatFixedC(m_bandFrom, 6) + ',' + FormatFixedC(m_bandTo, 6) + ',';
   return text;
 }
 

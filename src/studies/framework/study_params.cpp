@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/format.h"
 #include "settings/app_settings.h"
 #include "settings/chart_settings.h"
 #include "studies/framework/study.h"
@@ -21,44 +22,6 @@ constexpr int kNameIdFromCommand = 731;
 std::string& RunOnlyCmoParams() {
   static std::string params;
   return params;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// The power of ten of the first significant digit of a number in the "C"
-// form ("0.05e-3" gives -5); only its sign is used, to tell an overflow from
-// an underflow.
-long long DecimalMagnitude(std::string_view number) {
-  size_t i = 0;
-  if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
-  long long intDigits = 0;
-  long long leadingZeros = 0;
-  bool significant = false;
-  for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
-    if (number[i] != '0') significant = true;
-    if (significant) ++intDigits;
-  }
-  if (i < number.size() && number[i] == '.') {
-    for (++i; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
-      if (significant) continue;
-      if (number[i] != '0') {
-        significant = true;
-      } else {
-        ++leadingZeros;
-      }
-    }
-  }
-  long long exponent = 0;
-  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < number.size() && (number[i] == '-' || number[i] == '+')) negative = number[i++] == '-';
-    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
-      if (exponent < 100000) exponent = exponent * 10 + (number[i] - '0');
-    if (negative) exponent = -exponent;
-  }
-  const long long magnitude = intDigits > 0 ? intDigits - 1 : -(leadingZeros + 1);
-  return magnitude + exponent;
 }
 
 }  // namespace
@@ -89,59 +52,16 @@ std::vector<std::string> SplitParamValues(std::string_view text, bool keepUnterm
   return values;
 }
 
-int ParamToInt(std::string_view value) {
-  size_t i = 0;
-  while (i < value.size() && IsBlank(value[i])) ++i;
-  bool negative = false;
-  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
-  long long result = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    result = result * 10 + (value[i] - '0');
-    if (result > 2147483648LL) result = 2147483648LL;  // saturate rather than overflow
-  }
-  if (negative) result = -result;
-  if (result > 2147483647LL) result = 2147483647LL;
-  return static_cast<int>(result);
-}
+int ParamToInt(std::string_view value) { return AtoiC(value); }
 
 double ParamToDouble(std::string_view value) {
-  // Only the characters a number can have, so the locale's decimal point
-  // plays no part: strtod in the "C" form is emulated on a clean copy.
-  // Long enough for any double written with six decimals (an alert value
-  // of 1e300 is 308 characters): a shorter cut would read another number.
-  std::string text(value.substr(0, 400));
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  size_t end = i;
-  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
-  bool digits = false;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end, digits = true;
-  if (end < text.size() && text[end] == '.') {
-    ++end;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end, digits = true;
-  }
-  if (!digits) return 0.0;
-  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-    size_t exp = end + 1;
-    if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) ++exp;
-    if (exp < text.size() && text[exp] >= '0' && text[exp] <= '9') {
-      while (exp < text.size() && text[exp] >= '0' && text[exp] <= '9') ++exp;
-      end = exp;
-    }
-  }
-  // from_chars reads the "C" form whatever the locale; it takes no '+'.
-  size_t from = i;
-  if (text[from] == '+') ++from;
   double result = 0.0;
-  const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + end, result);
-  if (ec == std::errc::result_out_of_range) {
-    // Too large gives an infinity, too small a zero, as strtod does.
-    const bool negative = text[from] == '-';
-    const bool tiny = DecimalMagnitude(std::string_view(text).substr(from, end - from)) < 0;
-    if (tiny) return negative ? -0.0 : 0.0;
-    return negative ? -HUGE_VAL : HUGE_VAL;
-  }
-  return ec == std::errc() ? result : 0.0;
+  size_t used = 0;
+  if (ParseDouble(value, result, &used) || used == 0) return result;
+  // Out of the double's range: an infinity of the number's sign, as strtod
+  // gives (too small a value already reads as zero).
+  const size_t first = value.find_first_not_of(" \t\n\v\f\r");
+  return value[first] == '-' ? -HUGE_VAL : HUGE_VAL;
 }
 
 std::string* FindStudyParamString(CAppSettings& settings, std::string_view stem) {
@@ -174,10 +94,7 @@ void AppendParamInt(std::string& text, long long value) {
 
 void AppendParamDouble(std::string& text, double value, int decimals) {
   if (!std::isfinite(value)) value = 0.0;
-  char buffer[400];
-  const auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals < 0 ? 6 : decimals);
-  text.append(buffer, ec == std::errc() ? end : buffer);
+  text += FormatFixedC(value, decimals < 0 ? 6 : decimals);
   text += ',';
 }
 
@@ -208,8 +125,8 @@ std::string RangeNumber(double value, bool integer) {
 bool ParseWhole(std::string_view text, bool integer, double* value) {
   size_t from = 0;
   size_t to = text.size();
-  while (from < to && IsBlank(text[from])) ++from;
-  while (to > from && IsBlank(text[to - 1])) --to;
+  while (from < to && IsCSpace(text[from])) ++from;
+  while (to > from && IsCSpace(text[to - 1])) --to;
   text = text.substr(from, to - from);
   if (text.empty() || text.size() > 64) return false;
   if (integer) {
@@ -222,12 +139,8 @@ bool ParseWhole(std::string_view text, bool integer, double* value) {
     *value = text[0] == '-' ? -result : result;
     return true;
   }
-  std::string copy(text[0] == '+' ? text.substr(1) : text);
-  double result = 0;
-  const auto [ptr, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), result);
-  if (ec != std::errc() || ptr != copy.data() + copy.size() || !std::isfinite(result)) return false;
-  *value = result;
-  return true;
+  size_t used = 0;
+  return ParseDouble(text, *value, &used) && used == text.size();
 }
 
 }  // namespace

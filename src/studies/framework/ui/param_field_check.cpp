@@ -5,10 +5,10 @@
 #include <QtWidgets/QLineEdit>
 #include <string>
 
-#include "platform/format.h"
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "studies/framework/study_params.h"
 
 namespace paramfields {
 
@@ -23,39 +23,39 @@ bool Refuse(QWidget* page, QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// The edit's text by the pages' common check; refused with its message.
+bool Read(QWidget* page, QLineEdit* edit, const CParamCheck& check, double& value) {
+  const std::string message = CheckParamText(UiBytes(edit->text()), check, &value);
+  return message.empty() || Refuse(page, edit, UiText(message));
+}
+
+}  // namespace
+
 bool ReadInt(QWidget* page, QLineEdit* edit, int64_t& value, std::optional<int64_t> min, std::optional<int64_t> max) {
-  const std::string text = UiBytes(edit->text().trimmed());
-  int32_t number = 0;
-  size_t used = 0;
-  if (!ParseInt(text, number, &used) || used != text.size())
-    return Refuse(page, edit, QStringLiteral("Please enter an integer."));
-  if ((min && number < *min) || (max && number > *max))
-    return Refuse(
-        page, edit,
-        QStringLiteral("Please enter an integer between %1 and %2.").arg(min.value_or(0)).arg(max.value_or(0)));
-  value = number;
+  CParamCheck check = SignedCheck();
+  if (min || max) {
+    check.ranged = true;
+    check.low = min ? static_cast<double>(*min) : check.typeLow;
+    check.high = max ? static_cast<double>(*max) : check.typeHigh;
+  }
+  double number = 0.0;
+  if (!Read(page, edit, check, number)) return false;
+  value = static_cast<int64_t>(number);
   return true;
 }
 
 bool ReadUnsigned(QWidget* page, QLineEdit* edit, int64_t& value) {
-  const std::string text = UiBytes(edit->text().trimmed());
-  int32_t number = 0;
-  size_t used = 0;
-  if (!ParseInt(text, number, &used) || used != text.size() || number < 0)
-    return Refuse(page, edit, QStringLiteral("Please enter a positive integer."));
-  value = number;
+  CParamCheck check = UnsignedCheck();
+  check.typeHigh = 2147483647.0;  // the values land in 32-bit ints
+  double number = 0.0;
+  if (!Read(page, edit, check, number)) return false;
+  value = static_cast<int64_t>(number);
   return true;
 }
 
-bool ReadDouble(QWidget* page, QLineEdit* edit, double& value) {
-  const std::string text = UiBytes(edit->text().trimmed());
-  double number = 0.0;
-  size_t used = 0;
-  if (!ParseDouble(text, number, &used) || used != text.size())
-    return Refuse(page, edit, QStringLiteral("Please enter a number."));
-  value = number;
-  return true;
-}
+bool ReadDouble(QWidget* page, QLineEdit* edit, double& value) { return Read(page, edit, DoubleCheck(), value); }
 
 void FillListFromString(QComboBox* box, int id, const char* fallback, int maxEntries) {
   const QString list = TextOr(id, fallback);
