@@ -44,6 +44,11 @@ CChartDataSource& NullDataSource() {
 
 }  // namespace
 
+CCorvantiViewChart::StudyMaker& CCorvantiViewChart::DefaultStudyMaker() {
+  static StudyMaker maker;
+  return maker;
+}
+
 CCorvantiViewChart::CCorvantiViewChart() {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
@@ -63,6 +68,7 @@ CCorvantiViewChart::CCorvantiViewChart() {
   m_font.italic = m_logFont.italic != 0;
   m_font.face = m_logFont.face.c_str();
   ValidateChartKinds();
+  m_hooks.makeStudy = DefaultStudyMaker();
   m_brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();

@@ -210,6 +210,9 @@ class CCorvantiViewChart {
   CCorvantiViewChart& operator=(const CCorvantiViewChart&) = delete;
 
   CChartViewHooks& Hooks() { return m_hooks; }
+  // The study maker every new view starts with (the indicators install it).
+  using StudyMaker = decltype(CChartViewHooks::makeStudy);
+  static StudyMaker& DefaultStudyMaker();
   // The view's data side (the chart window, which is a page view): history,
   // symbol and live-bar requests go through it, and its notifications come
   // back to the loading side. Null (the default) makes no request.

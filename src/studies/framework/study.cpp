@@ -74,6 +74,16 @@ void CStudy::Draw(CChartDC& dc) {
   for (int line = 0; line < m_lineCount && line < kStudyMaxLines; ++line) DrawLine(dc, line);
 }
 
+bool CStudy::IsPricedSeries() const {
+  if (!m_pSeries) return false;
+  const int kind = m_pSeries->GetPeriod().GetKind();
+  return kind != 17 && kind != 18;
+}
+
+void CStudy::DrawIfPriced(CChartDC& dc) {
+  if (IsPricedSeries()) CStudy::Draw(dc);
+}
+
 bool CStudy::HitTest(CChartPoint point, int32_t bar) {
   CStudy* out = nullptr;
   return HitTest(point, bar, out) != 0;

@@ -112,6 +112,11 @@ class CStudy : public CChartStudy {
   virtual bool Properties();
   virtual void InitStylePage(CStudyStyleData& page);
   void Draw(CChartDC& dc) override;
+  // The base Draw, except on a series of ticks or real-time snapshots (period kinds
+  // 17 and 18), which carry no high and low: nothing is drawn there.
+  void DrawIfPriced(CChartDC& dc);
+  // False for a series of ticks or real-time snapshots (and no series).
+  bool IsPricedSeries() const;
   uint16_t GetPeriod(int /*index*/) const override { return 9; }
   virtual uint16_t GetPeriod2(int /*index*/) const { return 9; }
   virtual int32_t GetIntParam(int /*index*/) const { return 3; }

@@ -13,6 +13,9 @@
 #if defined(CV_HAVE_STUDIES_UI)
 #include "studies/framework/ui/study_sheet.h"
 #endif
+#if defined(CV_HAVE_INDICATORS)
+#include "studies/indicators/study_factory.h"
+#endif
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
@@ -22,6 +25,9 @@ int main(int argc, char** argv) {
 #endif
 #if defined(CV_HAVE_STUDIES_UI)
   InstallStudyWindows();
+#endif
+#if defined(CV_HAVE_INDICATORS)
+  InstallStudyFactory();
 #endif
   CCorvantiApp::Hooks hooks;
   hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };

@@ -1,0 +1,90 @@
+#include "studies/indicators/study_factory.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "chart/chart_view.h"
+#include "studies/framework/study_commands.h"
+#include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_sma.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<CStudy> Empty() {
+  return std::make_unique<T>();
+}
+
+// ---- moving averages ----
+
+std::unique_ptr<CStudy> MakeSMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+// The moving-average page: periods 1-5 and the line mask, then the shift,
+// the percentage and the price.
+void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
+  auto& ma = static_cast<CStudySMA&>(study);
+  for (int i = 0; i < 5; ++i) ma.SetPeriod(i + 1, v.u16[static_cast<size_t>(i)]);
+  ma.SetLineMask(v.u16[5]);
+  ma.SetDisplacement(v.i32[0], v.f64[0]);
+  ma.SetPriceField(v.i32[1]);
+}
+
+// One row per type code, in code order within each group.
+const CStudyTypeInfo kTypes[] = {
+    // ---- moving averages ----
+    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+
+    // ---- oscillators: RSI, stochastics, Bollinger ----
+
+    // ---- MACD, momentum, volume MACD ----
+
+    // ---- directional movement, ATR, Super Trend ----
+
+    // ---- Williams %R, TRIX, CCI, price oscillator ----
+
+    // ---- volume, OBV, WAP, Donchian ----
+
+    // ---- volume and flow: DPO to AD ----
+
+    // ---- pivots, Bill Williams, Zig Zag, Ichimoku, Keltner ----
+
+    // ---- end of table ----
+};
+
+}  // namespace
+
+const CStudyTypeInfo* FindStudyType(int type) {
+  const auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [type](const auto& t) { return t.type == type; });
+  return it == std::end(kTypes) ? nullptr : &*it;
+}
+
+std::unique_ptr<CStudy> MakeStudy(int type, int kind, CChart* chart, CPriceSeries* series, bool quiet) {
+  const CStudyTypeInfo* info = FindStudyType(type);
+  if (!info || !info->make) return nullptr;
+  std::unique_ptr<CStudy> study = info->make(chart, series, kind);
+  if (study && quiet) {
+    study->SetPopupNotice(false);
+    study->SetSoundAlarm(false);
+  }
+  return study;
+}
+
+std::unique_ptr<CStudy> MakeEmptyStudy(int type) {
+  const CStudyTypeInfo* info = FindStudyType(type);
+  return info && info->makeEmpty ? info->makeEmpty() : nullptr;
+}
+
+void ApplyNewStudyParams(CStudy& study, const CStudyParamData& params) {
+  const CStudyTypeInfo* info = FindStudyType(study.GetType());
+  const CNewStudyParamVars* vars = GetNewStudyParamVars(params);
+  if (info && info->apply && vars) info->apply(study, *vars);
+}
+
+void InstallStudyFactory() {
+  CCorvantiViewChart::DefaultStudyMaker() = [](int type, int kind, CChart* chart, CPriceSeries* series,
+                                               bool quiet) -> std::unique_ptr<CChartStudy> {
+    return MakeStudy(type, kind, chart, series, quiet);
+  };
+  GetStudyCommandHooks().applyParams = &ApplyNewStudyParams;
+}
