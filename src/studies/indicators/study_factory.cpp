@@ -32,22 +32,20 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
 
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
-    // ---- moving averages ----
+    // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
     {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
 
-    // ---- oscillators: RSI, stochastics, Bollinger ----
+    // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
-    // ---- MACD, momentum, volume MACD ----
+    // ---- directional movement, SAR, RSI, stochastics, %BB ----
 
-    // ---- directional movement, ATR, Super Trend ----
+    // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
 
-    // ---- Williams %R, TRIX, CCI, price oscillator ----
+    // ---- ATR, envelopes, Super Trend, intraday momentum, WAP, Donchian ----
 
-    // ---- volume, OBV, WAP, Donchian ----
+    // ---- volume, turnover, open interest, OBV ----
 
-    // ---- volume and flow: DPO to AD ----
-
-    // ---- pivots, Bill Williams, Zig Zag, Ichimoku, Keltner ----
+    // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
 
     // ---- end of table ----
 };
