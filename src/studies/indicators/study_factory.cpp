@@ -7,6 +7,7 @@
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_zz.h"
 
 namespace {
 
@@ -30,6 +31,21 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+// ---- zig zag ----
+
+std::unique_ptr<CStudy> MakeZZ(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyZZ>(chart, series, 0, CStudyZZ::kDefaultAmount, 0);
+  study->SetPriceField(3);
+  return study;
+}
+// The zig zag page: price field, amount, mode.
+void ApplyZZ(CStudy& study, const CNewStudyParamVars& v) {
+  auto& zz = static_cast<CStudyZZ&>(study);
+  zz.SetPriceField(v.i32[0]);
+  zz.SetAmount(v.f64[0]);
+  zz.SetMode(v.i16[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -46,6 +62,9 @@ const CStudyTypeInfo kTypes[] = {
     // ---- volume, turnover, open interest, OBV ----
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
+
+    // ---- zig zag ----
+    {559, &MakeZZ, &Empty<CStudyZZ>, &ApplyZZ},
 
     // ---- end of table ----
 };

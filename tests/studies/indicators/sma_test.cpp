@@ -118,11 +118,13 @@ TEST(StudySMA, PriceFieldsAndTheTickRule) {
   EXPECT_EQ(StudyPrice(bar, -1), 13);
   EXPECT_EQ(StudyPrice(bar, 9), 13);
 
-  auto ticks = MakeSeries({{10, 16, 4, 13}}, 18);
+  // A real-time series reads the close whatever field was asked.
+  auto ticks = MakeSeries({{10, 16, 4, 13}}, CBarPeriod::TypeOfKind(18));
   auto sma = MakeSma(*ticks, 1, 0, 7);
-  sma->SetPriceField(-1);
+  sma->SetPriceField(5);
   sma->SetStudyData();
   EXPECT_EQ(sma->GetValues(0).front().value, 13);
+  EXPECT_EQ(sma->GetPriceField(), 3);
 }
 
 TEST(StudySMA, ArchiveBlockAndTheOlderSingleLineForm) {
