@@ -161,16 +161,6 @@ CPriceBar* CPriceSeries::GetBarAt(int32_t n) {
   return m_bars[n].get();
 }
 
-const CPriceBar* CPriceSeries::PeekBar(int32_t n) const {
-  if (n < 0 || n >= GetBarCount()) return nullptr;
-  return m_bars[n].get();
-}
-
-CPriceBar* CPriceSeries::PeekBar(int32_t n) {
-  if (n < 0 || n >= GetBarCount()) return nullptr;
-  return m_bars[n].get();
-}
-
 void CPriceSeries::FixCursorAfterInsert(int64_t index) {
   if (m_cursor >= index) ++m_cursor;
 }

@@ -103,8 +103,11 @@ class CPriceSeries {
   bool SeekBar(int32_t n);
   CPriceBar* GetBarAt(int32_t n);
   // Read-only access that leaves the cursor alone (null out of range).
-  const CPriceBar* PeekBar(int32_t n) const;
-  CPriceBar* PeekBar(int32_t n);
+  // Inline: the studies read every bar through it.
+  const CPriceBar* PeekBar(int32_t n) const {
+    return n >= 0 && n < GetBarCount() ? m_bars[static_cast<size_t>(n)].get() : nullptr;
+  }
+  CPriceBar* PeekBar(int32_t n) { return n >= 0 && n < GetBarCount() ? m_bars[static_cast<size_t>(n)].get() : nullptr; }
   // A stamp that changes with every change of the bar list; no two series
   // ever share one. Code that rewrites older bars in place through the bar
   // pointers calls MarkBarsChanged, so summaries kept of the bars go stale.

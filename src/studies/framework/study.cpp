@@ -158,7 +158,8 @@ void CStudy::SaveStyleSettings() {
 
 void CStudy::ClearValues() {
   m_window.clear();
-  for (CStudyValueArray& line : m_values) CStudyValueArray().swap(line);
+  // The storage stays: a recompute fills lines of about the same length.
+  for (CStudyValueArray& line : m_values) line.clear();
 }
 
 int CStudy::FindBarIndex(int line, int32_t bar) const {

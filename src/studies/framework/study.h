@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_dc.h"
 #include "chart/chart_study.h"
 #include "studies/framework/study_minder.h"
 #include "studies/framework/study_params.h"
@@ -133,6 +134,9 @@ class CStudy : public CChartStudy {
   bool HitTest(CChartPoint point, int32_t bar) override;
   // 15 and the study in `out` when the point touches a line, else 0.
   int HitTest(CChartPoint point, int32_t bar, CStudy*& out);
+  // Whether the point touches line `line` near bar `bar`, the line standing
+  // `displacement` bars to the right of its bars.
+  bool HitTestLine(CChartPoint point, int32_t bar, int line, int32_t displacement) const;
   void CalcMinMax() override;
   int GetNameId() const override { return 10607; }
   virtual bool DrawLastPoint(CChartDC& dc, int line);
@@ -249,6 +253,9 @@ class CStudy : public CChartStudy {
 // loses a parameter. `to` keeps its chart element and series. False for
 // another type or a block `to` cannot read.
 bool CopyStudy(const CStudy& from, CStudy& to);
+
+// The pen of a study line type (0-4 pen styles; 5 hidden draws nothing).
+EChartPenStyle PenStyleOfLineType(int lineType);
 
 // Draws the 6 x 6 selection mark of a chart object centred at (x, y).
 void DrawSelectHandle(CChartDC& dc, int32_t x, int32_t y);

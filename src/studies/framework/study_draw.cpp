@@ -50,6 +50,8 @@ CChartRect DotRect(int32_t x, int32_t y) { return {x - 1, y - 1, x + 1, y + 1}; 
 
 }  // namespace
 
+EChartPenStyle PenStyleOfLineType(int lineType) { return PenStyleOfIndex(lineType); }
+
 // ---- placing points ----
 
 namespace {
@@ -427,68 +429,71 @@ void CStudy::CalcMinMax() {
 // ---- mouse hits ----
 
 int CStudy::HitTest(CChartPoint point, int32_t bar, CStudy*& out) {
-  if (!m_pChart) return 0;
-  const LinePlacer place{*m_pChart, ValueSide(), m_displacement, m_multiplier};
-  const int32_t yb = place.Base();
-  for (int line = 0; line < m_lineCount && line < kStudyMaxLines; ++line) {
-    int exact = -1;
-    if (!FindBarIndexExact(line, bar, exact)) continue;
-    const CStudyValueArray& values = GetValues(line);
-    const int count = static_cast<int>(values.size());
-    const int p = exact - m_displacement;
-    const int first = GetFirstVisibleIndex(line);
-    const int last = std::min(GetLastVisibleIndex(line), count - 1);
-    if (p < 0 || p < first || p > last) continue;
-    const auto y = [&](int i) { return place.Y(values[static_cast<size_t>(i)].value); };
-    bool hit = false;
-    switch (GetStyle(GetStyleIndexOfLine(line)).lineType) {
-      case kTypeHistogram:
-        for (int d = -1; d <= 1 && !hit; ++d) {
-          const int i = p + d;
-          if (i < first || i > last) continue;
-          const int32_t x = m_pChart->BarToX(bar + d);
-          const int32_t xs[2] = {x, x};
-          const int32_t ys[2] = {yb, y(i)};
-          hit = CChart::IsPointOnSegment(point, xs, ys);
-        }
-        break;
-      case kTypeDots:
-        for (int d = -1; d <= 1 && !hit; ++d) {
-          const int i = p + d;
-          if (i < first || i > last) continue;
-          const double dx = static_cast<double>(point.x) - m_pChart->BarToX(bar + d);
-          const double dy = static_cast<double>(point.y) - y(i);
-          hit = std::trunc(dx * dx + dy * dy) <= 4.0;
-        }
-        break;
-      case kTypeBars: {
-        if (p >= count) break;
-        const int32_t x = m_pChart->BarToX(bar);
-        const int32_t w = m_pChart->GetTickWidth();
-        const int32_t yp = y(p);
-        hit = point.x >= x - w && point.x <= x + w && point.y >= std::min(yp, yb) && point.y <= std::max(yp, yb);
-        break;
-      }
-      default: {
-        if (first == last) break;
-        const int32_t x = m_pChart->BarToX(bar);
-        if (p > first && p - 1 >= 0) {
-          const int32_t xs[2] = {m_pChart->BarToX(bar - 1), x};
-          const int32_t ys[2] = {y(p - 1), y(p)};
-          hit = CChart::IsPointOnSegment(point, xs, ys);
-        }
-        if (!hit && p < last && p + 1 < count) {
-          const int32_t xs[2] = {x, m_pChart->BarToX(bar + 1)};
-          const int32_t ys[2] = {y(p), y(p + 1)};
-          hit = CChart::IsPointOnSegment(point, xs, ys);
-        }
-        break;
-      }
-    }
-    if (hit) {
+  for (int line = 0; line < m_lineCount && line < kStudyMaxLines; ++line)
+    if (HitTestLine(point, bar, line, m_displacement)) {
       out = this;
       return kHitStudy;
     }
-  }
   return 0;
+}
+
+bool CStudy::HitTestLine(CChartPoint point, int32_t bar, int line, int32_t displacement) const {
+  if (!m_pChart || !IsLine(line)) return false;
+  const LinePlacer place{*m_pChart, ValueSide(), displacement, m_multiplier};
+  const int32_t yb = place.Base();
+  int exact = -1;
+  if (!FindBarIndexExact(line, bar, exact)) return false;
+  const CStudyValueArray& values = GetValues(line);
+  const int count = static_cast<int>(values.size());
+  const int p = exact - displacement;
+  const int first = GetFirstVisibleIndex(line);
+  const int last = std::min(GetLastVisibleIndex(line), count - 1);
+  if (p < 0 || p < first || p > last) return false;
+  const auto y = [&](int i) { return place.Y(values[static_cast<size_t>(i)].value); };
+  bool hit = false;
+  switch (GetStyle(GetStyleIndexOfLine(line)).lineType) {
+    case kTypeHistogram:
+      for (int d = -1; d <= 1 && !hit; ++d) {
+        const int i = p + d;
+        if (i < first || i > last) continue;
+        const int32_t x = m_pChart->BarToX(bar + d);
+        const int32_t xs[2] = {x, x};
+        const int32_t ys[2] = {yb, y(i)};
+        hit = CChart::IsPointOnSegment(point, xs, ys);
+      }
+      break;
+    case kTypeDots:
+      for (int d = -1; d <= 1 && !hit; ++d) {
+        const int i = p + d;
+        if (i < first || i > last) continue;
+        const double dx = static_cast<double>(point.x) - m_pChart->BarToX(bar + d);
+        const double dy = static_cast<double>(point.y) - y(i);
+        hit = std::trunc(dx * dx + dy * dy) <= 4.0;
+      }
+      break;
+    case kTypeBars: {
+      if (p >= count) break;
+      const int32_t x = m_pChart->BarToX(bar);
+      const int32_t w = m_pChart->GetTickWidth();
+      const int32_t yp = y(p);
+      hit = point.x >= x - w && point.x <= x + w && point.y >= std::min(yp, yb) && point.y <= std::max(yp, yb);
+      break;
+    }
+    default: {
+      if (first == last) break;
+      const int32_t x = m_pChart->BarToX(bar);
+      if (p > first && p - 1 >= 0) {
+        const int32_t xs[2] = {m_pChart->BarToX(bar - 1), x};
+        const int32_t ys[2] = {y(p - 1), y(p)};
+        hit = CChart::IsPointOnSegment(point, xs, ys);
+      }
+      if (!hit && p < last && p + 1 < count) {
+        const int32_t xs[2] = {x, m_pChart->BarToX(bar + 1)};
+        const int32_t ys[2] = {y(p), y(p + 1)};
+        hit = CChart::IsPointOnSegment(point, xs, ys);
+      }
+      break;
+    }
+  }
+  return hit;
 }

@@ -6,6 +6,8 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_bw.h"
+#include "studies/indicators/study_co.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_zz.h"
 
@@ -29,6 +31,31 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetLineMask(v.u16[5]);
   ma.SetDisplacement(v.i32[0], v.f64[0]);
   ma.SetPriceField(v.i32[1]);
+}
+
+// ---- Bill Williams, Chaikin ----
+
+template <class T>
+std::unique_ptr<CStudy> MakeBW(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, CStudyBWAO::kDefaultShort, CStudyBWAO::kDefaultLong);
+}
+// The two-period page: the short and the long period.
+void ApplyBW(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyBWAO&>(study).SetPeriods(v.u16[0], v.u16[1]);
+}
+std::unique_ptr<CStudy> MakeCO(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCO>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeBWAG(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyBWAG>(chart, series, 0, 13, 8, 5, 8, 5, 3);
+  study->SetPriceField(4);
+  return study;
+}
+// The Alligator page: three periods, three shifts, the price.
+void ApplyBWAG(CStudy& study, const CNewStudyParamVars& v) {
+  auto& bwag = static_cast<CStudyBWAG&>(study);
+  bwag.SetParameters(v.u16[0], v.u16[1], v.u16[2], v.i32[0], v.i32[1], v.i32[2]);
+  bwag.SetPriceField(v.i32[3]);
 }
 
 // ---- zig zag ----
@@ -63,7 +90,11 @@ const CStudyTypeInfo kTypes[] = {
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
 
-    // ---- zig zag ----
+    // ---- Bill Williams, Chaikin, zig zag ----
+    {554, &MakeBW<CStudyBWAO>, &Empty<CStudyBWAO>, &ApplyBW},
+    {555, &MakeBW<CStudyBWAC>, &Empty<CStudyBWAC>, &ApplyBW},
+    {557, &MakeCO, &Empty<CStudyCO>, nullptr},
+    {558, &MakeBWAG, &Empty<CStudyBWAG>, &ApplyBWAG},
     {559, &MakeZZ, &Empty<CStudyZZ>, &ApplyZZ},
 
     // ---- end of table ----
