@@ -6,6 +6,7 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -30,10 +31,15 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+std::unique_ptr<CStudy> MakeEMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyEMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
     {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
