@@ -8,6 +8,8 @@
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_tema.h"
+#include "studies/indicators/study_wma.h"
 
 namespace {
 
@@ -31,15 +33,30 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+std::unique_ptr<CStudy> MakeWMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
 std::unique_ptr<CStudy> MakeEMA(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyEMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+
+std::unique_ptr<CStudy> MakeTEMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyTEMA>(chart, series, 0, 14);
+}
+// The generic page's period, as the one-period constructors take it:
+// periods 1-3.
+void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sma = static_cast<CStudySMA&>(study);
+  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
 }
 
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
     {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+    {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
     {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},
+    {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
