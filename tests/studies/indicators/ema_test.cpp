@@ -216,3 +216,15 @@ TEST(StudyEMA, ArchiveTitleAndFactory) {
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->GetType(), 503);
 }
+
+TEST(StudyEMA, TickAndRealTimeSeriesReadTheClose) {
+  for (int32_t type : {kPeriodPerChange, kPeriodPerTick}) {
+    auto series = MakeSeries({{10, 16, 4, 13}, {11, 20, 2, 17}}, type);
+    auto ema = MakeEma(*series, {1, 0, 0, 0, 0}, 7);
+    ema->SetPriceField(5);
+    ema->SetStudyData();
+    EXPECT_EQ(ema->GetPriceField(), 3) << type;
+    ASSERT_EQ(ema->GetValues(0).size(), 1u) << type;
+    EXPECT_EQ(ema->GetValues(0)[0].value, 17.0) << type;
+  }
+}
