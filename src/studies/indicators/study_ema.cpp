@@ -18,6 +18,45 @@ void RegisterEmaTexts() {
   });
 }
 
+// One exponential average being computed: its constant, the position of
+// its first point, the average and where its next point goes.
+struct Lane {
+  double alpha = 0.0;
+  int32_t first = 0;
+  double average = 0.0;
+  double before = 0.0;
+  CStudyValue* out = nullptr;
+};
+
+// Runs the lanes side by side over `count` prices, one price at a time, so
+// each bar is read once however many lines there are.
+template <class PriceAt>
+void RunLanes(PriceAt priceAt, int32_t count, Lane* lanes, size_t laneCount) {
+  if (count <= 0 || laneCount == 0) return;
+  const double seed = priceAt(0);
+  for (size_t k = 0; k < laneCount; ++k) lanes[k].average = lanes[k].before = seed;
+  for (int32_t i = 1; i < count; ++i) {
+    const double price = priceAt(i);
+    for (size_t k = 0; k < laneCount; ++k) {
+      Lane& lane = lanes[k];
+      lane.before = lane.average;
+      lane.average = lane.average + (price - lane.average) * lane.alpha;
+      if (i >= lane.first) *lane.out++ = {i, lane.average};
+    }
+  }
+}
+
+// A lane for a line of period n over `count` prices, its points sized.
+Lane MakeLane(uint16_t n, int32_t count, CStudyValueArray& line) {
+  Lane lane;
+  lane.alpha = CStudyEMA::Alpha(n);
+  lane.first = n >= 2 ? n - 1 : 1;
+  line.clear();
+  if (count > lane.first) line.resize(static_cast<size_t>(count - lane.first));
+  lane.out = line.data();
+  return lane;
+}
+
 }  // namespace
 
 CStudyEMA::CStudyEMA() {
@@ -62,38 +101,33 @@ std::vector<double> CStudyEMA::ReadPrices(const CPriceBar* next) const {
 double CStudyEMA::ComputeLine(const double* prices, int32_t count, uint16_t n, CStudyValueArray& line) {
   line.clear();
   if (count <= 0 || n == 0) return 0.0;
-  const double alpha = Alpha(n);
-  const int32_t first = n >= 2 ? n - 1 : 1;
-  if (count > first) line.resize(static_cast<size_t>(count - first));
-  double average = prices[0];
-  double before = average;
-  CStudyValue* out = line.data();
-  for (int32_t i = 1; i < count; ++i) {
-    before = average;
-    average = average + (prices[i] - average) * alpha;
-    if (i >= first) *out++ = {i, average};
-  }
-  return before;
+  Lane lane = MakeLane(n, count, line);
+  RunLanes([prices](int32_t i) { return prices[i]; }, count, &lane, 1);
+  return lane.before;
 }
 
 void CStudyEMA::SetStudyData() {
   if (m_type != kEmaType) {
-    ComputeInnerAverage();
+    ComputeInnerAverage(nullptr);
     return;
   }
   ComputeLines(nullptr);
 }
 
-void CStudyEMA::ComputeInnerAverage() {
+void CStudyEMA::ComputeInnerAverage(const CPriceBar* next) {
   m_values[0].clear();
   if (!m_pSeries) return;
   const uint16_t n = m_periods[0];
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
   // A period of 0 (a damaged chart file) has no average.
-  if (n == 0 || m_pSeries->GetBarCount() < n) return;
+  if (n == 0 || count < n) return;
   ApplyTickPriceRule();
   m_window.assign(1, Alpha(n));
-  const std::vector<double> prices = ReadPrices(nullptr);
-  m_before[0] = ComputeLine(prices.data(), static_cast<int32_t>(prices.size()), n, m_values[0]);
+  Lane lane = MakeLane(n, count, m_values[0]);
+  RunLanes([this, held, next](int32_t i) { return GetPrice(i < held ? *m_pSeries->PeekBar(i) : *next); }, count, &lane,
+           1);
+  m_before[0] = lane.before;
 }
 
 void CStudyEMA::ComputeLines(const CPriceBar* next) {
@@ -103,8 +137,13 @@ void CStudyEMA::ComputeLines(const CPriceBar* next) {
   m_window.resize(5);
   for (size_t k = 0; k < 5; ++k) m_window[k] = Alpha(m_periods[k]);
   if (!m_pSeries) return;
-  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
-  std::vector<double> prices;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  // The lines computed are those before the first one longer than the
+  // series; they are all run in one pass over the bars.
+  std::array<Lane, 5> lanes;
+  std::array<size_t, 5> laneLine{};
+  size_t laneCount = 0;
   for (int k = 0; k < 5; ++k) {
     if (!IsLineOn(k)) continue;
     const uint16_t n = m_periods[static_cast<size_t>(k)];
@@ -115,9 +154,12 @@ void CStudyEMA::ComputeLines(const CPriceBar* next) {
       break;
     }
     m_emaPendingPeriod = 0;
-    if (prices.empty()) prices = ReadPrices(next);
-    m_before[static_cast<size_t>(k)] = ComputeLine(prices.data(), count, n, m_values[static_cast<size_t>(k)]);
+    laneLine[laneCount] = static_cast<size_t>(k);
+    lanes[laneCount++] = MakeLane(n, count, m_values[static_cast<size_t>(k)]);
   }
+  RunLanes([this, held, next](int32_t i) { return GetPrice(i < held ? *m_pSeries->PeekBar(i) : *next); }, count,
+           lanes.data(), laneCount);
+  for (size_t j = 0; j < laneCount; ++j) m_before[laneLine[j]] = lanes[j].before;
 }
 
 void CStudyEMA::AddBar(const CPriceBar& bar, int32_t position) {

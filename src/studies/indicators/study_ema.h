@@ -45,12 +45,15 @@ class CStudyEMA : public CStudySMA {
   // appended, when given), by the study's price field.
   std::vector<double> ReadPrices(const CPriceBar* next) const;
 
+  // The inner average of period 1 on line 0 over the series and, when
+  // given, the bar about to be appended to it.
+  void ComputeInnerAverage(const CPriceBar* next);
+
   uint16_t m_emaPendingPeriod = 0;
 
  private:
   // The five lines over the series and, when given, the new bar.
   void ComputeLines(const CPriceBar* next);
-  void ComputeInnerAverage();
   // Each line's average before its newest point: a change of the newest
   // bar restarts from it.
   std::array<double, 5> m_before{};

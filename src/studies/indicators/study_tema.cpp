@@ -61,49 +61,47 @@ void CStudyTEMA::ComputeEMA(const std::vector<double>& in, std::vector<double>& 
   }
 }
 
-std::vector<double> CStudyTEMA::ReadCloses(const CPriceBar* next) const {
-  std::vector<double> closes;
-  if (!m_pSeries) return closes;
-  const int32_t held = m_pSeries->GetBarCount();
-  closes.resize(static_cast<size_t>(held) + (next ? 1 : 0));
-  for (int32_t i = 0; i < held; ++i) closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) closes.back() = next->GetClose();
-  return closes;
-}
-
-void CStudyTEMA::Compute(const std::vector<double>& closes) {
+void CStudyTEMA::Compute(const CPriceBar* next) {
   const int n = m_periods[0];
-  std::vector<double> e1, e2, e3;
-  ComputeEMA(closes, e1, n);
-  ComputeEMA(e1, e2, n);
-  ComputeEMA(e2, e3, n);
-  if (e3.empty()) return;
+  if (!m_pSeries || n <= 0) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
   // Each pass starts one step later than its input: n-1 places, or 1 for a
-  // period of 1 (whose first value is at input position 1), so E1, E2 and E3
-  // are taken at the same bar.
-  const size_t shift = static_cast<size_t>(std::max(n - 1, 1));
+  // period of 1 (whose first value is at input position 1), so E1, E2 and
+  // E3 are taken at the same bar and the line begins at bar 3 x shift.
+  const int32_t shift = std::max(n - 1, 1);
+  if (count <= 3 * shift) return;
+  // The three passes run side by side, one bar at a time: each average
+  // takes the same steps in the same order as a pass of its own would.
+  const double alpha = 2.0 / (n + 1);
   CStudyValueArray& line = m_values[0];
-  line.resize(e3.size());
-  for (size_t i = 0; i < e3.size(); ++i)
-    line[i] = {static_cast<int32_t>(3 * shift + i), 3.0 * e1[2 * shift + i] - 3.0 * e2[shift + i] + e3[i]};
-  m_newest = {e1.back(), e2.back(), e3.back()};
-  // The averages before the newest bar: the previous outputs, or for E3
-  // with a single output the value it was seeded with.
-  m_before[0] = e1[e1.size() - 2];
-  m_before[1] = e2[e2.size() - 2];
-  if (e3.size() >= 2) {
-    m_before[2] = e3[e3.size() - 2];
-  } else {
-    double e = e2[0];
-    const double alpha = 2.0 / (n + 1);
-    for (size_t i = 1; i + 1 < e2.size(); ++i) e = Step(alpha, e2[i], e);
-    m_before[2] = e;
+  line.resize(static_cast<size_t>(count - 3 * shift));
+  double e1 = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
+  double e2 = 0.0, e3 = 0.0;
+  for (int32_t i = 1; i < count; ++i) {
+    const double close = (i < held ? *m_pSeries->PeekBar(i) : *next).GetClose();
+    m_before[0] = e1;
+    e1 = Step(alpha, close, e1);
+    if (i == shift) {
+      e2 = e1;
+    } else if (i > shift) {
+      m_before[1] = e2;
+      e2 = Step(alpha, e1, e2);
+    }
+    if (i == 2 * shift) {
+      e3 = e2;
+    } else if (i > 2 * shift) {
+      m_before[2] = e3;
+      e3 = Step(alpha, e2, e3);
+    }
+    if (i >= 3 * shift) line[static_cast<size_t>(i - 3 * shift)] = {i, 3.0 * e1 - 3.0 * e2 + e3};
   }
+  m_newest = {e1, e2, e3};
 }
 
 void CStudyTEMA::SetStudyData() {
   ClearValues();
-  Compute(ReadCloses(nullptr));
+  Compute(nullptr);
 }
 
 void CStudyTEMA::AddBar(const CPriceBar& bar, int32_t position) {
@@ -112,7 +110,7 @@ void CStudyTEMA::AddBar(const CPriceBar& bar, int32_t position) {
     // Until the passes yield a value the whole series is run with the new
     // bar; from then on each bar is one step of each average.
     ClearValues();
-    Compute(ReadCloses(&bar));
+    Compute(&bar);
     return;
   }
   const double alpha = 2.0 / (m_periods[0] + 1);

@@ -28,10 +28,10 @@ class CStudyTEMA : public CStudyEMA {
   static void ComputeEMA(const std::vector<double>& in, std::vector<double>& out, int n);
 
  private:
-  // The three passes over `closes` into line 0, and the averages at the
-  // newest input and the one before it for the live steps.
-  void Compute(const std::vector<double>& closes);
-  std::vector<double> ReadCloses(const CPriceBar* next) const;
+  // The three passes over the closes of the series and, when given, the
+  // bar about to be appended to it, into line 0; keeps the averages at the
+  // newest bar and the one before it for the live steps.
+  void Compute(const CPriceBar* next);
   // E1, E2, E3 at the newest bar, and before it.
   std::array<double, 3> m_newest{};
   std::array<double, 3> m_before{};

@@ -132,13 +132,10 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
   if (count <= 3 * n - 2) return;
   m_alpha = 2.0 / (n + 1);
   // E1 is the exponential average's inner computation on line 0.
-  if (next) {
-    ApplyTickPriceRule();
-    const std::vector<double> prices = ReadPrices(next);
-    ComputeLine(prices.data(), count, static_cast<uint16_t>(n), m_values[0]);
-  } else {
+  if (next)
+    ComputeInnerAverage(next);
+  else
     CStudyEMA::SetStudyData();
-  }
   CStudyValueArray& line = m_values[0];
   const size_t points = line.size();
   const double a = m_alpha;

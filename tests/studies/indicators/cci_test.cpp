@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "history/series/price_series.h"
+#include "studies/framework/param_std.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
@@ -289,6 +290,9 @@ TEST(StudyChannels, DefaultsTitlesArchiveAndFactory) {
     EXPECT_EQ(sma.GetTitle(), c.title);
     EXPECT_EQ(sma.GetLineCount(), c.lines) << c.type;
     EXPECT_EQ(sma.GetMinderTypeIndex(), c.minder) << c.type;
+    CStdParaData page;
+    sma.FillDefaultParams(page);
+    EXPECT_EQ(page.m_period, static_cast<int16_t>(c.period)) << c.type;
 
     auto made = MakeStudy(c.type, 0, nullptr, series.get(), true);
     ASSERT_NE(made, nullptr) << c.type;

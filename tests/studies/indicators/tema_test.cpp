@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "history/series/price_series.h"
+#include "studies/framework/param_std.h"
 #include "studies/indicators/study_factory.h"
 #include "studies/indicators/study_tema.h"
 #include "studies/kit/study_kit.h"
@@ -136,6 +137,11 @@ TEST(StudyTEMA, TitleFollowsThePeriodAndTheArchiveKeepsIt) {
   tema.SetStudyData();
   EXPECT_EQ(tema.GetTitle(), "TEMA(10)");
   EXPECT_EQ(tema.GetValues(0).front().bar, 27);
+
+  // The Defaults button puts the built-in 14 into the generic page.
+  CStdParaData page;
+  tema.FillDefaultParams(page);
+  EXPECT_EQ(page.m_period, 14);
 
   auto copy = RoundTrip(tema);
   EXPECT_EQ(copy->GetType(), 592);
