@@ -7,8 +7,15 @@
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_bw.h"
+#include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_co.h"
+#include "studies/indicators/study_ema.h"
+#include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_tema.h"
+#include "studies/indicators/study_trix.h"
+#include "studies/indicators/study_vama.h"
+#include "studies/indicators/study_wma.h"
 #include "studies/indicators/study_zz.h"
 
 namespace {
@@ -71,12 +78,60 @@ void ApplyZZ(CStudy& study, const CNewStudyParamVars& v) {
   zz.SetPriceField(v.i32[0]);
   zz.SetAmount(v.f64[0]);
   zz.SetMode(v.i16[0]);
+std::unique_ptr<CStudy> MakeWMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+std::unique_ptr<CStudy> MakeEMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyEMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+
+std::unique_ptr<CStudy> MakeTEMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyTEMA>(chart, series, 0, 14);
+}
+// The generic page's period, as the one-period constructors take it:
+// periods 1-3.
+void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sma = static_cast<CStudySMA&>(study);
+  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
+}
+
+std::unique_ptr<CStudy> MakeTRIX(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyTRIX>(chart, series, 0, 12, 9);
+}
+// The two-period page: the period and the signal period.
+void ApplyTRIX(CStudy& study, const CNewStudyParamVars& v) {
+  auto& trix = static_cast<CStudyTRIX&>(study);
+  for (int i = 1; i <= 3; ++i) trix.SetPeriod(i, v.u16[0]);
+  trix.SetPeriod(2, v.u16[1]);
+}
+std::unique_ptr<CStudy> MakePCI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPCI>(chart, series, 0, 10);
+}
+std::unique_ptr<CStudy> MakeHLC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHLC>(chart, series, 0, 12);
+}
+std::unique_ptr<CStudy> MakeCCI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCCI>(chart, series, 0, 14);
+}
+std::unique_ptr<CStudy> MakeMACDH(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMACDH>(chart, series, 0, 12, 26, 9);
+}
+// The three-period page: fast, slow and signal.
+void ApplyMACDH(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyMACDH&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeVAMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVAMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
 }
 
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
-    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},     {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
+    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},     {516, &MakeTRIX, &Empty<CStudyTRIX>, &ApplyTRIX},
+    {517, &MakePCI, &Empty<CStudyPCI>, &ApplyPeriod}, {518, &MakeHLC, &Empty<CStudyHLC>, &ApplyPeriod},
+    {519, &MakeCCI, &Empty<CStudyCCI>, &ApplyPeriod}, {571, &MakeMACDH, &Empty<CStudyMACDH>, &ApplyMACDH},
+    {572, &MakeVAMA, &Empty<CStudyVAMA>, &ApplyMA},   {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 

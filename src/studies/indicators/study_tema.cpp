@@ -1,0 +1,131 @@
+#include "studies/indicators/study_tema.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "history/series/price_series.h"
+#include "platform/strings.h"
+
+namespace {
+
+constexpr int kTemaType = 592;
+constexpr int kTemaNameId = 11653;
+constexpr uint16_t kTemaDefaultPeriod = 14;
+
+void RegisterTemaTexts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    static const CResString kTexts[] = {{kTemaNameId, "TEMA", nullptr, nullptr}};
+    RegisterMissingStrings(kTexts);
+  });
+}
+
+// One exponential step, in the order the passes use.
+inline double Step(double alpha, double x, double e) { return alpha * x + (1.0 - alpha) * e; }
+
+}  // namespace
+
+CStudyTEMA::CStudyTEMA() {
+  m_type = kTemaType;
+  m_lineCount = 1;
+  m_defaultPeriod = kTemaDefaultPeriod;
+  LoadDefaultStyles();
+}
+
+CStudyTEMA::CStudyTEMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period)
+    : CStudyEMA(chart, series, seriesIndex, period, kLineMaskGroup) {
+  m_type = kTemaType;
+  m_lineCount = 1;
+  m_defaultPeriod = kTemaDefaultPeriod;
+  LoadDefaultStyles();
+}
+
+std::string CStudyTEMA::GetTitle() const {
+  RegisterTemaTexts();
+  char period[16];
+  std::snprintf(period, sizeof period, "(%d)", m_periods[0]);
+  return LoadResString(kTemaNameId) + period;
+}
+
+void CStudyTEMA::ComputeEMA(const std::vector<double>& in, std::vector<double>& out, int n) {
+  out.clear();
+  const int m = static_cast<int>(in.size());
+  if (n <= 0 || m < n) return;
+  const double alpha = 2.0 / (n + 1);
+  out.reserve(static_cast<size_t>(m));
+  double e = in[0];
+  for (int i = 1; i < m; ++i) {
+    e = Step(alpha, in[static_cast<size_t>(i)], e);
+    if (i + 1 >= n) out.push_back(e);
+  }
+}
+
+void CStudyTEMA::Compute(const CPriceBar* next) {
+  const int n = m_periods[0];
+  if (!m_pSeries || n <= 0) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  // Each pass starts one step later than its input: n-1 places, or 1 for a
+  // period of 1 (whose first value is at input position 1), so E1, E2 and
+  // E3 are taken at the same bar and the line begins at bar 3 x shift.
+  const int32_t shift = std::max(n - 1, 1);
+  if (count <= 3 * shift) return;
+  // The three passes run side by side, one bar at a time: each average
+  // takes the same steps in the same order as a pass of its own would.
+  const double alpha = 2.0 / (n + 1);
+  CStudyValueArray& line = m_values[0];
+  line.resize(static_cast<size_t>(count - 3 * shift));
+  double e1 = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
+  double e2 = 0.0, e3 = 0.0;
+  for (int32_t i = 1; i < count; ++i) {
+    const double close = (i < held ? *m_pSeries->PeekBar(i) : *next).GetClose();
+    m_before[0] = e1;
+    e1 = Step(alpha, close, e1);
+    if (i == shift) {
+      e2 = e1;
+    } else if (i > shift) {
+      m_before[1] = e2;
+      e2 = Step(alpha, e1, e2);
+    }
+    if (i == 2 * shift) {
+      e3 = e2;
+    } else if (i > 2 * shift) {
+      m_before[2] = e3;
+      e3 = Step(alpha, e2, e3);
+    }
+    if (i >= 3 * shift) line[static_cast<size_t>(i - 3 * shift)] = {i, 3.0 * e1 - 3.0 * e2 + e3};
+  }
+  m_newest = {e1, e2, e3};
+}
+
+void CStudyTEMA::SetStudyData() {
+  ClearValues();
+  Compute(nullptr);
+}
+
+void CStudyTEMA::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!m_pSeries) return;
+  if (m_values[0].empty()) {
+    // Until the passes yield a value the whole series is run with the new
+    // bar; from then on each bar is one step of each average.
+    ClearValues();
+    Compute(&bar);
+    return;
+  }
+  const double alpha = 2.0 / (m_periods[0] + 1);
+  m_before = m_newest;
+  m_newest[0] = Step(alpha, bar.GetClose(), m_before[0]);
+  m_newest[1] = Step(alpha, m_newest[0], m_before[1]);
+  m_newest[2] = Step(alpha, m_newest[1], m_before[2]);
+  m_values[0].push_back({position, 3.0 * m_newest[0] - 3.0 * m_newest[1] + m_newest[2]});
+}
+
+void CStudyTEMA::UpdateLastBar() {
+  if (!m_pSeries || m_pSeries->GetBarCount() == 0 || m_values[0].empty()) return;
+  const double alpha = 2.0 / (m_periods[0] + 1);
+  m_newest[0] = Step(alpha, m_pSeries->GetLastBar()->GetClose(), m_before[0]);
+  m_newest[1] = Step(alpha, m_newest[0], m_before[1]);
+  m_newest[2] = Step(alpha, m_newest[1], m_before[2]);
+  m_values[0].back().value = 3.0 * m_newest[0] - 3.0 * m_newest[1] + m_newest[2];
+}

@@ -1,0 +1,221 @@
+#include "studies/indicators/study_trix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "chart/chart_dc.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "studies/framework/param_multi.h"
+
+namespace {
+
+constexpr int kTrixType = 516;
+constexpr uint16_t kTrixDefaultPeriod = 12;
+constexpr uint16_t kTrixDefaultSignal = 9;
+
+// Decimals of a legend value: six places less its integer digits (the
+// least j with |value| / 10^j <= 1).
+int PairLegendDecimals(double value) {
+  int j = 0;
+  if (std::isfinite(value))
+    for (double a = std::fabs(value); a > 1.0 && j < 6; a /= 10.0) ++j;
+  return std::max(0, 6 - j);
+}
+
+}  // namespace
+
+void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  dc.Save();
+  bool first = true;
+  for (int k = 0; k < 2; ++k) {
+    if (study.GetLineType(k) == 5) continue;
+    const CStudyValueArray& line = study.GetValues(k);
+    double value = 0.0;
+    if (useBar)
+      value = study.GetValueAt(k, bar);
+    else if (!line.empty())
+      value = line.back().value;
+    // Large enough for the widest double printed without decimals.
+    char number[400];
+    std::snprintf(number, sizeof number, "  %.*f  ", PairLegendDecimals(value), value);
+    const std::string text = first ? study.GetTitle() + number : std::string(number);
+    first = false;
+    dc.SetTextColor(study.GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+CStudyTRIX::CStudyTRIX() {
+  m_periods[0] = kTrixDefaultPeriod;
+  m_periods[1] = kTrixDefaultSignal;
+  InitTRIX();
+}
+
+CStudyTRIX::CStudyTRIX(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, uint16_t signal)
+    : CStudyEMA(chart, series, seriesIndex, period, kLineMaskGroup) {
+  m_periods[1] = signal;
+  InitTRIX();
+}
+
+void CStudyTRIX::InitTRIX() {
+  m_type = kTrixType;
+  m_lineCount = 2;
+  m_defaultPeriod = kTrixDefaultPeriod;
+  m_defaultSignal = kTrixDefaultSignal;
+  m_lineStyles[0].color = 2;
+  m_lineStyles[1].color = 16;
+  LoadDefaultStyles();
+}
+
+std::string CStudyTRIX::GetTitle() const {
+  char text[40];
+  std::snprintf(text, sizeof text, "TRIX(%d,%d)", m_periods[0], m_periods[1]);
+  return text;
+}
+
+void CStudyTRIX::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  SerializeMA(ar);
+  if (ar.IsStoring())
+    ar.WriteWord(m_defaultSignal);
+  else
+    m_defaultSignal = ar.ReadWord();
+}
+
+void CStudyTRIX::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  DrawTwoLineLegend(*this, dc, bar, useBar, x, y);
+}
+
+void CStudyTRIX::FillDefaultParams(CStudyParamData& page) {
+  if (auto* trix = dynamic_cast<CStdTRIXParaData*>(&page)) {
+    trix->m_period1 = kTrixDefaultPeriod;
+    trix->m_period2 = m_defaultSignal;
+    return;
+  }
+  m_periods[0] = kTrixDefaultPeriod;
+  m_periods[1] = m_defaultSignal;
+}
+
+std::unique_ptr<CStudyParamData> CStudyTRIX::CreateParamData() {
+  auto page = std::make_unique<CStdTRIXParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_periods[0], &m_periods[1]);
+  return page;
+}
+
+// Its own sheet: the two periods only, none of the moving averages' shift,
+// percentage and price.
+bool CStudyTRIX::Properties() { return CStudy::Properties(); }
+
+// ---- computation ----
+
+double CStudyTRIX::Rate(double e3, double e3Before) {
+  // An average of 0 has no rate of change to show.
+  return e3 == 0.0 ? 0.0 : (e3 - e3Before) / e3 * 100;
+}
+
+void CStudyTRIX::SetStudyData() {
+  ClearValues();
+  Compute(nullptr);
+}
+
+void CStudyTRIX::Compute(const CPriceBar* next) {
+  m_signalSum = m_signalBefore = 0.0;
+  const int32_t n = m_periods[0];
+  const int32_t m = m_periods[1];
+  if (!m_pSeries || n < kPeriodLow || n > kPeriodHigh || m < kPeriodLow || m > kPeriodHigh) return;
+  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
+  if (count <= 3 * n - 2) return;
+  m_alpha = 2.0 / (n + 1);
+  // E1 is the exponential average's inner computation on line 0.
+  if (next)
+    ComputeInnerAverage(next);
+  else
+    CStudyEMA::SetStudyData();
+  CStudyValueArray& line = m_values[0];
+  const size_t points = line.size();
+  const double a = m_alpha;
+  double e1Before = line[0].value, e2Before = e1Before, e3Before = e1Before;
+  double e1 = e1Before, e2 = e2Before, e3 = e3Before;
+  for (size_t j = 1; j < points; ++j) {
+    e1Before = e1;
+    e2Before = e2;
+    e3Before = e3;
+    e1 = line[j].value;
+    e2 = (1 - a) * e2 + a * e1;
+    e3 = (1 - a) * e3 + a * e2;
+    line[j].value = Rate(e3, e3Before);
+  }
+  m_averages = {{{e1Before, e1}, {e2Before, e2}, {e3Before, e3}}};
+  // The line begins 3n - 2 points in, at bar 4n - 3.
+  const size_t drop = static_cast<size_t>(3 * n - 2);
+  line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(std::min(drop, points)));
+
+  // The signal: the simple average of the newest m TRIX values. The window
+  // fills even while it is shorter than m, so a live bar can go on from it.
+  m_window.clear();
+  CStudyValueArray& signal = m_values[1];
+  for (const CStudyValue& point : line) {
+    if (m_window.size() == static_cast<size_t>(m)) {
+      m_signalBefore = m_signalSum - m_window.front();
+      m_window.erase(m_window.begin());
+    } else {
+      m_signalBefore = m_signalSum;
+    }
+    m_window.push_back(point.value);
+    m_signalSum = m_signalBefore + point.value;
+    if (m_window.size() == static_cast<size_t>(m)) signal.push_back({point.bar, m_signalSum / m});
+  }
+}
+
+double CStudyTRIX::StepAverages(double close) {
+  const double a = m_alpha;
+  double& e1 = m_averages[0][1];
+  double& e2 = m_averages[1][1];
+  double& e3 = m_averages[2][1];
+  const double e1Before = m_averages[0][0];
+  e1 = e1Before + (close - e1Before) * a;
+  e2 = (1 - a) * m_averages[1][0] + a * e1;
+  e3 = (1 - a) * m_averages[2][0] + a * e2;
+  return Rate(e3, m_averages[2][0]);
+}
+
+void CStudyTRIX::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!m_pSeries) return;
+  if (m_values[0].empty()) {
+    // Until the line has a point every bar recomputes, its own included.
+    ClearValues();
+    Compute(&bar);
+    CheckMinder();
+    return;
+  }
+  for (auto& average : m_averages) average[0] = average[1];
+  const double trix = StepAverages(GetPrice(bar));
+  m_values[0].push_back({position, trix});
+  const size_t m = m_periods[1];
+  if (m_window.size() == m) {
+    m_signalBefore = m_signalSum - m_window.front();
+    m_window.erase(m_window.begin());
+  } else {
+    m_signalBefore = m_signalSum;
+  }
+  m_window.push_back(trix);
+  m_signalSum = m_signalBefore + trix;
+  if (m_window.size() == m) m_values[1].push_back({position, m_signalSum / static_cast<double>(m)});
+  CheckMinder();
+}
+
+void CStudyTRIX::UpdateLastBar() {
+  if (!m_pSeries || m_pSeries->GetBarCount() == 0 || m_values[0].empty() || m_window.empty()) return;
+  const double trix = StepAverages(GetPrice(*m_pSeries->GetLastBar()));
+  m_values[0].back().value = trix;
+  m_window.back() = trix;
+  m_signalSum = m_signalBefore + trix;
+  CStudyValueArray& signal = m_values[1];
+  if (!signal.empty() && signal.back().bar == m_values[0].back().bar)
+    signal.back().value = m_signalSum / static_cast<double>(m_periods[1]);
+}
