@@ -6,7 +6,11 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_inv.h"
+#include "studies/indicators/study_mom.h"
+#include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_vr.h"
 
 namespace {
 
@@ -30,12 +34,44 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+// ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
+
+std::unique_ptr<CStudy> MakeMOM(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMOM>(chart, series, 0, 9, CStudyMOM::kDefaultAveragePeriod, 1);
+}
+// The generic page: the period, the average period and its "Use" box.
+void ApplyMOM(CStudy& study, const CNewStudyParamVars& v) {
+  auto& mom = static_cast<CStudyMOM&>(study);
+  mom.SetPeriod(1, v.u16[0]);
+  mom.SetPeriod(2, v.u16[1]);
+  mom.SetParamWord(1, v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeINV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyINV>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeSI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySI>(chart, series, 0, CStudySI::kDefaultPeriod);
+}
+std::unique_ptr<CStudy> MakeVR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVR>(chart, series, 0, CStudyVR::kDefaultPeriod);
+}
+// The generic page's period is period 1 (the moving-average constructor
+// also puts it into periods 2 and 3).
+void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sma = static_cast<CStudySMA&>(study);
+  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
     {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
+    {508, &MakeMOM, &Empty<CStudyMOM>, &ApplyMOM},
+    {509, &MakeINV, &Empty<CStudyINV>, nullptr},
+    {544, &MakeSI, &Empty<CStudySI>, &ApplyPeriod},
+    {546, &MakeVR, &Empty<CStudyVR>, &ApplyPeriod},
 
     // ---- directional movement, SAR, RSI, stochastics, %BB ----
 
