@@ -6,11 +6,14 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_inv.h"
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_vr.h"
+#include "studies/indicators/study_wma.h"
 
 namespace {
 
@@ -34,6 +37,23 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+std::unique_ptr<CStudy> MakeWMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+std::unique_ptr<CStudy> MakeEMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyEMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+
+std::unique_ptr<CStudy> MakeTEMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyTEMA>(chart, series, 0, 14);
+}
+// The generic page's period, as the one-period constructors take it:
+// periods 1-3.
+void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sma = static_cast<CStudySMA&>(study);
+  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
+}
+
 // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
 std::unique_ptr<CStudy> MakeMOM(CChart* chart, CPriceSeries* series, int) {
@@ -55,17 +75,14 @@ std::unique_ptr<CStudy> MakeSI(CChart* chart, CPriceSeries* series, int) {
 std::unique_ptr<CStudy> MakeVR(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyVR>(chart, series, 0, CStudyVR::kDefaultPeriod);
 }
-// The generic page's period is period 1 (the moving-average constructor
-// also puts it into periods 2 and 3).
-void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
-  auto& sma = static_cast<CStudySMA&>(study);
-  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
-}
 
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
     {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+    {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
+    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},
+    {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
     {508, &MakeMOM, &Empty<CStudyMOM>, &ApplyMOM},
