@@ -8,10 +8,12 @@
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_inv.h"
+#include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_tema.h"
+#include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_vr.h"
 #include "studies/indicators/study_wma.h"
 
@@ -56,6 +58,18 @@ void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
 
 // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
+std::unique_ptr<CStudy> MakeMACD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
+                                      CStudyMACDBase::kDefaultSignal);
+}
+std::unique_ptr<CStudy> MakeVMACD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
+                                       CStudyMACDBase::kDefaultSignal);
+}
+// The MACD page: the short, long and signal periods.
+void ApplyMACD(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyMACDBase&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
 std::unique_ptr<CStudy> MakeMOM(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyMOM>(chart, series, 0, 9, CStudyMOM::kDefaultAveragePeriod, 1);
 }
@@ -85,9 +99,11 @@ const CStudyTypeInfo kTypes[] = {
     {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
+    {507, &MakeMACD, &Empty<CStudyMACD>, &ApplyMACD},
     {508, &MakeMOM, &Empty<CStudyMOM>, &ApplyMOM},
     {509, &MakeINV, &Empty<CStudyINV>, nullptr},
     {544, &MakeSI, &Empty<CStudySI>, &ApplyPeriod},
+    {545, &MakeVMACD, &Empty<CStudyVMACD>, &ApplyMACD},
     {546, &MakeVR, &Empty<CStudyVR>, &ApplyPeriod},
 
     // ---- directional movement, SAR, RSI, stochastics, %BB ----

@@ -59,8 +59,8 @@ CStudyMOM::CStudyMOM() {
   LoadDefaultStyles();
 }
 
-CStudyMOM::CStudyMOM(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period,
-                     uint16_t averagePeriod, int32_t average)
+CStudyMOM::CStudyMOM(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, uint16_t averagePeriod,
+                     int32_t average)
     : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {
   m_type = kMomentumType;
   m_lineCount = 2;
@@ -170,8 +170,7 @@ void CStudyMOM::UpdateLastBar() {
   // change of the newest bar does not mend.
   if (reference < 0 || m_values[0].back().bar != newest) return;
   double value = 0.0;
-  if (!MomentumOf(m_pSeries->PeekBar(newest)->GetClose(), m_pSeries->PeekBar(reference)->GetClose(), n, value))
-    return;
+  if (!MomentumOf(m_pSeries->PeekBar(newest)->GetClose(), m_pSeries->PeekBar(reference)->GetClose(), n, value)) return;
   m_values[0].back().value = value;
   CStudyValueArray& average = m_values[1];
   if (AverageOn() && !average.empty() && average.back().bar == newest) {

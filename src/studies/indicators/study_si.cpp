@@ -79,7 +79,8 @@ void CStudySI::Compute(const CPriceBar* next) {
   line.resize(static_cast<size_t>(count - n));
   for (int32_t i = n; i < count; ++i) {
     const Prices& p = bars[static_cast<size_t>(i)];
-    line[static_cast<size_t>(i - n)] = {i, SwingValue(p.high, p.low, p.close, bars[static_cast<size_t>(i - n)].close, n)};
+    line[static_cast<size_t>(i - n)] = {i,
+                                        SwingValue(p.high, p.low, p.close, bars[static_cast<size_t>(i - n)].close, n)};
   }
 }
 
@@ -92,8 +93,8 @@ void CStudySI::AddBar(const CPriceBar& bar, int32_t position) {
     Compute(&bar);
     return;
   }
-  m_values[0].push_back(
-      {position, SwingValue(bar.GetHigh(), bar.GetLow(), bar.GetClose(), m_pSeries->PeekBar(reference)->GetClose(), n)});
+  m_values[0].push_back({position, SwingValue(bar.GetHigh(), bar.GetLow(), bar.GetClose(),
+                                              m_pSeries->PeekBar(reference)->GetClose(), n)});
   CheckMinder();
 }
 

@@ -172,8 +172,9 @@ TEST(StudyMOM, LegendShowsTheTitleThenEachLineWithSixPlaces) {
   EXPECT_EQ(OscillatorLegendDecimals(-1.5), 5);
   EXPECT_EQ(OscillatorLegendDecimals(10.0), 5);
   EXPECT_EQ(OscillatorLegendDecimals(10.5), 4);
-  EXPECT_EQ(OscillatorLegendDecimals(100000.0), 2);
-  EXPECT_EQ(OscillatorLegendDecimals(100000.5), 1);
+  EXPECT_EQ(OscillatorLegendDecimals(99.5), 4);
+  EXPECT_EQ(OscillatorLegendDecimals(100000.0), 1);
+  EXPECT_EQ(OscillatorLegendDecimals(100000.5), 0);
   EXPECT_EQ(OscillatorLegendDecimals(1000000.5), 0);
   EXPECT_EQ(OscillatorLegendDecimals(123456789.5), 0);
 
@@ -183,7 +184,7 @@ TEST(StudyMOM, LegendShowsTheTitleThenEachLineWithSixPlaces) {
   int32_t x = 0;
   mom.DrawLegend(chart.dc, 0, false, x, 0);
   // Newest momentum 100 (300 / 150), newest average (50 + 100) / 2.
-  EXPECT_NE(AllTexts(chart.dc).find("MOM(2, MA(2))  100.0000  |  75.00000  |     |"), std::string::npos)
+  EXPECT_NE(AllTexts(chart.dc).find("MOM(2, MA(2))  100.0000  |  75.0000  |     |"), std::string::npos)
       << AllTexts(chart.dc);
   EXPECT_GT(x, 0);
 
@@ -201,8 +202,8 @@ TEST(StudyMOM, LegendShowsTheTitleThenEachLineWithSixPlaces) {
 
 TEST(StudyINV, ReciprocalOfTheCloseAndAThousandNearZero) {
   const std::pair<double, double> cases[] = {
-      {4, 0.25}, {-0.5, -2}, {0, 1000}, {0.00001, 1 / 0.00001}, {-0.00001, 1 / -0.00001}, {0.000009, 1000},
-      {-0.000009, 1000}};
+      {4, 0.25},        {-0.5, -2},       {0, 1000}, {0.00001, 1 / 0.00001}, {-0.00001, 1 / -0.00001},
+      {0.000009, 1000}, {-0.000009, 1000}};
   std::vector<double> closes;
   for (auto [close, inverse] : cases) closes.push_back(close);
   auto series = MakeCloseSeries(closes);

@@ -101,8 +101,8 @@ TEST(StudySI, LiveBarsUseTheSameReferenceAsTheFullComputation) {
   for (int32_t first : {1, 3, 9, 20}) {
     LiveCheckOptions options;
     options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeSI(s, 8)); }, *bars, options))
+    EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeSI(s, 8)); }, *bars,
+                                          options))
         << "first bars " << first;
   }
 }
@@ -152,7 +152,11 @@ TEST(StudyVR, RatioOfFallingToRisingVolumeWithHalfTheFlat) {
       // Window of bars 2-3: flat 300, rising 400: (0 + 150) / (400 + 150).
       // Window of bars 3-4: rising 400, falling 500.
       {"mixed",
-       {{10, 11, 10, 11, 100}, {11, 11, 10, 10, 200}, {10, 10, 10, 10, 300}, {10, 12, 10, 12, 400}, {12, 12, 11, 11, 500}},
+       {{10, 11, 10, 11, 100},
+        {11, 11, 10, 10, 200},
+        {10, 10, 10, 10, 300},
+        {10, 12, 10, 12, 400},
+        {12, 12, 11, 11, 500}},
        2,
        {{3, 150.0 / 550.0 * 100}, {4, 500.0 / 400.0 * 100}}},
       {"n + 1 bars give none", {{10, 11, 10, 11, 100}, {11, 11, 10, 10, 200}, {10, 10, 10, 10, 300}}, 2, {}},
@@ -163,11 +167,19 @@ TEST(StudyVR, RatioOfFallingToRisingVolumeWithHalfTheFlat) {
       {"every bar rose", {{10, 11, 10, 11, 100}, {10, 11, 10, 11, 200}, {10, 11, 10, 11, 300}}, 1, {{2, 0.0}}},
       // A window that only fell repeats the point before, 0 at first.
       {"every bar fell",
-       {{11, 11, 10, 10, 100}, {11, 11, 10, 10, 100}, {11, 11, 10, 10, 100}, {10, 11, 10, 11, 50}, {11, 11, 10, 10, 100}},
+       {{11, 11, 10, 10, 100},
+        {11, 11, 10, 10, 100},
+        {11, 11, 10, 10, 100},
+        {10, 11, 10, 11, 50},
+        {11, 11, 10, 10, 100}},
        1,
        {{2, 0.0}, {3, 0.0}, {4, 0.0}}},
       {"falling after a value",
-       {{10, 11, 10, 11, 100}, {10, 11, 10, 11, 100}, {10, 11, 10, 11, 100}, {11, 11, 10, 10, 100}, {11, 11, 10, 10, 300}},
+       {{10, 11, 10, 11, 100},
+        {10, 11, 10, 11, 100},
+        {10, 11, 10, 11, 100},
+        {11, 11, 10, 10, 100},
+        {11, 11, 10, 10, 300}},
        2,
        {{3, 100.0}, {4, 100.0}}},
   };
@@ -205,8 +217,8 @@ TEST(StudyVR, LiveStepsEqualAFullRecomputeAlsoWhenOnlyFallingBarsAreHeld) {
     for (int32_t first : {1, 4, 12}) {
       LiveCheckOptions options;
       options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(
-          [](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeVR(s, 4)); }, *series, options))
+      EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeVR(s, 4)); },
+                                            *series, options))
           << "first bars " << first;
     }
 }
