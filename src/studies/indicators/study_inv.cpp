@@ -4,6 +4,7 @@
 
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
+#include "studies/indicators/study_mom.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ double CStudyINV::InverseOf(double close) {
 void CStudyINV::SetStudyData() { Compute(nullptr); }
 
 void CStudyINV::Compute(const CPriceBar* next) {
-  ClearValues();
+  ClearValuesKeepingStorage(*this, 1);
   if (!m_pSeries) return;
   const int32_t held = m_pSeries->GetBarCount();
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(held + (next ? 1 : 0)));
-  for (int32_t i = 0; i < held; ++i) line[static_cast<size_t>(i)] = {i, InverseOf(m_pSeries->PeekBar(i)->GetClose())};
-  if (next) line.back() = {held, InverseOf(next->GetClose())};
+  line.reserve(static_cast<size_t>(held + (next ? 1 : 0)));
+  for (int32_t i = 0; i < held; ++i) line.push_back({i, InverseOf(m_pSeries->PeekBar(i)->GetClose())});
+  if (next) line.push_back({held, InverseOf(next->GetClose())});
 }
 
 void CStudyINV::AddBar(const CPriceBar& bar, int32_t position) {

@@ -68,38 +68,48 @@ void CStudyMACD::ComputeEMA(const std::vector<double>& prices, std::vector<doubl
 void CStudyMACD::SetStudyData() { Compute(nullptr); }
 
 void CStudyMACD::Compute(const CPriceBar* next) {
-  ClearValues();
+  ClearValuesKeepingStorage(*this, 3);
   ApplyTickPriceRule();
   m_shortLast = m_shortPrevious = m_longLast = m_longPrevious = 0.0;
   if (!m_pSeries || !PeriodsInRange()) return;
-  const std::vector<double> prices = ReadPrices(next);
-  if (prices.empty()) return;
-  std::vector<double> shortAverage;
-  std::vector<double> longAverage;
-  ComputeEMA(prices, shortAverage, m_periods[0]);
-  ComputeEMA(prices, longAverage, m_longPeriod);
-
-  const size_t count = prices.size();
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count == 0) return;
+  // One pass: each bar's price is read once and both averages, DIF, DEA
+  // and the histogram advance together, with the steps ComputeEMA takes.
+  const int32_t s = m_periods[0];
+  const int32_t l = m_longPeriod;
+  const double alpha = 2.0 / (m_signalPeriod + 1.0);
   CStudyValueArray& dif = m_values[0];
   CStudyValueArray& dea = m_values[1];
   CStudyValueArray& histogram = m_values[2];
-  dif.resize(count);
-  dea.resize(count);
-  histogram.resize(count);
-  const double alpha = 2.0 / (m_signalPeriod + 1.0);
-  double signal = shortAverage[0] - longAverage[0];
-  for (size_t i = 0; i < count; ++i) {
-    const int32_t bar = static_cast<int32_t>(i);
-    const double difference = shortAverage[i] - longAverage[i];
+  dif.reserve(static_cast<size_t>(count));
+  dea.reserve(static_cast<size_t>(count));
+  histogram.reserve(static_cast<size_t>(count));
+  const double first = GetPrice(held > 0 ? *m_pSeries->PeekBar(0) : *next);
+  double shortAverage = first;
+  double longAverage = first;
+  double shortPrevious = first;
+  double longPrevious = first;
+  double signal = shortAverage - longAverage;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      const double price = GetPrice(i < held ? *m_pSeries->PeekBar(i) : *next);
+      shortPrevious = shortAverage;
+      longPrevious = longAverage;
+      shortAverage = Step(shortAverage, price, s);
+      longAverage = Step(longAverage, price, l);
+    }
+    const double difference = shortAverage - longAverage;
     signal = SignalStep(signal, difference, alpha);
-    dif[i] = {bar, difference};
-    dea[i] = {bar, signal};
-    histogram[i] = {bar, (difference - signal) * 2.0};
+    dif.push_back({i, difference});
+    dea.push_back({i, signal});
+    histogram.push_back({i, (difference - signal) * 2.0});
   }
-  m_shortLast = shortAverage[count - 1];
-  m_longLast = longAverage[count - 1];
-  m_shortPrevious = shortAverage[count >= 2 ? count - 2 : 0];
-  m_longPrevious = longAverage[count >= 2 ? count - 2 : 0];
+  m_shortLast = shortAverage;
+  m_longLast = longAverage;
+  m_shortPrevious = shortPrevious;
+  m_longPrevious = longPrevious;
 }
 
 void CStudyMACD::AddBar(const CPriceBar& bar, int32_t position) {

@@ -1,5 +1,7 @@
 #include "studies/indicators/study_mom.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -47,6 +49,17 @@ std::string FormatOscillatorValue(double value) {
   char text[400];
   std::snprintf(text, sizeof text, "  %.*f", OscillatorLegendDecimals(value), value);
   return text;
+}
+
+void ClearValuesKeepingStorage(CStudy& study, int lines) {
+  std::array<CStudyValueArray, kStudyMaxLines> kept;
+  const int n = std::min(lines, kStudyMaxLines);
+  for (int k = 0; k < n; ++k) kept[static_cast<size_t>(k)].swap(study.Values(k));
+  study.ClearValues();
+  for (int k = 0; k < n; ++k) {
+    kept[static_cast<size_t>(k)].clear();
+    study.Values(k).swap(kept[static_cast<size_t>(k)]);
+  }
 }
 
 // ---- construction ----
@@ -98,7 +111,7 @@ bool CStudyMOM::AverageOn() const { return m_param1 == 1 && PeriodInRange(m_peri
 void CStudyMOM::SetStudyData() { Compute(nullptr); }
 
 void CStudyMOM::Compute(const CPriceBar* next) {
-  ClearValues();
+  ClearValuesKeepingStorage(*this, 2);
   m_sum = 0.0;
   m_sumBase = 0.0;
   const uint16_t n = m_periods[0];

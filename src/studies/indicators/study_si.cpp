@@ -6,6 +6,7 @@
 
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_mom.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ double CStudySI::SwingValue(double high, double low, double close, double refere
 void CStudySI::SetStudyData() { Compute(nullptr); }
 
 void CStudySI::Compute(const CPriceBar* next) {
-  ClearValues();
+  ClearValuesKeepingStorage(*this, 1);
   const uint16_t n = m_periods[0];
   if (!m_pSeries || !PeriodInRange(n)) return;
   const int32_t held = m_pSeries->GetBarCount();
@@ -76,11 +77,10 @@ void CStudySI::Compute(const CPriceBar* next) {
   }
   if (next) bars.back() = {next->GetHigh(), next->GetLow(), next->GetClose()};
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - n));
+  line.reserve(static_cast<size_t>(count - n));
   for (int32_t i = n; i < count; ++i) {
     const Prices& p = bars[static_cast<size_t>(i)];
-    line[static_cast<size_t>(i - n)] = {i,
-                                        SwingValue(p.high, p.low, p.close, bars[static_cast<size_t>(i - n)].close, n)};
+    line.push_back({i, SwingValue(p.high, p.low, p.close, bars[static_cast<size_t>(i - n)].close, n)});
   }
 }
 

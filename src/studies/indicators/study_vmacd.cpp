@@ -9,6 +9,7 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_mom.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void CStudyVMACD::InitVMACD() {
 void CStudyVMACD::SetStudyData() { Compute(nullptr); }
 
 void CStudyVMACD::Compute(const CPriceBar* next) {
-  ClearValues();
+  ClearValuesKeepingStorage(*this, 3);
   m_shortLast = m_shortPrevious = m_longLast = m_longPrevious = 0.0;
   if (!m_pSeries || !PeriodsInRange()) return;
   const uint16_t s = m_periods[0];
@@ -128,9 +129,9 @@ void CStudyVMACD::Compute(const CPriceBar* next) {
   CStudyValueArray& difference = m_values[0];
   CStudyValueArray& signal = m_values[1];
   CStudyValueArray& histogram = m_values[2];
-  difference.resize(static_cast<size_t>(count));
-  signal.resize(static_cast<size_t>(count));
-  histogram.resize(static_cast<size_t>(count));
+  difference.reserve(static_cast<size_t>(count));
+  signal.reserve(static_cast<size_t>(count));
+  histogram.reserve(static_cast<size_t>(count));
   const double alphaSignal = 2.0 / (g + 1.0);
   double shortAverage = volumes[0];
   double longAverage = volumes[0];
@@ -147,9 +148,9 @@ void CStudyVMACD::Compute(const CPriceBar* next) {
     }
     const double diff = shortAverage - longAverage;
     if (i > 0) sig = sig + alphaSignal * (diff - sig);
-    difference[at] = {i, diff};
-    signal[at] = {i, sig};
-    histogram[at] = {i, diff - sig};
+    difference.push_back({i, diff});
+    signal.push_back({i, sig});
+    histogram.push_back({i, diff - sig});
   }
   m_shortLast = shortAverage;
   m_shortPrevious = shortPrevious;

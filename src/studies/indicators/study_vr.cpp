@@ -4,13 +4,12 @@
 
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_mom.h"
 
 namespace {
 
 constexpr int kVolumeRatioType = 546;
 constexpr int32_t kTitleColor = 23;
-// Opens and closes this close count as equal; sums this small as none.
-constexpr double kDeadBand = 1e-8;
 
 bool PeriodInRange(uint16_t n) { return n >= CStdParaData::kPeriodLow && n <= CStdParaData::kPeriodHigh; }
 
@@ -41,26 +40,6 @@ std::string CStudyVR::GetTitle() const {
 
 // ---- the window ----
 
-void CStudyVR::Add(Sums& sums, const HeldBar& bar) {
-  const double change = bar.open - bar.close;
-  if (change > kDeadBand)
-    sums.down += bar.volume;
-  else if (change < -kDeadBand)
-    sums.up += bar.volume;
-  else
-    sums.flat += bar.volume;
-}
-
-void CStudyVR::Remove(Sums& sums, const HeldBar& bar) {
-  const double change = bar.open - bar.close;
-  if (change > kDeadBand)
-    sums.down -= bar.volume;
-  else if (change < -kDeadBand)
-    sums.up -= bar.volume;
-  else
-    sums.flat -= bar.volume;
-}
-
 void CStudyVR::ResetHeld() {
   const size_t n = m_periods[0];
   m_closes.assign(n, 0.0);
@@ -85,9 +64,10 @@ void CStudyVR::Push(const HeldBar& bar) {
     slot = m_oldest;
     m_dropped = {m_closes[slot], m_opens[slot], m_volumes[slot]};
     Remove(m_sums, m_dropped);
-    m_oldest = (m_oldest + 1) % n;
+    if (++m_oldest == n) m_oldest = 0;
   } else {
-    slot = (m_oldest + m_held) % n;
+    slot = m_oldest + m_held;
+    if (slot >= n) slot -= n;
     ++m_held;
   }
   m_closes[slot] = bar.close;
@@ -95,10 +75,10 @@ void CStudyVR::Push(const HeldBar& bar) {
   m_volumes[slot] = bar.volume;
 }
 
-double CStudyVR::RatioOr(double previous) const {
-  const double half = m_sums.flat * 0.5;
-  const double rising = m_sums.up + half;
-  return rising > kDeadBand ? (m_sums.down + half) / rising * 100.0 : previous;
+double CStudyVR::RatioOr(const Sums& sums, double previous) {
+  const double half = sums.flat * 0.5;
+  const double rising = sums.up + half;
+  return rising > kDeadBand ? (sums.down + half) / rising * 100.0 : previous;
 }
 
 double CStudyVR::PreviousPointValue() const {
@@ -111,7 +91,7 @@ double CStudyVR::PreviousPointValue() const {
 void CStudyVR::SetStudyData() { Compute(nullptr); }
 
 void CStudyVR::Compute(const CPriceBar* next) {
-  ClearValues();
+  ClearValuesKeepingStorage(*this, 1);
   const uint16_t n = m_periods[0];
   if (!m_pSeries || !PeriodInRange(n)) return;
   const int32_t held = m_pSeries->GetBarCount();
@@ -126,10 +106,27 @@ void CStudyVR::Compute(const CPriceBar* next) {
   if (next) bars.back() = {next->GetClose(), next->GetOpen(), next->GetVolume()};
   CStudyValueArray& line = m_values[0];
   if (count > n + 1) line.reserve(static_cast<size_t>(count - n - 1));
+  // The sums take each bar in and, once n bars are held, the oldest out;
+  // the ring of held bars is filled at the end.
+  const HeldBar* b = bars.data();
+  Sums sums;
   for (int32_t i = 0; i < count; ++i) {
-    Push(bars[static_cast<size_t>(i)]);
-    if (i > n) line.push_back({i, RatioOr(PreviousPointValue())});
+    if (i == count - 1) m_sumsBefore = sums;
+    Add(sums, b[i]);
+    if (i >= n) Remove(sums, b[i - n]);
+    if (i > n) line.push_back({i, RatioOr(sums, line.empty() ? 0.0 : line.back().value)});
   }
+  m_sums = sums;
+  m_hasDropped = count > n;
+  if (m_hasDropped) m_dropped = b[count - 1 - n];
+  for (int32_t i = count - n; i < count; ++i) {
+    const size_t slot = static_cast<size_t>(i - (count - n));
+    m_closes[slot] = b[i].close;
+    m_opens[slot] = b[i].open;
+    m_volumes[slot] = b[i].volume;
+  }
+  m_oldest = 0;
+  m_held = n;
 }
 
 void CStudyVR::AddBar(const CPriceBar& bar, int32_t position) {
@@ -140,7 +137,7 @@ void CStudyVR::AddBar(const CPriceBar& bar, int32_t position) {
   Push({bar.GetClose(), bar.GetOpen(), bar.GetVolume()});
   // A window without rising or flat volume repeats the point before, as
   // the full computation does.
-  m_values[0].push_back({position, RatioOr(PreviousPointValue())});
+  m_values[0].push_back({position, RatioOr(m_sums, PreviousPointValue())});
   CheckMinder();
 }
 
@@ -160,5 +157,5 @@ void CStudyVR::UpdateLastBar() {
   m_sums = m_sumsBefore;
   Add(m_sums, changed);
   if (m_hasDropped) Remove(m_sums, m_dropped);
-  line.back().value = RatioOr(line.size() >= 2 ? line[line.size() - 2].value : 0.0);
+  line.back().value = RatioOr(m_sums, line.size() >= 2 ? line[line.size() - 2].value : 0.0);
 }

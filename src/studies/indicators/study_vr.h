@@ -43,11 +43,29 @@ class CStudyVR : public CStudySMA {
   void Push(const HeldBar& bar);
   // The ratio of the sums, or the value of the point before (0 for the
   // first) when no bar of the window rose or was flat.
-  double RatioOr(double previous) const;
+  static double RatioOr(const Sums& sums, double previous);
   double PreviousPointValue() const;
   void ResetHeld();
-  static void Add(Sums& sums, const HeldBar& bar);
-  static void Remove(Sums& sums, const HeldBar& bar);
+  // Opens and closes this close count as equal; sums this small as none.
+  static constexpr double kDeadBand = 1e-8;
+  // Each bar adds its volume to one sum and 0 to the others, which leaves
+  // them as they are: no branch to mispredict on mixed bars.
+  static void Add(Sums& sums, const HeldBar& bar) {
+    const double change = bar.open - bar.close;
+    const bool down = change > kDeadBand;
+    const bool up = change < -kDeadBand;
+    sums.down += down ? bar.volume : 0.0;
+    sums.up += up ? bar.volume : 0.0;
+    sums.flat += down || up ? 0.0 : bar.volume;
+  }
+  static void Remove(Sums& sums, const HeldBar& bar) {
+    const double change = bar.open - bar.close;
+    const bool down = change > kDeadBand;
+    const bool up = change < -kDeadBand;
+    sums.down -= down ? bar.volume : 0.0;
+    sums.up -= up ? bar.volume : 0.0;
+    sums.flat -= down || up ? 0.0 : bar.volume;
+  }
 
   // The closes, opens and volumes of the last n bars, oldest first, as a
   // ring from `m_oldest`.

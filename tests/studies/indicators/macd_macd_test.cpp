@@ -107,6 +107,26 @@ TEST(StudyMACD, DifferenceSignalAndTwiceTheirGapFromBarZero) {
   }
 }
 
+TEST(StudyMACD, ComputeEMASeedsWithTheFirstPriceAndGivesAValuePerPrice) {
+  struct Case {
+    std::vector<double> prices;
+    int32_t period;
+    std::vector<double> expected;
+  };
+  // Period 3 halves each step; period 1 follows the price.
+  const Case cases[] = {{{10, 12, 8}, 3, {10, 11, 9.5}},
+                        {{10, 12, 8}, 1, {10, 12, 8}},
+                        {{5}, 9, {5}},
+                        {{}, 3, {}},
+                        {{10, 12}, 0, {}},
+                        {{10, 12}, -2, {}}};
+  for (const Case& c : cases) {
+    std::vector<double> out = {99.0};
+    CStudyMACD::ComputeEMA(c.prices, out, c.period);
+    EXPECT_EQ(out, c.expected) << "period " << c.period;
+  }
+}
+
 TEST(StudyMACD, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   for (int32_t first : {0, 1, 2, 30}) {
