@@ -10,11 +10,17 @@
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_co.h"
 #include "studies/indicators/study_ema.h"
+#include "studies/indicators/study_inv.h"
+#include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_macdhist.h"
+#include "studies/indicators/study_mom.h"
+#include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
+#include "studies/indicators/study_vmacd.h"
+#include "studies/indicators/study_vr.h"
 #include "studies/indicators/study_wma.h"
 #include "studies/indicators/study_zz.h"
 
@@ -122,6 +128,38 @@ void ApplyMACDH(CStudy& study, const CNewStudyParamVars& v) {
 }
 std::unique_ptr<CStudy> MakeVAMA(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyVAMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+// ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
+
+std::unique_ptr<CStudy> MakeMACD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
+                                      CStudyMACDBase::kDefaultSignal);
+}
+std::unique_ptr<CStudy> MakeVMACD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
+                                       CStudyMACDBase::kDefaultSignal);
+}
+// The MACD page: the short, long and signal periods.
+void ApplyMACD(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyMACDBase&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeMOM(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMOM>(chart, series, 0, 9, CStudyMOM::kDefaultAveragePeriod, 1);
+}
+// The generic page: the period, the average period and its "Use" box.
+void ApplyMOM(CStudy& study, const CNewStudyParamVars& v) {
+  auto& mom = static_cast<CStudyMOM&>(study);
+  mom.SetPeriod(1, v.u16[0]);
+  mom.SetPeriod(2, v.u16[1]);
+  mom.SetParamWord(1, v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeINV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyINV>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeSI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySI>(chart, series, 0, CStudySI::kDefaultPeriod);
+}
+std::unique_ptr<CStudy> MakeVR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVR>(chart, series, 0, CStudyVR::kDefaultPeriod);
 }
 
 // One row per type code, in code order within each group.
@@ -134,6 +172,12 @@ const CStudyTypeInfo kTypes[] = {
     {572, &MakeVAMA, &Empty<CStudyVAMA>, &ApplyMA},   {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
+    {507, &MakeMACD, &Empty<CStudyMACD>, &ApplyMACD},
+    {508, &MakeMOM, &Empty<CStudyMOM>, &ApplyMOM},
+    {509, &MakeINV, &Empty<CStudyINV>, nullptr},
+    {544, &MakeSI, &Empty<CStudySI>, &ApplyPeriod},
+    {545, &MakeVMACD, &Empty<CStudyVMACD>, &ApplyMACD},
+    {546, &MakeVR, &Empty<CStudyVR>, &ApplyPeriod},
 
     // ---- directional movement, SAR, RSI, stochastics, %BB ----
 

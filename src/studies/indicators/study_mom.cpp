@@ -1,0 +1,213 @@
+#include "studies/indicators/study_mom.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "chart/chart_dc.h"
+#include "history/series/price_series.h"
+#include "studies/framework/param_std.h"
+
+namespace {
+
+constexpr int kMomentumType = 508;
+constexpr uint16_t kMomentumDefaultPeriod = 9;
+constexpr int kHiddenLine = 5;
+// The limits of the generic page: a period from a chart file or a default
+// text outside them computes nothing.
+constexpr int kPeriodLow = CStdParaData::kPeriodLow;
+constexpr int kPeriodHigh = CStdParaData::kPeriodHigh;
+
+bool PeriodInRange(uint16_t n) { return n >= kPeriodLow && n <= kPeriodHigh; }
+
+// The momentum of `close` against the close `span` bars earlier; false
+// when that close is 0 and the change has no value.
+bool MomentumOf(double close, double reference, uint16_t n, double& value) {
+  // Over a span of no bars nothing changes (a zero close included).
+  if (n == 1) {
+    value = 0.0;
+    return true;
+  }
+  if (reference == 0.0) return false;
+  value = close / reference * 100.0 - 100.0;
+  return true;
+}
+
+}  // namespace
+
+int OscillatorLegendDecimals(double value) {
+  int powers = 0;
+  if (std::isfinite(value))
+    for (double limit = 1.0; std::fabs(value) > limit && powers < 7; limit *= 10.0) ++powers;
+  return powers < 7 ? 6 - powers : 0;
+}
+
+std::string FormatOscillatorValue(double value) {
+  // Large enough for the widest double printed without decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "  %.*f", OscillatorLegendDecimals(value), value);
+  return text;
+}
+
+void ClearValuesKeepingStorage(CStudy& study, int lines) {
+  std::array<CStudyValueArray, kStudyMaxLines> kept;
+  const int n = std::min(lines, kStudyMaxLines);
+  for (int k = 0; k < n; ++k) kept[static_cast<size_t>(k)].swap(study.Values(k));
+  study.ClearValues();
+  for (int k = 0; k < n; ++k) {
+    kept[static_cast<size_t>(k)].clear();
+    study.Values(k).swap(kept[static_cast<size_t>(k)]);
+  }
+}
+
+// ---- construction ----
+
+CStudyMOM::CStudyMOM() {
+  m_type = kMomentumType;
+  m_lineCount = 2;
+  m_defaultPeriod = kMomentumDefaultPeriod;
+  m_param1 = 1;
+  LoadDefaultStyles();
+}
+
+CStudyMOM::CStudyMOM(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, uint16_t averagePeriod,
+                     int32_t average)
+    : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {
+  m_type = kMomentumType;
+  m_lineCount = 2;
+  m_defaultPeriod = kMomentumDefaultPeriod;
+  m_periods[1] = averagePeriod;
+  m_param1 = average;
+  LoadDefaultStyles();
+}
+
+std::string CStudyMOM::GetTitle() const {
+  char text[64];
+  if (m_param1 != 0)
+    std::snprintf(text, sizeof text, "MOM(%d, MA(%d))", m_periods[0], m_periods[1]);
+  else
+    std::snprintf(text, sizeof text, "MOM(%d)", m_periods[0]);
+  return text;
+}
+
+void CStudyMOM::FillDefaultParams(CStudyParamData& page) {
+  if (auto* generic = dynamic_cast<CStdParaData*>(&page)) {
+    generic->m_period = static_cast<int16_t>(m_defaultPeriod);
+    generic->m_second = static_cast<int16_t>(kDefaultAveragePeriod);
+    generic->m_use = 1;
+    return;
+  }
+  m_periods[0] = m_defaultPeriod;
+  m_periods[1] = kDefaultAveragePeriod;
+  m_param1 = 1;
+}
+
+// ---- computation ----
+
+bool CStudyMOM::AverageOn() const { return m_param1 == 1 && PeriodInRange(m_periods[1]); }
+
+void CStudyMOM::SetStudyData() { Compute(nullptr); }
+
+void CStudyMOM::Compute(const CPriceBar* next) {
+  ClearValuesKeepingStorage(*this, 2);
+  m_sum = 0.0;
+  m_sumBase = 0.0;
+  const uint16_t n = m_periods[0];
+  if (!m_pSeries || !PeriodInRange(n)) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count < n) return;
+  std::vector<double> closes(static_cast<size_t>(count));
+  for (int32_t i = 0; i < held; ++i) closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
+  if (next) closes.back() = next->GetClose();
+
+  CStudyValueArray& line = m_values[0];
+  line.reserve(static_cast<size_t>(count - n + 1));
+  const bool average = AverageOn();
+  if (average) m_values[1].reserve(static_cast<size_t>(count - n + 1));
+  for (int32_t c = n - 1; c < count; ++c) {
+    double value = 0.0;
+    if (!MomentumOf(closes[static_cast<size_t>(c)], closes[static_cast<size_t>(c - n + 1)], n, value)) continue;
+    line.push_back({c, value});
+    if (average) AppendAverage();
+  }
+}
+
+void CStudyMOM::AppendAverage() {
+  const CStudyValueArray& mom = m_values[0];
+  const size_t m = m_periods[1];
+  const size_t j = mom.size() - 1;
+  if (j + 1 < m) return;
+  if (j + 1 == m) {
+    // The first average: the sum of the first m values, oldest first.
+    m_sumBase = 0.0;
+    for (size_t i = 0; i + 1 < m; ++i) m_sumBase += mom[i].value;
+  } else {
+    m_sumBase = m_sum - mom[j - m].value;
+  }
+  m_sum = m_sumBase + mom[j].value;
+  m_values[1].push_back({mom[j].bar, m_sum / static_cast<double>(m)});
+}
+
+void CStudyMOM::AddBar(const CPriceBar& bar, int32_t position) {
+  if (m_values[0].empty()) {
+    Compute(&bar);
+    return;
+  }
+  const uint16_t n = m_periods[0];
+  if (!m_pSeries || !PeriodInRange(n)) return;
+  // The series does not hold the new bar yet: the reference is n - 1 bars
+  // before it, the new bar itself when n is 1.
+  const int32_t reference = position - (n - 1);
+  double referenceClose = bar.GetClose();
+  if (reference != position) {
+    if (reference < 0 || reference >= m_pSeries->GetBarCount()) return;
+    referenceClose = m_pSeries->PeekBar(reference)->GetClose();
+  }
+  double value = 0.0;
+  if (MomentumOf(bar.GetClose(), referenceClose, n, value)) {
+    m_values[0].push_back({position, value});
+    if (AverageOn()) AppendAverage();
+  }
+  CheckMinder();
+}
+
+void CStudyMOM::UpdateLastBar() {
+  const uint16_t n = m_periods[0];
+  if (!m_pSeries || !PeriodInRange(n) || m_values[0].empty()) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  const int32_t reference = newest - (n - 1);
+  // A newest bar without a point has a zero reference close, which a
+  // change of the newest bar does not mend.
+  if (reference < 0 || m_values[0].back().bar != newest) return;
+  double value = 0.0;
+  if (!MomentumOf(m_pSeries->PeekBar(newest)->GetClose(), m_pSeries->PeekBar(reference)->GetClose(), n, value)) return;
+  m_values[0].back().value = value;
+  CStudyValueArray& average = m_values[1];
+  if (AverageOn() && !average.empty() && average.back().bar == newest) {
+    m_sum = m_sumBase + value;
+    average.back().value = m_sum / static_cast<double>(m_periods[1]);
+  }
+}
+
+// ---- legend ----
+
+void CStudyMOM::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  dc.Save();
+  bool first = true;
+  for (int k = 0; k < m_lineCount && k < kStudyMaxLines; ++k) {
+    const CStudyValueArray& line = GetValues(k);
+    if (GetLineType(k) == kHiddenLine || line.empty()) continue;
+    const double value = useBar ? GetValueAt(k, bar) : line.back().value;
+    const std::string text = (first ? GetTitle() : std::string()) + FormatOscillatorValue(value) + "  ";
+    first = false;
+    dc.SetTextColor(GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  // Leaves the text colour as it found it.
+  dc.Restore();
+}

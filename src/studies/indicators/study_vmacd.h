@@ -1,0 +1,86 @@
+// Volume MACD: the difference of a short and a long exponential average of
+// the bar volume, its exponential signal line and their difference. The
+// parameters, archive block, Defaults button and period getter it has are
+// shared with the MACD of the price.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "studies/indicators/study_ema.h"
+
+// What MACD and Volume MACD share: the short period s (period 1), the long
+// period l and the signal period g, the newest and previous short and long
+// averages of the live steps, the archive block (the moving-average block,
+// then l, s and g), the Defaults button, the period getter and the
+// parameter page.
+class CStudyMACDBase : public CStudyEMA {
+ public:
+  void Serialize(CArchive& ar) override;
+  void FillDefaultParams(CStudyParamData& page) override;
+  // The MACD page edits the three periods; nothing else is taken from the
+  // sheet when it closes.
+  bool Properties() override;
+  std::unique_ptr<CStudyParamData> CreateParamData() override;
+  // 1: the short period, 3: the signal period, any other: the long period.
+  uint16_t GetPeriod(int index) const override;
+
+  uint16_t GetShortPeriod() const { return m_periods[0]; }
+  uint16_t GetLongPeriod() const { return m_longPeriod; }
+  uint16_t GetSignalPeriod() const { return m_signalPeriod; }
+  void SetPeriods(uint16_t shortPeriod, uint16_t longPeriod, uint16_t signalPeriod);
+
+  static constexpr uint16_t kDefaultShort = 12;
+  static constexpr uint16_t kDefaultLong = 26;
+  static constexpr uint16_t kDefaultSignal = 12;
+  // The page's limits: a period from a chart file or a default text outside
+  // them computes nothing.
+  static constexpr uint16_t kPeriodLow = 1;
+  static constexpr uint16_t kPeriodHigh = 10000;
+
+ protected:
+  CStudyMACDBase();
+  CStudyMACDBase(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t shortPeriod, uint16_t longPeriod,
+                 uint16_t signalPeriod);
+
+  bool PeriodsInRange() const;
+  // "<stem>(<symbol>, s, l,g)".
+  std::string MakeTitle(const char* stem) const;
+
+  uint16_t m_longPeriod = kDefaultLong;
+  uint16_t m_signalPeriod = kDefaultSignal;
+  uint16_t m_defaultLongPeriod = kDefaultLong;
+  double m_shortLast = 0.0;
+  double m_shortPrevious = 0.0;
+  double m_longLast = 0.0;
+  double m_longPrevious = 0.0;
+};
+
+class CStudyVMACD : public CStudyMACDBase {
+ public:
+  CStudyVMACD();
+  CStudyVMACD(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t shortPeriod, uint16_t longPeriod,
+              uint16_t signalPeriod);
+
+  void DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) override;
+  void UpdateLastBar() override;
+  std::string GetTitle() const override { return MakeTitle("VMACD"); }
+  void AddBar(const CPriceBar& bar, int32_t position) override;
+  int GetNameId() const override { return 11608; }
+  void SetStudyData() override;
+
+  // One step of the volume average of period p.
+  static double Step(double average, double volume, uint16_t p) {
+    return average + 2.0 / (p + 1.0) * (volume - average);
+  }
+
+ private:
+  void InitVMACD();
+  // The full computation over the series and, when given, the bar about to
+  // be appended to it.
+  void Compute(const CPriceBar* next);
+  // The signal and histogram points of a difference, from the signal
+  // before it (none at the first bar).
+  void AppendSignal(int32_t bar, double difference);
+};

@@ -1,0 +1,161 @@
+#include "studies/indicators/study_vr.h"
+
+#include <cstdio>
+
+#include "history/series/price_series.h"
+#include "studies/framework/param_std.h"
+#include "studies/indicators/study_mom.h"
+
+namespace {
+
+constexpr int kVolumeRatioType = 546;
+constexpr int32_t kTitleColor = 23;
+
+bool PeriodInRange(uint16_t n) { return n >= CStdParaData::kPeriodLow && n <= CStdParaData::kPeriodHigh; }
+
+}  // namespace
+
+CStudyVR::CStudyVR() {
+  m_lineCount = 1;
+  m_defaultPeriod = kDefaultPeriod;
+  m_type = kVolumeRatioType;
+  Style(0).color = kTitleColor;
+  LoadDefaultStyles();
+}
+
+CStudyVR::CStudyVR(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period)
+    : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {
+  m_lineCount = 1;
+  m_defaultPeriod = kDefaultPeriod;
+  m_type = kVolumeRatioType;
+  Style(0).color = kTitleColor;
+  LoadDefaultStyles();
+}
+
+std::string CStudyVR::GetTitle() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "VR(%d)", m_periods[0]);
+  return text;
+}
+
+// ---- the window ----
+
+void CStudyVR::ResetHeld() {
+  const size_t n = m_periods[0];
+  m_closes.assign(n, 0.0);
+  m_opens.assign(n, 0.0);
+  m_volumes.assign(n, 0.0);
+  m_oldest = 0;
+  m_held = 0;
+  m_sums = {};
+  m_sumsBefore = {};
+  m_dropped = {};
+  m_hasDropped = false;
+}
+
+void CStudyVR::Push(const HeldBar& bar) {
+  const size_t n = m_closes.size();
+  m_sumsBefore = m_sums;
+  Add(m_sums, bar);
+  m_hasDropped = m_held == n;
+  size_t slot = 0;
+  if (m_hasDropped) {
+    // The newest takes the oldest's slot.
+    slot = m_oldest;
+    m_dropped = {m_closes[slot], m_opens[slot], m_volumes[slot]};
+    Remove(m_sums, m_dropped);
+    if (++m_oldest == n) m_oldest = 0;
+  } else {
+    slot = m_oldest + m_held;
+    if (slot >= n) slot -= n;
+    ++m_held;
+  }
+  m_closes[slot] = bar.close;
+  m_opens[slot] = bar.open;
+  m_volumes[slot] = bar.volume;
+}
+
+double CStudyVR::RatioOr(const Sums& sums, double previous) {
+  const double half = sums.flat * 0.5;
+  const double rising = sums.up + half;
+  return rising > kDeadBand ? (sums.down + half) / rising * 100.0 : previous;
+}
+
+double CStudyVR::PreviousPointValue() const {
+  const CStudyValueArray& line = m_values[0];
+  return line.empty() ? 0.0 : line.back().value;
+}
+
+// ---- computation ----
+
+void CStudyVR::SetStudyData() { Compute(nullptr); }
+
+void CStudyVR::Compute(const CPriceBar* next) {
+  ClearValuesKeepingStorage(*this, 1);
+  const uint16_t n = m_periods[0];
+  if (!m_pSeries || !PeriodInRange(n)) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count < n) return;
+  ResetHeld();
+  std::vector<HeldBar> bars(static_cast<size_t>(count));
+  for (int32_t i = 0; i < held; ++i) {
+    const CPriceBar& bar = *m_pSeries->PeekBar(i);
+    bars[static_cast<size_t>(i)] = {bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
+  }
+  if (next) bars.back() = {next->GetClose(), next->GetOpen(), next->GetVolume()};
+  CStudyValueArray& line = m_values[0];
+  if (count > n + 1) line.reserve(static_cast<size_t>(count - n - 1));
+  // The sums take each bar in and, once n bars are held, the oldest out;
+  // the ring of held bars is filled at the end.
+  const HeldBar* b = bars.data();
+  Sums sums;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i == count - 1) m_sumsBefore = sums;
+    Add(sums, b[i]);
+    if (i >= n) Remove(sums, b[i - n]);
+    if (i > n) line.push_back({i, RatioOr(sums, line.empty() ? 0.0 : line.back().value)});
+  }
+  m_sums = sums;
+  m_hasDropped = count > n;
+  if (m_hasDropped) m_dropped = b[count - 1 - n];
+  for (int32_t i = count - n; i < count; ++i) {
+    const size_t slot = static_cast<size_t>(i - (count - n));
+    m_closes[slot] = b[i].close;
+    m_opens[slot] = b[i].open;
+    m_volumes[slot] = b[i].volume;
+  }
+  m_oldest = 0;
+  m_held = n;
+}
+
+void CStudyVR::AddBar(const CPriceBar& bar, int32_t position) {
+  if (m_values[0].empty() || m_closes.size() != m_periods[0]) {
+    Compute(&bar);
+    return;
+  }
+  Push({bar.GetClose(), bar.GetOpen(), bar.GetVolume()});
+  // A window without rising or flat volume repeats the point before, as
+  // the full computation does.
+  m_values[0].push_back({position, RatioOr(m_sums, PreviousPointValue())});
+  CheckMinder();
+}
+
+void CStudyVR::UpdateLastBar() {
+  CStudyValueArray& line = m_values[0];
+  if (line.empty() || !m_pSeries || m_pSeries->GetBarCount() == 0 || m_held == 0) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (line.back().bar != newest) return;
+  const CPriceBar& bar = *m_pSeries->PeekBar(newest);
+  const HeldBar changed{bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
+  const size_t slot = (m_oldest + m_held - 1) % m_closes.size();
+  m_closes[slot] = changed.close;
+  m_opens[slot] = changed.open;
+  m_volumes[slot] = changed.volume;
+  // The same steps the full computation takes for this bar: the newest
+  // in, then the oldest out.
+  m_sums = m_sumsBefore;
+  Add(m_sums, changed);
+  if (m_hasDropped) Remove(m_sums, m_dropped);
+  line.back().value = RatioOr(m_sums, line.size() >= 2 ? line[line.size() - 2].value : 0.0);
+}
