@@ -10,8 +10,12 @@
 #include "platform/archive.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_don.h"
+#include "studies/indicators/study_env.h"
 #include "studies/indicators/study_factory.h"
+#include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_st.h"
+#include "studies/indicators/study_wap.h"
 #include "studies/kit/study_kit.h"
 
 using namespace studykit;
@@ -368,4 +372,35 @@ TEST(StudyATR, FactoryMakesTheTypesWithTheirBuiltInParameters) {
     EXPECT_EQ(empty->GetType(), c.type);
   }
   EXPECT_EQ(MakeStudy(591, 0, nullptr, series.get())->GetPeriod(2), 3);
+}
+
+TEST(StudyATR, EveryFullComputationEmptiesTheLinesOfTheGroup) {
+  // Computed over one symbol, then over a series where nothing can be
+  // computed: nothing of the first may stay.
+  auto longer = VariedBars(60);
+  longer->SetSymbolFlags(1, 0, 0);
+  auto shorter = VariedBars(3);  // too short, and no volume attribute
+  struct Case {
+    const char* name;
+    std::unique_ptr<CStudy> study;
+  };
+  Case cases[] = {
+      {"ATR", std::make_unique<CStudyATR>(nullptr, nullptr, 0, 14)},
+      {"4ATR", std::make_unique<CStudyATR4>(nullptr, nullptr, 0, 14)},
+      {"ST", std::make_unique<CStudyST>(nullptr, nullptr, 0, 10, 3)},
+      {"IMI", std::make_unique<CStudyIMI>(nullptr, nullptr, 0, 7)},
+      {"ENV", std::make_unique<CStudyENV>(nullptr, nullptr, 0, 25, 3.0, 0, 3)},
+      {"WAP", std::make_unique<CStudyWAP>(nullptr, nullptr, 0, 3, 30, 0)},
+      {"DON", std::make_unique<CStudyDON>(nullptr, nullptr, 0, 10)},
+  };
+  for (Case& c : cases) {
+    c.study->SetPriceField(1);
+    c.study->SetSeries(longer.get());
+    c.study->SetStudyData();
+    ASSERT_FALSE(c.study->GetValues(0).empty()) << c.name;
+    c.study->SetSeries(shorter.get());
+    c.study->SetStudyData();
+    for (int line = 0; line < kStudyMaxLines; ++line)
+      EXPECT_TRUE(c.study->GetValues(line).empty()) << c.name << " line " << line;
+  }
 }
