@@ -6,21 +6,27 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_atr.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_co.h"
+#include "studies/indicators/study_don.h"
 #include "studies/indicators/study_ema.h"
+#include "studies/indicators/study_env.h"
+#include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_st.h"
 #include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_vr.h"
+#include "studies/indicators/study_wap.h"
 #include "studies/indicators/study_wma.h"
 #include "studies/indicators/study_zz.h"
 
@@ -160,6 +166,56 @@ std::unique_ptr<CStudy> MakeSI(CChart* chart, CPriceSeries* series, int) {
 }
 std::unique_ptr<CStudy> MakeVR(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyVR>(chart, series, 0, CStudyVR::kDefaultPeriod);
+// ---- ATR, envelopes, Super Trend, intraday momentum, WAP, Donchian ----
+
+std::unique_ptr<CStudy> MakeATR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyATR>(chart, series, 0, 14);
+}
+std::unique_ptr<CStudy> MakeWAP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWAP>(chart, series, 0, CStudyWAP::kDefaultPrice, CStudyWAP::kDefaultPeriod, 0);
+}
+std::unique_ptr<CStudy> MakeDON(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyDON>(chart, series, 0, CStudyDON::kDefaultPeriod);
+  study->SetPriceField(CStudyDON::kDefaultPrice);
+  return study;
+}
+std::unique_ptr<CStudy> MakeIMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyIMI>(chart, series, 0, CStudyIMI::kDefaultPeriod);
+}
+std::unique_ptr<CStudy> MakeENV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyENV>(chart, series, 0, 25, 3.0, CStudyENV::kSimple, 3);
+}
+std::unique_ptr<CStudy> MakeATR4(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyATR4>(chart, series, 0, 14);
+}
+std::unique_ptr<CStudy> MakeST(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyST>(chart, series, 0, 10, 3);
+}
+// The generic page: the period, then Super Trend's multiplier.
+void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudySMA&>(study).SetPeriod(1, v.u16[0]); }
+void ApplyST(CStudy& study, const CNewStudyParamVars& v) {
+  auto& st = static_cast<CStudyST&>(study);
+  st.SetPeriod(1, v.u16[0]);
+  st.SetPeriod(2, v.u16[1]);
+}
+// The WAP page: price, period and the moving flag.
+void ApplyWAP(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyWAP&>(study).SetParameters(v.i16[0], v.i16[1], v.i16[2]);
+}
+// The period-and-price page: the period, then the price field.
+void ApplyDON(CStudy& study, const CNewStudyParamVars& v) {
+  auto& don = static_cast<CStudyDON&>(study);
+  don.SetPeriod(v.u16[0]);
+  don.SetPriceField(v.i32[0]);
+}
+void ApplyIMI(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudyIMI&>(study).SetPeriod(v.u16[0]); }
+// The band page: period, percentage, an unused shift, method and price.
+void ApplyENV(CStudy& study, const CNewStudyParamVars& v) {
+  auto& env = static_cast<CStudyENV&>(study);
+  for (int i = 1; i <= 3; ++i) env.SetPeriod(i, v.u16[0]);
+  env.SetPercent(v.f64[0]);
+  env.SetMethod(v.i16[1]);
+  env.SetPrice(v.i32[0]);
 }
 
 // One row per type code, in code order within each group.
@@ -184,6 +240,13 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
 
     // ---- ATR, envelopes, Super Trend, intraday momentum, WAP, Donchian ----
+    {523, &MakeATR, &Empty<CStudyATR>, &ApplyPeriod},
+    {569, &MakeWAP, &Empty<CStudyWAP>, &ApplyWAP},
+    {570, &MakeDON, &Empty<CStudyDON>, &ApplyDON},
+    {573, &MakeIMI, &Empty<CStudyIMI>, &ApplyIMI},
+    {583, &MakeENV, &Empty<CStudyENV>, &ApplyENV},
+    {585, &MakeATR4, &Empty<CStudyATR4>, &ApplyPeriod},
+    {591, &MakeST, &Empty<CStudyST>, &ApplyST},
 
     // ---- volume, turnover, open interest, OBV ----
 
