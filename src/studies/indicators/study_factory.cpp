@@ -6,7 +6,9 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_obv.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_volume.h"
 
 namespace {
 
@@ -30,6 +32,35 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+// ---- volume, turnover, open interest, OBV ----
+
+std::unique_ptr<CStudy> MakeOBV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOBV>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeMOBV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMOBV>(chart, series, 0, CStudyMOBV::kDefaultShort, CStudyMOBV::kDefaultLong);
+}
+// The two-period page: the short and the long period; a period the page
+// would refuse keeps the built-in one.
+void ApplyMOBV(CStudy& study, const CNewStudyParamVars& v) {
+  auto& mobv = static_cast<CStudyMOBV&>(study);
+  const auto valid = [](uint16_t p) { return p >= CStudyMOBV::kMinPeriod && p <= CStudyMOBV::kMaxPeriod; };
+  mobv.SetPeriods(valid(v.u16[0]) ? v.u16[0] : CStudyMOBV::kDefaultShort,
+                  valid(v.u16[1]) ? v.u16[1] : CStudyMOBV::kDefaultLong);
+}
+template <class T>
+std::unique_ptr<CStudy> MakeBars(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0);
+}
+template <uint16_t Type>
+std::unique_ptr<CStudy> MakeInterest(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOpenInterest>(chart, series, 0, Type);
+}
+template <uint16_t Type>
+std::unique_ptr<CStudy> EmptyInterest() {
+  return std::make_unique<CStudyOpenInterest>(Type);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -44,6 +75,14 @@ const CStudyTypeInfo kTypes[] = {
     // ---- ATR, envelopes, Super Trend, intraday momentum, WAP, Donchian ----
 
     // ---- volume, turnover, open interest, OBV ----
+    {520, &MakeOBV, &Empty<CStudyOBV>, nullptr},
+    {521, &MakeMOBV, &Empty<CStudyMOBV>, &ApplyMOBV},
+    {547, &MakeBars<CStudyVolume>, &Empty<CStudyVolume>, nullptr},
+    {548, &MakeBars<CStudyVolumeInterval>, &Empty<CStudyVolumeInterval>, nullptr},
+    {549, &MakeBars<CStudyTurnover>, &Empty<CStudyTurnover>, nullptr},
+    {550, &MakeBars<CStudyTurnoverInterval>, &Empty<CStudyTurnoverInterval>, nullptr},
+    {551, &MakeInterest<551>, &EmptyInterest<551>, nullptr},
+    {552, &MakeInterest<552>, &EmptyInterest<552>, nullptr},
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
 
