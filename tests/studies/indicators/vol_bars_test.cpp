@@ -12,7 +12,9 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
+#include "settings/study_styles.h"
 #include "shell/controls/color_palette.h"
+#include "studies/framework/study_params.h"
 #include "studies/indicators/study_factory.h"
 #include "studies/indicators/study_volume.h"
 #include "studies/kit/study_kit.h"
@@ -578,4 +580,106 @@ TEST(StudyVolume, FactoryAndTheChartsStudyPanes) {
   EXPECT_EQ(volume->GetSeries(), view.GetSeries(0));
   EXPECT_EQ(volume->GetChart(), view.GetPaneChart(1));
   EXPECT_EQ(turnover->GetType(), 550);
+}
+
+TEST(StudyVolumeInterval, DefaultsComeFromTheSettingsWithinTheirLimits) {
+  CAppSettings& settings = AppSettings();
+  const std::string savedText = *FindStudyParamString(settings, "VOLA");
+  const StudyStyleSet savedVolume = settings.m_studyStyles[kStyleIntervalVolume];
+  const StudyStyleSet savedTurnover = settings.m_studyStyles[kStyleIntervalTurnover];
+  settings.m_studyStyles[kStyleIntervalVolume].color = {11, 12, 13};
+  settings.m_studyStyles[kStyleIntervalVolume].style[0] = 8;
+  settings.m_studyStyles[kStyleIntervalTurnover].color = {21, 22};
+  struct Case {
+    const char* text;
+    uint16_t period;
+  };
+  // A period outside what the page accepts is brought into 1-30000; a text
+  // without a number keeps the built-in 10.
+  const Case cases[] = {{"25,", 25}, {"30000,", 30000}, {"0,", 1}, {"30001,", 30000}, {"-4,", 1}, {"", 10}};
+  for (const Case& c : cases) {
+    StoreDefaultParams(settings, "VOLA", c.text);
+    CStudyVolumeInterval volume;
+    EXPECT_EQ(volume.GetAveragePeriod(), c.period) << c.text;
+    EXPECT_EQ(volume.GetDownColor(), 13);
+    EXPECT_EQ(volume.GetLineColorIndex(0), 11);
+    EXPECT_EQ(volume.GetLineColorIndex(1), 12);
+    EXPECT_EQ(volume.GetLineType(0), 8);
+    EXPECT_TRUE(volume.GetShowAverage());
+    // Turnover takes its own colours over the volume part's.
+    CStudyTurnoverInterval turnover;
+    EXPECT_EQ(turnover.GetAveragePeriod(), c.period);
+    EXPECT_EQ(turnover.GetDownColor(), 13);
+    EXPECT_EQ(turnover.GetLineColorIndex(0), 21);
+    EXPECT_EQ(turnover.GetLineColorIndex(1), 22);
+  }
+  // A down colour outside the palette is not taken.
+  settings.m_studyStyles[kStyleIntervalVolume].color[kIntervalVolumeDownColor] = 99;
+  EXPECT_EQ(CStudyVolumeInterval().GetDownColor(), CStudyVolumeInterval::kDefaultDownColor);
+
+  // Saving writes the period text and the down colour back.
+  CStudyVolumeInterval study;
+  study.SetAveragePeriod(17);
+  study.SetDownColor(6);
+  study.SaveDefaultStyles();
+  EXPECT_EQ(*FindStudyParamString(settings, "VOLA"), "17,");
+  EXPECT_EQ(settings.m_studyStyles[kStyleIntervalVolume].color[kIntervalVolumeDownColor], 6);
+
+  *FindStudyParamString(settings, "VOLA") = savedText;
+  settings.m_studyStyles[kStyleIntervalVolume] = savedVolume;
+  settings.m_studyStyles[kStyleIntervalTurnover] = savedTurnover;
+}
+
+TEST(StudyVolume, ErasingTheNewestBarAndTheSelectionHandles) {
+  const std::vector<Amounts> rows = {{10, 12, 50, 0, 0}, {12, 11, 80, 0, 0}, {11, 11, 30, 0, 0}};
+  struct Case {
+    int lineType;
+    ERecordedKind kind;  // what paints the background over the newest bar
+    size_t count;
+  };
+  const Case cases[] = {{7, ERecordedKind::kEllipse, 1},
+                        {8, ERecordedKind::kFillRect, 1},
+                        {0, ERecordedKind::kLine, 1},
+                        {6, ERecordedKind::kLine, 0}};  // sticks are left as they are
+  for (const Case& c : cases) {
+    StudyChart chart(AmountSeries(rows));
+    chart.chart->CalcTickWidth();
+    auto& study = chart.Attach(MakeType(548, nullptr));
+    study.Style(0).lineType = c.lineType;
+    static_cast<CStudyVolumeInterval&>(study).SetShowAverage(false);
+    study.SetStudyData();
+    study.Draw(chart.dc);
+    chart.dc.Clear();
+    study.DrawLastSegments(chart.dc);
+    const auto calls = chart.dc.Calls(c.kind);
+    ASSERT_EQ(calls.size(), c.count) << "type " << c.lineType;
+    const ChartColor back = chart.view.GetBackColor();
+    for (const auto* call : calls) {
+      EXPECT_EQ(c.kind == ERecordedKind::kFillRect ? call->fill : call->state.pen.color, back);
+    }
+    if (c.kind == ERecordedKind::kLine && c.count) {
+      EXPECT_EQ(calls[0]->points, (std::vector<CChartPoint>{{chart.X(1), chart.Y(80)}, {chart.X(2), chart.Y(30)}}));
+    }
+  }
+
+  // Selected, the study marks some of its bars between the first and the
+  // last visible one.
+  std::vector<Amounts> many;
+  for (int i = 0; i < 30; ++i) many.push_back({10, 10, 10.0 + i, 0, 0});
+  StudyChart chart(AmountSeries(many));
+  auto& study = chart.Attach(MakeType(548, nullptr));
+  static_cast<CStudyVolumeInterval&>(study).SetShowAverage(false);
+  study.SetStudyData();
+  chart.view.SetSelectedObject(static_cast<const CChartStudy*>(&study));
+  study.Draw(chart.dc);
+  // From bar 1 in steps of (29 - 1) / 5 = 5, five marks before bar 29.
+  const auto marks = chart.dc.Calls(ERecordedKind::kInvertRect);
+  ASSERT_EQ(marks.size(), 5u);
+  int32_t b = 6;
+  for (const auto* mark : marks) {
+    const int32_t x = chart.X(b);
+    const int32_t y = chart.Y(10.0 + b);
+    EXPECT_EQ(mark->rect, (CChartRect{x - 3, y - 3, x + 3, y + 3})) << "bar " << b;
+    b += 5;
+  }
 }
