@@ -86,21 +86,22 @@ void CStudyOBV::ComputeOBV(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
-  const auto barAt = [this, held, next](int32_t i) { return i < held ? m_pSeries->PeekBar(i) : next; };
   CStudyValueArray& line = m_values[0];
   line.resize(static_cast<size_t>(count - 1));
+  CStudyValue* out = line.data();
   // Bar 0 only gives the first close to compare with.
-  double previous = barAt(0)->GetClose();
+  double previous = (held > 0 ? m_pSeries->PeekBar(0) : next)->GetClose();
   double before = previous;
   double value = 0.0;
-  for (int32_t i = 1; i < count; ++i) {
-    const CPriceBar* bar = barAt(i);
-    const double close = bar->GetClose();
-    value += Signed(close, previous, bar->GetVolume());
-    line[static_cast<size_t>(i - 1)] = {i, value};
+  const auto step = [&](int32_t i, const CPriceBar& bar) {
+    const double close = bar.GetClose();
+    value += Signed(close, previous, bar.GetVolume());
+    out[i - 1] = {i, value};
     before = previous;
     previous = close;
-  }
+  };
+  for (int32_t i = 1; i < held; ++i) step(i, *m_pSeries->PeekBar(i));
+  if (next && held > 0) step(held, *next);
   m_newestClose = previous;
   m_previousClose = before;
 }
