@@ -18,6 +18,7 @@
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_mom.h"
+#include "studies/indicators/study_obv.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_st.h"
@@ -25,6 +26,7 @@
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vmacd.h"
+#include "studies/indicators/study_volume.h"
 #include "studies/indicators/study_vr.h"
 #include "studies/indicators/study_wap.h"
 #include "studies/indicators/study_wma.h"
@@ -216,6 +218,33 @@ void ApplyENV(CStudy& study, const CNewStudyParamVars& v) {
   env.SetPercent(v.f64[0]);
   env.SetMethod(v.i16[1]);
   env.SetPrice(v.i32[0]);
+// ---- volume, turnover, open interest, OBV ----
+
+std::unique_ptr<CStudy> MakeOBV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOBV>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeMOBV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMOBV>(chart, series, 0, CStudyMOBV::kDefaultShort, CStudyMOBV::kDefaultLong);
+}
+// The two-period page: the short and the long period; a period the page
+// would refuse keeps the built-in one.
+void ApplyMOBV(CStudy& study, const CNewStudyParamVars& v) {
+  auto& mobv = static_cast<CStudyMOBV&>(study);
+  const auto valid = [](uint16_t p) { return p >= CStudyMOBV::kMinPeriod && p <= CStudyMOBV::kMaxPeriod; };
+  mobv.SetPeriods(valid(v.u16[0]) ? v.u16[0] : CStudyMOBV::kDefaultShort,
+                  valid(v.u16[1]) ? v.u16[1] : CStudyMOBV::kDefaultLong);
+}
+template <class T>
+std::unique_ptr<CStudy> MakeBars(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0);
+}
+template <uint16_t Type>
+std::unique_ptr<CStudy> MakeInterest(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOpenInterest>(chart, series, 0, Type);
+}
+template <uint16_t Type>
+std::unique_ptr<CStudy> EmptyInterest() {
+  return std::make_unique<CStudyOpenInterest>(Type);
 }
 
 // One row per type code, in code order within each group.
@@ -249,6 +278,14 @@ const CStudyTypeInfo kTypes[] = {
     {591, &MakeST, &Empty<CStudyST>, &ApplyST},
 
     // ---- volume, turnover, open interest, OBV ----
+    {520, &MakeOBV, &Empty<CStudyOBV>, nullptr},
+    {521, &MakeMOBV, &Empty<CStudyMOBV>, &ApplyMOBV},
+    {547, &MakeBars<CStudyVolume>, &Empty<CStudyVolume>, nullptr},
+    {548, &MakeBars<CStudyVolumeInterval>, &Empty<CStudyVolumeInterval>, nullptr},
+    {549, &MakeBars<CStudyTurnover>, &Empty<CStudyTurnover>, nullptr},
+    {550, &MakeBars<CStudyTurnoverInterval>, &Empty<CStudyTurnoverInterval>, nullptr},
+    {551, &MakeInterest<551>, &EmptyInterest<551>, nullptr},
+    {552, &MakeInterest<552>, &EmptyInterest<552>, nullptr},
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
 

@@ -1,0 +1,316 @@
+#include "studies/indicators/study_obv.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "chart/chart_dc.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "settings/app_settings.h"
+#include "studies/framework/param_multi.h"
+
+namespace {
+
+constexpr int kTypeOBV = 520;
+constexpr int kTypeMOBV = 521;
+constexpr int kNameMOBV = 11580;
+constexpr int kTypeHidden = 5;
+
+// The volume added to or taken off the running value by the close's move.
+double Signed(double close, double previousClose, double volume) {
+  if (close > previousClose) return volume;
+  if (close < previousClose) return -volume;
+  return 0.0;
+}
+
+// Decimals of a legend value: six less the digits of its integer part (the
+// smallest j with |value| / 10^j <= 1), never below 0.
+int LegendPlaces(double value) {
+  int j = 0;
+  if (std::isfinite(value))
+    for (double power = 1.0, a = std::fabs(value); a > power && j < 6; power *= 10.0) ++j;
+  return 6 - j;
+}
+
+// Empties every line and the window as ClearValues does, but hands the
+// first `lines` lines their storage back: a recomputation over a long
+// series then writes into memory it already has.
+void ClearKeepingStorage(CStudy& study, int lines) {
+  std::array<CStudyValueArray, kStudyMaxLines> kept;
+  for (int n = 0; n < lines; ++n) kept[static_cast<size_t>(n)].swap(study.Values(n));
+  study.ClearValues();
+  for (int n = 0; n < lines; ++n) {
+    kept[static_cast<size_t>(n)].clear();
+    kept[static_cast<size_t>(n)].swap(study.Values(n));
+  }
+}
+
+bool IsPagePeriod(uint16_t period) { return period >= CStudyMOBV::kMinPeriod && period <= CStudyMOBV::kMaxPeriod; }
+
+}  // namespace
+
+// ---- On Balance Volume ----
+
+CStudyOBV::CStudyOBV() {
+  m_lineCount = 1;
+  m_type = kTypeOBV;
+  m_lineStyles[0].color = 16;
+  LoadDefaultStyles();
+}
+
+CStudyOBV::CStudyOBV(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CStudy(chart, series, seriesIndex) {
+  m_lineCount = 1;
+  m_type = kTypeOBV;
+  m_lineStyles[0].color = 16;
+  LoadDefaultStyles();
+}
+
+void CStudyOBV::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyOBV::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
+bool CStudyOBV::HasVolume() const { return m_pSeries && m_pSeries->HasVolume() != 0; }
+
+void CStudyOBV::ComputeOBV(const CPriceBar* next) {
+  ClearKeepingStorage(*this, m_lineCount);
+  m_newestClose = 0.0;
+  m_previousClose = 0.0;
+  if (!HasVolume()) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count == 0) return;
+  CStudyValueArray& line = m_values[0];
+  line.resize(static_cast<size_t>(count - 1));
+  CStudyValue* out = line.data();
+  // Bar 0 only gives the first close to compare with.
+  double previous = (held > 0 ? m_pSeries->PeekBar(0) : next)->GetClose();
+  double before = previous;
+  double value = 0.0;
+  const auto step = [&](int32_t i, const CPriceBar& bar) {
+    const double close = bar.GetClose();
+    value += Signed(close, previous, bar.GetVolume());
+    out[i - 1] = {i, value};
+    before = previous;
+    previous = close;
+  };
+  for (int32_t i = 1; i < held; ++i) step(i, *m_pSeries->PeekBar(i));
+  if (next && held > 0) step(held, *next);
+  m_newestClose = previous;
+  m_previousClose = before;
+}
+
+void CStudyOBV::SetStudyData() { ComputeOBV(nullptr); }
+
+void CStudyOBV::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!HasVolume()) return;
+  CStudyValueArray& line = m_values[0];
+  if (line.empty()) {
+    // Until the second bar there is no point: computed afresh with the new
+    // bar, as a full computation after it would.
+    ComputeOBV(&bar);
+    return;
+  }
+  m_previousClose = m_newestClose;
+  m_newestClose = bar.GetClose();
+  const double value = line.back().value;
+  line.push_back({position, value + Signed(m_newestClose, m_previousClose, bar.GetVolume())});
+  CheckMinder();
+}
+
+void CStudyOBV::UpdateLastBar() {
+  if (!HasVolume()) return;
+  CStudyValueArray& line = m_values[0];
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (line.empty() || newest < 1 || line.back().bar != newest) return;
+  const CPriceBar* bar = m_pSeries->PeekBar(newest);
+  m_newestClose = bar->GetClose();
+  // The first point stands on 0.
+  const double before = line.size() >= 2 ? line[line.size() - 2].value : 0.0;
+  line.back().value = before + Signed(m_newestClose, m_previousClose, bar->GetVolume());
+}
+
+// ---- Moving OBV ----
+
+CStudyMOBV::CStudyMOBV() { InitMOBV(kDefaultShort, kDefaultLong); }
+
+CStudyMOBV::CStudyMOBV(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period1, uint16_t period2)
+    : CStudyOBV(chart, series, seriesIndex) {
+  InitMOBV(period1, period2);
+}
+
+void CStudyMOBV::InitMOBV(uint16_t period1, uint16_t period2) {
+  m_type = kTypeMOBV;
+  m_lineCount = 3;
+  m_periods = {period1, period2, 0, 0, 0};
+  m_lineStyles[0].color = 20;
+  m_lineStyles[1].color = 10;
+  m_lineStyles[2].color = 16;
+  LoadDefaultStyles();
+}
+
+void CStudyMOBV::LoadDefaultStyles() { CStudyOBV::LoadDefaultStyles(); }
+
+void CStudyMOBV::SaveDefaultStyles() { CStudyOBV::SaveDefaultStyles(); }
+
+void CStudyMOBV::SetPeriods(uint16_t period1, uint16_t period2) {
+  m_periods[0] = period1;
+  m_periods[1] = period2;
+}
+
+uint16_t CStudyMOBV::GetPeriod(int index) const {
+  if (index == 1) return m_periods[0];
+  if (index == 2) return m_periods[1];
+  return kDefaultShort;
+}
+
+std::string CStudyMOBV::GetTitle() const {
+  char text[48];
+  std::snprintf(text, sizeof text, "MOBV(1, %d, %d)", m_periods[0], m_periods[1]);
+  return text;
+}
+
+double CStudyMOBV::StepSum(double before, size_t c, uint16_t n) const {
+  const CStudyValueArray& obv = m_values[0];
+  double sum = before + obv[c].value;
+  if (c >= n) sum -= obv[c - n].value;
+  return sum;
+}
+
+void CStudyMOBV::ComputeAll(const CPriceBar* next) {
+  // The short average is the shorter one; the swap stays.
+  if (m_periods[0] > m_periods[1]) std::swap(m_periods[0], m_periods[1]);
+  ComputeOBV(next);
+  m_shortSum = m_longSum = m_shortBefore = m_longBefore = 0.0;
+  const uint16_t s = m_periods[0];
+  const uint16_t l = m_periods[1];
+  // A period of 0 has no average: only the OBV line is drawn.
+  const size_t count = m_values[0].size();
+  if (s == 0 || l == 0 || count < l) return;
+  const CStudyValue* obv = m_values[0].data();
+  CStudyValueArray& shortLine = m_values[1];
+  CStudyValueArray& longLine = m_values[2];
+  shortLine.resize(count - s + 1);
+  longLine.resize(count - l + 1);
+  CStudyValue* shortOut = shortLine.data();
+  CStudyValue* longOut = longLine.data();
+  // The sums run in locals; the study keeps the last two of each, which a
+  // change of the newest bar needs to redo its step.
+  double shortSum = 0.0, longSum = 0.0, shortBefore = 0.0, longBefore = 0.0;
+  for (size_t c = 0; c < count; ++c) {
+    const double v = obv[c].value;
+    shortBefore = shortSum;
+    longBefore = longSum;
+    shortSum = shortBefore + v;
+    if (c >= s) shortSum -= obv[c - s].value;
+    longSum = longBefore + v;
+    if (c >= l) longSum -= obv[c - l].value;
+    if (c + 1 >= s) shortOut[c + 1 - s] = {obv[c].bar, shortSum / s};
+    if (c + 1 >= l) longOut[c + 1 - l] = {obv[c].bar, longSum / l};
+  }
+  m_shortSum = shortSum;
+  m_longSum = longSum;
+  m_shortBefore = shortBefore;
+  m_longBefore = longBefore;
+}
+
+void CStudyMOBV::SetStudyData() { ComputeAll(nullptr); }
+
+void CStudyMOBV::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!HasVolume()) return;
+  if (m_periods[0] == 0 || m_periods[1] == 0) {
+    // No averages: the OBV line alone.
+    CStudyOBV::AddBar(bar, position);
+    return;
+  }
+  if (m_values[2].empty()) {
+    // Until the long average exists every bar recomputes, the new bar
+    // included.
+    ComputeAll(&bar);
+    return;
+  }
+  CStudyOBV::AddBar(bar, position);
+  const uint16_t s = m_periods[0];
+  const uint16_t l = m_periods[1];
+  const size_t c = m_values[0].size() - 1;
+  m_shortBefore = m_shortSum;
+  m_longBefore = m_longSum;
+  m_shortSum = StepSum(m_shortBefore, c, s);
+  m_longSum = StepSum(m_longBefore, c, l);
+  const int32_t at = m_values[0][c].bar;
+  m_values[1].push_back({at, m_shortSum / s});
+  m_values[2].push_back({at, m_longSum / l});
+  CheckMinder();
+}
+
+void CStudyMOBV::UpdateLastBar() {
+  if (!HasVolume()) return;
+  CStudyOBV::UpdateLastBar();
+  if (m_values[1].empty() || m_values[2].empty()) return;
+  const uint16_t s = m_periods[0];
+  const uint16_t l = m_periods[1];
+  const size_t c = m_values[0].size() - 1;
+  m_shortSum = StepSum(m_shortBefore, c, s);
+  m_longSum = StepSum(m_longBefore, c, l);
+  m_values[1].back().value = m_shortSum / s;
+  m_values[2].back().value = m_longSum / l;
+}
+
+// ---- legend, page, archive ----
+
+void CStudyMOBV::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  dc.Save();
+  for (int line = 0; line < 3; ++line) {
+    if (GetLineType(line) == kTypeHidden) continue;
+    const CStudyValueArray& values = GetValues(line);
+    double value = 0.0;
+    if (useBar)
+      value = GetValueAt(line, bar);
+    else if (!values.empty())
+      value = values.back().value;
+    // Large enough for the widest double printed without decimals.
+    char number[400];
+    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value), value);
+    const std::string text = line == 0 ? GetTitle() + number : std::string(number);
+    dc.SetTextColor(GetLineColor(line));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+std::unique_ptr<CStudyParamData> CStudyMOBV::CreateParamData() {
+  auto page = std::make_unique<CStdTRIXParaData>(this, kNameMOBV, false);
+  page->SetParameters(&m_periods[0], &m_periods[1]);
+  return page;
+}
+
+void CStudyMOBV::FillDefaultParams(CStudyParamData& page) {
+  if (auto* periods = dynamic_cast<CStdTRIXParaData*>(&page)) {
+    periods->m_period1 = kDefaultShort;
+    periods->m_period2 = kDefaultLong;
+    return;
+  }
+  SetPeriods(kDefaultShort, kDefaultLong);
+}
+
+void CStudyMOBV::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteWord(m_periods[1]);
+    ar.WriteWord(m_periods[0]);
+    return;
+  }
+  const uint16_t period2 = ar.ReadWord();
+  const uint16_t period1 = ar.ReadWord();
+  // A period the page would refuse (0 included) is the built-in one.
+  m_periods[0] = IsPagePeriod(period1) ? period1 : kDefaultShort;
+  m_periods[1] = IsPagePeriod(period2) ? period2 : kDefaultLong;
+}
