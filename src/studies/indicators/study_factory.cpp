@@ -4,9 +4,19 @@
 #include <iterator>
 
 #include "chart/chart_view.h"
+#include "studies/framework/param_period.h"
+#include "studies/framework/param_std.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_ad.h"
+#include "studies/indicators/study_cdp.h"
+#include "studies/indicators/study_cr.h"
+#include "studies/indicators/study_emv.h"
+#include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_volatility.h"
+#include "studies/indicators/study_vroc.h"
+#include "studies/indicators/study_wad.h"
 
 namespace {
 
@@ -30,6 +40,64 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+// ---- EMV, volatility, volume ROC, WAD, OSC, AD, CDP, CR ----
+
+// A period from the generic page, kept within what the page admits.
+uint16_t GenericPeriod(const CNewStudyParamVars& v) {
+  return static_cast<uint16_t>(std::clamp<int>(v.u16[0], CStdParaData::kPeriodLow, CStdParaData::kPeriodHigh));
+}
+
+std::unique_ptr<CStudy> MakeEMV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyEMV>(chart, series, 0, 14);
+}
+void ApplyEMV(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyEMV&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
+std::unique_ptr<CStudy> MakeVolatility(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVolatility>(chart, series, 0, 10, 10);
+}
+// The volatility page: the smoothing period, then the distance.
+void ApplyVolatility(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVolatility&>(study).SetPeriods(v.u16[0], v.i32[0]);
+}
+
+std::unique_ptr<CStudy> MakeVRC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVRC>(chart, series, 0, 12, CStudyVRC::kModePercent, CStudyVRC::kMethodPlain);
+}
+// The rate-of-change page: the period, the mode, then the method.
+void ApplyVRC(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVRC&>(study).SetParameters(v.u16[0], v.i32[0], v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakeWAD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWAD>(chart, series, 0);
+}
+
+std::unique_ptr<CStudy> MakeOSC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOSC>(chart, series, 0, 10);
+}
+void ApplyOSC(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudyOSC&>(study).SetPeriod(v.u16[0]); }
+
+std::unique_ptr<CStudy> MakeCDP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCDP>(chart, series, 0);
+}
+// The page's shift, with no vertical percentage.
+void ApplyCDP(CStudy& study, const CNewStudyParamVars& v) {
+  study.SetDisplacement(std::clamp(v.i32[0], CStdCDPParaData::kShiftLow, CStdCDPParaData::kShiftHigh), 0.0);
+}
+
+std::unique_ptr<CStudy> MakeAD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyAD>(chart, series, 0);
+}
+
+std::unique_ptr<CStudy> MakeCR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCR>(chart, series, 0, 14);
+}
+void ApplyCR(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCR&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -46,6 +114,16 @@ const CStudyTypeInfo kTypes[] = {
     // ---- volume, turnover, open interest, OBV ----
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
+
+    // ---- EMV, volatility, volume ROC, WAD, OSC, AD, CDP, CR ----
+    {536, &MakeEMV, &Empty<CStudyEMV>, &ApplyEMV},
+    {537, &MakeVolatility, &Empty<CStudyVolatility>, &ApplyVolatility},
+    {538, &MakeVRC, &Empty<CStudyVRC>, &ApplyVRC},
+    {539, &MakeWAD, &Empty<CStudyWAD>, nullptr},
+    {540, &MakeOSC, &Empty<CStudyOSC>, &ApplyOSC},
+    {541, &MakeCDP, &Empty<CStudyCDP>, &ApplyCDP},
+    {542, &MakeAD, &Empty<CStudyAD>, nullptr},
+    {543, &MakeCR, &Empty<CStudyCR>, &ApplyCR},
 
     // ---- end of table ----
 };
