@@ -52,11 +52,14 @@ void CStudyEMV::ComputeLines(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  auto barAt = [&](int32_t i) -> const CPriceBar& { return i < held ? *m_pSeries->PeekBar(i) : *next; };
-
-  // Values of bars 1 .. count-1, each read once.
+  // Values of bars 1 .. count-1, each bar read once.
   std::vector<double> values(static_cast<size_t>(count));
-  for (int32_t i = 1; i < count; ++i) values[static_cast<size_t>(i)] = BarValue(barAt(i), barAt(i - 1));
+  const CPriceBar* previous = held > 0 ? m_pSeries->PeekBar(0) : next;
+  for (int32_t i = 1; i < count; ++i) {
+    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
+    values[static_cast<size_t>(i)] = BarValue(*bar, *previous);
+    previous = bar;
+  }
 
   CStudyValueArray& line = m_values[0];
   line.resize(count > n ? static_cast<size_t>(count - n) : 0);

@@ -21,9 +21,12 @@ void CStudyWAD::Init() {
 
 double CStudyWAD::Step(double close, double high, double low, double previousClose) {
   const double change = close - previousClose;
-  if (change > 1e-10) return close - std::min(previousClose, low);
-  if (change >= -1e-10) return 0.0;
-  return close - std::max(previousClose, high);
+  // Both candidates first, then a choice: the direction of a random walk
+  // cannot be predicted, and selecting is cheaper than a missed branch.
+  const double rising = close - std::min(previousClose, low);
+  const double falling = close - std::max(previousClose, high);
+  const double unchanged = change >= -1e-10 ? 0.0 : falling;
+  return change > 1e-10 ? rising : unchanged;
 }
 
 void CStudyWAD::SetStudyData() { ComputeLines(nullptr); }

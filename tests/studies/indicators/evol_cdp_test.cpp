@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -140,6 +141,9 @@ TEST(StudyCDP, StylesLegendAndPage) {
   EXPECT_EQ(CStudyCDP::LegendPrecision(1234.5), 2);
   EXPECT_EQ(CStudyCDP::LegendPrecision(-0.5), 6);
   EXPECT_EQ(CStudyCDP::LegendPrecision(1e9), 0);
+  // Values that are not numbers end the digit count at once.
+  EXPECT_EQ(CStudyCDP::LegendPrecision(std::numeric_limits<double>::infinity()), 6);
+  EXPECT_EQ(CStudyCDP::LegendPrecision(std::numeric_limits<double>::quiet_NaN()), 6);
 
   // The page edits the displacement; its Defaults put 0.
   cdp.SetDisplacement(3, 0.0);
