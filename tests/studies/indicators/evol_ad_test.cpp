@@ -44,6 +44,19 @@ void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& ex
   }
 }
 
+// Live bars fed whole, and fed as a tick that then changes to the whole
+// bar; both must leave the lines a full computation gives.
+bool LiveMatches(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
+  bool all = true;
+  for (bool ticks : {false, true}) {
+    LiveCheckOptions options;
+    options.firstBars = firstBars;
+    options.ticks = ticks;
+    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
+  }
+  return all;
+}
+
 }  // namespace
 
 // ---- Williams's Accumulation/Distribution ----
@@ -97,10 +110,7 @@ TEST(StudyWAD, TickOnTheNewestBarOfTwo) {
 TEST(StudyWAD, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
   for (int32_t first : {0, 1, 2, 5}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::make_unique<CStudyWAD>(nullptr, &s, 0); },
-                                          *bars, options))
+    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyWAD>(nullptr, &s, 0); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -123,10 +133,7 @@ TEST(StudyAD, WorkedExamples) {
 TEST(StudyAD, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
   for (int32_t first : {0, 1, 5}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::make_unique<CStudyAD>(nullptr, &s, 0); },
-                                          *bars, options))
+    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyAD>(nullptr, &s, 0); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -193,12 +200,9 @@ TEST(StudyOSC, LiveStepsEqualAFullRecompute) {
   auto zeroSums = MakeSeries(signs);
   for (uint16_t n : {1, 4, 12})
     for (int32_t first : {0, 1, static_cast<int32_t>(n), n + 1, n + 3}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       auto make = [n](CPriceSeries& s) { return std::make_unique<CStudyOSC>(nullptr, &s, 0, n); };
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(make, *bars, options)) << "period " << n << ", first bars " << first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(make, *zeroSums, options))
-          << "sums of 0, period " << n << ", first bars " << first;
+      EXPECT_TRUE(LiveMatches(make, *bars, first)) << "period " << n << ", first bars " << first;
+      EXPECT_TRUE(LiveMatches(make, *zeroSums, first)) << "sums of 0, period " << n << ", first bars " << first;
     }
 }
 

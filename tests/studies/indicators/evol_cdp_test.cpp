@@ -42,6 +42,19 @@ void AppendBytes(std::string& bytes, std::initializer_list<int> values) {
   for (int v : values) bytes.push_back(static_cast<char>(v));
 }
 
+// Live bars fed whole, and fed as a tick that then changes to the whole
+// bar; both must leave the lines a full computation gives.
+bool LiveMatches(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
+  bool all = true;
+  for (bool ticks : {false, true}) {
+    LiveCheckOptions options;
+    options.firstBars = firstBars;
+    options.ticks = ticks;
+    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
+  }
+  return all;
+}
+
 }  // namespace
 
 // ---- Pivot Point System ----
@@ -96,10 +109,7 @@ TEST(StudyCDP, AveragesNeedMoreThanThreeBars) {
 TEST(StudyCDP, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(40));
   for (int32_t first : {0, 1, 3, 4, 8}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::make_unique<CStudyCDP>(nullptr, &s, 0); },
-                                          *bars, options))
+    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyCDP>(nullptr, &s, 0); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -276,11 +286,9 @@ TEST(StudyCR, LiveStepsEqualAFullRecompute) {
   auto steps = MakeSeries(flat);
   for (uint16_t n : {1, 3, 14})
     for (int32_t first : {0, 1, static_cast<int32_t>(n), n + 1, n + 2, n + 5}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       auto make = [n](CPriceSeries& s) { return std::make_unique<CStudyCR>(nullptr, &s, 0, n); };
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(make, *bars, options)) << "period " << n << ", first bars " << first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(make, *steps, options)) << "flat, period " << n << ", first " << first;
+      EXPECT_TRUE(LiveMatches(make, *bars, first)) << "period " << n << ", first bars " << first;
+      EXPECT_TRUE(LiveMatches(make, *steps, first)) << "flat, period " << n << ", first " << first;
     }
 }
 

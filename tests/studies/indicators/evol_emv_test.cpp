@@ -64,6 +64,19 @@ void AppendBytes(std::string& bytes, std::initializer_list<int> values) {
   for (int v : values) bytes.push_back(static_cast<char>(v));
 }
 
+// Live bars fed whole, and fed as a tick that then changes to the whole
+// bar; both must leave the lines a full computation gives.
+bool LiveMatches(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
+  bool all = true;
+  for (bool ticks : {false, true}) {
+    LiveCheckOptions options;
+    options.firstBars = firstBars;
+    options.ticks = ticks;
+    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
+  }
+  return all;
+}
+
 }  // namespace
 
 // ---- Ease of Movement ----
@@ -122,10 +135,8 @@ TEST(StudyEMV, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(80));
   for (uint16_t n : {1, 3, 14}) {
     for (int32_t first : {0, 1, static_cast<int32_t>(n), n + 1, n + 4}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(
-          [n](CPriceSeries& s) { return std::make_unique<CStudyEMV>(nullptr, &s, 0, n); }, *bars, options))
+      EXPECT_TRUE(
+          LiveMatches([n](CPriceSeries& s) { return std::make_unique<CStudyEMV>(nullptr, &s, 0, n); }, *bars, first))
           << "period " << n << ", first bars " << first;
     }
   }
@@ -219,10 +230,8 @@ TEST(StudyVolatility, MatchesTheRecursionOnAVariedSeries) {
 TEST(StudyVolatility, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(70));
   for (int32_t first : {0, 1, 19, 20, 24}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [](CPriceSeries& s) { return std::make_unique<CStudyVolatility>(nullptr, &s, 0, 10, 10); }, *bars, options))
+    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyVolatility>(nullptr, &s, 0, 10, 10); },
+                            *bars, first))
         << "first bars " << first;
   }
 }
@@ -363,11 +372,9 @@ TEST(StudyVRC, LiveStepsEqualAFullRecompute) {
   for (int32_t mode : {0, 1})
     for (uint16_t method : {0, 1})
       for (int32_t first : {0, 1, 12, 13, 16}) {
-        LiveCheckOptions options;
-        options.firstBars = first;
-        EXPECT_TRUE(ExpectLiveEqualsRecompute(
+        EXPECT_TRUE(LiveMatches(
             [mode, method](CPriceSeries& s) { return std::make_unique<CStudyVRC>(nullptr, &s, 0, 12, mode, method); },
-            *bars, options))
+            *bars, first))
             << "mode " << mode << ", method " << method << ", first bars " << first;
       }
 }
