@@ -52,32 +52,31 @@ void CStudyEMV::ComputeLines(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  // Values of bars 1 .. count-1, each bar read once.
-  std::vector<double> values(static_cast<size_t>(count));
-  const CPriceBar* previous = held > 0 ? m_pSeries->PeekBar(0) : next;
-  for (int32_t i = 1; i < count; ++i) {
-    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
-    values[static_cast<size_t>(i)] = BarValue(*bar, *previous);
-    previous = bar;
-  }
-
   CStudyValueArray& line = m_values[0];
   line.resize(count > n ? static_cast<size_t>(count - n) : 0);
-  const double* v = values.data();
+  // The newest n values by bar index modulo n: after bar i is written, the
+  // next slot holds the value of bar i-n+1, the one that leaves the sum.
+  std::vector<double> ring(static_cast<size_t>(n));
+  double* v = ring.data();
   double sum = 0.0;
   double before = 0.0;
   double dropped = 0.0;
+  int32_t slot = 0;  // i modulo n
+  const CPriceBar* previous = held > 0 ? m_pSeries->PeekBar(0) : next;
   // Bars 1 .. n-1 only fill the sum; from bar n on each bar adds its value,
-  // takes the mean of the last n, then drops the oldest.
-  for (int32_t i = 1; i < count && i < n; ++i) {
+  // takes the mean of the last n, then drops the oldest. Each bar is read
+  // once.
+  for (int32_t i = 1; i < count; ++i) {
+    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
+    const double value = BarValue(*bar, *previous);
+    previous = bar;
+    if (++slot == n) slot = 0;
+    v[slot] = value;
     before = sum;
-    sum += v[i];
-  }
-  for (int32_t i = n; i < count; ++i) {
-    before = sum;
-    sum += v[i];
+    sum += value;
+    if (i < n) continue;
     line[static_cast<size_t>(i - n)] = {i, sum / n};
-    dropped = v[i - n + 1];
+    dropped = v[slot + 1 == n ? 0 : slot + 1];
     sum -= dropped;
   }
   m_sum = sum;

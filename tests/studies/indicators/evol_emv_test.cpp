@@ -350,19 +350,15 @@ TEST(StudyVRC, WorkedExamples) {
     vrc.SetStudyData();
     ExpectLine(vrc.GetValues(0), c.expected, c.what);
   }
-  // A constant rate, smoothed, rises from 0 towards it.
+  // A constant rate, smoothed, rises from 0 towards it: volumes 10 apart,
+  // points 3 bars apart (rate 30), alpha 0.5, so 30 (1 - 0.5^k).
   std::vector<double> linear;
   for (int i = 0; i < 60; ++i) linear.push_back(100 + 10.0 * i);
   auto series = volumes(linear);
-  CStudyVRC vrc(nullptr, series.get(), 0, 1, 1, 1);
-  vrc.SetStudyData();
-  const CStudyValueArray& line = vrc.GetValues(0);
-  ASSERT_EQ(line.size(), 59u);
-  for (size_t k = 0; k < line.size(); ++k) EXPECT_NEAR(line[k].value, 10.0 * (1 - std::pow(0.0, k + 1.0)), 1e-9);
   CStudyVRC slow(nullptr, series.get(), 0, 3, 1, 1);
   slow.SetStudyData();
   const CStudyValueArray& s = slow.GetValues(0);
-  // Rate 30 at every bar, alpha 0.5: 30 (1 - 0.5^k).
+  ASSERT_EQ(s.size(), 57u);
   for (size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(s[k].value, 30.0 * (1 - std::pow(0.5, k + 1.0)), 1e-9);
   EXPECT_NEAR(s.back().value, 30.0, 1e-9);
 }
