@@ -4,14 +4,20 @@
 #include <iterator>
 
 #include "chart/chart_view.h"
+#include "studies/framework/param_period.h"
+#include "studies/framework/param_std.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_ad.h"
 #include "studies/indicators/study_atr.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
+#include "studies/indicators/study_cdp.h"
 #include "studies/indicators/study_co.h"
+#include "studies/indicators/study_cr.h"
 #include "studies/indicators/study_don.h"
 #include "studies/indicators/study_ema.h"
+#include "studies/indicators/study_emv.h"
 #include "studies/indicators/study_env.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
@@ -19,6 +25,7 @@
 #include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_obv.h"
+#include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_st.h"
@@ -26,8 +33,11 @@
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vmacd.h"
+#include "studies/indicators/study_volatility.h"
 #include "studies/indicators/study_volume.h"
 #include "studies/indicators/study_vr.h"
+#include "studies/indicators/study_vroc.h"
+#include "studies/indicators/study_wad.h"
 #include "studies/indicators/study_wap.h"
 #include "studies/indicators/study_wma.h"
 #include "studies/indicators/study_zz.h"
@@ -245,6 +255,62 @@ std::unique_ptr<CStudy> MakeInterest(CChart* chart, CPriceSeries* series, int) {
 template <uint16_t Type>
 std::unique_ptr<CStudy> EmptyInterest() {
   return std::make_unique<CStudyOpenInterest>(Type);
+// ---- EMV, volatility, volume ROC, WAD, OSC, AD, CDP, CR ----
+
+// A period from the generic page, kept within what the page admits.
+uint16_t GenericPeriod(const CNewStudyParamVars& v) {
+  return static_cast<uint16_t>(std::clamp<int>(v.u16[0], CStdParaData::kPeriodLow, CStdParaData::kPeriodHigh));
+}
+
+std::unique_ptr<CStudy> MakeEMV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyEMV>(chart, series, 0, 14);
+}
+void ApplyEMV(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyEMV&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
+std::unique_ptr<CStudy> MakeVolatility(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVolatility>(chart, series, 0, 10, 10);
+}
+// The volatility page: the smoothing period, then the distance.
+void ApplyVolatility(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVolatility&>(study).SetPeriods(v.u16[0], v.i32[0]);
+}
+
+std::unique_ptr<CStudy> MakeVRC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVRC>(chart, series, 0, 12, CStudyVRC::kModePercent, CStudyVRC::kMethodPlain);
+}
+// The rate-of-change page: the period, the mode, then the method.
+void ApplyVRC(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVRC&>(study).SetParameters(v.u16[0], v.i32[0], v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakeWAD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWAD>(chart, series, 0);
+}
+
+std::unique_ptr<CStudy> MakeOSC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOSC>(chart, series, 0, 10);
+}
+void ApplyOSC(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudyOSC&>(study).SetPeriod(v.u16[0]); }
+
+std::unique_ptr<CStudy> MakeCDP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCDP>(chart, series, 0);
+}
+// The page's shift, with no vertical percentage.
+void ApplyCDP(CStudy& study, const CNewStudyParamVars& v) {
+  study.SetDisplacement(std::clamp(v.i32[0], CStdCDPParaData::kShiftLow, CStdCDPParaData::kShiftHigh), 0.0);
+}
+
+std::unique_ptr<CStudy> MakeAD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyAD>(chart, series, 0);
+}
+
+std::unique_ptr<CStudy> MakeCR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCR>(chart, series, 0, 14);
+}
+void ApplyCR(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCR&>(study).SetPeriod(1, GenericPeriod(v));
 }
 
 // One row per type code, in code order within each group.
@@ -295,6 +361,15 @@ const CStudyTypeInfo kTypes[] = {
     {557, &MakeCO, &Empty<CStudyCO>, nullptr},
     {558, &MakeBWAG, &Empty<CStudyBWAG>, &ApplyBWAG},
     {559, &MakeZZ, &Empty<CStudyZZ>, &ApplyZZ},
+    // ---- EMV, volatility, volume ROC, WAD, OSC, AD, CDP, CR ----
+    {536, &MakeEMV, &Empty<CStudyEMV>, &ApplyEMV},
+    {537, &MakeVolatility, &Empty<CStudyVolatility>, &ApplyVolatility},
+    {538, &MakeVRC, &Empty<CStudyVRC>, &ApplyVRC},
+    {539, &MakeWAD, &Empty<CStudyWAD>, nullptr},
+    {540, &MakeOSC, &Empty<CStudyOSC>, &ApplyOSC},
+    {541, &MakeCDP, &Empty<CStudyCDP>, &ApplyCDP},
+    {542, &MakeAD, &Empty<CStudyAD>, nullptr},
+    {543, &MakeCR, &Empty<CStudyCR>, &ApplyCR},
 
     // ---- end of table ----
 };

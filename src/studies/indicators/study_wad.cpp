@@ -1,0 +1,84 @@
+#include "studies/indicators/study_wad.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "history/series/price_series.h"
+#include "settings/app_settings.h"
+
+CStudyWAD::CStudyWAD() { Init(); }
+
+CStudyWAD::CStudyWAD(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CStudy(chart, series, seriesIndex) {
+  Init();
+}
+
+void CStudyWAD::Init() {
+  m_lineCount = 1;
+  m_type = 539;
+  m_lineStyles[0].color = 23;
+  LoadDefaultStyles();
+}
+
+double CStudyWAD::Step(double close, double high, double low, double previousClose) {
+  const double change = close - previousClose;
+  // Both candidates first, then a choice: the direction of a random walk
+  // cannot be predicted, and selecting is cheaper than a missed branch.
+  const double rising = close - std::min(previousClose, low);
+  const double falling = close - std::max(previousClose, high);
+  const double unchanged = change >= -1e-10 ? 0.0 : falling;
+  return change > 1e-10 ? rising : unchanged;
+}
+
+void CStudyWAD::SetStudyData() { ComputeLines(nullptr); }
+
+void CStudyWAD::ComputeLines(const CPriceBar* next) {
+  ClearValues();
+  if (!m_pSeries) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count < 2) return;
+  CStudyValueArray& line = m_values[0];
+  line.resize(static_cast<size_t>(count - 1));
+  double previousClose = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
+  double total = 0.0;
+  for (int32_t i = 1; i < count; ++i) {
+    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
+    const double close = bar.GetClose();
+    total += Step(close, bar.GetHigh(), bar.GetLow(), previousClose);
+    line[static_cast<size_t>(i - 1)] = {i, total};
+    previousClose = close;
+  }
+}
+
+void CStudyWAD::AddBar(const CPriceBar& bar, int32_t position) {
+  if (m_values[0].empty() || !m_pSeries || m_pSeries->GetBarCount() == 0) {
+    // A series of one bar has no point to carry on from: rebuild with the
+    // new bar, which then gets its first point.
+    ComputeLines(&bar);
+    CheckMinder();
+    return;
+  }
+  const double previousClose = m_pSeries->GetLastBar()->GetClose();
+  const double step = Step(bar.GetClose(), bar.GetHigh(), bar.GetLow(), previousClose);
+  m_values[0].push_back({position, m_values[0].back().value + step});
+  CheckMinder();
+}
+
+void CStudyWAD::UpdateLastBar() {
+  CStudyValueArray& line = m_values[0];
+  if (line.empty() || !m_pSeries) return;
+  const int32_t count = m_pSeries->GetBarCount();
+  if (count < 2 || line.back().bar != count - 1) return;
+  const CPriceBar& bar = *m_pSeries->PeekBar(count - 1);
+  const double step = Step(bar.GetClose(), bar.GetHigh(), bar.GetLow(), m_pSeries->PeekBar(count - 2)->GetClose());
+  const double previous = line.size() < 2 ? 0.0 : line[line.size() - 2].value;
+  line.back().value = previous + step;
+}
+
+void CStudyWAD::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyWAD::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
