@@ -105,7 +105,9 @@ TEST(StudyARBR, ValuesFollowThePlainFormula) {
     ExpectLine(study.GetValues(0), expected.ar, std::string(c.name) + ", AR");
     ExpectLine(study.GetValues(1), expected.br, std::string(c.name) + ", BR");
     // BR begins one bar after AR.
-    if (!study.GetValues(0).empty()) EXPECT_EQ(study.GetValues(1).size() + 1, study.GetValues(0).size()) << c.name;
+    if (!study.GetValues(0).empty()) {
+      EXPECT_EQ(study.GetValues(1).size() + 1, study.GetValues(0).size()) << c.name;
+    }
   }
 }
 
