@@ -126,11 +126,12 @@ void CStudyPOSC::Compute(const CPriceBar* next) {
   if (s == 0 || count < l) return;
 
   // The closes are read once, into a buffer the computations reuse.
-  thread_local std::vector<double> close;
-  close.resize(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) close[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close.back() = next->GetClose();
-  const double* c = close.data();
+  thread_local std::vector<double> buffer;
+  buffer.resize(static_cast<size_t>(count));
+  double* close = buffer.data();
+  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
+  if (next) close[count - 1] = next->GetClose();
+  const double* c = close;
   CStudyValueArray& line = m_values[0];
 
   if (IsExponential()) {
@@ -162,7 +163,7 @@ void CStudyPOSC::Compute(const CPriceBar* next) {
   }
   m_shortSum = shortSum;
   m_longSum = longSum;
-  m_window.assign(close.end() - l, close.end());
+  m_window.assign(close + count - l, close + count);
 }
 
 void CStudyPOSC::AddBar(const CPriceBar& bar, int32_t position) {

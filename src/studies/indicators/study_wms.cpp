@@ -78,42 +78,48 @@ void CStudyWMS::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (n == 0 || count < n) return;
 
-  // The prices are read once, into buffers the computations reuse.
-  thread_local std::vector<double> high, low, close;
-  thread_local std::vector<int32_t> top, bottom;
-  high.resize(static_cast<size_t>(count));
-  low.resize(high.size());
-  close.resize(high.size());
+  // The prices are read once, into a buffer the computations reuse.
+  thread_local std::vector<double> buffer;
+  buffer.resize(7 * static_cast<size_t>(count));
+  double* high = buffer.data();
+  double* low = high + count;
+  double* close = low + count;
   for (int32_t i = 0; i < count; ++i) {
     const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    high[static_cast<size_t>(i)] = bar.GetHigh();
-    low[static_cast<size_t>(i)] = bar.GetLow();
-    close[static_cast<size_t>(i)] = bar.GetClose();
+    high[i] = bar.GetHigh();
+    low[i] = bar.GetLow();
+    close[i] = bar.GetClose();
   }
 
-  // The window's greatest high and least low through two queues of bar
-  // indexes whose prices only fall (highs) or only rise (lows): each bar
-  // enters and leaves once.
-  top.resize(high.size());
-  bottom.resize(high.size());
-  size_t topHead = 0, topTail = 0, bottomHead = 0, bottomTail = 0;
+  // The window's greatest high and least low without a branch per bar: the
+  // bars fall into blocks of n, and a window of n bars is the tail of one
+  // block (maxima from each bar to its block's end) joined to the head of
+  // the next (maxima from its block's start to each bar).
+  double* headHigh = close + count;
+  double* tailHigh = headHigh + count;
+  double* headLow = tailHigh + count;
+  double* tailLow = headLow + count;
+  for (int32_t i = 0, phase = 0; i < count; ++i, phase = phase + 1 == n ? 0 : phase + 1) {
+    headHigh[i] = phase == 0 ? high[i] : std::max(headHigh[i - 1], high[i]);
+    headLow[i] = phase == 0 ? low[i] : std::min(headLow[i - 1], low[i]);
+  }
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const bool blockEnd = i == count - 1 || (i + 1) % n == 0;
+    tailHigh[i] = blockEnd ? high[i] : std::max(tailHigh[i + 1], high[i]);
+    tailLow[i] = blockEnd ? low[i] : std::min(tailLow[i + 1], low[i]);
+  }
   const bool reversed = IsReversed();
   CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - n + 1));
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t u = static_cast<size_t>(i);
-    while (topTail > topHead && high[static_cast<size_t>(top[topTail - 1])] <= high[u]) --topTail;
-    top[topTail++] = i;
-    while (bottomTail > bottomHead && low[static_cast<size_t>(bottom[bottomTail - 1])] >= low[u]) --bottomTail;
-    bottom[bottomTail++] = i;
-    if (i < n - 1) continue;
-    while (top[topHead] <= i - n) ++topHead;
-    while (bottom[bottomHead] <= i - n) ++bottomHead;
-    line.push_back({i, WilliamsR(high[static_cast<size_t>(top[topHead])], low[static_cast<size_t>(bottom[bottomHead])],
-                                 close[u], reversed)});
+  line.resize(static_cast<size_t>(count - n + 1));
+  CStudyValue* out = line.data();
+  for (int32_t i = n - 1; i < count; ++i) {
+    const int32_t first = i - n + 1;
+    const double highest = std::max(tailHigh[first], headHigh[i]);
+    const double lowest = std::min(tailLow[first], headLow[i]);
+    out[first] = {i, WilliamsR(highest, lowest, close[i], reversed)};
   }
-  m_highs.assign(high.end() - n, high.end());
-  m_lows.assign(low.end() - n, low.end());
+  m_highs.assign(high + count - n, high + count);
+  m_lows.assign(low + count - n, low + count);
   StartAverage();
 }
 
@@ -126,12 +132,13 @@ void CStudyWMS::StartAverage() {
   if (m == 0 || r.size() < m) return;
   double sum = 0.0;
   for (size_t i = 0; i < m; ++i) sum += r[i].value;
-  average.reserve(r.size() - m + 1);
-  average.push_back({r[m - 1].bar, sum / static_cast<double>(m)});
+  average.resize(r.size() - m + 1);
+  CStudyValue* out = average.data();
+  out[0] = {r[m - 1].bar, sum / static_cast<double>(m)};
   for (size_t i = m; i < r.size(); ++i) {
     sum += r[i].value;
     sum -= r[i - m].value;
-    average.push_back({r[i].bar, sum / static_cast<double>(m)});
+    out[i - m + 1] = {r[i].bar, sum / static_cast<double>(m)};
   }
   m_averageSum = sum;
 }
