@@ -18,32 +18,6 @@ void CArbrWindow::Reset(size_t capacity) {
   m_nonZero = 0;
 }
 
-void CArbrWindow::Add(double value) {
-  m_sum += value;
-  if (value != 0.0) ++m_nonZero;
-}
-
-void CArbrWindow::Subtract(double value) {
-  m_sum -= value;
-  if (value != 0.0) --m_nonZero;
-  // Nothing but zeros left: the sum is 0, not what rounding left of it.
-  if (m_nonZero == 0) m_sum = 0.0;
-}
-
-void CArbrWindow::Push(double value) {
-  if (m_ring.empty()) Reset(1);
-  const size_t capacity = m_ring.size();
-  Add(value);
-  if (m_size < capacity) {
-    m_ring[(m_oldest + m_size) % capacity] = value;
-    ++m_size;
-    return;
-  }
-  Subtract(m_ring[m_oldest]);
-  m_ring[m_oldest] = value;
-  m_oldest = m_oldest + 1 == capacity ? 0 : m_oldest + 1;
-}
-
 void CArbrWindow::ReplaceNewest(double value) {
   if (m_size == 0) return;
   double& newest = m_ring[(m_oldest + m_size - 1) % m_ring.size()];

@@ -17,7 +17,8 @@ class CPriceSeries;
 // subtractions before it rounded.
 class CArbrWindow {
  public:
-  // Empties the window, which then keeps at most `capacity` values.
+  // Empties the window, which then keeps at most `capacity` values (at
+  // least 1).
   void Reset(size_t capacity);
   // Appends a value and adds it; a full window then drops its oldest.
   void Push(double value);
@@ -31,12 +32,38 @@ class CArbrWindow {
   void Add(double value);
   void Subtract(double value);
 
-  std::vector<double> m_ring;
+  std::vector<double> m_ring = std::vector<double>(1, 0.0);
   size_t m_oldest = 0;
   size_t m_size = 0;
   double m_sum = 0.0;
   size_t m_nonZero = 0;
 };
+
+inline void CArbrWindow::Add(double value) {
+  m_sum += value;
+  m_nonZero += value != 0.0 ? 1 : 0;
+}
+
+inline void CArbrWindow::Subtract(double value) {
+  m_sum -= value;
+  m_nonZero -= value != 0.0 ? 1 : 0;
+  // Nothing but zeros left: the sum is 0, not what rounding left of it.
+  m_sum = m_nonZero == 0 ? 0.0 : m_sum;
+}
+
+inline void CArbrWindow::Push(double value) {
+  const size_t capacity = m_ring.size();
+  Add(value);
+  if (m_size < capacity) {
+    // Filling up: nothing has been dropped yet, the oldest is at 0.
+    m_ring[m_size] = value;
+    ++m_size;
+    return;
+  }
+  Subtract(m_ring[m_oldest]);
+  m_ring[m_oldest] = value;
+  m_oldest = m_oldest + 1 == capacity ? 0 : m_oldest + 1;
+}
 
 class CStudyARBR : public CStudySMA {
  public:
