@@ -79,7 +79,7 @@ void CStudyARBR::PushBar(const CPriceBar& bar, bool hasPrevious) {
 void CStudyARBR::SetStudyData() { Compute(nullptr); }
 
 void CStudyARBR::Compute(const CPriceBar* next) {
-  ClearValuesKeepingMemory(*this);
+  boll::ClearValuesKeepingMemory(*this);
   m_prevClose = 0.0;
   m_lastBar = -1;
   const size_t n = m_periods[0];
@@ -157,7 +157,7 @@ void CStudyARBR::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
     } else {
       text = "Br";
     }
-    text += LegendNumber(value) + "  ";
+    text += boll::LegendNumber(value) + "  ";
     dc.SetTextColor(GetLineColor(k));
     dc.TextOut(x, y, text);
     x += dc.GetTextExtent(text).cx;

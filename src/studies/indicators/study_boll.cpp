@@ -54,6 +54,8 @@ double BandHalfWidth(double devSum, double devSquares, int32_t n, double factor)
 
 }  // namespace
 
+namespace boll {
+
 int LegendPlaces(double value, int significant) {
   int j = 0;
   if (std::isfinite(value))
@@ -79,6 +81,8 @@ std::string LegendNumber(double value) {
   std::snprintf(text, sizeof text, "  %.*f", LegendPlaces(value, 6), value);
   return text;
 }
+
+}  // namespace boll
 
 // ---- construction ----
 
@@ -171,7 +175,7 @@ int CStudyBOLL::GetLegendItem(int part, std::string& text, ChartColor& /*color*/
 void CStudyBOLL::SetStudyData() { ComputeBands(nullptr); }
 
 void CStudyBOLL::ComputeBands(const CPriceBar* next) {
-  ClearValuesKeepingMemory(*this);
+  boll::ClearValuesKeepingMemory(*this);
   m_lastBar = -1;
   m_sum = m_weighted = m_devSum = m_devSquares = m_anchor = 0.0;
   m_emaLast = m_emaPrev = 0.0;
@@ -385,7 +389,7 @@ void CStudyBOLL::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
       value = d >= 1 && line.size() > static_cast<size_t>(d) ? line[line.size() - 1 - static_cast<size_t>(d)].value
                                                              : line.back().value;
     }
-    const std::string text = (k == 0 ? GetTitle() : std::string()) + LegendNumber(value) + "  ";
+    const std::string text = (k == 0 ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
     dc.SetTextColor(GetLineColor(k));
     dc.TextOut(x, y, text);
     x += dc.GetTextExtent(text).cx;

@@ -15,6 +15,8 @@
 class CPriceBar;
 class CPriceSeries;
 
+namespace boll {
+
 // Decimals of a legend value of the band and oscillator studies: the
 // `significant` places less the smallest j >= 0 with |value| / 10^j <= 1.
 int LegendPlaces(double value, int significant);
@@ -25,6 +27,8 @@ std::string LegendNumber(double value);
 // that follows: a long series is then not allocated (and its pages touched)
 // afresh on every full computation.
 void ClearValuesKeepingMemory(CStudy& study);
+
+}  // namespace boll
 
 class CStudyBOLL : public CStudySMA {
  public:

@@ -68,7 +68,7 @@ std::string CStudyWMS::GetTitle() const {
 void CStudyWMS::SetStudyData() { Compute(nullptr); }
 
 void CStudyWMS::Compute(const CPriceBar* next) {
-  ClearValuesKeepingMemory(*this);
+  boll::ClearValuesKeepingMemory(*this);
   m_highs.clear();
   m_lows.clear();
   m_averageSum = 0.0;
@@ -200,7 +200,7 @@ void CStudyWMS::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
     if (GetLineType(k) == kHiddenLine) continue;
     const CStudyValueArray& line = GetValues(k);
     const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
-    const std::string text = (first ? GetTitle() : std::string()) + LegendNumber(value) + "  ";
+    const std::string text = (first ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
     first = false;
     dc.SetTextColor(GetLineColor(k));
     dc.TextOut(x, y, text);

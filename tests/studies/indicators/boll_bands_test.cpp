@@ -288,8 +288,8 @@ TEST(StudyBOLL, LegendPlacesCountTheDigitsBeforeThePoint) {
   };
   const Case cases[] = {{0.5, 6},     {1.0, 6},      {1.5, 5}, {10.0, 5},        {10.5, 4},
                         {-1234.5, 2}, {123456.7, 0}, {1e9, 0}, {std::nan(""), 0}};
-  for (const Case& c : cases) EXPECT_EQ(LegendPlaces(c.value, 6), c.places) << c.value;
-  EXPECT_EQ(LegendNumber(25.0), "  25.0000");
+  for (const Case& c : cases) EXPECT_EQ(boll::LegendPlaces(c.value, 6), c.places) << c.value;
+  EXPECT_EQ(boll::LegendNumber(25.0), "  25.0000");
 }
 
 TEST(StudyBOLL, LegendShowsTheShiftedPointsInTheLineColours) {
