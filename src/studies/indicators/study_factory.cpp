@@ -9,7 +9,9 @@
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_ad.h"
+#include "studies/indicators/study_arbr.h"
 #include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
@@ -26,6 +28,8 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_obv.h"
 #include "studies/indicators/study_osc.h"
+#include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_psy.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_st.h"
@@ -40,6 +44,7 @@
 #include "studies/indicators/study_wad.h"
 #include "studies/indicators/study_wap.h"
 #include "studies/indicators/study_wma.h"
+#include "studies/indicators/study_wms.h"
 #include "studies/indicators/study_zz.h"
 
 namespace {
@@ -115,6 +120,48 @@ std::unique_ptr<CStudy> MakeTEMA(CChart* chart, CPriceSeries* series, int) {
 // The generic page's period, as the one-period constructors take it:
 // periods 1-3.
 void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
+// ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
+
+// The built-in parameters are those of each type's initial default text.
+std::unique_ptr<CStudy> MakeBOLL(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBOLL>(chart, series, 0, 21, CStudyBOLL::kSimple, 2.0, 0, 3);
+}
+// The Bollinger page: period, deviation, shift, method and price, into all
+// three sets as a new study has them.
+void ApplyBOLL(CStudy& study, const CNewStudyParamVars& v) {
+  auto& boll = static_cast<CStudyBOLL&>(study);
+  for (int set = 1; set <= 3; ++set) {
+    boll.SetPeriod(set, v.u16[0]);
+    boll.SetFactor(set, v.f64[0]);
+    boll.SetShift(set, v.i16[0]);
+  }
+  boll.SetParamWord(1, v.i16[1]);
+  boll.SetParamWord(2, v.i16[1]);
+  boll.SetBandPriceField(1, v.i32[0]);
+  boll.SetBandPriceField(2, v.i32[0]);
+  boll.SetDisplacement(v.i16[0], 0.0);
+  boll.SetSetForm(2);
+}
+
+template <class T>
+std::unique_ptr<CStudy> MakeWilliams(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, CStudyWMS::kDefaultPeriod, 0);
+}
+// The generic page: the look-back and the average's length.
+void ApplyWilliams(CStudy& study, const CNewStudyParamVars& v) {
+  auto& wms = static_cast<CStudyWMS&>(study);
+  for (int i = 1; i <= 3; ++i) wms.SetPeriod(i, v.u16[0]);
+  wms.SetPeriod(2, v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakeARBR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyARBR>(chart, series, 0, CStudyARBR::kDefaultPeriod);
+}
+std::unique_ptr<CStudy> MakePSY(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPSY>(chart, series, 0, CStudyPSY::kDefaultPeriod);
+}
+// The generic page's one period, into periods 1-3 as a new study has it.
+void ApplyOnePeriod(CStudy& study, const CNewStudyParamVars& v) {
   auto& sma = static_cast<CStudySMA&>(study);
   for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
 }
@@ -311,6 +358,16 @@ std::unique_ptr<CStudy> MakeCR(CChart* chart, CPriceSeries* series, int) {
 }
 void ApplyCR(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<CStudyCR&>(study).SetPeriod(1, GenericPeriod(v));
+std::unique_ptr<CStudy> MakePOSC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPOSC>(chart, series, 0, CStudyPOSC::kDefaultShort, CStudyPOSC::kDefaultLong,
+                                      CStudyPOSC::kPercent, CStudyPOSC::kSimple);
+}
+// The oscillator's page: short and long period, display mode, method.
+void ApplyPOSC(CStudy& study, const CNewStudyParamVars& v) {
+  auto& posc = static_cast<CStudyPOSC&>(study);
+  posc.SetPeriods(v.u16[0], v.u16[1]);
+  posc.SetDisplayMode(v.i32[0]);
+  posc.SetAverageMethod(v.u16[2]);
 }
 
 // One row per type code, in code order within each group.
@@ -333,6 +390,12 @@ const CStudyTypeInfo kTypes[] = {
     // ---- directional movement, SAR, RSI, stochastics, %BB ----
 
     // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
+    {512, &MakeBOLL, &Empty<CStudyBOLL>, &ApplyBOLL},
+    {513, &MakeWilliams<CStudyWMS>, &Empty<CStudyWMS>, &ApplyWilliams},
+    {514, &MakeARBR, &Empty<CStudyARBR>, &ApplyOnePeriod},
+    {515, &MakePSY, &Empty<CStudyPSY>, &ApplyOnePeriod},
+    {522, &MakePOSC, &Empty<CStudyPOSC>, &ApplyPOSC},
+    {584, &MakeWilliams<CStudyV3GoI>, &Empty<CStudyV3GoI>, &ApplyWilliams},
 
     // ---- ATR, envelopes, Super Trend, intraday momentum, WAP, Donchian ----
     {523, &MakeATR, &Empty<CStudyATR>, &ApplyPeriod},

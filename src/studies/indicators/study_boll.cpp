@@ -1,0 +1,466 @@
+#include "studies/indicators/study_boll.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "chart/chart_dc.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "platform/strings.h"
+#include "studies/framework/param_period.h"
+
+namespace {
+
+constexpr int kMethodNameIds[] = {16589, 16590, 16591};
+constexpr const char* kMethodNames[] = {"SIMPLE", "WEIGHTED", "EXPONENTIAL"};
+constexpr int32_t kLineColor = 26;
+constexpr int kBandLines = 3;
+
+// The page's defaults, which differ from the built-in defaults of a study
+// reset without a page.
+constexpr uint16_t kPagePeriod = 20;
+constexpr double kPageFactor = 2.0;
+constexpr int kPagePriceClose = 3;
+
+// Prices of a full computation, kept between computations so that a long
+// series is not allocated (and its pages touched) afresh every time.
+std::vector<double>& PriceBuffer() {
+  thread_local std::vector<double> buffer;
+  return buffer;
+}
+
+// The window's sums about an anchor price (deviations and their squares)
+// and its prices weighted 1, 2, ... from the oldest, taken afresh.
+void SumsAbout(const double* first, const double* last, double anchor, double& devSum, double& devSquares,
+               double& weighted) {
+  devSum = devSquares = weighted = 0.0;
+  double weight = 1.0;
+  for (const double* v = first; v != last; ++v, weight += 1.0) {
+    const double d = *v - anchor;
+    devSum += d;
+    devSquares += d * d;
+    weighted += weight * *v;
+  }
+}
+
+// The population deviation around the simple mean of a full window of n
+// prices, whatever the middle line's method, times the factor.
+double BandHalfWidth(double devSum, double devSquares, int32_t n, double factor) {
+  const double mean = devSum / n;
+  const double variance = devSquares / n - mean * mean;
+  return variance > 0.0 ? std::sqrt(variance) * factor : 0.0;
+}
+
+}  // namespace
+
+namespace boll {
+
+int LegendPlaces(double value, int significant) {
+  int j = 0;
+  if (std::isfinite(value))
+    for (double a = std::fabs(value); a > 1.0 && j < significant; a /= 10.0) ++j;
+  else
+    j = significant;
+  return std::max(0, significant - j);
+}
+
+void ClearValuesKeepingMemory(CStudy& study) {
+  std::array<CStudyValueArray, kStudyMaxLines> kept;
+  for (int k = 0; k < kStudyMaxLines; ++k) kept[static_cast<size_t>(k)].swap(study.Values(k));
+  study.ClearValues();
+  for (int k = 0; k < kStudyMaxLines; ++k) {
+    kept[static_cast<size_t>(k)].clear();
+    kept[static_cast<size_t>(k)].swap(study.Values(k));
+  }
+}
+
+std::string LegendNumber(double value) {
+  // Large enough for the widest double printed without decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "  %.*f", LegendPlaces(value, 6), value);
+  return text;
+}
+
+}  // namespace boll
+
+// ---- construction ----
+
+CStudyBOLL::CStudyBOLL() {
+  m_type = 512;
+  m_lineCount = kBandLines;
+  InitBands();
+  m_prices = {3, 3};
+  LoadDefaultStyles();
+}
+
+CStudyBOLL::CStudyBOLL(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, int32_t method,
+                       double factor, int32_t shift, int32_t priceField)
+    : CStudySMA(chart, series, seriesIndex, period, period, period, ParamWords{method, method}, kLineMaskGroup) {
+  m_type = 512;
+  m_lineCount = kBandLines;
+  InitBands();
+  m_factors = {factor, factor, factor};
+  m_shifts = {shift, shift, shift};
+  SetDisplacement(shift, 0.0);
+  m_prices = {priceField, priceField};
+  m_setForm = 2;
+  LoadDefaultStyles();
+}
+
+void CStudyBOLL::InitBands() {
+  for (int k = 0; k < kBandLines; ++k) Style(k).color = kLineColor;
+  m_defaultPeriod = kDefaultPeriod;
+  m_defaultFactor = kDefaultFactor;
+}
+
+// ---- parameters ----
+
+void CStudyBOLL::SetFactor(int set, double factor) {
+  if (InSet(set)) m_factors[static_cast<size_t>(set - 1)] = factor;
+}
+
+void CStudyBOLL::SetShift(int set, int32_t shift) {
+  if (InSet(set)) m_shifts[static_cast<size_t>(set - 1)] = shift;
+}
+
+void CStudyBOLL::SetBandPriceField(int set, int32_t field) {
+  if (set == 1 || set == 2) m_prices[static_cast<size_t>(set - 1)] = field;
+}
+
+double CStudyBOLL::GetDoubleParam(int index) const { return GetFactor(index); }
+
+int16_t CStudyBOLL::GetShiftParam(int index) const {
+  if (index == 1) return static_cast<int16_t>(m_shifts[1]);
+  if (index == 2) return static_cast<int16_t>(m_shifts[2]);
+  return 0;
+}
+
+int32_t CStudyBOLL::GetPriceParam(int index) const { return GetBandPriceField(index); }
+
+int CStudyBOLL::GetFlagParam() const {
+  return std::any_of(m_shifts.begin(), m_shifts.end(), [](int32_t s) { return s < 0; }) ? 1 : 0;
+}
+
+std::string CStudyBOLL::MethodName(int32_t method) {
+  const size_t index = method == kSimple ? 0 : method == kWeighted ? 1 : 2;
+  std::string name = LoadResString(kMethodNameIds[index]);
+  return name.empty() ? kMethodNames[index] : name;
+}
+
+std::string CStudyBOLL::GetTitle() const {
+  char text[512];
+  if (m_setForm == 2) {
+    std::snprintf(text, sizeof text, "BOL(%s, %d, %.1f)", MethodName(m_param1).c_str(), m_periods[2], m_factors[2]);
+  } else {
+    std::snprintf(text, sizeof text, "BOL(%s, %d, %.1f),(%s, %d, %.1f)", MethodName(m_param1).c_str(), m_periods[0],
+                  m_factors[0], MethodName(m_param2).c_str(), m_periods[1], m_factors[1]);
+  }
+  return text;
+}
+
+int CStudyBOLL::GetLegendItem(int part, std::string& text, ChartColor& /*color*/) const {
+  char buffer[400];
+  const CStudyValueArray* line = part >= 1 && part <= kBandLines ? &GetValues(part - 1) : nullptr;
+  if (line && !line->empty())
+    std::snprintf(buffer, sizeof buffer, ", %.3f", line->back().value);
+  else
+    std::snprintf(buffer, sizeof buffer, ", %d", part);
+  text = buffer;
+  return 1;
+}
+
+// ---- computation ----
+
+void CStudyBOLL::SetStudyData() { ComputeBands(nullptr); }
+
+void CStudyBOLL::ComputeBands(const CPriceBar* next) {
+  boll::ClearValuesKeepingMemory(*this);
+  m_lastBar = -1;
+  m_sum = m_weighted = m_devSum = m_devSquares = m_anchor = 0.0;
+  m_emaLast = m_emaPrev = 0.0;
+  m_n = 0;
+  if (!IsPricedSeries()) return;
+  const uint16_t n = m_periods[2];
+  // A period of 0 (a damaged chart file) has no average.
+  if (n == 0) return;
+  m_n = n;
+  m_alpha = 2.0 / (n + 1);
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count == 0) return;
+
+  // The prices are read once, into a buffer the computations reuse.
+  std::vector<double>& prices = PriceBuffer();
+  prices.resize(static_cast<size_t>(count));
+  const int32_t field = m_prices[0];
+  for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = StudyPrice(*m_pSeries->PeekBar(i), field);
+  if (next) prices.back() = StudyPrice(*next, field);
+  CStudyValue* lines[kBandLines] = {};
+  if (count >= n) {
+    for (int k = 0; k < kBandLines; ++k) {
+      m_values[static_cast<size_t>(k)].resize(static_cast<size_t>(count - n + 1));
+      lines[k] = m_values[static_cast<size_t>(k)].data();
+    }
+  }
+
+  // The state lives in locals while the lines are written (the compiler
+  // cannot keep members in registers across the stores).
+  const double* p = prices.data();
+  const double alpha = m_alpha;
+  const double factor = m_factors[2];
+  const int32_t method = m_param1;
+  const double weights = n * (n + 1.0) * 0.5;
+  double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
+  double emaLast = 0.0, emaPrev = 0.0;
+  // The deviation sums are taken afresh at every bar whose index is a
+  // multiple of n.
+  int32_t phase = 0;
+  for (int32_t i = 0; i < count; ++i, phase = phase + 1 == n ? 0 : phase + 1) {
+    const double price = p[i];
+    if (i == 0) {
+      emaLast = emaPrev = price;
+    } else {
+      emaPrev = emaLast;
+      emaLast = emaLast + (price - emaLast) * alpha;
+    }
+    const bool full = i >= n;
+    // Adding the newest weight and lowering every other by one leaves the
+    // oldest at 0, which drops it.
+    weighted = full ? weighted + n * price - sum : weighted + (i + 1) * price;
+    sum += price;
+    if (full) sum -= p[i - n];
+    if (phase == 0) {
+      anchor = price;
+      SumsAbout(p + (i >= n - 1 ? i - n + 1 : 0), p + i + 1, anchor, devSum, devSquares, weighted);
+    } else {
+      const double d = price - anchor;
+      devSum += d;
+      devSquares += d * d;
+      if (full) {
+        const double d0 = p[i - n] - anchor;
+        devSum -= d0;
+        devSquares -= d0 * d0;
+      }
+    }
+    if (i >= n - 1) {
+      const double middle = method == kSimple ? sum / n : method == kWeighted ? weighted / weights : emaLast;
+      const double half = BandHalfWidth(devSum, devSquares, n, factor);
+      const int32_t at = i - n + 1;
+      lines[0][at] = {i, middle};
+      lines[1][at] = {i, middle + half};
+      lines[2][at] = {i, middle - half};
+    }
+  }
+  m_sum = sum;
+  m_weighted = weighted;
+  m_anchor = anchor;
+  m_devSum = devSum;
+  m_devSquares = devSquares;
+  m_emaLast = emaLast;
+  m_emaPrev = emaPrev;
+  m_window.assign(prices.end() - std::min<int32_t>(count, n), prices.end());
+  m_lastBar = count - 1;
+}
+
+void CStudyBOLL::AnchorDeviation(double anchor) {
+  m_anchor = anchor;
+  SumsAbout(m_window.data(), m_window.data() + m_window.size(), anchor, m_devSum, m_devSquares, m_weighted);
+}
+
+double CStudyBOLL::Middle() const {
+  switch (m_param1) {
+    case kSimple: return m_sum / m_n;
+    case kWeighted: {
+      const double k = static_cast<double>(m_window.size());
+      return m_weighted / (k * (k + 1) * 0.5);
+    }
+    default: return m_emaLast;
+  }
+}
+
+double CStudyBOLL::HalfWidth() const { return BandHalfWidth(m_devSum, m_devSquares, m_n, m_factors[2]); }
+
+void CStudyBOLL::PutPoints(int32_t position) {
+  const double middle = Middle();
+  const double half = HalfWidth();
+  m_values[0].push_back({position, middle});
+  m_values[1].push_back({position, middle + half});
+  m_values[2].push_back({position, middle - half});
+}
+
+void CStudyBOLL::AddBandStep(const CPriceBar& bar, int32_t position) {
+  if (m_n == 0) return;
+  const uint16_t n = m_n;
+  const double price = StudyPrice(bar, m_prices[0]);
+  if (m_lastBar < 0) {
+    m_emaLast = m_emaPrev = price;
+  } else {
+    m_emaPrev = m_emaLast;
+    m_emaLast = m_emaLast + (price - m_emaLast) * m_alpha;
+  }
+  const bool full = m_window.size() >= n;
+  const double oldest = full ? m_window.front() : 0.0;
+  m_weighted = full ? m_weighted + n * price - m_sum : m_weighted + static_cast<double>(m_window.size() + 1) * price;
+  m_sum += price;
+  if (full) {
+    m_sum -= oldest;
+    m_window.erase(m_window.begin());
+  }
+  m_window.push_back(price);
+  if (position % n == 0) {
+    AnchorDeviation(price);
+  } else {
+    const double d = price - m_anchor;
+    m_devSum += d;
+    m_devSquares += d * d;
+    if (full) {
+      const double d0 = oldest - m_anchor;
+      m_devSum -= d0;
+      m_devSquares -= d0 * d0;
+    }
+  }
+  m_lastBar = position;
+  if (m_window.size() >= n) PutPoints(position);
+}
+
+void CStudyBOLL::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!IsPricedSeries()) return;
+  if (m_values[0].empty()) {
+    // The new bar is computed with the series, as the full computation
+    // after its append will: it must not be left without points.
+    ComputeBands(&bar);
+    return;
+  }
+  AddBandStep(bar, position);
+  CheckMinder();
+}
+
+void CStudyBOLL::UpdateBands() {
+  if (!m_pSeries || m_pSeries->GetBarCount() == 0 || m_window.empty() || m_n == 0) return;
+  const double price = StudyPrice(*m_pSeries->PeekBar(m_pSeries->GetBarCount() - 1), m_prices[0]);
+  const double old = m_window.back();
+  m_window.back() = price;
+  const double k = static_cast<double>(m_window.size());
+  m_sum = m_sum - old + price;
+  if (m_lastBar % m_n == 0) {
+    AnchorDeviation(price);
+  } else {
+    m_weighted = m_weighted - k * old + k * price;
+    const double dOld = old - m_anchor;
+    const double dNew = price - m_anchor;
+    m_devSum += dNew - dOld;
+    m_devSquares += dNew * dNew - dOld * dOld;
+  }
+  if (m_lastBar == 0)
+    m_emaLast = m_emaPrev = price;
+  else
+    m_emaLast = m_emaPrev + m_alpha * (price - m_emaPrev);
+  if (m_values[0].empty()) return;
+  const double middle = Middle();
+  const double half = HalfWidth();
+  m_values[0].back().value = middle;
+  if (!m_values[1].empty()) m_values[1].back().value = middle + half;
+  if (!m_values[2].empty()) m_values[2].back().value = middle - half;
+}
+
+void CStudyBOLL::UpdateLastBar() { UpdateBands(); }
+
+// ---- drawing ----
+
+void CStudyBOLL::Draw(CChartDC& dc) { DrawIfPriced(dc); }
+
+bool CStudyBOLL::DrawLastPoints(CChartDC& dc) { return IsPricedSeries() ? CStudy::DrawLastPoints(dc) : true; }
+
+void CStudyBOLL::DrawLastSegments(CChartDC& dc) {
+  if (IsPricedSeries()) CStudy::DrawLastSegments(dc);
+}
+
+void CStudyBOLL::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  dc.Save();
+  for (int k = 0; k < m_lineCount && k < kStudyMaxLines; ++k) {
+    if (GetLineType(k) == 5) continue;
+    const CStudyValueArray& line = GetValues(k);
+    double value = 0.0;
+    if (useBar) {
+      value = GetValueAt(k, bar);
+    } else if (!line.empty()) {
+      const int32_t d = m_displacement;
+      value = d >= 1 && line.size() > static_cast<size_t>(d) ? line[line.size() - 1 - static_cast<size_t>(d)].value
+                                                             : line.back().value;
+    }
+    const std::string text = (k == 0 ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
+    dc.SetTextColor(GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+// ---- property sheet and defaults ----
+
+std::unique_ptr<CStudyParamData> CStudyBOLL::CreateParamData() {
+  auto page = std::make_unique<CStdBOLLParaData>(this, GetNameId(), false);
+  // The page edits set 3's period and factor and set 1's price in place,
+  // and copies of set 1's shift and method.
+  page->SetParameters(&m_periods[2], &m_factors[2], &m_sheetShift, &m_sheetMethod, &m_prices[0]);
+  return page;
+}
+
+bool CStudyBOLL::Properties() {
+  m_sheetShift = static_cast<int16_t>(std::clamp<int32_t>(m_shifts[0], INT16_MIN, INT16_MAX));
+  m_sheetMethod = static_cast<int16_t>(std::clamp<int32_t>(m_param1, INT16_MIN, INT16_MAX));
+  const bool ok = CStudy::Properties();
+  m_shifts[0] = m_sheetShift;
+  SetDisplacement(m_sheetShift, 0.0);
+  m_param1 = m_sheetMethod;
+  return ok;
+}
+
+void CStudyBOLL::FillDefaultParams(CStudyParamData& page) {
+  if (auto* boll = dynamic_cast<CStdBOLLParaData*>(&page)) {
+    boll->m_period = kPagePeriod;
+    boll->m_deviation = kPageFactor;
+    boll->m_shift = 0;
+    boll->m_method = kSimple;
+    boll->m_price = kPagePriceClose;
+    return;
+  }
+  // No page of its own: the study resets itself.
+  m_periods[0] = m_periods[1] = m_defaultPeriod;
+  m_factors[0] = m_factors[1] = m_defaultFactor;
+  m_periods[2] = kPagePeriod;
+  m_factors[2] = kPageFactor;
+}
+
+// ---- archive ----
+
+void CStudyBOLL::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  SerializeMA(ar);
+  if (ar.IsStoring()) {
+    for (size_t k = 0; k < 3; ++k) {
+      ar.WriteInt(m_shifts[k]);
+      ar.WriteDouble(m_factors[k]);
+      ar.WriteInt(k < 2 ? m_prices[k] : 0);
+    }
+    ar.WriteInt(m_setForm);
+    return;
+  }
+  // Read whole before taking any: a truncated block changes none of them.
+  std::array<int32_t, 3> shifts{};
+  std::array<double, 3> factors{};
+  std::array<int32_t, 2> prices{};
+  for (size_t k = 0; k < 3; ++k) {
+    shifts[k] = ar.ReadInt();
+    factors[k] = ar.ReadDouble();
+    const int32_t price = ar.ReadInt();
+    if (k < 2) prices[k] = price;
+  }
+  const int32_t form = ar.ReadInt();
+  m_shifts = shifts;
+  m_factors = factors;
+  m_prices = prices;
+  m_setForm = form;
+}
