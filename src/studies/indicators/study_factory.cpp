@@ -6,7 +6,12 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_bolb.h"
+#include "studies/indicators/study_dmi.h"
+#include "studies/indicators/study_par.h"
+#include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_sto.h"
 
 namespace {
 
@@ -30,6 +35,56 @@ void ApplyMA(CStudy& study, const CNewStudyParamVars& v) {
   ma.SetPriceField(v.i32[1]);
 }
 
+// ---- directional movement, SAR, RSI, stochastics, %BB ----
+
+std::unique_ptr<CStudy> MakeRSI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyRSI>(chart, series, 0, 9, 6, CStudyRSI::kSignalSMA);
+}
+// The RSI page: the period, the signal period and the signal method.
+void ApplyRSI(CStudy& study, const CNewStudyParamVars& v) {
+  auto& rsi = static_cast<CStudyRSI&>(study);
+  rsi.SetPeriod(1, v.u16[0]);
+  rsi.SetPeriod(2, v.u16[1]);
+  rsi.SetParamWord(1, v.i32[0]);
+}
+
+template <class T>
+std::unique_ptr<CStudy> MakeStochastic(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, 9, 3, 3, 0);
+}
+// The stochastic page: %K period, slowing, %D period and the method.
+void ApplyStochastic(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sto = static_cast<CStudyStochastic&>(study);
+  sto.SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+  sto.SetParamWord(1, v.i32[0]);
+}
+
+std::unique_ptr<CStudy> MakeDMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMI>(chart, series, 0, 14, 14);
+}
+// The two-period page: the ADX period, then the DI period.
+void ApplyDMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMI&>(study).SetPeriods(v.u16[0], v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakePAR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPAR>(chart, series, 0, 14, 0.02, 0.2);
+}
+// The SAR page: the period, the maximum, the step.
+void ApplyPAR(CStudy& study, const CNewStudyParamVars& v) {
+  auto& par = static_cast<CStudyPAR&>(study);
+  par.SetPeriod(1, v.u16[0]);
+  par.SetFactors(v.f64[1], v.f64[0]);
+}
+
+std::unique_ptr<CStudy> MakeBOLB(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBOLB>(chart, series, 0, 21, 2.0);
+}
+// The %BB page: the period and the deviation factor.
+void ApplyBOLB(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyBOLB&>(study).SetParameters(v.u16[0], v.f64[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -38,6 +93,13 @@ const CStudyTypeInfo kTypes[] = {
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
     // ---- directional movement, SAR, RSI, stochastics, %BB ----
+    {504, &MakeRSI, &Empty<CStudyRSI>, &ApplyRSI},
+    {505, &MakeStochastic<CStudySTO>, &Empty<CStudySTO>, &ApplyStochastic},
+    {506, &MakeStochastic<CStudyFSTO>, &Empty<CStudyFSTO>, &ApplyStochastic},
+    {510, &MakeDMI, &Empty<CStudyDMI>, &ApplyDMI},
+    {511, &MakePAR, &Empty<CStudyPAR>, &ApplyPAR},
+    {556, &MakeStochastic<CStudySTO2>, &Empty<CStudySTO2>, &ApplyStochastic},
+    {568, &MakeBOLB, &Empty<CStudyBOLB>, &ApplyBOLB},
 
     // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
 
