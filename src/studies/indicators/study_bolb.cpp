@@ -182,7 +182,7 @@ void CStudyBOLB::Serialize(CArchive& ar) {
     ar.WriteDouble(m_factor);
     return;
   }
-  m_period = ar.ReadWord();
+  m_period = ClampPeriod(ar.ReadWord(), 1, 1000);
   const double factor = ar.ReadDouble();
   // A damaged file cannot give the study a factor that is not a number.
   m_factor = std::isfinite(factor) ? factor : kBuiltInFactor;

@@ -318,5 +318,5 @@ void CStudyDMI::Serialize(CArchive& ar) {
   ar.ReadWord();
   ar.ReadWord();
   ar.ReadWord();
-  SetPeriods(adx, di);
+  SetPeriods(ClampPeriod(adx, 2, 10000), ClampPeriod(di, 2, 10000));
 }

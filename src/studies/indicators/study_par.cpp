@@ -177,6 +177,8 @@ void CStudyPAR::Serialize(CArchive& ar) {
     ar.WriteDouble(m_maximum);
     return;
   }
+  // 0 and 1 both start the points at bar 1.
+  m_periods[0] = ClampPeriod(m_periods[0], 0, 10000);
   const double step = ar.ReadDouble();
   const double maximum = ar.ReadDouble();
   // A damaged file cannot give the study a factor that is not a number.

@@ -7,6 +7,7 @@
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
+#include "platform/archive.h"
 #include "studies/framework/param_multi.h"
 
 namespace {
@@ -246,6 +247,16 @@ void CStudyRSI::UpdateLastBar() {
   if (!HasSignal() || signal.empty() || signal.back().bar != line.back().bar) return;
   if (m_param1 == kSignalWMA) m_weighted.back() = rsi;
   signal.back().value = SignalStep(rsi);
+}
+
+// ---- archive ----
+
+void CStudyRSI::Serialize(CArchive& ar) {
+  CStudySMA::Serialize(ar);
+  if (ar.IsLoading()) {
+    m_periods[0] = ClampPeriod(m_periods[0], 2, 10000);
+    m_periods[1] = ClampPeriod(m_periods[1], 2, 10000);
+  }
 }
 
 // ---- texts ----

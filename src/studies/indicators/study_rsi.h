@@ -19,6 +19,13 @@ std::string OscValueText(double value);
 // does not fault every page of its lines in anew.
 void ClearValuesKeepingStorage(CStudy& study);
 
+// A period read from a chart file, kept inside the limits its page
+// accepts, so a damaged file cannot ask for a computation the page would
+// refuse.
+inline uint16_t ClampPeriod(uint16_t period, uint16_t low, uint16_t high) {
+  return period < low ? low : period > high ? high : period;
+}
+
 // A buffer of doubles for the prices a full computation reads, kept for
 // the thread's next computation; `size` values, not cleared.
 double* PriceScratch(size_t size);
@@ -31,6 +38,7 @@ class CStudyRSI : public CStudySMA {
   CStudyRSI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, uint16_t signalPeriod,
             int32_t signalMethod);
 
+  void Serialize(CArchive& ar) override;
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;

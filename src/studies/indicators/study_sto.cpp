@@ -153,9 +153,9 @@ void CStudyStochastic::Serialize(CArchive& ar) {
     ar.WriteInt(1);
     return;
   }
-  first = ar.ReadWord();
-  m_slowing = ar.ReadWord();
-  third = ar.ReadWord();
+  first = ClampPeriod(ar.ReadWord(), 1, 10000);
+  m_slowing = ClampPeriod(ar.ReadWord(), 1, 10000);
+  third = ClampPeriod(ar.ReadWord(), 1, 10000);
   // An older block ends before the tag: what follows is the next section.
   if (ar.ReadGuidTag(SectionTag())) ar.ReadInt();
 }

@@ -166,6 +166,12 @@ TEST(StudyBOLB, ArchiveDefaultsTitleAndFactory) {
   EXPECT_EQ(read.GetPeriod(1), 10);
   EXPECT_EQ(read.GetFactor(), 2.5);
   EXPECT_EQ(read.GetTitle(), "BOLB(10 , 2.5)");
+  // Periods outside 1-1000 are brought inside.
+  for (auto [low, high, period] : {std::tuple{0, 0, 1}, std::tuple{0x88, 0x13, 1000}, std::tuple{0xE8, 0x03, 1000}}) {
+    CStudyBOLB odd;
+    EXPECT_EQ(LoadBlock(odd, head + Bytes({low, high, 0, 0, 0, 0, 0, 0, 0, 0x40})), 0u);
+    EXPECT_EQ(odd.GetPeriod(1), period);
+  }
   // A factor that is not a number falls back to the built-in one.
   CStudyBOLB damaged;
   EXPECT_EQ(LoadBlock(damaged, head + Bytes({10, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F})), 0u);

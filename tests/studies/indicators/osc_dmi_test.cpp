@@ -251,6 +251,11 @@ TEST(StudyDMI, ArchiveBlockDefaultsAndFactory) {
   EXPECT_EQ(LoadBlock(loaded, head + Bytes({5, 0, 30, 0, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 3, 0, 4, 0})), 0u);
   EXPECT_EQ(loaded.GetAdxPeriod(), 30);
   EXPECT_EQ(loaded.GetDiPeriod(), 7);
+  // Periods the page would refuse are brought inside 2-10000.
+  CStudyDMI odd;
+  EXPECT_EQ(LoadBlock(odd, head + Bytes({0, 0, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})), 0u);
+  EXPECT_EQ(odd.GetAdxPeriod(), 2);
+  EXPECT_EQ(odd.GetDiPeriod(), 10000);
   auto copy = RoundTrip(*dmi);
   EXPECT_EQ(copy->GetAdxPeriod(), 21);
   EXPECT_EQ(copy->GetDiPeriod(), 8);

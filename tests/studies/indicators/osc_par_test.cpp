@@ -226,6 +226,8 @@ TEST(StudyPAR, DefaultsTitleArchiveAndFactory) {
                                              0, 0, 0, 0, 0, 0, 0xF8, 0x7F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F})),
             0u);
   EXPECT_EQ(damaged.GetStep(), 0.02);
+  CStudyPAR far(nullptr, series.get(), 0, 60000, 0.02, 0.2);
+  EXPECT_EQ(RoundTrip(far)->GetPeriod(1), 10000) << "kept inside the page's limit";
   auto copy = RoundTrip(par);
   EXPECT_EQ(copy->GetStep(), 0.125);
   EXPECT_EQ(copy->GetMaximum(), 0.5);

@@ -246,6 +246,12 @@ TEST(StudyRSI, ArchiveParametersAndFactory) {
   rsi->SetStudyData();
   EXPECT_EQ(copy->GetValues(1).size(), rsi->GetValues(1).size());
 
+  // Periods the page would refuse are brought inside 2-10000 on loading.
+  auto odd = MakeRsi(*series, 0, 60000, 0);
+  auto clamped = RoundTrip(*odd);
+  EXPECT_EQ(clamped->GetPeriod(1), 2);
+  EXPECT_EQ(clamped->GetPeriod(2), 10000);
+
   // The Defaults button: 9, 6 and the simple average.
   CStdRSIParaData page(rsi.get(), 11564, false);
   rsi->FillDefaultParams(page);

@@ -224,6 +224,12 @@ TEST(StudyStochastics, FlatShortAndUnpricedSeries) {
   sto.DrawLastSegments(chart.dc);
   EXPECT_TRUE(chart.dc.calls.empty());
   EXPECT_TRUE(sto.GetValues(0).empty());
+  // The same bars as daily bars are drawn.
+  StudyChart priced(MakeSeries(rows));
+  auto& drawn = priced.Attach(std::make_unique<CStudySTO>(nullptr, nullptr, 0, 5, 3, 3, 0));
+  drawn.SetStudyData();
+  drawn.Draw(priced.dc);
+  EXPECT_FALSE(priced.dc.calls.empty());
 }
 
 TEST(StudyStochastics, LiveStepsEqualAFullRecompute) {
@@ -363,6 +369,14 @@ TEST(StudyStochastics, ArchiveBlocksWithAndWithoutTheTag) {
     std::unique_ptr<CStudy> older = MakeEmptyStudy(c.study->GetType());
     EXPECT_EQ(LoadBlock(*older, head + ma + other + next), next.size());
     EXPECT_EQ(older->GetPeriod(3), 6);
+    // Periods outside 1-10000 are brought inside on loading.
+    std::unique_ptr<CStudy> odd = MakeEmptyStudy(c.study->GetType());
+    const bool fastOrder = c.study->GetType() == 506;
+    const std::string outOfRange = fastOrder ? Bytes({0, 0, 0x20, 0x4E, 5, 0}) : Bytes({5, 0, 0x20, 0x4E, 0, 0});
+    EXPECT_EQ(LoadBlock(*odd, head + ma + outOfRange + c.tag + Bytes({1, 0, 0, 0})), 0u);
+    EXPECT_EQ(odd->GetPeriod(1), 1);
+    EXPECT_EQ(odd->GetPeriod(2), 10000);
+    EXPECT_EQ(odd->GetPeriod(3), 5);
     // And a round trip.
     std::unique_ptr<CStudy> copy = MakeEmptyStudy(c.study->GetType());
     EXPECT_EQ(LoadBlock(*copy, block), 0u);
