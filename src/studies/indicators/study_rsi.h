@@ -1,7 +1,10 @@
 // The Relative Strength Index with its signal line (a simple, exponential
-// or weighted average of the index).
+// or weighted average of the index), and the helpers the oscillators of
+// this group share: the legend value text, the line clearing that keeps
+// storage, the period limits of a chart file and the price scratch.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -38,8 +38,8 @@ double SumOf(const std::vector<double>& values) {
   return sum;
 }
 
-// The extreme of the last `width` values at each position, in O(1) a
-// position without data-dependent branches: the positions are cut into
+// The extreme of the last `width` values at each position, at a constant
+// cost a position and without data-dependent branches: the positions are cut into
 // blocks of `width`; the extremes from each position to the end of its
 // block are taken backwards beforehand, those from the start of the block
 // forwards as the positions come, and a window joins the tail of one block
