@@ -249,13 +249,16 @@ TEST(StudyStochastics, LiveStepsEqualAFullRecompute) {
         },
         *bars, options))
         << "slow from " << first;
-    for (uint16_t n : {1, 2, 9}) {
+    // With a slowing of 2 the study first fits the series before %D has a
+    // point, so the live steps start %D themselves.
+    for (auto [n, slowing] : {std::pair{1, 3}, std::pair{2, 3}, std::pair{9, 3}, std::pair{1, 2}, std::pair{4, 2}}) {
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
-          [n](CPriceSeries& s) {
-            return std::unique_ptr<CStudy>(std::make_unique<CStudySTO2>(nullptr, &s, 0, n, 3, 3, 0));
+          [n, slowing](CPriceSeries& s) {
+            return std::unique_ptr<CStudy>(std::make_unique<CStudySTO2>(nullptr, &s, 0, static_cast<uint16_t>(n),
+                                                                        static_cast<uint16_t>(slowing), 3, 0));
           },
           *bars, options))
-          << "Slow Stochastics2 n " << n << " from " << first;
+          << "Slow Stochastics2 n " << n << " slowing " << slowing << " from " << first;
     }
   }
 }
