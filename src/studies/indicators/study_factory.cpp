@@ -11,12 +11,14 @@
 #include "studies/indicators/study_ad.h"
 #include "studies/indicators/study_arbr.h"
 #include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
 #include "studies/indicators/study_co.h"
 #include "studies/indicators/study_cr.h"
+#include "studies/indicators/study_dmi.h"
 #include "studies/indicators/study_don.h"
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_emv.h"
@@ -28,11 +30,14 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_obv.h"
 #include "studies/indicators/study_osc.h"
+#include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
 #include "studies/indicators/study_psy.h"
+#include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_st.h"
+#include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
@@ -368,6 +373,54 @@ void ApplyPOSC(CStudy& study, const CNewStudyParamVars& v) {
   posc.SetPeriods(v.u16[0], v.u16[1]);
   posc.SetDisplayMode(v.i32[0]);
   posc.SetAverageMethod(v.u16[2]);
+// ---- directional movement, SAR, RSI, stochastics, %BB ----
+
+std::unique_ptr<CStudy> MakeRSI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyRSI>(chart, series, 0, 9, 6, CStudyRSI::kSignalSMA);
+}
+// The RSI page: the period, the signal period and the signal method.
+void ApplyRSI(CStudy& study, const CNewStudyParamVars& v) {
+  auto& rsi = static_cast<CStudyRSI&>(study);
+  rsi.SetPeriod(1, v.u16[0]);
+  rsi.SetPeriod(2, v.u16[1]);
+  rsi.SetParamWord(1, v.i32[0]);
+}
+
+template <class T>
+std::unique_ptr<CStudy> MakeStochastic(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, 9, 3, 3, 0);
+}
+// The stochastic page: %K period, slowing, %D period and the method.
+void ApplyStochastic(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sto = static_cast<CStudyStochastic&>(study);
+  sto.SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+  sto.SetParamWord(1, v.i32[0]);
+}
+
+std::unique_ptr<CStudy> MakeDMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMI>(chart, series, 0, 14, 14);
+}
+// The two-period page: the ADX period, then the DI period.
+void ApplyDMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMI&>(study).SetPeriods(v.u16[0], v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakePAR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPAR>(chart, series, 0, 14, 0.02, 0.2);
+}
+// The SAR page: the period, the maximum, the step.
+void ApplyPAR(CStudy& study, const CNewStudyParamVars& v) {
+  auto& par = static_cast<CStudyPAR&>(study);
+  par.SetPeriod(1, v.u16[0]);
+  par.SetFactors(v.f64[1], v.f64[0]);
+}
+
+std::unique_ptr<CStudy> MakeBOLB(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBOLB>(chart, series, 0, 21, 2.0);
+}
+// The %BB page: the period and the deviation factor.
+void ApplyBOLB(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyBOLB&>(study).SetParameters(v.u16[0], v.f64[0]);
 }
 
 // One row per type code, in code order within each group.
@@ -388,6 +441,13 @@ const CStudyTypeInfo kTypes[] = {
     {546, &MakeVR, &Empty<CStudyVR>, &ApplyPeriod},
 
     // ---- directional movement, SAR, RSI, stochastics, %BB ----
+    {504, &MakeRSI, &Empty<CStudyRSI>, &ApplyRSI},
+    {505, &MakeStochastic<CStudySTO>, &Empty<CStudySTO>, &ApplyStochastic},
+    {506, &MakeStochastic<CStudyFSTO>, &Empty<CStudyFSTO>, &ApplyStochastic},
+    {510, &MakeDMI, &Empty<CStudyDMI>, &ApplyDMI},
+    {511, &MakePAR, &Empty<CStudyPAR>, &ApplyPAR},
+    {556, &MakeStochastic<CStudySTO2>, &Empty<CStudySTO2>, &ApplyStochastic},
+    {568, &MakeBOLB, &Empty<CStudyBOLB>, &ApplyBOLB},
 
     // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
     {512, &MakeBOLL, &Empty<CStudyBOLL>, &ApplyBOLL},

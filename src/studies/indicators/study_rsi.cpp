@@ -1,0 +1,314 @@
+#include "studies/indicators/study_rsi.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "chart/chart_dc.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "studies/framework/param_multi.h"
+
+namespace {
+
+constexpr double kLossFloor = 0.00001;
+constexpr uint16_t kDefaultSignalPeriod = 6;
+
+}  // namespace
+
+std::string OscValueText(double value) {
+  int digits = 0;
+  if (std::isfinite(value))
+    for (double a = std::fabs(value), p = 1.0; a > p && digits < 7; p *= 10.0) ++digits;
+  // Large enough for the widest double printed without decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "  %.*f", std::max(0, 6 - digits), value);
+  return text;
+}
+
+void ClearValuesKeepingStorage(CStudy& study) {
+  std::array<CStudyValueArray, kStudyMaxLines> kept;
+  for (int line = 0; line < kStudyMaxLines; ++line) kept[static_cast<size_t>(line)].swap(study.Values(line));
+  study.ClearValues();
+  for (int line = 0; line < kStudyMaxLines; ++line) {
+    CStudyValueArray& storage = kept[static_cast<size_t>(line)];
+    storage.clear();
+    study.Values(line).swap(storage);
+  }
+}
+
+double* PriceScratch(size_t size) {
+  // The studies compute on the user-interface thread, one at a time.
+  thread_local std::vector<double> scratch;
+  if (scratch.size() < size) scratch.resize(size);
+  return scratch.data();
+}
+
+// ---- construction ----
+
+CStudyRSI::CStudyRSI() {
+  Init();
+  m_param1 = kSignalSMA;
+  LoadDefaultStyles();
+}
+
+CStudyRSI::CStudyRSI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, uint16_t signalPeriod,
+                     int32_t signalMethod)
+    : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {
+  Init();
+  m_periods[1] = signalPeriod;
+  m_param1 = signalMethod & 0xFFFF;
+  LoadDefaultStyles();
+}
+
+void CStudyRSI::Init() {
+  m_type = 504;
+  m_lineCount = 2;
+  m_defaultPeriod = 9;
+}
+
+bool CStudyRSI::HasSignal() const { return m_periods[1] != 0 && m_param1 >= kSignalSMA && m_param1 <= kSignalWMA; }
+
+double CStudyRSI::Value() const {
+  if (m_down >= kLossFloor) return 100.0 - 100.0 / (m_up / m_down + 1.0);
+  // No losses: only gains is the top of the scale; a flat stretch stays 0.
+  return m_up > 0.0 ? 100.0 : 0.0;
+}
+
+// ---- full computation ----
+
+void CStudyRSI::SetStudyData() { Compute(nullptr); }
+
+void CStudyRSI::Compute(const CPriceBar* next) {
+  ClearValuesKeepingStorage(*this);
+  m_up = m_down = m_upPrev = m_downPrev = 0.0;
+  m_sigSum = m_sigSumPrev = m_emaPrev = 0.0;
+  m_weighted.clear();
+  const int32_t n = m_periods[0];
+  if (!m_pSeries || n == 0) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  if (count < n) return;
+  double* close = PriceScratch(static_cast<size_t>(count));
+  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
+  if (next) close[count - 1] = next->GetClose();
+  const double* c = close;
+
+  double up = 0.0;
+  double down = 0.0;
+  for (int32_t i = 1; i < n; ++i) {
+    const double change = c[i] - c[i - 1];
+    up += std::max(change, 0.0);
+    down += std::max(-change, 0.0);
+  }
+  m_up = up / n;
+  m_down = down / n;
+  CStudyValueArray& line = m_values[0];
+  if (count > n) {
+    line.reserve(static_cast<size_t>(count - n));
+    // The first point shows the seed; the change of its own bar takes no
+    // part in any average.
+    line.push_back({n, Value()});
+    for (int32_t i = n + 1; i < count; ++i) {
+      const double change = c[i] - c[i - 1];
+      m_upPrev = m_up;
+      m_downPrev = m_down;
+      m_up = ((n - 1) * m_up + std::max(change, 0.0)) / n;
+      m_down = ((n - 1) * m_down + std::max(-change, 0.0)) / n;
+      line.push_back({i, Value()});
+    }
+  }
+  // The newest n - 1 changes.
+  for (int32_t i = std::max(1, count - n + 1); i < count; ++i) m_window.push_back(c[i] - c[i - 1]);
+  ComputeSignal();
+}
+
+void CStudyRSI::ComputeSignal() {
+  CStudyValueArray& signal = m_values[1];
+  signal.clear();
+  m_weighted.clear();
+  m_sigSum = m_sigSumPrev = m_emaPrev = 0.0;
+  const CStudyValueArray& rsi = m_values[0];
+  const size_t s = m_periods[1];
+  if (!HasSignal() || rsi.size() < s) return;
+  signal.reserve(rsi.size());
+  switch (m_param1) {
+    case kSignalSMA:
+      for (size_t j = 0; j < rsi.size(); ++j) {
+        m_sigSumPrev = m_sigSum;
+        m_sigSum += rsi[j].value;
+        if (j >= s) m_sigSum -= rsi[j - s].value;
+        if (j + 1 >= s) signal.push_back({rsi[j].bar, m_sigSum / static_cast<double>(s)});
+      }
+      break;
+    case kSignalEMA: {
+      double e = rsi[0].value;
+      const size_t first = std::max<size_t>(1, s - 1);
+      for (size_t j = 1; j < rsi.size(); ++j) {
+        m_emaPrev = e;
+        e = e + (rsi[j].value - e) * 2 / (static_cast<double>(s) + 1);
+        if (j >= first) signal.push_back({rsi[j].bar, e});
+      }
+      break;
+    }
+    default: {
+      const double divisor = static_cast<double>(s) * (static_cast<double>(s) + 1) / 2;
+      for (size_t j = s - 1; j < rsi.size(); ++j) {
+        double sum = 0.0;
+        for (size_t k = 0; k < s; ++k) sum += static_cast<double>(k + 1) * rsi[j + 1 - s + k].value;
+        signal.push_back({rsi[j].bar, sum / divisor});
+      }
+      // The last s values, which the live steps slide.
+      for (size_t j = rsi.size() - s; j < rsi.size(); ++j) m_weighted.push_back(rsi[j].value);
+      break;
+    }
+  }
+}
+
+double CStudyRSI::SignalStep(double rsi) {
+  const double s = m_periods[1];
+  switch (m_param1) {
+    case kSignalSMA: {
+      const CStudyValueArray& line = m_values[0];
+      m_sigSum = m_sigSumPrev + rsi;
+      // The index value that leaves the average, once s have been taken.
+      if (line.size() > m_periods[1]) m_sigSum -= line[line.size() - 1 - m_periods[1]].value;
+      return m_sigSum / s;
+    }
+    case kSignalEMA: return m_emaPrev + (rsi - m_emaPrev) * 2 / (s + 1);
+    default: {
+      double sum = 0.0;
+      for (size_t k = 0; k < m_weighted.size(); ++k) sum += static_cast<double>(k + 1) * m_weighted[k];
+      return sum / (s * (s + 1) / 2);
+    }
+  }
+}
+
+// ---- live bars ----
+
+void CStudyRSI::AddBar(const CPriceBar& bar, int32_t position) {
+  CStudyValueArray& line = m_values[0];
+  if (line.empty()) {
+    // The new bar may be the one that gives the first point: computed over
+    // the series and the new bar, as a full computation after it would.
+    Compute(&bar);
+    if (!line.empty()) CheckMinder();
+    return;
+  }
+  const int32_t n = m_periods[0];
+  if (m_window.size() + 1 < static_cast<size_t>(n) || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
+  const double change = bar.GetClose() - m_pSeries->GetLastBar()->GetClose();
+  m_upPrev = m_up;
+  m_downPrev = m_down;
+  m_up = ((n - 1) * m_up + std::max(change, 0.0)) / n;
+  m_down = ((n - 1) * m_down + std::max(-change, 0.0)) / n;
+  if (!m_window.empty()) {
+    m_window.push_back(change);
+    m_window.erase(m_window.begin());
+  }
+  const double rsi = Value();
+  line.push_back({position, rsi});
+
+  if (HasSignal()) {
+    CStudyValueArray& signal = m_values[1];
+    if (signal.empty()) {
+      ComputeSignal();
+    } else {
+      if (m_param1 == kSignalSMA) m_sigSumPrev = m_sigSum;
+      if (m_param1 == kSignalEMA) m_emaPrev = signal.back().value;
+      if (m_param1 == kSignalWMA) {
+        m_weighted.push_back(rsi);
+        m_weighted.erase(m_weighted.begin());
+      }
+      signal.push_back({position, SignalStep(rsi)});
+    }
+  }
+  CheckMinder();
+}
+
+void CStudyRSI::UpdateLastBar() {
+  CStudyValueArray& line = m_values[0];
+  const int32_t n = m_periods[0];
+  if (line.empty() || m_window.size() + 1 < static_cast<size_t>(n) || !m_pSeries) return;
+  const int32_t count = m_pSeries->GetBarCount();
+  if (count < 2) return;
+  const double change = m_pSeries->PeekBar(count - 1)->GetClose() - m_pSeries->PeekBar(count - 2)->GetClose();
+  if (!m_window.empty()) m_window.back() = change;
+  // The first point shows the seed, which the newest bar's change takes
+  // no part in.
+  if (line.size() < 2) return;
+  m_up = ((n - 1) * m_upPrev + std::max(change, 0.0)) / n;
+  m_down = ((n - 1) * m_downPrev + std::max(-change, 0.0)) / n;
+  const double rsi = Value();
+  line.back().value = rsi;
+
+  CStudyValueArray& signal = m_values[1];
+  if (!HasSignal() || signal.empty() || signal.back().bar != line.back().bar) return;
+  if (m_param1 == kSignalWMA) m_weighted.back() = rsi;
+  signal.back().value = SignalStep(rsi);
+}
+
+// ---- archive ----
+
+void CStudyRSI::Serialize(CArchive& ar) {
+  CStudySMA::Serialize(ar);
+  if (ar.IsLoading()) {
+    m_periods[0] = ClampPeriod(m_periods[0], 2, 10000);
+    m_periods[1] = ClampPeriod(m_periods[1], 2, 10000);
+  }
+}
+
+// ---- texts ----
+
+std::string CStudyRSI::GetTitle() const {
+  static const char* const kForms[] = {"%d,SMA(%d))", "%d,EMA(%d))", "%d,WMA(%d))"};
+  std::string title = "RSI(";
+  if (m_param1 >= kSignalSMA && m_param1 <= kSignalWMA) {
+    char text[64];
+    std::snprintf(text, sizeof text, kForms[m_param1], m_periods[0], m_periods[1]);
+    title += text;
+  }
+  return title;
+}
+
+void CStudyRSI::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  dc.Save();
+  bool first = true;
+  for (int k = 0; k < 2; ++k) {
+    if (GetLineType(k) == 5) continue;
+    const CStudyValueArray& line = GetValues(k);
+    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
+    std::string text = first ? GetTitle() : std::string();
+    text += OscValueText(value) + "  ";
+    first = false;
+    dc.SetTextColor(GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+// ---- parameters ----
+
+std::unique_ptr<CStudyParamData> CStudyRSI::CreateParamData() {
+  auto page = std::make_unique<CStdRSIParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_periods[0], &m_periods[1], &m_param1);
+  return page;
+}
+
+// The page writes every value on Apply: nothing is taken afterwards.
+bool CStudyRSI::Properties() { return CStudy::Properties(); }
+
+void CStudyRSI::FillDefaultParams(CStudyParamData& page) {
+  if (auto* rsi = dynamic_cast<CStdRSIParaData*>(&page)) {
+    rsi->m_period = m_defaultPeriod;
+    rsi->m_maPeriod = kDefaultSignalPeriod;
+    rsi->m_maMethod = kSignalSMA;
+    return;
+  }
+  m_periods[0] = m_defaultPeriod;
+  m_periods[1] = kDefaultSignalPeriod;
+  m_param1 = kSignalSMA;
+}

@@ -1,0 +1,568 @@
+#include "studies/indicators/study_sto.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "chart/chart_dc.h"
+#include "chart/chart_element.h"
+#include "history/series/price_series.h"
+#include "platform/strings.h"
+#include "studies/framework/param_multi.h"
+#include "studies/indicators/study_rsi.h"
+
+namespace {
+
+constexpr uint16_t kBuiltInPeriod = 9;
+constexpr double kLowestStart = 1000000000.0;
+
+CGuid TagOf(const char* text) {
+  CGuid guid;
+  CGuid::Parse(text, guid);
+  return guid;
+}
+
+// Drops the oldest values past `size`.
+void KeepLast(std::vector<double>& values, size_t size) {
+  if (values.size() > size) values.erase(values.begin(), values.end() - static_cast<std::ptrdiff_t>(size));
+}
+
+void SetStochasticColours(StudyLineStyles& styles) {
+  styles[0].color = 23;
+  styles[1].color = 2;
+  styles[2].color = 18;
+}
+
+double SumOf(const std::vector<double>& values) {
+  double sum = 0.0;
+  for (double v : values) sum += v;
+  return sum;
+}
+
+// The extreme of the last `width` values at each position, at a constant
+// cost a position and without data-dependent branches: the positions are cut into
+// blocks of `width`; the extremes from each position to the end of its
+// block are taken backwards beforehand, those from the start of the block
+// forwards as the positions come, and a window joins the tail of one block
+// to the head of the next.
+template <bool kLargest>
+class CBlockExtreme {
+ public:
+  // `suffix` holds `count` values for the backward pass.
+  CBlockExtreme(const double* values, int32_t count, int32_t width, double* suffix)
+      : m_values(values), m_suffix(suffix), m_width(width) {
+    for (int32_t start = 0; start < count; start += width) {
+      const int32_t end = std::min(count, start + width) - 1;
+      suffix[end] = values[end];
+      for (int32_t j = end - 1; j >= start; --j) suffix[j] = Pick(values[j], suffix[j + 1]);
+    }
+  }
+  // Takes the positions in order from 0; the extreme of positions
+  // i - width + 1 to i (from 0 while i < width - 1).
+  double Take(int32_t i) {
+    if (m_left == 0) {
+      m_prefix = m_values[i];
+      m_left = m_width;
+    } else {
+      m_prefix = Pick(m_prefix, m_values[i]);
+    }
+    --m_left;
+    return i >= m_width - 1 ? Pick(m_suffix[i - m_width + 1], m_prefix) : m_prefix;
+  }
+
+ private:
+  static double Pick(double a, double b) { return kLargest ? std::max(a, b) : std::min(a, b); }
+  const double* m_values;
+  const double* m_suffix;
+  int32_t m_width;
+  int32_t m_left = 0;
+  double m_prefix = 0.0;
+};
+
+// The prices of the series and, when given, the bar about to be appended.
+struct Prices {
+  int32_t count = 0;
+  double* high = nullptr;
+  double* low = nullptr;
+  double* close = nullptr;
+  // The scratch array `index` past the prices.
+  double* Extra(int index) const { return close + static_cast<ptrdiff_t>(count) * (1 + index); }
+  // `extra` further arrays of `count` values follow the prices.
+  Prices(const CPriceSeries& series, const CPriceBar* next, int extra = 0) {
+    const int32_t held = series.GetBarCount();
+    count = held + (next ? 1 : 0);
+    high = PriceScratch(static_cast<size_t>(count) * static_cast<size_t>(3 + extra));
+    low = high + count;
+    close = low + count;
+    for (int32_t i = 0; i < held; ++i) Read(*series.PeekBar(i), i);
+    if (next) Read(*next, count - 1);
+  }
+  void Read(const CPriceBar& bar, int32_t i) {
+    high[i] = bar.GetHigh();
+    low[i] = bar.GetLow();
+    close[i] = bar.GetClose();
+  }
+};
+
+}  // namespace
+
+// ---- what the three share ----
+
+CStudyStochastic::CStudyStochastic() { InitStochastic(m_type, 3, 3, 0); }
+
+CStudyStochastic::CStudyStochastic(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t kPeriod,
+                                   uint16_t slowing, uint16_t dPeriod, int32_t method)
+    : CStudySMA(chart, series, seriesIndex, kPeriod, kLineMaskGroup) {
+  InitStochastic(m_type, slowing, dPeriod, method);
+}
+
+void CStudyStochastic::InitStochastic(int type, uint16_t slowing, uint16_t dPeriod, int32_t method) {
+  m_type = static_cast<uint16_t>(type);
+  m_lineCount = 3;
+  m_defaultPeriod = kBuiltInPeriod;
+  m_slowing = slowing;
+  m_dPeriod = dPeriod;
+  m_builtInSlowing = 3;
+  m_builtInD = 3;
+  m_param1 = method;
+}
+
+void CStudyStochastic::SetPeriods(uint16_t kPeriod, uint16_t slowing, uint16_t dPeriod) {
+  m_periods[0] = kPeriod;
+  m_slowing = slowing;
+  m_dPeriod = dPeriod;
+}
+
+uint16_t CStudyStochastic::GetPeriod(int index) const {
+  if (index == 2) return m_slowing;
+  if (index == 3) return m_dPeriod;
+  return m_periods[0];
+}
+
+void CStudyStochastic::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  SerializeMA(ar);
+  // The Fast Stochastics keeps p, k, d; the slow ones d, k, p.
+  const bool fast = m_type == 506;
+  uint16_t& first = fast ? m_periods[0] : m_dPeriod;
+  uint16_t& third = fast ? m_dPeriod : m_periods[0];
+  if (ar.IsStoring()) {
+    ar.WriteWord(first);
+    ar.WriteWord(m_slowing);
+    ar.WriteWord(third);
+    ar.WriteGuid(SectionTag());
+    ar.WriteInt(1);
+    return;
+  }
+  first = ClampPeriod(ar.ReadWord(), 1, 10000);
+  m_slowing = ClampPeriod(ar.ReadWord(), 1, 10000);
+  third = ClampPeriod(ar.ReadWord(), 1, 10000);
+  // An older block ends before the tag: what follows is the next section.
+  if (ar.ReadGuidTag(SectionTag())) ar.ReadInt();
+}
+
+std::string CStudyStochastic::GetTitle() const {
+  const std::string symbol = m_pChart ? m_pChart->GetSeriesSymbol(m_seriesIndex) : std::string();
+  char text[128];
+  std::snprintf(text, sizeof text, "%s%d%s%d%s%d%s", ", ", m_periods[0], ", %K:", m_slowing, ", %D:", m_dPeriod, ")");
+  return LoadResString(GetNameId()) + "(" + symbol + text;
+}
+
+std::string CStudyStochastic::LegendPeriods() const {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d , %d , %d)", m_periods[0], m_slowing, m_dPeriod);
+  return text;
+}
+
+void CStudyStochastic::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  dc.Save();
+  for (int k = 0; k < 3; ++k) {
+    if (GetLineType(k) == 5) continue;
+    const CStudyValueArray& line = GetValues(k);
+    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
+    std::string text = LegendName(k);
+    if (k == 0) text += LegendPeriods();
+    text += OscValueText(value) + "  ";
+    dc.SetTextColor(GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+bool CStudyStochastic::DrawLastPoints(CChartDC& dc) {
+  if (!IsPricedSeries() || GetValues(0).size() < 2) return true;
+  return CStudy::DrawLastPoints(dc);
+}
+
+void CStudyStochastic::DrawLastSegments(CChartDC& dc) {
+  if (IsPricedSeries() && GetValues(0).size() > 1) CStudy::DrawLastSegments(dc);
+}
+
+std::unique_ptr<CStudyParamData> CStudyStochastic::CreateParamData() {
+  auto page = std::make_unique<CStdSTOParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_periods[0], &m_slowing, &m_dPeriod, &m_param1);
+  return page;
+}
+
+// The page writes every value on Apply: nothing is taken afterwards.
+bool CStudyStochastic::Properties() { return CStudy::Properties(); }
+
+void CStudyStochastic::FillDefaultParams(CStudyParamData& page) {
+  if (auto* sto = dynamic_cast<CStdSTOParaData*>(&page)) {
+    sto->m_kPeriod = m_defaultPeriod;
+    sto->m_slowing = m_builtInSlowing;
+    sto->m_dPeriod = m_builtInD;
+    return;
+  }
+  SetPeriods(m_defaultPeriod, m_builtInSlowing, m_builtInD);
+}
+
+// ---- Fast and Slow Stochastics ----
+
+CStudyFSTO::CStudyFSTO() : CStudyFSTO(506) {}
+
+CStudyFSTO::CStudyFSTO(int type) {
+  m_type = static_cast<uint16_t>(type);
+  SetStochasticColours(m_lineStyles);
+  LoadDefaultStyles();
+}
+
+CStudyFSTO::CStudyFSTO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t kPeriod, uint16_t slowing,
+                       uint16_t dPeriod, int32_t method)
+    : CStudyFSTO(506, chart, series, seriesIndex, kPeriod, slowing, dPeriod, method) {}
+
+CStudyFSTO::CStudyFSTO(int type, CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t kPeriod,
+                       uint16_t slowing, uint16_t dPeriod, int32_t method)
+    : CStudyStochastic(chart, series, seriesIndex, kPeriod, slowing, dPeriod, method) {
+  m_type = static_cast<uint16_t>(type);
+  SetStochasticColours(m_lineStyles);
+  LoadDefaultStyles();
+}
+
+CGuid CStudyFSTO::SectionTag() const {
+  static const CGuid tag = TagOf("{17E032FE-1CEF-42AF-B974-557332D12A9B}");
+  return tag;
+}
+
+const char* CStudyFSTO::LegendName(int line) const {
+  static const char* const kNames[] = {"FStK", "FStD", "FStJ"};
+  return kNames[line];
+}
+
+std::string CStudyFSTO::LegendPeriods() const {
+  if (!IsFast()) return CStudyStochastic::LegendPeriods();
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d , %d)", m_periods[0], m_dPeriod);
+  return text;
+}
+
+void CStudyFSTO::SetStudyData() { Compute(nullptr); }
+
+void CStudyFSTO::Compute(const CPriceBar* next) {
+  ClearValuesKeepingStorage(*this);
+  m_highs.clear();
+  m_lows.clear();
+  m_diffs.clear();
+  m_ranges.clear();
+  // No high and low on a series of ticks or real-time snapshots.
+  if (!IsPricedSeries()) return;
+  if (IsFast()) m_slowing = 1;
+  const int32_t p = m_periods[0];
+  const int32_t k = m_slowing;
+  const int32_t d = m_dPeriod;
+  // The prices, then close - LL, HH - LL and %K of every bar, and the
+  // scratch of the two extremes.
+  const Prices prices(*m_pSeries, next, 5);
+  const int32_t count = prices.count;
+  if (p == 0 || count < std::max(p, d)) return;
+  const double* h = prices.high;
+  const double* l = prices.low;
+  const double* c = prices.close;
+  double* diff = prices.Extra(0);
+  double* range = prices.Extra(1);
+  double* kv = prices.Extra(2);
+
+  CBlockExtreme<true> highest(h, count, p, prices.Extra(3));
+  CBlockExtreme<false> lowest(l, count, p, prices.Extra(4));
+  CStudyValueArray& kLine = m_values[0];
+  CStudyValueArray& dLine = m_values[1];
+  CStudyValueArray& jLine = m_values[2];
+  if (count >= p + k) kLine.reserve(static_cast<size_t>(count - (p + k - 1)));
+  if (d > 0 && count >= p + k + d) {
+    dLine.reserve(static_cast<size_t>(count - (p + k + d - 1)));
+    jLine.reserve(dLine.capacity());
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const double hh = std::max(0.0, highest.Take(i));
+    const double ll = std::min(kLowestStart, lowest.Take(i));
+    if (i < p - 1) continue;
+    diff[i] = c[i] - ll;
+    range[i] = hh - ll;
+    if (i < p + k - 1) continue;
+    // The k values oldest first, as the live steps sum them.
+    double sumDiff = 0.0;
+    double sumRange = 0.0;
+    for (int32_t j = i - k + 1; j <= i; ++j) {
+      sumDiff += diff[j];
+      sumRange += range[j];
+    }
+    const double kValue = k == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
+    kv[i] = kValue;
+    kLine.push_back({i, kValue});
+    // %D waits one bar past its first full window of d %K values.
+    if (d == 0 || i < p + k + d - 1) continue;
+    double sum = 0.0;
+    for (int32_t j = i - d + 1; j <= i; ++j) sum += kv[j];
+    const double dValue = sum / d;
+    dLine.push_back({i, dValue});
+    jLine.push_back({i, 3 * kValue - 2 * dValue});
+  }
+  m_highs.assign(h + count - p, h + count);
+  m_lows.assign(l + count - p, l + count);
+  const int32_t firstDiff = std::max(p - 1, count - k);
+  m_diffs.assign(diff + firstDiff, diff + count);
+  m_ranges.assign(range + firstDiff, range + count);
+  const int32_t firstK = std::max(p + k - 1, count - d);
+  if (firstK < count) m_window.assign(kv + firstK, kv + count);
+}
+
+void CStudyFSTO::Extremes(double& hh, double& ll) const {
+  hh = 0.0;
+  ll = kLowestStart;
+  for (double v : m_highs) hh = std::max(hh, v);
+  for (double v : m_lows) ll = std::min(ll, v);
+}
+
+double CStudyFSTO::KValue() const {
+  const double sumDiff = SumOf(m_diffs);
+  const double sumRange = SumOf(m_ranges);
+  return m_slowing == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
+}
+
+double CStudyFSTO::DValue() const { return SumOf(m_window) / m_dPeriod; }
+
+void CStudyFSTO::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!IsPricedSeries()) return;
+  CStudyValueArray& kLine = m_values[0];
+  if (kLine.empty()) {
+    // The new bar may be the one that gives the first point: computed over
+    // the series and the new bar, as a full computation after it would.
+    Compute(&bar);
+    if (!kLine.empty()) CheckMinder();
+    return;
+  }
+  if (IsFast()) m_slowing = 1;
+  const size_t p = m_periods[0];
+  m_highs.push_back(bar.GetHigh());
+  m_lows.push_back(bar.GetLow());
+  KeepLast(m_highs, p);
+  KeepLast(m_lows, p);
+  double hh = 0.0;
+  double ll = 0.0;
+  Extremes(hh, ll);
+  m_diffs.push_back(bar.GetClose() - ll);
+  m_ranges.push_back(hh - ll);
+  KeepLast(m_diffs, m_slowing);
+  KeepLast(m_ranges, m_slowing);
+  const double kValue = KValue();
+  kLine.push_back({position, kValue});
+  m_window.push_back(kValue);
+  KeepLast(m_window, m_dPeriod);
+  if (m_dPeriod != 0 && kLine.size() > m_dPeriod) {
+    const double dValue = DValue();
+    m_values[1].push_back({position, dValue});
+    m_values[2].push_back({position, 3 * kValue - 2 * dValue});
+  }
+  CheckMinder();
+}
+
+void CStudyFSTO::UpdateLastBar() {
+  CStudyValueArray& kLine = m_values[0];
+  if (!IsPricedSeries() || kLine.empty() || m_highs.empty() || m_pSeries->GetBarCount() == 0) return;
+  const CPriceBar& bar = *m_pSeries->GetLastBar();
+  m_highs.back() = bar.GetHigh();
+  m_lows.back() = bar.GetLow();
+  double hh = 0.0;
+  double ll = 0.0;
+  Extremes(hh, ll);
+  if (!m_diffs.empty()) {
+    m_diffs.back() = bar.GetClose() - ll;
+    m_ranges.back() = hh - ll;
+  }
+  const double kValue = KValue();
+  kLine.back().value = kValue;
+  if (m_window.empty()) return;
+  m_window.back() = kValue;
+  CStudyValueArray& dLine = m_values[1];
+  if (dLine.empty() || dLine.back().bar != kLine.back().bar) return;
+  const double dValue = DValue();
+  dLine.back().value = dValue;
+  m_values[2].back().value = 3 * kValue - 2 * dValue;
+}
+
+CStudySTO::CStudySTO() : CStudyFSTO(505) {}
+
+CStudySTO::CStudySTO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t kPeriod, uint16_t slowing,
+                     uint16_t dPeriod, int32_t method)
+    : CStudyFSTO(505, chart, series, seriesIndex, kPeriod, slowing, dPeriod, method) {}
+
+CGuid CStudySTO::SectionTag() const {
+  static const CGuid tag = TagOf("{9D34CD3F-142A-4A5F-8BD2-4D430C4AD2C2}");
+  return tag;
+}
+
+const char* CStudySTO::LegendName(int line) const {
+  static const char* const kNames[] = {"SStK", "SStD", "SStJ"};
+  return kNames[line];
+}
+
+// ---- Slow Stochastics2 ----
+
+namespace {
+
+// The modified moving average step.
+inline double Mma(double previous, double x, double period) { return ((period - 1) * previous + x) / period; }
+
+}  // namespace
+
+CStudySTO2::CStudySTO2() {
+  m_type = 556;
+  SetStochasticColours(m_lineStyles);
+  LoadDefaultStyles();
+}
+
+CStudySTO2::CStudySTO2(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n, uint16_t slowing,
+                       uint16_t dPeriod, int32_t method)
+    : CStudyStochastic(chart, series, seriesIndex, n, slowing, dPeriod, method) {
+  m_type = 556;
+  SetStochasticColours(m_lineStyles);
+  LoadDefaultStyles();
+}
+
+CGuid CStudySTO2::SectionTag() const {
+  static const CGuid tag = TagOf("{9D1D65D4-A6CD-4A0E-B9AF-2B70F79ED2EB}");
+  return tag;
+}
+
+const char* CStudySTO2::LegendName(int line) const {
+  static const char* const kNames[] = {"S2StK", "S2StD", "S2StJ"};
+  return kNames[line];
+}
+
+void CStudySTO2::SetStudyData() { Compute(nullptr); }
+
+void CStudySTO2::Push(double raw, int32_t bar) {
+  if (!m_haveSeed) {
+    m_haveSeed = true;
+    m_seed = raw;
+    m_seedBar = bar;
+    return;
+  }
+  // Each stage seeds with the first value of the stage before it.
+  CStudyValueArray& once = m_values[3];
+  const double s1 = Mma(once.empty() ? m_seed : once.back().value, raw, m_slowing);
+  once.push_back({bar, s1});
+  if (once.size() < 2) return;
+  CStudyValueArray& slowK = m_values[0];
+  const double k = Mma(slowK.empty() ? once[once.size() - 2].value : slowK.back().value, s1, m_dPeriod);
+  slowK.push_back({bar, k});
+  if (slowK.size() < 2) return;
+  CStudyValueArray& dLine = m_values[1];
+  const double d = Mma(dLine.empty() ? slowK[slowK.size() - 2].value : dLine.back().value, k, m_dPeriod);
+  dLine.push_back({bar, d});
+  m_values[2].push_back({bar, 3 * k - 2 * d});
+}
+
+void CStudySTO2::TakeBar(double close, double high, double low, bool replaceNewest) {
+  if (high == 0.0 && low == 0.0) high = low = close;
+  if (replaceNewest) {
+    m_window.back() = close;
+    m_highs.back() = high;
+    m_lows.back() = low;
+    return;
+  }
+  const size_t n = m_periods[0];
+  m_window.push_back(close);
+  m_highs.push_back(high);
+  m_lows.push_back(low);
+  KeepLast(m_window, n);
+  KeepLast(m_highs, n);
+  KeepLast(m_lows, n);
+}
+
+bool CStudySTO2::Raw(double& raw) const {
+  double hh = 0.0;
+  double ll = kLowestStart;
+  for (double v : m_highs) hh = std::max(hh, v);
+  for (double v : m_lows) ll = std::min(ll, v);
+  if (hh == ll) return false;
+  raw = (m_window.back() - ll) / (hh - ll) * 100;
+  return true;
+}
+
+void CStudySTO2::Compute(const CPriceBar* next) {
+  ClearValuesKeepingStorage(*this);
+  m_highs.clear();
+  m_lows.clear();
+  m_ready = false;
+  m_haveSeed = false;
+  if (!IsPricedSeries()) return;
+  const int32_t n = m_periods[0];
+  // Each smoothing divides by its period: none of them may be 0.
+  if (n == 0 || m_slowing == 0 || m_dPeriod == 0) return;
+  Prices prices(*m_pSeries, next, 2);
+  const int32_t count = prices.count;
+  if (count < m_slowing + n) return;
+  double* h = prices.high;
+  double* l = prices.low;
+  const double* c = prices.close;
+  // A bar without a high and a low counts with its close as both, the
+  // first n - 1 bars as well.
+  for (int32_t i = 0; i < count; ++i)
+    if (h[i] == 0.0 && l[i] == 0.0) h[i] = l[i] = c[i];
+  CBlockExtreme<true> highest(h, count, n, prices.Extra(0));
+  CBlockExtreme<false> lowest(l, count, n, prices.Extra(1));
+  for (size_t line : {0, 1, 2, 3}) m_values[line].reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const double hh = std::max(0.0, highest.Take(i));
+    const double ll = std::min(kLowestStart, lowest.Take(i));
+    if (i < n - 1) continue;
+    if (hh == ll) continue;
+    Push((c[i] - ll) / (hh - ll) * 100, i);
+  }
+  m_window.assign(c + count - n, c + count);
+  m_highs.assign(h + count - n, h + count);
+  m_lows.assign(l + count - n, l + count);
+  m_ready = true;
+}
+
+void CStudySTO2::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!IsPricedSeries()) return;
+  if (!m_ready) {
+    // Too short until now: the new bar may be the one that makes it fit.
+    Compute(&bar);
+    if (!m_values[0].empty()) CheckMinder();
+    return;
+  }
+  TakeBar(bar.GetClose(), bar.GetHigh(), bar.GetLow(), false);
+  double raw = 0.0;
+  if (Raw(raw)) Push(raw, position);
+  CheckMinder();
+}
+
+void CStudySTO2::UpdateLastBar() {
+  if (!IsPricedSeries() || !m_ready || m_pSeries->GetBarCount() == 0) return;
+  const int32_t last = m_pSeries->GetBarCount() - 1;
+  const CPriceBar& bar = *m_pSeries->GetLastBar();
+  TakeBar(bar.GetClose(), bar.GetHigh(), bar.GetLow(), true);
+  // The newest bar's points are taken back and made again: its range may
+  // have opened or closed with the change.
+  for (int line : {2, 1, 0, 3}) {
+    CStudyValueArray& values = m_values[static_cast<size_t>(line)];
+    if (!values.empty() && values.back().bar == last) values.pop_back();
+  }
+  if (m_haveSeed && m_seedBar == last) m_haveSeed = false;
+  double raw = 0.0;
+  if (Raw(raw)) Push(raw, last);
+}
