@@ -112,6 +112,8 @@ void ApplyZZ(CStudy& study, const CNewStudyParamVars& v) {
   zz.SetPriceField(v.i32[0]);
   zz.SetAmount(v.f64[0]);
   zz.SetMode(v.i16[0]);
+}
+
 std::unique_ptr<CStudy> MakeWMA(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyWMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
 }
@@ -125,6 +127,123 @@ std::unique_ptr<CStudy> MakeTEMA(CChart* chart, CPriceSeries* series, int) {
 // The generic page's period, as the one-period constructors take it:
 // periods 1-3.
 void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sma = static_cast<CStudySMA&>(study);
+  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
+}
+
+std::unique_ptr<CStudy> MakeTRIX(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyTRIX>(chart, series, 0, 12, 9);
+}
+// The two-period page: the period and the signal period.
+void ApplyTRIX(CStudy& study, const CNewStudyParamVars& v) {
+  auto& trix = static_cast<CStudyTRIX&>(study);
+  for (int i = 1; i <= 3; ++i) trix.SetPeriod(i, v.u16[0]);
+  trix.SetPeriod(2, v.u16[1]);
+}
+std::unique_ptr<CStudy> MakePCI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPCI>(chart, series, 0, 10);
+}
+std::unique_ptr<CStudy> MakeHLC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHLC>(chart, series, 0, 12);
+}
+std::unique_ptr<CStudy> MakeCCI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCCI>(chart, series, 0, 14);
+}
+std::unique_ptr<CStudy> MakeMACDH(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMACDH>(chart, series, 0, 12, 26, 9);
+}
+// The three-period page: fast, slow and signal.
+void ApplyMACDH(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyMACDH&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeVAMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVAMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
+}
+
+// ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
+
+std::unique_ptr<CStudy> MakeMACD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
+                                      CStudyMACDBase::kDefaultSignal);
+}
+std::unique_ptr<CStudy> MakeVMACD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
+                                       CStudyMACDBase::kDefaultSignal);
+}
+// The MACD page: the short, long and signal periods.
+void ApplyMACD(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyMACDBase&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeMOM(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyMOM>(chart, series, 0, 9, CStudyMOM::kDefaultAveragePeriod, 1);
+}
+// The generic page: the period, the average period and its "Use" box.
+void ApplyMOM(CStudy& study, const CNewStudyParamVars& v) {
+  auto& mom = static_cast<CStudyMOM&>(study);
+  mom.SetPeriod(1, v.u16[0]);
+  mom.SetPeriod(2, v.u16[1]);
+  mom.SetParamWord(1, v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeINV(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyINV>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeSI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySI>(chart, series, 0, CStudySI::kDefaultPeriod);
+}
+std::unique_ptr<CStudy> MakeVR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVR>(chart, series, 0, CStudyVR::kDefaultPeriod);
+}
+
+// ---- directional movement, SAR, RSI, stochastics, %BB ----
+
+std::unique_ptr<CStudy> MakeRSI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyRSI>(chart, series, 0, 9, 6, CStudyRSI::kSignalSMA);
+}
+// The RSI page: the period, the signal period and the signal method.
+void ApplyRSI(CStudy& study, const CNewStudyParamVars& v) {
+  auto& rsi = static_cast<CStudyRSI&>(study);
+  rsi.SetPeriod(1, v.u16[0]);
+  rsi.SetPeriod(2, v.u16[1]);
+  rsi.SetParamWord(1, v.i32[0]);
+}
+
+template <class T>
+std::unique_ptr<CStudy> MakeStochastic(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, 9, 3, 3, 0);
+}
+// The stochastic page: %K period, slowing, %D period and the method.
+void ApplyStochastic(CStudy& study, const CNewStudyParamVars& v) {
+  auto& sto = static_cast<CStudyStochastic&>(study);
+  sto.SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+  sto.SetParamWord(1, v.i32[0]);
+}
+
+std::unique_ptr<CStudy> MakeDMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMI>(chart, series, 0, 14, 14);
+}
+// The two-period page: the ADX period, then the DI period.
+void ApplyDMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMI&>(study).SetPeriods(v.u16[0], v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakePAR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPAR>(chart, series, 0, 14, 0.02, 0.2);
+}
+// The SAR page: the period, the maximum, the step.
+void ApplyPAR(CStudy& study, const CNewStudyParamVars& v) {
+  auto& par = static_cast<CStudyPAR&>(study);
+  par.SetPeriod(1, v.u16[0]);
+  par.SetFactors(v.f64[1], v.f64[0]);
+}
+
+std::unique_ptr<CStudy> MakeBOLB(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBOLB>(chart, series, 0, 21, 2.0);
+}
+// The %BB page: the period and the deviation factor.
+void ApplyBOLB(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyBOLB&>(study).SetParameters(v.u16[0], v.f64[0]);
+}
+
 // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
 
 // The built-in parameters are those of each type's initial default text.
@@ -165,71 +284,19 @@ std::unique_ptr<CStudy> MakeARBR(CChart* chart, CPriceSeries* series, int) {
 std::unique_ptr<CStudy> MakePSY(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyPSY>(chart, series, 0, CStudyPSY::kDefaultPeriod);
 }
-// The generic page's one period, into periods 1-3 as a new study has it.
-void ApplyOnePeriod(CStudy& study, const CNewStudyParamVars& v) {
-  auto& sma = static_cast<CStudySMA&>(study);
-  for (int i = 1; i <= 3; ++i) sma.SetPeriod(i, v.u16[0]);
+
+std::unique_ptr<CStudy> MakePOSC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPOSC>(chart, series, 0, CStudyPOSC::kDefaultShort, CStudyPOSC::kDefaultLong,
+                                      CStudyPOSC::kPercent, CStudyPOSC::kSimple);
+}
+// The oscillator's page: short and long period, display mode, method.
+void ApplyPOSC(CStudy& study, const CNewStudyParamVars& v) {
+  auto& posc = static_cast<CStudyPOSC&>(study);
+  posc.SetPeriods(v.u16[0], v.u16[1]);
+  posc.SetDisplayMode(v.i32[0]);
+  posc.SetAverageMethod(v.u16[2]);
 }
 
-std::unique_ptr<CStudy> MakeTRIX(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyTRIX>(chart, series, 0, 12, 9);
-}
-// The two-period page: the period and the signal period.
-void ApplyTRIX(CStudy& study, const CNewStudyParamVars& v) {
-  auto& trix = static_cast<CStudyTRIX&>(study);
-  for (int i = 1; i <= 3; ++i) trix.SetPeriod(i, v.u16[0]);
-  trix.SetPeriod(2, v.u16[1]);
-}
-std::unique_ptr<CStudy> MakePCI(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyPCI>(chart, series, 0, 10);
-}
-std::unique_ptr<CStudy> MakeHLC(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyHLC>(chart, series, 0, 12);
-}
-std::unique_ptr<CStudy> MakeCCI(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyCCI>(chart, series, 0, 14);
-}
-std::unique_ptr<CStudy> MakeMACDH(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyMACDH>(chart, series, 0, 12, 26, 9);
-}
-// The three-period page: fast, slow and signal.
-void ApplyMACDH(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyMACDH&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
-}
-std::unique_ptr<CStudy> MakeVAMA(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyVAMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
-// ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
-
-std::unique_ptr<CStudy> MakeMACD(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
-                                      CStudyMACDBase::kDefaultSignal);
-}
-std::unique_ptr<CStudy> MakeVMACD(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyVMACD>(chart, series, 0, CStudyMACDBase::kDefaultShort, CStudyMACDBase::kDefaultLong,
-                                       CStudyMACDBase::kDefaultSignal);
-}
-// The MACD page: the short, long and signal periods.
-void ApplyMACD(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyMACDBase&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
-}
-std::unique_ptr<CStudy> MakeMOM(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyMOM>(chart, series, 0, 9, CStudyMOM::kDefaultAveragePeriod, 1);
-}
-// The generic page: the period, the average period and its "Use" box.
-void ApplyMOM(CStudy& study, const CNewStudyParamVars& v) {
-  auto& mom = static_cast<CStudyMOM&>(study);
-  mom.SetPeriod(1, v.u16[0]);
-  mom.SetPeriod(2, v.u16[1]);
-  mom.SetParamWord(1, v.i32[0]);
-}
-std::unique_ptr<CStudy> MakeINV(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyINV>(chart, series, 0);
-}
-std::unique_ptr<CStudy> MakeSI(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudySI>(chart, series, 0, CStudySI::kDefaultPeriod);
-}
-std::unique_ptr<CStudy> MakeVR(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyVR>(chart, series, 0, CStudyVR::kDefaultPeriod);
 // ---- ATR, envelopes, Super Trend, intraday momentum, WAP, Donchian ----
 
 std::unique_ptr<CStudy> MakeATR(CChart* chart, CPriceSeries* series, int) {
@@ -255,8 +322,6 @@ std::unique_ptr<CStudy> MakeATR4(CChart* chart, CPriceSeries* series, int) {
 std::unique_ptr<CStudy> MakeST(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyST>(chart, series, 0, 10, 3);
 }
-// The generic page: the period, then Super Trend's multiplier.
-void ApplyPeriod(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudySMA&>(study).SetPeriod(1, v.u16[0]); }
 void ApplyST(CStudy& study, const CNewStudyParamVars& v) {
   auto& st = static_cast<CStudyST&>(study);
   st.SetPeriod(1, v.u16[0]);
@@ -280,6 +345,8 @@ void ApplyENV(CStudy& study, const CNewStudyParamVars& v) {
   env.SetPercent(v.f64[0]);
   env.SetMethod(v.i16[1]);
   env.SetPrice(v.i32[0]);
+}
+
 // ---- volume, turnover, open interest, OBV ----
 
 std::unique_ptr<CStudy> MakeOBV(CChart* chart, CPriceSeries* series, int) {
@@ -307,6 +374,8 @@ std::unique_ptr<CStudy> MakeInterest(CChart* chart, CPriceSeries* series, int) {
 template <uint16_t Type>
 std::unique_ptr<CStudy> EmptyInterest() {
   return std::make_unique<CStudyOpenInterest>(Type);
+}
+
 // ---- EMV, volatility, volume ROC, WAD, OSC, AD, CDP, CR ----
 
 // A period from the generic page, kept within what the page admits.
@@ -363,74 +432,21 @@ std::unique_ptr<CStudy> MakeCR(CChart* chart, CPriceSeries* series, int) {
 }
 void ApplyCR(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<CStudyCR&>(study).SetPeriod(1, GenericPeriod(v));
-std::unique_ptr<CStudy> MakePOSC(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyPOSC>(chart, series, 0, CStudyPOSC::kDefaultShort, CStudyPOSC::kDefaultLong,
-                                      CStudyPOSC::kPercent, CStudyPOSC::kSimple);
-}
-// The oscillator's page: short and long period, display mode, method.
-void ApplyPOSC(CStudy& study, const CNewStudyParamVars& v) {
-  auto& posc = static_cast<CStudyPOSC&>(study);
-  posc.SetPeriods(v.u16[0], v.u16[1]);
-  posc.SetDisplayMode(v.i32[0]);
-  posc.SetAverageMethod(v.u16[2]);
-// ---- directional movement, SAR, RSI, stochastics, %BB ----
-
-std::unique_ptr<CStudy> MakeRSI(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyRSI>(chart, series, 0, 9, 6, CStudyRSI::kSignalSMA);
-}
-// The RSI page: the period, the signal period and the signal method.
-void ApplyRSI(CStudy& study, const CNewStudyParamVars& v) {
-  auto& rsi = static_cast<CStudyRSI&>(study);
-  rsi.SetPeriod(1, v.u16[0]);
-  rsi.SetPeriod(2, v.u16[1]);
-  rsi.SetParamWord(1, v.i32[0]);
-}
-
-template <class T>
-std::unique_ptr<CStudy> MakeStochastic(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<T>(chart, series, 0, 9, 3, 3, 0);
-}
-// The stochastic page: %K period, slowing, %D period and the method.
-void ApplyStochastic(CStudy& study, const CNewStudyParamVars& v) {
-  auto& sto = static_cast<CStudyStochastic&>(study);
-  sto.SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
-  sto.SetParamWord(1, v.i32[0]);
-}
-
-std::unique_ptr<CStudy> MakeDMI(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyDMI>(chart, series, 0, 14, 14);
-}
-// The two-period page: the ADX period, then the DI period.
-void ApplyDMI(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyDMI&>(study).SetPeriods(v.u16[0], v.u16[1]);
-}
-
-std::unique_ptr<CStudy> MakePAR(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyPAR>(chart, series, 0, 14, 0.02, 0.2);
-}
-// The SAR page: the period, the maximum, the step.
-void ApplyPAR(CStudy& study, const CNewStudyParamVars& v) {
-  auto& par = static_cast<CStudyPAR&>(study);
-  par.SetPeriod(1, v.u16[0]);
-  par.SetFactors(v.f64[1], v.f64[0]);
-}
-
-std::unique_ptr<CStudy> MakeBOLB(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyBOLB>(chart, series, 0, 21, 2.0);
-}
-// The %BB page: the period and the deviation factor.
-void ApplyBOLB(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyBOLB&>(study).SetParameters(v.u16[0], v.f64[0]);
 }
 
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
-    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},     {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
-    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},     {516, &MakeTRIX, &Empty<CStudyTRIX>, &ApplyTRIX},
-    {517, &MakePCI, &Empty<CStudyPCI>, &ApplyPeriod}, {518, &MakeHLC, &Empty<CStudyHLC>, &ApplyPeriod},
-    {519, &MakeCCI, &Empty<CStudyCCI>, &ApplyPeriod}, {571, &MakeMACDH, &Empty<CStudyMACDH>, &ApplyMACDH},
-    {572, &MakeVAMA, &Empty<CStudyVAMA>, &ApplyMA},   {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
+    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+    {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
+    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},
+    {516, &MakeTRIX, &Empty<CStudyTRIX>, &ApplyTRIX},
+    {517, &MakePCI, &Empty<CStudyPCI>, &ApplyPeriod},
+    {518, &MakeHLC, &Empty<CStudyHLC>, &ApplyPeriod},
+    {519, &MakeCCI, &Empty<CStudyCCI>, &ApplyPeriod},
+    {571, &MakeMACDH, &Empty<CStudyMACDH>, &ApplyMACDH},
+    {572, &MakeVAMA, &Empty<CStudyVAMA>, &ApplyMA},
+    {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
     {507, &MakeMACD, &Empty<CStudyMACD>, &ApplyMACD},
@@ -452,8 +468,8 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Bollinger Bands, Williams %R, V3GoI, AR/BR, PSY, price oscillator ----
     {512, &MakeBOLL, &Empty<CStudyBOLL>, &ApplyBOLL},
     {513, &MakeWilliams<CStudyWMS>, &Empty<CStudyWMS>, &ApplyWilliams},
-    {514, &MakeARBR, &Empty<CStudyARBR>, &ApplyOnePeriod},
-    {515, &MakePSY, &Empty<CStudyPSY>, &ApplyOnePeriod},
+    {514, &MakeARBR, &Empty<CStudyARBR>, &ApplyPeriod},
+    {515, &MakePSY, &Empty<CStudyPSY>, &ApplyPeriod},
     {522, &MakePOSC, &Empty<CStudyPOSC>, &ApplyPOSC},
     {584, &MakeWilliams<CStudyV3GoI>, &Empty<CStudyV3GoI>, &ApplyWilliams},
 
@@ -484,6 +500,7 @@ const CStudyTypeInfo kTypes[] = {
     {557, &MakeCO, &Empty<CStudyCO>, nullptr},
     {558, &MakeBWAG, &Empty<CStudyBWAG>, &ApplyBWAG},
     {559, &MakeZZ, &Empty<CStudyZZ>, &ApplyZZ},
+
     // ---- EMV, volatility, volume ROC, WAD, OSC, AD, CDP, CR ----
     {536, &MakeEMV, &Empty<CStudyEMV>, &ApplyEMV},
     {537, &MakeVolatility, &Empty<CStudyVolatility>, &ApplyVolatility},
