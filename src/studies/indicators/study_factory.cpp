@@ -6,7 +6,17 @@
 #include "chart/chart_view.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_bias.h"
+#include "studies/indicators/study_dpo.h"
+#include "studies/indicators/study_mfi.h"
+#include "studies/indicators/study_mi.h"
+#include "studies/indicators/study_nvi.h"
+#include "studies/indicators/study_proc.h"
+#include "studies/indicators/study_pvt.h"
+#include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_tp.h"
+#include "studies/indicators/study_vhf.h"
 
 namespace {
 
@@ -46,6 +56,19 @@ const CStudyTypeInfo kTypes[] = {
     // ---- volume, turnover, open interest, OBV ----
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
+    {524, &CStudyDPO::MakeNew, &Empty<CStudyDPO>, &CStudyDPO::ApplyNew},
+    {525, &CStudyMI::MakeNew, &Empty<CStudyMI>, &CStudyMI::ApplyNew},
+    {526, &CStudyMFI::MakeNew, &Empty<CStudyMFI>, &CStudyMFI::ApplyNew},
+    {527, &CStudyNVI::MakeNegative, &CStudyNVI::EmptyNegative, &CStudyNVI::ApplyNew},
+    {528, &CStudyNVI::MakePositive, &CStudyNVI::EmptyPositive, &CStudyNVI::ApplyNew},
+    {529, &CStudyPVT::MakeNew, &Empty<CStudyPVT>, &CStudyPVT::ApplyNew},
+    {530, &CStudyPROC::MakePriceROC, &CStudyPROC::EmptyPriceROC, &CStudyPROC::ApplyNew},
+    {531, &CStudySD::MakeNew, &Empty<CStudySD>, &CStudySD::ApplyNew},
+    {532, &CStudyVHF::MakeNew, &Empty<CStudyVHF>, &CStudyVHF::ApplyNew},
+    {533, &CStudyTP::MakeNew, &Empty<CStudyTP>, nullptr},
+    {534, &CStudyWC::MakeNew, &Empty<CStudyWC>, nullptr},
+    {535, &CStudyBIAS::MakeNew, &Empty<CStudyBIAS>, &CStudyBIAS::ApplyNew},
+    {553, &CStudyPROC::MakePCNT, &CStudyPROC::EmptyPCNT, &CStudyPROC::ApplyNew},
 
     // ---- end of table ----
 };

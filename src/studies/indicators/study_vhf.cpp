@@ -1,0 +1,159 @@
+#include "studies/indicators/study_vhf.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "studies/framework/param_period.h"
+#include "studies/framework/study_param_catalog.h"
+
+CStudyVHF::CStudyVHF() {
+  m_type = 532;
+  m_lineCount = 1;
+  m_defaultPeriod = kBuiltInPeriod;
+  LoadDefaultStyles();
+}
+
+CStudyVHF::CStudyVHF(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period)
+    : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {
+  m_type = 532;
+  m_lineCount = 1;
+  m_defaultPeriod = kBuiltInPeriod;
+  LoadDefaultStyles();
+}
+
+std::string CStudyVHF::GetTitle() const { return "VHF(" + std::to_string(m_periods[0]) + ")"; }
+
+void CStudyVHF::Serialize(CArchive& ar) {
+  CStudySMA::Serialize(ar);
+  if (ar.IsLoading()) m_periods[0] = std::clamp(m_periods[0], kPeriodLow, kPeriodHigh);
+}
+
+std::unique_ptr<CStudyParamData> CStudyVHF::CreateParamData() {
+  auto page = std::make_unique<CStdVHFParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_periods[0], &m_sheetPrice);
+  return page;
+}
+
+bool CStudyVHF::Properties() {
+  m_sheetPrice = m_priceField;
+  const bool ok = CStudy::Properties();
+  SetPriceField(m_sheetPrice);
+  m_periods[0] = std::clamp(m_periods[0], kPeriodLow, kPeriodHigh);
+  return ok;
+}
+
+void CStudyVHF::FillDefaultParams(CStudyParamData& page) {
+  // The period stays as it is.
+  if (auto* vhf = dynamic_cast<CStdVHFParaData*>(&page))
+    vhf->m_price = 3;
+  else
+    m_priceField = 3;
+}
+
+void CStudyVHF::SetStudyData() { Compute(nullptr); }
+
+void CStudyVHF::Compute(const CPriceBar* next) {
+  ClearValues();
+  m_state = State{};
+  m_before = State{};
+  m_live = false;
+  m_prices.clear();
+  m_highest.clear();
+  m_lowest.clear();
+  if (!m_pSeries || m_periods[0] < kPeriodLow) return;
+  ApplyTickPriceRule();
+  const int32_t held = m_pSeries->GetBarCount();
+  const size_t count = static_cast<size_t>(held) + (next ? 1 : 0);
+  m_prices.resize(count);
+  for (int32_t i = 0; i < held; ++i) m_prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
+  if (next) m_prices.back() = GetPrice(*next);
+  m_live = true;
+  if (count > m_periods[0]) m_values[0].reserve(count - m_periods[0]);
+  for (size_t i = 0; i < count; ++i) {
+    m_before = m_state;
+    Step(static_cast<int32_t>(i));
+  }
+}
+
+void CStudyVHF::PushExtremes(int32_t i) {
+  const double* p = m_prices.data();
+  while (!m_highest.empty() && p[m_highest.back()] <= p[i]) m_highest.pop_back();
+  m_highest.push_back(i);
+  while (!m_lowest.empty() && p[m_lowest.back()] >= p[i]) m_lowest.pop_back();
+  m_lowest.push_back(i);
+  const int32_t oldest = i - m_periods[0] + 1;
+  while (m_highest.front() < oldest) m_highest.pop_front();
+  while (m_lowest.front() < oldest) m_lowest.pop_front();
+}
+
+void CStudyVHF::Step(int32_t i) {
+  State& s = m_state;
+  const int32_t n = m_periods[0];
+  const double* p = m_prices.data();
+  PushExtremes(i);
+  // The change window holds the changes of bars i - n + 1 to i.
+  if (i >= 1) {
+    const double change = std::fabs(p[i] - p[i - 1]);
+    s.changeSum += change;
+    if (change != 0.0) ++s.moving;
+    if (i - n >= 1) {
+      const double leaving = std::fabs(p[i - n] - p[i - n - 1]);
+      s.changeSum -= leaving;
+      if (leaving != 0.0) --s.moving;
+    }
+    if (s.moving == 0) s.changeSum = 0.0;
+  }
+  if (i >= n) {
+    const double range = std::fabs(p[m_highest.front()] - p[m_lowest.front()]);
+    m_values[0].push_back({i, s.changeSum == 0.0 ? 0.0 : range / s.changeSum});
+  }
+  s.points = m_values[0].size();
+}
+
+void CStudyVHF::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!m_live || static_cast<size_t>(position) != m_prices.size()) {
+    Compute(&bar);
+    if (m_live) CheckMinder();
+    return;
+  }
+  m_prices.push_back(GetPrice(bar));
+  m_before = m_state;
+  Step(position);
+  CheckMinder();
+}
+
+void CStudyVHF::UpdateLastBar() {
+  if (!m_live || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (static_cast<size_t>(newest) + 1 != m_prices.size()) {
+    Compute(nullptr);
+    return;
+  }
+  m_prices.back() = GetPrice(*m_pSeries->GetLastBar());
+  m_state = m_before;
+  m_values[0].resize(m_before.points);
+  // The extremes of the window before the newest bar, rebuilt from its
+  // prices (the runs the newest bar had cut are gone).
+  m_highest.clear();
+  m_lowest.clear();
+  for (int32_t j = std::max(0, newest - m_periods[0]); j < newest; ++j) PushExtremes(j);
+  Step(newest);
+}
+
+// ---- study factory ----
+
+// The built-in parameter text: "28,3," (period, price index).
+std::unique_ptr<CStudy> CStudyVHF::MakeNew(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyVHF>(chart, series, 0, kBuiltInPeriod);
+  study->SetPriceField(3);
+  return study;
+}
+
+// The VHF page: period u16[0], price i32[0].
+void CStudyVHF::ApplyNew(CStudy& study, const CNewStudyParamVars& vars) {
+  auto& vhf = static_cast<CStudyVHF&>(study);
+  vhf.m_periods[0] = std::clamp(vars.u16[0], kPeriodLow, kPeriodHigh);
+  if (vars.i32[0] >= 0) vhf.SetPriceField(vars.i32[0]);
+}
