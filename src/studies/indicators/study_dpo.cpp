@@ -58,8 +58,9 @@ void CStudyDPO::Compute(const CPriceBar* next) {
   const int32_t count = static_cast<int32_t>(m_closes.size());
   // The first point needs n + 1 bars.
   if (count > m_periods[0]) m_values[0].reserve(static_cast<size_t>(count - m_periods[0]));
+  // Only the newest bar's step is ever taken back.
   for (int32_t i = 0; i < count; ++i) {
-    m_before = m_state;
+    if (i + 1 == count) m_before = m_state;
     Step(i);
   }
 }

@@ -67,8 +67,10 @@ void CStudyMFI::Compute(const CPriceBar* next) {
   for (int32_t i = 0; i < held; ++i) SetBar(static_cast<size_t>(i), *m_pSeries->PeekBar(i));
   if (next) SetBar(count - 1, *next);
   m_live = true;
+  m_values[0].reserve(count);
+  // Only the newest bar's step is ever taken back.
   for (size_t i = 0; i < count; ++i) {
-    m_before = m_state;
+    if (i + 1 == count) m_before = m_state;
     Step(static_cast<int32_t>(i));
   }
 }

@@ -65,8 +65,10 @@ void CStudyMI::Compute(const CPriceBar* next) {
   if (next) m_ranges.back() = next->GetHigh() - next->GetLow();
   m_ratios.resize(count);
   m_live = true;
+  m_values[0].reserve(count);
+  // Only the newest bar's step is ever taken back.
   for (size_t i = 0; i < count; ++i) {
-    m_before = m_state;
+    if (i + 1 == count) m_before = m_state;
     Step(static_cast<int32_t>(i));
   }
 }

@@ -176,8 +176,9 @@ void CStudyPROC::Compute(const CPriceBar* next) {
     m_values[0].reserve(count - m_periods[0]);
     if (m_averageOn) m_values[1].reserve(count - m_periods[0]);
   }
+  // Only the newest bar's step is ever taken back.
   for (size_t i = 0; i < count; ++i) {
-    m_before = m_state;
+    if (i + 1 == count) m_before = m_state;
     Step(static_cast<int32_t>(i));
   }
 }

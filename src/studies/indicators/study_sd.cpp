@@ -82,8 +82,9 @@ void CStudySD::Compute(const CPriceBar* next) {
   if (next) m_prices.back() = GetPrice(*next);
   m_live = true;
   if (count >= m_periods[0]) m_values[0].reserve(count - m_periods[0] + 1);
+  // Only the newest bar's step is ever taken back.
   for (size_t i = 0; i < count; ++i) {
-    m_before = m_state;
+    if (i + 1 == count) m_before = m_state;
     Step(static_cast<int32_t>(i));
   }
 }
@@ -115,10 +116,12 @@ void CStudySD::Step(int32_t i) {
     s.sum -= old;
     s.sum += p[i];
     const double mean = s.sum / n;
-    if ((i - n + 1) % n == 0)
+    if (++s.slid == n) {
+      s.slid = 0;
       s.squares = ExactSquares(i, mean);
-    else
+    } else {
       s.squares += (p[i] - old) * (p[i] - mean + old - oldMean);
+    }
   }
   if (i >= n - 1) {
     const double squares = s.flatRun >= n ? 0.0 : std::max(0.0, s.squares);

@@ -48,6 +48,8 @@ class CStudySD : public CStudySMA {
     double squares = 0.0;
     // Equal prices in a row up to the newest: a window of them deviates 0.
     int32_t flatRun = 0;
+    // Slides since the squares were last summed afresh.
+    int32_t slid = 0;
     size_t points = 0;
   };
   void Compute(const CPriceBar* next);

@@ -8,6 +8,15 @@
 #include "studies/framework/param_period.h"
 #include "studies/framework/study_param_catalog.h"
 
+void CStudyVHF::CBarQueue::Reset(size_t capacity) {
+  size_t size = 1;
+  while (size < capacity) size <<= 1;
+  m_ring.assign(size, 0);
+  m_mask = size - 1;
+  m_head = 0;
+  m_size = 0;
+}
+
 CStudyVHF::CStudyVHF() {
   m_type = 532;
   m_lineCount = 1;
@@ -60,8 +69,6 @@ void CStudyVHF::Compute(const CPriceBar* next) {
   m_before = State{};
   m_live = false;
   m_prices.clear();
-  m_highest.clear();
-  m_lowest.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
   const int32_t held = m_pSeries->GetBarCount();
@@ -70,29 +77,59 @@ void CStudyVHF::Compute(const CPriceBar* next) {
   for (int32_t i = 0; i < held; ++i) m_prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
   if (next) m_prices.back() = GetPrice(*next);
   m_live = true;
-  if (count > m_periods[0]) m_values[0].reserve(count - m_periods[0]);
-  for (size_t i = 0; i < count; ++i) {
-    m_before = m_state;
-    Step(static_cast<int32_t>(i));
+  const size_t n = m_periods[0];
+  const double* p = m_prices.data();
+  // The extremes of every window at once, without branches: within blocks
+  // of n bars the running extremes from the block's start (ahead) and from
+  // its end (behind); a window is the end of one block and the start of
+  // the next.
+  m_ahead.resize(2 * count);
+  m_behind.resize(2 * count);
+  double* aheadHigh = m_ahead.data();
+  double* aheadLow = aheadHigh + count;
+  double* behindHigh = m_behind.data();
+  double* behindLow = behindHigh + count;
+  for (size_t block = 0; block < count; block += n) {
+    const size_t end = std::min(count, block + n);
+    aheadHigh[block] = aheadLow[block] = p[block];
+    for (size_t i = block + 1; i < end; ++i) {
+      aheadHigh[i] = std::max(aheadHigh[i - 1], p[i]);
+      aheadLow[i] = std::min(aheadLow[i - 1], p[i]);
+    }
+    behindHigh[end - 1] = behindLow[end - 1] = p[end - 1];
+    for (size_t i = end - 1; i-- > block;) {
+      behindHigh[i] = std::max(behindHigh[i + 1], p[i]);
+      behindLow[i] = std::min(behindLow[i + 1], p[i]);
+    }
   }
+  if (count > n) m_values[0].reserve(count - n);
+  // Only the newest bar's step is ever taken back.
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 1 == count) m_before = m_state;
+    const size_t first = i + 1 >= n ? i + 1 - n : 0;
+    Step(static_cast<int32_t>(i), std::max(behindHigh[first], aheadHigh[i]) - std::min(behindLow[first], aheadLow[i]));
+  }
+  // The live steps go on with the extremes of the newest window.
+  m_highest.Reset(n + 1);
+  m_lowest.Reset(n + 1);
+  for (size_t i = count > n ? count - n : 0; i < count; ++i) PushExtremes(static_cast<int32_t>(i));
 }
 
 void CStudyVHF::PushExtremes(int32_t i) {
   const double* p = m_prices.data();
-  while (!m_highest.empty() && p[m_highest.back()] <= p[i]) m_highest.pop_back();
-  m_highest.push_back(i);
-  while (!m_lowest.empty() && p[m_lowest.back()] >= p[i]) m_lowest.pop_back();
-  m_lowest.push_back(i);
+  while (!m_highest.Empty() && p[m_highest.Back()] <= p[i]) m_highest.PopBack();
+  m_highest.PushBack(i);
+  while (!m_lowest.Empty() && p[m_lowest.Back()] >= p[i]) m_lowest.PopBack();
+  m_lowest.PushBack(i);
   const int32_t oldest = i - m_periods[0] + 1;
-  while (m_highest.front() < oldest) m_highest.pop_front();
-  while (m_lowest.front() < oldest) m_lowest.pop_front();
+  while (m_highest.Front() < oldest) m_highest.PopFront();
+  while (m_lowest.Front() < oldest) m_lowest.PopFront();
 }
 
-void CStudyVHF::Step(int32_t i) {
+void CStudyVHF::Step(int32_t i, double range) {
   State& s = m_state;
   const int32_t n = m_periods[0];
   const double* p = m_prices.data();
-  PushExtremes(i);
   // The change window holds the changes of bars i - n + 1 to i.
   if (i >= 1) {
     const double change = std::fabs(p[i] - p[i - 1]);
@@ -106,11 +143,12 @@ void CStudyVHF::Step(int32_t i) {
     if (s.moving == 0) s.changeSum = 0.0;
   }
   if (i >= n) {
-    const double range = std::fabs(p[m_highest.front()] - p[m_lowest.front()]);
-    m_values[0].push_back({i, s.changeSum == 0.0 ? 0.0 : range / s.changeSum});
+    m_values[0].push_back({i, s.changeSum == 0.0 ? 0.0 : std::fabs(range) / s.changeSum});
   }
   s.points = m_values[0].size();
 }
+
+double CStudyVHF::WindowRange() const { return m_prices[m_highest.Front()] - m_prices[m_lowest.Front()]; }
 
 void CStudyVHF::AddBar(const CPriceBar& bar, int32_t position) {
   if (!m_live || static_cast<size_t>(position) != m_prices.size()) {
@@ -120,7 +158,8 @@ void CStudyVHF::AddBar(const CPriceBar& bar, int32_t position) {
   }
   m_prices.push_back(GetPrice(bar));
   m_before = m_state;
-  Step(position);
+  PushExtremes(position);
+  Step(position, WindowRange());
   CheckMinder();
 }
 
@@ -134,12 +173,12 @@ void CStudyVHF::UpdateLastBar() {
   m_prices.back() = GetPrice(*m_pSeries->GetLastBar());
   m_state = m_before;
   m_values[0].resize(m_before.points);
-  // The extremes of the window before the newest bar, rebuilt from its
-  // prices (the runs the newest bar had cut are gone).
-  m_highest.clear();
-  m_lowest.clear();
-  for (int32_t j = std::max(0, newest - m_periods[0]); j < newest; ++j) PushExtremes(j);
-  Step(newest);
+  // The extremes of the newest window, rebuilt from its prices (the runs
+  // the newest bar had cut before it changed are gone).
+  m_highest.Reset(m_periods[0] + 1u);
+  m_lowest.Reset(m_periods[0] + 1u);
+  for (int32_t j = std::max(0, newest - m_periods[0] + 1); j <= newest; ++j) PushExtremes(j);
+  Step(newest, WindowRange());
 }
 
 // ---- study factory ----

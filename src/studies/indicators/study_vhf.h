@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +43,43 @@ class CStudyVHF : public CStudySMA {
     size_t points = 0;
   };
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
+  // `range` is the highest less the lowest price of the window ending at i.
+  void Step(int32_t i, double range);
+  // The range of the queues' window.
+  double WindowRange() const;
   // The bars of the highest and lowest price of the window, each the newest
   // of a falling (rising) run, so the front is the extreme.
   void PushExtremes(int32_t i);
 
+  // A double-ended queue of bar indexes in a ring of a power-of-two size;
+  // it never holds more than the period.
+  class CBarQueue {
+   public:
+    void Reset(size_t capacity);
+    bool Empty() const { return m_size == 0; }
+    int32_t Front() const { return m_ring[m_head]; }
+    int32_t Back() const { return m_ring[(m_head + m_size - 1) & m_mask]; }
+    void PushBack(int32_t bar) { m_ring[(m_head + m_size++) & m_mask] = bar; }
+    void PopBack() { --m_size; }
+    void PopFront() {
+      m_head = (m_head + 1) & m_mask;
+      --m_size;
+    }
+
+   private:
+    std::vector<int32_t> m_ring;
+    size_t m_mask = 0;
+    size_t m_head = 0;
+    size_t m_size = 0;
+  };
+
   std::vector<double> m_prices;
-  std::deque<int32_t> m_highest;
-  std::deque<int32_t> m_lowest;
+  CBarQueue m_highest;
+  CBarQueue m_lowest;
+  // Working room of the full computation: the block extremes of every bar
+  // (highs, then lows).
+  std::vector<double> m_ahead;
+  std::vector<double> m_behind;
   State m_state;
   State m_before;
   bool m_live = false;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "history/series/price_series.h"
+#include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_factory.h"
@@ -109,8 +111,14 @@ TEST(StudySD, WorkedExamplesAndTheDefinition) {
 }
 
 TEST(StudySD, AFlatWindowAfterAMovingStretchIsExactlyZero) {
+  // Closes with many significant bits, so a running sum of squares would
+  // leave a residue.
   std::vector<double> closes;
-  for (int i = 0; i < 300; ++i) closes.push_back(12345.678 + (i * 37 % 101) * 0.013);
+  uint32_t x = 1;
+  for (int i = 0; i < 300; ++i) {
+    x = (x * 1103515245u + 12345u) % 2147483648u;
+    closes.push_back(12345.678 + (x % 100000) / 33333.0);
+  }
   for (int i = 0; i < 12; ++i) closes.push_back(12346.5);
   auto series = MakeCloseSeries(closes);
   CStudySD sd(nullptr, series.get(), 0, 9, 1);
@@ -292,4 +300,54 @@ TEST(StudyDeviation, ArchivePagesAndFactory) {
   FindStudyType(532)->apply(*madeVhf, vars);
   EXPECT_EQ(madeVhf->GetPeriod(1), 2);
   EXPECT_EQ(madeVhf->GetPriceField(), 2);
+}
+
+namespace {
+
+// A property sheet that types into the parameter page and presses OK.
+class TypingWindows : public CStudyWindows {
+ public:
+  std::function<void(CStudyParamData&)> type;
+  bool RunStudySheet(CStudy&, CStudyParamData* params) override {
+    if (!params) return false;
+    type(*params);
+    params->ApplyValues(AppSettings());
+    return true;
+  }
+  std::unique_ptr<CMinderNoticeDlg> MakeNoticeDlg() override { return std::make_unique<CMinderNoticeDlg>(); }
+  void PlayMinderSound() override {}
+};
+
+}  // namespace
+
+TEST(StudyDeviation, ThePropertySheetKeepsPeriodsInRangeAndSetsThePrice) {
+  auto series = MakeCloseSeries({3, 5, 9});
+  TypingWindows windows;
+  CStudyWindows* before = GetStudyWindows();
+  SetStudyWindows(&windows);
+  // The deviation page checks no range: a period of 0 becomes 1.
+  CStudySD sd(nullptr, series.get(), 0, 5, 1);
+  windows.type = [](CStudyParamData& page) {
+    auto& values = dynamic_cast<CStdSDParaData&>(page);
+    values.m_period = 0;
+    values.m_deviation = 4;
+    values.m_price = 2;
+  };
+  EXPECT_TRUE(sd.Properties());
+  EXPECT_EQ(sd.GetPeriod(1), 1);
+  EXPECT_EQ(sd.GetDeviation(), 4);
+  EXPECT_EQ(sd.GetPriceField(), 2);
+  sd.SetStudyData();
+  EXPECT_EQ(sd.GetValues(0).size(), 3u);
+
+  CStudyVHF vhf(nullptr, series.get(), 0, 5);
+  windows.type = [](CStudyParamData& page) {
+    auto& values = dynamic_cast<CStdVHFParaData&>(page);
+    values.m_period = 12;
+    values.m_price = 0;
+  };
+  EXPECT_TRUE(vhf.Properties());
+  EXPECT_EQ(vhf.GetPeriod(1), 12);
+  EXPECT_EQ(vhf.GetPriceField(), 0);
+  SetStudyWindows(before);
 }
