@@ -15,6 +15,20 @@ void CStudyVHF::CBarQueue::Reset(size_t capacity) {
   m_mask = size - 1;
   m_head = 0;
   m_size = 0;
+  m_droppedBack.clear();
+  m_droppedFront.clear();
+}
+
+void CStudyVHF::CBarQueue::Undo() {
+  --m_size;
+  for (auto it = m_droppedBack.rbegin(); it != m_droppedBack.rend(); ++it) PushBack(*it);
+  for (auto it = m_droppedFront.rbegin(); it != m_droppedFront.rend(); ++it) {
+    m_head = (m_head + m_mask) & m_mask;
+    m_ring[m_head] = *it;
+    ++m_size;
+  }
+  m_droppedBack.clear();
+  m_droppedFront.clear();
 }
 
 CStudyVHF::CStudyVHF() {
@@ -116,14 +130,9 @@ void CStudyVHF::Compute(const CPriceBar* next) {
 }
 
 void CStudyVHF::PushExtremes(int32_t i) {
-  const double* p = m_prices.data();
-  while (!m_highest.Empty() && p[m_highest.Back()] <= p[i]) m_highest.PopBack();
-  m_highest.PushBack(i);
-  while (!m_lowest.Empty() && p[m_lowest.Back()] >= p[i]) m_lowest.PopBack();
-  m_lowest.PushBack(i);
   const int32_t oldest = i - m_periods[0] + 1;
-  while (m_highest.Front() < oldest) m_highest.PopFront();
-  while (m_lowest.Front() < oldest) m_lowest.PopFront();
+  m_highest.Push(i, oldest, m_prices.data(), [](double a, double b) { return a >= b; });
+  m_lowest.Push(i, oldest, m_prices.data(), [](double a, double b) { return a <= b; });
 }
 
 void CStudyVHF::Step(int32_t i, double range) {
@@ -173,11 +182,10 @@ void CStudyVHF::UpdateLastBar() {
   m_prices.back() = GetPrice(*m_pSeries->GetLastBar());
   m_state = m_before;
   m_values[0].resize(m_before.points);
-  // The extremes of the newest window, rebuilt from its prices (the runs
-  // the newest bar had cut before it changed are gone).
-  m_highest.Reset(m_periods[0] + 1u);
-  m_lowest.Reset(m_periods[0] + 1u);
-  for (int32_t j = std::max(0, newest - m_periods[0] + 1); j <= newest; ++j) PushExtremes(j);
+  // The queues take the newest bar back and in again at its new price.
+  m_highest.Undo();
+  m_lowest.Undo();
+  PushExtremes(newest);
   Step(newest, WindowRange());
 }
 

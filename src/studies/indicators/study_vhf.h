@@ -52,25 +52,44 @@ class CStudyVHF : public CStudySMA {
   void PushExtremes(int32_t i);
 
   // A double-ended queue of bar indexes in a ring of a power-of-two size;
-  // it never holds more than the period.
+  // it never holds more than the period and one bar. Each bar in it is the
+  // newest of a run the later bars do not outrank, so the front is the
+  // window's extreme.
   class CBarQueue {
    public:
     void Reset(size_t capacity);
-    bool Empty() const { return m_size == 0; }
     int32_t Front() const { return m_ring[m_head]; }
-    int32_t Back() const { return m_ring[(m_head + m_size - 1) & m_mask]; }
-    void PushBack(int32_t bar) { m_ring[(m_head + m_size++) & m_mask] = bar; }
-    void PopBack() { --m_size; }
-    void PopFront() {
-      m_head = (m_head + 1) & m_mask;
-      --m_size;
+    // Takes `bar` in at the back, dropping the bars it outranks
+    // (`outranks(p[bar], p[other])`) and those older than `oldest`. What it
+    // drops is kept until the next push, for Undo.
+    template <class Outranks>
+    void Push(int32_t bar, int32_t oldest, const double* p, Outranks outranks) {
+      m_droppedBack.clear();
+      m_droppedFront.clear();
+      while (m_size > 0 && outranks(p[bar], p[Back()])) {
+        m_droppedBack.push_back(Back());
+        --m_size;
+      }
+      PushBack(bar);
+      while (Front() < oldest) {
+        m_droppedFront.push_back(Front());
+        m_head = (m_head + 1) & m_mask;
+        --m_size;
+      }
     }
+    // Takes back the last Push: the queue is as it was before it.
+    void Undo();
 
    private:
+    int32_t Back() const { return m_ring[(m_head + m_size - 1) & m_mask]; }
+    void PushBack(int32_t bar) { m_ring[(m_head + m_size++) & m_mask] = bar; }
+
     std::vector<int32_t> m_ring;
     size_t m_mask = 0;
     size_t m_head = 0;
     size_t m_size = 0;
+    std::vector<int32_t> m_droppedBack;
+    std::vector<int32_t> m_droppedFront;
   };
 
   std::vector<double> m_prices;
