@@ -1,6 +1,7 @@
 #include "studies/indicators/study_bias.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -95,7 +96,11 @@ bool CStudyBIAS::Properties() {
 void CStudyBIAS::SetStudyData() { Compute(nullptr); }
 
 void CStudyBIAS::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_state = State{};
   m_before = State{};
   m_live = false;

@@ -1,6 +1,7 @@
 #include "studies/indicators/study_dpo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -44,7 +45,11 @@ bool CStudyDPO::Properties() {
 void CStudyDPO::SetStudyData() { Compute(nullptr); }
 
 void CStudyDPO::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_closes.clear();
   m_state = State{};
   m_before = State{};

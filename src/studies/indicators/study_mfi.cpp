@@ -1,6 +1,7 @@
 #include "studies/indicators/study_mfi.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -51,7 +52,11 @@ void CStudyMFI::SetBar(size_t i, const CPriceBar& bar) {
 void CStudyMFI::SetStudyData() { Compute(nullptr); }
 
 void CStudyMFI::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_state = State{};
   m_before = State{};
   m_live = false;

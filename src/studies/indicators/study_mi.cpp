@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -48,7 +49,11 @@ bool CStudyMI::Properties() {
 void CStudyMI::SetStudyData() { Compute(nullptr); }
 
 void CStudyMI::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_ranges.clear();
   m_ratios.clear();
   m_state = State{};

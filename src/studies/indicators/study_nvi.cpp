@@ -1,5 +1,7 @@
 #include "studies/indicators/study_nvi.h"
 
+#include <utility>
+
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
@@ -58,7 +60,11 @@ void CStudyNVI::FillDefaultParams(CStudyParamData& page) {
 void CStudyNVI::SetStudyData() { Compute(nullptr); }
 
 void CStudyNVI::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_state = State{};
   m_before = State{};
   m_live = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -160,7 +161,14 @@ void CStudyPROC::Serialize(CArchive& ar) {
 void CStudyPROC::SetStudyData() { Compute(nullptr); }
 
 void CStudyPROC::Compute(const CPriceBar* next) {
+  // The lines are emptied but keep their room for the next computation.
+  CStudyValueArray room0 = std::move(m_values[0]);
+  CStudyValueArray room1 = std::move(m_values[1]);
   ClearValues();
+  room0.clear();
+  room1.clear();
+  m_values[0] = std::move(room0);
+  m_values[1] = std::move(room1);
   m_state = State{};
   m_before = State{};
   m_live = false;

@@ -1,5 +1,7 @@
 #include "studies/indicators/study_pvt.h"
 
+#include <utility>
+
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
@@ -46,7 +48,11 @@ void CStudyPVT::FillDefaultParams(CStudyParamData& page) {
 void CStudyPVT::SetStudyData() { Compute(nullptr); }
 
 void CStudyPVT::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_state = State{};
   m_before = State{};
   m_live = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -68,7 +69,11 @@ void CStudySD::FillDefaultParams(CStudyParamData& page) {
 void CStudySD::SetStudyData() { Compute(nullptr); }
 
 void CStudySD::Compute(const CPriceBar* next) {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   m_state = State{};
   m_before = State{};
   m_live = false;

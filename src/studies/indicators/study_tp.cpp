@@ -1,5 +1,6 @@
 #include "studies/indicators/study_tp.h"
 
+#include <utility>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -14,7 +15,11 @@ void CStudyBarPrice::LoadDefaultStyles() {
 void CStudyBarPrice::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
 
 void CStudyBarPrice::SetStudyData() {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
   if (!m_pSeries) return;
   const int32_t count = m_pSeries->GetBarCount();
   CStudyValueArray& line = m_values[0];
