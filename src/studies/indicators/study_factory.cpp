@@ -11,6 +11,7 @@
 #include "studies/indicators/study_ad.h"
 #include "studies/indicators/study_arbr.h"
 #include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_bias.h"
 #include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_bw.h"
@@ -20,6 +21,7 @@
 #include "studies/indicators/study_cr.h"
 #include "studies/indicators/study_dmi.h"
 #include "studies/indicators/study_don.h"
+#include "studies/indicators/study_dpo.h"
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_emv.h"
 #include "studies/indicators/study_env.h"
@@ -27,20 +29,28 @@
 #include "studies/indicators/study_inv.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_macdhist.h"
+#include "studies/indicators/study_mfi.h"
+#include "studies/indicators/study_mi.h"
 #include "studies/indicators/study_mom.h"
+#include "studies/indicators/study_nvi.h"
 #include "studies/indicators/study_obv.h"
 #include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_proc.h"
 #include "studies/indicators/study_psy.h"
+#include "studies/indicators/study_pvt.h"
 #include "studies/indicators/study_rsi.h"
+#include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_tema.h"
+#include "studies/indicators/study_tp.h"
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
+#include "studies/indicators/study_vhf.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
 #include "studies/indicators/study_volume.h"
@@ -493,6 +503,19 @@ const CStudyTypeInfo kTypes[] = {
     {552, &MakeInterest<552>, &EmptyInterest<552>, nullptr},
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
+    {524, &CStudyDPO::MakeNew, &Empty<CStudyDPO>, &CStudyDPO::ApplyNew},
+    {525, &CStudyMI::MakeNew, &Empty<CStudyMI>, &CStudyMI::ApplyNew},
+    {526, &CStudyMFI::MakeNew, &Empty<CStudyMFI>, &CStudyMFI::ApplyNew},
+    {527, &CStudyNVI::MakeNegative, &CStudyNVI::EmptyNegative, &CStudyNVI::ApplyNew},
+    {528, &CStudyNVI::MakePositive, &CStudyNVI::EmptyPositive, &CStudyNVI::ApplyNew},
+    {529, &CStudyPVT::MakeNew, &Empty<CStudyPVT>, &CStudyPVT::ApplyNew},
+    {530, &CStudyPROC::MakePriceROC, &CStudyPROC::EmptyPriceROC, &CStudyPROC::ApplyNew},
+    {531, &CStudySD::MakeNew, &Empty<CStudySD>, &CStudySD::ApplyNew},
+    {532, &CStudyVHF::MakeNew, &Empty<CStudyVHF>, &CStudyVHF::ApplyNew},
+    {533, &CStudyTP::MakeNew, &Empty<CStudyTP>, nullptr},
+    {534, &CStudyWC::MakeNew, &Empty<CStudyWC>, nullptr},
+    {535, &CStudyBIAS::MakeNew, &Empty<CStudyBIAS>, &CStudyBIAS::ApplyNew},
+    {553, &CStudyPROC::MakePCNT, &CStudyPROC::EmptyPCNT, &CStudyPROC::ApplyNew},
 
     // ---- Bill Williams, Chaikin, zig zag ----
     {554, &MakeBW<CStudyBWAO>, &Empty<CStudyBWAO>, &ApplyBW},

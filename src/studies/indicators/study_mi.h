@@ -1,0 +1,55 @@
+// The Mass Index: the sum of the last n ratios of a single and a double
+// exponential smoothing (period 9) of the bar range, high less low.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studies/indicators/study_sma.h"
+
+struct CNewStudyParamVars;
+
+class CStudyMI : public CStudySMA {
+ public:
+  CStudyMI();
+  CStudyMI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period);
+
+  void Serialize(CArchive& ar) override;
+  void SetStudyData() override;
+  void AddBar(const CPriceBar& bar, int32_t position) override;
+  void UpdateLastBar() override;
+  void DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) override;
+  std::string GetTitle() const override;
+  int GetNameId() const override { return 11584; }
+
+  // For the study factory: a study with the built-in parameters, and the
+  // new-study page's values into one (kept inside the study's limits).
+  static std::unique_ptr<CStudy> MakeNew(CChart* chart, CPriceSeries* series, int kind);
+  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
+  bool Properties() override;
+
+  static constexpr uint16_t kBuiltInPeriod = 14;
+  // Bars before the first ratio: the double smoothing starts at bar 8.
+  static constexpr int32_t kFirstRatioBar = 16;
+
+ private:
+  struct State {
+    double e1 = 0.0;
+    double e2 = 0.0;
+    double sum = 0.0;
+    // Ratios in the window whose double smoothing was 0 (no ratio).
+    int32_t undefined = 0;
+    size_t points = 0;
+  };
+  void Compute(const CPriceBar* next);
+  void Step(int32_t i);
+
+  std::vector<double> m_ranges;
+  // The ratio of each bar from kFirstRatioBar on; NaN where there is none.
+  std::vector<double> m_ratios;
+  State m_state;
+  State m_before;
+  bool m_live = false;
+};

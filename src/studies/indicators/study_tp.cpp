@@ -1,0 +1,93 @@
+#include "studies/indicators/study_tp.h"
+
+#include <utility>
+#include <vector>
+
+#include "history/series/price_series.h"
+#include "settings/app_settings.h"
+
+void CStudyBarPrice::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyBarPrice::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
+void CStudyBarPrice::SetStudyData() {
+  // The line is emptied but keeps its room for the next computation.
+  CStudyValueArray room = std::move(m_values[0]);
+  ClearValues();
+  room.clear();
+  m_values[0] = std::move(room);
+  if (!m_pSeries) return;
+  const int32_t count = m_pSeries->GetBarCount();
+  CStudyValueArray& line = m_values[0];
+  line.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) line[static_cast<size_t>(i)] = {i, BarValue(*m_pSeries->PeekBar(i))};
+}
+
+void CStudyBarPrice::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!m_pSeries) return;
+  CStudyValueArray& line = m_values[0];
+  // A line that does not end at the bar before (none yet, or a series
+  // that changed meanwhile) is rebuilt, the new bar included.
+  if (position != m_pSeries->GetBarCount() || static_cast<int32_t>(line.size()) != position) {
+    SetStudyData();
+    if (static_cast<int32_t>(line.size()) != position) return;
+  }
+  line.push_back({position, BarValue(bar)});
+  CheckMinder();
+}
+
+void CStudyBarPrice::UpdateLastBar() {
+  if (!m_pSeries || m_pSeries->GetBarCount() == 0) return;
+  CStudyValueArray& line = m_values[0];
+  if (static_cast<int32_t>(line.size()) != m_pSeries->GetBarCount()) {
+    SetStudyData();
+    return;
+  }
+  line.back().value = BarValue(*m_pSeries->GetLastBar());
+}
+
+CStudyTP::CStudyTP() {
+  m_type = 533;
+  m_lineCount = 1;
+  LoadDefaultStyles();
+}
+
+CStudyTP::CStudyTP(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
+    : CStudyBarPrice(chart, series, seriesIndex) {
+  m_type = 533;
+  m_lineCount = 1;
+  LoadDefaultStyles();
+}
+
+double CStudyTP::BarValue(const CPriceBar& bar) const { return (bar.GetHigh() + bar.GetLow() + bar.GetClose()) / 3; }
+
+CStudyWC::CStudyWC() {
+  m_type = 534;
+  m_lineCount = 1;
+  LoadDefaultStyles();
+}
+
+CStudyWC::CStudyWC(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
+    : CStudyBarPrice(chart, series, seriesIndex) {
+  m_type = 534;
+  m_lineCount = 1;
+  LoadDefaultStyles();
+}
+
+double CStudyWC::BarValue(const CPriceBar& bar) const {
+  return (2 * bar.GetClose() + bar.GetHigh() + bar.GetLow()) * 0.25;
+}
+
+// ---- study factory ----
+
+std::unique_ptr<CStudy> CStudyTP::MakeNew(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyTP>(chart, series, 0);
+}
+
+std::unique_ptr<CStudy> CStudyWC::MakeNew(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyWC>(chart, series, 0);
+}
