@@ -79,7 +79,7 @@ void CStudyARBR::PushBar(const CPriceBar& bar, bool hasPrevious) {
 void CStudyARBR::SetStudyData() { Compute(nullptr); }
 
 void CStudyARBR::Compute(const CPriceBar* next) {
-  boll::ClearValuesKeepingMemory(*this);
+  ClearValues();
   m_prevClose = 0.0;
   m_lastBar = -1;
   const size_t n = m_periods[0];

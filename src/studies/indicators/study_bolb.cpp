@@ -61,7 +61,7 @@ bool CStudyBOLB::Point(const double* c, double sum, double& value) const {
 void CStudyBOLB::SetStudyData() { Compute(nullptr); }
 
 void CStudyBOLB::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this);
+  ClearValues();
   m_ready = false;
   if (!IsPricedSeries()) return;
   const int32_t n = m_period;

@@ -65,16 +65,6 @@ int LegendPlaces(double value, int significant) {
   return std::max(0, significant - j);
 }
 
-void ClearValuesKeepingMemory(CStudy& study) {
-  std::array<CStudyValueArray, kStudyMaxLines> kept;
-  for (int k = 0; k < kStudyMaxLines; ++k) kept[static_cast<size_t>(k)].swap(study.Values(k));
-  study.ClearValues();
-  for (int k = 0; k < kStudyMaxLines; ++k) {
-    kept[static_cast<size_t>(k)].clear();
-    kept[static_cast<size_t>(k)].swap(study.Values(k));
-  }
-}
-
 std::string LegendNumber(double value) {
   // Large enough for the widest double printed without decimals.
   char text[400];
@@ -175,7 +165,7 @@ int CStudyBOLL::GetLegendItem(int part, std::string& text, ChartColor& /*color*/
 void CStudyBOLL::SetStudyData() { ComputeBands(nullptr); }
 
 void CStudyBOLL::ComputeBands(const CPriceBar* next) {
-  boll::ClearValuesKeepingMemory(*this);
+  ClearValues();
   m_lastBar = -1;
   m_sum = m_weighted = m_devSum = m_devSquares = m_anchor = 0.0;
   m_emaLast = m_emaPrev = 0.0;

@@ -23,11 +23,6 @@ int LegendPlaces(double value, int significant);
 // "  %.*f" of a legend value with six significant places.
 std::string LegendNumber(double value);
 
-// CStudy::ClearValues, the lines keeping their memory for the computation
-// that follows: a long series is then not allocated (and its pages touched)
-// afresh on every full computation.
-void ClearValuesKeepingMemory(CStudy& study);
-
 }  // namespace boll
 
 class CStudyBOLL : public CStudySMA {

@@ -87,7 +87,7 @@ uint16_t CStudyDMI::GetPeriod(int index) const {
 void CStudyDMI::SetStudyData() { Compute(nullptr); }
 
 void CStudyDMI::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this);
+  ClearValues();
   m_saved.clear();
   // A series of ticks or snapshots has no high and low.
   if (!IsPricedSeries()) return;

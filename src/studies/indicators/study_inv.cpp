@@ -30,7 +30,7 @@ double CStudyINV::InverseOf(double close) {
 void CStudyINV::SetStudyData() { Compute(nullptr); }
 
 void CStudyINV::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this, 1);
+  ClearValues();
   if (!m_pSeries) return;
   const int32_t held = m_pSeries->GetBarCount();
   CStudyValueArray& line = m_values[0];

@@ -68,7 +68,7 @@ void CStudyMACD::ComputeEMA(const std::vector<double>& prices, std::vector<doubl
 void CStudyMACD::SetStudyData() { Compute(nullptr); }
 
 void CStudyMACD::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this, 3);
+  ClearValues();
   ApplyTickPriceRule();
   m_shortLast = m_shortPrevious = m_longLast = m_longPrevious = 0.0;
   if (!m_pSeries || !PeriodsInRange()) return;

@@ -51,17 +51,6 @@ std::string FormatOscillatorValue(double value) {
   return text;
 }
 
-void ClearValuesKeepingStorage(CStudy& study, int lines) {
-  std::array<CStudyValueArray, kStudyMaxLines> kept;
-  const int n = std::min(lines, kStudyMaxLines);
-  for (int k = 0; k < n; ++k) kept[static_cast<size_t>(k)].swap(study.Values(k));
-  study.ClearValues();
-  for (int k = 0; k < n; ++k) {
-    kept[static_cast<size_t>(k)].clear();
-    study.Values(k).swap(kept[static_cast<size_t>(k)]);
-  }
-}
-
 // ---- construction ----
 
 CStudyMOM::CStudyMOM() {
@@ -111,7 +100,7 @@ bool CStudyMOM::AverageOn() const { return m_param1 == 1 && PeriodInRange(m_peri
 void CStudyMOM::SetStudyData() { Compute(nullptr); }
 
 void CStudyMOM::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this, 2);
+  ClearValues();
   m_sum = 0.0;
   m_sumBase = 0.0;
   const uint16_t n = m_periods[0];

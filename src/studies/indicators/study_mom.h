@@ -15,11 +15,6 @@ int OscillatorLegendDecimals(double value);
 // Formats `value` with "  %.*f" and the oscillator legend's decimals.
 std::string FormatOscillatorValue(double value);
 
-// Empties every line and the window of a study (CStudy::ClearValues) but
-// keeps the storage of its first `lines` lines, so that computing them
-// again over a series of about the same length allocates nothing.
-void ClearValuesKeepingStorage(CStudy& study, int lines);
-
 class CStudyMOM : public CStudySMA {
  public:
   CStudyMOM();

@@ -35,19 +35,6 @@ int LegendPlaces(double value) {
   return 6 - j;
 }
 
-// Empties every line and the window as ClearValues does, but hands the
-// first `lines` lines their storage back: a recomputation over a long
-// series then writes into memory it already has.
-void ClearKeepingStorage(CStudy& study, int lines) {
-  std::array<CStudyValueArray, kStudyMaxLines> kept;
-  for (int n = 0; n < lines; ++n) kept[static_cast<size_t>(n)].swap(study.Values(n));
-  study.ClearValues();
-  for (int n = 0; n < lines; ++n) {
-    kept[static_cast<size_t>(n)].clear();
-    kept[static_cast<size_t>(n)].swap(study.Values(n));
-  }
-}
-
 bool IsPagePeriod(uint16_t period) { return period >= CStudyMOBV::kMinPeriod && period <= CStudyMOBV::kMaxPeriod; }
 
 }  // namespace
@@ -79,7 +66,7 @@ void CStudyOBV::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_t
 bool CStudyOBV::HasVolume() const { return m_pSeries && m_pSeries->HasVolume() != 0; }
 
 void CStudyOBV::ComputeOBV(const CPriceBar* next) {
-  ClearKeepingStorage(*this, m_lineCount);
+  ClearValues();
   m_newestClose = 0.0;
   m_previousClose = 0.0;
   if (!HasVolume()) return;

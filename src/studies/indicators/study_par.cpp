@@ -71,7 +71,7 @@ void CStudyPAR::Step(State& s, double high, double low) const {
 void CStudyPAR::SetStudyData() { Compute(nullptr); }
 
 void CStudyPAR::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this);
+  ClearValues();
   m_saved.clear();
   if (!IsPricedSeries()) return;
   const int32_t held = m_pSeries->GetBarCount();

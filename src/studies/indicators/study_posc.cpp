@@ -113,7 +113,7 @@ double CStudyPOSC::Oscillator(double shortAverage, double longAverage) const {
 void CStudyPOSC::SetStudyData() { Compute(nullptr); }
 
 void CStudyPOSC::Compute(const CPriceBar* next) {
-  boll::ClearValuesKeepingMemory(*this);
+  ClearValues();
   m_shortSum = m_longSum = 0.0;
   if (m_shortPeriod > m_longPeriod) std::swap(m_shortPeriod, m_longPeriod);
   if (!m_pSeries) return;

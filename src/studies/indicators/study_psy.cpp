@@ -35,7 +35,7 @@ std::string CStudyPSY::GetTitle() const {
 void CStudyPSY::SetStudyData() { Compute(nullptr); }
 
 void CStudyPSY::Compute(const CPriceBar* next) {
-  boll::ClearValuesKeepingMemory(*this);
+  ClearValues();
   m_rises = 0.0;
   m_prevClose = 0.0;
   if (!m_pSeries) return;

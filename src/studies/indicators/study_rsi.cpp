@@ -27,17 +27,6 @@ std::string OscValueText(double value) {
   return text;
 }
 
-void ClearValuesKeepingStorage(CStudy& study) {
-  std::array<CStudyValueArray, kStudyMaxLines> kept;
-  for (int line = 0; line < kStudyMaxLines; ++line) kept[static_cast<size_t>(line)].swap(study.Values(line));
-  study.ClearValues();
-  for (int line = 0; line < kStudyMaxLines; ++line) {
-    CStudyValueArray& storage = kept[static_cast<size_t>(line)];
-    storage.clear();
-    study.Values(line).swap(storage);
-  }
-}
-
 double* PriceScratch(size_t size) {
   // The studies compute on the user-interface thread, one at a time.
   thread_local std::vector<double> scratch;
@@ -81,7 +70,7 @@ double CStudyRSI::Value() const {
 void CStudyRSI::SetStudyData() { Compute(nullptr); }
 
 void CStudyRSI::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this);
+  ClearValues();
   m_up = m_down = m_upPrev = m_downPrev = 0.0;
   m_sigSum = m_sigSumPrev = m_emaPrev = 0.0;
   m_weighted.clear();

@@ -17,11 +17,6 @@
 // exceeds), never below 0.
 std::string OscValueText(double value);
 
-// CStudy::ClearValues for a study about to refill its lines: they end up
-// empty with their storage kept, so a recomputation over a long series
-// does not fault every page of its lines in anew.
-void ClearValuesKeepingStorage(CStudy& study);
-
 // A period read from a chart file, kept inside the limits its page
 // accepts, so a damaged file cannot ask for a computation the page would
 // refuse.

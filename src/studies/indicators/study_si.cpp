@@ -61,7 +61,7 @@ double CStudySI::SwingValue(double high, double low, double close, double refere
 void CStudySI::SetStudyData() { Compute(nullptr); }
 
 void CStudySI::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this, 1);
+  ClearValues();
   const uint16_t n = m_periods[0];
   if (!m_pSeries || !PeriodInRange(n)) return;
   const int32_t held = m_pSeries->GetBarCount();

@@ -260,7 +260,7 @@ std::string CStudyFSTO::LegendPeriods() const {
 void CStudyFSTO::SetStudyData() { Compute(nullptr); }
 
 void CStudyFSTO::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this);
+  ClearValues();
   m_highs.clear();
   m_lows.clear();
   m_diffs.clear();
@@ -502,7 +502,7 @@ bool CStudySTO2::Raw(double& raw) const {
 }
 
 void CStudySTO2::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this);
+  ClearValues();
   m_highs.clear();
   m_lows.clear();
   m_ready = false;

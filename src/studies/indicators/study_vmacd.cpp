@@ -113,7 +113,7 @@ void CStudyVMACD::InitVMACD() {
 void CStudyVMACD::SetStudyData() { Compute(nullptr); }
 
 void CStudyVMACD::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this, 3);
+  ClearValues();
   m_shortLast = m_shortPrevious = m_longLast = m_longPrevious = 0.0;
   if (!m_pSeries || !PeriodsInRange()) return;
   const uint16_t s = m_periods[0];

@@ -83,19 +83,6 @@ int AverageDecimals(double value) {
   return 6 - k;
 }
 
-// Empties every line and the window as ClearValues does, but hands the
-// first `lines` lines their storage back: a recomputation over a long
-// series then writes into memory it already has.
-void ClearKeepingStorage(CStudy& study, int lines) {
-  std::array<CStudyValueArray, kStudyMaxLines> kept;
-  for (int n = 0; n < lines; ++n) kept[static_cast<size_t>(n)].swap(study.Values(n));
-  study.ClearValues();
-  for (int n = 0; n < lines; ++n) {
-    kept[static_cast<size_t>(n)].clear();
-    kept[static_cast<size_t>(n)].swap(study.Values(n));
-  }
-}
-
 bool Within(int32_t y, const CChartRect& plot) { return y >= plot.top && y <= plot.bottom; }
 
 }  // namespace
@@ -278,7 +265,7 @@ bool CStudyVolume::VisibleBars(int32_t& first, int32_t& last) const {
 // ---- total studies: one point per bar ----
 
 void CStudyVolume::ComputeTotals() {
-  ClearKeepingStorage(*this, 1);
+  ClearValues();
   if (!m_pSeries) return;
   const int32_t count = m_pSeries->GetBarCount();
   CStudyValueArray& line = m_values[0];
@@ -307,7 +294,7 @@ void CStudyVolume::UpdateLastBar() {
 // ---- interval studies: the moving average of the quantity ----
 
 void CStudyVolumeInterval::ComputeAverage(const CPriceBar* next) {
-  ClearKeepingStorage(*this, 2);
+  ClearValues();
   m_sumBeforeNewest = 0.0;
   // A period of 0 has no average.
   if (!m_pSeries || m_period == 0 || !HasData()) return;

@@ -91,7 +91,7 @@ double CStudyVR::PreviousPointValue() const {
 void CStudyVR::SetStudyData() { Compute(nullptr); }
 
 void CStudyVR::Compute(const CPriceBar* next) {
-  ClearValuesKeepingStorage(*this, 1);
+  ClearValues();
   const uint16_t n = m_periods[0];
   if (!m_pSeries || !PeriodInRange(n)) return;
   const int32_t held = m_pSeries->GetBarCount();

@@ -68,7 +68,7 @@ std::string CStudyWMS::GetTitle() const {
 void CStudyWMS::SetStudyData() { Compute(nullptr); }
 
 void CStudyWMS::Compute(const CPriceBar* next) {
-  boll::ClearValuesKeepingMemory(*this);
+  ClearValues();
   m_highs.clear();
   m_lows.clear();
   m_averageSum = 0.0;
