@@ -148,6 +148,9 @@ class CStudy : public CChartStudy {
   // The parameter page of the property sheet: null for a study without
   // parameters. Derived classes that have one return its values object.
   virtual std::unique_ptr<CStudyParamData> CreateParamData() { return nullptr; }
+  // The volume-average studies' down colour and average period, which their
+  // colour page edits in place; false for every other study.
+  virtual bool GetVolumeAverageFields(int32_t*& /*downColor*/, uint16_t*& /*period*/) { return false; }
 
   // ---- accessors ----
   uint16_t GetInstanceId() const { return m_instanceId; }

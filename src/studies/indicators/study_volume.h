@@ -95,6 +95,11 @@ class CStudyVolumeInterval : public CStudyVolume {
 
  protected:
   int32_t FallingColorIndex() const override { return m_downColor; }
+  bool GetVolumeAverageFields(int32_t*& downColor, uint16_t*& period) override {
+    downColor = &m_downColor;
+    period = &m_period;
+    return true;
+  }
 
   uint16_t m_period = kDefaultPeriod;
   int32_t m_downColor = kDefaultDownColor;

@@ -32,6 +32,19 @@ class SheetStudy : public CStudy {
   int saved = 0;
 };
 
+// A volume-average study: its colour page edits its down colour and period.
+class VolumeAverageStudy : public SheetStudy {
+ public:
+  VolumeAverageStudy() : SheetStudy(548, 2) {}
+  bool GetVolumeAverageFields(int32_t*& down, uint16_t*& avgPeriod) override {
+    down = &downColor;
+    avgPeriod = &period;
+    return true;
+  }
+  int32_t downColor = 7;
+  uint16_t period = 25;
+};
+
 class FakeParams : public CStudyParamData {
  public:
   FakeParams() : CStudyParamData(nullptr, 10833, true) {}
@@ -108,6 +121,27 @@ TEST_F(StudySheetTest, PagesInOrderWithAndWithoutParameters) {
   FakeParams params;
   std::unique_ptr<CSettingsSheet> full = BuildStudySheet(study, &params);
   EXPECT_EQ(Captions(*full), (QStringList{"Parameters", "Color/Style", "Horizontal Lines", "Alert"}));
+}
+
+TEST_F(StudySheetTest, VolumeStudiesTakeTheirColourPagesAndNoAlertPage) {
+  SheetStudy total(547, 2);
+  std::unique_ptr<CSettingsSheet> totalSheet = BuildStudySheet(total, nullptr);
+  EXPECT_EQ(Captions(*totalSheet), (QStringList{"Color/Style", "Horizontal Lines"}));
+  EXPECT_NE(dynamic_cast<CPropColorVolume*>(totalSheet->Page(0)), nullptr);
+  EXPECT_EQ(minder.study, nullptr) << "no alert page was made";
+
+  VolumeAverageStudy interval;
+  std::unique_ptr<CSettingsSheet> sheet = BuildStudySheet(interval, nullptr);
+  auto* page = dynamic_cast<CPropColorVolumeAverage*>(sheet->Page(0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Captions(*sheet), (QStringList{"Parameters", "Horizontal Lines"}));
+  // The page shows the study's own period and writes a new one back.
+  page->Data().Load(AppSettings());
+  EXPECT_EQ(page->Data().m_period, 25);
+  page->Data().m_period = 40;
+  EXPECT_TRUE(page->Data().Apply(AppSettings()));
+  EXPECT_EQ(interval.period, 40);
+  EXPECT_EQ(minder.study, nullptr);
 }
 
 TEST_F(StudySheetTest, AlertSlotsOfTheTypesThatMovedFromTheOldFormula) {

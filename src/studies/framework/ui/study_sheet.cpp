@@ -75,17 +75,41 @@ int StudyAlertSlotOf(const CStudy& study) {
   return GetStudyAlertSlot(study.GetType(), kind);
 }
 
+namespace {
+
+// Volume, turnover and open interest (interval or total).
+bool IsVolumeStudyType(int type) { return type >= 547 && type <= 552; }
+
+}  // namespace
+
 std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* params, QWidget* parent) {
   auto sheet = std::make_unique<CSettingsSheet>(SheetCaption(study.GetNameId()), parent);
   sheet->setMinimumWidth(kSheetMinWidth);
   AddParamPage(*sheet, params);
-  auto* style = new CPropColorStyle(&study, sheet.get());
-  study.InitStylePage(style->Data());
-  style->SetLineStyles(&study.Style(0), study.GetLineCount());
-  sheet->AddPage(style);
+  // The volume, turnover and open-interest studies have colour pages of
+  // their own and no alert page.
+  int32_t* downColor = nullptr;
+  uint16_t* period = nullptr;
+  const bool volumeAverage = study.GetVolumeAverageFields(downColor, period);
+  const bool volume = volumeAverage || IsVolumeStudyType(study.GetType());
+  if (volumeAverage) {
+    auto* page = new CPropColorVolumeAverage(&study, sheet.get());
+    page->SetStudyData(&study.Style(0), downColor, period);
+    sheet->AddPage(page);
+  } else if (volume) {
+    auto* page = new CPropColorVolume(&study, sheet.get());
+    page->SetStyleData(&study.Style(0));
+    sheet->AddPage(page);
+  } else {
+    auto* style = new CPropColorStyle(&study, sheet.get());
+    study.InitStylePage(style->Data());
+    style->SetLineStyles(&study.Style(0), study.GetLineCount());
+    sheet->AddPage(style);
+  }
   auto* lines = new CPropHorizonLine(sheet.get());
   lines->SetHorizonLines(&study.HorizonLines());
   sheet->AddPage(lines);
+  if (volume) return sheet;
   study.BuildLineNames();
   AddMinderPage(*sheet, &study, StudyAlertSlotOf(study), &study.MinderItems(), false, study.GetLineNames());
   return sheet;
