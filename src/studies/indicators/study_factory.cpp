@@ -8,6 +8,8 @@
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_ema.h"
+#include "studies/indicators/study_ikh.h"
+#include "studies/indicators/study_kc.h"
 #include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_tema.h"
@@ -83,14 +85,38 @@ std::unique_ptr<CStudy> MakeVAMA(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudyVAMA>(chart, series, 0, 9, 18, 27, 50, 100, kLineMaskAll);
 }
 
+// ---- Ichimoku, Keltner ----
+
+std::unique_ptr<CStudy> MakeIKH(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyIKH>(chart, series, 0, 9, 26, 52, 26, 26);
+}
+// The Ichimoku page: the five periods (kept inside their limits).
+void ApplyIKH(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyIKH&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.u16[4]);
+}
+std::unique_ptr<CStudy> MakeKC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyKC>(chart, series, 0, 10, 2, 5, 1.0, 10, 0);
+}
+// The Keltner page: period, method, price, multiplier, channel period and
+// channel method (kept inside their limits).
+void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyKC&>(study).SetParameters(static_cast<uint16_t>(std::max<int16_t>(v.i16[0], 0)), v.i16[1], v.i16[2],
+                                              v.f64[0], v.i16[3], v.i16[4]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
-    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},     {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
-    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},     {516, &MakeTRIX, &Empty<CStudyTRIX>, &ApplyTRIX},
-    {517, &MakePCI, &Empty<CStudyPCI>, &ApplyPeriod}, {518, &MakeHLC, &Empty<CStudyHLC>, &ApplyPeriod},
-    {519, &MakeCCI, &Empty<CStudyCCI>, &ApplyPeriod}, {571, &MakeMACDH, &Empty<CStudyMACDH>, &ApplyMACDH},
-    {572, &MakeVAMA, &Empty<CStudyVAMA>, &ApplyMA},   {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
+    {501, &MakeSMA, &Empty<CStudySMA>, &ApplyMA},
+    {502, &MakeWMA, &Empty<CStudyWMA>, &ApplyMA},
+    {503, &MakeEMA, &Empty<CStudyEMA>, &ApplyMA},
+    {516, &MakeTRIX, &Empty<CStudyTRIX>, &ApplyTRIX},
+    {517, &MakePCI, &Empty<CStudyPCI>, &ApplyPeriod},
+    {518, &MakeHLC, &Empty<CStudyHLC>, &ApplyPeriod},
+    {519, &MakeCCI, &Empty<CStudyCCI>, &ApplyPeriod},
+    {571, &MakeMACDH, &Empty<CStudyMACDH>, &ApplyMACDH},
+    {572, &MakeVAMA, &Empty<CStudyVAMA>, &ApplyMA},
+    {592, &MakeTEMA, &Empty<CStudyTEMA>, &ApplyPeriod},
 
     // ---- MACD, momentum, inverse, swing index, volume MACD and ratio ----
 
@@ -103,6 +129,10 @@ const CStudyTypeInfo kTypes[] = {
     // ---- volume, turnover, open interest, OBV ----
 
     // ---- DPO, mass index, MFI, volume indexes, PVT, PROC, SD, VHF, TP, WC, BIAS ----
+
+    // ---- Ichimoku, Keltner ----
+    {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
+    {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
 
     // ---- end of table ----
 };
