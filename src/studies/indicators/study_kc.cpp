@@ -160,10 +160,24 @@ void CStudyKC::Serialize(CArchive& ar) {
 // ---- the computations ----
 
 void CStudyKC::AverageArray(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out) {
+  AverageInto(in, m, method, out, nullptr);
+}
+
+void CStudyKC::AverageInto(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out,
+                           Lane* lane) {
   out.clear();
+  if (lane) *lane = Lane{};
   const int32_t n = static_cast<int32_t>(in.size());
   if (m < 1 || n < m) return;
   const double* x = in.data();
+  if (method != 1 && method != 2) method = 0;
+  if (lane) {
+    lane->method = method;
+    lane->m = m;
+    lane->ring.assign(static_cast<size_t>(m), 0.0);
+    for (int32_t j = n - m; j < n; ++j) lane->ring[static_cast<size_t>(j % m)] = x[j];
+    lane->last = n - 1;
+  }
   switch (method) {
     case 1: {
       // Weights 1 (oldest) to m (newest).
@@ -175,6 +189,7 @@ void CStudyKC::AverageArray(const std::vector<double>& in, int32_t m, int32_t me
         for (int32_t w = 0; w < m; ++w) sum += (w + 1) * window[w];
         out[static_cast<size_t>(j - m + 1)] = sum / divisor;
       }
+      if (lane) lane->regular = true;
       return;
     }
     case 2: {
@@ -183,9 +198,16 @@ void CStudyKC::AverageArray(const std::vector<double>& in, int32_t m, int32_t me
       if (first >= n) return;
       out.resize(static_cast<size_t>(n - first));
       double a = x[0];
+      double before = a;
       for (int32_t j = 1; j < n; ++j) {
+        before = a;
         a = b * x[j] + (1.0 - b) * a;
         if (j >= first) out[static_cast<size_t>(j - first)] = a;
+      }
+      if (lane) {
+        lane->ema = a;
+        lane->emaBefore = before;
+        lane->regular = true;
       }
       return;
     }
@@ -194,18 +216,88 @@ void CStudyKC::AverageArray(const std::vector<double>& in, int32_t m, int32_t me
       double sum = 0.0;
       for (int32_t j = 0; j < m; ++j) sum += x[j];
       out[0] = sum / m;
+      double before = sum;
       for (int32_t j = m; j < n; ++j) {
+        before = sum;
         sum = sum - x[j - m] + x[j];
         out[static_cast<size_t>(j - m + 1)] = sum / m;
+      }
+      if (lane) {
+        lane->sum = sum;
+        lane->sumBefore = before;
+        // The first output is a plain sum, not a running step.
+        lane->regular = n - 1 >= m;
+        if (lane->regular) lane->leaving = x[n - 1 - m];
       }
       return;
     }
   }
 }
 
+double CStudyKC::Lane::Step(double x, bool replace) {
+  const size_t size = static_cast<size_t>(m);
+  if (!replace) {
+    ++last;
+    sumBefore = sum;
+    emaBefore = ema;
+    leaving = ring[static_cast<size_t>(last) % size];
+  }
+  ring[static_cast<size_t>(last) % size] = x;
+  switch (method) {
+    case 1: {
+      const double divisor = static_cast<double>(m) * (m + 1) / 2.0;
+      double total = 0.0;
+      const int64_t oldest = last - m + 1;
+      for (int32_t w = 0; w < m; ++w) total += (w + 1) * ring[static_cast<size_t>(oldest + w) % size];
+      return total / divisor;
+    }
+    case 2: {
+      const double b = 2.0 / (m + 1);
+      ema = b * x + (1.0 - b) * emaBefore;
+      return ema;
+    }
+    default: sum = sumBefore - leaving + x; return sum / m;
+  }
+}
+
+double CStudyKC::Lane::Deviation(double x, bool replace) {
+  const size_t size = static_cast<size_t>(m);
+  if (!replace) ++last;
+  ring[static_cast<size_t>(last) % size] = x;
+  const int64_t oldest = last - m + 1;
+  double total = 0.0;
+  for (int32_t i = 0; i < m; ++i) total += ring[static_cast<size_t>(oldest + i) % size];
+  const double mean = total / m;
+  double squares = 0.0;
+  for (int32_t i = 0; i < m; ++i) {
+    const double v = ring[static_cast<size_t>(oldest + i) % size];
+    squares += (v - mean) * (v - mean);
+  }
+  return std::sqrt(squares / m);
+}
+
+double CStudyKC::TrueRangeLane::Step(double high, double low, double closeNow, bool replace) {
+  if (!replace) {
+    ++last;
+    atrBefore = atr;
+    closeBefore = close;
+  }
+  const double range = std::max({high - low, std::fabs(closeBefore - high), std::fabs(closeBefore - low)});
+  atr = ((n - 1) * atrBefore + range) / n;
+  close = closeNow;
+  return atr;
+}
+
 void CStudyKC::AverageTrueRange(const std::vector<double>& highs, const std::vector<double>& lows,
                                 const std::vector<double>& closes, int32_t l, int32_t n, std::vector<double>& out) {
+  TrueRangeInto(highs, lows, closes, l, n, out, nullptr);
+}
+
+void CStudyKC::TrueRangeInto(const std::vector<double>& highs, const std::vector<double>& lows,
+                             const std::vector<double>& closes, int32_t l, int32_t n, std::vector<double>& out,
+                             TrueRangeLane* lane) {
   out.clear();
+  if (lane) *lane = TrueRangeLane{};
   const int32_t count = static_cast<int32_t>(highs.size());
   if (l < 1 || n < 1 || count < l) return;
   auto trueRange = [&](int32_t t) {
@@ -219,15 +311,31 @@ void CStudyKC::AverageTrueRange(const std::vector<double>& highs, const std::vec
   for (int32_t t = 0; t < l - 1; ++t) sum += trueRange(t);
   // The seed at bar l - 1 leaves that bar's own range out.
   double atr = sum / n;
+  double before = atr;
   out.resize(static_cast<size_t>(count - l));
   for (int32_t t = l; t < count; ++t) {
+    before = atr;
     atr = ((n - 1) * atr + trueRange(t)) / n;
     out[static_cast<size_t>(t - l)] = atr;
+  }
+  if (lane && count - 1 >= l && count >= 2) {
+    lane->n = n;
+    lane->last = count - 1;
+    lane->atr = atr;
+    lane->atrBefore = before;
+    lane->close = closes[static_cast<size_t>(count - 1)];
+    lane->closeBefore = closes[static_cast<size_t>(count - 2)];
+    lane->regular = true;
   }
 }
 
 void CStudyKC::StandardDeviation(const std::vector<double>& prices, int32_t l, std::vector<double>& out) {
+  DeviationInto(prices, l, out, nullptr);
+}
+
+void CStudyKC::DeviationInto(const std::vector<double>& prices, int32_t l, std::vector<double>& out, Lane* lane) {
   out.clear();
+  if (lane) *lane = Lane{};
   const int32_t count = static_cast<int32_t>(prices.size());
   if (l < 1 || count < l) return;
   out.resize(static_cast<size_t>(count - l + 1));
@@ -241,6 +349,13 @@ void CStudyKC::StandardDeviation(const std::vector<double>& prices, int32_t l, s
     for (int32_t i = 0; i < l; ++i) squares += (window[i] - mean) * (window[i] - mean);
     out[static_cast<size_t>(t - l + 1)] = std::sqrt(squares / l);
   }
+  if (lane) {
+    lane->m = l;
+    lane->ring.assign(static_cast<size_t>(l), 0.0);
+    for (int32_t j = count - l; j < count; ++j) lane->ring[static_cast<size_t>(j % l)] = p[j];
+    lane->last = count - 1;
+    lane->regular = true;
+  }
 }
 
 void CStudyKC::SetStudyData() { Compute(nullptr); }
@@ -250,6 +365,7 @@ void CStudyKC::Compute(const CPriceBar* next) {
   // last symbol.
   ClearValues();
   m_bands.clear();
+  m_liveReady = false;
   if (!IsPricedSeries()) return;
   ClampParameters();
   const int32_t n = m_periods[0];
@@ -283,11 +399,21 @@ void CStudyKC::Compute(const CPriceBar* next) {
   for (int32_t i = 0; i < held; ++i) read(static_cast<size_t>(i), *m_pSeries->PeekBar(i));
   if (next) read(size - 1, *next);
 
-  AverageArray(prices, n, method, m_window);
+  AverageInto(prices, n, method, m_window, &m_middleLane);
+  bool bandRegular = false;
   switch (m_channelMethod) {
-    case 1: AverageTrueRange(highs, lows, closes, m_channelPeriod, n, m_bands); break;
-    case 2: StandardDeviation(prices, m_channelPeriod, m_bands); break;
-    default: AverageArray(ranges, m_channelPeriod, method, m_bands); break;
+    case 1:
+      TrueRangeInto(highs, lows, closes, m_channelPeriod, n, m_bands, &m_rangeLane);
+      bandRegular = m_rangeLane.regular;
+      break;
+    case 2:
+      DeviationInto(prices, m_channelPeriod, m_bands, &m_bandLane);
+      bandRegular = m_bandLane.regular;
+      break;
+    default:
+      AverageInto(ranges, m_channelPeriod, method, m_bands, &m_bandLane);
+      bandRegular = m_bandLane.regular;
+      break;
   }
 
   const size_t points = std::min(m_window.size(), m_bands.size());
@@ -310,18 +436,66 @@ void CStudyKC::Compute(const CPriceBar* next) {
     mid.push_back({bar, m});
     lower.push_back({bar, m - d * w});
   }
+  // Live bars go on from here in a few steps each when both series ended in
+  // a running step; else each live bar computes everything.
+  m_liveReady = m_middleLane.regular && bandRegular;
+  m_liveBars = count;
+  m_liveParameters = CurrentParameters();
 }
 
-void CStudyKC::AddBar(const CPriceBar& bar, int32_t /*position*/) {
+CStudyKC::Snapshot CStudyKC::CurrentParameters() const {
+  return {m_periods[0], m_param1, m_bandPrice, m_channelPeriod, m_channelMethod, m_deviation};
+}
+
+bool CStudyKC::LiveReady() const {
+  return m_liveReady && !m_values[1].empty() && m_pSeries && m_pSeries->GetBarCount() == m_liveBars &&
+         CurrentParameters() == m_liveParameters;
+}
+
+void CStudyKC::StepLive(const CPriceBar& bar, bool replace) {
+  const double price = GetPrice(bar);
+  const double m = m_middleLane.Step(price, replace);
+  double w = 0.0;
+  switch (m_channelMethod) {
+    case 1: w = m_rangeLane.Step(bar.GetHigh(), bar.GetLow(), bar.GetClose(), replace); break;
+    case 2: w = m_bandLane.Deviation(price, replace); break;
+    default: w = m_bandLane.Step(bar.GetHigh() - bar.GetLow(), replace); break;
+  }
+  const double d = m_deviation;
+  if (replace) {
+    m_window.back() = m;
+    m_bands.back() = w;
+    m_values[0].back().value = m + d * w;
+    m_values[1].back().value = m;
+    m_values[2].back().value = m - d * w;
+    return;
+  }
+  const int32_t at = m_liveBars++;
+  m_window.push_back(m);
+  m_bands.push_back(w);
+  m_values[0].push_back({at, m + d * w});
+  m_values[1].push_back({at, m});
+  m_values[2].push_back({at, m - d * w});
+}
+
+void CStudyKC::AddBar(const CPriceBar& bar, int32_t position) {
   if (!IsPricedSeries()) return;
-  // The new bar is computed with the rest, also the bar that first makes
-  // the series long enough, as a full computation after it would.
-  Compute(&bar);
+  if (LiveReady() && position == m_liveBars) {
+    StepLive(bar, false);
+  } else {
+    // The new bar is computed with the rest, also the bar that first makes
+    // the series long enough, as a full computation after it would.
+    Compute(&bar);
+  }
   CheckMinder();
 }
 
 void CStudyKC::UpdateLastBar() {
-  if (IsPricedSeries()) Compute(nullptr);
+  if (!IsPricedSeries() || m_pSeries->GetBarCount() == 0) return;
+  if (LiveReady())
+    StepLive(*m_pSeries->GetLastBar(), true);
+  else
+    Compute(nullptr);
 }
 
 // ---- drawing ----

@@ -70,9 +70,60 @@ class CStudyKC : public CStudySMA {
   static void StandardDeviation(const std::vector<double>& prices, int32_t l, std::vector<double>& out);
 
  private:
+  // The running state of one moving average (or of the deviation's
+  // window) after its newest input and before it, so that a live bar adds
+  // one output and a change of the newest bar redoes the last step, with
+  // the same operations as the computation over the arrays.
+  struct Lane {
+    int32_t method = 0;
+    int32_t m = 0;
+    std::vector<double> ring;  // the newest m inputs, input j at j % m
+    int64_t last = -1;         // the index of the newest input
+    double sum = 0.0, sumBefore = 0.0, leaving = 0.0;
+    double ema = 0.0, emaBefore = 0.0;
+    // The newest output came from a running step, which a live step can
+    // repeat.
+    bool regular = false;
+    // A new input, or (`replace`) the newest input changed; the output.
+    double Step(double x, bool replace);
+    double Deviation(double x, bool replace);
+  };
+  struct TrueRangeLane {
+    int32_t n = 1;
+    int64_t last = -1;
+    double atr = 0.0, atrBefore = 0.0;
+    double close = 0.0, closeBefore = 0.0;
+    bool regular = false;
+    double Step(double high, double low, double close, bool replace);
+  };
+  static void AverageInto(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out,
+                          Lane* lane);
+  static void TrueRangeInto(const std::vector<double>& highs, const std::vector<double>& lows,
+                            const std::vector<double>& closes, int32_t l, int32_t n, std::vector<double>& out,
+                            TrueRangeLane* lane);
+  static void DeviationInto(const std::vector<double>& prices, int32_t l, std::vector<double>& out, Lane* lane);
+
   void ClampParameters();
   // Every bar of the series and, when given, the bar about to be appended.
   void Compute(const CPriceBar* next);
+  // Whether the running state still describes the lines and parameters.
+  bool LiveReady() const;
+  // One live bar appended (or the newest redone) from the running state.
+  void StepLive(const CPriceBar& bar, bool replace);
+
+  struct Snapshot {
+    uint16_t period = 0;
+    int32_t method = 0, price = 0, channelPeriod = 0, channelMethod = 0;
+    double deviation = 0.0;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot CurrentParameters() const;
+  Lane m_middleLane;
+  Lane m_bandLane;
+  TrueRangeLane m_rangeLane;
+  bool m_liveReady = false;
+  int32_t m_liveBars = 0;
+  Snapshot m_liveParameters;
 
   int32_t m_bandPrice = 3;
   double m_deviation = 2.0;

@@ -261,17 +261,42 @@ TEST(StudyKC, AShortOrTickSeriesLeavesNothingOfTheLastComputation) {
 
 TEST(StudyKC, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
-  const Params cases[] = {kBuiltIn, {7, 1, 4, 1.5, 5, 0}, {5, 2, 5, 1.0, 12, 1}, {9, 0, 1, 2.5, 15, 2}};
-  for (const Params& p : cases) {
-    // Past both periods, and below the period, where the bar that makes the
-    // series long enough starts the lines.
-    for (int32_t firstBars : {std::max<int32_t>(p.period, p.channelPeriod) + 2, 3}) {
-      LiveCheckOptions options;
-      options.firstBars = firstBars;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(
-          [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeKc(s, p).release()); }, *bars, options))
-          << Name(p) << " from " << firstBars;
+  // Every average with every band width; the live steps repeat the full
+  // computation's operations, so the values match exactly.
+  for (uint16_t method : {0, 1, 2}) {
+    for (int32_t channel : {0, 1, 2}) {
+      for (auto [period, channelPeriod] : {std::pair<uint16_t, int32_t>{7, 5}, {5, 12}, {1, 2}}) {
+        const Params p = {period, method, 5, 1.5, channelPeriod, channel};
+        // Past both periods, and below them, where the bar that makes the
+        // series long enough starts the lines.
+        for (int32_t firstBars : {std::max<int32_t>(p.period, p.channelPeriod) + 2, 1}) {
+          LiveCheckOptions options;
+          options.firstBars = firstBars;
+          options.tolerance = 0.0;
+          EXPECT_TRUE(ExpectLiveEqualsRecompute(
+              [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeKc(s, p).release()); }, *bars, options))
+              << Name(p) << " from " << firstBars;
+        }
+      }
     }
+  }
+
+  // Parameters changed between two live bars: the next bar computes
+  // everything with them.
+  auto grown = CopyFirstBars(*bars, 40);
+  auto kc = MakeKc(*grown, kBuiltIn);
+  kc->SetStudyData();
+  kc->AddBar(*bars->PeekBar(40), 40);
+  grown->AddBar(std::make_unique<CPriceBar>(*bars->PeekBar(40)));
+  kc->SetParameters(8, 1, 3, 2.0, 6, 1);
+  kc->AddBar(*bars->PeekBar(41), 41);
+  grown->AddBar(std::make_unique<CPriceBar>(*bars->PeekBar(41)));
+  auto fresh = MakeKc(*grown, {8, 1, 3, 2.0, 6, 1});
+  fresh->SetStudyData();
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(kc->GetValues(k).size(), fresh->GetValues(k).size()) << k;
+    for (size_t i = 0; i < kc->GetValues(k).size(); ++i)
+      EXPECT_EQ(kc->GetValues(k)[i].value, fresh->GetValues(k)[i].value) << k << " " << i;
   }
 }
 
