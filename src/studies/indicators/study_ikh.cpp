@@ -29,37 +29,45 @@ void RegisterIkhTexts() {
 
 // (highest high + lowest low) / 2 over the newest p bars, handed to
 // `emit(t, value)` for every bar t from p - 1 on. The bars are cut into
-// blocks of p: the running extremes from each block's start (forward) and
-// to its end (backward) cover any window of p bars between them, so every
-// bar costs a few comparisons whatever the data, without branches.
-// `scratch` holds the four running arrays.
+// blocks of p: a window of p bars is the end of one block and the start of
+// the next, so its extremes are those of the block's extremes to its end
+// and the next block's running extremes from its start. Every bar costs a
+// few comparisons whatever the data, without branches; `scratch` holds one
+// block's extremes to its end.
 template <class Emit>
 void SlidingMidpoints(const double* h, const double* l, int32_t n, int32_t p, std::vector<double>& scratch, Emit emit) {
   if (p < 1 || n < p) return;
-  const size_t count = static_cast<size_t>(n);
-  scratch.resize(4 * count);
-  double* fromStartH = scratch.data();
-  double* toEndH = fromStartH + count;
-  double* fromStartL = toEndH + count;
-  double* toEndL = fromStartL + count;
-  for (int32_t b = 0; b < n; b += p) {
-    const int32_t e = std::min(b + p, n) - 1;
-    fromStartH[b] = h[b];
-    fromStartL[b] = l[b];
-    for (int32_t i = b + 1; i <= e; ++i) {
-      fromStartH[i] = std::max(fromStartH[i - 1], h[i]);
-      fromStartL[i] = std::min(fromStartL[i - 1], l[i]);
-    }
-    toEndH[e] = h[e];
-    toEndL[e] = l[e];
+  scratch.resize(2 * static_cast<size_t>(p));
+  double* toEndH = scratch.data();
+  double* toEndL = toEndH + p;
+  // The extremes of block [b, e] from each bar to the block's end.
+  auto toEnd = [&](int32_t b, int32_t e) {
+    toEndH[e - b] = h[e];
+    toEndL[e - b] = l[e];
     for (int32_t i = e - 1; i >= b; --i) {
-      toEndH[i] = std::max(toEndH[i + 1], h[i]);
-      toEndL[i] = std::min(toEndL[i + 1], l[i]);
+      toEndH[i - b] = std::max(toEndH[i - b + 1], h[i]);
+      toEndL[i - b] = std::min(toEndL[i - b + 1], l[i]);
     }
-  }
-  for (int32_t t = p - 1; t < n; ++t) {
-    const int32_t s = t - p + 1;
-    emit(t, (std::max(toEndH[s], fromStartH[t]) + std::min(toEndL[s], fromStartL[t])) * 0.5);
+  };
+  toEnd(0, p - 1);
+  // The first window is block 0 whole.
+  emit(p - 1, (toEndH[0] + toEndL[0]) * 0.5);
+  for (int32_t b = 0; b + p < n; b += p) {
+    const int32_t c = b + p;  // the next block
+    const int32_t e = std::min(c + p, n) - 1;
+    double fromStartH = h[c];
+    double fromStartL = l[c];
+    // Windows ending at t in the next block start at t - p + 1 in this one,
+    // except the one that is the next block whole.
+    const int32_t last = std::min(e, c + p - 2);
+    for (int32_t t = c; t <= last; ++t) {
+      fromStartH = std::max(fromStartH, h[t]);
+      fromStartL = std::min(fromStartL, l[t]);
+      const int32_t s = t - p + 1 - b;
+      emit(t, (std::max(toEndH[s], fromStartH) + std::min(toEndL[s], fromStartL)) * 0.5);
+    }
+    toEnd(c, e);
+    if (e == c + p - 1) emit(e, (toEndH[0] + toEndL[0]) * 0.5);
   }
 }
 
@@ -158,28 +166,26 @@ void CStudyIKH::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
 
-  std::vector<double> highs(static_cast<size_t>(count));
-  std::vector<double> lows(static_cast<size_t>(count));
-  std::vector<double> closes(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) {
-    const CPriceBar& bar = *m_pSeries->PeekBar(i);
-    highs[static_cast<size_t>(i)] = bar.GetHigh();
-    lows[static_cast<size_t>(i)] = bar.GetLow();
-    closes[static_cast<size_t>(i)] = bar.GetClose();
-  }
-  if (next) {
-    highs.back() = next->GetHigh();
-    lows.back() = next->GetLow();
-    closes.back() = next->GetClose();
-  }
-
   const int32_t p1 = m_periods[0], p2 = m_periods[1], p3 = m_periods[2], p4 = m_periods[3], p5 = m_periods[4];
   const int32_t lead = p5 - 1;
   auto reserve = [count](CStudyValueArray& line, int32_t firstBar) {
     if (firstBar < count) line.reserve(static_cast<size_t>(count - firstBar));
   };
-  // Each line begins at the first bar whose look-back is full; the lagging
-  // line at the first bar whose shifted position lies after bar 0.
+  // The lagging line takes the closes as they are read: it begins at the
+  // first bar whose shifted position lies after bar 0.
+  CStudyValueArray& lagging = m_values[2];
+  reserve(lagging, p4);
+  std::vector<double> highs(static_cast<size_t>(count));
+  std::vector<double> lows(static_cast<size_t>(count));
+  auto read = [&](int32_t t, const CPriceBar& bar) {
+    highs[static_cast<size_t>(t)] = bar.GetHigh();
+    lows[static_cast<size_t>(t)] = bar.GetLow();
+    if (t >= p4) lagging.push_back({t + 1 - p4, bar.GetClose()});
+  };
+  for (int32_t t = 0; t < held; ++t) read(t, *m_pSeries->PeekBar(t));
+  if (next) read(held, *next);
+
+  // The other lines begin at the first bar whose look-back is full.
   std::vector<double> scratch;
   CStudyValueArray& tenkan = m_values[0];
   CStudyValueArray& kijun = m_values[1];
@@ -191,9 +197,6 @@ void CStudyIKH::Compute(const CPriceBar* next) {
   SlidingMidpoints(highs.data(), lows.data(), count, p2, scratch, [&](int32_t t, double v) {
     kijun.push_back({t, v});
   });
-  CStudyValueArray& lagging = m_values[2];
-  reserve(lagging, p4);
-  for (int32_t t = p4; t < count; ++t) lagging.push_back({t + 1 - p4, closes[static_cast<size_t>(t)]});
   // Span A from the two lines at the same bar: each line's point of bar t
   // lies p - 1 places before t.
   CStudyValueArray& spanA = m_values[3];
