@@ -123,8 +123,8 @@ bool CStudyKC::Properties() {
   m_sheetChannelMethod = static_cast<int16_t>(m_channelMethod);
   const bool ok = CStudy::Properties();
   // Whatever closed the sheet, the study takes the working copies.
-  SetParameters(static_cast<uint16_t>(m_sheetPeriod), m_sheetMethod, m_sheetPrice, m_deviation, m_sheetChannelPeriod,
-                m_sheetChannelMethod);
+  SetParameters(static_cast<uint16_t>(std::max<int16_t>(m_sheetPeriod, 0)), m_sheetMethod, m_sheetPrice, m_deviation,
+                m_sheetChannelPeriod, m_sheetChannelMethod);
   return ok;
 }
 
