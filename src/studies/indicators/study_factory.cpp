@@ -25,8 +25,10 @@
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_emv.h"
 #include "studies/indicators/study_env.h"
+#include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
+#include "studies/indicators/study_kc.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_mfi.h"
@@ -444,6 +446,25 @@ void ApplyCR(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<CStudyCR&>(study).SetPeriod(1, GenericPeriod(v));
 }
 
+// ---- Ichimoku, Keltner ----
+
+std::unique_ptr<CStudy> MakeIKH(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyIKH>(chart, series, 0, 9, 26, 52, 26, 26);
+}
+// The Ichimoku page: the five periods (kept inside their limits).
+void ApplyIKH(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyIKH&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.u16[4]);
+}
+std::unique_ptr<CStudy> MakeKC(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyKC>(chart, series, 0, 10, 2, 5, 1.0, 10, 0);
+}
+// The Keltner page: period, method, price, multiplier, channel period and
+// channel method (kept inside their limits).
+void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyKC&>(study).SetParameters(static_cast<uint16_t>(std::max<int16_t>(v.i16[0], 0)), v.i16[1], v.i16[2],
+                                              v.f64[0], v.i16[3], v.i16[4]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -533,6 +554,10 @@ const CStudyTypeInfo kTypes[] = {
     {541, &MakeCDP, &Empty<CStudyCDP>, &ApplyCDP},
     {542, &MakeAD, &Empty<CStudyAD>, nullptr},
     {543, &MakeCR, &Empty<CStudyCR>, &ApplyCR},
+
+    // ---- Ichimoku, Keltner ----
+    {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
+    {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
 
     // ---- end of table ----
 };
