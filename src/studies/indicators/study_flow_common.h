@@ -32,6 +32,16 @@ void ReadBars(const CPriceSeries& series, const CPriceBar* next, Read read) {
   if (next) read(static_cast<size_t>(held), *next);
 }
 
+// Fills `values` with `value(bar)` of each bar BarsToStep counts and gives
+// their number.
+template <class Value>
+size_t ReadBarValues(const CPriceSeries& series, const CPriceBar* next, std::vector<double>& values, Value value) {
+  const size_t count = BarsToStep(series, next);
+  values.resize(count);
+  ReadBars(series, next, [&](size_t i, const CPriceBar& bar) { values[i] = value(bar); });
+  return count;
+}
+
 // The live steps of a study computed bar by bar from inputs it keeps for
 // every bar; `State` is what one bar's step changes. A full computation steps
 // every bar, a bar added after the last is one more step, and a newest bar

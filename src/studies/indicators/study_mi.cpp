@@ -33,9 +33,8 @@ void CStudyMI::Compute(const CPriceBar* next) {
   m_ratios.clear();
   m_steps.Reset();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
-  const size_t count = BarsToStep(*m_pSeries, next);
-  m_ranges.resize(count);
-  ReadBars(*m_pSeries, next, [this](size_t i, const CPriceBar& bar) { m_ranges[i] = bar.GetHigh() - bar.GetLow(); });
+  const size_t count =
+      ReadBarValues(*m_pSeries, next, m_ranges, [](const CPriceBar& bar) { return bar.GetHigh() - bar.GetLow(); });
   m_ratios.resize(count);
   m_values[0].reserve(count);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });

@@ -72,9 +72,8 @@ void CStudySD::Compute(const CPriceBar* next) {
   m_prices.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
-  const size_t count = BarsToStep(*m_pSeries, next);
-  m_prices.resize(count);
-  ReadBars(*m_pSeries, next, [this](size_t i, const CPriceBar& bar) { m_prices[i] = GetPrice(bar); });
+  const size_t count =
+      ReadBarValues(*m_pSeries, next, m_prices, [this](const CPriceBar& bar) { return GetPrice(bar); });
   if (count >= m_periods[0]) m_values[0].reserve(count - m_periods[0] + 1);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }

@@ -81,9 +81,8 @@ void CStudyVHF::Compute(const CPriceBar* next) {
   m_prices.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
-  const size_t count = BarsToStep(*m_pSeries, next);
-  m_prices.resize(count);
-  ReadBars(*m_pSeries, next, [this](size_t i, const CPriceBar& bar) { m_prices[i] = GetPrice(bar); });
+  const size_t count =
+      ReadBarValues(*m_pSeries, next, m_prices, [this](const CPriceBar& bar) { return GetPrice(bar); });
   const size_t n = m_periods[0];
   const double* p = m_prices.data();
   // The extremes of every window at once, without branches: within blocks
