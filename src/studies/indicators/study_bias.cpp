@@ -1,7 +1,6 @@
 #include "studies/indicators/study_bias.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -96,32 +95,17 @@ bool CStudyBIAS::Properties() {
 void CStudyBIAS::SetStudyData() { Compute(nullptr); }
 
 void CStudyBIAS::Compute(const CPriceBar* next) {
-  // The line is emptied but keeps its room for the next computation.
-  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
-  room.clear();
-  m_values[0] = std::move(room);
-  m_state = State{};
-  m_before = State{};
-  m_live = false;
+  m_steps.Reset();
   m_closes.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
-  const int32_t held = m_pSeries->GetBarCount();
-  const size_t count = static_cast<size_t>(held) + (next ? 1 : 0);
-  m_closes.resize(count);
-  for (int32_t i = 0; i < held; ++i) m_closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) m_closes.back() = next->GetClose();
-  m_live = true;
+  const size_t count = ReadBarValues(*m_pSeries, next, m_closes, [](const CPriceBar& bar) { return bar.GetClose(); });
   m_values[0].reserve(count);
-  // Only the newest bar's step is ever taken back.
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 1 == count) m_before = m_state;
-    Step(static_cast<int32_t>(i));
-  }
+  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }
 
 void CStudyBIAS::Step(int32_t i) {
-  State& s = m_state;
+  State& s = m_steps.Now();
   const int32_t n = m_periods[0];
   const int32_t m = m_periods[1];
   const double* c = m_closes.data();
@@ -141,32 +125,18 @@ void CStudyBIAS::Step(int32_t i) {
       m_values[0].push_back({i, (c[i] - a1) / a1 * 100});
     }
   }
-  s.points = m_values[0].size();
 }
 
 void CStudyBIAS::AddBar(const CPriceBar& bar, int32_t position) {
-  if (!m_live || static_cast<size_t>(position) != m_closes.size()) {
-    Compute(&bar);
-    if (m_live) CheckMinder();
-    return;
-  }
-  m_closes.push_back(bar.GetClose());
-  m_before = m_state;
-  Step(position);
-  CheckMinder();
+  m_steps.AddBar(
+      *this, position, m_closes.size(), [&] { Compute(&bar); }, [&] { m_closes.push_back(bar.GetClose()); },
+      [this](int32_t i) { Step(i); });
 }
 
 void CStudyBIAS::UpdateLastBar() {
-  if (!m_live || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
-  const int32_t newest = m_pSeries->GetBarCount() - 1;
-  if (static_cast<size_t>(newest) + 1 != m_closes.size()) {
-    Compute(nullptr);
-    return;
-  }
-  m_closes.back() = m_pSeries->GetLastBar()->GetClose();
-  m_state = m_before;
-  m_values[0].resize(m_before.points);
-  Step(newest);
+  m_steps.UpdateLastBar(
+      *this, m_closes.size(), [this] { Compute(nullptr); },
+      [this](const CPriceBar& bar) { m_closes.back() = bar.GetClose(); }, [this](int32_t i) { Step(i); });
 }
 
 // ---- study factory ----

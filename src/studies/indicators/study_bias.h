@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_sma.h"
 
 struct CNewStudyParamVars;
@@ -42,7 +43,6 @@ class CStudyBIAS : public CStudySMA {
   struct State {
     double sum1 = 0.0;
     double sum2 = 0.0;
-    size_t points = 0;
   };
   // The style entry of the kind: 0 BIAS, 1 3-6BIAS, 2 6-12BIAS, 3 none.
   int StyleVariant() const;
@@ -51,7 +51,5 @@ class CStudyBIAS : public CStudySMA {
   void Step(int32_t i);
 
   std::vector<double> m_closes;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State> m_steps;
 };

@@ -8,27 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_flow_common.h"
 
-struct CNewStudyParamVars;
-
-class CStudyDPO : public CStudySMA {
+class CStudyDPO : public CStudyOnePeriod {
  public:
   CStudyDPO();
   CStudyDPO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period);
 
-  void Serialize(CArchive& ar) override;
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;
   std::string GetTitle() const override;
   int GetNameId() const override { return 11583; }
 
-  // For the study factory: a study with the built-in parameters, and the
-  // new-study page's values into one (kept inside the study's limits).
+  // For the study factory: a study with the built-in parameters (the page's
+  // period goes in by ApplyNew).
   static std::unique_ptr<CStudy> MakeNew(CChart* chart, CPriceSeries* series, int kind);
-  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
-  bool Properties() override;
 
   static constexpr uint16_t kBuiltInPeriod = 20;
 
@@ -37,13 +32,10 @@ class CStudyDPO : public CStudySMA {
   // again when it changes in place.
   struct State {
     double sum = 0.0;
-    size_t points = 0;
   };
   void Compute(const CPriceBar* next);
   void Step(int32_t i);
 
   std::vector<double> m_closes;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State> m_steps;
 };

@@ -7,27 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_flow_common.h"
 
-struct CNewStudyParamVars;
-
-class CStudyMFI : public CStudySMA {
+class CStudyMFI : public CStudyOnePeriod {
  public:
   CStudyMFI();
   CStudyMFI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period);
 
-  void Serialize(CArchive& ar) override;
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;
   std::string GetTitle() const override;
   int GetNameId() const override { return 11585; }
 
-  // For the study factory: a study with the built-in parameters, and the
-  // new-study page's values into one (kept inside the study's limits).
+  // For the study factory: a study with the built-in parameters (the page's
+  // period goes in by ApplyNew).
   static std::unique_ptr<CStudy> MakeNew(CChart* chart, CPriceSeries* series, int kind);
-  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
-  bool Properties() override;
 
   static constexpr uint16_t kBuiltInPeriod = 14;
 
@@ -38,7 +33,6 @@ class CStudyMFI : public CStudySMA {
     // Flows in each sum: a sum whose flows have all left is exactly 0.
     int32_t positiveCount = 0;
     int32_t negativeCount = 0;
-    size_t points = 0;
   };
   void Compute(const CPriceBar* next);
   void Step(int32_t i);
@@ -48,7 +42,5 @@ class CStudyMFI : public CStudySMA {
   std::vector<double> m_flows;
   // Each bar's signed flow: + on a rising typical price, - on a falling one.
   std::vector<double> m_signed;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State> m_steps;
 };

@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_flow_common.h"
 
-struct CNewStudyParamVars;
-
-class CStudyMI : public CStudySMA {
+class CStudyMI : public CStudyOnePeriod {
  public:
   CStudyMI();
   CStudyMI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period);
 
-  void Serialize(CArchive& ar) override;
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;
@@ -24,11 +21,9 @@ class CStudyMI : public CStudySMA {
   std::string GetTitle() const override;
   int GetNameId() const override { return 11584; }
 
-  // For the study factory: a study with the built-in parameters, and the
-  // new-study page's values into one (kept inside the study's limits).
+  // For the study factory: a study with the built-in parameters (the page's
+  // period goes in by ApplyNew).
   static std::unique_ptr<CStudy> MakeNew(CChart* chart, CPriceSeries* series, int kind);
-  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
-  bool Properties() override;
 
   static constexpr uint16_t kBuiltInPeriod = 14;
   // Bars before the first ratio: the double smoothing starts at bar 8.
@@ -41,7 +36,6 @@ class CStudyMI : public CStudySMA {
     double sum = 0.0;
     // Ratios in the window whose double smoothing was 0 (no ratio).
     int32_t undefined = 0;
-    size_t points = 0;
   };
   void Compute(const CPriceBar* next);
   void Step(int32_t i);
@@ -49,7 +43,5 @@ class CStudyMI : public CStudySMA {
   std::vector<double> m_ranges;
   // The ratio of each bar from kFirstRatioBar on; NaN where there is none.
   std::vector<double> m_ratios;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State> m_steps;
 };

@@ -1,9 +1,7 @@
 #include "studies/indicators/study_proc.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -161,38 +159,20 @@ void CStudyPROC::Serialize(CArchive& ar) {
 void CStudyPROC::SetStudyData() { Compute(nullptr); }
 
 void CStudyPROC::Compute(const CPriceBar* next) {
-  // The lines are emptied but keep their room for the next computation.
-  CStudyValueArray room0 = std::move(m_values[0]);
-  CStudyValueArray room1 = std::move(m_values[1]);
   ClearValues();
-  room0.clear();
-  room1.clear();
-  m_values[0] = std::move(room0);
-  m_values[1] = std::move(room1);
-  m_state = State{};
-  m_before = State{};
-  m_live = false;
+  m_steps.Reset();
   m_closes.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow || m_periods[1] < kPeriodLow) return;
-  const int32_t held = m_pSeries->GetBarCount();
-  const size_t count = static_cast<size_t>(held) + (next ? 1 : 0);
-  m_closes.resize(count);
-  for (int32_t i = 0; i < held; ++i) m_closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) m_closes.back() = next->GetClose();
-  m_live = true;
+  const size_t count = ReadBarValues(*m_pSeries, next, m_closes, [](const CPriceBar& bar) { return bar.GetClose(); });
   if (count > m_periods[0]) {
     m_values[0].reserve(count - m_periods[0]);
     if (m_averageOn) m_values[1].reserve(count - m_periods[0]);
   }
-  // Only the newest bar's step is ever taken back.
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 1 == count) m_before = m_state;
-    Step(static_cast<int32_t>(i));
-  }
+  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }
 
 void CStudyPROC::Step(int32_t i) {
-  State& s = m_state;
+  State& s = m_steps.Now();
   const int32_t n = m_periods[0];
   if (i >= n) {
     const double close = m_closes[static_cast<size_t>(i)];
@@ -226,33 +206,18 @@ void CStudyPROC::Step(int32_t i) {
       if (m_averageOn && line.size() >= m) m_values[1].push_back({i, s.averageSum / static_cast<double>(m)});
     }
   }
-  s.points = {m_values[0].size(), m_values[1].size()};
 }
 
 void CStudyPROC::AddBar(const CPriceBar& bar, int32_t position) {
-  if (!m_live || static_cast<size_t>(position) != m_closes.size()) {
-    Compute(&bar);
-    if (m_live) CheckMinder();
-    return;
-  }
-  m_closes.push_back(bar.GetClose());
-  m_before = m_state;
-  Step(position);
-  CheckMinder();
+  m_steps.AddBar(
+      *this, position, m_closes.size(), [&] { Compute(&bar); }, [&] { m_closes.push_back(bar.GetClose()); },
+      [this](int32_t i) { Step(i); });
 }
 
 void CStudyPROC::UpdateLastBar() {
-  if (!m_live || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
-  const int32_t newest = m_pSeries->GetBarCount() - 1;
-  if (static_cast<size_t>(newest) + 1 != m_closes.size()) {
-    Compute(nullptr);
-    return;
-  }
-  m_closes.back() = m_pSeries->GetLastBar()->GetClose();
-  m_state = m_before;
-  m_values[0].resize(m_before.points[0]);
-  m_values[1].resize(m_before.points[1]);
-  Step(newest);
+  m_steps.UpdateLastBar(
+      *this, m_closes.size(), [this] { Compute(nullptr); },
+      [this](const CPriceBar& bar) { m_closes.back() = bar.GetClose(); }, [this](int32_t i) { Step(i); });
 }
 
 void CStudyPROC::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
@@ -262,17 +227,8 @@ void CStudyPROC::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
     const CStudyValueArray& line = GetValues(k);
     if (line.empty()) continue;
     const double value = useBar ? GetValueAt(k, bar) : line.back().value;
-    // The integer digits are counted while the value over 10^k is above 1.
-    int digits = 0;
-    if (std::isfinite(value))
-      for (double a = std::fabs(value); a > 1.0 && digits < 6; a /= 10.0) ++digits;
-    char number[400];
-    std::snprintf(number, sizeof number, "  %.*f", std::max(0, 6 - digits), value);
-    const std::string text = (first ? GetTitle() : std::string()) + number + "  ";
+    DrawFlowLegendText(*this, dc, k, (first ? GetTitle() : std::string()) + FlowLegendNumber(value) + "  ", x, y);
     first = false;
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
   }
   dc.TextOut(x, y, "     ");
 }

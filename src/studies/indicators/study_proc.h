@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "studies/framework/study.h"
+#include "studies/indicators/study_flow_common.h"
 
 struct CNewStudyParamVars;
 
@@ -65,7 +66,6 @@ class CStudyPROC : public CStudy {
     double smoothed = 0.0;
     // The sum of the newest line-0 values, up to the average period.
     double averageSum = 0.0;
-    std::array<size_t, 2> points{};
   };
   void Init(int16_t kind);
   void ClampPeriods();
@@ -77,7 +77,5 @@ class CStudyPROC : public CStudy {
   int16_t m_smoothing = kNoSmoothing;
   int32_t m_averageOn = 0;
   std::vector<double> m_closes;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State, 2> m_steps;
 };

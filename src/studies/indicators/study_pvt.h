@@ -5,46 +5,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "studies/framework/study.h"
+#include "studies/indicators/study_flow_common.h"
 
-struct CNewStudyParamVars;
-
-class CStudyPVT : public CStudy {
+class CStudyPVT : public CStudyPriceVolume {
  public:
   CStudyPVT();
   CStudyPVT(CChart* chart, CPriceSeries* series, int16_t seriesIndex);
 
-  void SetStudyData() override;
-  void AddBar(const CPriceBar& bar, int32_t position) override;
-  void UpdateLastBar() override;
   std::string GetTitle() const override { return "PVT"; }
   int GetNameId() const override { return 11588; }
 
-  // For the study factory: a study with the built-in parameters, and the
-  // new-study page's values into one (kept inside the study's limits).
+  // For the study factory: a study with the built-in parameters (the page's
+  // price goes in by ApplyNew).
   static std::unique_ptr<CStudy> MakeNew(CChart* chart, CPriceSeries* series, int kind);
-  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
-  void FillDefaultParams(CStudyParamData& page) override;
-  bool Properties() override;
-  std::unique_ptr<CStudyParamData> CreateParamData() override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
+
+ protected:
+  double StartValue() const override { return 0.0; }
+  bool NextValue(size_t at, double& trend) const override;
 
  private:
-  struct State {
-    double trend = 0.0;
-    size_t points = 0;
-  };
   void Init();
-  void Compute(const CPriceBar* next);
-  void Step(int32_t i);
-
-  std::vector<double> m_prices;
-  std::vector<double> m_volumes;
-  State m_state;
-  State m_before;
-  bool m_live = false;
-  int32_t m_sheetPrice = -1;
 };

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_flow_common.h"
 
 CStudySD::CStudySD() {
   m_type = 531;
@@ -46,9 +46,7 @@ std::unique_ptr<CStudyParamData> CStudySD::CreateParamData() {
 }
 
 bool CStudySD::Properties() {
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
+  const bool ok = PropertiesWithPrice(*this, m_sheetPrice);
   // The page checks no range: a period of 0 becomes 1.
   m_periods[0] = std::clamp(m_periods[0], kPeriodLow, kPeriodHigh);
   return ok;
@@ -69,29 +67,15 @@ void CStudySD::FillDefaultParams(CStudyParamData& page) {
 void CStudySD::SetStudyData() { Compute(nullptr); }
 
 void CStudySD::Compute(const CPriceBar* next) {
-  // The line is emptied but keeps its room for the next computation.
-  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
-  room.clear();
-  m_values[0] = std::move(room);
-  m_state = State{};
-  m_before = State{};
-  m_live = false;
+  m_steps.Reset();
   m_prices.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
-  const int32_t held = m_pSeries->GetBarCount();
-  const size_t count = static_cast<size_t>(held) + (next ? 1 : 0);
-  m_prices.resize(count);
-  for (int32_t i = 0; i < held; ++i) m_prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-  if (next) m_prices.back() = GetPrice(*next);
-  m_live = true;
+  const size_t count =
+      ReadBarValues(*m_pSeries, next, m_prices, [this](const CPriceBar& bar) { return GetPrice(bar); });
   if (count >= m_periods[0]) m_values[0].reserve(count - m_periods[0] + 1);
-  // Only the newest bar's step is ever taken back.
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 1 == count) m_before = m_state;
-    Step(static_cast<int32_t>(i));
-  }
+  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }
 
 double CStudySD::ExactSquares(int32_t last, double mean) const {
@@ -105,7 +89,7 @@ double CStudySD::ExactSquares(int32_t last, double mean) const {
 }
 
 void CStudySD::Step(int32_t i) {
-  State& s = m_state;
+  State& s = m_steps.Now();
   const int32_t n = m_periods[0];
   const double* p = m_prices.data();
   s.flatRun = i > 0 && p[i] == p[i - 1] ? s.flatRun + 1 : 1;
@@ -132,32 +116,18 @@ void CStudySD::Step(int32_t i) {
     const double squares = s.flatRun >= n ? 0.0 : std::max(0.0, s.squares);
     m_values[0].push_back({i, std::sqrt(squares / n) * m_param1});
   }
-  s.points = m_values[0].size();
 }
 
 void CStudySD::AddBar(const CPriceBar& bar, int32_t position) {
-  if (!m_live || static_cast<size_t>(position) != m_prices.size()) {
-    Compute(&bar);
-    if (m_live) CheckMinder();
-    return;
-  }
-  m_prices.push_back(GetPrice(bar));
-  m_before = m_state;
-  Step(position);
-  CheckMinder();
+  m_steps.AddBar(
+      *this, position, m_prices.size(), [&] { Compute(&bar); }, [&] { m_prices.push_back(GetPrice(bar)); },
+      [this](int32_t i) { Step(i); });
 }
 
 void CStudySD::UpdateLastBar() {
-  if (!m_live || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
-  const int32_t newest = m_pSeries->GetBarCount() - 1;
-  if (static_cast<size_t>(newest) + 1 != m_prices.size()) {
-    Compute(nullptr);
-    return;
-  }
-  m_prices.back() = GetPrice(*m_pSeries->GetLastBar());
-  m_state = m_before;
-  m_values[0].resize(m_before.points);
-  Step(newest);
+  m_steps.UpdateLastBar(
+      *this, m_prices.size(), [this] { Compute(nullptr); },
+      [this](const CPriceBar& bar) { m_prices.back() = GetPrice(bar); }, [this](int32_t i) { Step(i); });
 }
 
 // ---- study factory ----

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_sma.h"
 
 struct CNewStudyParamVars;
@@ -50,15 +51,12 @@ class CStudySD : public CStudySMA {
     int32_t flatRun = 0;
     // Slides since the squares were last summed afresh.
     int32_t slid = 0;
-    size_t points = 0;
   };
   void Compute(const CPriceBar* next);
   void Step(int32_t i);
   double ExactSquares(int32_t last, double mean) const;
 
   std::vector<double> m_prices;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State> m_steps;
   int32_t m_sheetPrice = -1;
 };

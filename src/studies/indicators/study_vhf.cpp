@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -61,9 +60,7 @@ std::unique_ptr<CStudyParamData> CStudyVHF::CreateParamData() {
 }
 
 bool CStudyVHF::Properties() {
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
+  const bool ok = PropertiesWithPrice(*this, m_sheetPrice);
   m_periods[0] = std::clamp(m_periods[0], kPeriodLow, kPeriodHigh);
   return ok;
 }
@@ -79,23 +76,13 @@ void CStudyVHF::FillDefaultParams(CStudyParamData& page) {
 void CStudyVHF::SetStudyData() { Compute(nullptr); }
 
 void CStudyVHF::Compute(const CPriceBar* next) {
-  // The line is emptied but keeps its room for the next computation.
-  CStudyValueArray room = std::move(m_values[0]);
   ClearValues();
-  room.clear();
-  m_values[0] = std::move(room);
-  m_state = State{};
-  m_before = State{};
-  m_live = false;
+  m_steps.Reset();
   m_prices.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
-  const int32_t held = m_pSeries->GetBarCount();
-  const size_t count = static_cast<size_t>(held) + (next ? 1 : 0);
-  m_prices.resize(count);
-  for (int32_t i = 0; i < held; ++i) m_prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-  if (next) m_prices.back() = GetPrice(*next);
-  m_live = true;
+  const size_t count =
+      ReadBarValues(*m_pSeries, next, m_prices, [this](const CPriceBar& bar) { return GetPrice(bar); });
   const size_t n = m_periods[0];
   const double* p = m_prices.data();
   // The extremes of every window at once, without branches: within blocks
@@ -122,12 +109,11 @@ void CStudyVHF::Compute(const CPriceBar* next) {
     }
   }
   if (count > n) m_values[0].reserve(count - n);
-  // Only the newest bar's step is ever taken back.
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 1 == count) m_before = m_state;
+  m_steps.StepAll(*this, count, [&](int32_t bar) {
+    const size_t i = static_cast<size_t>(bar);
     const size_t first = i + 1 >= n ? i + 1 - n : 0;
-    Step(static_cast<int32_t>(i), std::max(behindHigh[first], aheadHigh[i]) - std::min(behindLow[first], aheadLow[i]));
-  }
+    Step(bar, std::max(behindHigh[first], aheadHigh[i]) - std::min(behindLow[first], aheadLow[i]));
+  });
   // The live steps go on with the extremes of the newest window.
   m_highest.Reset(n + 1);
   m_lowest.Reset(n + 1);
@@ -141,7 +127,7 @@ void CStudyVHF::PushExtremes(int32_t i) {
 }
 
 void CStudyVHF::Step(int32_t i, double range) {
-  State& s = m_state;
+  State& s = m_steps.Now();
   const int32_t n = m_periods[0];
   const double* p = m_prices.data();
   // The change window holds the changes of bars i - n + 1 to i.
@@ -159,39 +145,30 @@ void CStudyVHF::Step(int32_t i, double range) {
   if (i >= n) {
     m_values[0].push_back({i, s.changeSum == 0.0 ? 0.0 : std::fabs(range) / s.changeSum});
   }
-  s.points = m_values[0].size();
 }
 
 double CStudyVHF::WindowRange() const { return m_prices[m_highest.Front()] - m_prices[m_lowest.Front()]; }
 
 void CStudyVHF::AddBar(const CPriceBar& bar, int32_t position) {
-  if (!m_live || static_cast<size_t>(position) != m_prices.size()) {
-    Compute(&bar);
-    if (m_live) CheckMinder();
-    return;
-  }
-  m_prices.push_back(GetPrice(bar));
-  m_before = m_state;
-  PushExtremes(position);
-  Step(position, WindowRange());
-  CheckMinder();
+  m_steps.AddBar(
+      *this, position, m_prices.size(), [&] { Compute(&bar); }, [&] { m_prices.push_back(GetPrice(bar)); },
+      [this](int32_t i) {
+        PushExtremes(i);
+        Step(i, WindowRange());
+      });
 }
 
 void CStudyVHF::UpdateLastBar() {
-  if (!m_live || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
-  const int32_t newest = m_pSeries->GetBarCount() - 1;
-  if (static_cast<size_t>(newest) + 1 != m_prices.size()) {
-    Compute(nullptr);
-    return;
-  }
-  m_prices.back() = GetPrice(*m_pSeries->GetLastBar());
-  m_state = m_before;
-  m_values[0].resize(m_before.points);
-  // The queues take the newest bar back and in again at its new price.
-  m_highest.Undo();
-  m_lowest.Undo();
-  PushExtremes(newest);
-  Step(newest, WindowRange());
+  m_steps.UpdateLastBar(
+      *this, m_prices.size(), [this] { Compute(nullptr); },
+      [this](const CPriceBar& bar) { m_prices.back() = GetPrice(bar); },
+      [this](int32_t i) {
+        // The queues take the newest bar back and in again at its new price.
+        m_highest.Undo();
+        m_lowest.Undo();
+        PushExtremes(i);
+        Step(i, WindowRange());
+      });
 }
 
 // ---- study factory ----

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_sma.h"
 
 struct CNewStudyParamVars;
@@ -40,7 +41,6 @@ class CStudyVHF : public CStudySMA {
     double changeSum = 0.0;
     // Changes in the window that are not 0: with none the sum is exactly 0.
     int32_t moving = 0;
-    size_t points = 0;
   };
   void Compute(const CPriceBar* next);
   // `range` is the highest less the lowest price of the window ending at i.
@@ -99,8 +99,6 @@ class CStudyVHF : public CStudySMA {
   // (highs, then lows).
   std::vector<double> m_ahead;
   std::vector<double> m_behind;
-  State m_state;
-  State m_before;
-  bool m_live = false;
+  CLiveSteps<State> m_steps;
   int32_t m_sheetPrice = -1;
 };

@@ -1,0 +1,199 @@
+// What the volume and flow studies share: the live steps of a study computed
+// bar by bar, the price page of a study with a chosen price, the number of
+// their legends, and the base of the two price-and-volume studies.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history/series/price_series.h"
+#include "studies/framework/study.h"
+#include "studies/indicators/study_sma.h"
+
+class CArchive;
+class CChartDC;
+struct CNewStudyParamVars;
+
+// The bars a full computation steps: the series' bars, and `next` after them
+// when a bar is being added.
+inline size_t BarsToStep(const CPriceSeries& series, const CPriceBar* next) {
+  return static_cast<size_t>(series.GetBarCount()) + (next ? 1 : 0);
+}
+
+// Calls `read(i, bar)` for each bar BarsToStep counts, in order.
+template <class Read>
+void ReadBars(const CPriceSeries& series, const CPriceBar* next, Read read) {
+  const int32_t held = series.GetBarCount();
+  for (int32_t i = 0; i < held; ++i) read(static_cast<size_t>(i), *series.PeekBar(i));
+  if (next) read(static_cast<size_t>(held), *next);
+}
+
+// Fills `values` with `value(bar)` of each bar BarsToStep counts and gives
+// their number.
+template <class Value>
+size_t ReadBarValues(const CPriceSeries& series, const CPriceBar* next, std::vector<double>& values, Value value) {
+  const size_t count = BarsToStep(series, next);
+  values.resize(count);
+  ReadBars(series, next, [&](size_t i, const CPriceBar& bar) { values[i] = value(bar); });
+  return count;
+}
+
+// The live steps of a study computed bar by bar from inputs it keeps for
+// every bar; `State` is what one bar's step changes. A full computation steps
+// every bar, a bar added after the last is one more step, and a newest bar
+// that changed in place is stepped again from the state before it. Only the
+// newest bar's step is ever taken back, so only the state and the lengths of
+// the first `Lines` lines before it are kept.
+template <class State, int Lines = 1>
+class CLiveSteps {
+ public:
+  State& Now() { return m_now; }
+  bool IsLive() const { return m_live; }
+
+  // Nothing computed; the steps start from `start`.
+  void Reset(const State& start = State{}) {
+    m_now = start;
+    m_before = start;
+    m_points = {};
+    m_live = false;
+  }
+
+  // With the inputs of `count` bars in place: steps every bar in order.
+  template <class Step>
+  void StepAll(const CStudy& study, size_t count, Step step) {
+    m_live = true;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 1 == count) Keep(study);
+      step(static_cast<int32_t>(i));
+    }
+  }
+
+  // A bar added at `position`. Right after the `held` bars stepped so far,
+  // `take()` appends its inputs and it is stepped; any other bar (nothing
+  // computed yet, or a series that changed meanwhile) has `recompute()`
+  // compute all again, the bar included. The alerts are checked whenever a
+  // line was computed.
+  template <class Recompute, class Take, class Step>
+  void AddBar(CStudy& study, int32_t position, size_t held, Recompute recompute, Take take, Step step) {
+    if (!m_live || static_cast<size_t>(position) != held) {
+      recompute();
+      if (m_live) study.CheckMinder();
+      return;
+    }
+    take();
+    Keep(study);
+    step(position);
+    study.CheckMinder();
+  }
+
+  // The newest bar changed in place: `retake(bar)` rewrites its inputs and
+  // its step is taken again. When the `held` bars no longer match the series
+  // `recompute()` computes all again instead.
+  template <class Recompute, class Retake, class Step>
+  void UpdateLastBar(CStudy& study, size_t held, Recompute recompute, Retake retake, Step step) {
+    CPriceSeries* series = study.GetSeries();
+    if (!m_live || !series || series->GetBarCount() == 0) return;
+    const int32_t newest = series->GetBarCount() - 1;
+    if (static_cast<size_t>(newest) + 1 != held) {
+      recompute();
+      return;
+    }
+    retake(*series->GetLastBar());
+    m_now = m_before;
+    for (int k = 0; k < Lines; ++k) study.Values(k).resize(m_points[static_cast<size_t>(k)]);
+    step(newest);
+  }
+
+ private:
+  void Keep(const CStudy& study) {
+    m_before = m_now;
+    for (int k = 0; k < Lines; ++k) m_points[static_cast<size_t>(k)] = study.GetValues(k).size();
+  }
+
+  State m_now{};
+  State m_before{};
+  std::array<size_t, Lines> m_points{};
+  bool m_live = false;
+};
+
+// Properties of a study whose page edits its price through `sheetPrice`:
+// the page starts from the study's price and its choice becomes the study's.
+bool PropertiesWithPrice(CStudy& study, int32_t& sheetPrice);
+
+// A value of a legend: "  " and the value with six digits in all, as many
+// of them decimals as the integer part leaves (none past six).
+std::string FlowLegendNumber(double value);
+
+// Draws one piece of a legend in the colour of `line` and moves `x` past it.
+void DrawFlowLegendText(CStudy& study, CChartDC& dc, int line, const std::string& text, int32_t& x, int32_t y);
+
+// The price these volume studies read: 0 open, 1 high, 2 low, any other
+// field the close.
+double VolumeStudyPrice(const CPriceBar& bar, int32_t field);
+
+// What the price-and-volume studies (NVI, PVI and PVT) share: one line
+// running from a start value, stepped from each bar's chosen price and its
+// volume, and the price page.
+class CStudyPriceVolume : public CStudy {
+ public:
+  void SetStudyData() override;
+  void AddBar(const CPriceBar& bar, int32_t position) override;
+  void UpdateLastBar() override;
+  void FillDefaultParams(CStudyParamData& page) override;
+  bool Properties() override;
+  std::unique_ptr<CStudyParamData> CreateParamData() override;
+  void LoadDefaultStyles() override;
+  void SaveDefaultStyles() override;
+
+  // For the study factory: the price page's price index in i32[0], -1 when
+  // none was chosen.
+  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
+
+ protected:
+  CStudyPriceVolume() = default;
+  CStudyPriceVolume(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CStudy(chart, series, seriesIndex) {}
+
+  // The line's value before the first bar's change.
+  virtual double StartValue() const = 0;
+  // The value after bar `at` (from 1) given the one before; false leaves no
+  // point for the bar and the value as it was.
+  virtual bool NextValue(size_t at, double& value) const = 0;
+
+  std::vector<double> m_prices;
+  std::vector<double> m_volumes;
+
+ private:
+  struct State {
+    double value = 0.0;
+  };
+  void Compute(const CPriceBar* next);
+  void Step(int32_t i);
+  void SetBar(size_t i, const CPriceBar& bar);
+
+  CLiveSteps<State> m_steps;
+  int32_t m_sheetPrice = -1;
+};
+
+// What the studies of a single period kept within 1 to 30000 share (DPO, MI
+// and MFI): a period from a chart file or the page is brought back within
+// them.
+class CStudyOnePeriod : public CStudySMA {
+ public:
+  void Serialize(CArchive& ar) override;
+  bool Properties() override;
+
+  // For the study factory: the page's period in u16[0].
+  static void ApplyNew(CStudy& study, const CNewStudyParamVars& vars);
+
+  static constexpr uint16_t kPeriodLow = 1;
+  static constexpr uint16_t kPeriodHigh = 30000;
+
+ protected:
+  CStudyOnePeriod() = default;
+  CStudyOnePeriod(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period)
+      : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {}
+};
