@@ -17,21 +17,6 @@ using namespace studykit;
 
 namespace {
 
-template <class T, class... Args>
-std::unique_ptr<T> Bound(CPriceSeries& series, Args... args) {
-  auto study = std::make_unique<T>(nullptr, &series, 0, args...);
-  study->SetSeries(&series);
-  return study;
-}
-
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-12) << what << " point " << i;
-  }
-}
-
 // Bars that rise, fall and stay flat (close = open) in runs, some runs
 // longer than the windows used, so windows without movement occur.
 std::unique_ptr<CPriceSeries> MixedBars(int count) {
@@ -114,7 +99,7 @@ TEST(StudyIMI, ShareOfUpwardMovementPerWindow) {
     auto series = MakeSeries(c.rows);
     auto imi = Bound<CStudyIMI>(*series, c.period);
     imi->SetStudyData();
-    ExpectLine(imi->GetValues(0), c.expected, "period " + std::to_string(c.period));
+    ExpectLineNear(imi->GetValues(0), c.expected, 1e-12, "period " + std::to_string(c.period));
   }
 }
 
@@ -173,7 +158,7 @@ TEST(StudyIMI, ATickGivesOrTakesTheNewestPoint) {
   EXPECT_TRUE(imi->GetValues(0).empty());
   series->GetLastBar()->SetClose(6);
   imi->UpdateLastBar();
-  ExpectLine(imi->GetValues(0), {{2, 100.0}}, "after the rise");
+  ExpectLineNear(imi->GetValues(0), {{2, 100.0}}, 1e-12, "after the rise");
   series->GetLastBar()->SetClose(5);
   imi->UpdateLastBar();
   EXPECT_TRUE(imi->GetValues(0).empty());
@@ -227,8 +212,8 @@ TEST(StudyENV, BandsAroundEachAverage) {
       upper.push_back({static_cast<int32_t>(i + 2), c.averages[i] * 1.1});
       lower.push_back({static_cast<int32_t>(i + 2), c.averages[i] * 0.9});
     }
-    ExpectLine(env->GetValues(0), upper, "upper, method " + std::to_string(c.method));
-    ExpectLine(env->GetValues(1), lower, "lower, method " + std::to_string(c.method));
+    ExpectLineNear(env->GetValues(0), upper, 1e-12, "upper, method " + std::to_string(c.method));
+    ExpectLineNear(env->GetValues(1), lower, 1e-12, "lower, method " + std::to_string(c.method));
   }
 }
 
@@ -236,12 +221,12 @@ TEST(StudyENV, ZeroPercentAndPeriodOneFollowTheAverageAndThePrice) {
   auto series = MakeSeries({{1, 9, 0.5, 4}, {2, 8, 1, 6}, {3, 9, 2, 5}});
   auto flat = Bound<CStudyENV>(*series, 2, 0.0, CStudyENV::kSimple, 3);
   flat->SetStudyData();
-  ExpectLine(flat->GetValues(0), {{1, 5.0}, {2, 5.5}}, "upper at 0%");
-  ExpectLine(flat->GetValues(1), {{1, 5.0}, {2, 5.5}}, "lower at 0%");
+  ExpectLineNear(flat->GetValues(0), {{1, 5.0}, {2, 5.5}}, 1e-12, "upper at 0%");
+  ExpectLineNear(flat->GetValues(1), {{1, 5.0}, {2, 5.5}}, 1e-12, "lower at 0%");
   // Period 1 on the median price (high + low) / 2.
   auto one = Bound<CStudyENV>(*series, 1, 0.0, CStudyENV::kSimple, 4);
   one->SetStudyData();
-  ExpectLine(one->GetValues(0), {{0, 4.75}, {1, 4.5}, {2, 5.5}}, "period 1");
+  ExpectLineNear(one->GetValues(0), {{0, 4.75}, {1, 4.5}, {2, 5.5}}, 1e-12, "period 1");
 }
 
 TEST(StudyENV, MatchesTheDefinitionsOverALongSeries) {

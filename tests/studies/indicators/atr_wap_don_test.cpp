@@ -17,21 +17,6 @@ using namespace studykit;
 
 namespace {
 
-template <class T, class... Args>
-std::unique_ptr<T> Bound(CPriceSeries& series, Args... args) {
-  auto study = std::make_unique<T>(nullptr, &series, 0, args...);
-  study->SetSeries(&series);
-  return study;
-}
-
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-12) << what << " point " << i;
-  }
-}
-
 // A series whose symbol trades volume.
 std::unique_ptr<CPriceSeries> WithVolume(std::unique_ptr<CPriceSeries> series) {
   series->SetSymbolFlags(1, 1, 0);
@@ -81,7 +66,7 @@ TEST(StudyWAP, CumulativeAverageWeightsEachBarByItsVolume) {
     auto series = VolumeBars(c.bars);
     auto wap = Bound<CStudyWAP>(*series, 3, 30, 0);
     wap->SetStudyData();
-    ExpectLine(wap->GetValues(0), c.expected, "cumulative");
+    ExpectLineNear(wap->GetValues(0), c.expected, 1e-12, "cumulative");
   }
 }
 
@@ -89,7 +74,7 @@ TEST(StudyWAP, MovingWindowOfThePeriod) {
   auto series = VolumeBars({{10, 100}, {12, 300}, {11, 100}, {13, 0}});
   auto wap = Bound<CStudyWAP>(*series, 3, 2, 1);
   wap->SetStudyData();
-  ExpectLine(wap->GetValues(0), {{1, 4600.0 / 400}, {2, 4700.0 / 400}, {3, 11.0}}, "period 2");
+  ExpectLineNear(wap->GetValues(0), {{1, 4600.0 / 400}, {2, 4700.0 / 400}, {3, 11.0}}, 1e-12, "period 2");
   // Period 30 over 29 bars: no point.
   std::vector<std::pair<double, double>> many(29, {10.0, 100.0});
   auto short29 = VolumeBars(many);
@@ -278,14 +263,14 @@ TEST(StudyDON, ALowOfZeroIsOverwrittenByTheNextBar) {
   auto don = Bound<CStudyDON>(*series, 3);
   don->SetPriceField(1);
   don->SetStudyData();
-  ExpectLine(don->GetValues(0), {{2, 11}, {3, 12}, {4, 12}}, "upper");
-  ExpectLine(don->GetValues(2), {{2, 6}, {3, 6}, {4, 0}}, "lower");
-  ExpectLine(don->GetValues(1), {{2, 8.5}, {3, 9}, {4, 6}}, "middle");
+  ExpectLineNear(don->GetValues(0), {{2, 11}, {3, 12}, {4, 12}}, 1e-12, "upper");
+  ExpectLineNear(don->GetValues(2), {{2, 6}, {3, 6}, {4, 0}}, 1e-12, "lower");
+  ExpectLineNear(don->GetValues(1), {{2, 8.5}, {3, 9}, {4, 6}}, 1e-12, "middle");
   // A price field outside the list reads 0.0 everywhere.
   don->SetPriceField(7);
   don->SetStudyData();
-  ExpectLine(don->GetValues(0), {{2, 0}, {3, 0}, {4, 0}}, "upper of nothing");
-  ExpectLine(don->GetValues(2), {{2, 0}, {3, 0}, {4, 0}}, "lower of nothing");
+  ExpectLineNear(don->GetValues(0), {{2, 0}, {3, 0}, {4, 0}}, 1e-12, "upper of nothing");
+  ExpectLineNear(don->GetValues(2), {{2, 0}, {3, 0}, {4, 0}}, 1e-12, "lower of nothing");
 }
 
 TEST(StudyDON, TickSeriesAndDamagedPeriodsGiveNothing) {

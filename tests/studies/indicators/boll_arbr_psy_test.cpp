@@ -52,15 +52,6 @@ std::vector<CStudyValue> ReferencePsy(const std::vector<double>& closes, int n) 
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::fmax(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
   double close = 30.0;
@@ -102,8 +93,8 @@ TEST(StudyARBR, ValuesFollowThePlainFormula) {
     CStudyARBR study(nullptr, series.get(), 0, c.n);
     study.SetStudyData();
     const Expected expected = ReferenceArbr(c.rows, c.n);
-    ExpectLine(study.GetValues(0), expected.ar, std::string(c.name) + ", AR");
-    ExpectLine(study.GetValues(1), expected.br, std::string(c.name) + ", BR");
+    ExpectLineRelative(study.GetValues(0), expected.ar, 1e-9, std::string(c.name) + ", AR");
+    ExpectLineRelative(study.GetValues(1), expected.br, 1e-9, std::string(c.name) + ", BR");
     // BR begins one bar after AR.
     if (!study.GetValues(0).empty()) {
       EXPECT_EQ(study.GetValues(1).size() + 1, study.GetValues(0).size()) << c.name;
@@ -227,7 +218,7 @@ TEST(StudyPSY, ValuesFollowThePlainFormula) {
     auto series = MakeCloseSeries(c.closes);
     CStudyPSY study(nullptr, series.get(), 0, c.n);
     study.SetStudyData();
-    ExpectLine(study.GetValues(0), ReferencePsy(c.closes, c.n), c.name);
+    ExpectLineRelative(study.GetValues(0), ReferencePsy(c.closes, c.n), 1e-9, c.name);
   }
   // A rising series is 100 throughout, a flat one 0: equal closes do not rise.
   auto up = MakeCloseSeries(rising);
@@ -241,7 +232,7 @@ TEST(StudyPSY, TickSeriesAreComputedLikeAnyOther) {
   auto series = MakeCloseSeries(closes, kPeriodPerTick);
   CStudyPSY study(nullptr, series.get(), 0, 6);
   study.SetStudyData();
-  ExpectLine(study.GetValues(0), ReferencePsy(closes, 6), "ticks");
+  ExpectLineRelative(study.GetValues(0), ReferencePsy(closes, 6), 1e-9, "ticks");
 }
 
 TEST(StudyPSY, LiveStepsEqualAFullRecompute) {

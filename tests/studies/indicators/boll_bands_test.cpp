@@ -48,16 +48,6 @@ Expected ReferenceBands(const std::vector<double>& p, int n, int method, double 
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance * std::fmax(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
   for (int i = 0; i < count; ++i) {
@@ -120,9 +110,9 @@ TEST(StudyBOLL, LinesFollowThePlainFormulaForEachMethodAndPrice) {
     auto study = MakeBands(*series, c.n, c.method, c.factor, c.price);
     study->SetStudyData();
     const Expected expected = ReferenceBands(Prices(c.rows, c.price), c.n, c.method, c.factor);
-    ExpectLine(study->GetValues(0), expected.middle, 1e-12, std::string(c.name) + ", middle");
-    ExpectLine(study->GetValues(1), expected.upper, 1e-12, std::string(c.name) + ", upper");
-    ExpectLine(study->GetValues(2), expected.lower, 1e-12, std::string(c.name) + ", lower");
+    ExpectLineRelative(study->GetValues(0), expected.middle, 1e-12, std::string(c.name) + ", middle");
+    ExpectLineRelative(study->GetValues(1), expected.upper, 1e-12, std::string(c.name) + ", upper");
+    ExpectLineRelative(study->GetValues(2), expected.lower, 1e-12, std::string(c.name) + ", lower");
     // The window keeps the newest min(n, bars) prices.
     EXPECT_EQ(study->GetWindow().size(), std::min<size_t>(c.n, c.rows.size())) << c.name;
   }

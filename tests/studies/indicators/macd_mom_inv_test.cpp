@@ -28,14 +28,6 @@ std::vector<double> Closes(int count) {
   return closes;
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& label) {
-  ASSERT_EQ(line.size(), expected.size()) << label;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << label << " point " << i;
-    EXPECT_DOUBLE_EQ(line[i].value, expected[i].value) << label << " point " << i;
-  }
-}
-
 std::string AllTexts(const charttest::RecordingDC& dc) {
   std::string all;
   for (const std::string& text : dc.Texts()) all += text + "|";
@@ -83,8 +75,8 @@ TEST(StudyMOM, PercentChangeOverNMinusOneBarsAndItsAverage) {
     auto series = MakeCloseSeries(c.closes);
     auto mom = MakeMom(*series, c.n, c.m, c.average);
     mom->SetStudyData();
-    ExpectPoints(mom->GetValues(0), c.momentum, std::string(c.label) + " momentum");
-    ExpectPoints(mom->GetValues(1), c.mean, std::string(c.label) + " average");
+    ExpectLineDoubleEq(mom->GetValues(0), c.momentum, std::string(c.label) + " momentum");
+    ExpectLineDoubleEq(mom->GetValues(1), c.mean, std::string(c.label) + " average");
     for (const CStudyValue& p : mom->GetValues(0)) EXPECT_TRUE(std::isfinite(p.value)) << c.label;
   }
 }

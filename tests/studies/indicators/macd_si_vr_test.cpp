@@ -29,14 +29,6 @@ std::unique_ptr<CPriceSeries> VariedBars(int count) {
   return MakeSeries(rows);
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& label) {
-  ASSERT_EQ(line.size(), expected.size()) << label;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << label << " point " << i;
-    EXPECT_DOUBLE_EQ(line[i].value, expected[i].value) << label << " point " << i;
-  }
-}
-
 std::unique_ptr<CStudySI> MakeSI(CPriceSeries& series, uint16_t n) {
   return std::make_unique<CStudySI>(nullptr, &series, 0, n);
 }
@@ -79,7 +71,7 @@ TEST(StudySI, PointsFromBarNMeasuredAgainstTheCloseNBarsBack) {
     auto series = MakeSeries(c.rows);
     auto si = MakeSI(*series, c.period);
     si->SetStudyData();
-    ExpectPoints(si->GetValues(0), c.expected, c.label);
+    ExpectLineDoubleEq(si->GetValues(0), c.expected, c.label);
   }
 }
 
@@ -187,7 +179,7 @@ TEST(StudyVR, RatioOfFallingToRisingVolumeWithHalfTheFlat) {
     auto series = MakeSeries(c.rows);
     auto vr = MakeVR(*series, c.period);
     vr->SetStudyData();
-    ExpectPoints(vr->GetValues(0), c.expected, c.label);
+    ExpectLineDoubleEq(vr->GetValues(0), c.expected, c.label);
   }
 }
 

@@ -39,15 +39,6 @@ std::vector<CStudyValue> Histogram(const std::vector<double>& c, int fast, int s
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
 }  // namespace
 
 // ---- MACD Histogram ----
@@ -71,7 +62,7 @@ TEST(StudyMACDH, EveryBarHasAPointFromZeroAtBarZero) {
     auto series = MakeCloseSeries(c.closes);
     CStudyMACDH macdh(nullptr, series.get(), 0, c.fast, c.slow, c.signal);
     macdh.SetStudyData();
-    ExpectLine(macdh.GetValues(0), c.expected, 1e-12, macdh.GetTitle());
+    ExpectLineNear(macdh.GetValues(0), c.expected, 1e-12, macdh.GetTitle());
   }
 
   const std::vector<Row> rows = VariedRows(120);
@@ -80,7 +71,7 @@ TEST(StudyMACDH, EveryBarHasAPointFromZeroAtBarZero) {
   auto series = MakeSeries(rows);
   CStudyMACDH macdh(nullptr, series.get(), 0, 12, 26, 9);
   macdh.SetStudyData();
-  ExpectLine(macdh.GetValues(0), Histogram(closes, 12, 26, 9), 1e-9, "12,26,9");
+  ExpectLineNear(macdh.GetValues(0), Histogram(closes, 12, 26, 9), 1e-9, "12,26,9");
 }
 
 TEST(StudyMACDH, AShortSeriesOrDamagedPeriodsLeaveNothingOfTheLastComputation) {
@@ -202,7 +193,7 @@ TEST(StudyVAMA, EachBarWeighsItsCumulativeVolume) {
     auto series = MakeSeries(c.rows);
     auto vama = MakeVama(*series, {c.period, 0, 0, 0, 0}, 7);
     vama->SetStudyData();
-    ExpectLine(vama->GetValues(0), c.expected, 1e-12, "VAMA(" + std::to_string(c.period) + ")");
+    ExpectLineNear(vama->GetValues(0), c.expected, 1e-12, "VAMA(" + std::to_string(c.period) + ")");
   }
 
   // A series without the volume attribute computes nothing, and keeps
