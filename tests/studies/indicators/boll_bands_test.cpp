@@ -489,12 +489,6 @@ TEST(StudyBOLL, ArchiveRoundTripAndAHandWrittenBlock) {
 
 TEST(StudyBOLL, AZeroPeriodFromAFileComputesNothing) {
   auto source = MakeBands(*MakeCloseSeries({1}), 0, CStudyBOLL::kWeighted, 2.0);
-  auto loaded = RoundTrip(*source);
   auto series = MakeSeries(VariedRows(20));
-  loaded->SetSeries(series.get());
-  loaded->SetStudyData();
-  EXPECT_TRUE(loaded->GetValues(0).empty());
-  loaded->AddBar(*series->PeekBar(19), 20);
-  loaded->UpdateLastBar();
-  EXPECT_TRUE(loaded->GetValues(0).empty());
+  ExpectStoredStudyComputesNothing(*source, *series, "period 0");
 }

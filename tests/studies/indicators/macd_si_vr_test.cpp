@@ -104,13 +104,7 @@ TEST(StudySI, PeriodOutOfRangeFromAFileComputesNothing) {
   for (uint16_t period : {0, 30001, 65535}) {
     auto si = MakeSI(*series, 5);
     si->SetPeriod(1, period);
-    auto loaded = RoundTrip(*si);
-    loaded->SetSeries(series.get());
-    loaded->SetStudyData();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
-    loaded->AddBar(*series->PeekBar(39), 40);
-    loaded->UpdateLastBar();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
+    ExpectStoredStudyComputesNothing(*si, *series, std::to_string(period));
   }
 }
 
@@ -220,13 +214,7 @@ TEST(StudyVR, PeriodOutOfRangeFromAFileComputesNothing) {
   for (uint16_t period : {0, 30001}) {
     auto vr = MakeVR(*series, 5);
     vr->SetPeriod(1, period);
-    auto loaded = RoundTrip(*vr);
-    loaded->SetSeries(series.get());
-    loaded->SetStudyData();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
-    loaded->AddBar(*series->PeekBar(39), 40);
-    loaded->UpdateLastBar();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
+    ExpectStoredStudyComputesNothing(*vr, *series, std::to_string(period));
   }
 }
 

@@ -289,6 +289,21 @@ std::unique_ptr<T> RoundTrip(T& study) {
   return copy;
 }
 
+// A T read back from what `source` writes (settings a dialog would refuse,
+// e.g. a period out of range), bound to `series`: line 0 must stay empty
+// computed in one go and after a live step with the series' newest bar.
+template <class T>
+void ExpectStoredStudyComputesNothing(T& source, CPriceSeries& series, const std::string& what) {
+  auto loaded = RoundTrip(source);
+  loaded->SetSeries(&series);
+  loaded->SetStudyData();
+  EXPECT_TRUE(loaded->GetValues(0).empty()) << what;
+  const int32_t count = series.GetBarCount();
+  loaded->AddBar(*series.PeekBar(count - 1), count);
+  loaded->UpdateLastBar();
+  EXPECT_TRUE(loaded->GetValues(0).empty()) << what;
+}
+
 // ---- live steps against a full recompute ----
 
 struct LiveCheckOptions {
