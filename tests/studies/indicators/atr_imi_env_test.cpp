@@ -137,17 +137,12 @@ TEST(StudyIMI, BarPositionsPastSixteenBits) {
 TEST(StudyIMI, LiveStepsEqualAFullRecompute) {
   auto bars = MixedBars(80);
   for (int32_t first : {1, 6, 7, 9, 30}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyIMI>(s, 7)); }, *bars, options))
+        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyIMI>(s, 7)); }, *bars, LiveFrom(first)))
         << "from " << first << " bars";
   }
-  LiveCheckOptions whole;
-  whole.firstBars = 2;
-  whole.ticks = false;
   EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyIMI>(s, 3)); },
-                                        *bars, whole));
+                                        *bars, LiveFrom(2, false)));
 }
 
 TEST(StudyIMI, ATickGivesOrTakesTheNewestPoint) {
@@ -268,11 +263,9 @@ TEST(StudyENV, LiveStepsEqualAFullRecompute) {
   auto bars = MixedBars(70);
   for (int32_t method : {0, 1, 2}) {
     for (int32_t first : {1, 9, 10, 25}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [method](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyENV>(s, 10, 4.0, method, 5)); }, *bars,
-          options))
+          LiveFrom(first)))
           << "method " << method << " from " << first << " bars";
     }
   }

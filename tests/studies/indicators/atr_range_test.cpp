@@ -136,11 +136,8 @@ TEST(StudyATR, LiveStepsEqualAFullRecompute) {
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyATR4>(s, 14)); }, *bars, options))
         << "4ATR from " << first << " bars";
   }
-  LiveCheckOptions whole;
-  whole.firstBars = 3;
-  whole.ticks = false;
   EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyATR>(s, 1)); },
-                                        *bars, whole));
+                                        *bars, LiveFrom(3, false)));
 }
 
 TEST(StudyATR, ATickOnTheOnlyPointFollowsTheNewestBar) {
@@ -303,17 +300,12 @@ TEST(StudyST, ClosesBetweenTheBandsKeepTheStartingTrend) {
 TEST(StudyST, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(90);
   for (int32_t first : {1, 10, 11, 12, 25}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 10, 3)); }, *bars, options))
+        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 10, 3)); }, *bars, LiveFrom(first)))
         << "from " << first << " bars";
   }
-  LiveCheckOptions whole;
-  whole.firstBars = 4;
-  whole.ticks = false;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
-      [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 2, 1)); }, *bars, whole));
+      [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 2, 1)); }, *bars, LiveFrom(4, false)));
 }
 
 TEST(StudyST, ParametersArchiveAndTitle) {

@@ -126,15 +126,13 @@ TEST(StudyWAP, LiveStepsEqualAFullRecompute) {
     full->SetStudyData();
     ASSERT_GT(full->GetValues(0).size(), 40u) << "the bars must give points to compare";
     for (int32_t first : {0, 1, 4, 5, 17}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [mode](CPriceSeries& s) {
             // The copies the check grows start without the symbol's flags.
             s.SetSymbolFlags(1, 1, 0);
             return std::unique_ptr<CStudy>(Bound<CStudyWAP>(s, 5, mode.period, mode.moving));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << mode.period << " moving " << mode.moving << " from " << first << " bars";
     }
   }
@@ -296,15 +294,13 @@ TEST(StudyDON, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   for (int32_t price : {1, 3}) {
     for (int32_t first : {1, 9, 10, 30}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [price](CPriceSeries& s) {
             auto don = Bound<CStudyDON>(s, 10);
             don->SetPriceField(price);
             return std::unique_ptr<CStudy>(std::move(don));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "price " << price << " from " << first << " bars";
     }
   }

@@ -130,22 +130,18 @@ TEST(StudyARBR, WindowsThatEmptiedToZerosGiveExactly100) {
   EXPECT_EQ(study.GetValues(0).back().value, 100.0);
 
   // The same when the bars arrive live, ticks included.
-  LiveCheckOptions options;
-  options.firstBars = 3;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
       [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyARBR>(nullptr, &s, 0, 3)); }, *series,
-      options));
+      LiveFrom(3)));
 }
 
 TEST(StudyARBR, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
   for (uint16_t n : {26, 5, 1}) {
     for (int32_t first : {1, n + 2}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [n](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyARBR>(nullptr, &s, 0, n)); },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << n << " from " << first << " bars";
     }
   }
@@ -245,11 +241,9 @@ TEST(StudyPSY, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(rows);
   for (uint16_t n : {12, 1, 5}) {
     for (int32_t first : {1, static_cast<int>(n), n + 3}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [n](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyPSY>(nullptr, &s, 0, n)); },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << n << " from " << first << " bars";
     }
   }

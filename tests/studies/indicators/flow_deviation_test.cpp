@@ -214,9 +214,7 @@ TEST(StudyDeviation, LiveStepsEqualAFullRecompute) {
   };
   for (const Case& c : cases)
     for (int32_t first : {1, c.longFirst}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(c.make, *bars, options)) << c.name << " from " << first << " bars";
+      EXPECT_TRUE(ExpectLiveEqualsRecompute(c.make, *bars, LiveFrom(first))) << c.name << " from " << first << " bars";
     }
 }
 

@@ -174,9 +174,7 @@ TEST(StudyMI, BarsWithoutRangeGiveNoRatioAndNoPoint) {
   // Ratios exist from bar 30 on; three of them first fill the window at 32.
   EXPECT_EQ(line.front().bar, 32);
   for (const CStudyValue& p : line) EXPECT_TRUE(std::isfinite(p.value)) << p.bar;
-  LiveCheckOptions options;
-  options.firstBars = 10;
-  EXPECT_TRUE(ExpectLiveEqualsRecompute(OnePeriodMaker<CStudyMI>(3), *series, options));
+  EXPECT_TRUE(ExpectLiveEqualsRecompute(OnePeriodMaker<CStudyMI>(3), *series, LiveFrom(10)));
 }
 
 TEST(StudyMFI, FlowsOfRisingAndFallingBars) {

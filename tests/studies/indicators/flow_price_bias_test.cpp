@@ -161,9 +161,8 @@ TEST(StudyBIAS, LiveStepsEqualAFullRecompute) {
   const std::pair<uint16_t, uint16_t> kinds[] = {{10, 0}, {3, 6}, {6, 12}, {1, 0}};
   for (auto [n, m] : kinds)
     for (int32_t first : {1, std::max(n, m) + 3}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(BiasMaker(n, m), *bars, options)) << n << "-" << m << " from " << first;
+      EXPECT_TRUE(ExpectLiveEqualsRecompute(BiasMaker(n, m), *bars, LiveFrom(first)))
+          << n << "-" << m << " from " << first;
     }
 }
 

@@ -62,12 +62,6 @@ std::vector<double> VariedCloses(int count) {
   return c;
 }
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
-  return s;
-}
-
 }  // namespace
 
 TEST(StudyPROC, WorkedExamples) {
@@ -139,10 +133,8 @@ TEST(StudyPROC, LiveStepsEqualAFullRecompute) {
       for (const auto& [n, m, on] : {std::tuple<uint16_t, uint16_t, int32_t>{1, 1, 1}, {3, 4, 1}, {12, 6, 0}}) {
         const Params p{n, method, smoothing, m, on};
         for (int32_t first : {0, 2, n + 3}) {
-          LiveCheckOptions options;
-          options.firstBars = first;
           EXPECT_TRUE(ExpectLiveEqualsRecompute(
-              [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeProc(&s, p)); }, *bars, options))
+              [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeProc(&s, p)); }, *bars, LiveFrom(first)))
               << Describe(p) << " from " << first << " bars";
         }
       }

@@ -130,24 +130,20 @@ TEST(StudyMACD, ComputeEMASeedsWithTheFirstPriceAndGivesAValuePerPrice) {
 TEST(StudyMACD, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   for (int32_t first : {0, 1, 2, 30}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyMACD>(nullptr, &s, 0, 5, 13, 4)); },
-        *bars, options))
+        *bars, LiveFrom(first)))
         << "first bars " << first;
   }
   // A chart file may carry another price field: the live steps read the
   // same price as the full computation.
-  LiveCheckOptions options;
-  options.firstBars = 10;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
       [](CPriceSeries& s) {
         auto macd = std::make_unique<CStudyMACD>(nullptr, &s, 0, 5, 13, 4);
         macd->SetPriceField(0);
         return std::unique_ptr<CStudy>(std::move(macd));
       },
-      *bars, options));
+      *bars, LiveFrom(10)));
 }
 
 TEST(StudyMACD, ArchiveBlockEndsWithLongShortAndSignal) {
@@ -283,13 +279,11 @@ TEST(StudyVMACD, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   // From 1 bar the study waits for max(s, l) + g - 1 = 16 bars.
   for (int32_t first : {1, 15, 16, 30}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) {
           return std::unique_ptr<CStudy>(std::make_unique<CStudyVMACD>(nullptr, &s, 0, 5, 13, 4));
         },
-        *bars, options))
+        *bars, LiveFrom(first)))
         << "first bars " << first;
   }
 }

@@ -214,11 +214,9 @@ TEST(StudyINV, LiveStepsEqualAFullRecomputeFromAnEmptySeries) {
   closes[7] = 0.0;
   auto bars = MakeCloseSeries(closes);
   for (int32_t first : {0, 1, 10}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyINV>(nullptr, &s, 0)); }, *bars,
-        options))
+        LiveFrom(first)))
         << "first bars " << first;
   }
 }

@@ -91,10 +91,8 @@ TEST(StudySI, LiveBarsUseTheSameReferenceAsTheFullComputation) {
 
   auto bars = VariedBars(60);
   for (int32_t first : {1, 3, 9, 20}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeSI(s, 8)); }, *bars,
-                                          options))
+                                          LiveFrom(first)))
         << "first bars " << first;
   }
 }
@@ -201,10 +199,8 @@ TEST(StudyVR, LiveStepsEqualAFullRecomputeAlsoWhenOnlyFallingBarsAreHeld) {
   auto varied = VariedBars(60);
   for (const CPriceSeries* series : {bars.get(), varied.get()})
     for (int32_t first : {1, 4, 12}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeVR(s, 4)); },
-                                            *series, options))
+                                            *series, LiveFrom(first)))
           << "first bars " << first;
     }
 }

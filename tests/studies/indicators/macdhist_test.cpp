@@ -98,11 +98,9 @@ TEST(StudyMACDH, AShortSeriesOrDamagedPeriodsLeaveNothingOfTheLastComputation) {
 TEST(StudyMACDH, LiveStepsEqualAFullRecomputeAndTicksDoNotCompound) {
   auto bars = MakeSeries(VariedRows(80));
   for (int32_t firstBars : {30, 2}) {
-    LiveCheckOptions options;
-    options.firstBars = firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyMACDH(nullptr, &s, 0, 5, 13, 4)); }, *bars,
-        options))
+        LiveFrom(firstBars)))
         << firstBars;
   }
 

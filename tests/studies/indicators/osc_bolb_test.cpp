@@ -39,12 +39,6 @@ std::vector<CStudyValue> ReferenceBolb(const std::vector<double>& c, int n, doub
   return out;
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 }  // namespace
 
 TEST(StudyBOLB, WorkedCasesAndEdgeCases) {
@@ -100,13 +94,11 @@ TEST(StudyBOLB, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(rows);
   for (uint16_t n : {2, 5, 21}) {
     for (int32_t first : {1, 5, 30}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [n](CPriceSeries& s) {
             return std::unique_ptr<CStudy>(std::make_unique<CStudyBOLB>(nullptr, &s, 0, n, 2.0));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "n " << n << " from " << first;
     }
   }

@@ -84,12 +84,6 @@ std::unique_ptr<CStudyDMI> MakeDmi(CPriceSeries& s, uint16_t m, uint16_t n) {
   return std::make_unique<CStudyDMI>(nullptr, &s, 0, m, n);
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 }  // namespace
 
 TEST(StudyDMI, OneBarPeriodsShowEachBarsMovesAndEqualMovesCountForNeither) {
@@ -178,13 +172,11 @@ TEST(StudyDMI, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(90));
   for (auto [m, n] : {std::pair{14, 14}, std::pair{3, 5}, std::pair{1, 1}}) {
     for (int32_t first : {1, 4, 12, 40}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [m, n](CPriceSeries& s) {
             return std::unique_ptr<CStudy>(MakeDmi(s, static_cast<uint16_t>(m), static_cast<uint16_t>(n)));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << m << "," << n << " from " << first;
     }
   }

@@ -71,12 +71,6 @@ std::vector<CStudyValue> ReferenceSar(const std::vector<Row>& r, int period, dou
   return out;
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 }  // namespace
 
 TEST(StudyPAR, RisingFirstBarsReverseAtTheLowestLowThenTheSarFollows) {
@@ -153,13 +147,11 @@ TEST(StudyPAR, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(100));
   for (uint16_t period : {0, 5, 20}) {
     for (int32_t first : {1, 3, 25}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [period](CPriceSeries& s) {
             return std::unique_ptr<CStudy>(std::make_unique<CStudyPAR>(nullptr, &s, 0, period, 0.02, 0.2));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << period << " from " << first;
     }
   }

@@ -163,18 +163,15 @@ TEST(StudyRSI, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(RowsOf(VariedCloses(90)));
   for (int method : {0, 1, 2, 3}) {
     for (int32_t first : {1, 4, 12, 20}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
-          [method](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeRsi(s, 9, 4, method)); }, *bars, options))
+          [method](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeRsi(s, 9, 4, method)); }, *bars,
+          LiveFrom(first)))
           << "method " << method << " from " << first << " bars";
     }
   }
   // Signal period 1 and index period 1.
-  LiveCheckOptions options;
-  options.firstBars = 2;
   EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeRsi(s, 1, 1, 1)); },
-                                        *bars, options));
+                                        *bars, LiveFrom(2)));
 }
 
 TEST(StudyRSI, TitlesAndLegend) {

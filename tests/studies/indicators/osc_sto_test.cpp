@@ -114,12 +114,6 @@ void RegisterNames() {
   RegisterMissingStrings(kNames, 3);
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 }  // namespace
 
 TEST(StudyStochastics, FastAndSlowFollowTheirDefinitionAndStartBars) {
@@ -305,11 +299,9 @@ TEST(StudyStochastics, SlowStochastics2ABarWithoutHighAndLowCountsWithItsClose) 
       EXPECT_EQ(a.GetValues(line)[i].value, b.GetValues(line)[i].value) << line << " " << i;
   }
   // Live: the bar arriving without a high and low, then changed in place.
-  LiveCheckOptions options;
-  options.firstBars = 3;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
       [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudySTO2>(nullptr, &s, 0, 5, 3, 3, 0)); },
-      *withZero, options));
+      *withZero, LiveFrom(3)));
   // The method is kept but the smoothing is always the modified average.
   CStudySTO2 other(nullptr, withClose.get(), 0, 5, 3, 3, 2);
   other.SetStudyData();

@@ -93,15 +93,13 @@ TEST(StudySMA, LiveStepsEqualAFullRecompute) {
     rows.push_back({100.0 + i % 7, 104.0 + i % 5, 97.0 - i % 3, 100.5 + (i * 37 % 11) - 5, 1000.0 + i, 0});
   auto bars = MakeSeries(rows);
   for (int32_t price : {3, 0, 4, 5}) {
-    LiveCheckOptions options;
-    options.firstBars = 12;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [price](CPriceSeries& s) {
           auto study = std::make_unique<CStudySMA>(nullptr, &s, 0, 3, 10, 20, 50, 60, kLineMaskAll);
           study->SetPriceField(price);
           return std::unique_ptr<CStudy>(std::move(study));
         },
-        *bars, options))
+        *bars, LiveFrom(12)))
         << "price field " << price;
   }
 }

@@ -120,9 +120,7 @@ TEST(StudyOBV, NothingWithoutTheVolumeFlagOrBars) {
 TEST(StudyOBV, LiveStepsEqualAFullRecompute) {
   auto bars = VariedSeries(60);
   for (int32_t first : {0, 1, 2, 20}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute(&MakeObvOn, *bars, options)) << "from " << first << " bars";
+    EXPECT_TRUE(ExpectLiveEqualsRecompute(&MakeObvOn, *bars, LiveFrom(first))) << "from " << first << " bars";
   }
   // The newest close compared on the next live bar is the final one.
   auto growing = CopyFirstBars(*bars, 10);

@@ -139,10 +139,9 @@ TEST(StudyZZ, LiveStepsEqualAFullRecompute) {
       const double amount = mode == 0 ? 3.0 : 2.5;
       for (int32_t firstBars : {1, 2, 30}) {
         auto bars = Walk(160, 4.0, static_cast<uint32_t>(field * 7 + mode + firstBars));
-        LiveCheckOptions options;
-        options.firstBars = firstBars;
         EXPECT_TRUE(ExpectLiveEqualsRecompute(
-            [=](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeZz(s, amount, mode, field)); }, *bars, options))
+            [=](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeZz(s, amount, mode, field)); }, *bars,
+            LiveFrom(firstBars)))
             << "field " << field << " mode " << mode << " first " << firstBars;
       }
     }

@@ -168,9 +168,13 @@ inline void ExpectLineDoubleEq(const CStudyValueArray& line, const std::vector<C
 
 // ---- archive bytes written by hand ----
 
-inline void AppendBytes(std::string& bytes, std::initializer_list<int> values) {
-  for (int v : values) bytes.push_back(static_cast<char>(v));
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
 }
+
+inline void AppendBytes(std::string& bytes, std::initializer_list<int> values) { bytes += Bytes(values); }
 
 // The raw bytes of `value`, in this machine's order.
 template <class T>
@@ -317,6 +321,14 @@ struct LiveCheckOptions {
   double tolerance = 1e-9;
 };
 
+// Options starting from `firstBars` bars, with or without ticks.
+inline LiveCheckOptions LiveFrom(int32_t firstBars, bool ticks = true) {
+  LiveCheckOptions options;
+  options.firstBars = firstBars;
+  options.ticks = ticks;
+  return options;
+}
+
 // Makes a study bound to a series (no chart element needed).
 using StudyMaker = std::function<std::unique_ptr<CStudy>(CPriceSeries& series)>;
 
@@ -405,12 +417,7 @@ inline bool ExpectLiveEqualsRecompute(const StudyMaker& make, const CPriceSeries
 // computation gives. Runs both ways even when the first fails.
 inline bool ExpectLiveBothWays(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
   bool all = true;
-  for (bool ticks : {false, true}) {
-    LiveCheckOptions options;
-    options.firstBars = firstBars;
-    options.ticks = ticks;
-    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
-  }
+  for (bool ticks : {false, true}) all = ExpectLiveEqualsRecompute(make, bars, LiveFrom(firstBars, ticks)) && all;
   return all;
 }
 
