@@ -186,11 +186,9 @@ TEST(StudyBOLL, LiveStepsEqualAFullRecompute) {
       {CStudyBOLL::kSimple, 2, 5, 5},   {CStudyBOLL::kExponential, 3, 30, 29},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeBands(s, c.n, c.method, 2.0, c.price)); }, *bars,
-        options))
+        LiveFrom(c.firstBars)))
         << "method " << c.method << ", price " << c.price << ", n " << c.n << ", from " << c.firstBars << " bars";
   }
 }

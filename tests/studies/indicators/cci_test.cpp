@@ -251,9 +251,8 @@ TEST(StudyChannels, LiveStepsEqualAFullRecompute) {
        6, 1},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute([&c](CPriceSeries& s) { return c.make(s, c.period); }, *bars, options))
+    EXPECT_TRUE(
+        ExpectLiveEqualsRecompute([&c](CPriceSeries& s) { return c.make(s, c.period); }, *bars, LiveFrom(c.firstBars)))
         << c.name << "(" << c.period << ") from " << c.firstBars << " bars";
   }
 }

@@ -94,10 +94,9 @@ TEST(StudyMOM, LiveStepsEqualAFullRecompute) {
   // start leaves the average line short of m points.
   const Case cases[] = {{9, 6, 1, 1}, {9, 6, 1, 12}, {9, 6, 1, 16}, {9, 6, 0, 12}, {1, 3, 1, 2}, {12, 20, 1, 14}};
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeMom(s, c.n, c.m, c.average)); }, *bars, options))
+        [c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeMom(s, c.n, c.m, c.average)); }, *bars,
+        LiveFrom(c.first)))
         << c.n << "/" << c.m << " average " << c.average << " from " << c.first;
   }
 }

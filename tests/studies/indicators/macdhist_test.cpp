@@ -229,15 +229,13 @@ TEST(StudyVAMA, PendingPeriodAndLiveSteps) {
       {{1, 4, 0, 0, 0}, 0x003F, 0, 1},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) {
           auto study = MakeVama(s, c.periods, c.mask);
           study->SetPriceField(c.price);
           return std::unique_ptr<CStudy>(std::move(study));
         },
-        *bars, options))
+        *bars, LiveFrom(c.firstBars)))
         << "first bars " << c.firstBars;
   }
 }

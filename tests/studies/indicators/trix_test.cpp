@@ -132,11 +132,9 @@ TEST(StudyTRIX, LiveStepsEqualAFullRecompute) {
       {5, 3, 40},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyTRIX(nullptr, &s, 0, c.n, c.m)); }, *bars,
-        options))
+        LiveFrom(c.firstBars)))
         << "TRIX(" << c.n << "," << c.m << ") from " << c.firstBars << " bars";
   }
 }

@@ -193,14 +193,12 @@ TEST(StudyMOBV, LiveStepsEqualAFullRecompute) {
   // Small starts run the recompute-until-the-long-average rule.
   const Case cases[] = {{5, 12, 0}, {5, 12, 3}, {5, 12, 20}, {12, 5, 2}, {14, 14, 30}, {1, 2, 1}};
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [c](CPriceSeries& s) {
           s.SetSymbolFlags(1, 0, 0);
           return std::unique_ptr<CStudy>(std::make_unique<CStudyMOBV>(nullptr, &s, 0, c.p1, c.p2));
         },
-        *bars, options))
+        *bars, LiveFrom(c.first)))
         << c.p1 << "," << c.p2 << " from " << c.first;
   }
 }

@@ -84,6 +84,20 @@ class XorShift32 {
   uint32_t m_state;
 };
 
+// Numbers in [0, 1) from the top 24 bits of the 32-bit linear
+// congruential generator with multiplier 1664525 and increment 1013904223.
+class UnitLcg {
+ public:
+  explicit UnitLcg(uint32_t seed) : m_state(seed) {}
+  double Next() {
+    m_state = m_state * 1664525u + 1013904223u;
+    return static_cast<double>(m_state >> 8) / 16777216.0;
+  }
+
+ private:
+  uint32_t m_state;
+};
+
 // Closes that walk by random steps in cycles: the first `moving` bars of
 // each cycle of `cycle` bars step by (Next() % steps) * stepSize - down,
 // never below `floor`; the rest of the cycle repeats the close (a flat
