@@ -63,12 +63,6 @@ std::vector<Row> VariedRows(int count) {
   return rows;
 }
 
-std::vector<double> Closes(const std::vector<Row>& rows) {
-  std::vector<double> out;
-  for (const Row& r : rows) out.push_back(r.close);
-  return out;
-}
-
 }  // namespace
 
 TEST(StudyARBR, ValuesFollowThePlainFormula) {
@@ -195,7 +189,7 @@ TEST(StudyARBR, ArchiveIsTheMovingAverageBlock) {
 }
 
 TEST(StudyPSY, ValuesFollowThePlainFormula) {
-  std::vector<double> rising, flat(20, 7.0), varied = Closes(VariedRows(70));
+  std::vector<double> rising, flat(20, 7.0), varied = ClosesOf(VariedRows(70));
   for (int i = 0; i < 20; ++i) rising.push_back(1.0 + i);
   struct Case {
     const char* name;
@@ -224,7 +218,7 @@ TEST(StudyPSY, ValuesFollowThePlainFormula) {
 }
 
 TEST(StudyPSY, TickSeriesAreComputedLikeAnyOther) {
-  const std::vector<double> closes = Closes(VariedRows(30));
+  const std::vector<double> closes = ClosesOf(VariedRows(30));
   auto series = MakeCloseSeries(closes, kPeriodPerTick);
   CStudyPSY study(nullptr, series.get(), 0, 6);
   study.SetStudyData();

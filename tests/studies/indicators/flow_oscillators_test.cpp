@@ -88,12 +88,6 @@ std::vector<CStudyValue> ReferenceMFI(const std::vector<Row>& rows, int n) {
   return out;
 }
 
-std::vector<double> Closes(const std::vector<Row>& rows) {
-  std::vector<double> c;
-  for (const Row& r : rows) c.push_back(r.close);
-  return c;
-}
-
 }  // namespace
 
 TEST(StudyDPO, ValuesStartHalfAPeriodBackAndTheNewestBarsCarryNone) {
@@ -126,7 +120,7 @@ TEST(StudyDPO, ValuesStartHalfAPeriodBackAndTheNewestBarsCarryNone) {
   ASSERT_FALSE(dpo.GetValues(0).empty());
   EXPECT_EQ(dpo.GetValues(0).front().bar, 9);
   EXPECT_EQ(dpo.GetValues(0).back().bar, 88);
-  ExpectLineNear(dpo.GetValues(0), ReferenceDPO(Closes(rows), 20), 1e-9, "n = 20");
+  ExpectLineNear(dpo.GetValues(0), ReferenceDPO(ClosesOf(rows), 20), 1e-9, "n = 20");
 }
 
 TEST(StudyMI, SumsTheRatiosOfTheTwoSmoothingsOfTheRange) {

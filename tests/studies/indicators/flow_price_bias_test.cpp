@@ -130,8 +130,7 @@ TEST(StudyBIAS, WorkedExamplesOfTheThreeKinds) {
   }
 
   const std::vector<Row> rows = VariedRows(90);
-  std::vector<double> closes;
-  for (const Row& r : rows) closes.push_back(r.close);
+  std::vector<double> closes = ClosesOf(rows);
   auto series = MakeSeries(rows);
   // The constructed kinds, BIAS over several periods, and a second period
   // from a file that is shorter than the first.

@@ -47,12 +47,6 @@ std::unique_ptr<CPriceSeries> VariedBars(int count) {
   return MakeSeries(rows);
 }
 
-std::string AllTexts(const charttest::RecordingDC& dc) {
-  std::string all;
-  for (const std::string& text : dc.Texts()) all += text + "|";
-  return all;
-}
-
 // The last bytes of a block: the moving-average block, then the long,
 // short and signal periods.
 std::string Words(std::initializer_list<uint16_t> words) {

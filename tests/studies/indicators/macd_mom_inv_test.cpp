@@ -28,12 +28,6 @@ std::vector<double> Closes(int count) {
   return closes;
 }
 
-std::string AllTexts(const charttest::RecordingDC& dc) {
-  std::string all;
-  for (const std::string& text : dc.Texts()) all += text + "|";
-  return all;
-}
-
 }  // namespace
 
 // ---- Momentum ----

@@ -66,8 +66,7 @@ TEST(StudyMACDH, EveryBarHasAPointFromZeroAtBarZero) {
   }
 
   const std::vector<Row> rows = VariedRows(120);
-  std::vector<double> closes;
-  for (const Row& r : rows) closes.push_back(r.close);
+  std::vector<double> closes = ClosesOf(rows);
   auto series = MakeSeries(rows);
   CStudyMACDH macdh(nullptr, series.get(), 0, 12, 26, 9);
   macdh.SetStudyData();

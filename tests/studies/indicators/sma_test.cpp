@@ -170,8 +170,7 @@ TEST(StudySMA, LegendShowsFiveSignificantPlacesAndZeroForAOnePointLine) {
   sma.SetStudyData();
   int32_t x = 0;
   sma.DrawLegend(chart.dc, 0, false, x, 0);
-  std::string all;
-  for (const std::string& text : chart.dc.Texts()) all += text + "|";
+  const std::string all = AllTexts(chart.dc);
   // Line 0 has two points (the newest, 617.53...), line 1 one point (0).
   EXPECT_NE(all.find("(2) 617.53"), std::string::npos) << all;
   EXPECT_NE(all.find("(3) 0.00000"), std::string::npos) << all;

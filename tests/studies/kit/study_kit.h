@@ -35,6 +35,12 @@ struct Row {
   double turnover = 0;
 };
 
+inline std::vector<double> ClosesOf(const std::vector<Row>& rows) {
+  std::vector<double> closes;
+  for (const Row& r : rows) closes.push_back(r.close);
+  return closes;
+}
+
 // Bars one period apart from 2 Jan 2024 (days for daily and longer types,
 // minutes for intraday ones), oldest first.
 inline std::unique_ptr<CPriceSeries> MakeSeries(const std::vector<Row>& rows, int32_t periodType = kPeriodDaily) {
@@ -282,6 +288,13 @@ class StudyChart {
   LinearChart* chart = nullptr;
   charttest::RecordingDC dc;
 };
+
+// Every text drawn on `dc`, in order, each followed by "|".
+inline std::string AllTexts(const charttest::RecordingDC& dc) {
+  std::string all;
+  for (const std::string& text : dc.Texts()) all += text + "|";
+  return all;
+}
 
 // ---- archive ----
 
