@@ -17,21 +17,6 @@ using namespace studykit;
 
 namespace {
 
-template <class T, class... Args>
-std::unique_ptr<T> Bound(CPriceSeries& series, Args... args) {
-  auto study = std::make_unique<T>(nullptr, &series, 0, args...);
-  study->SetSeries(&series);
-  return study;
-}
-
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-12) << what << " point " << i;
-  }
-}
-
 // Bars that rise, fall and stay flat (close = open) in runs, some runs
 // longer than the windows used, so windows without movement occur.
 std::unique_ptr<CPriceSeries> MixedBars(int count) {
@@ -114,7 +99,7 @@ TEST(StudyIMI, ShareOfUpwardMovementPerWindow) {
     auto series = MakeSeries(c.rows);
     auto imi = Bound<CStudyIMI>(*series, c.period);
     imi->SetStudyData();
-    ExpectLine(imi->GetValues(0), c.expected, "period " + std::to_string(c.period));
+    ExpectLineNear(imi->GetValues(0), c.expected, 1e-12, "period " + std::to_string(c.period));
   }
 }
 
@@ -152,17 +137,12 @@ TEST(StudyIMI, BarPositionsPastSixteenBits) {
 TEST(StudyIMI, LiveStepsEqualAFullRecompute) {
   auto bars = MixedBars(80);
   for (int32_t first : {1, 6, 7, 9, 30}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyIMI>(s, 7)); }, *bars, options))
+        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyIMI>(s, 7)); }, *bars, LiveFrom(first)))
         << "from " << first << " bars";
   }
-  LiveCheckOptions whole;
-  whole.firstBars = 2;
-  whole.ticks = false;
   EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyIMI>(s, 3)); },
-                                        *bars, whole));
+                                        *bars, LiveFrom(2, false)));
 }
 
 TEST(StudyIMI, ATickGivesOrTakesTheNewestPoint) {
@@ -173,7 +153,7 @@ TEST(StudyIMI, ATickGivesOrTakesTheNewestPoint) {
   EXPECT_TRUE(imi->GetValues(0).empty());
   series->GetLastBar()->SetClose(6);
   imi->UpdateLastBar();
-  ExpectLine(imi->GetValues(0), {{2, 100.0}}, "after the rise");
+  ExpectLineNear(imi->GetValues(0), {{2, 100.0}}, 1e-12, "after the rise");
   series->GetLastBar()->SetClose(5);
   imi->UpdateLastBar();
   EXPECT_TRUE(imi->GetValues(0).empty());
@@ -227,8 +207,8 @@ TEST(StudyENV, BandsAroundEachAverage) {
       upper.push_back({static_cast<int32_t>(i + 2), c.averages[i] * 1.1});
       lower.push_back({static_cast<int32_t>(i + 2), c.averages[i] * 0.9});
     }
-    ExpectLine(env->GetValues(0), upper, "upper, method " + std::to_string(c.method));
-    ExpectLine(env->GetValues(1), lower, "lower, method " + std::to_string(c.method));
+    ExpectLineNear(env->GetValues(0), upper, 1e-12, "upper, method " + std::to_string(c.method));
+    ExpectLineNear(env->GetValues(1), lower, 1e-12, "lower, method " + std::to_string(c.method));
   }
 }
 
@@ -236,12 +216,12 @@ TEST(StudyENV, ZeroPercentAndPeriodOneFollowTheAverageAndThePrice) {
   auto series = MakeSeries({{1, 9, 0.5, 4}, {2, 8, 1, 6}, {3, 9, 2, 5}});
   auto flat = Bound<CStudyENV>(*series, 2, 0.0, CStudyENV::kSimple, 3);
   flat->SetStudyData();
-  ExpectLine(flat->GetValues(0), {{1, 5.0}, {2, 5.5}}, "upper at 0%");
-  ExpectLine(flat->GetValues(1), {{1, 5.0}, {2, 5.5}}, "lower at 0%");
+  ExpectLineNear(flat->GetValues(0), {{1, 5.0}, {2, 5.5}}, 1e-12, "upper at 0%");
+  ExpectLineNear(flat->GetValues(1), {{1, 5.0}, {2, 5.5}}, 1e-12, "lower at 0%");
   // Period 1 on the median price (high + low) / 2.
   auto one = Bound<CStudyENV>(*series, 1, 0.0, CStudyENV::kSimple, 4);
   one->SetStudyData();
-  ExpectLine(one->GetValues(0), {{0, 4.75}, {1, 4.5}, {2, 5.5}}, "period 1");
+  ExpectLineNear(one->GetValues(0), {{0, 4.75}, {1, 4.5}, {2, 5.5}}, 1e-12, "period 1");
 }
 
 TEST(StudyENV, MatchesTheDefinitionsOverALongSeries) {
@@ -283,11 +263,9 @@ TEST(StudyENV, LiveStepsEqualAFullRecompute) {
   auto bars = MixedBars(70);
   for (int32_t method : {0, 1, 2}) {
     for (int32_t first : {1, 9, 10, 25}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [method](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyENV>(s, 10, 4.0, method, 5)); }, *bars,
-          options))
+          LiveFrom(first)))
           << "method " << method << " from " << first << " bars";
     }
   }

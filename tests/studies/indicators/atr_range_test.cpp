@@ -22,13 +22,6 @@ using namespace studykit;
 
 namespace {
 
-template <class T, class... Args>
-std::unique_ptr<T> Bound(CPriceSeries& series, Args... args) {
-  auto study = std::make_unique<T>(nullptr, &series, 0, args...);
-  study->SetSeries(&series);
-  return study;
-}
-
 // Bars with gaps up and down, flat stretches and bars whose high equals
 // their low, so every branch of the true range is taken.
 std::unique_ptr<CPriceSeries> VariedBars(int count) {
@@ -71,14 +64,6 @@ std::vector<double> ReferenceAverages(const CPriceSeries& s, int n) {
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const char* what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-12) << what << " point " << i;
-  }
-}
-
 // Five bars whose true ranges are 2, 2, 2, 3.5 (a gap down: the previous
 // close minus the low) and 0 (high = low = previous close).
 std::unique_ptr<CPriceSeries> WorkedBars() {
@@ -109,7 +94,7 @@ TEST(StudyATR, SeedLeavesOutTheLastRangeAndTheFirstPointIsAtBarN) {
   for (const Case& c : cases) {
     auto atr = Bound<CStudyATR>(*series, c.period);
     atr->SetStudyData();
-    ExpectLine(atr->GetValues(0), c.expected, "ATR");
+    ExpectLineNear(atr->GetValues(0), c.expected, 1e-12, "ATR");
   }
 }
 
@@ -151,11 +136,8 @@ TEST(StudyATR, LiveStepsEqualAFullRecompute) {
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyATR4>(s, 14)); }, *bars, options))
         << "4ATR from " << first << " bars";
   }
-  LiveCheckOptions whole;
-  whole.firstBars = 3;
-  whole.ticks = false;
   EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyATR>(s, 1)); },
-                                        *bars, whole));
+                                        *bars, LiveFrom(3, false)));
 }
 
 TEST(StudyATR, ATickOnTheOnlyPointFollowsTheNewestBar) {
@@ -180,15 +162,15 @@ TEST(StudyATR, BandsAreFourRangesAroundTheClose) {
   const double seed = (2.0 + 2.0) / 3;
   const double at3 = (2 * seed + 3.5) / 3;
   const double at4 = (2 * at3 + 0.0) / 3;
-  ExpectLine(atr4->GetValues(0), {{3, 8.5 + 4 * at3}, {4, 8.5 + 4 * at4}}, "upper");
-  ExpectLine(atr4->GetValues(1), {{3, 8.5 - 4 * at3}, {4, 8.5 - 4 * at4}}, "lower");
+  ExpectLineNear(atr4->GetValues(0), {{3, 8.5 + 4 * at3}, {4, 8.5 + 4 * at4}}, 1e-12, "upper");
+  ExpectLineNear(atr4->GetValues(1), {{3, 8.5 - 4 * at3}, {4, 8.5 - 4 * at4}}, 1e-12, "lower");
 
   // No range at all: both lines on the close from bar n on.
   auto flat = MakeCloseSeries({7, 7, 7, 7, 7, 7});
   auto still = Bound<CStudyATR4>(*flat, 4);
   still->SetStudyData();
-  ExpectLine(still->GetValues(0), {{4, 7.0}, {5, 7.0}}, "flat upper");
-  ExpectLine(still->GetValues(1), {{4, 7.0}, {5, 7.0}}, "flat lower");
+  ExpectLineNear(still->GetValues(0), {{4, 7.0}, {5, 7.0}}, 1e-12, "flat upper");
+  ExpectLineNear(still->GetValues(1), {{4, 7.0}, {5, 7.0}}, 1e-12, "flat lower");
 }
 
 TEST(StudyATR, TitlesNamesAndDefaults) {
@@ -260,7 +242,7 @@ TEST(StudyST, StopFollowsTheTrendAndSwitchesSides) {
   });
   auto st = Bound<CStudyST>(*series, 1, 1);
   st->SetStudyData();
-  ExpectLine(st->GetValues(0), {{2, 9}, {3, 10}, {4, 13}, {5, 10.5}, {6, 10.5}, {7, 9.7}}, "ST");
+  ExpectLineNear(st->GetValues(0), {{2, 9}, {3, 10}, {4, 13}, {5, 10.5}, {6, 10.5}, {7, 9.7}}, 1e-12, "ST");
   // The hidden line keeps the average true range from bar n on.
   const CStudyValueArray& average = st->GetValues(CStudyST::kAverageLine);
   ASSERT_EQ(average.size(), 7u);
@@ -318,17 +300,12 @@ TEST(StudyST, ClosesBetweenTheBandsKeepTheStartingTrend) {
 TEST(StudyST, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(90);
   for (int32_t first : {1, 10, 11, 12, 25}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 10, 3)); }, *bars, options))
+        [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 10, 3)); }, *bars, LiveFrom(first)))
         << "from " << first << " bars";
   }
-  LiveCheckOptions whole;
-  whole.firstBars = 4;
-  whole.ticks = false;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
-      [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 2, 1)); }, *bars, whole));
+      [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyST>(s, 2, 1)); }, *bars, LiveFrom(4, false)));
 }
 
 TEST(StudyST, ParametersArchiveAndTitle) {

@@ -17,21 +17,6 @@ using namespace studykit;
 
 namespace {
 
-template <class T, class... Args>
-std::unique_ptr<T> Bound(CPriceSeries& series, Args... args) {
-  auto study = std::make_unique<T>(nullptr, &series, 0, args...);
-  study->SetSeries(&series);
-  return study;
-}
-
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-12) << what << " point " << i;
-  }
-}
-
 // A series whose symbol trades volume.
 std::unique_ptr<CPriceSeries> WithVolume(std::unique_ptr<CPriceSeries> series) {
   series->SetSymbolFlags(1, 1, 0);
@@ -81,7 +66,7 @@ TEST(StudyWAP, CumulativeAverageWeightsEachBarByItsVolume) {
     auto series = VolumeBars(c.bars);
     auto wap = Bound<CStudyWAP>(*series, 3, 30, 0);
     wap->SetStudyData();
-    ExpectLine(wap->GetValues(0), c.expected, "cumulative");
+    ExpectLineNear(wap->GetValues(0), c.expected, 1e-12, "cumulative");
   }
 }
 
@@ -89,7 +74,7 @@ TEST(StudyWAP, MovingWindowOfThePeriod) {
   auto series = VolumeBars({{10, 100}, {12, 300}, {11, 100}, {13, 0}});
   auto wap = Bound<CStudyWAP>(*series, 3, 2, 1);
   wap->SetStudyData();
-  ExpectLine(wap->GetValues(0), {{1, 4600.0 / 400}, {2, 4700.0 / 400}, {3, 11.0}}, "period 2");
+  ExpectLineNear(wap->GetValues(0), {{1, 4600.0 / 400}, {2, 4700.0 / 400}, {3, 11.0}}, 1e-12, "period 2");
   // Period 30 over 29 bars: no point.
   std::vector<std::pair<double, double>> many(29, {10.0, 100.0});
   auto short29 = VolumeBars(many);
@@ -141,15 +126,13 @@ TEST(StudyWAP, LiveStepsEqualAFullRecompute) {
     full->SetStudyData();
     ASSERT_GT(full->GetValues(0).size(), 40u) << "the bars must give points to compare";
     for (int32_t first : {0, 1, 4, 5, 17}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [mode](CPriceSeries& s) {
             // The copies the check grows start without the symbol's flags.
             s.SetSymbolFlags(1, 1, 0);
             return std::unique_ptr<CStudy>(Bound<CStudyWAP>(s, 5, mode.period, mode.moving));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << mode.period << " moving " << mode.moving << " from " << first << " bars";
     }
   }
@@ -278,14 +261,14 @@ TEST(StudyDON, ALowOfZeroIsOverwrittenByTheNextBar) {
   auto don = Bound<CStudyDON>(*series, 3);
   don->SetPriceField(1);
   don->SetStudyData();
-  ExpectLine(don->GetValues(0), {{2, 11}, {3, 12}, {4, 12}}, "upper");
-  ExpectLine(don->GetValues(2), {{2, 6}, {3, 6}, {4, 0}}, "lower");
-  ExpectLine(don->GetValues(1), {{2, 8.5}, {3, 9}, {4, 6}}, "middle");
+  ExpectLineNear(don->GetValues(0), {{2, 11}, {3, 12}, {4, 12}}, 1e-12, "upper");
+  ExpectLineNear(don->GetValues(2), {{2, 6}, {3, 6}, {4, 0}}, 1e-12, "lower");
+  ExpectLineNear(don->GetValues(1), {{2, 8.5}, {3, 9}, {4, 6}}, 1e-12, "middle");
   // A price field outside the list reads 0.0 everywhere.
   don->SetPriceField(7);
   don->SetStudyData();
-  ExpectLine(don->GetValues(0), {{2, 0}, {3, 0}, {4, 0}}, "upper of nothing");
-  ExpectLine(don->GetValues(2), {{2, 0}, {3, 0}, {4, 0}}, "lower of nothing");
+  ExpectLineNear(don->GetValues(0), {{2, 0}, {3, 0}, {4, 0}}, 1e-12, "upper of nothing");
+  ExpectLineNear(don->GetValues(2), {{2, 0}, {3, 0}, {4, 0}}, 1e-12, "lower of nothing");
 }
 
 TEST(StudyDON, TickSeriesAndDamagedPeriodsGiveNothing) {
@@ -311,15 +294,13 @@ TEST(StudyDON, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   for (int32_t price : {1, 3}) {
     for (int32_t first : {1, 9, 10, 30}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [price](CPriceSeries& s) {
             auto don = Bound<CStudyDON>(s, 10);
             don->SetPriceField(price);
             return std::unique_ptr<CStudy>(std::move(don));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "price " << price << " from " << first << " bars";
     }
   }

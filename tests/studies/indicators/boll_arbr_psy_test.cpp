@@ -52,15 +52,6 @@ std::vector<CStudyValue> ReferencePsy(const std::vector<double>& closes, int n) 
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::fmax(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
   double close = 30.0;
@@ -70,12 +61,6 @@ std::vector<Row> VariedRows(int count) {
     rows.push_back({open, std::max(open, close) + (i % 3) * 0.5, std::min(open, close) - (i % 4) * 0.25, close, 10, 0});
   }
   return rows;
-}
-
-std::vector<double> Closes(const std::vector<Row>& rows) {
-  std::vector<double> out;
-  for (const Row& r : rows) out.push_back(r.close);
-  return out;
 }
 
 }  // namespace
@@ -102,8 +87,8 @@ TEST(StudyARBR, ValuesFollowThePlainFormula) {
     CStudyARBR study(nullptr, series.get(), 0, c.n);
     study.SetStudyData();
     const Expected expected = ReferenceArbr(c.rows, c.n);
-    ExpectLine(study.GetValues(0), expected.ar, std::string(c.name) + ", AR");
-    ExpectLine(study.GetValues(1), expected.br, std::string(c.name) + ", BR");
+    ExpectLineRelative(study.GetValues(0), expected.ar, 1e-9, std::string(c.name) + ", AR");
+    ExpectLineRelative(study.GetValues(1), expected.br, 1e-9, std::string(c.name) + ", BR");
     // BR begins one bar after AR.
     if (!study.GetValues(0).empty()) {
       EXPECT_EQ(study.GetValues(1).size() + 1, study.GetValues(0).size()) << c.name;
@@ -139,22 +124,18 @@ TEST(StudyARBR, WindowsThatEmptiedToZerosGiveExactly100) {
   EXPECT_EQ(study.GetValues(0).back().value, 100.0);
 
   // The same when the bars arrive live, ticks included.
-  LiveCheckOptions options;
-  options.firstBars = 3;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
       [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyARBR>(nullptr, &s, 0, 3)); }, *series,
-      options));
+      LiveFrom(3)));
 }
 
 TEST(StudyARBR, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
   for (uint16_t n : {26, 5, 1}) {
     for (int32_t first : {1, n + 2}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [n](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyARBR>(nullptr, &s, 0, n)); },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << n << " from " << first << " bars";
     }
   }
@@ -208,7 +189,7 @@ TEST(StudyARBR, ArchiveIsTheMovingAverageBlock) {
 }
 
 TEST(StudyPSY, ValuesFollowThePlainFormula) {
-  std::vector<double> rising, flat(20, 7.0), varied = Closes(VariedRows(70));
+  std::vector<double> rising, flat(20, 7.0), varied = ClosesOf(VariedRows(70));
   for (int i = 0; i < 20; ++i) rising.push_back(1.0 + i);
   struct Case {
     const char* name;
@@ -227,7 +208,7 @@ TEST(StudyPSY, ValuesFollowThePlainFormula) {
     auto series = MakeCloseSeries(c.closes);
     CStudyPSY study(nullptr, series.get(), 0, c.n);
     study.SetStudyData();
-    ExpectLine(study.GetValues(0), ReferencePsy(c.closes, c.n), c.name);
+    ExpectLineRelative(study.GetValues(0), ReferencePsy(c.closes, c.n), 1e-9, c.name);
   }
   // A rising series is 100 throughout, a flat one 0: equal closes do not rise.
   auto up = MakeCloseSeries(rising);
@@ -237,11 +218,11 @@ TEST(StudyPSY, ValuesFollowThePlainFormula) {
 }
 
 TEST(StudyPSY, TickSeriesAreComputedLikeAnyOther) {
-  const std::vector<double> closes = Closes(VariedRows(30));
+  const std::vector<double> closes = ClosesOf(VariedRows(30));
   auto series = MakeCloseSeries(closes, kPeriodPerTick);
   CStudyPSY study(nullptr, series.get(), 0, 6);
   study.SetStudyData();
-  ExpectLine(study.GetValues(0), ReferencePsy(closes, 6), "ticks");
+  ExpectLineRelative(study.GetValues(0), ReferencePsy(closes, 6), 1e-9, "ticks");
 }
 
 TEST(StudyPSY, LiveStepsEqualAFullRecompute) {
@@ -254,11 +235,9 @@ TEST(StudyPSY, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(rows);
   for (uint16_t n : {12, 1, 5}) {
     for (int32_t first : {1, static_cast<int>(n), n + 3}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [n](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyPSY>(nullptr, &s, 0, n)); },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << n << " from " << first << " bars";
     }
   }

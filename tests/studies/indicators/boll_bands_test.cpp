@@ -48,16 +48,6 @@ Expected ReferenceBands(const std::vector<double>& p, int n, int method, double 
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance * std::fmax(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
   for (int i = 0; i < count; ++i) {
@@ -120,9 +110,9 @@ TEST(StudyBOLL, LinesFollowThePlainFormulaForEachMethodAndPrice) {
     auto study = MakeBands(*series, c.n, c.method, c.factor, c.price);
     study->SetStudyData();
     const Expected expected = ReferenceBands(Prices(c.rows, c.price), c.n, c.method, c.factor);
-    ExpectLine(study->GetValues(0), expected.middle, 1e-12, std::string(c.name) + ", middle");
-    ExpectLine(study->GetValues(1), expected.upper, 1e-12, std::string(c.name) + ", upper");
-    ExpectLine(study->GetValues(2), expected.lower, 1e-12, std::string(c.name) + ", lower");
+    ExpectLineRelative(study->GetValues(0), expected.middle, 1e-12, std::string(c.name) + ", middle");
+    ExpectLineRelative(study->GetValues(1), expected.upper, 1e-12, std::string(c.name) + ", upper");
+    ExpectLineRelative(study->GetValues(2), expected.lower, 1e-12, std::string(c.name) + ", lower");
     // The window keeps the newest min(n, bars) prices.
     EXPECT_EQ(study->GetWindow().size(), std::min<size_t>(c.n, c.rows.size())) << c.name;
   }
@@ -196,11 +186,9 @@ TEST(StudyBOLL, LiveStepsEqualAFullRecompute) {
       {CStudyBOLL::kSimple, 2, 5, 5},   {CStudyBOLL::kExponential, 3, 30, 29},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeBands(s, c.n, c.method, 2.0, c.price)); }, *bars,
-        options))
+        LiveFrom(c.firstBars)))
         << "method " << c.method << ", price " << c.price << ", n " << c.n << ", from " << c.firstBars << " bars";
   }
 }
@@ -499,12 +487,6 @@ TEST(StudyBOLL, ArchiveRoundTripAndAHandWrittenBlock) {
 
 TEST(StudyBOLL, AZeroPeriodFromAFileComputesNothing) {
   auto source = MakeBands(*MakeCloseSeries({1}), 0, CStudyBOLL::kWeighted, 2.0);
-  auto loaded = RoundTrip(*source);
   auto series = MakeSeries(VariedRows(20));
-  loaded->SetSeries(series.get());
-  loaded->SetStudyData();
-  EXPECT_TRUE(loaded->GetValues(0).empty());
-  loaded->AddBar(*series->PeekBar(19), 20);
-  loaded->UpdateLastBar();
-  EXPECT_TRUE(loaded->GetValues(0).empty());
+  ExpectStoredStudyComputesNothing(*source, *series, "period 0");
 }

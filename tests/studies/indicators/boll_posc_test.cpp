@@ -170,11 +170,9 @@ TEST(StudyPOSC, LiveStepsEqualAFullRecompute) {
       {10, 30, 1, 1, 12}, {5, 12, 0, 1, 1},   {1, 1, 0, 1, 1},   {1, 1, 1, 0, 1},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakePosc(s, c.s, c.l, c.display, c.method)); }, *bars,
-        options))
+        LiveFrom(c.firstBars)))
         << c.s << "/" << c.l << " display " << c.display << " method " << c.method << " from " << c.firstBars;
   }
 }

@@ -42,14 +42,6 @@ Expected ReferenceWilliams(const std::vector<Row>& rows, int n, int m, bool reve
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9) << what << " point " << i;
-  }
-}
-
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
   for (int i = 0; i < count; ++i) {
@@ -97,8 +89,8 @@ TEST(StudyWMS, ValuesAndAverageFollowThePlainFormula) {
     auto study = MakeWilliams(*series, c.n, c.m, c.reversal);
     study->SetStudyData();
     const Expected expected = ReferenceWilliams(c.rows, c.n, c.m, c.reversal == 1);
-    ExpectLine(study->GetValues(0), expected.r, std::string(c.name) + ", %R");
-    ExpectLine(study->GetValues(1), expected.average, std::string(c.name) + ", average");
+    ExpectLineNear(study->GetValues(0), expected.r, 1e-9, std::string(c.name) + ", %R");
+    ExpectLineNear(study->GetValues(1), expected.average, 1e-9, std::string(c.name) + ", average");
   }
 }
 
@@ -275,8 +267,8 @@ TEST(StudyWMS, ReversalBoxTakesEffectOnOkAndRecomputesAtOnce) {
   EXPECT_EQ(study->GetPeriod(2), 2);
   // Already recomputed with the new values.
   const Expected expected = ReferenceWilliams(VariedRows(30), 5, 2, true);
-  ExpectLine(study->GetValues(0), expected.r, "after the sheet, %R");
-  ExpectLine(study->GetValues(1), expected.average, "after the sheet, average");
+  ExpectLineNear(study->GetValues(0), expected.r, 1e-9, "after the sheet, %R");
+  ExpectLineNear(study->GetValues(1), expected.average, 1e-9, "after the sheet, average");
 }
 
 TEST(StudyWMS, ArchiveKeepsBothPeriodsAndTheReversal) {

@@ -25,11 +25,8 @@ std::unique_ptr<CPriceSeries> Medians(const std::vector<double>& medians, double
 std::unique_ptr<CPriceSeries> Walk(int count, uint32_t seed) {
   std::vector<Row> rows;
   double close = 50.0;
-  uint32_t s = seed;
-  auto next = [&s] {
-    s = s * 1664525u + 1013904223u;
-    return static_cast<double>(s >> 8) / 16777216.0;
-  };
+  UnitLcg random(seed);
+  auto next = [&random] { return random.Next(); };
   for (int i = 0; i < count; ++i) {
     const double open = close;
     close = std::fmax(1.0, open + (next() - 0.5) * 3.0);
@@ -199,9 +196,7 @@ TEST(StudyBW, LiveStepsEqualAFullRecompute) {
        25},
   };
   for (const Maker& m : makers) {
-    LiveCheckOptions options;
-    options.firstBars = m.firstBars;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute(m.make, *bars, options)) << m.name;
+    EXPECT_TRUE(ExpectLiveEqualsRecompute(m.make, *bars, LiveFrom(m.firstBars))) << m.name;
   }
 }
 

@@ -27,15 +27,6 @@ std::vector<Row> VariedRows(int count) {
 // A bar whose typical price is `tp` (low, high and close all equal it).
 Row Flat(double tp) { return {tp, tp, tp, tp}; }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
 }  // namespace
 
 // ---- CCI ----
@@ -65,7 +56,7 @@ TEST(StudyCCI, IndexOfTheNewestTypicalPriceAgainstItsWindow) {
     auto series = MakeSeries(c.rows);
     CStudyCCI cci(nullptr, series.get(), 0, c.period);
     cci.SetStudyData();
-    ExpectLine(cci.GetValues(0), c.expected, 1e-9, "CCI(" + std::to_string(c.period) + ")");
+    ExpectLineNear(cci.GetValues(0), c.expected, 1e-9, "CCI(" + std::to_string(c.period) + ")");
   }
 
   // Against the written-out definition over a varied series.
@@ -91,7 +82,7 @@ TEST(StudyCCI, IndexOfTheNewestTypicalPriceAgainstItsWindow) {
     const Row& r = rows[static_cast<size_t>(i)];
     expected.push_back({i, ((r.low + r.high + r.close) / 3 - mean) / (0.015 * md)});
   }
-  ExpectLine(cci.GetValues(0), expected, 1e-7, "CCI(14)");
+  ExpectLineNear(cci.GetValues(0), expected, 1e-7, "CCI(14)");
   EXPECT_EQ(cci.GetValues(0).front().bar, 26);
 }
 
@@ -134,16 +125,16 @@ TEST(StudyPCI, ChannelOfTheBarsBeforeEachBar) {
     CStudyPCI pci(nullptr, series.get(), 0, c.period);
     pci.SetStudyData();
     const std::string what = "PCI(" + std::to_string(c.period) + ") on " + std::to_string(c.bars) + " bars";
-    ExpectLine(pci.GetValues(0), c.lower, 0, what + " lower");
-    ExpectLine(pci.GetValues(1), c.upper, 0, what + " upper");
+    ExpectLineNear(pci.GetValues(0), c.lower, 0, what + " lower");
+    ExpectLineNear(pci.GetValues(1), c.upper, 0, what + " upper");
   }
 
   // On ticks the closes serve as both.
   auto ticks = MakeSeries(rows, kPeriodPerTick);
   CStudyPCI onTicks(nullptr, ticks.get(), 0, 3);
   onTicks.SetStudyData();
-  ExpectLine(onTicks.GetValues(0), {{3, 5}, {4, 6}}, 0, "ticks lower");
-  ExpectLine(onTicks.GetValues(1), {{3, 8}, {4, 10}}, 0, "ticks upper");
+  ExpectLineNear(onTicks.GetValues(0), {{3, 5}, {4, 6}}, 0, "ticks lower");
+  ExpectLineNear(onTicks.GetValues(1), {{3, 8}, {4, 10}}, 0, "ticks upper");
 
   // Against the plain least and greatest over a longer series.
   const std::vector<Row> varied = VariedRows(70);
@@ -160,8 +151,8 @@ TEST(StudyPCI, ChannelOfTheBarsBeforeEachBar) {
     lower.push_back({i, lo});
     upper.push_back({i, hi});
   }
-  ExpectLine(pci.GetValues(0), lower, 0, "lower");
-  ExpectLine(pci.GetValues(1), upper, 0, "upper");
+  ExpectLineNear(pci.GetValues(0), lower, 0, "lower");
+  ExpectLineNear(pci.GetValues(1), upper, 0, "upper");
   EXPECT_EQ(pci.GetWindow().size(), 11u);
   EXPECT_EQ(pci.GetLowsWindow().size(), 11u);
 
@@ -208,7 +199,7 @@ TEST(StudyHLC, AverageOfTheWeightedClose) {
     auto series = MakeSeries(c.rows);
     CStudyHLC hlc(nullptr, series.get(), 0, c.period);
     hlc.SetStudyData();
-    ExpectLine(hlc.GetValues(0), c.expected, 1e-12, "HLC(" + std::to_string(c.period) + ")");
+    ExpectLineNear(hlc.GetValues(0), c.expected, 1e-12, "HLC(" + std::to_string(c.period) + ")");
   }
   auto ticks = MakeSeries({{0, 12, 8, 10}, {0, 12, 8, 10}}, kPeriodPerChange);
   CStudyHLC onTicks(nullptr, ticks.get(), 0, 1);
@@ -260,9 +251,8 @@ TEST(StudyChannels, LiveStepsEqualAFullRecompute) {
        6, 1},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute([&c](CPriceSeries& s) { return c.make(s, c.period); }, *bars, options))
+    EXPECT_TRUE(
+        ExpectLiveEqualsRecompute([&c](CPriceSeries& s) { return c.make(s, c.period); }, *bars, LiveFrom(c.firstBars)))
         << c.name << "(" << c.period << ") from " << c.firstBars << " bars";
   }
 }

@@ -148,15 +148,13 @@ TEST(StudyEMA, LiveStepsEqualAFullRecompute) {
       {{40, 5, 9, 0, 0}, 0x01FF, 1, 3},            // the first line stops the loop
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) {
           auto study = MakeEma(s, c.periods, c.mask);
           study->SetPriceField(c.price);
           return std::unique_ptr<CStudy>(std::move(study));
         },
-        *bars, options))
+        *bars, LiveFrom(c.firstBars)))
         << "first bars " << c.firstBars << ", price " << c.price;
   }
 }

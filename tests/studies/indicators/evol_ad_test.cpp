@@ -35,28 +35,8 @@ std::vector<Row> VariedRows(int count) {
   return rows;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::max(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 // Live bars fed whole, and fed as a tick that then changes to the whole
 // bar; both must leave the lines a full computation gives.
-bool LiveMatches(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
-  bool all = true;
-  for (bool ticks : {false, true}) {
-    LiveCheckOptions options;
-    options.firstBars = firstBars;
-    options.ticks = ticks;
-    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
-  }
-  return all;
-}
-
 }  // namespace
 
 // ---- Williams's Accumulation/Distribution ----
@@ -87,7 +67,7 @@ TEST(StudyWAD, WorkedExamples) {
     auto series = MakeSeries(c.rows);
     CStudyWAD wad(nullptr, series.get(), 0);
     wad.SetStudyData();
-    ExpectLine(wad.GetValues(0), c.expected, c.what);
+    ExpectLineRelative(wad.GetValues(0), c.expected, 1e-9, c.what);
   }
 }
 
@@ -110,7 +90,8 @@ TEST(StudyWAD, TickOnTheNewestBarOfTwo) {
 TEST(StudyWAD, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
   for (int32_t first : {0, 1, 2, 5}) {
-    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyWAD>(nullptr, &s, 0); }, *bars, first))
+    EXPECT_TRUE(
+        ExpectLiveBothWays([](CPriceSeries& s) { return std::make_unique<CStudyWAD>(nullptr, &s, 0); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -123,7 +104,8 @@ TEST(StudyAD, WorkedExamples) {
       {{10, 12, 8, 12, 100}, {10, 12, 8, 8, 300}, {10, 12, 8, 10, 50}, {9, 9, 9, 9, 70}, {10, 12, 8, 11, 40}});
   CStudyAD ad(nullptr, series.get(), 0);
   ad.SetStudyData();
-  ExpectLine(ad.GetValues(0), {{0, 100.0}, {1, -200.0}, {2, -200.0}, {3, -200.0}, {4, -180.0}}, "five bars");
+  ExpectLineRelative(ad.GetValues(0), {{0, 100.0}, {1, -200.0}, {2, -200.0}, {3, -200.0}, {4, -180.0}}, 1e-9,
+                     "five bars");
   auto none = MakeSeries({});
   CStudyAD empty(nullptr, none.get(), 0);
   empty.SetStudyData();
@@ -133,7 +115,8 @@ TEST(StudyAD, WorkedExamples) {
 TEST(StudyAD, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
   for (int32_t first : {0, 1, 5}) {
-    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyAD>(nullptr, &s, 0); }, *bars, first))
+    EXPECT_TRUE(
+        ExpectLiveBothWays([](CPriceSeries& s) { return std::make_unique<CStudyAD>(nullptr, &s, 0); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -176,7 +159,7 @@ TEST(StudyOSC, WorkedExamples) {
     auto series = MakeCloseSeries(c.closes);
     CStudyOSC osc(nullptr, series.get(), 0, c.period);
     osc.SetStudyData();
-    ExpectLine(osc.GetValues(0), c.expected, c.what);
+    ExpectLineRelative(osc.GetValues(0), c.expected, 1e-9, c.what);
   }
 }
 
@@ -187,7 +170,7 @@ TEST(StudyOSC, ExactlyNBarsGetTheirFirstPointFromTheNextLiveBar) {
   osc.SetStudyData();
   EXPECT_TRUE(osc.GetValues(0).empty());
   osc.AddBar(*all->PeekBar(3), 3);
-  ExpectLine(osc.GetValues(0), {{3, 10.0 / 24 * 300}}, "live bar");
+  ExpectLineRelative(osc.GetValues(0), {{3, 10.0 / 24 * 300}}, 1e-9, "live bar");
 }
 
 TEST(StudyOSC, LiveStepsEqualAFullRecompute) {
@@ -201,8 +184,8 @@ TEST(StudyOSC, LiveStepsEqualAFullRecompute) {
   for (uint16_t n : {1, 4, 12})
     for (int32_t first : {0, 1, static_cast<int32_t>(n), n + 1, n + 3}) {
       auto make = [n](CPriceSeries& s) { return std::make_unique<CStudyOSC>(nullptr, &s, 0, n); };
-      EXPECT_TRUE(LiveMatches(make, *bars, first)) << "period " << n << ", first bars " << first;
-      EXPECT_TRUE(LiveMatches(make, *zeroSums, first)) << "sums of 0, period " << n << ", first bars " << first;
+      EXPECT_TRUE(ExpectLiveBothWays(make, *bars, first)) << "period " << n << ", first bars " << first;
+      EXPECT_TRUE(ExpectLiveBothWays(make, *zeroSums, first)) << "sums of 0, period " << n << ", first bars " << first;
     }
 }
 

@@ -29,32 +29,8 @@ std::vector<Row> VariedRows(int count) {
   return rows;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::max(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
-void AppendBytes(std::string& bytes, std::initializer_list<int> values) {
-  for (int v : values) bytes.push_back(static_cast<char>(v));
-}
-
 // Live bars fed whole, and fed as a tick that then changes to the whole
 // bar; both must leave the lines a full computation gives.
-bool LiveMatches(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
-  bool all = true;
-  for (bool ticks : {false, true}) {
-    LiveCheckOptions options;
-    options.firstBars = firstBars;
-    options.ticks = ticks;
-    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
-  }
-  return all;
-}
-
 }  // namespace
 
 // ---- Pivot Point System ----
@@ -77,7 +53,8 @@ TEST(StudyCDP, LevelsOfABar) {
     CStudyCDP cdp(nullptr, series.get(), 0);
     cdp.SetStudyData();
     const double want[] = {c.ah, c.nh, c.cdp, c.nl, c.al};
-    for (int a = 0; a < 5; ++a) ExpectLine(cdp.GetValues(a), {{0, want[a]}}, "level " + std::to_string(a));
+    for (int a = 0; a < 5; ++a)
+      ExpectLineRelative(cdp.GetValues(a), {{0, want[a]}}, 1e-9, "level " + std::to_string(a));
     for (int a = 5; a < 10; ++a) EXPECT_TRUE(cdp.GetValues(a).empty());
   }
 }
@@ -95,7 +72,8 @@ TEST(StudyCDP, AveragesNeedMoreThanThreeBars) {
       if (count > 3)
         for (int j = 2; j < count; ++j)
           expected.push_back({j, (level[j - 2].value + level[j - 1].value + level[j].value) / 3});
-      ExpectLine(cdp.GetValues(a + 5), expected, std::to_string(count) + " bars, average " + std::to_string(a));
+      ExpectLineRelative(cdp.GetValues(a + 5), expected, 1e-9,
+                         std::to_string(count) + " bars, average " + std::to_string(a));
     }
     // AH - CDP = CDP - AL = H - L at every bar.
     for (int i = 0; i < count; ++i) {
@@ -109,7 +87,8 @@ TEST(StudyCDP, AveragesNeedMoreThanThreeBars) {
 TEST(StudyCDP, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(40));
   for (int32_t first : {0, 1, 3, 4, 8}) {
-    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyCDP>(nullptr, &s, 0); }, *bars, first))
+    EXPECT_TRUE(
+        ExpectLiveBothWays([](CPriceSeries& s) { return std::make_unique<CStudyCDP>(nullptr, &s, 0); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -259,14 +238,14 @@ TEST(StudyCR, WorkedExamples) {
     auto series = MakeSeries(c.rows);
     CStudyCR cr(nullptr, series.get(), 0, c.period);
     cr.SetStudyData();
-    ExpectLine(cr.GetValues(0), c.expected, c.what);
+    ExpectLineRelative(cr.GetValues(0), c.expected, 1e-9, c.what);
   }
   auto rows = VariedRows(80);
   auto series = MakeSeries(rows);
   for (uint16_t n : {1, 3, 14}) {
     CStudyCR cr(nullptr, series.get(), 0, n);
     cr.SetStudyData();
-    ExpectLine(cr.GetValues(0), CenterRate(rows, n), "varied series, period " + std::to_string(n));
+    ExpectLineRelative(cr.GetValues(0), CenterRate(rows, n), 1e-9, "varied series, period " + std::to_string(n));
   }
 }
 
@@ -276,7 +255,7 @@ TEST(StudyCR, ALiveBarWithoutALowerSumRepeatsThePreviousValueAsAFullComputationD
   CStudyCR cr(nullptr, series.get(), 0, 1);
   cr.SetStudyData();
   cr.AddBar(*all->PeekBar(3), 3);
-  ExpectLine(cr.GetValues(0), {{2, 100.0}, {3, 100.0}}, "live bar");
+  ExpectLineRelative(cr.GetValues(0), {{2, 100.0}, {3, 100.0}}, 1e-9, "live bar");
 }
 
 TEST(StudyCR, LiveStepsEqualAFullRecompute) {
@@ -287,8 +266,8 @@ TEST(StudyCR, LiveStepsEqualAFullRecompute) {
   for (uint16_t n : {1, 3, 14})
     for (int32_t first : {0, 1, static_cast<int32_t>(n), n + 1, n + 2, n + 5}) {
       auto make = [n](CPriceSeries& s) { return std::make_unique<CStudyCR>(nullptr, &s, 0, n); };
-      EXPECT_TRUE(LiveMatches(make, *bars, first)) << "period " << n << ", first bars " << first;
-      EXPECT_TRUE(LiveMatches(make, *steps, first)) << "flat, period " << n << ", first " << first;
+      EXPECT_TRUE(ExpectLiveBothWays(make, *bars, first)) << "period " << n << ", first bars " << first;
+      EXPECT_TRUE(ExpectLiveBothWays(make, *steps, first)) << "flat, period " << n << ", first " << first;
     }
 }
 

@@ -37,15 +37,6 @@ std::vector<Row> VariedRows(int count) {
   return rows;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const char* what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::max(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 // Drops the last `tail` bytes of a stored block: the rest is the study
 // block every study writes first.
 std::string BaseBlock(CStudy& study, size_t tail) {
@@ -53,30 +44,8 @@ std::string BaseBlock(CStudy& study, size_t tail) {
   return block.substr(0, block.size() - tail);
 }
 
-template <class T>
-void Append(std::string& bytes, T value) {
-  char raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));
-  bytes.append(raw, sizeof(T));
-}
-
-void AppendBytes(std::string& bytes, std::initializer_list<int> values) {
-  for (int v : values) bytes.push_back(static_cast<char>(v));
-}
-
 // Live bars fed whole, and fed as a tick that then changes to the whole
 // bar; both must leave the lines a full computation gives.
-bool LiveMatches(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
-  bool all = true;
-  for (bool ticks : {false, true}) {
-    LiveCheckOptions options;
-    options.firstBars = firstBars;
-    options.ticks = ticks;
-    all = ExpectLiveEqualsRecompute(make, bars, options) && all;
-  }
-  return all;
-}
-
 }  // namespace
 
 // ---- Ease of Movement ----
@@ -105,7 +74,7 @@ TEST(StudyEMV, WorkedExamples) {
     auto series = MakeSeries(c.rows);
     CStudyEMV emv(nullptr, series.get(), 0, c.period);
     emv.SetStudyData();
-    ExpectLine(emv.GetValues(0), c.expected, c.what);
+    ExpectLineRelative(emv.GetValues(0), c.expected, 1e-9, c.what);
   }
 }
 
@@ -127,7 +96,7 @@ TEST(StudyEMV, EachPointIsTheMeanOfTheLastNValues) {
     }
     CStudyEMV emv(nullptr, series.get(), 0, n);
     emv.SetStudyData();
-    ExpectLine(emv.GetValues(0), expected, "varied series");
+    ExpectLineRelative(emv.GetValues(0), expected, 1e-9, "varied series");
   }
 }
 
@@ -135,8 +104,8 @@ TEST(StudyEMV, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(80));
   for (uint16_t n : {1, 3, 14}) {
     for (int32_t first : {0, 1, static_cast<int32_t>(n), n + 1, n + 4}) {
-      EXPECT_TRUE(
-          LiveMatches([n](CPriceSeries& s) { return std::make_unique<CStudyEMV>(nullptr, &s, 0, n); }, *bars, first))
+      EXPECT_TRUE(ExpectLiveBothWays([n](CPriceSeries& s) { return std::make_unique<CStudyEMV>(nullptr, &s, 0, n); },
+                                     *bars, first))
           << "period " << n << ", first bars " << first;
     }
   }
@@ -195,7 +164,7 @@ TEST(StudyVolatility, WorkedExamples) {
     auto series = ranges(c.ranges);
     CStudyVolatility vol(nullptr, series.get(), 0, c.m, c.d);
     vol.SetStudyData();
-    ExpectLine(vol.GetValues(0), c.expected, c.what);
+    ExpectLineRelative(vol.GetValues(0), c.expected, 1e-9, c.what);
   }
   // A range that doubles smoothly gives a positive percentage.
   std::vector<double> growing;
@@ -223,15 +192,15 @@ TEST(StudyVolatility, MatchesTheRecursionOnAVariedSeries) {
     }
     CStudyVolatility vol(nullptr, series.get(), 0, m, d);
     vol.SetStudyData();
-    ExpectLine(vol.GetValues(0), expected, "varied series");
+    ExpectLineRelative(vol.GetValues(0), expected, 1e-9, "varied series");
   }
 }
 
 TEST(StudyVolatility, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(70));
   for (int32_t first : {0, 1, 19, 20, 24}) {
-    EXPECT_TRUE(LiveMatches([](CPriceSeries& s) { return std::make_unique<CStudyVolatility>(nullptr, &s, 0, 10, 10); },
-                            *bars, first))
+    EXPECT_TRUE(ExpectLiveBothWays(
+        [](CPriceSeries& s) { return std::make_unique<CStudyVolatility>(nullptr, &s, 0, 10, 10); }, *bars, first))
         << "first bars " << first;
   }
 }
@@ -296,10 +265,10 @@ TEST(StudyVolatility, HandWrittenBlock) {
   };
   for (const Case& c : cases) {
     std::string bytes = base;
-    Append(bytes, c.d);
-    Append(bytes, c.m);
-    Append(bytes, c.alpha);
-    Append(bytes, c.length);
+    AppendRaw(bytes, c.d);
+    AppendRaw(bytes, c.m);
+    AppendRaw(bytes, c.alpha);
+    AppendRaw(bytes, c.length);
     CStudyVolatility vol;
     EXPECT_EQ(LoadBlock(vol, bytes), 0u);
     EXPECT_EQ(vol.GetSmoothing(), c.wantM);
@@ -309,7 +278,7 @@ TEST(StudyVolatility, HandWrittenBlock) {
   }
   // A block cut inside the parameters fails and leaves the periods.
   std::string cut = base;
-  Append(cut, int32_t{6});
+  AppendRaw(cut, int32_t{6});
   CStudyVolatility vol(nullptr, nullptr, 0, 7, 8);
   EXPECT_THROW(LoadBlock(vol, cut), CArchiveException);
   EXPECT_EQ(vol.GetSmoothing(), 7);
@@ -348,7 +317,7 @@ TEST(StudyVRC, WorkedExamples) {
     auto series = volumes(c.volumes);
     CStudyVRC vrc(nullptr, series.get(), 0, c.period, c.mode, c.method);
     vrc.SetStudyData();
-    ExpectLine(vrc.GetValues(0), c.expected, c.what);
+    ExpectLineRelative(vrc.GetValues(0), c.expected, 1e-9, c.what);
   }
   // A constant rate, smoothed, rises from 0 towards it: volumes 10 apart,
   // points 3 bars apart (rate 30), alpha 0.5, so 30 (1 - 0.5^k).
@@ -368,7 +337,7 @@ TEST(StudyVRC, LiveStepsEqualAFullRecompute) {
   for (int32_t mode : {0, 1})
     for (uint16_t method : {0, 1})
       for (int32_t first : {0, 1, 12, 13, 16}) {
-        EXPECT_TRUE(LiveMatches(
+        EXPECT_TRUE(ExpectLiveBothWays(
             [mode, method](CPriceSeries& s) { return std::make_unique<CStudyVRC>(nullptr, &s, 0, 12, mode, method); },
             *bars, first))
             << "mode " << mode << ", method " << method << ", first bars " << first;

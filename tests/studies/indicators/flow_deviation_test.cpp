@@ -64,15 +64,6 @@ std::vector<CStudyValue> ReferenceVHF(const std::vector<double>& p, int n) {
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
 }  // namespace
 
 TEST(StudySD, WorkedExamplesAndTheDefinition) {
@@ -93,7 +84,7 @@ TEST(StudySD, WorkedExamplesAndTheDefinition) {
     auto series = MakeCloseSeries(c.closes);
     CStudySD sd(nullptr, series.get(), 0, c.period, c.multiplier);
     sd.SetStudyData();
-    ExpectLine(sd.GetValues(0), c.expected, 1e-12, "n " + std::to_string(c.period));
+    ExpectLineNear(sd.GetValues(0), c.expected, 1e-12, "n " + std::to_string(c.period));
   }
 
   const std::vector<Row> rows = VariedRows(400);
@@ -105,8 +96,8 @@ TEST(StudySD, WorkedExamplesAndTheDefinition) {
       CStudySD sd(nullptr, series.get(), 0, n, 2);
       sd.SetPriceField(field);
       sd.SetStudyData();
-      ExpectLine(sd.GetValues(0), ReferenceSD(prices, n, 2), 1e-9,
-                 "field " + std::to_string(field) + " n " + std::to_string(n));
+      ExpectLineNear(sd.GetValues(0), ReferenceSD(prices, n, 2), 1e-9,
+                     "field " + std::to_string(field) + " n " + std::to_string(n));
     }
 }
 
@@ -150,7 +141,7 @@ TEST(StudyVHF, WorkedExamplesAndTheDefinition) {
     auto series = MakeCloseSeries(c.closes);
     CStudyVHF vhf(nullptr, series.get(), 0, c.period);
     vhf.SetStudyData();
-    ExpectLine(vhf.GetValues(0), c.expected, 1e-12, "n " + std::to_string(c.period));
+    ExpectLineNear(vhf.GetValues(0), c.expected, 1e-12, "n " + std::to_string(c.period));
   }
 
   const std::vector<Row> rows = VariedRows(300);
@@ -162,8 +153,8 @@ TEST(StudyVHF, WorkedExamplesAndTheDefinition) {
       CStudyVHF vhf(nullptr, series.get(), 0, n);
       vhf.SetPriceField(field);
       vhf.SetStudyData();
-      ExpectLine(vhf.GetValues(0), ReferenceVHF(prices, n), 1e-9,
-                 "field " + std::to_string(field) + " n " + std::to_string(n));
+      ExpectLineNear(vhf.GetValues(0), ReferenceVHF(prices, n), 1e-9,
+                     "field " + std::to_string(field) + " n " + std::to_string(n));
     }
 
   // Movement, then n + 1 equal prices: the changes' sum is exactly 0 again.
@@ -223,9 +214,7 @@ TEST(StudyDeviation, LiveStepsEqualAFullRecompute) {
   };
   for (const Case& c : cases)
     for (int32_t first : {1, c.longFirst}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(c.make, *bars, options)) << c.name << " from " << first << " bars";
+      EXPECT_TRUE(ExpectLiveEqualsRecompute(c.make, *bars, LiveFrom(first))) << c.name << " from " << first << " bars";
     }
 }
 

@@ -33,15 +33,6 @@ StudyMaker OnePeriodMaker(uint16_t period) {
   return [period](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<T>(nullptr, &s, 0, period)); };
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
 // The oscillator by its definition: close of bar e less the plain mean of
 // the n closes ending h + 1 bars after it.
 std::vector<CStudyValue> ReferenceDPO(const std::vector<double>& c, int n) {
@@ -97,12 +88,6 @@ std::vector<CStudyValue> ReferenceMFI(const std::vector<Row>& rows, int n) {
   return out;
 }
 
-std::vector<double> Closes(const std::vector<Row>& rows) {
-  std::vector<double> c;
-  for (const Row& r : rows) c.push_back(r.close);
-  return c;
-}
-
 }  // namespace
 
 TEST(StudyDPO, ValuesStartHalfAPeriodBackAndTheNewestBarsCarryNone) {
@@ -124,7 +109,7 @@ TEST(StudyDPO, ValuesStartHalfAPeriodBackAndTheNewestBarsCarryNone) {
     auto series = MakeCloseSeries(c.closes);
     CStudyDPO dpo(nullptr, series.get(), 0, c.period);
     dpo.SetStudyData();
-    ExpectLine(dpo.GetValues(0), c.expected, 1e-12, "period " + std::to_string(c.period));
+    ExpectLineNear(dpo.GetValues(0), c.expected, 1e-12, "period " + std::to_string(c.period));
   }
 
   // n = 20 over 100 bars: points at bars 9 to 88, as the definition gives.
@@ -135,7 +120,7 @@ TEST(StudyDPO, ValuesStartHalfAPeriodBackAndTheNewestBarsCarryNone) {
   ASSERT_FALSE(dpo.GetValues(0).empty());
   EXPECT_EQ(dpo.GetValues(0).front().bar, 9);
   EXPECT_EQ(dpo.GetValues(0).back().bar, 88);
-  ExpectLine(dpo.GetValues(0), ReferenceDPO(Closes(rows), 20), 1e-9, "n = 20");
+  ExpectLineNear(dpo.GetValues(0), ReferenceDPO(ClosesOf(rows), 20), 1e-9, "n = 20");
 }
 
 TEST(StudyMI, SumsTheRatiosOfTheTwoSmoothingsOfTheRange) {
@@ -164,7 +149,7 @@ TEST(StudyMI, SumsTheRatiosOfTheTwoSmoothingsOfTheRange) {
     auto series = MakeSeries(rows);
     CStudyMI mi(nullptr, series.get(), 0, n);
     mi.SetStudyData();
-    ExpectLine(mi.GetValues(0), ReferenceMI(rows, n), 1e-9, "n = " + std::to_string(n));
+    ExpectLineNear(mi.GetValues(0), ReferenceMI(rows, n), 1e-9, "n = " + std::to_string(n));
   }
 }
 
@@ -183,9 +168,7 @@ TEST(StudyMI, BarsWithoutRangeGiveNoRatioAndNoPoint) {
   // Ratios exist from bar 30 on; three of them first fill the window at 32.
   EXPECT_EQ(line.front().bar, 32);
   for (const CStudyValue& p : line) EXPECT_TRUE(std::isfinite(p.value)) << p.bar;
-  LiveCheckOptions options;
-  options.firstBars = 10;
-  EXPECT_TRUE(ExpectLiveEqualsRecompute(OnePeriodMaker<CStudyMI>(3), *series, options));
+  EXPECT_TRUE(ExpectLiveEqualsRecompute(OnePeriodMaker<CStudyMI>(3), *series, LiveFrom(10)));
 }
 
 TEST(StudyMFI, FlowsOfRisingAndFallingBars) {
@@ -217,7 +200,7 @@ TEST(StudyMFI, FlowsOfRisingAndFallingBars) {
   for (uint16_t n : {1, 5, 14}) {
     CStudyMFI mfi(nullptr, series.get(), 0, n);
     mfi.SetStudyData();
-    ExpectLine(mfi.GetValues(0), ReferenceMFI(rows, n), 1e-9, "n = " + std::to_string(n));
+    ExpectLineNear(mfi.GetValues(0), ReferenceMFI(rows, n), 1e-9, "n = " + std::to_string(n));
   }
 }
 

@@ -44,15 +44,6 @@ std::vector<CStudyValue> ReferenceBIAS(const std::vector<double>& c, int n, int 
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::max(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 StudyMaker BiasMaker(uint16_t n, uint16_t m) {
   return
       [n, m](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyBIAS>(nullptr, &s, 0, n, m)); };
@@ -135,12 +126,11 @@ TEST(StudyBIAS, WorkedExamplesOfTheThreeKinds) {
     auto series = MakeCloseSeries(c.closes);
     CStudyBIAS bias(nullptr, series.get(), 0, c.n, c.m);
     bias.SetStudyData();
-    ExpectLine(bias.GetValues(0), c.expected, std::to_string(c.n) + "-" + std::to_string(c.m));
+    ExpectLineRelative(bias.GetValues(0), c.expected, 1e-9, std::to_string(c.n) + "-" + std::to_string(c.m));
   }
 
   const std::vector<Row> rows = VariedRows(90);
-  std::vector<double> closes;
-  for (const Row& r : rows) closes.push_back(r.close);
+  std::vector<double> closes = ClosesOf(rows);
   auto series = MakeSeries(rows);
   // The constructed kinds, BIAS over several periods, and a second period
   // from a file that is shorter than the first.
@@ -148,7 +138,8 @@ TEST(StudyBIAS, WorkedExamplesOfTheThreeKinds) {
   for (auto [n, m] : kinds) {
     CStudyBIAS bias(nullptr, series.get(), 0, n, m);
     bias.SetStudyData();
-    ExpectLine(bias.GetValues(0), ReferenceBIAS(closes, n, m), std::to_string(n) + "-" + std::to_string(m));
+    ExpectLineRelative(bias.GetValues(0), ReferenceBIAS(closes, n, m), 1e-9,
+                       std::to_string(n) + "-" + std::to_string(m));
   }
 }
 
@@ -157,8 +148,9 @@ TEST(StudyBIAS, AnAverageOfZeroGivesNoPoint) {
   CStudyBIAS bias(nullptr, series.get(), 0, 2, 0);
   bias.SetStudyData();
   // Means of two: 0, 0, 1.5, 0, -1.5, 3 at bars 1-6.
-  ExpectLine(bias.GetValues(0), {{3, (3 - 1.5) / 1.5 * 100}, {5, (0 + 1.5) / -1.5 * 100}, {6, (6 - 3.0) / 3 * 100}},
-             "zero means");
+  ExpectLineRelative(bias.GetValues(0),
+                     {{3, (3 - 1.5) / 1.5 * 100}, {5, (0 + 1.5) / -1.5 * 100}, {6, (6 - 3.0) / 3 * 100}}, 1e-9,
+                     "zero means");
   for (const CStudyValue& p : bias.GetValues(0)) EXPECT_TRUE(std::isfinite(p.value));
 }
 
@@ -168,9 +160,8 @@ TEST(StudyBIAS, LiveStepsEqualAFullRecompute) {
   const std::pair<uint16_t, uint16_t> kinds[] = {{10, 0}, {3, 6}, {6, 12}, {1, 0}};
   for (auto [n, m] : kinds)
     for (int32_t first : {1, std::max(n, m) + 3}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(BiasMaker(n, m), *bars, options)) << n << "-" << m << " from " << first;
+      EXPECT_TRUE(ExpectLiveEqualsRecompute(BiasMaker(n, m), *bars, LiveFrom(first)))
+          << n << "-" << m << " from " << first;
     }
 }
 

@@ -56,25 +56,10 @@ std::pair<std::vector<CStudyValue>, std::vector<CStudyValue>> Reference(const st
   return {change, average};
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9 * std::max(1.0, std::fabs(expected[i].value)))
-        << what << " point " << i;
-  }
-}
-
 std::vector<double> VariedCloses(int count) {
   std::vector<double> c;
   for (int i = 0; i < count; ++i) c.push_back(30.0 + (i * 31 % 17) - (i % 6 == 0 ? 4.25 : 0.0));
   return c;
-}
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
-  return s;
 }
 
 }  // namespace
@@ -105,8 +90,8 @@ TEST(StudyPROC, WorkedExamples) {
     auto series = MakeCloseSeries(c.closes);
     auto proc = MakeProc(series.get(), c.params);
     proc->SetStudyData();
-    ExpectLine(proc->GetValues(0), c.change, Describe(c.params) + " change");
-    ExpectLine(proc->GetValues(1), c.average, Describe(c.params) + " average");
+    ExpectLineRelative(proc->GetValues(0), c.change, 1e-9, Describe(c.params) + " change");
+    ExpectLineRelative(proc->GetValues(1), c.average, 1e-9, Describe(c.params) + " average");
   }
 
   // Every method, smoothing and average against the definition.
@@ -119,8 +104,8 @@ TEST(StudyPROC, WorkedExamples) {
         auto proc = MakeProc(series.get(), p);
         proc->SetStudyData();
         auto [change, average] = Reference(closes, p);
-        ExpectLine(proc->GetValues(0), change, Describe(p) + " change");
-        ExpectLine(proc->GetValues(1), average, Describe(p) + " average");
+        ExpectLineRelative(proc->GetValues(0), change, 1e-9, Describe(p) + " change");
+        ExpectLineRelative(proc->GetValues(1), average, 1e-9, Describe(p) + " average");
       }
 }
 
@@ -131,11 +116,11 @@ TEST(StudyPROC, ZeroEarlierClose) {
   auto series = MakeCloseSeries({4, 0, 5, 6});
   auto plain = MakeProc(series.get(), {1, 0, 0, 6, 0});
   plain->SetStudyData();
-  ExpectLine(plain->GetValues(0), {{1, -100.0}, {2, 0.0}, {3, 20.0}}, "unsmoothed");
+  ExpectLineRelative(plain->GetValues(0), {{1, -100.0}, {2, 0.0}, {3, 20.0}}, 1e-9, "unsmoothed");
   auto smooth = MakeProc(series.get(), {1, 0, 1, 2, 1});
   smooth->SetStudyData();
-  ExpectLine(smooth->GetValues(0), {{1, -100.0}, {3, 20.0}}, "smoothed");
-  ExpectLine(smooth->GetValues(1), {{3, -40.0}}, "average of the smoothed points");
+  ExpectLineRelative(smooth->GetValues(0), {{1, -100.0}, {3, 20.0}}, 1e-9, "smoothed");
+  ExpectLineRelative(smooth->GetValues(1), {{3, -40.0}}, 1e-9, "average of the smoothed points");
   for (const CStudyValue& p : smooth->GetValues(0)) EXPECT_TRUE(std::isfinite(p.value));
 }
 
@@ -148,10 +133,8 @@ TEST(StudyPROC, LiveStepsEqualAFullRecompute) {
       for (const auto& [n, m, on] : {std::tuple<uint16_t, uint16_t, int32_t>{1, 1, 1}, {3, 4, 1}, {12, 6, 0}}) {
         const Params p{n, method, smoothing, m, on};
         for (int32_t first : {0, 2, n + 3}) {
-          LiveCheckOptions options;
-          options.firstBars = first;
           EXPECT_TRUE(ExpectLiveEqualsRecompute(
-              [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeProc(&s, p)); }, *bars, options))
+              [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeProc(&s, p)); }, *bars, LiveFrom(first)))
               << Describe(p) << " from " << first << " bars";
         }
       }

@@ -186,9 +186,7 @@ TEST(StudyVolumeIndex, LiveStepsEqualAFullRecompute) {
   for (const auto& [name, make] : makers) {
     // From no bar and one bar: the first live bars start the line.
     for (int32_t first : {0, 1, 5}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
-      EXPECT_TRUE(ExpectLiveEqualsRecompute(make, *bars, options)) << name << " from " << first << " bars";
+      EXPECT_TRUE(ExpectLiveEqualsRecompute(make, *bars, LiveFrom(first))) << name << " from " << first << " bars";
     }
   }
 }

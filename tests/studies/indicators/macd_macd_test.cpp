@@ -47,12 +47,6 @@ std::unique_ptr<CPriceSeries> VariedBars(int count) {
   return MakeSeries(rows);
 }
 
-std::string AllTexts(const charttest::RecordingDC& dc) {
-  std::string all;
-  for (const std::string& text : dc.Texts()) all += text + "|";
-  return all;
-}
-
 // The last bytes of a block: the moving-average block, then the long,
 // short and signal periods.
 std::string Words(std::initializer_list<uint16_t> words) {
@@ -130,24 +124,20 @@ TEST(StudyMACD, ComputeEMASeedsWithTheFirstPriceAndGivesAValuePerPrice) {
 TEST(StudyMACD, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   for (int32_t first : {0, 1, 2, 30}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyMACD>(nullptr, &s, 0, 5, 13, 4)); },
-        *bars, options))
+        *bars, LiveFrom(first)))
         << "first bars " << first;
   }
   // A chart file may carry another price field: the live steps read the
   // same price as the full computation.
-  LiveCheckOptions options;
-  options.firstBars = 10;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
       [](CPriceSeries& s) {
         auto macd = std::make_unique<CStudyMACD>(nullptr, &s, 0, 5, 13, 4);
         macd->SetPriceField(0);
         return std::unique_ptr<CStudy>(std::move(macd));
       },
-      *bars, options));
+      *bars, LiveFrom(10)));
 }
 
 TEST(StudyMACD, ArchiveBlockEndsWithLongShortAndSignal) {
@@ -283,13 +273,11 @@ TEST(StudyVMACD, LiveStepsEqualAFullRecompute) {
   auto bars = VariedBars(70);
   // From 1 bar the study waits for max(s, l) + g - 1 = 16 bars.
   for (int32_t first : {1, 15, 16, 30}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) {
           return std::unique_ptr<CStudy>(std::make_unique<CStudyVMACD>(nullptr, &s, 0, 5, 13, 4));
         },
-        *bars, options))
+        *bars, LiveFrom(first)))
         << "first bars " << first;
   }
 }

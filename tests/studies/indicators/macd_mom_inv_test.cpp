@@ -28,20 +28,6 @@ std::vector<double> Closes(int count) {
   return closes;
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& label) {
-  ASSERT_EQ(line.size(), expected.size()) << label;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << label << " point " << i;
-    EXPECT_DOUBLE_EQ(line[i].value, expected[i].value) << label << " point " << i;
-  }
-}
-
-std::string AllTexts(const charttest::RecordingDC& dc) {
-  std::string all;
-  for (const std::string& text : dc.Texts()) all += text + "|";
-  return all;
-}
-
 }  // namespace
 
 // ---- Momentum ----
@@ -83,8 +69,8 @@ TEST(StudyMOM, PercentChangeOverNMinusOneBarsAndItsAverage) {
     auto series = MakeCloseSeries(c.closes);
     auto mom = MakeMom(*series, c.n, c.m, c.average);
     mom->SetStudyData();
-    ExpectPoints(mom->GetValues(0), c.momentum, std::string(c.label) + " momentum");
-    ExpectPoints(mom->GetValues(1), c.mean, std::string(c.label) + " average");
+    ExpectLineDoubleEq(mom->GetValues(0), c.momentum, std::string(c.label) + " momentum");
+    ExpectLineDoubleEq(mom->GetValues(1), c.mean, std::string(c.label) + " average");
     for (const CStudyValue& p : mom->GetValues(0)) EXPECT_TRUE(std::isfinite(p.value)) << c.label;
   }
 }
@@ -102,10 +88,9 @@ TEST(StudyMOM, LiveStepsEqualAFullRecompute) {
   // start leaves the average line short of m points.
   const Case cases[] = {{9, 6, 1, 1}, {9, 6, 1, 12}, {9, 6, 1, 16}, {9, 6, 0, 12}, {1, 3, 1, 2}, {12, 20, 1, 14}};
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
-        [c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeMom(s, c.n, c.m, c.average)); }, *bars, options))
+        [c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeMom(s, c.n, c.m, c.average)); }, *bars,
+        LiveFrom(c.first)))
         << c.n << "/" << c.m << " average " << c.average << " from " << c.first;
   }
 }
@@ -222,11 +207,9 @@ TEST(StudyINV, LiveStepsEqualAFullRecomputeFromAnEmptySeries) {
   closes[7] = 0.0;
   auto bars = MakeCloseSeries(closes);
   for (int32_t first : {0, 1, 10}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyINV>(nullptr, &s, 0)); }, *bars,
-        options))
+        LiveFrom(first)))
         << "first bars " << first;
   }
 }

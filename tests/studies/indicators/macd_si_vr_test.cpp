@@ -29,14 +29,6 @@ std::unique_ptr<CPriceSeries> VariedBars(int count) {
   return MakeSeries(rows);
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& label) {
-  ASSERT_EQ(line.size(), expected.size()) << label;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << label << " point " << i;
-    EXPECT_DOUBLE_EQ(line[i].value, expected[i].value) << label << " point " << i;
-  }
-}
-
 std::unique_ptr<CStudySI> MakeSI(CPriceSeries& series, uint16_t n) {
   return std::make_unique<CStudySI>(nullptr, &series, 0, n);
 }
@@ -79,7 +71,7 @@ TEST(StudySI, PointsFromBarNMeasuredAgainstTheCloseNBarsBack) {
     auto series = MakeSeries(c.rows);
     auto si = MakeSI(*series, c.period);
     si->SetStudyData();
-    ExpectPoints(si->GetValues(0), c.expected, c.label);
+    ExpectLineDoubleEq(si->GetValues(0), c.expected, c.label);
   }
 }
 
@@ -99,10 +91,8 @@ TEST(StudySI, LiveBarsUseTheSameReferenceAsTheFullComputation) {
 
   auto bars = VariedBars(60);
   for (int32_t first : {1, 3, 9, 20}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeSI(s, 8)); }, *bars,
-                                          options))
+                                          LiveFrom(first)))
         << "first bars " << first;
   }
 }
@@ -112,13 +102,7 @@ TEST(StudySI, PeriodOutOfRangeFromAFileComputesNothing) {
   for (uint16_t period : {0, 30001, 65535}) {
     auto si = MakeSI(*series, 5);
     si->SetPeriod(1, period);
-    auto loaded = RoundTrip(*si);
-    loaded->SetSeries(series.get());
-    loaded->SetStudyData();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
-    loaded->AddBar(*series->PeekBar(39), 40);
-    loaded->UpdateLastBar();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
+    ExpectStoredStudyComputesNothing(*si, *series, std::to_string(period));
   }
 }
 
@@ -187,7 +171,7 @@ TEST(StudyVR, RatioOfFallingToRisingVolumeWithHalfTheFlat) {
     auto series = MakeSeries(c.rows);
     auto vr = MakeVR(*series, c.period);
     vr->SetStudyData();
-    ExpectPoints(vr->GetValues(0), c.expected, c.label);
+    ExpectLineDoubleEq(vr->GetValues(0), c.expected, c.label);
   }
 }
 
@@ -215,10 +199,8 @@ TEST(StudyVR, LiveStepsEqualAFullRecomputeAlsoWhenOnlyFallingBarsAreHeld) {
   auto varied = VariedBars(60);
   for (const CPriceSeries* series : {bars.get(), varied.get()})
     for (int32_t first : {1, 4, 12}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeVR(s, 4)); },
-                                            *series, options))
+                                            *series, LiveFrom(first)))
           << "first bars " << first;
     }
 }
@@ -228,13 +210,7 @@ TEST(StudyVR, PeriodOutOfRangeFromAFileComputesNothing) {
   for (uint16_t period : {0, 30001}) {
     auto vr = MakeVR(*series, 5);
     vr->SetPeriod(1, period);
-    auto loaded = RoundTrip(*vr);
-    loaded->SetSeries(series.get());
-    loaded->SetStudyData();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
-    loaded->AddBar(*series->PeekBar(39), 40);
-    loaded->UpdateLastBar();
-    EXPECT_TRUE(loaded->GetValues(0).empty()) << period;
+    ExpectStoredStudyComputesNothing(*vr, *series, std::to_string(period));
   }
 }
 

@@ -39,15 +39,6 @@ std::vector<CStudyValue> Histogram(const std::vector<double>& c, int fast, int s
   return out;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
 }  // namespace
 
 // ---- MACD Histogram ----
@@ -71,16 +62,15 @@ TEST(StudyMACDH, EveryBarHasAPointFromZeroAtBarZero) {
     auto series = MakeCloseSeries(c.closes);
     CStudyMACDH macdh(nullptr, series.get(), 0, c.fast, c.slow, c.signal);
     macdh.SetStudyData();
-    ExpectLine(macdh.GetValues(0), c.expected, 1e-12, macdh.GetTitle());
+    ExpectLineNear(macdh.GetValues(0), c.expected, 1e-12, macdh.GetTitle());
   }
 
   const std::vector<Row> rows = VariedRows(120);
-  std::vector<double> closes;
-  for (const Row& r : rows) closes.push_back(r.close);
+  std::vector<double> closes = ClosesOf(rows);
   auto series = MakeSeries(rows);
   CStudyMACDH macdh(nullptr, series.get(), 0, 12, 26, 9);
   macdh.SetStudyData();
-  ExpectLine(macdh.GetValues(0), Histogram(closes, 12, 26, 9), 1e-9, "12,26,9");
+  ExpectLineNear(macdh.GetValues(0), Histogram(closes, 12, 26, 9), 1e-9, "12,26,9");
 }
 
 TEST(StudyMACDH, AShortSeriesOrDamagedPeriodsLeaveNothingOfTheLastComputation) {
@@ -107,11 +97,9 @@ TEST(StudyMACDH, AShortSeriesOrDamagedPeriodsLeaveNothingOfTheLastComputation) {
 TEST(StudyMACDH, LiveStepsEqualAFullRecomputeAndTicksDoNotCompound) {
   auto bars = MakeSeries(VariedRows(80));
   for (int32_t firstBars : {30, 2}) {
-    LiveCheckOptions options;
-    options.firstBars = firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyMACDH(nullptr, &s, 0, 5, 13, 4)); }, *bars,
-        options))
+        LiveFrom(firstBars)))
         << firstBars;
   }
 
@@ -202,7 +190,7 @@ TEST(StudyVAMA, EachBarWeighsItsCumulativeVolume) {
     auto series = MakeSeries(c.rows);
     auto vama = MakeVama(*series, {c.period, 0, 0, 0, 0}, 7);
     vama->SetStudyData();
-    ExpectLine(vama->GetValues(0), c.expected, 1e-12, "VAMA(" + std::to_string(c.period) + ")");
+    ExpectLineNear(vama->GetValues(0), c.expected, 1e-12, "VAMA(" + std::to_string(c.period) + ")");
   }
 
   // A series without the volume attribute computes nothing, and keeps
@@ -240,15 +228,13 @@ TEST(StudyVAMA, PendingPeriodAndLiveSteps) {
       {{1, 4, 0, 0, 0}, 0x003F, 0, 1},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) {
           auto study = MakeVama(s, c.periods, c.mask);
           study->SetPriceField(c.price);
           return std::unique_ptr<CStudy>(std::move(study));
         },
-        *bars, options))
+        *bars, LiveFrom(c.firstBars)))
         << "first bars " << c.firstBars;
   }
 }

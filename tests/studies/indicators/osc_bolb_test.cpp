@@ -19,19 +19,7 @@ using namespace studykit;
 namespace {
 
 // Closes with flat stretches long enough to empty a window's spread.
-std::vector<double> VariedCloses(int count) {
-  std::vector<double> closes;
-  uint32_t state = 1234567u;
-  double close = 20.0;
-  for (int i = 0; i < count; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    if (i % 31 < 24) close = std::fmax(1.0, close + static_cast<double>(state % 21) * 0.25 - 2.5);
-    closes.push_back(close);
-  }
-  return closes;
-}
+std::vector<double> VariedCloses(int count) { return WalkCloses(count, {1234567u, 20.0, 31, 24, 21, 0.25, 2.5}); }
 
 // %B from its definition: the mean and the population deviation of the n
 // closes ending at each bar.
@@ -48,21 +36,6 @@ std::vector<CStudyValue> ReferenceBolb(const std::vector<double>& c, int n, doub
     if (2 * d <= 1e-8) continue;
     out.push_back({last, (c[last] - (mean - d)) / (2 * d)});
   }
-  return out;
-}
-
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                  const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
   return out;
 }
 
@@ -97,7 +70,7 @@ TEST(StudyBOLB, WorkedCasesAndEdgeCases) {
     auto series = MakeCloseSeries(c.closes);
     CStudyBOLB study(nullptr, series.get(), 0, c.n, c.factor);
     study.SetStudyData();
-    ExpectPoints(study.GetValues(0), c.expected, 1e-12, c.name);
+    ExpectLineNear(study.GetValues(0), c.expected, 1e-12, c.name);
   }
 }
 
@@ -108,7 +81,7 @@ TEST(StudyBOLB, FollowsItsDefinitionOverAVariedSeries) {
     CStudyBOLB study(nullptr, series.get(), 0, static_cast<uint16_t>(n), factor);
     study.SetStudyData();
     // The carried sum rounds a little differently from a fresh one.
-    ExpectPoints(study.GetValues(0), ReferenceBolb(closes, n, factor), 1e-9, "n " + std::to_string(n));
+    ExpectLineNear(study.GetValues(0), ReferenceBolb(closes, n, factor), 1e-9, "n " + std::to_string(n));
   }
 }
 
@@ -121,13 +94,11 @@ TEST(StudyBOLB, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(rows);
   for (uint16_t n : {2, 5, 21}) {
     for (int32_t first : {1, 5, 30}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [n](CPriceSeries& s) {
             return std::unique_ptr<CStudy>(std::make_unique<CStudyBOLB>(nullptr, &s, 0, n, 2.0));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "n " << n << " from " << first;
     }
   }

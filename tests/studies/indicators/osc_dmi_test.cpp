@@ -22,12 +22,10 @@ namespace {
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
-  uint32_t state = 521288629u;
+  XorShift32 random(521288629u);
   double close = 30.0;
   for (int i = 0; i < count; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
+    const uint32_t state = random.Next();
     const double open = close;
     if (i % 23 < 19) close = std::fmax(2.0, open + static_cast<double>(state % 29) * 0.25 - 3.5);
     double high = std::fmax(open, close) + static_cast<double>((state >> 8) % 5) * 0.25;
@@ -82,22 +80,8 @@ Lines ReferenceDmi(const std::vector<Row>& r, int m, int n) {
   return out;
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9) << what << " point " << i;
-  }
-}
-
 std::unique_ptr<CStudyDMI> MakeDmi(CPriceSeries& s, uint16_t m, uint16_t n) {
   return std::make_unique<CStudyDMI>(nullptr, &s, 0, m, n);
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
 }
 
 }  // namespace
@@ -113,9 +97,9 @@ TEST(StudyDMI, OneBarPeriodsShowEachBarsMovesAndEqualMovesCountForNeither) {
                             {7, 14, 7, 13}});  // +DM 2, TR 7
   auto dmi = MakeDmi(*series, 1, 1);
   dmi->SetStudyData();
-  ExpectPoints(dmi->GetValues(1), {{1, 0}, {2, 40}, {3, 0}, {4, 0}, {5, 2.0 / 7 * 100}}, "+DI");
-  ExpectPoints(dmi->GetValues(2), {{1, 0}, {2, 0}, {3, 0}, {4, 50}, {5, 0}}, "-DI");
-  ExpectPoints(dmi->GetValues(0), {{2, 100}, {3, 0}, {4, 100}, {5, 100}}, "ADX");
+  ExpectLineNear(dmi->GetValues(1), {{1, 0}, {2, 40}, {3, 0}, {4, 0}, {5, 2.0 / 7 * 100}}, 1e-9, "+DI");
+  ExpectLineNear(dmi->GetValues(2), {{1, 0}, {2, 0}, {3, 0}, {4, 50}, {5, 0}}, 1e-9, "-DI");
+  ExpectLineNear(dmi->GetValues(0), {{2, 100}, {3, 0}, {4, 100}, {5, 100}}, 1e-9, "ADX");
   // The window: the newest bar and the sums after it; the saved state: the
   // bar before it and the sums before the newest bar.
   const std::vector<double> window = {14, 7, 13, 2, 0, 7, 100};
@@ -132,9 +116,9 @@ TEST(StudyDMI, FollowsItsDefinitionAndStartBars) {
     dmi->SetStudyData();
     const Lines ref = ReferenceDmi(rows, m, n);
     const std::string what = std::to_string(m) + "," + std::to_string(n);
-    ExpectPoints(dmi->GetValues(0), ref.adx, what + " ADX");
-    ExpectPoints(dmi->GetValues(1), ref.plus, what + " +DI");
-    ExpectPoints(dmi->GetValues(2), ref.minus, what + " -DI");
+    ExpectLineNear(dmi->GetValues(0), ref.adx, 1e-9, what + " ADX");
+    ExpectLineNear(dmi->GetValues(1), ref.plus, 1e-9, what + " +DI");
+    ExpectLineNear(dmi->GetValues(2), ref.minus, 1e-9, what + " -DI");
     EXPECT_EQ(dmi->GetValues(1).front().bar, n);
     EXPECT_EQ(dmi->GetValues(0).front().bar, n + m);
   }
@@ -188,13 +172,11 @@ TEST(StudyDMI, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(90));
   for (auto [m, n] : {std::pair{14, 14}, std::pair{3, 5}, std::pair{1, 1}}) {
     for (int32_t first : {1, 4, 12, 40}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [m, n](CPriceSeries& s) {
             return std::unique_ptr<CStudy>(MakeDmi(s, static_cast<uint16_t>(m), static_cast<uint16_t>(n)));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << m << "," << n << " from " << first;
     }
   }

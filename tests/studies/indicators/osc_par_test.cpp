@@ -20,12 +20,10 @@ namespace {
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
-  uint32_t state = 3141592653u;
+  XorShift32 random(3141592653u);
   double close = 60.0;
   for (int i = 0; i < count; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
+    const uint32_t state = random.Next();
     const double open = close;
     // Runs up and down long enough to raise the factor, with turns.
     const double drift = (i / 12) % 2 == 0 ? 0.75 : -0.75;
@@ -73,20 +71,6 @@ std::vector<CStudyValue> ReferenceSar(const std::vector<Row>& r, int period, dou
   return out;
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-12) << what << " point " << i;
-  }
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 }  // namespace
 
 TEST(StudyPAR, RisingFirstBarsReverseAtTheLowestLowThenTheSarFollows) {
@@ -105,7 +89,7 @@ TEST(StudyPAR, RisingFirstBarsReverseAtTheLowestLowThenTheSarFollows) {
   // Bar 5: the SAR would be above its low 9: reversed to the EP 12.5.
   CStudyPAR par(nullptr, series.get(), 0, 1, 0.02, 0.2);
   par.SetStudyData();
-  ExpectPoints(par.GetValues(0), {{1, 9.0}, {2, s2}, {3, s3}, {4, s4}, {5, 12.5}}, "SAR");
+  ExpectLineNear(par.GetValues(0), {{1, 9.0}, {2, s2}, {3, s3}, {4, s4}, {5, 12.5}}, 1e-12, "SAR");
   const std::vector<double> window = {0.0, 0.02, 9.0, 12.5};
   const std::vector<double> saved = {1.0, 0.06, 12.5, s4};
   ASSERT_EQ(par.GetWindow().size(), 4u);
@@ -144,7 +128,7 @@ TEST(StudyPAR, FollowsItsDefinitionFromTheFirstBarOfThePeriod) {
     CStudyPAR par(nullptr, series.get(), 0, c.period, c.step, c.maximum);
     par.SetStudyData();
     const std::string what = "period " + std::to_string(c.period);
-    ExpectPoints(par.GetValues(0), ReferenceSar(rows, c.period, c.step, c.maximum), what);
+    ExpectLineNear(par.GetValues(0), ReferenceSar(rows, c.period, c.step, c.maximum), 1e-12, what);
     ASSERT_FALSE(par.GetValues(0).empty());
     EXPECT_EQ(par.GetValues(0).front().bar, c.firstBar) << what;
   }
@@ -163,13 +147,11 @@ TEST(StudyPAR, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(100));
   for (uint16_t period : {0, 5, 20}) {
     for (int32_t first : {1, 3, 25}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [period](CPriceSeries& s) {
             return std::unique_ptr<CStudy>(std::make_unique<CStudyPAR>(nullptr, &s, 0, period, 0.02, 0.2));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << "period " << period << " from " << first;
     }
   }

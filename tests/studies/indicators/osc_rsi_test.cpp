@@ -22,19 +22,7 @@ std::unique_ptr<CStudyRSI> MakeRsi(CPriceSeries& series, uint16_t n, uint16_t s 
 }
 
 // Closes that rise, fall and rest, with flat stretches.
-std::vector<double> VariedCloses(int count) {
-  std::vector<double> closes;
-  uint32_t state = 2463534242u;
-  double close = 50.0;
-  for (int i = 0; i < count; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    if (i % 19 < 15) close = std::fmax(1.0, close + static_cast<double>(state % 41) * 0.125 - 2.5);
-    closes.push_back(close);
-  }
-  return closes;
-}
+std::vector<double> VariedCloses(int count) { return WalkCloses(count, {2463534242u, 50.0, 19, 15, 41, 0.125, 2.5}); }
 
 std::vector<Row> RowsOf(const std::vector<double>& closes) {
   std::vector<Row> rows;
@@ -94,15 +82,6 @@ std::vector<CStudyValue> ReferenceSignal(const std::vector<CStudyValue>& r, size
   return out;
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
-                  const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, tolerance) << what << " point " << i;
-  }
-}
-
 }  // namespace
 
 TEST(StudyRSI, WorkedExampleAndEdgeCases) {
@@ -133,7 +112,7 @@ TEST(StudyRSI, WorkedExampleAndEdgeCases) {
     auto series = MakeCloseSeries(c.closes);
     auto rsi = MakeRsi(*series, c.n);
     rsi->SetStudyData();
-    ExpectPoints(rsi->GetValues(0), c.expected, 1e-12, c.name);
+    ExpectLineNear(rsi->GetValues(0), c.expected, 1e-12, c.name);
   }
 }
 
@@ -144,7 +123,7 @@ TEST(StudyRSI, FollowsItsDefinitionOverAVariedSeries) {
     auto rsi = MakeRsi(*series, n, 0, 7);
     rsi->SetStudyData();
     const std::vector<CStudyValue> expected = ReferenceRsi(closes, n);
-    ExpectPoints(rsi->GetValues(0), expected, 0.0, "n " + std::to_string(n));
+    ExpectLineNear(rsi->GetValues(0), expected, 0.0, "n " + std::to_string(n));
     EXPECT_TRUE(rsi->GetValues(1).empty()) << "method 7 has no signal";
     EXPECT_EQ(rsi->GetWindow().size(), n - 1u) << "the newest n - 1 changes";
   }
@@ -159,7 +138,7 @@ TEST(StudyRSI, SignalLinesOfTheThreeMethods) {
       auto study = MakeRsi(*series, 9, s, method);
       study->SetStudyData();
       const std::string what = "method " + std::to_string(method) + " s " + std::to_string(s);
-      ExpectPoints(study->GetValues(1), ReferenceSignal(rsi, s, method), 1e-9, what);
+      ExpectLineNear(study->GetValues(1), ReferenceSignal(rsi, s, method), 1e-9, what);
     }
   }
   // The weighted signal of s = 3 begins at the third index point.
@@ -184,18 +163,15 @@ TEST(StudyRSI, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(RowsOf(VariedCloses(90)));
   for (int method : {0, 1, 2, 3}) {
     for (int32_t first : {1, 4, 12, 20}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
-          [method](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeRsi(s, 9, 4, method)); }, *bars, options))
+          [method](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeRsi(s, 9, 4, method)); }, *bars,
+          LiveFrom(first)))
           << "method " << method << " from " << first << " bars";
     }
   }
   // Signal period 1 and index period 1.
-  LiveCheckOptions options;
-  options.firstBars = 2;
   EXPECT_TRUE(ExpectLiveEqualsRecompute([](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeRsi(s, 1, 1, 1)); },
-                                        *bars, options));
+                                        *bars, LiveFrom(2)));
 }
 
 TEST(StudyRSI, TitlesAndLegend) {

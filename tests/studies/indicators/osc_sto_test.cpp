@@ -24,12 +24,10 @@ namespace {
 // flat stretches whose whole range is empty.
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
-  uint32_t state = 88675123u;
+  XorShift32 random(88675123u);
   double close = 40.0;
   for (int i = 0; i < count; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
+    const uint32_t state = random.Next();
     const double open = close;
     const bool resting = i % 29 >= 24;
     if (!resting) close = std::fmax(2.0, open + static_cast<double>(state % 33) * 0.25 - 4.0);
@@ -109,25 +107,11 @@ Reference ReferenceSto2(std::vector<Row> rows, int n, int kSlow, int dSlow, std:
   return out;
 }
 
-void ExpectPoints(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9) << what << " point " << i;
-  }
-}
-
 void RegisterNames() {
   static const CResString kNames[] = {{11565, "Fast Stochastics", nullptr, nullptr},
                                       {11566, "Slow Stochastics", nullptr, nullptr},
                                       {11567, "Slow Stochastics2", nullptr, nullptr}};
   RegisterMissingStrings(kNames, 3);
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
 }
 
 }  // namespace
@@ -159,9 +143,9 @@ TEST(StudyStochastics, FastAndSlowFollowTheirDefinitionAndStartBars) {
     const Reference ref = ReferenceStochastic(rows, c.p, k, c.d);
     const std::string what = std::string(c.fast ? "fast " : "slow ") + std::to_string(c.p) + "," + std::to_string(c.k) +
                              "," + std::to_string(c.d);
-    ExpectPoints(study->GetValues(0), ref.k, what + " %K");
-    ExpectPoints(study->GetValues(1), ref.d, what + " %D");
-    ExpectPoints(study->GetValues(2), ref.j, what + " J");
+    ExpectLineNear(study->GetValues(0), ref.k, 1e-9, what + " %K");
+    ExpectLineNear(study->GetValues(1), ref.d, 1e-9, what + " %D");
+    ExpectLineNear(study->GetValues(2), ref.j, 1e-9, what + " J");
     ASSERT_FALSE(study->GetValues(0).empty());
     EXPECT_EQ(study->GetValues(0).front().bar, c.firstK) << what;
     if (c.firstD < 0) {
@@ -273,10 +257,10 @@ TEST(StudyStochastics, SlowStochastics2SmoothsTheRawStochasticThreeTimes) {
     std::vector<CStudyValue> once;
     const Reference ref = ReferenceSto2(rows, n, k, d, &once);
     const std::string what = "n " + std::to_string(n);
-    ExpectPoints(study.GetValues(3), once, what + " once smoothed");
-    ExpectPoints(study.GetValues(0), ref.k, what + " %K");
-    ExpectPoints(study.GetValues(1), ref.d, what + " %D");
-    ExpectPoints(study.GetValues(2), ref.j, what + " J");
+    ExpectLineNear(study.GetValues(3), once, 1e-9, what + " once smoothed");
+    ExpectLineNear(study.GetValues(0), ref.k, 1e-9, what + " %K");
+    ExpectLineNear(study.GetValues(1), ref.d, 1e-9, what + " %D");
+    ExpectLineNear(study.GetValues(2), ref.j, 1e-9, what + " J");
   }
   // N raw points give N - 1, N - 2 and N - 3; a bar without a range gets
   // none and the smoothing goes on over the others.
@@ -315,11 +299,9 @@ TEST(StudyStochastics, SlowStochastics2ABarWithoutHighAndLowCountsWithItsClose) 
       EXPECT_EQ(a.GetValues(line)[i].value, b.GetValues(line)[i].value) << line << " " << i;
   }
   // Live: the bar arriving without a high and low, then changed in place.
-  LiveCheckOptions options;
-  options.firstBars = 3;
   EXPECT_TRUE(ExpectLiveEqualsRecompute(
       [](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudySTO2>(nullptr, &s, 0, 5, 3, 3, 0)); },
-      *withZero, options));
+      *withZero, LiveFrom(3)));
   // The method is kept but the smoothing is always the modified average.
   CStudySTO2 other(nullptr, withClose.get(), 0, 5, 3, 3, 2);
   other.SetStudyData();

@@ -93,15 +93,13 @@ TEST(StudySMA, LiveStepsEqualAFullRecompute) {
     rows.push_back({100.0 + i % 7, 104.0 + i % 5, 97.0 - i % 3, 100.5 + (i * 37 % 11) - 5, 1000.0 + i, 0});
   auto bars = MakeSeries(rows);
   for (int32_t price : {3, 0, 4, 5}) {
-    LiveCheckOptions options;
-    options.firstBars = 12;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [price](CPriceSeries& s) {
           auto study = std::make_unique<CStudySMA>(nullptr, &s, 0, 3, 10, 20, 50, 60, kLineMaskAll);
           study->SetPriceField(price);
           return std::unique_ptr<CStudy>(std::move(study));
         },
-        *bars, options))
+        *bars, LiveFrom(12)))
         << "price field " << price;
   }
 }
@@ -172,8 +170,7 @@ TEST(StudySMA, LegendShowsFiveSignificantPlacesAndZeroForAOnePointLine) {
   sma.SetStudyData();
   int32_t x = 0;
   sma.DrawLegend(chart.dc, 0, false, x, 0);
-  std::string all;
-  for (const std::string& text : chart.dc.Texts()) all += text + "|";
+  const std::string all = AllTexts(chart.dc);
   // Line 0 has two points (the newest, 617.53...), line 1 one point (0).
   EXPECT_NE(all.find("(2) 617.53"), std::string::npos) << all;
   EXPECT_NE(all.find("(3) 0.00000"), std::string::npos) << all;

@@ -114,11 +114,9 @@ TEST(StudyTEMA, LiveStepsEqualAFullRecompute) {
   // Started with points, and started short of the 3n - 2 bars it needs.
   const Case cases[] = {{5, 20}, {5, 2}, {1, 0}, {14, 45}, {2, 3}};
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyTEMA(nullptr, &s, 0, c.period)); }, *bars,
-        options))
+        LiveFrom(c.firstBars)))
         << "period " << c.period << ", first bars " << c.firstBars;
   }
 }

@@ -54,14 +54,6 @@ std::vector<double> Closes(int count) {
   return v;
 }
 
-void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what) {
-  ASSERT_EQ(line.size(), expected.size()) << what;
-  for (size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(line[i].bar, expected[i].bar) << what << " point " << i;
-    EXPECT_NEAR(line[i].value, expected[i].value, 1e-9) << what << " point " << i;
-  }
-}
-
 }  // namespace
 
 TEST(StudyTRIX, LinesBeginWhereTheAveragesAllowAndFollowTheFormula) {
@@ -88,8 +80,8 @@ TEST(StudyTRIX, LinesBeginWhereTheAveragesAllowAndFollowTheFormula) {
     EXPECT_EQ(trix.GetValues(0).empty() ? -1 : trix.GetValues(0).front().bar, c.firstTrix) << what;
     EXPECT_EQ(trix.GetValues(1).empty() ? -1 : trix.GetValues(1).front().bar, c.firstSignal) << what;
     const Expected expected = Reference(closes, c.n, c.m);
-    ExpectLine(trix.GetValues(0), expected.trix, what + " rate");
-    ExpectLine(trix.GetValues(1), expected.signal, what + " signal");
+    ExpectLineNear(trix.GetValues(0), expected.trix, 1e-9, what + " rate");
+    ExpectLineNear(trix.GetValues(1), expected.signal, 1e-9, what + " signal");
   }
 
   // Constant closes: every rate and the signal are 0.
@@ -140,11 +132,9 @@ TEST(StudyTRIX, LiveStepsEqualAFullRecompute) {
       {5, 3, 40},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyTRIX(nullptr, &s, 0, c.n, c.m)); }, *bars,
-        options))
+        LiveFrom(c.firstBars)))
         << "TRIX(" << c.n << "," << c.m << ") from " << c.firstBars << " bars";
   }
 }

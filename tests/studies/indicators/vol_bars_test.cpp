@@ -220,8 +220,6 @@ TEST(StudyVolume, LiveStepsEqualAFullRecompute) {
   auto bars = AmountSeries(rows);
   for (int type : {547, 548, 549, 550, 551, 552}) {
     for (int32_t first : {0, 1, 3, 12}) {
-      LiveCheckOptions options;
-      options.firstBars = first;
       EXPECT_TRUE(ExpectLiveEqualsRecompute(
           [type](CPriceSeries& s) {
             s.SetSymbolFlags(1, 1, 1);
@@ -229,7 +227,7 @@ TEST(StudyVolume, LiveStepsEqualAFullRecompute) {
             if (auto* interval = dynamic_cast<CStudyVolumeInterval*>(study.get())) interval->SetAveragePeriod(4);
             return std::unique_ptr<CStudy>(std::move(study));
           },
-          *bars, options))
+          *bars, LiveFrom(first)))
           << type << " from " << first << " bars";
     }
   }

@@ -120,9 +120,7 @@ TEST(StudyOBV, NothingWithoutTheVolumeFlagOrBars) {
 TEST(StudyOBV, LiveStepsEqualAFullRecompute) {
   auto bars = VariedSeries(60);
   for (int32_t first : {0, 1, 2, 20}) {
-    LiveCheckOptions options;
-    options.firstBars = first;
-    EXPECT_TRUE(ExpectLiveEqualsRecompute(&MakeObvOn, *bars, options)) << "from " << first << " bars";
+    EXPECT_TRUE(ExpectLiveEqualsRecompute(&MakeObvOn, *bars, LiveFrom(first))) << "from " << first << " bars";
   }
   // The newest close compared on the next live bar is the final one.
   auto growing = CopyFirstBars(*bars, 10);
@@ -195,14 +193,12 @@ TEST(StudyMOBV, LiveStepsEqualAFullRecompute) {
   // Small starts run the recompute-until-the-long-average rule.
   const Case cases[] = {{5, 12, 0}, {5, 12, 3}, {5, 12, 20}, {12, 5, 2}, {14, 14, 30}, {1, 2, 1}};
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.first;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [c](CPriceSeries& s) {
           s.SetSymbolFlags(1, 0, 0);
           return std::unique_ptr<CStudy>(std::make_unique<CStudyMOBV>(nullptr, &s, 0, c.p1, c.p2));
         },
-        *bars, options))
+        *bars, LiveFrom(c.first)))
         << c.p1 << "," << c.p2 << " from " << c.first;
   }
 }

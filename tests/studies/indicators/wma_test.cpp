@@ -113,15 +113,13 @@ TEST(StudyWMA, LiveStepsEqualAFullRecompute) {
       {{1, 3, 0, 0, 0}, 5, 1},
   };
   for (const Case& c : cases) {
-    LiveCheckOptions options;
-    options.firstBars = c.firstBars;
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) {
           auto study = MakeWma(s, c.periods, kLineMaskAll);
           study->SetPriceField(c.price);
           return std::unique_ptr<CStudy>(std::move(study));
         },
-        *bars, options))
+        *bars, LiveFrom(c.firstBars)))
         << "first bars " << c.firstBars;
   }
 }

@@ -40,11 +40,8 @@ void ExpectValues(const std::vector<double>& got, const std::vector<double>& wan
 std::unique_ptr<CPriceSeries> Walk(int count, double step, uint32_t seed) {
   std::vector<Row> rows;
   double close = 100.0;
-  uint32_t s = seed;
-  auto next = [&s] {
-    s = s * 1664525u + 1013904223u;
-    return static_cast<double>(s >> 8) / 16777216.0;
-  };
+  UnitLcg random(seed);
+  auto next = [&random] { return random.Next(); };
   for (int i = 0; i < count; ++i) {
     const double open = close;
     close = std::fmax(5.0, open + (next() - 0.5) * step);
@@ -139,10 +136,9 @@ TEST(StudyZZ, LiveStepsEqualAFullRecompute) {
       const double amount = mode == 0 ? 3.0 : 2.5;
       for (int32_t firstBars : {1, 2, 30}) {
         auto bars = Walk(160, 4.0, static_cast<uint32_t>(field * 7 + mode + firstBars));
-        LiveCheckOptions options;
-        options.firstBars = firstBars;
         EXPECT_TRUE(ExpectLiveEqualsRecompute(
-            [=](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeZz(s, amount, mode, field)); }, *bars, options))
+            [=](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeZz(s, amount, mode, field)); }, *bars,
+            LiveFrom(firstBars)))
             << "field " << field << " mode " << mode << " first " << firstBars;
       }
     }

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,6 +34,12 @@ struct Row {
   double volume = 0;
   double turnover = 0;
 };
+
+inline std::vector<double> ClosesOf(const std::vector<Row>& rows) {
+  std::vector<double> closes;
+  for (const Row& r : rows) closes.push_back(r.close);
+  return closes;
+}
 
 // Bars one period apart from 2 Jan 2024 (days for daily and longer types,
 // minutes for intraday ones), oldest first.
@@ -63,6 +72,136 @@ inline std::unique_ptr<CPriceSeries> CopyFirstBars(const CPriceSeries& from, int
   for (int32_t i = 0; i < count && i < from.GetBarCount(); ++i)
     series->AddBar(std::make_unique<CPriceBar>(*from.PeekBar(i)));
   return series;
+}
+
+// The xorshift32 generator: the same pseudo-random numbers on every
+// platform, so a test's data never depends on the standard library.
+class XorShift32 {
+ public:
+  explicit XorShift32(uint32_t seed) : m_state(seed) {}
+  uint32_t Next() {
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return m_state;
+  }
+
+ private:
+  uint32_t m_state;
+};
+
+// Numbers in [0, 1) from the top 24 bits of the 32-bit linear
+// congruential generator with multiplier 1664525 and increment 1013904223.
+class UnitLcg {
+ public:
+  explicit UnitLcg(uint32_t seed) : m_state(seed) {}
+  double Next() {
+    m_state = m_state * 1664525u + 1013904223u;
+    return static_cast<double>(m_state >> 8) / 16777216.0;
+  }
+
+ private:
+  uint32_t m_state;
+};
+
+// Closes that walk by random steps in cycles: the first `moving` bars of
+// each cycle of `cycle` bars step by (Next() % steps) * stepSize - down,
+// never below `floor`; the rest of the cycle repeats the close (a flat
+// stretch).
+struct WalkSpec {
+  uint32_t seed;
+  double start;
+  int cycle;
+  int moving;
+  uint32_t steps;
+  double stepSize;
+  double down;
+  double floor = 1.0;
+};
+
+inline std::vector<double> WalkCloses(int count, const WalkSpec& spec) {
+  std::vector<double> closes;
+  XorShift32 random(spec.seed);
+  double close = spec.start;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t r = random.Next();
+    if (i % spec.cycle < spec.moving)
+      close = std::fmax(spec.floor, close + static_cast<double>(r % spec.steps) * spec.stepSize - spec.down);
+    closes.push_back(close);
+  }
+  return closes;
+}
+
+// ---- a study bound to a series ----
+
+// A study of type T made on `series` (no chart element) with the trailing
+// constructor arguments `args`, and bound to the series.
+template <class T, class... Args>
+std::unique_ptr<T> Bound(CPriceSeries& series, Args... args) {
+  auto study = std::make_unique<T>(nullptr, &series, 0, args...);
+  study->SetSeries(&series);
+  return study;
+}
+
+// ---- lines against expected points ----
+
+namespace detail {
+
+// Same bars, point by point; `check(got, want, message)` compares one
+// value. Stops at a count mismatch, as nothing after it lines up.
+template <class Check>
+void ExpectLineWith(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, const std::string& what,
+                    Check check) {
+  ASSERT_EQ(line.size(), expected.size()) << what;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const std::string point = what + " point " + std::to_string(i);
+    EXPECT_EQ(line[i].bar, expected[i].bar) << point;
+    check(line[i].value, expected[i].value, point);
+  }
+}
+
+}  // namespace detail
+
+// Values within `tolerance` of the expected ones.
+inline void ExpectLineNear(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
+                           const std::string& what) {
+  detail::ExpectLineWith(line, expected, what, [tolerance](double got, double want, const std::string& point) {
+    EXPECT_NEAR(got, want, tolerance) << point;
+  });
+}
+
+// Values within `tolerance` times the expected one's size (at least 1).
+inline void ExpectLineRelative(const CStudyValueArray& line, const std::vector<CStudyValue>& expected, double tolerance,
+                               const std::string& what) {
+  detail::ExpectLineWith(line, expected, what, [tolerance](double got, double want, const std::string& point) {
+    EXPECT_NEAR(got, want, tolerance * std::fmax(1.0, std::fabs(want))) << point;
+  });
+}
+
+// Values within four units in the last place of the expected ones.
+inline void ExpectLineDoubleEq(const CStudyValueArray& line, const std::vector<CStudyValue>& expected,
+                               const std::string& what) {
+  detail::ExpectLineWith(line, expected, what, [](double got, double want, const std::string& point) {
+    EXPECT_DOUBLE_EQ(got, want) << point;
+  });
+}
+
+// ---- archive bytes written by hand ----
+
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+inline void AppendBytes(std::string& bytes, std::initializer_list<int> values) { bytes += Bytes(values); }
+
+// The raw bytes of `value`, in this machine's order.
+template <class T>
+void AppendRaw(std::string& bytes, T value) {
+  char raw[sizeof(T)];
+  std::memcpy(raw, &value, sizeof(T));
+  bytes.append(raw, sizeof(T));
 }
 
 // ---- a chart pane with linear maps ----
@@ -150,6 +289,13 @@ class StudyChart {
   charttest::RecordingDC dc;
 };
 
+// Every text drawn on `dc`, in order, each followed by "|".
+inline std::string AllTexts(const charttest::RecordingDC& dc) {
+  std::string all;
+  for (const std::string& text : dc.Texts()) all += text + "|";
+  return all;
+}
+
 // ---- archive ----
 
 inline std::string StoreBlock(CStudy& study) {
@@ -174,6 +320,21 @@ std::unique_ptr<T> RoundTrip(T& study) {
   return copy;
 }
 
+// A T read back from what `source` writes (settings a dialog would refuse,
+// e.g. a period out of range), bound to `series`: line 0 must stay empty
+// computed in one go and after a live step with the series' newest bar.
+template <class T>
+void ExpectStoredStudyComputesNothing(T& source, CPriceSeries& series, const std::string& what) {
+  auto loaded = RoundTrip(source);
+  loaded->SetSeries(&series);
+  loaded->SetStudyData();
+  EXPECT_TRUE(loaded->GetValues(0).empty()) << what;
+  const int32_t count = series.GetBarCount();
+  loaded->AddBar(*series.PeekBar(count - 1), count);
+  loaded->UpdateLastBar();
+  EXPECT_TRUE(loaded->GetValues(0).empty()) << what;
+}
+
 // ---- live steps against a full recompute ----
 
 struct LiveCheckOptions {
@@ -186,6 +347,14 @@ struct LiveCheckOptions {
   // Values match within this, relative to their size (at least 1).
   double tolerance = 1e-9;
 };
+
+// Options starting from `firstBars` bars, with or without ticks.
+inline LiveCheckOptions LiveFrom(int32_t firstBars, bool ticks = true) {
+  LiveCheckOptions options;
+  options.firstBars = firstBars;
+  options.ticks = ticks;
+  return options;
+}
 
 // Makes a study bound to a series (no chart element needed).
 using StudyMaker = std::function<std::unique_ptr<CStudy>(CPriceSeries& series)>;
@@ -268,6 +437,15 @@ inline bool ExpectLiveEqualsRecompute(const StudyMaker& make, const CPriceSeries
     }
   }
   return true;
+}
+
+// Live bars fed whole, and fed as a tick that then changes to the whole
+// bar, from `firstBars` bars on; both must leave the lines a full
+// computation gives. Runs both ways even when the first fails.
+inline bool ExpectLiveBothWays(const StudyMaker& make, const CPriceSeries& bars, int32_t firstBars) {
+  bool all = true;
+  for (bool ticks : {false, true}) all = ExpectLiveEqualsRecompute(make, bars, LiveFrom(firstBars, ticks)) && all;
+  return all;
 }
 
 }  // namespace studykit
