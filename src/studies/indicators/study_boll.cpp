@@ -57,12 +57,8 @@ double BandHalfWidth(double devSum, double devSquares, int32_t n, double factor)
 namespace boll {
 
 int LegendPlaces(double value, int significant) {
-  int j = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && j < significant; a /= 10.0) ++j;
-  else
-    j = significant;
-  return std::max(0, significant - j);
+  // A value that is not finite has no decimals here.
+  return std::isfinite(value) ? ::LegendPlaces(value, significant) : 0;
 }
 
 std::string LegendNumber(double value) {

@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -155,12 +156,7 @@ void CStudyCDP::UpdateLastBar() {
 
 // ---- legend ----
 
-int CStudyCDP::LegendPrecision(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < 6; a /= 10.0) ++digits;
-  return std::max(0, 6 - digits);
-}
+int CStudyCDP::LegendPrecision(double value) { return LegendPlaces(value, 6); }
 
 void CStudyCDP::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
   dc.Save();

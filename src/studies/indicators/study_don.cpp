@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ namespace {
 // maximum and minimum.
 double FoldHigh(double highest, double h) { return highest <= 0 || h > highest ? h : highest; }
 double FoldLow(double lowest, double l) { return lowest <= 0 || l < lowest ? l : lowest; }
-
-// Digits of the integer part as the legend counts them: the powers of ten
-// the magnitude exceeds.
-int DigitsAbove(double value, int most) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < most; a /= 10.0) ++digits;
-  return digits;
-}
 
 // The sliding window's candidates for its highest or lowest value, oldest
 // first, in a ring that holds a window and one bar more.
@@ -219,7 +211,7 @@ void CStudyDON::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
                                                             : line.back().value;
     }
     char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", std::max(0, 6 - DigitsAbove(value, 6)), value);
+    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value, 6), value);
     const std::string text = k == 0 ? heading + std::string(number) : std::string(number);
     dc.SetTextColor(GetLineColor(k));
     dc.TextOut(x, y, text);

@@ -27,15 +27,6 @@ std::string Text(int id) {
   return LoadResString(id);
 }
 
-// Digits of the integer part as the legend counts them: the powers of ten
-// the magnitude exceeds.
-int DigitsAbove(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < 5; a /= 10.0) ++digits;
-  return digits;
-}
-
 bool IsTickKind(const CPriceSeries& series) {
   const int kind = series.GetPeriod().GetKind();
   return kind == 17 || kind == 18;
@@ -192,7 +183,7 @@ void CStudyENV::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
     }
     // Large enough for the widest double printed without decimals.
     char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", std::max(0, 5 - DigitsAbove(value)), value);
+    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value, 5), value);
     const std::string text = k == 0 ? GetTitle() + number : std::string(number);
     dc.SetTextColor(GetLineColor(k));
     dc.TextOut(x, y, text);

@@ -37,12 +37,7 @@ bool MomentumOf(double close, double reference, uint16_t n, double& value) {
 
 }  // namespace
 
-int OscillatorLegendDecimals(double value) {
-  int powers = 0;
-  if (std::isfinite(value))
-    for (double limit = 1.0; std::fabs(value) > limit && powers < 7; limit *= 10.0) ++powers;
-  return powers < 7 ? 6 - powers : 0;
-}
+int OscillatorLegendDecimals(double value) { return LegendPlacesOverPowers(value, 6); }
 
 std::string FormatOscillatorValue(double value) {
   // Large enough for the widest double printed without decimals.

@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ double Signed(double close, double previousClose, double volume) {
   if (close > previousClose) return volume;
   if (close < previousClose) return -volume;
   return 0.0;
-}
-
-// Decimals of a legend value: six less the digits of its integer part (the
-// smallest j with |value| / 10^j <= 1), never below 0.
-int LegendPlaces(double value) {
-  int j = 0;
-  if (std::isfinite(value))
-    for (double power = 1.0, a = std::fabs(value); a > power && j < 6; power *= 10.0) ++j;
-  return 6 - j;
 }
 
 bool IsPagePeriod(uint16_t period) { return period >= CStudyMOBV::kMinPeriod && period <= CStudyMOBV::kMaxPeriod; }
@@ -263,7 +255,7 @@ void CStudyMOBV::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
       value = values.back().value;
     // Large enough for the widest double printed without decimals.
     char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value), value);
+    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlacesOverPowers(value, 6), value);
     const std::string text = line == 0 ? GetTitle() + number : std::string(number);
     dc.SetTextColor(GetLineColor(line));
     dc.TextOut(x, y, text);

@@ -9,6 +9,7 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_mom.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ constexpr uint16_t kDefaultSignalPeriod = 6;
 
 }  // namespace
 
-std::string OscValueText(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value), p = 1.0; a > p && digits < 7; p *= 10.0) ++digits;
-  // Large enough for the widest double printed without decimals.
-  char text[400];
-  std::snprintf(text, sizeof text, "  %.*f", std::max(0, 6 - digits), value);
-  return text;
-}
+std::string OscValueText(double value) { return FormatOscillatorValue(value); }
 
 double* PriceScratch(size_t size) {
   // The studies compute on the user-interface thread, one at a time.

@@ -8,21 +8,13 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
 constexpr int kTrixType = 516;
 constexpr uint16_t kTrixDefaultPeriod = 12;
 constexpr uint16_t kTrixDefaultSignal = 9;
-
-// Decimals of a legend value: six places less its integer digits (the
-// least j with |value| / 10^j <= 1).
-int PairLegendDecimals(double value) {
-  int j = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && j < 6; a /= 10.0) ++j;
-  return std::max(0, 6 - j);
-}
 
 }  // namespace
 
@@ -39,7 +31,7 @@ void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, in
       value = line.back().value;
     // Large enough for the widest double printed without decimals.
     char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", PairLegendDecimals(value), value);
+    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value, 6), value);
     const std::string text = first ? study.GetTitle() + number : std::string(number);
     first = false;
     dc.SetTextColor(study.GetLineColor(k));
