@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_sma.h"
 
 CStudyOSC::CStudyOSC() { Init(); }
 
@@ -29,11 +29,7 @@ void CStudyOSC::SetPeriod(uint16_t period) {
   m_period = static_cast<uint16_t>(std::clamp<int32_t>(period, kPeriodLow, kPeriodHigh));
 }
 
-std::string CStudyOSC::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "OSC(%d)", m_period);
-  return text;
-}
+std::string CStudyOSC::GetTitle() const { return TitleWithPeriod("OSC", m_period); }
 
 bool CStudyOSC::CanDivide(double sum) { return std::fabs(sum) > 1e-10; }
 

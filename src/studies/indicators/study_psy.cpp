@@ -1,7 +1,6 @@
 #include "studies/indicators/study_psy.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -26,11 +25,7 @@ void CStudyPSY::InitPSY() {
   Style(0).color = 13;
 }
 
-std::string CStudyPSY::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "PSY(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudyPSY::GetTitle() const { return TitleWithPeriod("PSY", m_periods[0]); }
 
 void CStudyPSY::SetStudyData() { Compute(nullptr); }
 

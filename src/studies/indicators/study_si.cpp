@@ -1,7 +1,6 @@
 #include "studies/indicators/study_si.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -36,11 +35,7 @@ CStudySI::CStudySI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uin
   LoadDefaultStyles();
 }
 
-std::string CStudySI::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "SI(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudySI::GetTitle() const { return TitleWithPeriod("SI", m_periods[0]); }
 
 double CStudySI::SwingValue(double high, double low, double close, double reference, uint16_t n) {
   const double a = std::fabs(high - reference);

@@ -54,6 +54,8 @@ int LegendDecimals(double value, int significant) {
   return std::max(0, significant - digits);
 }
 
+std::string TitleWithPeriod(const std::string& name, int period) { return name + "(" + std::to_string(period) + ")"; }
+
 int LegendPlaces(double value, int significant) {
   int digits = 0;
   if (std::isfinite(value))

@@ -31,6 +31,9 @@ double StudyPrice(const CPriceBar& bar, int32_t field);
 // alert default); `period2` tells the BIAS kinds apart.
 int GetMinderTypeIndex(int type, uint16_t period2);
 
+// "<name>(<period>)", the title of a study known by one period.
+std::string TitleWithPeriod(const std::string& name, int period);
+
 // Decimals of a legend value: `significant` places less the digits of its
 // integer part, never below 0.
 int LegendDecimals(double value, int significant);

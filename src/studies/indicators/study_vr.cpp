@@ -1,7 +1,5 @@
 #include "studies/indicators/study_vr.h"
 
-#include <cstdio>
-
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_mom.h"
@@ -32,11 +30,7 @@ CStudyVR::CStudyVR(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uin
   LoadDefaultStyles();
 }
 
-std::string CStudyVR::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "VR(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudyVR::GetTitle() const { return TitleWithPeriod("VR", m_periods[0]); }
 
 // ---- the window ----
 
