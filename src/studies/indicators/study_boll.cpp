@@ -371,9 +371,7 @@ void CStudyBOLL::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
     if (useBar) {
       value = GetValueAt(k, bar);
     } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d >= 1 && line.size() > static_cast<size_t>(d) ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                             : line.back().value;
+      value = DisplacedNewest(line, m_displacement);
     }
     const std::string text = (k == 0 ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
     dc.SetTextColor(GetLineColor(k));

@@ -206,9 +206,7 @@ void CStudyDON::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
     if (useBar) {
       value = GetValueAt(k, bar);
     } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d > 0 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                            : line.back().value;
+      value = DisplacedNewest(line, m_displacement);
     }
     char number[400];
     std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value, 6), value);

@@ -177,9 +177,7 @@ void CStudyENV::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
     if (useBar) {
       value = GetValueAt(k, bar);
     } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d >= 1 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                             : line.back().value;
+      value = DisplacedNewest(line, m_displacement);
     }
     // Large enough for the widest double printed without decimals.
     char number[400];

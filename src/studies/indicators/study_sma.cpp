@@ -56,6 +56,12 @@ int LegendDecimals(double value, int significant) {
 
 std::string TitleWithPeriod(const std::string& name, int period) { return name + "(" + std::to_string(period) + ")"; }
 
+double DisplacedNewest(const CStudyValueArray& line, int32_t displacement) {
+  const int32_t d = displacement;
+  return d > 0 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
+                                                       : line.back().value;
+}
+
 int LegendPlaces(double value, int significant) {
   int digits = 0;
   if (std::isfinite(value))
@@ -274,9 +280,7 @@ void CStudySMA::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
     if (useBar) {
       value = GetValueAt(k, bar);
     } else if (line.size() >= 2) {
-      const int32_t d = m_displacement;
-      value = d > 0 && line.size() >= static_cast<size_t>(d) + 1 ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                                 : line.back().value;
+      value = DisplacedNewest(line, m_displacement);
     }
     value *= 1.0 + ((m_multiplier - 1.0) * 100.0) * 0.01;
     if (m_pSeries) m_pSeries->SnapToTick(value);

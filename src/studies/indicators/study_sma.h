@@ -34,6 +34,11 @@ int GetMinderTypeIndex(int type, uint16_t period2);
 // "<name>(<period>)", the title of a study known by one period.
 std::string TitleWithPeriod(const std::string& name, int period);
 
+// The point a legend shows of a line when no bar is given: the newest one
+// shifted back by `displacement`, or the newest itself when the shift is
+// not positive or reaches past the first point. The line has a point.
+double DisplacedNewest(const CStudyValueArray& line, int32_t displacement);
+
 // Decimals of a legend value: `significant` places less the digits of its
 // integer part, never below 0.
 int LegendDecimals(double value, int significant);
