@@ -9,6 +9,7 @@
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -180,8 +181,7 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
   std::vector<double>& prices = PriceBuffer();
   prices.resize(static_cast<size_t>(count));
   const int32_t field = m_prices[0];
-  for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = StudyPrice(*m_pSeries->PeekBar(i), field);
-  if (next) prices.back() = StudyPrice(*next, field);
+  ReadSeriesBars(*m_pSeries, next, prices.data(), [field](const CPriceBar& bar) { return StudyPrice(bar, field); });
   CStudyValue* lines[kBandLines] = {};
   if (count >= n) {
     for (int k = 0; k < kBandLines; ++k) {

@@ -12,6 +12,7 @@
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -289,8 +290,7 @@ void CStudyBWAG::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   std::vector<double> prices(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-  if (next) prices.back() = GetPrice(*next);
+  ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
   for (int k = 0; k < 3; ++k) {
     const uint16_t p = m_periods[static_cast<size_t>(k)];
     if (p == 0) continue;

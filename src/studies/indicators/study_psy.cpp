@@ -5,6 +5,7 @@
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_common.h"
 
 CStudyPSY::CStudyPSY() {
   m_type = 515;
@@ -43,8 +44,7 @@ void CStudyPSY::Compute(const CPriceBar* next) {
   thread_local std::vector<double> buffer;
   buffer.resize(static_cast<size_t>(count));
   double* close = buffer.data();
-  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close[count - 1] = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, close, BarClose);
   // Flag of bar i >= 1: its close strictly above the one before (equal
   // closes do not count as rising).
   auto rise = [close](int32_t i) { return close[i] > close[i - 1] ? 1.0 : 0.0; };

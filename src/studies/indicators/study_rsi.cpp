@@ -9,6 +9,7 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -73,8 +74,7 @@ void CStudyRSI::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   double* close = PriceScratch(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close[count - 1] = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, close, BarClose);
   const double* c = close;
 
   double up = 0.0;

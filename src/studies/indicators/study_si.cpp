@@ -5,6 +5,7 @@
 
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -66,11 +67,9 @@ void CStudySI::Compute(const CPriceBar* next) {
     double high, low, close;
   };
   std::vector<Prices> bars(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) {
-    const CPriceBar& bar = *m_pSeries->PeekBar(i);
-    bars[static_cast<size_t>(i)] = {bar.GetHigh(), bar.GetLow(), bar.GetClose()};
-  }
-  if (next) bars.back() = {next->GetHigh(), next->GetLow(), next->GetClose()};
+  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& bar) {
+    return Prices{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
+  });
   CStudyValueArray& line = m_values[0];
   line.reserve(static_cast<size_t>(count - n));
   for (int32_t i = n; i < count; ++i) {

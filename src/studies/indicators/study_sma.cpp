@@ -12,6 +12,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_ma.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -210,8 +211,7 @@ void CStudySMA::ComputeWindowLines(const CPriceBar* next, uint16_t& pending, con
     if (prices.empty()) {
       ApplyTickPriceRule();
       prices.resize(static_cast<size_t>(count));
-      for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-      if (next) prices.back() = GetPrice(*next);
+      ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
     }
     CStudyValueArray& line = m_values[static_cast<size_t>(k)];
     line.resize(static_cast<size_t>(count - n + 1));

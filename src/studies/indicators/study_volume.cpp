@@ -18,6 +18,7 @@
 #include "settings/study_styles.h"
 #include "shell/controls/color_palette.h"
 #include "studies/framework/study_params.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -295,8 +296,7 @@ void CStudyVolumeInterval::ComputeAverage(const CPriceBar* next) {
   const int32_t n = m_period;
   if (count < n) return;
   std::vector<double> q(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) q[static_cast<size_t>(i)] = GetBarValue(m_pSeries->PeekBar(i));
-  if (next) q.back() = GetBarValue(next);
+  ReadSeriesBars(*m_pSeries, next, q.data(), [this](const CPriceBar& bar) { return GetBarValue(&bar); });
   const double* p = q.data();
   CStudyValueArray& line = m_values[1];
   line.resize(static_cast<size_t>(count - n + 1));

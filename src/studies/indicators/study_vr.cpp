@@ -2,6 +2,7 @@
 
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -93,11 +94,9 @@ void CStudyVR::Compute(const CPriceBar* next) {
   if (count < n) return;
   ResetHeld();
   std::vector<HeldBar> bars(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) {
-    const CPriceBar& bar = *m_pSeries->PeekBar(i);
-    bars[static_cast<size_t>(i)] = {bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
-  }
-  if (next) bars.back() = {next->GetClose(), next->GetOpen(), next->GetVolume()};
+  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& bar) {
+    return HeldBar{bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
+  });
   CStudyValueArray& line = m_values[0];
   if (count > n + 1) line.reserve(static_cast<size_t>(count - n - 1));
   // The sums take each bar in and, once n bars are held, the oldest out;
