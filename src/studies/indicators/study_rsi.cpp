@@ -11,6 +11,7 @@
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
+#include "studies/indicators/study_trix.h"
 
 namespace {
 
@@ -255,21 +256,7 @@ std::string CStudyRSI::GetTitle() const {
 }
 
 void CStudyRSI::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  bool first = true;
-  for (int k = 0; k < 2; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
-    std::string text = first ? GetTitle() : std::string();
-    text += OscValueText(value) + "  ";
-    first = false;
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  DrawTwoLineLegend(*this, dc, bar, useBar, x, y, OscValueText);
 }
 
 // ---- parameters ----

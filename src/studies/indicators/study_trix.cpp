@@ -18,7 +18,15 @@ constexpr uint16_t kTrixDefaultSignal = 9;
 
 }  // namespace
 
-void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+std::string SixPlaceNumber(double value) {
+  // Large enough for the widest double printed without decimals.
+  char number[400];
+  std::snprintf(number, sizeof number, "  %.*f", LegendPlaces(value, 6), value);
+  return number;
+}
+
+void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                       std::string (*number)(double)) {
   dc.Save();
   bool first = true;
   for (int k = 0; k < 2; ++k) {
@@ -29,10 +37,7 @@ void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, in
       value = study.GetValueAt(k, bar);
     else if (!line.empty())
       value = line.back().value;
-    // Large enough for the widest double printed without decimals.
-    char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value, 6), value);
-    const std::string text = first ? study.GetTitle() + number : std::string(number);
+    const std::string text = (first ? study.GetTitle() : std::string()) + number(value) + "  ";
     first = false;
     dc.SetTextColor(study.GetLineColor(k));
     dc.TextOut(x, y, text);
