@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kMacdType = 507;
-constexpr int kHiddenLine = 5;
 constexpr int32_t kHistogramLine = 6;
 
 }  // namespace
@@ -105,16 +104,6 @@ void CStudyMACD::DrawLegend(CChartDC& dc, int32_t bar, bool /*useBar*/, int32_t&
   char periods[64];
   std::snprintf(periods, sizeof periods, "(%d , %d , %d)", m_periods[0], m_longPeriod, m_signalPeriod);
   const std::string names[3] = {std::string("MACD") + periods + " DIF", "DEA", "MACD"};
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == kHiddenLine) continue;
-    // The legend always shows the values at the bar it is given.
-    const std::string text = names[k] + FormatOscillatorValue(GetValueAt(k, bar)) + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  // Leaves the text colour as it found it.
-  dc.Restore();
+  // The legend always shows the values at the bar it is given.
+  DrawNamedLinesLegend(*this, dc, bar, true, x, y, names, 3, FormatOscillatorValue);
 }

@@ -57,6 +57,22 @@ int LegendDecimals(double value, int significant) {
 
 std::string TitleWithPeriod(const std::string& name, int period) { return name + "(" + std::to_string(period) + ")"; }
 
+void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                          const std::string* names, int count, std::string (*number)(double)) {
+  dc.Save();
+  for (int k = 0; k < count; ++k) {
+    if (study.GetLineType(k) == 5) continue;
+    const CStudyValueArray& line = study.GetValues(k);
+    const double value = useBar ? study.GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
+    const std::string text = names[k] + number(value) + "  ";
+    dc.SetTextColor(study.GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
 double DisplacedNewest(const CStudyValueArray& line, int32_t displacement) {
   const int32_t d = displacement;
   return d > 0 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value

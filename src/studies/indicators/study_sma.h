@@ -42,6 +42,12 @@ double DisplacedNewest(const CStudyValueArray& line, int32_t displacement);
 // Decimals of a legend value: `significant` places less the digits of its
 // integer part, never below 0.
 int LegendDecimals(double value, int significant);
+// A legend of named lines: each shown line k < count in its colour, as
+// names[k], its value at `bar` (or its newest, 0 when it has none) written
+// by `number` and two spaces; then five spaces. The text colour is kept.
+void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                          const std::string* names, int count, std::string (*number)(double));
+
 // Decimals of a legend value: `significant` places less the times its
 // magnitude can be divided by ten while it stays above 1 (none for a value
 // that is not finite), never below 0.

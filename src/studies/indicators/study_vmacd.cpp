@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kVolumeMacdType = 545;
-constexpr int kHiddenLine = 5;
 constexpr int32_t kHistogramLine = 6;
 
 }  // namespace
@@ -230,20 +229,10 @@ void CStudyVMACD::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x,
   char periods[64];
   std::snprintf(periods, sizeof periods, "(%d , %d , %d)", m_periods[0], m_longPeriod, m_signalPeriod);
   const std::string names[3] = {std::string("VMACD") + periods, "DAV", "DIF"};
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == kHiddenLine) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names, 3, [](double value) {
     // Large enough for the widest double printed without decimals.
     char number[400];
     std::snprintf(number, sizeof number, "  %.0f", value);
-    const std::string text = names[k] + number + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  // Leaves the text colour as it found it.
-  dc.Restore();
+    return std::string(number);
+  });
 }
