@@ -40,13 +40,9 @@ std::string TitleWithPeriod(const std::string& name, int period);
 double DisplacedNewest(const CStudyValueArray& line, int32_t displacement);
 
 // Decimals of a legend value: `significant` places less the digits of its
-// integer part, never below 0.
+// integer part (the times its magnitude can be divided by ten while it
+// stays 1 or more), never below 0.
 int LegendDecimals(double value, int significant);
-// A legend of named lines: each shown line k < count in its colour, as
-// names[k], its value at `bar` (or its newest, 0 when it has none) written
-// by `number` and two spaces; then five spaces. The text colour is kept.
-void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
-                          const std::string* names, int count, std::string (*number)(double));
 
 // Decimals of a legend value: `significant` places less the times its
 // magnitude can be divided by ten while it stays above 1 (none for a value
@@ -56,6 +52,12 @@ int LegendPlaces(double value, int significant);
 // 1, 10, 100, ... that its magnitude exceeds (none for a value that is not
 // finite), never below 0.
 int LegendPlacesOverPowers(double value, int significant);
+
+// A legend of named lines: each shown line k < count in its colour, as
+// names[k], its value at `bar` (or its newest, 0 when it has none) written
+// by `number` and two spaces; then five spaces. The text colour is kept.
+void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                          const std::string* names, int count, std::string (*number)(double));
 
 class CStudySMA : public CStudy {
  public:
@@ -72,6 +74,7 @@ class CStudySMA : public CStudy {
   };
   CStudySMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t p1, uint16_t p2, uint16_t p3,
             ParamWords words, uint16_t lineMask);
+
   // How a study of up to five window averages of one price (SMA, WMA)
   // makes its lines: `fill` writes a whole line of period n over `count`
   // prices; `mean` is one value over the newest n prices w[0..n-1].
