@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -363,23 +364,10 @@ void CStudyBOLL::DrawLastSegments(CChartDC& dc) {
 }
 
 void CStudyBOLL::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  for (int k = 0; k < m_lineCount && k < kStudyMaxLines; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    double value = 0.0;
-    if (useBar) {
-      value = GetValueAt(k, bar);
-    } else if (!line.empty()) {
-      value = DisplacedNewest(line, m_displacement);
-    }
-    const std::string text = (k == 0 ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  const int count = std::min<int>(m_lineCount, kStudyMaxLines);
+  std::vector<std::string> names(static_cast<size_t>(std::max(count, 1)));
+  names[0] = GetTitle();
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names.data(), count, boll::LegendNumber, m_displacement);
 }
 
 // ---- property sheet and defaults ----

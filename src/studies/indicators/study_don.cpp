@@ -198,25 +198,15 @@ void CStudyDON::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
   // Large enough for the widest double printed without decimals.
   char heading[400];
   std::snprintf(heading, sizeof heading, "%s(%u)", GetTitle().c_str(), static_cast<unsigned>(m_periods[0]));
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    double value = 0.0;
-    if (useBar) {
-      value = GetValueAt(k, bar);
-    } else if (!line.empty()) {
-      value = DisplacedNewest(line, m_displacement);
-    }
-    char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value, 6), value);
-    const std::string text = k == 0 ? heading + std::string(number) : std::string(number);
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  const std::string names[3] = {heading, "", ""};
+  DrawNamedLinesLegend(
+      *this, dc, bar, useBar, x, y, names, 3,
+      [](double value) {
+        char number[400];
+        std::snprintf(number, sizeof number, "  %.*f", LegendPlaces(value, 6), value);
+        return std::string(number);
+      },
+      m_displacement);
 }
 
 // ---- parameters ----

@@ -58,12 +58,12 @@ int LegendDecimals(double value, int significant) {
 std::string TitleWithPeriod(const std::string& name, int period) { return name + "(" + std::to_string(period) + ")"; }
 
 void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
-                          const std::string* names, int count, std::string (*number)(double)) {
+                          const std::string* names, int count, std::string (*number)(double), int32_t displacement) {
   dc.Save();
   for (int k = 0; k < count; ++k) {
     if (study.GetLineType(k) == 5) continue;
     const CStudyValueArray& line = study.GetValues(k);
-    const double value = useBar ? study.GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
+    const double value = useBar ? study.GetValueAt(k, bar) : line.empty() ? 0.0 : DisplacedNewest(line, displacement);
     const std::string text = names[k] + number(value) + "  ";
     dc.SetTextColor(study.GetLineColor(k));
     dc.TextOut(x, y, text);

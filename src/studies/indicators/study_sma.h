@@ -54,10 +54,11 @@ int LegendPlaces(double value, int significant);
 int LegendPlacesOverPowers(double value, int significant);
 
 // A legend of named lines: each shown line k < count in its colour, as
-// names[k], its value at `bar` (or its newest, 0 when it has none) written
-// by `number` and two spaces; then five spaces. The text colour is kept.
+// names[k], its value at `bar` (or its displaced newest, 0 when it has
+// none) written by `number` and two spaces; then five spaces. The text
+// colour is kept.
 void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
-                          const std::string* names, int count, std::string (*number)(double));
+                          const std::string* names, int count, std::string (*number)(double), int32_t displacement = 0);
 
 class CStudySMA : public CStudy {
  public:
