@@ -22,7 +22,7 @@ CStudyATR::CStudyATR(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
   LoadDefaultStyles();
 }
 
-std::string CStudyATR::GetTitle() const { return "ATR(" + std::to_string(m_periods[0]) + ")"; }
+std::string CStudyATR::GetTitle() const { return TitleWithPeriod("ATR", m_periods[0]); }
 
 uint16_t CStudyATR::ValidPeriod() const {
   const uint16_t n = m_periods[0];
@@ -81,7 +81,7 @@ CStudyATR4::CStudyATR4(CChart* chart, CPriceSeries* series, int16_t seriesIndex,
   LoadDefaultStyles();
 }
 
-std::string CStudyATR4::GetTitle() const { return "4ATR(" + std::to_string(m_periods[0]) + ")"; }
+std::string CStudyATR4::GetTitle() const { return TitleWithPeriod("4ATR", m_periods[0]); }
 
 void CStudyATR4::Append(int32_t position, double close, double average) {
   m_values[0].push_back({position, close + kFactor * average});
@@ -92,19 +92,13 @@ void CStudyATR4::Compute(const CPriceBar* next) {
   ClearValues();
   const uint16_t n = m_periods[0];
   if (!m_pSeries || n == 0 || n > CStudyATR::kMaxPeriod) return;
-  const CPriceSeries& series = *m_pSeries;
-  const int32_t held = series.GetBarCount();
-  m_values[0].reserve(static_cast<size_t>(held) + 1);
-  m_values[1].reserve(static_cast<size_t>(held) + 1);
+  const size_t room = static_cast<size_t>(m_pSeries->GetBarCount()) + 1;
+  m_values[0].reserve(room);
+  m_values[1].reserve(room);
   double last = 0.0;
   double prev = 0.0;
-  const bool computed = m_atr.Run(
-      held + (next ? 1 : 0), n,
-      [&series, held, next](int32_t i) {
-        const CPriceBar& bar = i < held ? *series.PeekBar(i) : *next;
-        return CBarHLC{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
-      },
-      [&](int32_t i, double average, const CBarHLC& bar) {
+  const bool computed =
+      RunSeriesAverage(m_atr, *m_pSeries, next, n, [&](int32_t i, double average, const CBarHLC& bar) {
         prev = last;
         last = average;
         Append(i, bar.close, average);
@@ -150,9 +144,7 @@ void CStudyATR4::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
     if (useBar) {
       value = GetValueAt(k, bar);
     } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d > 0 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                            : line.back().value;
+      value = DisplacedNewest(line, m_displacement);
     }
     value *= m_multiplier;
     // Large enough for the widest double printed without decimals.

@@ -70,6 +70,21 @@ bool CAverageTrueRange::Run(int32_t count, uint16_t n, BarAt&& barAt, Emit&& emi
   return true;
 }
 
+// Runs `atr` of period n over the series and, when given, the bar about to
+// be appended to it, as CAverageTrueRange::Run does.
+template <class Emit>
+bool RunSeriesAverage(CAverageTrueRange& atr, const CPriceSeries& series, const CPriceBar* next, uint16_t n,
+                      Emit&& emit) {
+  const int32_t held = series.GetBarCount();
+  return atr.Run(
+      held + (next ? 1 : 0), n,
+      [&series, held, next](int32_t i) {
+        const CPriceBar& bar = i < held ? *series.PeekBar(i) : *next;
+        return CBarHLC{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
+      },
+      emit);
+}
+
 class CStudyATR : public CStudySMA {
  public:
   CStudyATR();
@@ -107,16 +122,9 @@ bool CStudyATR::RunAverage(const CPriceBar* next, std::initializer_list<int> lin
   ClearValues();
   const uint16_t n = ValidPeriod();
   if (!m_pSeries || n == 0) return false;
-  const CPriceSeries& series = *m_pSeries;
-  const int32_t held = series.GetBarCount();
-  for (int line : lines) m_values[static_cast<size_t>(line)].reserve(static_cast<size_t>(held) + 1);
-  return m_atr.Run(
-      held + (next ? 1 : 0), n,
-      [&series, held, next](int32_t i) {
-        const CPriceBar& bar = i < held ? *series.PeekBar(i) : *next;
-        return CBarHLC{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
-      },
-      emit);
+  const size_t room = static_cast<size_t>(m_pSeries->GetBarCount()) + 1;
+  for (int line : lines) m_values[static_cast<size_t>(line)].reserve(room);
+  return RunSeriesAverage(m_atr, *m_pSeries, next, n, emit);
 }
 
 class CStudyATR4 : public CStudySMA {

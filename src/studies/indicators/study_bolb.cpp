@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_rsi.h"
 
 namespace {
@@ -69,8 +70,7 @@ void CStudyBOLB::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (n == 0 || count < n) return;
   double* close = PriceScratch(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close[count - 1] = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, close, BarClose);
   const double* c = close;
   double sum = 0.0;
   for (int32_t j = 0; j < n; ++j) sum += c[j];

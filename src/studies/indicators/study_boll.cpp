@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -57,12 +59,8 @@ double BandHalfWidth(double devSum, double devSquares, int32_t n, double factor)
 namespace boll {
 
 int LegendPlaces(double value, int significant) {
-  int j = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && j < significant; a /= 10.0) ++j;
-  else
-    j = significant;
-  return std::max(0, significant - j);
+  // A value that is not finite has no decimals here.
+  return std::isfinite(value) ? ::LegendPlaces(value, significant) : 0;
 }
 
 std::string LegendNumber(double value) {
@@ -184,8 +182,7 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
   std::vector<double>& prices = PriceBuffer();
   prices.resize(static_cast<size_t>(count));
   const int32_t field = m_prices[0];
-  for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = StudyPrice(*m_pSeries->PeekBar(i), field);
-  if (next) prices.back() = StudyPrice(*next, field);
+  ReadSeriesBars(*m_pSeries, next, prices.data(), [field](const CPriceBar& bar) { return StudyPrice(bar, field); });
   CStudyValue* lines[kBandLines] = {};
   if (count >= n) {
     for (int k = 0; k < kBandLines; ++k) {
@@ -367,25 +364,10 @@ void CStudyBOLL::DrawLastSegments(CChartDC& dc) {
 }
 
 void CStudyBOLL::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  for (int k = 0; k < m_lineCount && k < kStudyMaxLines; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    double value = 0.0;
-    if (useBar) {
-      value = GetValueAt(k, bar);
-    } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d >= 1 && line.size() > static_cast<size_t>(d) ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                             : line.back().value;
-    }
-    const std::string text = (k == 0 ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  const int count = std::min<int>(m_lineCount, kStudyMaxLines);
+  std::vector<std::string> names(static_cast<size_t>(std::max(count, 1)));
+  names[0] = GetTitle();
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names.data(), count, boll::LegendNumber, m_displacement);
 }
 
 // ---- property sheet and defaults ----

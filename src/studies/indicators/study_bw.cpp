@@ -11,6 +11,8 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -32,16 +34,6 @@ const CGuid& ShiftTag() {
   static const CGuid tag =
       CGuid::FromFields(0xA3D96BE0, 0xFFAF, 0x417C, {0x98, 0xBE, 0x8B, 0x14, 0x42, 0x61, 0x0B, 0xBE});
   return tag;
-}
-
-// "%.*f" with six significant places less the integer digits.
-std::string LegendNumber(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < 6; a /= 10.0) ++digits;
-  char text[400];
-  std::snprintf(text, sizeof text, "  %.*f", std::max(0, 6 - digits), value);
-  return text;
 }
 
 }  // namespace
@@ -298,8 +290,7 @@ void CStudyBWAG::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   std::vector<double> prices(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-  if (next) prices.back() = GetPrice(*next);
+  ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
   for (int k = 0; k < 3; ++k) {
     const uint16_t p = m_periods[static_cast<size_t>(k)];
     if (p == 0) continue;
@@ -441,7 +432,7 @@ void CStudyBWAG::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, 
       value = bar - m_shifts[static_cast<size_t>(line)] < 0 ? 0.0 : GetValueAt(line, bar);
     else if (!values.empty())
       value = values.back().value;
-    std::string text = (line == 0 ? GetTitle() : std::string()) + LegendNumber(value) + "  ";
+    std::string text = (line == 0 ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
     dc.SetTextColor(GetLineColor(line));
     dc.TextOut(x, y, text);
     x += dc.GetTextExtent(text).cx;

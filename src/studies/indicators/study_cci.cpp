@@ -1,21 +1,10 @@
 #include "studies/indicators/study_cci.h"
 
 #include <cmath>
-#include <cstdio>
 #include <deque>
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_trix.h"
-
-namespace {
-
-std::string TitleWithPeriod(const char* name, uint16_t period) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s(%d)", name, period);
-  return text;
-}
-
-}  // namespace
 
 // ---- Commodity Channel Index ----
 

@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -155,35 +156,18 @@ void CStudyCDP::UpdateLastBar() {
 
 // ---- legend ----
 
-int CStudyCDP::LegendPrecision(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < 6; a /= 10.0) ++digits;
-  return std::max(0, 6 - digits);
-}
+int CStudyCDP::LegendPrecision(double value) { return LegendPlaces(value, 6); }
 
 void CStudyCDP::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  for (int line = 0; line < kLines; ++line) {
-    if (GetLineType(line) == kHiddenLine) continue;
-    const CStudyValueArray& values = GetValues(line);
-    double value = 0.0;
-    if (useBar)
-      value = GetValueAt(line, bar);
-    else if (!values.empty())
-      value = values.back().value;
+  std::string names[kLines];
+  for (int line = 0; line < kLines; ++line)
+    names[line] = line == 0 ? GetTitle() + " " + kLabels[0] : std::string(kLabels[line]);
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names, kLines, [](double value) {
     // Large enough for the widest double printed without decimals.
     char number[400];
     std::snprintf(number, sizeof number, "  %.*f", LegendPrecision(value), value);
-    const std::string label = line == 0 ? GetTitle() + " " + kLabels[0] : std::string(kLabels[line]);
-    const std::string text = label + number + "  ";
-    dc.SetTextColor(GetLineColor(line));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  // The text colour goes back to what the caller had.
-  dc.Restore();
+    return std::string(number);
+  });
 }
 
 // ---- parameters, styles, archive ----

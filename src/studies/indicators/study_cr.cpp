@@ -1,7 +1,6 @@
 #include "studies/indicators/study_cr.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -22,11 +21,7 @@ void CStudyCR::Init() {
   LoadDefaultStyles();
 }
 
-std::string CStudyCR::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%d%s", "(", m_periods[0], ")");
-  return std::string("CR") + text;
-}
+std::string CStudyCR::GetTitle() const { return TitleWithPeriod("CR", m_periods[0]); }
 
 void CStudyCR::Serialize(CArchive& ar) {
   CStudySMA::Serialize(ar);

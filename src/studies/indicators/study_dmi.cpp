@@ -244,25 +244,8 @@ int CStudyDMI::GetLegendItem(int part, std::string& text, ChartColor& colour) co
 }
 
 void CStudyDMI::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  static const char* const kNames[] = {"ADX", "+DI", "-DI"};
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
-    std::string text = kNames[k];
-    if (k == 0) {
-      char period[32];
-      std::snprintf(period, sizeof period, "(%d)", m_periods[1]);
-      text += period;
-    }
-    text += OscValueText(value) + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  const std::string names[3] = {TitleWithPeriod("ADX", m_periods[1]), "+DI", "-DI"};
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names, 3, OscValueText);
 }
 
 bool CStudyDMI::DrawLastPoints(CChartDC& dc) { return IsPricedSeries() ? CStudy::DrawLastPoints(dc) : true; }

@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ namespace {
 // maximum and minimum.
 double FoldHigh(double highest, double h) { return highest <= 0 || h > highest ? h : highest; }
 double FoldLow(double lowest, double l) { return lowest <= 0 || l < lowest ? l : lowest; }
-
-// Digits of the integer part as the legend counts them: the powers of ten
-// the magnitude exceeds.
-int DigitsAbove(double value, int most) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < most; a /= 10.0) ++digits;
-  return digits;
-}
 
 // The sliding window's candidates for its highest or lowest value, oldest
 // first, in a ring that holds a window and one bar more.
@@ -206,27 +198,15 @@ void CStudyDON::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
   // Large enough for the widest double printed without decimals.
   char heading[400];
   std::snprintf(heading, sizeof heading, "%s(%u)", GetTitle().c_str(), static_cast<unsigned>(m_periods[0]));
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    double value = 0.0;
-    if (useBar) {
-      value = GetValueAt(k, bar);
-    } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d > 0 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                            : line.back().value;
-    }
-    char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", std::max(0, 6 - DigitsAbove(value, 6)), value);
-    const std::string text = k == 0 ? heading + std::string(number) : std::string(number);
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  const std::string names[3] = {heading, "", ""};
+  DrawNamedLinesLegend(
+      *this, dc, bar, useBar, x, y, names, 3,
+      [](double value) {
+        char number[400];
+        std::snprintf(number, sizeof number, "  %.*f", LegendPlaces(value, 6), value);
+        return std::string(number);
+      },
+      m_displacement);
 }
 
 // ---- parameters ----

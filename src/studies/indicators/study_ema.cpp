@@ -4,6 +4,7 @@
 
 #include "history/series/price_series.h"
 #include "platform/strings.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ std::vector<double> CStudyEMA::ReadPrices(const CPriceBar* next) const {
   if (!m_pSeries) return prices;
   const int32_t held = m_pSeries->GetBarCount();
   prices.resize(static_cast<size_t>(held) + (next ? 1 : 0));
-  for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-  if (next) prices.back() = GetPrice(*next);
+  ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
   return prices;
 }
 

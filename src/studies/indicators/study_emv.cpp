@@ -1,7 +1,6 @@
 #include "studies/indicators/study_emv.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -20,11 +19,7 @@ CStudyEMV::CStudyEMV(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
   LoadDefaultStyles();
 }
 
-std::string CStudyEMV::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%d%s", "(", m_periods[0], ")");
-  return std::string("EMV") + text;
-}
+std::string CStudyEMV::GetTitle() const { return TitleWithPeriod("EMV", m_periods[0]); }
 
 void CStudyEMV::Serialize(CArchive& ar) {
   CStudySMA::Serialize(ar);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -25,15 +26,6 @@ std::string Text(int id) {
   RegisterStudyParamTexts();
   RegisterMissingStrings(kTexts);
   return LoadResString(id);
-}
-
-// Digits of the integer part as the legend counts them: the powers of ten
-// the magnitude exceeds.
-int DigitsAbove(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && digits < 5; a /= 10.0) ++digits;
-  return digits;
 }
 
 bool IsTickKind(const CPriceSeries& series) {
@@ -178,28 +170,17 @@ void CStudyENV::UpdateLastBar() {
 // ---- legend ----
 
 void CStudyENV::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  for (int k = 0; k < m_lineCount; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    double value = 0.0;
-    if (useBar) {
-      value = GetValueAt(k, bar);
-    } else if (!line.empty()) {
-      const int32_t d = m_displacement;
-      value = d >= 1 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                             : line.back().value;
-    }
-    // Large enough for the widest double printed without decimals.
-    char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", std::max(0, 5 - DigitsAbove(value)), value);
-    const std::string text = k == 0 ? GetTitle() + number : std::string(number);
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  std::vector<std::string> names(std::max<size_t>(m_lineCount, 1));
+  names[0] = GetTitle();
+  DrawNamedLinesLegend(
+      *this, dc, bar, useBar, x, y, names.data(), m_lineCount,
+      [](double value) {
+        // Large enough for the widest double printed without decimals.
+        char number[400];
+        std::snprintf(number, sizeof number, "  %.*f", LegendPlaces(value, 5), value);
+        return std::string(number);
+      },
+      m_displacement);
 }
 
 // ---- parameters ----

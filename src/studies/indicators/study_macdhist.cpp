@@ -10,6 +10,7 @@
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ void CStudyMACDH::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < std::max({m_fast, m_slow, m_signal})) return;
   std::vector<double> closes(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) closes.back() = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
 
   CStudyValueArray& line = m_values[0];
   line.resize(static_cast<size_t>(count));

@@ -9,6 +9,7 @@
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ bool MomentumOf(double close, double reference, uint16_t n, double& value) {
 
 }  // namespace
 
-int OscillatorLegendDecimals(double value) {
-  int powers = 0;
-  if (std::isfinite(value))
-    for (double limit = 1.0; std::fabs(value) > limit && powers < 7; limit *= 10.0) ++powers;
-  return powers < 7 ? 6 - powers : 0;
-}
+int OscillatorLegendDecimals(double value) { return LegendPlacesOverPowers(value, 6); }
 
 std::string FormatOscillatorValue(double value) {
   // Large enough for the widest double printed without decimals.
@@ -109,8 +105,7 @@ void CStudyMOM::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   std::vector<double> closes(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) closes.back() = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
 
   CStudyValueArray& line = m_values[0];
   line.reserve(static_cast<size_t>(count - n + 1));

@@ -11,28 +11,19 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
 constexpr int kTypeOBV = 520;
 constexpr int kTypeMOBV = 521;
 constexpr int kNameMOBV = 11580;
-constexpr int kTypeHidden = 5;
 
 // The volume added to or taken off the running value by the close's move.
 double Signed(double close, double previousClose, double volume) {
   if (close > previousClose) return volume;
   if (close < previousClose) return -volume;
   return 0.0;
-}
-
-// Decimals of a legend value: six less the digits of its integer part (the
-// smallest j with |value| / 10^j <= 1), never below 0.
-int LegendPlaces(double value) {
-  int j = 0;
-  if (std::isfinite(value))
-    for (double power = 1.0, a = std::fabs(value); a > power && j < 6; power *= 10.0) ++j;
-  return 6 - j;
 }
 
 bool IsPagePeriod(uint16_t period) { return period >= CStudyMOBV::kMinPeriod && period <= CStudyMOBV::kMaxPeriod; }
@@ -252,25 +243,13 @@ void CStudyMOBV::UpdateLastBar() {
 // ---- legend, page, archive ----
 
 void CStudyMOBV::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  for (int line = 0; line < 3; ++line) {
-    if (GetLineType(line) == kTypeHidden) continue;
-    const CStudyValueArray& values = GetValues(line);
-    double value = 0.0;
-    if (useBar)
-      value = GetValueAt(line, bar);
-    else if (!values.empty())
-      value = values.back().value;
+  const std::string names[3] = {GetTitle(), "", ""};
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names, 3, [](double value) {
     // Large enough for the widest double printed without decimals.
     char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlaces(value), value);
-    const std::string text = line == 0 ? GetTitle() + number : std::string(number);
-    dc.SetTextColor(GetLineColor(line));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+    std::snprintf(number, sizeof number, "  %.*f", LegendPlacesOverPowers(value, 6), value);
+    return std::string(number);
+  });
 }
 
 std::unique_ptr<CStudyParamData> CStudyMOBV::CreateParamData() {

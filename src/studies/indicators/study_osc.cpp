@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
+#include "studies/indicators/study_sma.h"
 
 CStudyOSC::CStudyOSC() { Init(); }
 
@@ -29,11 +30,7 @@ void CStudyOSC::SetPeriod(uint16_t period) {
   m_period = static_cast<uint16_t>(std::clamp<int32_t>(period, kPeriodLow, kPeriodHigh));
 }
 
-std::string CStudyOSC::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "OSC(%d)", m_period);
-  return text;
-}
+std::string CStudyOSC::GetTitle() const { return TitleWithPeriod("OSC", m_period); }
 
 bool CStudyOSC::CanDivide(double sum) { return std::fabs(sum) > 1e-10; }
 
@@ -51,8 +48,7 @@ void CStudyOSC::ComputeLines(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   std::vector<double> closes(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) closes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) closes.back() = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
 
   CStudyValueArray& line = m_values[0];
   line.reserve(static_cast<size_t>(count - n));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -133,11 +132,7 @@ void CStudyPAR::UpdateLastBar() {
 
 // ---- texts, drawing, parameters ----
 
-std::string CStudyPAR::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "PAR(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudyPAR::GetTitle() const { return TitleWithPeriod("PAR", m_periods[0]); }
 
 bool CStudyPAR::DrawLastPoints(CChartDC& dc) {
   if (!IsPricedSeries() || GetValues(0).empty()) return true;

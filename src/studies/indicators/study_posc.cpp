@@ -9,6 +9,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -129,8 +130,7 @@ void CStudyPOSC::Compute(const CPriceBar* next) {
   thread_local std::vector<double> buffer;
   buffer.resize(static_cast<size_t>(count));
   double* close = buffer.data();
-  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close[count - 1] = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, close, BarClose);
   const double* c = close;
   CStudyValueArray& line = m_values[0];
 

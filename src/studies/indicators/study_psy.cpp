@@ -1,11 +1,11 @@
 #include "studies/indicators/study_psy.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_common.h"
 
 CStudyPSY::CStudyPSY() {
   m_type = 515;
@@ -26,11 +26,7 @@ void CStudyPSY::InitPSY() {
   Style(0).color = 13;
 }
 
-std::string CStudyPSY::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "PSY(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudyPSY::GetTitle() const { return TitleWithPeriod("PSY", m_periods[0]); }
 
 void CStudyPSY::SetStudyData() { Compute(nullptr); }
 
@@ -48,8 +44,7 @@ void CStudyPSY::Compute(const CPriceBar* next) {
   thread_local std::vector<double> buffer;
   buffer.resize(static_cast<size_t>(count));
   double* close = buffer.data();
-  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close[count - 1] = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, close, BarClose);
   // Flag of bar i >= 1: its close strictly above the one before (equal
   // closes do not count as rising).
   auto rise = [close](int32_t i) { return close[i] > close[i - 1] ? 1.0 : 0.0; };

@@ -9,6 +9,9 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
+#include "studies/indicators/study_mom.h"
+#include "studies/indicators/study_trix.h"
 
 namespace {
 
@@ -17,15 +20,7 @@ constexpr uint16_t kDefaultSignalPeriod = 6;
 
 }  // namespace
 
-std::string OscValueText(double value) {
-  int digits = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value), p = 1.0; a > p && digits < 7; p *= 10.0) ++digits;
-  // Large enough for the widest double printed without decimals.
-  char text[400];
-  std::snprintf(text, sizeof text, "  %.*f", std::max(0, 6 - digits), value);
-  return text;
-}
+std::string OscValueText(double value) { return FormatOscillatorValue(value); }
 
 double* PriceScratch(size_t size) {
   // The studies compute on the user-interface thread, one at a time.
@@ -80,8 +75,7 @@ void CStudyRSI::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   double* close = PriceScratch(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) close[i] = m_pSeries->PeekBar(i)->GetClose();
-  if (next) close[count - 1] = next->GetClose();
+  ReadSeriesBars(*m_pSeries, next, close, BarClose);
   const double* c = close;
 
   double up = 0.0;
@@ -262,21 +256,7 @@ std::string CStudyRSI::GetTitle() const {
 }
 
 void CStudyRSI::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  bool first = true;
-  for (int k = 0; k < 2; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
-    std::string text = first ? GetTitle() : std::string();
-    text += OscValueText(value) + "  ";
-    first = false;
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  DrawTwoLineLegend(*this, dc, bar, useBar, x, y, OscValueText);
 }
 
 // ---- parameters ----

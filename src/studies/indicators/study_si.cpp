@@ -1,11 +1,11 @@
 #include "studies/indicators/study_si.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -36,11 +36,7 @@ CStudySI::CStudySI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uin
   LoadDefaultStyles();
 }
 
-std::string CStudySI::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "SI(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudySI::GetTitle() const { return TitleWithPeriod("SI", m_periods[0]); }
 
 double CStudySI::SwingValue(double high, double low, double close, double reference, uint16_t n) {
   const double a = std::fabs(high - reference);
@@ -71,11 +67,9 @@ void CStudySI::Compute(const CPriceBar* next) {
     double high, low, close;
   };
   std::vector<Prices> bars(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) {
-    const CPriceBar& bar = *m_pSeries->PeekBar(i);
-    bars[static_cast<size_t>(i)] = {bar.GetHigh(), bar.GetLow(), bar.GetClose()};
-  }
-  if (next) bars.back() = {next->GetHigh(), next->GetLow(), next->GetClose()};
+  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& bar) {
+    return Prices{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
+  });
   CStudyValueArray& line = m_values[0];
   line.reserve(static_cast<size_t>(count - n));
   for (int32_t i = n; i < count; ++i) {

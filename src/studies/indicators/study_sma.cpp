@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -11,6 +12,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_ma.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -51,6 +53,44 @@ int LegendDecimals(double value, int significant) {
   if (std::isfinite(value))
     for (double a = std::fabs(value); a >= 1.0 && digits < significant; a /= 10.0) ++digits;
   return std::max(0, significant - digits);
+}
+
+std::string TitleWithPeriod(const std::string& name, int period) { return name + "(" + std::to_string(period) + ")"; }
+
+void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                          const std::string* names, int count, std::string (*number)(double), int32_t displacement) {
+  dc.Save();
+  for (int k = 0; k < count; ++k) {
+    if (study.GetLineType(k) == 5) continue;
+    const CStudyValueArray& line = study.GetValues(k);
+    const double value = useBar ? study.GetValueAt(k, bar) : line.empty() ? 0.0 : DisplacedNewest(line, displacement);
+    const std::string text = names[k] + number(value) + "  ";
+    dc.SetTextColor(study.GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+double DisplacedNewest(const CStudyValueArray& line, int32_t displacement) {
+  const int32_t d = displacement;
+  return d > 0 && static_cast<size_t>(d) < line.size() ? line[line.size() - 1 - static_cast<size_t>(d)].value
+                                                       : line.back().value;
+}
+
+int LegendPlaces(double value, int significant) {
+  int digits = 0;
+  if (std::isfinite(value))
+    for (double a = std::fabs(value); a > 1.0 && digits < significant; a /= 10.0) ++digits;
+  return std::max(0, significant - digits);
+}
+
+int LegendPlacesOverPowers(double value, int significant) {
+  int powers = 0;
+  if (std::isfinite(value))
+    for (double power = 1.0, a = std::fabs(value); a > power && powers < significant; power *= 10.0) ++powers;
+  return std::max(0, significant - powers);
 }
 
 // ---- construction ----
@@ -136,13 +176,41 @@ void CStudySMA::ApplyTickPriceRule() {
 
 // ---- computation ----
 
-void CStudySMA::SetStudyData() { ComputeLines(nullptr); }
+namespace {
 
-void CStudySMA::ComputeLines(const CPriceBar* next) {
+// The running average drops the oldest price and takes the newest, in that
+// order; the value at bar n-1 is the plain mean of bars 0 to n-1 (the price
+// it drops there is the 0.0 the window starts with).
+void FillRunningMean(CStudyValueArray& line, const double* p, int32_t count, uint16_t n) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < n - 1; ++i) sum += p[i];
+  double average = sum / n;
+  double dropped = 0.0;
+  for (int32_t i = n - 1; i < count; ++i) {
+    average = (n * average - dropped + p[i]) / n;
+    dropped = p[i - n + 1];
+    line[static_cast<size_t>(i - n + 1)] = {i, average};
+  }
+}
+
+double PlainMean(const double* w, size_t n) {
+  double sum = 0.0;
+  for (size_t i = 0; i < n; ++i) sum += w[i];
+  return sum / static_cast<double>(n);
+}
+
+constexpr CStudySMA::WindowLineRule kSmaRule = {&FillRunningMean, &PlainMean};
+
+}  // namespace
+
+void CStudySMA::SetStudyData() { ComputeWindowLines(nullptr, m_pendingPeriod, kSmaRule); }
+
+void CStudySMA::ComputeWindowLines(const CPriceBar* next, uint16_t& pending, const WindowLineRule& rule) {
   ClearValues();
-  m_pendingPeriod = 0;
+  pending = 0;
   if (!m_pSeries) return;
-  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
   // The prices are read once, when the first line fits the series.
   std::vector<double> prices;
   size_t longest = 0;
@@ -152,50 +220,34 @@ void CStudySMA::ComputeLines(const CPriceBar* next) {
     // A line without a period has no average; the page never makes one.
     if (n == 0) continue;
     if (count < n) {
-      m_pendingPeriod = n;
+      pending = n;
       break;
     }
-    m_pendingPeriod = 0;
+    pending = 0;
     if (prices.empty()) {
       ApplyTickPriceRule();
       prices.resize(static_cast<size_t>(count));
-      const int32_t held = m_pSeries->GetBarCount();
-      for (int32_t i = 0; i < held; ++i) prices[static_cast<size_t>(i)] = GetPrice(*m_pSeries->PeekBar(i));
-      if (next) prices.back() = GetPrice(*next);
+      ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
     }
     CStudyValueArray& line = m_values[static_cast<size_t>(k)];
     line.resize(static_cast<size_t>(count - n + 1));
-    // The running average drops the oldest price and takes the newest, in
-    // that order; the value at bar n-1 is the plain mean of bars 0 to n-1
-    // (the price it drops there is the 0.0 the window starts with).
-    double sum = 0.0;
-    for (int32_t i = 0; i < n - 1; ++i) sum += prices[static_cast<size_t>(i)];
-    double average = sum / n;
-    const double* p = prices.data();
-    double dropped = 0.0;
-    for (int32_t i = n - 1; i < count; ++i) {
-      average = (n * average - dropped + p[i]) / n;
-      dropped = p[i - n + 1];
-      line[static_cast<size_t>(i - n + 1)] = {i, average};
-    }
+    rule.fill(line, prices.data(), count, n);
     longest = std::max<size_t>(longest, n);
   }
   // The window keeps the newest prices of the longest line computed.
   m_window.assign(prices.end() - static_cast<std::ptrdiff_t>(longest), prices.end());
 }
 
-double CStudySMA::WindowMean(size_t n) const {
-  double sum = 0.0;
-  for (size_t i = m_window.size() - n; i < m_window.size(); ++i) sum += m_window[i];
-  return sum / static_cast<double>(n);
+void CStudySMA::AddBar(const CPriceBar& bar, int32_t position) {
+  AddWindowBar(bar, position, m_pendingPeriod, kSmaRule);
 }
 
-void CStudySMA::AddBar(const CPriceBar& bar, int32_t position) {
+void CStudySMA::AddWindowBar(const CPriceBar& bar, int32_t position, uint16_t& pending, const WindowLineRule& rule) {
   if (m_window.empty()) return;
-  if (m_pendingPeriod != 0 && m_pSeries && m_pSeries->GetBarCount() + 1 >= m_pendingPeriod) {
+  if (pending != 0 && m_pSeries && m_pSeries->GetBarCount() + 1 >= pending) {
     // With the new bar the pending line fits: every line is rebuilt over
     // the series and the new bar, as a full computation after it would.
-    ComputeLines(&bar);
+    ComputeWindowLines(&bar, pending, rule);
     CheckMinder();
     return;
   }
@@ -204,23 +256,25 @@ void CStudySMA::AddBar(const CPriceBar& bar, int32_t position) {
   for (int k = 0; k < 5; ++k) {
     if (!IsLineOn(k)) continue;
     const uint16_t n = m_periods[static_cast<size_t>(k)];
-    if (m_pendingPeriod != 0 && n >= m_pendingPeriod) break;
+    if (pending != 0 && n >= pending) break;
     if (n == 0 || n > m_window.size()) continue;
-    m_values[static_cast<size_t>(k)].push_back({position, WindowMean(n)});
+    m_values[static_cast<size_t>(k)].push_back({position, rule.mean(m_window.data() + (m_window.size() - n), n)});
   }
   CheckMinder();
 }
 
-void CStudySMA::UpdateLastBar() {
+void CStudySMA::UpdateLastBar() { UpdateWindowLines(m_pendingPeriod, kSmaRule); }
+
+void CStudySMA::UpdateWindowLines(uint16_t pending, const WindowLineRule& rule) {
   if (m_window.empty() || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
   m_window.back() = GetPrice(*m_pSeries->GetLastBar());
   for (int k = 0; k < 5; ++k) {
     if (!IsLineOn(k)) continue;
     const uint16_t n = m_periods[static_cast<size_t>(k)];
-    if (m_pendingPeriod != 0 && n >= m_pendingPeriod) break;
+    if (pending != 0 && n >= pending) break;
     CStudyValueArray& line = m_values[static_cast<size_t>(k)];
     if (line.empty() || n == 0 || n > m_window.size()) continue;
-    line.back().value = WindowMean(n);
+    line.back().value = rule.mean(m_window.data() + (m_window.size() - n), n);
   }
 }
 
@@ -242,9 +296,7 @@ void CStudySMA::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, i
     if (useBar) {
       value = GetValueAt(k, bar);
     } else if (line.size() >= 2) {
-      const int32_t d = m_displacement;
-      value = d > 0 && line.size() >= static_cast<size_t>(d) + 1 ? line[line.size() - 1 - static_cast<size_t>(d)].value
-                                                                 : line.back().value;
+      value = DisplacedNewest(line, m_displacement);
     }
     value *= 1.0 + ((m_multiplier - 1.0) * 100.0) * 0.01;
     if (m_pSeries) m_pSeries->SnapToTick(value);

@@ -4,6 +4,7 @@
 // the shared property sheet and the moving-average archive block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,9 +31,34 @@ double StudyPrice(const CPriceBar& bar, int32_t field);
 // alert default); `period2` tells the BIAS kinds apart.
 int GetMinderTypeIndex(int type, uint16_t period2);
 
+// "<name>(<period>)", the title of a study known by one period.
+std::string TitleWithPeriod(const std::string& name, int period);
+
+// The point a legend shows of a line when no bar is given: the newest one
+// shifted back by `displacement`, or the newest itself when the shift is
+// not positive or reaches past the first point. The line has a point.
+double DisplacedNewest(const CStudyValueArray& line, int32_t displacement);
+
 // Decimals of a legend value: `significant` places less the digits of its
-// integer part, never below 0.
+// integer part (the times its magnitude can be divided by ten while it
+// stays 1 or more), never below 0.
 int LegendDecimals(double value, int significant);
+
+// Decimals of a legend value: `significant` places less the times its
+// magnitude can be divided by ten while it stays above 1 (none for a value
+// that is not finite), never below 0.
+int LegendPlaces(double value, int significant);
+// Decimals of a legend value: `significant` places less the powers of ten
+// 1, 10, 100, ... that its magnitude exceeds (none for a value that is not
+// finite), never below 0.
+int LegendPlacesOverPowers(double value, int significant);
+
+// A legend of named lines: each shown line k < count in its colour, as
+// names[k], its value at `bar` (or its displaced newest, 0 when it has
+// none) written by `number` and two spaces; then five spaces. The text
+// colour is kept.
+void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                          const std::string* names, int count, std::string (*number)(double), int32_t displacement = 0);
 
 class CStudySMA : public CStudy {
  public:
@@ -49,6 +75,14 @@ class CStudySMA : public CStudy {
   };
   CStudySMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t p1, uint16_t p2, uint16_t p3,
             ParamWords words, uint16_t lineMask);
+
+  // How a study of up to five window averages of one price (SMA, WMA)
+  // makes its lines: `fill` writes a whole line of period n over `count`
+  // prices; `mean` is one value over the newest n prices w[0..n-1].
+  struct WindowLineRule {
+    void (*fill)(CStudyValueArray& line, const double* prices, int32_t count, uint16_t n);
+    double (*mean)(const double* w, size_t n);
+  };
 
   void Serialize(CArchive& ar) override;
   void DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) override;
@@ -90,6 +124,13 @@ class CStudySMA : public CStudy {
   // percentage and price.
   std::unique_ptr<CStudyParamData> MakeSheetPage(int32_t* shift, double* percent, int32_t* price);
 
+  // The full computation over the series and, when given, the bar about to
+  // be appended to it; `pending` becomes the first period too long for it.
+  void ComputeWindowLines(const CPriceBar* next, uint16_t& pending, const WindowLineRule& rule);
+  // The live steps of those lines; lines from the pending period on wait.
+  void AddWindowBar(const CPriceBar& bar, int32_t position, uint16_t& pending, const WindowLineRule& rule);
+  void UpdateWindowLines(uint16_t pending, const WindowLineRule& rule);
+
   int32_t m_param1 = 0;
   int32_t m_param2 = 0;
   uint16_t m_defaultPeriod = 10;
@@ -98,11 +139,6 @@ class CStudySMA : public CStudy {
 
  private:
   void InitMA(uint16_t lineMask);
-  // The full computation over the series and, when given, the bar about
-  // to be appended to it.
-  void ComputeLines(const CPriceBar* next);
-  // The mean of the last n values of the input window.
-  double WindowMean(size_t n) const;
   // The sheet's shift, percentage and price while Properties runs.
   int32_t m_sheetShift = 0;
   double m_sheetPercent = 0.0;

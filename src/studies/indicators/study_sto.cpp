@@ -174,20 +174,8 @@ std::string CStudyStochastic::LegendPeriods() const {
 }
 
 void CStudyStochastic::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
-    std::string text = LegendName(k);
-    if (k == 0) text += LegendPeriods();
-    text += OscValueText(value) + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  const std::string names[3] = {LegendName(0) + LegendPeriods(), LegendName(1), LegendName(2)};
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names, 3, OscValueText);
 }
 
 bool CStudyStochastic::DrawLastPoints(CChartDC& dc) {

@@ -1,7 +1,6 @@
 #include "studies/indicators/study_tema.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 
 #include "history/series/price_series.h"
@@ -43,9 +42,7 @@ CStudyTEMA::CStudyTEMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex,
 
 std::string CStudyTEMA::GetTitle() const {
   RegisterTemaTexts();
-  char period[16];
-  std::snprintf(period, sizeof period, "(%d)", m_periods[0]);
-  return LoadResString(kTemaNameId) + period;
+  return TitleWithPeriod(LoadResString(kTemaNameId), m_periods[0]);
 }
 
 void CStudyTEMA::ComputeEMA(const std::vector<double>& in, std::vector<double>& out, int n) {

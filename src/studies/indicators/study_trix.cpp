@@ -8,6 +8,7 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -15,18 +16,17 @@ constexpr int kTrixType = 516;
 constexpr uint16_t kTrixDefaultPeriod = 12;
 constexpr uint16_t kTrixDefaultSignal = 9;
 
-// Decimals of a legend value: six places less its integer digits (the
-// least j with |value| / 10^j <= 1).
-int PairLegendDecimals(double value) {
-  int j = 0;
-  if (std::isfinite(value))
-    for (double a = std::fabs(value); a > 1.0 && j < 6; a /= 10.0) ++j;
-  return std::max(0, 6 - j);
-}
-
 }  // namespace
 
-void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+std::string SixPlaceNumber(double value) {
+  // Large enough for the widest double printed without decimals.
+  char number[400];
+  std::snprintf(number, sizeof number, "  %.*f", LegendPlaces(value, 6), value);
+  return number;
+}
+
+void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                       std::string (*number)(double)) {
   dc.Save();
   bool first = true;
   for (int k = 0; k < 2; ++k) {
@@ -37,10 +37,7 @@ void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, in
       value = study.GetValueAt(k, bar);
     else if (!line.empty())
       value = line.back().value;
-    // Large enough for the widest double printed without decimals.
-    char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", PairLegendDecimals(value), value);
-    const std::string text = first ? study.GetTitle() + number : std::string(number);
+    const std::string text = (first ? study.GetTitle() : std::string()) + number(value) + "  ";
     first = false;
     dc.SetTextColor(study.GetLineColor(k));
     dc.TextOut(x, y, text);

@@ -12,10 +12,14 @@
 
 class CChartDC;
 
-// The legend of the two-line channel studies (TRIX, Price Channel): the
-// title, then each shown line's value with up to six significant places,
-// in the line's colour.
-void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y);
+// "  %.*f" of a legend value with up to six significant places.
+std::string SixPlaceNumber(double value);
+
+// The legend of the two-line studies (TRIX, Price Channel, RSI, Williams
+// %R): the title, then each shown line's value at `bar` (or its newest, 0
+// when it has none) written by `number`, in the line's colour.
+void DrawTwoLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,
+                       std::string (*number)(double) = SixPlaceNumber);
 
 class CStudyTRIX : public CStudyEMA {
  public:

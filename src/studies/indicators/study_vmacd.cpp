@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kVolumeMacdType = 545;
-constexpr int kHiddenLine = 5;
 constexpr int32_t kHistogramLine = 6;
 
 }  // namespace
@@ -89,6 +88,86 @@ std::unique_ptr<CStudyParamData> CStudyMACDBase::CreateParamData() {
 
 bool CStudyMACDBase::Properties() { return CStudy::Properties(); }
 
+void CStudyMACDBase::ComputeMacdLines(const CPriceBar* next, const MacdRule& rule) {
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  CStudyValueArray& dif = m_values[0];
+  CStudyValueArray& dea = m_values[1];
+  CStudyValueArray& histogram = m_values[2];
+  dif.reserve(static_cast<size_t>(count));
+  dea.reserve(static_cast<size_t>(count));
+  histogram.reserve(static_cast<size_t>(count));
+  const double alpha = SignalAlpha();
+  const double first = rule.input(*this, held > 0 ? *m_pSeries->PeekBar(0) : *next);
+  double shortAverage = first;
+  double longAverage = first;
+  double shortPrevious = first;
+  double longPrevious = first;
+  double signal = shortAverage - longAverage;
+  // Each bar's input is read once and both averages, the difference, the
+  // signal and the histogram advance together.
+  for (int32_t i = 0; i < count; ++i) {
+    const double difference = [&] {
+      if (i == 0) return shortAverage - longAverage;
+      const double input = rule.input(*this, i < held ? *m_pSeries->PeekBar(i) : *next);
+      shortPrevious = shortAverage;
+      longPrevious = longAverage;
+      shortAverage = rule.step(shortAverage, input, m_periods[0]);
+      longAverage = rule.step(longAverage, input, m_longPeriod);
+      const double d = shortAverage - longAverage;
+      signal = SignalStep(signal, d, alpha);
+      return d;
+    }();
+    dif.push_back({i, difference});
+    dea.push_back({i, signal});
+    histogram.push_back({i, rule.histogram(difference, signal)});
+  }
+  m_shortLast = shortAverage;
+  m_longLast = longAverage;
+  m_shortPrevious = shortPrevious;
+  m_longPrevious = longPrevious;
+}
+
+double CStudyMACDBase::StepAverages(const CPriceBar& bar, const MacdRule& rule) {
+  const double input = rule.input(*this, bar);
+  m_shortPrevious = m_shortLast;
+  m_longPrevious = m_longLast;
+  m_shortLast = rule.step(m_shortLast, input, m_periods[0]);
+  m_longLast = rule.step(m_longLast, input, m_longPeriod);
+  return m_shortLast - m_longLast;
+}
+
+void CStudyMACDBase::AppendMacdSignal(int32_t bar, double difference, const MacdRule& rule) {
+  CStudyValueArray& dea = m_values[1];
+  const double signal = SignalStep(dea.back().value, difference, SignalAlpha());
+  dea.push_back({bar, signal});
+  m_values[2].push_back({bar, rule.histogram(difference, signal)});
+}
+
+void CStudyMACDBase::UpdateNewestMacd(const MacdRule& rule) {
+  CStudyValueArray& dif = m_values[0];
+  if (dif.empty() || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (dif.back().bar != newest) return;
+  const double input = rule.input(*this, *m_pSeries->PeekBar(newest));
+  if (dif.size() == 1) {
+    // The first bar seeds both averages.
+    m_shortLast = m_longLast = input;
+  } else {
+    m_shortLast = rule.step(m_shortPrevious, input, m_periods[0]);
+    m_longLast = rule.step(m_longPrevious, input, m_longPeriod);
+  }
+  const double difference = m_shortLast - m_longLast;
+  dif.back().value = difference;
+  CStudyValueArray& dea = m_values[1];
+  if (dea.empty() || dea.back().bar != newest) return;
+  // A lone signal point starts from the difference, as the full
+  // computation starts it.
+  dea.back().value = dea.size() >= 2 ? SignalStep(dea[dea.size() - 2].value, difference, SignalAlpha())
+                                     : rule.firstSignal(difference, SignalAlpha());
+  if (!m_values[2].empty()) m_values[2].back().value = rule.histogram(difference, dea.back().value);
+}
+
 // ---- Volume MACD ----
 
 CStudyVMACD::CStudyVMACD() { InitVMACD(); }
@@ -110,61 +189,27 @@ void CStudyVMACD::InitVMACD() {
   LoadDefaultStyles();
 }
 
+namespace {
+
+constexpr CStudyMACDBase::MacdRule kVolumeRule = {
+    [](const CStudyMACDBase&, const CPriceBar& bar) { return bar.GetVolume(); },
+    [](double average, double volume, int32_t p) {
+      return CStudyVMACD::Step(average, volume, static_cast<uint16_t>(p));
+    },
+    [](double difference, double signal) { return difference - signal; },
+    [](double difference, double) { return difference; }};
+
+}  // namespace
+
 void CStudyVMACD::SetStudyData() { Compute(nullptr); }
 
 void CStudyVMACD::Compute(const CPriceBar* next) {
   ClearValues();
   m_shortLast = m_shortPrevious = m_longLast = m_longPrevious = 0.0;
   if (!m_pSeries || !PeriodsInRange()) return;
-  const uint16_t s = m_periods[0];
-  const uint16_t l = m_longPeriod;
-  const uint16_t g = m_signalPeriod;
-  const int32_t held = m_pSeries->GetBarCount();
-  const int32_t count = held + (next ? 1 : 0);
-  if (count < std::max(s, l) + g - 1) return;
-  std::vector<double> volumes(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) volumes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetVolume();
-  if (next) volumes.back() = next->GetVolume();
-
-  CStudyValueArray& difference = m_values[0];
-  CStudyValueArray& signal = m_values[1];
-  CStudyValueArray& histogram = m_values[2];
-  difference.reserve(static_cast<size_t>(count));
-  signal.reserve(static_cast<size_t>(count));
-  histogram.reserve(static_cast<size_t>(count));
-  const double alphaSignal = 2.0 / (g + 1.0);
-  double shortAverage = volumes[0];
-  double longAverage = volumes[0];
-  double shortPrevious = shortAverage;
-  double longPrevious = longAverage;
-  double sig = shortAverage - longAverage;
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t at = static_cast<size_t>(i);
-    if (i > 0) {
-      shortPrevious = shortAverage;
-      longPrevious = longAverage;
-      shortAverage = Step(shortAverage, volumes[at], s);
-      longAverage = Step(longAverage, volumes[at], l);
-    }
-    const double diff = shortAverage - longAverage;
-    if (i > 0) sig = sig + alphaSignal * (diff - sig);
-    difference.push_back({i, diff});
-    signal.push_back({i, sig});
-    histogram.push_back({i, diff - sig});
-  }
-  m_shortLast = shortAverage;
-  m_shortPrevious = shortPrevious;
-  m_longLast = longAverage;
-  m_longPrevious = longPrevious;
-}
-
-void CStudyVMACD::AppendSignal(int32_t bar, double difference) {
-  CStudyValueArray& signal = m_values[1];
-  const double sig = signal.empty()
-                         ? difference
-                         : signal.back().value + 2.0 / (m_signalPeriod + 1.0) * (difference - signal.back().value);
-  signal.push_back({bar, sig});
-  m_values[2].push_back({bar, difference - sig});
+  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
+  if (count < std::max(m_periods[0], m_longPeriod) + m_signalPeriod - 1) return;
+  ComputeMacdLines(next, kVolumeRule);
 }
 
 void CStudyVMACD::AddBar(const CPriceBar& bar, int32_t position) {
@@ -172,62 +217,22 @@ void CStudyVMACD::AddBar(const CPriceBar& bar, int32_t position) {
     Compute(&bar);
     return;
   }
-  m_shortPrevious = m_shortLast;
-  m_longPrevious = m_longLast;
-  m_shortLast = Step(m_shortLast, bar.GetVolume(), m_periods[0]);
-  m_longLast = Step(m_longLast, bar.GetVolume(), m_longPeriod);
-  const double diff = m_shortLast - m_longLast;
+  const double diff = StepAverages(bar, kVolumeRule);
   m_values[0].push_back({position, diff});
-  if (!m_values[1].empty()) AppendSignal(position, diff);
+  if (!m_values[1].empty()) AppendMacdSignal(position, diff, kVolumeRule);
   CheckMinder();
 }
 
-void CStudyVMACD::UpdateLastBar() {
-  CStudyValueArray& difference = m_values[0];
-  if (difference.empty() || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
-  const int32_t newest = m_pSeries->GetBarCount() - 1;
-  if (difference.back().bar != newest) return;
-  const double volume = m_pSeries->PeekBar(newest)->GetVolume();
-  if (difference.size() == 1) {
-    // The first bar seeds both averages.
-    m_shortLast = m_longLast = volume;
-  } else {
-    m_shortLast = Step(m_shortPrevious, volume, m_periods[0]);
-    m_longLast = Step(m_longPrevious, volume, m_longPeriod);
-  }
-  const double diff = m_shortLast - m_longLast;
-  difference.back().value = diff;
-  CStudyValueArray& signal = m_values[1];
-  if (signal.empty() || signal.back().bar != newest) return;
-  // With a single point the signal is the difference, as at the start of
-  // the full computation.
-  double sig = diff;
-  if (signal.size() >= 2) {
-    const double before = signal[signal.size() - 2].value;
-    sig = before + 2.0 / (m_signalPeriod + 1.0) * (diff - before);
-  }
-  signal.back().value = sig;
-  if (!m_values[2].empty()) m_values[2].back().value = diff - sig;
-}
+void CStudyVMACD::UpdateLastBar() { UpdateNewestMacd(kVolumeRule); }
 
 void CStudyVMACD::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
   char periods[64];
   std::snprintf(periods, sizeof periods, "(%d , %d , %d)", m_periods[0], m_longPeriod, m_signalPeriod);
   const std::string names[3] = {std::string("VMACD") + periods, "DAV", "DIF"};
-  dc.Save();
-  for (int k = 0; k < 3; ++k) {
-    if (GetLineType(k) == kHiddenLine) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, names, 3, [](double value) {
     // Large enough for the widest double printed without decimals.
     char number[400];
     std::snprintf(number, sizeof number, "  %.0f", value);
-    const std::string text = names[k] + number + "  ";
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  // Leaves the text colour as it found it.
-  dc.Restore();
+    return std::string(number);
+  });
 }

@@ -39,6 +39,21 @@ class CStudyMACDBase : public CStudyEMA {
   static constexpr uint16_t kPeriodLow = 1;
   static constexpr uint16_t kPeriodHigh = 10000;
 
+  // What tells the MACD kinds apart in their common computation: the input
+  // of a bar, one step of an average of period p, the histogram of a
+  // difference and its signal, and the signal a lone difference has in the
+  // live step.
+  struct MacdRule {
+    double (*input)(const CStudyMACDBase& study, const CPriceBar& bar);
+    double (*step)(double average, double input, int32_t p);
+    double (*histogram)(double difference, double signal);
+    double (*firstSignal)(double difference, double alpha);
+  };
+  // One step of the signal line, the same in both kinds.
+  static double SignalStep(double signal, double difference, double alpha) {
+    return signal + (difference - signal) * alpha;
+  }
+
  protected:
   CStudyMACDBase();
   CStudyMACDBase(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t shortPeriod, uint16_t longPeriod,
@@ -47,6 +62,20 @@ class CStudyMACDBase : public CStudyEMA {
   bool PeriodsInRange() const;
   // "<stem>(<symbol>, s, l,g)".
   std::string MakeTitle(const char* stem) const;
+  double SignalAlpha() const { return 2.0 / (m_signalPeriod + 1.0); }
+
+  // The three lines over the series and, when given, the bar about to be
+  // appended to it (at least one bar): both averages start at the first
+  // input, the signal at the first difference.
+  void ComputeMacdLines(const CPriceBar* next, const MacdRule& rule);
+  // The live step of both averages over a new bar; returns the difference.
+  double StepAverages(const CPriceBar& bar, const MacdRule& rule);
+  // The signal and histogram points of a difference after the signal's
+  // newest point.
+  void AppendMacdSignal(int32_t bar, double difference, const MacdRule& rule);
+  // The newest bar changed: its points are taken again from the averages
+  // before it.
+  void UpdateNewestMacd(const MacdRule& rule);
 
   uint16_t m_longPeriod = kDefaultLong;
   uint16_t m_signalPeriod = kDefaultSignal;
@@ -80,7 +109,4 @@ class CStudyVMACD : public CStudyMACDBase {
   // The full computation over the series and, when given, the bar about to
   // be appended to it.
   void Compute(const CPriceBar* next);
-  // The signal and histogram points of a difference, from the signal
-  // before it (none at the first bar).
-  void AppendSignal(int32_t bar, double difference);
 };

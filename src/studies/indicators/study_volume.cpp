@@ -18,6 +18,8 @@
 #include "settings/study_styles.h"
 #include "shell/controls/color_palette.h"
 #include "studies/framework/study_params.h"
+#include "studies/indicators/study_common.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -72,15 +74,6 @@ std::string NameText(int id) {
     case 11615: return "Open Interest(Interval)";
     default: return {};
   }
-}
-
-// Decimals of the average in the legend: six less the powers of ten 1, 10,
-// 100, ... that its magnitude exceeds, never below 0.
-int AverageDecimals(double value) {
-  int k = 0;
-  if (std::isfinite(value))
-    for (double power = 1.0, a = std::fabs(value); a > power && k < 6; power *= 10.0) ++k;
-  return 6 - k;
 }
 
 bool Within(int32_t y, const CChartRect& plot) { return y >= plot.top && y <= plot.bottom; }
@@ -303,8 +296,7 @@ void CStudyVolumeInterval::ComputeAverage(const CPriceBar* next) {
   const int32_t n = m_period;
   if (count < n) return;
   std::vector<double> q(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) q[static_cast<size_t>(i)] = GetBarValue(m_pSeries->PeekBar(i));
-  if (next) q.back() = GetBarValue(next);
+  ReadSeriesBars(*m_pSeries, next, q.data(), [this](const CPriceBar& bar) { return GetBarValue(&bar); });
   const double* p = q.data();
   CStudyValueArray& line = m_values[1];
   line.resize(static_cast<size_t>(count - n + 1));
@@ -589,7 +581,7 @@ void CStudyVolumeInterval::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, in
       value = average.back().value;
     // Large enough for the widest double printed without decimals.
     char number[400];
-    std::snprintf(number, sizeof number, "  %.*f  ", AverageDecimals(value), value);
+    std::snprintf(number, sizeof number, "  %.*f  ", LegendPlacesOverPowers(value, 6), value);
     dc.SetTextColor(GetLineColor(1));
     dc.TextOut(x, y, number);
     x += dc.GetTextExtent(number).cx;
@@ -729,20 +721,15 @@ bool CStudyVolumeInterval::HitTest(CChartPoint point, int32_t bar) {
 
 namespace {
 
-const CGuid& PeriodTag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x9EE27232, 0x09D4, 0x48E0, {0x85, 0x2A, 0xC2, 0xD5, 0x7E, 0x33, 0xB0, 0xCD});
-  return tag;
-}
-const CGuid& ShowAverageTag() {
-  static const CGuid tag =
-      CGuid::FromFields(0xC10D36EE, 0xE8FA, 0x4E00, {0x84, 0x56, 0x6E, 0x41, 0x8A, 0x86, 0xE5, 0xE8});
-  return tag;
-}
-const CGuid& DownColorTag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x4D91860E, 0x84AD, 0x4711, {0x8B, 0x45, 0xA9, 0x41, 0x51, 0xB4, 0x2B, 0xB4});
-  return tag;
+// The interval study's field tags, in the order the block writes them.
+enum EIntervalTag { kPeriodTag, kShowAverageTag, kDownColorTag };
+
+const CGuid& IntervalTag(EIntervalTag which) {
+  static const CGuid tags[] = {
+      CGuid::FromFields(0x9EE27232, 0x09D4, 0x48E0, {0x85, 0x2A, 0xC2, 0xD5, 0x7E, 0x33, 0xB0, 0xCD}),
+      CGuid::FromFields(0xC10D36EE, 0xE8FA, 0x4E00, {0x84, 0x56, 0x6E, 0x41, 0x8A, 0x86, 0xE5, 0xE8}),
+      CGuid::FromFields(0x4D91860E, 0x84AD, 0x4711, {0x8B, 0x45, 0xA9, 0x41, 0x51, 0xB4, 0x2B, 0xB4})};
+  return tags[which];
 }
 
 }  // namespace
@@ -750,11 +737,11 @@ const CGuid& DownColorTag() {
 void CStudyVolumeInterval::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {
-    ar.WriteGuid(PeriodTag());
+    ar.WriteGuid(IntervalTag(kPeriodTag));
     ar.WriteWord(m_period);
-    ar.WriteGuid(ShowAverageTag());
+    ar.WriteGuid(IntervalTag(kShowAverageTag));
     ar.WriteInt(m_showAverage);
-    ar.WriteGuid(DownColorTag());
+    ar.WriteGuid(IntervalTag(kDownColorTag));
     ar.WriteByte(static_cast<uint8_t>(IsPaletteIndex(m_downColor) ? m_downColor : kDefaultDownColor));
     return;
   }
@@ -763,9 +750,9 @@ void CStudyVolumeInterval::Serialize(CArchive& ar) {
   uint16_t period = kDefaultPeriod;
   int32_t show = 1;
   int32_t down = m_downColor;
-  if (ar.ReadGuidTag(PeriodTag())) period = ar.ReadWord();
-  if (ar.ReadGuidTag(ShowAverageTag())) show = ar.ReadInt();
-  if (ar.ReadGuidTag(DownColorTag())) down = ar.ReadByte();
+  if (ar.ReadGuidTag(IntervalTag(kPeriodTag))) period = ar.ReadWord();
+  if (ar.ReadGuidTag(IntervalTag(kShowAverageTag))) show = ar.ReadInt();
+  if (ar.ReadGuidTag(IntervalTag(kDownColorTag))) down = ar.ReadByte();
   // A period the page would refuse (0 included) is the built-in one, and a
   // colour outside the palette keeps the constructed one.
   m_period = period >= 1 && period <= kMaxAveragePeriod ? period : kDefaultPeriod;

@@ -1,9 +1,8 @@
 #include "studies/indicators/study_vr.h"
 
-#include <cstdio>
-
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -32,11 +31,7 @@ CStudyVR::CStudyVR(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uin
   LoadDefaultStyles();
 }
 
-std::string CStudyVR::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "VR(%d)", m_periods[0]);
-  return text;
-}
+std::string CStudyVR::GetTitle() const { return TitleWithPeriod("VR", m_periods[0]); }
 
 // ---- the window ----
 
@@ -99,11 +94,9 @@ void CStudyVR::Compute(const CPriceBar* next) {
   if (count < n) return;
   ResetHeld();
   std::vector<HeldBar> bars(static_cast<size_t>(count));
-  for (int32_t i = 0; i < held; ++i) {
-    const CPriceBar& bar = *m_pSeries->PeekBar(i);
-    bars[static_cast<size_t>(i)] = {bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
-  }
-  if (next) bars.back() = {next->GetClose(), next->GetOpen(), next->GetVolume()};
+  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& bar) {
+    return HeldBar{bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
+  });
   CStudyValueArray& line = m_values[0];
   if (count > n + 1) line.reserve(static_cast<size_t>(count - n - 1));
   // The sums take each bar in and, once n bars are held, the oldest out;

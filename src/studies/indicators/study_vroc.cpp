@@ -1,13 +1,13 @@
 #include "studies/indicators/study_vroc.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
 
@@ -47,11 +47,7 @@ void CStudyVRC::SetParameters(uint16_t period, int32_t mode, uint16_t method) {
   m_method = method;
 }
 
-std::string CStudyVRC::GetTitle() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "VRC(%d)", m_period);
-  return text;
-}
+std::string CStudyVRC::GetTitle() const { return TitleWithPeriod("VRC", m_period); }
 
 uint16_t CStudyVRC::GetPeriod(int index) const { return index == 1 ? m_period : index == 2 ? m_method : 0; }
 

@@ -28,9 +28,5 @@ class CStudyWMA : public CStudySMA {
   static double WeightedMean(const double* w, size_t n);
 
  private:
-  // The five lines over the series and, when given, the bar about to be
-  // appended to it.
-  void ComputeLines(const CPriceBar* next);
-
   uint16_t m_wmaPendingPeriod = 0;
 };

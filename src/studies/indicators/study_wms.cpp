@@ -7,6 +7,7 @@
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_trix.h"
 
 namespace {
 
@@ -194,20 +195,7 @@ void CStudyWMS::UpdateLastBar() {
 // ---- legend ----
 
 void CStudyWMS::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  dc.Save();
-  bool first = true;
-  for (int k = 0; k < 2; ++k) {
-    if (GetLineType(k) == kHiddenLine) continue;
-    const CStudyValueArray& line = GetValues(k);
-    const double value = useBar ? GetValueAt(k, bar) : line.empty() ? 0.0 : line.back().value;
-    const std::string text = (first ? GetTitle() : std::string()) + boll::LegendNumber(value) + "  ";
-    first = false;
-    dc.SetTextColor(GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  DrawTwoLineLegend(*this, dc, bar, useBar, x, y, boll::LegendNumber);
 }
 
 // ---- property sheet ----
