@@ -108,7 +108,7 @@ class UnitLcg {
 // each cycle of `cycle` bars step by (Next() % steps) * stepSize - down,
 // never below `floor`; the rest of the cycle repeats the close (a flat
 // stretch).
-struct WalkSpec {
+struct WalkShape {
   uint32_t seed;
   double start;
   int cycle;
@@ -119,14 +119,14 @@ struct WalkSpec {
   double floor = 1.0;
 };
 
-inline std::vector<double> WalkCloses(int count, const WalkSpec& spec) {
+inline std::vector<double> WalkCloses(int count, const WalkShape& shape) {
   std::vector<double> closes;
-  XorShift32 random(spec.seed);
-  double close = spec.start;
+  XorShift32 random(shape.seed);
+  double close = shape.start;
   for (int i = 0; i < count; ++i) {
     const uint32_t r = random.Next();
-    if (i % spec.cycle < spec.moving)
-      close = std::fmax(spec.floor, close + static_cast<double>(r % spec.steps) * spec.stepSize - spec.down);
+    if (i % shape.cycle < shape.moving)
+      close = std::fmax(shape.floor, close + static_cast<double>(r % shape.steps) * shape.stepSize - shape.down);
     closes.push_back(close);
   }
   return closes;
