@@ -1,23 +1,14 @@
 #include "studies/indicators/study_ema.h"
 
-#include <mutex>
-
 #include "history/series/price_series.h"
 #include "platform/strings.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
 constexpr int kEmaType = 503;
 constexpr int kEmaTitleId = 10559;
-
-void RegisterEmaTexts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CResString kTexts[] = {{kEmaTitleId, "EMA", nullptr, nullptr}};
-    RegisterMissingStrings(kTexts);
-  });
-}
 
 // One exponential average being computed: its constant, the position of
 // its first point, the average and where its next point goes.
@@ -83,7 +74,7 @@ CStudyEMA::CStudyEMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
 }
 
 std::string CStudyEMA::GetTitle() const {
-  RegisterEmaTexts();
+  RegisterIndicatorTexts();
   return LoadResString(kEmaTitleId);
 }
 

@@ -11,20 +11,17 @@
 #include "platform/strings.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/param_std_texts.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
 constexpr int kNameId = 11644;
 constexpr int kMethodTextIds[3] = {16589, 16590, 16591};
 
-const CResString kTexts[] = {
-    {kNameId, "Envelops", nullptr, nullptr},
-};
-
 // The resource text, or the built-in English one when the tables lack it.
 std::string Text(int id) {
   RegisterStudyParamTexts();
-  RegisterMissingStrings(kTexts);
+  RegisterIndicatorTexts();
   return LoadResString(id);
 }
 

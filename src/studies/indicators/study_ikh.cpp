@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include "chart/chart_dc.h"
 #include "chart/chart_element.h"
@@ -11,6 +10,7 @@
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
@@ -18,14 +18,6 @@ constexpr int kIkhType = 560;
 constexpr int kIkhNameId = 11621;
 constexpr int kHiddenLine = 5;
 constexpr uint16_t kDefaultPeriods[5] = {9, 26, 52, 26, 26};
-
-void RegisterIkhTexts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CResString kTexts[] = {{kIkhNameId, "Ichimoku", nullptr, nullptr}};
-    RegisterMissingStrings(kTexts);
-  });
-}
 
 // (highest high + lowest low) / 2 over the newest p bars, handed to
 // `emit(t, value)` for every bar t from p - 1 on. The bars are cut into
@@ -85,7 +77,7 @@ int IkhLegendDecimals(double value) {
 }
 
 CStudyIKH::CStudyIKH() {
-  RegisterIkhTexts();
+  RegisterIndicatorTexts();
   m_type = kIkhType;
   m_lineCount = 5;
   m_defaultPeriod = kDefaultPeriods[0];
@@ -95,7 +87,7 @@ CStudyIKH::CStudyIKH() {
 CStudyIKH::CStudyIKH(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t p1, uint16_t p2, uint16_t p3,
                      uint16_t p4, uint16_t p5)
     : CStudySMA(chart, series, seriesIndex, p1, p2, p3, p4, p5, kLineMaskGroup) {
-  RegisterIkhTexts();
+  RegisterIndicatorTexts();
   m_type = kIkhType;
   m_lineCount = 5;
   m_defaultPeriod = kDefaultPeriods[0];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -11,6 +10,7 @@
 #include "platform/strings.h"
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_ikh.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
@@ -26,21 +26,13 @@ const CGuid& KcTag() {
   return tag;
 }
 
-void RegisterKcTexts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CResString kTexts[] = {{kKcNameId, "Keltner Channel", nullptr, nullptr}};
-    RegisterMissingStrings(kTexts);
-  });
-}
-
 const char* AverageName(int32_t method) { return method == 1 ? "WMA" : method == 2 ? "EMA" : "SMA"; }
 const char* ChannelName(int32_t method) { return method == 1 ? "ATR" : method == 2 ? "SD" : "KC"; }
 
 }  // namespace
 
 CStudyKC::CStudyKC() {
-  RegisterKcTexts();
+  RegisterIndicatorTexts();
   m_lineCount = 3;
   m_type = kKcType;
   m_param1 = 0;
@@ -54,7 +46,7 @@ CStudyKC::CStudyKC() {
 CStudyKC::CStudyKC(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period, uint16_t method,
                    int32_t price, double deviation, int32_t channelPeriod, int32_t channelMethod)
     : CStudySMA(chart, series, seriesIndex, period, kLineMaskGroup) {
-  RegisterKcTexts();
+  RegisterIndicatorTexts();
   m_param1 = method;
   m_lineCount = 3;
   m_type = kKcType;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -11,20 +10,13 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
 constexpr int kMacdhType = 571;
 constexpr int kMacdhNameId = 11632;
 constexpr int kHistogram = 6;
-
-void RegisterMacdhTexts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CResString kTexts[] = {{kMacdhNameId, "MACD Histogram", nullptr, nullptr}};
-    RegisterMissingStrings(kTexts);
-  });
-}
 
 // One exponential step of period p, in the order the study has always used.
 inline double EmaStep(double ema, double x, uint16_t p) { return (1.0 - 2.0 / (p + 1)) * ema + 2.0 / (p + 1) * x; }
@@ -61,7 +53,7 @@ uint16_t CStudyMACDH::GetPeriod(int index) const {
 }
 
 std::string CStudyMACDH::GetTitle() const {
-  RegisterMacdhTexts();
+  RegisterIndicatorTexts();
   char text[160];
   std::snprintf(text, sizeof text, "%s (%u,%u,%u)", LoadResString(kMacdhNameId).c_str(), unsigned{m_fast},
                 unsigned{m_slow}, unsigned{m_signal});

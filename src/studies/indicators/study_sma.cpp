@@ -13,6 +13,7 @@
 #include "studies/framework/param_ma.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
@@ -165,7 +166,10 @@ void CStudySMA::SetParamWord(int index, int32_t value) {
 
 int CStudySMA::GetMinderTypeIndex() const { return ::GetMinderTypeIndex(m_type, m_periods[1]); }
 
-std::string CStudySMA::GetTitle() const { return LoadResString(kSmaTitleId); }
+std::string CStudySMA::GetTitle() const {
+  RegisterIndicatorTexts();
+  return LoadResString(kSmaTitleId);
+}
 
 void CStudySMA::ApplyTickPriceRule() {
   if (!m_pSeries) return;

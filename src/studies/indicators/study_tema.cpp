@@ -1,24 +1,16 @@
 #include "studies/indicators/study_tema.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "history/series/price_series.h"
 #include "platform/strings.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
 constexpr int kTemaType = 592;
 constexpr int kTemaNameId = 11653;
 constexpr uint16_t kTemaDefaultPeriod = 14;
-
-void RegisterTemaTexts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CResString kTexts[] = {{kTemaNameId, "TEMA", nullptr, nullptr}};
-    RegisterMissingStrings(kTexts);
-  });
-}
 
 // One exponential step, in the order the passes use.
 inline double Step(double alpha, double x, double e) { return alpha * x + (1.0 - alpha) * e; }
@@ -41,7 +33,7 @@ CStudyTEMA::CStudyTEMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex,
 }
 
 std::string CStudyTEMA::GetTitle() const {
-  RegisterTemaTexts();
+  RegisterIndicatorTexts();
   return TitleWithPeriod(LoadResString(kTemaNameId), m_periods[0]);
 }
 

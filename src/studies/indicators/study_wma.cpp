@@ -1,21 +1,12 @@
 #include "studies/indicators/study_wma.h"
 
-#include <mutex>
-
 #include "platform/strings.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
 constexpr int kWmaType = 502;
 constexpr int kWmaTitleId = 10558;
-
-void RegisterWmaTexts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CResString kTexts[] = {{kWmaTitleId, "WMA", nullptr, nullptr}};
-    RegisterMissingStrings(kTexts);
-  });
-}
 
 }  // namespace
 
@@ -36,7 +27,7 @@ CStudyWMA::CStudyWMA(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
 }
 
 std::string CStudyWMA::GetTitle() const {
-  RegisterWmaTexts();
+  RegisterIndicatorTexts();
   return LoadResString(kWmaTitleId);
 }
 
