@@ -31,6 +31,7 @@ void CDeferredDeleteQueue::Run() {
       node.mapped()();  // the deletion runs outside the lock
       lock.lock();
     }
+    ++m_cycles;
     m_wake.wait_for(lock, m_cycle, [this] { return m_bStop; });
   }
 }
@@ -54,4 +55,9 @@ void CDeferredDeleteQueue::Stop() {
 size_t CDeferredDeleteQueue::GetPendingCount() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_entries.size();
+}
+
+uint64_t CDeferredDeleteQueue::GetCycleCount() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_cycles;
 }

@@ -59,6 +59,9 @@ class CDeferredDeleteQueue {
 
   // Entries waiting for the worker.
   size_t GetPendingCount() const;
+  // Cycles the worker has finished; once it is above 0 the worker waits for
+  // its next cycle.
+  uint64_t GetCycleCount() const;
 
  private:
   template <class T>
@@ -78,5 +81,6 @@ class CDeferredDeleteQueue {
   std::condition_variable m_wake;
   std::map<Key, std::function<void()>> m_entries;
   bool m_bStop = false;
+  uint64_t m_cycles = 0;
   std::thread m_worker;
 };

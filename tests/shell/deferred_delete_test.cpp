@@ -53,7 +53,9 @@ TEST(DeferredDeleteQueue, OneObjectPerCycle) {
   // be woken by them.
   CDeferredDeleteQueue queue(10s);
   std::atomic<int> deletions{0};
-  std::this_thread::sleep_for(20ms);  // the worker is now asleep
+  // Once its first cycle is done the worker sleeps until the next one (a
+  // fixed pause would race a worker that starts late on a busy machine).
+  ASSERT_TRUE(WaitFor([&] { return queue.GetCycleCount() >= 1; }));
   for (int i = 0; i < 3; ++i) queue.Add(new Tracked(deletions));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(deletions, 0);
