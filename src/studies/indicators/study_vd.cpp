@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kLevelDigits = 6;
 constexpr int kTipDigits = 5;
+// 4096 remembered levels.
+constexpr int kMemoBits = 12;
 
 }  // namespace
 
@@ -40,14 +43,29 @@ void CStudyVD::SetPlacement(int16_t placement) {
 
 // ---- computation ----
 
-void CStudyVD::AddToTable(const CPriceBar& bar, double& lastClose, double& lastLevel) {
-  const double close = bar.GetClose();
-  // Runs of one close are common; the rounding goes through text.
-  if (close != lastClose || std::isnan(lastLevel)) {
-    lastClose = close;
-    lastLevel = RoundSignificant(close, kLevelDigits);
+double& CStudyVD::VolumeOf(double close) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &close, sizeof bits);
+  bits ^= bits >> 29;
+  bits *= 0x9E3779B97F4A7C15ull;
+  CLevelMemo& memo = m_levelMemo[static_cast<size_t>(bits >> (64 - kMemoBits))];
+  // Compared by bits, so that 0.0 and -0.0 (and NaNs) keep their own
+  // entries.
+  if (!memo.used || std::memcmp(&memo.close, &close, sizeof close) != 0) {
+    memo.close = close;
+    memo.level = RoundSignificant(close, kLevelDigits);
+    memo.used = true;
+    memo.volume = nullptr;
   }
-  double& volume = m_table[lastLevel];
+  if (!memo.volume || memo.build != m_build) {
+    memo.volume = &m_table[memo.level];
+    memo.build = m_build;
+  }
+  return *memo.volume;
+}
+
+void CStudyVD::AddToTable(const CPriceBar& bar) {
+  double& volume = VolumeOf(bar.GetClose());
   volume += bar.GetVolume();
   if (volume >= m_largest) m_largest = volume;
 }
@@ -55,22 +73,26 @@ void CStudyVD::AddToTable(const CPriceBar& bar, double& lastClose, double& lastL
 void CStudyVD::Compute(const CPriceBar* pending) {
   ClearValues();
   m_table.clear();
+  // After the count has gone all the way round no remembered entry may
+  // pass for the new table's.
+  if (++m_build == 0) {
+    for (CLevelMemo& memo : m_levelMemo) memo.volume = nullptr;
+    m_build = 1;
+  }
   m_largest = 0.0;
   const CCorvantiViewChart* view = GetView();
   if (!m_pSeries || !view) return;
+  if (m_levelMemo.empty()) m_levelMemo.resize(size_t{1} << kMemoBits);
   const CTimeKey first = view->GetFirstVisibleKey();
   const CTimeKey last = view->GetLastVisibleKey();
-  double lastClose = 0.0;
-  double lastLevel = NAN;
   const int32_t count = m_pSeries->GetBarCount();
   for (int32_t i = 0; i < count; ++i) {
     const CPriceBar& bar = *m_pSeries->PeekBar(i);
     if (bar.GetTime() < first) continue;
     if (bar.GetTime() > last) return;
-    AddToTable(bar, lastClose, lastLevel);
+    AddToTable(bar);
   }
-  if (pending && !(pending->GetTime() < first) && !(pending->GetTime() > last))
-    AddToTable(*pending, lastClose, lastLevel);
+  if (pending && !(pending->GetTime() < first) && !(pending->GetTime() > last)) AddToTable(*pending);
 }
 
 void CStudyVD::SetStudyData() { Compute(nullptr); }

@@ -63,10 +63,24 @@ class CStudyVD : public CStudy {
   // The table over the visible bars of the series and, when given, the
   // bar that the series is about to append.
   void Compute(const CPriceBar* pending);
-  void AddToTable(const CPriceBar& bar, double& lastClose, double& lastLevel);
+  void AddToTable(const CPriceBar& bar);
+  // The table entry of a close's rounded level. The rounding goes through
+  // text, so the levels of recent closes are kept, with their entries while
+  // the table is not rebuilt.
+  double& VolumeOf(double close);
 
   int16_t m_placement = kPlacementLeft;
   std::map<double, double> m_table;
   double m_largest = 0.0;
   std::vector<CVDBar> m_bars;
+  struct CLevelMemo {
+    double close = 0.0;
+    double level = 0.0;
+    double* volume = nullptr;  // the entry while `build` is the table's
+    uint32_t build = 0;
+    bool used = false;
+  };
+  std::vector<CLevelMemo> m_levelMemo;
+  // Counts the table's rebuilds, so that entries of an older table go.
+  uint32_t m_build = 0;
 };
