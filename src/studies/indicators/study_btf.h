@@ -14,6 +14,8 @@ class CStudyBTF : public CStudy {
 
   std::string GetTitle() const override { return "Butterfly"; }
   int GetNameId() const override { return 11623; }
+  // The slot of the per-type default alert text.
+  int GetMinderTypeIndex() const { return 57; }
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;

@@ -20,6 +20,8 @@ class CStudySPD : public CStudy {
   void FillDefaultParams(CStudyParamData& page) override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11624; }
+  // The slot of the per-type default alert text.
+  int GetMinderTypeIndex() const { return 58; }
   void SetStudyData() override;
   void LoadDefaultStyles() override;
   void SaveDefaultStyles() override;

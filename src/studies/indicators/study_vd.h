@@ -37,6 +37,8 @@ class CStudyVD : public CStudy {
   void DrawSelectionHandles(CChartDC& dc, int flag) override;
   bool HitTest(CChartPoint point, int32_t bar) override;
   int GetNameId() const override { return 11625; }
+  // The slot of the per-type default alert text.
+  int GetMinderTypeIndex() const { return 59; }
   void SetStudyData() override;
   void LoadDefaultStyles() override;
   void SaveDefaultStyles() override;
