@@ -14,6 +14,7 @@
 #include "studies/indicators/study_bias.h"
 #include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_btf.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
@@ -46,12 +47,14 @@
 #include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_spd.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_tp.h"
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
+#include "studies/indicators/study_vd.h"
 #include "studies/indicators/study_vhf.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
@@ -465,6 +468,22 @@ void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
                                               v.f64[0], v.i16[3], v.i16[4]);
 }
 
+// ---- Butterfly, Spread, Volume Distribute ----
+
+std::unique_ptr<CStudy> MakeBTF(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBTF>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeSPD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySPD>(chart, series, 0, CStudySPD::kDefaultPeriod);
+}
+// The page's hidden first period is not the study's; its moving-average
+// period is (held within what the page admits).
+void ApplySPD(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudySPD&>(study).SetPeriod(v.u16[1]); }
+std::unique_ptr<CStudy> MakeVD(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyVD>(chart, series, 0, CStudyVD::kPlacementRight);
+}
+void ApplyVD(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudyVD&>(study).SetPlacement(v.i16[0]); }
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -558,6 +577,11 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Ichimoku, Keltner ----
     {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
     {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
+
+    // ---- Butterfly, Spread, Volume Distribute ----
+    {562, &MakeBTF, &Empty<CStudyBTF>, nullptr},
+    {563, &MakeSPD, &Empty<CStudySPD>, &ApplySPD},
+    {564, &MakeVD, &Empty<CStudyVD>, &ApplyVD},
 
     // ---- end of table ----
 };
