@@ -25,6 +25,7 @@
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_emv.h"
 #include "studies/indicators/study_env.h"
+#include "studies/indicators/study_hma.h"
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
@@ -46,6 +47,7 @@
 #include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_smi.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_tema.h"
@@ -465,6 +467,23 @@ void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
                                               v.f64[0], v.i16[3], v.i16[4]);
 }
 
+// ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+
+std::unique_ptr<CStudy> MakeSMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySMI>(chart, series, 0, 9, 3, 3, 6, 0);
+}
+// The MACD page as SMI shows it: three periods, the average's period and
+// its "Use" box.
+void ApplySMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudySMI&>(study).SetParameters(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.i32[0] != 0 ? 1 : 0);
+}
+std::unique_ptr<CStudy> MakeHMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHMA>(chart, series, 0, CStudyHMA::kDefaultPeriod);
+}
+void ApplyHMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyHMA&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -558,6 +577,10 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Ichimoku, Keltner ----
     {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
     {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
+
+    // ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+    {587, &MakeSMI, &Empty<CStudySMI>, &ApplySMI},
+    {588, &MakeHMA, &Empty<CStudyHMA>, &ApplyHMA},
 
     // ---- end of table ----
 };
