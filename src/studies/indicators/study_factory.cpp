@@ -17,8 +17,10 @@
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
+#include "studies/indicators/study_cmo.h"
 #include "studies/indicators/study_co.h"
 #include "studies/indicators/study_cr.h"
+#include "studies/indicators/study_dma.h"
 #include "studies/indicators/study_dmi.h"
 #include "studies/indicators/study_don.h"
 #include "studies/indicators/study_dpo.h"
@@ -48,6 +50,7 @@
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_smi.h"
+#include "studies/indicators/study_sr.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_tema.h"
@@ -55,6 +58,7 @@
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vhf.h"
+#include "studies/indicators/study_vidya.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
 #include "studies/indicators/study_volume.h"
@@ -484,6 +488,37 @@ void ApplyHMA(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<CStudyHMA&>(study).SetPeriod(1, GenericPeriod(v));
 }
 
+std::unique_ptr<CStudy> MakeVIDYA(CChart* chart, CPriceSeries* series, int) {
+  auto study =
+      std::make_unique<CStudyVIDYA>(chart, series, 0, CStudyVIDYA::kDefaultMomentum, CStudyVIDYA::kDefaultSmoothing);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page with its smoothing: momentum period, price, smoothing.
+void ApplyVIDYA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVIDYA&>(study).SetPeriods(v.u16[0], v.u16[1]);
+  study.SetPriceField(v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeDMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMA>(chart, series, 0, 10, 60, 10);
+}
+void ApplyDMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMA&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeSR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySR>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeCMO(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyCMO>(chart, series, 0, CStudyCMO::kDefaultPeriod);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page without its smoothing: period and price.
+void ApplyCMO(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCMO&>(study).SetPeriod(v.u16[0]);
+  study.SetPriceField(v.i32[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -579,6 +614,10 @@ const CStudyTypeInfo kTypes[] = {
     {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
 
     // ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+    {578, &MakeVIDYA, &Empty<CStudyVIDYA>, &ApplyVIDYA},
+    {579, &MakeDMA, &Empty<CStudyDMA>, &ApplyDMA},
+    {580, &MakeSR, &Empty<CStudySR>, nullptr},
+    {582, &MakeCMO, &Empty<CStudyCMO>, &ApplyCMO},
     {587, &MakeSMI, &Empty<CStudySMI>, &ApplySMI},
     {588, &MakeHMA, &Empty<CStudyHMA>, &ApplyHMA},
 
