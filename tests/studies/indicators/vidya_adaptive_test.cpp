@@ -211,7 +211,8 @@ TEST(StudyCMO, WorkedExamples) {
 }
 
 TEST(StudyCMO, LongSeriesMatchesTheDefinitionAndFlatWindowsGiveExactlyZero) {
-  auto series = Wander(5000, 100000.0);
+  // Steps of 0.13 on a large level do not add up exactly in binary.
+  auto series = MakeCloseSeries(WalkCloses(5000, {3u, 100000.0, 30, 18, 9, 0.13, 0.52, 1.0}));
   for (uint16_t n : {2, 7, 14}) {
     auto cmo = MakeCmo(*series, n);
     cmo->SetStudyData();
