@@ -1,7 +1,6 @@
 #include "studies/indicators/study_smi.h"
 
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 #include "history/series/price_series.h"
@@ -111,33 +110,37 @@ void CStudySMI::Compute(const CPriceBar* next) {
   // The smoothings give nothing for a list shorter than their period.
   if (count < p1 || count < m_periods[1] || count < m_periods[2]) return;
   const size_t size = static_cast<size_t>(count);
-  std::vector<double> highs(size), lows(size), closes(size);
-  ReadSeriesBars(*m_pSeries, next, highs.data(), [](const CPriceBar& b) { return b.GetHigh(); });
-  ReadSeriesBars(*m_pSeries, next, lows.data(), [](const CPriceBar& b) { return b.GetLow(); });
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
+  struct Hlc {
+    double high, low, close;
+  };
+  std::vector<Hlc> bars(size);
+  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& b) {
+    return Hlc{b.GetHigh(), b.GetLow(), b.GetClose()};
+  });
 
   // The highest high and lowest low of the window's bars with a close,
-  // kept in monotonic queues of bar indexes.
-  std::deque<int32_t> top, bottom;
+  // kept in monotonic queues of bar indexes ([head, end) of each array).
+  std::vector<int32_t> top(size), bottom(size);
+  size_t topHead = 0, topEnd = 0, bottomHead = 0, bottomEnd = 0;
   CStudyValueArray& line = m_values[0];
   line.reserve(size - static_cast<size_t>(p1) + 1);
   Smoothed s;
   for (int32_t t = 0; t < count; ++t) {
-    const size_t i = static_cast<size_t>(t);
-    if (closes[i] != 0.0) {
-      while (!top.empty() && highs[static_cast<size_t>(top.back())] <= highs[i]) top.pop_back();
-      top.push_back(t);
-      while (!bottom.empty() && lows[static_cast<size_t>(bottom.back())] >= lows[i]) bottom.pop_back();
-      bottom.push_back(t);
+    const Hlc& bar = bars[static_cast<size_t>(t)];
+    if (bar.close != 0.0) {
+      while (topEnd > topHead && bars[static_cast<size_t>(top[topEnd - 1])].high <= bar.high) --topEnd;
+      top[topEnd++] = t;
+      while (bottomEnd > bottomHead && bars[static_cast<size_t>(bottom[bottomEnd - 1])].low >= bar.low) --bottomEnd;
+      bottom[bottomEnd++] = t;
     }
     double d = 0.0;
     double r = 0.0;
     if (t >= p1 - 1) {
-      while (!top.empty() && top.front() <= t - p1) top.pop_front();
-      while (!bottom.empty() && bottom.front() <= t - p1) bottom.pop_front();
-      const double hh = top.empty() ? 0.0 : highs[static_cast<size_t>(top.front())];
-      const double ll = bottom.empty() ? 0.0 : lows[static_cast<size_t>(bottom.front())];
-      d = closes[i] - (hh + ll) * 0.5;
+      while (topHead < topEnd && top[topHead] <= t - p1) ++topHead;
+      while (bottomHead < bottomEnd && bottom[bottomHead] <= t - p1) ++bottomHead;
+      const double hh = topHead < topEnd ? bars[static_cast<size_t>(top[topHead])].high : 0.0;
+      const double ll = bottomHead < bottomEnd ? bars[static_cast<size_t>(bottom[bottomHead])].low : 0.0;
+      d = bar.close - (hh + ll) * 0.5;
       r = hh - ll;
     }
     m_before = s;
