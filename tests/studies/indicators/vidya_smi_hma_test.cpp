@@ -242,6 +242,9 @@ TEST(StudySMI, TitleLegendAndGetters) {
   EXPECT_EQ(smi.GetPeriod(5), 9);
   EXPECT_EQ(smi.GetPeriod2(1), 0);
   smi.SetStudyData();
+  smi.BuildLineNames();
+  EXPECT_EQ(smi.GetLineName(0), "SMI");
+  EXPECT_EQ(smi.GetLineName(1), "MA");
   // Flag 0: line 1 is empty; the newest-value legend leaves it out, the
   // cursor legend shows it as 0.
   smi.Values(0).back().value = -12.345678;
