@@ -1,4 +1,10 @@
 #include "studies/indicators/study_factory.h"
+#include "studies/indicators/study_cmo.h"
+#include "studies/indicators/study_dma.h"
+#include "studies/indicators/study_hma.h"
+#include "studies/indicators/study_smi.h"
+#include "studies/indicators/study_sr.h"
+#include "studies/indicators/study_vidya.h"
 
 #include <algorithm>
 #include <iterator>
@@ -484,6 +490,54 @@ std::unique_ptr<CStudy> MakeVD(CChart* chart, CPriceSeries* series, int) {
 }
 void ApplyVD(CStudy& study, const CNewStudyParamVars& v) { static_cast<CStudyVD&>(study).SetPlacement(v.i16[0]); }
 
+// ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+
+std::unique_ptr<CStudy> MakeSMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySMI>(chart, series, 0, 9, 3, 3, 6, 0);
+}
+// The MACD page as SMI shows it: three periods, the average's period and
+// its "Use" box.
+void ApplySMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudySMI&>(study).SetParameters(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.i32[0] != 0 ? 1 : 0);
+}
+std::unique_ptr<CStudy> MakeHMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHMA>(chart, series, 0, CStudyHMA::kDefaultPeriod);
+}
+void ApplyHMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyHMA&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
+std::unique_ptr<CStudy> MakeVIDYA(CChart* chart, CPriceSeries* series, int) {
+  auto study =
+      std::make_unique<CStudyVIDYA>(chart, series, 0, CStudyVIDYA::kDefaultMomentum, CStudyVIDYA::kDefaultSmoothing);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page with its smoothing: momentum period, price, smoothing.
+void ApplyVIDYA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVIDYA&>(study).SetPeriods(v.u16[0], v.u16[1]);
+  study.SetPriceField(v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeDMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMA>(chart, series, 0, 10, 60, 10);
+}
+void ApplyDMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMA&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeSR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySR>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeCMO(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyCMO>(chart, series, 0, CStudyCMO::kDefaultPeriod);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page without its smoothing: period and price.
+void ApplyCMO(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCMO&>(study).SetPeriod(v.u16[0]);
+  study.SetPriceField(v.i32[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -582,6 +636,14 @@ const CStudyTypeInfo kTypes[] = {
     {562, &MakeBTF, &Empty<CStudyBTF>, nullptr},
     {563, &MakeSPD, &Empty<CStudySPD>, &ApplySPD},
     {564, &MakeVD, &Empty<CStudyVD>, &ApplyVD},
+
+    // ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+    {578, &MakeVIDYA, &Empty<CStudyVIDYA>, &ApplyVIDYA},
+    {579, &MakeDMA, &Empty<CStudyDMA>, &ApplyDMA},
+    {580, &MakeSR, &Empty<CStudySR>, nullptr},
+    {582, &MakeCMO, &Empty<CStudyCMO>, &ApplyCMO},
+    {587, &MakeSMI, &Empty<CStudySMI>, &ApplySMI},
+    {588, &MakeHMA, &Empty<CStudyHMA>, &ApplyHMA},
 
     // ---- end of table ----
 };
