@@ -83,7 +83,8 @@ void CStudyTSI::SmoothEma(const std::vector<double>& in, std::vector<double>& ou
 void CStudyTSI::Lines() {
   CStudyValueArray& line = m_values[0];
   line.clear();
-  std::vector<double> momentum, absolute, e1, e2, a1, a2;
+  // Scratch arrays kept between computations: live steps reuse them.
+  auto& [momentum, absolute, e1, e2, a1, a2] = m_work;
   CalcDifferences(m_prices, momentum);
   Absolute(momentum, absolute);
   SmoothEma(momentum, e1, m_n);
@@ -246,7 +247,7 @@ void CStudyTSI2::Lines() {
   CStudyValueArray& mean = m_values[1];
   index.clear();
   mean.clear();
-  std::vector<double> d, absolute, s1, s2, b1, b2;
+  auto& [d, absolute, s1, s2, b1, b2] = m_work;
   CalcMomentum(m_prices, d, m_r, m_momentumMethod);
   Absolute(d, absolute);
   SmoothAverage(d, s1, m_s1, m_averageMethod);

@@ -5,6 +5,7 @@
 // of all its values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,7 @@ class CStudyTSI : public CStudy {
   uint16_t m_m = 5;
   std::vector<double> m_prices;
   int32_t m_sheetPrice = 3;
+  std::array<std::vector<double>, 6> m_work;
 };
 
 class CStudyTSI2 : public CStudy {
@@ -111,4 +113,5 @@ class CStudyTSI2 : public CStudy {
   int32_t m_averageMethod = kAverageSimple;
   std::vector<double> m_prices;
   int32_t m_sheetPrice = 3;
+  std::array<std::vector<double>, 6> m_work;
 };
