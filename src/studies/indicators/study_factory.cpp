@@ -1,9 +1,15 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/indicators/study_cmo.h"
 #include "studies/indicators/study_dma.h"
+#include "studies/indicators/study_fi.h"
+#include "studies/indicators/study_gmma.h"
 #include "studies/indicators/study_hma.h"
+#include "studies/indicators/study_hpi.h"
+#include "studies/indicators/study_ri.h"
 #include "studies/indicators/study_smi.h"
 #include "studies/indicators/study_sr.h"
+#include "studies/indicators/study_tsi.h"
+#include "studies/indicators/study_uos.h"
 #include "studies/indicators/study_vidya.h"
 
 #include <algorithm>
@@ -538,6 +544,81 @@ void ApplyCMO(CStudy& study, const CNewStudyParamVars& v) {
   study.SetPriceField(v.i32[0]);
 }
 
+// ---- Guppy, Herrick, Force Index, Ultimate, Range, TSI ----
+
+std::unique_ptr<CStudy> MakeGMMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyGMMA>(chart, series, 0, CStudyGMMA::kDefaultShort, CStudyGMMA::kDefaultLong);
+}
+// The Guppy page: six short-term and six long-term periods, the shift, the
+// percentage and the price.
+void ApplyGMMA(CStudy& study, const CNewStudyParamVars& v) {
+  auto& gmma = static_cast<CStudyGMMA&>(study);
+  CStudyGMMA::Periods shortPeriods{};
+  CStudyGMMA::Periods longPeriods{};
+  for (size_t k = 0; k < CStudyGMMA::kGroup; ++k) {
+    shortPeriods[k] = v.u16[k];
+    longPeriods[k] = v.u16[k + CStudyGMMA::kGroup];
+  }
+  gmma.SetPeriods(shortPeriods, longPeriods);
+  gmma.SetDisplacement(v.i32[0], v.f64[0]);
+  gmma.SetPriceField(v.i32[1] < 0 ? 3 : v.i32[1]);
+}
+
+std::unique_ptr<CStudy> MakeHPI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHPI>(chart, series, 0, CStudyHPI::kDefaultOneCentMove, CStudyHPI::kDefaultSmoothing);
+}
+void ApplyHPI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyHPI&>(study).SetParameters(v.i32[0], v.i32[1]);
+}
+
+std::unique_ptr<CStudy> MakeFI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyFI>(chart, series, 0, CStudyFI::kDefaultPeriod, CStudyFI::kDefaultMethod);
+}
+// The Keltner page in its Force Index form: the period and the method.
+void ApplyFI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyFI&>(study).SetParameters(static_cast<uint16_t>(std::max<int16_t>(v.i16[0], 0)), v.i16[1]);
+}
+
+std::unique_ptr<CStudy> MakeUOS(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyUOS>(chart, series, 0, 7, 14, 28);
+}
+void ApplyUOS(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyUOS&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+
+std::unique_ptr<CStudy> MakeRI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyRI>(chart, series, 0, 5, 3);
+}
+void ApplyRI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyRI&>(study).SetPeriods(v.u16[0], v.u16[1]);
+}
+
+std::unique_ptr<CStudy> MakeTSI(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyTSI>(chart, series, 0, 10, 5);
+  study->SetPriceField(3);
+  return study;
+}
+// The period, the price, then the smoothing period.
+void ApplyTSI(CStudy& study, const CNewStudyParamVars& v) {
+  auto& tsi = static_cast<CStudyTSI&>(study);
+  tsi.SetPeriods(v.u16[0], v.u16[1]);
+  tsi.SetPriceField(v.i32[0]);
+}
+
+std::unique_ptr<CStudy> MakeTSI2(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyTSI2>(chart, series, 0, 3, 5, 21);
+  study->SetMethods(CStudyTSI2::kMomentumPercent, CStudyTSI2::kAverageExponential);
+  study->SetPriceField(3);
+  return study;
+}
+// The three periods, the momentum method, the price and the average method.
+void ApplyTSI2(CStudy& study, const CNewStudyParamVars& v) {
+  auto& tsi2 = static_cast<CStudyTSI2&>(study);
+  tsi2.SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+  tsi2.SetMethods(v.i32[0], v.i32[2]);
+  tsi2.SetPriceField(v.i32[1]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -644,6 +725,15 @@ const CStudyTypeInfo kTypes[] = {
     {582, &MakeCMO, &Empty<CStudyCMO>, &ApplyCMO},
     {587, &MakeSMI, &Empty<CStudySMI>, &ApplySMI},
     {588, &MakeHMA, &Empty<CStudyHMA>, &ApplyHMA},
+
+    // ---- Guppy, Herrick, Force Index, Ultimate, Range, TSI ----
+    {565, &MakeGMMA, &Empty<CStudyGMMA>, &ApplyGMMA},
+    {566, &MakeHPI, &Empty<CStudyHPI>, &ApplyHPI},
+    {567, &MakeFI, &Empty<CStudyFI>, &ApplyFI},
+    {574, &MakeUOS, &Empty<CStudyUOS>, &ApplyUOS},
+    {576, &MakeRI, &Empty<CStudyRI>, &ApplyRI},
+    {577, &MakeTSI, &Empty<CStudyTSI>, &ApplyTSI},
+    {581, &MakeTSI2, &Empty<CStudyTSI2>, &ApplyTSI2},
 
     // ---- end of table ----
 };

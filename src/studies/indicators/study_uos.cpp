@@ -1,0 +1,208 @@
+#include "studies/indicators/study_uos.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "settings/app_settings.h"
+#include "studies/framework/param_multi.h"
+
+namespace {
+
+constexpr int16_t kUosType = 574;
+constexpr int32_t kLineColor = 2;
+
+double TrueRange(double h, double l, double previousClose) {
+  return std::max({h - l, h - previousClose, previousClose - l});
+}
+double BuyingPressure(double l, double c, double previousClose) { return c - std::min(l, previousClose); }
+
+// Buying pressure over true range; 0 for a window without range.
+double Ratio(double bp, double tr) { return std::fabs(tr) <= 0.0001 ? 0.0 : bp / tr; }
+
+}  // namespace
+
+CStudyUOS::CStudyUOS() { Init(); }
+
+CStudyUOS::CStudyUOS(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t a, uint16_t b, uint16_t c)
+    : CStudy(chart, series, seriesIndex) {
+  SetPeriods(a, b, c);
+  Init();
+}
+
+void CStudyUOS::Init() {
+  m_lineCount = 1;
+  m_type = kUosType;
+  m_lineStyles[0].color = kLineColor;
+  SetSingleHorizonLine(m_horizonLines, 50.0);
+  LoadDefaultStyles();
+}
+
+void CStudyUOS::SetPeriods(uint16_t a, uint16_t b, uint16_t c) {
+  std::array<uint16_t, 3> p{};
+  for (size_t i = 0; i < 3; ++i)
+    p[i] = static_cast<uint16_t>(std::clamp<int32_t>(i == 0 ? a : i == 1 ? b : c, kPeriodLow, kPeriodHigh));
+  std::sort(p.begin(), p.end());
+  m_n3 = p[0];
+  m_n2 = p[1];
+  m_n1 = p[2];
+}
+
+uint16_t CStudyUOS::GetPeriod(int index) const {
+  switch (index) {
+    case 1: return m_n3;
+    case 2: return m_n2;
+    case 3: return m_n1;
+    default: return 7;
+  }
+}
+
+// ---- computation ----
+
+bool CStudyUOS::CanCompute() const { return m_pSeries && m_n1 > 1 && IsPricedSeries(); }
+
+double CStudyUOS::Oscillator(const Sums& s) const {
+  const double w1 = static_cast<double>(m_n3) * m_n2;
+  const double w2 = static_cast<double>(m_n3) * m_n1;
+  const double w3 = static_cast<double>(m_n2) * m_n1;
+  const double a1 = Ratio(s.bp[0], s.tr[0]);
+  const double a2 = Ratio(s.bp[1], s.tr[1]);
+  const double a3 = Ratio(s.bp[2], s.tr[2]);
+  return (w1 * a1 + w2 * a2 + w3 * a3) / (w1 + w2 + w3) * 100;
+}
+
+void CStudyUOS::Compute(const CPriceBar* next) {
+  ClearValues();
+  if (!CanCompute()) return;
+  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t count = held + (next ? 1 : 0);
+  const int32_t n1 = m_n1;
+  if (count <= n1) return;
+  // One buying pressure and true range per bar from the second; value j
+  // belongs to bar j + 1.
+  const size_t values = static_cast<size_t>(count - 1);
+  std::vector<double> bp(values);
+  std::vector<double> tr(values);
+  const CPriceBar* previous = m_pSeries->PeekBar(0);
+  for (int32_t i = 1; i < count; ++i) {
+    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
+    const double cp = previous->GetClose();
+    bp[static_cast<size_t>(i - 1)] = BuyingPressure(bar->GetLow(), bar->GetClose(), cp);
+    tr[static_cast<size_t>(i - 1)] = TrueRange(bar->GetHigh(), bar->GetLow(), cp);
+    previous = bar;
+  }
+  const std::array<int32_t, 3> lengths{n1, m_n2, m_n3};
+  // The first windows all end with value n1 - 1.
+  Sums sums;
+  for (size_t w = 0; w < 3; ++w)
+    for (int32_t j = n1 - lengths[w]; j < n1; ++j) {
+      sums.bp[w] += bp[static_cast<size_t>(j)];
+      sums.tr[w] += tr[static_cast<size_t>(j)];
+    }
+  CStudyValueArray& line = m_values[0];
+  line.resize(values - static_cast<size_t>(n1) + 1);
+  line[0] = {n1, Oscillator(sums)};
+  Sums before = sums;
+  for (int32_t p = n1; p < static_cast<int32_t>(values); ++p) {
+    before = sums;
+    for (size_t w = 0; w < 3; ++w) {
+      const size_t leaving = static_cast<size_t>(p - lengths[w]);
+      sums.bp[w] = sums.bp[w] + bp[static_cast<size_t>(p)] - bp[leaving];
+      sums.tr[w] = sums.tr[w] + tr[static_cast<size_t>(p)] - tr[leaving];
+    }
+    line[static_cast<size_t>(p - n1 + 1)] = {p + 1, Oscillator(sums)};
+  }
+  m_sums = sums;
+  m_sumsBefore = before;
+}
+
+void CStudyUOS::SetStudyData() { Compute(nullptr); }
+
+void CStudyUOS::Slide(Sums& sums, int32_t p, const CPriceBar& bar, double previousClose) const {
+  const double bpIn = BuyingPressure(bar.GetLow(), bar.GetClose(), previousClose);
+  const double trIn = TrueRange(bar.GetHigh(), bar.GetLow(), previousClose);
+  const std::array<int32_t, 3> lengths{m_n1, m_n2, m_n3};
+  for (size_t w = 0; w < 3; ++w) {
+    // The leaving value belongs to the bar after value position p - length.
+    const int32_t leavingBar = p - lengths[w] + 1;
+    const CPriceBar& out = *m_pSeries->PeekBar(leavingBar);
+    const double outPrevious = m_pSeries->PeekBar(leavingBar - 1)->GetClose();
+    sums.bp[w] = sums.bp[w] + bpIn - BuyingPressure(out.GetLow(), out.GetClose(), outPrevious);
+    sums.tr[w] = sums.tr[w] + trIn - TrueRange(out.GetHigh(), out.GetLow(), outPrevious);
+  }
+}
+
+void CStudyUOS::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!CanCompute()) return;
+  if (m_values[0].empty()) {
+    // The first point may come with this bar.
+    Compute(&bar);
+    return;
+  }
+  const int32_t held = m_pSeries->GetBarCount();
+  m_sumsBefore = m_sums;
+  Slide(m_sums, held - 1, bar, m_pSeries->GetLastBar()->GetClose());
+  m_values[0].push_back({position, Oscillator(m_sums)});
+}
+
+void CStudyUOS::UpdateLastBar() {
+  if (!CanCompute()) return;
+  CStudyValueArray& line = m_values[0];
+  // The first point was summed, not slid: it is computed again whole.
+  if (line.size() < 2) {
+    Compute(nullptr);
+    return;
+  }
+  const int32_t held = m_pSeries->GetBarCount();
+  m_sums = m_sumsBefore;
+  Slide(m_sums, held - 2, *m_pSeries->GetLastBar(), m_pSeries->PeekBar(held - 2)->GetClose());
+  line.back().value = Oscillator(m_sums);
+}
+
+// ---- parameters, styles, archive ----
+
+std::unique_ptr<CStudyParamData> CStudyUOS::CreateParamData() {
+  auto page = std::make_unique<CStdTRIXParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_n3, &m_n2, &m_n1);
+  return page;
+}
+
+bool CStudyUOS::Properties() {
+  const bool ok = CStudy::Properties();
+  // The page keeps the order entered; the windows need the longest first.
+  SetPeriods(m_n1, m_n2, m_n3);
+  return ok;
+}
+
+void CStudyUOS::FillDefaultParams(CStudyParamData& page) {
+  if (auto* trix = dynamic_cast<CStdTRIXParaData*>(&page)) {
+    trix->m_period1 = 7;
+    trix->m_period2 = 14;
+    trix->m_period3 = 28;
+    return;
+  }
+  SetPeriods(7, 14, 28);
+}
+
+void CStudyUOS::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyUOS::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
+void CStudyUOS::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteWord(m_n1);
+    ar.WriteWord(m_n2);
+    ar.WriteWord(m_n3);
+    return;
+  }
+  const uint16_t a = ar.ReadWord();
+  const uint16_t b = ar.ReadWord();
+  const uint16_t c = ar.ReadWord();
+  SetPeriods(a, b, c);
+}
