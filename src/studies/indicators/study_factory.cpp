@@ -11,6 +11,7 @@
 #include "studies/indicators/study_ad.h"
 #include "studies/indicators/study_arbr.h"
 #include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_bbw.h"
 #include "studies/indicators/study_bias.h"
 #include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
@@ -18,6 +19,7 @@
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
 #include "studies/indicators/study_co.h"
+#include "studies/indicators/study_cpk.h"
 #include "studies/indicators/study_cr.h"
 #include "studies/indicators/study_dmi.h"
 #include "studies/indicators/study_don.h"
@@ -39,6 +41,7 @@
 #include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_ppo.h"
 #include "studies/indicators/study_proc.h"
 #include "studies/indicators/study_psy.h"
 #include "studies/indicators/study_pvt.h"
@@ -465,6 +468,28 @@ void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
                                               v.f64[0], v.i16[3], v.i16[4]);
 }
 
+// ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
+
+std::unique_ptr<CStudy> MakeBBW(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBBW>(chart, series, 0, 21, CStudyBOLL::kSimple, 2.0, 0, 3);
+}
+std::unique_ptr<CStudy> MakePPO(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPPO>(chart, series, 0, CStudyPPO::kDefaultShort, CStudyPPO::kDefaultLong,
+                                     CStudyPPO::kDefaultSignal);
+}
+// The MACD page: the short, long and signal periods.
+void ApplyPPO(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyPPO&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeCPK(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCPK>(chart, series, 0, CStudyCPK::kDefaultSpanA, CStudyCPK::kDefaultSpanB,
+                                     CStudyCPK::kDefaultAverage);
+}
+// The three-period page: the two spans and the average's length.
+void ApplyCPK(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCPK&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -558,6 +583,11 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Ichimoku, Keltner ----
     {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
     {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
+
+    // ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
+    {589, &MakeBBW, &Empty<CStudyBBW>, &ApplyBOLL},
+    {590, &MakePPO, &Empty<CStudyPPO>, &ApplyPPO},
+    {593, &MakeCPK, &Empty<CStudyCPK>, &ApplyCPK},
 
     // ---- end of table ----
 };
