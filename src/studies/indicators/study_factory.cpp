@@ -9,7 +9,9 @@
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_ad.h"
+#include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_arbr.h"
+#include "studies/indicators/study_aroon.h"
 #include "studies/indicators/study_atr.h"
 #include "studies/indicators/study_bbw.h"
 #include "studies/indicators/study_bias.h"
@@ -30,6 +32,7 @@
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
+#include "studies/indicators/study_jax.h"
 #include "studies/indicators/study_kc.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_macdhist.h"
@@ -490,6 +493,17 @@ void ApplyCPK(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<CStudyCPK&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
 }
 
+// The one-period studies, each with the period of its initial default text.
+template <class T>
+std::unique_ptr<CStudy> MakeOnePeriod(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, T::kDefaultPeriod);
+}
+// The period page: the period (its factor is not kept).
+template <class T>
+void ApplyOnePeriod(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<T&>(study).SetPeriod(v.u16[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -588,6 +602,9 @@ const CStudyTypeInfo kTypes[] = {
     {589, &MakeBBW, &Empty<CStudyBBW>, &ApplyBOLL},
     {590, &MakePPO, &Empty<CStudyPPO>, &ApplyPPO},
     {593, &MakeCPK, &Empty<CStudyCPK>, &ApplyCPK},
+    {594, &MakeOnePeriod<CStudyAO>, &Empty<CStudyAO>, &ApplyOnePeriod<CStudyAO>},
+    {595, &MakeOnePeriod<CStudyJAX>, &Empty<CStudyJAX>, &ApplyOnePeriod<CStudyJAX>},
+    {596, &MakeOnePeriod<CStudyADR>, &Empty<CStudyADR>, &ApplyOnePeriod<CStudyADR>},
 
     // ---- end of table ----
 };
