@@ -11,6 +11,7 @@
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 #include "studies/indicators/study_aroon.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void CStudyJAX::SetStudyData() { Compute(nullptr); }
 void CStudyJAX::Compute(const CPriceBar* next) {
   ClearValues();
   m_gate.clear();
+  m_live = false;
   const int32_t n = ValidPeriod();
   if (!m_pSeries || n == 0) return;
   const int32_t held = m_pSeries->GetBarCount();
@@ -80,59 +82,88 @@ void CStudyJAX::Compute(const CPriceBar* next) {
   Prices& prices = PriceBuffer();
   prices.close.resize(static_cast<size_t>(count));
   prices.weighted.resize(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& b = i == held ? *next : *m_pSeries->PeekBar(i);
-    prices.close[static_cast<size_t>(i)] = b.GetClose();
-    prices.weighted[static_cast<size_t>(i)] = (b.GetHigh() + b.GetLow() + 2 * b.GetClose()) * 0.25;
-  }
+  ReadSeriesBars(*m_pSeries, next, prices.close.data(), BarClose);
+  ReadSeriesBars(*m_pSeries, next, prices.weighted.data(), WeightedClose);
   const double* c = prices.close.data();
   const double* wc = prices.weighted.data();
-
-  CStudyValueArray& average = m_values[0];
-  CStudyValueArray& gatedAverage = m_values[1];
-  CStudyValueArray& companion = m_values[2];
-  CStudyValueArray& gatedCompanion = m_values[3];
-  average.reserve(static_cast<size_t>(count - n + 1));
+  m_values[0].reserve(static_cast<size_t>(count - n + 1));
   const size_t tail = count > n + 1 ? static_cast<size_t>(count - n - 1) : 0;
   for (int k = 1; k < kLines; ++k) m_values[static_cast<size_t>(k)].reserve(tail);
   m_gate.reserve(tail);
 
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) sum += c[i];
-  double carried = 0.0;
-  double q[3] = {0.0, 0.0, 0.0};  // Q of the bars t - 2, t - 1, t
+  // The first window's sum in bar order: the closes before its newest,
+  // which the first step adds.
+  State st;
+  for (int32_t i = 0; i < n - 1; ++i) st.sum += c[i];
   for (int32_t t = n - 1; t < count; ++t) {
-    if (t > n - 1) sum = sum + c[t] - c[t - n];
-    const double m = sum / n;
-    const double v = m != 0.0 ? std::fabs(wc[t] - m) / m : wc[t];
-    // A factor outside (0, 1) keeps the average where it was.
-    double e = carried;
-    if (v > 0.0 && v < 1.0) {
-      e = t == n - 1 ? wc[t] : (1 - v) * carried + v * wc[t];
-      carried = e;
-    }
-    average.push_back({t, e});
-    q[0] = q[1];
-    q[1] = q[2];
-    q[2] = e != 0.0 ? c[t] / e * wc[t] : c[t] * wc[t];
-    if (t < n + 1) continue;
-    const double s = (q[0] + q[1] + q[2]) / 3;
-    const double k = e != 0.0 ? (s - e) / (3 * e) : s;
-    const double x = (1 - k) * s;
-    gatedAverage.push_back({t, e});
-    companion.push_back({t, x});
-    gatedCompanion.push_back({t, x});
-    m_gate.push_back(x <= e ? 1 : 0);
+    if (t == count - 1) m_before = st;
+    Step(st, t, c[t], wc[t], t >= n ? c[t - n] : 0.0);
   }
+  m_newest = st;
+  m_live = true;
 }
 
-void CStudyJAX::AddBar(const CPriceBar& bar, int32_t /*position*/) {
-  // The whole computation with the new bar: the lines the full computation
-  // after the append will give.
-  Compute(&bar);
+double CStudyJAX::WeightedClose(const CPriceBar& bar) {
+  return (bar.GetHigh() + bar.GetLow() + 2 * bar.GetClose()) * 0.25;
 }
 
-void CStudyJAX::UpdateLastBar() { Compute(nullptr); }
+void CStudyJAX::Step(State& st, int32_t t, double close, double wc, double oldClose) {
+  const int32_t n = m_periods[0];
+  st.bar = t;
+  st.sum = t > n - 1 ? st.sum + close - oldClose : st.sum + close;
+  const double m = st.sum / n;
+  const double v = m != 0.0 ? std::fabs(wc - m) / m : wc;
+  // A factor outside (0, 1) keeps the average where it was.
+  double e = st.carried;
+  if (v > 0.0 && v < 1.0) {
+    e = t == n - 1 ? wc : (1 - v) * st.carried + v * wc;
+    st.carried = e;
+  }
+  m_values[0].push_back({t, e});
+  st.q[0] = st.q[1];
+  st.q[1] = st.q[2];
+  st.q[2] = e != 0.0 ? close / e * wc : close * wc;
+  if (t < n + 1) return;
+  const double s = (st.q[0] + st.q[1] + st.q[2]) / 3;
+  const double k = e != 0.0 ? (s - e) / (3 * e) : s;
+  const double x = (1 - k) * s;
+  m_values[1].push_back({t, e});
+  m_values[2].push_back({t, x});
+  m_values[3].push_back({t, x});
+  m_gate.push_back(x <= e ? 1 : 0);
+}
+
+void CStudyJAX::AddBar(const CPriceBar& bar, int32_t position) {
+  const int32_t n = ValidPeriod();
+  const int32_t count = m_pSeries ? m_pSeries->GetBarCount() : 0;
+  if (n == 0 || !m_live || position != count || m_newest.bar != count - 1 || count < n) {
+    // Too few bars so far (or out of step): the computation with the new
+    // bar gives the lines the full computation after the append will.
+    Compute(&bar);
+    return;
+  }
+  m_before = m_newest;
+  Step(m_newest, position, bar.GetClose(), WeightedClose(bar), m_pSeries->PeekBar(position - n)->GetClose());
+}
+
+void CStudyJAX::UpdateLastBar() {
+  const int32_t n = ValidPeriod();
+  if (!m_pSeries || n == 0) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (!m_live || m_newest.bar != newest) {
+    Compute(nullptr);
+    return;
+  }
+  m_values[0].pop_back();
+  if (!m_values[1].empty() && m_values[1].back().bar == newest) {
+    for (int k = 1; k < kLines; ++k) m_values[static_cast<size_t>(k)].pop_back();
+    m_gate.pop_back();
+  }
+  m_newest = m_before;
+  const CPriceBar& bar = *m_pSeries->PeekBar(newest);
+  Step(m_newest, newest, bar.GetClose(), WeightedClose(bar),
+       newest >= n ? m_pSeries->PeekBar(newest - n)->GetClose() : 0.0);
+}
 
 // ---- drawing ----
 

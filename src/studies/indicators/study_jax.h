@@ -51,7 +51,28 @@ class CStudyJAX : public CStudy {
   // Lines 1 and 3: the flagged points joined, each flagged point marked.
   void DrawGatedLine(CChartDC& dc, int line);
 
+  // The running sum of the closes, the carried average and the three
+  // newest Q values after a bar.
+  struct State {
+    double sum = 0.0;
+    double carried = 0.0;
+    double q[3] = {0.0, 0.0, 0.0};
+    int32_t bar = -1;
+  };
+  // One bar's step and its points from its close and weighted close:
+  // `oldClose` is the close leaving the
+  // average's window (bar t - n). The full computation and the live steps
+  // share it, so they agree to the bit.
+  void Step(State& st, int32_t t, double close, double wc, double oldClose);
+  // The weighted close (high + low + 2 close) / 4.
+  static double WeightedClose(const CPriceBar& bar);
+
   double m_scratchFactor = 0.0;
   // One flag per point of lines 1 and 3 (they share their bars).
   std::vector<uint8_t> m_gate;
+  // The state after the newest bar and before it; valid once line 0 has
+  // its first point.
+  State m_newest;
+  State m_before;
+  bool m_live = false;
 };

@@ -68,6 +68,7 @@ void CStudyPPO::SetStudyData() { Compute(nullptr); }
 
 void CStudyPPO::Compute(const CPriceBar* next) {
   ClearValues();
+  m_live = false;
   const uint16_t p1 = m_periods[0], p2 = m_periods[1], p3 = m_periods[2];
   // Periods a page would refuse (a damaged chart file) compute nothing.
   if (!m_pSeries || !InRange(p1) || !InRange(p2) || !InRange(p3)) return;
@@ -78,41 +79,68 @@ void CStudyPPO::Compute(const CPriceBar* next) {
   closes.resize(static_cast<size_t>(count));
   ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
   const double* c = closes.data();
+  m_values[0].reserve(static_cast<size_t>(count));
+  m_values[1].reserve(static_cast<size_t>(count));
+  m_values[2].reserve(static_cast<size_t>(count));
 
-  const double a1 = 2.0 / (p1 + 1), a2 = 2.0 / (p2 + 1), a3 = 2.0 / (p3 + 1);
   // Both averages are seeded with the first close, which is never a value
-  // of its own; a pair exists where both lists have values.
-  const int32_t first = std::max({1, p1 - 1, p2 - 1});
-  CStudyValueArray& ppo = m_values[0];
-  CStudyValueArray& signal = m_values[1];
-  CStudyValueArray& diff = m_values[2];
-  ppo.reserve(static_cast<size_t>(count - first));
-  double e1 = c[0], e2 = c[0], s = 0.0;
-  int32_t j = 0;  // index in the list of oscillator values
+  // of its own.
+  State st;
+  st.e1 = st.e2 = c[0];
+  st.bar = 0;
   for (int32_t t = 1; t < count; ++t) {
-    e1 = a1 * c[t] + (1 - a1) * e1;
-    e2 = a2 * c[t] + (1 - a2) * e2;
-    // A long average of 0 gives no value; later values keep their bars.
-    if (t < first || e2 == 0.0) continue;
-    const double value = (e1 - e2) / e2 * 100;
-    ppo.push_back({t, value});
-    s = j == 0 ? value : a3 * value + (1 - a3) * s;
-    if (j >= 1 && j >= p3 - 1) {
-      signal.push_back({t, s});
-      diff.push_back({t, value - s});
-    }
-    ++j;
+    if (t == count - 1) m_before = st;
+    Step(st, t, c[t]);
   }
+  m_newest = st;
+  m_live = true;
 }
 
-void CStudyPPO::AddBar(const CPriceBar& bar, int32_t /*position*/) {
-  // Every step repeats the computation; with the new bar it gives exactly
-  // the lines the full computation after the append will.
-  Compute(&bar);
+void CStudyPPO::Step(State& st, int32_t t, double close) {
+  const uint16_t p1 = m_periods[0], p2 = m_periods[1], p3 = m_periods[2];
+  const double a1 = 2.0 / (p1 + 1), a2 = 2.0 / (p2 + 1), a3 = 2.0 / (p3 + 1);
+  // A pair exists where both averages have values.
+  const int32_t first = std::max({1, p1 - 1, p2 - 1});
+  st.bar = t;
+  st.e1 = a1 * close + (1 - a1) * st.e1;
+  st.e2 = a2 * close + (1 - a2) * st.e2;
+  // A long average of 0 gives no value; later values keep their bars.
+  if (t < first || st.e2 == 0.0) return;
+  const double value = (st.e1 - st.e2) / st.e2 * 100;
+  m_values[0].push_back({t, value});
+  st.signal = st.values == 0 ? value : a3 * value + (1 - a3) * st.signal;
+  if (st.values >= 1 && st.values >= p3 - 1) {
+    m_values[1].push_back({t, st.signal});
+    m_values[2].push_back({t, value - st.signal});
+  }
+  ++st.values;
+}
+
+void CStudyPPO::AddBar(const CPriceBar& bar, int32_t position) {
+  const int32_t count = m_pSeries ? m_pSeries->GetBarCount() : 0;
+  if (!m_live || position != count || m_newest.bar != count - 1) {
+    // Too few bars so far (or out of step): the computation with the new
+    // bar gives the lines the full computation after the append will.
+    Compute(&bar);
+  } else {
+    m_before = m_newest;
+    Step(m_newest, position, bar.GetClose());
+  }
   CheckMinder();
 }
 
-void CStudyPPO::UpdateLastBar() { Compute(nullptr); }
+void CStudyPPO::UpdateLastBar() {
+  if (!m_pSeries) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (!m_live || newest < 1 || m_newest.bar != newest) {
+    Compute(nullptr);
+    return;
+  }
+  for (CStudyValueArray* line : {&m_values[0], &m_values[1], &m_values[2]})
+    if (!line->empty() && line->back().bar == newest) line->pop_back();
+  m_newest = m_before;
+  Step(m_newest, newest, m_pSeries->PeekBar(newest)->GetClose());
+}
 
 // ---- legend ----
 

@@ -42,4 +42,20 @@ class CStudyPPO : public CStudy {
   // The three lines over the series and, when given, the bar about to be
   // appended to it.
   void Compute(const CPriceBar* next);
+
+  // The averages after a bar, and how many oscillator values there are.
+  struct State {
+    double e1 = 0.0, e2 = 0.0, signal = 0.0;
+    int32_t values = 0;
+    int32_t bar = -1;
+  };
+  // One bar's step of the three averages and its points; the full
+  // computation and the live steps share it, so they agree to the bit.
+  void Step(State& st, int32_t t, double close);
+
+  // The state after the newest bar and before it (its live steps repeat
+  // the newest bar's step from there); valid once the lines are computed.
+  State m_newest;
+  State m_before;
+  bool m_live = false;
 };

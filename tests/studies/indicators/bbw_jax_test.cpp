@@ -149,6 +149,8 @@ TEST(StudyJAX, LiveStepsEqualAFullRecompute) {
         [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyJAX>(s, uint16_t{10})); }, *bars, first))
         << first;
   }
+  EXPECT_TRUE(ExpectLiveBothWays(
+      [](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<CStudyJAX>(s, uint16_t{2})); }, *bars, 1));
 }
 
 TEST(StudyJAX, GatedLinesJoinOnlyFlaggedNeighbours) {

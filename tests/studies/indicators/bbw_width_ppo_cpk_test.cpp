@@ -310,6 +310,16 @@ TEST(StudyPPO, LiveStepsEqualAFullRecompute) {
   for (int32_t first : {1, 10, 34, 40})
     EXPECT_TRUE(ExpectLiveBothWays(Maker<CStudyPPO>(uint16_t{12}, uint16_t{26}, uint16_t{9}), *bars, first))
         << "from " << first;
+  // Closes of 0 at the start: the long average leaves 0 on the live path.
+  std::vector<Row> rows;
+  for (int i = 0; i < 30; ++i) {
+    const double c = i < 6 ? 0.0 : 10.0 + (i * 7) % 5;
+    rows.push_back({c, c + 1, c, c, 10, 0});
+  }
+  auto zeros = MakeSeries(rows);
+  for (int32_t first : {1, 5, 9})
+    EXPECT_TRUE(ExpectLiveBothWays(Maker<CStudyPPO>(uint16_t{3}, uint16_t{5}, uint16_t{2}), *zeros, first))
+        << "zeros from " << first;
 }
 
 TEST(StudyPPO, ArchiveTitleLegendAndPage) {
