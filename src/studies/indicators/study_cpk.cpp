@@ -84,6 +84,7 @@ void CStudyCPK::SetStudyData() { Compute(nullptr); }
 
 void CStudyCPK::Compute(const CPriceBar* next) {
   ClearValues();
+  m_live = false;
   const int32_t a = m_periods[1], b = m_periods[2], w = m_periods[3];
   // Values a page would refuse (a damaged chart file) compute nothing.
   if (!m_pSeries || !InRange(m_periods[1]) || !InRange(m_periods[2]) || !InRange(m_periods[3])) return;
@@ -107,46 +108,95 @@ void CStudyCPK::Compute(const CPriceBar* next) {
       sums.ok[static_cast<size_t>(t)] = 1;
     }
   }
-
-  // The weighted average of each window of w sums ending at bar t, the
-  // newest weighing w; a window missing a sum gives no point. The window's
-  // plain and weighted sums slide by one bar and are taken afresh every w
-  // bars, so rounding never builds up.
-  const double weights = w * (w + 1.0) * 0.5;
   const double* s = sums.value.data();
   const uint8_t* ok = sums.ok.data();
-  CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - (start + w - 1)));
-  double plain = 0.0, weighted = 0.0;
-  int32_t missing = 0;
+  const auto sumAt = [s, ok](int32_t k, double& value) {
+    value = s[k];
+    return ok[k] != 0;
+  };
+  m_values[0].reserve(static_cast<size_t>(count - (start + w - 1)));
+  State st;
   for (int32_t t = start + w - 1; t < count; ++t) {
-    const int32_t from = t - w + 1;
-    if ((t - (start + w - 1)) % w == 0) {
-      plain = weighted = 0.0;
-      missing = 0;
-      for (int32_t k = 0; k < w; ++k) {
-        plain += s[from + k];
-        weighted += (k + 1) * s[from + k];
-        missing += ok[from + k] ? 0 : 1;
-      }
-    } else {
-      // Every weight drops by one (the oldest leaves at 0), the newest
-      // enters weighing w.
-      weighted = weighted - plain + w * s[t];
-      plain = plain - s[from - 1] + s[t];
-      missing += (ok[t] ? 0 : 1) - (ok[from - 1] ? 0 : 1);
-    }
-    if (missing == 0) line.push_back({t, weighted / weights});
+    if (t == count - 1) m_before = st;
+    Step(st, t, sumAt);
   }
+  m_newest = st;
+  m_live = true;
 }
 
-void CStudyCPK::AddBar(const CPriceBar& bar, int32_t /*position*/) {
-  // The computation with the new bar gives exactly the line the full
-  // computation after the append will.
-  Compute(&bar);
+template <class SumAt>
+void CStudyCPK::Step(State& st, int32_t t, SumAt sumAt) {
+  const int32_t w = m_periods[3];
+  const int32_t first = std::max(m_periods[1], m_periods[2]) + w - 1;
+  const int32_t from = t - w + 1;
+  double value = 0.0;
+  // The window's sums slide by one bar and are taken afresh every w bars,
+  // so rounding never builds up; a missing sum counts as 0.
+  if ((t - first) % w == 0) {
+    st.plain = st.weighted = 0.0;
+    st.missing = 0;
+    for (int32_t k = 0; k < w; ++k) {
+      const bool has = sumAt(from + k, value);
+      st.plain += value;
+      st.weighted += (k + 1) * value;
+      st.missing += has ? 0 : 1;
+    }
+  } else {
+    double oldest = 0.0;
+    const bool hadOldest = sumAt(from - 1, oldest);
+    const bool has = sumAt(t, value);
+    // Every weight drops by one (the oldest leaves at 0), the newest
+    // enters weighing w.
+    st.weighted = st.weighted - st.plain + w * value;
+    st.plain = st.plain - oldest + value;
+    st.missing += (has ? 0 : 1) - (hadOldest ? 0 : 1);
+  }
+  st.bar = t;
+  // A window missing a sum gives no point.
+  if (st.missing == 0) m_values[0].push_back({t, st.weighted / (w * (w + 1.0) * 0.5)});
 }
 
-void CStudyCPK::UpdateLastBar() { Compute(nullptr); }
+bool CStudyCPK::SeriesSumAt(int32_t k, const CPriceBar* next, double& value) const {
+  const int32_t held = m_pSeries->GetBarCount();
+  const auto close = [this, next, held](int32_t i) {
+    return i == held && next ? next->GetClose() : m_pSeries->PeekBar(i)->GetClose();
+  };
+  value = 0.0;
+  double rates[2] = {0.0, 0.0};
+  for (int r = 0; r < 2; ++r) {
+    const int32_t span = m_periods[static_cast<size_t>(1 + r)];
+    if (k < span) return false;
+    const double pair[2] = {close(k - span), close(k)};
+    if (!RateAt(pair, 1, 1, rates[r])) return false;
+  }
+  value = rates[0] + rates[1];
+  return true;
+}
+
+void CStudyCPK::AddBar(const CPriceBar& bar, int32_t position) {
+  const int32_t count = m_pSeries ? m_pSeries->GetBarCount() : 0;
+  if (!m_live || position != count || m_newest.bar != count - 1) {
+    // Too few bars so far (or out of step): the computation with the new
+    // bar gives the line the full computation after the append will.
+    Compute(&bar);
+    return;
+  }
+  m_before = m_newest;
+  Step(m_newest, position, [this, &bar](int32_t k, double& value) { return SeriesSumAt(k, &bar, value); });
+}
+
+void CStudyCPK::UpdateLastBar() {
+  if (!m_pSeries) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (!m_live || m_newest.bar != newest || m_before.bar != newest - 1) {
+    Compute(nullptr);
+    return;
+  }
+  CStudyValueArray& line = m_values[0];
+  if (!line.empty() && line.back().bar == newest) line.pop_back();
+  m_newest = m_before;
+  Step(m_newest, newest, [this](int32_t k, double& value) { return SeriesSumAt(k, nullptr, value); });
+}
 
 // ---- parameters ----
 

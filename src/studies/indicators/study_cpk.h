@@ -42,4 +42,26 @@ class CStudyCPK : public CStudy {
   void Init(uint16_t a, uint16_t b, uint16_t w);
   // Line 0 over the series and, when given, the bar about to be appended.
   void Compute(const CPriceBar* next);
+
+  // The sums of the window of w bars ending at a bar: plain, weighted
+  // 1..w from the oldest, and how many bars of it lack a sum.
+  struct State {
+    double plain = 0.0, weighted = 0.0;
+    int32_t missing = 0;
+    int32_t bar = -1;
+  };
+  // The window's step to bar t and its point; `sumAt(k, value)` gives the
+  // sum of the two rates ending at bar k (false when one is missing). The
+  // full computation and the live steps share it, so they agree to the bit.
+  template <class SumAt>
+  void Step(State& st, int32_t t, SumAt sumAt);
+  // The sum of the rates ending at bar k of the series, or of `next` (the
+  // bar about to be appended) at k = the bar count.
+  bool SeriesSumAt(int32_t k, const CPriceBar* next, double& value) const;
+
+  // The state after the newest bar and before it; valid once line 0 is
+  // computed.
+  State m_newest;
+  State m_before;
+  bool m_live = false;
 };
