@@ -8,7 +8,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
-#include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_oneperiod.h"
 
 // ---- the one-period studies' shared pieces ----
 
@@ -21,12 +21,7 @@ std::string Title(const CStudy& study, const char* name, uint16_t n) {
   return text;
 }
 
-void SerializePeriod(CArchive& ar, uint16_t& n) {
-  if (ar.IsStoring())
-    ar.WriteWord(n);
-  else
-    n = ar.ReadWord();
-}
+void SerializePeriod(CArchive& ar, uint16_t& n) { SerializeOnePeriod(ar, n); }
 
 std::unique_ptr<CStudyParamData> MakePage(CStudy& study, uint16_t& n, double& scratch) {
   auto page = std::make_unique<CStdBOLBParaData>(&study, study.GetNameId(), false);
@@ -43,22 +38,7 @@ void FillDefault(CStudyParamData& page, uint16_t& n, uint16_t value) {
 }
 
 void DrawLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  const std::string title = study.GetTitle();
-  bool first = true;
-  dc.Save();
-  for (int k = 0; k < study.GetLineCount(); ++k) {
-    if (study.GetLineType(k) == 5) continue;
-    const CStudyValueArray& line = study.GetValues(k);
-    if (!useBar && line.empty()) continue;
-    const double value = useBar ? study.GetValueAt(k, bar) : line.back().value;
-    const std::string text = (first ? title : std::string()) + boll::LegendNumber(value) + "  ";
-    first = false;
-    dc.SetTextColor(study.GetLineColor(k));
-    dc.TextOut(x, y, text);
-    x += dc.GetTextExtent(text).cx;
-  }
-  dc.TextOut(x, y, "     ");
-  dc.Restore();
+  DrawMultiLineLegend(study, dc, bar, useBar, x, y);
 }
 
 }  // namespace oneperiod

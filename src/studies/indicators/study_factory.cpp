@@ -20,15 +20,18 @@
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
+#include "studies/indicators/study_cmo.h"
 #include "studies/indicators/study_co.h"
 #include "studies/indicators/study_cpk.h"
 #include "studies/indicators/study_cr.h"
+#include "studies/indicators/study_dma.h"
 #include "studies/indicators/study_dmi.h"
 #include "studies/indicators/study_don.h"
 #include "studies/indicators/study_dpo.h"
 #include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_emv.h"
 #include "studies/indicators/study_env.h"
+#include "studies/indicators/study_hma.h"
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
@@ -52,6 +55,8 @@
 #include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_smi.h"
+#include "studies/indicators/study_sr.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_tema.h"
@@ -59,6 +64,7 @@
 #include "studies/indicators/study_trix.h"
 #include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vhf.h"
+#include "studies/indicators/study_vidya.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
 #include "studies/indicators/study_volume.h"
@@ -471,6 +477,54 @@ void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
                                               v.f64[0], v.i16[3], v.i16[4]);
 }
 
+// ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+
+std::unique_ptr<CStudy> MakeSMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySMI>(chart, series, 0, 9, 3, 3, 6, 0);
+}
+// The MACD page as SMI shows it: three periods, the average's period and
+// its "Use" box.
+void ApplySMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudySMI&>(study).SetParameters(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.i32[0] != 0 ? 1 : 0);
+}
+std::unique_ptr<CStudy> MakeHMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHMA>(chart, series, 0, CStudyHMA::kDefaultPeriod);
+}
+void ApplyHMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyHMA&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
+std::unique_ptr<CStudy> MakeVIDYA(CChart* chart, CPriceSeries* series, int) {
+  auto study =
+      std::make_unique<CStudyVIDYA>(chart, series, 0, CStudyVIDYA::kDefaultMomentum, CStudyVIDYA::kDefaultSmoothing);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page with its smoothing: momentum period, price, smoothing.
+void ApplyVIDYA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVIDYA&>(study).SetPeriods(v.u16[0], v.u16[1]);
+  study.SetPriceField(v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeDMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMA>(chart, series, 0, 10, 60, 10);
+}
+void ApplyDMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMA&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeSR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySR>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeCMO(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyCMO>(chart, series, 0, CStudyCMO::kDefaultPeriod);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page without its smoothing: period and price.
+void ApplyCMO(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCMO&>(study).SetPeriod(v.u16[0]);
+  study.SetPriceField(v.i32[0]);
+}
+
 // ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
 
 std::unique_ptr<CStudy> MakeBBW(CChart* chart, CPriceSeries* series, int) {
@@ -597,6 +651,14 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Ichimoku, Keltner ----
     {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
     {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
+
+    // ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+    {578, &MakeVIDYA, &Empty<CStudyVIDYA>, &ApplyVIDYA},
+    {579, &MakeDMA, &Empty<CStudyDMA>, &ApplyDMA},
+    {580, &MakeSR, &Empty<CStudySR>, nullptr},
+    {582, &MakeCMO, &Empty<CStudyCMO>, &ApplyCMO},
+    {587, &MakeSMI, &Empty<CStudySMI>, &ApplySMI},
+    {588, &MakeHMA, &Empty<CStudyHMA>, &ApplyHMA},
 
     // ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
     {589, &MakeBBW, &Empty<CStudyBBW>, &ApplyBOLL},

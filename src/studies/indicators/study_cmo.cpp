@@ -1,0 +1,162 @@
+#include "studies/indicators/study_cmo.h"
+
+#include <cstdio>
+
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "settings/app_settings.h"
+#include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
+#include "studies/indicators/study_oneperiod.h"
+
+namespace {
+
+double OscillatorOf(const CMoveSums& s) {
+  const double total = s.up + s.down;
+  return total != 0.0 ? (s.up - s.down) / total * 100.0 : 0.0;
+}
+
+void AddReferenceLines(std::vector<CHorizonLine>& lines) {
+  lines.clear();
+  for (double value : {50.0, 0.0, -50.0}) lines.push_back({value, 23, 1, 0});
+}
+
+}  // namespace
+
+double CStudyCMO::InputPrice(const CPriceBar& bar, int32_t field) {
+  switch (field) {
+    case 0: return bar.GetOpen();
+    case 1: return bar.GetHigh();
+    case 2: return bar.GetLow();
+    default: return bar.GetClose();
+  }
+}
+
+CStudyCMO::CStudyCMO() {
+  m_type = 582;
+  m_lineCount = 1;
+  m_periods[0] = 5;
+  AddReferenceLines(m_horizonLines);
+  LoadDefaultStyles();
+}
+
+CStudyCMO::CStudyCMO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t period)
+    : CStudy(chart, series, seriesIndex) {
+  m_type = 582;
+  m_lineCount = 1;
+  m_periods[0] = period;
+  AddReferenceLines(m_horizonLines);
+  LoadDefaultStyles();
+}
+
+uint16_t CStudyCMO::ValidPeriod() const {
+  const uint16_t n = m_periods[0];
+  return n >= 2 && n <= kMaxPeriod ? n : 0;
+}
+
+std::string CStudyCMO::GetTitle() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "CMO(%u)", m_periods[0]);
+  return text;
+}
+
+uint16_t CStudyCMO::GetPeriod(int index) const { return index == 1 ? m_periods[0] : CStudy::GetPeriod(index); }
+
+void CStudyCMO::SetStudyData() {
+  ClearValues();
+  m_prices.clear();
+  m_before = {};
+  m_last = {};
+  m_ready = false;
+  const int32_t n = ValidPeriod();
+  if (!m_pSeries || n == 0) return;
+  // The prices are kept even for a series too short for a point, so that
+  // live bars can build on them.
+  const int32_t count = m_pSeries->GetBarCount();
+  m_prices.resize(static_cast<size_t>(count));
+  const int32_t field = m_priceField;
+  ReadSeriesBars(*m_pSeries, nullptr, m_prices.data(), [field](const CPriceBar& b) { return InputPrice(b, field); });
+  m_ready = true;
+  if (count <= n) return;
+  const double* p = m_prices.data();
+  const auto priceAt = [p](int32_t j) { return p[j]; };
+  CStudyValueArray& line = m_values[0];
+  line.reserve(static_cast<size_t>(count - n));
+  for (int32_t t = n; t < count; ++t) {
+    m_before = m_last;
+    m_last = SlideMoves(m_before, t, n, t == n, priceAt);
+    line.push_back({t, OscillatorOf(m_last)});
+  }
+}
+
+void CStudyCMO::StepNewest(bool replace) {
+  const int32_t n = ValidPeriod();
+  const int32_t t = static_cast<int32_t>(m_prices.size()) - 1;
+  if (t < n) return;
+  const double* p = m_prices.data();
+  if (!replace) m_before = m_last;
+  m_last = SlideMoves(m_before, t, n, t == n, [p](int32_t j) { return p[j]; });
+  const double value = OscillatorOf(m_last);
+  CStudyValueArray& line = m_values[0];
+  if (replace && !line.empty() && line.back().bar == t)
+    line.back().value = value;
+  else
+    line.push_back({t, value});
+}
+
+void CStudyCMO::AddBar(const CPriceBar& bar, int32_t position) {
+  if (!m_pSeries || ValidPeriod() == 0) return;
+  // The price array must hold every bar before this one.
+  if (!m_ready || static_cast<int32_t>(m_prices.size()) != position) return;
+  m_prices.push_back(InputPrice(bar, m_priceField));
+  const size_t before = m_values[0].size();
+  StepNewest(false);
+  if (m_values[0].size() > before) CheckMinder();
+}
+
+void CStudyCMO::UpdateLastBar() {
+  if (!m_pSeries || ValidPeriod() == 0 || !m_ready || m_prices.empty()) return;
+  if (static_cast<int32_t>(m_prices.size()) != m_pSeries->GetBarCount()) return;
+  // The newest price is replaced even before the first point, so that a
+  // later bar's window reads what the series holds.
+  m_prices.back() = InputPrice(*m_pSeries->GetLastBar(), m_priceField);
+  StepNewest(true);
+}
+
+// ---- parameters, styles, archive ----
+
+std::unique_ptr<CStudyParamData> CStudyCMO::CreateParamData() {
+  auto page = std::make_unique<CStdVHFParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_periods[0], &m_sheetPrice);
+  return page;
+}
+
+bool CStudyCMO::Properties() {
+  // The page edits a copy of the price field, applied when the sheet closes.
+  m_sheetPrice = m_priceField;
+  const bool ok = CStudy::Properties();
+  SetPriceField(m_sheetPrice);
+  return ok;
+}
+
+void CStudyCMO::FillDefaultParams(CStudyParamData& page) {
+  if (auto* vhf = dynamic_cast<CStdVHFParaData*>(&page)) {
+    vhf->m_period = kDefaultPeriod;
+    return;
+  }
+  m_periods[0] = kDefaultPeriod;
+  SetPriceField(3);
+}
+
+void CStudyCMO::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyCMO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
+void CStudyCMO::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  SerializeOnePeriod(ar, m_periods[0]);
+}
