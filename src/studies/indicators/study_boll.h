@@ -100,6 +100,7 @@ class CStudyBOLL : public CStudySMA {
   int32_t m_setForm = 0;
   double m_defaultFactor = kDefaultFactor;
 
+ protected:
   // ---- the computation's state after the newest bar ----
   uint16_t m_n = 0;         // the period in use
   double m_alpha = 0.0;     // 2 / (n + 1)
@@ -114,6 +115,7 @@ class CStudyBOLL : public CStudySMA {
   double m_emaPrev = 0.0;  // and at the bar before it
   int32_t m_lastBar = -1;  // bar index of the newest bar taken
 
+ private:
   // The sheet's copies of shift 1 and method 1 while Properties runs.
   int16_t m_sheetShift = 0;
   int16_t m_sheetMethod = 0;

@@ -1,10 +1,16 @@
 #include "studies/indicators/study_factory.h"
+#include "studies/indicators/study_adr.h"
+#include "studies/indicators/study_aroon.h"
+#include "studies/indicators/study_bbw.h"
 #include "studies/indicators/study_cmo.h"
+#include "studies/indicators/study_cpk.h"
 #include "studies/indicators/study_dma.h"
 #include "studies/indicators/study_fi.h"
 #include "studies/indicators/study_gmma.h"
 #include "studies/indicators/study_hma.h"
 #include "studies/indicators/study_hpi.h"
+#include "studies/indicators/study_jax.h"
+#include "studies/indicators/study_ppo.h"
 #include "studies/indicators/study_ri.h"
 #include "studies/indicators/study_smi.h"
 #include "studies/indicators/study_sr.h"
@@ -619,6 +625,87 @@ void ApplyTSI2(CStudy& study, const CNewStudyParamVars& v) {
   tsi2.SetPriceField(v.i32[1]);
 }
 
+// ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
+
+std::unique_ptr<CStudy> MakeSMI(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySMI>(chart, series, 0, 9, 3, 3, 6, 0);
+}
+// The MACD page as SMI shows it: three periods, the average's period and
+// its "Use" box.
+void ApplySMI(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudySMI&>(study).SetParameters(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.i32[0] != 0 ? 1 : 0);
+}
+std::unique_ptr<CStudy> MakeHMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyHMA>(chart, series, 0, CStudyHMA::kDefaultPeriod);
+}
+void ApplyHMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyHMA&>(study).SetPeriod(1, GenericPeriod(v));
+}
+
+std::unique_ptr<CStudy> MakeVIDYA(CChart* chart, CPriceSeries* series, int) {
+  auto study =
+      std::make_unique<CStudyVIDYA>(chart, series, 0, CStudyVIDYA::kDefaultMomentum, CStudyVIDYA::kDefaultSmoothing);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page with its smoothing: momentum period, price, smoothing.
+void ApplyVIDYA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyVIDYA&>(study).SetPeriods(v.u16[0], v.u16[1]);
+  study.SetPriceField(v.i32[0]);
+}
+std::unique_ptr<CStudy> MakeDMA(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyDMA>(chart, series, 0, 10, 60, 10);
+}
+void ApplyDMA(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyDMA&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeSR(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudySR>(chart, series, 0);
+}
+std::unique_ptr<CStudy> MakeCMO(CChart* chart, CPriceSeries* series, int) {
+  auto study = std::make_unique<CStudyCMO>(chart, series, 0, CStudyCMO::kDefaultPeriod);
+  study->SetPriceField(3);
+  return study;
+}
+// The VHF page without its smoothing: period and price.
+void ApplyCMO(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCMO&>(study).SetPeriod(v.u16[0]);
+  study.SetPriceField(v.i32[0]);
+}
+
+// ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
+
+std::unique_ptr<CStudy> MakeBBW(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyBBW>(chart, series, 0, 21, CStudyBOLL::kSimple, 2.0, 0, 3);
+}
+std::unique_ptr<CStudy> MakePPO(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPPO>(chart, series, 0, CStudyPPO::kDefaultShort, CStudyPPO::kDefaultLong,
+                                     CStudyPPO::kDefaultSignal);
+}
+// The MACD page: the short, long and signal periods.
+void ApplyPPO(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyPPO&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+std::unique_ptr<CStudy> MakeCPK(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCPK>(chart, series, 0, CStudyCPK::kDefaultSpanA, CStudyCPK::kDefaultSpanB,
+                                     CStudyCPK::kDefaultAverage);
+}
+// The three-period page: the two spans and the average's length.
+void ApplyCPK(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyCPK&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
+}
+
+// The one-period studies, each with the period of its initial default text.
+template <class T>
+std::unique_ptr<CStudy> MakeOnePeriod(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<T>(chart, series, 0, T::kDefaultPeriod);
+}
+// The period page: the period (its factor is not kept).
+template <class T>
+void ApplyOnePeriod(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<T&>(study).SetPeriod(v.u16[0]);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -734,6 +821,14 @@ const CStudyTypeInfo kTypes[] = {
     {576, &MakeRI, &Empty<CStudyRI>, &ApplyRI},
     {577, &MakeTSI, &Empty<CStudyTSI>, &ApplyTSI},
     {581, &MakeTSI2, &Empty<CStudyTSI2>, &ApplyTSI2},
+
+    // ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
+    {589, &MakeBBW, &Empty<CStudyBBW>, &ApplyBOLL},
+    {590, &MakePPO, &Empty<CStudyPPO>, &ApplyPPO},
+    {593, &MakeCPK, &Empty<CStudyCPK>, &ApplyCPK},
+    {594, &MakeOnePeriod<CStudyAO>, &Empty<CStudyAO>, &ApplyOnePeriod<CStudyAO>},
+    {595, &MakeOnePeriod<CStudyJAX>, &Empty<CStudyJAX>, &ApplyOnePeriod<CStudyJAX>},
+    {596, &MakeOnePeriod<CStudyADR>, &Empty<CStudyADR>, &ApplyOnePeriod<CStudyADR>},
 
     // ---- end of table ----
 };

@@ -1,0 +1,199 @@
+#include "studies/indicators/study_aroon.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "chart/chart_dc.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "settings/app_settings.h"
+#include "studies/framework/param_period.h"
+#include "studies/indicators/study_oneperiod.h"
+
+// ---- the one-period studies' shared pieces ----
+
+namespace oneperiod {
+
+std::string Title(const CStudy& study, const char* name, uint16_t n) {
+  if (!study.GetChart()) return "N/A";
+  char text[64];
+  std::snprintf(text, sizeof text, "%s(%d)", name, n);
+  return text;
+}
+
+void SerializePeriod(CArchive& ar, uint16_t& n) { SerializeOnePeriod(ar, n); }
+
+std::unique_ptr<CStudyParamData> MakePage(CStudy& study, uint16_t& n, double& scratch) {
+  auto page = std::make_unique<CStdBOLBParaData>(&study, study.GetNameId(), false);
+  page->SetParameters(&n, &scratch);
+  return page;
+}
+
+void FillDefault(CStudyParamData& page, uint16_t& n, uint16_t value) {
+  if (auto* bolb = dynamic_cast<CStdBOLBParaData*>(&page)) {
+    bolb->m_period = value;
+    return;
+  }
+  n = value;
+}
+
+void DrawLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  DrawMultiLineLegend(study, dc, bar, useBar, x, y);
+}
+
+}  // namespace oneperiod
+
+// ---- Aroon ----
+
+namespace {
+
+constexpr int32_t kUpColor = 2;
+constexpr int32_t kDownColor = 23;
+
+std::vector<double>& Buffer(int which) {
+  thread_local std::vector<double> buffers[2];
+  return buffers[which];
+}
+
+// The positions (0 the newest) of the highest high and the lowest low of
+// the n bars whose prices `high(k)` and `low(k)` give, k = 0 the newest;
+// the newest of equal extremes wins.
+template <class High, class Low>
+void Extremes(int32_t n, High high, Low low, int32_t& up, int32_t& down) {
+  double h = high(0), l = low(0);
+  up = down = 0;
+  for (int32_t k = 1; k < n; ++k) {
+    const double hk = high(k), lk = low(k);
+    if (hk > h) {
+      h = hk;
+      up = k;
+    }
+    if (lk < l) {
+      l = lk;
+      down = k;
+    }
+  }
+}
+
+}  // namespace
+
+CStudyAO::CStudyAO() { Init(kDefaultPeriod); }
+
+CStudyAO::CStudyAO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n)
+    : CStudy(chart, series, seriesIndex) {
+  Init(n);
+}
+
+void CStudyAO::Init(uint16_t n) {
+  m_type = 594;
+  m_lineCount = 2;
+  m_periods[0] = n;
+  Style(0).color = kUpColor;
+  Style(1).color = kDownColor;
+  LoadDefaultStyles();
+}
+
+uint16_t CStudyAO::ValidPeriod() const {
+  const uint16_t n = m_periods[0];
+  return n >= 2 && n <= oneperiod::kMaxPeriod ? n : 0;
+}
+
+std::string CStudyAO::GetTitle() const { return oneperiod::Title(*this, "AO", m_periods[0]); }
+
+void CStudyAO::SetStudyData() {
+  ClearValues();
+  const int32_t n = ValidPeriod();
+  if (!m_pSeries || n == 0) return;
+  const int32_t count = m_pSeries->GetBarCount();
+  if (count < n) return;
+  std::vector<double>& highs = Buffer(0);
+  std::vector<double>& lows = Buffer(1);
+  highs.resize(static_cast<size_t>(count));
+  lows.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const CPriceBar& bar = *m_pSeries->PeekBar(i);
+    highs[static_cast<size_t>(i)] = bar.GetHigh();
+    lows[static_cast<size_t>(i)] = bar.GetLow();
+  }
+  const double* h = highs.data();
+  const double* l = lows.data();
+  // Bars in the window that may still become its highest (lowest) bar, by
+  // falling highs (rising lows): a bar leaves when a newer one is at least
+  // as high (low), so the front is the newest of the window's extremes.
+  std::vector<int32_t> upQueue(static_cast<size_t>(count)), downQueue(static_cast<size_t>(count));
+  size_t upFront = 0, upBack = 0, downFront = 0, downBack = 0;
+  CStudyValueArray& up = m_values[0];
+  CStudyValueArray& down = m_values[1];
+  up.reserve(static_cast<size_t>(count - n + 1));
+  down.reserve(static_cast<size_t>(count - n + 1));
+  for (int32_t t = 0; t < count; ++t) {
+    while (upBack > upFront && h[upQueue[upBack - 1]] <= h[t]) --upBack;
+    upQueue[upBack++] = t;
+    while (downBack > downFront && l[downQueue[downBack - 1]] >= l[t]) --downBack;
+    downQueue[downBack++] = t;
+    if (t < n - 1) continue;
+    const int32_t oldest = t - n + 1;
+    if (upQueue[upFront] < oldest) ++upFront;
+    if (downQueue[downFront] < oldest) ++downFront;
+    up.push_back({t, Percent(n, t - upQueue[upFront])});
+    down.push_back({t, Percent(n, t - downQueue[downFront])});
+  }
+}
+
+void CStudyAO::AddBar(const CPriceBar& bar, int32_t position) {
+  const int32_t n = ValidPeriod();
+  if (!m_pSeries || n == 0) return;
+  const int32_t count = m_pSeries->GetBarCount();
+  // With the new bar the first window may be complete.
+  if (count + 1 < n) return;
+  // The new bar, then the newest n - 1 bars of the series.
+  const auto at = [this, &bar, count](int32_t k) -> const CPriceBar& {
+    return k == 0 ? bar : *m_pSeries->PeekBar(count - k);
+  };
+  int32_t a = 0, z = 0;
+  Extremes(
+      n, [&at](int32_t k) { return at(k).GetHigh(); }, [&at](int32_t k) { return at(k).GetLow(); }, a, z);
+  m_values[0].push_back({position, Percent(n, a)});
+  m_values[1].push_back({position, Percent(n, z)});
+}
+
+void CStudyAO::UpdateLastBar() {
+  const int32_t n = ValidPeriod();
+  if (!m_pSeries || n == 0) return;
+  const int32_t count = m_pSeries->GetBarCount();
+  if (count < n) return;
+  const int32_t newest = count - 1;
+  if (m_values[0].empty() || m_values[0].back().bar != newest || m_values[1].empty()) {
+    SetStudyData();
+    return;
+  }
+  int32_t a = 0, z = 0;
+  Extremes(
+      n, [this, newest](int32_t k) { return m_pSeries->PeekBar(newest - k)->GetHigh(); },
+      [this, newest](int32_t k) { return m_pSeries->PeekBar(newest - k)->GetLow(); }, a, z);
+  m_values[0].back().value = Percent(n, a);
+  m_values[1].back().value = Percent(n, z);
+}
+
+void CStudyAO::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
+  oneperiod::DrawLegend(*this, dc, bar, useBar, x, y);
+}
+
+std::unique_ptr<CStudyParamData> CStudyAO::CreateParamData() {
+  return oneperiod::MakePage(*this, m_periods[0], m_scratchFactor);
+}
+
+void CStudyAO::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
+
+void CStudyAO::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyAO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
+void CStudyAO::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  oneperiod::SerializePeriod(ar, m_periods[0]);
+}

@@ -1,0 +1,205 @@
+#include "studies/indicators/study_ppo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "chart/chart_dc.h"
+#include "chart/chart_element.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "settings/app_settings.h"
+#include "studies/framework/param_multi.h"
+#include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_common.h"
+
+namespace {
+
+constexpr int kLines = 3;
+constexpr int32_t kColors[kLines] = {26, 9, 13};
+constexpr int32_t kHistogram = 6;
+
+bool InRange(uint16_t p) { return p >= 1 && p <= CStudyPPO::kMaxPeriod; }
+
+std::vector<double>& CloseBuffer() {
+  thread_local std::vector<double> buffer;
+  return buffer;
+}
+
+}  // namespace
+
+CStudyPPO::CStudyPPO() { Init(kDefaultShort, kDefaultLong, kDefaultSignal); }
+
+CStudyPPO::CStudyPPO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t p1, uint16_t p2, uint16_t p3)
+    : CStudy(chart, series, seriesIndex) {
+  Init(p1, p2, p3);
+}
+
+void CStudyPPO::Init(uint16_t p1, uint16_t p2, uint16_t p3) {
+  m_type = 590;
+  m_lineCount = kLines;
+  SetPeriods(p1, p2, p3);
+  for (int k = 0; k < kLines; ++k) Style(k).color = kColors[k];
+  Style(2).lineType = kHistogram;
+  SetSingleHorizonLine(m_horizonLines, 0.0);
+  LoadDefaultStyles();
+}
+
+void CStudyPPO::SetPeriods(uint16_t p1, uint16_t p2, uint16_t p3) {
+  m_periods[0] = p1;
+  m_periods[1] = p2;
+  m_periods[2] = p3;
+}
+
+uint16_t CStudyPPO::GetPeriod(int index) const {
+  return index >= 1 && index <= 3 ? m_periods[static_cast<size_t>(index - 1)] : 0;
+}
+
+std::string CStudyPPO::GetTitle() const {
+  const std::string symbol = m_pChart ? m_pChart->GetSeriesSymbol(m_seriesIndex) : std::string();
+  char text[96];
+  std::snprintf(text, sizeof text, "%s%d%s%d%s%d%s", ", ", m_periods[0], ", ", m_periods[1], ",", m_periods[2], ")");
+  return "PPO(" + symbol + text;
+}
+
+// ---- computation ----
+
+void CStudyPPO::SetStudyData() { Compute(nullptr); }
+
+void CStudyPPO::Compute(const CPriceBar* next) {
+  ClearValues();
+  m_live = false;
+  const uint16_t p1 = m_periods[0], p2 = m_periods[1], p3 = m_periods[2];
+  // Periods a page would refuse (a damaged chart file) compute nothing.
+  if (!m_pSeries || !InRange(p1) || !InRange(p2) || !InRange(p3)) return;
+  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
+  if (count < std::max({p1, p2, p3}) || count < p2 + p3) return;
+
+  std::vector<double>& closes = CloseBuffer();
+  closes.resize(static_cast<size_t>(count));
+  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
+  const double* c = closes.data();
+  m_values[0].reserve(static_cast<size_t>(count));
+  m_values[1].reserve(static_cast<size_t>(count));
+  m_values[2].reserve(static_cast<size_t>(count));
+
+  // Both averages are seeded with the first close, which is never a value
+  // of its own.
+  State st;
+  st.e1 = st.e2 = c[0];
+  st.bar = 0;
+  for (int32_t t = 1; t < count; ++t) {
+    if (t == count - 1) m_before = st;
+    Step(st, t, c[t]);
+  }
+  m_newest = st;
+  m_live = true;
+}
+
+void CStudyPPO::Step(State& st, int32_t t, double close) {
+  const uint16_t p1 = m_periods[0], p2 = m_periods[1], p3 = m_periods[2];
+  const double a1 = 2.0 / (p1 + 1), a2 = 2.0 / (p2 + 1), a3 = 2.0 / (p3 + 1);
+  // A pair exists where both averages have values.
+  const int32_t first = std::max({1, p1 - 1, p2 - 1});
+  st.bar = t;
+  st.e1 = a1 * close + (1 - a1) * st.e1;
+  st.e2 = a2 * close + (1 - a2) * st.e2;
+  // A long average of 0 gives no value; later values keep their bars.
+  if (t < first || st.e2 == 0.0) return;
+  const double value = (st.e1 - st.e2) / st.e2 * 100;
+  m_values[0].push_back({t, value});
+  st.signal = st.values == 0 ? value : a3 * value + (1 - a3) * st.signal;
+  if (st.values >= 1 && st.values >= p3 - 1) {
+    m_values[1].push_back({t, st.signal});
+    m_values[2].push_back({t, value - st.signal});
+  }
+  ++st.values;
+}
+
+void CStudyPPO::AddBar(const CPriceBar& bar, int32_t position) {
+  const int32_t count = m_pSeries ? m_pSeries->GetBarCount() : 0;
+  if (!m_live || position != count || m_newest.bar != count - 1) {
+    // Too few bars so far (or out of step): the computation with the new
+    // bar gives the lines the full computation after the append will.
+    Compute(&bar);
+  } else {
+    m_before = m_newest;
+    Step(m_newest, position, bar.GetClose());
+  }
+  CheckMinder();
+}
+
+void CStudyPPO::UpdateLastBar() {
+  if (!m_pSeries) return;
+  const int32_t newest = m_pSeries->GetBarCount() - 1;
+  if (!m_live || newest < 1 || m_newest.bar != newest) {
+    Compute(nullptr);
+    return;
+  }
+  for (CStudyValueArray* line : {&m_values[0], &m_values[1], &m_values[2]})
+    if (!line->empty() && line->back().bar == newest) line->pop_back();
+  m_newest = m_before;
+  Step(m_newest, newest, m_pSeries->PeekBar(newest)->GetClose());
+}
+
+// ---- legend ----
+
+void CStudyPPO::DrawLegend(CChartDC& dc, int32_t bar, bool /*useBar*/, int32_t& x, int32_t y) {
+  char params[64];
+  std::snprintf(params, sizeof params, "(%d , %d , %d)", m_periods[0], m_periods[1], m_periods[2]);
+  const std::string names[kLines] = {std::string("PPO") + params, "SIG", "DIF"};
+  dc.Save();
+  for (int k = 0; k < kLines; ++k) {
+    if (GetLineType(k) == 5) continue;
+    // The value at the bar under the cursor or, without one, at the bar the
+    // chart names: the same either way.
+    const std::string text = names[k] + boll::LegendNumber(GetValueAt(k, bar)) + "  ";
+    dc.SetTextColor(GetLineColor(k));
+    dc.TextOut(x, y, text);
+    x += dc.GetTextExtent(text).cx;
+  }
+  dc.TextOut(x, y, "     ");
+  dc.Restore();
+}
+
+// ---- parameters ----
+
+std::unique_ptr<CStudyParamData> CStudyPPO::CreateParamData() {
+  auto page = std::make_unique<CStdMACDParaData>(this, GetNameId(), false);
+  page->SetParameters(&m_periods[0], &m_periods[1], &m_periods[2]);
+  return page;
+}
+
+void CStudyPPO::FillDefaultParams(CStudyParamData& page) {
+  if (auto* macd = dynamic_cast<CStdMACDParaData*>(&page)) {
+    macd->m_period1 = kDefaultShort;
+    macd->m_period2 = kDefaultLong;
+    macd->m_smoothing = kDefaultSignal;
+    return;
+  }
+  SetPeriods(kDefaultShort, kDefaultLong, kDefaultSignal);
+}
+
+void CStudyPPO::LoadDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudyPPO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
+// ---- archive ----
+
+void CStudyPPO::Serialize(CArchive& ar) {
+  CStudy::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (size_t k = 0; k < 3; ++k) ar.WriteWord(m_periods[k]);
+    for (int k = 0; k < 4; ++k) ar.WriteInt(0);
+    return;
+  }
+  // Read whole before taking any: a truncated block changes nothing.
+  uint16_t p[3];
+  for (uint16_t& v : p) v = ar.ReadWord();
+  for (int k = 0; k < 4; ++k) ar.ReadInt();
+  SetPeriods(p[0], p[1], p[2]);
+}
