@@ -625,54 +625,6 @@ void ApplyTSI2(CStudy& study, const CNewStudyParamVars& v) {
   tsi2.SetPriceField(v.i32[1]);
 }
 
-// ---- SMI, HMA, VIDYA, DMA, SR, CMO ----
-
-std::unique_ptr<CStudy> MakeSMI(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudySMI>(chart, series, 0, 9, 3, 3, 6, 0);
-}
-// The MACD page as SMI shows it: three periods, the average's period and
-// its "Use" box.
-void ApplySMI(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudySMI&>(study).SetParameters(v.u16[0], v.u16[1], v.u16[2], v.u16[3], v.i32[0] != 0 ? 1 : 0);
-}
-std::unique_ptr<CStudy> MakeHMA(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyHMA>(chart, series, 0, CStudyHMA::kDefaultPeriod);
-}
-void ApplyHMA(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyHMA&>(study).SetPeriod(1, GenericPeriod(v));
-}
-
-std::unique_ptr<CStudy> MakeVIDYA(CChart* chart, CPriceSeries* series, int) {
-  auto study =
-      std::make_unique<CStudyVIDYA>(chart, series, 0, CStudyVIDYA::kDefaultMomentum, CStudyVIDYA::kDefaultSmoothing);
-  study->SetPriceField(3);
-  return study;
-}
-// The VHF page with its smoothing: momentum period, price, smoothing.
-void ApplyVIDYA(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyVIDYA&>(study).SetPeriods(v.u16[0], v.u16[1]);
-  study.SetPriceField(v.i32[0]);
-}
-std::unique_ptr<CStudy> MakeDMA(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudyDMA>(chart, series, 0, 10, 60, 10);
-}
-void ApplyDMA(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyDMA&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
-}
-std::unique_ptr<CStudy> MakeSR(CChart* chart, CPriceSeries* series, int) {
-  return std::make_unique<CStudySR>(chart, series, 0);
-}
-std::unique_ptr<CStudy> MakeCMO(CChart* chart, CPriceSeries* series, int) {
-  auto study = std::make_unique<CStudyCMO>(chart, series, 0, CStudyCMO::kDefaultPeriod);
-  study->SetPriceField(3);
-  return study;
-}
-// The VHF page without its smoothing: period and price.
-void ApplyCMO(CStudy& study, const CNewStudyParamVars& v) {
-  static_cast<CStudyCMO&>(study).SetPeriod(v.u16[0]);
-  study.SetPriceField(v.i32[0]);
-}
-
 // ---- BBW, PPO, Coppock, Aroon, ADR, JAX ----
 
 std::unique_ptr<CStudy> MakeBBW(CChart* chart, CPriceSeries* series, int) {
