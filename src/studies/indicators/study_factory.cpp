@@ -36,9 +36,11 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_nvi.h"
 #include "studies/indicators/study_obv.h"
+#include "studies/indicators/study_ohlp.h"
 #include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_pp.h"
 #include "studies/indicators/study_proc.h"
 #include "studies/indicators/study_psy.h"
 #include "studies/indicators/study_pvt.h"
@@ -465,6 +467,21 @@ void ApplyKC(CStudy& study, const CNewStudyParamVars& v) {
                                               v.f64[0], v.i16[3], v.i16[4]);
 }
 
+// ---- Pivotal Point, OHLP ----
+
+// The default parameter text "4,0,0,3,": daily, rescaled, no limit, N 3.
+std::unique_ptr<CStudy> MakePP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPP>(chart, series, 0, CStudyPP::kDaily, 0, 0, 3, 0, 0);
+}
+// The pivotal point page: interval, not-rescaled, limit, N, R3/S3, labels.
+void ApplyPP(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyPP&>(study).SetParameters(std::min<int32_t>(v.u16[0], CStudyPP::kDaily), v.u16[1], v.u16[2],
+                                              v.u16[3], v.u16[4], v.u16[5]);
+}
+std::unique_ptr<CStudy> MakeOHLP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOHLP>(chart, series, 0);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -558,6 +575,10 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Ichimoku, Keltner ----
     {560, &MakeIKH, &Empty<CStudyIKH>, &ApplyIKH},
     {561, &MakeKC, &Empty<CStudyKC>, &ApplyKC},
+
+    // ---- Pivotal Point, OHLP ----
+    {575, &MakePP, &Empty<CStudyPP>, &ApplyPP},
+    {586, &MakeOHLP, &Empty<CStudyOHLP>, nullptr},
 
     // ---- end of table ----
 };
