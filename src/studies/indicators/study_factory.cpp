@@ -10,6 +10,8 @@
 #include "studies/indicators/study_hma.h"
 #include "studies/indicators/study_hpi.h"
 #include "studies/indicators/study_jax.h"
+#include "studies/indicators/study_ohlp.h"
+#include "studies/indicators/study_pp.h"
 #include "studies/indicators/study_ppo.h"
 #include "studies/indicators/study_ri.h"
 #include "studies/indicators/study_smi.h"
@@ -658,6 +660,21 @@ void ApplyOnePeriod(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<T&>(study).SetPeriod(v.u16[0]);
 }
 
+// ---- Pivotal Point, OHLP ----
+
+// The default parameter text "4,0,0,3,": daily, rescaled, no limit, N 3.
+std::unique_ptr<CStudy> MakePP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyPP>(chart, series, 0, CStudyPP::kDaily, 0, 0, 3, 0, 0);
+}
+// The pivotal point page: interval, not-rescaled, limit, N, R3/S3, labels.
+void ApplyPP(CStudy& study, const CNewStudyParamVars& v) {
+  static_cast<CStudyPP&>(study).SetParameters(std::min<int32_t>(v.u16[0], CStudyPP::kDaily), v.u16[1], v.u16[2],
+                                              v.u16[3], v.u16[4], v.u16[5]);
+}
+std::unique_ptr<CStudy> MakeOHLP(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyOHLP>(chart, series, 0);
+}
+
 // One row per type code, in code order within each group.
 const CStudyTypeInfo kTypes[] = {
     // ---- moving averages, MACD histogram, TRIX, CCI, price channel ----
@@ -781,6 +798,10 @@ const CStudyTypeInfo kTypes[] = {
     {594, &MakeOnePeriod<CStudyAO>, &Empty<CStudyAO>, &ApplyOnePeriod<CStudyAO>},
     {595, &MakeOnePeriod<CStudyJAX>, &Empty<CStudyJAX>, &ApplyOnePeriod<CStudyJAX>},
     {596, &MakeOnePeriod<CStudyADR>, &Empty<CStudyADR>, &ApplyOnePeriod<CStudyADR>},
+
+    // ---- Pivotal Point, OHLP ----
+    {575, &MakePP, &Empty<CStudyPP>, &ApplyPP},
+    {586, &MakeOHLP, &Empty<CStudyOHLP>, nullptr},
 
     // ---- end of table ----
 };
