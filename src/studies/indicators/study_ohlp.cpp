@@ -93,9 +93,10 @@ void CStudyOHLP::SetStudyData() {
   ClearValues();
   if (!AreDataManagersReady() || !m_pSeries) return;
   const std::string& symbol = m_pSeries->GetSymbol();
-  if (symbol != m_symbol) {
+  if (!m_symbol.empty() && symbol != m_symbol) {
     // The old symbol's levels are not this symbol's: nothing is drawn until
-    // the new fields arrive.
+    // the new fields arrive. (A study read from a file watches nothing yet
+    // and shows its saved values until live ones come.)
     for (CPivotLevel& level : m_levels) level.value = 0.0;
   }
   Unsubscribe();

@@ -307,9 +307,14 @@ void CStudyPP::RequestHistory(const std::string& symbol) {
   CTimeKey start;
   CTimeKey end;
   int32_t count = 0;
-  // Until the first server time message every part is a wildcard: wait for
-  // the next SetStudyData rather than ask for a period made of wildcards.
-  if (!BuildRequestKeys(m_periodKind, GetServerClock().userTime, start, end, count)) return;
+  // Until the first server time message every part is a wildcard: rather
+  // than ask for a period made of wildcards, the request waits for the time
+  // (the live steps send it once the time is known).
+  m_waitingForTime = false;
+  if (!BuildRequestKeys(m_periodKind, GetServerClock().userTime, start, end, count)) {
+    m_waitingForTime = IsKnownKind(m_periodKind);
+    return;
+  }
   CHistoryManager* manager = GetHistoryManager();
   if (!manager) return;
   auto watcher = std::make_unique<CPPWatcher>(m_clientId);
@@ -364,7 +369,13 @@ bool CStudyPP::RefreshLevels() {
   return moved;
 }
 
+void CStudyPP::SendWaitingRequest() {
+  if (!m_waitingForTime || !m_pSeries || !FullyKnown(GetServerClock().userTime)) return;
+  RequestHistory(m_pSeries->GetSymbol());
+}
+
 void CStudyPP::AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) {
+  SendWaitingRequest();
   // On a daily chart of the daily kind the series' newest bar becomes the
   // previous day once the new bar is appended, as a recompute would take it.
   bool moved = false;
@@ -384,6 +395,7 @@ void CStudyPP::AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) {
 }
 
 void CStudyPP::UpdateLastBar() {
+  SendWaitingRequest();
   if (RefreshLevels())
     if (CCorvantiViewChart* view = GetView()) view->Redraw(0);
 }
@@ -552,8 +564,12 @@ void CStudyPP::Serialize(CArchive& ar) {
     ar.WriteGuid(kTag);
     ar.WriteInt(m_periodKind);
     ar.WriteInt(m_notRescaled);
-    ar.WriteInt((m_limit & 0xFFFF) | (m_limitCount << 16));
-    ar.WriteInt((m_showR3S3 & 0xFFFF) | (m_showLabel << 16));
+    // Two 16-bit halves in each word: the flag low, the count or second flag high.
+    const auto pack = [](int32_t low, int32_t high) {
+      return (static_cast<uint32_t>(low) & 0xFFFFu) | ((static_cast<uint32_t>(high) & 0xFFFFu) << 16);
+    };
+    ar.WriteDword(pack(m_limit, m_limitCount));
+    ar.WriteDword(pack(m_showR3S3, m_showLabel));
     ar.WriteInt(0);
     return;
   }

@@ -121,6 +121,7 @@ class CStudyPP : public CStudy {
   int32_t GetStartX() const { return m_startX; }
   int32_t GetDragLevel() const { return m_dragLevel; }
   int32_t GetPeriodKind() const { return m_periodKind; }
+  bool IsWaitingForServerTime() const { return m_waitingForTime; }
   // The six parameters in getter order (kept within their limits).
   void SetParameters(int32_t periodKind, int32_t notRescaled, int32_t limit, int32_t limitCount, int32_t showR3S3,
                      int32_t showLabel);
@@ -135,6 +136,8 @@ class CStudyPP : public CStudy {
   bool RefreshLevels();
   double ShownSum() const;
   void CancelRequests();
+  // The request that waited for the server time, once the time is known.
+  void SendWaitingRequest();
 
   std::array<CPivotLevel, kLevels> m_levels{};
   int32_t m_periodKind = kDaily;
@@ -152,6 +155,7 @@ class CStudyPP : public CStudy {
   int32_t m_clientId = 0;
   // Whether a request under m_clientId may still be out.
   bool m_requestOut = false;
+  bool m_waitingForTime = false;
   CHistoryManager* m_pRequestManager = nullptr;
   std::shared_ptr<const int> m_lifeToken = std::make_shared<const int>(0);
   // What the parameter page edits while the property sheet is open.

@@ -149,6 +149,20 @@ TEST_F(OHLPStore, ASymbolChangeDropsTheOldFieldsAndLevels) {
   EXPECT_EQ(table->GetAttachCount(D), 4);
 }
 
+TEST_F(OHLPStore, SavedValuesShowUntilLiveOnesCome) {
+  AddSymbol("0005", "045O");
+  CStudyOHLP saved;
+  saved.OnLiveValue("", 154, 1, "50");
+  saved.OnLiveValue("", 144, 1, "55");
+  auto loaded = studykit::RoundTrip(saved);
+  auto series = SeriesOf("0005");
+  loaded->SetSeries(series.get());
+  loaded->SetStudyData();
+  ExpectValues(*loaded, {50, 55, 0, 0}, "after the first computation");
+  Update("0005", 144, "56");
+  ExpectValues(*loaded, {50, 56, 0, 0}, "after a live high");
+}
+
 TEST_F(OHLPStore, ADeletedStudyIsNeverReached) {
   AddSymbol("0005", "045O");
   auto series = SeriesOf("0005");

@@ -246,6 +246,29 @@ TEST_F(PivotalPointHistory, NoRequestWhenItCannotBeMade) {
   }
 }
 
+TEST_F(PivotalPointHistory, TheRequestWaitsForTheServerTime) {
+  runTime.serverClock.userTime = CTimeKey();
+  auto series = ChartSeries("0005", kPeriodWeekly);
+  CStudyPP study(nullptr, series.get(), 0, CStudyPP::kQuarterly, 0, 0, 5, 0, 0);
+  study.SetStudyData();
+  EXPECT_TRUE(manager.sent.empty());
+  EXPECT_TRUE(study.IsWaitingForServerTime());
+  study.UpdateLastBar();
+  EXPECT_TRUE(manager.sent.empty());
+  // The first server time message: the next live step asks, once.
+  runTime.serverClock.userTime = CTimeKey(2025, 2, 3, 9, 15, 0);
+  study.UpdateLastBar();
+  ASSERT_EQ(manager.sent.size(), 1u);
+  EXPECT_EQ(manager.FindRequest(manager.sent[0].id)->GetEndKey(), CTimeKey(2024, 12, 1, 0, 0, 0));
+  EXPECT_FALSE(study.IsWaitingForServerTime());
+  CPriceBar bar(*series->PeekBar(2));
+  study.AddBar(bar, 3);
+  study.UpdateLastBar();
+  EXPECT_EQ(manager.sent.size(), 1u);
+  Reply({{100, 105, 95, 101}, {101, 110, 99, 108}, {108, 109, 90, 100}});
+  ExpectLevels(study, ExpectedLevels(110, 90, 100), "quarter after the wait");
+}
+
 TEST_F(PivotalPointHistory, AKindAboveDailyFromAFileIsAskedAsDaily) {
   auto series = ChartSeries("0005", kPeriodWeekly);
   CStudyPP study(nullptr, series.get(), 0, 9, 0, 0, 5, 0, 0);
@@ -548,6 +571,65 @@ TEST(PivotalPointDraw, WithoutR3S3TheThirdLevelsAreComputedButNotShown) {
   EXPECT_EQ(study.GetDragLevel(), CStudyPP::kPP);
   EXPECT_FALSE(study.HitTest({300, chart.Y(100) + 3}, 0));
   EXPECT_EQ(study.GetDragLevel(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PivotalPointDraw, TheLimitStartsTheLinesAtTheLastPeriods) {
+  testsupport::ScopedRunTimeState runTime;
+  // Daily bars from 2 Jan 2024 09:30, one a day.
+  studykit::StudyChart chart(MakeSeries(VariedDays(20)));
+  chart.view.AddSeriesToTimeAxis(0);
+  chart.view.SetVisibleRange(0, 19);
+  auto& study = chart.Attach(std::make_unique<CStudyPP>(nullptr, nullptr, 0, CStudyPP::kDaily, 1, 1, 1, 0, 0));
+  auto reply = MakeSeries({{100, 110, 90, 100}});
+  study.OnHistory(reply.get());
+  for (int side = 0; side < 2; ++side) {
+    chart.chart->SetMaxValue(side, 1000);
+    chart.chart->SetMinValue(side, 0);
+  }
+  struct Case {
+    const char* what;
+    CTimeKey now;
+    int32_t lastVisible;
+    int32_t startBar;  // -1: hidden; -2: whole width
+  };
+  const Case cases[] = {
+      // N = 1, daily: two days back from 10 Jan 12:00 is 8 Jan 12:00, after
+      // the bar of 8 Jan 09:30 (position 6).
+      {"two days back", {2024, 1, 10, 12, 0, 0}, 19, 6},
+      {"exactly on a bar", {2024, 1, 10, 9, 30, 0}, 19, 6},
+      // Later than the newest bar: from the newest bar.
+      {"past the axis", {2024, 6, 1, 0, 0, 0}, 19, 19},
+      // Later than the last visible bar: hidden.
+      {"past the visible bars", {2024, 6, 1, 0, 0, 0}, 10, -1},
+      // Not later than the first visible bar: the whole width.
+      {"before the chart", {2023, 12, 1, 0, 0, 0}, 19, -2},
+      // No server time yet: the whole width.
+      {"no server time", CTimeKey(), 19, -2},
+  };
+  for (const Case& c : cases) {
+    runTime.serverClock.userTime = c.now;
+    chart.view.SetVisibleRange(0, c.lastVisible);
+    chart.dc.calls.clear();
+    study.Draw(chart.dc);
+    const auto lines = chart.dc.HorizontalSegments();
+    if (c.startBar == -1) {
+      EXPECT_TRUE(lines.empty()) << c.what;
+      EXPECT_LT(study.GetStartX(), 0) << c.what;
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 5u) << c.what;
+    const int32_t left = std::min(lines[0].a.x, lines[0].b.x);
+    if (c.startBar == -2) {
+      EXPECT_EQ(study.GetStartX(), 0) << c.what;
+    } else {
+      EXPECT_EQ(study.GetStartX(), chart.X(c.startBar)) << c.what;
+      EXPECT_EQ(left, chart.X(c.startBar)) << c.what;
+    }
+  }
 }
 
 }  // namespace
