@@ -149,6 +149,14 @@ void CStudy::SetSingleHorizonLine(std::vector<CHorizonLine>& lines, double value
   ::SetSingleHorizonLine(lines, value);
 }
 
+void CStudy::LoadTypeDefaultStyles() {
+  int lineCount = m_lineCount;
+  std::vector<CHorizonLine> unused;
+  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
+}
+
+void CStudy::SaveTypeDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+
 void CStudy::SaveStyleSettings() {
   SaveDefaultStyles();
   AppSettings().SaveStudyStyles();

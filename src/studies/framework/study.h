@@ -230,6 +230,10 @@ class CStudy : public CChartStudy {
   void DrawLastSegment(CChartDC& dc, int line);
 
  protected:
+  // The type's entry of the settings' default styles into the lines
+  // (colour, width, line type), and back.
+  void LoadTypeDefaultStyles();
+  void SaveTypeDefaultStyles();
   // The side index of the study's values: 1 on the right scale, else 0.
   int ValueSide() const { return m_scaleSide == 11 ? 1 : 0; }
 

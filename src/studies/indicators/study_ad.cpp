@@ -63,11 +63,3 @@ void CStudyAD::UpdateLastBar() {
   const double previous = line.size() < 2 ? 0.0 : line[line.size() - 2].value;
   line.back().value = previous + Step(*m_pSeries->GetLastBar());
 }
-
-void CStudyAD::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyAD::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }

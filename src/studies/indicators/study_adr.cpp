@@ -117,14 +117,6 @@ std::unique_ptr<CStudyParamData> CStudyADR::CreateParamData() {
 
 void CStudyADR::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
 
-void CStudyADR::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyADR::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyADR::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   oneperiod::SerializePeriod(ar, m_periods[0]);

@@ -185,14 +185,6 @@ std::unique_ptr<CStudyParamData> CStudyAO::CreateParamData() {
 
 void CStudyAO::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
 
-void CStudyAO::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyAO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyAO::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   oneperiod::SerializePeriod(ar, m_periods[0]);

@@ -167,14 +167,6 @@ void CStudyBOLB::FillDefaultParams(CStudyParamData& page) {
   SetParameters(kBuiltInPeriod, kBuiltInFactor);
 }
 
-void CStudyBOLB::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyBOLB::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyBOLB::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

@@ -71,11 +71,3 @@ void CStudyBTF::UpdateLastBar() {
   line.back().value =
       Value(m_pSeries->GetLastBar()->GetClose(), leg1->PeekBar(newest)->GetClose(), leg2->PeekBar(newest)->GetClose());
 }
-
-void CStudyBTF::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyBTF::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }

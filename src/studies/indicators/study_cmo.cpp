@@ -148,14 +148,6 @@ void CStudyCMO::FillDefaultParams(CStudyParamData& page) {
   SetPriceField(3);
 }
 
-void CStudyCMO::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyCMO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyCMO::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   SerializeOnePeriod(ar, m_periods[0]);

@@ -30,14 +30,6 @@ CStudyCO::CStudyCO(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : C
   LoadDefaultStyles();
 }
 
-void CStudyCO::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyCO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 double CStudyCO::Step(const CPriceBar& bar) {
   const double h = bar.GetHigh();
   const double l = bar.GetLow();

@@ -216,14 +216,6 @@ void CStudyCPK::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kDefaultSpanA, kDefaultSpanB, kDefaultAverage);
 }
 
-void CStudyCPK::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyCPK::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- archive ----
 
 void CStudyCPK::Serialize(CArchive& ar) {

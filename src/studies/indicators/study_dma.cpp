@@ -147,14 +147,6 @@ void CStudyDMA::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kDefaultShort, kDefaultLong, kDefaultAverage);
 }
 
-void CStudyDMA::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyDMA::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyDMA::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   for (int i = 0; i < 3; ++i) {

@@ -271,14 +271,6 @@ void CStudyDMI::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kBuiltInPeriod, kBuiltInPeriod);
 }
 
-void CStudyDMI::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyDMI::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyDMI::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   // The moving-average block's layout, with only the two periods in use.

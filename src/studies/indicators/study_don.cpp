@@ -234,14 +234,6 @@ void CStudyDON::FillDefaultParams(CStudyParamData& page) {
   SetPriceField(kDefaultPrice);
 }
 
-void CStudyDON::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyDON::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- archive ----
 
 void CStudyDON::Serialize(CArchive& ar) {

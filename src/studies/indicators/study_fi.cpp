@@ -115,14 +115,6 @@ void CStudyFI::FillDefaultParams(CStudyParamData& page) {
   SetParameters(kDefaultPeriod, kDefaultMethod);
 }
 
-void CStudyFI::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyFI::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyFI::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

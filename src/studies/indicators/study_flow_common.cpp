@@ -44,14 +44,6 @@ double VolumeStudyPrice(const CPriceBar& bar, int32_t field) {
 
 // ---- CStudyPriceVolume ----
 
-void CStudyPriceVolume::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyPriceVolume::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 std::unique_ptr<CStudyParamData> CStudyPriceVolume::CreateParamData() {
   auto page = std::make_unique<CStdPRICEParaData>(this, GetNameId(), false);
   page->SetParameters(&m_sheetPrice);

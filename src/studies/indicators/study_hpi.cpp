@@ -132,14 +132,6 @@ void CStudyHPI::FillDefaultParams(CStudyParamData& page) {
   SetParameters(kDefaultOneCentMove, kDefaultSmoothing);
 }
 
-void CStudyHPI::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyHPI::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyHPI::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

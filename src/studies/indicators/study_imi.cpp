@@ -167,14 +167,6 @@ void CStudyIMI::FillDefaultParams(CStudyParamData& page) {
   m_periods[0] = kDefaultPeriod;
 }
 
-void CStudyIMI::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyIMI::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- archive ----
 
 void CStudyIMI::Serialize(CArchive& ar) {

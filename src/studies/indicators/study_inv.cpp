@@ -55,11 +55,3 @@ void CStudyINV::UpdateLastBar() {
   if (line.empty() || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
   line.back().value = InverseOf(m_pSeries->PeekBar(m_pSeries->GetBarCount() - 1)->GetClose());
 }
-
-void CStudyINV::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyINV::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }

@@ -275,14 +275,6 @@ std::unique_ptr<CStudyParamData> CStudyJAX::CreateParamData() {
 
 void CStudyJAX::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
 
-void CStudyJAX::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyJAX::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyJAX::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   oneperiod::SerializePeriod(ar, m_periods[0]);

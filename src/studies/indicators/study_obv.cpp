@@ -46,14 +46,6 @@ CStudyOBV::CStudyOBV(CChart* chart, CPriceSeries* series, int16_t seriesIndex) :
   LoadDefaultStyles();
 }
 
-void CStudyOBV::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyOBV::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 bool CStudyOBV::HasVolume() const { return m_pSeries && m_pSeries->HasVolume() != 0; }
 
 void CStudyOBV::ComputeOBV(const CPriceBar* next) {

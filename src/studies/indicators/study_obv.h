@@ -23,8 +23,8 @@ class CStudyOBV : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11579; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
+  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
+  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   double GetNewestClose() const { return m_newestClose; }
   double GetPreviousClose() const { return m_previousClose; }

@@ -134,14 +134,6 @@ void CStudyOSC::FillDefaultParams(CStudyParamData& page) {
   m_period = kDefaultPeriod;
 }
 
-void CStudyOSC::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyOSC::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyOSC::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

@@ -48,14 +48,6 @@ void CStudyPOSC::InitPOSC(uint16_t shortPeriod, uint16_t longPeriod, int32_t dis
   LoadDefaultStyles();
 }
 
-void CStudyPOSC::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyPOSC::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- parameters ----
 
 void CStudyPOSC::SetPeriods(uint16_t shortPeriod, uint16_t longPeriod) {

@@ -180,14 +180,6 @@ void CStudyPPO::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kDefaultShort, kDefaultLong, kDefaultSignal);
 }
 
-void CStudyPPO::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyPPO::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- archive ----
 
 void CStudyPPO::Serialize(CArchive& ar) {

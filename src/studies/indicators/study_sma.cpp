@@ -368,13 +368,9 @@ void CStudySMA::FillDefaultParams(CStudyParamData& page) {
 
 // ---- default styles ----
 
-void CStudySMA::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
+void CStudySMA::LoadDefaultStyles() { LoadTypeDefaultStyles(); }
 
-void CStudySMA::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+void CStudySMA::SaveDefaultStyles() { SaveTypeDefaultStyles(); }
 
 // ---- archive ----
 

@@ -255,14 +255,6 @@ void CStudySMI::FillDefaultParams(CStudyParamData& page) {
   SetParameters(kDefaultP1, kDefaultP2, kDefaultP3, kDefaultP4, 0);
 }
 
-void CStudySMI::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudySMI::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- archive ----
 
 void CStudySMI::Serialize(CArchive& ar) {

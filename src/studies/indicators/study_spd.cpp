@@ -162,14 +162,6 @@ void CStudySPD::FillDefaultParams(CStudyParamData& page) {
   m_period = kDefaultPeriod;
 }
 
-void CStudySPD::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudySPD::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudySPD::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

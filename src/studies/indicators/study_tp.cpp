@@ -6,14 +6,6 @@
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 
-void CStudyBarPrice::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyBarPrice::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyBarPrice::SetStudyData() {
   // The line is emptied but keeps its room for the next computation.
   CStudyValueArray room = std::move(m_values[0]);

@@ -152,14 +152,6 @@ void CStudyTSI::FillDefaultParams(CStudyParamData& page) {
   SetPriceField(kPriceClose);
 }
 
-void CStudyTSI::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyTSI::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyTSI::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {
@@ -345,14 +337,6 @@ void CStudyTSI2::FillDefaultParams(CStudyParamData& page) {
   SetMethods(kMomentumPercent, kAverageExponential);
   SetPriceField(kPriceClose);
 }
-
-void CStudyTSI2::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyTSI2::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
 
 void CStudyTSI2::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);

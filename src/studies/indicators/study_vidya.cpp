@@ -142,14 +142,6 @@ void CStudyVIDYA::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kDefaultMomentum, kDefaultSmoothing);
 }
 
-void CStudyVIDYA::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyVIDYA::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyVIDYA::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

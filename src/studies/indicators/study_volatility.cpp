@@ -127,14 +127,6 @@ void CStudyVolatility::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kDefaultPeriod, kDefaultPeriod);
 }
 
-void CStudyVolatility::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyVolatility::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyVolatility::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

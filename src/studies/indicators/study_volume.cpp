@@ -178,14 +178,6 @@ std::string CStudyVolume::GetTitle() const { return NameText(GetNameId()); }
 
 // ---- default styles ----
 
-void CStudyVolume::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyVolume::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyTurnover::LoadDefaultStyles() { CStudyVolume::LoadDefaultStyles(); }
 
 void CStudyOpenInterest::LoadDefaultStyles() { CStudyVolume::LoadDefaultStyles(); }

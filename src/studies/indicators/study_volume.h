@@ -37,8 +37,8 @@ class CStudyVolume : public CStudy {
   bool HitTest(CChartPoint point, int32_t bar) override;
   std::string GetTitle() const override;
   int GetNameId() const override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
+  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
+  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   double GetLastDrawnValue() const { return m_lastDrawn; }
 

@@ -127,14 +127,6 @@ void CStudyVRC::FillDefaultParams(CStudyParamData& page) {
   SetParameters(kDefaultPeriod, kModePercent, kMethodPlain);
 }
 
-void CStudyVRC::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyVRC::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyVRC::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

@@ -74,11 +74,3 @@ void CStudyWAD::UpdateLastBar() {
   const double previous = line.size() < 2 ? 0.0 : line[line.size() - 2].value;
   line.back().value = previous + step;
 }
-
-void CStudyWAD::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyWAD::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }

@@ -243,14 +243,6 @@ void CStudyWAP::FillDefaultParams(CStudyParamData& page) {
   SetParameters(kDefaultPrice, kDefaultPeriod, 0);
 }
 
-void CStudyWAP::LoadDefaultStyles() {
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyWAP::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 // ---- archive ----
 
 void CStudyWAP::Serialize(CArchive& ar) {
