@@ -16,6 +16,7 @@
 
 #include "chart/chart_data_source.h"
 #include "chart/chart_dc.h"
+#include "chart/chart_export.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -264,6 +265,16 @@ class CCorvantiViewChart {
   void AddPaneSeries(int pane, int n);
   void ClearPaneSeries(int pane);
   const std::vector<int>& GetPaneSeries(int pane) const;
+
+  // ---- data export (command 11003); result 1 after writing, else 0 ----
+  int ExportText(const std::string& path, const std::string& extension, int n);
+  int ExportDataFile(const std::string& path, int n);
+  // Mode 0 for tick periods, 1 otherwise.
+  int ExportTsText(const std::string& path, int n, int mode);
+  void OnExportData();
+  bool OnUpdateExportData() const;
+  CChartExportHooks& ExportHooks() { return m_exportHooks; }
+  CChartExportHooks m_exportHooks;
 
   // ---- period ----
   CBarPeriod GetBarPeriod() const { return m_period; }

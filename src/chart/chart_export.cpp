@@ -1,0 +1,199 @@
+#include "chart/chart_export.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "chart/chart_view.h"
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/trim.h"
+
+namespace {
+
+constexpr int32_t kKindPerChange = 17;
+constexpr int32_t kKindPerTick = 18;
+
+// Exported times never show a leap second.
+int ExportSecond(const CTimeKey& t) { return std::min<int>(t.GetSecond(), 59); }
+
+std::string BarLine(const CPriceBar& b, EExportKind kind, bool tick) {
+  const CTimeKey& t = b.GetTime();
+  const int y = t.GetYear(), mo = t.GetMonth(), d = t.GetDay(), h = t.GetHour(), mi = t.GetMinute();
+  const int s = ExportSecond(t);
+  switch (kind) {
+    case EExportKind::kCsv:
+      if (tick) {
+        return FormatC("%04d-%02d-%02d,%02d:%02d:%02d,%.4lf,%.0f,%.0f,%.0f\n", y, mo, d, h, mi, s, b.GetClose(),
+                       b.GetVolume(), b.GetTurnover(), b.GetCumInterest());
+      }
+      return FormatC("%04d-%02d-%02d,%02d:%02d:%02d,%.4lf,%.4lf,%.4lf,%.4lf,%.0f,%.0f,%.0f\n", y, mo, d, h, mi, s,
+                     b.GetOpen(), b.GetHigh(), b.GetLow(), b.GetClose(), b.GetVolume(), b.GetTurnover(),
+                     b.GetCumInterest());
+    case EExportKind::kMts:
+      return FormatC("%02d%02d%02d,%02d%02d%02d,%.4lf,%.4lf,%.4lf,%.4lf,%.0f,%.0f\n", y % 100, mo, d, h, mi, s,
+                     b.GetOpen(), b.GetHigh(), b.GetLow(), b.GetClose(), b.GetVolume(), b.GetCumInterest());
+    case EExportKind::kFibonacci:
+      if (tick) {
+        return FormatC("%02d/%02d/%04d,%02d:%02d:%02d,%.4lf,%.0f\r\n", mo, d, y, h, mi, s, b.GetClose(), b.GetVolume());
+      }
+      return FormatC("%02d/%02d/%04d,%02d:%02d:%02d,%.4lf,%.4lf,%.4lf,%.4lf,%.0f\r\n", mo, d, y, h, mi, s, b.GetOpen(),
+                     b.GetHigh(), b.GetLow(), b.GetClose(), b.GetVolume());
+    default: return {};
+  }
+}
+
+}  // namespace
+
+EExportKind ExportKindOfExtension(std::string_view extension) {
+  if (EqualNoCase(extension, "csv")) return EExportKind::kCsv;
+  if (EqualNoCase(extension, "mts")) return EExportKind::kMts;
+  if (EqualNoCase(extension, "ft")) return EExportKind::kFibonacci;
+  if (EqualNoCase(extension, "ts")) return EExportKind::kTs;
+  return EExportKind::kDataFile;
+}
+
+std::string ExportExtensionOf(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return std::string(name.substr(dot + 1));
+}
+
+bool IsExportTickPeriod(const CBarPeriod& period) {
+  return period.GetKind() == kKindPerChange || period.GetKind() == kKindPerTick;
+}
+
+std::string FormatExportText(const CPriceSeries& series, EExportKind kind, bool tickPeriod, std::string_view title) {
+  if (series.GetBarCount() <= 0) return {};
+  std::string out;
+  if (kind == EExportKind::kCsv) {
+    out.append(title);
+    out += '\n';
+    out += tickPeriod ? "Date,Time,Close,Volume,Turnover,OpenInterest\n"
+                      : "Date,Time,Open,High,Low,Close,Volume,Turnover,OpenInterest\n";
+  }
+  for (int32_t i = 0; i < series.GetBarCount(); ++i) out += BarLine(*series.PeekBar(i), kind, tickPeriod);
+  return out;
+}
+
+std::string FormatExportTsText(const CPriceSeries& series, int mode) {
+  if (series.GetBarCount() <= 0) return {};
+  std::string out = mode == 0 ? "Date,Time,C,V\n" : "Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
+  for (int32_t i = 0; i < series.GetBarCount(); ++i) {
+    const CPriceBar& b = *series.PeekBar(i);
+    const CTimeKey& t = b.GetTime();
+    const int s = ExportSecond(t);
+    if (mode == 0) {
+      out += FormatC("%02d%02d%04d,%02d%02d%02d,%.4lf,%.0f\n", t.GetDay(), t.GetMonth(), t.GetYear(), t.GetHour(),
+                     t.GetMinute(), s, b.GetClose(), b.GetVolume());
+    } else {
+      out += FormatC("%04d-%02d-%02d,%02d:%02d:%02d,%.4lf,%.4lf,%.4lf,%.4lf,%.0f,%.0f\n", t.GetYear(), t.GetMonth(),
+                     t.GetDay(), t.GetHour(), t.GetMinute(), s, b.GetOpen(), b.GetHigh(), b.GetLow(), b.GetClose(),
+                     b.GetVolume(), b.GetCumInterest());
+    }
+  }
+  return out;
+}
+
+std::string FormatExportDataFile(const CPriceSeries& series, const CExportViewState& view) {
+  CArchive ar;
+  ar << view.reserved;
+  CBarPeriod period = view.period;
+  period.Serialize(ar);
+  ar << series.GetSymbol();
+  const int32_t n = series.GetBarCount();
+  ar << n << static_cast<int32_t>(series.GetDecimals());
+  ar << series.GetTickSizeText();
+  ar << static_cast<int32_t>(series.HasVolume() ? 1 : 0) << static_cast<int32_t>(series.HasTurnover() ? 1 : 0);
+  const bool interest = series.HasInterest() && series.GetPeriod().GetType() <= kPeriodDaily;
+  ar << static_cast<int32_t>(interest ? 1 : 0);
+  CTimeKey start = view.rangeStart, end = view.rangeEnd;
+  start.Serialize(ar);
+  end.Serialize(ar);
+  for (int32_t i = 0; i < n; ++i) {
+    CPriceBar bar = *series.PeekBar(i);
+    bar.Serialize(ar);
+  }
+  ar << view.backgroundMode << view.barCount << view.requestFlag;
+  return ar.GetBuffer();
+}
+
+bool AccessGrantsExport(std::string_view accessFlags) { return accessFlags.size() >= 4 && accessFlags[3] == '1'; }
+
+// ---------------------------------------------------------------- the view
+
+namespace {
+
+// Writes to a temporary name and renames, so a failed export leaves no
+// partial file and keeps an older file of that name.
+int WriteExport(CCorvantiViewChart& view, const std::string& path, const std::string& bytes) {
+  std::string error;
+  if (AtomicWriteFile(std::filesystem::path(path), bytes, &error)) return 1;
+  const std::string text = "Cannot write \"" + path + "\": " + error;
+  if (view.ExportHooks().errorBox) view.ExportHooks().errorBox(text);
+  return 0;
+}
+
+// The series to export, or null after telling the user there is none.
+const CPriceSeries* ExportSeries(CCorvantiViewChart& view, int n) {
+  const CPriceSeries* series = view.GetSeries(n);
+  if (series && series->GetBarCount() > 0) return series;
+  if (view.Hooks().showMessage) view.Hooks().showMessage(0, kNoDataToWrite);
+  return nullptr;
+}
+
+}  // namespace
+
+int CCorvantiViewChart::ExportText(const std::string& path, const std::string& extension, int n) {
+  const EExportKind kind = ExportKindOfExtension(extension);
+  if (kind != EExportKind::kCsv && kind != EExportKind::kMts && kind != EExportKind::kFibonacci) return 0;
+  const CPriceSeries* series = ExportSeries(*this, n);
+  if (!series) return 0;
+  const std::string title = series->GetSymbol() + ": " + GetSeriesName(n, GetLanguage()) + "(" +
+                            PeriodChartName(m_period.GetType(), GetLanguage()) + ")";
+  return WriteExport(*this, path, FormatExportText(*series, kind, IsExportTickPeriod(m_period), title));
+}
+
+int CCorvantiViewChart::ExportTsText(const std::string& path, int n, int mode) {
+  const CPriceSeries* series = ExportSeries(*this, n);
+  if (!series) return 0;
+  return WriteExport(*this, path, FormatExportTsText(*series, mode == 0 ? 0 : 1));
+}
+
+int CCorvantiViewChart::ExportDataFile(const std::string& path, int n) {
+  const CPriceSeries* series = ExportSeries(*this, n);
+  if (!series) return 0;
+  CExportViewState state;
+  state.period = m_period;
+  state.rangeStart = m_rangeStart;
+  state.rangeEnd = m_rangeEnd;
+  state.backgroundMode = GetBackgroundMode();
+  state.barCount = m_requestCount;
+  state.requestFlag = m_requestFlagValue;
+  return WriteExport(*this, path, FormatExportDataFile(*series, state));
+}
+
+bool CCorvantiViewChart::OnUpdateExportData() const {
+  return m_exportHooks.accessFlags && AccessGrantsExport(m_exportHooks.accessFlags());
+}
+
+void CCorvantiViewChart::OnExportData() {
+  if (!m_exportHooks.chooseFile) return;
+  const std::optional<std::string> path =
+      m_exportHooks.chooseFile(kExportFilterText, TrimTrailingBlanks(GetSeriesSymbol(0)));
+  // Names resolve against the program folder, never the current directory,
+  // so nothing needs restoring after the dialog.
+  if (!path || path->empty()) return;
+  const std::string extension = ExportExtensionOf(*path);
+  switch (ExportKindOfExtension(extension)) {
+    case EExportKind::kCsv:
+    case EExportKind::kMts:
+    case EExportKind::kFibonacci: ExportText(*path, extension, 0); break;
+    case EExportKind::kTs: ExportTsText(*path, 0, IsExportTickPeriod(m_period) ? 0 : 1); break;
+    case EExportKind::kDataFile: ExportDataFile(*path, 0); break;
+  }
+}
