@@ -122,6 +122,28 @@ std::string FormatExportDataFile(const CPriceSeries& series, const CExportViewSt
   return ar.GetBuffer();
 }
 
+std::vector<CDialogFilter> ParseDialogFilter(std::string_view text) {
+  std::vector<CDialogFilter> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t bar1 = text.find('|', pos);
+    if (bar1 == std::string_view::npos || bar1 == pos) break;  // "||" ends the list
+    const size_t bar2 = text.find('|', bar1 + 1);
+    if (bar2 == std::string_view::npos) break;
+    out.push_back({std::string(text.substr(pos, bar1 - pos)), std::string(text.substr(bar1 + 1, bar2 - bar1 - 1))});
+    pos = bar2 + 1;
+  }
+  return out;
+}
+
+std::string WithFilterExtension(const std::string& path, const std::string& pattern) {
+  if (path.empty() || !ExportExtensionOf(path).empty()) return path;
+  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return path;
+  const std::string ext = pattern.substr(2);
+  if (ext.find_first_of("*?;") != std::string::npos) return path;
+  return path + "." + ext;
+}
+
 bool AccessGrantsExport(std::string_view accessFlags) { return accessFlags.size() >= 4 && accessFlags[3] == '1'; }
 
 // ---------------------------------------------------------------- the view
@@ -183,8 +205,9 @@ bool CCorvantiViewChart::OnUpdateExportData() const {
 
 void CCorvantiViewChart::OnExportData() {
   if (!m_exportHooks.chooseFile) return;
-  const std::optional<std::string> path =
-      m_exportHooks.chooseFile(kExportFilterText, TrimTrailingBlanks(GetSeriesSymbol(0)));
+  const CPriceSeries* series = GetSeries(0);
+  const std::string symbol = series ? series->GetSymbol() : GetSeriesSymbol(0);
+  const std::optional<std::string> path = m_exportHooks.chooseFile(kExportFilterText, TrimTrailingBlanks(symbol));
   // Names resolve against the program folder, never the current directory,
   // so nothing needs restoring after the dialog.
   if (!path || path->empty()) return;

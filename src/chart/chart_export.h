@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/series/bar_period.h"
 
@@ -50,6 +51,17 @@ std::string FormatExportDataFile(const CPriceSeries& series, const CExportViewSt
 
 // Whether the access-flag text grants data export (a '1' at position 3).
 bool AccessGrantsExport(std::string_view accessFlags);
+
+// One entry of a save dialog's filter text ("Description|pattern|...||").
+struct CDialogFilter {
+  std::string description;
+  std::string pattern;
+};
+// The entries of a filter text; the closing "||" (and what follows) ends it.
+std::vector<CDialogFilter> ParseDialogFilter(std::string_view text);
+// A name typed without an extension gets the one of the chosen filter
+// ("*.csv" adds ".csv"; "*.*" adds nothing).
+std::string WithFilterExtension(const std::string& path, const std::string& pattern);
 
 // The window side of the export command, replaced in tests.
 struct CChartExportHooks {

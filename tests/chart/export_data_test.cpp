@@ -232,10 +232,12 @@ TEST_F(ExportDataTest, OwnDataFileInterestFlagNeedsDailyOrLonger) {
 
 TEST_F(ExportDataTest, CommandChoosesWriterByExtension) {
   UsePeriod(kPeriodDaily);
-  std::string offered;
+  view.GetSeries(0)->SetSymbol("ABC   ");
+  std::string offered, preset;
   std::optional<std::string> answer;
-  view.ExportHooks().chooseFile = [&](const std::string& filter, const std::string&) {
+  view.ExportHooks().chooseFile = [&](const std::string& filter, const std::string& name) {
     offered = filter;
+    preset = name;
     return answer;
   };
   struct Case {
@@ -244,7 +246,7 @@ TEST_F(ExportDataTest, CommandChoosesWriterByExtension) {
   };
   const std::string dataFileStart = Hex("0000 0200");
   const std::vector<Case> cases = {
-      {"DATA.CSV", "ABC: Alpha Corp(Daily Chart)\n"},
+      {"DATA.CSV", "ABC   : Alpha Corp(Daily Chart)\n"},
       {"a.Ft", "03/05/2009,"},
       {"b.mts", "090305,"},
       {"c.TS", "Date,Time,Open,High,Low,Close,Volume,OpenInt\n"},
@@ -262,6 +264,8 @@ TEST_F(ExportDataTest, CommandChoosesWriterByExtension) {
   EXPECT_EQ(offered,
             "CSV Files (*.csv)|*.csv|MTS Files (*.mts)|*.mts|Corvanti Files (*.cvf)|*.cvf|TS Files (*.ts)|*.ts|"
             "Fibonacci Trader(*.ft)|*.ft|All Files (*.*)|*.*|| ");
+
+  EXPECT_EQ(preset, "ABC");
 
   // A tick chart's TS text takes the short mode.
   UsePeriod(kPeriodPerTick);
@@ -305,6 +309,23 @@ TEST_F(ExportDataTest, FailedWriteReportsAndLeavesNoPartialFile) {
   EXPECT_EQ(errors.size(), 3u);
   EXPECT_TRUE(fs::is_directory(dir / "taken.csv" / "inner"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(ExportDialogFilter, EntriesAndTypedNames) {
+  const std::vector<CDialogFilter> f = ParseDialogFilter(kExportFilterText);
+  ASSERT_EQ(f.size(), 6u);
+  EXPECT_EQ(f[0].description, "CSV Files (*.csv)");
+  EXPECT_EQ(f[0].pattern, "*.csv");
+  EXPECT_EQ(f[4].description, "Fibonacci Trader(*.ft)");
+  EXPECT_EQ(f[5].pattern, "*.*");
+  EXPECT_TRUE(ParseDialogFilter("").empty());
+  EXPECT_EQ(ParseDialogFilter("A|*.a|B").size(), 1u);  // a cut-off entry is dropped
+
+  EXPECT_EQ(WithFilterExtension("/t/abc", "*.csv"), "/t/abc.csv");
+  EXPECT_EQ(WithFilterExtension("/t/abc.mts", "*.csv"), "/t/abc.mts");
+  EXPECT_EQ(WithFilterExtension("/t/abc", "*.*"), "/t/abc");
+  EXPECT_EQ(WithFilterExtension("/t.d/abc", "*.ft"), "/t.d/abc.ft");  // a dot in the folder is no extension
+  EXPECT_EQ(WithFilterExtension("", "*.csv"), "");
 }
 
 TEST(ExportAccess, FourthFlagGrantsExport) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chart/chart_view.h"
+#include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
@@ -32,6 +33,7 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };
   m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
   m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };
+  InstallChartExportDialogs(*m_chart, this);
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
   keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
   keys.stopTimer = [this](int id) { StopChartTimer(id); };
