@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "history/series/price_bar.h"
 #include "link/session/quote_session.h"
 #include "platform/format.h"
 #include "shell/text_helpers.h"
@@ -82,6 +83,47 @@ std::string Join(const char* head, std::initializer_list<std::pair<const char*, 
 constexpr const char* kWeightHead = "Can NOT adjust Weight! ";
 
 }  // namespace
+
+bool HasDataEditRight(std::string_view accessFlags) { return accessFlags.size() >= 5 && accessFlags[4] == '1'; }
+
+std::string FormatRecordAmount(double value) {
+  std::string text = FormatDouble("%.5f", value);
+  TrimTrailingZeros(text);
+  return text;
+}
+
+CChartRecordValues FillRecordValues(const CPriceBar& bar, int decimals) {
+  CChartRecordValues v;
+  v.open = FormatFixedC(bar.GetOpen(), decimals);
+  v.close = FormatFixedC(bar.GetClose(), decimals);
+  v.high = FormatFixedC(bar.GetHigh(), decimals);
+  v.low = FormatFixedC(bar.GetLow(), decimals);
+  v.totalVolume = FormatRecordAmount(bar.GetCumVolume());
+  v.totalTurnover = FormatRecordAmount(bar.GetCumTurnover());
+  v.volume = FormatRecordAmount(bar.GetVolume());
+  v.turnover = FormatRecordAmount(bar.GetTurnover());
+  v.openInterest = FormatRecordAmount(bar.GetInterest());
+  return v;
+}
+
+bool ApplyRecordValues(CPriceBar& bar, const CChartRecordValues& page) {
+  const std::string* texts[] = {&page.open,   &page.close,    &page.high,        &page.low,
+                                &page.volume, &page.turnover, &page.totalVolume, &page.totalTurnover};
+  double values[8];
+  for (size_t i = 0; i < 8; ++i) {
+    if (!IsNumberText(*texts[i])) return false;
+    ParseDouble(*texts[i], values[i]);
+  }
+  bar.SetOpen(values[0]);
+  bar.SetClose(values[1]);
+  bar.SetHigh(values[2]);
+  bar.SetLow(values[3]);
+  bar.SetVolume(values[4]);
+  bar.SetTurnover(values[5]);
+  bar.SetCumVolume(values[6]);
+  bar.SetCumTurnover(values[7]);
+  return true;
+}
 
 bool IsValidRecordSymbol(std::string_view symbol, std::string* error) {
   const std::string code = TrimRight(symbol);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class CPriceBar;
 class CQuoteSession;
 
 // The record page's fields as the user left them (number texts).
@@ -40,6 +41,20 @@ struct CChartRecordPageRequest {
 struct CChartRecordHooks {
   std::function<bool(CChartRecordPageRequest& page)> runRecordPage;
 };
+
+// The data-editing right of the login's access-flag text: a '1' at
+// position 4.
+bool HasDataEditRight(std::string_view accessFlags);
+
+// An amount as the record page shows it: "%.5f" without trailing zeros or
+// a trailing point.
+std::string FormatRecordAmount(double value);
+// The page's fields filled from a bar; prices with `decimals` decimals.
+CChartRecordValues FillRecordValues(const CPriceBar& bar, int decimals);
+// The local change of a bar from the page: open, close, high, low, volume,
+// turnover and the two running totals (the open interest stays). A field
+// that is not a number changes nothing and gives false.
+bool ApplyRecordValues(CPriceBar& bar, const CChartRecordValues& page);
 
 // Wider symbols than this cannot be carried by the requests' symbol field.
 inline constexpr size_t kRecordSymbolWidth = 10;

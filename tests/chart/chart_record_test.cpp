@@ -1,5 +1,7 @@
 #include "chart/chart_record.h"
 
+#include "history/series/price_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -198,6 +200,53 @@ TEST(ChartRecord, WithoutSessionNothingIsSent) {
   EXPECT_EQ(requests.SendClearCache("00005").status, ERecordSend::kNotSent);
   EXPECT_EQ(requests.SendAddOrRemove('X', 'D', "00005", kTime, Page("1", "1", "1", "1", "1", "1", "1")).status,
             ERecordSend::kNotSent);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartRecord, DataEditRightIsPositionFour) {
+  EXPECT_TRUE(HasDataEditRight("00001000"));
+  EXPECT_TRUE(HasDataEditRight("00001"));
+  EXPECT_FALSE(HasDataEditRight("11110111"));
+  EXPECT_FALSE(HasDataEditRight("0000"));
+  EXPECT_FALSE(HasDataEditRight(""));
+}
+
+TEST(ChartRecord, PageShowsPricesWithDecimalsAndTrimmedAmounts) {
+  const CPriceBar bar(CTimeKey(2026, 3, 4, 10, 30, 0), 10.5, 10.75, 11, 10.25, 1234.5, 100, 50.25, 20, 0);
+  const CChartRecordValues v = FillRecordValues(bar, 3);
+  EXPECT_EQ(v.open, "10.500");
+  EXPECT_EQ(v.close, "10.750");
+  EXPECT_EQ(v.high, "11.000");
+  EXPECT_EQ(v.low, "10.250");
+  EXPECT_EQ(v.totalVolume, "1234.5");
+  EXPECT_EQ(v.totalTurnover, "100");
+  EXPECT_EQ(v.volume, "50.25");
+  EXPECT_EQ(v.turnover, "20");
+  EXPECT_EQ(v.openInterest, "0");
+}
+
+TEST(ChartRecord, LocalChangeTakesPageOrNothing) {
+  CPriceBar bar(CTimeKey(2026, 3, 4, 10, 30, 0), 1, 2, 3, 0.5, 100, 200, 10, 20, 7);
+  CChartRecordValues page = FillRecordValues(bar, 2);
+  page.open = "1.5";
+  page.totalVolume = "150";
+  page.volume = "60";
+  page.openInterest = "99";  // the open interest is not changed locally
+  ASSERT_TRUE(ApplyRecordValues(bar, page));
+  EXPECT_DOUBLE_EQ(bar.GetOpen(), 1.5);
+  EXPECT_DOUBLE_EQ(bar.GetCumVolume(), 150);
+  EXPECT_DOUBLE_EQ(bar.GetVolume(), 60);
+  EXPECT_DOUBLE_EQ(bar.GetInterest(), 7);
+
+  CChartRecordValues bad = page;
+  bad.open = "9";
+  bad.turnover = "12x";
+  EXPECT_FALSE(ApplyRecordValues(bar, bad));
+  EXPECT_DOUBLE_EQ(bar.GetOpen(), 1.5);
+  EXPECT_DOUBLE_EQ(bar.GetTurnover(), 20);
 }
 
 }  // namespace
