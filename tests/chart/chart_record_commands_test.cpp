@@ -128,6 +128,34 @@ TEST_F(ChartRecordCommands, ChangeAppliesLocallyAndSendsTheNewBar) {
             "22221");
 }
 
+TEST_F(ChartRecordCommands, PerChangeSeriesSendsNewThenShownValues) {
+  auto ticks = MakeSeries(kPeriodPerChange,
+                          {{CTimeKey(2023, 3, 14, 9, 5, 0), 10.25, 10.25, 10.25, 10.25, 100, 100, 1025.5, 1025.5}});
+  ticks->SetSymbol("HSI");
+  ticks->SetDecimals(2);
+  view.SetSeries(0, std::move(ticks));
+  ASSERT_EQ(Series().GetPeriodCode(), 'T');
+  edit = [](CChartRecordPageRequest& page) {
+    page.values.close = "10.5";
+    page.values.totalVolume = "200";
+    page.values.totalTurnover = "2100";
+    page.values.alsoChangeServer = true;
+  };
+  commands.OnChangeRecord(At(0));
+  // The old figures are the page's texts as shown: "10.25", "100", "1025.5".
+  ASSERT_EQ(framer.sent.size(), 1u);
+  EXPECT_EQ(framer.sent[0].second,
+            "RHAMTHSI       "
+            "1678784700"
+            "0000001050"
+            "0000002000"
+            "0000021000"
+            "0000001025"
+            "0000001000"
+            "0000010255"
+            "21");
+}
+
 TEST_F(ChartRecordCommands, ChangeWithoutRightLoginOrTickStaysLocal) {
   edit = [](CChartRecordPageRequest& page) {
     page.values.close = "10.6";
