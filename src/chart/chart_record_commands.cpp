@@ -12,6 +12,15 @@ bool CChartRecordCommands::HasDataEditRight() const {
   return m_hooks.accessFlags && ::HasDataEditRight(m_hooks.accessFlags());
 }
 
+bool CChartRecordCommands::IsFilterEnabled() const { return m_view.GetSeries(0) != nullptr; }
+
+bool CChartRecordCommands::IsFilterChecked() const {
+  const CPriceSeries* series = m_view.GetSeries(0);
+  return series && series->AreFlatBarsHidden() != 0;
+}
+
+bool CChartRecordCommands::IsServerCommandEnabled() const { return IsFilterEnabled() && HasDataEditRight(); }
+
 CPriceSeries* CChartRecordCommands::HighlightSeries(const CChartBarHighlightRef& highlight) const {
   if (!highlight.valid || highlight.series < 0) return nullptr;
   return m_view.GetSeries(highlight.series);

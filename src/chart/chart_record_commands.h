@@ -45,6 +45,13 @@ class CChartRecordCommands {
   bool HasDataEditRight() const;
   bool IsLoggedIn() const { return m_hooks.isLoggedIn && m_hooks.isLoggedIn(); }
 
+  // Menu states: Change and Remove need a valid highlight; Filter, Add and
+  // Clear Cache need series 0 (Add and Clear Cache also the right).
+  static bool IsRecordCommandEnabled(const CChartBarHighlightRef& highlight) { return highlight.valid; }
+  bool IsFilterEnabled() const;
+  bool IsFilterChecked() const;
+  bool IsServerCommandEnabled() const;
+
   void OnChangeRecord(const CChartBarHighlightRef& highlight);
   void OnRemoveRecord(const CChartBarHighlightRef& highlight);
   void OnAddRecord(const CChartBarHighlightRef& highlight);

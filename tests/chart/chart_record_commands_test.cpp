@@ -260,6 +260,19 @@ TEST_F(ChartRecordCommands, ClearCacheAsksThenSendsRhc) {
   EXPECT_EQ(framer.sent[0], (std::pair<uint16_t, std::string>{0, "RHCE00005     "}));
 }
 
+TEST_F(ChartRecordCommands, MenuStatesFollowSeriesAndRight) {
+  EXPECT_TRUE(commands.IsServerCommandEnabled());
+  flags = "1111";
+  EXPECT_FALSE(commands.IsServerCommandEnabled());
+  flags = "00001000";
+  view.TakeSeries(0);
+  EXPECT_FALSE(commands.IsServerCommandEnabled());
+  EXPECT_FALSE(commands.IsFilterEnabled());
+  commands.OnFilterRecords();  // no series 0: nothing but the highlight
+  EXPECT_EQ(filterSetting, -1);
+  EXPECT_EQ(cleared, 1);
+}
+
 TEST_F(ChartRecordCommands, CommandsNeedAValidHighlight) {
   const CChartBarHighlightRef bad[] = {{false, 0, 1}, {true, -1, 1}, {true, 2, 1}, {true, 0, -1}, {true, 0, 9}};
   for (const auto& h : bad) {
@@ -275,7 +288,10 @@ TEST_F(ChartRecordCommands, CommandsNeedAValidHighlight) {
 }
 
 TEST_F(ChartRecordCommands, FilterTwiceRestoresFlatBarsInPlace) {
+  EXPECT_TRUE(commands.IsFilterEnabled());
+  EXPECT_FALSE(commands.IsFilterChecked());
   commands.OnFilterRecords();
+  EXPECT_TRUE(commands.IsFilterChecked());
   EXPECT_EQ(filterSetting, 1);
   ASSERT_EQ(Series().GetBarCount(), 3);
   EXPECT_EQ(Series().GetBarAt(2)->GetTime().day, 16);
