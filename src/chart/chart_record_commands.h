@@ -1,0 +1,76 @@
+// The chart's record commands: change, remove or add the highlighted bar
+// (locally and, when asked, in the server's history), clear the server's
+// history cache of a symbol and hide or show flat bars.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "chart/chart_record.h"
+
+class CCorvantiViewChart;
+class CPriceSeries;
+
+// The bar the user right-clicked last: a series slot and a bar position.
+struct CChartBarHighlightRef {
+  bool valid = false;
+  int series = -1;
+  int32_t bar = -1;
+};
+
+// What the commands ask of the window and the rest of the program; each
+// default does nothing (dialogs answer Cancel / No).
+struct CChartRecordCommandHooks {
+  // The record page dialog in its sheet; true when closed with OK.
+  std::function<bool(CChartRecordPageRequest& page)> runRecordPage;
+  std::function<bool(const std::string& text)> askYesNo;
+  std::function<void(const std::string& text)> showMessage;
+  std::function<bool()> isLoggedIn;
+  std::function<std::string()> accessFlags;
+  std::function<void()> clearBarHighlight;
+  // Marks the highlight as needed again after a bar went.
+  std::function<void()> renewBarHighlight;
+  std::function<void()> reanchorObjects;
+  // The general "Filter Record" setting and the view's own.
+  std::function<void(bool hide)> setFilterRecord;
+};
+
+class CChartRecordCommands {
+ public:
+  // The session is borrowed; null sends nothing.
+  CChartRecordCommands(CCorvantiViewChart& view, CQuoteSession* session) : m_view(view), m_requests(session) {}
+  CChartRecordCommandHooks& Hooks() { return m_hooks; }
+
+  bool HasDataEditRight() const;
+  bool IsLoggedIn() const { return m_hooks.isLoggedIn && m_hooks.isLoggedIn(); }
+
+  // Menu states: Change and Remove need a valid highlight; Filter, Add and
+  // Clear Cache need series 0 (Add and Clear Cache also the right).
+  static bool IsRecordCommandEnabled(const CChartBarHighlightRef& highlight) { return highlight.valid; }
+  bool IsFilterEnabled() const;
+  bool IsFilterChecked() const;
+  bool IsServerCommandEnabled() const;
+
+  void OnChangeRecord(const CChartBarHighlightRef& highlight);
+  void OnRemoveRecord(const CChartBarHighlightRef& highlight);
+  void OnAddRecord(const CChartBarHighlightRef& highlight);
+  void OnClearServerCache(const CChartBarHighlightRef& highlight);
+  void OnFilterRecords();
+
+  // The bar's time as the requests carry it (local calendar seconds, the
+  // day raised to at least 1).
+  static int64_t BarCalendarTime(const CPriceBar& bar);
+  // The Yes/No text of a removal without the data-editing right.
+  static std::string RemoveConfirmText(const CPriceBar& bar, const std::string& symbol);
+
+ private:
+  CPriceSeries* HighlightSeries(const CChartBarHighlightRef& highlight) const;
+  CPriceBar* HighlightBar(const CChartBarHighlightRef& highlight) const;
+  void Report(const CRecordSendResult& result);
+  void ClearHighlight();
+
+  CCorvantiViewChart& m_view;
+  CChartRecordRequests m_requests;
+  CChartRecordCommandHooks m_hooks;
+};
