@@ -149,13 +149,13 @@ void CStudy::SetSingleHorizonLine(std::vector<CHorizonLine>& lines, double value
   ::SetSingleHorizonLine(lines, value);
 }
 
-void CStudy::LoadTypeDefaultStyles() {
+void CStudy::LoadDefaultStyles() {
   int lineCount = m_lineCount;
   std::vector<CHorizonLine> unused;
   GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
 }
 
-void CStudy::SaveTypeDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
+void CStudy::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
 
 void CStudy::SaveStyleSettings() {
   SaveDefaultStyles();

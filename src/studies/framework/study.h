@@ -143,8 +143,11 @@ class CStudy : public CChartStudy {
   void SetStudyData() override {}
   virtual int GetFirstVisibleIndex(int line) const;
   virtual int GetLastVisibleIndex(int line) const;
-  virtual void LoadDefaultStyles() {}
-  virtual void SaveDefaultStyles() {}
+  // The type's entry of the settings' default styles into the lines
+  // (colour, width, line type), and back; types with their own entries
+  // replace them.
+  virtual void LoadDefaultStyles();
+  virtual void SaveDefaultStyles();
   // The parameter page of the property sheet: null for a study without
   // parameters. Derived classes that have one return its values object.
   virtual std::unique_ptr<CStudyParamData> CreateParamData() { return nullptr; }
@@ -230,10 +233,6 @@ class CStudy : public CChartStudy {
   void DrawLastSegment(CChartDC& dc, int line);
 
  protected:
-  // The type's entry of the settings' default styles into the lines
-  // (colour, width, line type), and back.
-  void LoadTypeDefaultStyles();
-  void SaveTypeDefaultStyles();
   // The side index of the study's values: 1 on the right scale, else 0.
   int ValueSide() const { return m_scaleSide == 11 ? 1 : 0; }
 

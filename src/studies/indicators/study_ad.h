@@ -17,8 +17,6 @@ class CStudyAD : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11605; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   // A bar's step: its volume, from minus (close at the low) to plus (close
   // at the high); 0 for a range of 1e-10 or less.

@@ -26,8 +26,6 @@ class CStudyBOLB : public CStudy {
   uint16_t GetPeriod(int index) const override { return index == 1 ? m_period : 0; }
   double GetDoubleParam(int index) const override { return index == 1 ? m_factor : 0.0; }
   int GetNameId() const override { return 11629; }
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   double GetFactor() const { return m_factor; }
   void SetParameters(uint16_t period, double factor);

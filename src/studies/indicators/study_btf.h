@@ -19,8 +19,6 @@ class CStudyBTF : public CStudy {
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   // The butterfly of three paired closes.
   static double Value(double close0, double close1, double close2) { return close0 - 2 * close1 + close2; }

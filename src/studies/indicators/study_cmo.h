@@ -68,8 +68,6 @@ class CStudyCMO : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11643; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   void SetPeriod(uint16_t period) { m_periods[0] = period; }

@@ -17,8 +17,6 @@ class CStudyCO : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11594; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   // The accumulation/distribution step of one bar.
   static double Step(const CPriceBar& bar);

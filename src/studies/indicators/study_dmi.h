@@ -30,8 +30,6 @@ class CStudyDMI : public CStudy {
   std::unique_ptr<CStudyParamData> CreateParamData() override;
   uint16_t GetPeriod(int index) const override;
   int GetNameId() const override { return 11570; }
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   uint16_t GetAdxPeriod() const { return m_periods[1]; }
   uint16_t GetDiPeriod() const { return m_periods[2]; }

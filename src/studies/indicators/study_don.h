@@ -27,8 +27,6 @@ class CStudyDON : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11631; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
   // The prices the channel is made of, by the price field: 0 open, 1 and 2
   // high and low, 3 close, 4 the typical price; 0.0 for any other field.

@@ -146,8 +146,6 @@ class CStudyPriceVolume : public CStudy {
   void FillDefaultParams(CStudyParamData& page) override;
   bool Properties() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   // For the study factory: the price page's price index in i32[0], -1 when
   // none was chosen.

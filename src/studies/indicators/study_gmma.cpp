@@ -181,15 +181,6 @@ void CStudyGMMA::FillDefaultParams(CStudyParamData& page) {
   SetPeriods(kDefaultShort, kDefaultLong);
 }
 
-void CStudyGMMA::LoadDefaultStyles() {
-  // The entry has the two group records; the study keeps its twelve lines.
-  int lineCount = m_lineCount;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyGMMA::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 void CStudyGMMA::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   if (ar.IsStoring()) {

@@ -29,8 +29,6 @@ class CStudyGMMA : public CStudyEMA {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11626; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // The two period groups, which the chart view's study copy hands to the

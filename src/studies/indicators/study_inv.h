@@ -19,8 +19,6 @@ class CStudyINV : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11619; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   // 1 / close, or 1000 for a close within 0.00001 of 0.
   static double InverseOf(double close);

@@ -33,8 +33,6 @@ class CStudyJAX : public CStudy {
   int GetNameId() const override { return 11656; }
   bool DrawLastPoint(CChartDC& dc, int line) override;
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   void SetPeriod(uint16_t n) { m_periods[0] = n; }

@@ -25,8 +25,6 @@ class CStudyMACDH : public CStudy {
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   void SetPeriods(uint16_t fast, uint16_t slow, uint16_t signal);
   int GetMinderTypeIndex() const { return 66; }

@@ -125,10 +125,6 @@ void CStudyMOBV::InitMOBV(uint16_t period1, uint16_t period2) {
   LoadDefaultStyles();
 }
 
-void CStudyMOBV::LoadDefaultStyles() { CStudyOBV::LoadDefaultStyles(); }
-
-void CStudyMOBV::SaveDefaultStyles() { CStudyOBV::SaveDefaultStyles(); }
-
 void CStudyMOBV::SetPeriods(uint16_t period1, uint16_t period2) {
   m_periods[0] = period1;
   m_periods[1] = period2;

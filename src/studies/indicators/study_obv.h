@@ -23,8 +23,6 @@ class CStudyOBV : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11579; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   double GetNewestClose() const { return m_newestClose; }
   double GetPreviousClose() const { return m_previousClose; }
@@ -59,8 +57,6 @@ class CStudyMOBV : public CStudyOBV {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11580; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   void SetPeriods(uint16_t period1, uint16_t period2);

@@ -101,15 +101,6 @@ uint16_t CStudyPROC::GetPeriod(int index) const {
 
 uint16_t CStudyPROC::GetPeriod2(int index) const { return static_cast<uint16_t>(index == 1 ? m_method : m_averageOn); }
 
-void CStudyPROC::LoadDefaultStyles() {
-  // The entry holds line 0; the average line keeps its own style.
-  int lineCount = 1;
-  std::vector<CHorizonLine> unused;
-  GetStudyDefaultStyles(AppSettings(), m_type, m_lineStyles, unused, lineCount);
-}
-
-void CStudyPROC::SaveDefaultStyles() { StoreStudyDefaultStyles(AppSettings(), m_type, m_lineStyles); }
-
 std::unique_ptr<CStudyParamData> CStudyPROC::CreateParamData() {
   auto page = std::make_unique<CStdROCParaData>(this, GetNameId(), false);
   // The smoothing is kept signed; the page edits it as a list index.

@@ -43,8 +43,6 @@ class CStudyPROC : public CStudy {
   void FillDefaultParams(CStudyParamData& page) override;
   bool Properties() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
   // 1 the period, 2 the smoothing, 3 the average period, else 0.
   uint16_t GetPeriod(int index) const override;
   // 1 the method, any other index the average flag.

@@ -22,8 +22,6 @@ class CStudyRI : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11637; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // Both kept within what the page admits.

@@ -368,10 +368,6 @@ void CStudySMA::FillDefaultParams(CStudyParamData& page) {
 
 // ---- default styles ----
 
-void CStudySMA::LoadDefaultStyles() { LoadTypeDefaultStyles(); }
-
-void CStudySMA::SaveDefaultStyles() { SaveTypeDefaultStyles(); }
-
 // ---- archive ----
 
 void CStudySMA::SerializeMA(CArchive& ar) {

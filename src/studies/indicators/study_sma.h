@@ -95,8 +95,6 @@ class CStudySMA : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11561; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override;
-  void SaveDefaultStyles() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // The price of a bar by the study's price field.

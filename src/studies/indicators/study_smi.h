@@ -29,8 +29,6 @@ class CStudySMI : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11648; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // p1 the range's look-back, p2 and p3 the smoothings, p4 the average.

@@ -23,8 +23,6 @@ class CStudySPD : public CStudy {
   // The slot of the per-type default alert text.
   int GetMinderTypeIndex() const { return 58; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // The averaging period, kept within what the page admits.

@@ -14,8 +14,6 @@ class CStudyBarPrice : public CStudy {
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;
   void UpdateLastBar() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
  protected:
   CStudyBarPrice() = default;

@@ -26,8 +26,6 @@ class CStudyUOS : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11635; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // Sorted so that N1 >= N2 >= N3, each kept within what the page admits.

@@ -40,8 +40,6 @@ class CStudyVD : public CStudy {
   // The slot of the per-type default alert text.
   int GetMinderTypeIndex() const { return 59; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   // "Price:" and "Volume:" of the first drawn level whose bar holds the

@@ -178,9 +178,9 @@ std::string CStudyVolume::GetTitle() const { return NameText(GetNameId()); }
 
 // ---- default styles ----
 
-void CStudyTurnover::LoadDefaultStyles() { CStudyVolume::LoadDefaultStyles(); }
-
-void CStudyOpenInterest::LoadDefaultStyles() { CStudyVolume::LoadDefaultStyles(); }
+// The turnover interval has its own entry and no down colour or period of
+// its own in the settings: the plain entry, not the interval volume's part.
+void CStudyTurnoverInterval::LoadDefaultStyles() { CStudyVolume::LoadDefaultStyles(); }
 
 void CStudyVolumeInterval::LoadDefaultStyles() {
   CStudyVolume::LoadDefaultStyles();
@@ -193,8 +193,6 @@ void CStudyVolumeInterval::LoadDefaultStyles() {
 
 // The turnover entry holds the bars' colour, type and width and the
 // average's colour; the rest stays as the interval volume's part loaded it.
-void CStudyTurnoverInterval::LoadDefaultStyles() { CStudyVolume::LoadDefaultStyles(); }
-
 void CStudyVolumeInterval::SaveDefaultStyles() {
   CAppSettings& settings = AppSettings();
   StoreStudyDefaultStyles(settings, m_type, m_lineStyles);

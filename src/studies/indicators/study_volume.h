@@ -37,8 +37,6 @@ class CStudyVolume : public CStudy {
   bool HitTest(CChartPoint point, int32_t bar) override;
   std::string GetTitle() const override;
   int GetNameId() const override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   double GetLastDrawnValue() const { return m_lastDrawn; }
 
@@ -119,7 +117,6 @@ class CStudyTurnover : public CStudyVolume {
  public:
   CStudyTurnover();
   CStudyTurnover(CChart* chart, CPriceSeries* series, int16_t seriesIndex);
-  void LoadDefaultStyles() override;
 };
 
 class CStudyTurnoverInterval : public CStudyVolumeInterval {
@@ -134,7 +131,6 @@ class CStudyOpenInterest : public CStudyVolume {
  public:
   explicit CStudyOpenInterest(uint16_t type = 551);
   CStudyOpenInterest(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t type);
-  void LoadDefaultStyles() override;
 
  private:
   void InitInterest(uint16_t type);

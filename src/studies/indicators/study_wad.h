@@ -17,8 +17,6 @@ class CStudyWAD : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11602; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
 
   // The step of a bar closing at `close` after a bar that closed at
   // `previousClose`; changes within 1e-10 count as none.

@@ -27,8 +27,6 @@ class CStudyWAP : public CStudy {
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11630; }
   void SetStudyData() override;
-  void LoadDefaultStyles() override { LoadTypeDefaultStyles(); }
-  void SaveDefaultStyles() override { SaveTypeDefaultStyles(); }
   std::unique_ptr<CStudyParamData> CreateParamData() override;
   // The price of a bar by the selector; 0.0 for a selector out of range.
   virtual double GetPrice(const CPriceBar& bar) const;
