@@ -26,6 +26,7 @@
 class CChartCalendar;
 class CViewDataClient;
 class CChart;
+class CPriceBar;
 class CSymbolRecord;
 
 // A symbol as the chart keeps it: without surrounding blanks, in capitals
@@ -905,6 +906,18 @@ class CCorvantiViewChart {
   std::string m_spreadFormula;
   CChartPendingSettings& PendingSettings() { return m_pending; }
   void ApplyPendingSettings();
+
+  // ---- live updates, recorded samples and the data windows ----
+  // The data window's newest row follows a live bar of series n (new bar:
+  // a row is inserted at the top, else the top row is rewritten).
+  void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar);
+  // The data window shows this view's table.
+  int32_t m_dataTableShown = 0;
+  // Re-lays the renko bricks of the pane and refills the position map.
+  void BuildRenkoPositions(int pane);
+  // The cumulative volume of the last trade that reached the transaction
+  // panel (or the last recorded trade).
+  double m_lastTransactionVolume = 0;
 
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }

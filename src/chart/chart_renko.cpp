@@ -1,0 +1,3 @@
+#include "chart/chart_view.h"
+
+void CCorvantiViewChart::BuildRenkoPositions(int) {}
