@@ -164,3 +164,25 @@ void CChartRecordCommands::OnFilterRecords() {
   }
   ClearHighlight();
 }
+
+bool CChartRecordCommands::OnCommand(int id, const CChartBarHighlightRef& highlight) {
+  switch (id) {
+    case kCmdChange: OnChangeRecord(highlight); return true;
+    case kCmdFilter: OnFilterRecords(); return true;
+    case kCmdAdd: OnAddRecord(highlight); return true;
+    case kCmdClearCache: OnClearServerCache(highlight); return true;
+    case kCmdRemove: OnRemoveRecord(highlight); return true;
+    default: return false;
+  }
+}
+
+bool CChartRecordCommands::IsCommandEnabled(int id, const CChartBarHighlightRef& highlight) const {
+  switch (id) {
+    case kCmdChange:
+    case kCmdRemove: return IsRecordCommandEnabled(highlight);
+    case kCmdFilter: return IsFilterEnabled();
+    case kCmdAdd:
+    case kCmdClearCache: return IsServerCommandEnabled();
+    default: return false;
+  }
+}

@@ -38,6 +38,16 @@ struct CChartRecordCommandHooks {
 
 class CChartRecordCommands {
  public:
+  // The Record menu.
+  enum Command : int {
+    kCmdChange = 10973,
+    kCmdFilter = 10974,
+    kCmdAdd = 10975,
+    kCmdClearCache = 10976,
+    kCmdRemove = 10977,
+  };
+  static bool IsRecordCommand(int id) { return id >= kCmdChange && id <= kCmdRemove; }
+
   // The session is borrowed; null sends nothing.
   CChartRecordCommands(CCorvantiViewChart& view, CQuoteSession* session) : m_view(view), m_requests(session) {}
   CChartRecordCommandHooks& Hooks() { return m_hooks; }
@@ -57,6 +67,10 @@ class CChartRecordCommands {
   void OnAddRecord(const CChartBarHighlightRef& highlight);
   void OnClearServerCache(const CChartBarHighlightRef& highlight);
   void OnFilterRecords();
+  // Runs a Record menu command; false for any other id.
+  bool OnCommand(int id, const CChartBarHighlightRef& highlight);
+  bool IsCommandEnabled(int id, const CChartBarHighlightRef& highlight) const;
+  bool IsCommandChecked(int id) const { return id == kCmdFilter && IsFilterChecked(); }
 
   // The bar's time as the requests carry it (local calendar seconds, the
   // day raised to at least 1).

@@ -34,6 +34,7 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
   m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };
   InstallChartExportDialogs(*m_chart, this);
+  InstallRecordHooks();
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
   keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
   keys.stopTimer = [this](int id) { StopChartTimer(id); };
@@ -47,6 +48,7 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
 void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }
 
 bool CChartViewWnd::OnViewCommand(int commandId) {
+  if (CChartRecordCommands::IsRecordCommand(commandId)) return OnRecordCommand(commandId);
   const CommandHandler& handler = CommandHandlerSlot();
   return handler && handler(*this, commandId);
 }

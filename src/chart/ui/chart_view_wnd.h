@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "chart/chart_dc.h"
+#include "chart/chart_record_commands.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CCorvantiViewChart;
@@ -69,6 +70,16 @@ class CChartViewWnd : public CCorvantiView {
   };
   DataForward& GetDataForward() { return m_forward; }
 
+  // ---- the Record menu ----
+  // The bar the user right-clicked last (the mouse side sets it).
+  void SetBarHighlight(const CChartBarHighlightRef& highlight) { m_highlight = highlight; }
+  const CChartBarHighlightRef& GetBarHighlight() const { return m_highlight; }
+  // The record page and the login's access flags come from elsewhere; the
+  // window fills in the prompts, the login state and its own parts.
+  CChartRecordCommandHooks& RecordHooks() { return m_recordHooks; }
+  bool IsRecordCommandEnabled(int commandId) const;
+  bool IsRecordCommandChecked(int commandId) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -82,6 +93,8 @@ class CChartViewWnd : public CCorvantiView {
   void StartChartTimer(int id, int ms);
   void StopChartTimer(int id);
   CChartRect ClientRect() const;
+  void InstallRecordHooks();
+  bool OnRecordCommand(int commandId);
 
   std::unique_ptr<CCorvantiViewChart> m_chart;
   DataForward m_forward;
@@ -92,6 +105,8 @@ class CChartViewWnd : public CCorvantiView {
   int m_pictureRenders = 0;
   int m_liveBarPaints = 0;
   std::map<int, QTimer*> m_chartTimers;
+  CChartRecordCommandHooks m_recordHooks;
+  CChartBarHighlightRef m_highlight;
 };
 
 // Puts the chart page in the registry of view classes (made by class name;
