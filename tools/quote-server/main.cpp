@@ -2,7 +2,8 @@
 //
 //   quote-server --port 7000 [--seed FILE] [--tick-ms 200] [--max-seconds N]
 //                [--files DIR] [--password-env NAME] [--clock YYYY-MM-DDThh:mm:ss]
-//                [--random-seed N] [--delay TEXT] [--notices FILE] [--no-prompt] [--verbose]
+//                [--random-seed N] [--delay TEXT] [--notices FILE] [--requests-log FILE]
+//                [--no-prompt] [--verbose]
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
 // other message goes to standard error.
@@ -42,6 +43,7 @@ void Usage(std::FILE* to) {
                "  --delay TEXT          market delay text of the login reply, in place of the seed's\n"
                "                        (\"001030\": market 1 is 30 minutes late; \"\" for none)\n"
                "  --notices FILE        server texts, notices and refusals sent after each login (notices.h)\n"
+               "  --requests-log FILE   append record edits and cache clears (classes 29-31) to FILE\n"
                "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
                "  --verbose             log every record\n",
                QS_DEFAULT_SEED);
@@ -107,6 +109,9 @@ int main(int argc, char** argv) {
       std::string why;
       ok = value(v) && qs::LoadNotices(std::string(v), options.notices, why);
       if (!ok && !why.empty()) std::fprintf(stderr, "quote-server: %s\n", why.c_str());
+    } else if (arg == "--requests-log") {
+      ok = value(v) && !v.empty();
+      options.requests_log = std::string(v);
     } else if (arg == "--no-prompt") {
       options.prompt = false;
     } else if (arg == "--verbose") {

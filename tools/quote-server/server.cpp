@@ -36,6 +36,7 @@ Server::Server(ServerOptions options, Seed seed)
   session_config_.password = options_.password ? &*options_.password : nullptr;
   session_config_.verbose = options_.verbose;
   session_config_.notices = &options_.notices;
+  session_config_.requests_log = options_.requests_log.empty() ? nullptr : &options_.requests_log;
 }
 
 Server::~Server() {

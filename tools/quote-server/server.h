@@ -27,6 +27,7 @@ struct ServerOptions {
   bool prompt = true;
   bool verbose = false;
   std::vector<ScriptedMessage> notices;  // --notices FILE
+  std::string requests_log;              // --requests-log FILE
 };
 
 class Server {

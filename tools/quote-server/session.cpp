@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 namespace qs {
@@ -110,6 +111,9 @@ Session::Session(int id, const SessionConfig& config, const LoginSeed& login, co
   Register(kRQRM, &Session::OnRQRM);
   Register(kRQRE, &Session::OnRQRE);
   Register(kRARN, &Session::OnRARN);
+  Register(kRHA7, &Session::OnRecordEdit);
+  Register(kRHA8, &Session::OnRecordEdit);
+  Register(kRHC, &Session::OnRecordEdit);
   for (unsigned c = 1; c <= 34; ++c)
     if (!handlers_[c]) Register(static_cast<std::uint8_t>(c), &Session::OnNotServed);
 }
@@ -551,6 +555,20 @@ void Session::OnNotServed(const FieldReader& r) {
     Note("requests of class " + std::to_string(cls) + " are not served by this server");
     reported_[cls] = true;
   }
+}
+
+// The history edits get no answer: a real server applies them silently.
+// They are kept, byte for byte, for the tests that check what was sent.
+void Session::OnRecordEdit(const FieldReader& r) {
+  const std::uint8_t cls = r.record_class();
+  Note("record edit of class " + std::to_string(cls) + ", " + std::to_string(r.size()) + " bytes");
+  if (!config_.requests_log) return;
+  std::ofstream out(*config_.requests_log, std::ios::binary | std::ios::app);
+  const std::string_view rest = r.Rest(1);
+  out << static_cast<unsigned>(cls) << ' ';
+  out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
+  out << '\n';
+  if (!out) Note("requests log not written");
 }
 
 }  // namespace qs

@@ -26,6 +26,9 @@ struct SessionConfig {
   unsigned listen_port = 0;               // shown in the login reply
   bool verbose = false;
   const std::vector<ScriptedMessage>* notices = nullptr;  // sent once, on the client's GSA
+  // Record edits and cache clears (classes 29-31) are appended here, one
+  // line each: the class number, a space, the record's bytes after it.
+  const std::string* requests_log = nullptr;
 };
 
 class Session {
@@ -110,6 +113,7 @@ class Session {
   void OnGSA(const FieldReader& r);
   void OnClientHKK(const FieldReader& r);
   void OnNotServed(const FieldReader& r);
+  void OnRecordEdit(const FieldReader& r);
   // News (news_desk.cpp).
   void OnRQRR(const FieldReader& r);
   void OnRQRM(const FieldReader& r);
