@@ -11,6 +11,7 @@
 
 #include "link/session/link_framer.h"
 #include "link/session/quote_session.h"
+#include "record_test_util.h"
 
 namespace {
 
@@ -33,18 +34,7 @@ struct RecordWire {
   CChartRecordRequests requests{&session};
 };
 
-CChartRecordValues Page(std::string open, std::string high, std::string low, std::string close, std::string vol,
-                        std::string turnover, std::string interest) {
-  CChartRecordValues v;
-  v.open = std::move(open);
-  v.high = std::move(high);
-  v.low = std::move(low);
-  v.close = std::move(close);
-  v.totalVolume = std::move(vol);
-  v.totalTurnover = std::move(turnover);
-  v.openInterest = std::move(interest);
-  return v;
-}
+using recordtest::Page;
 
 constexpr int64_t kTime = 1700000000;
 

@@ -13,6 +13,7 @@
 #include "chart/chart_record.h"
 #include "link/client/quote_client.h"
 #include "link/e2e_fixture.h"
+#include "record_test_util.h"
 
 namespace {
 
@@ -45,18 +46,7 @@ class RecordLoopbackTest : public clienttest::EndToEndTest {
   std::string requestsLog;
 };
 
-CChartRecordValues Page(std::string open, std::string high, std::string low, std::string close, std::string vol,
-                        std::string turnover, std::string interest) {
-  CChartRecordValues v;
-  v.open = std::move(open);
-  v.high = std::move(high);
-  v.low = std::move(low);
-  v.close = std::move(close);
-  v.totalVolume = std::move(vol);
-  v.totalTurnover = std::move(turnover);
-  v.openInterest = std::move(interest);
-  return v;
-}
+using recordtest::Page;
 
 TEST_F(RecordLoopbackTest, EditsArriveByteForByteAndGetNoAnswer) {
   CChartRecordRequests requests(GetQuoteClient());
