@@ -13,6 +13,9 @@
 #include "chart_test_util.h"
 #include "history/core/clock_config.h"
 #include "history/managers/item_recorder.h"
+#include "link/e2e_fixture.h"
+#include "load_test_util.h"
+#include "settings/app_settings.h"
 
 using charttest::FixedCalendar;
 using charttest::Keys;
@@ -410,6 +413,80 @@ TEST_F(RecordedBarsTest, TickBarsAreKeyedOnTheUsersClock) {
   EXPECT_EQ(view.AddRecordedTickBars(series, &count, 0), 1);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(Bar(1).GetTime(), T(2023, 3, 14, 9, 0, 5));
+}
+
+// ---- the real recorder of a load against the loopback quote server ----
+
+class RecordedLoopbackTest : public clienttest::EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    savedUseCache = AppSettings().m_bUseCache;
+    AppSettings().m_bUseCache = 0;
+  }
+  void TearDown() override {
+    if (client) client->Close();
+    AppSettings().m_bUseCache = savedUseCache;
+    EndToEndTest::TearDown();
+  }
+  CItemSampleArray* Recorded(int n) {
+    CItemRecorderList* list = GetItemRecorderList();
+    return list && client
+               ? list->FindSamples(CItemRecorder(client->GetDataClientId(), static_cast<uint16_t>(n), 0, "", 0))
+               : nullptr;
+  }
+
+  CCorvantiViewChart chart;
+  std::unique_ptr<loadtest::ChartClient> client;
+  int32_t savedUseCache = 1;
+};
+
+TEST_F(RecordedLoopbackTest, QuotesCaughtDuringTheLoadReachTheSeries) {
+  using namespace std::chrono_literals;
+  // Friday 14 March 2025 after the close, on the exchange's clock.
+  const unsigned port =
+      StartServer({"--max-seconds", "60", "--tick-ms", "0", "--clock", "2025-03-14T16:30:00", "--verbose"});
+  ASSERT_GT(port, 0u);
+  ASSERT_TRUE(ConnectAndLogin(port));
+  ASSERT_TRUE(PumpUntil([&] { return GetItemRecorderList() != nullptr; }));
+  client = std::make_unique<loadtest::ChartClient>(&chart);
+  chart.SetDataClient(client.get());
+  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
+  chart.SetSeriesSymbol(0, "00005");
+  chart.m_itemCount = 300;
+  chart.m_autoUpdate = 1;
+  chart.m_rangeStart = T(2000, 1, 1);
+  chart.m_rangeEnd = T(2025, 3, 14, 16, 30, 0);
+  // The quotes of the load go into the slot's recorder; here they arrive
+  // with the first reply. The recorder is made as a first request makes it,
+  // whatever alternate codes the server's directory holds.
+  bool injected = false;
+  client->onHistory = [&](CPriceSeries*) {
+    if (injected) return;
+    GetItemRecorderList()->AddRecorder(
+        std::make_unique<CItemRecorder>(client->GetDataClientId(), 0, 0, "00005     ", kPeriodDaily), "00005     ");
+    CItemSampleArray* samples = Recorded(0);
+    if (!samples) return;
+    samples->Add(S(133, "999", T(2025, 3, 14, 16, 10, 0)));
+    samples->Add(S(133, "998", T(2025, 3, 17, 9, 30, 0)));  // Monday's first trade
+    injected = true;
+  };
+  chart.RequestSeriesData(0);
+  ASSERT_TRUE(PumpUntil([&] { return chart.GetLoadQueue().empty(); }, 10000ms));
+  ASSERT_TRUE(injected);
+  const CPriceSeries* series = chart.GetSeries(0);
+  ASSERT_NE(series, nullptr);
+  ASSERT_GE(series->GetBarCount(), 3);
+  const CPriceBar& friday = *series->PeekBar(series->GetBarCount() - 2);
+  EXPECT_EQ(friday.GetTime().GetDay(), 14);
+  EXPECT_DOUBLE_EQ(friday.GetHigh(), 999);
+  EXPECT_DOUBLE_EQ(friday.GetClose(), 999);
+  const CPriceBar& monday = *series->PeekBar(series->GetBarCount() - 1);
+  EXPECT_EQ(monday.GetTime(), T(2025, 3, 17, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(monday.GetClose(), 998);
+  EXPECT_EQ(chart.GetTimeAxis().back(), monday.GetTime());
+  EXPECT_EQ(chart.GetTimeAxis().size(), static_cast<size_t>(series->GetBarCount()));
+  EXPECT_EQ(Recorded(0), nullptr);
 }
 
 }  // namespace
