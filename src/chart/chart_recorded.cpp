@@ -32,11 +32,9 @@ constexpr int64_t kTradeWindow = 2000000;
 
 bool IsPriceField(uint16_t field) { return field == kFieldBid || field == kFieldLast; }
 
-// The number the value text starts with ("12.5B" reads 12.5); 0 for none.
-double SampleValue(const std::string& text) {
-  double v = 0;
-  return ParseDouble(text, v) ? v : 0.0;
-}
+// The number the value text starts with ("12.5B" reads 12.5). A text
+// without one is skipped: it must not pass for a price or a total of 0.
+bool ReadValue(const std::string& text, double& v) { return ParseDouble(text, v); }
 
 // A trade's flag: the letter the value text ends with, else a blank.
 char SampleFlag(const std::string& text) {
@@ -45,10 +43,10 @@ char SampleFlag(const std::string& text) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : ' ';
 }
 
-// The sample's time on the user's clock; false for a time that names no
-// real moment (it then opens no bar).
-bool UserKeyOf(const CItemSample& sample, CTimeKey& out) {
-  CTimeKey key = sample.time.ToKey();
+// A sample time on the user's clock; false for a time that names no real
+// moment.
+bool UserKeyOf(const CSampleTime& time, CTimeKey& out) {
+  CTimeKey key = time.ToKey();
   if (key.year < 1 || key.month < 1 || key.day < 1 || !key.PartsInRange() || !key.ToLocalTime()) return false;
   out = key;
   return true;
@@ -111,8 +109,9 @@ class CRecordedBarBuilder {
         !IsPriceField(sample.fieldId)) {
       return;
     }
+    double v = 0;
+    if (!ReadValue(sample.value, v)) return;
     if (m_type == kPeriodDaily) RollDay(sample);
-    const double v = SampleValue(sample.value);
     CPriceBar& bar = *m_last;
     switch (sample.fieldId) {
       case kFieldCumVolume:
@@ -175,7 +174,7 @@ class CRecordedBarBuilder {
   // an earlier bar.
   void OnMarker(const CItemSample& sample) {
     CTimeKey at;
-    if (!IsIntraday() || !UserKeyOf(sample, at) || at < m_last->GetTime()) return;
+    if (!IsIntraday() || !UserKeyOf(sample.time, at) || at < m_last->GetTime()) return;
     const CTimeKey end = CalcBarEndTime(m_series, at, 0);
     if (m_last->GetTime() < end) OpenBar(end);
   }
@@ -238,8 +237,7 @@ struct CPendingTrade {
     return -1;
   }
 
-  void Take(int kind, const CItemSample& sample) {
-    const double v = SampleValue(sample.value);
+  void Take(int kind, const CItemSample& sample, double v) {
     if (kind == 0) {
       price = v;
       flag = SampleFlag(sample.value);
@@ -252,10 +250,11 @@ struct CPendingTrade {
 
   bool AnyCounted() const { return counters[0] >= 1 || counters[1] >= 1 || counters[2] >= 1; }
 
-  // Appends the trade as a bar; 1 when the series took it as a new bar.
+  // Appends the trade as a bar; 1 when the series took it as a new bar. A
+  // trade whose time names no moment goes after the newest bar.
   int Emit(CPriceSeries& series) {
-    CTimeKey key = time.ToKey();
-    key.ToLocalTime();
+    CTimeKey key;
+    if (!UserKeyOf(time, key)) key = series.PeekBar(series.GetBarCount() - 1)->GetTime();
     auto bar =
         std::make_unique<CPriceBar>(key, 0.0, price, 0.0, 0.0, cumVolume, cumTurnover, cumVolume, cumTurnover, 0.0);
     bar->SetFlag(flag);
@@ -322,13 +321,15 @@ int CCorvantiViewChart::AddRecordedTickBars(CPriceSeries& series, int* count, in
   for (int32_t i = 0; i < samples->GetSize(); ++i) {
     const CItemSample& sample = *samples->GetAt(i);
     const int kind = CPendingTrade::KindOf(sample.fieldId);
+    double v = 0;
+    if (kind >= 0 && !ReadValue(sample.value, v)) continue;
     if (!started) {
       if (sample.fieldId == kFieldMarker) continue;
       started = true;
       trade.time = sample.time;
       if (kind >= 0) {
         trade.counters[kind] = 1;
-        trade.Take(kind, sample);
+        trade.Take(kind, sample, v);
       }
       continue;
     }
@@ -346,7 +347,7 @@ int CCorvantiViewChart::AddRecordedTickBars(CPriceSeries& series, int* count, in
     }
     trade.time = sample.time;
     counter += 1;
-    trade.Take(kind, sample);
+    trade.Take(kind, sample, v);
   }
   if (trade.AnyCounted()) added += trade.Emit(series);
   m_lastTransactionVolume = trade.cumVolume;

@@ -315,6 +315,17 @@ TEST_F(RecordedBarsTest, DamagedSamplesChangeNothingAndDoNotStopTheRest) {
   ExpectPrices(Bar(1), 10, 10.5, 10, 10.5);
 }
 
+TEST_F(RecordedBarsTest, ATradeWithoutARealTimeGoesAfterTheNewestBar) {
+  CPriceSeries& series = Use(kPeriodPerTick, {{T(2023, 3, 14, 9, 59, 0), 0, 9.9, 0, 0}});
+  CItemSample price = S(133, "10", T(2023, 3, 14, 10, 0, 0));
+  price.time.month = 13;
+  source.Record({price});
+  EXPECT_EQ(view.AddRecordedBars(series, &count, 0), 1);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(Bar(1).GetTime(), T(2023, 3, 14, 9, 59, 0));
+  EXPECT_DOUBLE_EQ(Bar(1).GetClose(), 10);
+}
+
 // ---- through the period build: the axis follows series 0 ----
 
 TEST_F(RecordedBarsTest, BuildingThePeriodBarsAddsTheRecordedBarsToTheAxis) {
@@ -390,6 +401,8 @@ TEST_F(RecordedBarsTest, TickTradesSplitOnARepeatedKindOrAPause) {
       // A volume without a price is a trade at the last price.
       {"volume alone after a pause", {S(133, "10", t), S(147, "450", later)}, {t, later}, {10, 10}, 450},
       {"open interest only sets the time", {S(155, "70", t), S(133, "10", later)}, {later}, {10}, 400},
+      // Texts without a number are no price or total of 0.
+      {"unreadable values", {S(133, "x", t), S(147, "", t), S(133, "10", later)}, {later}, {10}, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
