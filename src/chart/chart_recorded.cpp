@@ -218,18 +218,55 @@ class CRecordedBarBuilder {
   int m_appended = 0;
 };
 
-// The trade being gathered from per-tick samples and the running totals of
-// the last trade emitted.
-struct CPendingTrade {
-  double price = 0;
-  double cumVolume = 0;
-  double cumTurnover = 0;
-  double baseVolume = 0;
-  double baseTurnover = 0;
-  char flag = ' ';
-  int counters[3] = {0, 0, 0};  // price, volume, turnover
-  CSampleTime time;
+// One bar per trade from per-tick samples. A trade is a run of samples
+// (price, cumulative volume, cumulative turnover) that arrive together: a
+// kind already pending, or a pause of more than 0.2 s, starts the next one.
+class CRecordedTradeBuilder {
+ public:
+  CRecordedTradeBuilder(CPriceSeries& series, const CPriceBar& newest)
+      : m_series(series),
+        m_price(newest.GetClose()),
+        m_cumVolume(newest.GetCumVolume()),
+        m_cumTurnover(newest.GetCumTurnover()),
+        m_baseVolume(newest.GetCumVolume()),
+        m_baseTurnover(newest.GetCumTurnover()) {}
 
+  void Apply(const CItemSample& sample) {
+    const int kind = KindOf(sample.fieldId);
+    double v = 0;
+    if (kind >= 0 && !ReadValue(sample.value, v)) return;
+    if (!m_started) {
+      // The first sample that is no time marker starts the first trade;
+      // other fields only give it its time.
+      if (sample.fieldId == kFieldMarker) return;
+      m_started = true;
+      m_time = sample.time;
+      if (kind >= 0) Take(kind, sample, v);
+      return;
+    }
+    if (kind < 0) return;
+    const int64_t gap = SystemTimeDiff(ToSystemTime(m_time), ToSystemTime(sample.time));
+    if (m_counters[kind] >= 1 || gap < 0 || gap > kTradeWindow) {
+      // A trade that a pause started counts its first sample like any
+      // other, so it is emitted at the end too; a pause with nothing
+      // pending emits no copy of the trade before.
+      if (AnyPending()) Emit();
+      for (int& c : m_counters) c = 0;
+      if (kind != 0) m_flag = ' ';
+    }
+    m_time = sample.time;
+    Take(kind, sample, v);
+  }
+
+  // Emits the trade still pending.
+  void Finish() {
+    if (AnyPending()) Emit();
+  }
+
+  int Appended() const { return m_appended; }
+  double CumVolume() const { return m_cumVolume; }
+
+ private:
   static int KindOf(uint16_t field) {
     if (IsPriceField(field)) return 0;
     if (field == kFieldCumVolume) return 1;
@@ -238,32 +275,47 @@ struct CPendingTrade {
   }
 
   void Take(int kind, const CItemSample& sample, double v) {
+    ++m_counters[kind];
     if (kind == 0) {
-      price = v;
-      flag = SampleFlag(sample.value);
+      m_price = v;
+      m_flag = SampleFlag(sample.value);
     } else if (kind == 1) {
-      cumVolume = v;
-    } else if (kind == 2) {
-      cumTurnover = v;
+      m_cumVolume = v;
+    } else {
+      m_cumTurnover = v;
     }
   }
 
-  bool AnyCounted() const { return counters[0] >= 1 || counters[1] >= 1 || counters[2] >= 1; }
+  bool AnyPending() const { return m_counters[0] >= 1 || m_counters[1] >= 1 || m_counters[2] >= 1; }
 
-  // Appends the trade as a bar; 1 when the series took it as a new bar. A
-  // trade whose time names no moment goes after the newest bar.
-  int Emit(CPriceSeries& series) {
+  // What a running total grew by since the last trade, at least 1.
+  static double Amount(double total, double base) { return total - base < 1 ? 1.0 : total - base; }
+
+  // A trade whose time names no moment goes after the newest bar.
+  void Emit() {
     CTimeKey key;
-    if (!UserKeyOf(time, key)) key = series.PeekBar(series.GetBarCount() - 1)->GetTime();
-    auto bar =
-        std::make_unique<CPriceBar>(key, 0.0, price, 0.0, 0.0, cumVolume, cumTurnover, cumVolume, cumTurnover, 0.0);
-    bar->SetFlag(flag);
-    if (cumVolume > kAmountFloor) bar->SetVolume(cumVolume - baseVolume < 1 ? 1.0 : cumVolume - baseVolume);
-    if (cumTurnover > kAmountFloor) bar->SetTurnover(cumTurnover - baseTurnover < 1 ? 1.0 : cumTurnover - baseTurnover);
-    baseVolume = cumVolume;
-    baseTurnover = cumTurnover;
-    return series.AddBar(std::move(bar));
+    if (!UserKeyOf(m_time, key)) key = m_series.PeekBar(m_series.GetBarCount() - 1)->GetTime();
+    auto bar = std::make_unique<CPriceBar>(key, 0.0, m_price, 0.0, 0.0, m_cumVolume, m_cumTurnover, m_cumVolume,
+                                           m_cumTurnover, 0.0);
+    bar->SetFlag(m_flag);
+    if (m_cumVolume > kAmountFloor) bar->SetVolume(Amount(m_cumVolume, m_baseVolume));
+    if (m_cumTurnover > kAmountFloor) bar->SetTurnover(Amount(m_cumTurnover, m_baseTurnover));
+    m_baseVolume = m_cumVolume;
+    m_baseTurnover = m_cumTurnover;
+    m_appended += m_series.AddBar(std::move(bar));
   }
+
+  CPriceSeries& m_series;
+  double m_price;
+  double m_cumVolume;
+  double m_cumTurnover;
+  double m_baseVolume;
+  double m_baseTurnover;
+  char m_flag = ' ';
+  int m_counters[3] = {0, 0, 0};  // price, volume, turnover
+  CSampleTime m_time;
+  bool m_started = false;
+  int m_appended = 0;
 };
 
 bool OnlyMarkers(const CItemSampleArray& samples) {
@@ -283,20 +335,17 @@ int CCorvantiViewChart::AddRecordedBars(CPriceSeries& series, int* count, int n)
   if (type == kPeriodPerChange || type == kPeriodPerTick) return AddRecordedTickBars(series, count, n);
   CChartDataSource& source = DataSource();
   if (!source.HasItemRecorders()) return 1;
-  const std::string symbol = n >= 0 && n < kChartSeriesSlots ? m_symbols[n] : series.GetDisplayCode();
   const CItemSampleArray* samples = source.FindRecordedSamples(n, 0);
   int result = 1;
-  if (!samples) {
-    result = 1;
-  } else if (samples->GetSize() == 0 || series.GetBarCount() < 2) {
+  if (samples && (samples->GetSize() == 0 || series.GetBarCount() < 2)) {
     result = 0;
-  } else {
+  } else if (samples) {
     CRecordedBarBuilder builder(series);
     for (int32_t i = 0; i < samples->GetSize(); ++i) builder.Apply(*samples->GetAt(i));
     added = builder.Appended();
     series.MarkBarsChanged();
   }
-  source.StopItemRecorder(n, 0, symbol);
+  source.StopItemRecorder(n, 0, GetSeriesSymbol(n));
   return result;
 }
 
@@ -306,51 +355,17 @@ int CCorvantiViewChart::AddRecordedTickBars(CPriceSeries& series, int* count, in
   added = 0;
   CChartDataSource& source = DataSource();
   if (!source.HasItemRecorders()) return 1;
-  const std::string symbol = n >= 0 && n < kChartSeriesSlots ? m_symbols[n] : series.GetDisplayCode();
   const CItemSampleArray* samples = source.FindRecordedSamples(n, 0);
-  const CPriceBar* last = series.GetBarCount() > 0 ? series.PeekBar(series.GetBarCount() - 1) : nullptr;
-  if (!samples || OnlyMarkers(*samples) || !last) {
-    source.StopItemRecorder(n, 0, symbol);
+  const CPriceBar* newest = series.PeekBar(series.GetBarCount() - 1);
+  if (!samples || OnlyMarkers(*samples) || !newest) {
+    source.StopItemRecorder(n, 0, GetSeriesSymbol(n));
     return 0;
   }
-  CPendingTrade trade;
-  trade.price = last->GetClose();
-  trade.cumVolume = trade.baseVolume = last->GetCumVolume();
-  trade.cumTurnover = trade.baseTurnover = last->GetCumTurnover();
-  bool started = false;
-  for (int32_t i = 0; i < samples->GetSize(); ++i) {
-    const CItemSample& sample = *samples->GetAt(i);
-    const int kind = CPendingTrade::KindOf(sample.fieldId);
-    double v = 0;
-    if (kind >= 0 && !ReadValue(sample.value, v)) continue;
-    if (!started) {
-      if (sample.fieldId == kFieldMarker) continue;
-      started = true;
-      trade.time = sample.time;
-      if (kind >= 0) {
-        trade.counters[kind] = 1;
-        trade.Take(kind, sample, v);
-      }
-      continue;
-    }
-    if (kind < 0) continue;
-    int& counter = trade.counters[kind];
-    const int64_t gap = SystemTimeDiff(ToSystemTime(trade.time), ToSystemTime(sample.time));
-    // A kind already pending, or a pause, starts the next trade. A trade
-    // that a pause started counts its first sample like any other, so it is
-    // emitted at the end too, and a pause with nothing pending emits no
-    // copy of the trade before.
-    if (counter >= 1 || gap < 0 || gap > kTradeWindow) {
-      if (trade.AnyCounted()) added += trade.Emit(series);
-      for (int& c : trade.counters) c = 0;
-      if (kind != 0) trade.flag = ' ';
-    }
-    trade.time = sample.time;
-    counter += 1;
-    trade.Take(kind, sample, v);
-  }
-  if (trade.AnyCounted()) added += trade.Emit(series);
-  m_lastTransactionVolume = trade.cumVolume;
-  source.StopItemRecorder(n, 0, symbol);
+  CRecordedTradeBuilder builder(series, *newest);
+  for (int32_t i = 0; i < samples->GetSize(); ++i) builder.Apply(*samples->GetAt(i));
+  builder.Finish();
+  added = builder.Appended();
+  m_lastTransactionVolume = builder.CumVolume();
+  source.StopItemRecorder(n, 0, GetSeriesSymbol(n));
   return 1;
 }
