@@ -200,7 +200,7 @@ class CRecordedBarBuilder {
     const bool daily = !IsIntraday();
     auto bar = std::make_unique<CPriceBar>(key, c, c, c, c, daily ? 0.0 : last.GetCumVolume(),
                                            daily ? 0.0 : last.GetCumTurnover(), 0.0, 0.0, last.GetCumInterest());
-    bar.get()->SetInterest(0);
+    bar->SetInterest(0);
     bar->SetLiveState(1);
     CPriceBar* added = bar.get();
     if (m_series.AddBar(std::move(bar)) == 1) {
