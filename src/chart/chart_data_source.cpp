@@ -2,6 +2,7 @@
 
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
+#include "history/managers/item_recorder.h"
 #include "shell/view/view_client.h"
 #include "store/common/run_state.h"
 
@@ -56,3 +57,14 @@ void CChartClientDataSource::RemoveSeries(CPriceSeries* series) {
 }
 
 bool CChartClientDataSource::IsCacheEnabled() const { return m_client.IsCacheEnabled(); }
+
+bool CChartClientDataSource::HasItemRecorders() const { return GetItemRecorderList() != nullptr; }
+
+const CItemSampleArray* CChartClientDataSource::FindRecordedSamples(int n, int tag2) {
+  CItemRecorderList* recorders = GetItemRecorderList();
+  if (!recorders || !m_client.HasDataClientId() || n < 0 || n > 2 || tag2 < 0 || tag2 > 0xFFFF) return nullptr;
+  // Only the client id and the two tags take part in the match.
+  const CItemRecorder probe(m_client.GetDataClientId(), static_cast<uint16_t>(n), static_cast<uint16_t>(tag2),
+                            std::string(), 0);
+  return recorders->FindSamples(probe);
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class CItemSampleArray;
 class CPriceSeries;
 class CViewDataClient;
 
@@ -31,6 +32,12 @@ class CChartDataSource {
   virtual void CancelLoadingChart() {}
   // Whether the view's history goes through the history data cache.
   virtual bool IsCacheEnabled() const { return false; }
+  // Recorded quote samples: whether recorders exist at all (logged in), and
+  // the samples of the view's recorder of slot n under tag2, in arrival
+  // order (null when it has none). They stay the recorder's and go with it
+  // (StopItemRecorder).
+  virtual bool HasItemRecorders() const { return false; }
+  virtual const CItemSampleArray* FindRecordedSamples(int /*n*/, int /*tag2*/) { return nullptr; }
 };
 
 // The data source of a chart window: its data client and the managers of
@@ -45,6 +52,8 @@ class CChartClientDataSource : public CChartDataSource {
   void StopItemRecorder(int n, int tag2, const std::string& symbol) override;
   void RemoveSeries(CPriceSeries* series) override;
   bool IsCacheEnabled() const override;
+  bool HasItemRecorders() const override;
+  const CItemSampleArray* FindRecordedSamples(int n, int tag2) override;
 
  private:
   CViewDataClient& m_client;

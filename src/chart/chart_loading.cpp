@@ -282,11 +282,6 @@ void CCorvantiViewChart::BuildAxisFromSeries(int n) {
   for (int32_t i = 0; i < s->GetBarCount(); ++i) m_timeAxis.push_back(s->PeekBar(i)->GetTime());
 }
 
-int CCorvantiViewChart::AddRecordedBars(int n) {
-  if (ValidSlot(n)) DataSource().StopItemRecorder(n, 0, m_symbols[n]);
-  return 0;
-}
-
 // ---- symbol records ----
 
 void CCorvantiViewChart::LoadSessions(const CSymbolRecord& record, bool useToday) {
@@ -570,7 +565,6 @@ void CCorvantiViewChart::CompleteSeriesLoad(int n, bool complete, bool replyPath
   if (replyPath) {
     ResetPositionMap(m_timeAxis);
     BuildPeriodBars(n, complete ? 1 : 0);
-    AddRecordedBars(n);
   }
   FinishCompletion(n, registerSeries, false);
 }
@@ -624,7 +618,6 @@ void CCorvantiViewChart::FailSeriesLoad(int n) {
     if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
     ResetPositionMap(m_timeAxis);
     BuildPeriodBars(n, 1);
-    AddRecordedBars(n);
     FinishCompletion(n, true, true);
     return;
   }
@@ -718,7 +711,6 @@ void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSe
   if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   ResetPositionMap(m_timeAxis);
   BuildPeriodBars(n, m_itemCount - s->GetBarCount() < 1 ? 1 : 0);
-  AddRecordedBars(n);
   FinishCompletion(n, false, true);
   if (n == 0 && m_blocksLeft[0] == 0 && GetSeries(0)) {
     if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();

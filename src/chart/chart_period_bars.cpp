@@ -471,7 +471,11 @@ void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
 
 void CCorvantiViewChart::BuildPeriodBars(int n, int dropFirst) {
   CPriceSeries* series = GetSeries(n);
-  if (!series) return;
+  if (!series) {
+    // Nothing to bring up to date: the slot's recorder goes all the same.
+    if (n >= 0 && n < kChartSeriesSlots) DataSource().StopItemRecorder(n, 0, m_symbols[n]);
+    return;
+  }
   const int32_t type = m_period.GetType();
   if (IsDerivedType(type)) {
     if (n == 0) ClearTimeAxis();
@@ -485,7 +489,10 @@ void CCorvantiViewChart::BuildPeriodBars(int n, int dropFirst) {
   }
   if (type != kPeriodTickPeriod) DeriveIntervalValues(n, IsIntradayMode() ? 0 : dropFirst);
 
-  const int appended = m_hooks.appendTodayBar ? m_hooks.appendTodayBar(*series, n) : 0;
+  // The trades of the seconds the load took, then what the live side adds.
+  int recorded = 0;
+  AddRecordedBars(*series, &recorded, n);
+  const int appended = recorded + (m_hooks.appendTodayBar ? m_hooks.appendTodayBar(*series, n) : 0);
   if (appended > 0) {
     if (n == 0) {
       const int32_t count = series->GetBarCount();

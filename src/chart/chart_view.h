@@ -513,9 +513,17 @@ class CCorvantiViewChart {
   // A symbol chosen in another view. False when it was refused (not a
   // symbol a request may carry).
   bool LinkSymbol(int n, const std::string& symbol, bool quiet);
-  // Bars made from recorded quotes come later; until then the recorder of
-  // the slot is stopped so it does not keep recording.
-  int AddRecordedBars(int n);
+  // Brings series S of slot n up to date from the quotes the slot's item
+  // recorder caught while the history loaded, then removes the recorder.
+  // *count receives the number of bars appended. 1 when there is nothing
+  // to do (no recorders, none for the slot) or the samples were applied; 0
+  // when the recorder is empty or S has fewer than two bars. Per-change and
+  // per-tick series go to AddRecordedTickBars.
+  int AddRecordedBars(CPriceSeries& series, int* count, int n);
+  // One bar per recorded trade. 1 without recorders or when applied; 0 when
+  // the slot has no recorder, only time markers, or S has no bar. The last
+  // transaction volume becomes the cumulative volume reached.
+  int AddRecordedTickBars(CPriceSeries& series, int* count, int n);
   // Whether the view loads through the history data cache.
   bool IsCacheEnabled() const;
   // The view is closing: every request and waiter of every slot is
