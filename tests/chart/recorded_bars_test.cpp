@@ -470,14 +470,12 @@ TEST_F(RecordedLoopbackTest, QuotesCaughtDuringTheLoadReachTheSeries) {
   chart.m_autoUpdate = 1;
   chart.m_rangeStart = T(2000, 1, 1);
   chart.m_rangeEnd = T(2025, 3, 14, 16, 30, 0);
-  // The quotes of the load go into the slot's recorder; here they arrive
-  // with the first reply. The recorder is made as a first request makes it,
-  // whatever alternate codes the server's directory holds.
+  // The first request made the slot's recorder (the chart asks by the
+  // record's code); the quotes of the load are put in it with the first
+  // reply.
   bool injected = false;
   client->onHistory = [&](CPriceSeries*) {
     if (injected) return;
-    GetItemRecorderList()->AddRecorder(
-        std::make_unique<CItemRecorder>(client->GetDataClientId(), 0, 0, "00005     ", kPeriodDaily), "00005     ");
     CItemSampleArray* samples = Recorded(0);
     if (!samples) return;
     samples->Add(S(133, "999", T(2025, 3, 14, 16, 10, 0)));

@@ -276,6 +276,21 @@ TEST_F(ViewClientTest, HistoryRequestHandsOverPendingRecordAndStartsARecorder) {
     EXPECT_EQ(recorders->FindSamples(probe) != nullptr, c.recorder);
     EXPECT_EQ(view.GetPendingRecord(1) == nullptr, c.pendingCleared);
   }
+  // A record asked for by its own code, its alternate code being another.
+  directory->StoreRecord(
+      std::make_unique<CSymbolRecord>("00005", "0005.HK", "", "Name", "", "36E", 1, "MKT", 'S', ' ', "", 0));
+  for (const char* symbol : {"00005", "0005.HK"}) {
+    SCOPED_TRACE(symbol);
+    recorders->CancelClient(view.GetDataClientId());
+    view.SetPendingRecord(1, &record);
+    CViewHistoryRequest byCode;
+    byCode.symbol = symbol;
+    byCode.periodType = 6;
+    byCode.recordFlag = 1;
+    byCode.tag1 = 1;
+    view.RequestHistory(byCode);
+    EXPECT_NE(recorders->FindSamples(CItemRecorder(view.GetDataClientId(), 1, 0, "00005     ", 6)), nullptr);
+  }
   // The timer's expiry stops the recorder again.
   view.SetPendingRecord(1, &record);
   CViewHistoryRequest r;
