@@ -2,10 +2,13 @@
 // newest bar coalesced into one newest-bar paint per 400 ms tick, new bars
 // extending the axis, the position map and the studies (one deferred full
 // repaint per 500 ms tick), the keys new bars get, compare alignment, the
-// quote fields, the transaction panel and the spread evaluation's worker.
+// quote fields, the transaction panel and the spread evaluation's worker;
+// then a live chart fed by the loopback quote server over real TCP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +17,11 @@
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
+#include "history/managers/live_bars.h"
+#include "link/e2e_fixture.h"
+#include "load_test_util.h"
 #include "panes_test_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -487,6 +494,142 @@ TEST_F(LiveUpdatesTest, TheSpreadWorkerComputesOnCopiesAndTheResultIsTakenOnTheT
   // One evaluation per load.
   EXPECT_FALSE(view.StartSpreadEvaluation());
   view.SetSpreadFormula(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The chart's data side as the window has it: live bars, in-place updates
+// and quote fields go to the model.
+class LiveChartClient : public loadtest::ChartClient {
+ public:
+  using ChartClient::ChartClient;
+  void OnHistoryBars(uint16_t n, uint16_t tag2, CPriceBar* bar, int32_t, int32_t) override {
+    ++liveBars;
+    if (chart) chart->OnHistoryBars(n, tag2, bar, nullptr, nullptr);
+  }
+  void OnCacheDone(uint16_t n, uint16_t tag2, CPriceBar* bar) override {
+    if (chart) chart->OnCacheDone(n, tag2, bar);
+  }
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t field, int kind,
+                    const std::string& value) override {
+    if (chart) chart->OnItemUpdate(tag1, tag2, symbol, field, kind, value);
+  }
+  int liveBars = 0;
+};
+
+class LiveLoopbackTest : public clienttest::EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    savedUseCache = AppSettings().m_bUseCache;
+    AppSettings().m_bUseCache = 0;
+  }
+  void TearDown() override {
+    if (client) client->Close();
+    client.reset();
+    chart.reset();
+    AppSettings().m_bUseCache = savedUseCache;
+    EndToEndTest::TearDown();
+  }
+
+  // A market that moves every 20 ms, without market delays, so the live
+  // bars follow the server's clock.
+  void Connect(const std::string& clock) {
+    const unsigned port =
+        StartServer({"--max-seconds", "60", "--tick-ms", "20", "--delay", "", "--clock", clock, "--verbose"});
+    ASSERT_GT(port, 0u);
+    ASSERT_TRUE(ConnectAndLogin(port));
+    ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
+  }
+
+  // A chart of 00005 that updates live, loaded.
+  void Load(int32_t type, int bars) {
+    chart = std::make_unique<CCorvantiViewChart>();
+    client = std::make_unique<LiveChartClient>(chart.get());
+    chart->SetDataClient(client.get());
+    chart->GetKeyHooks().paintLiveBar = [this](int slot) { paints.push_back(slot); };
+    chart->SetBarPeriod(CBarPeriod(type));
+    chart->SetSeriesSymbol(0, "00005");
+    chart->SetAutoUpdate(true, false);
+    chart->m_itemCount = bars;
+    chart->RequestSeriesData(0);
+    ASSERT_TRUE(PumpUntil([&] { return chart->GetLoadQueue().empty() && chart->GetSeries(0); }, 10000ms));
+    ASSERT_GT(chart->GetSeries(0)->GetBarCount(), 1);
+  }
+
+  // The main frame's timer: messages, the live bars' publication and their
+  // rollover check against the server's clock.
+  bool PumpLive(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return PumpUntil(
+        [&] {
+          if (CLiveBarManager* live = GetLiveBarManager()) {
+            live->OnServerTime();
+            live->OnTimer();
+          }
+          return done();
+        },
+        limit);
+  }
+
+  size_t Served(const std::string& what) const {
+    const std::string log = ServerLogText();
+    size_t n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  }
+  const CPriceBar& Newest() const { return *chart->GetSeries(0)->PeekBar(chart->GetSeries(0)->GetBarCount() - 1); }
+
+  std::unique_ptr<CCorvantiViewChart> chart;
+  std::unique_ptr<LiveChartClient> client;
+  std::vector<int> paints;
+  int32_t savedUseCache = 1;
+};
+
+TEST_F(LiveLoopbackTest, TheNewestDailyBarFollowsTheMarket) {
+  Connect("2025-03-14T10:30:00");
+  Load(kPeriodDaily, 60);
+  const int32_t count = chart->GetSeries(0)->GetBarCount();
+  const size_t axis = chart->GetTimeAxis().size();
+  const CPriceBar before = Newest();
+  ASSERT_TRUE(PumpLive(
+      [&] { return Newest().GetClose() != before.GetClose() && Newest().GetCumVolume() != before.GetCumVolume(); },
+      10000ms))
+      << "close " << before.GetClose() << " volume " << before.GetCumVolume();
+  // In place: the same bar under the same key, no new key on the axis.
+  EXPECT_EQ(chart->GetSeries(0)->GetBarCount(), count);
+  EXPECT_EQ(chart->GetTimeAxis().size(), axis);
+  EXPECT_EQ(Newest().GetTime(), before.GetTime());
+  EXPECT_GE(Newest().GetHigh(), Newest().GetClose());
+  // However many updates came, the 400 ms tick paints the newest bar once.
+  ASSERT_TRUE(chart->IsLiveBarPending());
+  chart->OnTimer(CCorvantiViewChart::kTimerLiveBar);
+  chart->OnTimer(CCorvantiViewChart::kTimerLiveBar);
+  EXPECT_EQ(paints, std::vector<int>{0});
+  EXPECT_TRUE(ServerComplaints().empty()) << ::testing::PrintToString(ServerComplaints());
+}
+
+TEST_F(LiveLoopbackTest, AMinuteRolloverAppendsABarAndAnAxisKey) {
+  // Five seconds before the minute ends.
+  Connect("2025-03-14T10:30:55");
+  Load(kPeriod1Minute, 30);
+  const int32_t count = chart->GetSeries(0)->GetBarCount();
+  const size_t axis = chart->GetTimeAxis().size();
+  const CTimeKey newest = Newest().GetTime();
+  ASSERT_TRUE(PumpLive([&] { return chart->GetSeries(0)->GetBarCount() > count; }, 20000ms))
+      << "newest " << newest.Format() << " live bars " << client->liveBars;
+  // The builder's new bar, not a reload.
+  EXPECT_GT(client->liveBars, 0);
+  EXPECT_EQ(Served("history of 00005"), 1u);
+  EXPECT_LT(newest, Newest().GetTime());
+  EXPECT_EQ(chart->GetTimeAxis().size(), axis + static_cast<size_t>(chart->GetSeries(0)->GetBarCount() - count));
+  EXPECT_EQ(chart->GetTimeAxis().back(), Newest().GetTime());
+  EXPECT_EQ(chart->GetLastVisibleBar(), chart->GetPositionCount() - 1);
+  // The new bar waits for the 500 ms repaint.
+  EXPECT_TRUE(chart->IsRepaintPending());
 }
 
 }  // namespace
