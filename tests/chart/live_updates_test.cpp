@@ -14,13 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_element.h"
 #include "chart/chart_live.h"
+#include "chart/chart_signal.h"
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
 #include "history/managers/live_bars.h"
 #include "link/e2e_fixture.h"
 #include "load_test_util.h"
 #include "panes_test_util.h"
+#include "platform/textconv.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -494,6 +497,115 @@ TEST_F(LiveUpdatesTest, TheSpreadWorkerComputesOnCopiesAndTheResultIsTakenOnTheT
   // One evaluation per load.
   EXPECT_FALSE(view.StartSpreadEvaluation());
   view.SetSpreadFormula(nullptr);
+}
+
+// A formula whose live result is a fixed bar once a price came for it.
+class LiveFormula : public DoublingFormula {
+ public:
+  void SetLiveLegBar(int leg, const CPriceBar& bar) override { liveLegs[leg] = bar; }
+  const CPriceBar* ComputeLiveBar() override { return priced ? &result : nullptr; }
+  CPriceBar& GetLiveBar() override { return working; }
+  const CPriceBar* ComputeBar() override { return priced ? &result : nullptr; }
+  std::map<int, CPriceBar> liveLegs;
+  CPriceBar result{K(2000, 1, 1), 7, 7.5, 8, 6, 0, 0, 0};
+  CPriceBar working;
+  bool priced = true;
+};
+
+TEST_F(LiveUpdatesTest, SpreadLegsMakeTheResultBarsOfSeriesZero) {
+  Load(kPeriod5Minutes);
+  Load(kPeriod5Minutes, 1);
+  LiveFormula formula;
+  view.Hooks().hasSpreadFormula = [] { return true; };
+  view.SetSpreadFormula(&formula);
+  view.m_compareAlign = 1;
+
+  // A leg's bar of the newest key: the result is repainted in place.
+  CPriceBar leg = Bar(K(2025, 3, 14, 10, 20), 30.0);
+  leg.SetOpen(0);  // not set: the working bar keeps it
+  view.OnHistoryBars(1, 0, &leg, nullptr, nullptr);
+  EXPECT_EQ(view.m_compareAlign, 0);
+  EXPECT_DOUBLE_EQ(formula.liveLegs[1].GetClose(), 30.0);
+  ASSERT_TRUE(view.IsLiveBarPending());
+  EXPECT_EQ(view.GetLiveBarSlot(), 0);
+  EXPECT_EQ(view.Live().repaint.bar.GetTime(), K(2025, 3, 14, 10, 20));
+  EXPECT_DOUBLE_EQ(formula.working.GetClose(), 7.5);
+  EXPECT_DOUBLE_EQ(formula.working.GetHigh(), 8);
+  EXPECT_DOUBLE_EQ(formula.working.GetOpen(), 0);
+  EXPECT_EQ(view.GetSeries(1)->GetBarCount(), 5);
+  EXPECT_EQ(view.GetTimeAxis().size(), 5u);
+
+  // A leg opens a new bar: the leg takes it and series 0 shows the result.
+  NewBar(1, K(2025, 3, 14, 10, 25), 31.0);
+  ASSERT_EQ(view.GetSeries(1)->GetBarCount(), 6);
+  ASSERT_EQ(view.GetSeries(0)->GetBarCount(), 6);
+  EXPECT_EQ(view.GetSeries(0)->PeekBar(5)->GetTime(), K(2025, 3, 14, 10, 25));
+  EXPECT_DOUBLE_EQ(view.GetSeries(0)->PeekBar(5)->GetClose(), 7.5);
+  EXPECT_EQ(view.GetTimeAxis().back(), K(2025, 3, 14, 10, 25));
+  EXPECT_EQ(view.GetLastVisibleBar(), 5);
+  EXPECT_DOUBLE_EQ(formula.legs[1].GetClose(), 31.0);
+
+  // Without a price for every leg the bar is an ordinary one of its slot.
+  formula.priced = false;
+  NewBar(0, K(2025, 3, 14, 10, 30), 40.0);
+  EXPECT_DOUBLE_EQ(view.GetSeries(0)->PeekBar(6)->GetClose(), 40.0);
+  EXPECT_DOUBLE_EQ(formula.legs[0].GetClose(), 40.0);
+
+  // In place, once the series result is ready: series 0's newest bar takes
+  // the formula's bar.
+  formula.priced = true;
+  const CPriceBar state = *view.GetSeries(1)->PeekBar(5);
+  view.OnCacheDone(1, 0, &state);
+  EXPECT_DOUBLE_EQ(view.GetSeries(0)->PeekBar(6)->GetClose(), 40.0);  // not ready: nothing
+  formula.ready = true;
+  view.OnCacheDone(1, 0, &state);
+  EXPECT_DOUBLE_EQ(view.GetSeries(0)->PeekBar(6)->GetClose(), 7.5);
+  view.SetSpreadFormula(nullptr);
+}
+
+// A trade signal that notes the bars it is refreshed with.
+class RefreshedSignal : public CTradeSignal {
+ public:
+  explicit RefreshedSignal(std::vector<int32_t>* bars) : m_bars(bars) {}
+  void Refresh(int32_t bar, const CPriceBar*, const std::string&) override { m_bars->push_back(bar); }
+
+ private:
+  std::vector<int32_t>* m_bars;
+};
+
+TEST_F(LiveUpdatesTest, NewBarsRefreshSignalsAndRenkoRepaintsAtOnce) {
+  Load(kPeriod5Minutes);
+  view.AddPaneSeries(0, 0);
+  view.CreatePaneChart(0, kPaneCandle);
+  ASSERT_NE(view.GetPaneChart(0), nullptr);
+  std::vector<int32_t> refreshed;
+  view.GetPaneChart(0)->AttachSignal(new RefreshedSignal(&refreshed));
+  redraws.clear();
+  NewBar(0, K(2025, 3, 14, 10, 25), 20.0);
+  EXPECT_EQ(refreshed, std::vector<int32_t>{5});
+  // Scrolled back the signals still see the new bar, at the visible end.
+  view.SetVisibleRange(0, 3);
+  NewBar(0, K(2025, 3, 14, 10, 30), 21.0);
+  EXPECT_EQ(refreshed, (std::vector<int32_t>{5, 3}));
+  EXPECT_TRUE(redraws.empty());
+
+  view.SetPaneKind(0, kPaneRenko);
+  view.SetVisibleRange(0, view.GetPositionCount() - 1);
+  redraws.clear();
+  NewBar(0, K(2025, 3, 14, 10, 35), 22.0);
+  EXPECT_EQ(redraws, std::vector<int>{0});
+}
+
+TEST_F(LiveUpdatesTest, QuoteNamesAreConvertedForTheSimplifiedInterfaceOnly) {
+  // One Big5 character and its GB counterpart.
+  InstallBig5ToGBTable({{0xB6D7, 0xBBE3}});
+  for (int language : {1, 2, 3}) {
+    SCOPED_TRACE(language);
+    view.SetLanguage(language);
+    view.OnItemUpdate(0, 0, "00005", kChartFieldQuoteName, 2, "\xB6\xD7 hsbc");
+    EXPECT_EQ(view.Live().quoteNames[0], language == 3 ? "\xBB\xE3 HSBC" : "\xB6\xD7 HSBC");
+  }
+  InstallBig5ToGBTable({});
 }
 
 }  // namespace
