@@ -13,6 +13,7 @@
 #include "chart/chart_view.h"
 #include "history/series/bar_period.h"
 #include "platform/textconv.h"
+#include "platform/trim.h"
 #include "shell/view/view_client.h"
 
 namespace {
@@ -86,7 +87,7 @@ void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::s
     return;
   }
   if (fieldId == kChartFieldBid || fieldId == kChartFieldAsk) {
-    const std::string text = TrimUpper(value);
+    const std::string text(Trim(value));
     // An empty value keeps the old text.
     if (!text.empty()) (fieldId == kChartFieldBid ? m_bidText : m_askText) = text;
   }
