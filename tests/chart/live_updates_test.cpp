@@ -608,6 +608,39 @@ TEST_F(LiveUpdatesTest, QuoteNamesAreConvertedForTheSimplifiedInterfaceOnly) {
   InstallBig5ToGBTable({});
 }
 
+// Intraday mode before the day's first trade: the first 'U' update of the
+// last price reloads the view.
+class FirstTradeTest : public loadtest::ManagersFixture {};
+
+TEST_F(FirstTradeTest, TheFirstTradeReloadsTheView) {
+  AddSymbol("00005");
+  CCorvantiViewChart chart;
+  loadtest::ChartClient client(&chart);
+  chart.SetDataClient(&client);
+  chart.SetBarPeriod(CBarPeriod(kPeriod5Minutes));
+  chart.m_intraday = 1;
+  chart.SetSeriesSymbol(0, "00005");
+  int resets = 0;
+  chart.Hooks().resetDisplay = [&] { ++resets; };
+  chart.RequestSeriesData(0);
+  // The day has no bars yet.
+  chart.OnHistoryData(0, 0, nullptr);
+  ASSERT_TRUE(chart.IsWaitingForFirstTrade());
+  // Not the first trade: a first value ('L'), an empty one, other tags.
+  chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 0, "62.50");
+  chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 2, "");
+  chart.OnItemUpdate(0, 0, "00005", kChartFieldLast, 2, "62.55");
+  EXPECT_TRUE(chart.IsWaitingForFirstTrade());
+  EXPECT_EQ(resets, 0);
+  chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 2, "62.55");
+  EXPECT_FALSE(chart.IsWaitingForFirstTrade());
+  EXPECT_EQ(resets, 1);
+  // Only once.
+  chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 2, "62.60");
+  EXPECT_EQ(resets, 1);
+  client.Close();
+}
+
 }  // namespace
 
 namespace {
