@@ -306,11 +306,16 @@ TEST_F(LiveUpdatesTest, CompareAlignmentOnAnEmptyAxisStartsIt) {
 
 TEST_F(LiveUpdatesTest, ABarForAnEmptySlotOrANewerCacheBarTakeTheirRoads) {
   Load(kPeriod5Minutes);
-  // No series in slot 2: nothing changes.
+  int cursorRefreshes = 0;
+  view.GetKeyHooks().refreshCursor = [&] { ++cursorRefreshes; };
+  view.SetValueCursor(true, {100, 100}, 2);
+  // No series in slot 2: only the value cursor is drawn again.
   NewBar(2, K(2025, 3, 14, 10, 25), 1.0);
+  EXPECT_EQ(cursorRefreshes, 1);
   const CPriceBar newer = Bar(K(2025, 3, 14, 10, 25), 30.0, 900);
   view.OnCacheDone(2, 0, &newer);
   EXPECT_EQ(view.GetTimeAxis().size(), 5u);
+  EXPECT_EQ(cursorRefreshes, 1);
   // A newer key in place is a new bar.
   view.OnCacheDone(0, 0, &newer);
   ASSERT_EQ(view.GetSeries(0)->GetBarCount(), 6);
