@@ -239,13 +239,13 @@ bool CCorvantiViewChart::OnTimer(int id) {
       }
       return true;
     case kTimerSpreadStart:
-      if (m_keyHooks.startSpreadBuild && m_keyHooks.startSpreadBuild()) {
+      if (m_keyHooks.startSpreadBuild ? m_keyHooks.startSpreadBuild() : StartSpreadEvaluation()) {
         if (m_keyHooks.stopTimer) m_keyHooks.stopTimer(kTimerSpreadStart);
         if (m_keyHooks.startTimer) m_keyHooks.startTimer(kTimerSpreadDone, kSpreadDoneTimerMs);
       }
       return true;
     case kTimerSpreadDone:
-      if (m_keyHooks.isSpreadBuilt && m_keyHooks.isSpreadBuilt()) {
+      if (m_keyHooks.isSpreadBuilt ? m_keyHooks.isSpreadBuilt() : FinishSpreadEvaluation()) {
         if (m_keyHooks.stopTimer) m_keyHooks.stopTimer(kTimerSpreadDone);
         if (m_keyHooks.setStatusText) m_keyHooks.setStatusText(std::string());
         Redraw(1);

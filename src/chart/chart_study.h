@@ -10,6 +10,7 @@
 #include "chart/chart_dc.h"
 
 class CChart;
+class CPriceBar;
 class CPriceSeries;
 
 // Type codes the chart view treats specially.
@@ -58,6 +59,9 @@ class CChartStudy {
   virtual int GetFlagParam() const { return 0; }
   virtual void SetStudyData() {}
   virtual void UpdateLastBar() {}
+  // A live bar of the study's series at the display position. A study
+  // that does not extend itself bar by bar recomputes at its next use.
+  virtual void AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) { m_needRecalc = 1; }
   // Widens the chart element's value range by the study's visible values.
   virtual void CalcMinMax() {}
   virtual void Draw(CChartDC& /*dc*/) {}

@@ -17,6 +17,7 @@
 #include "chart/chart_data_source.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_export.h"
+#include "chart/chart_live.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -927,6 +928,33 @@ class CCorvantiViewChart {
   // panel (or the last recorded trade).
   double m_lastTransactionVolume = 0;
 
+  // ---- live bars and quote fields (chart_live.cpp) ----
+  // The watcher's deliveries: a quote field, a live bar of slot n (tag 2
+  // 0) or of the transaction panel (tag 2 1) with its reference bar and
+  // change flags (null: none), and the newest bar of slot n updated in place.
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                    const std::string& value);
+  void OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* bar, const CPriceBar* reference,
+                     const CChartChangeFlags* changes);
+  void OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar);
+  // Each study of series n in every pane takes the bar at the position.
+  void AddBarToStudies(int n, const CPriceBar& bar, int32_t position);
+  CChartLiveState& Live() { return m_live; }
+  const CChartLiveState& Live() const { return m_live; }
+  CChartLiveHooks& LiveHooks() { return m_live.hooks; }
+  // Not owned; the formula outlives the view or is taken away first (which
+  // waits for a running evaluation).
+  void SetSpreadFormula(CChartSpreadFormula* formula);
+  // Timers 911 and 963: starts the spread evaluation when its legs hold
+  // enough bars (true: started); takes its result (true: done).
+  bool StartSpreadEvaluation();
+  bool FinishSpreadEvaluation();
+  bool IsNewBarAlarmOn() const { return m_live.newBarAlarm != 0; }
+  void SetNewBarAlarm(bool on) { m_live.newBarAlarm = on ? 1 : 0; }
+  int32_t m_compareAlign = 0;  // compare series share the main series' time axis
+  const std::string& GetBidText() const { return m_bidText; }
+  const std::string& GetAskText() const { return m_askText; }
+
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
   // With moveEnd, while the end follows the server time, the range end
@@ -1088,6 +1116,16 @@ class CCorvantiViewChart {
   int m_liveBarSlot = 0;
   bool m_paneBusy = false;
   bool m_layoutCurrent = false;
+  // live updates
+  CChartLiveState m_live;
+  void SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const;
+  void AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar);
+  void ShowFollowedBar(const CPriceBar& bar);
+  void StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference);
+  void OnPanelTick(const CPriceBar& bar, const CPriceBar& reference);
+  void OnTransactionLine(const std::string& value);
+  void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
+  void RedrawValueCursor();
 
   std::array<CChartRect, kChartPanes> m_paneRects{};
   std::array<CChartStudyList, kChartPanes> m_paneStudies;

@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <algorithm>
 
 #include "chart/chart_view.h"
@@ -41,6 +42,10 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   keys.paintLiveBar = [this](int slot) { PaintLiveBar(slot); };
   keys.refreshCursor = [this] { update(); };
   keys.setStatusText = [this](const std::string& text) { SetStatusText(text); };
+  CChartLiveHooks& live = m_chart->LiveHooks();
+  live.playTickSound = [this] { PlayAlertSound(1); };
+  live.playNewBarAlarm = [] { QApplication::beep(); };
+  live.isInActiveTab = [this] { return IsInActiveTab(); };
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
 }
@@ -61,6 +66,7 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->SetDataClient(nullptr);
   m_chart->Hooks() = CChartViewHooks{};
   m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};
+  m_chart->LiveHooks() = CChartLiveHooks{};
 }
 
 void CChartViewWnd::StartChartTimer(int id, int ms) {
@@ -224,6 +230,9 @@ void CChartViewWnd::OnHistoryData(uint16_t slot, uint16_t tag, CPriceSeries* ser
 }
 
 void CChartViewWnd::OnHistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, int32_t count, int32_t flags) {
+  // The builder's bar is its own reference; an in-place update's state
+  // reached the series through OnCacheDone just before.
+  m_chart->OnHistoryBars(slot, tag, bars, nullptr, nullptr);
   if (m_forward.historyBars) m_forward.historyBars(slot, tag, bars, count, flags);
 }
 
@@ -232,7 +241,13 @@ void CChartViewWnd::OnCacheData(uint16_t slot, uint16_t tag, CPriceSeries* serie
 }
 
 void CChartViewWnd::OnCacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) {
+  m_chart->OnCacheDone(slot, tag, bar);
   if (m_forward.cacheDone) m_forward.cacheDone(slot, tag, bar);
+}
+
+void CChartViewWnd::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                                 const std::string& value) {
+  m_chart->OnItemUpdate(tag1, tag2, symbol, fieldId, kind, value);
 }
 
 void CChartViewWnd::OnItemRecord(uint16_t slot, uint16_t tag, CSymbolRecord* record) {

@@ -53,6 +53,8 @@ class CChartViewWnd : public CCorvantiView {
   void OnCacheData(uint16_t slot, uint16_t tag, CPriceSeries* series) override;
   void OnCacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) override;
   void OnItemRecord(uint16_t slot, uint16_t tag, CSymbolRecord* record) override;
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                    const std::string& value) override;
   void OnOnline() override;
   void OnOffline() override;
   void OnAfterOnline() override;
@@ -62,8 +64,8 @@ class CChartViewWnd : public CCorvantiView {
   void StartViewTimer(int id, int ms) override;
   void StopViewTimer(int id) override;
 
-  // Bar blocks and the cache's end of data go to the recorded-bars side of
-  // the model, which comes later; each defaults to nothing.
+  // Live bars and in-place updates go to the model first, then to these
+  // (the recorded-bars side); each defaults to nothing.
   struct DataForward {
     std::function<void(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t)> historyBars;
     std::function<void(uint16_t, uint16_t, CPriceBar*)> cacheDone;

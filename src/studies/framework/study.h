@@ -129,7 +129,7 @@ class CStudy : public CChartStudy {
   // A live bar of the study's series, called before the series appends it
   // (the series' newest bar is still the one before); `position` is its bar
   // index.
-  virtual void AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) {}
+  void AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) override {}
   void DrawSelectionHandles(CChartDC& dc, int flag) override;
   bool HitTest(CChartPoint point, int32_t bar) override;
   // 15 and the study in `out` when the point touches a line, else 0.

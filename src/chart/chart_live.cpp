@@ -1,0 +1,560 @@
+// The chart view's live side: quote fields, live bars of the series slots
+// and of the transaction panel, in-place updates of the newest bar, and the
+// spread evaluation on its worker thread.
+//
+// In-place updates never repaint at once: they keep copies for the 400 ms
+// timer, which draws only the newest bar. New bars extend the time axis,
+// the position map and the studies one bar at a time.
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+
+#include "chart/chart_element.h"
+#include "chart/chart_view.h"
+#include "history/series/bar_period.h"
+#include "platform/textconv.h"
+#include "platform/trim.h"
+#include "shell/view/view_client.h"
+
+namespace {
+
+constexpr int kIncrementalTimerMs = 2000;
+// Weekly bars of these index families are keyed a week after the newest.
+constexpr std::string_view kWeeklyIndexFamilies[] = {"GHSI", "GHHI", "AHSI", "AHHI", "AMCH", "GMCH"};
+
+bool IsFullyType(int32_t type) {
+  return type == kPeriodFully120Minutes || type == kPeriod90Minutes || type == kPeriodFully60Minutes ||
+         type == kPeriodFully30Minutes;
+}
+
+int32_t FullyGridMinutes(int32_t type) {
+  switch (type) {
+    case kPeriodFully120Minutes: return 120;
+    case kPeriod90Minutes: return 90;
+    case kPeriodFully60Minutes: return 60;
+    case kPeriodFully30Minutes: return 30;
+    default: return 5;
+  }
+}
+
+bool IsTickRoadType(int32_t type) { return type == kPeriodPerChange || type == kPeriodPerTick; }
+
+// A price the bar carries (neither 0 nor the live no-value mark).
+bool IsSetPrice(double v) { return v != 0 && !IsLiveNoValue(v); }
+
+// The session's start on the day of `day`.
+CTimeKey SessionStartOn(const CChartSession& session, const CTimeKey& day) {
+  return CTimeKey(day.year, day.month, day.day, session.start.hour, session.start.minute, 0);
+}
+
+// The latest point of start + k x minutes (k >= 0) not after `key`.
+CTimeKey GridPointAtOrBefore(const CTimeKey& start, int32_t minutes, const CTimeKey& key) {
+  int64_t a = 0;
+  int64_t b = 0;
+  if (!start.ToCivilSeconds(a) || !key.ToCivilSeconds(b) || b < a) return key;
+  const int64_t step = static_cast<int64_t>(minutes) * 60;
+  CTimeKey out = CTimeKey::FromCivilSeconds(a + (b - a) / step * step);
+  out.second = 0;
+  return out;
+}
+
+CPriceBar* NewestOf(CPriceSeries* s) { return s ? s->PeekBar(s->GetBarCount() - 1) : nullptr; }
+
+}  // namespace
+
+bool IsQueuePageField(uint16_t fieldId) {
+  return fieldId == kChartFieldBid || fieldId == kChartFieldAsk || (fieldId >= 156 && fieldId <= 159) ||
+         (fieldId >= 191 && fieldId <= 198);
+}
+
+// ---- quote fields ----
+
+void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId,
+                                      int kind, const std::string& value) {
+  if (m_waitingFirstTrade && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
+      !value.empty()) {
+    // The day's first trade: the view reloads with it.
+    m_waitingFirstTrade = false;
+    if (m_pDataClient)
+      m_pDataClient->UnsubscribeItem(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
+    if (m_hooks.resetDisplay) m_hooks.resetDisplay();
+    return;
+  }
+  if (tag1 == kChartQueuePageTag && tag2 == kChartQueuePageTag) {
+    const CChartLiveHooks& h = m_live.hooks;
+    if (!value.empty() && IsQueuePageField(fieldId) && h.isQueuePageOpen && h.isQueuePageOpen() && h.queueFieldUpdate)
+      h.queueFieldUpdate(value, fieldId);
+    return;
+  }
+  if (fieldId == kChartFieldBid || fieldId == kChartFieldAsk) {
+    const std::string text(Trim(value));
+    // An empty value keeps the old text.
+    if (!text.empty()) (fieldId == kChartFieldBid ? m_bidText : m_askText) = text;
+  }
+  if (fieldId == kChartFieldQuoteName && tag1 < kChartSeriesSlots) {
+    // Only the Simplified Chinese interface shows GB text; the Traditional
+    // one keeps the Big5 name as it came.
+    const std::string name = m_language == 3 ? Big5ToGB(value) : value;
+    m_live.quoteNames[tag1] = TrimUpper(name);
+    // One value is enough.
+    if (m_pDataClient) m_pDataClient->UnsubscribeItem(symbol, kChartFieldQuoteName, tag1, 0);
+    GetCaption();
+  }
+  if (tag1 == kChartTransactionLineTag && !value.empty() && kind != 0) OnTransactionLine(value);
+}
+
+void CCorvantiViewChart::OnTransactionLine(const std::string& value) {
+  const CTickRecord tick(value);
+  CChartTransactionPanel& panel = m_live.panel;
+  if (!panel.live) {
+    m_live.ownTicks.AddCopy(&tick, 1);
+    return;
+  }
+  if (panel.windowOpen) {
+    if (panel.dataPage && !panel.dataFilter.Rejects(tick.GetVolume())) {
+      panel.dataPage->AddTick(tick, 1);
+      panel.dataPage->RefreshList();
+      panel.dataPage->UpdateSummary();
+    }
+    if (panel.volDistPage && !panel.volDistFilter.Rejects(tick.GetVolume())) {
+      panel.volDistPage->AddTick(tick, 1);
+      panel.volDistPage->AlignPriceDecimals();
+    }
+  }
+  if (panel.list) panel.list->AddCopy(&tick, 1);
+}
+
+// ---- live bars ----
+
+void CCorvantiViewChart::StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference) {
+  m_live.repaint.bar = bar;
+  m_live.repaint.reference = reference;
+  NoteLiveBar(n);
+}
+
+void CCorvantiViewChart::RedrawValueCursor() {
+  if (m_valueCursor.on && m_keyHooks.refreshCursor) m_keyHooks.refreshCursor();
+}
+
+void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
+  for (CChartStudyList& list : m_paneStudies)
+    for (const auto& study : list)
+      if (study && study->GetSeriesIndex() == n) study->AddBar(bar, position);
+}
+
+void CCorvantiViewChart::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
+  CChartTransactionPanel& panel = m_live.panel;
+  double volume = reference.GetCumVolume() - m_lastTransactionVolume;
+  if (!(volume > 0)) volume = 1.0;
+  double price = bar.GetClose();
+  if (panel.tickSeries) panel.tickSeries->SnapToTick(price);
+  m_lastTransactionVolume = reference.GetCumVolume();
+  const CTickRecord tick(price, volume, reference.GetTime().GetTime(0), ' ', bar.GetFlag());
+  if (panel.dataPage && !panel.dataFilter.Rejects(volume)) {
+    panel.dataPage->AddTick(tick, 1);
+    panel.dataPage->RefreshList();
+    panel.dataPage->UpdateSummary();
+  }
+  if (panel.volDistPage && !panel.volDistFilter.Rejects(volume)) {
+    panel.volDistPage->OnNewTick(*panel.list, tick);
+    panel.volDistPage->AlignPriceDecimals();
+  }
+  panel.list->AddCopy(&tick, 1);
+}
+
+void CCorvantiViewChart::SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const {
+  const int32_t type = m_period.GetType();
+  if (type >= kPeriodPerChange) return;
+  const CPriceSeries& series = *m_series[static_cast<size_t>(n)];
+  const CTimeKey last = newest.GetTime();
+  auto opens = [&](const CTimeKey& start) { return last < start && !(bar.GetTime() < start); };
+  if (!m_sessions.empty()) {
+    const CTimeKey first = SessionStartOn(m_sessions.front(), bar.GetTime());
+    if (opens(first)) {
+      bar.SetKey(CalcBarEndTime(series, first, 1));
+    } else if (IsFullyType(type) && m_fullyBySession) {
+      // Every later session keeps the grid that starts at the first one.
+      for (size_t i = m_sessions.size(); i-- > 0;)
+        if (opens(SessionStartOn(m_sessions[i], bar.GetTime())))
+          bar.SetKey(GridPointAtOrBefore(first, FullyGridMinutes(type), bar.GetTime()));
+    } else {
+      for (size_t i = m_sessions.size(); i-- > 0;) {
+        const CTimeKey start = SessionStartOn(m_sessions[i], bar.GetTime());
+        if (opens(start)) {
+          bar.SetKey(CalcBarEndTime(series, start, 1));
+          break;
+        }
+      }
+    }
+  }
+  if (type == kPeriodDaily) {
+    // Weekend days belong to the Monday after them.
+    const int day = bar.GetTime().DayOfWeek();
+    if (day == 6) bar.GetTime().AddDay();
+    if (day == 6 || day == 0) bar.GetTime().AddDay();
+  } else if (type == kPeriodWeekly) {
+    const std::string code = TrimUpper(series.GetDisplayCode());
+    for (std::string_view family : kWeeklyIndexFamilies) {
+      if (code.compare(0, family.size(), family) != 0) continue;
+      CTimeKey key = last;
+      for (int i = 0; i < 7; ++i) key.AddDay();
+      bar.SetKey(key);
+      break;
+    }
+  }
+}
+
+void CCorvantiViewChart::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar) {
+  const CTimeKey key = bar->GetTime();
+  const int32_t P = GetPositionCount() - 1;
+  m_rightMargin = m_maxRightMargin;
+  // With an empty time axis there is no visible key to compare with: the
+  // bar starts the axis.
+  const bool extend = m_lastVisible < 0 || m_timeAxis.empty() || GetBarTime(m_lastVisible) < key;
+  if (extend) {
+    m_timeAxis.push_back(key);
+    m_lastVisible = P + 1;
+    AddPosition(m_lastVisible);
+    m_lastVisibleKey = GetBarTime(m_lastVisible);
+  }
+  AddBarToStudies(n, *bar, m_lastVisible);
+  m_series[static_cast<size_t>(n)]->AddBar(std::move(bar));
+  CPriceSeries* other = GetSeries(n == 0 ? 1 : 0);
+  const CPriceBar* otherNewest = NewestOf(other);
+  if (!otherNewest || otherNewest->GetTime().Matches(key)) return;
+  auto pad = std::make_unique<CPriceBar>(*otherNewest);
+  pad->SetKey(key);
+  if (IsTickRoadType(m_period.GetType())) pad->SetLiveState(1);
+  other->AddBar(std::move(pad));
+  if (m_live.hooks.isInActiveTab && !m_live.hooks.isInActiveTab()) return;
+  m_liveHighlight = 1;
+  Redraw(1);
+  m_liveHighlight = 0;
+}
+
+void CCorvantiViewChart::ShowFollowedBar(const CPriceBar& bar) {
+  const int32_t P = GetPositionCount() - 1;
+  m_rightMargin = m_maxRightMargin;
+  m_timeAxis.push_back(bar.GetTime());
+  if (GetPaneKind(0) != kPaneRenko) {
+    m_lastVisible = P + 1;
+    AddPosition(m_lastVisible);
+    m_lastVisibleKey = GetBarTime(m_lastVisible);
+  }
+  AddBarToStudies(0, bar, m_lastVisible);
+  CChart* price = GetPaneChart(0);
+  if (price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, &bar, &m_symbols[0]);
+  if (!m_axisEntries.empty()) ++m_axisEntries.back().count;
+}
+
+void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* received, const CPriceBar* reference,
+                                       const CChartChangeFlags* changes) {
+  if (!received) return;
+  // The window repaints every field of the newest bar; the change flags
+  // are not needed to choose what to draw.
+  static_cast<void>(changes);
+  const bool slotOk = n < kChartSeriesSlots;
+  CPriceSeries* series = slotOk ? GetSeries(n) : nullptr;
+  CPriceBar b = *received;
+  CPriceBar r = *received;
+  if (reference) {
+    r = *reference;
+  } else if (IsLiveNoValue(b.GetOpen()) && NewestOf(series)) {
+    // The builder updated the newest bar just before (OnCacheDone).
+    r = *NewestOf(series);
+  }
+  const CChartLiveHooks& h = m_live.hooks;
+  auto tickSound = [&] {
+    if (h.playTickSound) h.playTickSound();
+  };
+  auto restartIncremental = [&] {
+    if (m_keyHooks.startTimer) m_keyHooks.startTimer(kTimerIncremental, kIncrementalTimerMs);
+  };
+
+  CChartSpreadFormula* spread = HasSpreadFormula() ? m_live.spread : nullptr;
+  bool newBar = false;
+  bool haveM = false;
+  CPriceBar m;
+  if (spread && slotOk) {
+    m_compareAlign = 0;
+    const CPriceBar* newest0 = NewestOf(GetSeries(0));
+    newBar = newest0 && newest0->GetTime() < b.GetTime();
+    spread->SetLiveLegBar(n, b);
+    if (const CPriceBar* result = spread->ComputeLiveBar()) {
+      haveM = true;
+      m = *result;
+      m.SetKey(b.GetTime());
+      CPriceBar& w = spread->GetLiveBar();
+      w.CopyFrom(r);
+      w.SetClose(m.GetClose());
+      if (IsSetPrice(w.GetOpen())) w.SetOpen(m.GetOpen());
+      if (IsSetPrice(w.GetHigh())) w.SetHigh(m.GetHigh());
+      if (IsSetPrice(w.GetLow())) w.SetLow(m.GetLow());
+      if (!newBar) {
+        restartIncremental();
+        tickSound();
+        StoreLiveRepaint(0, m, w);
+        UpdateDataTableLastRow(0, w, 0);
+        return;
+      }
+      if (n == 0) {
+        b = m;
+        r = w;
+      }
+    }
+  }
+  const CPriceBar legBar = *received;
+
+  if (tag2 == kChartPanelTag) {
+    if (m_live.panel.list) OnPanelTick(b, r);
+    return;
+  }
+  if (!series) {
+    RedrawValueCursor();
+    return;
+  }
+  restartIncremental();
+  if (IsLiveNoValue(b.GetOpen())) {
+    tickSound();
+    StoreLiveRepaint(n, b, r);
+    UpdateDataTableLastRow(n, r, 0);
+    if (GetPaneKind(0) == kPaneRenko) BuildRenkoPositions(0);
+    return;
+  }
+  if (m_live.newBarAlarm && h.playNewBarAlarm) h.playNewBarAlarm();
+  auto c = std::make_unique<CPriceBar>(b);
+  CPriceBar* newest = NewestOf(series);
+  if (newest) SnapNewBarKey(n, *c, *newest);
+  if (spread && newBar && haveM) m.SetKey(c->GetTime());
+  const int32_t P = GetPositionCount() - 1;
+
+  if (m_compareAlign) {
+    const bool same = newest && (IsTickRoadType(m_period.GetType()) ? newest->GetLiveState() != 0
+                                                                    : newest->GetTime().Matches(c->GetTime()));
+    if (same) {
+      newest->SetLiveState(0);
+      tickSound();
+      StoreLiveRepaint(n, b, r);
+      if (m_keyHooks.paintLiveBar) m_keyHooks.paintLiveBar(n);
+      UpdateDataTableLastRow(n, r, 0);
+      return;
+    }
+    AppendAlignedBar(n, std::move(c));
+    return;
+  }
+
+  const bool inActiveTab = !h.isInActiveTab || h.isInActiveTab();
+  const bool follow = P >= 0 && P == m_lastVisible && inActiveTab;
+  // The spread result as a new bar of series 0, when a leg opened one.
+  auto spreadLegs = [&](bool followed) {
+    if (!spread) return;
+    if (n == 0) {
+      spread->SetLegBar(0, legBar);
+      return;
+    }
+    if (newBar && haveM) {
+      auto shown = std::make_unique<CPriceBar>(m);
+      if (followed) {
+        ShowFollowedBar(*shown);
+      } else {
+        m_timeAxis.push_back(shown->GetTime());
+        AddBarToStudies(0, *shown, static_cast<int32_t>(m_timeAxis.size()) - 1);
+      }
+      if (CPriceSeries* s0 = GetSeries(0)) s0->AddBar(std::move(shown));
+    }
+    if (const CPriceBar* legNewest = NewestOf(series)) spread->SetLegBar(n, *legNewest);
+  };
+
+  if (follow) {
+    if (n == 0) ShowFollowedBar(*c);
+    const CPriceBar shown = *c;
+    series->AddBar(std::move(c));
+    spreadLegs(true);
+    UpdateDataTableLastRow(n, shown, 1);
+    tickSound();
+    if (b.GetLiveState() != 0)
+      Redraw(1);
+    else
+      SetRepaintPending();
+  } else {
+    CChart* price = GetPaneChart(0);
+    if (price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, c.get(), &m_symbols[0]);
+    if (n == 0) {
+      m_timeAxis.push_back(c->GetTime());
+      AddBarToStudies(0, *c, static_cast<int32_t>(m_timeAxis.size()) - 1);
+    }
+    series->AddBar(std::move(c));
+    spreadLegs(false);
+    if (!inActiveTab) {
+      // A hidden chart shows the newest bar when it comes back.
+      m_lastVisible = static_cast<int32_t>(m_timeAxis.size()) - 1;
+      if (m_lastVisible >= 0) m_lastVisibleKey = m_timeAxis.back();
+    }
+  }
+  if (GetPaneKind(0) == kPaneRenko) {
+    BuildRenkoPositions(0);
+    Redraw(0);
+  }
+  RedrawValueCursor();
+}
+
+// ---- the newest bar updated in place ----
+
+void CCorvantiViewChart::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
+  // The panel's tick series is not a slot of the chart.
+  if (!bar || tag2 == kChartPanelTag || n >= kChartSeriesSlots) return;
+  if (HasSpreadFormula() && m_live.spread) {
+    OnCacheDoneSpread(n, tag2, *bar);
+    return;
+  }
+  CPriceSeries* series = GetSeries(n);
+  CPriceBar* newest = NewestOf(series);
+  if (!newest) return;
+  if (newest->GetTime() < bar->GetTime()) {
+    CPriceBar next = *bar;
+    if (IsCacheEnabled() && m_period.GetType() > kPeriodDaily) {
+      next.SetVolume(bar->GetCumVolume() - newest->GetCumVolume());
+      next.SetTurnover(bar->GetCumTurnover() - newest->GetCumTurnover());
+    }
+    const CChartChangeFlags all{1, 1, 1, 1, 1, 1, 1};
+    OnHistoryBars(n, tag2, &next, &next, &all);
+    return;
+  }
+  newest->MergeFrom(*bar);
+  if (newest->GetLiveState() == -1) Redraw(1);
+  RedrawValueCursor();
+}
+
+void CCorvantiViewChart::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
+  CChartSpreadFormula& spread = *m_live.spread;
+  if (!spread.IsResultReady()) return;
+  auto mergeResult = [&](const CPriceBar& leg) {
+    const CPriceBar* q = spread.ComputeBar();
+    CPriceBar* newest0 = NewestOf(GetSeries(0));
+    if (q && newest0) newest0->MergeFrom(*q);
+    if (leg.GetLiveState() == -1) Redraw(1);
+    RedrawValueCursor();
+  };
+  if (n != 0) {
+    const CPriceBar* legNewest = NewestOf(GetSeries(n));
+    if (!legNewest) return;
+    spread.SetLegBar(n, *legNewest);
+    mergeResult(*legNewest);
+    return;
+  }
+  const CPriceBar* g = spread.GetLegBar(0);
+  if (!g) return;
+  if (!(g->GetTime() < bar.GetTime())) {
+    spread.SetLegBar(0, bar);
+    mergeResult(bar);
+    return;
+  }
+  CPriceBar next = bar;
+  if (IsCacheEnabled() && m_period.GetType() > kPeriodDaily) {
+    next.SetVolume(bar.GetCumVolume() - g->GetCumVolume());
+    next.SetTurnover(bar.GetCumTurnover() - g->GetCumTurnover());
+  }
+  const CChartChangeFlags all{1, 1, 1, 1, 1, 1, 1};
+  OnHistoryBars(static_cast<uint16_t>(n), tag2, &next, &next, &all);
+}
+
+// ---- the spread evaluation ----
+
+void CCorvantiViewChart::SetSpreadFormula(CChartSpreadFormula* formula) {
+  if (formula == m_live.spread) return;
+  // A running evaluation still uses the old formula.
+  m_live.spreadWorker.Join();
+  m_live.spread = formula;
+}
+
+bool CCorvantiViewChart::StartSpreadEvaluation() {
+  CChartSpreadFormula* spread = m_live.spread;
+  if (!HasSpreadFormula() || !spread || spread->IsResultReady()) return false;
+  const int legs = std::clamp(spread->GetLegCount(), 0, kChartSeriesSlots);
+  for (int i = 0; i < legs; ++i) {
+    const CPriceSeries* s = GetSeries(i);
+    if (m_itemCount - (s ? s->GetBarCount() : 0) > 3) return false;
+  }
+  if (spread->IsBusy() || m_live.spreadWorker.IsRunning()) return false;
+  return m_live.spreadWorker.Start(*spread, {GetSeries(0), GetSeries(1), GetSeries(2)});
+}
+
+bool CCorvantiViewChart::FinishSpreadEvaluation() {
+  CChartSpreadFormula* spread = m_live.spread;
+  if (!HasSpreadFormula() || !spread) return false;
+  bool done = false;
+  std::unique_ptr<CPriceSeries> result = m_live.spreadWorker.TakeResult(done);
+  if (done) {
+    if (CPriceSeries* s0 = GetSeries(0); s0 && result) TakeComputedBars(*s0, *result);
+    spread->SetResultReady(true);
+  }
+  return spread->IsResultReady();
+}
+
+std::unique_ptr<CPriceSeries> CopyChartSeries(const CPriceSeries& source) {
+  auto copy = std::make_unique<CPriceSeries>();
+  copy->SetSymbol(source.GetSymbol());
+  copy->SetPeriod(source.GetPeriod());
+  copy->SetStartKey(source.GetStartKey());
+  copy->SetEndKey(source.GetEndKey());
+  copy->CopyAttributes(source);
+  for (int32_t i = 0; i < source.GetBarCount(); ++i) {
+    auto bar = std::make_unique<CPriceBar>();
+    bar->CopyFrom(*source.PeekBar(i));
+    copy->AddBar(std::move(bar));
+  }
+  return copy;
+}
+
+int32_t TakeComputedBars(CPriceSeries& target, const CPriceSeries& computed) {
+  const int32_t count = std::min(target.GetBarCount(), computed.GetBarCount());
+  int32_t taken = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    CPriceBar* to = target.PeekBar(i);
+    const CPriceBar* from = computed.PeekBar(i);
+    if (to->GetTime() != from->GetTime()) break;
+    const int32_t live = to->GetLiveState();
+    to->CopyFrom(*from);
+    to->SetLiveState(live);
+    ++taken;
+  }
+  if (taken > 0) target.MarkBarsChanged();
+  return taken;
+}
+
+bool CChartSpreadWorker::Start(CChartSpreadFormula& formula, const std::array<CPriceSeries*, 3>& series) {
+  if (IsRunning()) return false;
+  auto slot = std::make_shared<Slot>();
+  for (size_t i = 0; i < series.size(); ++i)
+    if (series[i]) slot->series[i] = CopyChartSeries(*series[i]);
+  try {
+    m_thread = std::thread([slot, &formula] {
+      std::array<CPriceSeries*, 3> legs{slot->series[0].get(), slot->series[1].get(), slot->series[2].get()};
+      formula.ComputeSeries(legs.data(), 3);
+      std::lock_guard<std::mutex> guard(slot->lock);
+      slot->done = true;
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  m_slot = std::move(slot);
+  return true;
+}
+
+std::unique_ptr<CPriceSeries> CChartSpreadWorker::TakeResult(bool& done) {
+  done = false;
+  if (!m_slot) return nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_slot->lock);
+    if (!m_slot->done) return nullptr;
+  }
+  Join();
+  done = true;
+  std::unique_ptr<CPriceSeries> result = std::move(m_slot->series[0]);
+  m_slot.reset();
+  return result;
+}
+
+void CChartSpreadWorker::Join() {
+  if (m_thread.joinable()) m_thread.join();
+}

@@ -1,0 +1,169 @@
+// What the chart view keeps for its live updates: the newest-bar repaint
+// that the 400 ms timer draws, the transaction panel's pages and filters,
+// the spread formula the view computes series 0 from, and the worker that
+// evaluates that formula off the user-interface thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
+#include "history/ticks/tick_list.h"
+
+// Fixed watcher tags of the chart view's own subscriptions.
+constexpr uint16_t kChartFirstTradeTag = 0xCAFE;
+constexpr uint16_t kChartQueuePageTag = 0xBEEF;
+constexpr uint16_t kChartTransactionLineTag = 9876;
+// Tag 2 of the transaction panel's tick series.
+constexpr uint16_t kChartPanelTag = 1;
+
+// Quote fields the live side reads.
+constexpr uint16_t kChartFieldBid = 129;
+constexpr uint16_t kChartFieldAsk = 130;
+constexpr uint16_t kChartFieldLast = 133;
+constexpr uint16_t kChartFieldQuoteName = 142;
+// Whether a field belongs to the queue page (bid, ask, 156-159, 191-198).
+bool IsQueuePageField(uint16_t fieldId);
+
+// The change flags of a live bar: one per price field and amount.
+using CChartChangeFlags = std::array<int32_t, 7>;
+
+// The newest-bar repaint the 400 ms timer draws: a later update overwrites
+// it, so a burst of updates costs one repaint.
+// The slot and the pending flag are the view's (NoteLiveBar).
+struct CChartLiveRepaint {
+  CPriceBar bar;
+  CPriceBar reference;
+  // Never written: the deferred repaint passes them as they are.
+  CChartChangeFlags changes{};
+};
+
+// A page of the transaction panel that shows ticks as they come.
+class CChartTickPage {
+ public:
+  virtual ~CChartTickPage() = default;
+  virtual void AddTick(const CTickRecord& tick, int flag) = 0;
+  virtual void RefreshList() = 0;
+  virtual void UpdateSummary() = 0;
+};
+// The panel's volume distribution page.
+class CChartVolDistPage {
+ public:
+  virtual ~CChartVolDistPage() = default;
+  virtual void AddTick(const CTickRecord& tick, int flag) = 0;
+  virtual void OnNewTick(CTickList& list, const CTickRecord& tick) = 0;
+  virtual void AlignPriceDecimals() = 0;
+};
+
+// A minimum volume a page shows; rejects smaller ticks while it is on.
+struct CChartVolumeFilter {
+  int32_t on = 0;
+  uint32_t minVolume = 0;
+  bool Rejects(double volume) const { return on != 0 && static_cast<double>(minVolume) > volume; }
+};
+
+// The transaction panel as the view opened it. The pages are the panel's;
+// the list and tick series are the view's while the panel is open.
+struct CChartTransactionPanel {
+  int32_t live = 0;
+  bool windowOpen = false;
+  CChartTickPage* dataPage = nullptr;
+  CChartVolDistPage* volDistPage = nullptr;
+  std::unique_ptr<CTickList> list;
+  std::unique_ptr<CPriceSeries> tickSeries;
+  CChartVolumeFilter dataFilter;
+  CChartVolumeFilter volDistFilter;
+};
+
+// The spread formula whose legs are the view's three series slots and
+// whose result is series 0. Implementations guard their legs and their
+// evaluation with locks of their own.
+class CChartSpreadFormula {
+ public:
+  virtual ~CChartSpreadFormula() = default;
+  virtual void SetLiveLegBar(int leg, const CPriceBar& bar) = 0;
+  // The result of the live legs; null while a leg with a symbol has no price.
+  virtual const CPriceBar* ComputeLiveBar() = 0;
+  // The formula's working bar of the live result.
+  virtual CPriceBar& GetLiveBar() = 0;
+  virtual void SetLegBar(int leg, const CPriceBar& bar) = 0;
+  virtual const CPriceBar* GetLegBar(int leg) const = 0;
+  virtual const CPriceBar* ComputeBar() = 0;
+  virtual bool IsResultReady() const = 0;
+  virtual void SetResultReady(bool ready) = 0;
+  // Legs with a symbol.
+  virtual int GetLegCount() const = 0;
+  // The evaluation lock is held elsewhere or an evaluation is under way.
+  virtual bool IsBusy() const = 0;
+  // Writes the formula's values into the bars of series[0].
+  virtual void ComputeSeries(CPriceSeries* const* series, int count) = 0;
+};
+
+// Runs one spread evaluation on a worker thread over copies of the three
+// series, so the series the user-interface thread paints and extends are
+// never written from the worker. The result is taken on the user-interface
+// thread (TakeResult).
+class CChartSpreadWorker {
+ public:
+  CChartSpreadWorker() = default;
+  ~CChartSpreadWorker() { Join(); }
+  CChartSpreadWorker(const CChartSpreadWorker&) = delete;
+  CChartSpreadWorker& operator=(const CChartSpreadWorker&) = delete;
+
+  // Copies the series (null slots stay null) and starts the thread; false
+  // when one is still running or the thread could not start.
+  bool Start(CChartSpreadFormula& formula, const std::array<CPriceSeries*, 3>& series);
+  bool IsRunning() const { return m_thread.joinable(); }
+  // Once the worker is done: its copy of series 0 (null when there was
+  // none); the thread is joined. Null while it still runs.
+  std::unique_ptr<CPriceSeries> TakeResult(bool& done);
+  void Join();
+
+ private:
+  struct Slot {
+    std::mutex lock;
+    bool done = false;
+    std::array<std::unique_ptr<CPriceSeries>, 3> series;
+  };
+  std::shared_ptr<Slot> m_slot;
+  std::thread m_thread;
+};
+
+// A copy of the series with its attributes and bars.
+std::unique_ptr<CPriceSeries> CopyChartSeries(const CPriceSeries& source);
+// Takes the computed values of the bars both series hold under the same
+// key, oldest first, into `target`; bars added to it since the copy was
+// made stay. Returns how many bars were taken.
+int32_t TakeComputedBars(CPriceSeries& target, const CPriceSeries& computed);
+
+// What the live side asks of the window and the rest of the program; each
+// default does nothing (the view is then in the active tab).
+struct CChartLiveHooks {
+  // The tick sound (played only when the sound setting is on).
+  std::function<void()> playTickSound;
+  // The new-bar alarm sound.
+  std::function<void()> playNewBarAlarm;
+  std::function<bool()> isInActiveTab;
+  // The queue page, while it is open and its window alive.
+  std::function<bool()> isQueuePageOpen;
+  std::function<void(const std::string& value, uint16_t fieldId)> queueFieldUpdate;
+};
+
+// The live side's state of one view.
+struct CChartLiveState {
+  CChartLiveRepaint repaint;
+  int32_t newBarAlarm = 0;
+  CChartTransactionPanel panel;
+  // Transaction lines that came while the panel was not live.
+  CTickList ownTicks;
+  std::array<std::string, 3> quoteNames;
+  CChartLiveHooks hooks;
+  CChartSpreadFormula* spread = nullptr;
+  CChartSpreadWorker spreadWorker;
+};
