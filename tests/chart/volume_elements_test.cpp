@@ -431,6 +431,19 @@ TEST_F(VolumeTest, LiveBarRepaintsInPlaceInsideTheScaleAndRedrawsAboveIt) {
   EXPECT_EQ(redraws, 1);
 }
 
+TEST_F(VolumeTest, HitTestFollowsTheClosesOnThePaneScale) {
+  LoadFlagged(0, true, false, false);
+  auto* chart = Make<CChartVolume>('2', 10, 0, 20);
+  CChartHit hit;
+  // Closes 11, 11, 12, 12: the segment from bar 1 to bar 2 rises one unit.
+  const int32_t x1 = chart->BarToX(1);
+  const int32_t x2 = chart->BarToX(2);
+  const int32_t ymid = (chart->ValueToY(11, 1) + chart->ValueToY(12, 1)) / 2;
+  EXPECT_EQ(chart->HitTest({(x1 + x2) / 2, ymid}, 1, hit), kHitElement);
+  // Over a histogram bar but away from the closes: nothing.
+  EXPECT_EQ(chart->HitTest({x1, chart->ValueToY(3, 1)}, 1, hit), kHitNothing);
+}
+
 TEST_F(VolumeTest, ChartTypeCommandsPutTheFamilyIntoTheVolumePane) {
   EXPECT_EQ(VolumeKindOfCommand(10817), 0);
   EXPECT_EQ(VolumeKindOfCommand(10823), 0);
