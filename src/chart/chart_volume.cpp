@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "chart/chart_view.h"
 #include "history/series/bar_period.h"
@@ -9,6 +10,9 @@
 #include "history/series/price_series.h"
 
 namespace {
+
+// A column's amount: a value that is not a number counts as none.
+double BarValueOrZero(double v) { return std::isnan(v) ? 0.0 : v; }
 
 // Yearly to daily periods keep open interest; finer ones do not.
 constexpr int32_t kLastInterestPeriod = 4;
@@ -82,17 +86,52 @@ void CChartHistogram::Draw(CChartDC& dc) {
   CChart::Draw(dc);
   const int n = GetDrawnSeries();
   if (n >= 0) {
-    const CPriceSeries* series = GetSeries(n);
     dc.SetPen(m_pView->GetSeriesColor(n), m_pView->GetSeriesLineWidth(n));
-    const int32_t last = GetSeriesLastBar(0);
-    for (int32_t j = GetSeriesFirstBar(n); j <= last; ++j) {
-      const CPriceBar* bar = series->PeekBar(j);
-      if (!bar) break;
-      DrawHistogramBar(dc, j, 0.0, BarValue(*bar), n, IsDownBar(*bar), nullptr);
-    }
+    DrawBars(dc, n);
   }
   if (IsSelected()) DrawSelection(dc, 1);
   dc.Restore();
+}
+
+void CChartHistogram::DrawBars(CChartDC& dc, int n) {
+  const CPriceSeries* series = GetSeries(n);
+  const int32_t last = std::min(GetSeriesLastBar(0), series->GetBarCount() - 1);
+  // With more bars than pixel columns, the bars of one column are drawn as
+  // one per direction (the tallest up and down amounts, and the deepest
+  // below zero), so the cost follows the pane's width.
+  const bool byColumn = m_barSpacing > 0 && m_barSpacing < 1;
+  for (int32_t j = GetSeriesFirstBar(n); j <= last;) {
+    const int32_t end = byColumn ? ColumnEnd(j, last) : j;
+    if (end == j) {
+      const CPriceBar* bar = series->PeekBar(j);
+      DrawHistogramBar(dc, j, 0.0, BarValue(*bar), n, IsDownBar(*bar), nullptr);
+      ++j;
+      continue;
+    }
+    CColumnAmounts column;
+    for (int32_t i = j; i <= end; ++i) column.Add(*this, *series->PeekBar(i));
+    column.Draw(*this, dc, j, n);
+    j = end + 1;
+  }
+}
+
+void CChartHistogram::CColumnAmounts::Add(const CChartHistogram& chart, const CPriceBar& bar) {
+  const size_t d = chart.IsDownBar(bar) ? 1 : 0;
+  const double v = BarValueOrZero(chart.BarValue(bar));
+  seen[d] = true;
+  high[d] = std::max(high[d], v);
+  low[d] = std::min(low[d], v);
+}
+
+void CChartHistogram::CColumnAmounts::Draw(CChartHistogram& chart, CChartDC& dc, int32_t bar, int n) const {
+  // The taller first, so the shorter stays in sight.
+  const size_t first = high[1] > high[0] ? 1 : 0;
+  for (size_t k = 0; k < 2; ++k) {
+    const size_t d = k == 0 ? first : 1 - first;
+    if (!seen[d]) continue;
+    chart.DrawHistogramBar(dc, bar, 0.0, high[d], n, d == 1, nullptr);
+    if (low[d] < 0) chart.DrawHistogramBar(dc, bar, 0.0, low[d], n, d == 1, nullptr);
+  }
 }
 
 void CChartHistogram::CalcTotalValueRange() {

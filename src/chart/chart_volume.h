@@ -70,6 +70,18 @@ class CChartHistogram : public CChartLine {
   // Value range of the total elements: the largest value from DBL_MIN, the
   // sides merged as for bars, the minimum 0 unless it is already negative.
   void CalcTotalValueRange();
+
+ private:
+  // The amounts of the bars that share one pixel column, per direction
+  // (0 up, 1 down).
+  struct CColumnAmounts {
+    bool seen[2] = {false, false};
+    double high[2] = {0, 0};
+    double low[2] = {0, 0};
+    void Add(const CChartHistogram& chart, const CPriceBar& bar);
+    void Draw(CChartHistogram& chart, CChartDC& dc, int32_t bar, int n) const;
+  };
+  void DrawBars(CChartDC& dc, int n);
 };
 
 class CChartVolume : public CChartHistogram {

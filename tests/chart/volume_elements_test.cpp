@@ -145,6 +145,33 @@ TEST_F(VolumeTest, TrendBarsTakeTheDownColourWhenTheBarClosedBelowItsOpen) {
   }
 }
 
+TEST_F(VolumeTest, BarsSharingAPixelColumnAreDrawnOncePerDirection) {
+  // 400 bars, four to a pixel, alternately up and down, volume = index.
+  std::vector<BarSpec> specs;
+  for (int i = 0; i < 400; ++i) {
+    const bool up = i % 2 == 0;
+    specs.push_back({CTimeKey(), up ? 10.0 : 11.0, up ? 11.0 : 10.0, 12, 9, 0, static_cast<double>(i), 0, 0});
+  }
+  Load(0, specs);
+  view.GetSeries(0)->SetSymbolFlags(1, 0, 0);
+  auto* chart = Make<CChartVolumeTrend>('0', 0.25, 0, 400);
+  RecordingDC dc;
+  chart->Draw(dc);
+  const std::vector<CBar> bars = HistogramBars(dc);
+  ASSERT_GE(bars.size(), 150U);
+  EXPECT_LE(bars.size(), 2U * 101U);
+  // Each column shows its tallest up and down bars: the newest column's
+  // bars 398 (up) and 399 (down), the taller drawn first.
+  ASSERT_GE(bars.size(), 2U);
+  const CBar& upBar = bars[bars.size() - 1];
+  const CBar& downBar = bars[bars.size() - 2];
+  EXPECT_EQ(downBar.outline, kHistDown);
+  EXPECT_EQ(downBar.fill.top, chart->ValueToY(399, 0));
+  EXPECT_EQ(upBar.outline, kHistUp);
+  EXPECT_EQ(upBar.fill.top, chart->ValueToY(398, 0));
+  EXPECT_EQ(upBar.points[0].x, downBar.points[0].x);
+}
+
 TEST_F(VolumeTest, TheFirstListedSeriesWithTheFieldIsDrawnAndNoOther) {
   // Compare series 1 is listed first but has no volume; series 0 has.
   LoadFlagged(1, false, true, false);
