@@ -50,6 +50,9 @@ bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {
   const int pane = FindVolumeFamilyPane(view);
   if (pane < 0) return false;
   const auto code = static_cast<int16_t>(kind);
+  // A pane that was empty changes the pane count: the heights are shared out
+  // again even when the user has placed the borders.
+  if (view.GetPaneKind(pane) == kPaneEmpty) view.RequestRelayout();
   view.CreatePaneChart(pane, code);
   view.SetPaneKind(pane, code);
   view.AddPaneSeries(pane, 0);
