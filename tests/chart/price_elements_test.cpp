@@ -42,10 +42,9 @@ TEST_F(PriceTest, FactoryMakesTheElementOfEachKind) {
     int code;
     const std::type_info* type;
   };
-  const Case cases[] = {{41, &typeid(CChartLine)},       {42, &typeid(CChartRelative)},
-                        {43, &typeid(CChartLineBar)},    {44, &typeid(CChartCandle)},
-                        {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
-                        {45, &typeid(CChart)},           {50, &typeid(CChartVolume)}};
+  const Case cases[] = {{41, &typeid(CChartLine)},   {42, &typeid(CChartRelative)},   {43, &typeid(CChartLineBar)},
+                        {44, &typeid(CChartCandle)}, {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
+                        {45, &typeid(CChart)},       {50, &typeid(CChartVolume)}};
   for (const Case& c : cases) {
     std::unique_ptr<CChart> element = MakePaneElement(&view, c.code, series, &view.GetPaneStudies(0));
     ASSERT_TRUE(element) << c.code;
