@@ -228,7 +228,6 @@ TEST_F(VolumeTest, OpenInterestIsDrawnForDailyAndLongerPeriodsOnly) {
     EXPECT_EQ(HistogramBars(live).size(), k.drawn ? 1U : 0U) << k.period;
   }
   // Without the open-interest flag nothing either.
-  view.GetSeries(0)->SetSymbolFlags(1, 1, 0);
   view.SetSeries(0, nullptr);
   view.ClearPaneSeries(0);
   LoadFlagged(0, true, true, false);
