@@ -50,7 +50,14 @@ bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 
 int KindCode(int kind) { return kind; }
 bool IsPriceKind(int kind) { return KindCode(kind) >= 41 && KindCode(kind) <= 47; }
-bool IsVolumeKind(int kind) { return KindCode(kind) >= 50 && KindCode(kind) <= 54; }
+bool IsVolumeKind(int kind) { return KindCode(kind) >= 48 && KindCode(kind) <= 54; }
+// The volume kind's entry in the legend names and values: the volume and
+// turnover trends (48, 49) show the amounts of each bar.
+int VolumeLegendIndex(int kind) {
+  if (KindCode(kind) == 48) return 1;
+  if (KindCode(kind) == 49) return 3;
+  return KindCode(kind) - 50;
+}
 bool IsTickBased(int32_t type) { return type == kPeriodPerChange || type == kPeriodPerTick; }
 
 ChartColor PaletteColor(uint32_t index) {
@@ -456,7 +463,7 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
       };
       std::string rest;
       if (readout && IsVolumeKind(kind)) {
-        const int k = KindCode(kind) - 50;
+        const int k = VolumeLegendIndex(kind);
         const double values[5] = {b->GetCumVolume(), b->GetVolume(), b->GetCumTurnover(), b->GetTurnover(),
                                   b->GetCumInterest()};
         rest = LoadResString(kIdsVolumeKindNames + k) + "  " + FormatThousands(values[k]) + std::string(18, ' ');
@@ -580,7 +587,7 @@ void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar,
     }
     if (kind != kPaneKindStudies && kind != kPaneKindEmpty) {
       if (IsVolumeKind(kind)) {
-        const int k = KindCode(kind) - 50;
+        const int k = VolumeLegendIndex(kind);
         x += dc.GetTextExtent(LoadResString(kIdsVolumeKindNames + k) + "  ").cx;
         bool has = false;
         double value = 0;

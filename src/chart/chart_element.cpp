@@ -128,7 +128,8 @@ bool CChart::IsPriceChart() const {
 bool CChart::IsVolumeChart() const {
   if (!m_pView) return false;
   const int kind = static_cast<unsigned char>(m_pView->GetPaneKind(GetPaneIndex()));
-  return kind >= 50 && kind <= 54;
+  // 48 and 49 are the volume and turnover trends.
+  return kind >= 48 && kind <= 54;
 }
 
 bool CChart::IsSelected() const { return m_pView && m_pView->GetSelectedObject() == static_cast<const void*>(this); }

@@ -261,7 +261,7 @@ class CChart {
 int IntegerDigitCount(double x);
 int LeadingFractionDigits(double x);
 
-// The element of a pane kind code (40 plain, 41-47 price, 50-54 volume
+// The element of a pane kind code (40 plain, 41-47 price, 48-54 volume
 // family, 45/46 point and figure and renko): null for a code without one.
 // Kinds whose element is not built yet get a plain element, so the pane
 // still shows its scale and studies.

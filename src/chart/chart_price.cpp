@@ -306,15 +306,16 @@ void CChartLine::DrawHistogramBar(CChartDC& dc, int32_t bar, double base, double
     yValue = ValueToY(value, side);
   }
   const int32_t tw = m_tickWidth;
-  const CAppSettings& settings = AppSettings();
-  const ChartColor colour = down ? GetSeriesDownColour(series) : GetSeriesUpColour(series);
-  const bool filled = (down ? settings.m_bDownVolumeFilled : settings.m_bUpVolumeFilled) != 0;
+  const ChartHistogramStyle& look =
+      AppSettings().m_chartHistogram[static_cast<size_t>(SchemeOfMode(m_pView->GetBackgroundMode()))];
+  const ChartColor colour = down ? look.clrDown : look.clrUp;
+  const bool filled = (down ? look.bDownFilled : look.bUpFilled) != 0;
   dc.FillRect({x - tw, std::min(yBase, yValue), x + tw, std::max(yBase, yValue)},
               filled ? colour : m_pView->GetBackColor());
   // The outline from the base corner round.
   const CChartPoint outline[5] = {
       {x - tw, yBase}, {x - tw, yValue}, {x + tw, yValue}, {x + tw, yBase}, {x - tw, yBase}};
-  dc.SetPen(colour, GetSeriesPenWidth(series));
+  dc.SetPen(colour, std::clamp<int32_t>(m_pView->GetSeriesLineWidth(series), 1, 16));
   dc.Polyline(outline, 5);
   if (region) region->Add(outline, 4);
 }

@@ -62,8 +62,9 @@ class CChartLine : public CChart {
   void DrawValueSegment(CChartDC& dc, int32_t bar1, int32_t bar2, double value1, double value2, int sideCode,
                         CChartRegion* region, bool add, int32_t barOffset, double factor);
   // One histogram bar of the volume family from the base value to the
-  // value, in the series' down or up colour, filled by the volume fill
-  // switches (else in the background colour); united with the region.
+  // value, in the histogram's down or up colour of the background mode,
+  // filled by its fill switch (else in the background colour) and outlined
+  // with the series' line width; united with the region.
   void DrawHistogramBar(CChartDC& dc, int32_t bar, double base, double value, int series, bool down,
                         CChartRegion* region);
 

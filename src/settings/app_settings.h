@@ -223,6 +223,10 @@ class CAppSettings {
   int32_t m_bDrawNewPriceLine = 0;      // "ChartDrawNewPriceHorizontalLine"
   int32_t m_bDrawMaxMinPriceLabel = 0;  // "ChartDrawMaxMinPriceLabel"
   int32_t m_bDrawNewPriceLabel = 0;     // "ChartDrawNewPriceLabel"
+  // The volume-family histogram bars, by ChartScheme. Not stored under keys
+  // of their own: loading the section gives both schemes the fill switches
+  // of "Up Volume Filled" and "Down Volume Filled".
+  std::array<ChartHistogramStyle, kChartSchemeCount> m_chartHistogram = DefaultChartHistogramStyles();
 
   // ---- section "FullpageSetting" ----
   void LoadFullpage();

@@ -192,5 +192,17 @@ struct ChartSymbolStyle {
 };
 std::array<ChartSymbolStyle, kChartSymbols> DefaultChartSymbolStyles();
 
+// The histogram bars of the volume, turnover and open-interest chart
+// elements, one look per scheme. The colours are 0x00BBGGRR values, not
+// palette indexes; a bar whose fill switch is off is outlined in its colour
+// and filled with the chart's background.
+struct ChartHistogramStyle {
+  uint32_t clrUp = 0;
+  uint32_t clrDown = 0;
+  int32_t bUpFilled = 0;
+  int32_t bDownFilled = 1;
+};
+std::array<ChartHistogramStyle, kChartSchemeCount> DefaultChartHistogramStyles();
+
 // Full pages: default colours of new symbol, item and static-text gadgets.
 inline constexpr int kFullpageColors = 3;

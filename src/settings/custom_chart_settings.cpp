@@ -117,6 +117,15 @@ struct Writer {
 
 }  // namespace
 
+std::array<ChartHistogramStyle, kChartSchemeCount> DefaultChartHistogramStyles() {
+  constexpr auto rgb = [](uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); };
+  std::array<ChartHistogramStyle, kChartSchemeCount> styles;
+  // A darker green on the white background, a brighter one on the black.
+  styles[kSchemeWhite] = {rgb(0, 160, 0), rgb(255, 0, 0), 0, 1};
+  styles[kSchemeBlack] = {rgb(50, 200, 50), rgb(255, 0, 0), 0, 1};
+  return styles;
+}
+
 std::array<ChartSymbolStyle, kChartSymbols> DefaultChartSymbolStyles() {
   std::array<ChartSymbolStyle, kChartSymbols> symbols;
   for (int sym = 0; sym < kChartSymbols; ++sym) {
@@ -143,6 +152,10 @@ void CAppSettings::LoadCustomChart() {
   reg.Open(kCustomChart);
   Reader io{reg};
   VisitCustomChart(*this, io);
+  for (ChartHistogramStyle& h : m_chartHistogram) {
+    h.bUpFilled = m_bUpVolumeFilled;
+    h.bDownFilled = m_bDownVolumeFilled;
+  }
 }
 
 bool CAppSettings::SaveCustomChart() {

@@ -114,8 +114,8 @@ TEST_F(ElementFixture, KindAndTopPane) {
   struct Case {
     char kind;
     bool price, volume;
-  } cases[] = {{'(', false, false}, {')', true, false}, {'*', true, false}, {'/', true, false},
-               {'0', false, false}, {'2', false, true}, {'6', false, true}, {'8', false, false}};
+  } cases[] = {{'(', false, false}, {')', true, false}, {'*', true, false}, {'/', true, false},  {'0', false, true},
+               {'1', false, true},  {'2', false, true}, {'6', false, true}, {'7', false, false}, {'8', false, false}};
   for (const Case& k : cases) {
     RangeChart& c = MakeChart(k.kind, 1);
     EXPECT_EQ(c.IsPriceChart(), k.price) << k.kind;

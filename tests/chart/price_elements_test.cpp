@@ -8,6 +8,7 @@
 #include "chart/chart_price.h"
 #include "chart/chart_region.h"
 #include "chart/chart_signal.h"
+#include "chart/chart_volume.h"
 #include "price_test_util.h"
 
 using namespace pricetest;
@@ -41,10 +42,9 @@ TEST_F(PriceTest, FactoryMakesTheElementOfEachKind) {
     int code;
     const std::type_info* type;
   };
-  const Case cases[] = {{41, &typeid(CChartLine)},       {42, &typeid(CChartRelative)},
-                        {43, &typeid(CChartLineBar)},    {44, &typeid(CChartCandle)},
-                        {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
-                        {45, &typeid(CChart)},           {50, &typeid(CChart)}};
+  const Case cases[] = {{41, &typeid(CChartLine)},   {42, &typeid(CChartRelative)},   {43, &typeid(CChartLineBar)},
+                        {44, &typeid(CChartCandle)}, {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
+                        {45, &typeid(CChart)},       {50, &typeid(CChartVolume)}};
   for (const Case& c : cases) {
     std::unique_ptr<CChart> element = MakePaneElement(&view, c.code, series, &view.GetPaneStudies(0));
     ASSERT_TRUE(element) << c.code;
@@ -52,7 +52,7 @@ TEST_F(PriceTest, FactoryMakesTheElementOfEachKind) {
     EXPECT_EQ(typeid(ref), *c.type) << c.code;
   }
   EXPECT_EQ(MakePaneElement(&view, 56, series, &view.GetPaneStudies(0)), nullptr);
-  EXPECT_EQ(MakePaneElement(&view, 48, series, &view.GetPaneStudies(0)), nullptr);
+  EXPECT_EQ(MakePaneElement(&view, 55, series, &view.GetPaneStudies(0)), nullptr);
 }
 
 // ---- line ----
@@ -628,8 +628,8 @@ namespace {
 TEST_F(PriceTest, HistogramBarsFromTheBaseValue) {
   Load(0, Closes({10, 11, 12}));
   Probe<CChartLine>* line = Make<CChartLine>(')', 12, 0, 20);
-  AppSettings().m_bUpVolumeFilled = 1;
-  AppSettings().m_bDownVolumeFilled = 0;
+  const auto savedHistogram = AppSettings().m_chartHistogram;
+  AppSettings().m_chartHistogram[kSchemeWhite] = {Palette(kUp0), Palette(kDown0), 1, 0};
   struct Case {
     bool down;
     int colour;
@@ -660,6 +660,7 @@ TEST_F(PriceTest, HistogramBarsFromTheBaseValue) {
   RecordingDC none;
   line->DrawHistogramBar(none, 0, 0.0, 8.0, 0, false, nullptr);
   EXPECT_TRUE(none.calls.empty());
+  AppSettings().m_chartHistogram = savedHistogram;
 }
 
 }  // namespace

@@ -221,6 +221,22 @@ TEST_F(SectionsTest, HandEditedCustomChartAndFullpageValues) {
   EXPECT_EQ(settings.m_strModemInit, "AT&F");
 }
 
+TEST_F(SectionsTest, VolumeFillSwitchesReachTheHistogramsOfBothBackgrounds) {
+  WriteFile(
+      "[Custom Chart]\n"
+      "D Up Volume Filled=1\n"
+      "D Down Volume Filled=0\n");
+  settings.m_chartHistogram[kSchemeBlack].clrUp = 0x123456;
+  settings.LoadCustomChart();
+  for (const ChartHistogramStyle& h : settings.m_chartHistogram) {
+    EXPECT_EQ(h.bUpFilled, 1);
+    EXPECT_EQ(h.bDownFilled, 0);
+  }
+  // The colours are not stored: loading leaves them.
+  EXPECT_EQ(settings.m_chartHistogram[kSchemeBlack].clrUp, 0x123456u);
+  EXPECT_EQ(DefaultChartHistogramStyles()[kSchemeWhite].bDownFilled, 1);
+}
+
 TEST_F(SectionsTest, FullpageTimeHasAFixedDefault) {
   settings.m_dFullpageTime = 15.0;
   settings.LoadFullpage();

@@ -91,10 +91,16 @@ TEST(SheetCommands, ChartTypeCommandsReplaceTheMainPane) {
   ASSERT_TRUE(RunChartTypeCommand(view, 10817));
   EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi);
   // Elements still to come change nothing.
-  for (int command : {10815, 10816, 10818, 10822, 10830}) {
+  for (int command : {10815, 10816, 10830}) {
     EXPECT_FALSE(RunChartTypeCommand(view, command)) << command;
     EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi) << command;
   }
+  // The volume family goes to the lower pane and leaves pane 0 alone.
+  ASSERT_TRUE(RunChartTypeCommand(view, 10819));
+  EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi);
+  EXPECT_EQ(view.GetPaneKind(1), 48);
+  ASSERT_TRUE(RunChartTypeCommand(view, 10822));
+  EXPECT_EQ(view.GetPaneKind(1), kPaneInterest);
 }
 
 // A chart view, a scripted sheet and a study factory that records its calls.

@@ -4,6 +4,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_volume.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -78,6 +79,11 @@ bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
     case 10813:
     case 10814:
     case 10817: break;
+    case 10818:
+    case 10819:
+    case 10820:
+    case 10821:
+    case 10822: return RunVolumeChartTypeCommand(view, command);
     default: return false;  // their elements are not built yet
   }
   const auto kind = static_cast<int16_t>(command - kPaneKindOffset);

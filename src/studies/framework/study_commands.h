@@ -35,8 +35,9 @@ int GetStudyType(int command, int* biasKind = nullptr);
 int GetStudyNameId(int command);
 
 // Replaces pane 0's element for 10811-10814 and 10817 and redraws; the
-// point-and-figure, renko and volume-family elements are not built yet, so
-// their commands change nothing (false).
+// volume family (10818-10822) replaces the element of the volume pane. The
+// point-and-figure and renko elements are not built yet, so their commands
+// change nothing (false).
 bool RunChartTypeCommand(CCorvantiViewChart& view, int command);
 
 // What the insert-study sheet edits and the study is made from.
