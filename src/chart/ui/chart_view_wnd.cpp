@@ -7,6 +7,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
+#include "chart/ui/chart_print_ui.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/view/view_registry.h"
@@ -47,6 +48,14 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
 void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }
 
 bool CChartViewWnd::OnViewCommand(int commandId) {
+  if (commandId == kCmdFilePrint) {
+    OnChartPrintCommand(*this);
+    return true;
+  }
+  if (commandId == kCmdFilePrintPreview) {
+    OnChartPrintPreviewCommand(*this);
+    return true;
+  }
   const CommandHandler& handler = CommandHandlerSlot();
   return handler && handler(*this, commandId);
 }
