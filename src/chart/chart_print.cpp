@@ -75,6 +75,10 @@ CChartPrintRowLayout CalcChartPrintRowLayout(const CChartPrintInfo& info, int32_
   return layout;
 }
 
+int32_t CChartPrintRowLayout::LineY(int32_t line) const {
+  return ClampToInt(static_cast<int64_t>(originY) + static_cast<int64_t>(line) * lineHeight);
+}
+
 CChartDataColumns ChartPrintColumns(const CPriceSeries& series, const CBarPeriod& period) {
   CChartDataColumns columns;
   columns.closeOnly = period.GetKind() == kKindPerChange || period.GetKind() == kKindPerTick;
@@ -216,10 +220,10 @@ void CCorvantiViewChart::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info
     const int32_t decimals = series->GetDecimals();
     for (int32_t i = series->GetBarCount() - 1; i >= 0; --i) {
       // Rows past the page end need no text.
-      if (row >= layout.firstRow + layout.rowsPerPage) break;
+      if (row >= layout.EndRow()) break;
       printRow([&](int32_t y) { cellsAt(y, BuildPrintRowCells(*series->PeekBar(i), columns, periodType, decimals)); });
     }
-    if (row >= layout.firstRow + layout.rowsPerPage) break;
+    if (row >= layout.EndRow()) break;
   }
   dc.Restore();
 }

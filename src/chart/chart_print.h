@@ -87,9 +87,11 @@ struct CChartPrintRowLayout {
   int32_t originY = 0;  // device y of line 0
   std::array<int32_t, kChartPrintColumns> columnX{};
 
-  bool IsOnPage(int32_t row) const { return row >= firstRow && row < firstRow + rowsPerPage; }
+  // One past the page's last row (wide: the last page may end past 2^31).
+  int64_t EndRow() const { return static_cast<int64_t>(firstRow) + rowsPerPage; }
+  bool IsOnPage(int32_t row) const { return row >= firstRow && row < EndRow(); }
   // Device y of a line.
-  int32_t LineY(int32_t line) const { return originY + line * lineHeight; }
+  int32_t LineY(int32_t line) const;
 };
 CChartPrintRowLayout CalcChartPrintRowLayout(const CChartPrintInfo& info, int32_t rowsPerPage);
 

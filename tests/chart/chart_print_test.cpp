@@ -2,6 +2,7 @@
 // what the view draws on a recording surface for the picture and the rows.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,13 @@ TEST(ChartPrintLayout, RowColumnsAndPageRows) {
   // Page 0 (none chosen) counts as the first.
   info.currentPage = 0;
   EXPECT_EQ(CalcChartPrintRowLayout(info, 0).firstRow, 0);
+  // A page far past the rows holds none of them, without overflowing.
+  info.currentPage = std::numeric_limits<int32_t>::max();
+  const CChartPrintRowLayout far = CalcChartPrintRowLayout(info, 60);
+  EXPECT_EQ(far.firstRow, std::numeric_limits<int32_t>::max());
+  EXPECT_FALSE(far.IsOnPage(std::numeric_limits<int32_t>::max() - 1));
+  info.lineHeight = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(CalcChartPrintRowLayout(info, 1).LineY(3), std::numeric_limits<int32_t>::max());
 }
 
 TEST(ChartPrintRows, TimeTextsFollowThePeriod) {
@@ -314,6 +322,12 @@ TEST_F(PrintFixture, DataRowsAreCutIntoConsecutivePages) {
     }
   }
   EXPECT_EQ(times.size(), 220u);  // every bar on exactly one page
+  // A page past the last has the header and no rows.
+  PrintRecordingDC past;
+  info.currentPage = 1000000;
+  view.OnPrint(past, info);
+  EXPECT_TRUE(past.calls.empty());
+  headers.pop_back();
   EXPECT_EQ(headers,
             (std::vector<std::pair<std::string, int32_t>>{{"Chart", 1}, {"Chart", 2}, {"Chart", 3}, {"Chart", 4}}));
 }

@@ -198,6 +198,51 @@ TEST_F(PrintTest, ThePrintCommandPrintsOnTheChosenPrinterAndCancelPrintsNothing)
   EXPECT_EQ(previews, 1);
 }
 
+// Page 2 of the data rows drawn on a page-sized image through the printer
+// surface: the rows continue where page 1 stopped, one bar a line.
+TEST_F(PrintTest, DataRowsPageOnAnImage) {
+  auto wnd = MakeChartWindow(400);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  chart.m_dataTableShown = 1;
+  chart.GetPrintState().printChartDialog = [] { return std::optional<int>(0); };
+  QImage page(1240, 1754, QImage::Format_RGB32);  // A4 at 150 dpi
+  page.fill(Qt::white);
+  CChartPrintInfo info;
+  info.page = {0, 0, page.width(), page.height()};
+  info.dpi = 150;
+  info.lineHeight = 25;
+  info.rowFont = CCorvantiViewChart::CreateChartFont(21);
+  {
+    QPainter painter(&page);
+    CChartPrintDC dc(painter);
+    chart.OnBeginPrinting(dc, info);
+    ASSERT_EQ(chart.GetPrintState().rowsPerPage, 1754 / 25 - 10);
+    info.currentPage = 2;
+    chart.OnPrint(dc, info);
+  }
+  chart.GetPrintState().printChartDialog = nullptr;
+  QDir().mkpath(QString::fromUtf8(CV_TEST_OUTPUT_DIR));
+  page.save(QString::fromUtf8(CV_TEST_OUTPUT_DIR) + QStringLiteral("/chart_print_rows_page2.png"), "PNG");
+  // Ink on every printed line, from line 3 on, and under every column.
+  const int lines = chart.GetPrintState().rowsPerPage;
+  const int top = 25 + 3 * 25;  // 100 units at 600 dpi are 25 here
+  int inkedLines = 0;
+  for (int line = 0; line < lines; ++line) {
+    bool ink = false;
+    for (int y = top + line * 25; y < top + line * 25 + 25 && !ink; ++y)
+      for (int x = 0; x < page.width() && !ink; ++x) ink = qGray(page.pixel(x, y)) < 128;
+    inkedLines += ink;
+  }
+  EXPECT_EQ(inkedLines, lines);
+  const int u = page.width() / 70;
+  for (int x : {3, 15 * u, 23 * u, 31 * u, 39 * u, 47 * u}) {
+    int ink = 0;
+    for (int y = top; y < top + lines * 25; ++y)
+      for (int dx = 0; dx < 10; ++dx) ink += qGray(page.pixel(x + dx, y)) < 128;
+    EXPECT_GT(ink, 100) << "column at " << x;
+  }
+}
+
 // The picture drawn on a page-sized image through the printer surface: the
 // bars spread over the page less its margin, none beyond it.
 TEST_F(PrintTest, ThePictureFillsThePageLessItsMargin) {
