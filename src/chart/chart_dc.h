@@ -130,6 +130,15 @@ class CChartDC {
   // screen aid.
   virtual void InvertRect(const CChartRect& /*rect*/, ChartColor /*color*/) {}
 
+  // ---- page mapping, for a printout of the screen picture ----
+  // Logical units from (0, 0) to `window` land stretched on device units
+  // from (0, 0) to `viewport` until ResetMapping; a surface that cannot
+  // stretch ignores it.
+  virtual void SetMapping(CChartSize /*window*/, CChartSize /*viewport*/) {}
+  virtual void ResetMapping() {}
+  // Clips to a rectangle in device units, whatever mapping is in force.
+  virtual void ClipDeviceRect(const CChartRect& rect) { ClipRect(rect); }
+
  private:
   CChartPoint m_current;
 };

@@ -400,8 +400,12 @@ void CChart::Draw(CChartDC& dc) {
   DrawFrame(dc);
   if (m_manualScale) {
     CChartRect plot = GetPlotRect();
-    if (dc.IsPrinting() && m_pView) plot = m_pView->ScaleRect(plot);
-    dc.ClipRect(plot);
+    // A printout stretches the picture; the plot's clip is given in the
+    // page's own units.
+    if (dc.IsPrinting() && m_pView)
+      dc.ClipDeviceRect(m_pView->ScaleRect(plot));
+    else
+      dc.ClipRect(plot);
   }
 }
 

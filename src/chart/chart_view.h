@@ -18,6 +18,7 @@
 #include "chart/chart_dc.h"
 #include "chart/chart_export.h"
 #include "chart/chart_live.h"
+#include "chart/chart_print.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -954,6 +955,19 @@ class CCorvantiViewChart {
   int32_t m_compareAlign = 0;  // compare series share the main series' time axis
   const std::string& GetBidText() const { return m_bidText; }
   const std::string& GetAskText() const { return m_askText; }
+
+  // ---- printing: the picture on one page, or the data rows on pages ----
+  // 3 + (bars + 3) for every existing series.
+  int GetPrintRowCount() const;
+  // Chooses the picture or the data rows (asking when the data window is
+  // shown) and sets the page count and the info's highest page.
+  void OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info);
+  void OnPrint(CChartDC& dc, CChartPrintInfo& info);
+  // False when there was nothing to draw (no bars, no screen layout).
+  bool PrintChart(CChartDC& dc, const CChartPrintInfo& info);
+  void PrintDataRows(CChartDC& dc, const CChartPrintInfo& info);
+  CChartPrintState& GetPrintState() { return m_printState; }
+  CChartPrintState m_printState;
 
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }

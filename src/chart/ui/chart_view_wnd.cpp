@@ -8,6 +8,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
+#include "chart/ui/chart_print_ui.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/view/view_registry.h"
@@ -54,6 +55,14 @@ void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSl
 
 bool CChartViewWnd::OnViewCommand(int commandId) {
   if (CChartRecordCommands::IsRecordCommand(commandId)) return OnRecordCommand(commandId);
+  if (commandId == kCmdFilePrint) {
+    OnChartPrintCommand(*this);
+    return true;
+  }
+  if (commandId == kCmdFilePrintPreview) {
+    OnChartPrintPreviewCommand(*this);
+    return true;
+  }
   const CommandHandler& handler = CommandHandlerSlot();
   return handler && handler(*this, commandId);
 }
