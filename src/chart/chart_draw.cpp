@@ -9,6 +9,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
+#include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 #include "platform/format.h"
 #include "platform/strings.h"
@@ -190,6 +191,8 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         const int kind0 = GetPaneKind(0);
         if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
           ResetPositionMap(GetTimeAxis());
+        if (auto* renko = kind0 == '.' ? dynamic_cast<CChartRenco*>(GetPaneChart(0)) : nullptr)
+          renko->FillPositionMap();
         CalcVisibleRange(plotWidth);
         UpdateScrollBar();
         LayoutPanes(area, weight);
