@@ -191,8 +191,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         const int kind0 = GetPaneKind(0);
         if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
           ResetPositionMap(GetTimeAxis());
-        if (auto* renko = kind0 == '.' ? dynamic_cast<CChartRenco*>(GetPaneChart(0)) : nullptr)
-          renko->FillPositionMap();
+        if (kind0 == '-' || kind0 == '.') RefreshMovePositions(*this);
         CalcVisibleRange(plotWidth);
         UpdateScrollBar();
         LayoutPanes(area, weight);

@@ -202,11 +202,17 @@ void CChartPointFigure::BuildColumns(double boxSize, int32_t reversal, int price
     }
   }
   walk.Finish();
+  m_builtVersion = series->GetBarsVersion();
   m_limitReached = walk.IsFull();
   m_level = walk.Level();
   m_direction = walk.Direction();
   m_pView->FreePositionMap();
   for (const CPointFigureColumn& column : m_columns) m_pView->AddPosition(column.bar);
+}
+
+bool CChartPointFigure::NeedsRebuild() const {
+  const CPriceSeries* series = GetSeries(0);
+  return series && !m_cannotDisplay && !m_buildSuppressed && series->GetBarsVersion() != m_builtVersion;
 }
 
 std::optional<CPointFigureColumn> CChartPointFigure::GetColumn(int32_t i) const {
@@ -442,6 +448,7 @@ void CChartRenco::BuildBricks() {
   m_limitReached = false;
   if (!m_pView) return;
   m_builtSize = BrickSize();
+  for (int n = 0; n < 3; ++n) m_builtVersions[n] = GetSeries(n) ? GetSeries(n)->GetBarsVersion() : 0;
   for (int n = 0; n < 3; ++n) {
     if (!UsesSeries(n) || GetSeries(n)->GetBarCount() == 0) continue;
     if (!AddSeriesBricks(*GetSeries(n), m_builtSize)) {
@@ -450,6 +457,12 @@ void CChartRenco::BuildBricks() {
     }
   }
   FillPositionMap();
+}
+
+bool CChartRenco::NeedsRebuild() const {
+  for (int n = 0; n < 3; ++n)
+    if (UsesSeries(n) && GetSeries(n)->GetBarsVersion() != m_builtVersions[n]) return true;
+  return false;
 }
 
 void CChartRenco::FillPositionMap() {

@@ -6,6 +6,7 @@
 // position back to a bar.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,6 +84,8 @@ class CChartPointFigure : public CChartLine {
   void SetBuildSuppressed(bool on) { m_buildSuppressed = on ? 1 : 0; }
   // The last build stopped at kMaxChartMoveBoxes boxes.
   bool IsBoxLimitReached() const { return m_limitReached; }
+  // The series' bars changed since the last build.
+  bool NeedsRebuild() const;
 
  protected:
   int GetElementKind() const override { return 45; }
@@ -104,6 +107,7 @@ class CChartPointFigure : public CChartLine {
   std::vector<CPointFigureColumn> m_columns;
   CChartRegion m_region;
   bool m_limitReached = false;
+  uint64_t m_builtVersion = 0;
 };
 
 // One renko brick.
@@ -140,6 +144,8 @@ class CChartRenco : public CChartLine {
   double GetBuiltBrickSize() const { return m_builtSize; }
   // The last build stopped at kMaxChartMoveBoxes bricks.
   bool IsBrickLimitReached() const { return m_limitReached; }
+  // The bars of a series changed since the last build.
+  bool NeedsRebuild() const;
   ChartColor GetUpColour() const { return m_upColour; }
   ChartColor GetDownColour() const { return m_downColour; }
 
@@ -158,6 +164,7 @@ class CChartRenco : public CChartLine {
   ChartColor m_downColour = 0;
   double m_builtSize = 0;
   bool m_limitReached = false;
+  std::array<uint64_t, 3> m_builtVersions{};
 };
 
 // The elements of pane kinds 45 and 46 with pane 0's sizes. They lay out
@@ -167,3 +174,8 @@ std::unique_ptr<CChart> MakePointFigureElement(CCorvantiViewChart* view, CPriceS
                                                CChartStudyList* studies);
 std::unique_ptr<CChart> MakeRenkoElement(CCorvantiViewChart* view, CPriceSeries* const series[3],
                                          CChartStudyList* studies);
+
+// Before a full repaint of a point-and-figure or renko pane 0: a build when
+// the series changed since the last one, else the renko positions again
+// (another pane's work may have reset the map).
+void RefreshMovePositions(CCorvantiViewChart& view);

@@ -32,3 +32,16 @@ std::unique_ptr<CChart> MakeRenkoElement(CCorvantiViewChart* view, CPriceSeries*
   if (view && view->GetPaneKind(0) == kPaneRenko) element->BuildBricks();
   return element;
 }
+
+void RefreshMovePositions(CCorvantiViewChart& view) {
+  CChart* chart = view.GetPaneChart(0);
+  const int16_t kind = view.GetPaneKind(0);
+  if (auto* renko = kind == kPaneRenko ? dynamic_cast<CChartRenco*>(chart) : nullptr) {
+    if (renko->NeedsRebuild())
+      view.BuildRenkoPositions(0);
+    else
+      renko->FillPositionMap();
+  } else if (auto* figure = kind == kPanePointFigure ? dynamic_cast<CChartPointFigure*>(chart) : nullptr) {
+    if (figure->NeedsRebuild()) view.BuildRenkoPositions(0);
+  }
+}

@@ -123,6 +123,7 @@ TEST_F(PnfTest, ColumnCases) {
     const char* columns;
   };
   const Case cases[] = {
+      {{}, 1, 3, ""},                        // no bars, no columns
       {{10, 10.99}, 1, 3, "X1"},             // short of a box
       {{10, 11}, 1, 3, "X2"},                // exactly one box
       {{10, 13, 11}, 1, 3, "X4"},            // two boxes back: no reversal
@@ -518,6 +519,51 @@ TEST_F(PnfTest, ThePaneBuilderAndTheViewLayOutThePositions) {
   const int32_t x = view.GetFirstBarX() + static_cast<int32_t>(view.GetBarSpacing() * 10);
   EXPECT_TRUE(view.XToBar(x, position));
   EXPECT_EQ(position, 10);
+}
+
+// The whole picture: the view lays out and scales the pane, and a repaint
+// after new bars builds again first.
+TEST_F(PnfTest, TheFullPictureBuildsAgainAfterNewBarsAndKeepsMarksInThePlot) {
+  Load(0, Closes({10.2, 11.0, 12.3, 9.0, 8.9}));
+  view.AddSeriesToTimeAxis(0);
+  RecordingDC dc;
+  view.UpdateChartFont(dc);
+  view.SetPaneBoxSize(0, 1);
+  view.CreatePaneChart(0, kPanePointFigure);
+  auto* f = dynamic_cast<CChartPointFigure*>(view.GetPaneChart(0));
+  ASSERT_NE(f, nullptr);
+  const CChartRect client{0, 0, 600, 400};
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(Summary(*f), "X3 O3");
+  EXPECT_EQ(dc.Count(ERecordedKind::kEllipse), 3u);
+  AppendClose(13);
+  view.AddSeriesToTimeAxis(0);  // the new bar's time, and a position per bar
+  view.ResetVisibleLimit();     // every column on screen
+  dc.Clear();
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(Summary(*f), "X3 O3 X4");
+  EXPECT_EQ(view.GetPositionMap(), (std::vector<int32_t>{2, 3, 5}));
+  const CChartRect plot = f->GetPlotRect();
+  const auto crosses = dc.SegmentsWithColor(Palette(kUp0));
+  EXPECT_EQ(crosses.size(), 2u * 7);
+  for (const auto& s : crosses) {
+    EXPECT_GE(std::min(s.a.x, s.b.x), plot.left - 5);
+    EXPECT_LE(std::max(s.a.x, s.b.x), plot.right);
+    EXPECT_GE(std::min(s.a.y, s.b.y), plot.top);
+    EXPECT_LE(std::max(s.a.y, s.b.y), plot.bottom);
+  }
+  EXPECT_TRUE(messages.empty());
+
+  // A renko pane puts its positions back whatever reset them.
+  view.SetBrickSize(0.5);
+  view.CreatePaneChart(0, kPaneRenko);
+  auto* r = dynamic_cast<CChartRenco*>(view.GetPaneChart(0));
+  ASSERT_NE(r, nullptr);
+  ASSERT_GT(r->GetBrickCount(), 6);  // more bricks than bars
+  view.ResetPositionMap(view.GetTimeAxis());
+  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_EQ(view.GetPositionCount(), r->GetBrickCount());
+  EXPECT_EQ(view.GetPositionMap().back(), 5);
 }
 
 }  // namespace
