@@ -712,19 +712,22 @@ void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
   CChart* chart = GetPaneChart(0);
   const int kind = GetPaneKind(0);
   if (!series || !chart || !IsPriceKind(kind) || series->GetBarCount() == 0) return;
+  double high = -HUGE_VAL;
+  double low = HUGE_VAL;
+  int32_t highPos = 0;
+  int32_t lowPos = 0;
   const int32_t first = GetSeriesFirstVisibleBar(0);
   const int32_t last = GetSeriesLastVisibleBar(0);
   const int32_t count = series->GetBarCount();
-  if (first < 0 || last < 0 || first >= count || last >= count || first > last) return;
-  // Point-and-figure and renko panes supply their own extremes (later).
-  if (kind == '-' || kind == '.') return;
+  // Point-and-figure and renko panes supply their own extremes: their
+  // positions are columns and bricks, not bars.
+  const bool moves = kind == '-' || kind == '.';
+  if (moves && !GetMovePaneExtremes(*chart, high, low, highPos, lowPos)) return;
+  if (!moves && (first < 0 || last < 0 || first >= count || last >= count || first > last)) return;
   const bool line = kind == kPaneKindLine;
   const bool spread = HasSpreadFormula();
-  double high = -HUGE_VAL;
-  double low = HUGE_VAL;
-  int32_t highPos = first;
-  int32_t lowPos = first;
-  for (int32_t i = first; i <= last; ++i) {
+  if (!moves) highPos = lowPos = first;
+  for (int32_t i = first; !moves && i <= last; ++i) {
     const CPriceBar* b = series->PeekBar(i);
     double hi = line ? b->GetClose() : b->GetHigh();
     double lo = line ? b->GetClose() : b->GetLow();

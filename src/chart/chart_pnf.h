@@ -179,3 +179,8 @@ std::unique_ptr<CChart> MakeRenkoElement(CCorvantiViewChart* view, CPriceSeries*
 // the series changed since the last one, else the renko positions again
 // (another pane's work may have reset the map).
 void RefreshMovePositions(CCorvantiViewChart& view);
+
+// The high/low labels of a point-and-figure or renko element: the highest
+// high and lowest low of the visible columns or bricks and their positions;
+// false for another element or with nothing visible.
+bool GetMovePaneExtremes(const CChart& chart, double& high, double& low, int32_t& highPos, int32_t& lowPos);

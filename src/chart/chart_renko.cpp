@@ -45,3 +45,12 @@ void RefreshMovePositions(CCorvantiViewChart& view) {
     if (figure->NeedsRebuild()) view.BuildRenkoPositions(0);
   }
 }
+
+bool GetMovePaneExtremes(const CChart& chart, double& high, double& low, int32_t& highPos, int32_t& lowPos) {
+  if (const auto* renko = dynamic_cast<const CChartRenco*>(&chart))
+    return renko->GetVisibleExtremes(high, low, highPos, lowPos);
+  const auto* figure = dynamic_cast<const CChartPointFigure*>(&chart);
+  double highTop = 0;
+  double lowBottom = 0;
+  return figure && figure->GetVisibleExtremes(highTop, lowBottom, highPos, lowPos, high, low);
+}
