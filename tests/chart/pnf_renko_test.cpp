@@ -358,6 +358,30 @@ TEST_F(PnfTest, SelectionHandlesSitAtColumnMiddles) {
   EXPECT_EQ(handles[0]->rect.top + 3, f->ValueToY((c.top + c.bottom) / 2, 1));
 }
 
+TEST_F(PnfTest, HighLowLabelsSitAtTheVisibleColumnsExtremes) {
+  Load(0, Closes({10.2, 11.0, 12.3, 9.0, 8.9, 15}));
+  Figure* f = MakeFigure(1, 3, 0, 20);
+  view.SetVisibleRange(0, 1);
+  RecordingDC dc;
+  view.DrawHighLowLabels(dc);
+  const std::vector<std::string> texts = dc.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(std::stod(texts[0]), 13);  // the rising column's top box
+  EXPECT_EQ(std::stod(texts[1]), 9);   // the falling column's lowest box
+  const auto* high = dc.FindText(texts[0]);
+  const auto* low = dc.FindText(texts[1]);
+  EXPECT_EQ(high->textPoint.x, f->BarToX(0));  // centring would start left of the picture
+  EXPECT_EQ(high->textPoint.y, f->ValueToY(13, 1) - 1 - high->state.font.height);
+  const int32_t width = static_cast<int32_t>(texts[1].size()) * dc.charWidth;
+  EXPECT_EQ(low->textPoint.x, f->BarToX(1) - width / 2);
+  EXPECT_EQ(low->textPoint.y, f->ValueToY(9, 1));
+  // Nothing visible, no labels.
+  view.SetVisibleRange(5, 9);
+  dc.Clear();
+  view.DrawHighLowLabels(dc);
+  EXPECT_TRUE(dc.Texts().empty());
+}
+
 // ---- bricks ----
 
 TEST_F(PnfTest, BricksNeedMoreThanOneBrickOfMove) {
