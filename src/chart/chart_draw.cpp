@@ -716,28 +716,30 @@ void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
   double low = HUGE_VAL;
   int32_t highPos = 0;
   int32_t lowPos = 0;
-  const int32_t first = GetSeriesFirstVisibleBar(0);
-  const int32_t last = GetSeriesLastVisibleBar(0);
-  const int32_t count = series->GetBarCount();
-  // Point-and-figure and renko panes supply their own extremes: their
-  // positions are columns and bricks, not bars.
-  const bool moves = kind == '-' || kind == '.';
-  if (moves && !GetMovePaneExtremes(*chart, high, low, highPos, lowPos)) return;
-  if (!moves && (first < 0 || last < 0 || first >= count || last >= count || first > last)) return;
-  const bool line = kind == kPaneKindLine;
-  const bool spread = HasSpreadFormula();
-  if (!moves) highPos = lowPos = first;
-  for (int32_t i = first; !moves && i <= last; ++i) {
-    const CPriceBar* b = series->PeekBar(i);
-    double hi = line ? b->GetClose() : b->GetHigh();
-    double lo = line ? b->GetClose() : b->GetLow();
-    if (spread && !line) {
-      hi = std::max({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
-      lo = std::min({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+  if (kind == '-' || kind == '.') {
+    // Point-and-figure and renko panes supply their own extremes: their
+    // positions are columns and bricks, not bars.
+    if (!GetMovePaneExtremes(*chart, high, low, highPos, lowPos)) return;
+  } else {
+    const int32_t first = GetSeriesFirstVisibleBar(0);
+    const int32_t last = GetSeriesLastVisibleBar(0);
+    const int32_t count = series->GetBarCount();
+    if (first < 0 || last < 0 || first >= count || last >= count || first > last) return;
+    const bool line = kind == kPaneKindLine;
+    const bool spread = HasSpreadFormula();
+    highPos = lowPos = first;
+    for (int32_t i = first; i <= last; ++i) {
+      const CPriceBar* b = series->PeekBar(i);
+      double hi = line ? b->GetClose() : b->GetHigh();
+      double lo = line ? b->GetClose() : b->GetLow();
+      if (spread && !line) {
+        hi = std::max({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+        lo = std::min({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+      }
+      // Ties keep the earlier bar.
+      if (hi > high) high = hi, highPos = i;
+      if (lo < low) low = lo, lowPos = i;
     }
-    // Ties keep the earlier bar.
-    if (hi > high) high = hi, highPos = i;
-    if (lo < low) low = lo, lowPos = i;
   }
   const int side = GetSeriesScaleSide(0) == 11 ? 1 : 0;
   const int decimals = GetLegendDecimals(0);
