@@ -103,6 +103,9 @@ bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
   // never past the 32-bit positions.
   position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
   const CPriceSeries* main = GetSeries(0);
+  // Bricks can outnumber the bars: there the positions are the map's.
+  const int kind0 = GetPaneKind(0);
+  if (main && (kind0 == '-' || kind0 == '.')) return position < GetPositionCount();
   return main && position < main->GetBarCount();
 }
 
@@ -179,8 +182,10 @@ double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const 
   if (!series) return 0.0;
   int32_t index = position;
   const CChart* first = GetPaneChart(0);
-  if (GetPaneKind(n) == '-' && first && GetPaneKind(0) == '-') {
-    index = first->GetColumnBar(position - 1);
+  // On point-and-figure and renko charts a position is the column or brick
+  // under it, whichever series is asked for.
+  if (first && GetPaneKind(0) == '-') {
+    index = first->GetColumnBar(position);
   } else if (first && GetPaneKind(0) == '.') {
     index = first->GetBrickBar(position);
   }

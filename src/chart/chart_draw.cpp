@@ -9,6 +9,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
+#include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 #include "platform/format.h"
 #include "platform/strings.h"
@@ -197,6 +198,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         const int kind0 = GetPaneKind(0);
         if (kind0 != '-' && kind0 != '.' && GetPositionMap().size() != GetTimeAxis().size())
           ResetPositionMap(GetTimeAxis());
+        if (kind0 == '-' || kind0 == '.') RefreshMovePositions(*this);
         CalcVisibleRange(plotWidth);
         UpdateScrollBar();
         LayoutPanes(area, weight);
@@ -717,29 +719,34 @@ void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
   CChart* chart = GetPaneChart(0);
   const int kind = GetPaneKind(0);
   if (!series || !chart || !IsPriceKind(kind) || series->GetBarCount() == 0) return;
-  const int32_t first = GetSeriesFirstVisibleBar(0);
-  const int32_t last = GetSeriesLastVisibleBar(0);
-  const int32_t count = series->GetBarCount();
-  if (first < 0 || last < 0 || first >= count || last >= count || first > last) return;
-  // Point-and-figure and renko panes supply their own extremes (later).
-  if (kind == '-' || kind == '.') return;
-  const bool line = kind == kPaneKindLine;
-  const bool spread = HasSpreadFormula();
   double high = -HUGE_VAL;
   double low = HUGE_VAL;
-  int32_t highPos = first;
-  int32_t lowPos = first;
-  for (int32_t i = first; i <= last; ++i) {
-    const CPriceBar* b = series->PeekBar(i);
-    double hi = line ? b->GetClose() : b->GetHigh();
-    double lo = line ? b->GetClose() : b->GetLow();
-    if (spread && !line) {
-      hi = std::max({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
-      lo = std::min({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+  int32_t highPos = 0;
+  int32_t lowPos = 0;
+  if (kind == '-' || kind == '.') {
+    // Point-and-figure and renko panes supply their own extremes: their
+    // positions are columns and bricks, not bars.
+    if (!GetMovePaneExtremes(*chart, high, low, highPos, lowPos)) return;
+  } else {
+    const int32_t first = GetSeriesFirstVisibleBar(0);
+    const int32_t last = GetSeriesLastVisibleBar(0);
+    const int32_t count = series->GetBarCount();
+    if (first < 0 || last < 0 || first >= count || last >= count || first > last) return;
+    const bool line = kind == kPaneKindLine;
+    const bool spread = HasSpreadFormula();
+    highPos = lowPos = first;
+    for (int32_t i = first; i <= last; ++i) {
+      const CPriceBar* b = series->PeekBar(i);
+      double hi = line ? b->GetClose() : b->GetHigh();
+      double lo = line ? b->GetClose() : b->GetLow();
+      if (spread && !line) {
+        hi = std::max({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+        lo = std::min({b->GetOpen(), b->GetClose(), b->GetHigh(), b->GetLow()});
+      }
+      // Ties keep the earlier bar.
+      if (hi > high) high = hi, highPos = i;
+      if (lo < low) low = lo, lowPos = i;
     }
-    // Ties keep the earlier bar.
-    if (hi > high) high = hi, highPos = i;
-    if (lo < low) low = lo, lowPos = i;
   }
   const int side = GetSeriesScaleSide(0) == 11 ? 1 : 0;
   const int decimals = GetLegendDecimals(0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "chart/chart_format.h"
+#include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 
 namespace {
@@ -28,7 +29,9 @@ double CCorvantiViewChart::CalcDefaultBoxSize(int n) const {
     if (std::isfinite(l)) low = std::min(low, l);
   }
   if (high < low) return kDefaultBoxSize;
-  // A flat series would give a box of 0: one box would never fill.
+  // A flat series would give a box of 0, which would never fill: one price
+  // step instead.
+  if (!(high > low)) return SmallestPriceStep(*series);
   return SafeBoxSize(RoundSignificant(std::fabs(high - low) * 0.04, 5), high, low, kDefaultBoxSize);
 }
 

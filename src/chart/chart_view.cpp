@@ -69,6 +69,8 @@ CCorvantiViewChart::CCorvantiViewChart() {
   m_font.face = m_logFont.face.c_str();
   ValidateChartKinds();
   m_hooks.makeStudy = DefaultStudyMaker();
+  // Point-and-figure and renko panes lay out their own positions.
+  m_hooks.rebuildPositions = [this] { BuildRenkoPositions(0); };
   m_brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();

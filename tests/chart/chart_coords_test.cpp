@@ -193,7 +193,8 @@ TEST_F(CoordsTest, BarFieldsAtPositions) {
   // A point-and-figure price pane translates columns into bars.
   view.SetPaneKind(0, '-');
   element->bars = {2, 3};
-  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 1), 12);  // column 0 -> bar 2
+  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 0), 12);  // column 0 -> bar 2
+  EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 1), 13);  // column 1 -> bar 3
   EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 5), 0);   // no such column
   view.SetPaneKind(0, '.');
   EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 1), 13);  // brick 1 -> bar 3

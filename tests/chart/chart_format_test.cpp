@@ -89,9 +89,14 @@ TEST(ChartHelpers, DefaultBoxSizeFromThePriceRange) {
   // Per tick charts measure closes only.
   view.SetBarPeriod(CBarPeriod(kPeriodPerTick));
   EXPECT_DOUBLE_EQ(view.CalcDefaultBoxSize(0), 0.36);
-  // A flat series does not give a box of 0.
+  // A flat series does not give a box of 0 but its smallest price step:
+  // the tick size, else a unit of the last decimal.
   view.SetSeries(0, MakeSeries(kPeriodDaily, {{CTimeKey(2023, 3, 13), 5, 5, 5, 5}}));
-  EXPECT_DOUBLE_EQ(view.CalcDefaultBoxSize(0), 0.1);
+  EXPECT_DOUBLE_EQ(view.CalcDefaultBoxSize(0), 1);
+  view.GetSeries(0)->SetDecimals(3);
+  EXPECT_DOUBLE_EQ(view.CalcDefaultBoxSize(0), 0.001);
+  view.GetSeries(0)->SetTickSize("1/32");
+  EXPECT_DOUBLE_EQ(view.CalcDefaultBoxSize(0), 0.03125);
 }
 
 std::vector<BarSpec> AtrBars(int count) {

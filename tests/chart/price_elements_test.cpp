@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "chart/chart_element.h"
+#include "chart/chart_pnf.h"
 #include "chart/chart_price.h"
 #include "chart/chart_region.h"
 #include "chart/chart_signal.h"
@@ -42,9 +43,9 @@ TEST_F(PriceTest, FactoryMakesTheElementOfEachKind) {
     int code;
     const std::type_info* type;
   };
-  const Case cases[] = {{41, &typeid(CChartLine)},   {42, &typeid(CChartRelative)},   {43, &typeid(CChartLineBar)},
-                        {44, &typeid(CChartCandle)}, {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
-                        {45, &typeid(CChart)},       {50, &typeid(CChartVolume)}};
+  const Case cases[] = {{41, &typeid(CChartLine)},        {42, &typeid(CChartRelative)},   {43, &typeid(CChartLineBar)},
+                        {44, &typeid(CChartCandle)},      {47, &typeid(CChartHeikinAshi)}, {40, &typeid(CChart)},
+                        {45, &typeid(CChartPointFigure)}, {46, &typeid(CChartRenco)},      {50, &typeid(CChartVolume)}};
   for (const Case& c : cases) {
     std::unique_ptr<CChart> element = MakePaneElement(&view, c.code, series, &view.GetPaneStudies(0));
     ASSERT_TRUE(element) << c.code;
