@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chart/chart_view.h"
+#include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "platform/ui/ui_text.h"
@@ -33,6 +34,9 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };
   m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
   m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };
+  // The main frame's data windows follow the chart's series and studies.
+  m_chart->Hooks().refillDataList = [this] { m_chart->UpdateDataList(); };
+  m_chart->Hooks().closeDataWindows = [this] { m_chart->ReleaseDataWindows(); };
   InstallChartExportDialogs(*m_chart, this);
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
   keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
@@ -47,6 +51,15 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
 void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }
 
 bool CChartViewWnd::OnViewCommand(int commandId) {
+  if (commandId == kCmdDataTable || commandId == kCmdDataList) {
+    EnsureChartDataWindows();
+    if (commandId == kCmdDataTable) {
+      m_chart->OnDataTableCommand();
+    } else {
+      m_chart->OnDataListCommand();
+    }
+    return true;
+  }
   const CommandHandler& handler = CommandHandlerSlot();
   return handler && handler(*this, commandId);
 }
@@ -56,6 +69,7 @@ CChartViewWnd::~CChartViewWnd() {
   // The model's requests went through this window: they are cancelled
   // while it is still there to name them, and nothing may call back.
   m_chart->CloseLoading();
+  m_chart->ReleaseDataWindows();
   m_chart->SetDataClient(nullptr);
   m_chart->Hooks() = CChartViewHooks{};
   m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};

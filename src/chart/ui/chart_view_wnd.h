@@ -34,6 +34,9 @@ class CChartViewWnd : public CCorvantiView {
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;
+  // The data table and data list commands.
+  static constexpr int kCmdDataTable = 10823;
+  static constexpr int kCmdDataList = 10970;
   using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
   static void SetCommandHandler(CommandHandler handler);
 

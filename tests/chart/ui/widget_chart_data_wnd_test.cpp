@@ -1,0 +1,144 @@
+// The chart data windows, headless: the data table and list commands of a
+// chart page fill and show the main frame's windows (grabbed to PNG), the
+// close box hides them through the chart, and a closing chart page lets
+// them go.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+#include <memory>
+#include <string>
+
+#include "chart/chart_data_wnd.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_data_wnd_ui.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "history/series/price_series.h"
+#include "shell/grid/grid_core.h"
+#include "shell/ui/grid/grid_widget.h"
+#include "shell/ui/popup/open_file_wnd.h"
+#include "support/widget_test.h"
+
+namespace {
+
+std::unique_ptr<CPriceSeries> DailyBars(int count) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriodDaily));
+  series->SetSymbol("0005");
+  series->SetSymbolFlags(1, 1, 0);
+  series->SetDecimals(2);
+  CTimeKey day(2024, 1, 2, 0, 0, 0);
+  double close = 60;
+  for (int i = 0; i < count; ++i) {
+    const double open = close;
+    close = open + ((i * 7919) % 13 - 6) * 0.05;
+    series->AddBar(std::make_unique<CPriceBar>(day, open, close, std::max(open, close) + 0.2,
+                                               std::min(open, close) - 0.15, 10000.0 + i * 100,
+                                               (10000.0 + i * 100) * close, 0.0));
+    day.AddDay();
+  }
+  return series;
+}
+
+void Load(CCorvantiViewChart& chart, int count) {
+  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
+  chart.SetSeries(0, DailyBars(count));
+  chart.SetSeriesSymbol(0, "0005");
+  chart.AddSeriesToTimeAxis(0);
+  chart.AddPaneSeries(0, 0);
+}
+
+// Counts the pixels that differ clearly from white: text was drawn.
+int InkPixels(const QImage& image) {
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+class ChartDataWindows : public ::testing::Test {
+ protected:
+  void TearDown() override { DestroyChartDataWindows(); }
+};
+
+TEST_F(ChartDataWindows, DataTableCommandFillsAndShowsTheWindow) {
+  CChartViewWnd wnd;
+  Load(wnd.GetChart(), 40);
+  ASSERT_TRUE(wnd.OnViewCommand(CChartViewWnd::kCmdDataTable));
+  CChartDataWindow* window = GetChartDataWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetChartDataWnd(), &window->Logic());
+  EXPECT_EQ(GetPopupHost().dataWnd(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Chart Data(0005:40)"));
+  const CGridCore& grid = window->GridWidget().Core();
+  ASSERT_EQ(grid.RowCount(), 40);
+  EXPECT_EQ(grid.Value(0, 5), "Volume");
+  EXPECT_EQ(grid.Value(1, 0), "2024/02/10");
+  EXPECT_EQ(grid.Value(40, 0), "2024/01/02");
+  EXPECT_EQ(grid.Value(40, 5), "10000");
+  // The window is as wide as its columns and the scroll bar.
+  EXPECT_GE(window->width(), 85 + 4 * 65 + 2 * 85);
+  EXPECT_LT(window->width(), 85 + 4 * 65 + 2 * 85 + 60);
+  const std::string png = testsupport::GrabToPng(*window, "chart_data_table");
+  EXPECT_FALSE(png.empty());
+  EXPECT_GT(InkPixels(window->grab().toImage()), 500);
+
+  // A live new bar lands on top.
+  CPriceBar next(CTimeKey(2024, 2, 11, 0, 0, 0), 61, 61.5, 61.8, 60.9, 5000, 300000, 0);
+  wnd.GetChart().UpdateDataTableLastRow(0, next, 1);
+  EXPECT_EQ(grid.RowCount(), 41);
+  EXPECT_EQ(grid.Value(1, 4), "61.50");
+
+  // The close box hides it through the chart, which switches its table off.
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(wnd.GetChart().m_dataTableShown, 0);
+  EXPECT_EQ(window->Logic().GetChart(), nullptr);
+}
+
+TEST_F(ChartDataWindows, DataListCommandListsTheChartAndClosingItSwitchesItOff) {
+  CChartDataListWindow* window = nullptr;
+  {
+    CChartViewWnd wnd;
+    Load(wnd.GetChart(), 20);
+    ASSERT_TRUE(wnd.OnViewCommand(CChartViewWnd::kCmdDataList));
+    window = GetChartDataListWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Chart Data List"));
+    const CGridCore& grid = window->GridWidget().Core();
+    EXPECT_EQ(grid.Value(0, 0), "Item");
+    EXPECT_EQ(grid.Value(0, 1), "Value");
+    EXPECT_EQ(grid.Value(3, 0), "Open");
+    wnd.GetChart().UpdateDataListValues(19, "60.1234");
+    EXPECT_EQ(grid.Value(2, 1), "60.1234");
+    EXPECT_EQ(grid.Value(1, 1), "2024/01/21");
+    testsupport::GrabToPng(*window, "chart_data_list");
+    EXPECT_GT(InkPixels(window->grab().toImage()), 300);
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(wnd.GetChart().m_dataListShown, 0);
+    // On again, then the page closes with the list bound.
+    ASSERT_TRUE(wnd.OnViewCommand(CChartViewWnd::kCmdDataList));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Logic().GetChart(), &wnd.GetChart());
+  }
+  EXPECT_EQ(window->Logic().GetChart(), nullptr);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ChartDataWindows, ASeriesGoingClosesBothWindows) {
+  CChartViewWnd wnd;
+  Load(wnd.GetChart(), 10);
+  wnd.OnViewCommand(CChartViewWnd::kCmdDataTable);
+  wnd.OnViewCommand(CChartViewWnd::kCmdDataList);
+  ASSERT_TRUE(GetChartDataWindow()->isVisible());
+  ASSERT_TRUE(GetChartDataListWindow()->isVisible());
+  wnd.GetChart().ReleaseSeries(0);
+  EXPECT_FALSE(GetChartDataWindow()->isVisible());
+  EXPECT_FALSE(GetChartDataListWindow()->isVisible());
+}
+
+}  // namespace
