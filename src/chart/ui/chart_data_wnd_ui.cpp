@@ -3,6 +3,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -44,6 +46,35 @@ void RegisterPair() {
   host.dataListWnd = [] { return static_cast<QWidget*>(Pair().list.data()); };
 }
 
+// The grid's top-left cell: the caption of the time (or item) column, which
+// the table view's corner leaves blank.
+class CGridCornerCell : public QWidget {
+ public:
+  explicit CGridCornerCell(CGridWidget& grid) : QWidget(&grid), m_grid(grid) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QHeaderView* header :
+         {static_cast<QHeaderView*>(&grid.ColumnHeader()), static_cast<QHeaderView*>(&grid.RowHeader())})
+      connect(header, &QHeaderView::geometriesChanged, this, [this] { Place(); });
+    Place();
+  }
+  void Place() {
+    const int frame = m_grid.frameWidth();
+    setGeometry(frame, frame, m_grid.RowHeader().width(), m_grid.ColumnHeader().height());
+    raise();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const CGridCore& core = m_grid.Core();
+    PaintGridCell(painter, rect(), QVariant(UiText(core.Value(0, 0))), core.Look(0, 0), m_grid.Zoom(), false, -1);
+  }
+
+ private:
+  CGridWidget& m_grid;
+};
+
 }  // namespace
 
 // ---- CChartDataFrame ----
@@ -56,6 +87,7 @@ CChartDataFrame::CChartDataFrame(QWidget* parent, const QRect& rect)
   m_grid->setGeometry(0, 0, width(), height());
   m_grid->SetScrollBarMode(Qt::Vertical, EGridScrollBar::AlwaysOn);
   m_grid->SetScrollBarMode(Qt::Horizontal, EGridScrollBar::Auto);
+  m_corner = new CGridCornerCell(*m_grid);
   hide();
 }
 
@@ -93,6 +125,7 @@ void CChartDataFrame::moveEvent(QMoveEvent* event) {
 void CChartDataFrame::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   m_grid->setGeometry(0, 0, width(), height());
+  static_cast<CGridCornerCell*>(m_corner)->Place();
 }
 
 // ---- the two windows ----
@@ -110,6 +143,8 @@ CChartDataWindow::~CChartDataWindow() {
 CChartDataListWindow::CChartDataListWindow(QWidget* parent)
     : CChartDataFrame(parent, kDataListRect), m_logic(std::make_unique<CChartDataListWnd>(GridWidget().Core())) {
   InstallFrameHooks(m_logic->FrameHooks());
+  // The narrow list keeps its width for the values while it needs no scrolling.
+  GridWidget().SetScrollBarMode(Qt::Vertical, EGridScrollBar::Auto);
   setWindowTitle(ResText(kStringChartDataList));
 }
 

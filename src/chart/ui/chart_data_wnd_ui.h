@@ -34,6 +34,7 @@ class CChartDataFrame : public QWidget {
 
  private:
   CGridWidget* m_grid = nullptr;
+  QWidget* m_corner = nullptr;  // the top-left caption over the grid
 };
 
 class CChartDataWindow : public CChartDataFrame {

@@ -82,7 +82,10 @@ TEST_F(ChartDataWindows, DataTableCommandFillsAndShowsTheWindow) {
   EXPECT_LT(window->width(), 85 + 4 * 65 + 2 * 85 + 60);
   const std::string png = testsupport::GrabToPng(*window, "chart_data_table");
   EXPECT_FALSE(png.empty());
-  EXPECT_GT(InkPixels(window->grab().toImage()), 500);
+  const QImage table = window->grab().toImage();
+  EXPECT_GT(InkPixels(table), 500);
+  // The time column's caption shows in the top-left corner.
+  EXPECT_GT(InkPixels(table.copy(QRect(2, 2, 60, 14))), 15);
 
   // A live new bar lands on top.
   CPriceBar next(CTimeKey(2024, 2, 11, 0, 0, 0), 61, 61.5, 61.8, 60.9, 5000, 300000, 0);
@@ -115,7 +118,9 @@ TEST_F(ChartDataWindows, DataListCommandListsTheChartAndClosingItSwitchesItOff) 
     EXPECT_EQ(grid.Value(2, 1), "60.1234");
     EXPECT_EQ(grid.Value(1, 1), "2024/01/21");
     testsupport::GrabToPng(*window, "chart_data_list");
-    EXPECT_GT(InkPixels(window->grab().toImage()), 300);
+    const QImage list = window->grab().toImage();
+    EXPECT_GT(InkPixels(list), 300);
+    EXPECT_GT(InkPixels(list.copy(QRect(2, 2, 60, 14))), 15);  // "Item"
 
     window->close();
     EXPECT_FALSE(window->isVisible());
