@@ -1,5 +1,7 @@
 #include "studies/framework/study_readout.h"
 
+#include <cstdint>
+
 #include "chart/chart_data_wnd.h"
 #include "studies/framework/study.h"
 
@@ -41,6 +43,9 @@ void InstallStudyReadout() {
     auto* s = dynamic_cast<CStudy*>(&study);
     int exact = -1;
     if (!s || line < 0 || line >= kStudyMaxLines || !s->FindBarIndexExact(line, bar, exact)) return false;
+    // A displaced line may have no point left for the bar.
+    const int64_t position = static_cast<int64_t>(exact) - s->GetDisplacement();
+    if (position < 0 || position >= static_cast<int64_t>(s->GetValues(line).size())) return false;
     value = s->GetValueAt(line, bar);
     return true;
   };
