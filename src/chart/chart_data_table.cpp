@@ -271,3 +271,24 @@ void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::strin
     }
   }
 }
+
+void CCorvantiViewChart::UpdateValueReadout(CChartPoint point) {
+  CChartDataListWnd* list = GetChartDataListWnd();
+  const CPriceSeries* main = GetSeries(0);
+  if (!m_dataListShown || m_receivingDisplay || !list || list->GetChart() != this || !main || main->GetBarCount() == 0)
+    return;
+  int32_t position = 0;
+  XToBar(point.x, position);
+  std::string target;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    if (!GetPaneChart(pane) || !GetPaneRect(pane).Contains(point)) continue;
+    double value = 0;
+    if (YToValue(point.y, pane, value) && std::isfinite(value)) {
+      const int16_t kind = GetPaneKind(pane);
+      if (kind >= kPaneLine && kind <= kPaneHeikinAshi && !main->GetTickSizeText().empty()) main->SnapToTick(value);
+      target = FormatDouble("%.4f", value);
+    }
+    break;
+  }
+  UpdateDataListValues(position, target);
+}

@@ -934,6 +934,9 @@ class CCorvantiViewChart {
   // the bars: the series and study cells are emptied); `target` is the
   // value at the cursor, empty for none.
   void UpdateDataListValues(int32_t position, const std::string& target);
+  // The mouse moved: while the list is shown, it reads the bar under the
+  // point and the value at the point's height in the pane under it.
+  void UpdateValueReadout(CChartPoint point);
   int32_t m_dataListShown = 0;
   // Re-lays the renko bricks of the pane and refills the position map.
   void BuildRenkoPositions(int pane);

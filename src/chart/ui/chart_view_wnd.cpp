@@ -1,6 +1,7 @@
 #include "chart/ui/chart_view_wnd.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <algorithm>
 
@@ -26,6 +27,8 @@ CChartViewWnd::CommandHandler& CommandHandlerSlot() {
 
 CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
   setFocusPolicy(Qt::StrongFocus);
+  // The chart data list follows the mouse without a button held.
+  setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_chart->SetDataClient(this);
   // The studies' alerts name this window, so the alert centre can bring it
@@ -222,6 +225,12 @@ void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
   // the quick bar.
   CCorvantiView::keyPressEvent(event);
   if (handled) event->accept();
+}
+
+void CChartViewWnd::mouseMoveEvent(QMouseEvent* event) {
+  CCorvantiView::mouseMoveEvent(event);
+  const QPoint point = event->position().toPoint();
+  m_chart->UpdateValueReadout({point.x(), point.y()});
 }
 
 void CChartViewWnd::focusInEvent(QFocusEvent* event) {

@@ -77,6 +77,7 @@ class CChartViewWnd : public CCorvantiView {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void RequestRedraw(int rescale);

@@ -6,6 +6,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -132,6 +134,42 @@ TEST_F(ChartDataWindows, DataListCommandListsTheChartAndClosingItSwitchesItOff) 
   }
   EXPECT_EQ(window->Logic().GetChart(), nullptr);
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ChartDataWindows, TheListFollowsTheMouseOverThePricePane) {
+  CChartViewWnd wnd;
+  CCorvantiViewChart& chart = wnd.GetChart();
+  Load(chart, 60);
+  chart.CreatePaneChart(0, kPaneLineBar);
+  chart.SetVisibleRange(0, 59);
+  wnd.resize(700, 400);
+  wnd.show();
+  QCoreApplication::processEvents();
+  wnd.EnsurePicture();
+  ASSERT_TRUE(wnd.OnViewCommand(CChartViewWnd::kCmdDataList));
+  const CGridCore& grid = GetChartDataListWindow()->GridWidget().Core();
+  const CChartRect pane = chart.GetPaneRect(0);
+  const QPoint at((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), wnd.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&wnd, &move);
+  int32_t position = -1;
+  ASSERT_TRUE(chart.XToBar(at.x(), position));
+  const CPriceBar* bar = chart.GetSeries(0)->PeekBar(position);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(grid.Value(1, 1), chart.FormatTimeKey(bar->GetTime(), kPeriodDaily, false));
+  double value = 0;
+  ASSERT_TRUE(chart.YToValue(at.y(), 0, value));
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.4f", value);
+  EXPECT_EQ(grid.Value(2, 1), expected);
+  EXPECT_FALSE(grid.Value(6, 1).empty());  // the close of that bar
+
+  // Outside every pane there is no value at the cursor.
+  QMouseEvent off(QEvent::MouseMove, QPointF(at.x(), 399), wnd.mapToGlobal(QPointF(at.x(), 399)), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&wnd, &off);
+  EXPECT_EQ(grid.Value(2, 1), "");
 }
 
 TEST_F(ChartDataWindows, ASeriesGoingClosesBothWindows) {
