@@ -60,11 +60,11 @@ void CCorvantiViewChart::ShowDataTable() {
   columns.volume = series->HasVolume() != 0;
   columns.turnover = series->HasTurnover() != 0;
   columns.interest = series->HasInterest() != 0 && m_period.GetType() <= kPeriodDaily;
+  // One layout change for the whole table instead of one per cell.
+  CGridUpdateLock lock(wnd->Grid());
   wnd->Setup(GetSeriesSymbol(0), columns);
   const int32_t count = series->GetBarCount();
   wnd->InsertRows(count);
-  // One layout change for the whole table instead of one per cell.
-  CGridUpdateLock lock(wnd->Grid());
   for (int32_t i = 0; i < count; ++i) {
     if (const CPriceBar* bar = series->PeekBar(i)) wnd->AddRow(MakeRecord(*this, *series, *bar, true));
   }

@@ -172,6 +172,28 @@ TEST_F(ChartDataWindows, TheListFollowsTheMouseOverThePricePane) {
   EXPECT_EQ(grid.Value(2, 1), "");
 }
 
+TEST_F(ChartDataWindows, ATickTableBeyondSixteenBitRowsScrollsToItsOldestTick) {
+  constexpr int kTicks = 70000;
+  CChartViewWnd wnd;
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriodPerTick));
+  series->SetSymbolFlags(1, 0, 0);
+  const CTimeKey time(2024, 3, 4, 10, 0, 0);
+  for (int i = 0; i < kTicks; ++i) series->AddBar(std::make_unique<CPriceBar>(time, 50.0, 50.0, 50.0, 50.0, i, 0, 0));
+  wnd.GetChart().SetBarPeriod(CBarPeriod(kPeriodPerTick));
+  wnd.GetChart().SetSeries(0, std::move(series));
+  wnd.GetChart().SetSeriesSymbol(0, "0700");
+  ASSERT_TRUE(wnd.OnViewCommand(CChartViewWnd::kCmdDataTable));
+  CGridWidget& grid = GetChartDataWindow()->GridWidget();
+  ASSERT_EQ(grid.model()->rowCount(), kTicks);
+  const QModelIndex oldest = grid.IndexOf(kTicks, 2);
+  EXPECT_EQ(oldest.data().toString(), QStringLiteral("0"));
+  EXPECT_EQ(grid.IndexOf(1, 2).data().toString(), QStringLiteral("69999"));
+  grid.scrollTo(oldest);
+  QCoreApplication::processEvents();
+  EXPECT_GE(grid.rowAt(grid.viewport()->height() - 2), kTicks - 2);
+}
+
 TEST_F(ChartDataWindows, ASeriesGoingClosesBothWindows) {
   CChartViewWnd wnd;
   Load(wnd.GetChart(), 10);
