@@ -212,62 +212,71 @@ int32_t ReadoutBar(const CCorvantiViewChart& view, int n, int32_t position) {
 
 }  // namespace
 
+namespace {
+
+// Series s's cells of the list: its bar's fields, or empty cells without one.
+void FillSeriesReadout(CChartDataListWnd& list, const CPriceSeries& series, int s, int32_t index, ChartColor colour,
+                       bool tick) {
+  const CPriceBar* bar = series.PeekBar(index);
+  if (!bar) {
+    for (int field : {kChartFieldOpen, kChartFieldHigh, kChartFieldLow, kChartFieldClose, kChartFieldChange,
+                      kChartFieldVolume, kChartFieldTurnover, kChartFieldInterest})
+      list.SetItemText(DataListSeriesKey(field, s), std::string(), colour);
+    return;
+  }
+  auto price = [&](int field, double value) {
+    if (!series.GetTickSizeText().empty()) series.SnapToTick(value);
+    list.SetItemValue(DataListSeriesKey(field, s), value, colour);
+  };
+  if (!tick) {
+    price(kChartFieldOpen, bar->GetOpen());
+    price(kChartFieldHigh, bar->GetHigh());
+    price(kChartFieldLow, bar->GetLow());
+  }
+  price(kChartFieldClose, bar->GetClose());
+  const CPriceBar* before = series.PeekBar(index - 1);
+  list.SetItemText(DataListSeriesKey(kChartFieldChange, s),
+                   SignedChange(before ? bar->GetClose() - before->GetClose() : 0.0), colour);
+  list.SetItemValue(DataListSeriesKey(kChartFieldVolume, s), bar->GetVolume(), colour);
+  list.SetItemValue(DataListSeriesKey(kChartFieldTurnover, s), bar->GetTurnover(), colour);
+  list.SetItemValue(DataListSeriesKey(kChartFieldInterest, s), bar->GetCumInterest(), colour);
+}
+
+// A study's line cells at a bar of its series (-1: beyond the bars, emptied).
+void FillStudyReadout(CChartDataListWnd& list, CChartStudy& study, int32_t bar) {
+  const CChartStudyReadout& readout = ChartStudyReadout();
+  const uint16_t id = readout.instanceId(study);
+  for (const CChartStudyReadout::Line& line : readout.lines(study)) {
+    const uint32_t key = DataListStudyKey(id, line.line);
+    double value = 0;
+    if (bar >= 0 && readout.value(study, line.line, bar, value)) {
+      list.SetItemValue(key, value, line.colour);
+    } else {
+      list.SetItemText(key, std::string(), line.colour);
+    }
+  }
+}
+
+}  // namespace
+
 void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::string& target) {
   CChartDataListWnd* list = GetChartDataListWnd();
   if (!list || list->GetChart() != this) return;
   CGridUpdateLock lock(list->Grid());
-  const int32_t mainBar = ReadoutBar(*this, 0, position);
   const CPriceSeries* main = GetSeries(0);
-  const CPriceBar* mainBarData = main ? main->PeekBar(mainBar) : nullptr;
-  const CTimeKey time = mainBarData ? mainBarData->GetTime() : GetBarTime(position);
+  const CPriceBar* mainBar = main ? main->PeekBar(ReadoutBar(*this, 0, position)) : nullptr;
+  const CTimeKey time = mainBar ? mainBar->GetTime() : GetBarTime(position);
   list->SetItemText(kDataListTimeKey, FormatTimeKey(time, m_period.GetType(), false), kBlack);
   list->SetItemText(kDataListTargetKey, target, GetSeriesColor(0));
-  const bool tick = IsTickKind(m_period);
   for (int s = 0; s < kChartSeriesSlots; ++s) {
-    const CPriceSeries* series = GetSeries(s);
-    if (!series) continue;
-    const ChartColor colour = GetSeriesColor(s);
-    const int32_t index = ReadoutBar(*this, s, position);
-    const CPriceBar* bar = series->PeekBar(index);
-    auto price = [&](int field, double value) {
-      if (!series->GetTickSizeText().empty()) series->SnapToTick(value);
-      list->SetItemValue(DataListSeriesKey(field, s), value, colour);
-    };
-    if (!bar) {
-      for (int field : {kChartFieldOpen, kChartFieldHigh, kChartFieldLow, kChartFieldClose, kChartFieldChange,
-                        kChartFieldVolume, kChartFieldTurnover, kChartFieldInterest})
-        list->SetItemText(DataListSeriesKey(field, s), std::string(), colour);
-      continue;
-    }
-    if (!tick) {
-      price(kChartFieldOpen, bar->GetOpen());
-      price(kChartFieldHigh, bar->GetHigh());
-      price(kChartFieldLow, bar->GetLow());
-    }
-    price(kChartFieldClose, bar->GetClose());
-    const CPriceBar* before = series->PeekBar(index - 1);
-    list->SetItemText(DataListSeriesKey(kChartFieldChange, s),
-                      SignedChange(before ? bar->GetClose() - before->GetClose() : 0.0), colour);
-    list->SetItemValue(DataListSeriesKey(kChartFieldVolume, s), bar->GetVolume(), colour);
-    list->SetItemValue(DataListSeriesKey(kChartFieldTurnover, s), bar->GetTurnover(), colour);
-    list->SetItemValue(DataListSeriesKey(kChartFieldInterest, s), bar->GetCumInterest(), colour);
+    if (const CPriceSeries* series = GetSeries(s))
+      FillSeriesReadout(*list, *series, s, ReadoutBar(*this, s, position), GetSeriesColor(s), IsTickKind(m_period));
   }
   const CChartStudyReadout& readout = ChartStudyReadout();
   if (!readout.instanceId || !readout.lines || !readout.value) return;
   for (int pane = 0; pane < kChartPanes; ++pane) {
     for (auto& study : GetPaneStudies(pane)) {
-      if (!study) continue;
-      const uint16_t id = readout.instanceId(*study);
-      const int32_t bar = mainBarData ? ReadoutBar(*this, study->GetSeriesIndex(), position) : -1;
-      for (const CChartStudyReadout::Line& line : readout.lines(*study)) {
-        const uint32_t key = DataListStudyKey(id, line.line);
-        double value = 0;
-        if (bar >= 0 && readout.value(*study, line.line, bar, value)) {
-          list->SetItemValue(key, value, line.colour);
-        } else {
-          list->SetItemText(key, std::string(), line.colour);
-        }
-      }
+      if (study) FillStudyReadout(*list, *study, mainBar ? ReadoutBar(*this, study->GetSeriesIndex(), position) : -1);
     }
   }
 }
