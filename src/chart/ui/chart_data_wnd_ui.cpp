@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMainWindow>
@@ -150,6 +151,30 @@ CChartDataListWindow::CChartDataListWindow(QWidget* parent)
 
 CChartDataListWindow::~CChartDataListWindow() {
   if (GetChartDataListWnd() == m_logic.get()) SetChartDataWindows(GetChartDataWnd(), nullptr);
+}
+
+// ---- CChartSpreadGrid ----
+
+bool CChartSpreadGrid::OnLButtonClickedRowCol(int row, int col) {
+  (void)col;
+  if (!parentWidget()) return true;
+  // An editor still open writes its text into the cell it edits.
+  if (state() == QAbstractItemView::EditingState) {
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (editor->isVisible()) commitData(editor);
+  }
+  if (selectRow) selectRow(row);
+  return true;
+}
+
+void CChartSpreadGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid()) {
+    CGridWidget::mouseReleaseEvent(event);
+    return;
+  }
+  OnLButtonClickedRowCol(index.row() + 1, index.column() + 1);
+  event->accept();
 }
 
 // ---- the main frame's pair ----

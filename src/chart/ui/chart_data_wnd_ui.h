@@ -5,11 +5,12 @@
 #pragma once
 
 #include <QtWidgets/QWidget>
+#include <functional>
 #include <memory>
 
-#include "chart/chart_data_wnd.h"
+#include "shell/ui/grid/grid_widget.h"
 
-class CGridWidget;
+#include "chart/chart_data_wnd.h"
 
 // A frame window with a grid over its whole client area. The close box
 // hides it through its logic (the bound chart is told); moving it repaints
@@ -67,6 +68,25 @@ class CChartDataListWindow : public CChartDataFrame {
 
  private:
   std::unique_ptr<CChartDataListWnd> m_logic;
+};
+
+// The grid of the spread formula's property page: rows 1-3 stand for the
+// chart's series 0-2. A left click released over a cell stores what an open
+// cell editor holds and makes that row's series the page's current one; the
+// grid's own click handling does not run.
+class CChartSpreadGrid : public CGridWidget {
+  Q_OBJECT
+
+ public:
+  using CGridWidget::CGridWidget;
+  // The page's row choice; unset when the grid sits on no spread page.
+  std::function<void(int row)> selectRow;
+  // The click on grid cell (row, col); always handled. Nothing without a
+  // parent window.
+  bool OnLButtonClickedRowCol(int row, int col);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // The main frame's pair, made hidden the first time a chart needs them (over

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include <QtWidgets/QLineEdit>
 #include "chart/chart_data_wnd.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_data_wnd_ui.h"
@@ -204,6 +205,61 @@ TEST_F(ChartDataWindows, ASeriesGoingClosesBothWindows) {
   wnd.GetChart().ReleaseSeries(0);
   EXPECT_FALSE(GetChartDataWindow()->isVisible());
   EXPECT_FALSE(GetChartDataListWindow()->isVisible());
+}
+
+// Three series rows with an editable formula column.
+void SpreadRows(CGridCore& core) {
+  core.SetRowCount(3);
+  core.SetColCount(2);
+  CGridStyle edit;
+  edit.control = EGridControl::Edit;
+  edit.readOnly = false;
+  core.SetColumnStyle(1, edit);
+  for (int row = 1; row <= 3; ++row) core.SetValue(row, 1, "S" + std::to_string(row - 1));
+}
+
+void ReleaseOver(CChartSpreadGrid& grid, int row, int col) {
+  const QPoint at = grid.CellRect(row, col).center();
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), grid.viewport()->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(grid.viewport(), &release);
+}
+
+TEST(ChartSpreadGrid, AClickStoresTheOpenEditorAndSelectsTheRow) {
+  QWidget page;
+  auto* grid = new CChartSpreadGrid(&page);
+  grid->resize(300, 150);
+  SpreadRows(grid->Core());
+  int selected = 0;
+  grid->selectRow = [&](int row) { selected = row; };
+  page.show();
+  QCoreApplication::processEvents();
+
+  grid->setCurrentIndex(grid->IndexOf(1, 1));
+  grid->edit(grid->IndexOf(1, 1));
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("0005+0011");
+  ReleaseOver(*grid, 3, 2);
+  EXPECT_EQ(grid->Core().Value(1, 1), "0005+0011");
+  EXPECT_EQ(selected, 3);
+  ReleaseOver(*grid, 2, 1);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(grid->Core().Value(2, 1), "S1");
+}
+
+TEST(ChartSpreadGrid, WithoutAParentOrPageTheClickOnlyEnds) {
+  CChartSpreadGrid alone;
+  SpreadRows(alone.Core());
+  int selected = 0;
+  alone.selectRow = [&](int row) { selected = row; };
+  EXPECT_TRUE(alone.OnLButtonClickedRowCol(2, 1));
+  EXPECT_EQ(selected, 0);
+  // On a window that is no spread page nothing is selected either.
+  QWidget other;
+  auto* grid = new CChartSpreadGrid(&other);
+  SpreadRows(grid->Core());
+  EXPECT_TRUE(grid->OnLButtonClickedRowCol(2, 1));
 }
 
 }  // namespace
