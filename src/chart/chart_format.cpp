@@ -39,6 +39,7 @@ std::string Fixed(double value, int decimals) {
 }  // namespace
 
 std::string FormatSignificant(double value, int digits) {
+  if (digits < 1 || digits > 10) return std::string();
   if (!std::isfinite(value) || value == 0) return "0.00";
   std::string text = Fixed(value, SignificantDecimals(value, digits));
   const size_t point = text.find('.');
@@ -49,7 +50,8 @@ std::string FormatSignificant(double value, int digits) {
 }
 
 double RoundSignificant(double value, int digits) {
-  if (!std::isfinite(value) || value == 0) return 0;
+  if (!std::isfinite(value)) return 0;
+  if (value == 0 || digits < 1 || digits > 10) return value;
   const std::string text = Fixed(value, SignificantDecimals(value, digits));
   double out = 0;
   std::from_chars(text.data(), text.data() + text.size(), out);

@@ -10,10 +10,10 @@
 
 // The value with 1-10 significant digits ("%.*f" style); trailing zeros
 // beyond two decimals are dropped; 0 and values that are not finite give
-// "0.00".
+// "0.00", a digit count outside 1-10 an empty text.
 std::string FormatSignificant(double value, int digits);
 // The value rounded to 1-10 significant digits (0 for a value that is not
-// finite).
+// finite; a digit count outside 1-10 leaves the value as it is).
 double RoundSignificant(double value, int digits);
 
 // A bar time in the layout of its period type (0-22); `withYear` adds the

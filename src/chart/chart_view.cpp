@@ -80,6 +80,8 @@ CCorvantiViewChart::CCorvantiViewChart() {
 }
 
 CCorvantiViewChart::~CCorvantiViewChart() {
+  // The main frame's data windows outlive every view.
+  ReleaseDataWindows();
   // The window that set the hooks is being taken down around the view.
   m_hooks = CChartViewHooks{};
   m_pSelected = nullptr;

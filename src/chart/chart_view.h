@@ -923,6 +923,31 @@ class CCorvantiViewChart {
   void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar);
   // The data window shows this view's table.
   int32_t m_dataTableShown = 0;
+  // ---- the chart data windows (the main frame's table and list) ----
+  // Fills the bound data window with the bars of series 0, newest first.
+  void ShowDataTable();
+  // Hides the shown table; with unbind the window lets this view go.
+  void HideDataTable(int unbind);
+  // Command 10823 (data table) and 10970 (data list): on and off.
+  void OnDataTableCommand();
+  void OnDataListCommand();
+  // Binds the data list (a fresh binding gets this view's rows) and shows it.
+  void BuildDataList();
+  // While the list shows this view: rebuilt after its series or studies
+  // changed.
+  void UpdateDataList();
+  // The list's close box switched the list off.
+  void OnDataListClosed();
+  // A series went or the view closes: both windows let this view go.
+  void ReleaseDataWindows();
+  // The values of display position `position` into the data list (beyond
+  // the bars: the series and study cells are emptied); `target` is the
+  // value at the cursor, empty for none.
+  void UpdateDataListValues(int32_t position, const std::string& target);
+  // The mouse moved: while the list is shown, it reads the bar under the
+  // point and the value at the point's height in the pane under it.
+  void UpdateValueReadout(CChartPoint point);
+  int32_t m_dataListShown = 0;
   // Re-lays the renko bricks of the pane and refills the position map.
   void BuildRenkoPositions(int pane);
   // The cumulative volume of the last trade that reached the transaction

@@ -35,6 +35,14 @@ TEST(ChartFormat, SignificantDigits) {
   EXPECT_DOUBLE_EQ(RoundSignificant(123.456, 4), 123.5);
   EXPECT_DOUBLE_EQ(RoundSignificant(0.00123456, 2), 0.0012);
   EXPECT_DOUBLE_EQ(RoundSignificant(std::numeric_limits<double>::infinity(), 4), 0);
+  // Zeros are only removed, never added; digit counts outside 1-10 round nothing.
+  EXPECT_EQ(FormatSignificant(0.5, 1), "0.5");
+  EXPECT_EQ(FormatSignificant(1234.5678, 6), "1234.57");
+  EXPECT_EQ(FormatSignificant(5.0, 6), "5.00");
+  for (int digits : {0, 11, -3}) {
+    EXPECT_EQ(FormatSignificant(1.25, digits), "") << digits;
+    EXPECT_EQ(RoundSignificant(1.23456, digits), 1.23456) << digits;
+  }
 }
 
 TEST(ChartFormat, BarTimeByPeriod) {

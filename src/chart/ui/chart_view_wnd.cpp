@@ -1,11 +1,13 @@
 #include "chart/ui/chart_view_wnd.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <algorithm>
 
 #include "chart/chart_view.h"
+#include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_print_ui.h"
@@ -27,6 +29,8 @@ CChartViewWnd::CommandHandler& CommandHandlerSlot() {
 
 CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
   setFocusPolicy(Qt::StrongFocus);
+  // The chart data list follows the mouse without a button held.
+  setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_chart->SetDataClient(this);
   // The studies' alerts name this window, so the alert centre can bring it
@@ -35,6 +39,9 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };
   m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
   m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };
+  // The main frame's data windows follow the chart's series and studies.
+  m_chart->Hooks().refillDataList = [this] { m_chart->UpdateDataList(); };
+  m_chart->Hooks().closeDataWindows = [this] { m_chart->ReleaseDataWindows(); };
   InstallChartExportDialogs(*m_chart, this);
   InstallRecordHooks();
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
@@ -63,6 +70,15 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
     OnChartPrintPreviewCommand(*this);
     return true;
   }
+  if (commandId == kCmdDataTable || commandId == kCmdDataList) {
+    EnsureChartDataWindows();
+    if (commandId == kCmdDataTable) {
+      m_chart->OnDataTableCommand();
+    } else {
+      m_chart->OnDataListCommand();
+    }
+    return true;
+  }
   const CommandHandler& handler = CommandHandlerSlot();
   return handler && handler(*this, commandId);
 }
@@ -72,6 +88,7 @@ CChartViewWnd::~CChartViewWnd() {
   // The model's requests went through this window: they are cancelled
   // while it is still there to name them, and nothing may call back.
   m_chart->CloseLoading();
+  m_chart->ReleaseDataWindows();
   m_chart->SetDataClient(nullptr);
   m_chart->Hooks() = CChartViewHooks{};
   m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};
@@ -225,6 +242,12 @@ void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
   // the quick bar.
   CCorvantiView::keyPressEvent(event);
   if (handled) event->accept();
+}
+
+void CChartViewWnd::mouseMoveEvent(QMouseEvent* event) {
+  CCorvantiView::mouseMoveEvent(event);
+  const QPoint point = event->position().toPoint();
+  m_chart->UpdateValueReadout({point.x(), point.y()});
 }
 
 void CChartViewWnd::focusInEvent(QFocusEvent* event) {

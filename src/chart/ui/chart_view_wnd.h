@@ -35,6 +35,9 @@ class CChartViewWnd : public CCorvantiView {
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;
+  // The data table and data list commands.
+  static constexpr int kCmdDataTable = 10823;
+  static constexpr int kCmdDataList = 10970;
   using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
   static void SetCommandHandler(CommandHandler handler);
 
@@ -87,6 +90,7 @@ class CChartViewWnd : public CCorvantiView {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void RequestRedraw(int rescale);

@@ -1,4 +1,5 @@
 #include "studies/indicators/study_factory.h"
+#include "studies/framework/study_readout.h"
 #include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_aroon.h"
 #include "studies/indicators/study_bbw.h"
@@ -841,4 +842,5 @@ void InstallStudyFactory() {
     return MakeStudy(type, kind, chart, series, quiet);
   };
   GetStudyCommandHooks().applyParams = &ApplyNewStudyParams;
+  InstallStudyReadout();
 }

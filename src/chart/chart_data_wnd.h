@@ -1,0 +1,191 @@
+// The two chart data windows of the main frame, without a window: the data
+// table ("Chart Data", one row per bar of the bound chart's main series,
+// newest first) and the data list ("Chart Data List", the values under the
+// mouse). Each writes into a grid core that its window shows; the window
+// around it is reached through hooks, so the rules are tested without Qt.
+// At most one chart view is bound to each at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "chart/chart_data_columns.h"
+#include "chart/chart_dc.h"
+
+class CGridCore;
+class CChartStudy;
+class CCorvantiViewChart;
+
+// String ids of the window titles and the data list's texts.
+constexpr int kStringChartData = 16573;        // "Chart Data"
+constexpr int kStringChartDataList = 16574;    // "Chart Data List"
+constexpr int kStringDataListColumns = 10608;  // "Item,Value,"
+constexpr int kStringListTime = 16576;         // "DATE\TIME"
+constexpr int kStringListOpen = 16577;         // "Open"
+constexpr int kStringListClose = 16578;        // "Close"
+constexpr int kStringListHigh = 16579;         // "High"
+constexpr int kStringListLow = 16580;          // "Low"
+constexpr int kStringListVolume = 16581;       // "Volume: "
+constexpr int kStringListTurnover = 16582;     // "Turnover: "
+constexpr int kStringListTargetValue = 16592;  // "Target Value"
+constexpr int kStringListInterest = 16599;     // "Open Interest:"
+constexpr int kStringListChange = 33654;       // "Change"
+
+// Column widths of the data table and the data list.
+constexpr int kDataTimeColumnWidth = 85;
+constexpr int kDataPriceColumnWidth = 65;
+constexpr int kDataAmountColumnWidth = 85;
+constexpr int kDataListColumnWidth = 75;
+constexpr int kDataTableHeight = 300;
+
+// Data list keys: the field code (plus the series) in the high 16 bits and
+// 1 in the low ones; study lines carry the study's instance id and the line
+// + 2.
+constexpr uint32_t kDataListTimeKey = 0;
+constexpr uint32_t kDataListTargetKey = 1;
+constexpr uint32_t DataListSeriesKey(int fieldCode, int series) {
+  return (static_cast<uint32_t>(fieldCode + series) << 16) | 1u;
+}
+constexpr uint32_t DataListStudyKey(uint16_t instanceId, int line) {
+  return (static_cast<uint32_t>(instanceId) << 16) | static_cast<uint32_t>(line + 2);
+}
+
+// One row of the data table.
+struct CChartDataRecord {
+  std::string time;
+  double open = 0, close = 0, high = 0, low = 0;
+  double volume = 0, turnover = 0, interest = 0;
+  bool newBar = false;  // UpdateRow: insert a row first
+};
+
+// What a data window asks of the frame window around its grid; each
+// default does nothing (the window is then taken as hidden).
+struct CChartDataFrameHooks {
+  std::function<void(const std::string& title)> setTitle;
+  std::function<void(bool show)> show;
+  std::function<bool()> isVisible;
+  // The client area fits this width of columns and this height.
+  std::function<void(int columnsWidth, int height)> fitColumns;
+};
+
+class CChartDataWnd {
+ public:
+  explicit CChartDataWnd(CGridCore& grid);
+  CChartDataWnd(const CChartDataWnd&) = delete;
+  CChartDataWnd& operator=(const CChartDataWnd&) = delete;
+
+  CGridCore& Grid() const { return m_grid; }
+  CChartDataFrameHooks& FrameHooks() { return m_frame; }
+
+  // False when the chart is bound already.
+  bool SetChart(CCorvantiViewChart* chart);
+  // Unbinds when that chart is bound; returns the binding before.
+  CCorvantiViewChart* ReleaseChart(CCorvantiViewChart* chart);
+  CCorvantiViewChart* GetChart() const { return m_chart; }
+
+  void Clear();
+  // Columns, captions and widths; the window fits them and is hidden.
+  void Setup(const std::string& symbol, const CChartDataColumns& columns);
+  const CChartDataColumns& GetColumns() const { return m_columns; }
+  // Decimals of the price columns; a negative count is taken as 2.
+  void SetPrecision(int decimals) { m_decimals = decimals; }
+  int GetPrecision() const { return m_decimals < 0 ? 2 : m_decimals; }
+  // Appends n rows; the current row becomes the last one.
+  void InsertRows(int32_t n);
+  bool SetCurrentRow(int32_t row);
+  int32_t GetCurrentRow() const { return m_currentRow; }
+  // Writes the current row, then moves it one up.
+  void AddRow(const CChartDataRecord& record);
+  // Rewrites the current row; a new bar first inserts a row there.
+  void UpdateRow(const CChartDataRecord& record);
+  // "Chart Data(symbol:current row)".
+  void UpdateTitle();
+  const std::string& GetTitle() const { return m_title; }
+  // Appends the header texts, column 0 to the last.
+  void GetColumnCaptions(std::vector<std::string>& captions) const;
+
+  void Show(bool show);
+  bool IsVisible() const;
+  // The close box: the bound chart hides its table and lets the window go.
+  void OnSysClose();
+  // Moving the window repaints the bound chart.
+  void OnMoved();
+
+ private:
+  CGridCore& m_grid;
+  CChartDataFrameHooks m_frame;
+  CCorvantiViewChart* m_chart = nullptr;
+  // Rows of a tick series pass 16 bits.
+  int32_t m_currentRow = 0;
+  CChartDataColumns m_columns;
+  std::string m_symbol;
+  int m_decimals = 2;
+  std::string m_title;
+};
+
+class CChartDataListWnd {
+ public:
+  explicit CChartDataListWnd(CGridCore& grid);
+  CChartDataListWnd(const CChartDataListWnd&) = delete;
+  CChartDataListWnd& operator=(const CChartDataListWnd&) = delete;
+
+  CGridCore& Grid() const { return m_grid; }
+  CChartDataFrameHooks& FrameHooks() { return m_frame; }
+
+  // Binds the chart and clears the list; false (nothing cleared) when it
+  // is bound already.
+  bool SetChart(CCorvantiViewChart* chart);
+  CCorvantiViewChart* ReleaseChart(CCorvantiViewChart* chart);
+  CCorvantiViewChart* GetChart() const { return m_chart; }
+
+  void Clear();
+  // Appends a row; the key maps to it (an earlier mapping is replaced).
+  void AddItem(const std::string& label, const std::string& value, ChartColor colour, uint32_t key);
+  // Nothing for a key without a row.
+  void SetItemText(uint32_t key, const std::string& text, ChartColor colour);
+  // Study lines (low three bits above 1) are rounded to 5 significant
+  // digits first; shown with "%.13g".
+  void SetItemValue(uint32_t key, double value, ChartColor colour);
+  // The row of a key, 0 when it has none.
+  int32_t FindRow(uint32_t key) const;
+  // The value cell's text of a key (empty for none).
+  const std::string& GetItemText(uint32_t key) const;
+
+  void Show(bool show);
+  bool IsVisible() const;
+  // The close box: the bound chart switches its list off and the binding ends.
+  void OnSysClose();
+  void OnMoved();
+
+ private:
+  CGridCore& m_grid;
+  CChartDataFrameHooks m_frame;
+  CCorvantiViewChart* m_chart = nullptr;
+  std::unordered_map<uint32_t, int32_t> m_rows;
+};
+
+// The main frame's two windows (null until its windows make them); the
+// chart views reach them here.
+CChartDataWnd* GetChartDataWnd();
+CChartDataListWnd* GetChartDataListWnd();
+void SetChartDataWindows(CChartDataWnd* table, CChartDataListWnd* list);
+
+// What the data list needs of a study; the study framework installs it
+// (without it studies list no rows).
+struct CChartStudyReadout {
+  struct Line {
+    int line = 0;
+    std::string label;
+    ChartColor colour = 0;
+  };
+  // Instance id and the lines the list shows (one per period slot in use
+  // for the five-period moving averages).
+  std::function<uint16_t(CChartStudy& study)> instanceId;
+  std::function<std::vector<Line>(CChartStudy& study)> lines;
+  // The line's value at a bar of the study's series; false without one.
+  std::function<bool(CChartStudy& study, int line, int32_t bar, double& value)> value;
+};
+CChartStudyReadout& ChartStudyReadout();
