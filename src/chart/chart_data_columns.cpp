@@ -22,11 +22,20 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
   return parts;
 }
 
-}  // namespace
-
-std::vector<std::string> GetChartDataCaptions(const CChartDataColumns& columns) {
+void RegisterColumnStrings() {
   static std::once_flag once;
   std::call_once(once, [] { RegisterMissingStrings(kTexts); });
+}
+
+}  // namespace
+
+std::string GetLastTradeCaption() {
+  RegisterColumnStrings();
+  return LoadResString(kStringLastTrade);
+}
+
+std::vector<std::string> GetChartDataCaptions(const CChartDataColumns& columns) {
+  RegisterColumnStrings();
   std::vector<std::string> names = SplitAtCommas(LoadResString(kStringDataColumns));
   // A translated table with fewer names still gives every column a header.
   names.resize(8);

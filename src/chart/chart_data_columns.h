@@ -22,3 +22,5 @@ struct CChartDataColumns {
 // The header texts, column 0 (the time) to the last, in the interface
 // language.
 std::vector<std::string> GetChartDataCaptions(const CChartDataColumns& columns);
+// The caption of the one price column of tick-based bars.
+std::string GetLastTradeCaption();

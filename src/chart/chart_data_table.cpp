@@ -129,7 +129,7 @@ void CCorvantiViewChart::BuildDataList() {
       list->AddItem(LoadResString(id), std::string(), colour, DataListSeriesKey(field, s));
     };
     if (tick) {
-      add(kStringLastTrade, kChartFieldClose);
+      list->AddItem(GetLastTradeCaption(), std::string(), colour, DataListSeriesKey(kChartFieldClose, s));
     } else {
       add(kStringListOpen, kChartFieldOpen);
       add(kStringListHigh, kChartFieldHigh);
