@@ -822,7 +822,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     m_applyTemplate = 0;
   }
   if (CSymbolDirectory* directory = GetSymbolDirectory())
-    if (const CSymbolRecord* record = directory->FindByAltCode(master->GetSymbol()))
+    if (const CSymbolRecord* record = directory->FindHistoryRecord(master->GetSymbol()))
       m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
   s->SetRequestFlag(m_autoUpdate);
   if (n == 0) {

@@ -560,6 +560,9 @@ TEST_F(PriceSeriesSymbols, FlagsComeFromTheFeedFieldCharacters) {
   EXPECT_EQ(s.HasVolume(), 1);
   EXPECT_EQ(s.HasTurnover(), 1);
   EXPECT_EQ(s.HasInterest(), 1);
+  // A series named by the record's own code finds the record as well.
+  CPriceSeries byCode(std::string("0005"), CBarPeriod(4), CTimeKey(), CTimeKey(), 0, nullptr);
+  EXPECT_EQ(byCode.HasVolume(), 1);
   CPriceSeries unknown(std::string("NONE"), CBarPeriod(4), CTimeKey(), CTimeKey(), 0, nullptr);
   EXPECT_EQ(unknown.LoadSymbolFlags(), 0);
   EXPECT_EQ(unknown.HasVolume(), 0);

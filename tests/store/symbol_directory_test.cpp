@@ -113,6 +113,11 @@ TEST_F(DirectoryTest, RequestReplyAndUnknownReply) {
   EXPECT_EQ(directory->Find("0005")->GetEnglishName(), "HSBC");
   EXPECT_EQ(directory->FindByAltCode("5"), directory->Find("0005"));
   EXPECT_EQ(directory->FindByAltCode("5 "), nullptr);
+  // History symbols: the alternate code, else the code itself.
+  EXPECT_EQ(directory->FindHistoryRecord("5"), directory->Find("0005"));
+  EXPECT_EQ(directory->FindHistoryRecord("0005"), directory->Find("0005"));
+  EXPECT_EQ(directory->FindHistoryRecord("0006"), nullptr);
+  EXPECT_EQ(directory->FindHistoryRecord(""), nullptr);
 }
 
 TEST_F(DirectoryTest, LongCodeIsRefused) {

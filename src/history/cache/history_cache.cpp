@@ -279,7 +279,7 @@ void CHistoryCacheEngine::Request(CHistoryCacheQuery query) {
     return;
   }
   if (CSymbolDirectory* dir = GetSymbolDirectory()) {
-    if (CSymbolRecord* rec = dir->FindByAltCode(q.symbol)) r->series->SetTickSize(rec->GetFurtherCode());
+    if (CSymbolRecord* rec = dir->FindHistoryRecord(q.symbol)) r->series->SetTickSize(rec->GetFurtherCode());
   }
   ProcessRequest(std::move(r));
 }

@@ -52,7 +52,7 @@ CHistoryRequest::CHistoryRequest(std::unique_ptr<CWatcher> owner, uint16_t id, c
       m_start(start),
       m_end(end) {
   if (CSymbolDirectory* dir = GetSymbolDirectory()) {
-    if (CSymbolRecord* rec = dir->FindByAltCode(symbol)) m_pSeries->SetTickSize(rec->GetFurtherCode());
+    if (CSymbolRecord* rec = dir->FindHistoryRecord(symbol)) m_pSeries->SetTickSize(rec->GetFurtherCode());
   }
 }
 

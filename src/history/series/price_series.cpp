@@ -75,7 +75,7 @@ void CPriceSeries::SetCode(const std::string& code) {
 int CPriceSeries::LoadSymbolFlags() {
   CSymbolDirectory* dir = GetSymbolDirectory();
   if (!dir) return 0;
-  CSymbolRecord* rec = dir->FindByAltCode(m_symbol);
+  CSymbolRecord* rec = dir->FindHistoryRecord(m_symbol);
   if (!rec) return 0;
   const std::string& chars = rec->GetFieldChars();
   if (chars.find_first_of("6NV") != std::string::npos) m_hasVolume = 1;

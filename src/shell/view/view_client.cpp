@@ -318,10 +318,7 @@ int CViewDataClient::RequestHistory(CViewHistoryRequest request) {
     CItemRecorderList* recorders = GetItemRecorderList();
     if (pending && request.recordFlag != 0 && request.tag2 == 0 && recorders) {
       CSymbolDirectory* directory = GetSymbolDirectory();
-      // Views that ask by the record's own code (the chart does) get a
-      // recorder as well; an alternate code is looked up first.
-      const CSymbolRecord* record = directory ? directory->FindByAltCode(request.symbol) : nullptr;
-      if (!record && directory) record = directory->Find(request.symbol);
+      const CSymbolRecord* record = directory ? directory->FindHistoryRecord(request.symbol) : nullptr;
       if (record) {
         const std::string code = record->GetCode();
         recorders->AddRecorder(

@@ -264,6 +264,11 @@ CSymbolRecord* CSymbolDirectory::FindByAltCode(const std::string& text) const {
   return nullptr;
 }
 
+CSymbolRecord* CSymbolDirectory::FindHistoryRecord(const std::string& symbol) const {
+  if (CSymbolRecord* rec = FindByAltCode(symbol)) return rec;
+  return symbol.empty() ? nullptr : Find(symbol);
+}
+
 void CServerSymbolDirectory::RequestFromServer(const std::string& paddedCode, uint16_t requestId) {
   CQuoteRequestSender* sender = GetRequestSender();
   if (!sender) return;  // no session: stays pending

@@ -162,6 +162,9 @@ class CSymbolDirectory {
   // Drops the pending requests of a client; returns how many.
   int CancelRequests(int32_t clientId);
   CSymbolRecord* FindByAltCode(const std::string& text) const;
+  // The record a history symbol names: by alternate code, else by code
+  // (charts ask for history by the record's own code).
+  CSymbolRecord* FindHistoryRecord(const std::string& symbol) const;
 
   // Stores a record under its code, replacing any record there (a replaced
   // record stays valid for whoever still holds a reference). Returns the

@@ -38,7 +38,7 @@ int LevelOfField(uint16_t fieldId) {
 const CSymbolRecord* FindRecord(const std::string& symbol) {
   if (symbol.empty()) return nullptr;
   const CSymbolDirectory* directory = GetSymbolDirectory();
-  return directory ? directory->FindByAltCode(symbol) : nullptr;
+  return directory ? directory->FindHistoryRecord(symbol) : nullptr;
 }
 
 }  // namespace
