@@ -74,25 +74,44 @@ CDataWindows& DataWindows() {
 
 }  // namespace
 
-// ---- the data table ----
+// ---- what both windows share ----
 
-CChartDataWnd::CChartDataWnd(CGridCore& grid) : m_grid(grid) {
+CChartDataGridWnd::CChartDataGridWnd(CGridCore& grid) : m_grid(grid) {
   RegisterTexts();
   SetGridLook(m_grid);
-  m_title = LoadResString(kStringChartData);
 }
 
-bool CChartDataWnd::SetChart(CCorvantiViewChart* chart) {
+bool CChartDataGridWnd::BindChart(CCorvantiViewChart* chart) {
   if (chart == m_chart) return false;
   m_chart = chart;
   return true;
 }
 
-CCorvantiViewChart* CChartDataWnd::ReleaseChart(CCorvantiViewChart* chart) {
+CCorvantiViewChart* CChartDataGridWnd::ReleaseChart(CCorvantiViewChart* chart) {
   CCorvantiViewChart* before = m_chart;
   if (chart == m_chart) m_chart = nullptr;
   return before;
 }
+
+CCorvantiViewChart* CChartDataGridWnd::DetachChart() {
+  CCorvantiViewChart* chart = m_chart;
+  m_chart = nullptr;
+  return chart;
+}
+
+void CChartDataGridWnd::Show(bool show) {
+  if (m_frame.show) m_frame.show(show);
+}
+
+bool CChartDataGridWnd::IsVisible() const { return m_frame.isVisible && m_frame.isVisible(); }
+
+void CChartDataGridWnd::OnMoved() {
+  if (m_chart) m_chart->Redraw(0);
+}
+
+// ---- the data table ----
+
+CChartDataWnd::CChartDataWnd(CGridCore& grid) : CChartDataGridWnd(grid) { m_title = LoadResString(kStringChartData); }
 
 void CChartDataWnd::Clear() {
   m_grid.SetRowCount(0);
@@ -174,28 +193,14 @@ void CChartDataWnd::GetColumnCaptions(std::vector<std::string>& captions) const 
   for (int col = 0; col <= m_grid.ColCount(); ++col) captions.push_back(m_grid.Value(0, col));
 }
 
-void CChartDataWnd::Show(bool show) {
-  if (m_frame.show) m_frame.show(show);
-}
-
-bool CChartDataWnd::IsVisible() const { return m_frame.isVisible && m_frame.isVisible(); }
-
 void CChartDataWnd::OnSysClose() {
-  CCorvantiViewChart* chart = m_chart;
-  m_chart = nullptr;
-  if (chart) chart->HideDataTable(0);
+  if (CCorvantiViewChart* chart = DetachChart()) chart->HideDataTable(0);
   Show(false);
-}
-
-void CChartDataWnd::OnMoved() {
-  if (m_chart) m_chart->Redraw(0);
 }
 
 // ---- the data list ----
 
-CChartDataListWnd::CChartDataListWnd(CGridCore& grid) : m_grid(grid) {
-  RegisterTexts();
-  SetGridLook(m_grid);
+CChartDataListWnd::CChartDataListWnd(CGridCore& grid) : CChartDataGridWnd(grid) {
   CGridUpdateLock lock(m_grid);
   m_grid.SetRowCount(0);
   m_grid.SetColCount(1);
@@ -214,16 +219,9 @@ CChartDataListWnd::CChartDataListWnd(CGridCore& grid) : m_grid(grid) {
 }
 
 bool CChartDataListWnd::SetChart(CCorvantiViewChart* chart) {
-  if (chart == m_chart) return false;
-  m_chart = chart;
+  if (!BindChart(chart)) return false;
   Clear();
   return true;
-}
-
-CCorvantiViewChart* CChartDataListWnd::ReleaseChart(CCorvantiViewChart* chart) {
-  CCorvantiViewChart* before = m_chart;
-  if (chart == m_chart) m_chart = nullptr;
-  return before;
 }
 
 void CChartDataListWnd::Clear() {
@@ -269,21 +267,9 @@ void CChartDataListWnd::SetItemValue(uint32_t key, double value, ChartColor colo
   SetItemText(key, Number(value), colour);
 }
 
-void CChartDataListWnd::Show(bool show) {
-  if (m_frame.show) m_frame.show(show);
-}
-
-bool CChartDataListWnd::IsVisible() const { return m_frame.isVisible && m_frame.isVisible(); }
-
 void CChartDataListWnd::OnSysClose() {
-  CCorvantiViewChart* chart = m_chart;
-  m_chart = nullptr;
-  if (chart) chart->OnDataListClosed();
+  if (CCorvantiViewChart* chart = DetachChart()) chart->OnDataListClosed();
   Show(false);
-}
-
-void CChartDataListWnd::OnMoved() {
-  if (m_chart) m_chart->Redraw(0);
 }
 
 // ---- the main frame's windows ----

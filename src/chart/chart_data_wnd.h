@@ -71,20 +71,49 @@ struct CChartDataFrameHooks {
   std::function<void(int columnsWidth, int height)> fitColumns;
 };
 
-class CChartDataWnd {
+// What both data windows share: the grid they write into, the frame around
+// it and the chart bound to them.
+class CChartDataGridWnd {
  public:
-  explicit CChartDataWnd(CGridCore& grid);
-  CChartDataWnd(const CChartDataWnd&) = delete;
-  CChartDataWnd& operator=(const CChartDataWnd&) = delete;
+  explicit CChartDataGridWnd(CGridCore& grid);
+  virtual ~CChartDataGridWnd() = default;
+  CChartDataGridWnd(const CChartDataGridWnd&) = delete;
+  CChartDataGridWnd& operator=(const CChartDataGridWnd&) = delete;
 
   CGridCore& Grid() const { return m_grid; }
   CChartDataFrameHooks& FrameHooks() { return m_frame; }
 
-  // False when the chart is bound already.
-  bool SetChart(CCorvantiViewChart* chart);
   // Unbinds when that chart is bound; returns the binding before.
   CCorvantiViewChart* ReleaseChart(CCorvantiViewChart* chart);
   CCorvantiViewChart* GetChart() const { return m_chart; }
+
+  void Show(bool show);
+  bool IsVisible() const;
+  // The close box: the binding ends, the bound chart is told and the window
+  // is hidden.
+  virtual void OnSysClose() = 0;
+  // Moving the window repaints the bound chart.
+  void OnMoved();
+
+ protected:
+  // False when the chart is bound already.
+  bool BindChart(CCorvantiViewChart* chart);
+  // Ends the binding (for the close box); returns the chart it had.
+  CCorvantiViewChart* DetachChart();
+
+  CGridCore& m_grid;
+  CChartDataFrameHooks m_frame;
+
+ private:
+  CCorvantiViewChart* m_chart = nullptr;
+};
+
+class CChartDataWnd : public CChartDataGridWnd {
+ public:
+  explicit CChartDataWnd(CGridCore& grid);
+
+  // False when the chart is bound already.
+  bool SetChart(CCorvantiViewChart* chart) { return BindChart(chart); }
 
   void Clear();
   // Columns, captions and widths; the window fits them and is hidden.
@@ -107,17 +136,10 @@ class CChartDataWnd {
   // Appends the header texts, column 0 to the last.
   void GetColumnCaptions(std::vector<std::string>& captions) const;
 
-  void Show(bool show);
-  bool IsVisible() const;
-  // The close box: the bound chart hides its table and lets the window go.
-  void OnSysClose();
-  // Moving the window repaints the bound chart.
-  void OnMoved();
+  // The bound chart hides its table and lets the window go.
+  void OnSysClose() override;
 
  private:
-  CGridCore& m_grid;
-  CChartDataFrameHooks m_frame;
-  CCorvantiViewChart* m_chart = nullptr;
   // Rows of a tick series pass 16 bits.
   int32_t m_currentRow = 0;
   CChartDataColumns m_columns;
@@ -126,20 +148,13 @@ class CChartDataWnd {
   std::string m_title;
 };
 
-class CChartDataListWnd {
+class CChartDataListWnd : public CChartDataGridWnd {
  public:
   explicit CChartDataListWnd(CGridCore& grid);
-  CChartDataListWnd(const CChartDataListWnd&) = delete;
-  CChartDataListWnd& operator=(const CChartDataListWnd&) = delete;
-
-  CGridCore& Grid() const { return m_grid; }
-  CChartDataFrameHooks& FrameHooks() { return m_frame; }
 
   // Binds the chart and clears the list; false (nothing cleared) when it
   // is bound already.
   bool SetChart(CCorvantiViewChart* chart);
-  CCorvantiViewChart* ReleaseChart(CCorvantiViewChart* chart);
-  CCorvantiViewChart* GetChart() const { return m_chart; }
 
   void Clear();
   // Appends a row; the key maps to it (an earlier mapping is replaced).
@@ -154,16 +169,10 @@ class CChartDataListWnd {
   // The value cell's text of a key (empty for none).
   const std::string& GetItemText(uint32_t key) const;
 
-  void Show(bool show);
-  bool IsVisible() const;
-  // The close box: the bound chart switches its list off and the binding ends.
-  void OnSysClose();
-  void OnMoved();
+  // The bound chart switches its list off.
+  void OnSysClose() override;
 
  private:
-  CGridCore& m_grid;
-  CChartDataFrameHooks m_frame;
-  CCorvantiViewChart* m_chart = nullptr;
   std::unordered_map<uint32_t, int32_t> m_rows;
 };
 

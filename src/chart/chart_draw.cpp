@@ -213,11 +213,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
             m_paneBorders[pane] = {0, 0};
             continue;
           }
-          dc.Save();
-          chart->Draw(dc);
-          chart->DrawStudies(dc);
-          dc.Restore();  // drops the clip of a manually scaled element
-          DrawPaneLegend(dc, pane);
+          DrawPaneContents(dc, pane, *chart);
           const CChartRect plot = chart->GetPlotRect();
           m_paneBorders[pane] = {plot.right, pane == 0 ? plot.bottom + 5 : plot.bottom};
           drewPanes = true;
@@ -422,6 +418,14 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
 }
 
 void CCorvantiViewChart::DrawPaneLegend(CChartDC& dc, int pane) { DrawPaneLegendFor(dc, pane, -1, false); }
+
+void CCorvantiViewChart::DrawPaneContents(CChartDC& dc, int pane, CChart& chart) {
+  dc.Save();
+  chart.Draw(dc);
+  chart.DrawStudies(dc);
+  dc.Restore();  // drops the clip of a manually scaled element
+  DrawPaneLegend(dc, pane);
+}
 
 void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout) {
   if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;

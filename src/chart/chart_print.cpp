@@ -162,11 +162,7 @@ bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
       if (!chart || GetPaneKind(pane) == kPaneKindEmpty || rect.Height() <= kMinPrintPaneHeight ||
           rect.Width() <= 2 * GetAxisWidth(1))
         continue;
-      dc.Save();
-      chart->Draw(dc);
-      chart->DrawStudies(dc);
-      dc.Restore();  // drops the clip of a manually scaled element
-      DrawPaneLegend(dc, pane);
+      DrawPaneContents(dc, pane, *chart);
       drew = true;
     }
     if (m_drawHooks.drawTools) m_drawHooks.drawTools(dc, 0);

@@ -674,6 +674,8 @@ class CCorvantiViewChart {
   std::pair<int32_t, int32_t> GetPaneBorder(int pane) const;
 
   void DrawPaneLegend(CChartDC& dc, int pane);
+  // The pane's element with its studies, then its legend.
+  void DrawPaneContents(CChartDC& dc, int pane, CChart& chart);
   void DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags);
   bool DrawTitleStrip(CChartDC& dc, const CTimeKey* time = nullptr);
   void DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction);

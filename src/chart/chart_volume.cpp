@@ -137,7 +137,7 @@ void CChartHistogram::CColumnAmounts::Draw(CChartHistogram& chart, CChartDC& dc,
   }
 }
 
-void CChartHistogram::CalcTotalValueRange() {
+void CChartTotal::CalcValueRange() {
   if (!m_pView) return;
   const int code0 = m_pView->GetSeriesScaleSide(0);
   for (int n = 0; n < 3; ++n) {

@@ -67,9 +67,6 @@ class CChartHistogram : public CChartLine {
   int HistogramSide(int n) const;
   // The largest field value over series n's visible bars, not below `start`.
   double VisibleMaximum(int n, double start) const;
-  // Value range of the total elements: the largest value from DBL_MIN, the
-  // sides merged as for bars, the minimum 0 unless it is already negative.
-  void CalcTotalValueRange();
 
  private:
   // The amounts of the bars that share one pixel column, per direction
@@ -84,18 +81,25 @@ class CChartHistogram : public CChartLine {
   void DrawBars(CChartDC& dc, int n);
 };
 
-class CChartVolume : public CChartHistogram {
+// The total elements (volume, turnover and open interest).
+class CChartTotal : public CChartHistogram {
  public:
   using CChartHistogram::CChartHistogram;
-  void CalcValueRange() override { CalcTotalValueRange(); }
+  // The largest value from DBL_MIN, the sides merged as for bars, the
+  // minimum 0 unless it is already negative.
+  void CalcValueRange() override;
+};
+
+class CChartVolume : public CChartTotal {
+ public:
+  using CChartTotal::CChartTotal;
   double BarValue(const CPriceBar& bar) const override;
   bool SeriesHasField(const CPriceSeries& series) const override;
 };
 
-class CChartTurnover : public CChartHistogram {
+class CChartTurnover : public CChartTotal {
  public:
-  using CChartHistogram::CChartHistogram;
-  void CalcValueRange() override { CalcTotalValueRange(); }
+  using CChartTotal::CChartTotal;
   double BarValue(const CPriceBar& bar) const override;
   bool SeriesHasField(const CPriceSeries& series) const override;
 

@@ -115,12 +115,12 @@ void CChartDataFrame::InstallFrameHooks(CChartDataFrameHooks& hooks) {
 void CChartDataFrame::closeEvent(QCloseEvent* event) {
   // The windows live as long as the program: closing only hides them.
   event->ignore();
-  OnSysClose();
+  FrameLogic().OnSysClose();
 }
 
 void CChartDataFrame::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  OnMoved();
+  FrameLogic().OnMoved();
 }
 
 void CChartDataFrame::resizeEvent(QResizeEvent* event) {

@@ -28,8 +28,8 @@ class CChartDataFrame : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  virtual void OnSysClose() = 0;
-  virtual void OnMoved() = 0;
+  // The rules of the window's grid.
+  virtual CChartDataGridWnd& FrameLogic() = 0;
   // Gives the logic the window's title, showing and size.
   void InstallFrameHooks(CChartDataFrameHooks& hooks);
 
@@ -47,8 +47,7 @@ class CChartDataWindow : public CChartDataFrame {
   CChartDataWnd& Logic() { return *m_logic; }
 
  protected:
-  void OnSysClose() override { m_logic->OnSysClose(); }
-  void OnMoved() override { m_logic->OnMoved(); }
+  CChartDataGridWnd& FrameLogic() override { return *m_logic; }
 
  private:
   std::unique_ptr<CChartDataWnd> m_logic;
@@ -63,8 +62,7 @@ class CChartDataListWindow : public CChartDataFrame {
   CChartDataListWnd& Logic() { return *m_logic; }
 
  protected:
-  void OnSysClose() override { m_logic->OnSysClose(); }
-  void OnMoved() override { m_logic->OnMoved(); }
+  CChartDataGridWnd& FrameLogic() override { return *m_logic; }
 
  private:
   std::unique_ptr<CChartDataListWnd> m_logic;
