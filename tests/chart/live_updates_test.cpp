@@ -690,7 +690,7 @@ class LiveLoopbackTest : public clienttest::EndToEndTest {
   // bars follow the server's clock.
   void Connect(const std::string& clock) {
     const unsigned port =
-        StartServer({"--max-seconds", "60", "--tick-ms", "20", "--delay", "", "--clock", clock, "--verbose"});
+        StartServer({"--max-seconds", "150", "--tick-ms", "20", "--delay", "", "--clock", clock, "--verbose"});
     ASSERT_GT(port, 0u);
     ASSERT_TRUE(ConnectAndLogin(port));
     ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
@@ -769,7 +769,9 @@ TEST_F(LiveLoopbackTest, AMinuteRolloverAppendsABarAndAnAxisKey) {
   const int32_t count = chart->GetSeries(0)->GetBarCount();
   const size_t axis = chart->GetTimeAxis().size();
   const CTimeKey newest = Newest().GetTime();
-  ASSERT_TRUE(PumpLive([&] { return chart->GetSeries(0)->GetBarCount() > count; }, 20000ms))
+  // A slow load may already have brought the 10:31 bar: then the minute
+  // after it ends within another 60 seconds.
+  ASSERT_TRUE(PumpLive([&] { return chart->GetSeries(0)->GetBarCount() > count; }, 75000ms))
       << "newest " << newest.Format() << " live bars " << client->liveBars;
   // The builder's new bar, not a reload.
   EXPECT_GT(client->liveBars, 0);
