@@ -17,6 +17,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_registry.h"
@@ -26,32 +27,16 @@
 namespace {
 
 std::unique_ptr<CPriceSeries> Bars(int count) {
-  auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriodDaily));
-  series->SetSymbol("0005");
+  auto series = chartwnd::WanderingBars(count, [](int i) { return 1000.0 + i; });
   series->SetDecimals(2);
   series->SetSymbolFlags(1, 0, 0);
-  CTimeKey day(2010, 1, 4, 0, 0, 0);
-  double close = 100;
-  for (int i = 0; i < count; ++i) {
-    const double open = close;
-    close = open + ((i * 7919) % 13 - 6) * 0.4;
-    const double high = std::max(open, close) + 0.6 + (i % 3) * 0.3;
-    const double low = std::min(open, close) - 0.6 - (i % 4) * 0.2;
-    series->AddBar(std::make_unique<CPriceBar>(day, open, close, high, low, 0.0, 0.0, 1000.0 + i, 0.0, 0.0));
-    day.AddDay();
-  }
   return series;
 }
 
 std::unique_ptr<CChartViewWnd> MakeChartWindow(int bars) {
   auto wnd = std::make_unique<CChartViewWnd>();
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, Bars(bars));
-  chart.SetSeriesSymbol(0, "0005", true);
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  chartwnd::ShowDailySeries(chart, Bars(bars), true);
   chart.CreatePaneChart(0, kPaneLineBar);
   chart.AddPaneSeries(1, 0);
   chart.CreatePaneChart(1, kPaneVolumeBars);
