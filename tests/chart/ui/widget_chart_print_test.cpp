@@ -59,6 +59,14 @@ void ToPdf(QPrinter& printer, const QString& path) {
   printer.setOutputFileName(path);
 }
 
+// The printer writes a fresh PDF file of that name under test-output/; its
+// path.
+QString PdfOutput(QPrinter& printer, const QString& name) {
+  const QString path = OutputPath(name);
+  ToPdf(printer, path);
+  return path;
+}
+
 // Page objects of a PDF file (its dictionaries are not compressed).
 int CountPdfPages(const QString& path) {
   QFile file(path);
@@ -87,8 +95,7 @@ TEST_F(PrintTest, ThePictureIsOnePageWithoutAskingWhileTheDataWindowIsHidden) {
     return std::optional<int>(0);
   };
   QPrinter printer(QPrinter::HighResolution);
-  const QString path = OutputPath(QStringLiteral("chart_print_picture.pdf"));
-  ToPdf(printer, path);
+  const QString path = PdfOutput(printer, QStringLiteral("chart_print_picture.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(CountPdfPages(path), 1);
@@ -104,8 +111,7 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
   chart.m_dataTableShown = 1;
   GetChartPrintUiHooks().printChartDialog = [](QWidget*) { return std::optional<int>(0); };
   QPrinter printer(QPrinter::HighResolution);
-  const QString path = OutputPath(QStringLiteral("chart_print_rows.pdf"));
-  ToPdf(printer, path);
+  const QString path = PdfOutput(printer, QStringLiteral("chart_print_rows.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   const CChartPrintState& state = chart.GetPrintState();
   EXPECT_EQ(state.printChart, 0);
@@ -119,8 +125,7 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
   // A page range prints those pages only.
   printer.setPrintRange(QPrinter::PageRange);
   printer.setFromTo(2, 3);
-  const QString part = OutputPath(QStringLiteral("chart_print_rows_2_3.pdf"));
-  ToPdf(printer, part);
+  const QString part = PdfOutput(printer, QStringLiteral("chart_print_rows_2_3.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   EXPECT_EQ(CountPdfPages(part), 2);
   EXPECT_EQ(state.firstRowOfPage, 2 * state.rowsPerPage);
@@ -136,8 +141,7 @@ TEST_F(PrintTest, CancellingThePrintChartDialogPrintsThePicture) {
     return std::optional<int>();
   };
   QPrinter printer(QPrinter::HighResolution);
-  const QString path = OutputPath(QStringLiteral("chart_print_cancelled.pdf"));
-  ToPdf(printer, path);
+  const QString path = PdfOutput(printer, QStringLiteral("chart_print_cancelled.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(CountPdfPages(path), 1);
@@ -174,8 +178,7 @@ TEST_F(PrintTest, ThePrintCommandPrintsOnTheChosenPrinterAndCancelPrintsNothing)
   int previews = 0;
   GetChartPrintUiHooks().preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
     ++previews;
-    const QString preview = OutputPath(QStringLiteral("chart_print_preview.pdf"));
-    ToPdf(printer, preview);
+    const QString preview = PdfOutput(printer, QStringLiteral("chart_print_preview.pdf"));
     paint(printer);
     EXPECT_EQ(CountPdfPages(preview), 1);
   };
