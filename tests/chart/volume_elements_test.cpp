@@ -329,25 +329,26 @@ TEST_F(VolumeTest, TrendRangesCarryOneRunningMaximumAcrossTheSeries) {
   view.SetSeriesScaleSide(0, 12);
   view.SetSeriesScaleSide(1, 10);
 
+  // A range pass from the reset maximum, a stray minimum on both sides.
+  const auto calcFromReset = [](auto* chart) {
+    for (int side = 0; side < 2; ++side) {
+      chart->SetMaxValue(side, kChartMaxReset);
+      chart->SetMinValue(side, -7);
+    }
+    chart->CalcValueRange();
+  };
+
   // Series 1 on side 0 comes after series 0 set both sides to 400: its
   // smaller volumes do not lower the maximum.
   auto* volume = Make<CChartVolumeTrend>('0');
-  for (int side = 0; side < 2; ++side) {
-    volume->SetMaxValue(side, kChartMaxReset);
-    volume->SetMinValue(side, -7);
-  }
-  volume->CalcValueRange();
+  calcFromReset(volume);
   EXPECT_EQ(volume->GetMaxValue(0), 400);
   EXPECT_EQ(volume->GetMaxValue(1), 400);
   EXPECT_EQ(volume->GetMinValue(0), 0.0);
 
   // The turnover trend keeps a negative minimum.
   auto* turnover = Make<CChartTurnoverTrend>('1');
-  for (int side = 0; side < 2; ++side) {
-    turnover->SetMaxValue(side, kChartMaxReset);
-    turnover->SetMinValue(side, -7);
-  }
-  turnover->CalcValueRange();
+  calcFromReset(turnover);
   EXPECT_EQ(turnover->GetMaxValue(0), 4000);
   EXPECT_EQ(turnover->GetMinValue(0), -7);
 
