@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "chart/chart_dc.h"
 #include "chart/chart_view.h"
