@@ -55,9 +55,12 @@ struct DayBar {
   double open, high, low, close, volume, turnover, interest;
 };
 
-std::unique_ptr<CPriceSeries> DailySeries(const std::vector<DayBar>& bars, bool volume, bool turnover, bool interest) {
+// Bars of "0005" in March 2024 (of another period when asked: the days
+// stand for its bars).
+std::unique_ptr<CPriceSeries> DailySeries(const std::vector<DayBar>& bars, bool volume, bool turnover, bool interest,
+                                          int32_t period = kPeriodDaily) {
   auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriodDaily));
+  series->SetPeriod(CBarPeriod(period));
   series->SetSymbol("0005");
   series->SetSymbolFlags(volume, turnover, interest);
   series->SetDecimals(3);
@@ -150,9 +153,7 @@ TEST(ChartDataTable, DailyRowsNewestFirstInEveryColumnSet) {
 TEST(ChartDataTable, TickBarsShowOneLastTradeColumnAndWidthsFitTheColumns) {
   DataWindows windows;
   CCorvantiViewChart view;
-  auto series = DailySeries(kThreeDays, true, true, true);
-  series->SetPeriod(CBarPeriod(kPeriodPerTick));
-  LoadDaily(view, std::move(series), CBarPeriod(kPeriodPerTick));
+  LoadDaily(view, DailySeries(kThreeDays, true, true, true, kPeriodPerTick), CBarPeriod(kPeriodPerTick));
   view.OnDataTableCommand();
   const CGridCore& grid = windows.tableGrid;
   EXPECT_EQ(Row(grid, 0), (Cells{"Date", "L.Trade", "Volume", "Turnover"}));
@@ -374,9 +375,7 @@ TEST(ChartDataList, RowsForSeriesAndStudyLines) {
 TEST(ChartDataList, TickBarsListTheLastTradeAndCompareSeriesFollow) {
   DataWindows windows;
   CCorvantiViewChart view;
-  auto series = DailySeries(kThreeDays, false, false, true);
-  series->SetPeriod(CBarPeriod(kPeriodPerChange));
-  LoadDaily(view, std::move(series), CBarPeriod(kPeriodPerChange));
+  LoadDaily(view, DailySeries(kThreeDays, false, false, true, kPeriodPerChange), CBarPeriod(kPeriodPerChange));
   view.SetSeries(1, DailySeries(kThreeDays, true, false, false));
   view.BuildDataList();
   EXPECT_EQ(Labels(windows.listGrid),

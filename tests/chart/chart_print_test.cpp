@@ -64,34 +64,71 @@ TEST(ChartPrintLayout, RowsPerPageAndPageCount) {
 }
 
 TEST(ChartPrintLayout, PictureStretchesToThePageLessTheMargin) {
-  // 600 dpi: the margin is 150 units.
-  CChartPrintMapping m = CalcChartPrintMapping({0, 0, 800, 600}, {0, 0, 4950, 6750}, 600);
-  EXPECT_EQ(m.window, (CChartSize{800, 600}));
-  EXPECT_EQ(m.viewport, (CChartSize{4800, 6600}));
-  EXPECT_DOUBLE_EQ(m.scaleX, 6.0);
-  EXPECT_DOUBLE_EQ(m.scaleY, 11.0);
-  // The margin follows the resolution.
-  m = CalcChartPrintMapping({0, 0, 800, 600}, {0, 0, 9900, 13500}, 1200);
-  EXPECT_EQ(m.viewport, (CChartSize{9600, 13200}));
-  // A coarse printer gives a scale below 1, never 0.
-  m = CalcChartPrintMapping({0, 0, 1000, 1000}, {0, 0, 595, 842}, 72);
-  EXPECT_EQ(m.viewport, (CChartSize{577, 824}));
-  EXPECT_DOUBLE_EQ(m.scaleX, 0.577);
+  struct MappingCase {
+    const char* what;
+    CChartRect screen, page;
+    int32_t dpi;
+    CChartSize window, viewport;
+    double scaleX, scaleY;
+  };
+  const std::vector<MappingCase> cases = {
+      {"600 dpi: the margin is 150 units",
+       {0, 0, 800, 600},
+       {0, 0, 4950, 6750},
+       600,
+       {800, 600},
+       {4800, 6600},
+       6.0,
+       11.0},
+      {"the margin follows the resolution",
+       {0, 0, 800, 600},
+       {0, 0, 9900, 13500},
+       1200,
+       {800, 600},
+       {9600, 13200},
+       12.0,
+       22.0},
+      {"a coarse printer gives a scale below 1, never 0",
+       {0, 0, 1000, 1000},
+       {0, 0, 595, 842},
+       72,
+       {1000, 1000},
+       {577, 824},
+       0.577,
+       0.824},
+      {"a page no larger than the margin is used whole",
+       {0, 0, 800, 600},
+       {0, 0, 100, 120},
+       600,
+       {800, 600},
+       {100, 120},
+       0.125,
+       0.2},
+      {"an empty screen picture divides by nothing",
+       {0, 0, 0, 0},
+       {0, 0, 4950, 6750},
+       600,
+       {1, 1},
+       {4800, 6600},
+       4800.0,
+       6600.0},
+  };
+  for (const MappingCase& c : cases) {
+    const CChartPrintMapping m = CalcChartPrintMapping(c.screen, c.page, c.dpi);
+    EXPECT_EQ(m.window, c.window) << c.what;
+    EXPECT_EQ(m.viewport, c.viewport) << c.what;
+    EXPECT_DOUBLE_EQ(m.scaleX, c.scaleX) << c.what;
+    EXPECT_DOUBLE_EQ(m.scaleY, c.scaleY) << c.what;
+  }
 
-  // A page no larger than the margin is used whole; nothing is zero.
+  // Pages smaller than the margin, empty or inverted: nothing is zero.
   for (const CChartRect& page : {CChartRect{0, 0, 100, 120}, CChartRect{0, 0, 0, 0}, CChartRect{0, 0, -5, 1}}) {
-    m = CalcChartPrintMapping({0, 0, 800, 600}, page, 600);
+    const CChartPrintMapping m = CalcChartPrintMapping({0, 0, 800, 600}, page, 600);
     EXPECT_GE(m.viewport.cx, 1);
     EXPECT_GE(m.viewport.cy, 1);
     EXPECT_GT(m.scaleX, 0.0);
     EXPECT_GT(m.scaleY, 0.0);
   }
-  m = CalcChartPrintMapping({0, 0, 800, 600}, {0, 0, 100, 120}, 600);
-  EXPECT_EQ(m.viewport, (CChartSize{100, 120}));
-  // An empty screen picture divides by nothing.
-  m = CalcChartPrintMapping({0, 0, 0, 0}, {0, 0, 4950, 6750}, 600);
-  EXPECT_EQ(m.window, (CChartSize{1, 1}));
-  EXPECT_DOUBLE_EQ(m.scaleX, 4800.0);
 }
 
 TEST(ChartPrintLayout, RowColumnsAndPageRows) {

@@ -22,6 +22,7 @@
 #include "history/managers/live_bars.h"
 #include "link/e2e_fixture.h"
 #include "load_test_util.h"
+#include "loopback_test_util.h"
 #include "panes_test_util.h"
 #include "platform/textconv.h"
 #include "settings/app_settings.h"
@@ -671,29 +672,19 @@ class LiveChartClient : public loadtest::ChartClient {
   int liveBars = 0;
 };
 
-class LiveLoopbackTest : public clienttest::EndToEndTest {
+class LiveLoopbackTest : public loadtest::LoopbackChartTest {
  protected:
-  void SetUp() override {
-    EndToEndTest::SetUp();
-    savedUseCache = AppSettings().m_bUseCache;
-    AppSettings().m_bUseCache = 0;
-  }
   void TearDown() override {
     if (client) client->Close();
     client.reset();
     chart.reset();
-    AppSettings().m_bUseCache = savedUseCache;
-    EndToEndTest::TearDown();
+    LoopbackChartTest::TearDown();
   }
 
   // A market that moves every 20 ms, without market delays, so the live
   // bars follow the server's clock.
   void Connect(const std::string& clock) {
-    const unsigned port =
-        StartServer({"--max-seconds", "150", "--tick-ms", "20", "--delay", "", "--clock", clock, "--verbose"});
-    ASSERT_GT(port, 0u);
-    ASSERT_TRUE(ConnectAndLogin(port));
-    ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
+    ASSERT_NO_FATAL_FAILURE(StartAndAwaitClock({"--tick-ms", "20", "--delay", "", "--clock", clock}));
   }
 
   // A chart of 00005 that updates live, loaded.
@@ -736,7 +727,6 @@ class LiveLoopbackTest : public clienttest::EndToEndTest {
   std::unique_ptr<CCorvantiViewChart> chart;
   std::unique_ptr<LiveChartClient> client;
   std::vector<int> paints;
-  int32_t savedUseCache = 1;
 };
 
 TEST_F(LiveLoopbackTest, TheNewestDailyBarFollowsTheMarket) {

@@ -13,6 +13,7 @@
 #include "history/managers/history_manager.h"
 #include "link/e2e_fixture.h"
 #include "load_test_util.h"
+#include "loopback_test_util.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -23,31 +24,19 @@ using loadtest::ChartClient;
 using loadtest::K;
 using namespace std::chrono_literals;
 
-class LoadLoopbackTest : public clienttest::EndToEndTest {
+class LoadLoopbackTest : public loadtest::LoopbackChartTest {
  protected:
-  void SetUp() override {
-    EndToEndTest::SetUp();
-    savedUseCache = AppSettings().m_bUseCache;
-    AppSettings().m_bUseCache = 0;
-  }
   void TearDown() override {
     for (auto& c : clients)
       if (c) c->Close();
     clients.clear();
     charts.clear();
-    AppSettings().m_bUseCache = savedUseCache;
-    EndToEndTest::TearDown();
+    LoopbackChartTest::TearDown();
   }
 
   // The server after the close of Friday 14 March 2025 (exchange time),
   // logged in, its clock received.
-  void Connect() {
-    const unsigned port =
-        StartServer({"--max-seconds", "60", "--tick-ms", "0", "--clock", "2025-03-14T16:30:00", "--verbose"});
-    ASSERT_GT(port, 0u);
-    ASSERT_TRUE(ConnectAndLogin(port));
-    ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
-  }
+  void Connect() { ASSERT_NO_FATAL_FAILURE(StartAndAwaitClock({"--tick-ms", "0", "--clock", "2025-03-14T16:30:00"})); }
 
   CCorvantiViewChart* MakeChart(const std::vector<std::string>& symbols, int bars) {
     charts.push_back(std::make_unique<CCorvantiViewChart>());
@@ -108,7 +97,6 @@ class LoadLoopbackTest : public clienttest::EndToEndTest {
 
   std::vector<std::unique_ptr<CCorvantiViewChart>> charts;
   std::vector<std::unique_ptr<ChartClient>> clients;
-  int32_t savedUseCache = 1;
 };
 
 TEST_F(LoadLoopbackTest, OneSeriesLoadsInTwoBlocks) {

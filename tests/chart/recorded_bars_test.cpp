@@ -15,6 +15,7 @@
 #include "history/managers/item_recorder.h"
 #include "link/e2e_fixture.h"
 #include "load_test_util.h"
+#include "loopback_test_util.h"
 #include "settings/app_settings.h"
 
 using charttest::FixedCalendar;
@@ -430,17 +431,11 @@ TEST_F(RecordedBarsTest, TickBarsAreKeyedOnTheUsersClock) {
 
 // ---- the real recorder of a load against the loopback quote server ----
 
-class RecordedLoopbackTest : public clienttest::EndToEndTest {
+class RecordedLoopbackTest : public loadtest::LoopbackChartTest {
  protected:
-  void SetUp() override {
-    EndToEndTest::SetUp();
-    savedUseCache = AppSettings().m_bUseCache;
-    AppSettings().m_bUseCache = 0;
-  }
   void TearDown() override {
     if (client) client->Close();
-    AppSettings().m_bUseCache = savedUseCache;
-    EndToEndTest::TearDown();
+    LoopbackChartTest::TearDown();
   }
   CItemSampleArray* Recorded(int n) {
     CItemRecorderList* list = GetItemRecorderList();
@@ -451,16 +446,12 @@ class RecordedLoopbackTest : public clienttest::EndToEndTest {
 
   CCorvantiViewChart chart;
   std::unique_ptr<loadtest::ChartClient> client;
-  int32_t savedUseCache = 1;
 };
 
 TEST_F(RecordedLoopbackTest, QuotesCaughtDuringTheLoadReachTheSeries) {
   using namespace std::chrono_literals;
   // Friday 14 March 2025 after the close, on the exchange's clock.
-  const unsigned port =
-      StartServer({"--max-seconds", "60", "--tick-ms", "0", "--clock", "2025-03-14T16:30:00", "--verbose"});
-  ASSERT_GT(port, 0u);
-  ASSERT_TRUE(ConnectAndLogin(port));
+  ASSERT_NO_FATAL_FAILURE(StartAndLogin({"--tick-ms", "0", "--clock", "2025-03-14T16:30:00"}));
   ASSERT_TRUE(PumpUntil([&] { return GetItemRecorderList() != nullptr; }));
   client = std::make_unique<loadtest::ChartClient>(&chart);
   chart.SetDataClient(client.get());

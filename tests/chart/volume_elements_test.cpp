@@ -58,6 +58,25 @@ class VolumeTest : public PriceTest {
     for (int32_t i = 0; i < 4; ++i) view.GetSeries(n)->PeekBar(i)->SetCumInterest(50.0 * (i + 1));
   }
 
+  // A view of its own, drawn through its own scale and label pass: daily
+  // bars from 2 January 2024 as candles in pane 0, with a volume field (and
+  // a turnover one when asked).
+  static void LoadWholeView(CCorvantiViewChart& chart, panestest::RecordingSource& source, RecordingDC& dc,
+                            std::vector<BarSpec> specs, bool turnover) {
+    chart.SetDataSource(&source);
+    chart.UpdateChartFont(dc);
+    CTimeKey day(2024, 1, 2);
+    for (BarSpec& b : specs) {
+      b.time = day;
+      day.AddDay();
+    }
+    chart.SetSeries(0, charttest::MakeSeries(kPeriodDaily, specs));
+    chart.GetSeries(0)->SetSymbolFlags(1, turnover, 0);
+    chart.AddSeriesToTimeAxis(0);
+    chart.CreatePaneChart(0, kPaneCandle);
+    chart.AddPaneSeries(0, 0);
+  }
+
   // The histogram bars drawn: each is a fill followed by its outline.
   struct CBar {
     CChartRect fill;
@@ -283,20 +302,8 @@ TEST_F(VolumeTest, AMaximumVolumeOfZeroGivesTheFlatRangeFromZeroToDblMin) {
   // bars of no height at the base.
   panestest::RecordingSource source;
   CCorvantiViewChart full;
-  full.SetDataSource(&source);
   RecordingDC dc;
-  full.UpdateChartFont(dc);
-  std::vector<BarSpec> specs = Closes({10, 11, 12});
-  CTimeKey day(2024, 1, 2);
-  for (BarSpec& b : specs) {
-    b.time = day;
-    day.AddDay();
-  }
-  full.SetSeries(0, charttest::MakeSeries(kPeriodDaily, specs));
-  full.GetSeries(0)->SetSymbolFlags(1, 0, 0);
-  full.AddSeriesToTimeAxis(0);
-  full.CreatePaneChart(0, kPaneCandle);
-  full.AddPaneSeries(0, 0);
+  LoadWholeView(full, source, dc, Closes({10, 11, 12}), false);
   ASSERT_TRUE(RunVolumeChartTypeCommand(full, 10818));
   ASSERT_TRUE(full.DrawChart(dc, {0, 0, 600, 400}, 1));
   const CChart* volume = full.GetPaneChart(1);
@@ -322,25 +329,26 @@ TEST_F(VolumeTest, TrendRangesCarryOneRunningMaximumAcrossTheSeries) {
   view.SetSeriesScaleSide(0, 12);
   view.SetSeriesScaleSide(1, 10);
 
+  // A range pass from the reset maximum, a stray minimum on both sides.
+  const auto calcFromReset = [](auto* chart) {
+    for (int side = 0; side < 2; ++side) {
+      chart->SetMaxValue(side, kChartMaxReset);
+      chart->SetMinValue(side, -7);
+    }
+    chart->CalcValueRange();
+  };
+
   // Series 1 on side 0 comes after series 0 set both sides to 400: its
   // smaller volumes do not lower the maximum.
   auto* volume = Make<CChartVolumeTrend>('0');
-  for (int side = 0; side < 2; ++side) {
-    volume->SetMaxValue(side, kChartMaxReset);
-    volume->SetMinValue(side, -7);
-  }
-  volume->CalcValueRange();
+  calcFromReset(volume);
   EXPECT_EQ(volume->GetMaxValue(0), 400);
   EXPECT_EQ(volume->GetMaxValue(1), 400);
   EXPECT_EQ(volume->GetMinValue(0), 0.0);
 
   // The turnover trend keeps a negative minimum.
   auto* turnover = Make<CChartTurnoverTrend>('1');
-  for (int side = 0; side < 2; ++side) {
-    turnover->SetMaxValue(side, kChartMaxReset);
-    turnover->SetMinValue(side, -7);
-  }
-  turnover->CalcValueRange();
+  calcFromReset(turnover);
   EXPECT_EQ(turnover->GetMaxValue(0), 4000);
   EXPECT_EQ(turnover->GetMinValue(0), -7);
 
@@ -519,20 +527,8 @@ TEST_F(VolumeTest, PaintLiveBarUpdatesAVolumePaneInPlace) {
   CCorvantiViewChart live;
   int liveRedraws = 0;
   live.Hooks().redraw = [&](int) { ++liveRedraws; };
-  live.SetDataSource(&source);
   RecordingDC dc;
-  live.UpdateChartFont(dc);
-  std::vector<BarSpec> specs = VolumeBars();
-  CTimeKey day(2024, 1, 2);
-  for (BarSpec& b : specs) {
-    b.time = day;
-    day.AddDay();
-  }
-  live.SetSeries(0, charttest::MakeSeries(kPeriodDaily, specs));
-  live.GetSeries(0)->SetSymbolFlags(1, 1, 0);
-  live.AddSeriesToTimeAxis(0);
-  live.CreatePaneChart(0, kPaneCandle);
-  live.AddPaneSeries(0, 0);
+  LoadWholeView(live, source, dc, VolumeBars(), true);
   ASSERT_TRUE(RunVolumeChartTypeCommand(live, 10818));
   ASSERT_TRUE(live.DrawChart(dc, {0, 0, 600, 400}, 1));
   ASSERT_EQ(HistogramBars(dc).size(), 4U);

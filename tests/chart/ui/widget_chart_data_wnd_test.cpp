@@ -16,6 +16,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "shell/grid/grid_core.h"
 #include "shell/ui/grid/grid_widget.h"
@@ -43,13 +44,7 @@ std::unique_ptr<CPriceSeries> DailyBars(int count) {
   return series;
 }
 
-void Load(CCorvantiViewChart& chart, int count) {
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, DailyBars(count));
-  chart.SetSeriesSymbol(0, "0005");
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
-}
+void Load(CCorvantiViewChart& chart, int count) { chartwnd::ShowDailySeries(chart, DailyBars(count)); }
 
 // Counts the pixels that differ clearly from white: text was drawn.
 int InkPixels(const QImage& image) {

@@ -17,6 +17,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_registry.h"
@@ -26,32 +27,16 @@
 namespace {
 
 std::unique_ptr<CPriceSeries> Bars(int count) {
-  auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriodDaily));
-  series->SetSymbol("0005");
+  auto series = chartwnd::WanderingBars(count, [](int i) { return 1000.0 + i; });
   series->SetDecimals(2);
   series->SetSymbolFlags(1, 0, 0);
-  CTimeKey day(2010, 1, 4, 0, 0, 0);
-  double close = 100;
-  for (int i = 0; i < count; ++i) {
-    const double open = close;
-    close = open + ((i * 7919) % 13 - 6) * 0.4;
-    const double high = std::max(open, close) + 0.6 + (i % 3) * 0.3;
-    const double low = std::min(open, close) - 0.6 - (i % 4) * 0.2;
-    series->AddBar(std::make_unique<CPriceBar>(day, open, close, high, low, 0.0, 0.0, 1000.0 + i, 0.0, 0.0));
-    day.AddDay();
-  }
   return series;
 }
 
 std::unique_ptr<CChartViewWnd> MakeChartWindow(int bars) {
   auto wnd = std::make_unique<CChartViewWnd>();
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, Bars(bars));
-  chart.SetSeriesSymbol(0, "0005", true);
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  chartwnd::ShowDailySeries(chart, Bars(bars), true);
   chart.CreatePaneChart(0, kPaneLineBar);
   chart.AddPaneSeries(1, 0);
   chart.CreatePaneChart(1, kPaneVolumeBars);
@@ -72,6 +57,14 @@ QString OutputPath(const QString& name) {
 void ToPdf(QPrinter& printer, const QString& path) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
+}
+
+// The printer writes a fresh PDF file of that name under test-output/; its
+// path.
+QString PdfOutput(QPrinter& printer, const QString& name) {
+  const QString path = OutputPath(name);
+  ToPdf(printer, path);
+  return path;
 }
 
 // Page objects of a PDF file (its dictionaries are not compressed).
@@ -102,8 +95,7 @@ TEST_F(PrintTest, ThePictureIsOnePageWithoutAskingWhileTheDataWindowIsHidden) {
     return std::optional<int>(0);
   };
   QPrinter printer(QPrinter::HighResolution);
-  const QString path = OutputPath(QStringLiteral("chart_print_picture.pdf"));
-  ToPdf(printer, path);
+  const QString path = PdfOutput(printer, QStringLiteral("chart_print_picture.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(CountPdfPages(path), 1);
@@ -119,8 +111,7 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
   chart.m_dataTableShown = 1;
   GetChartPrintUiHooks().printChartDialog = [](QWidget*) { return std::optional<int>(0); };
   QPrinter printer(QPrinter::HighResolution);
-  const QString path = OutputPath(QStringLiteral("chart_print_rows.pdf"));
-  ToPdf(printer, path);
+  const QString path = PdfOutput(printer, QStringLiteral("chart_print_rows.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   const CChartPrintState& state = chart.GetPrintState();
   EXPECT_EQ(state.printChart, 0);
@@ -134,8 +125,7 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
   // A page range prints those pages only.
   printer.setPrintRange(QPrinter::PageRange);
   printer.setFromTo(2, 3);
-  const QString part = OutputPath(QStringLiteral("chart_print_rows_2_3.pdf"));
-  ToPdf(printer, part);
+  const QString part = PdfOutput(printer, QStringLiteral("chart_print_rows_2_3.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   EXPECT_EQ(CountPdfPages(part), 2);
   EXPECT_EQ(state.firstRowOfPage, 2 * state.rowsPerPage);
@@ -151,8 +141,7 @@ TEST_F(PrintTest, CancellingThePrintChartDialogPrintsThePicture) {
     return std::optional<int>();
   };
   QPrinter printer(QPrinter::HighResolution);
-  const QString path = OutputPath(QStringLiteral("chart_print_cancelled.pdf"));
-  ToPdf(printer, path);
+  const QString path = PdfOutput(printer, QStringLiteral("chart_print_cancelled.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(CountPdfPages(path), 1);
@@ -189,8 +178,7 @@ TEST_F(PrintTest, ThePrintCommandPrintsOnTheChosenPrinterAndCancelPrintsNothing)
   int previews = 0;
   GetChartPrintUiHooks().preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
     ++previews;
-    const QString preview = OutputPath(QStringLiteral("chart_print_preview.pdf"));
-    ToPdf(printer, preview);
+    const QString preview = PdfOutput(printer, QStringLiteral("chart_print_preview.pdf"));
     paint(printer);
     EXPECT_EQ(CountPdfPages(preview), 1);
   };

@@ -20,6 +20,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "shell/doc/app_workspace_data.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
@@ -34,32 +35,15 @@
 
 namespace {
 
-// `count` daily bars wandering around 100, with volumes.
-std::unique_ptr<CPriceSeries> Bars(int count, const std::string& symbol = "0005") {
-  auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriodDaily));
-  series->SetSymbol(symbol);
-  CTimeKey day(2010, 1, 4, 0, 0, 0);
-  double close = 100;
-  for (int i = 0; i < count; ++i) {
-    const double open = close;
-    close = open + ((i * 7919) % 13 - 6) * 0.4;
-    const double high = std::max(open, close) + 0.6 + (i % 3) * 0.3;
-    const double low = std::min(open, close) - 0.6 - (i % 4) * 0.2;
-    const double volume = 1000 + (i * 37) % 900;
-    series->AddBar(std::make_unique<CPriceBar>(day, open, close, high, low, 0.0, 0.0, volume, 0.0, 0.0));
-    day.AddDay();
-  }
-  return series;
-}
+using chartwnd::CountColour;
+using chartwnd::MakeChartWindow;
+using chartwnd::ShowDailySeries;
+using chartwnd::VaryingVolume;
+using chartwnd::WanderingBars;
 
 // Series 0 with its bars in pane 0 (and a volume pane when asked).
 void LoadChart(CCorvantiViewChart& chart, int count, bool volumePane = true, int onScreen = 120) {
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, Bars(count));
-  chart.SetSeriesSymbol(0, "0005");
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  ShowDailySeries(chart, WanderingBars(count, VaryingVolume));
   chart.CreatePaneChart(0, kPaneLineBar);
   if (volumePane) {
     chart.AddPaneSeries(1, 0);
@@ -70,14 +54,6 @@ void LoadChart(CCorvantiViewChart& chart, int count, bool volumePane = true, int
   chart.SetBarsOnScreen(onScreen);
   // No horizontal grid: its dotted lines share the down bars' colour.
   chart.m_horzGrid = 0;
-}
-
-int CountColour(const QImage& image, const QRect& area, QRgb colour) {
-  int n = 0;
-  const QRect r = area.intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-  return n;
 }
 
 // Dark (text) pixels in the time strip below the panes, under the ticks:
@@ -96,17 +72,6 @@ int TimeLabelInk(const QImage& picture, const CCorvantiViewChart& chart) {
 // The bar colours of series 0 on the white background.
 const QRgb kUp = qRgb(0, 0, 255);
 const QRgb kDown = qRgb(255, 0, 0);
-
-std::unique_ptr<CChartViewWnd> MakeChartWindow() {
-  RegisterChartViewClass(CViewClassRegistry::Instance());
-  std::string error;
-  CCorvantiView* view = CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr, &error);
-  EXPECT_NE(view, nullptr) << error;
-  auto* chart = dynamic_cast<CChartViewWnd*>(view);
-  EXPECT_NE(chart, nullptr);
-  if (!chart) delete view;
-  return std::unique_ptr<CChartViewWnd>(chart);
-}
 
 void SendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers);

@@ -10,21 +10,12 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
 namespace {
-
-std::unique_ptr<CChartViewWnd> MakeWindow() {
-  RegisterChartViewClass(CViewClassRegistry::Instance());
-  std::string error;
-  CCorvantiView* view = CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr, &error);
-  auto* chart = dynamic_cast<CChartViewWnd*>(view);
-  EXPECT_NE(chart, nullptr) << error;
-  if (!chart) delete view;
-  return std::unique_ptr<CChartViewWnd>(chart);
-}
 
 // 120 daily bars around 100 in a candle pane with a volume pane.
 void Load(CCorvantiViewChart& chart) {
@@ -37,11 +28,7 @@ void Load(CCorvantiViewChart& chart) {
                                                1000.0, 0.0, 0.0));
     day.AddDay();
   }
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, std::move(series));
-  chart.SetSeriesSymbol(0, "0005");
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  chartwnd::ShowDailySeries(chart, std::move(series));
   chart.CreatePaneChart(0, kPaneCandle);
   chart.AddPaneSeries(1, 0);
   chart.CreatePaneChart(1, kPaneVolumeBars);
@@ -51,7 +38,7 @@ void Load(CCorvantiViewChart& chart) {
 }
 
 TEST(ChartLiveWnd, WatcherDeliveriesReachTheModelAndRepaintsCoalesce) {
-  auto wnd = MakeWindow();
+  auto wnd = chartwnd::MakeChartWindow();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   Load(chart);

@@ -10,11 +10,17 @@
 #include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
 namespace {
+
+using chartwnd::CountColour;
+using chartwnd::MakeChartWindow;
+using chartwnd::ShowDailySeries;
+using chartwnd::ToQRgb;
 
 // `count` daily bars swinging between about 80 and 120.
 std::unique_ptr<CPriceSeries> Swings(int count) {
@@ -31,35 +37,11 @@ std::unique_ptr<CPriceSeries> Swings(int count) {
   return series;
 }
 
-std::unique_ptr<CChartViewWnd> MakeChartWindow() {
-  RegisterChartViewClass(CViewClassRegistry::Instance());
-  std::string error;
-  CCorvantiView* view = CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr, &error);
-  EXPECT_NE(view, nullptr) << error;
-  auto* chart = dynamic_cast<CChartViewWnd*>(view);
-  if (!chart) delete view;
-  return std::unique_ptr<CChartViewWnd>(chart);
-}
-
-QRgb ToQRgb(ChartColor c) { return qRgb(ChartRed(c), ChartGreen(c), ChartBlue(c)); }
-
-int CountColour(const QImage& image, const CChartRect& area, QRgb colour) {
-  int n = 0;
-  const QRect r = QRect(area.left, area.top, area.Width(), area.Height()).intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-  return n;
-}
-
 TEST(ChartViewWndMoves, PointFigureAndRenkoPanesPaintTheirMarks) {
   auto wnd = MakeChartWindow();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, Swings(200));
-  chart.SetSeriesSymbol(0, "0005");
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  ShowDailySeries(chart, Swings(200));
   chart.m_horzGrid = 0;
   chart.SetPaneBoxSize(0, 2);
   chart.SetPaneReversal(0, 3);

@@ -7,6 +7,7 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 #include "support/widget_test.h"
@@ -41,11 +42,7 @@ std::vector<double> Closes(const CCorvantiViewChart& chart) {
 struct ChartRecordMenu : ::testing::Test {
   void SetUp() override {
     auto& chart = wnd.GetChart();
-    chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-    chart.SetSeries(0, Bars(6));
-    chart.SetSeriesSymbol(0, "0005");
-    chart.AddSeriesToTimeAxis(0);
-    chart.AddPaneSeries(0, 0);
+    chartwnd::ShowDailySeries(chart, Bars(6));
     chart.CreatePaneChart(0, kPaneLineBar);
     chart.SetVisibleRange(0, 5);
     prompts.questions.clear();

@@ -9,12 +9,15 @@
 #include "chart/chart_view.h"
 #include "chart/chart_volume.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
 namespace {
+
+using chartwnd::CountColour;
 
 const QRgb kHistUp = qRgb(0, 160, 0);
 const QRgb kHistDown = qRgb(230, 0, 0);
@@ -37,30 +40,14 @@ std::unique_ptr<CPriceSeries> AlternatingBars(int count) {
   return series;
 }
 
-int CountColour(const QImage& image, const QRect& area, QRgb colour) {
-  int n = 0;
-  const QRect r = area.intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-  return n;
-}
-
 TEST(ChartVolumeWnd, VolumeTrendPaneShowsUpAndDownBars) {
   const auto saved = AppSettings().m_chartHistogram;
   AppSettings().m_chartHistogram[kSchemeWhite] = {static_cast<uint32_t>(qRed(kHistUp) | (qGreen(kHistUp) << 8)),
                                                   static_cast<uint32_t>(qRed(kHistDown)), 1, 1};
-  RegisterChartViewClass(CViewClassRegistry::Instance());
-  std::string error;
-  CCorvantiView* made = CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr, &error);
-  auto* raw = dynamic_cast<CChartViewWnd*>(made);
-  ASSERT_NE(raw, nullptr) << error;
-  std::unique_ptr<CChartViewWnd> wnd(raw);
+  auto wnd = chartwnd::MakeChartWindow();
+  ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, AlternatingBars(80));
-  chart.SetSeriesSymbol(0, "0005");
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  chartwnd::ShowDailySeries(chart, AlternatingBars(80));
   chart.CreatePaneChart(0, kPaneLineBar);
   ASSERT_TRUE(RunVolumeChartTypeCommand(chart, 10819));
   chart.SetVisibleRange(0, 79);

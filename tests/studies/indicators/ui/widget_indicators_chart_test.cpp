@@ -10,6 +10,7 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "shell/ui/view/view_registry.h"
 #include "studies/framework/study_commands.h"
@@ -20,21 +21,9 @@ namespace {
 
 // `count` daily bars wandering around 100 with swings, with volumes.
 std::unique_ptr<CPriceSeries> Bars(int count) {
-  auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriodDaily));
-  series->SetSymbol("0005");
+  auto series =
+      chartwnd::WanderingBars(count, chartwnd::VaryingVolume, [](int i) { return (i / 40) % 2 ? 0.5 : -0.45; });
   series->SetSymbolFlags(1, 1, 0);
-  CTimeKey day(2010, 1, 4, 0, 0, 0);
-  double close = 100;
-  for (int i = 0; i < count; ++i) {
-    const double open = close;
-    close = open + ((i * 7919) % 13 - 6) * 0.4 + ((i / 40) % 2 ? 0.5 : -0.45);
-    const double high = std::max(open, close) + 0.6 + (i % 3) * 0.3;
-    const double low = std::min(open, close) - 0.6 - (i % 4) * 0.2;
-    const double volume = 1000 + (i * 37) % 900;
-    series->AddBar(std::make_unique<CPriceBar>(day, open, close, high, low, 0.0, 0.0, volume, 0.0, 0.0));
-    day.AddDay();
-  }
   return series;
 }
 
@@ -79,17 +68,10 @@ struct IndicatorsChartTest : ::testing::Test {
 };
 
 TEST_F(IndicatorsChartTest, InsertedStudiesAreMadeComputedAndPaintedInTheirPanes) {
-  RegisterChartViewClass(CViewClassRegistry::Instance());
-  std::string error;
-  std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr, &error));
-  auto* wnd = dynamic_cast<CChartViewWnd*>(view.get());
-  ASSERT_NE(wnd, nullptr) << error;
+  auto wnd = chartwnd::MakeChartWindow();
+  ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  chart.SetSeries(0, Bars(300));
-  chart.SetSeriesSymbol(0, "0005");
-  chart.AddSeriesToTimeAxis(0);
-  chart.AddPaneSeries(0, 0);
+  chartwnd::ShowDailySeries(chart, Bars(300));
   chart.CreatePaneChart(0, kPaneLineBar);
   chart.SetVisibleRange(0, 299);
   chart.SetRightMargin(5);

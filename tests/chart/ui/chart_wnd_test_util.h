@@ -1,0 +1,86 @@
+// The chart page window for widget tests: made by class name as the page
+// registry makes it, a daily series put in its first pane, and pixel counts
+// of its cached picture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QRect>
+#include <QtGui/QImage>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "chart/chart_dc.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "history/series/price_series.h"
+#include "shell/ui/view/view_registry.h"
+
+namespace chartwnd {
+
+// Null, with a failure recorded, when the class does not make a chart window.
+inline std::unique_ptr<CChartViewWnd> MakeChartWindow() {
+  RegisterChartViewClass(CViewClassRegistry::Instance());
+  std::string error;
+  CCorvantiView* view = CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr, &error);
+  EXPECT_NE(view, nullptr) << error;
+  auto* chart = dynamic_cast<CChartViewWnd*>(view);
+  EXPECT_NE(chart, nullptr);
+  if (!chart) delete view;
+  return std::unique_ptr<CChartViewWnd>(chart);
+}
+
+// Series 0 of "0005" on a daily time axis, its bars in pane 0 (the pane's
+// chart is the caller's to make).
+inline void ShowDailySeries(CCorvantiViewChart& chart, std::unique_ptr<CPriceSeries> series, bool quiet = false) {
+  chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
+  chart.SetSeries(0, std::move(series));
+  chart.SetSeriesSymbol(0, "0005", quiet);
+  chart.AddSeriesToTimeAxis(0);
+  chart.AddPaneSeries(0, 0);
+}
+
+// `count` daily bars of `symbol` from 4 January 2010 wandering around 100;
+// `swing`, when given, adds to each close's step.
+inline std::unique_ptr<CPriceSeries> WanderingBars(int count, const std::function<double(int)>& volume,
+                                                   const std::function<double(int)>& swing = {},
+                                                   const std::string& symbol = "0005") {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriodDaily));
+  series->SetSymbol(symbol);
+  CTimeKey day(2010, 1, 4, 0, 0, 0);
+  double close = 100;
+  for (int i = 0; i < count; ++i) {
+    const double open = close;
+    close = open + ((i * 7919) % 13 - 6) * 0.4;
+    if (swing) close += swing(i);
+    const double high = std::max(open, close) + 0.6 + (i % 3) * 0.3;
+    const double low = std::min(open, close) - 0.6 - (i % 4) * 0.2;
+    series->AddBar(std::make_unique<CPriceBar>(day, open, close, high, low, 0.0, 0.0, volume(i), 0.0, 0.0));
+    day.AddDay();
+  }
+  return series;
+}
+
+// The volumes most chart pictures use: between 1000 and 1900.
+inline double VaryingVolume(int i) { return 1000 + (i * 37) % 900; }
+
+// Pixels of `colour` (alpha ignored) inside `area` of `image`.
+inline int CountColour(const QImage& image, const QRect& area, QRgb colour) {
+  int n = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+inline int CountColour(const QImage& image, const CChartRect& area, QRgb colour) {
+  return CountColour(image, QRect(area.left, area.top, area.Width(), area.Height()), colour);
+}
+
+inline QRgb ToQRgb(ChartColor c) { return qRgb(ChartRed(c), ChartGreen(c), ChartBlue(c)); }
+
+}  // namespace chartwnd
