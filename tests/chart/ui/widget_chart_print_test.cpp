@@ -30,6 +30,8 @@ std::unique_ptr<CPriceSeries> Bars(int count) {
   auto series = chartwnd::WanderingBars(count, [](int i) { return 1000.0 + i; });
   series->SetDecimals(2);
   series->SetSymbolFlags(1, 0, 0);
+  // A daily bar's total is the day's volume: the volume pane draws it.
+  for (int32_t i = 0; i < series->GetBarCount(); ++i) series->PeekBar(i)->SetCumVolume(series->PeekBar(i)->GetVolume());
   return series;
 }
 
