@@ -1,11 +1,13 @@
 // main() of every widget test executable: a QApplication on the offscreen
-// platform (also when the tests are only listed), and a prompt recorder in
-// place of the message boxes, so that no test can block on a dialog.
+// platform (also when the tests are only listed), a prompt recorder in
+// place of the message boxes, so that no test can block on a dialog, and a
+// temporary program folder for the whole run.
 #include <gtest/gtest.h>
 
 #include <QtCore/QtGlobal>
 #include <QtWidgets/QApplication>
 
+#include "support/temp_home.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
   SetPromptService(&prompts);
   testsupport::RecordingPrompts::SetCurrent(&prompts);
   ::testing::InitGoogleTest(&argc, argv);
+  // Whatever a test saves goes to a folder of the run's own, never to the
+  // user's settings.
+  ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment("cvui"));
   const int result = RUN_ALL_TESTS();
   SetPromptService(nullptr);
   return result;
