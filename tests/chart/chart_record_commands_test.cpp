@@ -11,24 +11,13 @@
 
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
-#include "link/session/link_framer.h"
 #include "link/session/quote_session.h"
+#include "record_test_util.h"
 
 using charttest::MakeSeries;
+using recordtest::RecordingFramer;
 
 namespace {
-
-class RecordingFramer : public CLinkFramer {
- public:
-  RecordingFramer() : CLinkFramer(nullptr) {}
-  int Receive(void*, int&) override { return kFrameNone; }
-  int Send(const void* data, int length) override {
-    sent.emplace_back(GetSendTag(), std::string(static_cast<const char*>(data), static_cast<size_t>(length)));
-    return 1;
-  }
-  int SendText(const char* text) override { return Send(text, static_cast<int>(std::strlen(text))); }
-  std::vector<std::pair<uint16_t, std::string>> sent;
-};
 
 // Calendar times are local; the fixtures are written for UTC.
 class UtcZone {

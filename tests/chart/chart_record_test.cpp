@@ -9,32 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "link/session/link_framer.h"
 #include "link/session/quote_session.h"
 #include "record_test_util.h"
 
 namespace {
 
-// A plain-mode framer that keeps every record with its request id.
-class RecordingFramer : public CLinkFramer {
- public:
-  RecordingFramer() : CLinkFramer(nullptr) {}
-  int Receive(void*, int&) override { return kFrameNone; }
-  int Send(const void* data, int length) override {
-    sent.emplace_back(GetSendTag(), std::string(static_cast<const char*>(data), static_cast<size_t>(length)));
-    return 1;
-  }
-  int SendText(const char* text) override { return Send(text, static_cast<int>(std::strlen(text))); }
-  std::vector<std::pair<uint16_t, std::string>> sent;
-};
+using recordtest::Page;
+using recordtest::RecordingFramer;
 
 struct RecordWire {
   RecordingFramer framer;
   CQuoteSession session{&framer};
   CChartRecordRequests requests{&session};
 };
-
-using recordtest::Page;
 
 constexpr int64_t kTime = 1700000000;
 

@@ -5,7 +5,6 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
-#include "studies/indicators/study_aroon.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ double RangeOf(const CPriceBar& bar) { return bar.GetHigh() - bar.GetLow(); }
 CStudyADR::CStudyADR() { Init(kDefaultPeriod); }
 
 CStudyADR::CStudyADR(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n)
-    : CStudy(chart, series, seriesIndex) {
+    : CStudyPeriodForm(chart, series, seriesIndex, n) {
   Init(n);
 }
 
@@ -107,17 +106,8 @@ void CStudyADR::UpdateLastBar() {
   m_dNext = m_dNewest + RangeOf(b) / n - RangeOf(*m_pSeries->PeekBar(newest - n)) / n;
 }
 
-void CStudyADR::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  oneperiod::DrawLegend(*this, dc, bar, useBar, x, y);
-}
-
 std::unique_ptr<CStudyParamData> CStudyADR::CreateParamData() {
   return oneperiod::MakePage(*this, m_periods[0], m_scratchFactor);
 }
 
 void CStudyADR::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
-
-void CStudyADR::Serialize(CArchive& ar) {
-  CStudy::Serialize(ar);
-  oneperiod::SerializePeriod(ar, m_periods[0]);
-}

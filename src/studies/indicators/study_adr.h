@@ -6,30 +6,25 @@
 #include <memory>
 #include <string>
 
-#include "studies/framework/study.h"
+#include "studies/indicators/study_oneperiod.h"
 
 class CPriceBar;
 class CPriceSeries;
 
-class CStudyADR : public CStudy {
+class CStudyADR : public CStudyPeriodForm {
  public:
   static constexpr uint16_t kDefaultPeriod = 5;
 
   CStudyADR();
   CStudyADR(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n);
 
-  void Serialize(CArchive& ar) override;
-  void DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) override;
   void UpdateLastBar() override;
   std::string GetTitle() const override;
   void FillDefaultParams(CStudyParamData& page) override;
-  uint16_t GetPeriod(int index) const override { return index == 1 ? m_periods[0] : CStudy::GetPeriod(index); }
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11657; }
   void SetStudyData() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
-
-  void SetPeriod(uint16_t n) { m_periods[0] = n; }
 
  private:
   void Init(uint16_t n);

@@ -10,39 +10,6 @@
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_oneperiod.h"
 
-// ---- the one-period studies' shared pieces ----
-
-namespace oneperiod {
-
-std::string Title(const CStudy& study, const char* name, uint16_t n) {
-  if (!study.GetChart()) return "N/A";
-  char text[64];
-  std::snprintf(text, sizeof text, "%s(%d)", name, n);
-  return text;
-}
-
-void SerializePeriod(CArchive& ar, uint16_t& n) { SerializeOnePeriod(ar, n); }
-
-std::unique_ptr<CStudyParamData> MakePage(CStudy& study, uint16_t& n, double& scratch) {
-  auto page = std::make_unique<CStdBOLBParaData>(&study, study.GetNameId(), false);
-  page->SetParameters(&n, &scratch);
-  return page;
-}
-
-void FillDefault(CStudyParamData& page, uint16_t& n, uint16_t value) {
-  if (auto* bolb = dynamic_cast<CStdBOLBParaData*>(&page)) {
-    bolb->m_period = value;
-    return;
-  }
-  n = value;
-}
-
-void DrawLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  DrawMultiLineLegend(study, dc, bar, useBar, x, y);
-}
-
-}  // namespace oneperiod
-
 // ---- Aroon ----
 
 namespace {
@@ -80,7 +47,7 @@ void Extremes(int32_t n, High high, Low low, int32_t& up, int32_t& down) {
 CStudyAO::CStudyAO() { Init(kDefaultPeriod); }
 
 CStudyAO::CStudyAO(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n)
-    : CStudy(chart, series, seriesIndex) {
+    : CStudyPeriodForm(chart, series, seriesIndex, n) {
   Init(n);
 }
 
@@ -175,17 +142,8 @@ void CStudyAO::UpdateLastBar() {
   m_values[1].back().value = Percent(n, z);
 }
 
-void CStudyAO::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
-  oneperiod::DrawLegend(*this, dc, bar, useBar, x, y);
-}
-
 std::unique_ptr<CStudyParamData> CStudyAO::CreateParamData() {
   return oneperiod::MakePage(*this, m_periods[0], m_scratchFactor);
 }
 
 void CStudyAO::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
-
-void CStudyAO::Serialize(CArchive& ar) {
-  CStudy::Serialize(ar);
-  oneperiod::SerializePeriod(ar, m_periods[0]);
-}

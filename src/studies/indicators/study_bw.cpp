@@ -13,6 +13,7 @@
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_flow_common.h"
 
 namespace {
 
@@ -486,9 +487,7 @@ std::unique_ptr<CStudyParamData> CStudyBWAG::CreateParamData() {
 }
 
 bool CStudyBWAG::Properties() {
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
+  const bool ok = PropertiesWithPrice(*this, m_sheetPrice);
   SetParameters(m_periods[0], m_periods[1], m_periods[2], m_shifts[0], m_shifts[1], m_shifts[2]);
   return ok;
 }

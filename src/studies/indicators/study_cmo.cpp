@@ -7,6 +7,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_oneperiod.h"
 
 namespace {
@@ -133,10 +134,7 @@ std::unique_ptr<CStudyParamData> CStudyCMO::CreateParamData() {
 
 bool CStudyCMO::Properties() {
   // The page edits a copy of the price field, applied when the sheet closes.
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
-  return ok;
+  return PropertiesWithPrice(*this, m_sheetPrice);
 }
 
 void CStudyCMO::FillDefaultParams(CStudyParamData& page) {

@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -217,12 +218,7 @@ std::unique_ptr<CStudyParamData> CStudyDON::CreateParamData() {
   return page;
 }
 
-bool CStudyDON::Properties() {
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
-  return ok;
-}
+bool CStudyDON::Properties() { return PropertiesWithPrice(*this, m_sheetPrice); }
 
 void CStudyDON::FillDefaultParams(CStudyParamData& page) {
   if (auto* vhf = dynamic_cast<CStdVHFParaData*>(&page)) {

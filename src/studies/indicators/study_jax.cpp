@@ -10,7 +10,6 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
-#include "studies/indicators/study_aroon.h"
 #include "studies/indicators/study_common.h"
 
 namespace {
@@ -46,7 +45,7 @@ std::string LegendValue(double value) {
 CStudyJAX::CStudyJAX() { Init(kDefaultPeriod); }
 
 CStudyJAX::CStudyJAX(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n)
-    : CStudy(chart, series, seriesIndex) {
+    : CStudyPeriodForm(chart, series, seriesIndex, n) {
   Init(n);
 }
 
@@ -274,8 +273,3 @@ std::unique_ptr<CStudyParamData> CStudyJAX::CreateParamData() {
 }
 
 void CStudyJAX::FillDefaultParams(CStudyParamData& page) { oneperiod::FillDefault(page, m_periods[0], kDefaultPeriod); }
-
-void CStudyJAX::Serialize(CArchive& ar) {
-  CStudy::Serialize(ar);
-  oneperiod::SerializePeriod(ar, m_periods[0]);
-}

@@ -10,32 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "studies/framework/study.h"
+#include "studies/indicators/study_oneperiod.h"
 
 class CPriceBar;
 class CPriceSeries;
 
-class CStudyJAX : public CStudy {
+class CStudyJAX : public CStudyPeriodForm {
  public:
   static constexpr uint16_t kDefaultPeriod = 30;
 
   CStudyJAX();
   CStudyJAX(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uint16_t n);
 
-  void Serialize(CArchive& ar) override;
   void DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) override;
   void UpdateLastBar() override;
   std::string GetTitle() const override;
   void FillDefaultParams(CStudyParamData& page) override;
   void Draw(CChartDC& dc) override;
-  uint16_t GetPeriod(int index) const override { return index == 1 ? m_periods[0] : CStudy::GetPeriod(index); }
   void AddBar(const CPriceBar& bar, int32_t position) override;
   int GetNameId() const override { return 11656; }
   bool DrawLastPoint(CChartDC& dc, int line) override;
   void SetStudyData() override;
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
-  void SetPeriod(uint16_t n) { m_periods[0] = n; }
   // The flag of point i of the gated lines 1 and 3: X <= E at its bar.
   bool IsGated(size_t i) const { return i < m_gate.size() && m_gate[i] != 0; }
 

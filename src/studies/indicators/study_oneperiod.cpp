@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/archive.h"
+#include "studies/framework/param_period.h"
 #include "studies/indicators/study_sma.h"
 
 void SerializeOnePeriod(CArchive& ar, uint16_t& period) {
@@ -43,3 +44,28 @@ void CStudyPeriodForm::Serialize(CArchive& ar) {
   CStudy::Serialize(ar);
   SerializeOnePeriod(ar, m_periods[0]);
 }
+
+namespace oneperiod {
+
+std::string Title(const CStudy& study, const char* name, uint16_t n) {
+  if (!study.GetChart()) return "N/A";
+  char text[64];
+  std::snprintf(text, sizeof text, "%s(%d)", name, n);
+  return text;
+}
+
+std::unique_ptr<CStudyParamData> MakePage(CStudy& study, uint16_t& n, double& scratch) {
+  auto page = std::make_unique<CStdBOLBParaData>(&study, study.GetNameId(), false);
+  page->SetParameters(&n, &scratch);
+  return page;
+}
+
+void FillDefault(CStudyParamData& page, uint16_t& n, uint16_t value) {
+  if (auto* bolb = dynamic_cast<CStdBOLBParaData*>(&page)) {
+    bolb->m_period = value;
+    return;
+  }
+  n = value;
+}
+
+}  // namespace oneperiod

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "studies/framework/study.h"
 
 class CArchive;
+class CStudyParamData;
 
 // The period as an unsigned 16-bit word (after the caller's study block).
 void SerializeOnePeriod(CArchive& ar, uint16_t& period);
@@ -28,6 +30,21 @@ std::string MultiLineLegendValue(double value);
 // blanks. No displacement and no multiplier apply. The text colour is kept.
 void DrawMultiLineLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y);
 
+namespace oneperiod {
+
+// The period page's limits.
+inline constexpr uint16_t kMaxPeriod = 1000;
+
+// "<name>(<n>)", or "N/A" while the study has no chart element.
+std::string Title(const CStudy& study, const char* name, uint16_t n);
+// The period page (`CStdBOLBParaPage`) bound to `n`, its factor to a
+// scratch value that is not kept.
+std::unique_ptr<CStudyParamData> MakePage(CStudy& study, uint16_t& n, double& scratch);
+// The page's period, or without a page `n`, set to `value`.
+void FillDefault(CStudyParamData& page, uint16_t& n, uint16_t value);
+
+}  // namespace oneperiod
+
 class CStudyPeriodForm : public CStudy {
  public:
   CStudyPeriodForm() = default;
@@ -40,7 +57,7 @@ class CStudyPeriodForm : public CStudy {
   void DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) override {
     DrawMultiLineLegend(*this, dc, bar, useBar, x, y);
   }
-  uint16_t GetPeriod(int index) const override { return index == 1 ? m_periods[0] : 0; }
+  uint16_t GetPeriod(int index) const override { return index == 1 ? m_periods[0] : CStudy::GetPeriod(index); }
 
   uint16_t GetOnePeriod() const { return m_periods[0]; }
   void SetPeriod(uint16_t period) { m_periods[0] = period; }

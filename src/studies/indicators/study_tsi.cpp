@@ -10,6 +10,7 @@
 #include "studies/framework/param_multi.h"
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -134,12 +135,7 @@ std::unique_ptr<CStudyParamData> CStudyTSI::CreateParamData() {
   return page;
 }
 
-bool CStudyTSI::Properties() {
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
-  return ok;
-}
+bool CStudyTSI::Properties() { return PropertiesWithPrice(*this, m_sheetPrice); }
 
 void CStudyTSI::FillDefaultParams(CStudyParamData& page) {
   if (auto* vhf = dynamic_cast<CStdVHFParaData*>(&page)) {
@@ -316,12 +312,7 @@ std::unique_ptr<CStudyParamData> CStudyTSI2::CreateParamData() {
   return page;
 }
 
-bool CStudyTSI2::Properties() {
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
-  return ok;
-}
+bool CStudyTSI2::Properties() { return PropertiesWithPrice(*this, m_sheetPrice); }
 
 void CStudyTSI2::FillDefaultParams(CStudyParamData& page) {
   if (auto* tsi2 = dynamic_cast<CStdTSI2ParaData*>(&page)) {

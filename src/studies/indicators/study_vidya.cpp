@@ -8,6 +8,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_flow_common.h"
 
 CStudyVIDYA::CStudyVIDYA() {
   m_type = 578;
@@ -125,10 +126,7 @@ std::unique_ptr<CStudyParamData> CStudyVIDYA::CreateParamData() {
 
 bool CStudyVIDYA::Properties() {
   // The page edits a copy of the price field, applied when the sheet closes.
-  m_sheetPrice = m_priceField;
-  const bool ok = CStudy::Properties();
-  SetPriceField(m_sheetPrice);
-  return ok;
+  return PropertiesWithPrice(*this, m_sheetPrice);
 }
 
 void CStudyVIDYA::FillDefaultParams(CStudyParamData& page) {
