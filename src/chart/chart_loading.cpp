@@ -887,20 +887,24 @@ void CCorvantiViewChart::OnOnline() {
       m_loadHooks.addLoadingChart();
     } else {
       // Without a main frame the view restarts its own load.
-      for (int m = 0; m < kChartSeriesSlots; ++m) {
-        StopSlotLive(m);
-        if (!m_symbols[m].empty()) {
-          DataSource().StopItemRecorder(m, 0, m_symbols[m]);
-          DataSource().StopItemRecorder(m, 1, m_symbols[m]);
-        }
-        CPriceSeries* s = GetSeries(m);
-        if (s && m_stale[m] && s->GetBarCount() > 0) s->RemoveLastBar();
-      }
-      for (int m = 0; m < kChartSeriesSlots; ++m)
-        if (!m_symbols[m].empty()) RequestSeriesData(m);
+      RestartLoad();
     }
     break;
   }
+}
+
+void CCorvantiViewChart::RestartLoad() {
+  for (int m = 0; m < kChartSeriesSlots; ++m) {
+    StopSlotLive(m);
+    if (!m_symbols[m].empty()) {
+      DataSource().StopItemRecorder(m, 0, m_symbols[m]);
+      DataSource().StopItemRecorder(m, 1, m_symbols[m]);
+    }
+    CPriceSeries* s = GetSeries(m);
+    if (s && m_stale[m] && s->GetBarCount() > 0) s->RemoveLastBar();
+  }
+  for (int m = 0; m < kChartSeriesSlots; ++m)
+    if (!m_symbols[m].empty()) RequestSeriesData(m);
 }
 
 void CCorvantiViewChart::OnAfterOnline() {

@@ -500,6 +500,9 @@ class CCorvantiViewChart {
   void OnOffline();
   void OnServerTime();
   void OnAfterOnline();
+  // Loads every series with a symbol afresh: the main frame's list of
+  // charts waiting for history starts it when the chart's turn comes.
+  void RestartLoad();
   // Timer 750: the load of its slot gave no answer in time.
   void OnLoadTimeout();
   int RequestSeriesHistory(int n, CSymbolRecord* record);

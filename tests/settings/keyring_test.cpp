@@ -6,7 +6,6 @@
 
 #include "settings/secret_store.h"
 
-#if defined(CV_HAVE_KEYRING)
 #include "settings/keyring/keyring_secret_store.h"
 
 TEST(Keyring, NoServiceInstallsNothing) {
@@ -25,4 +24,3 @@ TEST(Keyring, NoServiceInstallsNothing) {
   else
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
-#endif

@@ -42,6 +42,11 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   // The main frame's data windows follow the chart's series and studies.
   m_chart->Hooks().refillDataList = [this] { m_chart->UpdateDataList(); };
   m_chart->Hooks().closeDataWindows = [this] { m_chart->ReleaseDataWindows(); };
+  // The loading side's calls into the view's own panes, studies and tab.
+  CCorvantiViewChart::CChartLoadHooks& load = m_chart->LoadHooks();
+  load.rebuildPanes = [this] { m_chart->RebuildPanes(); };
+  load.recomputeStudies = [this] { m_chart->RecalcAllStudies(true); };
+  load.getTabTitle = [this] { return GetTabTitle(); };
   InstallChartExportDialogs(*m_chart, this);
   InstallRecordHooks();
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
@@ -91,6 +96,7 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->ReleaseDataWindows();
   m_chart->SetDataClient(nullptr);
   m_chart->Hooks() = CChartViewHooks{};
+  m_chart->LoadHooks() = CCorvantiViewChart::CChartLoadHooks{};
   m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};
   m_chart->LiveHooks() = CChartLiveHooks{};
 }

@@ -44,10 +44,6 @@
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
 
-#if defined(CV_HAVE_KEYRING)
-#include "settings/keyring/keyring_secret_store.h"
-#endif
-
 namespace {
 
 CCorvantiApp* g_pApp = nullptr;
@@ -169,13 +165,7 @@ bool CCorvantiApp::InitInstance() {
   if (!tpl.message.empty()) Note(tpl.message);
 
   // Settings, in this order: the study key check runs before any section.
-  if (m_hooks.installSecretStore) {
-    m_hooks.installSecretStore();
-  } else {
-#if defined(CV_HAVE_KEYRING)
-    InstallDesktopKeyring();
-#endif
-  }
+  if (m_hooks.installSecretStore) m_hooks.installSecretStore();
   CAppSettings& settings = AppSettings();
   settings.CleanStudyKey();
   settings.LoadGeneral();
@@ -256,7 +246,6 @@ bool CCorvantiApp::InitInstance() {
 
   if (AskToConnect()) m_pMainFrame->Connect();
 
-  if (m_hooks.createOpenFilePopup) m_hooks.createOpenFilePopup();
   m_pMainFrame->AddMarqueeNewsById(kWelcomeNewsKind, IDS_WELCOME);
   if (!m_newsGroupNames.Load(m_programFolder / "newsgroupname.txt"))
     WriteLog("News group names not loaded from newsgroupname.txt.");
@@ -281,7 +270,6 @@ bool CCorvantiApp::AskToConnect() {
 int CCorvantiApp::ExitInstance() {
   if (m_bExited) return 0;
   m_bExited = true;
-  if (m_hooks.deleteOpenFilePopup && m_bStarted) m_hooks.deleteOpenFilePopup();
   // A start that ended before the settings were read must not write the
   // defaults over the user's settings.
   if (m_bSettingsLoaded) AppSettings().SaveFullpage();

@@ -43,8 +43,8 @@ class CCorvantiApp : public QObject {
   // Steps that belong to windows and files of later work. Each one left
   // empty does nothing (and succeeds).
   struct Hooks {
-    // Puts the desktop keyring behind the stored passwords; empty uses the
-    // keyring when the build has it. Tests pass a function that does nothing.
+    // Puts the desktop keyring behind the stored passwords (the program's
+    // composition installs it). Tests pass a function that does nothing.
     std::function<void()> installSecretStore;
     std::function<void()> loadFormulaLibrary;
     // Loads the first workspace (a bare name in the program folder); false
@@ -53,8 +53,6 @@ class CCorvantiApp : public QObject {
     // Saves the workspace of every child frame at exit; returns the path of
     // the last one saved ("" when none was).
     std::function<std::string()> saveWorkspaces;
-    std::function<void()> createOpenFilePopup;
-    std::function<void()> deleteOpenFilePopup;
   };
 
   enum class EStart { kNotStarted, kStarted, kOtherInstance, kFailed };
@@ -81,6 +79,7 @@ class CCorvantiApp : public QObject {
   bool SaveAllModified();
 
   EStart GetStartResult() const { return m_eStart; }
+  const Hooks& GetHooks() const { return m_hooks; }
   CMainFrameHost* GetMainFrame() const { return m_pMainFrame.get(); }
   const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
   bool IsStarted() const { return m_bStarted; }

@@ -179,6 +179,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnNewsInBrowserCommand();
   // Pane 0 of the status bar.
   void SetStatusText(const std::string& text);
+  // A text notice for the quote marquee (a page's message).
+  void AddMarqueeNotice(int kind, const std::string& text) { AddMarqueeText(kind, text); }
   // A right click on a tool bar's button (the Fullpage bar opens the market
   // pages). The open-file popup is wired by the hook; without it, or when
   // full pages are not registered, the status bar says they are not there.
@@ -191,6 +193,9 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void EndReceiving(const void* view);
   bool IsReceiving() const;
   void AddProgressRange(int32_t n);
+  // One step of the receiving display's progress bar (it starts over when
+  // full).
+  void StepProgress();
   // Saves the active child's workspace (asking for a name with `askName`);
   // the saved path becomes the child's workspace path and the title.
   bool SaveActiveWorkspace(bool askName);

@@ -359,3 +359,11 @@ void CMainFrame::AddProgressRange(int32_t n) {
   const int32_t range = m_receiving.AddRange(n);
   if (m_pProgress) m_pProgress->setRange(0, range);
 }
+
+void CMainFrame::StepProgress() {
+  if (!m_pProgress) return;
+  // Steps of ten, as the range grows by ten for each block asked for.
+  constexpr int kStep = 10;
+  const int next = m_pProgress->value() < m_pProgress->minimum() ? kStep : m_pProgress->value() + kStep;
+  m_pProgress->setValue(next > m_pProgress->maximum() ? m_pProgress->minimum() : next);
+}

@@ -11,11 +11,9 @@
 #include "settings/app_settings.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/framework/ui/minder_page.h"
 #include "studies/framework/ui/study_param_page.h"
 #include "studies/framework/ui/style_pages.h"
-#if defined(CV_HAVE_MINDER_PAGE)
-#include "studies/framework/ui/minder_page.h"
-#endif
 
 namespace {
 
@@ -61,9 +59,7 @@ CStudySheetHooks& GetStudySheetHooks() {
   static CStudySheetHooks hooks = [] {
     CStudySheetHooks h;
     h.makeParamData = &MakeNewStudyParamData;
-#if defined(CV_HAVE_MINDER_PAGE)
     h.makeMinderPage = &CreateStudyMinderPage;
-#endif
     return h;
   }();
   return hooks;

@@ -1,0 +1,125 @@
+#include "app/chart_wiring.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "platform/trim.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/app.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/main_frame.h"
+
+CMainFrame* ProgramMainFrame() {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
+  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
+}
+
+CChartViewWnd* AsChartWindow(CCorvantiView* view) { return qobject_cast<CChartViewWnd*>(view); }
+
+namespace {
+
+// The code in the quick bar's box: what a new chart starts with until the
+// New Chart sheet lets the user choose.
+std::string QuickBarCode() {
+  CMainFrame* frame = ProgramMainFrame();
+  QComboBox* box = frame ? frame->SymbolCombo() : nullptr;
+  return box ? std::string(Trim(UiBytes(box->currentText()))) : std::string();
+}
+
+}  // namespace
+
+void WireChartView(CChartViewWnd& wnd) {
+  // The model's hooks are cleared by the window's teardown; the pointer
+  // guards against a main frame that went first.
+  QPointer<CChartViewWnd> self(&wnd);
+  CCorvantiViewChart& chart = wnd.GetChart();
+
+  CCorvantiViewChart::CChartLoadHooks& load = chart.LoadHooks();
+  load.addLoadingChart = [self] {
+    if (CMainFrame* frame = ProgramMainFrame())
+      frame->AddLoadingChart(self);
+    else if (self)
+      self->GetChart().RestartLoad();
+  };
+  load.removeLoadingChart = [self] {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->RemoveLoadingChart(self);
+  };
+  load.cancelLoadingChart = [self] {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->CancelLoadingChart(self);
+  };
+  load.beginReceiving = [self] {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(self.data());
+  };
+  load.endReceiving = [self] {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(self.data());
+  };
+  load.stepProgress = [] {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
+  };
+  load.addProgressRange = [](int steps) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->AddProgressRange(steps);
+  };
+  load.addMarqueeNews = [](const std::string& text, int kind, int /*flag*/) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->AddMarqueeNotice(kind, text);
+  };
+  load.setStatusText = [](const std::string& text) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
+  };
+  load.showNotice = [self](const std::string& text) {
+    GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kInformation);
+  };
+  load.messageBox = [self](const std::string& text) {
+    GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kWarning);
+  };
+
+  CChartViewHooks& hooks = chart.Hooks();
+  // A property change that needs a reload queues the chart as a load does.
+  hooks.addLoadingChart = load.addLoadingChart;
+  hooks.setStatusText = [](int /*id*/, const std::string& text) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
+  };
+  hooks.showMessage = [self](int /*id*/, const std::string& text) {
+    GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kInformation);
+  };
+}
+
+void WireChartLoading(CMainFrame& frame) {
+  frame.Services().requestChartData = [](CCorvantiView* view) {
+    CChartViewWnd* wnd = AsChartWindow(view);
+    if (!wnd) return 0;
+    wnd->GetChart().RestartLoad();
+    return 1;
+  };
+}
+
+void InstallChartPageHooks(CFramePageHooks& pages) {
+  pages.chartSeriesSymbol = [](CCorvantiView* view) {
+    CChartViewWnd* wnd = AsChartWindow(view);
+    return wnd ? wnd->GetChart().GetSymbol() : view->GetSymbol();
+  };
+  pages.chartApplySymbol = [](CCorvantiView* view, const std::string& symbol, bool useTemplate) {
+    CChartViewWnd* wnd = AsChartWindow(view);
+    if (!wnd) return;
+    CCorvantiViewChart& chart = wnd->GetChart();
+    chart.m_applyTemplate = useTemplate ? 1 : 0;
+    chart.SetSeriesSymbol(0, symbol);
+  };
+  // The quick bar and the frame's symbol entry reach a chart as a link:
+  // a locked chart keeps its symbol.
+  pages.chartLinkSymbol = [](CCorvantiView* view, const std::string& symbol) {
+    if (CChartViewWnd* wnd = AsChartWindow(view)) wnd->GetChart().LinkSymbol(0, symbol, false);
+  };
+  // Until the New Chart sheet is built, a new chart takes the quick bar's
+  // code (none: an empty chart the quick bar fills later).
+  pages.runNewChartSheet = [](CCorvantiFrame*, CCorvantiView* view) {
+    CChartViewWnd* wnd = AsChartWindow(view);
+    if (!wnd) return false;
+    const std::string code = QuickBarCode();
+    if (IsUsableChartSymbol(code)) wnd->GetChart().SetSeriesSymbol(0, code);
+    return true;
+  };
+}

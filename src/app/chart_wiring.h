@@ -1,0 +1,30 @@
+// The chart page in the composed program: its loading reaches the main
+// frame's list of charts waiting for history and its receiving display, and
+// the frame's page commands and the quick bar reach its symbol.
+#pragma once
+
+#include <string>
+
+class CChartViewWnd;
+class CCorvantiView;
+class CMainFrame;
+struct CFramePageHooks;
+
+// The main window of the running program (null before it is made or after
+// it went).
+CMainFrame* ProgramMainFrame();
+
+// Ties a chart window just made to the main frame; the hooks live in the
+// window's own model and go with it.
+void WireChartView(CChartViewWnd& wnd);
+
+// The main frame's side: a chart whose turn has come in the list of charts
+// waiting for history loads its series.
+void WireChartLoading(CMainFrame& frame);
+
+// The child frame's page commands for charts: the series symbol, a symbol
+// applied or linked, and the symbol a new chart starts with.
+void InstallChartPageHooks(CFramePageHooks& pages);
+
+// The chart window of a page view, null when it is another kind.
+CChartViewWnd* AsChartWindow(CCorvantiView* view);

@@ -1,0 +1,21 @@
+// The terminal: the composed program starts its main window, the event loop
+// runs until the window closes, and the program shuts down.
+#include <QtWidgets/QApplication>
+
+#include "app/program.h"
+#include "shell/ui/app.h"
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Corvanti"));
+  std::unique_ptr<CComposedProgram> program = ComposeProgram();
+  CCorvantiApp& app = program->App();
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    // A second start that handed over to the running terminal ends well.
+    return app.GetStartResult() == CCorvantiApp::EStart::kOtherInstance ? 0 : 1;
+  }
+  const int status = qapp.exec();
+  const int exitStatus = app.ExitInstance();
+  return status != 0 ? status : exitStatus;
+}

@@ -1,0 +1,266 @@
+#include "app/program.h"
+
+#include <QtCore/QPoint>
+#include <QtWidgets/QMenu>
+#include <algorithm>
+#include <utility>
+
+#include "app/chart_wiring.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_print_ui.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "platform/hook_fields.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "settings/general_page_data.h"
+#include "settings/keyring/keyring_secret_store.h"
+#include "shell/ui/app.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/doc/workspace_windows.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_registry.h"
+#include "studies/framework/study_commands.h"
+#include "studies/framework/ui/study_sheet.h"
+#include "studies/indicators/study_factory.h"
+
+namespace {
+
+// The child frame that holds a view (null for a view outside any frame).
+CCorvantiFrame* FrameOfView(const QWidget* view) {
+  for (QWidget* up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
+    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
+  return nullptr;
+}
+
+bool IsOnline() {
+  CMainFrame* frame = ProgramMainFrame();
+  return frame && frame->Logic().IsOnline();
+}
+
+// The main frame's status bar, marquee, sounds and tooltip, as the views
+// reach them.
+class CMainFrameViewServices : public CViewFrameServices {
+ public:
+  void SetStatusText(const QString& text) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(UiBytes(text));
+  }
+  void SetStatusTextById(int stringId) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(stringId));
+  }
+  void AddMarqueeNews(int kind, const std::string& text, int /*extra*/) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->AddMarqueeNotice(kind, text);
+  }
+  void PlayAlertSound(int /*sound*/) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->PlayAlertSound();
+  }
+  void ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->ShowToolTip(globalPos, UiBytes(text), fullPage);
+  }
+  void HideToolTip() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->HideToolTip();
+  }
+};
+
+// A page command a view does not handle itself: the main frame's own
+// commands first, then the active child frame's page commands.
+void RunFrameCommand(int command) {
+  CMainFrame* frame = ProgramMainFrame();
+  if (!frame || frame->OnCommand(command)) return;
+  if (CCorvantiFrame* child = frame->ActiveChildFrame()) child->OnCommand(command);
+}
+
+void AddFavourite(const std::string& path) {
+  CMainFrame* frame = ProgramMainFrame();
+  if (!frame || path.empty()) return;
+  std::vector<std::string> favourites = frame->GetFavourites();
+  if (std::find(favourites.begin(), favourites.end(), path) != favourites.end()) return;
+  favourites.push_back(path);
+  frame->SetFavourites(std::move(favourites));
+  frame->RebuildFavouritesBar();
+}
+
+void InstallViewHooks(CViewHooks& views) {
+  views.execMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
+  views.runFrameCommand = &RunFrameCommand;
+  views.isConnected = &IsOnline;
+  views.addFavourite = &AddFavourite;
+  views.setQuickBarSymbol = [](const std::string& symbol) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetQuickBarSymbol(symbol);
+  };
+  views.activateView = [](CCorvantiView& view) {
+    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->SetActiveView(&view);
+  };
+  views.isTabSingleUnsplit = [](const CCorvantiView& view) {
+    CCorvantiFrame* frame = FrameOfView(&view);
+    return frame && IsSinglePaneSplitter(frame->GetCurrentTree());
+  };
+  views.activeTabWindow = [](const CCorvantiView& view) -> QWidget* {
+    CCorvantiFrame* frame = FrameOfView(&view);
+    return frame ? frame->GetCurrentTree() : nullptr;
+  };
+  views.addRecentTab = [](const CCorvantiView& view, QWidget* tabWindow) {
+    CCorvantiFrame* frame = FrameOfView(&view);
+    if (auto* tree = qobject_cast<CSplitExWnd*>(tabWindow); frame && tree) frame->TouchRecentTab(tree, false);
+  };
+  views.showGadgetBar = [](const CCorvantiView& view, bool show) {
+    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->ShowEditBar(show);
+  };
+}
+
+void InstallFramePageHooks(CFramePageHooks& pages) {
+  pages.isConnected = &IsOnline;
+  pages.connect = [] {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
+  };
+  pages.addLoadingChart = [](CCorvantiView* chart) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
+  };
+  InstallChartPageHooks(pages);
+}
+
+// The main frame's services that have one answer in this program.
+std::unique_ptr<CMainFrameHost> MakeMainFrame() {
+  auto frame = std::make_unique<CMainFrame>();
+  WireChartLoading(*frame);
+  // This platform has no spreadsheet links to keep or close.
+  frame->Services().spreadsheetLinkOpen = [] { return false; };
+  frame->Services().closeSpreadsheetLinks = [] {};
+  return frame;
+}
+
+template <class T>
+void AddUnset(std::vector<std::string>& out, const T& table) {
+  std::vector<std::string> names = UnsetHooks(table);
+  out.insert(out.end(), names.begin(), names.end());
+}
+
+}  // namespace
+
+// Everything the composition put in process-wide places, with what was
+// there before, so the program leaves them as it found them.
+class CProgramParts {
+ public:
+  CProgramParts()
+      : m_pages(GetFramePageHooks()),
+        m_views(GetViewHooks()),
+        m_doc(CCorvantiDoc::GetHooks()),
+        m_sheet(GetStudySheetHooks()),
+        m_studyCommands(GetStudyCommandHooks()),
+        m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
+        m_services(GetViewFrameServices()) {}
+  ~CProgramParts() {
+    m_chartClass.reset();
+    SetViewFrameServices(m_services);
+    CChartViewWnd::SetCommandHandler(nullptr);
+    CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
+    GetStudyCommandHooks() = m_studyCommands;
+    GetStudySheetHooks() = m_sheet;
+    CCorvantiDoc::GetHooks() = m_doc;
+    GetViewHooks() = m_views;
+    GetFramePageHooks() = m_pages;
+  }
+  CProgramParts(const CProgramParts&) = delete;
+  CProgramParts& operator=(const CProgramParts&) = delete;
+
+  void Install() {
+    // The view classes: the chart page is tied to the main frame as it is made.
+    m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* {
+      auto* wnd = new CChartViewWnd(parent);
+      WireChartView(*wnd);
+      return wnd;
+    });
+    // The studies: their sheets, the chart's study and chart-type commands,
+    // and the indicator classes.
+    InstallStudyWindows();
+    InstallStudyFactory();
+    SetViewFrameServices(&m_viewServices);
+    InstallViewHooks(GetViewHooks());
+    InstallFramePageHooks(GetFramePageHooks());
+    CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
+
+    // ---- the shell wiring ----
+    // InstallShellWiring(...) goes here: the workspace list and new
+    // workspace, the symbol search popup, the study alert notice and its
+    // sound, the login's access flags, and the line-trace, link-statistics
+    // and news search windows.
+  }
+
+ private:
+  CFramePageHooks m_pages;
+  CViewHooks m_views;
+  CCorvantiDoc::Hooks m_doc;
+  CStudySheetHooks m_sheet;
+  CStudyCommandHooks m_studyCommands;
+  CCorvantiViewChart::StudyMaker m_studyMaker;
+  CViewFrameServices* m_services;
+  CMainFrameViewServices m_viewServices;
+  std::unique_ptr<CScopedViewClass> m_chartClass;
+};
+
+CComposedProgram::CComposedProgram() = default;
+
+CComposedProgram::~CComposedProgram() {
+  // The application (and with it every window) goes before the hooks it
+  // may still call are put back.
+  m_app.reset();
+  m_parts.reset();
+}
+
+CMainFrame* CComposedProgram::MainFrame() const {
+  CMainFrameHost* host = m_app ? m_app->GetMainFrame() : nullptr;
+  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
+}
+
+std::vector<std::string> CComposedProgram::UnsetHooks() const {
+  std::vector<std::string> out;
+  AddUnset(out, m_app->GetHooks());
+  AddUnset(out, GetFramePageHooks());
+  AddUnset(out, GetViewHooks());
+  AddUnset(out, CCorvantiDoc::GetHooks());
+  AddUnset(out, CCorvantiFrame::GetDocumentHooks());
+  AddUnset(out, CSplitExWnd::GetHooks());
+  AddUnset(out, GetStudySheetHooks());
+  AddUnset(out, GetStudyCommandHooks());
+  AddUnset(out, GetChartPrintUiHooks());
+  AddUnset(out, GetGeneralPageHooks());
+  if (CMainFrame* frame = MainFrame()) {
+    AddUnset(out, frame->Services());
+    if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
+  }
+  // A chart page as the program makes it, with every hook table it has.
+  std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
+  if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
+    CCorvantiViewChart& chart = wnd->GetChart();
+    AddUnset(out, chart.Hooks());
+    AddUnset(out, chart.LoadHooks());
+    AddUnset(out, chart.GetDrawHooks());
+    AddUnset(out, chart.GetKeyHooks());
+    AddUnset(out, chart.LiveHooks());
+    AddUnset(out, chart.ExportHooks());
+    AddUnset(out, wnd->RecordHooks());
+    AddUnset(out, wnd->GetDataForward());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
+  std::unique_ptr<CComposedProgram> program(new CComposedProgram());
+  program->m_parts = std::make_unique<CProgramParts>();
+  program->m_parts->Install();
+
+  CCorvantiApp::Hooks hooks;
+  hooks.installSecretStore =
+      options.installSecretStore ? std::move(options.installSecretStore) : [] { InstallDesktopKeyring(); };
+  hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };
+  hooks.saveWorkspaces = [] { return SaveAllWorkspaces(); };
+  program->m_app = std::make_unique<CCorvantiApp>(&MakeMainFrame, std::move(hooks));
+  if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
+  program->m_app->SetShowSplash(options.showSplash);
+  return program;
+}

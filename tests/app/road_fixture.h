@@ -1,0 +1,195 @@
+// The program as a user meets it: composed as main() composes it, in a
+// temporary program folder whose settings point at the loopback quote
+// server, driven through its main window (menus, tool bars, context menus,
+// keys into the symbol box). Questions are answered by the prompt recorder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "link/e2e_fixture.h"
+#include "platform/registry.h"
+#include "settings/app_settings.h"
+#include "settings/ui/connect_prompt_dialog.h"
+#include "shell/ui/app.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "support/temp_home.h"
+#include "support/widget_test.h"
+
+namespace roadtest {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::make_unique<testsupport::TempHome>("cvroad");
+    AppSettings().SetRegistryStore(nullptr);
+    AppSettings().m_bSaveWorkspace = 1;
+    AppSettings().m_strWorkspace = "corvanti.wsp";
+    ReloadRegistry();
+    ResetPrompts();
+    CConnectPromptDialog::SetRunner([](CConnectPromptDialog& dialog) {
+      return Prompts().AskYesNo(&dialog, dialog.windowTitle(), dialog.Message()) ? CConnectPromptDialog::kIdOk
+                                                                                 : CConnectPromptDialog::kIdCancel;
+    });
+  }
+  void TearDown() override {
+    Close();
+    CConnectPromptDialog::SetRunner(nullptr);
+    server.Stop();
+    ReloadRegistry();
+    home.reset();
+  }
+
+  static testsupport::RecordingPrompts& Prompts() { return testsupport::RecordingPrompts::Current(); }
+  static void ResetPrompts() {
+    Prompts().questions.clear();
+    Prompts().messages.clear();
+    Prompts().fileQuestions.clear();
+    Prompts().fileAnswer.clear();
+    Prompts().answerYes = false;
+  }
+  static bool Until(const std::function<bool()>& done, int limitMs = 5000) {
+    return testsupport::RunEventsUntil(done, limitMs);
+  }
+
+  // The server, its exchange clock at `clock` (a trading time: prices move
+  // every 200 ms), and the program's settings pointed at it.
+  void StartServer(const std::string& clock = "2025-03-14T10:30:00") {
+    port = server.Start({"--port", "0", "--seed", QS_SEED, "--max-seconds", "240", "--clock", clock}, "",
+                        (home->Path() / "server.log").string());
+    ASSERT_GT(port, 0u);
+    const std::string at = "127.0.0.1:" + std::to_string(port);
+    GetRegistry().SetString("General", "ConnList", (at + "==" + at + "==" + at).c_str());
+    GetRegistry().SetDword("General", "Host Port", port);
+    ASSERT_TRUE(GetRegistry().Save());
+  }
+
+  // Composes and starts the program; `connect` answers the start's question.
+  void Start(bool connect) {
+    Prompts().answerYes = connect;
+    CProgramOptions options;
+    options.installSecretStore = [] {};
+    options.runtimeFolder = QString::fromStdString(home->Path().string());
+    options.showSplash = false;
+    program = ComposeProgram(std::move(options));
+    ASSERT_TRUE(program->App().InitInstance());
+    ASSERT_NE(program->MainFrame(), nullptr);
+    Prompts().answerYes = false;
+  }
+
+  // Ends the program as File > Exit does.
+  void Close() {
+    if (!program) return;
+    if (CMainFrame* frame = program->MainFrame()) frame->close();
+    program->App().ExitInstance();
+    program.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  CMainFrame& Frame() { return *program->MainFrame(); }
+  CCorvantiFrame* Child() { return Frame().ActiveChildFrame(); }
+  CCorvantiView* ActiveView() { return Child() ? Child()->GetActiveView() : nullptr; }
+
+  bool WaitOnline(int limitMs = 20000) {
+    return Until([&] { return Frame().Logic().IsOnline(); }, limitMs);
+  }
+
+  // A menu of the menu bar by its title without '&' ("File").
+  QMenu* MenuBarMenu(const QString& title) {
+    for (QAction* a : Frame().menuBar()->actions())
+      if (a->menu() && a->text().remove(QLatin1Char('&')) == title) return a->menu();
+    return nullptr;
+  }
+  static QAction* ActionByText(QMenu* menu, const QString& text) {
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->text().remove(QLatin1Char('&')) == text) return a;
+      if (QAction* inner = a->menu() ? ActionByText(a->menu(), text) : nullptr) return inner;
+    }
+    return nullptr;
+  }
+
+  // Right-clicks the widget and chooses the context menu's item `text`
+  // (without '&') once the menu shows; false when no such menu or item came.
+  bool ChooseFromContextMenu(QWidget* target, const QString& text) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] { chosen = PickInOpenMenu(text); });
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+    return chosen;
+  }
+
+  // Types the text into the quick bar's symbol box and presses Enter.
+  void TypeIntoSymbolBox(const QString& text) {
+    QComboBox* box = Frame().SymbolCombo();
+    ASSERT_NE(box, nullptr);
+    QWidget* edit = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
+    edit->setFocus();
+    if (box->lineEdit()) box->lineEdit()->clear();
+    for (QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &up);
+  }
+
+  std::unique_ptr<testsupport::TempHome> home;
+  clienttest::ServerProcess server;
+  unsigned port = 0;
+  std::unique_ptr<CComposedProgram> program;
+
+ private:
+  // The open popup menu (or one of its submenus) holding `text`: the
+  // submenus on the way open with the Right key and Enter chooses the item,
+  // as a user's keys would.
+  static bool PickInOpenMenu(const QString& text) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    QAction* action = ActionByText(menu, text);
+    if (!action) {
+      menu->close();
+      return false;
+    }
+    while (!menu->actions().contains(action)) {
+      QAction* step = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->menu() && (a->menu()->actions().contains(action) || ActionByText(a->menu(), text) == action)) step = a;
+      if (!step) return false;
+      menu->setActiveAction(step);
+      QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+      QCoreApplication::sendEvent(menu, &right);
+      menu = step->menu();
+    }
+    menu->setActiveAction(action);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &enter);
+    return true;
+  }
+};
+
+}  // namespace roadtest
