@@ -5,6 +5,8 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "history/managers/manager_common.h"
+#include "platform/strings.h"
 #include "platform/trim.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
@@ -84,6 +86,17 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   hooks.showMessage = [self](int /*id*/, const std::string& text) {
     GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kInformation);
+  };
+  // The server's clock as the history managers estimate it now.
+  hooks.serverTime = [] { return EstimateUserNow(); };
+
+  CCorvantiViewChart::DrawHooks& draw = chart.GetDrawHooks();
+  draw.hideScrollBars = [] {
+    CMainFrame* frame = ProgramMainFrame();
+    return frame && frame->GetHideChartScrollBars();
+  };
+  draw.setStatusTextById = [](int id) {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
   };
 }
 

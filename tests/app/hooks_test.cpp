@@ -53,8 +53,9 @@ TEST_F(ProgramTest, EveryEmptyHookIsListedWithItsFillerAndNoListedHookIsSet) {
   std::vector<std::string> listedButSet;
   for (const std::string& name : listed)
     if (!std::binary_search(unset.begin(), unset.end(), name)) listedButSet.push_back(name);
-  EXPECT_TRUE(notListed.empty()) << "empty hooks missing from src/app/waiting_hooks.cpp:\n"
-                                 << ::testing::PrintToString(notListed);
+  std::string missing;
+  for (const std::string& name : notListed) missing += "  " + name + "\n";
+  EXPECT_TRUE(notListed.empty()) << "empty hooks missing from src/app/waiting_hooks.cpp:\n" << missing;
   EXPECT_TRUE(listedButSet.empty()) << "hooks listed as waiting but set:\n" << ::testing::PrintToString(listedButSet);
 }
 
