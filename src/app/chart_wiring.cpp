@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 
+#include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "history/managers/manager_common.h"
@@ -30,6 +31,17 @@ std::string QuickBarCode() {
   CMainFrame* frame = ProgramMainFrame();
   QComboBox* box = frame ? frame->SymbolCombo() : nullptr;
   return box ? std::string(Trim(UiBytes(box->currentText()))) : std::string();
+}
+
+// Sets a chart without a symbol up as a new chart of `code` with the
+// "Custom Chart" defaults (period, type, volume pane), as the New Chart
+// sheet does when it closes with OK.
+void SetUpNewChart(CCorvantiViewChart& chart, const std::string& code, bool useTemplate) {
+  CChartProperty setUp(1);
+  setUp.SetView(&chart);
+  setUp.SetSymbol(code);
+  setUp.m_applyTemplate = useTemplate ? 1 : 0;
+  setUp.ApplyToNewChart();
 }
 
 }  // namespace
@@ -101,9 +113,13 @@ void WireChartView(CChartViewWnd& wnd) {
 }
 
 void WireChartLoading(CMainFrame& frame) {
-  frame.Services().requestChartData = [](CCorvantiView* view) {
+  frame.Services().requestChartData = [&frame](CCorvantiView* view) {
     CChartViewWnd* wnd = AsChartWindow(view);
-    if (!wnd) return 0;
+    // A chart with nothing to load does not wait in the list.
+    if (!wnd || wnd->GetChart().GetSymbol().empty()) {
+      frame.RemoveLoadingChart(view);
+      return 0;
+    }
     wnd->GetChart().RestartLoad();
     return 1;
   };
@@ -117,14 +133,23 @@ void InstallChartPageHooks(CFramePageHooks& pages) {
   pages.chartApplySymbol = [](CCorvantiView* view, const std::string& symbol, bool useTemplate) {
     CChartViewWnd* wnd = AsChartWindow(view);
     if (!wnd) return;
-    CCorvantiViewChart& chart = wnd->GetChart();
-    chart.m_applyTemplate = useTemplate ? 1 : 0;
-    chart.SetSeriesSymbol(0, symbol);
+    SetUpNewChart(wnd->GetChart(), symbol, useTemplate);
   };
   // The quick bar and the frame's symbol entry reach a chart as a link:
   // a locked chart keeps its symbol.
+  // A chart that has no symbol yet starts as a new chart of it.
   pages.chartLinkSymbol = [](CCorvantiView* view, const std::string& symbol) {
-    if (CChartViewWnd* wnd = AsChartWindow(view)) wnd->GetChart().LinkSymbol(0, symbol, false);
+    CChartViewWnd* wnd = AsChartWindow(view);
+    if (!wnd) return;
+    CCorvantiViewChart& chart = wnd->GetChart();
+    if (!chart.GetSymbol().empty()) {
+      chart.LinkSymbol(0, symbol, false);
+      return;
+    }
+    const std::string code = TrimUpper(symbol);
+    if (!IsUsableChartSymbol(code)) return;
+    SetUpNewChart(chart, code, false);
+    if (chart.LoadHooks().addLoadingChart) chart.LoadHooks().addLoadingChart();
   };
   // Until the New Chart sheet is built, a new chart takes the quick bar's
   // code (none: an empty chart the quick bar fills later).
@@ -132,7 +157,7 @@ void InstallChartPageHooks(CFramePageHooks& pages) {
     CChartViewWnd* wnd = AsChartWindow(view);
     if (!wnd) return false;
     const std::string code = QuickBarCode();
-    if (IsUsableChartSymbol(code)) wnd->GetChart().SetSeriesSymbol(0, code);
+    if (IsUsableChartSymbol(code)) SetUpNewChart(wnd->GetChart(), code, false);
     return true;
   };
 }

@@ -172,6 +172,9 @@ class CProgramParts {
     m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* {
       auto* wnd = new CChartViewWnd(parent);
       WireChartView(*wnd);
+      std::vector<CChartMenuItem> studies;
+      for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
+      wnd->SetStudyMenu(std::move(studies));
       return wnd;
     });
     // The studies: their sheets, the chart's study and chart-type commands,

@@ -7,6 +7,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "studies/framework/study_commands.h"
 
 namespace {
 
@@ -49,6 +50,54 @@ TEST_F(ProgramTest, AChartPaneFromTheContextMenuTakesATypedCodeAndFollowsLiveUpd
       },
       20000))
       << "no live update reached the newest bar";
+}
+
+}  // namespace
+
+namespace {
+
+// A chart with bars of 00005, made through the pane's context menu and the
+// symbol box.
+class ChartRoadTest : public roadtest::ProgramTest {
+ protected:
+  CChartViewWnd* OpenLoadedChart() {
+    StartServer();
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart"))) return nullptr;
+    if (!Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; })) return nullptr;
+    auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
+    TypeIntoSymbolBox(QStringLiteral("00005"));
+    CCorvantiViewChart& chart = wnd->GetChart();
+    if (!Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000)) return nullptr;
+    return wnd;
+  }
+};
+
+TEST_F(ChartRoadTest, AStudyIsAddedThroughTheChartMenu) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  // The insert-study sheet is a modal dialog: OK is pressed as it opens.
+  AcceptDialogs ok;
+  std::vector<std::pair<int, std::string>> studies = GetStudyMenuCommands();
+  ASSERT_FALSE(studies.empty());
+  const auto ma = std::find_if(studies.begin(), studies.end(), [](const auto& s) { return s.first == 10830; });
+  ASSERT_NE(ma, studies.end()) << "the moving average is not offered";
+  size_t before = 0;
+  for (int pane = 0; pane < kChartPanes; ++pane) before += chart.GetPaneStudies(pane).size();
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QString::fromStdString(ma->second)));
+  size_t after = 0;
+  ASSERT_TRUE(Until([&] {
+    after = 0;
+    for (int pane = 0; pane < kChartPanes; ++pane) after += chart.GetPaneStudies(pane).size();
+    return after == before + 1;
+  })) << after;
+  auto* made = dynamic_cast<CStudy*>(chart.GetPaneStudies(0).back().get());
+  ASSERT_NE(made, nullptr) << "the moving average goes over the prices";
+  EXPECT_EQ(made->GetCommandId(), 10830);
+  EXPECT_EQ(ok.accepted, 1) << "the insert-study sheet was shown once";
+  testsupport::GrabToPng(Frame(), "road_chart_study");
 }
 
 }  // namespace

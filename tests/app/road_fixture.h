@@ -13,6 +13,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -140,6 +141,25 @@ class ProgramTest : public ::testing::Test {
     QCoreApplication::sendEvent(target, &release);
     return chosen;
   }
+
+  // While it lives, every modal dialog that opens is accepted (OK), as a
+  // user who takes the defaults would.
+  class AcceptDialogs {
+   public:
+    AcceptDialogs() {
+      QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          ++accepted;
+          dialog->accept();
+        }
+      });
+      m_timer.start(20);
+    }
+    int accepted = 0;
+
+   private:
+    QTimer m_timer;
+  };
 
   // Types the text into the quick bar's symbol box and presses Enter.
   void TypeIntoSymbolBox(const QString& text) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chart/chart_dc.h"
 #include "chart/chart_record_commands.h"
@@ -17,6 +19,13 @@
 
 class CCorvantiViewChart;
 class CViewClassRegistry;
+class QMenu;
+
+// One item of the chart menu's study list: its command and caption.
+struct CChartMenuItem {
+  int command = 0;
+  std::string caption;
+};
 
 class CChartViewWnd : public CCorvantiView {
   Q_OBJECT
@@ -85,12 +94,21 @@ class CChartViewWnd : public CCorvantiView {
   bool IsRecordCommandEnabled(int commandId) const;
   bool IsRecordCommandChecked(int commandId) const;
 
+  // ---- the chart menu (a right click on the chart) ----
+  // The studies its Study pop-up offers, handed over by whoever knows the
+  // study classes (the chart does not).
+  void SetStudyMenu(std::vector<CChartMenuItem> items) { m_studyMenu = std::move(items); }
+  // Builds the menu; the chosen command runs as the view's own.
+  void FillChartMenu(QMenu& menu) const;
+  void ShowChartMenu(const QPoint& globalPos);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void RequestRedraw(int rescale);
@@ -113,6 +131,7 @@ class CChartViewWnd : public CCorvantiView {
   std::map<int, QTimer*> m_chartTimers;
   CChartRecordCommandHooks m_recordHooks;
   CChartBarHighlightRef m_highlight;
+  std::vector<CChartMenuItem> m_studyMenu;
 };
 
 // Puts the chart page in the registry of view classes (made by class name;

@@ -5,7 +5,9 @@
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart/chart_volume.h"
+#include "platform/strings.h"
 #include "settings/app_settings.h"
+#include "studies/framework/study_types.h"
 
 namespace {
 
@@ -68,6 +70,22 @@ int GetStudyType(int command, int* biasKind) {
   for (const StudyCommand& c : kStudyCommands)
     if (c.command == command) return c.type;
   return kUnknownStudyType;
+}
+
+std::vector<std::pair<int, std::string>> GetStudyMenuCommands() {
+  constexpr int kFirstVolumeFamily = 10879;
+  constexpr int kLastVolumeFamily = 10884;
+  std::vector<std::pair<int, std::string>> items;
+  for (int command = kFirstStudyCommand; command <= kLastStudyCommand; ++command) {
+    if (command >= kFirstVolumeFamily && command <= kLastVolumeFamily) continue;
+    if (GetStudyType(command) == kUnknownStudyType) continue;
+    // The string table's name in the interface language, else the
+    // insert command's own English name.
+    std::string name = LoadResString(GetStudyNameId(command));
+    if (name.empty()) GetInsertStudyName(name, command);
+    if (!name.empty()) items.emplace_back(command, std::move(name));
+  }
+  return items;
 }
 
 int GetStudyNameId(int command) { return IsStudyCommand(command) ? command + kStudyNameOffset : kUnknownStudyNameId; }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "studies/framework/study.h"
@@ -27,6 +28,12 @@ inline constexpr int kUnknownStudyNameId = 10607;
 
 bool IsChartTypeCommand(int command);
 bool IsStudyCommand(int command);
+
+// The insert-study commands a chart menu lists, in command order, with
+// their names in the user-interface language: every command with a study
+// type but the volume, turnover and open-interest family (10879-10884),
+// which has pop-ups of its own.
+std::vector<std::pair<int, std::string>> GetStudyMenuCommands();
 
 // Type code of a study command (500 for an unknown one); the three BIAS
 // commands share 535 and set `biasKind` 0-2, every other command sets 0.

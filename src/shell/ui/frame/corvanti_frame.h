@@ -297,6 +297,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // when it is gone) goes when it is a placeholder the page did not land in.
   void DropPlaceholderLeftBehind(const QWidget* previousTree, const QWidget* view);
   bool EnsureViewClass(const std::string& className);
+  // The same for a page command: the status bar says what is missing.
+  bool EnsureViewClassForCommand(const std::string& className);
   void ActivatePageView(CCorvantiView* view);
   int TabIndexOfView(const QWidget* view) const;
   void AskToConnect();

@@ -156,6 +156,16 @@ bool CCorvantiFrame::EnsureViewClass(const std::string& className) {
   return false;
 }
 
+bool CCorvantiFrame::EnsureViewClassForCommand(const std::string& className) {
+  if (CViewClassRegistry::Instance().IsRegistered(className)) return true;
+  // A menu or tool bar choice of a kind this program lacks says so once, in
+  // the status bar; without a main frame the message box says it.
+  CViewFrameServices* services = GetViewFrameServices();
+  if (services == nullptr) return EnsureViewClass(className);
+  services->SetStatusText(UiText(MissingViewClassMessage(className)));
+  return false;
+}
+
 int CCorvantiFrame::GetClassCaption(const std::string& className) {
   RegisterPageStrings();
   return GetPageClassCaptionId(className);
@@ -223,7 +233,7 @@ bool CCorvantiFrame::OpenChart(const std::string& symbol, CCorvantiView* owner, 
 }
 
 void CCorvantiFrame::NewChart() {
-  if (!EnsureViewClass(kChartView)) return;
+  if (!EnsureViewClassForCommand(kChartView)) return;
   CCorvantiView* view = ShowViewOfClass(kChartView, false);
   if (view == nullptr) return;
   auto& hooks = GetFramePageHooks();
@@ -530,17 +540,17 @@ void CCorvantiFrame::ShowPageAction(int id) {
       break;
     }
     case EPageAction::kShow:
-      if (EnsureViewClass(command->className)) ShowViewOfClass(command->className, false);
+      if (EnsureViewClassForCommand(command->className)) ShowViewOfClass(command->className, false);
       break;
     case EPageAction::kShowCaption:
-      if (EnsureViewClass(command->className)) {
+      if (EnsureViewClassForCommand(command->className)) {
         CCorvantiView* view = ShowViewOfClass(command->className, false);
         if (view != nullptr && IsSinglePane() && hooks.setTabCaption) hooks.setTabCaption(view);
       }
       break;
     case EPageAction::kBrowser:
       PlaceOpenFilePopup();
-      if (EnsureViewClass(command->className)) ShowViewOfClass(command->className, false);
+      if (EnsureViewClassForCommand(command->className)) ShowViewOfClass(command->className, false);
       break;
     case EPageAction::kAnnouncement:
       OpenWebPage(

@@ -1,0 +1,78 @@
+// The chart menu: what a right click on the chart offers. Each item's
+// command runs through the view's own command handling (chart types and
+// studies, the data windows, zoom, the Record commands, splitting).
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QMenu>
+
+#include "chart/ui/chart_view_wnd.h"
+#include "shell/ui/view/view_hooks.h"
+
+namespace {
+
+struct MenuItem {
+  int command;  // 0: separator
+  const char* text;
+};
+
+void AddItems(QMenu& menu, std::initializer_list<MenuItem> items) {
+  for (const MenuItem& item : items) {
+    if (item.command == 0)
+      menu.addSeparator();
+    else
+      menu.addAction(QString::fromLatin1(item.text))->setData(item.command);
+  }
+}
+
+}  // namespace
+
+void CChartViewWnd::FillChartMenu(QMenu& menu) const {
+  // The point-and-figure and renko types are left out until their
+  // elements are built.
+  QMenu* type = menu.addMenu(QStringLiteral("Type"));
+  QMenu* line = type->addMenu(QStringLiteral("Line"));
+  AddItems(*line, {{10811, "&Normal"}, {10812, "&Relative"}});
+  AddItems(*type, {{10813, "Line and &Bar"}, {10814, "&Candle Stick"}, {10817, "Heikin Ashi Candle Stick"}});
+
+  QMenu* study = menu.addMenu(QStringLiteral("Study"));
+  AddItems(*study->addMenu(QStringLiteral("Volume")), {{10880, "&Interval"}, {10879, "&Total"}});
+  AddItems(*study->addMenu(QStringLiteral("Turnover")), {{10882, "&Interval"}, {10881, "&Total"}});
+  AddItems(*study->addMenu(QStringLiteral("Open &Interest")), {{10884, "&Interval"}, {10883, "&Total"}});
+  if (!m_studyMenu.empty()) study->addSeparator();
+  for (const CChartMenuItem& item : m_studyMenu)
+    study->addAction(QString::fromStdString(item.caption))->setData(item.command);
+
+  menu.addSeparator();
+  AddItems(menu, {{kCmdDataTable, "&Data Table"}, {kCmdDataList, "&Chart Data List"}});
+  AddItems(*menu.addMenu(QStringLiteral("Zoom")), {{kCmdZoomIn, "Zoom In"}, {kCmdZoomOut, "Zoom Out"}});
+  QMenu* record = menu.addMenu(QStringLiteral("Record"));
+  AddItems(*record, {{10973, "Change"}, {10977, "Remove"}, {10974, "Filter"}, {10975, "Add"}, {10976, "Clear Cache"}});
+  for (QAction* action : record->actions()) {
+    action->setEnabled(IsRecordCommandEnabled(action->data().toInt()));
+    action->setCheckable(IsRecordCommandChecked(action->data().toInt()));
+    action->setChecked(action->isCheckable());
+  }
+  menu.addSeparator();
+  AddItems(*menu.addMenu(QStringLiteral("&Split Window")), {{kCmdSplitRight, "Add &Right"},
+                                                            {kCmdSplitLeft, "Add &Left"},
+                                                            {kCmdSplitBottom, "Add &Bottom"},
+                                                            {kCmdSplitTop, "Add &Top"},
+                                                            {kCmdSplitDelete, "&Delete"}});
+}
+
+void CChartViewWnd::ShowChartMenu(const QPoint& globalPos) {
+  QMenu menu(this);
+  FillChartMenu(menu);
+  const auto& exec = GetViewHooks().execMenu;
+  QAction* chosen = exec ? exec(menu, globalPos) : nullptr;
+  if (chosen == nullptr || !chosen->data().isValid()) return;
+  OnCommand(chosen->data().toInt());
+}
+
+void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) {
+    CCorvantiView::mousePressEvent(event);
+    return;
+  }
+  ShowChartMenu(event->globalPosition().toPoint());
+  event->accept();
+}
