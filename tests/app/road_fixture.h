@@ -142,15 +142,18 @@ class ProgramTest : public ::testing::Test {
     return chosen;
   }
 
-  // While it lives, every modal dialog that opens is accepted (OK), as a
-  // user who takes the defaults would.
+  // While it lives, every modal dialog that opens is closed with OK (as a
+  // user who takes the defaults would) or, with `ok` false, cancelled.
   class AcceptDialogs {
    public:
-    AcceptDialogs() {
-      QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    explicit AcceptDialogs(bool ok = true) {
+      QObject::connect(&m_timer, &QTimer::timeout, [this, ok] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
           ++accepted;
-          dialog->accept();
+          if (ok)
+            dialog->accept();
+          else
+            dialog->reject();
         }
       });
       m_timer.start(20);

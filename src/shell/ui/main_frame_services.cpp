@@ -105,13 +105,21 @@ constexpr int kNoticeToneMs = 120;
 
 void CMainFrame::WireServices() {
   framecmd::RegisterCommandStrings();
-  // Every band's buttons run their commands; what the frame does not know
-  // belongs to the active child frame. The quick bar's button has its own.
-  for (int band = kBandWorkspace; band < kBandCount; ++band) {
-    connect(m_bandBars[static_cast<size_t>(band)], &QToolBar::actionTriggered, this, [this](QAction* action) {
+  // Every band's buttons (and the split layouts' bar's) run their commands;
+  // what the frame does not know belongs to the active child frame. A
+  // command that nothing handles says so instead of doing nothing. The
+  // quick bar's button has its own.
+  std::vector<QToolBar*> bars(m_bandBars.begin() + kBandWorkspace, m_bandBars.end());
+  bars.push_back(m_pSplitBar);
+  for (QToolBar* bar : bars) {
+    connect(bar, &QToolBar::actionTriggered, this, [this](QAction* action) {
       const QVariant command = action->property(CCVToolBar::kCommandProperty);
       if (!command.isValid() || OnCommand(command.toInt())) return;
-      if (CCorvantiFrame* child = ActiveChildFrame()) child->OnCommand(command.toInt());
+      CCorvantiFrame* child = ActiveChildFrame();
+      if (child && child->OnCommand(command.toInt())) return;
+      QString name = action->toolTip().isEmpty() ? action->text() : action->toolTip();
+      name.remove(QLatin1Char('&'));
+      SetStatusText(UiBytes(name) + ": not available in this version");
     });
   }
   // The update handlers also run on the pump: the bars' buttons show the

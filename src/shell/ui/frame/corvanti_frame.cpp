@@ -828,9 +828,10 @@ bool CCorvantiFrame::OnCommand(int id) {
     return true;
   }
   if (OnPageCommand(id)) return true;
-  // What the frame does not know may be the active view's own.
+  // What the frame does not know may be the active view's own: the base
+  // view's commands (zoom, fonts, retransmission, splitting) and its kind's.
   CCorvantiView* view = GetActiveView();
-  return view != nullptr && view->OnViewCommand(id);
+  return view != nullptr && view->OnCommand(id);
 }
 
 // ---- the edit bar, points, proportions ----

@@ -562,7 +562,11 @@ void CCorvantiFrame::ShowPageAction(int id) {
       break;
     case EPageAction::kWarrantTab: LoadTabFile(kWarrantTabFile); break;
     case EPageAction::kSearch:
-      if (hooks.openSearchSheet) hooks.openSearchSheet(this);
+      if (hooks.openSearchSheet) {
+        hooks.openSearchSheet(this);
+      } else if (CViewFrameServices* services = GetViewFrameServices()) {
+        services->SetStatusText(QStringLiteral("The search sheet is not available in this version."));
+      }
       break;
     case EPageAction::kNewChart: NewChart(); break;
   }

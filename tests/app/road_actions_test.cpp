@@ -1,0 +1,225 @@
+// Every enabled action of every menu and tool bar of the main window, once,
+// with the active pane of each view kind the registry knows. Each must open,
+// change or say something; the few that still do nothing are named below
+// with the reason, and the table only shrinks.
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
+#include <QtGui/QWindow>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QWidgetAction>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "road_fixture.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/view_registry.h"
+
+namespace {
+
+using roadtest::ProgramTest;
+
+// Actions that still do nothing, each with why, named "<view kind>:
+// <menu or bar>/<text or command>". The View band does not yet disable what
+// the active page lacks; when it does, or the page gains the feature, the
+// entry goes (the test says so).
+const std::map<std::string, std::string>& StillSilent() {
+  static const std::string kNoZoom = "this page has nothing to zoom; the View band does not disable it yet";
+  static const std::string kNoFont = "this page keeps no font of its own (the monitor and text pages will)";
+  static const std::string kNothingToSend = "this page subscribes nothing to send again";
+  static const std::string kNoFile = "this page has no page file to save";
+  static const std::string kArranged = "the bars are still in their first places: nothing to arrange";
+  static const std::map<std::string, std::string> table = {
+      {"CCorvantiView: ToolBar View/10655", kNoZoom},
+      {"CCorvantiView: ToolBar View/10656", kNoZoom},
+      {"CCorvantiView: ToolBar View/10657", kNoZoom},
+      {"CCorvantiView: ToolBar View/10658", kNoFont},
+      {"CCorvantiView: ToolBar View/10659", kNoFont},
+      {"CCorvantiView: ToolBar View/10660", kNothingToSend},
+      {"CCorvantiView: ToolBar View/10807", kNoFile},
+      {"CCorvantiView: ToolBar View/33150", "a tab's only pane cannot be removed; the band does not disable it yet"},
+      {"CCorvantiView: View/ToolBar/Auto Arrange", kArranged},
+      {"CCorvantiViewChart: ToolBar View/10658", kNoFont},
+      {"CCorvantiViewChart: ToolBar View/10659", kNoFont},
+      {"CCorvantiViewChart: ToolBar View/10660", "the chart's reset waits for CChartViewHooks::resetDisplay"},
+      {"CCorvantiViewChart: View/ToolBar/Auto Arrange", kArranged},
+      {"CCorvantiViewMessage: ToolBar View/10655", kNoZoom},
+      {"CCorvantiViewMessage: ToolBar View/10656", kNoZoom},
+      {"CCorvantiViewMessage: ToolBar View/10657", kNoZoom},
+      {"CCorvantiViewMessage: ToolBar View/10658", kNoFont},
+      {"CCorvantiViewMessage: ToolBar View/10659", kNoFont},
+      {"CCorvantiViewMessage: ToolBar View/10660", kNothingToSend},
+      {"CCorvantiViewMessage: ToolBar View/10807", kNoFile},
+      {"CCorvantiViewMessage: View/ToolBar/Auto Arrange", kArranged},
+  };
+  return table;
+}
+
+// Actions that end or restart the run: not triggered here.
+const std::set<std::string>& NotTriggered() {
+  static const std::set<std::string> names = {"File/Exit"};
+  return names;
+}
+
+struct NamedAction {
+  std::string name;
+  QPointer<QAction> action;  // menus and bars may be rebuilt by an action
+};
+
+void CollectMenu(QMenu* menu, const std::string& path, std::vector<NamedAction>& out) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    const std::string text = a->text().remove(QLatin1Char('&')).toStdString();
+    if (a->menu())
+      CollectMenu(a->menu(), path + "/" + text, out);
+    else
+      out.push_back({path + "/" + text, a});
+  }
+}
+
+// What a user could see change after an action.
+struct Seen {
+  std::string status;
+  size_t messages = 0, questions = 0, fileQuestions = 0;
+  std::set<const QWidget*> windows;
+  int tabs = -1, currentTab = -1, children = 0;
+  const QWidget* tree = nullptr;
+  const QWidget* view = nullptr;
+  std::string viewClass;
+  std::vector<bool> checks;
+  std::vector<bool> barsShown;
+  int windowState = 0;
+  bool online = false;
+  bool statusBarShown = false;
+  std::vector<QRect> places;  // tool bars and document windows
+  int views = 0;
+  std::vector<int> viewState;                            // the active view's own: font size, zoom, chart range
+  std::vector<std::pair<std::string, long long>> files;  // the program folder's, with their write times
+  bool operator==(const Seen&) const = default;
+};
+
+class ActionsTest : public ProgramTest {
+ protected:
+  Seen Look(const std::vector<NamedAction>& actions) {
+    Seen s;
+    s.status = Frame().statusBar()->currentMessage().toStdString();
+    for (const QLabel* label : Frame().statusBar()->findChildren<QLabel*>())
+      s.status += "|" + label->text().toStdString();
+    s.messages = Prompts().messages.size();
+    s.questions = Prompts().questions.size();
+    s.fileQuestions = Prompts().fileQuestions.size();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top != &Frame()) s.windows.insert(top);
+    if (CCorvantiFrame* child = Child()) {
+      s.tabs = child->GetTabCount();
+      s.currentTab = child->GetCurrentTab();
+      s.tree = child->GetCurrentTree();
+      s.view = child->GetActiveView();
+      if (child->GetActiveView()) s.viewClass = child->GetActiveView()->GetRunTimeClassName();
+    }
+    s.children = static_cast<int>(Frame().findChildren<CCorvantiFrame*>().size());
+    for (const NamedAction& a : actions) s.checks.push_back(a.action && a.action->isChecked());
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>()) s.barsShown.push_back(bar->isVisible());
+    s.windowState = static_cast<int>(Frame().windowState());
+    s.online = Frame().Logic().IsOnline();
+    s.statusBarShown = Frame().statusBar()->isVisible();
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>()) s.places.push_back(bar->geometry());
+    for (QMdiSubWindow* sub : Frame().MdiArea()->subWindowList()) s.places.push_back(sub->geometry());
+    if (CCorvantiFrame* child = Child(); child && child->GetCurrentTree()) {
+      std::vector<CCorvantiView*> views;
+      CCorvantiFrame::CollectViews(child->GetCurrentTree(), views);
+      s.views = static_cast<int>(views.size());
+    }
+    if (CCorvantiView* view = ActiveView()) s.viewState = {view->GetFontSize(), view->GetViewMode()};
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(home->Path(), error))
+      s.files.emplace_back(file.path().filename().string(), file.last_write_time(error).time_since_epoch().count());
+    if (auto* chart = qobject_cast<CChartViewWnd*>(ActiveView())) {
+      s.viewState.insert(s.viewState.end(),
+                         {chart->GetChart().GetBarsOnScreen(), chart->GetChart().GetFirstVisibleBar(),
+                          chart->GetChart().IsValueCursorOn() ? 1 : 0, chart->GetPictureRenderCount()});
+    }
+    return s;
+  }
+
+  // Puts a pane of the kind in the active child frame's current tab.
+  bool ShowKind(const std::string& kind) {
+    CCorvantiFrame* child = Child();
+    if (!child) return false;
+    if (ActiveView() && ActiveView()->GetRunTimeClassName() == kind) return true;
+    child->ReplaceActivePaneView(kind, nullptr, nullptr);
+    return ActiveView() && ActiveView()->GetRunTimeClassName() == kind;
+  }
+
+  // Closes what an action left open, so the next one starts alike.
+  void TidyUp(const std::set<const QWidget*>& before) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top != &Frame() && !before.count(top)) top->hide();
+    Frame().SetStatusText("");
+    Frame().statusBar()->clearMessage();
+  }
+};
+
+TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  // Questions are answered No and dialogs cancelled: nothing is connected,
+  // closed or overwritten by the run itself.
+  AcceptDialogs dialogs(false);
+
+  std::vector<std::string> silent;
+  std::set<std::string> seenSilentTable;
+  int triggered = 0;
+  for (const std::string& kind : CViewClassRegistry::Instance().GetClassNames()) {
+    SCOPED_TRACE(kind);
+    std::vector<NamedAction> actions;
+    for (QAction* a : Frame().menuBar()->actions())
+      if (a->menu()) CollectMenu(a->menu(), a->text().remove(QLatin1Char('&')).toStdString(), actions);
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+      for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) continue;
+        const QVariant command = a->property(CCVToolBar::kCommandProperty);
+        const std::string id = command.isValid() ? std::to_string(command.toInt()) : a->text().toStdString();
+        actions.push_back({"ToolBar " + bar->windowTitle().toStdString() + "/" + id, a});
+      }
+    for (const NamedAction& entry : actions) {
+      if (NotTriggered().count(entry.name) || !entry.action) continue;
+      ASSERT_TRUE(ShowKind(kind)) << "no pane of " << kind << " before " << entry.name;
+      Frame().UpdateCommandUi();
+      if (!entry.action || !entry.action->isEnabled()) continue;
+      const Seen before = Look(actions);
+      const int opened = dialogs.accepted;
+      entry.action->trigger();
+      QCoreApplication::processEvents();
+      const Seen after = Look(actions);
+      ++triggered;
+      const bool didSomething = !(before == after) || dialogs.accepted != opened;
+      const std::string key = kind + ": " + entry.name;
+      if (StillSilent().count(key)) {
+        seenSilentTable.insert(key);
+        if (didSomething) ADD_FAILURE() << key << " does something now: take it off the table";
+      } else if (!didSomething) {
+        silent.push_back(key);
+      }
+      TidyUp(before.windows);
+      if (!Child()) FAIL() << entry.name << " left no workspace";
+    }
+  }
+  EXPECT_GT(triggered, 50);
+  for (const auto& [name, reason] : StillSilent())
+    EXPECT_TRUE(seenSilentTable.count(name)) << name << " was not triggered: take it off the table";
+  std::string list;
+  for (const std::string& s : silent) list += "  " + s + "\n";
+  EXPECT_TRUE(silent.empty()) << "actions that did nothing:\n" << list;
+}
+
+}  // namespace
