@@ -1,8 +1,9 @@
 // Start-up of the terminal: from the start of this process to the main
-// window shown and logged in to the loopback quote server, as a user starts
-// it (the application object with the real main window). The time the
-// benchmark spends starting the server is not counted. Prints the
-// milliseconds; one start per process, so one iteration.
+// window shown and logged in to the loopback quote server, then to the first
+// bar drawn in the demo chart, as a user starts it (the program as main()
+// composes it, with the demo's chart). The time the benchmark spends
+// starting the server is not counted. Prints the milliseconds; one start per
+// process, so one iteration.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,12 +25,16 @@
 #include <sstream>
 #include <string>
 
+#include "app/demo_chart.h"
+#include "app/program.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "history/series/price_series.h"
 #include "platform/files.h"
-#include "shell/ui/app.h"
-#include "store/common/run_state.h"
-
 #include "platform/ui/prompt.h"
+#include "shell/ui/app.h"
 #include "shell/ui/main_frame.h"
+#include "store/common/run_state.h"
 
 namespace {
 
@@ -139,9 +144,21 @@ void BM_ShellStartup(benchmark::State& state) {
     QApplication qapp(argc, argv);
     static CYesPrompts yes;
     SetPromptService(&yes);
-    CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); });
-    if (!app.InitInstance()) {
+    CProgramOptions options;
+    // The desktop keyring is left out: its service's answer time is not the
+    // terminal's.
+    options.installSecretStore = [] {};
+    options.runtimeFolder = QString::fromLatin1(home);
+    options.showSplash = false;
+    std::unique_ptr<CComposedProgram> program = ComposeProgram(std::move(options));
+    CCorvantiApp& app = program->App();
+    if (!app.InitInstance() || !program->MainFrame()) {
       state.SkipWithError("the terminal did not start");
+      return;
+    }
+    CChartViewWnd* chart = OpenDemoChart(*program->MainFrame(), "00005");
+    if (!chart) {
+      state.SkipWithError("the demo chart did not open");
       return;
     }
     const double shownSeconds = SecondsSinceProcessStart() - serverSeconds;
@@ -149,18 +166,36 @@ void BM_ShellStartup(benchmark::State& state) {
     limit.start();
     while (!(AreDataManagersReady() && app.GetMainFrame()->Window()->isVisible()) && limit.elapsed() < 20000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double seconds = SecondsSinceProcessStart() - serverSeconds;
+    const double onlineSeconds = SecondsSinceProcessStart() - serverSeconds;
     if (!AreDataManagersReady()) {
       state.SkipWithError("not logged in within 20 s");
       return;
     }
-    state.SetIterationTime(seconds);
+    // The first bar drawn: a picture of the chart made after its series
+    // holds bars.
+    int rendersBefore = -1;
+    while (limit.elapsed() < 40000) {
+      const CPriceSeries* series = chart->GetChart().GetSeries(0);
+      const bool hasBars = series && series->GetBarCount() > 0 && chart->GetChart().GetPaneChart(0);
+      if (hasBars && rendersBefore < 0) rendersBefore = chart->GetPictureRenderCount();
+      if (rendersBefore >= 0 && chart->GetPictureRenderCount() > rendersBefore) break;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double barSeconds = SecondsSinceProcessStart() - serverSeconds;
+    if (rendersBefore < 0 || chart->GetPictureRenderCount() <= rendersBefore) {
+      state.SkipWithError("no bar drawn within 40 s");
+      return;
+    }
+    state.SetIterationTime(barSeconds);
     std::printf(
         "shell_startup: %.0f ms from process start to the main window shown and logged in"
-        " (window shown after %.0f ms)\n",
-        seconds * 1000.0, shownSeconds * 1000.0);
+        " (window shown after %.0f ms); first bar of the demo chart drawn after %.0f ms\n",
+        onlineSeconds * 1000.0, shownSeconds * 1000.0, barSeconds * 1000.0);
+    state.counters["online_ms"] = onlineSeconds * 1000.0;
+    state.counters["first_bar_ms"] = barSeconds * 1000.0;
     app.GetMainFrame()->Window()->close();
     app.ExitInstance();
+    program.reset();
     SetPromptService(nullptr);
   }
   state.SetItemsProcessed(state.iterations());

@@ -2,8 +2,10 @@
 // runs until the window closes, and the program shuts down.
 #include <QtWidgets/QApplication>
 
+#include "app/demo_chart.h"
 #include "app/program.h"
 #include "shell/ui/app.h"
+#include "shell/ui/main_frame.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
     // A second start that handed over to the running terminal ends well.
     return app.GetStartResult() == CCorvantiApp::EStart::kOtherInstance ? 0 : 1;
   }
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const std::optional<std::string> code = DemoChartCode(arguments); code && program->MainFrame())
+    OpenDemoChart(*program->MainFrame(), *code);
   const int status = qapp.exec();
   const int exitStatus = app.ExitInstance();
   return status != 0 ? status : exitStatus;

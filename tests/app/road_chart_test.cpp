@@ -3,6 +3,7 @@
 // newest bar.
 #include <gtest/gtest.h>
 
+#include "app/demo_chart.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"
@@ -98,6 +99,32 @@ TEST_F(ChartRoadTest, AStudyIsAddedThroughTheChartMenu) {
   EXPECT_EQ(made->GetCommandId(), 10830);
   EXPECT_EQ(ok.accepted, 1) << "the insert-study sheet was shown once";
   testsupport::GrabToPng(Frame(), "road_chart_study");
+}
+
+}  // namespace
+
+namespace {
+
+using roadtest::ProgramTest;
+
+TEST_F(ProgramTest, TheDemoChartShowsPricesVolumeAndAMovingAverage) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_EQ(DemoChartCode({"--demo-chart", "00700"}), std::optional<std::string>("00700"));
+  EXPECT_EQ(DemoChartCode({"--demo-chart"}), std::nullopt);
+  CChartViewWnd* wnd = OpenDemoChart(Frame(), "00700");
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(WaitOnline());
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetLoadQueue().empty(); }, 20000));
+  EXPECT_TRUE(chart.GetPaneChart(0) != nullptr);
+  // The volume pane holds the interval volume as a study of its own.
+  EXPECT_NE(chart.GetPaneChart(1), nullptr);
+  EXPECT_EQ(chart.GetPaneStudies(1).size(), 1u);
+  // The moving average goes over the prices.
+  ASSERT_EQ(chart.GetPaneStudies(0).size(), 1u);
+  ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
+  testsupport::GrabToPng(Frame(), "road_demo_chart");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "studies/framework/study_commands.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
@@ -194,5 +195,13 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
   if (view.Hooks().refillDataList) view.Hooks().refillDataList();
   view.UpdateScaleSide(0, 0);
   view.Redraw(1);
+  return study;
+}
+
+CStudy* InsertStudyWithDefaults(CCorvantiViewChart& view, int command) {
+  CStudyCommandHooks& hooks = GetStudyCommandHooks();
+  auto sheet = std::exchange(hooks.runSheet, [](CCorvantiViewChart&, CStudyInsertInputs&) { return true; });
+  CStudy* study = RunStudyCommand(view, command);
+  hooks.runSheet = std::move(sheet);
   return study;
 }

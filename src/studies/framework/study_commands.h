@@ -29,6 +29,11 @@ inline constexpr int kUnknownStudyNameId = 10607;
 bool IsChartTypeCommand(int command);
 bool IsStudyCommand(int command);
 
+// Inserts the study of the command with the type's saved defaults, as if
+// its sheet closed with OK at once (a chart set up without the user, such
+// as the demo's); null when the study could not be made.
+CStudy* InsertStudyWithDefaults(CCorvantiViewChart& view, int command);
+
 // The insert-study commands a chart menu lists, in command order, with
 // their names in the user-interface language: every command with a study
 // type but the volume, turnover and open-interest family (10879-10884),

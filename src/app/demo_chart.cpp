@@ -1,0 +1,38 @@
+#include "app/demo_chart.h"
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/main_frame.h"
+#include "studies/framework/study_commands.h"
+
+namespace {
+
+constexpr int kMovingAverageCommand = 10830;
+
+}  // namespace
+
+std::optional<std::string> DemoChartCode(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i + 1 < arguments.size(); ++i)
+    if (arguments[i] == "--demo-chart") return arguments[i + 1];
+  return std::nullopt;
+}
+
+CChartViewWnd* OpenDemoChart(CMainFrame& frame, const std::string& code) {
+  CCorvantiFrame* child = frame.ActiveChildFrame();
+  if (!child || !IsUsableChartSymbol(TrimUpper(code))) return nullptr;
+  if (!child->OpenChart(TrimUpper(code), nullptr, false)) return nullptr;
+  auto* wnd = qobject_cast<CChartViewWnd*>(child->GetActiveView());
+  if (!wnd) return nullptr;
+  CCorvantiViewChart& chart = wnd->GetChart();
+  // Volume under the prices whatever the new-chart defaults say.
+  bool hasVolume = false;
+  for (int pane = 1; pane < kChartPanes; ++pane) hasVolume = hasVolume || chart.GetPaneKind(pane) == kPaneKindVolume;
+  if (!hasVolume) {
+    int pane = 1;
+    while (pane < kChartPanes - 1 && chart.GetPaneKind(pane) != kPaneEmpty) ++pane;
+    chart.SetPaneKind(pane, kPaneKindVolume);
+  }
+  InsertStudyWithDefaults(chart, kMovingAverageCommand);
+  return wnd;
+}
