@@ -113,7 +113,12 @@ void InstallViewHooks(CViewHooks& views) {
 }
 
 void InstallFramePageHooks(CFramePageHooks& pages) {
-  pages.isConnected = &IsOnline;
+  // The page commands ask to connect only when no connection is up or
+  // under way.
+  pages.isConnected = [] {
+    CMainFrame* frame = ProgramMainFrame();
+    return frame && (frame->Logic().IsOnline() || frame->Logic().GetController() != nullptr);
+  };
   pages.connect = [] {
     if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
   };

@@ -114,6 +114,9 @@ TEST_F(ProgramTest, TheDemoChartShowsPricesVolumeAndAMovingAverage) {
   EXPECT_EQ(DemoChartCode({"--demo-chart"}), std::nullopt);
   CChartViewWnd* wnd = OpenDemoChart(Frame(), "00700");
   ASSERT_NE(wnd, nullptr);
+  // The chart opens while the connection is under way: it does not ask
+  // again whether to connect.
+  EXPECT_EQ(Prompts().questions.size(), 1u) << Prompts().questions.back().toStdString();
   ASSERT_TRUE(WaitOnline());
   CCorvantiViewChart& chart = wnd->GetChart();
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetLoadQueue().empty(); }, 20000));
