@@ -32,6 +32,7 @@
 #include "history/series/price_series.h"
 #include "platform/files.h"
 #include "platform/ui/prompt.h"
+#include "settings/ui/connect_prompt_dialog.h"
 #include "shell/ui/app.h"
 #include "shell/ui/main_frame.h"
 #include "store/common/run_state.h"
@@ -144,6 +145,8 @@ void BM_ShellStartup(benchmark::State& state) {
     QApplication qapp(argc, argv);
     static CYesPrompts yes;
     SetPromptService(&yes);
+    // The start-up question is answered Yes at once.
+    CConnectPromptDialog::SetRunner([](CConnectPromptDialog&) { return CConnectPromptDialog::kIdOk; });
     CProgramOptions options;
     // The desktop keyring is left out: its service's answer time is not the
     // terminal's.
@@ -196,6 +199,7 @@ void BM_ShellStartup(benchmark::State& state) {
     app.GetMainFrame()->Window()->close();
     app.ExitInstance();
     program.reset();
+    CConnectPromptDialog::SetRunner(nullptr);
     SetPromptService(nullptr);
   }
   state.SetItemsProcessed(state.iterations());
