@@ -20,6 +20,7 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_hooks.h"
@@ -236,6 +237,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetChartPrintUiHooks());
   AddUnset(out, GetGeneralPageHooks());
+  AddUnset(out, GetPopupHost());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());

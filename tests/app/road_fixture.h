@@ -132,13 +132,7 @@ class ProgramTest : public ::testing::Test {
   bool ChooseFromContextMenu(QWidget* target, const QString& text) {
     bool chosen = false;
     QTimer::singleShot(0, [&] { chosen = PickInOpenMenu(text); });
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
+    testsupport::SendClick(target, QPoint(target->width() / 2, target->height() / 2), Qt::RightButton);
     return chosen;
   }
 

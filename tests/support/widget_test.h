@@ -10,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QString>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 #include <string>
@@ -69,6 +70,15 @@ bool RunEventsUntil(Done done, int limitMs) {
   clock.start();
   while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
+}
+
+// A press and release of `button` at `at` (the widget's coordinates), as a
+// user's click.
+inline void SendClick(QWidget* widget, const QPoint& at, Qt::MouseButton button) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
 }
 
 // Shows the window (offscreen), lets it lay itself out and paint, and

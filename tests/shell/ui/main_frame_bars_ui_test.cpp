@@ -55,13 +55,7 @@ TEST_F(MainFrameBarsTest, RightClickReportsTheBarAndTheButton) {
   }
   // A left click is the button's own.
   QWidget* button = bar->widgetForAction(third);
-  const QPoint at = button->rect().center();
-  QMouseEvent left(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(button, &left);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(button, &release);
+  testsupport::SendClick(button, button->rect().center(), Qt::LeftButton);
   EXPECT_EQ(heard,
             (std::vector<std::pair<int, int>>{{CMainFrame::kWorkspaceBarId, 2}, {CMainFrame::kWorkspaceBarId, 4}}));
   EXPECT_EQ(bar->HitTest(QPoint(-5, -5)), -1);
