@@ -1,5 +1,7 @@
 #include "app/demo_chart.h"
 
+#include <QtCore/QTimer>
+
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "shell/ui/frame/corvanti_frame.h"
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr int kMovingAverageCommand = 10830;
+constexpr int kStudyWaitMs = 50;
 
 }  // namespace
 
@@ -33,6 +36,15 @@ CChartViewWnd* OpenDemoChart(CMainFrame& frame, const std::string& code) {
     while (pane < kChartPanes - 1 && chart.GetPaneKind(pane) != kPaneEmpty) ++pane;
     chart.SetPaneKind(pane, kPaneKindVolume);
   }
-  InsertStudyWithDefaults(chart, kMovingAverageCommand);
+  // The moving average goes over the prices once they are there: a study
+  // inserted before the price pane exists would take the pane for itself.
+  auto* wait = new QTimer(wnd);
+  QObject::connect(wait, &QTimer::timeout, wnd, [wnd, wait] {
+    CCorvantiViewChart& loaded = wnd->GetChart();
+    if (!loaded.GetSeries(0) || !loaded.GetLoadQueue().empty() || !loaded.GetPaneChart(0)) return;
+    wait->deleteLater();
+    InsertStudyWithDefaults(loaded, kMovingAverageCommand);
+  });
+  wait->start(kStudyWaitMs);
   return wnd;
 }

@@ -120,7 +120,10 @@ TEST_F(ProgramTest, TheDemoChartShowsPricesVolumeAndAMovingAverage) {
   ASSERT_TRUE(WaitOnline());
   CCorvantiViewChart& chart = wnd->GetChart();
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetLoadQueue().empty(); }, 20000));
+  ASSERT_TRUE(Until([&] { return !chart.GetPaneStudies(0).empty(); }));
+  // Pane 0 keeps its price element under the moving average.
   EXPECT_TRUE(chart.GetPaneChart(0) != nullptr);
+  EXPECT_NE(chart.GetPaneKind(0), kPanePlain);
   // The volume pane holds the interval volume as a study of its own.
   EXPECT_NE(chart.GetPaneChart(1), nullptr);
   EXPECT_EQ(chart.GetPaneStudies(1).size(), 1u);
