@@ -20,7 +20,9 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/view_hooks.h"
 #include "shell/ui/view/view_registry.h"
 
 namespace {
@@ -99,6 +101,7 @@ struct Seen {
   int windowState = 0;
   bool online = false;
   bool statusBarShown = false;
+  int pagesOpened = 0;        // web pages handed to the desktop
   std::vector<QRect> places;  // tool bars and document windows
   int views = 0;
   std::vector<int> viewState;                            // the active view's own: font size, zoom, chart range
@@ -131,6 +134,7 @@ class ActionsTest : public ProgramTest {
     s.windowState = static_cast<int>(Frame().windowState());
     s.online = Frame().Logic().IsOnline();
     s.statusBarShown = Frame().statusBar()->isVisible();
+    s.pagesOpened = pagesOpened;
     for (QToolBar* bar : Frame().findChildren<QToolBar*>()) s.places.push_back(bar->geometry());
     for (QMdiSubWindow* sub : Frame().MdiArea()->subWindowList()) s.places.push_back(sub->geometry());
     if (CCorvantiFrame* child = Child(); child && child->GetCurrentTree()) {
@@ -159,6 +163,8 @@ class ActionsTest : public ProgramTest {
     return ActiveView() && ActiveView()->GetRunTimeClassName() == kind;
   }
 
+  int pagesOpened = 0;
+
   // Closes what an action left open, so the next one starts alike.
   void TidyUp(const std::set<const QWidget*>& before) {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -173,8 +179,16 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(WaitOnline());
   // Questions are answered No and dialogs cancelled: nothing is connected,
-  // closed or overwritten by the run itself.
+  // closed or overwritten by the run itself. Web pages are counted, not
+  // handed to the desktop's browser.
   AcceptDialogs dialogs(false);
+  auto countPage = [this](const QUrl&) {
+    ++pagesOpened;
+    return true;
+  };
+  GetFramePageHooks().openUrl = countPage;
+  GetViewHooks().openUrl = countPage;
+  Frame().SetUrlOpener(countPage);
 
   std::vector<std::string> silent;
   std::set<std::string> seenSilentTable;
