@@ -8,6 +8,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "shell/ui/bars/cv_tool_bar.h"
 #include "studies/framework/study_commands.h"
 
 namespace {
@@ -131,6 +132,31 @@ TEST_F(ProgramTest, TheDemoChartShowsPricesVolumeAndAMovingAverage) {
   ASSERT_EQ(chart.GetPaneStudies(0).size(), 1u);
   ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
   testsupport::GrabToPng(Frame(), "road_demo_chart");
+}
+
+}  // namespace
+
+namespace {
+
+using roadtest::ProgramTest;
+
+TEST_F(ProgramTest, TheFunctionBarsChartButtonOpensAChartThatTakesACode) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  QAction* button = nullptr;
+  for (QAction* a : Frame().Band(CMainFrame::kBandFunction)->actions())
+    if (a->property(CCVToolBar::kCommandProperty).toInt() == 10532) button = a;
+  ASSERT_NE(button, nullptr);
+  // No chart file in the program folder: the button makes a new chart.
+  button->trigger();
+  ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
+  auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
+  TypeIntoSymbolBox(QStringLiteral("00001"));
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 0; }, 20000))
+      << chart.GetSymbol();
+  EXPECT_EQ(chart.GetSymbol(), "00001");
 }
 
 }  // namespace
