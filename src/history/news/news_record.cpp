@@ -1,7 +1,9 @@
 #include "history/news/news_record.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/archive.h"
 #include "settings/app_settings.h"
@@ -120,6 +122,30 @@ int32_t CNewsList::InsertSorted(std::unique_ptr<CNewsRecord> record) {
   return j + 1;
 }
 
+void CNewsList::InsertSortedAll(std::vector<std::unique_ptr<CNewsRecord>> records) {
+  std::erase(records, nullptr);
+  if (records.empty()) return;
+  const auto earlier = [](const std::unique_ptr<CNewsRecord>& a, const std::unique_ptr<CNewsRecord>& b) {
+    return a->m_nTime < b->m_nTime;
+  };
+  // One insertion after another walks back from the newest record for each:
+  // quadratic for records that arrive newest first. A stable sort gives the
+  // same order, ties in arrival order, as long as the list itself is in
+  // order; a list that is not (a page kept as the server sent it) keeps the
+  // insertion's own result.
+  if (!std::is_sorted(m_records.begin(), m_records.end(), earlier)) {
+    for (auto& r : records) InsertSorted(std::move(r));
+    return;
+  }
+  const auto held = static_cast<std::ptrdiff_t>(m_records.size());
+  m_records.reserve(m_records.size() + records.size());
+  std::move(records.begin(), records.end(), std::back_inserter(m_records));
+  const auto added = m_records.begin() + held;
+  if (!std::is_sorted(added, m_records.end(), earlier)) std::stable_sort(added, m_records.end(), earlier);
+  // Records already held come before new ones of the same time.
+  if (held > 0 && earlier(*added, *(added - 1))) std::inplace_merge(m_records.begin(), added, m_records.end(), earlier);
+}
+
 bool CNewsList::InsertAt(int32_t index, std::unique_ptr<CNewsRecord> record) {
   if (!record || index < 0 || index >= GetCount()) return false;
   m_records.insert(m_records.begin() + (index + 1), std::move(record));
@@ -135,6 +161,13 @@ std::unique_ptr<CNewsRecord> CNewsList::TakeFirst() {
   std::unique_ptr<CNewsRecord> r = std::move(m_records.front());
   m_records.erase(m_records.begin());
   return r;
+}
+
+std::vector<std::unique_ptr<CNewsRecord>> CNewsList::TakeAll() {
+  std::vector<std::unique_ptr<CNewsRecord>> all = std::move(m_records);
+  m_records.clear();
+  m_nPosition = -1;
+  return all;
 }
 
 CNewsRecord* CNewsList::GetAt(int32_t index) const {
