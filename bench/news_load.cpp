@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kRecords = 2000000;
 constexpr int32_t kNewest = 1678850000;  // 2023-03-15 11:13 in Hong Kong
+constexpr int32_t kOldest = kNewest - static_cast<int32_t>((kRecords - 1) / 3);
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -66,14 +67,20 @@ void BM_LoadHeadlineFile(benchmark::State& state) {
   }
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const auto today = [] { return CTimeKey(2023, 3, 15); };
+  {
+    // One load first, untimed: the first two million allocations of a
+    // process pay for growing the heap, which later loads do not.
+    CHistNewsCache warm;
+    warm.SetDayClockForTesting(today);
+    warm.LoadHeadlineFile();
+  }
   int64_t records = 0;
   for (auto _ : state) {
     auto cache = std::make_unique<CHistNewsCache>();
     cache->SetDayClockForTesting(today);
     const bool loaded = cache->LoadHeadlineFile();
     const CNewsList* page = cache->GetPage("C000");
-    if (!loaded || !page || page->GetCount() != static_cast<int32_t>(kRecords) ||
-        page->GetAt(0)->m_nTime > page->GetAt(page->GetCount() - 1)->m_nTime) {
+    if (!loaded || !page || page->GetCount() != static_cast<int32_t>(kRecords) || page->GetAt(0)->m_nTime != kOldest) {
       state.SkipWithError("the headline file did not load whole and in order");
       break;
     }
