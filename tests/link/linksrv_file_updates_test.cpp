@@ -97,6 +97,32 @@ class FileUpdateTest : public LinkServerTest {
     return fresh;
   }
 
+  // An offer of `name` asks for nothing, and a download the server sends
+  // under it all the same is cancelled at its first data and ends unwritten.
+  void ExpectRefused(const std::string& name) {
+    FeedAndDispatch({kOffer +
+                     "0000"
+                     "1700000000"
+                     "0000000003" +
+                     name});
+    EXPECT_TRUE(Sent().empty()) << name;
+    FeedAndDispatch({kBegin +
+                         "0000"
+                         "09"
+                         "0000000003"
+                         "1700000000" +
+                         name,
+                     kData + "09"
+                             "1"
+                             "003"
+                             "bad",
+                     kEnd + "09"});
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"\x12"
+                                                "09"}))
+        << name;
+    EXPECT_EQ(client->GetTransferCount(), 0u) << name;
+  }
+
   fs::path folder;
   RecordingReloads reloads;
   std::vector<std::string> made;
@@ -311,29 +337,9 @@ TEST_F(FileUpdateTest, LeftoverPartialFileIsDeletedAndAskedForAgain) {
 }
 
 TEST_F(FileUpdateTest, UnsafeNamesAreRefused) {
-  for (const std::string name : {"../escape.txt", "/etc/passwd", "c:\\boot.ini", "a\\..\\..\\b", "dir//x", "./x",
-                                 "corvanti32\\..\\x", "x\x01y"}) {
-    FeedAndDispatch({kOffer +
-                     "0000"
-                     "1700000000"
-                     "0000000003" +
-                     name});
-    EXPECT_TRUE(Sent().empty()) << name;
-    FeedAndDispatch({kBegin +
-                         "0000"
-                         "09"
-                         "0000000003"
-                         "1700000000" +
-                         name,
-                     kData + "09"
-                             "1"
-                             "003"
-                             "bad"});
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"\x12"
-                                                "09"}))
-        << name;
-    EXPECT_EQ(client->GetTransferCount(), 0u) << name;
-  }
+  for (const std::string name :
+       {"../escape.txt", "/etc/passwd", "c:\\boot.ini", "a\\..\\..\\b", "dir//x", "./x", "corvanti32\\..\\x", "x\x01y"})
+    ExpectRefused(name);
   EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt"));
   EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt~"));
   // A '\' inside an accepted name is a sub-folder.
@@ -352,26 +358,7 @@ TEST_F(FileUpdateTest, LauncherNamesAreRefusedAsPlainFiles) {
     made.push_back(local);
     made.push_back(local + "~");
     EXPECT_EQ(LocalNameOf(name), std::nullopt) << name;
-    FeedAndDispatch({kOffer +
-                     "0000"
-                     "1700000000"
-                     "0000000003" +
-                     name});
-    EXPECT_TRUE(Sent().empty()) << name;
-    FeedAndDispatch({kBegin +
-                         "0000"
-                         "09"
-                         "0000000003"
-                         "1700000000" +
-                         name,
-                     kData + "09"
-                             "1"
-                             "003"
-                             "bad",
-                     kEnd + "09"});
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"\x12"
-                                                "09"}))
-        << name;
+    ExpectRefused(name);
     EXPECT_FALSE(Exists(local)) << name;
     EXPECT_FALSE(Exists(local + "~")) << name;
   }

@@ -63,13 +63,23 @@ bool Has(const std::vector<std::string>& v, const std::string& prefix) {
   return false;
 }
 
-TEST_F(EndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
-  const unsigned tcpPort =
-      StartServer({"--max-seconds", "60", "--tick-ms", "20", "--clock", "2025-03-14T16:30:00", "--verbose"});
-  ASSERT_GT(tcpPort, 0u);
-  ASSERT_TRUE(ConnectAndLogin(tcpPort));
-  ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
-  CHistNewsCache* cache = GetHistNewsCache();
+class NewsEndToEndTest : public EndToEndTest {
+ protected:
+  // Logs in to a server whose clock stands at 16:30 on 14 March 2025 and
+  // waits for its time, which makes that the current day; the news cache, or
+  // null.
+  CHistNewsCache* ConnectOnTheDay(const std::string& tickMs) {
+    const unsigned tcpPort =
+        StartServer({"--max-seconds", "60", "--tick-ms", tickMs, "--clock", "2025-03-14T16:30:00", "--verbose"});
+    if (tcpPort == 0 || !ConnectAndLogin(tcpPort)) return nullptr;
+    if (!PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }))
+      return nullptr;
+    return GetHistNewsCache();
+  }
+};
+
+TEST_F(NewsEndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
+  CHistNewsCache* cache = ConnectOnTheDay("20");
   ASSERT_NE(cache, nullptr);
   auto log = std::make_shared<NewsLog>();
 
@@ -116,7 +126,7 @@ TEST_F(EndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
 // The day's "headline.ar" seeds the page before the server is asked: a page
 // stored newest first, with equal times, stands in the order inserting its
 // records one by one gave, and the server's newer news joins after it.
-TEST_F(EndToEndTest, HeadlineFileNewestFirstThenTheServersNews) {
+TEST_F(NewsEndToEndTest, HeadlineFileNewestFirstThenTheServersNews) {
   // Laid out by hand: the day, "C000" absent, "E000" with five records
   // (language, flag, group, time, source, headline, has-story, related).
   std::string file;
@@ -150,11 +160,8 @@ TEST_F(EndToEndTest, HeadlineFileNewestFirstThenTheServersNews) {
   const auto path = ProgramFile("headline.ar");
   ASSERT_TRUE(path && AtomicWriteFile(*path, file));
 
-  const unsigned tcpPort = StartServer({"--max-seconds", "60", "--tick-ms", "0", "--clock", "2025-03-14T16:30:00"});
-  ASSERT_GT(tcpPort, 0u);
-  ASSERT_TRUE(ConnectAndLogin(tcpPort));
-  ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
-  CHistNewsCache* cache = GetHistNewsCache();
+  CHistNewsCache* cache = ConnectOnTheDay("0");
+  if (!cache) std::filesystem::remove(*path);
   ASSERT_NE(cache, nullptr);
   auto log = std::make_shared<NewsLog>();
   cache->RequestPage("000", 0, 0, std::make_unique<NewsWatcher>(1, log), nullptr);
