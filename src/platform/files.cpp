@@ -1,42 +1,20 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
 #include <vector>
 
+#include "platform/program_files/program_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string EnvText(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
-
-fs::path HomeFolder() {
-  std::string home = EnvText("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return fs::temp_directory_path();
-}
-
-// $CORVANTI_HOME, else the XDG folder (only an absolute value counts), else
-// the fallback below the home folder.
-fs::path UserFolder(const char* xdgName, const char* fallback) {
-  std::string own = EnvText("CORVANTI_HOME");
-  if (!own.empty()) return own;
-  std::string xdg = EnvText(xdgName);
-  fs::path base = (!xdg.empty() && xdg[0] == '/') ? fs::path(xdg) : HomeFolder() / fallback;
-  return base / "corvanti";
-}
 
 fs::path Created(const fs::path& folder) {
   std::error_code ec;
@@ -72,9 +50,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-fs::path GetProgramFolder() { return Created(UserFolder("XDG_DATA_HOME", ".local/share")); }
+fs::path GetProgramFolder() { return Created(programfiles::ProgramFolderPath()); }
 
-fs::path GetSettingsFolder() { return Created(UserFolder("XDG_CONFIG_HOME", ".config")); }
+fs::path GetSettingsFolder() { return Created(programfiles::SettingsFolderPath()); }
 
 std::optional<fs::path> ResolveBareName(const fs::path& folder, std::string_view name) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
