@@ -33,6 +33,7 @@
 #include "shell/frame_commands.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/export/export_setting_dlg.h"
@@ -177,6 +178,8 @@ void CMainFrame::UnwireServices() {
 QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, int command) {
   QAction* action = menu->addAction(text);
   action->setProperty(CCVToolBar::kCommandProperty, command);
+  // The table's texts in the interface language replace the English one.
+  ApplyCommandTexts(*action, command, CommandPlace::kMenu);
   connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
   return action;
 }
@@ -386,6 +389,15 @@ void CMainFrame::ReloadMenu() {
   m_pImageMenu = std::make_unique<CImageMenu>();
   CreateMenu();
   if (CCorvantiApp* app = CCorvantiApp::Instance()) app->RebuildFloatWndMenu();
+  // The bars' buttons speak the menus' language.
+  for (CCVToolBar* bar : m_bandBars) bar->ApplyLanguage();
+  m_pSplitBar->ApplyLanguage();
+  m_pFavouritesBar->ApplyLanguage();
+  if (QAction* connectButton = m_pQuickBar->actions().value(0))
+    ApplyCommandTexts(
+        *connectButton,
+        QuickBarImage() == CMainFrameLogic::kImageOnline ? framecmd::kDisconnect : CMainFrameLogic::kCmdConnect,
+        CommandPlace::kToolBar);
   UpdateCommandUi();
 }
 

@@ -1,0 +1,34 @@
+#include "shell/ui/bars/command_ui.h"
+
+#include <QtGui/QAction>
+
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+
+bool ApplyCommandTexts(QAction& action, int command, CommandPlace place) {
+  cmdtext::RegisterCommandTexts();
+  const int language = GetUiLanguage();
+  const cmdtext::CPromptTip texts = cmdtext::PromptTip(command, language);
+  const std::string menu = cmdtext::MenuText(command, language);
+  if (texts.tip.empty() && menu.empty()) return false;
+  QString tip = UiText(texts.tip, language);
+  if (tip.isEmpty()) tip = UiText(menu, language).remove(QLatin1Char('&'));
+  const QString menuText = menu.empty() ? tip : UiText(menu, language);
+  action.setText(place == CommandPlace::kMenu ? menuText : tip);
+  action.setToolTip(tip);
+  action.setStatusTip(texts.prompt.empty() ? tip : UiText(texts.prompt, language));
+  return true;
+}
+
+void RetextCommandActions(const QList<QAction*>& actions, CommandPlace place) {
+  for (QAction* action : actions) {
+    const QVariant command = action->property(CCVToolBar::kCommandProperty);
+    if (command.isValid()) ApplyCommandTexts(*action, command.toInt(), place);
+  }
+}
+
+QString MenuTitleText(cmdtext::EMenuTitle title) {
+  const int language = GetUiLanguage();
+  return UiText(cmdtext::MenuTitle(title, language), language);
+}

@@ -1,0 +1,22 @@
+// The texts of a command's action in the interface language, from the
+// command text table and the string table.
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include "shell/command_texts.h"
+
+class QAction;
+
+// Where an action shows: a menu item shows the menu text, a tool bar
+// button the tooltip; both get the tooltip and the status-bar prompt.
+enum class CommandPlace { kMenu, kToolBar };
+
+// Gives `action` the texts of `command`. Returns false, leaving the action
+// as it is, when the command has no texts.
+bool ApplyCommandTexts(QAction& action, int command, CommandPlace place);
+// The same for every action of `actions` that carries a command id.
+void RetextCommandActions(const QList<QAction*>& actions, CommandPlace place);
+// A pop-up menu's title in the interface language.
+QString MenuTitleText(cmdtext::EMenuTitle title);
