@@ -32,8 +32,17 @@ CPromptTip SplitPrompt(std::string_view text);
 // both empty when the table has no string for it.
 CPromptTip PromptTip(int command, int language);
 
-// The menu bar's pop-up menus, which carry no command.
-enum EMenuTitle : int { kMenuFile, kMenuView, kMenuToolBar, kMenuTools, kMenuWindow, kMenuHelp, kMenuTitleCount };
+// The pop-up menus, which carry no command.
+enum EMenuTitle : int {
+  kMenuFile,
+  kMenuView,
+  kMenuToolBar,
+  kMenuTools,
+  kMenuWindow,
+  kMenuHelp,
+  kMenuSplitWindow,  // the pane's context menu
+  kMenuTitleCount
+};
 std::string MenuTitle(EMenuTitle title, int language);
 
 // Every command this table gives texts to.

@@ -57,7 +57,7 @@ TEST(CommandTexts, EveryCommandHasItsTextsInTheThreeLanguages) {
   }
 }
 
-TEST(CommandTexts, TheTablesTextsFollowTheParts) {
+TEST(CommandTexts, KnownTextsAndFallbacks) {
   cmdtext::RegisterCommandTexts();
   // The connect button's string and the monitor page's menu texts.
   EXPECT_EQ(cmdtext::PromptTip(10640, 1).prompt, "Connects or Disconnects to Network");

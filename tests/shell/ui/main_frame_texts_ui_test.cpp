@@ -23,6 +23,8 @@
 #include "shell/command_texts.h"
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_hooks.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -148,6 +150,38 @@ TEST_F(MainFrameTextsTest, ButtonsSayWhatTheyDo) {
   QStatusTipEvent tip(zoomIn->statusTip());
   QCoreApplication::sendEvent(frame.get(), &tip);
   EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Make the page's contents larger"));
+}
+
+// The pane's context menu speaks the interface language too.
+TEST_F(MainFrameTextsTest, ThePanesContextMenuReadsInEachLanguage) {
+  const CViewHooks saved = GetViewHooks();
+  int language = 1;
+  size_t entries = 0;
+  QStringList titles;
+  // The menu lives only while it is shown: it is read here.
+  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    std::vector<std::pair<QString, QAction*>> actions;
+    CollectMenu(menu, QStringLiteral("pane"), actions);
+    entries = actions.size();
+    for (const auto& [path, a] : actions) {
+      ExpectReadable(*a, path.toStdString() + " (language " + std::to_string(language) + ")");
+      EXPECT_EQ(HasChinese(a->text()), language != 1) << path.toStdString();
+    }
+    titles.clear();
+    for (QAction* a : menu.actions())
+      if (a->menu()) titles << a->menu()->title();
+    return nullptr;
+  };
+  CCorvantiView view;
+  for (language = 1; language <= 3; ++language) {
+    SetLanguage(language);
+    view.ShowContextMenu(QPoint(0, 0));
+    EXPECT_GE(entries, 17u) << language;
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(HasChinese(titles[0]), language != 1);
+  }
+  EXPECT_EQ(titles[0], QString::fromUtf8("分割窗口(&S)"));
+  GetViewHooks() = saved;
 }
 
 // Every bar as a user sees it, and every command's own glyph at both sizes,

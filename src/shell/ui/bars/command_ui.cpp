@@ -1,6 +1,7 @@
 #include "shell/ui/bars/command_ui.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -25,6 +26,15 @@ void RetextCommandActions(const QList<QAction*>& actions, CommandPlace place) {
   for (QAction* action : actions) {
     const QVariant command = action->property(CCVToolBar::kCommandProperty);
     if (command.isValid()) ApplyCommandTexts(*action, command.toInt(), place);
+  }
+}
+
+void ApplyMenuDataTexts(QMenu& menu) {
+  for (QAction* action : menu.actions()) {
+    if (QMenu* sub = action->menu())
+      ApplyMenuDataTexts(*sub);
+    else if (!action->isSeparator() && action->data().typeId() == QMetaType::Int)
+      ApplyCommandTexts(*action, action->data().toInt(), CommandPlace::kMenu);
   }
 }
 

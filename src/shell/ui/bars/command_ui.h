@@ -8,6 +8,7 @@
 #include "shell/command_texts.h"
 
 class QAction;
+class QMenu;
 
 // Where an action shows: a menu item shows the menu text, a tool bar
 // button the tooltip; both get the tooltip and the status-bar prompt.
@@ -18,5 +19,8 @@ enum class CommandPlace { kMenu, kToolBar };
 bool ApplyCommandTexts(QAction& action, int command, CommandPlace place);
 // The same for every action of `actions` that carries a command id.
 void RetextCommandActions(const QList<QAction*>& actions, CommandPlace place);
+// The same for every entry of `menu`, submenus too, that carries its
+// command id as its data (the views' context menus).
+void ApplyMenuDataTexts(QMenu& menu);
 // A pop-up menu's title in the interface language.
 QString MenuTitleText(cmdtext::EMenuTitle title);
