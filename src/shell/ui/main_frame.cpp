@@ -260,6 +260,27 @@ void CMainFrame::CreateMenu() {
 
   std::vector<CCVToolBar*> bars(m_bandBars.begin(), m_bandBars.end());
   m_pImageMenu->Prepare(*bar, bars);
+  // The bars speak the menus' language.
+  ApplyBarTexts();
+}
+
+void CMainFrame::ApplyBarTexts() {
+  // A bar is named as its entry of the ToolBar menu (the window's own
+  // context menu lists the bars by these names).
+  for (int band = 0; band < kBandCount; ++band) {
+    m_bandBars[static_cast<size_t>(band)]->ApplyLanguage();
+    m_bandBars[static_cast<size_t>(band)]->setWindowTitle(CommandName(kBandCommands[static_cast<size_t>(band)]));
+  }
+  m_pSplitBar->ApplyLanguage();
+  m_pSplitBar->setWindowTitle(MenuTitleName(cmdtext::kMenuSplitWindow));
+  m_pFavouritesBar->ApplyLanguage();
+  m_pFavouritesBar->setWindowTitle(CommandName(framecmd::kMyFavorites));
+  m_pTickerBar->setWindowTitle(CommandName(framecmd::kTickerBar));
+  if (QAction* connectButton = m_pQuickBar->actions().value(0))
+    ApplyCommandTexts(
+        *connectButton,
+        QuickBarImage() == CMainFrameLogic::kImageOnline ? framecmd::kDisconnect : CMainFrameLogic::kCmdConnect,
+        CommandPlace::kToolBar);
 }
 
 void CMainFrame::StartTimers() {

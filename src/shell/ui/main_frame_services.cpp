@@ -389,15 +389,6 @@ void CMainFrame::ReloadMenu() {
   m_pImageMenu = std::make_unique<CImageMenu>();
   CreateMenu();
   if (CCorvantiApp* app = CCorvantiApp::Instance()) app->RebuildFloatWndMenu();
-  // The bars' buttons speak the menus' language.
-  for (CCVToolBar* bar : m_bandBars) bar->ApplyLanguage();
-  m_pSplitBar->ApplyLanguage();
-  m_pFavouritesBar->ApplyLanguage();
-  if (QAction* connectButton = m_pQuickBar->actions().value(0))
-    ApplyCommandTexts(
-        *connectButton,
-        QuickBarImage() == CMainFrameLogic::kImageOnline ? framecmd::kDisconnect : CMainFrameLogic::kCmdConnect,
-        CommandPlace::kToolBar);
   UpdateCommandUi();
 }
 

@@ -107,6 +107,10 @@ TEST_F(MainFrameTextsTest, EveryMenuItemAndButtonReadsInEachLanguage) {
 
     size_t buttons = 0;
     for (CCVToolBar* bar : Bars()) {
+      // The window's own context menu lists the bars by their titles.
+      EXPECT_FALSE(bar->windowTitle().isEmpty());
+      EXPECT_FALSE(bar->windowTitle().contains(QLatin1Char('('))) << bar->windowTitle().toStdString();
+      EXPECT_EQ(HasChinese(bar->windowTitle()), language != 1) << bar->windowTitle().toStdString();
       for (QAction* a : bar->actions()) {
         if (a->isSeparator() || !a->property(CCVToolBar::kCommandProperty).isValid()) continue;
         ++buttons;
@@ -190,6 +194,7 @@ TEST_F(MainFrameTextsTest, PicturesOfTheBarsAndTheGlyphs) {
   for (int language : {1, 2}) {
     SetLanguage(language);
     QWidget sheet;
+    sheet.setMinimumWidth(720);
     auto* layout = new QVBoxLayout(&sheet);
     // Each bar whole, as a free bar of the same buttons (in the frame a
     // narrow band hides some behind its chevron).

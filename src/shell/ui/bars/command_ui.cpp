@@ -1,11 +1,23 @@
 #include "shell/ui/bars/command_ui.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+
+namespace {
+
+// A menu text as a name: without its mnemonic, whether marked in the text
+// ("&File") or behind it ("檔案(&F)").
+QString WithoutMnemonic(QString text) {
+  static const QRegularExpression kTrailing(QStringLiteral("\\(&.\\)"));
+  return text.remove(kTrailing).remove(QLatin1Char('&')).trimmed();
+}
+
+}  // namespace
 
 bool ApplyCommandTexts(QAction& action, int command, CommandPlace place) {
   cmdtext::RegisterCommandTexts();
@@ -14,7 +26,7 @@ bool ApplyCommandTexts(QAction& action, int command, CommandPlace place) {
   const std::string menu = cmdtext::MenuText(command, language);
   if (texts.tip.empty() && menu.empty()) return false;
   QString tip = UiText(texts.tip, language);
-  if (tip.isEmpty()) tip = UiText(menu, language).remove(QLatin1Char('&'));
+  if (tip.isEmpty()) tip = WithoutMnemonic(UiText(menu, language));
   const QString menuText = menu.empty() ? tip : UiText(menu, language);
   action.setText(place == CommandPlace::kMenu ? menuText : tip);
   action.setToolTip(tip);
@@ -38,7 +50,14 @@ void ApplyMenuDataTexts(QMenu& menu) {
   }
 }
 
+QString CommandName(int command) {
+  const int language = GetUiLanguage();
+  return WithoutMnemonic(UiText(cmdtext::MenuText(command, language), language));
+}
+
 QString MenuTitleText(cmdtext::EMenuTitle title) {
   const int language = GetUiLanguage();
   return UiText(cmdtext::MenuTitle(title, language), language);
 }
+
+QString MenuTitleName(cmdtext::EMenuTitle title) { return WithoutMnemonic(MenuTitleText(title)); }

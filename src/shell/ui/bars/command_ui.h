@@ -22,5 +22,9 @@ void RetextCommandActions(const QList<QAction*>& actions, CommandPlace place);
 // The same for every entry of `menu`, submenus too, that carries its
 // command id as its data (the views' context menus).
 void ApplyMenuDataTexts(QMenu& menu);
+// A command's menu text without its mnemonic, in the interface language.
+QString CommandName(int command);
 // A pop-up menu's title in the interface language.
 QString MenuTitleText(cmdtext::EMenuTitle title);
+// The same without its mnemonic, as a name.
+QString MenuTitleName(cmdtext::EMenuTitle title);
