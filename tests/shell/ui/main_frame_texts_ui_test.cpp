@@ -156,6 +156,20 @@ TEST_F(MainFrameTextsTest, ButtonsSayWhatTheyDo) {
   EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Make the page's contents larger"));
 }
 
+// Favourite buttons show the kind of file they open; the edit button keeps
+// its texts.
+TEST_F(MainFrameTextsTest, FavouriteButtonsHavePictures) {
+  frame->SetFavourites({"/pages/a.cht", "/pages/b.mon", "/pages/c.tab", "/pages/d.txt", "/pages/noname"});
+  frame->RebuildFavouritesBar();
+  const QList<QAction*> buttons = frame->FavouritesBar()->actions();
+  ASSERT_EQ(buttons.size(), 6);
+  for (QAction* a : buttons) EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+  EXPECT_EQ(buttons[0]->toolTip(), QStringLiteral("/pages/a.cht"));
+  EXPECT_EQ(buttons[5]->toolTip(), QStringLiteral("Edit Favorites"));
+  EXPECT_FALSE(buttons[5]->statusTip().isEmpty());
+  GrabToPng(*frame->FavouritesBar(), "main_frame_favourites_bar");
+}
+
 // The pane's context menu speaks the interface language too.
 TEST_F(MainFrameTextsTest, ThePanesContextMenuReadsInEachLanguage) {
   const CViewHooks saved = GetViewHooks();
