@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -154,6 +158,37 @@ TEST_F(MainFrameTextsTest, ButtonsSayWhatTheyDo) {
   QStatusTipEvent tip(zoomIn->statusTip());
   QCoreApplication::sendEvent(frame.get(), &tip);
   EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Make the page's contents larger"));
+}
+
+// A desktop theme that has an icon for a command's meaning gives the
+// button; where it has none, the command's own glyph stands in.
+TEST(CommandIcons, TheThemeFirstThenTheOwnGlyph) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString theme = folder.path() + QStringLiteral("/cvtest");
+  ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/16x16/actions")));
+  QFile index(theme + QStringLiteral("/index.theme"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=cvtest\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+  index.close();
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(theme + QStringLiteral("/16x16/actions/zoom-in.png")));
+
+  const QStringList oldPaths = QIcon::themeSearchPaths();
+  const QString oldName = QIcon::themeName();
+  QIcon::setThemeSearchPaths({folder.path()});
+  QIcon::setThemeName(QStringLiteral("cvtest"));
+  EXPECT_STREQ(CommandThemeIcon(10656), "zoom-in");
+  EXPECT_EQ(CommandIcon(10656).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  // Zoom out has a theme name the theme lacks; Up Mark has none at all.
+  for (int command : {10655, 33879}) {
+    const QImage own = CommandGlyph(command).pixmap(16, 16).toImage();
+    EXPECT_EQ(CommandIcon(command).pixmap(16, 16).toImage(), own) << command;
+    EXPECT_NE(own.pixelColor(8, 8), QColor(Qt::red));
+  }
+  QIcon::setThemeName(oldName);
+  QIcon::setThemeSearchPaths(oldPaths);
 }
 
 // Favourite buttons show the kind of file they open; the edit button keeps
