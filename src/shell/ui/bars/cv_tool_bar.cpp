@@ -8,7 +8,8 @@
 CCVToolBar::CCVToolBar(int controlId, const QString& title, QWidget* parent)
     : QToolBar(title, parent), m_nControlId(controlId) {
   setObjectName(QStringLiteral("bar%1").arg(controlId));
-  setIconSize(QSize(16, 15));
+  // The glyphs are drawn square, on a 16-pixel grid: at 16 x 16 they stay sharp.
+  setIconSize(QSize(16, 16));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
