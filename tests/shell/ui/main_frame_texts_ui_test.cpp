@@ -123,9 +123,13 @@ TEST_F(MainFrameTextsTest, EveryMenuItemAndButtonReadsInEachLanguage) {
         ExpectReadable(*a, where);
         EXPECT_FALSE(a->icon().isNull()) << where;
         EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << where;
-        // The bars follow a change of language, not only the menus.
-        if (language == 1 && !englishPrompts.count(a)) englishPrompts[a] = a->statusTip();
-        if (language != 1) {
+        // The bars follow a change of language, not only the menus, and back.
+        if (language == 1) {
+          const auto [known, fresh] = englishPrompts.emplace(a, a->statusTip());
+          if (!fresh) {
+            EXPECT_EQ(a->statusTip(), known->second) << where;
+          }
+        } else {
           EXPECT_TRUE(HasChinese(a->statusTip())) << where;
           EXPECT_NE(a->statusTip(), englishPrompts[a]) << where;
         }
