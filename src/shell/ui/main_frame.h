@@ -290,6 +290,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   bool IsTickerBarShown() const override { return m_bTickerBarShown; }
 
   void CreateMenu();
+  // The bars' titles and buttons in the interface language.
+  void ApplyBarTexts();
   void WireServices();
   void UnwireServices();
   QAction* AddCommand(QMenu* menu, const QString& text, int command);

@@ -18,6 +18,8 @@
 #include "settings/app_settings.h"
 #include "shell/frame_commands.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/bar_glyphs.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/favourites/update_view_page.h"
@@ -202,14 +204,16 @@ void CMainFrame::RebuildFavouritesBar() {
     QAction* button = m_pFavouritesBar->addAction(UiText(path));
     button->setToolTip(UiText(path.substr(0, 80)));
     button->setProperty(CCVToolBar::kImageProperty, image);
+    button->setIcon(FavouriteGlyph(image));
     // A file with no suffix leaves its button blank: no command to run.
     if (image >= 0)
       button->setProperty(CCVToolBar::kCommandProperty, framecmd::kFavouriteFirst + static_cast<int>(i));
     else
       button->setEnabled(false);
   }
-  QAction* edit = m_pFavouritesBar->addAction(QStringLiteral("Update Property"));
+  QAction* edit = m_pFavouritesBar->addAction(CommandIcon(framecmd::kUpdateProperty), QString());
   edit->setProperty(CCVToolBar::kCommandProperty, static_cast<int>(framecmd::kUpdateProperty));
+  ApplyCommandTexts(*edit, framecmd::kUpdateProperty, CommandPlace::kToolBar);
   edit->setProperty(CCVToolBar::kImageProperty, 6);
 }
 

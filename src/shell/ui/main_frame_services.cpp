@@ -33,6 +33,7 @@
 #include "shell/frame_commands.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/export/export_setting_dlg.h"
@@ -177,6 +178,8 @@ void CMainFrame::UnwireServices() {
 QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, int command) {
   QAction* action = menu->addAction(text);
   action->setProperty(CCVToolBar::kCommandProperty, command);
+  // The table's texts in the interface language replace the English one.
+  ApplyCommandTexts(*action, command, CommandPlace::kMenu);
   connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
   return action;
 }

@@ -14,6 +14,7 @@
 #include "link/connect/connection_log.h"
 #include "link/e2e_fixture.h"
 #include "settings/app_settings.h"
+#include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/loopback_fixture.h"
 #include "shell/ui/main_frame.h"
 #include "store/watchers/watcher.h"
@@ -57,6 +58,8 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   EXPECT_EQ(frame->Logic().GetController(), nullptr);
   EXPECT_EQ(frame->LogWindow(), nullptr);
   EXPECT_EQ(AppSettings().m_strConnectionStatus, "Ready");
+  // Online the connect button says that a click disconnects.
+  EXPECT_EQ(frame->QuickBar()->FindCommand(10640)->toolTip(), QStringLiteral("Disconnect"));
 
   // The panes follow the server's clock (4 March 2031, 09:30 exchange time),
   // not the computer's.
@@ -70,6 +73,7 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   frame->Disconnect();
   EXPECT_FALSE(frame->Logic().IsOnline());
   EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
+  EXPECT_EQ(frame->QuickBar()->FindCommand(10640)->toolTip(), QStringLiteral("Connect or Disconnect"));
   EXPECT_EQ(GetLinkPort(), nullptr);
   EXPECT_EQ(GetQuoteClient(), nullptr);
   EXPECT_FALSE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());

@@ -27,6 +27,7 @@
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/page_file.h"
@@ -591,12 +592,14 @@ void CCorvantiView::ShowContextMenu(const QPoint& globalPos) {
   for (const auto& item : kItems) menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
   if (GetUiLanguage() != 1) menu.addAction(QStringLiteral("&News"))->setData(10750);
   menu.addSeparator();
-  QMenu* split = menu.addMenu(QStringLiteral("&Split Window"));
+  QMenu* split = menu.addMenu(MenuTitleText(cmdtext::kMenuSplitWindow));
   split->addAction(QStringLiteral("Delete"))->setData(int{kCmdSplitDelete});
   split->addAction(QStringLiteral("Add Right"))->setData(int{kCmdSplitRight});
   split->addAction(QStringLiteral("Add Left"))->setData(int{kCmdSplitLeft});
   split->addAction(QStringLiteral("Add Bottom"))->setData(int{kCmdSplitBottom});
   split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
+  // The entries in the interface language, each with its prompt.
+  ApplyMenuDataTexts(menu);
   CViewHooks& hooks = GetViewHooks();
   QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
   if (chosen == nullptr) return;
