@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
@@ -566,6 +567,8 @@ void CCorvantiView::mousePressEvent(QMouseEvent* event) {
   }
   QWidget::mousePressEvent(event);
 }
+
+void CCorvantiView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void CCorvantiView::keyPressEvent(QKeyEvent* event) {
   CViewHooks& hooks = GetViewHooks();
