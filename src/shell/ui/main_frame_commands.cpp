@@ -252,7 +252,6 @@ bool CMainFrame::SaveActiveWorkspace(bool askName) {
   std::string path = child->GetWorkspacePath();
   if (!doc->SaveWorkspace(path, askName) || path.empty()) return false;
   child->SetWorkspacePath(path);
-  doc->SetTitle(std::filesystem::path(path).filename().string());
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/page_file.h"
@@ -349,8 +350,9 @@ void CCorvantiView::PrintHeader(QPainter& painter, QRect& printRect, const QStri
   const auto text = [&](int x, int y, const QString& line) {
     painter.drawText(QRect(x, y, std::max(1, right - x), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
   };
-  CViewHooks& hooks = GetViewHooks();
-  const QString file = hooks.workspacePath ? PathText(hooks.workspacePath(*this)) : QString();
+  // The document's title: the workspace file the page belongs to.
+  const CCorvantiDoc* document = GetDocument();
+  const QString file = document ? PathText(document->GetTitle()) : QString();
   const QString now = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("HH:mm, dddd, MMMM dd, yyyy"));
   text(left, bottom - 3 * h, title);
   text(left, bottom - 2 * h, QStringLiteral("File: ") + file);
