@@ -210,7 +210,7 @@ void CMainFrame::CreateMenu() {
   AddCommand(view, QStringLiteral("My Favorites"), framecmd::kMyFavorites);
   AddCommand(view, QStringLiteral("Ticker Bar"), framecmd::kTickerBar);
   AddCommand(view, QStringLiteral("Status Page"), framecmd::kStatusPage);
-  view->addAction(QStringLiteral("&Status Bar"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  AddCommand(view, QStringLiteral("&Status Bar"), framecmd::kStatusBar);
   view->addSeparator();
   AddCommand(view, QStringLiteral("Full Screen On/Off"), framecmd::kFullScreen);
   AddCommand(view, QStringLiteral("Hide Chart ScrollBar"), framecmd::kHideChartScrollBar);

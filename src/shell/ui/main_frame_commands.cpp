@@ -86,6 +86,7 @@ bool CMainFrame::OnCommand(int command) {
     case kExportSetting: OnExportSetting(); return true;
     case kGateway: OnGateway(); return true;
     case kStatusPage: OnStatusPage(); return true;
+    case kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); return true;
     case kConnect: Connect(); return true;
     case kDisconnect: Disconnect(); return true;
     case kMyFavorites:
