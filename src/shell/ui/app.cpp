@@ -18,6 +18,7 @@
 #include "link/ui/host_map_fetcher.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
 #include "platform/textconv.h"
 #include "platform/ui/prompt.h"
@@ -51,6 +52,10 @@
 namespace {
 
 CCorvantiApp* g_pApp = nullptr;
+
+// Where the main window's place and size are kept between runs.
+constexpr const char* kWindowSection = "Corvanti32\\Settings";
+constexpr const char* kWindowGeometry = "Main Window";
 
 // The Window menu as the menu rules see it: each action carries its command
 // id as the tool bars' command property; separators count as 0.
@@ -250,7 +255,10 @@ bool CCorvantiApp::InitInstance() {
   if (settings.m_bChartMultiMonitor) {
     window->showNormal();
     PlaceOnMonitor();
-  } else {
+  } else if (!RestoreMainWindowGeometry(*window)) {
+    // The first start: the screen's available area, also where the desktop
+    // does not maximise a window that is not yet shown.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
   }
 
@@ -296,6 +304,12 @@ int CCorvantiApp::ExitInstance() {
 bool CCorvantiApp::SaveAllModified() {
   CAppSettings& settings = AppSettings();
   if (!m_bSettingsLoaded || settings.m_bSaveWorkspace == 0) return true;
+  // Written with the General section below.
+  if (QMainWindow* window = m_pMainFrame ? m_pMainFrame->Window() : nullptr) {
+    const QByteArray geometry = window->saveGeometry();
+    GetRegistry().SetBinary(kWindowSection, kWindowGeometry,
+                            std::string(geometry.constData(), static_cast<size_t>(geometry.size())));
+  }
   if (m_hooks.saveWorkspaces) {
     const std::string last = m_hooks.saveWorkspaces();
     if (!last.empty()) settings.m_strWorkspace = last;
@@ -309,6 +323,16 @@ bool CCorvantiApp::eventFilter(QObject* watched, QEvent* event) {
     SaveAllModified();
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool CCorvantiApp::RestoreMainWindowGeometry(QMainWindow& window) {
+  const std::optional<std::string> saved = GetRegistry().GetBinary(kWindowSection, kWindowGeometry);
+  // Qt checks the bytes and keeps the window on a screen that is there now.
+  if (!saved || saved->empty() ||
+      !window.restoreGeometry(QByteArray(saved->data(), static_cast<qsizetype>(saved->size()))))
+    return false;
+  window.show();
+  return true;
 }
 
 // ---- floating windows ----

@@ -33,6 +33,7 @@ class CTimetable;
 class CWatcherList;
 class CLinkRunTime;
 class CHostMapHttpsFetcher;
+class QMainWindow;
 
 class CCorvantiApp : public QObject {
   Q_OBJECT
@@ -121,6 +122,9 @@ class CCorvantiApp : public QObject {
   // Spreads the main window over the whole desktop (every screen, less the
   // primary screen's panels).
   void PlaceOnMonitor();
+  // Shows the main window where the last run left it; false (nothing shown)
+  // when no usable place was kept.
+  static bool RestoreMainWindowGeometry(QMainWindow& window);
 
   // ---- workspaces (the document's file) ----
   // Loads a workspace into a new child frame of the main window; false only

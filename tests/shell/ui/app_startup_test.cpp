@@ -27,6 +27,16 @@ std::string DateName(std::time_t when) {
   return text;
 }
 
+// Hooks whose workspace save counts its calls and names "desk.wsp".
+CCorvantiApp::Hooks CountingSaves(int& saves) {
+  CCorvantiApp::Hooks hooks;
+  hooks.saveWorkspaces = [&saves] {
+    ++saves;
+    return std::string("desk.wsp");
+  };
+  return hooks;
+}
+
 fs::path FindAside(const fs::path& folder, const std::string& prefix) {
   for (const auto& e : fs::directory_iterator(folder))
     if (e.path().filename().string().rfind(prefix + ".bad-", 0) == 0) return e.path();
@@ -134,12 +144,7 @@ TEST_F(AppTest, StartFailsWithoutMainWindowOrWorkspace) {
 
 TEST_F(AppTest, ClosingTheMainWindowSavesWorkspacesAndSettings) {
   int saves = 0;
-  CCorvantiApp::Hooks hooks;
-  hooks.saveWorkspaces = [&saves] {
-    ++saves;
-    return std::string("desk.wsp");
-  };
-  CCorvantiApp& app = MakeApp(hooks);
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
   ASSERT_TRUE(app.InitInstance());
   Host().window.close();
   EXPECT_EQ(saves, 1);
@@ -200,6 +205,40 @@ TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
     const QFontInfo info(QFont(QString::fromUtf8(s.requested)));
     EXPECT_TRUE(installed.contains(info.family())) << s.requested << " -> " << info.family().toStdString();
   }
+}
+
+TEST_F(AppTest, TheFirstStartFillsTheScreenAndLaterStartsComeBackWhereTheyWere) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect work = screen->availableGeometry();
+  {
+    CCorvantiApp& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance());
+    QMainWindow& window = Host().window;
+    EXPECT_TRUE(window.isMaximized());
+    // Also the size it has where the desktop does not maximise it.
+    EXPECT_EQ(window.normalGeometry(), work);
+    window.showNormal();
+    window.setGeometry(work.left() + 40, work.top() + 30, 700, 500);
+    QCoreApplication::processEvents();
+    window.close();
+  }
+  apps.clear();
+
+  CCorvantiApp& again = MakeApp();
+  ASSERT_TRUE(again.InitInstance());
+  QMainWindow& window = Host().window;
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMaximized());
+  EXPECT_EQ(window.geometry(), QRect(work.left() + 40, work.top() + 30, 700, 500));
+}
+
+TEST_F(AppTest, AKeptGeometryThatIsNoGeometryIsLeftForTheFirstStartsPlace) {
+  GetRegistry().SetBinary("Corvanti32\\Settings", "Main Window", "not a geometry");
+  SaveSettings();
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(Host().window.isMaximized());
 }
 
 TEST_F(AppTest, MultipleMonitorExpandSpreadsTheWindowOverTheDesktop) {
