@@ -5,6 +5,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -417,6 +418,14 @@ void CCorvantiApp::OnAppAbout() {
   QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
   CAboutDlg about(parent, 0, m_strSystemDescription);
   about.exec();
+}
+
+void CCorvantiApp::EndBySignal(int signal) {
+  WriteLog("Signal " + std::to_string(signal) + " received: the terminal ends.");
+  if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->close();
+  // Only a running loop can be left; a quit outside one would end the next
+  // loop to start at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
 }
 
 void CCorvantiApp::OnTipOfTheDay() {

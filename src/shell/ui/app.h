@@ -112,6 +112,10 @@ class CCorvantiApp : public QObject {
   // The Help commands.
   void OnAppAbout();
   void OnTipOfTheDay();
+  // A termination signal (a logout, a kill): ends as File > Exit does (the
+  // main window closes, which saves), then leaves the running event loop
+  // even when other windows stay open.
+  void EndBySignal(int signal);
 
   // ---- the export feed: callers use the link itself ----
   // Made by InitInstance (null before).

@@ -4,11 +4,13 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 
 #include "app_fixture.h"
 #include "shell/app_fonts.h"
+#include "shell/ui/exit_signals.h"
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
 
@@ -152,18 +154,52 @@ TEST_F(AppTest, ClosingTheMainWindowSavesWorkspacesAndSettings) {
   EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
 }
 
+TEST_F(AppTest, TerminationSignalsEndAsFileExitDoes) {
+  int saves = 0;
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(Host().window.isVisible());
+  struct sigaction before[CExitSignals::kSignals.size()] = {};
+  for (size_t i = 0; i < CExitSignals::kSignals.size(); ++i)
+    ::sigaction(CExitSignals::kSignals[i], nullptr, &before[i]);
+
+  std::vector<int> received;
+  {
+    CExitSignals exitSignals([&](int signal) {
+      received.push_back(signal);
+      app.EndBySignal(signal);
+    });
+    ASSERT_TRUE(exitSignals.IsInstalled());
+    CExitSignals second([](int) {});
+    EXPECT_FALSE(second.IsInstalled()) << "one set of handlers at a time";
+
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(Until([&] { return saves > 0; }));
+    EXPECT_FALSE(Host().window.isVisible());
+    EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
+    EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
+
+    // A logout and Ctrl+C take the same road.
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_TRUE(Until([&] { return received.size() == 3; }));
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP, SIGINT}));
+  }
+  // The handlers that were there before are back.
+  for (size_t i = 0; i < CExitSignals::kSignals.size(); ++i) {
+    struct sigaction now {};
+    ::sigaction(CExitSignals::kSignals[i], nullptr, &now);
+    EXPECT_EQ(now.sa_handler, before[i].sa_handler) << CExitSignals::kSignals[i];
+  }
+}
+
 TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
   SetGeneral("Save Workspace", 0u);
   SetGeneral("Workspace", "mine.wsp");
   SaveSettings();
   const std::string before = SettingsFile();
   int saves = 0;
-  CCorvantiApp::Hooks hooks;
-  hooks.saveWorkspaces = [&saves] {
-    ++saves;
-    return std::string("desk.wsp");
-  };
-  CCorvantiApp& app = MakeApp(hooks);
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
   ASSERT_TRUE(app.InitInstance());
   Host().window.close();
   EXPECT_EQ(saves, 0);

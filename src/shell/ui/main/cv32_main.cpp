@@ -5,6 +5,7 @@
 
 #include "shell/ui/app.h"
 #include "shell/ui/doc/workspace_windows.h"
+#include "shell/ui/exit_signals.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/view/view_registry.h"
 #if defined(CV_HAVE_CHART_UI)
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     // A second start that handed over to the running terminal ends well.
     return app.GetStartResult() == CCorvantiApp::EStart::kOtherInstance ? 0 : 1;
   }
+  // From here on a logout or a kill ends the terminal as File > Exit does.
+  CExitSignals exitSignals([&app](int signal) { app.EndBySignal(signal); });
   const int status = qapp.exec();
   const int exitStatus = app.ExitInstance();
   return status != 0 ? status : exitStatus;
