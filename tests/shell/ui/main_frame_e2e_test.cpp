@@ -75,6 +75,10 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   EXPECT_EQ(frame->LogWindow(), nullptr);
   EXPECT_EQ(AppSettings().m_strConnectionStatus, "Ready");
   EXPECT_EQ(fileConnectPicture(), picture(true));
+  QMenu* fileMenu = frame->menuBar()->actions().value(0)->menu();
+  fileMenu->popup(frame->mapToGlobal(QPoint(10, 30)));
+  GrabToPng(*fileMenu, "main_frame_file_menu_online");
+  fileMenu->hide();
 
   // The panes follow the server's clock (4 March 2031, 09:30 exchange time),
   // not the computer's.
