@@ -9,6 +9,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <ctime>
@@ -422,9 +423,15 @@ void CCorvantiApp::OnAppAbout() {
 
 void CCorvantiApp::EndBySignal(int signal) {
   WriteLog("Signal " + std::to_string(signal) + " received: the terminal ends.");
+  m_bEndRequested = true;
+  // A question still open (the connect question of the start-up) goes as
+  // if cancelled, so the road to the exit is free.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isModal() && widget->isVisible()) widget->close();
   if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->close();
-  // Only a running loop can be left; a quit outside one would end the next
-  // loop to start at once.
+  // Leaves the program's event loop when it runs; before it runs, the
+  // start-up sees IsEndRequested and does not enter it. Outside any loop
+  // nothing is asked of the application object.
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
 }
 

@@ -116,6 +116,8 @@ class CCorvantiApp : public QObject {
   // main window closes, which saves), then leaves the running event loop
   // even when other windows stay open.
   void EndBySignal(int signal);
+  // A signal asked the program to end (the event loop is not to start).
+  bool IsEndRequested() const { return m_bEndRequested; }
 
   // ---- the export feed: callers use the link itself ----
   // Made by InitInstance (null before).
@@ -162,6 +164,7 @@ class CCorvantiApp : public QObject {
   CNewsGroupNames m_newsGroupNames;
   bool m_bSettingsLoaded = false;
   bool m_bExited = false;
+  bool m_bEndRequested = false;
   int m_nClockSubscription = 0;
   std::unique_ptr<CLanguageFollower> m_pLanguageFollower;  // a new language reaches every window
   std::vector<std::string> m_startNotes;

@@ -173,8 +173,10 @@ TEST_F(AppTest, TerminationSignalsEndAsFileExitDoes) {
     CExitSignals second([](int) {});
     EXPECT_FALSE(second.IsInstalled()) << "one set of handlers at a time";
 
+    EXPECT_FALSE(app.IsEndRequested());
     ASSERT_EQ(::raise(SIGTERM), 0);
     ASSERT_TRUE(Until([&] { return saves > 0; }));
+    EXPECT_TRUE(app.IsEndRequested());
     EXPECT_FALSE(Host().window.isVisible());
     EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
     EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
