@@ -148,6 +148,7 @@ CCommandState QueryCommandState(int command, const CFrameUiState& state) {
     case kMyFavorites: check(state.favouritesBarVisible); break;
     case kStatusPage: check(state.statusPageOpen); break;
     case kTickerBar: check(state.tickerBarVisible); break;
+    case kStatusBar: check(state.statusBarVisible); break;
     case kFullScreen: check(state.fullScreen); break;
     case kLockToolbar: check(state.barsLocked); break;
     case kHideChartScrollBar: check(state.hideChartScrollBars); break;

@@ -30,6 +30,7 @@ enum : int {
   kMyFavorites = 11109,
   kStatusPage = 11110,
   kTickerBar = 11111,
+  kStatusBar = 59393,  // the class library's status bar command
   kUpdateProperty = 33126,
   kFavouriteFirst = 6500,
   kFavouriteLast = 7500,
@@ -73,6 +74,7 @@ struct CFrameUiState {
   bool favouritesBarVisible = false;
   bool statusPageOpen = false;
   bool tickerBarVisible = false;
+  bool statusBarVisible = false;
   bool fullScreen = false;
   bool barsLocked = false;
   bool hideChartScrollBars = false;

@@ -26,12 +26,15 @@ TEST_F(NetworkPageTest, OpensWithThePortChoiceOfTheHostPort) {
     int32_t hostPort;
     int choice;
     int32_t applied;
-  } cases[] = {{443, 1, 443}, {80, 2, 80}, {4200, 0, 4200}, {8080, 0, 4200}, {0, 0, 4200}};
+  } cases[] = {{443, 1, 443},   {80, 2, 80},      {4200, 0, 4200}, {45839, 3, 45839},
+               {8080, 3, 8080}, {70000, 0, 4200}, {0, 0, 4200},    {-1, 0, 4200}};
   for (const auto& c : cases) {
     settings.m_nHostPort = c.hostPort;
     CNetworkPage page(settings);
     page.OnInitDialog();
     EXPECT_EQ(page.m_nPortChoice, c.choice) << c.hostPort;
+    // A port of one's own is listed after the three, as the one in use.
+    EXPECT_EQ(page.PortList().at(static_cast<size_t>(c.choice)), c.applied) << c.hostPort;
     EXPECT_FALSE(page.IsModified());
     ASSERT_TRUE(page.OnApply());
     EXPECT_EQ(settings.m_nHostPort, c.applied) << c.hostPort;

@@ -5,9 +5,11 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include "link/ui/host_map_fetcher.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
 #include "platform/textconv.h"
 #include "platform/ui/prompt.h"
@@ -51,6 +54,10 @@
 namespace {
 
 CCorvantiApp* g_pApp = nullptr;
+
+// Where the main window's place and size are kept between runs.
+constexpr const char* kWindowSection = "Corvanti32\\Settings";
+constexpr const char* kWindowGeometry = "Main Window";
 
 // The Window menu as the menu rules see it: each action carries its command
 // id as the tool bars' command property; separators count as 0.
@@ -250,7 +257,10 @@ bool CCorvantiApp::InitInstance() {
   if (settings.m_bChartMultiMonitor) {
     window->showNormal();
     PlaceOnMonitor();
-  } else {
+  } else if (!RestoreMainWindowGeometry(*window)) {
+    // The first start: the screen's available area, also where the desktop
+    // does not maximise a window that is not yet shown.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
   }
 
@@ -296,6 +306,12 @@ int CCorvantiApp::ExitInstance() {
 bool CCorvantiApp::SaveAllModified() {
   CAppSettings& settings = AppSettings();
   if (!m_bSettingsLoaded || settings.m_bSaveWorkspace == 0) return true;
+  // Written with the General section below.
+  if (QMainWindow* window = m_pMainFrame ? m_pMainFrame->Window() : nullptr) {
+    const QByteArray geometry = window->saveGeometry();
+    GetRegistry().SetBinary(kWindowSection, kWindowGeometry,
+                            std::string(geometry.constData(), static_cast<size_t>(geometry.size())));
+  }
   if (m_hooks.saveWorkspaces) {
     const std::string last = m_hooks.saveWorkspaces();
     if (!last.empty()) settings.m_strWorkspace = last;
@@ -309,6 +325,16 @@ bool CCorvantiApp::eventFilter(QObject* watched, QEvent* event) {
     SaveAllModified();
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool CCorvantiApp::RestoreMainWindowGeometry(QMainWindow& window) {
+  const std::optional<std::string> saved = GetRegistry().GetBinary(kWindowSection, kWindowGeometry);
+  // Qt checks the bytes and keeps the window on a screen that is there now.
+  if (!saved || saved->empty() ||
+      !window.restoreGeometry(QByteArray(saved->data(), static_cast<qsizetype>(saved->size()))))
+    return false;
+  window.show();
+  return true;
 }
 
 // ---- floating windows ----
@@ -393,6 +419,20 @@ void CCorvantiApp::OnAppAbout() {
   QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
   CAboutDlg about(parent, 0, m_strSystemDescription);
   about.exec();
+}
+
+void CCorvantiApp::EndBySignal(int signal) {
+  WriteLog("Signal " + std::to_string(signal) + " received: the terminal ends.");
+  m_bEndRequested = true;
+  // A question still open (the connect question of the start-up) goes as
+  // if cancelled, so the road to the exit is free.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isModal() && widget->isVisible()) widget->close();
+  if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->close();
+  // Leaves the program's event loop when it runs; before it runs, the
+  // start-up sees IsEndRequested and does not enter it. Outside any loop
+  // nothing is asked of the application object.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
 }
 
 void CCorvantiApp::OnTipOfTheDay() {

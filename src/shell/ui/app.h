@@ -33,6 +33,7 @@ class CTimetable;
 class CWatcherList;
 class CLinkRunTime;
 class CHostMapHttpsFetcher;
+class QMainWindow;
 
 class CCorvantiApp : public QObject {
   Q_OBJECT
@@ -111,6 +112,12 @@ class CCorvantiApp : public QObject {
   // The Help commands.
   void OnAppAbout();
   void OnTipOfTheDay();
+  // A termination signal (a logout, a kill): ends as File > Exit does (the
+  // main window closes, which saves), then leaves the running event loop
+  // even when other windows stay open.
+  void EndBySignal(int signal);
+  // A signal asked the program to end (the event loop is not to start).
+  bool IsEndRequested() const { return m_bEndRequested; }
 
   // ---- the export feed: callers use the link itself ----
   // Made by InitInstance (null before).
@@ -121,6 +128,9 @@ class CCorvantiApp : public QObject {
   // Spreads the main window over the whole desktop (every screen, less the
   // primary screen's panels).
   void PlaceOnMonitor();
+  // Shows the main window where the last run left it; false (nothing shown)
+  // when no usable place was kept.
+  static bool RestoreMainWindowGeometry(QMainWindow& window);
 
   // ---- workspaces (the document's file) ----
   // Loads a workspace into a new child frame of the main window; false only
@@ -154,6 +164,7 @@ class CCorvantiApp : public QObject {
   CNewsGroupNames m_newsGroupNames;
   bool m_bSettingsLoaded = false;
   bool m_bExited = false;
+  bool m_bEndRequested = false;
   int m_nClockSubscription = 0;
   std::unique_ptr<CLanguageFollower> m_pLanguageFollower;  // a new language reaches every window
   std::vector<std::string> m_startNotes;

@@ -31,9 +31,8 @@ namespace {
 // The class library's window commands (cascade, tile).
 constexpr int kCmdWindowCascade = 57650;
 constexpr int kCmdWindowTile = 57651;
-// The class library's exit and status bar commands, and the tip of the day.
+// The class library's exit command, and the tip of the day.
 constexpr int kCmdAppExit = 57665;
-constexpr int kCmdStatusBar = 59393;
 constexpr int kCmdTipOfTheDay = 10495;
 
 // A menu item that runs `slot` of `receiver` and carries a command id, so
@@ -226,8 +225,7 @@ void CMainFrame::CreateMenu() {
   AddCommand(view, QStringLiteral("My Favorites"), framecmd::kMyFavorites);
   AddCommand(view, QStringLiteral("Ticker Bar"), framecmd::kTickerBar);
   AddCommand(view, QStringLiteral("Status Page"), framecmd::kStatusPage);
-  AddMenuAction(view, QStringLiteral("&Status Bar"), kCmdStatusBar, this,
-                [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  AddCommand(view, QStringLiteral("&Status Bar"), framecmd::kStatusBar);
   view->addSeparator();
   AddCommand(view, QStringLiteral("Full Screen On/Off"), framecmd::kFullScreen);
   AddCommand(view, QStringLiteral("Hide Chart ScrollBar"), framecmd::kHideChartScrollBar);

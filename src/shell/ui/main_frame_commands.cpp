@@ -88,6 +88,7 @@ bool CMainFrame::OnCommand(int command) {
     case kExportSetting: OnExportSetting(); return true;
     case kGateway: OnGateway(); return true;
     case kStatusPage: OnStatusPage(); return true;
+    case kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); return true;
     case kConnect: Connect(); return true;
     case kDisconnect: Disconnect(); return true;
     case kMyFavorites:
@@ -256,7 +257,6 @@ bool CMainFrame::SaveActiveWorkspace(bool askName) {
   std::string path = child->GetWorkspacePath();
   if (!doc->SaveWorkspace(path, askName) || path.empty()) return false;
   child->SetWorkspacePath(path);
-  doc->SetTitle(std::filesystem::path(path).filename().string());
   return true;
 }
 

@@ -200,6 +200,7 @@ void CMainFrame::UpdateCommandUi() {
   state.favouritesBarVisible = m_pFavouritesBar->isVisible();
   state.statusPageOpen = ConnectionStatusWindow::Instance() != nullptr;
   state.tickerBarVisible = m_pTickerBar->isVisible();
+  state.statusBarVisible = !statusBar()->isHidden();
   state.fullScreen = m_bFullScreen;
   state.barsLocked = m_rebar.AreBandsLocked();
   state.hideChartScrollBars = m_bHideChartScrollBars != 0;

@@ -4,11 +4,13 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 
 #include "app_fixture.h"
 #include "shell/app_fonts.h"
+#include "shell/ui/exit_signals.h"
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
 
@@ -25,6 +27,16 @@ std::string DateName(std::time_t when) {
   localtime_r(&when, &local);
   std::strftime(text, sizeof text, "%Y%m%d.flt", &local);
   return text;
+}
+
+// Hooks whose workspace save counts its calls and names "desk.wsp".
+CCorvantiApp::Hooks CountingSaves(int& saves) {
+  CCorvantiApp::Hooks hooks;
+  hooks.saveWorkspaces = [&saves] {
+    ++saves;
+    return std::string("desk.wsp");
+  };
+  return hooks;
 }
 
 fs::path FindAside(const fs::path& folder, const std::string& prefix) {
@@ -134,17 +146,53 @@ TEST_F(AppTest, StartFailsWithoutMainWindowOrWorkspace) {
 
 TEST_F(AppTest, ClosingTheMainWindowSavesWorkspacesAndSettings) {
   int saves = 0;
-  CCorvantiApp::Hooks hooks;
-  hooks.saveWorkspaces = [&saves] {
-    ++saves;
-    return std::string("desk.wsp");
-  };
-  CCorvantiApp& app = MakeApp(hooks);
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
   ASSERT_TRUE(app.InitInstance());
   Host().window.close();
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
   EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
+}
+
+TEST_F(AppTest, TerminationSignalsEndAsFileExitDoes) {
+  int saves = 0;
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(Host().window.isVisible());
+  struct sigaction before[CExitSignals::kSignals.size()] = {};
+  for (size_t i = 0; i < CExitSignals::kSignals.size(); ++i)
+    ::sigaction(CExitSignals::kSignals[i], nullptr, &before[i]);
+
+  std::vector<int> received;
+  {
+    CExitSignals exitSignals([&](int signal) {
+      received.push_back(signal);
+      app.EndBySignal(signal);
+    });
+    ASSERT_TRUE(exitSignals.IsInstalled());
+    CExitSignals second([](int) {});
+    EXPECT_FALSE(second.IsInstalled()) << "one set of handlers at a time";
+
+    EXPECT_FALSE(app.IsEndRequested());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(Until([&] { return saves > 0; }));
+    EXPECT_TRUE(app.IsEndRequested());
+    EXPECT_FALSE(Host().window.isVisible());
+    EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
+    EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
+
+    // A logout and Ctrl+C take the same road.
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_TRUE(Until([&] { return received.size() == 3; }));
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP, SIGINT}));
+  }
+  // The handlers that were there before are back.
+  for (size_t i = 0; i < CExitSignals::kSignals.size(); ++i) {
+    struct sigaction now {};
+    ::sigaction(CExitSignals::kSignals[i], nullptr, &now);
+    EXPECT_EQ(now.sa_handler, before[i].sa_handler) << CExitSignals::kSignals[i];
+  }
 }
 
 TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
@@ -153,12 +201,7 @@ TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
   SaveSettings();
   const std::string before = SettingsFile();
   int saves = 0;
-  CCorvantiApp::Hooks hooks;
-  hooks.saveWorkspaces = [&saves] {
-    ++saves;
-    return std::string("desk.wsp");
-  };
-  CCorvantiApp& app = MakeApp(hooks);
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
   ASSERT_TRUE(app.InitInstance());
   Host().window.close();
   EXPECT_EQ(saves, 0);
@@ -200,6 +243,40 @@ TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
     const QFontInfo info(QFont(QString::fromUtf8(s.requested)));
     EXPECT_TRUE(installed.contains(info.family())) << s.requested << " -> " << info.family().toStdString();
   }
+}
+
+TEST_F(AppTest, TheFirstStartFillsTheScreenAndLaterStartsComeBackWhereTheyWere) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect work = screen->availableGeometry();
+  {
+    CCorvantiApp& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance());
+    QMainWindow& window = Host().window;
+    EXPECT_TRUE(window.isMaximized());
+    // Also the size it has where the desktop does not maximise it.
+    EXPECT_EQ(window.normalGeometry(), work);
+    window.showNormal();
+    window.setGeometry(work.left() + 40, work.top() + 30, 700, 500);
+    QCoreApplication::processEvents();
+    window.close();
+  }
+  apps.clear();
+
+  CCorvantiApp& again = MakeApp();
+  ASSERT_TRUE(again.InitInstance());
+  QMainWindow& window = Host().window;
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMaximized());
+  EXPECT_EQ(window.geometry(), QRect(work.left() + 40, work.top() + 30, 700, 500));
+}
+
+TEST_F(AppTest, AKeptGeometryThatIsNoGeometryIsLeftForTheFirstStartsPlace) {
+  GetRegistry().SetBinary("Corvanti32\\Settings", "Main Window", "not a geometry");
+  SaveSettings();
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(Host().window.isMaximized());
 }
 
 TEST_F(AppTest, MultipleMonitorExpandSpreadsTheWindowOverTheDesktop) {

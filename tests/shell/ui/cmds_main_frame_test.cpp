@@ -11,6 +11,8 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <filesystem>
@@ -195,6 +197,26 @@ TEST_F(CmdsMainFrame, ToolbarCommandsFlipTheirBands) {
   EXPECT_FALSE(frame->Band(8)->isVisible());
   frame->OnCommand(33163);
   EXPECT_TRUE(frame->Band(8)->isVisible());
+}
+
+TEST_F(CmdsMainFrame, TheStatusBarItemIsCheckedWhileTheBarShows) {
+  QAction* item = nullptr;
+  for (QAction* a : frame->menuBar()->actions().value(1)->menu()->actions())
+    if (a->text() == QStringLiteral("&Status Bar")) item = a;
+  ASSERT_NE(item, nullptr);
+  frame->UpdateCommandUi();
+  ASSERT_TRUE(frame->statusBar()->isVisible());
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+
+  item->trigger();
+  EXPECT_FALSE(frame->statusBar()->isVisible());
+  frame->UpdateCommandUi();
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(frame->statusBar()->isVisible());
+  frame->UpdateCommandUi();
+  EXPECT_TRUE(item->isChecked());
 }
 
 TEST_F(CmdsMainFrame, FullScreenRestoresTheBarsAsTheyWere) {

@@ -99,6 +99,22 @@ TEST_F(NetworkPageUiTest, LoadEditApplyReopenCancel) {
   EXPECT_EQ(settings.m_strConnList[0], "a.example");
 }
 
+TEST_F(NetworkPageUiTest, APortOfOnesOwnShowsAndStaysThroughApply) {
+  settings.m_nHostPort = 45839;
+  NetworkPage page(settings);
+  EXPECT_EQ(page.PortList()->currentText(), "45839");
+  EXPECT_EQ(page.PortList()->count(), 4);
+  EXPECT_FALSE(page.IsModified());
+  page.UseCacheBox()->click();
+  ASSERT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_nHostPort, 45839);
+  testsupport::GrabToPng(page, "latency_network_page_own_port");
+  // Picking one of the three replaces it.
+  page.PortList()->setCurrentIndex(1);
+  ASSERT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_nHostPort, 443);
+}
+
 TEST_F(NetworkPageUiTest, ASaveThatFailsIsReported) {
   secrets->fail = true;
   NetworkPage page(settings);

@@ -178,7 +178,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   void SetDragSource(CCorvantiView* view) { m_pDragSource = view; }
   CCorvantiView* GetDragSource() const { return m_pDragSource; }
   const std::string& GetWorkspacePath() const { return m_strWorkspacePath; }
-  void SetWorkspacePath(const std::string& path) { m_strWorkspacePath = path; }
+  // The document's title follows: the workspace's file name (what printed
+  // pages name as their file).
+  void SetWorkspacePath(const std::string& path);
   bool GetSaveOnClose() const { return m_bSaveOnClose; }
   void SetSaveOnClose(bool save) { m_bSaveOnClose = save; }
   void ApplyPaneProportions(CSplitExWnd* tree, int width, int height);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
@@ -28,6 +29,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/bars/command_ui.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/page_file.h"
@@ -349,8 +351,9 @@ void CCorvantiView::PrintHeader(QPainter& painter, QRect& printRect, const QStri
   const auto text = [&](int x, int y, const QString& line) {
     painter.drawText(QRect(x, y, std::max(1, right - x), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
   };
-  CViewHooks& hooks = GetViewHooks();
-  const QString file = hooks.workspacePath ? PathText(hooks.workspacePath(*this)) : QString();
+  // The document's title: the workspace file the page belongs to.
+  const CCorvantiDoc* document = GetDocument();
+  const QString file = document ? PathText(document->GetTitle()) : QString();
   const QString now = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("HH:mm, dddd, MMMM dd, yyyy"));
   text(left, bottom - 3 * h, title);
   text(left, bottom - 2 * h, QStringLiteral("File: ") + file);
@@ -567,6 +570,8 @@ void CCorvantiView::mousePressEvent(QMouseEvent* event) {
   }
   QWidget::mousePressEvent(event);
 }
+
+void CCorvantiView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void CCorvantiView::keyPressEvent(QKeyEvent* event) {
   CViewHooks& hooks = GetViewHooks();

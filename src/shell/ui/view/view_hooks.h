@@ -57,8 +57,6 @@ struct CViewHooks {
   std::function<void(const CCorvantiView& view, QWidget* splitter)> registerSplitter;
   // Makes a view its frame's active view.
   std::function<void(CCorvantiView& view)> activateView;
-  // The frame's workspace path (the message view's document title).
-  std::function<std::string(const CCorvantiView& view)> workspacePath;
 
   // ---- the document ----
   std::function<void(CCorvantiView& view)> addMessageView;
