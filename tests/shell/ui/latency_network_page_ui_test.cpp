@@ -99,13 +99,23 @@ TEST_F(NetworkPageUiTest, LoadEditApplyReopenCancel) {
   EXPECT_EQ(settings.m_strConnList[0], "a.example");
 }
 
-TEST_F(NetworkPageUiTest, ASaveThatFailsIsReported) {
+// The settings tell the failure (in the status bar); the page adds no box
+// of its own, and the values are in effect.
+TEST_F(NetworkPageUiTest, ASaveThatFailsIsToldOnceByTheSettings) {
+  struct Told : ISettingsSaveReport {
+    void OnSettingsNotSaved(const std::string& reason) override { reasons.push_back(reason); }
+    std::vector<std::string> reasons;
+  } told;
+  settings.SetSaveReport(&told);
   secrets->fail = true;
   NetworkPage page(settings);
   page.PasswordEdit()->insert("x");
-  EXPECT_FALSE(page.Apply());
-  ASSERT_EQ(RecordingPrompts::Current().messages.size(), 1u);
-  EXPECT_EQ(RecordingPrompts::Current().messages[0].icon, EPromptIcon::kWarning);
+  EXPECT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_strNetVariable, "LK-secretx") << "the typed password is in effect";
+  ASSERT_EQ(told.reasons.size(), 1u);
+  EXPECT_NE(told.reasons[0].find("password store"), std::string::npos) << told.reasons[0];
+  EXPECT_TRUE(RecordingPrompts::Current().messages.empty());
+  settings.SetSaveReport(nullptr);
 }
 
 TEST_F(NetworkPageUiTest, SpeedTestIsHiddenWithoutThePasswordPrefix) {
