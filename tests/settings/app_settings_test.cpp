@@ -13,6 +13,7 @@
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
 #include "support/fake_secrets.h"
+#include "support/settings_home.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -297,20 +298,11 @@ TEST_F(SettingsTest, FailedFileSaveIsReported) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
-namespace {
-
-struct RecordedReports : ISettingsSaveReport {
-  void OnSettingsNotSaved(const std::string& reason) override { reasons.push_back(reason); }
-  std::vector<std::string> reasons;
-};
-
-}  // namespace
-
 // Every section's save tells its own failure, once per reason, whatever its
 // caller does with the result; the members keep what could not be written,
 // and the next save that can write writes it.
 TEST_F(SettingsTest, EveryFailedSaveIsToldOnceWithItsReason) {
-  RecordedReports told;
+  testsupport::RecordedSaveReports told;
   settings.SetSaveReport(&told);
   using Save = bool (CAppSettings::*)();
   const std::pair<const char*, Save> saves[] = {

@@ -276,11 +276,6 @@ TEST_F(GeneralPageTest, NewsListKeptWhileNotLoggedIn) {
 }
 
 TEST_F(GeneralPageTest, FailedSaveIsToldOnceByTheSettings) {
-  struct Told : ISettingsSaveReport {
-    void OnSettingsNotSaved(const std::string& reason) override { reasons.push_back(reason); }
-    std::vector<std::string> reasons;
-  } told;
-  settings.SetSaveReport(&told);
   // The settings file cannot be written where a folder stands in its way.
   std::filesystem::create_directories(home.Path() / "blocked.reg" / "x");
   CRegistryStore blocked(home.Path() / "blocked.reg");
@@ -290,11 +285,10 @@ TEST_F(GeneralPageTest, FailedSaveIsToldOnceByTheSettings) {
   EXPECT_TRUE(page.Apply());
   EXPECT_FALSE(page.LastApply().saved);
   EXPECT_EQ(settings.m_nInterval, 70) << "the values are in effect for this run";
-  ASSERT_EQ(told.reasons.size(), 1u);
-  EXPECT_NE(told.reasons[0].find("blocked.reg"), std::string::npos) << told.reasons[0];
+  ASSERT_EQ(saveReports.reasons.size(), 1u);
+  EXPECT_NE(saveReports.reasons[0].find("blocked.reg"), std::string::npos) << saveReports.reasons[0];
   // Told there, not a second time in a box of the page.
   EXPECT_TRUE(Prompts().messages.empty());
-  settings.SetSaveReport(nullptr);
   settings.SetRegistryStore(store.get());
 }
 

@@ -102,20 +102,14 @@ TEST_F(NetworkPageUiTest, LoadEditApplyReopenCancel) {
 // The settings tell the failure (in the status bar); the page adds no box
 // of its own, and the values are in effect.
 TEST_F(NetworkPageUiTest, ASaveThatFailsIsToldOnceByTheSettings) {
-  struct Told : ISettingsSaveReport {
-    void OnSettingsNotSaved(const std::string& reason) override { reasons.push_back(reason); }
-    std::vector<std::string> reasons;
-  } told;
-  settings.SetSaveReport(&told);
   secrets->fail = true;
   NetworkPage page(settings);
   page.PasswordEdit()->insert("x");
   EXPECT_TRUE(page.Apply());
   EXPECT_EQ(settings.m_strNetVariable, "LK-secretx") << "the typed password is in effect";
-  ASSERT_EQ(told.reasons.size(), 1u);
-  EXPECT_NE(told.reasons[0].find("password store"), std::string::npos) << told.reasons[0];
+  ASSERT_EQ(saveReports.reasons.size(), 1u);
+  EXPECT_NE(saveReports.reasons[0].find("password store"), std::string::npos) << saveReports.reasons[0];
   EXPECT_TRUE(RecordingPrompts::Current().messages.empty());
-  settings.SetSaveReport(nullptr);
 }
 
 TEST_F(NetworkPageUiTest, SpeedTestIsHiddenWithoutThePasswordPrefix) {
