@@ -113,15 +113,7 @@ TEST(FramePageKinds, FileFormIsChosenByTheLastExtensionInAnyCase) {
   EXPECT_EQ(GetPageFileForm("hkexs.fpg"), EPageFileForm::kByKind);
 }
 
-TEST(FramePageKinds, AbsolutePathsAreKeptAndBareNamesStayInTheFolder) {
-  const std::filesystem::path folder = "/srv/cv";
-  // Case is kept: on Linux another case is another file.
-  EXPECT_EQ(ResolvePageFilePath(folder, "/Home/User/Pages/Mine.FPG"),
-            std::filesystem::path("/Home/User/Pages/Mine.FPG"));
-  EXPECT_EQ(ResolvePageFilePath(folder, "/a/b/../c.mon"), std::filesystem::path("/a/c.mon"));
-  EXPECT_EQ(ResolvePageFilePath(folder, "HKEXS.fpg"), folder / "HKEXS.fpg");
-  for (const char* bad : {"", ".", "..", "../cv.wsp", "sub/page.fpg", "..\\x.fpg", "C:x.fpg", "a\nb.fpg"})
-    EXPECT_FALSE(ResolvePageFilePath(folder, bad).has_value()) << bad;
+TEST(FramePageKinds, PageFileTabNames) {
   EXPECT_EQ(PageFileTabName("/home/u/pages/hkexs.fpg"), "hkexs.fpg");
   EXPECT_EQ(PageFileTabName("mine.mon"), "mine.mon");
 }

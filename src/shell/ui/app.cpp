@@ -125,6 +125,8 @@ CCorvantiApp::~CCorvantiApp() {
   m_pExportLink.reset();
   if (m_pAlertCenter && !m_pAlertCenter->parent()) delete m_pAlertCenter.data();
   if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->removeEventFilter(this);
+  // Saves made as the main window goes are told in the log only.
+  if (AppSettings().GetSaveReport() == this) AppSettings().SetSaveReport(nullptr);
   m_pMainFrame.reset();
   // A connection still up ends before the watcher list goes.
   m_pRunTime.reset();
@@ -151,7 +153,10 @@ bool CCorvantiApp::InitInstance() {
 
   // One terminal per user and program folder; a second start brings the
   // first to the front and ends.
-  m_pInstance = std::make_unique<CSingleInstance>(CSingleInstance::SocketPathFor(m_programFolder, m_runtimeFolder));
+  QString noSocketFolder;
+  m_pInstance = std::make_unique<CSingleInstance>(
+      CSingleInstance::SocketPathFor(m_programFolder, m_runtimeFolder, &noSocketFolder));
+  if (!noSocketFolder.isEmpty()) Note(noSocketFolder.toStdString());
   switch (m_pInstance->Start()) {
     case CSingleInstance::EStart::kOtherRunning:
       m_pInstance.reset();
@@ -165,6 +170,10 @@ bool CCorvantiApp::InitInstance() {
   connect(m_pInstance.get(), &CSingleInstance::activateRequested, this, [this] {
     if (m_pMainFrame) m_pMainFrame->OnActivateInstance();
   });
+
+  // Saves that ended before their rename left temporary files behind; the
+  // one running terminal clears them (a younger one may be a save under way).
+  RemoveSaveLeftovers();
 
   const char* codeset = nl_langinfo(CODESET);
   m_nCodePageKind = CodePageKindFromCodeset(codeset ? codeset : "");
@@ -226,6 +235,8 @@ bool CCorvantiApp::InitInstance() {
     return false;
   }
   m_pMainFrame->Window()->installEventFilter(this);
+  // From here a failed settings save is told in the main window.
+  settings.SetSaveReport(this);
 
   // The export feed and the alert centre live as long as the main window.
   RegisterExportStrings();
@@ -272,6 +283,20 @@ bool CCorvantiApp::InitInstance() {
     WriteLog("News group names not loaded from newsgroupname.txt.");
   m_eStart = EStart::kStarted;
   return true;
+}
+
+void CCorvantiApp::OnSettingsNotSaved(const std::string& reason) {
+  if (m_pMainFrame) m_pMainFrame->SetStatusText(reason);
+}
+
+void CCorvantiApp::RemoveSaveLeftovers() {
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::filesystem::path> folders = {m_programFolder};
+  if (const std::filesystem::path settings = ::GetSettingsFolder(); settings != m_programFolder)
+    folders.push_back(settings);
+  for (const std::filesystem::path& folder : folders)
+    for (const std::string& name : RemoveAtomicWriteLeftovers(folder, now))
+      WriteLog("Left by an interrupted save, removed: " + (folder / name).string());
 }
 
 void CCorvantiApp::ShowExportMessage(CConnectionLogWnd* log) {

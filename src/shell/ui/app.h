@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "link/ui/connection_log_window.h"
+#include "settings/app_settings.h"
 #include "shell/app_float_table.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
@@ -35,7 +36,7 @@ class CLinkRunTime;
 class CHostMapHttpsFetcher;
 class QMainWindow;
 
-class CCorvantiApp : public QObject {
+class CCorvantiApp : public QObject, private ISettingsSaveReport {
   Q_OBJECT
 
  public:
@@ -68,8 +69,8 @@ class CCorvantiApp : public QObject {
   // The one application object (null when there is none).
   static CCorvantiApp* Instance();
 
-  // Tests: the folder of the single-instance socket (default: the user's
-  // runtime folder).
+  // Tests: the runtime folder of the single-instance socket (default:
+  // $XDG_RUNTIME_DIR), used only when private to the user.
   void SetRuntimeFolder(QString folder) { m_runtimeFolder = std::move(folder); }
 
   // Start-up: false when the program must end (another instance runs, or
@@ -148,6 +149,9 @@ class CCorvantiApp : public QObject {
   // Shows the export feed's failure log (null: removes the window).
   void ShowExportMessage(CConnectionLogWnd* log);
   void Note(const std::string& text);
+  void RemoveSaveLeftovers();
+  // A settings save failed: the status bar says why.
+  void OnSettingsNotSaved(const std::string& reason) override;
   void ActivateFloatWnd(int id);
   QString FloatHeaderText() const;
 

@@ -178,7 +178,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnAnnouncementCommand();
   void OnNewsInBrowserCommand();
   // Pane 0 of the status bar.
-  void SetStatusText(const std::string& text);
+  void SetStatusText(const std::string& text) override;
   // A right click on a tool bar's button (the Fullpage bar opens the market
   // pages). The open-file popup is wired by the hook; without it, or when
   // full pages are not registered, the status bar says they are not there.

@@ -237,7 +237,8 @@ void CMainFrame::OnFavouriteCommand(int command) {
   if (framecmd::FavouriteSuffix(path) == "tab") {
     opened = child->LoadTabFile(path);
   } else {
-    opened = child->OpenPageFile(path, std::string());
+    // The list holds the full paths the user chose for it.
+    opened = child->OpenPageFile(path, std::string(), EPageName::kChosen);
     if (opened && child->GetCurrentTab() >= 0) child->SetTabName(child->GetCurrentTab(), path);
   }
   if (!opened) {

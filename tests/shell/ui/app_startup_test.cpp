@@ -1,5 +1,7 @@
 // Start-up and shut-down of the application object in a temporary program
 // folder, with a fake main window.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
@@ -113,6 +115,30 @@ TEST_F(AppTest, StartsFromTheProgramFolderAndShutsDown) {
   EXPECT_EQ(CCorvantiApp::Instance(), nullptr);
 }
 
+// Temporary files of saves that were killed before their rename go at the
+// next start; a young one and the user's own files stay.
+TEST_F(AppTest, StartRemovesOldLeftoversOfInterruptedSaves) {
+  const std::time_t now = std::time(nullptr);
+  auto putAged = [&](const std::string& name, int seconds) {
+    Put(Home() / name, name);
+    const struct timespec times[2] = {{now - seconds, 0}, {now - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (Home() / name).c_str(), times, 0), 0);
+  };
+  putAged(".settings.reg.tmpQ7x2Lp", 600);
+  putAged(".corvanti.wsp.tmp0aZ9bY", 90);
+  putAged(".corvanti.wsp.tmpYoung1", 5);
+  putAged("corvanti.wsp.tmp0aZ9bY", 600);
+  putAged(".corvanti.wsp.tmp0aZ9bY.txt", 600);
+
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_FALSE(fs::exists(Home() / ".settings.reg.tmpQ7x2Lp"));
+  EXPECT_FALSE(fs::exists(Home() / ".corvanti.wsp.tmp0aZ9bY"));
+  EXPECT_TRUE(fs::exists(Home() / ".corvanti.wsp.tmpYoung1"));
+  EXPECT_TRUE(fs::exists(Home() / "corvanti.wsp.tmp0aZ9bY"));
+  EXPECT_TRUE(fs::exists(Home() / ".corvanti.wsp.tmp0aZ9bY.txt"));
+}
+
 TEST_F(AppTest, StartUpAsksBeforeConnecting) {
   for (const bool yes : {true, false}) {
     SetUp();  // a fresh program folder and settings for each answer
@@ -193,6 +219,24 @@ TEST_F(AppTest, TerminationSignalsEndAsFileExitDoes) {
     ::sigaction(CExitSignals::kSignals[i], nullptr, &now);
     EXPECT_EQ(now.sa_handler, before[i].sa_handler) << CExitSignals::kSignals[i];
   }
+}
+
+// A settings save that fails, from whichever caller, is told once in the
+// status bar with its reason; the values stay in effect.
+TEST_F(AppTest, FailedSettingsSaveIsToldInTheStatusBarOnce) {
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(Host().statusTexts.empty());
+  // A folder in place of the settings file: it cannot be replaced.
+  fs::remove(Home() / "settings.reg");
+  fs::create_directory(Home() / "settings.reg");
+  AppSettings().m_nInterval = 77;
+  EXPECT_FALSE(app.SaveAllModified());
+  EXPECT_FALSE(AppSettings().SaveChart());
+  ASSERT_EQ(Host().statusTexts.size(), 1u);
+  EXPECT_NE(Host().statusTexts[0].find("settings.reg"), std::string::npos) << Host().statusTexts[0];
+  EXPECT_EQ(AppSettings().m_nInterval, 77);
+  fs::remove(Home() / "settings.reg");
 }
 
 TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {

@@ -207,15 +207,28 @@ TEST_F(FramePages, PageFilesOpenByTheirKind) {
   EXPECT_EQ(entered, std::vector<std::string>{"0005"});
   EXPECT_TRUE(Prompts().messages.empty());
 
-  // An absolute path is kept as given.
+  // A full path the user chose is kept as given.
   const std::filesystem::path elsewhere = std::filesystem::path(m_home.Path()) / "Other Folder";
   std::filesystem::create_directories(elsewhere);
   std::ofstream(elsewhere / "Mine.MON", std::ios::binary) << PageFile(1664, "abs");
-  ASSERT_TRUE(m_frame->OpenPageFile((elsewhere / "Mine.MON").string(), ""));
+  ASSERT_TRUE(m_frame->OpenPageFile((elsewhere / "Mine.MON").string(), "", EPageName::kChosen));
   views = ViewsOf(m_frame->GetCurrentTree());
   ASSERT_EQ(views.size(), 1u);
   EXPECT_EQ(views[0]->GetFilePath(), (elsewhere / "Mine.MON").string());
   EXPECT_EQ(m_frame->GetTabName(m_frame->GetCurrentTab()), "Mine.MON");
+
+  // One that a page or list names is the program folder's file of that name,
+  // so the view never saves back outside it.
+  EXPECT_FALSE(m_frame->OpenPageFile((elsewhere / "Other.MON").string(), ""));
+  std::ofstream(elsewhere / "Other.MON", std::ios::binary) << PageFile(1664, "outside");
+  Write("Other.MON", PageFile(1664, "inside"));
+  Prompts().messages.clear();
+  ASSERT_TRUE(m_frame->OpenPageFile((elsewhere / "Other.MON").string(), ""));
+  views = ViewsOf(m_frame->GetCurrentTree());
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0]->GetFilePath(), (GetProgramFolder() / "Other.MON").string());
+  EXPECT_EQ(dynamic_cast<PageTestView*>(views[0])->body, "inside");
+  EXPECT_TRUE(Prompts().messages.empty());
 }
 
 TEST_F(FramePages, UnknownKindsBecomeTextPagesOnlyWhenTextPagesExist) {

@@ -115,13 +115,17 @@ TEST_F(NetworkPageUiTest, APortOfOnesOwnShowsAndStaysThroughApply) {
   EXPECT_EQ(settings.m_nHostPort, 443);
 }
 
-TEST_F(NetworkPageUiTest, ASaveThatFailsIsReported) {
+// The settings tell the failure (in the status bar); the page adds no box
+// of its own, and the values are in effect.
+TEST_F(NetworkPageUiTest, ASaveThatFailsIsToldOnceByTheSettings) {
   secrets->fail = true;
   NetworkPage page(settings);
   page.PasswordEdit()->insert("x");
-  EXPECT_FALSE(page.Apply());
-  ASSERT_EQ(RecordingPrompts::Current().messages.size(), 1u);
-  EXPECT_EQ(RecordingPrompts::Current().messages[0].icon, EPromptIcon::kWarning);
+  EXPECT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_strNetVariable, "LK-secretx") << "the typed password is in effect";
+  ASSERT_EQ(saveReports.reasons.size(), 1u);
+  EXPECT_NE(saveReports.reasons[0].find("password store"), std::string::npos) << saveReports.reasons[0];
+  EXPECT_TRUE(RecordingPrompts::Current().messages.empty());
 }
 
 TEST_F(NetworkPageUiTest, SpeedTestIsHiddenWithoutThePasswordPrefix) {

@@ -17,6 +17,7 @@
 
 #include "shell/frame/frame_tabs.h"
 #include "shell/ui/tabs/tab_commands.h"
+#include "shell/view/page_file.h"
 #include "shell/view/view_client.h"
 
 class CArchive;
@@ -207,7 +208,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   void OnPredefinedPage(int id);
 
   // ---- page commands and split layouts ----
-  bool OpenPageFile(const std::string& fileName, const std::string& symbol);
+  // A full path opens as given only from the user's choice (`source`); a
+  // name that a page or list gave is a file of the program folder.
+  bool OpenPageFile(const std::string& fileName, const std::string& symbol, EPageName source = EPageName::kNamedByFile);
   bool OpenChart(const std::string& symbol, CCorvantiView* owner, bool insertAfter);
   bool ActivateViewFor(const std::string& symbol, CCorvantiView* owner);
   bool OpenOptionPage(const std::string& fileName, const std::string& symbol);

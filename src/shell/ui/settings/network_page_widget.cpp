@@ -108,9 +108,10 @@ void NetworkPage::MarkModified() {
 
 bool NetworkPage::Apply() {
   TakeFields();
-  if (m_model.OnApply()) return true;
-  GetPromptService().ShowMessage(this, UiText(m_model.GetSaveProblem()), EPromptIcon::kWarning);
-  return false;
+  // The values are in effect whether or not they could be written; a
+  // failed save is told in the status bar.
+  m_model.OnApply();
+  return true;
 }
 
 void NetworkPage::Cancel() {

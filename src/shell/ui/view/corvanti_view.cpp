@@ -274,7 +274,8 @@ bool CCorvantiView::SaveView() {
   if (className == "CCorvantiViewFullpage") {
     if (!IsPageEditMode()) return false;
     const std::string name = GetPageFileName();
-    const auto path = name.empty() ? std::nullopt : ResolvePagePath(GetProgramFolder(), name);
+    // The page names its own file: never a place outside the program folder.
+    const auto path = name.empty() ? std::nullopt : ResolvePagePath(GetProgramFolder(), name, EPageName::kNamedByFile);
     if (path) {
       m_strFilePath = path->string();
       m_bNeedFileName = 0;
