@@ -29,6 +29,7 @@
 #include "store/common/run_state.h"
 
 #include "platform/ui/prompt.h"
+#include "settings/ui/connect_prompt_dialog.h"
 #include "shell/ui/main_frame.h"
 
 namespace {
@@ -139,6 +140,9 @@ void BM_ShellStartup(benchmark::State& state) {
     QApplication qapp(argc, argv);
     static CYesPrompts yes;
     SetPromptService(&yes);
+    // The connect question is a window of its own: answered Yes here too,
+    // or the start waits on it for good.
+    CConnectPromptDialog::SetRunner([](CConnectPromptDialog&) { return CConnectPromptDialog::kIdOk; });
     CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(new CMainFrame()); });
     if (!app.InitInstance()) {
       state.SkipWithError("the terminal did not start");
@@ -161,6 +165,7 @@ void BM_ShellStartup(benchmark::State& state) {
         seconds * 1000.0, shownSeconds * 1000.0);
     app.GetMainFrame()->Window()->close();
     app.ExitInstance();
+    CConnectPromptDialog::SetRunner(nullptr);
     SetPromptService(nullptr);
   }
   state.SetItemsProcessed(state.iterations());

@@ -6,11 +6,19 @@
 #   CV_WERROR    warnings are errors;
 #   CV_BUILD_FUZZ every library gets libFuzzer's coverage instrumentation and
 #                the sanitizers (clang only); the fuzz executables link
-#                libFuzzer (see cv_add_fuzz_target).
+#                libFuzzer (see cv_add_fuzz_target);
+#   CV_TSAN      the thread sanitizer alone (it cannot share a build with
+#                the address sanitizer; scripts/tsan makes one in build-tsan).
 function(cv_apply_build_options)
   set(_sanitizers "")
   if(CV_SANITIZE OR CV_BUILD_FUZZ)
     set(_sanitizers "address,undefined")
+  endif()
+  if(CV_TSAN)
+    if(_sanitizers)
+      message(FATAL_ERROR "CV_TSAN excludes CV_SANITIZE and CV_BUILD_FUZZ: configure a build folder of its own")
+    endif()
+    set(_sanitizers "thread")
   endif()
   if(CV_BUILD_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -270,6 +270,41 @@ TEST_F(NetworkPageTest, LatencyTestWithGapsAndWithNoServer) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(settings.m_strConnList[i], "");
 }
 
+// The usual order on a quiet machine: each probe's worker has ended, and let
+// go of its probe, before the timer takes the results up, so the timer holds
+// the last reference. A thread sanitizer build reports any use of a probe
+// (its lock included) after the timer drops it.
+TEST_F(NetworkPageTest, LatencyResultsOfEndedWorkersAreTakenUpSafely) {
+  settings.m_strConnList = {"a.example", "b.example:443", "c.example", "", ""};
+  CServerLatencyDialog test(settings);
+  auto alive = std::make_shared<int>(0);
+  std::weak_ptr<int> workerAlive = alive;
+  test.SetProbe([alive](const std::string& host, int port, uint32_t& ms, int, const std::atomic<bool>*) {
+    if (host == "c.example") return 0;
+    ms = host == "a.example" ? 90u : static_cast<uint32_t>(port / 10);
+    return 1;
+  });
+  test.OnInitDialog();
+  ASSERT_TRUE(test.RunTest());
+  test.SetProbe(nullptr);  // the workers hold the only copies now
+  alive.reset();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!workerAlive.expired() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(workerAlive.expired());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(test.OnTimer());
+  ASSERT_FALSE(test.IsRunning());
+  const auto& rows = test.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].server, "b.example:443");
+  EXPECT_EQ(rows[0].ms, 44u);
+  EXPECT_EQ(rows[1].server, "a.example");
+  EXPECT_EQ(rows[1].ms, 90u);
+  EXPECT_EQ(rows[2].server, "c.example");
+  EXPECT_EQ(rows[2].state, State::kFailed);
+}
+
 TEST_F(NetworkPageTest, ClosingDuringATestDoesNotWaitForTheProbe) {
   LoopbackServers servers;
   settings.m_strConnList = {LoopbackServers::Address(servers.silent), "", "", "", ""};
