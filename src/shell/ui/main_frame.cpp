@@ -22,6 +22,7 @@
 #include "shell/ui/bars/tool_tip_wnd.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/quick/quick_nodes.h"
 #include "shell/ui/splash/splash_wnd.h"
 
@@ -70,6 +71,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   CreateStatusBar();
   CreateTickerBar();
   m_pToolTip = new CToolTipWnd(this);
+  // Hidden until a command shows it; it goes with the frame.
+  m_pWorkspaceList = new CWorkspaceListWnd(this);
   CreateMenu();
   WireCommands();
   CSplashWnd::ShowSplashScreen(this);
