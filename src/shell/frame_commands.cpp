@@ -147,6 +147,7 @@ CCommandState QueryCommandState(int command, const CFrameUiState& state) {
     case kGateway: result.enabled = state.accessPortManager; break;
     case kMyFavorites: check(state.favouritesBarVisible); break;
     case kStatusPage: check(state.statusPageOpen); break;
+    case kLineTrace: check(state.lineTraceOpen); break;
     case kTickerBar: check(state.tickerBarVisible); break;
     case kFullScreen: check(state.fullScreen); break;
     case kLockToolbar: check(state.barsLocked); break;

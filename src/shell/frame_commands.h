@@ -52,6 +52,8 @@ enum : int {
   kFullpageBarId = 130,
   kAboutBox = 57664,
   kExportMenuItem2 = 33259,
+  // Our own: the line trace of the connection's raw bytes (View menu).
+  kLineTrace = 39001,
 };
 
 // String ids of the texts the commands show.
@@ -72,6 +74,7 @@ struct CFrameUiState {
   bool accessPortManager = false;
   bool favouritesBarVisible = false;
   bool statusPageOpen = false;
+  bool lineTraceOpen = false;
   bool tickerBarVisible = false;
   bool fullScreen = false;
   bool barsLocked = false;

@@ -90,6 +90,7 @@ CMainFrame::~CMainFrame() {
   AppSettings().m_bChartMultiMonitor = m_bDualMonitor;
   AppSettings().SaveCustomChart();
   delete m_pLogWindow;
+  delete m_pLineTrace.data();
   for (const QPointer<QDialog>& box : m_serverMessages) delete box.data();
 }
 
@@ -213,6 +214,7 @@ void CMainFrame::CreateMenu() {
   AddCommand(view, QStringLiteral("My Favorites"), framecmd::kMyFavorites);
   AddCommand(view, QStringLiteral("Ticker Bar"), framecmd::kTickerBar);
   AddCommand(view, QStringLiteral("Status Page"), framecmd::kStatusPage);
+  AddCommand(view, QStringLiteral("Line Trace"), framecmd::kLineTrace);
   view->addAction(QStringLiteral("&Status Bar"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
   view->addSeparator();
   AddCommand(view, QStringLiteral("Full Screen On/Off"), framecmd::kFullScreen);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "link/ui/line_trace_window.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
@@ -244,6 +245,10 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnExportSetting();
   void OnGateway();
   void OnStatusPage();
+  // The line trace window over the connection's raw bytes; the trace runs
+  // while the window is open.
+  void OnLineTrace();
+  LineTraceWindow* GetLineTraceWindow() const { return m_pLineTrace.data(); }
   void ShowSymbolSearch(int mode, const QString& typed);
   void HideSymbolSearch();
   // Hides the open-file popup and, with `alsoLists`, the workspace list.
@@ -326,6 +331,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CToolTipWnd* m_pToolTip = nullptr;
   QMenu* m_pWindowMenu = nullptr;
   QPointer<ConnectionLogWindow> m_pLogWindow;
+  QPointer<LineTraceWindow> m_pLineTrace;
   std::map<int, QTimer*> m_timers;
 
   // Copies of the "Custom Chart" settings, written back at the end.

@@ -93,6 +93,7 @@ bool CMainFrame::OnCommand(int command) {
     case kExportSetting: OnExportSetting(); return true;
     case kGateway: OnGateway(); return true;
     case kStatusPage: OnStatusPage(); return true;
+    case kLineTrace: OnLineTrace(); return true;
     case kConnect: Connect(); return true;
     case kDisconnect: Disconnect(); return true;
     case kMyFavorites:

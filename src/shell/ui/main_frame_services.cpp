@@ -19,9 +19,12 @@
 #include "link/client/access_port_manager.h"
 #include "link/client/data_managers.h"
 #include "link/connect/connection_log.h"
+#include "link/connect/line_trace.h"
+#include "link/datalink/line_monitor.h"
 #include "link/ports/comm_port.h"
 #include "link/ui/connection_log_window.h"
 #include "link/ui/connection_status_window.h"
+#include "link/ui/line_trace_window.h"
 #include "link/ui/proxy_setting_page.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -235,6 +238,7 @@ void CMainFrame::UpdateCommandUi() {
   state.accessPortManager = AccessPortManager() != nullptr;
   state.favouritesBarVisible = m_pFavouritesBar->isVisible();
   state.statusPageOpen = ConnectionStatusWindow::Instance() != nullptr;
+  state.lineTraceOpen = !m_pLineTrace.isNull();
   state.tickerBarVisible = m_pTickerBar->isVisible();
   state.fullScreen = m_bFullScreen;
   state.barsLocked = m_rebar.AreBandsLocked();
@@ -354,6 +358,17 @@ void CMainFrame::OnGateway() {
 
 void CMainFrame::OnStatusPage() {
   if (ConnectionStatusWindow* window = ConnectionStatusWindow::Toggle(this)) window->show();
+}
+
+void CMainFrame::OnLineTrace() {
+  if (!m_pLineTrace) {
+    m_pLineTrace = new LineTraceWindow(StartLineTrace(), CLineMonitor::kLayer1, this);
+    m_pLineTrace->setAttribute(Qt::WA_DeleteOnClose);
+    // Nothing is traced once nobody looks.
+    connect(m_pLineTrace.data(), &QObject::destroyed, this, [] { StopLineTrace(); });
+  }
+  m_pLineTrace->show();
+  m_pLineTrace->raise();
 }
 
 // ---- symbol search ----

@@ -13,6 +13,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QStatusBar>
@@ -23,11 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "link/connect/line_trace.h"
+#include "link/datalink/line_monitor.h"
+#include "link/ui/line_trace_window.h"
 #include "main_frame_fixture.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "settings/app_settings.h"
 #include "shell/controls/ui/striped_lists.h"
+#include "shell/frame_commands.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/favourites/update_view_page.h"
@@ -453,6 +458,31 @@ TEST_F(CmdsMainFrame, ViewsReachTheMainWindowsStatusBarAndAlertSound) {
   view.PlayAlertSound(0);
   EXPECT_EQ(beeps, 1);
   frame->Services().beep = nullptr;
+}
+
+TEST_F(CmdsMainFrame, LineTraceRunsWhileItsWindowIsOpen) {
+  ASSERT_EQ(GetLineMonitor(), nullptr);
+  frame->OnCommand(framecmd::kLineTrace);
+  LineTraceWindow* window = frame->GetLineTraceWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Layer(), CLineMonitor::kLayer1);
+  CLineMonitor* monitor = GetLineMonitor();
+  ASSERT_NE(monitor, nullptr);
+  frame->OnCommand(framecmd::kLineTrace);  // a second time: the same window
+  EXPECT_EQ(frame->GetLineTraceWindow(), window);
+
+  const uint8_t bytes[] = {0x02, 'A', 0x03};
+  monitor->ShowBytes(bytes, 3, 0);
+  bool shown = false;
+  for (int i = 0; i < window->List()->count(); ++i)
+    shown = shown || window->List()->item(i)->text().contains(QStringLiteral("<STX>A<ETX>"));
+  EXPECT_TRUE(shown);
+
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame->GetLineTraceWindow(), nullptr);
+  EXPECT_EQ(GetLineMonitor(), nullptr);
 }
 
 TEST_F(CmdsMainFrame, HideChartScrollBarFlipsTheFlag) {
