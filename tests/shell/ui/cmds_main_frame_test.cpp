@@ -87,6 +87,14 @@ class CmdsMainFrame : public shelltest::MainFrameTest {
     });
   }
   static RecordingPrompts& Prompts() { return RecordingPrompts::Current(); }
+  // File > New workspace, answering the close question; what closes is gone.
+  void NewWorkspace(bool closeTheOpenOne) {
+    Prompts().answerYes = closeTheOpenOne;
+    frame->OnCommand(10641);
+    Prompts().answerYes = false;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   std::string Status() const { return frame->statusBar()->currentMessage().toStdString(); }
   std::string WriteFile(const std::string& name, const std::string& bytes) {
     const std::filesystem::path path = GetProgramFolder() / name;
@@ -326,9 +334,7 @@ TEST_F(CmdsMainFrame, NewWorkspaceKeepsTheOpenOneOnNoAndReplacesItOnYes) {
   AppSettings().m_bSaveWorkspace = 0;
   QPointer<CCorvantiFrame> first = child;
 
-  Prompts().answerYes = false;
-  frame->OnCommand(10641);  // No: a new workspace beside the open one
-  QCoreApplication::processEvents();
+  NewWorkspace(false);  // No: a new workspace beside the open one
   std::vector<CCorvantiFrame*> frames = ChildFrames(frame->MdiArea());
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0], first.data());
@@ -340,11 +346,7 @@ TEST_F(CmdsMainFrame, NewWorkspaceKeepsTheOpenOneOnNoAndReplacesItOnYes) {
   size_t framesWhenClosing = 0;
   CloseWatch watch([&] { framesWhenClosing = ChildFrames(frame->MdiArea()).size(); });
   second->installEventFilter(&watch);
-  Prompts().answerYes = true;
-  frame->OnCommand(10641);
-  Prompts().answerYes = false;
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  NewWorkspace(true);
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(framesWhenClosing, 3u);
   frames = ChildFrames(frame->MdiArea());
@@ -363,10 +365,7 @@ TEST_F(CmdsMainFrame, NewWorkspaceNeverClosesAWorkspaceThatCouldNotBeSaved) {
   open->SetWorkspacePath(path);
   frame->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
 
-  Prompts().answerYes = true;
-  frame->OnCommand(10641);
-  Prompts().answerYes = false;
-  QCoreApplication::processEvents();
+  NewWorkspace(true);
   ASSERT_FALSE(open.isNull());
   EXPECT_EQ(open->GetWorkspacePath(), path);
   EXPECT_EQ(ChildFrames(frame->MdiArea()).size(), 3u);
@@ -376,11 +375,7 @@ TEST_F(CmdsMainFrame, NewWorkspaceNeverClosesAWorkspaceThatCouldNotBeSaved) {
   const std::string good = (GetProgramFolder() / "mine.wsp").string();
   open->SetWorkspacePath(good);
   frame->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
-  Prompts().answerYes = true;
-  frame->OnCommand(10641);
-  Prompts().answerYes = false;
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  NewWorkspace(true);
   EXPECT_TRUE(open.isNull());
   EXPECT_TRUE(std::filesystem::exists(good));
   EXPECT_EQ(ChildFrames(frame->MdiArea()).size(), 3u);
