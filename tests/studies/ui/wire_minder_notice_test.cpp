@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "shell/ui/view/corvanti_view.h"
+#include "studies/framework/study.h"
+#include "studies/framework/study_minder.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
 #include "studies/framework/ui/study_sheet.h"
 #include "support/widget_test.h"
@@ -56,6 +58,37 @@ TEST(WireMinderNotice, TheNoticeIsANonModalWindowThatWaitsForTheNextAlert) {
   // The user's "Show on Next" choice is kept.
   wnd->ShowOnNextBox()->click();
   EXPECT_FALSE(notice->GetShowOnNext());
+}
+
+TEST(WireMinderNotice, UntickingShowOnNextEndsTheStudysNotices) {
+  CStudySheetWindows windows;
+  CStudyWindows* saved = GetStudyWindows();
+  SetStudyWindows(&windows);
+  CStudy study;
+  SetStudyWindows(saved);
+  auto* wnd = dynamic_cast<CMinderNoticeWnd*>(study.GetNoticeDlg());
+  ASSERT_NE(wnd, nullptr);
+  study.SetPopupNotice(true);
+  study.MinderItems().push_back(std::make_unique<CStudyMinderItem>());
+
+  study.ShowMinderNotice("MA crossed 50 upwards");
+  ASSERT_NE(wnd->Window(), nullptr);
+  EXPECT_TRUE(wnd->IsVisible());
+  EXPECT_TRUE(wnd->ShowOnNextBox()->isChecked());
+  wnd->ShowOnNextBox()->click();  // the user unticks it
+  EXPECT_FALSE(study.GetPopupNotice());
+  wnd->OkButton()->click();
+
+  study.ShowMinderNotice("MA crossed 50 downwards");
+  EXPECT_FALSE(wnd->IsVisible());
+  EXPECT_EQ(wnd->MessageLabel()->text(), QStringLiteral("MA crossed 50 upwards"));
+
+  // The alert page turns the notices on again: the next alert shows, ticked.
+  study.SetPopupNotice(true);
+  study.ShowMinderNotice("MA crossed 50 downwards");
+  EXPECT_TRUE(wnd->IsVisible());
+  EXPECT_TRUE(wnd->ShowOnNextBox()->isChecked());
+  EXPECT_EQ(wnd->MessageLabel()->text(), QStringLiteral("MA crossed 50 downwards"));
 }
 
 TEST(WireMinderNotice, TheAlertSoundIsTheMainWindowsAlertSound) {

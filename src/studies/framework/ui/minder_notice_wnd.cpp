@@ -56,7 +56,8 @@ void CMinderNoticeWnd::Create() {
 
   // OK only hides it: the window waits for the next notice.
   QObject::connect(m_pOk, &QPushButton::clicked, wnd, &QWidget::hide);
-  QObject::connect(m_pShowOnNext, &QCheckBox::toggled, wnd, [this](bool on) { m_showOnNext = on; });
+  // Only the user's clicks count: a notice ticking the box itself is no choice.
+  QObject::connect(m_pShowOnNext, &QCheckBox::clicked, wnd, [this](bool on) { UserSetShowOnNext(on); });
   m_pWnd = wnd;
   Refresh();
   wnd->adjustSize();
