@@ -135,6 +135,7 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   settings.m_strLoginHostExtra = FieldText(hostField.substr(std::min<size_t>(8, hostField.size())));
   settings.m_strLoginPort = ServerPortText(port);
   settings.m_strCapabilities = FieldText(infoField.substr(0, 8));
+  if (services) services->SetAccessFlags(settings.m_strCapabilities);
   settings.m_strLoginText16 = FieldText(infoField.substr(std::min<size_t>(8, infoField.size()), 16));
   settings.m_strHandler = FieldText(infoField.substr(std::min<size_t>(24, infoField.size()), 8));
   settings.m_strVersion = FieldText(infoField.substr(std::min<size_t>(32, infoField.size()), 12));

@@ -250,7 +250,10 @@ bool CCorvantiApp::InitInstance() {
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());
   // The open-file popup and the workspace list go with the main window.
-  InstallPopupHooks(new COpenFileWnd(m_pMainFrame->Window()), new CWorkspaceListWnd(m_pMainFrame->Window()));
+  // The main frame makes its own workspace list; a stand-in window gets one.
+  auto* mainFrame = dynamic_cast<CMainFrame*>(m_pMainFrame.get());
+  InstallPopupHooks(new COpenFileWnd(m_pMainFrame->Window()),
+                    mainFrame ? mainFrame->WorkspaceList() : new CWorkspaceListWnd(m_pMainFrame->Window()));
 
   const WorkspaceChoice workspace = ChooseWorkspace(settings.m_strWorkspace);
   if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;

@@ -23,6 +23,7 @@
 #include "shell/ui/bars/tool_tip_wnd.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/quick/quick_nodes.h"
 #include "shell/ui/splash/splash_wnd.h"
 
@@ -84,6 +85,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   CreateStatusBar();
   CreateTickerBar();
   m_pToolTip = new CToolTipWnd(this);
+  // Hidden until a command shows it; it goes with the frame.
+  m_pWorkspaceList = new CWorkspaceListWnd(this);
   CreateMenu();
   WireCommands();
   CSplashWnd::ShowSplashScreen(this);
@@ -101,6 +104,7 @@ CMainFrame::~CMainFrame() {
   AppSettings().m_bChartMultiMonitor = m_bDualMonitor;
   AppSettings().SaveCustomChart();
   delete m_pLogWindow;
+  delete m_pLineTrace.data();
   for (const QPointer<QDialog>& box : m_serverMessages) delete box.data();
 }
 
@@ -226,6 +230,7 @@ void CMainFrame::CreateMenu() {
   AddCommand(view, QStringLiteral("Ticker Bar"), framecmd::kTickerBar);
   AddCommand(view, QStringLiteral("Status Page"), framecmd::kStatusPage);
   AddCommand(view, QStringLiteral("&Status Bar"), framecmd::kStatusBar);
+  AddCommand(view, QStringLiteral("Line Trace"), framecmd::kLineTrace);
   view->addSeparator();
   AddCommand(view, QStringLiteral("Full Screen On/Off"), framecmd::kFullScreen);
   AddCommand(view, QStringLiteral("Hide Chart ScrollBar"), framecmd::kHideChartScrollBar);

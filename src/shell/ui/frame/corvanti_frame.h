@@ -195,6 +195,7 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // ---- CViewFrameLink ----
   bool IsActiveView(const CViewDataClient& view) const override;
   const CViewPaneTree* GetActiveTabTree() const override;
+  bool ActiveTabHoldsPage(const std::string& name) const override;
 
   // ---- handlers of the tab strip and the frame's keys ----
   // The user made another tab current (`previous` is the tab left).

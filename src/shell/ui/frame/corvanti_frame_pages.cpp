@@ -317,6 +317,12 @@ bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>& symbols) {
   return true;
 }
 
+bool CCorvantiFrame::ActiveTabHoldsPage(const std::string& name) const {
+  return FindView(GetCurrentTree(), [&](CCorvantiView* view) {
+           return ClassOf(view) == kFullPageView && EqualNoCase(PageFileName(view), name);
+         }) != nullptr;
+}
+
 bool CCorvantiFrame::EnterSymbol(const std::string& symbol) {
   auto& hooks = GetFramePageHooks();
   CCorvantiView* best = nullptr;

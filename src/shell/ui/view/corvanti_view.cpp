@@ -577,9 +577,9 @@ void CCorvantiView::contextMenuEvent(QContextMenuEvent* event) { event->accept()
 void CCorvantiView::keyPressEvent(QKeyEvent* event) {
   CViewHooks& hooks = GetViewHooks();
   if (!event->text().isEmpty() && hooks.symbolEntry) {
-    const auto mode = SymbolEntryModeForChar(GetRunTimeClassName(), m_bPinYinInput != 0, [&](const char* page) {
-      return hooks.activeTabHoldsPage && hooks.activeTabHoldsPage(*this, page);
-    });
+    const CViewFrameLink* link = GetFrameLink();
+    const auto mode = SymbolEntryModeForChar(GetRunTimeClassName(), m_bPinYinInput != 0,
+                                             [&](const char* page) { return link && link->ActiveTabHoldsPage(page); });
     if (mode) hooks.symbolEntry(*mode, event->text());
   }
   QWidget::keyPressEvent(event);

@@ -47,8 +47,6 @@ struct CViewHooks {
   std::function<QWidget*(const CCorvantiView& view)> activeTabWindow;
   // Whether the frame's active tab holds one unsplit view.
   std::function<bool(const CCorvantiView& view)> isTabSingleUnsplit;
-  // Whether the frame's active tab holds the full page or tab file `name`.
-  std::function<bool(const CCorvantiView& view, const char* name)> activeTabHoldsPage;
   // Shows (true) or hides the frame's gadget tool bar.
   std::function<void(const CCorvantiView& view, bool show)> showGadgetBar;
   // Puts a tab window on the frame's list of recently shown tabs.
