@@ -7,6 +7,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <cstdint>
 #include <memory>
 
 #include "bench_gui_main.h"
@@ -22,7 +23,8 @@ std::unique_ptr<CPriceSeries> MakeBars(int count) {
   double close = 100;
   for (int i = 0; i < count; ++i) {
     const double open = close;
-    close = open + ((i * 7919) % 21 - 10) * 0.05;
+    // In 64 bits: i * 7919 passes the int range past 271,000 bars.
+    close = open + static_cast<int>(static_cast<int64_t>(i) * 7919 % 21 - 10) * 0.05;
     if (close < 1) close = 100;
     series->AddBar(std::make_unique<CPriceBar>(t, open, close, std::max(open, close) + 0.2, std::min(open, close) - 0.2,
                                                0.0, 0.0, 100.0 + i % 50, 0.0, 0.0));

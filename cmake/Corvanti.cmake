@@ -6,11 +6,19 @@
 #   CV_WERROR    warnings are errors;
 #   CV_BUILD_FUZZ every library gets libFuzzer's coverage instrumentation and
 #                the sanitizers (clang only); the fuzz executables link
-#                libFuzzer (see cv_add_fuzz_target).
+#                libFuzzer (see cv_add_fuzz_target);
+#   CV_TSAN      the thread sanitizer alone (it cannot share a build with
+#                the address sanitizer; scripts/tsan makes one in build-tsan).
 function(cv_apply_build_options)
   set(_sanitizers "")
   if(CV_SANITIZE OR CV_BUILD_FUZZ)
     set(_sanitizers "address,undefined")
+  endif()
+  if(CV_TSAN)
+    if(_sanitizers)
+      message(FATAL_ERROR "CV_TSAN excludes CV_SANITIZE and CV_BUILD_FUZZ: configure a build folder of its own")
+    endif()
+    set(_sanitizers "thread")
   endif()
   if(CV_BUILD_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -64,10 +72,38 @@ function(cv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# cv_add_test_suite(<name> [DEPS libs...]): one test executable from every
-# .cpp in the current folder, registered with CTest.
+# ---- Tests: test bodies build cheaply, the code under test keeps its checks ----
+
+# The headers nearly every test file includes, precompiled once per test
+# executable (a suite adds its own heavy headers with PCH).
+set(CV_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <cmath> <cstdint> <cstring> <filesystem> <functional> <map>
+  <memory> <set> <string> <string_view> <thread> <vector>)
+
+# Compile options of the test and benchmark sources. In the sanitizer build
+# a test body costs 8-12 times a library file to compile, most of it spent
+# instrumenting and optimising code that only drives the libraries: the
+# bodies are built at -O0 with the address sanitizer alone, while every
+# library they link keeps both sanitizers at the build's level (a fault in
+# the code under test is caught where it happens).
+function(_cv_test_flags target)
+  if(CV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
+
+# _cv_test_pch(<target> [headers...]): the target's precompiled test headers.
+function(_cv_test_pch target)
+  target_precompile_headers(${target} PRIVATE ${CV_TEST_PCH_HEADERS} ${ARGN})
+  _cv_pch_launcher(${target})
+endfunction()
+
+# cv_add_test_suite(<name> [DEPS libs...] [PCH headers...]): one test
+# executable from every .cpp in the current folder, registered with CTest.
+# PCH names the suite's own widely included headers to precompile.
 function(cv_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -75,6 +111,8 @@ function(cv_add_test_suite name)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  _cv_test_flags(${name})
+  _cv_test_pch(${name} ${ARG_PCH})
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C"
     DISCOVERY_TIMEOUT 60)
@@ -85,6 +123,7 @@ function(cv_add_bench name src)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  _cv_test_flags(${name})
 endfunction()
 
 # ---- Windows: Qt 6 Widgets targets of the ui/ folders ----
@@ -102,7 +141,7 @@ set(CV_QT_PCH_HEADERS
 
 # ccache compiles with a precompiled header only when told to be sloppy
 # about its time macros and definitions.
-function(_cv_qt_launcher target)
+function(_cv_pch_launcher target)
   if(CCACHE_PROGRAM)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
@@ -131,11 +170,11 @@ function(_cv_qt_target target)
     add_library(cv_qt_pch OBJECT ${PROJECT_BINARY_DIR}/cv_qt_pch.cpp)
     target_link_libraries(cv_qt_pch PUBLIC Qt6::Widgets)
     target_precompile_headers(cv_qt_pch PRIVATE ${CV_QT_PCH_HEADERS})
-    _cv_qt_launcher(cv_qt_pch)
+    _cv_pch_launcher(cv_qt_pch)
   endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_precompile_headers(${target} REUSE_FROM cv_qt_pch)
-  _cv_qt_launcher(${target})
+  _cv_pch_launcher(${target})
 endfunction()
 
 # cv_add_ui_library(<name> [EXCLUDE regex] [DEPS libs...]): the Qt 6 Widgets
@@ -165,14 +204,16 @@ function(cv_add_ui_library name)
   _cv_autogen_follows_sources(${name} "${_srcs}")
 endfunction()
 
-# cv_add_ui_test_suite(<name> [DEPS libs...]): one widget test executable
-# from every .cpp in the current folder's ui/ sub-folder (in
+# cv_add_ui_test_suite(<name> [DEPS libs...] [PCH headers...]): one widget
+# test executable from every .cpp in the current folder's ui/ sub-folder (in
 # tests/<subsystem>/CMakeLists.txt: cv_add_ui_test_suite(<subsystem>_ui_tests
 # DEPS cv_<subsystem>_ui)). The tests run headless (QT_QPA_PLATFORM=offscreen)
 # with a QApplication made by tests/support/qt_test_main.cpp, and write
-# their window pictures under <build>/test-output/.
+# their window pictures under <build>/test-output/. The suite precompiles
+# the Qt headers of the windows with the test headers (the windows' own
+# precompiled header is built with the libraries' options).
 function(cv_add_ui_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
   if(NOT _srcs)
     return()
@@ -181,23 +222,37 @@ function(cv_add_ui_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} cv_platform_ui Qt6::Widgets GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE CV_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
-  _cv_qt_target(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  _cv_test_flags(${name})
+  _cv_test_pch(${name} ${CV_QT_PCH_HEADERS} ${ARG_PCH})
   _cv_autogen_follows_sources(${name} "${_srcs}")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C;QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# cv_add_fuzz_target(<name> <source> [DEPS libs...]): a libFuzzer executable
-# (CV_BUILD_FUZZ builds only), part of the target fuzz_targets.
+# cv_add_fuzz_target(<name> <source> [DEPS libs...]): a fuzz target over one
+# reader of outside input, with its seeds and saved findings in
+# tests/fuzz/corpus/<name>/. In a CV_BUILD_FUZZ build (clang) it is a
+# libFuzzer executable, part of the target fuzz_targets. In a test build it
+# is a plain executable (tests/fuzz/replay_main.cpp) that runs every file of
+# its corpus once, registered with CTest, so every input that ever crashed a
+# reader is tried again by every test run.
 function(cv_add_fuzz_target name src)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${src})
+  if(CV_BUILD_FUZZ)
+    add_executable(${name} ${src})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(NOT TARGET fuzz_targets)
+      add_custom_target(fuzz_targets)
+    endif()
+    add_dependencies(fuzz_targets ${name})
+  else()
+    add_executable(${name} ${src} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    _cv_test_flags(${name})
+    add_test(NAME ${name}.replay COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+    set_tests_properties(${name}.replay PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C")
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  if(NOT TARGET fuzz_targets)
-    add_custom_target(fuzz_targets)
-  endif()
-  add_dependencies(fuzz_targets ${name})
 endfunction()

@@ -22,18 +22,43 @@ cv_install_packages() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
   fi
+  cv_decimal_comma_locale
+}
+
+# The tests that prove numbers reach files and the wire the same under any
+# locale switch to a decimal-comma locale; make one when none is there.
+cv_decimal_comma_locale() {
+  locale -a 2>/dev/null | grep -qiE '^(de_DE|fr_FR|ru_RU)\.utf-?8$' && return 0
+  local sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo=sudo
+  echo "Generating the locale de_DE.UTF-8"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+    echo "warning: could not generate de_DE.UTF-8; the decimal-comma tests will skip" >&2
 }
 
 # ---- stage times: cv_stage <name> <command...> runs the command, notes how
-# long it took and whether it passed, and returns its status.
+# long it took (wall clock, and the CPU-seconds of everything it ran) and
+# whether it passed, and returns its status.
 CV_STAGES=()
 cv_stage() {
   local name=$1; shift
-  local t0=$SECONDS status=0
+  local t0=$SECONDS status=0 cpu0 cpu1
+  cpu0=$(cv_child_cpu)
   echo "== $name"
   "$@" || status=$?
-  CV_STAGES+=("$(printf '%-16s %5d s%s' "$name" $((SECONDS - t0)) "$( ((status)) && echo '  FAILED')")")
+  cpu1=$(cv_child_cpu)
+  CV_STAGES+=("$(printf '%-16s %5d s %7d CPU-s%s' "$name" $((SECONDS - t0)) $((cpu1 - cpu0)) \
+    "$( ((status)) && echo '  FAILED')")")
   return $status
+}
+
+# The CPU-seconds (user + system) of the finished children of this shell
+# (the fields cutime and cstime of its /proc stat line, in clock ticks).
+cv_child_cpu() {
+  local stat
+  stat=$(</proc/$$/stat)
+  stat=${stat##*) }
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", ($14 + $15) / hz }' <<<"$stat"
 }
 
 cv_print_stages() {
@@ -111,6 +136,13 @@ cv_fuzz_one() {
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   if ((status)); then
+    # The finding joins the target's corpus in the repository, so every test
+    # run replays it from now on (commit it with the mend).
+    local f
+    for f in "$findings"/*; do
+      [[ -f "$f" ]] && cp -n "$f" "$ROOT/tests/fuzz/corpus/$target/" &&
+        echo "$target: saved $(basename "$f") into tests/fuzz/corpus/$target/"
+    done
     echo "$target: FAILED (status $status); input kept under $findings/, log $log"
     # What went wrong, and where in our sources.
     grep -E 'fuzz invariant|ERROR:|runtime error:|SUMMARY:|^ +#[0-9]+ .*/(src|tests)/[^ ]*:[0-9]+' "$log" | head -20 || true

@@ -5,6 +5,7 @@
 #include "app/demo_chart.h"
 #include "app/program.h"
 #include "shell/ui/app.h"
+#include "shell/ui/exit_signals.h"
 #include "shell/ui/main_frame.h"
 
 int main(int argc, char** argv) {
@@ -12,15 +13,19 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
   std::unique_ptr<CComposedProgram> program = ComposeProgram();
   CCorvantiApp& app = program->App();
+  // A logout or a kill ends the terminal as File > Exit does, also while
+  // the start-up still asks whether to connect.
+  CExitSignals exitSignals([&app](int signal) { app.EndBySignal(signal); });
   if (!app.InitInstance()) {
     app.ExitInstance();
     // A second start that handed over to the running terminal ends well.
     return app.GetStartResult() == CCorvantiApp::EStart::kOtherInstance ? 0 : 1;
   }
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const std::optional<std::string> code = DemoChartCode(arguments); code && program->MainFrame())
+  if (const std::optional<std::string> code = DemoChartCode(arguments);
+      code && program->MainFrame() && !app.IsEndRequested())
     OpenDemoChart(*program->MainFrame(), *code);
-  const int status = qapp.exec();
+  const int status = app.IsEndRequested() ? 0 : qapp.exec();
   const int exitStatus = app.ExitInstance();
   return status != 0 ? status : exitStatus;
 }

@@ -191,12 +191,6 @@ class CProgramParts {
     InstallViewHooks(GetViewHooks());
     InstallFramePageHooks(GetFramePageHooks());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
-
-    // ---- the shell wiring ----
-    // InstallShellWiring(...) goes here: the workspace list and new
-    // workspace, the symbol search popup, the study alert notice and its
-    // sound, the login's access flags, and the line-trace, link-statistics
-    // and news search windows.
   }
 
  private:

@@ -3,18 +3,11 @@
 #include <cerrno>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace corvanti::launcher {
-
-std::string NewVersionName(std::string_view program) { return "New" + std::string(program); }
-
-std::string OldVersionName(std::string_view program) { return "Old" + std::string(program); }
-
-std::string LeftoverName(std::string_view program) { return std::string(program) + "~"; }
 
 namespace {
 
@@ -297,22 +290,6 @@ LaunchResult Launcher::Run() {
   }
   dir_.Reset();
   return result;
-}
-
-std::string OwnExecutableFolder() {
-  std::vector<char> buf(256);
-  for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < buf.size()) {
-      std::string path(buf.data(), static_cast<size_t>(n));
-      if (path.empty() || path.front() != '/') return {};
-      auto slash = path.rfind('/');
-      return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-    if (buf.size() >= 65536) return {};
-    buf.resize(buf.size() * 2);
-  }
 }
 
 }  // namespace corvanti::launcher

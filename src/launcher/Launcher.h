@@ -11,19 +11,16 @@
 
 #include "launcher/FileOps.h"
 #include "launcher/ProcessStarter.h"
+#include "platform/program_files/program_files.h"
 
 namespace corvanti::launcher {
 
-// The program files of the three editions, in the order they are swapped.
-// Only the first one is ever started.
-inline constexpr std::array<std::string_view, 3> kEditions{"Cv32", "Cv32-E", "Cv32-C"};
-
-// The terminal's update leaves a new version under this name...
-std::string NewVersionName(std::string_view program);
-// ...the previous version is kept under this one...
-std::string OldVersionName(std::string_view program);
-// ...and a download in progress is stored under this one.
-std::string LeftoverName(std::string_view program);
+// The names the launcher acts on are the terminal's own (one header for
+// both programs).
+using programfiles::kEditions;
+using programfiles::LeftoverName;
+using programfiles::NewVersionName;
+using programfiles::OldVersionName;
 
 // Why a file may not be started or put in a program's place, or nothing when
 // it may: it must be a regular file (not a symbolic link) owned by `user` or
@@ -53,8 +50,8 @@ struct LaunchResult {
 };
 
 // Swaps waiting new versions into place in a program folder and starts the
-// main program. The folder is passed in (the real program uses the folder of
-// its own executable), and so are the file operations, the process starter and
+// main program. The folder is passed in (the real program uses the program
+// folder, where the terminal leaves its updates), and so are the file operations, the process starter and
 // the sink of the log lines, so that each can be replaced in tests.
 //
 // Nothing is started or put in a program's place unless it passes
@@ -112,9 +109,5 @@ class Launcher {
   uid_t user_;
   unsigned tempCounter_ = 0;
 };
-
-// Folder of the running executable (from /proc/self/exe), without the
-// trailing separator; empty when it cannot be read.
-std::string OwnExecutableFolder();
 
 }  // namespace corvanti::launcher

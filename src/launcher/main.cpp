@@ -1,5 +1,6 @@
 // Cv32Launcher: started in the terminal's place. Swaps in the program files the
-// terminal downloaded during its last run, then starts the terminal. It has no
+// terminal downloaded during its last run, then starts the terminal, both in
+// the program folder where the terminal keeps its updates. It has no
 // window and ignores its command line; problems go to standard error. It ends
 // with 0 once a program is running, and with 1 when none could be started
 // (none passed the safety check, none started, or the program folder itself
@@ -10,17 +11,14 @@
 #include <unistd.h>
 
 #include "launcher/Launcher.h"
+#include "platform/program_files/program_files.h"
 
 int main() {
   using namespace corvanti::launcher;
   auto log = [](const std::string& line) { std::fprintf(stderr, "Cv32Launcher: %s\n", line.c_str()); };
 
-  // The program files sit beside the launcher, whatever the current folder.
-  const std::string folder = OwnExecutableFolder();
-  if (folder.empty()) {
-    log("cannot find the folder of this program");
-    return 1;
-  }
+  // The folder the terminal leaves its updates in, whatever the current one.
+  const std::string folder = programfiles::ProgramFolderPath().string();
   PosixFileOps files;
   DetachedProcessStarter starter;
   Launcher launcher(folder, files, starter, log, ::geteuid());

@@ -1,42 +1,21 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
 #include <vector>
 
+#include "platform/program_files/program_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string EnvText(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
-
-fs::path HomeFolder() {
-  std::string home = EnvText("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return fs::temp_directory_path();
-}
-
-// $CORVANTI_HOME, else the XDG folder (only an absolute value counts), else
-// the fallback below the home folder.
-fs::path UserFolder(const char* xdgName, const char* fallback) {
-  std::string own = EnvText("CORVANTI_HOME");
-  if (!own.empty()) return own;
-  std::string xdg = EnvText(xdgName);
-  fs::path base = (!xdg.empty() && xdg[0] == '/') ? fs::path(xdg) : HomeFolder() / fallback;
-  return base / "corvanti";
-}
 
 fs::path Created(const fs::path& folder) {
   std::error_code ec;
@@ -70,11 +49,18 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// What AtomicWriteFile puts between the dot and the random part of its
+// temporary names: ".<name>" + kTempInfix + kTempRandom.
+constexpr std::string_view kTempInfix = ".tmp";
+constexpr size_t kTempRandomLength = 6;  // mkstemp's "XXXXXX"
+
+bool IsTempRandomChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 }  // namespace
 
-fs::path GetProgramFolder() { return Created(UserFolder("XDG_DATA_HOME", ".local/share")); }
+fs::path GetProgramFolder() { return Created(programfiles::ProgramFolderPath()); }
 
-fs::path GetSettingsFolder() { return Created(UserFolder("XDG_CONFIG_HOME", ".config")); }
+fs::path GetSettingsFolder() { return Created(programfiles::SettingsFolderPath()); }
 
 std::optional<fs::path> ResolveBareName(const fs::path& folder, std::string_view name) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
@@ -102,7 +88,8 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* 
     if (!forceMode) mode = st.st_mode & 07777;
   }
 
-  std::string tmpl = (dir / ("." + path.filename().string() + ".tmpXXXXXX")).string();
+  std::string tmpl =
+      (dir / ("." + path.filename().string() + std::string(kTempInfix) + std::string(kTempRandomLength, 'X'))).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
@@ -134,6 +121,32 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* 
     ::close(dfd);
   }
   return true;
+}
+
+bool IsAtomicWriteLeftover(std::string_view fileName) {
+  // "." + at least one character of the name + ".tmp" + the random part.
+  if (fileName.size() < 1 + 1 + kTempInfix.size() + kTempRandomLength || fileName.front() != '.') return false;
+  const std::string_view random = fileName.substr(fileName.size() - kTempRandomLength);
+  for (char c : random)
+    if (!IsTempRandomChar(c)) return false;
+  const std::string_view rest = fileName.substr(0, fileName.size() - kTempRandomLength);
+  return rest.substr(rest.size() - kTempInfix.size()) == kTempInfix;
+}
+
+std::vector<std::string> RemoveAtomicWriteLeftovers(const fs::path& folder, std::time_t now, int minAgeSeconds) {
+  std::vector<std::string> removed;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsAtomicWriteLeftover(name)) continue;
+    // The link itself, never what it points to; only our own plain files.
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime <= minAgeSeconds) continue;
+    if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes, ReadStatus* status,

@@ -10,10 +10,12 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Both folders are created on demand (a failure to create is not fatal:
 // the path is still returned and the later file operation reports it).
@@ -35,6 +37,17 @@ std::optional<std::filesystem::path> ProgramFile(std::string_view name);
 // (set on the temporary file before it replaces the old one).
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
                      mode_t newFileMode = 0644, bool forceMode = false);
+
+// Whether `fileName` is the name of an AtomicWriteFile temporary file:
+// ".<name>.tmp" and six letters or digits.
+bool IsAtomicWriteLeftover(std::string_view fileName);
+// Removes the temporary files that saves ended before their rename left in
+// `folder` (not below it): regular files of this user whose name passes
+// IsAtomicWriteLeftover and that were last changed more than `minAgeSeconds`
+// before `now` (a younger one may belong to a save still running). Returns
+// the names removed.
+std::vector<std::string> RemoveAtomicWriteLeftovers(const std::filesystem::path& folder, std::time_t now,
+                                                    int minAgeSeconds = 60);
 
 enum class ReadStatus { kOk, kNotFound, kTooLarge, kError };
 // Reads a whole regular file of at most `maxBytes`. nullopt when missing,

@@ -347,7 +347,7 @@ bool CAppSettings::SaveGeneral() {
     CAppSettings* self;
     ~Notify() { self->NotifyChanged(kGeneral); }
   } notify{this};
-  return SaveSection(Store(), kGeneral, m_strSaveStatus, [this](CRegSettings& reg) {
+  return Told(SaveSection(Store(), kGeneral, m_strSaveStatus, [this](CRegSettings& reg) {
     reg.WriteString("Modem Init", m_strModemInit);
     reg.WriteString("Dial Dest", m_strDialDest);
     const bool ok = SaveSecret(reg, Store(), kGeneral, "NetVariable", m_strNetVariable, m_strSaveStatus);
@@ -406,7 +406,7 @@ bool CAppSettings::SaveGeneral() {
     reg.WriteLong("Save Workspace", m_bSaveWorkspace);
     reg.WriteLong("Dashbord Font Size", m_nDashboardFontSize);
     return ok;
-  });
+  }));
 }
 
 void CAppSettings::LoadProxy() {
@@ -422,12 +422,27 @@ void CAppSettings::LoadProxy() {
 }
 
 bool CAppSettings::SaveProxy() {
-  return SaveSection(Store(), kProxy, m_strSaveStatus, [this](CRegSettings& reg) {
+  return Told(SaveSection(Store(), kProxy, m_strSaveStatus, [this](CRegSettings& reg) {
     reg.WriteLong("UseProxy", m_bUseProxy);
     reg.WriteDWord("ProxyPort", m_dwProxyPort);
     reg.WriteString("ProxyAddress", m_strProxyAddress);
     reg.WriteLong("ProxyNeedAuthorizaion", m_bProxyNeedAuth);
     reg.WriteString("ProxyUserName", m_strProxyUserName);
     return SaveSecret(reg, Store(), kProxy, "ProxyPassword", m_strProxyPassword, m_strSaveStatus);
-  });
+  }));
+}
+
+bool CAppSettings::Told(bool ok) {
+  if (ok) {
+    m_strToldFailure.clear();
+    return true;
+  }
+  std::string reason = Trimmed(m_strSaveStatus);
+  if (reason.empty()) reason = "Settings not saved.";
+  // A file that stays unwritable fails every save alike: say it once.
+  if (reason == m_strToldFailure) return false;
+  m_strToldFailure = reason;
+  WriteLog(reason);
+  if (m_pSaveReport) m_pSaveReport->OnSettingsNotSaved(reason);
+  return false;
 }

@@ -16,6 +16,14 @@
 
 class CRegistryStore;
 
+// Where a failed settings save is told to the user (the shell shows it in
+// the main window's status bar).
+class ISettingsSaveReport {
+ public:
+  virtual ~ISettingsSaveReport() = default;
+  virtual void OnSettingsNotSaved(const std::string& reason) = 0;
+};
+
 class CAppSettings {
  public:
   static constexpr int kListSlots = 5;    // server and dial lists
@@ -31,8 +39,9 @@ class CAppSettings {
   // Section "General". LoadGeneral keeps a member's value for a missing key,
   // forces the connection type to 1 and sets the dial, network and profile
   // entry names. SaveGeneral returns false when the file could not be
-  // written or a password could not be kept safely (see m_strSaveStatus);
-  // callers may ignore the result.
+  // written or a password could not be kept safely (see m_strSaveStatus).
+  // Every save of a section tells a failure itself (see SetSaveReport), so
+  // a caller needs the result only to act on it.
   void LoadGeneral();
   bool SaveGeneral();
   // Section "ProxySetting".
@@ -54,6 +63,13 @@ class CAppSettings {
   // Tests and tools: the store the sections are kept in (null: the
   // program's own store).
   void SetRegistryStore(CRegistryStore* store) { m_pStore = store; }
+
+  // Where failed saves are told (null: the log only). A failure is told
+  // once: the same reason again is not repeated until a save succeeds. The
+  // members keep the values that could not be written, so the next save
+  // writes them.
+  void SetSaveReport(ISettingsSaveReport* report) { m_pSaveReport = report; }
+  ISettingsSaveReport* GetSaveReport() const { return m_pSaveReport; }
 
   // ---- section "General" ----
   int32_t m_nLanguage = 1;     // "Language": 1 English, 2 Traditional, 3 Simplified Chinese
@@ -135,7 +151,7 @@ class CAppSettings {
   // ==== chart sections (chart_settings.cpp, custom_chart_settings.cpp,
   // study_styles.cpp). Loads keep a member's value for a missing key unless
   // a fixed default is named; saves return false when the file could not be
-  // written (see m_strSaveStatus), and callers may ignore the result.
+  // written (see m_strSaveStatus); the failure is told as SaveGeneral's.
 
   // ---- section "Chart": study parameters and alert items, ratios, point ----
   // LoadChart ends by loading the drawing tools' looks; SaveChart leaves them.
@@ -284,7 +300,11 @@ class CAppSettings {
 
  private:
   CRegistryStore& Store() const;
+  // The end of every save: tells a failure (ok false) once; returns ok.
+  bool Told(bool ok);
   CRegistryStore* m_pStore = nullptr;
+  ISettingsSaveReport* m_pSaveReport = nullptr;
+  std::string m_strToldFailure;  // the failure told last ("" after a clean save)
   struct Observer {
     int id;
     std::string section, key;

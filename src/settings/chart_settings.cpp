@@ -257,7 +257,7 @@ bool CAppSettings::SaveChart() {
     reg.WriteDouble(FormatC("RetracementPara%d", i), m_dRetracementRatios[i]);
   reg.WriteInt("Point", m_nPoint);
   reg.WriteDouble("PointValue", m_dPointValue);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }
 
 // ---------------------------------------------------------------- comment
@@ -319,7 +319,7 @@ bool CAppSettings::SaveCommentShape() {
   reg.WriteLong("FrameLineWidth", m_nCommentFrameWidth);
   reg.WriteDWord("FillColorIndex", m_nCommentFillColor);
   reg.WriteLong("Comment Shape", m_nCommentShape);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }
 
 // ---------------------------------------------------------------- marks
@@ -355,7 +355,7 @@ bool CAppSettings::SaveMarks() {
   reg.WriteDWord("MarkDownArrowFillColorIndex", m_nMarkDownFillColor);
   reg.WriteDWord("MarkUpArrowBorderColorIndex", m_nMarkUpBorderColor);
   reg.WriteDWord("MarkUpArrowFillColorIndex", m_nMarkUpFillColor);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }
 
 // ---------------------------------------------------------------- "Technical Line"
@@ -397,5 +397,5 @@ bool CAppSettings::SaveDrawingToolStyles() {
     if (ToolHasWidth(t)) reg.WriteLong(std::string(kToolStems[t]) + " Width", m_drawingTools[t].nWidth);
   for (int t = 0; t < kDrawingToolCount; ++t)
     reg.WriteLong(std::string(kToolStems[t]) + " Style", m_drawingTools[t].nStyle);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }

@@ -163,7 +163,7 @@ bool CAppSettings::SaveCustomChart() {
   reg.Open(kCustomChart);
   Writer io{reg};
   VisitCustomChart(*this, io);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }
 
 void CAppSettings::LoadFullpage() {
@@ -185,5 +185,5 @@ bool CAppSettings::SaveFullpage() {
   for (int i = 0; i < kFullpageColors; ++i) reg.WriteDWord(FormatC("Default Symbol Color%d", i), m_clrDefaultSymbol[i]);
   for (int i = 0; i < kFullpageColors; ++i) reg.WriteDWord(FormatC("Default Item Color%d", i), m_clrDefaultItem[i]);
   for (int i = 0; i < kFullpageColors; ++i) reg.WriteDWord(FormatC("Default Static Color%d", i), m_clrDefaultStatic[i]);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }

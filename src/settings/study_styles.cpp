@@ -389,5 +389,5 @@ bool CAppSettings::SaveStudyStyles() {
   reg.Open(kStudy);
   Writer io{reg};
   VisitStudyStyles(*this, io);
-  return section_io::FinishSave(reg, Store(), m_strSaveStatus);
+  return Told(section_io::FinishSave(reg, Store(), m_strSaveStatus));
 }

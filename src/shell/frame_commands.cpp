@@ -147,7 +147,9 @@ CCommandState QueryCommandState(int command, const CFrameUiState& state) {
     case kGateway: result.enabled = state.accessPortManager; break;
     case kMyFavorites: check(state.favouritesBarVisible); break;
     case kStatusPage: check(state.statusPageOpen); break;
+    case kLineTrace: check(state.lineTraceOpen); break;
     case kTickerBar: check(state.tickerBarVisible); break;
+    case kStatusBar: check(state.statusBarVisible); break;
     case kFullScreen: check(state.fullScreen); break;
     case kLockToolbar: check(state.barsLocked); break;
     case kHideChartScrollBar: check(state.hideChartScrollBars); break;
@@ -226,8 +228,11 @@ std::string MakeToneWave(int frequency, int milliseconds, int sampleRate) {
 
 // ---- places and titles ----
 
-CPopupRect SymbolSearchRect(int clientRight, int clientBottom) {
-  return {clientRight - 202, clientBottom - 215, 200, 180};
+CPopupPoint WorkspaceListPoint(int cursorX, int cursorY, int screenWidth, int screenHeight) {
+  CPopupPoint at{cursorX, cursorY};
+  if (cursorX + 150 > screenWidth) at.x = cursorX - 145;
+  if (cursorY + 195 > screenHeight) at.y = cursorY - 190;
+  return at;
 }
 
 std::string TitleText(int language, const std::string& shortEnglish, const std::string& shortBig5,

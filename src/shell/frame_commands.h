@@ -30,6 +30,7 @@ enum : int {
   kMyFavorites = 11109,
   kStatusPage = 11110,
   kTickerBar = 11111,
+  kStatusBar = 59393,  // the class library's status bar command
   kUpdateProperty = 33126,
   kFavouriteFirst = 6500,
   kFavouriteLast = 7500,
@@ -52,6 +53,8 @@ enum : int {
   kFullpageBarId = 130,
   kAboutBox = 57664,
   kExportMenuItem2 = 33259,
+  // Our own: the line trace of the connection's raw bytes (View menu).
+  kLineTrace = 39001,
 };
 
 // String ids of the texts the commands show.
@@ -72,7 +75,9 @@ struct CFrameUiState {
   bool accessPortManager = false;
   bool favouritesBarVisible = false;
   bool statusPageOpen = false;
+  bool lineTraceOpen = false;
   bool tickerBarVisible = false;
+  bool statusBarVisible = false;
   bool fullScreen = false;
   bool barsLocked = false;
   bool hideChartScrollBars = false;
@@ -126,12 +131,13 @@ CBeep BeepFromSettings(int32_t frequency, int32_t interval);
 // sounds, so no sound file has to be shipped.
 std::string MakeToneWave(int frequency, int milliseconds, int sampleRate = 22050);
 
-// The symbol search popup's place: 200 x 180, its left edge 202 pixels left
-// of the client area's right edge and its top 215 pixels above its bottom.
-struct CPopupRect {
-  int x = 0, y = 0, width = 0, height = 0;
+// The workspace list's point for the Open workspace button: the cursor,
+// moved 145 to the left when x + 150 passes the screen's width and 190 up
+// when y + 195 passes its height.
+struct CPopupPoint {
+  int x = 0, y = 0;
 };
-CPopupRect SymbolSearchRect(int clientRight, int clientBottom);
+CPopupPoint WorkspaceListPoint(int cursorX, int cursorY, int screenWidth, int screenHeight);
 
 // The main window's title: the settings' short company text of the
 // language (1 English, 2 Traditional, 3 Simplified Chinese).

@@ -4,8 +4,11 @@
 // written value reads back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,10 +31,36 @@ Snapshot Take(const CProfileFile& p) {
   return out;
 }
 
+// Every input saves the file, and a save flushes it to the disk: on a disk
+// that allows a few dozen inputs a second. The file lives in memory
+// (/dev/shm) where the system has it, so the run times the reader and the
+// writer, not the disk; the folder goes at exit. The program folder stays
+// the run's own, for anything else that resolves a name.
+const std::filesystem::path& IniFolder() {
+  static const std::filesystem::path folder = [] {
+    fuzz::Home();
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error)) {
+      std::string pattern = "/dev/shm/cv_fuzz_profile_XXXXXX";
+      if (::mkdtemp(pattern.data()) != nullptr) {
+        static std::string made;
+        made = pattern;
+        std::atexit([] {
+          std::error_code ignored;
+          std::filesystem::remove_all(made, ignored);
+        });
+        return std::filesystem::path(pattern);
+      }
+    }
+    return fuzz::Home();
+  }();
+  return folder;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path path = fuzz::Home() / "fuzz.ini";
+  const std::filesystem::path path = IniFolder() / "fuzz.ini";
   fuzz::WriteFile(path, fuzz::AsText(data, size));
 
   CProfileFile p;

@@ -386,6 +386,29 @@ TEST_F(NewsCacheTest, TodaysHeadlineFileSeedsTheCache) {
   EXPECT_EQ(other.GetPage("C000"), nullptr);
 }
 
+// "headline.ar" of 2023-03-15 whose Chinese page runs newest first with
+// equal times: 10:30 a, 10:30 b, 09:30 c, 10:30 d, 09:30 e. Inserted one by
+// one they stand c e a b d.
+const char* const kNewestFirstHeadlineFile =
+    "e7 07 00 00 03 00 00 00 0f 00 00 00"
+    " 04 43 30 30 30 01 00 00 00 05 00 00 00"  // "C000", present, 5 records
+    " 43 20 00 00 a8 2d 11 64 00 01 61 00 00 00 00 00"
+    " 43 20 00 00 a8 2d 11 64 00 01 62 00 00 00 00 00"
+    " 43 20 00 00 98 1f 11 64 00 01 63 00 00 00 00 00"
+    " 43 20 00 00 a8 2d 11 64 00 01 64 00 00 00 00 00"
+    " 43 20 00 00 98 1f 11 64 00 01 65 00 00 00 00 00"
+    " 04 45 30 30 30 00 00 00 00";  // "E000", absent
+
+TEST_F(NewsCacheTest, HeadlineFileNewestFirstLoadsInInsertionOrder) {
+  WriteProgramFile("headline.ar", Hex(kNewestFirstHeadlineFile));
+  ASSERT_TRUE(cache.LoadHeadlineFile());
+  const CNewsList* page = cache.GetPage("C000");
+  ASSERT_NE(page, nullptr);
+  std::string order;
+  for (int32_t i = 0; i < page->GetCount(); ++i) order += page->GetAt(i)->m_strHeadline;
+  EXPECT_EQ(order, "ceabd");
+}
+
 TEST_F(NewsCacheTest, RefreshMovesThePageAsideAndDeletesItsFiles) {
   WriteProgramFile("20230314.ar", Hex(kDayFile));
   WriteProgramFile("headline.ar", HeadlineFile(15));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/archive.h"
@@ -152,6 +154,69 @@ TEST(NewsList, InsertSortedKeepsTimeOrderAndArrivalOrderForTies) {
   EXPECT_EQ(list.InsertSorted(nullptr), -1);
 }
 
+// Inserting many records at once gives exactly what inserting them one by
+// one gave, ties in arrival order, whichever order they arrive in, whether
+// the list already holds records, and (kept as it was) on a list that is not
+// in order.
+TEST(NewsList, InsertSortedAllMatchesOneByOneInsertion) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, const char*>> held;  // added as they stand
+    std::vector<std::pair<int32_t, const char*>> added;
+    const char* order;  // of one-by-one insertion, worked out by hand
+  } cases[] = {
+      {"empty", {}, {}, ""},
+      {"oldest first", {}, {{1, "a"}, {2, "b"}, {2, "c"}, {3, "d"}}, "abcd"},
+      {"newest first with ties", {}, {{3, "a"}, {3, "b"}, {2, "c"}, {1, "d"}, {1, "e"}}, "decab"},
+      {"all one time", {}, {{5, "a"}, {5, "b"}, {5, "c"}}, "abc"},
+      {"mixed", {}, {{2, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {1, "e"}, {2, "f"}}, "beacfd"},
+      {"after held ones", {{1, "x"}, {2, "y"}, {2, "z"}}, {{2, "a"}, {1, "b"}, {3, "c"}}, "xbyzac"},
+      {"all newer than held", {{1, "x"}}, {{3, "a"}, {2, "b"}}, "xba"},
+      {"held out of order", {{3, "x"}, {1, "y"}}, {{2, "a"}, {0, "b"}}, "bxya"},
+  };
+  for (const Case& c : cases) {
+    CNewsList one;
+    CNewsList all;
+    for (const auto& [time, name] : c.held) {
+      one.AddTail(At(time, name));
+      all.AddTail(At(time, name));
+    }
+    std::vector<std::unique_ptr<CNewsRecord>> batch;
+    for (const auto& [time, name] : c.added) {
+      one.InsertSorted(At(time, name));
+      batch.push_back(At(time, name));
+    }
+    batch.push_back(nullptr);  // dropped
+    all.InsertSortedAll(std::move(batch));
+    EXPECT_EQ(Order(one), c.order) << c.what;
+    EXPECT_EQ(Order(all), c.order) << c.what;
+  }
+}
+
+// Random times from a narrow range (many ties) in either order.
+TEST(NewsList, InsertSortedAllMatchesOneByOneOnLongRuns) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (const bool newestFirst : {false, true}) {
+    std::vector<int32_t> times(3000);
+    for (int32_t& t : times) t = static_cast<int32_t>((next() >> 16) % 50);
+    std::sort(times.begin(), times.end());
+    if (newestFirst) std::reverse(times.begin(), times.end());
+    for (size_t i = 0; i < times.size(); i += 7) std::swap(times[i], times[(next() >> 8) % times.size()]);
+    CNewsList one;
+    CNewsList all;
+    one.AddTail(At(25, "held"));
+    all.AddTail(At(25, "held"));
+    std::vector<std::unique_ptr<CNewsRecord>> batch;
+    for (size_t i = 0; i < times.size(); ++i) {
+      one.InsertSorted(At(times[i], std::to_string(i) + ","));
+      batch.push_back(At(times[i], std::to_string(i) + ","));
+    }
+    all.InsertSortedAll(std::move(batch));
+    EXPECT_EQ(Order(all), Order(one)) << (newestFirst ? "newest first" : "oldest first");
+  }
+}
+
 TEST(NewsList, PositionsAndIterationStopAtTheEnds) {
   CNewsList list;
   EXPECT_EQ(list.GetFirst(), nullptr);
@@ -178,6 +243,12 @@ TEST(NewsList, PositionsAndIterationStopAtTheEnds) {
   std::unique_ptr<CNewsRecord> taken = list.TakeFirst();
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->m_strHeadline, "b");
+  std::vector<std::unique_ptr<CNewsRecord>> rest = list.TakeAll();
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0]->m_strHeadline, "c");
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(list.GetNext(), nullptr);
+  list.AddTail(std::move(rest[1]));
   list.DeleteAll();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetFirst(), nullptr);

@@ -1,5 +1,5 @@
-// The built launcher program, run from a copy inside a temporary program
-// folder while the current folder is somewhere else.
+// The built launcher program, run from a copy in a folder of its own with a
+// temporary program folder, while the current folder is somewhere else.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,15 +19,20 @@ using ::testing::HasSubstr;
 using testing::StartedFromDescriptor;
 using testing::TestFolder;
 
+// Runs a copy of the launcher kept in a folder of its own, from the root
+// folder, with `f` as the program folder; its standard error goes to
+// "stderr.txt" in `f`.
 int RunCopiedLauncher(const TestFolder& f) {
-  std::filesystem::copy_file(CV32_LAUNCHER_PATH, f.Path("Cv32Launcher"));
-  const std::string cmd = "cd / && '" + f.Path("Cv32Launcher") + "' ignored arguments 2>'" + f.Path("stderr.txt") + "'";
+  TestFolder bin;
+  std::filesystem::copy_file(CV32_LAUNCHER_PATH, bin.Path("Cv32Launcher"));
+  const std::string cmd = "cd / && CORVANTI_HOME='" + f.Dir() + "' '" + bin.Path("Cv32Launcher") +
+                          "' ignored arguments 2>'" + f.Path("stderr.txt") + "'";
   int status = std::system(cmd.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 
-TEST(LauncherProgram, SwapsAndStartsInItsOwnFolder) {
+TEST(LauncherProgram, SwapsAndStartsInTheProgramFolder) {
   TestFolder f;
   f.WriteProgram("Cv32", "v1");
   f.WriteProgram("NewCv32", "v2");
@@ -37,7 +42,7 @@ TEST(LauncherProgram, SwapsAndStartsInItsOwnFolder) {
 
   EXPECT_THAT(f.WaitForStart("v2"), StartedFromDescriptor());
   EXPECT_EQ(f.Read("OldCv32"), f.ProgramText("v1"));
-  EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "OldCv32", "Cv32Launcher", "stderr.txt"}));
+  EXPECT_EQ(f.Names(), (std::set<std::string>{"Cv32", "OldCv32", "stderr.txt"}));
   EXPECT_EQ(f.Read("stderr.txt"), "");
 }
 

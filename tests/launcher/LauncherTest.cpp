@@ -701,13 +701,5 @@ TEST_F(LauncherTest, FolderThatIsALinkIsNotUsed) {
   EXPECT_THAT(r.whyNone, HasSubstr("a symbolic link, not a folder"));
 }
 
-TEST(LauncherFolder, OwnExecutableFolderIsTheTestBinarysFolder) {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  ASSERT_GT(n, 0);
-  std::string exe(buf, static_cast<size_t>(n));
-  EXPECT_EQ(OwnExecutableFolder(), exe.substr(0, exe.rfind('/')));
-}
-
 }  // namespace
 }  // namespace corvanti::launcher

@@ -2,6 +2,9 @@
 // plays byte by byte: script and profile selection, server order and
 // rotation, the welcome check, refusals, time-outs and cancel.
 #include "link/connect/connection_controller.h"
+#include "link/connect/line_trace.h"
+#include "link/datalink/line_monitor.h"
+#include "memory_port.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -229,6 +232,28 @@ TEST_F(ControllerTest, WelcomeFrameSplitOverTwoReadsThenReady) {
   EXPECT_TRUE(Logged("Connection Lost."));
   EXPECT_EQ(GetQuoteClient(), nullptr);
   EXPECT_EQ(GetLinkPort(), nullptr);
+}
+
+// The line trace: the port a connect makes takes the running monitor, which
+// shows what went both ways; ending the trace takes it off the port.
+TEST_F(ControllerTest, APortMadeWhileTheLineTraceRunsIsTraced) {
+  CLineMonitor& monitor = StartLineTrace();
+  ScriptedPeer peer;
+  ReachAwaitHHI(peer);
+  ASSERT_NE(GetLinkPort(), nullptr);
+  EXPECT_EQ(GetLinkPort()->GetMonitor(), &monitor);
+  std::string shown;
+  for (const std::string& line : monitor.GetLayer1Lines()) shown += line + "\n";
+  EXPECT_NE(shown.find("SELECT: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("LSTP<CR>"), std::string::npos) << shown;
+
+  StopLineTrace();
+  EXPECT_EQ(GetLineMonitor(), nullptr);
+  EXPECT_EQ(GetLinkPort()->GetMonitor(), nullptr);
+  // Without a trace a new port is left alone.
+  CMemoryPort port;
+  AttachLineTrace(port);
+  EXPECT_EQ(port.GetMonitor(), nullptr);
 }
 
 TEST_F(ControllerTest, AFirstFrameInflatingPast1024BytesIsCorrupt) {

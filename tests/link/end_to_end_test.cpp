@@ -48,6 +48,9 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   EXPECT_EQ(list->states.front(), kStateOnline);
   EXPECT_EQ(AppSettings().m_strLoginHost, "QSDEV01 ");
   EXPECT_EQ(AppSettings().m_strHandler, "DEVQS   ");
+  // The login record's port field holds three digits; the status page shows
+  // the port connected to.
+  EXPECT_EQ(AppSettings().m_strLoginPort, std::to_string(tcpPort));
 
   // GSA brings the server time: UTC, which the "GMT" setting of -480 turns
   // into the exchange's 15:00; the Hong Kong probe's record brings its list

@@ -1,9 +1,13 @@
 // Server texts, notices, refusals and file downloads against the loopback
 // quote server over real TCP.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,8 +64,7 @@ class LinkServerEndToEndTest : public EndToEndTest {
     AppSettings().m_strUpdateSigningKey = savedKey;
     std::error_code ec;
     fs::remove_all(serverFiles, ec);
-    for (const char* name : {"broker_e.txt", "AH.conf", "NewCv32.exe", "Cv32.exe~", "notices.txt"})
-      fs::remove(home / name, ec);
+    for (const char* name : {"broker_e.txt", "AH.conf", "notices.txt"}) fs::remove(home / name, ec);
   }
   std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -155,23 +158,117 @@ TEST_F(LinkServerEndToEndTest, ReferenceFileIsDownloadedAndReloaded) {
   EXPECT_EQ(local.st_mtime, st.st_mtime);
 }
 
-TEST_F(LinkServerEndToEndTest, SignedProgramWaitsForTheLauncher) {
+// The update hand-over: the terminal keeps a program the loopback server
+// sends, and the launcher, run afterwards from a folder of its own, swaps in
+// only what the terminal kept after checking its signature.
+class ProgramHandOverTest : public LinkServerEndToEndTest {
+ protected:
+  void SetUp() override {
+    LinkServerEndToEndTest::SetUp();
+    launcherFolder = home / "launcher-bin";
+    fs::create_directories(launcherFolder);
+    fs::copy_file(CV32_LAUNCHER_PATH, launcherFolder / "Cv32Launcher");
+    AppSettings().m_strUpdateSigningKey = signer.PublicKeyHex();
+    // The running program, older than anything the server offers.
+    std::ofstream(home / "Cv32", std::ios::binary) << StandIn("v1");
+    fs::permissions(home / "Cv32", fs::perms(0755));
+    struct timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
+    ::utimensat(AT_FDCWD, (home / "Cv32").c_str(), old, 0);
+  }
+  void TearDown() override {
+    LinkServerEndToEndTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(launcherFolder, ec);
+    for (const char* name : {"Cv32", "Cv32~", "NewCv32", "NewCv32~", "OldCv32", "launcher.err", "started-v1",
+                             "started-v2", "started-unsigned", "started-planted"})
+      fs::remove(home / name, ec);
+  }
+
+  // A stand-in program: leaves the marker "started-<tag>" in the program
+  // folder (through a rename, so it is never seen half written) and ends
+  // before whatever follows, such as a signature.
+  std::string StandIn(const std::string& tag) const {
+    const std::string marker = (home / ("started-" + tag)).string();
+    return "#!/bin/sh\necho " + tag + " > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'\nexit 0\n";
+  }
+  void Offer(const std::string& serverName, const std::string& bytes) {
+    const fs::path path = serverFiles / fs::path(serverName.substr(0, serverName.find('\\'))) /
+                          serverName.substr(serverName.find('\\') + 1);
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Runs the launcher from its own folder with the program folder of the
+  // test; its exit code, -1 when it did not end normally.
+  int RunLauncher() {
+    const std::string cmd = "cd / && CORVANTI_HOME='" + home.string() + "' '" +
+                            (launcherFolder / "Cv32Launcher").string() + "' 2>'" + (home / "launcher.err").string() +
+                            "'";
+    const int status = std::system(cmd.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Started(const std::string& tag) {
+    return PumpUntil([&] { return fs::exists(home / ("started-" + tag)); }, 10000ms);
+  }
+  bool Logged(const std::string& text) {
+    return PumpUntil([&] {
+      return std::any_of(logLines.begin(), logLines.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    });
+  }
+  // Connects to a server offering the program folder's files, and has the
+  // server offer the main program, as the login's file requests do.
+  void ConnectAndAskForTheProgram() {
+    const unsigned tcpPort = StartServer({"--tick-ms", "0", "--files", serverFiles.string()});
+    ASSERT_NE(tcpPort, 0u);
+    ASSERT_TRUE(ConnectAndLogin(tcpPort));
+    GetQuoteClient()->SendRFV(0, fileupdates::ServerProgramName());
+  }
+
   TestSigner signer;
-  AppSettings().m_strUpdateSigningKey = signer.PublicKeyHex();
-  std::string body;
-  for (int i = 0; i < 5000; ++i) body += "program line " + std::to_string(i) + "\n";
-  const std::string program = signer.Sign(body);
-  std::ofstream(serverFiles / "corvanti32" / "Cv32.exe", std::ios::binary) << program;
-  const unsigned tcpPort = StartServer({"--tick-ms", "0", "--files", serverFiles.string()});
-  ASSERT_NE(tcpPort, 0u);
-  ASSERT_TRUE(ConnectAndLogin(tcpPort));
-  GetQuoteClient()->SendRFV(0, fileupdates::ServerProgramName());
-  ASSERT_TRUE(PumpUntil([&] { return ShellSaw("Prompt Cv32.exe " + std::to_string(program.size())); }));
-  GetQuoteClient()->AnswerNewProgram("Cv32.exe", true);
-  ASSERT_TRUE(PumpUntil([&] { return fs::exists(home / "NewCv32.exe"); }, 10000ms));
-  EXPECT_EQ(Read(home / "NewCv32.exe"), program);
-  EXPECT_FALSE(fs::exists(home / "Cv32.exe~"));
-  EXPECT_FALSE(fs::exists(home / "Cv32.exe"));
+  fs::path launcherFolder;
+};
+
+TEST_F(ProgramHandOverTest, SignedProgramIsKeptAndSwappedInByTheLauncher) {
+  const std::string program = signer.Sign(StandIn("v2"));
+  Offer("corvanti32\\Cv32.exe", program);
+  ConnectAndAskForTheProgram();
+  ASSERT_TRUE(PumpUntil([&] { return ShellSaw("Prompt Cv32 " + std::to_string(program.size())); }));
+  GetQuoteClient()->AnswerNewProgram("Cv32", true);
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(home / "NewCv32"); }, 10000ms));
+  EXPECT_EQ(Read(home / "NewCv32"), program);
+  EXPECT_FALSE(fs::exists(home / "Cv32~"));
+  EXPECT_EQ(Read(home / "Cv32"), StandIn("v1"));  // the running program is not touched
+
+  ASSERT_EQ(RunLauncher(), 0) << Read(home / "launcher.err");
+  EXPECT_TRUE(Started("v2"));
+  EXPECT_EQ(Read(home / "Cv32"), program);
+  EXPECT_EQ(Read(home / "OldCv32"), StandIn("v1"));
+  EXPECT_FALSE(fs::exists(home / "NewCv32"));
+  EXPECT_FALSE(fs::exists(home / "started-v1"));
+  EXPECT_EQ(Read(home / "launcher.err"), "");
+}
+
+TEST_F(ProgramHandOverTest, UnsignedProgramIsNeverSwappedIn) {
+  Offer("corvanti32\\Cv32.exe", StandIn("unsigned") + std::string(72, '#'));
+  // The launcher's own name for a waiting program, sent as a plain file.
+  Offer("corvanti32\\NewCv32", StandIn("planted"));
+  ConnectAndAskForTheProgram();
+  ASSERT_TRUE(PumpUntil([&] { return ShellSaw("Prompt Cv32 " + std::to_string(StandIn("unsigned").size() + 72)); }));
+  GetQuoteClient()->AnswerNewProgram("Cv32", true);
+  ASSERT_TRUE(Logged("Program download refused: the file carries no signature"));
+  GetQuoteClient()->SendRFV(0, "corvanti32\\NewCv32");
+  ASSERT_TRUE(Logged("File offer with an unsafe name ignored"));
+  GetQuoteClient()->SendRDL(0, "corvanti32\\NewCv32", 0);
+  ASSERT_TRUE(Logged("Download with an unsafe name refused"));
+  EXPECT_FALSE(fs::exists(home / "NewCv32"));
+  EXPECT_FALSE(fs::exists(home / "NewCv32~"));
+  EXPECT_FALSE(fs::exists(home / "Cv32~"));
+
+  ASSERT_EQ(RunLauncher(), 0) << Read(home / "launcher.err");
+  EXPECT_TRUE(Started("v1"));
+  EXPECT_EQ(Read(home / "Cv32"), StandIn("v1"));
+  EXPECT_FALSE(fs::exists(home / "OldCv32"));
+  EXPECT_FALSE(fs::exists(home / "started-unsigned"));
+  EXPECT_FALSE(fs::exists(home / "started-planted"));
 }
 
 }  // namespace

@@ -97,6 +97,32 @@ class FileUpdateTest : public LinkServerTest {
     return fresh;
   }
 
+  // An offer of `name` asks for nothing, and a download the server sends
+  // under it all the same is cancelled at its first data and ends unwritten.
+  void ExpectRefused(const std::string& name) {
+    FeedAndDispatch({kOffer +
+                     "0000"
+                     "1700000000"
+                     "0000000003" +
+                     name});
+    EXPECT_TRUE(Sent().empty()) << name;
+    FeedAndDispatch({kBegin +
+                         "0000"
+                         "09"
+                         "0000000003"
+                         "1700000000" +
+                         name,
+                     kData + "09"
+                             "1"
+                             "003"
+                             "bad",
+                     kEnd + "09"});
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"\x12"
+                                                "09"}))
+        << name;
+    EXPECT_EQ(client->GetTransferCount(), 0u) << name;
+  }
+
   fs::path folder;
   RecordingReloads reloads;
   std::vector<std::string> made;
@@ -311,35 +337,35 @@ TEST_F(FileUpdateTest, LeftoverPartialFileIsDeletedAndAskedForAgain) {
 }
 
 TEST_F(FileUpdateTest, UnsafeNamesAreRefused) {
-  for (const std::string name : {"../escape.txt", "/etc/passwd", "c:\\boot.ini", "a\\..\\..\\b", "dir//x", "./x",
-                                 "corvanti32\\..\\x", "x\x01y"}) {
-    FeedAndDispatch({kOffer +
-                     "0000"
-                     "1700000000"
-                     "0000000003" +
-                     name});
-    EXPECT_TRUE(Sent().empty()) << name;
-    FeedAndDispatch({kBegin +
-                         "0000"
-                         "09"
-                         "0000000003"
-                         "1700000000" +
-                         name,
-                     kData + "09"
-                             "1"
-                             "003"
-                             "bad"});
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"\x12"
-                                                "09"}))
-        << name;
-    EXPECT_EQ(client->GetTransferCount(), 0u) << name;
-  }
+  for (const std::string name :
+       {"../escape.txt", "/etc/passwd", "c:\\boot.ini", "a\\..\\..\\b", "dir//x", "./x", "corvanti32\\..\\x", "x\x01y"})
+    ExpectRefused(name);
   EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt"));
   EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt~"));
   // A '\' inside an accepted name is a sub-folder.
   EXPECT_EQ(LocalNameOf("pages\\daily.pag"), std::optional<std::string>("pages/daily.pag"));
   EXPECT_EQ(LocalNameOf("corvanti32\\pages\\a.pag"), std::optional<std::string>("pages/a.pag"));
-  EXPECT_EQ(LocalNameOf("corvanti32\\Cv32.exe"), std::optional<std::string>("Cv32.exe"));
+  EXPECT_EQ(LocalNameOf("corvanti32\\Cv32.exe"), std::optional<std::string>("Cv32"));
+}
+
+// Files the launcher swaps in or starts come only from the checked program
+// update: offered or sent as plain files they are refused, and nothing
+// under their names is written.
+TEST_F(FileUpdateTest, LauncherNamesAreRefusedAsPlainFiles) {
+  for (const std::string name :
+       {"NewCv32", "corvanti32\\NewCv32", "OldCv32", "Cv32~", "Cv32-E", "NewCv32-C", "corvanti32\\Cv32Launcher"}) {
+    const std::string local = name.substr(name.find('\\') + 1);
+    made.push_back(local);
+    made.push_back(local + "~");
+    EXPECT_EQ(LocalNameOf(name), std::nullopt) << name;
+    ExpectRefused(name);
+    EXPECT_FALSE(Exists(local)) << name;
+    EXPECT_FALSE(Exists(local + "~")) << name;
+  }
+  // The main program itself keeps its road through the signature check;
+  // names in a sub-folder are no program files.
+  EXPECT_EQ(LocalNameOf("Cv32"), std::optional<std::string>("Cv32"));
+  EXPECT_EQ(LocalNameOf("pages\\NewCv32"), std::optional<std::string>("pages/NewCv32"));
 }
 
 TEST_F(FileUpdateTest, DownloadsNeverFollowLinks) {
@@ -443,8 +469,8 @@ class ProgramUpdateTest : public FileUpdateTest {
  protected:
   void SetUp() override {
     FileUpdateTest::SetUp();
-    made.insert(made.end(), {"Cv32.exe", "Cv32.exe~", "NewCv32.exe"});
-    Write("Cv32.exe", "running program", kOld);
+    made.insert(made.end(), {"Cv32", "Cv32~", "NewCv32"});
+    Write("Cv32", "running program", kOld);
   }
   void Download(const std::string& bytes) {
     std::string length = std::to_string(bytes.size());
@@ -473,11 +499,11 @@ TEST_F(ProgramUpdateTest, NewProgramPromptsAndWaitsForTheLauncher) {
                             "1700000000"
                             "0000040000"
                             "corvanti32\\Cv32.exe"});
-  EXPECT_EQ(notices.calls, (std::vector<std::string>{"Prompt Cv32.exe 40000"}));
+  EXPECT_EQ(notices.calls, (std::vector<std::string>{"Prompt Cv32 40000"}));
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(NewProgramPromptText(40000),
             "  We have a New Program        Time:  20s        Would You like to download it?  ");
-  client->AnswerNewProgram("Cv32.exe", false);
+  client->AnswerNewProgram("Cv32", false);
   EXPECT_TRUE(Sent().empty());
   EXPECT_FALSE(client->IsOffered("corvanti32\\Cv32.exe"));
 
@@ -485,17 +511,17 @@ TEST_F(ProgramUpdateTest, NewProgramPromptsAndWaitsForTheLauncher) {
                             "1700000000"
                             "0000040000"
                             "corvanti32\\Cv32.exe"});
-  client->AnswerNewProgram("Cv32.exe", true);
+  client->AnswerNewProgram("Cv32", true);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"\x11"
                                               "   0"
                                               "         0"
                                               "corvanti32\\Cv32.exe"}));
   const std::string program = signer.Sign(std::string(2500, 'P'));
   Download(program);
-  EXPECT_EQ(Read("NewCv32.exe"), program);
-  EXPECT_EQ(Read("Cv32.exe"), "running program");
-  EXPECT_FALSE(Exists("Cv32.exe~"));
-  EXPECT_EQ(MTime("NewCv32.exe"), kOffered);
+  EXPECT_EQ(Read("NewCv32"), program);
+  EXPECT_EQ(Read("Cv32"), "running program");
+  EXPECT_FALSE(Exists("Cv32~"));
+  EXPECT_EQ(MTime("NewCv32"), kOffered);
 }
 
 TEST_F(ProgramUpdateTest, WithoutASigningKeyTheProgramIsRefused) {
@@ -510,8 +536,8 @@ TEST_F(ProgramUpdateTest, WithoutASigningKeyTheProgramIsRefused) {
   EXPECT_NE(log.back().find("no update signing key"), std::string::npos) << log.back();
   // A download the server sends anyway is not kept.
   Download(signer.Sign("program"));
-  EXPECT_FALSE(Exists("NewCv32.exe"));
-  EXPECT_FALSE(Exists("Cv32.exe~"));
+  EXPECT_FALSE(Exists("NewCv32"));
+  EXPECT_FALSE(Exists("Cv32~"));
 }
 
 TEST_F(ProgramUpdateTest, SignatureFailuresAreDeleted) {
@@ -522,9 +548,9 @@ TEST_F(ProgramUpdateTest, SignatureFailuresAreDeleted) {
   for (const std::string& bytes : {std::string("unsigned program body, long enough to hold a tail of 72 bytes......"),
                                    altered, other.Sign("program body")}) {
     Download(bytes);
-    EXPECT_FALSE(Exists("NewCv32.exe"));
-    EXPECT_FALSE(Exists("Cv32.exe~"));
-    EXPECT_EQ(Read("Cv32.exe"), "running program");
+    EXPECT_FALSE(Exists("NewCv32"));
+    EXPECT_FALSE(Exists("Cv32~"));
+    EXPECT_EQ(Read("Cv32"), "running program");
   }
   std::string why;
   EXPECT_FALSE(VerifyProgramSignature(signer.Sign("x"), "zz" + signer.PublicKeyHex().substr(2), why));
@@ -533,16 +559,16 @@ TEST_F(ProgramUpdateTest, SignatureFailuresAreDeleted) {
 
 TEST_F(ProgramUpdateTest, AnEarlierWaitingProgramIsNotOverwritten) {
   AppSettings().m_strUpdateSigningKey = signer.PublicKeyHex();
-  Write("NewCv32.exe", "earlier", kOld);
+  Write("NewCv32", "earlier", kOld);
   Download(signer.Sign("later"));
-  EXPECT_EQ(Read("NewCv32.exe"), "earlier");
-  EXPECT_TRUE(Exists("Cv32.exe~"));
+  EXPECT_EQ(Read("NewCv32"), "earlier");
+  EXPECT_TRUE(Exists("Cv32~"));
   // The next offer deletes the leftover and asks again.
   FeedAndDispatch({kOffer + "0000"
                             "1700000000"
                             "0000040000"
                             "corvanti32\\Cv32.exe"});
-  EXPECT_FALSE(Exists("Cv32.exe~"));
+  EXPECT_FALSE(Exists("Cv32~"));
   EXPECT_EQ(Sent(), (std::vector<std::string>{"\x11"
                                               "   0"
                                               "         0"

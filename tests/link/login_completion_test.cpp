@@ -442,6 +442,8 @@ TEST_F(TeardownTest, DisconnectTellsOfflineThenDeletesEachObjectBeforeWhatItReac
   FeedAndDispatch({kLogin});
   ASSERT_TRUE(AreDataManagersReady());
   EXPECT_EQ(GetHistNewsCache(), cache);
+  // The login's rights hold for this connection only.
+  EXPECT_EQ(GetLoginAccessFlags(), "01000000");
   auto log = AddListWatcher();
   shell.calls.clear();
   g_deleted.clear();
@@ -457,6 +459,9 @@ TEST_F(TeardownTest, DisconnectTellsOfflineThenDeletesEachObjectBeforeWhatItReac
                                       "odds", "fields", "items", "directory", "client", "framer", "port"}));
   EXPECT_FALSE(AreDataManagersReady());
   EXPECT_EQ(GetHistNewsCache(), cache);
+  EXPECT_EQ(GetLoginAccessFlags(), "");
+  EXPECT_EQ(Services().GetAccessFlags(), "");
+  EXPECT_FALSE(AppSettings().HasExportRight());
   EXPECT_FALSE(GetSymbolDirectory() || GetQuoteItemTable() || GetHorseRaceData(0) || GetHorseRaceData(1) ||
                GetHorsePairData() || GetPendingNewsBatches() || GetTickRequestManager() || GetHistoryDataCache() ||
                GetQuoteClient() || GetLinkFramer() || GetLinkPort() || GetRequestSender() ||

@@ -3,12 +3,15 @@
 // ends with its own status, and a watched page gets pushed headlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e_fixture.h"
 #include "history/news/news_cache.h"
+#include "platform/files.h"
 
 namespace clienttest {
 namespace {
@@ -60,13 +63,23 @@ bool Has(const std::vector<std::string>& v, const std::string& prefix) {
   return false;
 }
 
-TEST_F(EndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
-  const unsigned tcpPort =
-      StartServer({"--max-seconds", "60", "--tick-ms", "20", "--clock", "2025-03-14T16:30:00", "--verbose"});
-  ASSERT_GT(tcpPort, 0u);
-  ASSERT_TRUE(ConnectAndLogin(tcpPort));
-  ASSERT_TRUE(PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }));
-  CHistNewsCache* cache = GetHistNewsCache();
+class NewsEndToEndTest : public EndToEndTest {
+ protected:
+  // Logs in to a server whose clock stands at 16:30 on 14 March 2025 and
+  // waits for its time, which makes that the current day; the news cache, or
+  // null.
+  CHistNewsCache* ConnectOnTheDay(const std::string& tickMs) {
+    const unsigned tcpPort =
+        StartServer({"--max-seconds", "60", "--tick-ms", tickMs, "--clock", "2025-03-14T16:30:00", "--verbose"});
+    if (tcpPort == 0 || !ConnectAndLogin(tcpPort)) return nullptr;
+    if (!PumpUntil([&] { return std::count(list->states.begin(), list->states.end(), kStateServerTime) >= 1; }))
+      return nullptr;
+    return GetHistNewsCache();
+  }
+};
+
+TEST_F(NewsEndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
+  CHistNewsCache* cache = ConnectOnTheDay("20");
   ASSERT_NE(cache, nullptr);
   auto log = std::make_shared<NewsLog>();
 
@@ -108,6 +121,65 @@ TEST_F(EndToEndTest, OverlappingNewsRequestsEachGetTheirOwnReply) {
   EXPECT_NE(log->updates[0].find("Flash"), std::string::npos) << log->updates[0];
   EXPECT_GE(cache->GetPage("E000")->GetCount(), 28);
   EXPECT_TRUE(ServerComplaints().empty()) << ::testing::PrintToString(ServerComplaints());
+}
+
+// The day's "headline.ar" seeds the page before the server is asked: a page
+// stored newest first, with equal times, stands in the order inserting its
+// records one by one gave, and the server's newer news joins after it.
+TEST_F(NewsEndToEndTest, HeadlineFileNewestFirstThenTheServersNews) {
+  // Laid out by hand: the day, "C000" absent, "E000" with five records
+  // (language, flag, group, time, source, headline, has-story, related).
+  std::string file;
+  const auto u32 = [&file](uint32_t v) {
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  const auto text = [&file](const std::string& t) {
+    file.push_back(static_cast<char>(t.size()));
+    file += t;
+  };
+  u32(2025);
+  u32(3);
+  u32(14);
+  text("C000");
+  u32(0);
+  text("E000");
+  u32(1);
+  u32(5);
+  const std::pair<int32_t, const char*> records[] = {
+      {At(16, 20), "F1"}, {At(16, 20), "F2"}, {At(16, 0), "F3"}, {At(16, 20), "F4"}, {At(16, 0), "F5"}};
+  for (const auto& [time, headline] : records) {
+    file += "E ";
+    file.push_back(1);
+    file.push_back(0);
+    u32(static_cast<uint32_t>(time));
+    text("QSNEWS");
+    text(headline);
+    u32(0);
+    text("");
+  }
+  const auto path = ProgramFile("headline.ar");
+  ASSERT_TRUE(path && AtomicWriteFile(*path, file));
+
+  CHistNewsCache* cache = ConnectOnTheDay("0");
+  if (!cache) std::filesystem::remove(*path);
+  ASSERT_NE(cache, nullptr);
+  auto log = std::make_shared<NewsLog>();
+  cache->RequestPage("000", 0, 0, std::make_unique<NewsWatcher>(1, log), nullptr);
+  const bool finished = PumpUntil([&] { return Has(log->lists, "1 FINISH"); });
+  std::filesystem::remove(*path);
+  ASSERT_TRUE(finished) << ::testing::PrintToString(log->lists);
+  // The file's page first, as it stood; then asked from its second newest
+  // record on, the server's 16:20 headline after the file's.
+  EXPECT_EQ(log->lists.front(), "1 BATCH 5 F4");
+  const CNewsList* page = cache->GetPage("E000");
+  ASSERT_NE(page, nullptr);
+  std::string order;
+  for (int32_t i = 0; i < page->GetCount(); ++i) {
+    const std::string& h = page->GetAt(i)->m_strHeadline;
+    order += (h.size() == 2 && h[0] == 'F' ? h : "server") + " ";
+  }
+  EXPECT_EQ(order, "F3 F5 F1 F2 F4 server ");
+  EXPECT_EQ(page->GetAt(page->GetCount() - 1)->m_nTime, At(16, 20));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,53 @@ TEST_F(PortsNetbiosTest, SessionFramesFromTheWire) {
     EXPECT_EQ(static_cast<CKVRNetbiosPort&>(*session).GetLastReturnCode(), c.code) << c.frames.substr(0, 3);
     ::close(raw);
   }
+}
+
+// Peers that connect and say nothing, or send their call in pieces, never
+// hold the listener's caller: each Accept looks at what has come and returns.
+TEST_F(PortsNetbiosTest, SilentAndSlowCallersDoNotBlockTheListener) {
+  using Clock = std::chrono::steady_clock;
+  CKVRNetbiosPort listener(16384, 0);
+  Listen(listener, 4);
+  const int silent = RawConnect(listener.GetPortNumber());
+  auto start = Clock::now();
+  EXPECT_EQ(listener.Accept("0:KVRSERVER", 0), nullptr);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+
+  // A caller behind another silent one is answered as soon as its call is in.
+  const int quiet = RawConnect(listener.GetPortNumber());
+  CKVRNetbiosPort client(4096, 4096, 0);
+  client.Connect("0:KVRSERVER");
+  start = Clock::now();
+  std::unique_ptr<CCommPort> session = listener.Accept("0:KVRSERVER", 1500);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  ASSERT_NE(session, nullptr);
+  for (int i = 0; i < 500 && client.PollConnect(); ++i) ::usleep(2000);
+  EXPECT_TRUE(client.IsConnected());
+
+  // A call frame in three pieces, one per non-blocking step.
+  const std::string call = std::string("C\x20\x00", 3) + "KVRSERVER       " + "SLOWPEER        ";
+  const int slow = RawConnect(listener.GetPortNumber());
+  std::unique_ptr<CCommPort> slowSession;
+  for (size_t from = 0; from < call.size() && !slowSession; from += 14) {
+    Put(slow, call.substr(from, 14));
+    ::usleep(20000);
+    start = Clock::now();
+    slowSession = listener.Accept("0:KVRSERVER", 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(slowSession != nullptr, from + 14 >= call.size()) << from;
+  }
+  ASSERT_NE(slowSession, nullptr);
+  EXPECT_EQ(static_cast<CKVRNetbiosPort&>(*slowSession).GetRemoteName(), "SLOWPEER        ");
+
+  // The silent peer is let go once its time for a call is over.
+  ::usleep((CKVRNetbiosPort::kCallFrameWaitMs + 100) * 1000);
+  EXPECT_EQ(listener.Accept("0:KVRSERVER", 0), nullptr);
+  char byte = 0;
+  EXPECT_EQ(::recv(silent, &byte, 1, MSG_DONTWAIT), 0);  // closed unanswered
+  ::close(silent);
+  ::close(quiet);
+  ::close(slow);
 }
 
 TEST_F(PortsNetbiosTest, MessagesReachTheWireFramed) {

@@ -5,9 +5,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <tuple>
 
@@ -162,6 +165,97 @@ TEST(AtomicWrite, UnwritableFolderLeavesTheOldFile) {
   EXPECT_FALSE(AtomicWriteFile(dir / "keep.dat", "new"));
   fs::permissions(dir, fs::perms::owner_all);
   EXPECT_EQ(Slurp(dir / "keep.dat"), "old");
+}
+
+// A save killed between its first write and its rename leaves its
+// temporary file; a later start removes it once it is a minute old, and
+// nothing that only looks like it.
+TEST(AtomicWrite, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
+  TempHome home;
+  const fs::path dir = home.Path();
+  Put(dir / "settings.reg", "kept");
+
+  // A child killed by the file size limit in the middle of its save.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit small {};
+    small.rlim_cur = small.rlim_max = 1000;
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    AtomicWriteFile(dir / "settings.reg", std::string(5000, 'n'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not interrupted";
+  std::string leftover;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != "settings.reg") leftover = e.path().filename().string();
+  ASSERT_FALSE(leftover.empty()) << "the killed save left nothing";
+  EXPECT_TRUE(IsAtomicWriteLeftover(leftover)) << leftover;
+
+  const std::time_t now = std::time(nullptr);
+  auto age = [&](const fs::path& p, int seconds) {
+    const struct timespec times[2] = {{now - seconds, 0}, {now - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+  };
+  age(dir / leftover, 120);
+  // Another old leftover, and one of a save that may still run.
+  Put(dir / ".corvanti.wsp.tmpA1b2C3", "old");
+  age(dir / ".corvanti.wsp.tmpA1b2C3", 61);
+  Put(dir / ".chart.cht.tmpZz09aa", "young");
+  age(dir / ".chart.cht.tmpZz09aa", 30);
+  // Look-alikes, all old.
+  const char* const lookAlikes[] = {
+      "corvanti.wsp.tmpA1b2C3",
+      ".corvanti.wsp.tmpA1b2C",
+      ".corvanti.wsp.tmpA1b2C3x",
+      ".corvanti.wsp.tmpA1-2C3",
+      ".corvanti.wsp.TMPA1b2C3",
+      ".corvanti.wsp.tmpA1b2C3~",
+      ".tmpA1b2C3",
+      ".corvanti.wsp.bad-2026",
+      ".corvanti.wsp.tmp.A1b2C3x",
+      "cvlog.txt",
+  };
+  for (const char* name : lookAlikes) {
+    Put(dir / name, "user's");
+    age(dir / name, 3600);
+  }
+  // A folder and a link of that form, and a leftover one folder down.
+  fs::create_directory(dir / ".pages.tmpAAAAAA");
+  age(dir / ".pages.tmpAAAAAA", 3600);
+  Put(dir / "target.txt", "pointed at");
+  fs::create_symlink(dir / "target.txt", dir / ".link.tmpBBBBBB");
+  age(dir / ".link.tmpBBBBBB", 3600);
+  fs::create_directory(dir / "data");
+  Put(dir / "data" / ".x.his.tmpCCCCCC", "below");
+  age(dir / "data" / ".x.his.tmpCCCCCC", 3600);
+  // One of another user (only root can make it).
+  if (::geteuid() == 0) {
+    Put(dir / ".theirs.tmpDDDDDD", "theirs");
+    ASSERT_EQ(::chown((dir / ".theirs.tmpDDDDDD").c_str(), 65534, 65534), 0);
+    age(dir / ".theirs.tmpDDDDDD", 3600);
+  }
+
+  std::vector<std::string> expected = {leftover, ".corvanti.wsp.tmpA1b2C3"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(RemoveAtomicWriteLeftovers(dir, now), expected);
+  EXPECT_FALSE(fs::exists(dir / leftover));
+  EXPECT_FALSE(fs::exists(dir / ".corvanti.wsp.tmpA1b2C3"));
+  EXPECT_EQ(Slurp(dir / "settings.reg"), "kept");
+  EXPECT_EQ(Slurp(dir / ".chart.cht.tmpZz09aa"), "young");
+  for (const char* name : lookAlikes) EXPECT_EQ(Slurp(dir / name), "user's") << name;
+  EXPECT_TRUE(fs::is_directory(dir / ".pages.tmpAAAAAA"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".link.tmpBBBBBB"));
+  EXPECT_EQ(Slurp(dir / "target.txt"), "pointed at");
+  EXPECT_TRUE(fs::exists(dir / "data" / ".x.his.tmpCCCCCC"));
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(fs::exists(dir / ".theirs.tmpDDDDDD"));
+  }
+  // A folder that is not there is nothing to clean.
+  EXPECT_TRUE(RemoveAtomicWriteLeftovers(dir / "missing", now).empty());
 }
 
 TEST(ReadBounded, StatusAndLimit) {

@@ -13,6 +13,7 @@
 #include "settings/reg_settings.h"
 #include "settings/secret_store.h"
 #include "support/fake_secrets.h"
+#include "support/settings_home.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -295,6 +296,58 @@ TEST_F(SettingsTest, FailedFileSaveIsReported) {
   EXPECT_FALSE(settings.SaveGeneral());
   EXPECT_FALSE(settings.m_strSaveStatus.empty());
   EXPECT_TRUE(fs::is_directory(file));
+}
+
+// Every section's save tells its own failure, once per reason, whatever its
+// caller does with the result; the members keep what could not be written,
+// and the next save that can write writes it.
+TEST_F(SettingsTest, EveryFailedSaveIsToldOnceWithItsReason) {
+  testsupport::RecordedSaveReports told;
+  settings.SetSaveReport(&told);
+  using Save = bool (CAppSettings::*)();
+  const std::pair<const char*, Save> saves[] = {
+      {"General", &CAppSettings::SaveGeneral},
+      {"ProxySetting", &CAppSettings::SaveProxy},
+      {"Chart", &CAppSettings::SaveChart},
+      {"CommentShape", &CAppSettings::SaveCommentShape},
+      {"Marks", &CAppSettings::SaveMarks},
+      {"DrawingTools", &CAppSettings::SaveDrawingToolStyles},
+      {"CustomChart", &CAppSettings::SaveCustomChart},
+      {"Fullpage", &CAppSettings::SaveFullpage},
+      {"StudyStyles", &CAppSettings::SaveStudyStyles},
+  };
+  // A folder in the file's place: the file cannot be replaced.
+  auto block = [this] {
+    fs::remove(file);
+    fs::create_directory(file);
+  };
+  for (const auto& [name, save] : saves) {
+    SCOPED_TRACE(name);
+    block();
+    told.reasons.clear();
+    settings.m_nPort = 7;
+    EXPECT_FALSE((settings.*save)());
+    ASSERT_EQ(told.reasons.size(), 1u);
+    EXPECT_NE(told.reasons[0].find(file.string()), std::string::npos) << told.reasons[0];
+    // The same failure again is not told again.
+    EXPECT_FALSE((settings.*save)());
+    EXPECT_EQ(told.reasons.size(), 1u);
+    EXPECT_EQ(settings.m_nPort, 7) << "the value in memory stays";
+    // Once the file can be written, the next save writes and a new failure
+    // is told again.
+    fs::remove(file);
+    EXPECT_TRUE((settings.*save)());
+    EXPECT_EQ(told.reasons.size(), 1u);
+    block();
+    EXPECT_FALSE((settings.*save)());
+    EXPECT_EQ(told.reasons.size(), 2u);
+    fs::remove(file);
+    EXPECT_TRUE((settings.*save)());
+  }
+  EXPECT_TRUE(settings.SaveGeneral());
+  Reload();
+  EXPECT_EQ(store->GetDword("General", "Port"), 7u);
+  settings.SetSaveReport(nullptr);
 }
 
 TEST(SettingsLists, Splitting) {

@@ -1,8 +1,12 @@
 // The files the application object looks at when it starts and ends, and
 // the rule for the workspace it loads first.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -228,4 +232,101 @@ TEST(AppSingleInstanceName, OnePerUserAndProgramFolder) {
   EXPECT_EQ(a.find('/'), std::string::npos);
   // Short enough for a socket path in any runtime folder.
   EXPECT_LT(a.size(), 48u);
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// A socket file bound at `path` (nobody listens on it).
+void BindSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.c_str(), path.string().size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path;
+  ::close(fd);
+}
+
+}  // namespace
+
+// The runtime folder is used only when no one else can enter it; otherwise
+// a private folder below the settings folder, never a shared one.
+TEST(AppSingleInstanceFolder, OnlyPrivateFoldersOfThisUser) {
+  TempHome home;
+  const fs::path runtime = home.Path() / "runtime";
+  const fs::path settings = home.Path() / "settings";
+  fs::create_directory(settings);
+  const fs::path own = settings / "run";
+  auto folder = [&](const fs::path& candidate) {
+    std::string why;
+    auto f = SingleInstanceFolder(candidate, settings, &why);
+    return f ? f->string() : "refused: " + why;
+  };
+  auto perms = [](const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::all; };
+
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  EXPECT_EQ(folder(runtime), runtime.string());
+  EXPECT_FALSE(fs::exists(own));
+
+  // Unset, relative, missing, shared, readable by others, or a link to a
+  // private folder: the folder of our own, made private.
+  fs::create_directory(home.Path() / "shared");
+  fs::permissions(home.Path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory(home.Path() / "readable");
+  fs::permissions(home.Path() / "readable", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  fs::create_directory_symlink(runtime, home.Path() / "link");
+  for (const fs::path& bad : {fs::path(), fs::path("runtime"), home.Path() / "missing", home.Path() / "shared",
+                              home.Path() / "readable", home.Path() / "link"}) {
+    EXPECT_EQ(folder(bad), own.string()) << bad;
+    EXPECT_EQ(perms(own), fs::perms::owner_all);
+  }
+  // Ours with wider rights is narrowed.
+  fs::permissions(own, fs::perms::all);
+  EXPECT_EQ(folder(fs::path()), own.string());
+  EXPECT_EQ(perms(own), fs::perms::owner_all);
+  // A file or a link in its place is never used.
+  fs::remove(own);
+  Put(own, "not a folder");
+  EXPECT_EQ(folder(fs::path()).rfind("refused: ", 0), 0u);
+  fs::remove(own);
+  fs::create_directory_symlink(runtime, own);
+  EXPECT_EQ(folder(fs::path()).rfind("refused: ", 0), 0u);
+  fs::remove(own);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "folders of another user need root";
+  // Private, but another user's.
+  fs::create_directory(home.Path() / "theirs");
+  fs::permissions(home.Path() / "theirs", fs::perms::owner_all);
+  ASSERT_EQ(::chown((home.Path() / "theirs").c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(folder(home.Path() / "theirs"), own.string());
+  fs::remove(own);
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(folder(fs::path()).rfind("refused: ", 0), 0u);
+}
+
+TEST(AppSingleInstanceFolder, OnlyOwnSocketsInPrivateFoldersCount) {
+  TempHome home;
+  const fs::path priv = home.Path() / "private";
+  const fs::path shared = home.Path() / "shared";
+  fs::create_directory(priv);
+  fs::permissions(priv, fs::perms::owner_all);
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  BindSocket(priv / "ours");
+  BindSocket(shared / "ours");
+  Put(priv / "file", "not a socket");
+  EXPECT_TRUE(IsOwnInstanceSocket(priv / "ours"));
+  EXPECT_FALSE(IsOwnInstanceSocket(shared / "ours"));
+  EXPECT_FALSE(IsOwnInstanceSocket(priv / "file"));
+  EXPECT_FALSE(IsOwnInstanceSocket(priv / "missing"));
+  if (::geteuid() != 0) GTEST_SKIP() << "a socket of another user needs root";
+  BindSocket(priv / "theirs");
+  ASSERT_EQ(::lchown((priv / "theirs").c_str(), kNobody, kNobody), 0);
+  EXPECT_FALSE(IsOwnInstanceSocket(priv / "theirs"));
 }

@@ -191,12 +191,23 @@ TEST(CmdsSounds, ToneIsAMonoPcmWaveOfTheAskedLength) {
   EXPECT_EQ(MakeToneWave(1000, 1 << 30, 8000).size(), 44u + 8000u * 10u * 2u);
 }
 
-TEST(CmdsPlaces, SymbolSearchSitsAtTheClientAreasBottomRight) {
-  const CPopupRect r = SymbolSearchRect(1000, 700);
-  EXPECT_EQ(r.x, 798);
-  EXPECT_EQ(r.y, 485);
-  EXPECT_EQ(r.width, 200);
-  EXPECT_EQ(r.height, 180);
+TEST(CmdsPlaces, WorkspaceListStepsBackFromTheScreensEdges) {
+  const struct {
+    int x, y;
+    int wantX, wantY;
+  } cases[] = {
+      {100, 100, 100, 100},  // room on both sides
+      {850, 100, 850, 100},  // x + 150 == width still fits
+      {851, 100, 706, 100},  // past the right edge
+      {100, 573, 100, 573},  // y + 195 == height still fits
+      {100, 574, 100, 384},  // past the bottom
+      {990, 760, 845, 570},  // both
+  };
+  for (const auto& c : cases) {
+    const CPopupPoint at = WorkspaceListPoint(c.x, c.y, 1000, 768);
+    EXPECT_EQ(at.x, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(at.y, c.wantY) << c.x << "," << c.y;
+  }
 }
 
 TEST(CmdsTitle, TitleIsTheShortTextOfTheLanguage) {

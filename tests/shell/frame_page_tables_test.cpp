@@ -1,5 +1,6 @@
-// The page commands' tables: tab captions, page kinds, page file names, the
-// Functions menu and the web pages it opens.
+// The page commands' tables: tab captions, page kinds, page file names and
+// the web pages the Functions menu opens. What each page command does is
+// tried on a real frame (ui/frame_page_commands_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,15 +113,7 @@ TEST(FramePageKinds, FileFormIsChosenByTheLastExtensionInAnyCase) {
   EXPECT_EQ(GetPageFileForm("hkexs.fpg"), EPageFileForm::kByKind);
 }
 
-TEST(FramePageKinds, AbsolutePathsAreKeptAndBareNamesStayInTheFolder) {
-  const std::filesystem::path folder = "/srv/cv";
-  // Case is kept: on Linux another case is another file.
-  EXPECT_EQ(ResolvePageFilePath(folder, "/Home/User/Pages/Mine.FPG"),
-            std::filesystem::path("/Home/User/Pages/Mine.FPG"));
-  EXPECT_EQ(ResolvePageFilePath(folder, "/a/b/../c.mon"), std::filesystem::path("/a/c.mon"));
-  EXPECT_EQ(ResolvePageFilePath(folder, "HKEXS.fpg"), folder / "HKEXS.fpg");
-  for (const char* bad : {"", ".", "..", "../cv.wsp", "sub/page.fpg", "..\\x.fpg", "C:x.fpg", "a\nb.fpg"})
-    EXPECT_FALSE(ResolvePageFilePath(folder, bad).has_value()) << bad;
+TEST(FramePageKinds, PageFileTabNames) {
   EXPECT_EQ(PageFileTabName("/home/u/pages/hkexs.fpg"), "hkexs.fpg");
   EXPECT_EQ(PageFileTabName("mine.mon"), "mine.mon");
 }
@@ -130,61 +123,6 @@ TEST(FramePageKinds, OnlyTheOptionPseudoPageNameGoesToTheOptionChain) {
     EXPECT_TRUE(IsOptionChainPageName(yes)) << yes;
   for (const char* no : {" OPTION.PAGE", "OPTION.PAGES", "option.pag", "", "option.fpg"})
     EXPECT_FALSE(IsOptionChainPageName(no)) << no;
-}
-
-TEST(FramePageCommands, FunctionsMenuAndNewSubmenuTable) {
-  using A = EPageAction;
-  const struct {
-    int id;
-    A action;
-    const char* className;
-    const char* extension;
-    int captionId;
-    bool always;
-  } cases[] = {
-      {10529, A::kBrowser, "CCorvantiViewBrowser", nullptr, 0, false},
-      {10530, A::kPopup, "CCorvantiViewForex", "frx", 16568, false},
-      {10531, A::kPopup, "CCorvantiViewMonitor", "mon", 16569, false},
-      {10532, A::kPopup, "CCorvantiViewChart", "cht", 16570, false},
-      {10533, A::kPopup, "CCorvantiViewFullpage", "fpg", 16571, true},
-      {10534, A::kShowCaption, "CCorvantiViewOption", nullptr, 0, false},
-      {10535, A::kShowCaption, "CCorvantiViewIntraDay", nullptr, 0, false},
-      {10536, A::kShow, "CCorvantiViewMinder", nullptr, 0, false},
-      {10537, A::kAnnouncement, nullptr, nullptr, 0, false},
-      {10538, A::kShow, "CCorvantiViewMessage", nullptr, 0, false},
-      {10539, A::kPopup, "CCorvantiViewPortfolio", "pfl", 16584, false},
-      {10540, A::kShow, "CCorvantiViewTrade", nullptr, 0, false},
-      {10541, A::kShow, "CCorvantiViewHeadLine", nullptr, 0, false},
-      {10542, A::kNothing, nullptr, nullptr, 0, false},
-      {10543, A::kWarrantTab, nullptr, nullptr, 0, false},
-      {10544, A::kSearch, nullptr, nullptr, 0, false},
-      {10545, A::kShow, "CCorvantiViewText", nullptr, 0, false},
-      {10740, A::kShow, "CCorvantiViewForex", nullptr, 0, false},
-      {10741, A::kShow, "CCorvantiViewMonitor", nullptr, 0, false},
-      {10742, A::kNewChart, "CCorvantiViewChart", nullptr, 0, false},
-      {10743, A::kShow, "CCorvantiViewFullpage", nullptr, 0, false},
-      {10744, A::kPopup, "CCorvantiViewFullpage", "fpg", 16571, true},
-      {10745, A::kShowCaption, "CCorvantiViewIntraDay", nullptr, 0, false},
-      {10746, A::kShowCaption, "CCorvantiViewOption", nullptr, 0, false},
-      {10747, A::kShow, "CCorvantiViewMessage", nullptr, 0, false},
-      {10748, A::kShow, "CCorvantiViewHeadLine", nullptr, 0, false},
-      {10749, A::kShow, "CCorvantiViewTrade", nullptr, 0, false},
-      {10750, A::kNewsBrowser, nullptr, nullptr, 0, false},
-      {10751, A::kShow, "CCorvantiViewText", nullptr, 0, false},
-  };
-  for (const auto& c : cases) {
-    const CPageCommand* command = FindPageCommand(c.id);
-    ASSERT_NE(command, nullptr) << c.id;
-    EXPECT_EQ(command->action, c.action) << c.id;
-    EXPECT_EQ(std::string(command->className ? command->className : ""), c.className ? c.className : "") << c.id;
-    EXPECT_EQ(std::string(command->extension ? command->extension : ""), c.extension ? c.extension : "") << c.id;
-    EXPECT_EQ(command->captionId, c.captionId) << c.id;
-    EXPECT_EQ(command->popupAlways, c.always) << c.id;
-  }
-  for (int outside : {10528, 10546, 10739, 10752, 10805, 33190})
-    EXPECT_EQ(FindPageCommand(outside), nullptr) << outside;
-  EXPECT_STREQ(FindPageCommand(10530)->menuText, "Fore&x Page");
-  EXPECT_STREQ(FindPageCommand(10744)->menuText, "Open &Fullpage");
 }
 
 TEST(FramePageCommands, FileFiltersBecomeDialogFilterLines) {

@@ -26,12 +26,15 @@ TEST_F(NetworkPageTest, OpensWithThePortChoiceOfTheHostPort) {
     int32_t hostPort;
     int choice;
     int32_t applied;
-  } cases[] = {{443, 1, 443}, {80, 2, 80}, {4200, 0, 4200}, {8080, 0, 4200}, {0, 0, 4200}};
+  } cases[] = {{443, 1, 443},   {80, 2, 80},      {4200, 0, 4200}, {45839, 3, 45839},
+               {8080, 3, 8080}, {70000, 0, 4200}, {0, 0, 4200},    {-1, 0, 4200}};
   for (const auto& c : cases) {
     settings.m_nHostPort = c.hostPort;
     CNetworkPage page(settings);
     page.OnInitDialog();
     EXPECT_EQ(page.m_nPortChoice, c.choice) << c.hostPort;
+    // A port of one's own is listed after the three, as the one in use.
+    EXPECT_EQ(page.PortList().at(static_cast<size_t>(c.choice)), c.applied) << c.hostPort;
     EXPECT_FALSE(page.IsModified());
     ASSERT_TRUE(page.OnApply());
     EXPECT_EQ(settings.m_nHostPort, c.applied) << c.hostPort;
@@ -265,6 +268,41 @@ TEST_F(NetworkPageTest, LatencyTestWithGapsAndWithNoServer) {
   EXPECT_FALSE(none.RunTest());
   none.OnOK();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(settings.m_strConnList[i], "");
+}
+
+// The usual order on a quiet machine: each probe's worker has ended, and let
+// go of its probe, before the timer takes the results up, so the timer holds
+// the last reference. A thread sanitizer build reports any use of a probe
+// (its lock included) after the timer drops it.
+TEST_F(NetworkPageTest, LatencyResultsOfEndedWorkersAreTakenUpSafely) {
+  settings.m_strConnList = {"a.example", "b.example:443", "c.example", "", ""};
+  CServerLatencyDialog test(settings);
+  auto alive = std::make_shared<int>(0);
+  std::weak_ptr<int> workerAlive = alive;
+  test.SetProbe([alive](const std::string& host, int port, uint32_t& ms, int, const std::atomic<bool>*) {
+    if (host == "c.example") return 0;
+    ms = host == "a.example" ? 90u : static_cast<uint32_t>(port / 10);
+    return 1;
+  });
+  test.OnInitDialog();
+  ASSERT_TRUE(test.RunTest());
+  test.SetProbe(nullptr);  // the workers hold the only copies now
+  alive.reset();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!workerAlive.expired() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(workerAlive.expired());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(test.OnTimer());
+  ASSERT_FALSE(test.IsRunning());
+  const auto& rows = test.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].server, "b.example:443");
+  EXPECT_EQ(rows[0].ms, 44u);
+  EXPECT_EQ(rows[1].server, "a.example");
+  EXPECT_EQ(rows[1].ms, 90u);
+  EXPECT_EQ(rows[2].server, "c.example");
+  EXPECT_EQ(rows[2].state, State::kFailed);
 }
 
 TEST_F(NetworkPageTest, ClosingDuringATestDoesNotWaitForTheProbe) {

@@ -78,14 +78,39 @@ TEST(ViewPageFile, TitlesAndTabRenaming) {
   EXPECT_TRUE(RenamesTabOnSave(".pfl"));
 }
 
-TEST(ViewPageFile, ResolvePagePath) {
+// A full path counts only as the user chose it; one that a page or list
+// names stays inside the program folder, whatever it says.
+TEST(ViewPageFile, ResolvePagePathKeepsFullPathsOnlyWhenChosen) {
   const std::filesystem::path folder = "/data/cv";
-  EXPECT_EQ(ResolvePagePath(folder, "/home/u/My Pages/a.mon").value_or(""), "/home/u/My Pages/a.mon");
-  EXPECT_EQ(ResolvePagePath(folder, "a.mon").value_or(""), "/data/cv/a.mon");
-  EXPECT_FALSE(ResolvePagePath(folder, "../a.mon"));
-  EXPECT_FALSE(ResolvePagePath(folder, "sub/a.mon"));
-  EXPECT_FALSE(ResolvePagePath(folder, ""));
-  EXPECT_FALSE(ResolvePagePath(folder, std::string("/tmp/a\nb.mon")));
+  struct Case {
+    std::string name;
+    const char* chosen;  // "" when refused
+    const char* named;
+  };
+  const Case cases[] = {
+      {"a.mon", "/data/cv/a.mon", "/data/cv/a.mon"},
+      // Case is kept: on Linux another case is another file.
+      {"/home/u/My Pages/Mine.FPG", "/home/u/My Pages/Mine.FPG", "/data/cv/Mine.FPG"},
+      {"/a/b/../c.mon", "/a/c.mon", "/data/cv/c.mon"},
+      {"/etc/cron.d/corvanti", "/etc/cron.d/corvanti", "/data/cv/corvanti"},
+      {"/", "/", ""},
+      {"/etc/..", "/", ""},
+      {"/tmp/", "/tmp/", ""},
+      {"../a.mon", "", ""},
+      {"sub/a.mon", "", ""},
+      {"..\\x.fpg", "", ""},
+      {"C:x.fpg", "", ""},
+      {".", "", ""},
+      {"..", "", ""},
+      {"", "", ""},
+      {std::string("/tmp/a\nb.mon"), "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolvePagePath(folder, c.name, EPageName::kChosen).value_or(""), std::filesystem::path(c.chosen))
+        << c.name;
+    EXPECT_EQ(ResolvePagePath(folder, c.name, EPageName::kNamedByFile).value_or(""), std::filesystem::path(c.named))
+        << c.name;
+  }
 }
 
 TEST(ViewPageFile, WriteKeepsTheOldFileOnFailureAndDeleteReportsEachFailure) {

@@ -1,11 +1,13 @@
 // A settings object of its own for a test: a temporary CORVANTI_HOME, a
-// registry store file in it, and the in-memory password store installed
-// for as long as the object lives. Fixtures derive from it next to
-// ::testing::Test so their tests reach `home`, `secrets`, `store` and
-// `settings` by name.
+// registry store file in it, the in-memory password store installed for as
+// long as the object lives, and a recorder of the failed saves it tells.
+// Fixtures derive from it next to ::testing::Test so their tests reach
+// `home`, `secrets`, `store`, `settings` and `saveReports` by name.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "settings/app_settings.h"
@@ -15,6 +17,12 @@
 
 namespace testsupport {
 
+// What a settings object told of its failed saves, in order.
+struct RecordedSaveReports : ISettingsSaveReport {
+  void OnSettingsNotSaved(const std::string& reason) override { reasons.push_back(reason); }
+  std::vector<std::string> reasons;
+};
+
 class SettingsHome {
  public:
   SettingsHome()
@@ -22,6 +30,7 @@ class SettingsHome {
         store(std::make_unique<CRegistryStore>(home.Path() / "settings.reg")) {
     SetSecretStore(secrets);
     settings.SetRegistryStore(store.get());
+    settings.SetSaveReport(&saveReports);
   }
   ~SettingsHome() { SetSecretStore(nullptr); }
   SettingsHome(const SettingsHome&) = delete;
@@ -42,6 +51,7 @@ class SettingsHome {
   TempHome home;
   std::shared_ptr<FakeSecrets> secrets;
   std::unique_ptr<CRegistryStore> store;
+  RecordedSaveReports saveReports;
   CAppSettings settings;
 };
 

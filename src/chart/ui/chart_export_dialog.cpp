@@ -9,6 +9,7 @@
 
 #include "chart/chart_export.h"
 #include "chart/chart_view.h"
+#include "link/client/data_managers.h"
 #include "platform/ui/ui_text.h"
 
 void InstallChartExportDialogs(CCorvantiViewChart& chart, QWidget* parent) {
@@ -31,6 +32,8 @@ void InstallChartExportDialogs(CCorvantiViewChart& chart, QWidget* parent) {
     const std::string path = QFile::encodeName(chosen).toStdString();
     return index >= 0 ? WithFilterExtension(path, entries[static_cast<size_t>(index)].pattern) : path;
   };
+  // The login's rights, for as long as the connection lasts.
+  hooks.accessFlags = [] { return GetLoginAccessFlags(); };
   hooks.errorBox = [parent](const std::string& text) {
     QMessageBox::warning(parent, QString(), QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
   };

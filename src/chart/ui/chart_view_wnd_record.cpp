@@ -2,6 +2,7 @@
 // reach the server through the application's quote client.
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
 #include "platform/ui/prompt.h"
 #include "settings/app_settings.h"
@@ -16,6 +17,7 @@ void CChartViewWnd::InstallRecordHooks() {
     GetPromptService().ShowMessage(this, QString::fromStdString(text), EPromptIcon::kWarning);
   };
   h.isLoggedIn = [] { return AreDataManagersReady(); };
+  h.accessFlags = [] { return GetLoginAccessFlags(); };
   h.clearBarHighlight = [this] { m_highlight = {}; };
   h.reanchorObjects = [this] {
     if (m_chart->LoadHooks().reanchorObjects) m_chart->LoadHooks().reanchorObjects();

@@ -222,7 +222,7 @@ void CHistNewsCache::OnPageReply(std::unique_ptr<CNewsList> list, char last, uin
     // at its second newest; each is kept once.
     auto fresh = std::make_unique<CNewsList>();
     fresh->m_nLanguage = list->m_nLanguage;
-    while (auto r = list->TakeFirst()) {
+    for (auto& r : list->TakeAll()) {
       bool known = false;
       for (int32_t i = page.GetCount() - 1; i >= 0; --i) {
         const CNewsRecord* p = page.GetAt(i);
@@ -236,7 +236,7 @@ void CHistNewsCache::OnPageReply(std::unique_ptr<CNewsList> list, char last, uin
     }
     CallWatcher(s.m_pWatcher.get(),
                 [&](CWatcher& w) { w.OnRecordList(fresh.get(), last == 'Y' ? "FINISH" : "BATCH"); });
-    while (auto r = fresh->TakeFirst()) page.InsertSorted(std::move(r));
+    page.InsertSortedAll(fresh->TakeAll());
   } else {
     CNewsList* stored = list.get();
     m_pages[key] = std::move(list);
@@ -508,14 +508,18 @@ bool CHistNewsCache::ReadPages(CArchive& ar, const std::string& expectedDay, boo
     if (ar.ReadInt() == 0) continue;
     const uint32_t count = ar.ReadDword();
     if (count > ar.GetRemaining() / kMinRecordBytes) return false;
-    auto page = std::make_unique<CNewsList>();
+    std::vector<std::unique_ptr<CNewsRecord>> records;
+    records.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       auto r = std::make_unique<CNewsRecord>();
       r->Serialize(ar);
-      if (sorted)
-        page->InsertSorted(std::move(r));
-      else
-        page->AddTail(std::move(r));
+      records.push_back(std::move(r));
+    }
+    auto page = std::make_unique<CNewsList>();
+    if (sorted) {
+      page->InsertSortedAll(std::move(records));
+    } else {
+      for (auto& r : records) page->AddTail(std::move(r));
     }
     out[key] = std::move(page);
   }

@@ -1,7 +1,9 @@
 #include "history/news/news_record.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/archive.h"
 #include "settings/app_settings.h"
@@ -120,6 +122,70 @@ int32_t CNewsList::InsertSorted(std::unique_ptr<CNewsRecord> record) {
   return j + 1;
 }
 
+namespace {
+
+bool Earlier(const std::unique_ptr<CNewsRecord>& a, const std::unique_ptr<CNewsRecord>& b) {
+  return a->m_nTime < b->m_nTime;
+}
+
+// Puts the records in time order, equal times in the order they stand: as
+// inserting them one by one from an empty list would.
+void StableSortByTime(std::vector<std::unique_ptr<CNewsRecord>>::iterator begin,
+                      std::vector<std::unique_ptr<CNewsRecord>>::iterator end) {
+  if (std::is_sorted(begin, end, Earlier)) return;
+  const auto later = [](const auto& a, const auto& b) { return Earlier(b, a); };
+  if (std::is_sorted(begin, end, later)) {
+    // Newest first (as a page may be stored): turned round, then each run
+    // of one time turned back into its arrival order.
+    std::reverse(begin, end);
+    for (auto run = begin; run != end;) {
+      const int32_t time = (*run)->m_nTime;
+      const auto stop = std::find_if(run, end, [time](const auto& r) { return r->m_nTime != time; });
+      std::reverse(run, stop);
+      run = stop;
+    }
+    return;
+  }
+  // Sorted by small keys rather than through the records, which lie apart
+  // in memory; the position breaks ties.
+  struct Key {
+    int32_t time;
+    uint32_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(static_cast<size_t>(end - begin));
+  for (auto it = begin; it != end; ++it) keys.push_back({(*it)->m_nTime, static_cast<uint32_t>(it - begin)});
+  std::sort(keys.begin(), keys.end(),
+            [](const Key& a, const Key& b) { return a.time != b.time ? a.time < b.time : a.at < b.at; });
+  std::vector<std::unique_ptr<CNewsRecord>> sorted;
+  sorted.reserve(keys.size());
+  for (const Key& k : keys) sorted.push_back(std::move(begin[k.at]));
+  std::move(sorted.begin(), sorted.end(), begin);
+}
+
+}  // namespace
+
+void CNewsList::InsertSortedAll(std::vector<std::unique_ptr<CNewsRecord>> records) {
+  std::erase(records, nullptr);
+  if (records.empty()) return;
+  // One insertion after another walks back from the newest record for each:
+  // quadratic for records that arrive newest first. A stable sort gives the
+  // same order, ties in arrival order, as long as the list itself is in
+  // order; a list that is not (a page kept as the server sent it) keeps the
+  // insertion's own result.
+  if (!std::is_sorted(m_records.begin(), m_records.end(), Earlier)) {
+    for (auto& r : records) InsertSorted(std::move(r));
+    return;
+  }
+  const auto held = static_cast<std::ptrdiff_t>(m_records.size());
+  m_records.reserve(m_records.size() + records.size());
+  std::move(records.begin(), records.end(), std::back_inserter(m_records));
+  const auto added = m_records.begin() + held;
+  StableSortByTime(added, m_records.end());
+  // Records already held come before new ones of the same time.
+  if (held > 0 && Earlier(*added, *(added - 1))) std::inplace_merge(m_records.begin(), added, m_records.end(), Earlier);
+}
+
 bool CNewsList::InsertAt(int32_t index, std::unique_ptr<CNewsRecord> record) {
   if (!record || index < 0 || index >= GetCount()) return false;
   m_records.insert(m_records.begin() + (index + 1), std::move(record));
@@ -135,6 +201,13 @@ std::unique_ptr<CNewsRecord> CNewsList::TakeFirst() {
   std::unique_ptr<CNewsRecord> r = std::move(m_records.front());
   m_records.erase(m_records.begin());
   return r;
+}
+
+std::vector<std::unique_ptr<CNewsRecord>> CNewsList::TakeAll() {
+  std::vector<std::unique_ptr<CNewsRecord>> all = std::move(m_records);
+  m_records.clear();
+  m_nPosition = -1;
+  return all;
 }
 
 CNewsRecord* CNewsList::GetAt(int32_t index) const {

@@ -81,6 +81,11 @@ class CNewsList {
   // Inserts by time after any records of the same time; returns the new
   // index of the record (-1 for a null record).
   int32_t InsertSorted(std::unique_ptr<CNewsRecord> record);
+  // Inserts the records into the list as InsertSorted would one after the
+  // other, in the order given, without walking the list for each: the
+  // result is the list followed by the records, stably sorted by time. Null
+  // records are dropped.
+  void InsertSortedAll(std::vector<std::unique_ptr<CNewsRecord>> records);
   // Inserts after the record at `index`; false (the record is dropped)
   // when no record has that index.
   bool InsertAt(int32_t index, std::unique_ptr<CNewsRecord> record);
@@ -88,6 +93,8 @@ class CNewsList {
   void RemoveFirst();
   // Takes the oldest record out of the list and hands it over.
   std::unique_ptr<CNewsRecord> TakeFirst();
+  // Takes every record out of the list, oldest first.
+  std::vector<std::unique_ptr<CNewsRecord>> TakeAll();
   // Null outside 0 .. count - 1.
   CNewsRecord* GetAt(int32_t index) const;
   int32_t GetCount() const { return static_cast<int32_t>(m_records.size()); }

@@ -19,6 +19,7 @@
 #include "link/client/server_texts.h"
 #include "link/ports/comm_port.h"
 #include "link/session/link_framer.h"
+#include "settings/app_settings.h"
 #include "store/common/request_sender.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
@@ -137,11 +138,19 @@ void CDataServices::DestroyObjects(CLinkShell* shell) {
   if (shell) shell->DestroyConnectionLog();
   port.Reset();
   m_strSymbolTextReply.clear();
+  m_strAccessFlags.clear();
+  // The status window's copy of them goes with the rights.
+  AppSettings().m_strCapabilities.clear();
 }
 
 CDataServices* GetDataServices() {
   CLinkRunTime* runTime = GetLinkRunTime();
   return runTime ? &runTime->Services() : nullptr;
+}
+
+std::string GetLoginAccessFlags() {
+  CDataServices* services = GetDataServices();
+  return services && services->IsReady() ? services->GetAccessFlags() : std::string();
 }
 
 void CreateDataManagers() {

@@ -119,6 +119,12 @@ class CDataServices {
   const std::string& GetSymbolTextReply() const { return m_strSymbolTextReply; }
   void SetSymbolTextReply(std::string text) { m_strSymbolTextReply = std::move(text); }
 
+  // The login's access flags ('1' at a position grants that right); kept
+  // for the connection and cleared at the disconnect, so no right outlives
+  // the login that gave it.
+  const std::string& GetAccessFlags() const { return m_strAccessFlags; }
+  void SetAccessFlags(std::string flags) { m_strAccessFlags = std::move(flags); }
+
  private:
   // Deletes the managers, the session, the framer and the port, in that
   // order; `shell` (when given) destroys the connection log window before
@@ -129,10 +135,14 @@ class CDataServices {
   // Declared after the transport: the managers go first.
   std::optional<CManagers> m_managers;
   std::string m_strSymbolTextReply;
+  std::string m_strAccessFlags;
 };
 
 // The data services of the installed run-time object, or null.
 CDataServices* GetDataServices();
+
+// The access flags of the current login; "" when not logged in.
+std::string GetLoginAccessFlags();
 
 // What the run-time object's data services do; nothing without one.
 void CreateDataManagers();

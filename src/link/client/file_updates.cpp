@@ -46,7 +46,7 @@ struct CFd {
 
 }  // namespace
 
-std::string ServerProgramName() { return std::string(kProgramFolderPrefix) + std::string(kProgramName); }
+std::string ServerProgramName() { return std::string(kProgramFolderPrefix) + std::string(kServerProgramLeaf); }
 
 std::optional<std::string> SafeRelativeName(std::string_view name) {
   std::string out(name);
@@ -69,8 +69,12 @@ std::optional<std::string> SafeRelativeName(std::string_view name) {
 std::optional<std::string> LocalNameOf(std::string_view serverName) {
   if (serverName == ServerProgramName()) return std::string(kProgramName);
   const size_t at = serverName.find(kProgramFolderPrefix);
-  if (at != std::string_view::npos) return SafeRelativeName(serverName.substr(at + kProgramFolderPrefix.size()));
-  return SafeRelativeName(serverName);
+  auto local =
+      SafeRelativeName(at != std::string_view::npos ? serverName.substr(at + kProgramFolderPrefix.size()) : serverName);
+  // A plain download under such a name would be swapped in or started by
+  // the launcher without any signature check.
+  if (local && *local != kProgramName && programfiles::IsProgramFileName(*local)) return std::nullopt;
+  return local;
 }
 
 EReload ReloadFor(std::string_view n) {
@@ -293,7 +297,8 @@ namespace {
 
 CFolderFiles ProgramFiles() { return CFolderFiles(GetProgramFolder()); }
 
-std::string PartName(const std::string& local) { return local + std::string(kPartSuffix); }
+// The launcher knows a program's download in progress by the same name.
+std::string PartName(const std::string& local) { return programfiles::LeftoverName(local); }
 
 }  // namespace
 
@@ -461,13 +466,13 @@ void CQuoteClient::OnEOD(const CQuoteMessage& m) {
   if (files.Exists(part) && offered != 0) files.SetModifiedTime(part, static_cast<std::time_t>(offered));
   if (local == kProgramName) {
     // The running program is never touched: a verified download waits for
-    // the launcher as "NewCv32.exe".
+    // the launcher under the name it looks for.
     std::string why;
     const auto bytes = files.Read(part, kMaxProgramSize);
     if (!bytes || !VerifyProgramSignature(*bytes, AppSettings().m_strUpdateSigningKey, why)) {
       WriteLog("Program download refused: " + (bytes ? why : std::string("it cannot be read")));
       files.Remove(part);
-    } else if (!files.RenameNoReplace(part, std::string(kNewProgramName))) {
+    } else if (!files.RenameNoReplace(part, programfiles::NewVersionName(kProgramName))) {
       WriteLog("Program download kept aside: an earlier new program still waits for the launcher");
     }
   } else {

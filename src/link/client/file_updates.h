@@ -18,12 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/program_files/program_files.h"
+
 namespace fileupdates {
 
 inline constexpr std::string_view kProgramFolderPrefix = "corvanti32\\";
-inline constexpr std::string_view kProgramName = "Cv32.exe";
-inline constexpr std::string_view kNewProgramName = "NewCv32.exe";
-inline constexpr std::string_view kPartSuffix = "~";
+// The server's name of the main program after its folder prefix.
+inline constexpr std::string_view kServerProgramLeaf = "Cv32.exe";
+// The main program's local name; a verified download of it waits for the
+// launcher under programfiles::NewVersionName of it.
+inline constexpr std::string_view kProgramName = programfiles::kMainProgram;
 // Program files carry their signature at the end: the signed bytes, the
 // 64-byte Ed25519 signature of them, then this 8-byte marker.
 inline constexpr std::string_view kSignatureMarker = "CVSIGED1";
@@ -42,9 +46,11 @@ std::string ServerProgramName();
 // character; nullopt otherwise.
 std::optional<std::string> SafeRelativeName(std::string_view name);
 
-// The local name of a server file name: the main program's is "Cv32.exe",
+// The local name of a server file name: the main program's is kProgramName,
 // a name holding "corvanti32\" is the part after it, others stand as they
-// are; then made safe (nullopt when refused).
+// are; then made safe (nullopt when refused). Every other name the launcher
+// acts on (a waiting, kept or partial program, an edition, the launcher) is
+// refused: only the main program's verified download may make one.
 std::optional<std::string> LocalNameOf(std::string_view serverName);
 
 // The table that reads a downloaded file.

@@ -1,4 +1,7 @@
 // Login completion and the exchange probes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
 #include "link/client/run_time.h"
+#include "link/ports/sock_port.h"
 #include "platform/trim.h"
 #include "settings/app_settings.h"
 #include "store/items/quote_item_table.h"
@@ -52,6 +56,21 @@ std::string ComputerName() {
 }
 
 std::string Num(long v) { return std::to_string(v); }
+
+// The port shown as the server's. The login record's field is three digits
+// wide, too narrow for most TCP ports (45839 arrives as 839): over a direct
+// socket the port the terminal is connected to is shown instead. Through a
+// proxy the socket's peer is the proxy, so the record's number stays.
+std::string ServerPortText(uint16_t recordPort) {
+  const auto* socket = dynamic_cast<const CKVRSockPort*>(GetLinkPort());
+  if (socket == nullptr || !socket->IsConnected() || AppSettings().m_bUseProxy) return Num(recordPort);
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (::getpeername(socket->GetSocket(), reinterpret_cast<sockaddr*>(&peer), &length) != 0) return Num(recordPort);
+  if (peer.ss_family == AF_INET) return Num(ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port));
+  if (peer.ss_family == AF_INET6) return Num(ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port));
+  return Num(recordPort);
+}
 
 // The parts of a symbol record (classes 110 and 128) after the code field.
 struct SymbolRecordTail {
@@ -114,8 +133,9 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
 
   settings.m_strLoginHost = FieldText(hostField.substr(0, 8));
   settings.m_strLoginHostExtra = FieldText(hostField.substr(std::min<size_t>(8, hostField.size())));
-  settings.m_strLoginPort = Num(port);
+  settings.m_strLoginPort = ServerPortText(port);
   settings.m_strCapabilities = FieldText(infoField.substr(0, 8));
+  if (services) services->SetAccessFlags(settings.m_strCapabilities);
   settings.m_strLoginText16 = FieldText(infoField.substr(std::min<size_t>(8, infoField.size()), 16));
   settings.m_strHandler = FieldText(infoField.substr(std::min<size_t>(24, infoField.size()), 8));
   settings.m_strVersion = FieldText(infoField.substr(std::min<size_t>(32, infoField.size()), 12));
@@ -128,7 +148,7 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   settings.m_strRpmo = Num(numbers[5]);
   settings.m_strMarketDelay = delay;
   if (CLinkRunTime* runTime = GetLinkRunTime()) runTime->SetMarketDelay(delay);
-  settings.m_strDiagnostic = settings.m_strLoginHost + settings.m_strLoginHostExtra + settings.m_strLoginPort +
+  settings.m_strDiagnostic = settings.m_strLoginHost + settings.m_strLoginHostExtra + Num(port) +
                              settings.m_strCapabilities + settings.m_strLoginText16 + settings.m_strHandler +
                              settings.m_strVersion + settings.m_strLoading + Num(numbers[0]) + Num(numbers[1]) +
                              Num(numbers[2]) + Num(numbers[3]) + Num(numbers[4]);

@@ -10,6 +10,7 @@
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
 #include "link/connect/connection_log.h"
+#include "link/connect/line_trace.h"
 #include "link/connect/named_entry_list.h"
 #include "link/connect/port_factory.h"
 #include "link/connect/script_engine.h"
@@ -202,6 +203,7 @@ void CConnectionController::DeleteLinkObjects() {
 }
 
 void CConnectionController::PlacePort(std::unique_ptr<CCommPort> port) {
+  if (port) AttachLineTrace(*port);
   if (CDataServices* services = GetDataServices()) services->port.Reset(std::move(port));
 }
 

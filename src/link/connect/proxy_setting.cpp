@@ -31,8 +31,8 @@ CProxySetting::EApply CProxySetting::OnApply() {
   m_settings.m_bProxyNeedAuth = m_bNeedAuthorization ? 1 : 0;
   m_settings.m_strProxyUserName = m_strUserName;
   m_settings.m_strProxyPassword = m_strPassword;
-  // Also a kept password the user should know about (no keyring).
-  m_settings.SaveProxy();
-  m_strSaveProblem = m_settings.m_strSaveStatus;
+  // A kept password the user should know about (no keyring); a failure is
+  // told by the save itself.
+  m_strSaveNotice = m_settings.SaveProxy() ? m_settings.m_strSaveStatus : std::string();
   return EApply::kApplied;
 }

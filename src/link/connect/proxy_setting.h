@@ -17,7 +17,7 @@ class CProxySetting {
   static constexpr const char* kEmptyAddressMessage = "Proxy Address or Port Number is Empty!";
 
   enum class EApply {
-    kApplied,  // stored and saved (see GetSaveProblem)
+    kApplied,  // stored, and saved when the file could be written (see GetSaveNotice)
     kRefused,  // proxy on without an address or port: nothing stored
   };
 
@@ -44,10 +44,10 @@ class CProxySetting {
   // Stores the page fields into the settings and saves the section, unless
   // use proxy is on and the address is empty or the port 0.
   EApply OnApply();
-  // What went wrong with the last applied save (the file could not be
-  // written, the password could not be kept safely); empty after a clean
-  // one. The page tells the user.
-  const std::string& GetSaveProblem() const { return m_strSaveProblem; }
+  // What the user should know of the last applied save when it succeeded
+  // (the password is kept without a keyring); empty otherwise. The page
+  // shows it; a failed save is told by the settings object itself.
+  const std::string& GetSaveNotice() const { return m_strSaveNotice; }
 
   // The page fields (texts are bytes in the interface language).
   std::string m_strProxyAddress;
@@ -59,5 +59,5 @@ class CProxySetting {
 
  private:
   CAppSettings& m_settings;
-  std::string m_strSaveProblem;
+  std::string m_strSaveNotice;
 };

@@ -79,12 +79,6 @@ bool SendAll(int fd, const void* data, size_t count, int32_t waitMs) {
                      [](int s, const uint8_t* p, size_t n) { return ::send(s, p, n, MSG_NOSIGNAL); });
 }
 
-// Reads exactly `count` bytes within `waitMs`.
-bool ReadAll(int fd, void* buffer, size_t count, int32_t waitMs) {
-  return TransferAll(fd, static_cast<uint8_t*>(buffer), count, waitMs, POLLIN,
-                     [](int s, uint8_t* p, size_t n) { return ::recv(s, p, n, 0); });
-}
-
 std::string FrameHead(char type, size_t length) {
   return {type, static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF)};
 }
@@ -139,6 +133,7 @@ CKVRNetbiosPort::CKVRNetbiosPort(int32_t sendRingSize, int32_t receiveRingSize, 
 
 CKVRNetbiosPort::~CKVRNetbiosPort() {
   Close();
+  for (const CWaitingCall& call : m_waitingCalls) ::close(call.fd);
   if (m_hListen >= 0) ::close(m_hListen);
 }
 
@@ -245,14 +240,6 @@ int CKVRNetbiosPort::PrepareListen(int32_t, int32_t, int32_t count) {
   return 1;
 }
 
-bool CKVRNetbiosPort::ReadFrameHead(int fd, uint8_t& type, int32_t& length, int32_t waitMs) {
-  uint8_t head[kFrameHead];
-  if (!ReadAll(fd, head, sizeof head, waitMs)) return false;
-  type = head[0];
-  length = head[1] | head[2] << 8;
-  return true;
-}
-
 std::unique_ptr<CCommPort> CKVRNetbiosPort::Accept(const std::string& address, int32_t timeoutMs) {
   if (m_nListenState == 0) return nullptr;
   if (m_nListenState == 1) {
@@ -279,39 +266,91 @@ std::unique_ptr<CCommPort> CKVRNetbiosPort::Accept(const std::string& address, i
   }
   const int64_t start = NowMs();
   for (;;) {
-    const int fd = ::accept4(m_hListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd >= 0) {
-      const int64_t left = std::max<int64_t>(timeoutMs - (NowMs() - start), 0);
-      // The caller sends its call right after connecting.
-      const auto wait = static_cast<int32_t>(std::clamp<int64_t>(left, 200, 2000));
-      uint8_t type = 0;
-      int32_t length = 0;
-      char names[2 * kNameLength];
-      const bool isCall = ReadFrameHead(fd, type, length, wait) && type == 'C' && length == 2 * kNameLength &&
-                          ReadAll(fd, names, sizeof names, wait);
-      if (isCall && std::string(names, kNameLength) == m_strListenName && *m_pLiveSessions < m_nSessions) {
-        SendShortFrame(fd, 'A');
-        auto session = std::make_unique<CKVRNetbiosPort>(kSessionRingSize, 0);
-        session->m_hSocket = fd;
-        session->m_bOpen = true;
-        session->m_nAdapter = m_nAdapter;
-        session->m_strLocalName = m_strListenName;
-        session->m_strRemoteName = std::string(names + kNameLength, kNameLength);
-        session->m_nPortNumber = m_nPortNumber;
-        session->m_pSessionOf = m_pLiveSessions;
-        ++*m_pLiveSessions;
-        return session;
-      }
-      if (isCall) SendShortFrame(fd, 'R');
-      ::close(fd);
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
-      return nullptr;
-    }
+    if (!TakeNewCalls()) return nullptr;
+    if (std::unique_ptr<CCommPort> session = AnswerWaitingCalls()) return session;
     const int64_t left = timeoutMs - (NowMs() - start);
     if (left <= 0) return nullptr;
-    pollfd pfd{m_hListen, POLLIN, 0};
-    ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(left, 100)));
+    // Wakes for a new caller or more of a call frame, one step at a time.
+    std::vector<pollfd> fds{{m_hListen, POLLIN, 0}};
+    for (const CWaitingCall& call : m_waitingCalls) fds.push_back({call.fd, POLLIN, 0});
+    ::poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(left, 100)));
   }
+}
+
+bool CKVRNetbiosPort::TakeNewCalls() {
+  for (;;) {
+    const int fd = ::accept4(m_hListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    if (m_waitingCalls.size() >= kMaxWaitingCalls) {
+      ::close(m_waitingCalls.front().fd);
+      m_waitingCalls.erase(m_waitingCalls.begin());
+    }
+    CWaitingCall call;
+    call.fd = fd;
+    call.deadline = NowMs() + kCallFrameWaitMs;
+    m_waitingCalls.push_back(call);
+  }
+}
+
+std::unique_ptr<CCommPort> CKVRNetbiosPort::AnswerWaitingCalls() {
+  const int64_t now = NowMs();
+  for (auto it = m_waitingCalls.begin(); it != m_waitingCalls.end();) {
+    CWaitingCall& call = *it;
+    bool drop = false;
+    for (;;) {
+      const ssize_t n = ::recv(call.fd, call.frame + call.have, sizeof call.frame - call.have, 0);
+      if (n > 0) {
+        call.have += static_cast<size_t>(n);
+        if (call.have == sizeof call.frame) break;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // Closed, or broken: nothing to answer.
+      drop = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      break;
+    }
+    if (!drop && call.have >= static_cast<size_t>(kFrameHead)) {
+      const int32_t length = static_cast<uint8_t>(call.frame[1]) | static_cast<uint8_t>(call.frame[2]) << 8;
+      // Only a call may open a session; anything else is dropped unanswered.
+      drop = call.frame[0] != 'C' || length != 2 * kNameLength;
+    }
+    if (!drop && call.have == sizeof call.frame) {
+      const int fd = call.fd;
+      const char* names = call.frame + kFrameHead;
+      const bool ours = std::string(names, kNameLength) == m_strListenName;
+      if (ours && *m_pLiveSessions < m_nSessions) {
+        std::unique_ptr<CCommPort> session = AcceptSession(fd, names + kNameLength);
+        m_waitingCalls.erase(it);
+        return session;
+      }
+      SendShortFrame(fd, 'R');
+      drop = true;
+    }
+    if (drop || now >= call.deadline) {
+      ::close(call.fd);
+      it = m_waitingCalls.erase(it);
+      continue;
+    }
+    ++it;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CCommPort> CKVRNetbiosPort::AcceptSession(int fd, const char* callingName) {
+  SendShortFrame(fd, 'A');
+  auto session = std::make_unique<CKVRNetbiosPort>(kSessionRingSize, 0);
+  session->m_hSocket = fd;
+  session->m_bOpen = true;
+  session->m_nAdapter = m_nAdapter;
+  session->m_strLocalName = m_strListenName;
+  session->m_strRemoteName = std::string(callingName, kNameLength);
+  session->m_nPortNumber = m_nPortNumber;
+  session->m_pSessionOf = m_pLiveSessions;
+  ++*m_pLiveSessions;
+  return session;
 }
 
 void CKVRNetbiosPort::Receive() {

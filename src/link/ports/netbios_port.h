@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/ports/comm_port.h"
 
@@ -46,6 +47,11 @@ class CKVRNetbiosPort : public CCommPort {
  public:
   static constexpr int32_t kSessionRingSize = 16384;
   static constexpr int32_t kCallWaitMs = 5000;
+  // How long a listener keeps a connection whose call frame has not come
+  // whole, and how many such connections it keeps at once (the oldest goes
+  // first).
+  static constexpr int32_t kCallFrameWaitMs = 2000;
+  static constexpr size_t kMaxWaitingCalls = 16;
 
   CKVRNetbiosPort(int32_t ringSize, int32_t option);
   CKVRNetbiosPort(int32_t sendRingSize, int32_t receiveRingSize, int32_t option);
@@ -64,6 +70,9 @@ class CKVRNetbiosPort : public CCommPort {
   // (ignored, ignored, session count, at most 255).
   int PrepareListen(int32_t, int32_t, int32_t count) override;
   // Listens on the name of the address and hands out the next session.
+  // Never waits on one caller: connections whose call frame is still on its
+  // way are kept and looked at again on every call, so a silent peer costs
+  // the caller nothing and timeoutMs 0 returns at once.
   std::unique_ptr<CCommPort> Accept(const std::string& address, int32_t timeoutMs) override;
   void Receive() override;
   void Send() override;
@@ -79,9 +88,22 @@ class CKVRNetbiosPort : public CCommPort {
   void SetLocalName(const std::string& name) { m_strLocalName = netbios::PadName(name); }
 
  private:
+  // A connection to the listener whose call frame is still coming.
+  struct CWaitingCall {
+    int fd = -1;
+    int64_t deadline = 0;
+    size_t have = 0;
+    char frame[netbios::kFrameHead + 2 * netbios::kNameLength] = {};
+  };
+
   void EndSession(int code);
-  // Reads a whole frame head (waiting at most `waitMs`); false when none.
-  bool ReadFrameHead(int fd, uint8_t& type, int32_t& length, int32_t waitMs);
+  // Takes every connection the listen socket holds; false on a hard error.
+  bool TakeNewCalls();
+  // Reads what each waiting connection has sent, without waiting; answers
+  // whole calls and drops broken, refused and overdue ones. Returns the
+  // first session that was accepted, if any.
+  std::unique_ptr<CCommPort> AnswerWaitingCalls();
+  std::unique_ptr<CCommPort> AcceptSession(int fd, const char* callingName);
 
   bool m_bOpen = false;
   int m_hSocket = -1;
@@ -107,4 +129,5 @@ class CKVRNetbiosPort : public CCommPort {
   std::string m_strListenName;
   std::shared_ptr<int32_t> m_pLiveSessions;
   std::shared_ptr<int32_t> m_pSessionOf;  // an accepted session's listener count
+  std::vector<CWaitingCall> m_waitingCalls;
 };

@@ -62,6 +62,14 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A deadline `waitMs` from now, rounded up to the next whole millisecond:
+// compared against the rounded-down NowMs(), a rounded-down start would let
+// the wait end up to a millisecond early.
+int64_t DeadlineMs(int64_t waitMs) {
+  using namespace std::chrono;
+  return ceil<milliseconds>(steady_clock::now().time_since_epoch()).count() + waitMs;
+}
+
 bool IsLostConnectionOnReceive(int err) {
   return err == ENETDOWN || err == ECONNABORTED || err == ECONNRESET || err == ENOTCONN || err == ESHUTDOWN;
 }
@@ -178,7 +186,7 @@ void CKVRSockPort::Connect(const std::string& address) {
   }
   m_pResolve = std::move(slot);
   m_nPhase = kPhaseResolving;
-  m_nDeadline = NowMs() + kResolveWaitMs;
+  m_nDeadline = DeadlineMs(kResolveWaitMs);
 }
 
 void CKVRSockPort::StartConnect(uint32_t addressNetOrder) {
@@ -199,7 +207,7 @@ void CKVRSockPort::StartConnect(uint32_t addressNetOrder) {
     return;
   }
   m_nPhase = kPhaseConnecting;
-  m_nDeadline = NowMs() + m_nConnectWaitMs;
+  m_nDeadline = DeadlineMs(m_nConnectWaitMs);
 }
 
 int CKVRSockPort::PollConnect() {

@@ -165,9 +165,9 @@ bool ProxySettingPage::Apply() {
                                    EPromptIcon::kWarning);
     return false;
   }
-  // The values are in effect; say what could not be kept.
-  if (!m_model.GetSaveProblem().empty())
-    GetPromptService().ShowMessage(this, QString::fromStdString(m_model.GetSaveProblem()), EPromptIcon::kWarning);
+  // The values are in effect; a failed save is told in the status bar.
+  if (!m_model.GetSaveNotice().empty())
+    GetPromptService().ShowMessage(this, QString::fromStdString(m_model.GetSaveNotice()), EPromptIcon::kWarning);
   return true;
 }
 

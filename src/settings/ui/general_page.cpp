@@ -182,11 +182,8 @@ void CGeneralPage::TakeFields() {
 
 bool CGeneralPage::Apply() {
   TakeFields();
+  // The values are in effect; a failed save is told in the status bar.
   m_lastApply = m_data.OnApply();
-  // The values are in effect; say what could not be kept.
-  if (!m_lastApply.saved)
-    GetPromptService().ShowMessage(this, QString::fromStdString(m_data.Settings().m_strSaveStatus),
-                                   EPromptIcon::kWarning);
   SetModified(false);
   return true;
 }

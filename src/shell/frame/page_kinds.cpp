@@ -39,17 +39,6 @@ EPageFileForm GetPageFileForm(std::string_view fileName) {
   return EPageFileForm::kByKind;
 }
 
-std::optional<std::filesystem::path> ResolvePageFilePath(const std::filesystem::path& folder,
-                                                         std::string_view fileName) {
-  if (fileName.empty()) return std::nullopt;
-  for (char c : fileName)
-    if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-  std::filesystem::path path{std::string(fileName)};
-  // The file dialog gives a full path: keep it (and its case) as chosen.
-  if (path.is_absolute()) return path.lexically_normal();
-  return ResolveBareName(folder, fileName);
-}
-
 std::string PageFilePathText(const std::filesystem::path& path) { return path.string(); }
 
 std::string PageFileTabName(std::string_view fileName) {

@@ -39,12 +39,6 @@ enum class EPageFileForm {
 };
 EPageFileForm GetPageFileForm(std::string_view fileName);
 
-// The path of a page file: an absolute path is kept as given, a bare name is
-// resolved inside `folder`; a relative path with folders in it, "..", or a
-// name with control characters gives nullopt.
-std::optional<std::filesystem::path> ResolvePageFilePath(const std::filesystem::path& folder,
-                                                         std::string_view fileName);
-
 // The file path a view opened from the file keeps: the resolved path.
 std::string PageFilePathText(const std::filesystem::path& path);
 

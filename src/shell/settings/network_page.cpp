@@ -1,5 +1,7 @@
 #include "shell/settings/network_page.h"
 
+#include <algorithm>
+
 #include "platform/trim.h"
 #include "settings/app_settings.h"
 
@@ -41,7 +43,17 @@ void CNetworkPage::OnInitDialog() {
   }
   ReloadServers();
   m_nPortChoice = PortChoiceOf(s.m_nHostPort);
+  // A port of one's own is kept rather than shown (and saved) as 4200.
+  const bool listed = std::find(kPorts.begin(), kPorts.end(), s.m_nHostPort) != kPorts.end();
+  m_nOtherPort = !listed && s.m_nHostPort > 0 && s.m_nHostPort <= 65535 ? s.m_nHostPort : 0;
+  if (m_nOtherPort != 0) m_nPortChoice = kOtherPortChoice;
   m_bModified = false;
+}
+
+std::vector<int32_t> CNetworkPage::PortList() const {
+  std::vector<int32_t> ports(kPorts.begin(), kPorts.end());
+  if (m_nOtherPort != 0) ports.push_back(m_nOtherPort);
+  return ports;
 }
 
 void CNetworkPage::ReloadServers() {
@@ -56,7 +68,7 @@ void CNetworkPage::OnDefault() {
 }
 
 void CNetworkPage::OnPortChange(int index) {
-  if (index < 0 || index >= static_cast<int>(kPorts.size())) return;
+  if (index < 0 || index >= static_cast<int>(PortList().size())) return;
   m_nPortChoice = index;
   m_bModified = true;
 }
@@ -88,7 +100,8 @@ bool CNetworkPage::OnApply() {
   s.m_strDialScript = "TCP/IP connect to Larkspire";
   s.m_strLoginScript = "TCP/IP login to Larkspire";
   s.m_strProfileName = "TCP/IP Dial-up WinSock";
-  s.m_nHostPort = kPorts[m_nPortChoice >= 0 && m_nPortChoice < static_cast<int>(kPorts.size()) ? m_nPortChoice : 0];
+  const std::vector<int32_t> ports = PortList();
+  s.m_nHostPort = ports[m_nPortChoice >= 0 && m_nPortChoice < static_cast<int>(ports.size()) ? m_nPortChoice : 0];
   m_bModified = false;
   const bool ok = s.SaveGeneral();
   m_strSaveProblem = ok ? std::string() : s.m_strSaveStatus;

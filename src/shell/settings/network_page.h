@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CAppSettings;
 
@@ -33,6 +34,10 @@ class CNetworkPage {
   static constexpr int kServerSlots = 3;
   // Port choices, in the order of the port list.
   static constexpr std::array<int32_t, 3> kPorts = {4200, 443, 80};
+  // The choice of a stored "Host Port" outside kPorts (a server of one's
+  // own): it is listed after them, so the page shows the port in use and
+  // Apply keeps it.
+  static constexpr int kOtherPortChoice = static_cast<int>(kPorts.size());
 
   explicit CNetworkPage(CAppSettings& settings, CNetworkDeployment deployment = {});
 
@@ -63,6 +68,9 @@ class CNetworkPage {
 
   // Port choice for a "Host Port" value: 443 -> 1, 80 -> 2, else 0.
   static int PortChoiceOf(int32_t hostPort);
+  // The ports of the list, in order: kPorts, then the stored other port
+  // when there is one.
+  std::vector<int32_t> PortList() const;
 
   CAppSettings& Settings() { return m_settings; }
   const CNetworkDeployment& Deployment() const { return m_deployment; }
@@ -70,6 +78,8 @@ class CNetworkPage {
   // The page fields (texts are bytes in the interface language).
   std::array<std::string, kServerSlots> m_strServers;
   int m_nPortChoice = 0;
+  // The stored "Host Port" when it is none of kPorts (0: none).
+  int32_t m_nOtherPort = 0;
   std::string m_strPassword;
   bool m_bUseCache = true;
   // Carried through unchanged (the page has no visible control for them).

@@ -193,15 +193,25 @@ bool CServerLatencyDialog::OnTimer() {
   if (m_pending.empty()) return false;
   bool changed = false;
   for (auto it = m_pending.begin(); it != m_pending.end();) {
-    Probe& probe = *it->second;
-    std::lock_guard<std::mutex> guard(probe.lock);
-    if (!probe.done) {
+    bool done = false;
+    bool ok = false;
+    uint32_t ms = kNoTime;
+    {
+      // The lock ends here: once the worker has let go of the probe, the
+      // erase below frees it, and its mutex with it.
+      Probe& probe = *it->second;
+      std::lock_guard<std::mutex> guard(probe.lock);
+      done = probe.done;
+      ok = probe.ok;
+      ms = probe.ms;
+    }
+    if (!done) {
       ++it;
       continue;
     }
     CRow& row = m_rows[static_cast<size_t>(it->first)];
-    row.state = probe.ok ? EState::kAnswered : EState::kFailed;
-    row.ms = probe.ok ? probe.ms : kNoTime;
+    row.state = ok ? EState::kAnswered : EState::kFailed;
+    row.ms = ok ? ms : kNoTime;
     changed = true;
     it = m_pending.erase(it);
   }

@@ -5,9 +5,11 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include "link/ui/host_map_fetcher.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
 #include "platform/textconv.h"
 #include "platform/ui/prompt.h"
@@ -47,6 +50,10 @@
 namespace {
 
 CCorvantiApp* g_pApp = nullptr;
+
+// Where the main window's place and size are kept between runs.
+constexpr const char* kWindowSection = "Corvanti32\\Settings";
+constexpr const char* kWindowGeometry = "Main Window";
 
 // The Window menu as the menu rules see it: each action carries its command
 // id as the tool bars' command property; separators count as 0.
@@ -114,6 +121,8 @@ CCorvantiApp::~CCorvantiApp() {
   m_pExportLink.reset();
   if (m_pAlertCenter && !m_pAlertCenter->parent()) delete m_pAlertCenter.data();
   if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->removeEventFilter(this);
+  // Saves made as the main window goes are told in the log only.
+  if (AppSettings().GetSaveReport() == this) AppSettings().SetSaveReport(nullptr);
   m_pMainFrame.reset();
   // A connection still up ends before the watcher list goes.
   m_pRunTime.reset();
@@ -140,7 +149,10 @@ bool CCorvantiApp::InitInstance() {
 
   // One terminal per user and program folder; a second start brings the
   // first to the front and ends.
-  m_pInstance = std::make_unique<CSingleInstance>(CSingleInstance::SocketPathFor(m_programFolder, m_runtimeFolder));
+  QString noSocketFolder;
+  m_pInstance = std::make_unique<CSingleInstance>(
+      CSingleInstance::SocketPathFor(m_programFolder, m_runtimeFolder, &noSocketFolder));
+  if (!noSocketFolder.isEmpty()) Note(noSocketFolder.toStdString());
   switch (m_pInstance->Start()) {
     case CSingleInstance::EStart::kOtherRunning:
       m_pInstance.reset();
@@ -154,6 +166,10 @@ bool CCorvantiApp::InitInstance() {
   connect(m_pInstance.get(), &CSingleInstance::activateRequested, this, [this] {
     if (m_pMainFrame) m_pMainFrame->OnActivateInstance();
   });
+
+  // Saves that ended before their rename left temporary files behind; the
+  // one running terminal clears them (a younger one may be a save under way).
+  RemoveSaveLeftovers();
 
   const char* codeset = nl_langinfo(CODESET);
   m_nCodePageKind = CodePageKindFromCodeset(codeset ? codeset : "");
@@ -209,6 +225,8 @@ bool CCorvantiApp::InitInstance() {
     return false;
   }
   m_pMainFrame->Window()->installEventFilter(this);
+  // From here a failed settings save is told in the main window.
+  settings.SetSaveReport(this);
 
   // The export feed and the alert centre live as long as the main window.
   RegisterExportStrings();
@@ -222,7 +240,10 @@ bool CCorvantiApp::InitInstance() {
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());
   // The open-file popup and the workspace list go with the main window.
-  InstallPopupHooks(new COpenFileWnd(m_pMainFrame->Window()), new CWorkspaceListWnd(m_pMainFrame->Window()));
+  // The main frame makes its own workspace list; a stand-in window gets one.
+  auto* mainFrame = dynamic_cast<CMainFrame*>(m_pMainFrame.get());
+  InstallPopupHooks(new COpenFileWnd(m_pMainFrame->Window()),
+                    mainFrame ? mainFrame->WorkspaceList() : new CWorkspaceListWnd(m_pMainFrame->Window()));
 
   const WorkspaceChoice workspace = ChooseWorkspace(settings.m_strWorkspace);
   if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;
@@ -240,7 +261,10 @@ bool CCorvantiApp::InitInstance() {
   if (settings.m_bChartMultiMonitor) {
     window->showNormal();
     PlaceOnMonitor();
-  } else {
+  } else if (!RestoreMainWindowGeometry(*window)) {
+    // The first start: the screen's available area, also where the desktop
+    // does not maximise a window that is not yet shown.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
   }
 
@@ -251,6 +275,20 @@ bool CCorvantiApp::InitInstance() {
     WriteLog("News group names not loaded from newsgroupname.txt.");
   m_eStart = EStart::kStarted;
   return true;
+}
+
+void CCorvantiApp::OnSettingsNotSaved(const std::string& reason) {
+  if (m_pMainFrame) m_pMainFrame->SetStatusText(reason);
+}
+
+void CCorvantiApp::RemoveSaveLeftovers() {
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::filesystem::path> folders = {m_programFolder};
+  if (const std::filesystem::path settings = ::GetSettingsFolder(); settings != m_programFolder)
+    folders.push_back(settings);
+  for (const std::filesystem::path& folder : folders)
+    for (const std::string& name : RemoveAtomicWriteLeftovers(folder, now))
+      WriteLog("Left by an interrupted save, removed: " + (folder / name).string());
 }
 
 void CCorvantiApp::ShowExportMessage(CConnectionLogWnd* log) {
@@ -284,6 +322,12 @@ int CCorvantiApp::ExitInstance() {
 bool CCorvantiApp::SaveAllModified() {
   CAppSettings& settings = AppSettings();
   if (!m_bSettingsLoaded || settings.m_bSaveWorkspace == 0) return true;
+  // Written with the General section below.
+  if (QMainWindow* window = m_pMainFrame ? m_pMainFrame->Window() : nullptr) {
+    const QByteArray geometry = window->saveGeometry();
+    GetRegistry().SetBinary(kWindowSection, kWindowGeometry,
+                            std::string(geometry.constData(), static_cast<size_t>(geometry.size())));
+  }
   if (m_hooks.saveWorkspaces) {
     const std::string last = m_hooks.saveWorkspaces();
     if (!last.empty()) settings.m_strWorkspace = last;
@@ -297,6 +341,16 @@ bool CCorvantiApp::eventFilter(QObject* watched, QEvent* event) {
     SaveAllModified();
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool CCorvantiApp::RestoreMainWindowGeometry(QMainWindow& window) {
+  const std::optional<std::string> saved = GetRegistry().GetBinary(kWindowSection, kWindowGeometry);
+  // Qt checks the bytes and keeps the window on a screen that is there now.
+  if (!saved || saved->empty() ||
+      !window.restoreGeometry(QByteArray(saved->data(), static_cast<qsizetype>(saved->size()))))
+    return false;
+  window.show();
+  return true;
 }
 
 // ---- floating windows ----
@@ -381,6 +435,20 @@ void CCorvantiApp::OnAppAbout() {
   QWidget* parent = m_pMainFrame ? m_pMainFrame->Window() : nullptr;
   CAboutDlg about(parent, 0, m_strSystemDescription);
   about.exec();
+}
+
+void CCorvantiApp::EndBySignal(int signal) {
+  WriteLog("Signal " + std::to_string(signal) + " received: the terminal ends.");
+  m_bEndRequested = true;
+  // A question still open (the connect question of the start-up) goes as
+  // if cancelled, so the road to the exit is free.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isModal() && widget->isVisible()) widget->close();
+  if (m_pMainFrame && m_pMainFrame->Window()) m_pMainFrame->Window()->close();
+  // Leaves the program's event loop when it runs; before it runs, the
+  // start-up sees IsEndRequested and does not enter it. Outside any loop
+  // nothing is asked of the application object.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
 }
 
 void CCorvantiApp::OnTipOfTheDay() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "link/ui/connection_log_window.h"
+#include "settings/app_settings.h"
 #include "shell/app_float_table.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
@@ -33,8 +34,9 @@ class CTimetable;
 class CWatcherList;
 class CLinkRunTime;
 class CHostMapHttpsFetcher;
+class QMainWindow;
 
-class CCorvantiApp : public QObject {
+class CCorvantiApp : public QObject, private ISettingsSaveReport {
   Q_OBJECT
 
  public:
@@ -65,8 +67,8 @@ class CCorvantiApp : public QObject {
   // The one application object (null when there is none).
   static CCorvantiApp* Instance();
 
-  // Tests: the folder of the single-instance socket (default: the user's
-  // runtime folder).
+  // Tests: the runtime folder of the single-instance socket (default:
+  // $XDG_RUNTIME_DIR), used only when private to the user.
   void SetRuntimeFolder(QString folder) { m_runtimeFolder = std::move(folder); }
 
   // Start-up: false when the program must end (another instance runs, or
@@ -110,6 +112,12 @@ class CCorvantiApp : public QObject {
   // The Help commands.
   void OnAppAbout();
   void OnTipOfTheDay();
+  // A termination signal (a logout, a kill): ends as File > Exit does (the
+  // main window closes, which saves), then leaves the running event loop
+  // even when other windows stay open.
+  void EndBySignal(int signal);
+  // A signal asked the program to end (the event loop is not to start).
+  bool IsEndRequested() const { return m_bEndRequested; }
 
   // ---- the export feed: callers use the link itself ----
   // Made by InitInstance (null before).
@@ -120,6 +128,9 @@ class CCorvantiApp : public QObject {
   // Spreads the main window over the whole desktop (every screen, less the
   // primary screen's panels).
   void PlaceOnMonitor();
+  // Shows the main window where the last run left it; false (nothing shown)
+  // when no usable place was kept.
+  static bool RestoreMainWindowGeometry(QMainWindow& window);
 
   // ---- workspaces (the document's file) ----
   // Loads a workspace into a new child frame of the main window; false only
@@ -137,6 +148,9 @@ class CCorvantiApp : public QObject {
   // Shows the export feed's failure log (null: removes the window).
   void ShowExportMessage(CConnectionLogWnd* log);
   void Note(const std::string& text);
+  void RemoveSaveLeftovers();
+  // A settings save failed: the status bar says why.
+  void OnSettingsNotSaved(const std::string& reason) override;
   void ActivateFloatWnd(int id);
   QString FloatHeaderText() const;
 
@@ -153,6 +167,7 @@ class CCorvantiApp : public QObject {
   CNewsGroupNames m_newsGroupNames;
   bool m_bSettingsLoaded = false;
   bool m_bExited = false;
+  bool m_bEndRequested = false;
   int m_nClockSubscription = 0;
   std::unique_ptr<CLanguageFollower> m_pLanguageFollower;  // a new language reaches every window
   std::vector<std::string> m_startNotes;

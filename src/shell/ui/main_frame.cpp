@@ -16,12 +16,14 @@
 #include "settings/app_settings.h"
 #include "shell/ui/app.h"
 #include "shell/ui/bars/bar_glyphs.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/bars/message_dlg.h"
 #include "shell/ui/bars/tool_tip_wnd.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/quick/quick_nodes.h"
 #include "shell/ui/splash/splash_wnd.h"
 
@@ -30,6 +32,19 @@ namespace {
 // The class library's window commands (cascade, tile).
 constexpr int kCmdWindowCascade = 57650;
 constexpr int kCmdWindowTile = 57651;
+// The class library's exit command, and the tip of the day.
+constexpr int kCmdAppExit = 57665;
+constexpr int kCmdTipOfTheDay = 10495;
+
+// A menu item that runs `slot` of `receiver` and carries a command id, so
+// that it shows the command's texts.
+template <typename Receiver, typename Slot>
+QAction* AddMenuAction(QMenu* menu, const QString& text, int command, Receiver* receiver, Slot slot) {
+  QAction* action = menu->addAction(text, receiver, slot);
+  action->setProperty(CCVToolBar::kCommandProperty, command);
+  ApplyCommandTexts(*action, command, CommandPlace::kMenu);
+  return action;
+}
 
 // The buttons of the rebar's tool bars (0: a separator).
 const std::vector<int> kWorkspaceButtons = {10641, 10642, 10643, 0, 10644, 10646};
@@ -70,6 +85,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   CreateStatusBar();
   CreateTickerBar();
   m_pToolTip = new CToolTipWnd(this);
+  // Hidden until a command shows it; it goes with the frame.
+  m_pWorkspaceList = new CWorkspaceListWnd(this);
   CreateMenu();
   WireCommands();
   CSplashWnd::ShowSplashScreen(this);
@@ -87,6 +104,7 @@ CMainFrame::~CMainFrame() {
   AppSettings().m_bChartMultiMonitor = m_bDualMonitor;
   AppSettings().SaveCustomChart();
   delete m_pLogWindow;
+  delete m_pLineTrace.data();
   for (const QPointer<QDialog>& box : m_serverMessages) delete box.data();
 }
 
@@ -117,8 +135,9 @@ void CMainFrame::CreateToolBars() {
 
 void CMainFrame::CreateQuickBar() {
   m_pQuickBar = new CCVToolBar(kQuickBarId, QStringLiteral("Quick"), this);
-  QAction* connectButton = m_pQuickBar->addAction(ConnectGlyph(false), QStringLiteral("Connect"));
+  QAction* connectButton = m_pQuickBar->addAction(ConnectGlyph(false), QString());
   connectButton->setProperty(CCVToolBar::kCommandProperty, CMainFrameLogic::kCmdConnect);
+  ApplyCommandTexts(*connectButton, CMainFrameLogic::kCmdConnect, CommandPlace::kToolBar);
   connectButton->setProperty(CCVToolBar::kImageProperty, CMainFrameLogic::kImageOffline);
   connect(connectButton, &QAction::triggered, this, &CMainFrame::OnQuickConnect);
   auto* gap = new QWidget(m_pQuickBar);
@@ -183,7 +202,7 @@ void CMainFrame::CreateTickerBar() {
 
 void CMainFrame::CreateMenu() {
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  QMenu* file = bar->addMenu(MenuTitleText(cmdtext::kMenuFile));
   AddCommand(file, QStringLiteral("&Connect"), CMainFrameLogic::kCmdConnect);
   AddCommand(file, QStringLiteral("Connect to network"), framecmd::kConnect);
   AddCommand(file, QStringLiteral("Disconnect from network"), framecmd::kDisconnect);
@@ -194,10 +213,10 @@ void CMainFrame::CreateMenu() {
   AddCommand(file, QStringLiteral("Save Current WorkSpace As..."), framecmd::kSaveWorkspaceAs);
   AddCommand(file, QStringLiteral("Mail Picture..."), framecmd::kMailPicture);
   file->addSeparator();
-  file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+  AddMenuAction(file, QStringLiteral("E&xit"), kCmdAppExit, this, [this] { close(); });
 
-  QMenu* view = bar->addMenu(QStringLiteral("&View"));
-  QMenu* toolBars = view->addMenu(QStringLiteral("ToolBar"));
+  QMenu* view = bar->addMenu(MenuTitleText(cmdtext::kMenuView));
+  QMenu* toolBars = view->addMenu(MenuTitleText(cmdtext::kMenuToolBar));
   // Menu order: Connect, Workspace, View, Tab, Function, Fullpage, Monitor,
   // Chart, Plot Tools.
   const char* names[] = {"Connect",  "Workspace", "View",  "Tab",       "Function",
@@ -210,13 +229,14 @@ void CMainFrame::CreateMenu() {
   AddCommand(view, QStringLiteral("My Favorites"), framecmd::kMyFavorites);
   AddCommand(view, QStringLiteral("Ticker Bar"), framecmd::kTickerBar);
   AddCommand(view, QStringLiteral("Status Page"), framecmd::kStatusPage);
-  view->addAction(QStringLiteral("&Status Bar"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  AddCommand(view, QStringLiteral("&Status Bar"), framecmd::kStatusBar);
+  AddCommand(view, QStringLiteral("Line Trace"), framecmd::kLineTrace);
   view->addSeparator();
   AddCommand(view, QStringLiteral("Full Screen On/Off"), framecmd::kFullScreen);
   AddCommand(view, QStringLiteral("Hide Chart ScrollBar"), framecmd::kHideChartScrollBar);
   AddCommand(view, QStringLiteral("Dual Monitor Expand"), framecmd::kDualMonitor);
 
-  QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+  QMenu* tools = bar->addMenu(MenuTitleText(cmdtext::kMenuTools));
   AddCommand(tools, QStringLiteral("Connection Setting"), framecmd::kConnectionSetting);
   AddCommand(tools, QStringLiteral("Ticker Symbols."), framecmd::kTickerSymbols);
   AddCommand(tools, QStringLiteral("Export Data Setting"), framecmd::kExportSetting);
@@ -224,17 +244,15 @@ void CMainFrame::CreateMenu() {
   AddCommand(tools, QStringLiteral("Update Property"), framecmd::kUpdateProperty);
 
   // Commands of the pages and workspaces join these menus with their issues.
-  m_pWindowMenu = bar->addMenu(QStringLiteral("&Window"));
+  m_pWindowMenu = bar->addMenu(MenuTitleText(cmdtext::kMenuWindow));
   // The window commands carry their command ids: the floating windows'
   // entries follow the last of them.
-  m_pWindowMenu->addAction(QStringLiteral("&Cascade"), m_pMdiArea, &QMdiArea::cascadeSubWindows)
-      ->setProperty(CCVToolBar::kCommandProperty, kCmdWindowCascade);
-  m_pWindowMenu->addAction(QStringLiteral("&Tile"), m_pMdiArea, &QMdiArea::tileSubWindows)
-      ->setProperty(CCVToolBar::kCommandProperty, kCmdWindowTile);
+  AddMenuAction(m_pWindowMenu, QStringLiteral("&Cascade"), kCmdWindowCascade, m_pMdiArea, &QMdiArea::cascadeSubWindows);
+  AddMenuAction(m_pWindowMenu, QStringLiteral("&Tile"), kCmdWindowTile, m_pMdiArea, &QMdiArea::tileSubWindows);
 
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  QMenu* help = bar->addMenu(MenuTitleText(cmdtext::kMenuHelp));
   AddCommand(help, QStringLiteral("Using Help"), framecmd::kUsingHelp);
-  help->addAction(QStringLiteral("&Tip of the Day..."), this, [] {
+  AddMenuAction(help, QStringLiteral("&Tip of the Day..."), kCmdTipOfTheDay, this, [] {
     if (CCorvantiApp* app = CCorvantiApp::Instance()) app->OnTipOfTheDay();
   });
   // The about item runs under the class library's about command.
@@ -245,6 +263,27 @@ void CMainFrame::CreateMenu() {
 
   std::vector<CCVToolBar*> bars(m_bandBars.begin(), m_bandBars.end());
   m_pImageMenu->Prepare(*bar, bars);
+  // The bars speak the menus' language.
+  ApplyBarTexts();
+}
+
+void CMainFrame::ApplyBarTexts() {
+  // A bar is named as its entry of the ToolBar menu (the window's own
+  // context menu lists the bars by these names).
+  for (int band = 0; band < kBandCount; ++band) {
+    m_bandBars[static_cast<size_t>(band)]->ApplyLanguage();
+    m_bandBars[static_cast<size_t>(band)]->setWindowTitle(CommandName(kBandCommands[static_cast<size_t>(band)]));
+  }
+  m_pSplitBar->ApplyLanguage();
+  m_pSplitBar->setWindowTitle(MenuTitleName(cmdtext::kMenuSplitWindow));
+  m_pFavouritesBar->ApplyLanguage();
+  m_pFavouritesBar->setWindowTitle(CommandName(framecmd::kMyFavorites));
+  m_pTickerBar->setWindowTitle(CommandName(framecmd::kTickerBar));
+  if (QAction* connectButton = m_pQuickBar->actions().value(0))
+    ApplyCommandTexts(
+        *connectButton,
+        QuickBarImage() == CMainFrameLogic::kImageOnline ? framecmd::kDisconnect : CMainFrameLogic::kCmdConnect,
+        CommandPlace::kToolBar);
 }
 
 void CMainFrame::StartTimers() {
@@ -382,7 +421,8 @@ void CMainFrame::SetQuickBarButton(int command, int image) {
   a->setProperty(CCVToolBar::kImageProperty, image);
   const bool online = image == CMainFrameLogic::kImageOnline;
   a->setIcon(ConnectGlyph(online));
-  a->setText(online ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+  // Online a click disconnects: the button says so.
+  ApplyCommandTexts(*a, online ? framecmd::kDisconnect : CMainFrameLogic::kCmdConnect, CommandPlace::kToolBar);
 }
 
 void CMainFrame::RefreshConnectionStatus() {

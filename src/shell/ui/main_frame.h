@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "link/ui/line_trace_window.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
 #include "shell/ui/main_frame_host.h"
+#include "shell/ui/view/corvanti_view.h"
 
 class CAccessPortManager;
 class CArchive;
@@ -27,6 +29,7 @@ class CQuickBar;
 class CCorvantiView;
 class CQuickWindowTree;
 class CSymbolSearchWnd;
+class CWorkspaceListWnd;
 class CCorvantiFrame;
 class CMailScreenshot;
 class QDialog;
@@ -178,7 +181,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnAnnouncementCommand();
   void OnNewsInBrowserCommand();
   // Pane 0 of the status bar.
-  void SetStatusText(const std::string& text);
+  void SetStatusText(const std::string& text) override;
   // A text notice for the quote marquee (a page's message).
   void AddMarqueeNotice(int kind, const std::string& text) { AddMarqueeText(kind, text); }
   // A right click on a tool bar's button (the Fullpage bar opens the market
@@ -199,10 +202,14 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Saves the active child's workspace (asking for a name with `askName`);
   // the saved path becomes the child's workspace path and the title.
   bool SaveActiveWorkspace(bool askName);
-  // The workspace list popup and a new workspace document; until they are
-  // wired the status bar says they are not available.
-  void SetShowWorkspaceListHook(std::function<void(const QPoint&)> hook) { m_showWorkspaceList = std::move(hook); }
-  void SetNewWorkspaceHook(std::function<void()> hook) { m_newWorkspace = std::move(hook); }
+  // The workspace list popup, filled with the program folder's workspaces
+  // and shown where it was placed last.
+  CWorkspaceListWnd* WorkspaceList() const { return m_pWorkspaceList; }
+  void ShowWorkspaceList();
+  // "New workspace": a new document beside the open one, or in its place
+  // when the user lets it close. The open workspace closes only once the new
+  // one stands and, with "Save Workspace" on, once it was saved.
+  void OnNewWorkspace();
   bool GetHideChartScrollBars() const { return m_bHideChartScrollBars != 0; }
   int32_t GetSerializeMark() const { return m_bSerializeMark; }
   void SetSerializeMark(int32_t mark) { m_bSerializeMark = mark; }
@@ -243,8 +250,14 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnExportSetting();
   void OnGateway();
   void OnStatusPage();
+  // The line trace window over the connection's raw bytes; the trace runs
+  // while the window is open.
+  void OnLineTrace();
+  LineTraceWindow* GetLineTraceWindow() const { return m_pLineTrace.data(); }
   void ShowSymbolSearch(int mode, const QString& typed);
   void HideSymbolSearch();
+  // Hides the open-file popup and, with `alsoLists`, the workspace list.
+  void HidePopups(bool alsoLists);
   CSymbolSearchWnd* SymbolSearch() const { return m_pSymbolSearch; }
   void PlayAlertSound();
   void PlayAlertSoundIf(bool onlyWithAlarm);
@@ -295,6 +308,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   bool IsTickerBarShown() const override { return m_bTickerBarShown; }
 
   void CreateMenu();
+  // The bars' titles and buttons in the interface language.
+  void ApplyBarTexts();
   void WireServices();
   void UnwireServices();
   QAction* AddCommand(QMenu* menu, const QString& text, int command);
@@ -323,6 +338,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CToolTipWnd* m_pToolTip = nullptr;
   QMenu* m_pWindowMenu = nullptr;
   QPointer<ConnectionLogWindow> m_pLogWindow;
+  QPointer<LineTraceWindow> m_pLineTrace;
   std::map<int, QTimer*> m_timers;
 
   // Copies of the "Custom Chart" settings, written back at the end.
@@ -352,8 +368,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   WebAddresses m_webAddresses;
   std::function<bool(const QUrl&)> m_openUrl;
   OpenInfoPageHook m_openInfoPage;
-  std::function<void(const QPoint&)> m_showWorkspaceList;
-  std::function<void()> m_newWorkspace;
+  CWorkspaceListWnd* m_pWorkspaceList = nullptr;
   framecmd::CReceivingState m_receiving;
   class QProgressBar* m_pProgress = nullptr;
   int32_t m_bSerializeMark = 0;
@@ -367,6 +382,23 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;
   bool m_bOwnsQuickBarHooks = false;
+  bool m_bOwnsViewPopupHooks = false;  // the views' symbol entry and popup hooks are ours
+  // What the views ask of the main window (status texts, marquee, sounds,
+  // the tooltip); installed for the views while this frame lives.
+  class ViewServices : public CViewFrameServices {
+   public:
+    explicit ViewServices(CMainFrame& frame) : m_frame(frame) {}
+    void SetStatusText(const QString& text) override;
+    void SetStatusTextById(int stringId) override;
+    void AddMarqueeNews(int kind, const std::string& text, int extra) override;
+    void PlayAlertSound(int sound) override;
+    void ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) override;
+    void HideToolTip() override;
+
+   private:
+    CMainFrame& m_frame;
+  };
+  std::unique_ptr<ViewServices> m_pViewServices;
   framecmd::CLoadingCharts m_loadingCharts;  // the page hooks to the quick bar are ours
 };
 

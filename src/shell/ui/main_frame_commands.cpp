@@ -4,6 +4,8 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -18,13 +20,18 @@
 #include "settings/app_settings.h"
 #include "shell/frame_commands.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/bar_glyphs.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/favourites/update_view_page.h"
 #include "shell/ui/float_wnd.h"
 #include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/picture/mail_screenshot.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
@@ -33,6 +40,8 @@ namespace {
 
 constexpr const char* kFullpageViewClass = "CCorvantiViewFullpage";
 constexpr const char* kEmptyTabName = "EMPTY";
+// "WorkSpace": the workspace list's title.
+constexpr int kWorkspaceListTitle = 33184;
 
 }  // namespace
 
@@ -86,6 +95,8 @@ bool CMainFrame::OnCommand(int command) {
     case kExportSetting: OnExportSetting(); return true;
     case kGateway: OnGateway(); return true;
     case kStatusPage: OnStatusPage(); return true;
+    case kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); return true;
+    case kLineTrace: OnLineTrace(); return true;
     case kConnect: Connect(); return true;
     case kDisconnect: Disconnect(); return true;
     case kMyFavorites:
@@ -121,29 +132,23 @@ bool CMainFrame::OnCommand(int command) {
     case kSaveWorkspace: SaveActiveWorkspace(false); return true;
     case kSaveWorkspaceAs: SaveActiveWorkspace(true); return true;
     case kOpen:
-    case kOpenWorkspace:
-      if (m_showWorkspaceList)
-        m_showWorkspaceList(command == kOpen ? QPoint(100, 50) : QCursor::pos());
-      else
-        SetStatusText("The workspace list is not available");
+      m_pWorkspaceList->PlaceAt(100, 50);
+      ShowWorkspaceList();
       return true;
-    case kNewWorkspace: {
-      if (CCorvantiFrame* child = ActiveChildFrame()) {
-        if (!GetPromptService().AskYesNo(this, windowTitle(),
-                                         QStringLiteral("The current workspace is open.\n Do you want to close it?")))
-          return true;
-        if (AppSettings().m_bSaveWorkspace) SaveActiveWorkspace(false);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
-          sub->close();
-        else
-          child->close();
-      }
-      if (m_newWorkspace)
-        m_newWorkspace();
-      else
-        SetStatusText("A new workspace is not available");
+    case kOpenWorkspace: {
+      if (auto& popup = GetFramePageHooks().openFilePopup)
+        if (QWidget* wnd = popup()) wnd->hide();
+      const QPoint cursor = QCursor::pos();
+      QScreen* screen = QGuiApplication::screenAt(cursor);
+      if (!screen) screen = QGuiApplication::primaryScreen();
+      const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+      const framecmd::CPopupPoint at =
+          framecmd::WorkspaceListPoint(cursor.x(), cursor.y(), area.right() + 1, area.bottom() + 1);
+      m_pWorkspaceList->PlaceAt(at.x, at.y);
+      ShowWorkspaceList();
       return true;
     }
+    case kNewWorkspace: OnNewWorkspace(); return true;
     case kHideChartScrollBar:
       m_bHideChartScrollBars = m_bHideChartScrollBars ? 0 : 1;
       if (CCorvantiFrame* child = ActiveChildFrame())
@@ -161,6 +166,44 @@ bool CMainFrame::OnCommand(int command) {
     case 11108: return true;  // the main bar's options have no effect
     default: return false;
   }
+}
+
+void CMainFrame::ShowWorkspaceList() {
+  m_pWorkspaceList->Fill(ResText(kWorkspaceListTitle), "wsp");
+  m_pWorkspaceList->Show(true);
+}
+
+void CMainFrame::OnNewWorkspace() {
+  QPointer<CCorvantiFrame> old = ActiveChildFrame();
+  bool closeOld = false;
+  if (old) {
+    closeOld = GetPromptService().AskYesNo(this, windowTitle(),
+                                           QStringLiteral("The current workspace is open.\n Do you want to close it?"));
+    // A workspace that could not be saved stays open: closing it would
+    // lose what the save could not keep.
+    if (closeOld && AppSettings().m_bSaveWorkspace && !SaveActiveWorkspace(false)) {
+      closeOld = false;
+      SetStatusText("The workspace could not be saved, so it stays open");
+    }
+  }
+  CWorkspaceWindows windows(m_pMdiArea);
+  CCorvantiFrame* made = windows.NewDocument() ? windows.GetFrame() : nullptr;
+  if (!made) {
+    SetStatusText("A new workspace could not be made");
+    return;
+  }
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(made->parentWidget())) {
+    m_pMdiArea->setActiveSubWindow(sub);
+    sub->showNormal();
+    sub->showMaximized();
+  }
+  if (!closeOld || !old) return;
+  // Saved just now (or not to be saved): closing does not save it again.
+  old->SetSaveOnClose(false);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(old->parentWidget()))
+    sub->close();
+  else
+    old->close();
 }
 
 CCorvantiFrame* CMainFrame::ActiveChildFrame() const {
@@ -202,14 +245,16 @@ void CMainFrame::RebuildFavouritesBar() {
     QAction* button = m_pFavouritesBar->addAction(UiText(path));
     button->setToolTip(UiText(path.substr(0, 80)));
     button->setProperty(CCVToolBar::kImageProperty, image);
+    button->setIcon(FavouriteGlyph(image));
     // A file with no suffix leaves its button blank: no command to run.
     if (image >= 0)
       button->setProperty(CCVToolBar::kCommandProperty, framecmd::kFavouriteFirst + static_cast<int>(i));
     else
       button->setEnabled(false);
   }
-  QAction* edit = m_pFavouritesBar->addAction(QStringLiteral("Update Property"));
+  QAction* edit = m_pFavouritesBar->addAction(CommandIcon(framecmd::kUpdateProperty), QString());
   edit->setProperty(CCVToolBar::kCommandProperty, static_cast<int>(framecmd::kUpdateProperty));
+  ApplyCommandTexts(*edit, framecmd::kUpdateProperty, CommandPlace::kToolBar);
   edit->setProperty(CCVToolBar::kImageProperty, 6);
 }
 
@@ -232,7 +277,8 @@ void CMainFrame::OnFavouriteCommand(int command) {
   if (framecmd::FavouriteSuffix(path) == "tab") {
     opened = child->LoadTabFile(path);
   } else {
-    opened = child->OpenPageFile(path, std::string());
+    // The list holds the full paths the user chose for it.
+    opened = child->OpenPageFile(path, std::string(), EPageName::kChosen);
     if (opened && child->GetCurrentTab() >= 0) child->SetTabName(child->GetCurrentTab(), path);
   }
   if (!opened) {
@@ -252,7 +298,6 @@ bool CMainFrame::SaveActiveWorkspace(bool askName) {
   std::string path = child->GetWorkspacePath();
   if (!doc->SaveWorkspace(path, askName) || path.empty()) return false;
   child->SetWorkspacePath(path);
-  doc->SetTitle(std::filesystem::path(path).filename().string());
   return true;
 }
 

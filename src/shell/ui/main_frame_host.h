@@ -2,6 +2,8 @@
 // implements it; the application's tests put a small fake in its place.
 #pragma once
 
+#include <string>
+
 class QMainWindow;
 class QMenu;
 
@@ -19,4 +21,6 @@ class CMainFrameHost {
   virtual void OnActivateInstance() = 0;
   // The Window menu that lists the floating windows; null while there is none.
   virtual QMenu* GetWindowMenu() = 0;
+  // The message pane of the status bar.
+  virtual void SetStatusText(const std::string& text) = 0;
 };

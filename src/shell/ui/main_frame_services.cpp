@@ -19,9 +19,12 @@
 #include "link/client/access_port_manager.h"
 #include "link/client/data_managers.h"
 #include "link/connect/connection_log.h"
+#include "link/connect/line_trace.h"
+#include "link/datalink/line_monitor.h"
 #include "link/ports/comm_port.h"
 #include "link/ui/connection_log_window.h"
 #include "link/ui/connection_status_window.h"
+#include "link/ui/line_trace_window.h"
 #include "link/ui/proxy_setting_page.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -33,12 +36,14 @@
 #include "shell/frame_commands.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/export/export_setting_dlg.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/quick/quick_bar.h"
 #include "shell/ui/quick/quick_nodes.h"
 #include "shell/ui/search/symbol_search_wnd.h"
@@ -46,6 +51,7 @@
 #include "shell/ui/splash/about_dlg.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -101,6 +107,22 @@ constexpr int kNoticeToneMs = 120;
 
 }  // namespace
 
+// ---- what the views ask ----
+
+void CMainFrame::ViewServices::SetStatusText(const QString& text) { m_frame.SetStatusText(UiBytes(text)); }
+void CMainFrame::ViewServices::SetStatusTextById(int stringId) { m_frame.SetStatusText(UiBytes(ResText(stringId))); }
+void CMainFrame::ViewServices::AddMarqueeNews(int kind, const std::string& text, int) {
+  m_frame.AddMarqueeText(kind, text);
+}
+// The frame has one alert sound for every kind.
+void CMainFrame::ViewServices::PlayAlertSound(int) { m_frame.PlayAlertSound(); }
+// The tooltip takes the frame's client coordinates; full pages show their
+// tips in bold.
+void CMainFrame::ViewServices::ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) {
+  m_frame.ShowToolTip(m_frame.mapFromGlobal(globalPos), UiBytes(text), fullPage);
+}
+void CMainFrame::ViewServices::HideToolTip() { m_frame.HideToolTip(); }
+
 // ---- wiring ----
 
 void CMainFrame::WireServices() {
@@ -135,6 +157,20 @@ void CMainFrame::WireServices() {
     pages.setQuickBarSymbol = [this](const std::string& s) { SetQuickBarSymbol(s); };
     pages.enterQuickBarSymbol = [this](const std::string& s) { EnterQuickBarText(s); };
     m_bOwnsQuickBarHooks = true;
+  }
+
+  if (!GetViewFrameServices()) {
+    m_pViewServices = std::make_unique<ViewServices>(*this);
+    SetViewFrameServices(m_pViewServices.get());
+  }
+  // The views' typed characters open the symbol search, and a click into a
+  // view hides the popups; the program's views reach this frame.
+  CViewHooks& views = GetViewHooks();
+  if (!views.symbolEntry && !views.hideSymbolEntry && !views.hidePopups) {
+    views.symbolEntry = [this](int mode, const QString& typed) { ShowSymbolSearch(mode, typed); };
+    views.hideSymbolEntry = [this] { HideSymbolSearch(); };
+    views.hidePopups = [this](bool alsoLists) { HidePopups(alsoLists); };
+    m_bOwnsViewPopupHooks = true;
   }
 
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
@@ -178,6 +214,13 @@ void CMainFrame::UnwireServices() {
     pages.setQuickBarSymbol = nullptr;
     pages.enterQuickBarSymbol = nullptr;
   }
+  if (m_pViewServices && GetViewFrameServices() == m_pViewServices.get()) SetViewFrameServices(nullptr);
+  if (m_bOwnsViewPopupHooks) {
+    CViewHooks& views = GetViewHooks();
+    views.symbolEntry = nullptr;
+    views.hideSymbolEntry = nullptr;
+    views.hidePopups = nullptr;
+  }
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;
 }
@@ -185,6 +228,8 @@ void CMainFrame::UnwireServices() {
 QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, int command) {
   QAction* action = menu->addAction(text);
   action->setProperty(CCVToolBar::kCommandProperty, command);
+  // The table's texts in the interface language replace the English one.
+  ApplyCommandTexts(*action, command, CommandPlace::kMenu);
   connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
   return action;
 }
@@ -204,7 +249,9 @@ void CMainFrame::UpdateCommandUi() {
   state.accessPortManager = AccessPortManager() != nullptr;
   state.favouritesBarVisible = m_pFavouritesBar->isVisible();
   state.statusPageOpen = ConnectionStatusWindow::Instance() != nullptr;
+  state.lineTraceOpen = !m_pLineTrace.isNull();
   state.tickerBarVisible = m_pTickerBar->isVisible();
+  state.statusBarVisible = !statusBar()->isHidden();
   state.fullScreen = m_bFullScreen;
   state.barsLocked = m_rebar.AreBandsLocked();
   state.hideChartScrollBars = m_bHideChartScrollBars != 0;
@@ -325,22 +372,38 @@ void CMainFrame::OnStatusPage() {
   if (ConnectionStatusWindow* window = ConnectionStatusWindow::Toggle(this)) window->show();
 }
 
+void CMainFrame::OnLineTrace() {
+  if (!m_pLineTrace) {
+    m_pLineTrace = new LineTraceWindow(StartLineTrace(), CLineMonitor::kLayer1, this);
+    m_pLineTrace->setAttribute(Qt::WA_DeleteOnClose);
+    // Nothing is traced once nobody looks.
+    connect(m_pLineTrace.data(), &QObject::destroyed, this, [] { StopLineTrace(); });
+  }
+  m_pLineTrace->show();
+  m_pLineTrace->raise();
+}
+
 // ---- symbol search ----
 
 void CMainFrame::ShowSymbolSearch(int mode, const QString& typed) {
-  if (!m_pSymbolSearch) {
-    m_pSymbolSearch = new CSymbolSearchWnd();
-    m_pSymbolSearch->Create(this);
-  }
-  // Screen coordinates of the document area's bottom right corner.
-  const QPoint corner = m_pMdiArea->mapToGlobal(QPoint(m_pMdiArea->width(), m_pMdiArea->height()));
-  const framecmd::CPopupRect place = framecmd::SymbolSearchRect(corner.x(), corner.y());
-  m_pSymbolSearch->setGeometry(place.x, place.y, place.width, place.height);
-  m_pSymbolSearch->Show(mode, typed);
+  // Made on first use, over the document area's bottom right corner; the
+  // chosen code goes to this window's active child frame.
+  const bool made = m_pSymbolSearch == nullptr;
+  ShowSymbolSearchPopup(m_pSymbolSearch, this, m_pMdiArea, mode, typed);
+  if (made && m_pSymbolSearch)
+    m_pSymbolSearch->SetEnterSymbolHook([this](const std::string& code) {
+      if (CCorvantiFrame* child = ActiveChildFrame()) child->EnterSymbol(code);
+    });
 }
 
 void CMainFrame::HideSymbolSearch() {
   if (m_pSymbolSearch) m_pSymbolSearch->hide();
+}
+
+void CMainFrame::HidePopups(bool alsoLists) {
+  if (auto& popup = GetFramePageHooks().openFilePopup)
+    if (QWidget* wnd = popup()) wnd->hide();
+  if (alsoLists && m_pWorkspaceList) m_pWorkspaceList->hide();
 }
 
 // ---- sounds ----

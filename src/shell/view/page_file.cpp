@@ -67,13 +67,16 @@ bool RenamesTabOnSave(std::string_view extension) {
   return ext != "cht";
 }
 
-std::optional<std::filesystem::path> ResolvePagePath(const std::filesystem::path& programFolder,
-                                                     std::string_view path) {
+std::optional<std::filesystem::path> ResolvePagePath(const std::filesystem::path& programFolder, std::string_view path,
+                                                     EPageName source) {
   if (path.empty()) return std::nullopt;
   for (char c : path)
     if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
   const std::filesystem::path given{std::string(path)};
-  if (given.is_absolute()) return given;
+  if (given.is_absolute()) {
+    if (source == EPageName::kChosen) return given.lexically_normal();
+    return ResolveBareName(programFolder, given.filename().string());
+  }
   return ResolveBareName(programFolder, path);
 }
 

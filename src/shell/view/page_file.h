@@ -37,10 +37,18 @@ std::string PageFileTitle(std::string_view path);
 // (charts keep their tab's name).
 bool RenamesTabOnSave(std::string_view extension);
 
-// Where a page path points: an absolute path as given, a bare name inside
-// `programFolder`; anything else (relative paths with folders, "..",
-// control characters) is refused.
-std::optional<std::filesystem::path> ResolvePagePath(const std::filesystem::path& programFolder, std::string_view path);
+// Where the name of a page file came from.
+enum class EPageName {
+  kChosen,      // the user chose it in a file dialog (or put it on a list so)
+  kNamedByFile  // a page, a workspace or a list file named it
+};
+// Where a page path points. A bare name is inside `programFolder`. An
+// absolute path is kept as given only when the user chose it; one that a
+// file names counts only with its file name, inside `programFolder`, so a
+// file can never steer a save elsewhere. Anything else (relative paths with
+// folders, "..", control characters) is refused.
+std::optional<std::filesystem::path> ResolvePagePath(const std::filesystem::path& programFolder, std::string_view path,
+                                                     EPageName source);
 
 // Writes a page file atomically (temporary file and rename); on failure the
 // old file stays as it was and `error` says why.

@@ -83,6 +83,12 @@ class CViewFrameLink {
   virtual bool IsActiveView(const CViewDataClient& view) const = 0;
   // The splitter tree of the frame's active tab (null when there is none).
   virtual const CViewPaneTree* GetActiveTabTree() const = 0;
+  // Whether the active tab holds the full page whose page file is `name`
+  // (compared without regard to case).
+  virtual bool ActiveTabHoldsPage(const std::string& name) const {
+    (void)name;
+    return false;
+  }
 };
 
 // Where the news records of a page are asked for. The news cache does not

@@ -50,6 +50,9 @@ CStudy::CStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CChar
   // The alerts use it without asking: a window layer that gives none still
   // leaves the plain object.
   if (!m_pNoticeDlg) m_pNoticeDlg = std::make_unique<CMinderNoticeDlg>();
+  // Unticking "Show on Next" ends this study's notices until its alert page
+  // turns them on again. The notice goes with the study.
+  m_pNoticeDlg->SetShowOnNextHandler([this](bool on) { m_popupNotice = on ? 1 : 0; });
 }
 
 CStudy::~CStudy() = default;

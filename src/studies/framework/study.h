@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct CStudyValue {
 };
 using CStudyValueArray = std::vector<CStudyValue>;
 
-// The notice window a firing alert shows. The monitor pages provide the
+// The notice window a firing alert shows. The study windows provide the
 // window; without them a study keeps the last notice text only.
 class CMinderNoticeDlg {
  public:
@@ -54,8 +55,16 @@ class CMinderNoticeDlg {
   }
   const std::string& GetMessage() const { return m_message; }
   bool GetShowOnNext() const { return m_showOnNext; }
+  // Told when the user changes "Show on Next" in the window.
+  void SetShowOnNextHandler(std::function<void(bool on)> handler) { m_onShowOnNext = std::move(handler); }
 
  protected:
+  // The window's check box: the new state, and the handler told.
+  void UserSetShowOnNext(bool on) {
+    m_showOnNext = on;
+    if (m_onShowOnNext) m_onShowOnNext(on);
+  }
+  std::function<void(bool on)> m_onShowOnNext;
   bool m_created = false;
   bool m_visible = false;
   bool m_showOnNext = false;

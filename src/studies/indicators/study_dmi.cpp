@@ -13,6 +13,7 @@
 #include "shell/controls/color_palette.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_rsi.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ int CStudyDMI::GetLegendItem(int part, std::string& text, ChartColor& colour) co
       // The one period the shared legend shows: the ADX period, the
       // period of the line it is drawn in.
       std::snprintf(number, sizeof number, ", %d", m_periods[1]);
+      RegisterIndicatorTexts();
       text = LoadResString(GetNameId()) + "(" + symbol + number;
       break;
     }

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kIkhType = 560;
-constexpr int kIkhNameId = 11621;
 constexpr int kHiddenLine = 5;
 constexpr uint16_t kDefaultPeriods[5] = {9, 26, 52, 26, 26};
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kKcType = 561;
-constexpr int kKcNameId = 11622;
 constexpr int kHiddenLine = 5;
 
 // The block after the moving-average block that holds the channel's own

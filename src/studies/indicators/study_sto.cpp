@@ -9,6 +9,7 @@
 #include "platform/strings.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_rsi.h"
+#include "studies/indicators/study_texts.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ std::string CStudyStochastic::GetTitle() const {
   const std::string symbol = m_pChart ? m_pChart->GetSeriesSymbol(m_seriesIndex) : std::string();
   char text[128];
   std::snprintf(text, sizeof text, "%s%d%s%d%s%d%s", ", ", m_periods[0], ", %K:", m_slowing, ", %D:", m_dPeriod, ")");
+  RegisterIndicatorTexts();
   return LoadResString(GetNameId()) + "(" + symbol + text;
 }
 

@@ -9,6 +9,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
+#include "link/client/run_time.h"
 #include "settings/app_settings.h"
 #include "support/widget_test.h"
 
@@ -113,6 +114,28 @@ TEST_F(ChartRecordMenu, ServerCommandsNeedTheLogin) {
   ASSERT_EQ(prompts.questions.size(), 1u);
   EXPECT_TRUE(prompts.questions[0].contains("Clear System Historical Cache of 0005"));
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ChartRecordMenu, TheLoginsRightsHoldUntilTheDisconnect) {
+  CLinkRunTime runTime;
+  CDataServices& services = runTime.Services();
+  wnd.SetBarHighlight({true, 0, 2});
+  EXPECT_FALSE(wnd.IsRecordCommandEnabled(Cmd::kCmdAdd));
+  EXPECT_FALSE(wnd.GetChart().OnUpdateExportData());
+
+  services.SetReady(true);
+  services.SetAccessFlags("00011000");  // export (3) and data editing (4)
+  EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdAdd));
+  EXPECT_TRUE(wnd.GetChart().OnUpdateExportData());
+  services.SetAccessFlags("00010000");
+  EXPECT_FALSE(wnd.IsRecordCommandEnabled(Cmd::kCmdAdd));
+  EXPECT_TRUE(wnd.GetChart().OnUpdateExportData());
+
+  // The disconnect takes every right with it.
+  services.SetAccessFlags("11111111");
+  services.Clear();
+  EXPECT_FALSE(wnd.IsRecordCommandEnabled(Cmd::kCmdAdd));
+  EXPECT_FALSE(wnd.GetChart().OnUpdateExportData());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "settings/app_settings.h"
 #include "settings/secret_store.h"
 #include "support/fake_secrets.h"
+#include "support/settings_home.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -284,6 +285,22 @@ TEST_F(ProxySettingPageTest, AWarningWhenThePasswordCannotBeKeptSafely) {
   EXPECT_TRUE(Prompts().messages[0].text.contains("ProxyPassword")) << Prompts().messages[0].text.toStdString();
   EXPECT_EQ(Prompts().messages[0].icon, EPromptIcon::kWarning);
   EXPECT_EQ(testsupport::Slurp(home.Path() / "settings.reg").find("nowhere"), std::string::npos);
+}
+
+// A save that fails is told by the settings themselves (in the status bar),
+// not again in a box of the page; the values are in effect.
+TEST_F(ProxySettingPageTest, AFailedSaveIsToldOnceByTheSettings) {
+  testsupport::RecordedSaveReports told;
+  settings.SetSaveReport(&told);
+  secrets->fail = true;
+  ProxySettingPage page(settings);
+  page.PasswordEdit()->setText("other");
+  EXPECT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_strProxyPassword, "other");
+  ASSERT_EQ(told.reasons.size(), 1u);
+  EXPECT_NE(told.reasons[0].find("ProxyPassword"), std::string::npos) << told.reasons[0];
+  EXPECT_TRUE(Prompts().messages.empty());
+  settings.SetSaveReport(nullptr);
 }
 
 TEST_F(ProxySettingPageTest, TraditionalChineseTextsComeFromBig5) {

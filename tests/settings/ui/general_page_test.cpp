@@ -275,7 +275,7 @@ TEST_F(GeneralPageTest, NewsListKeptWhileNotLoggedIn) {
   EXPECT_EQ(language, 3);
 }
 
-TEST_F(GeneralPageTest, FailedSaveIsReported) {
+TEST_F(GeneralPageTest, FailedSaveIsToldOnceByTheSettings) {
   // The settings file cannot be written where a folder stands in its way.
   std::filesystem::create_directories(home.Path() / "blocked.reg" / "x");
   CRegistryStore blocked(home.Path() / "blocked.reg");
@@ -285,9 +285,10 @@ TEST_F(GeneralPageTest, FailedSaveIsReported) {
   EXPECT_TRUE(page.Apply());
   EXPECT_FALSE(page.LastApply().saved);
   EXPECT_EQ(settings.m_nInterval, 70) << "the values are in effect for this run";
-  ASSERT_EQ(Prompts().messages.size(), 1u);
-  EXPECT_EQ(Prompts().messages[0].icon, EPromptIcon::kWarning);
-  EXPECT_FALSE(Prompts().messages[0].text.isEmpty());
+  ASSERT_EQ(saveReports.reasons.size(), 1u);
+  EXPECT_NE(saveReports.reasons[0].find("blocked.reg"), std::string::npos) << saveReports.reasons[0];
+  // Told there, not a second time in a box of the page.
+  EXPECT_TRUE(Prompts().messages.empty());
   settings.SetRegistryStore(store.get());
 }
 

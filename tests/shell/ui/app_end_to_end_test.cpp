@@ -12,7 +12,9 @@
 #include "link/e2e_fixture.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/app_fixture.h"
+#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "store/common/run_state.h"
 
 namespace apptest {
@@ -64,6 +66,12 @@ TEST_F(AppEndToEndTest, StartsConnectsShowsOnlineAndShutsDown) {
   EXPECT_EQ(frame->Pane(CMainFrame::kDatePane)->text(), "04 Mar 31 ");
   EXPECT_TRUE(frame->Pane(CMainFrame::kTimePane)->text().endsWith("AM "));
   GrabToPng(*frame, "app_online");
+  // The login's rights hold for the connection; the workspace list the
+  // pages offer is the main window's own.
+  EXPECT_EQ(GetLoginAccessFlags(), AppSettings().m_strCapabilities);
+  EXPECT_EQ(GetLoginAccessFlags().size(), 8u);
+  ASSERT_TRUE(GetFramePageHooks().workspaceList);
+  EXPECT_EQ(GetFramePageHooks().workspaceList(), frame->WorkspaceList());
 
   // Closing the window with the connection up: the connection ends, the
   // settings are saved, nothing is left behind.
@@ -71,6 +79,7 @@ TEST_F(AppEndToEndTest, StartsConnectsShowsOnlineAndShutsDown) {
   EXPECT_EQ(app->ExitInstance(), 0);
   app.reset();
   EXPECT_FALSE(AreDataManagersReady());
+  EXPECT_EQ(GetLoginAccessFlags(), "");
   EXPECT_EQ(GetLinkRunTime(), nullptr);
   EXPECT_EQ(GetLinkPort(), nullptr);
 }

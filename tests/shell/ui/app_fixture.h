@@ -48,6 +48,7 @@ class FakeHost : public CMainFrameHost {
   void AddMarqueeNewsById(int kind, int stringId) override { news.emplace_back(kind, stringId); }
   void OnActivateInstance() override { ++activations; }
   QMenu* GetWindowMenu() override { return menu; }
+  void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
 
   // The texts of the Window menu, in order.
   std::vector<std::string> MenuTexts() const {
@@ -62,6 +63,7 @@ class FakeHost : public CMainFrameHost {
   int disconnects = 0;
   int activations = 0;
   std::vector<std::pair<int, int>> news;
+  std::vector<std::string> statusTexts;
 };
 
 class AppTest : public ::testing::Test {

@@ -1,14 +1,18 @@
 // Start-up and shut-down of the application object in a temporary program
 // folder, with a fake main window.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 
 #include "app_fixture.h"
 #include "shell/app_fonts.h"
+#include "shell/ui/exit_signals.h"
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
 
@@ -25,6 +29,16 @@ std::string DateName(std::time_t when) {
   localtime_r(&when, &local);
   std::strftime(text, sizeof text, "%Y%m%d.flt", &local);
   return text;
+}
+
+// Hooks whose workspace save counts its calls and names "desk.wsp".
+CCorvantiApp::Hooks CountingSaves(int& saves) {
+  CCorvantiApp::Hooks hooks;
+  hooks.saveWorkspaces = [&saves] {
+    ++saves;
+    return std::string("desk.wsp");
+  };
+  return hooks;
 }
 
 fs::path FindAside(const fs::path& folder, const std::string& prefix) {
@@ -101,6 +115,30 @@ TEST_F(AppTest, StartsFromTheProgramFolderAndShutsDown) {
   EXPECT_EQ(CCorvantiApp::Instance(), nullptr);
 }
 
+// Temporary files of saves that were killed before their rename go at the
+// next start; a young one and the user's own files stay.
+TEST_F(AppTest, StartRemovesOldLeftoversOfInterruptedSaves) {
+  const std::time_t now = std::time(nullptr);
+  auto putAged = [&](const std::string& name, int seconds) {
+    Put(Home() / name, name);
+    const struct timespec times[2] = {{now - seconds, 0}, {now - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (Home() / name).c_str(), times, 0), 0);
+  };
+  putAged(".settings.reg.tmpQ7x2Lp", 600);
+  putAged(".corvanti.wsp.tmp0aZ9bY", 90);
+  putAged(".corvanti.wsp.tmpYoung1", 5);
+  putAged("corvanti.wsp.tmp0aZ9bY", 600);
+  putAged(".corvanti.wsp.tmp0aZ9bY.txt", 600);
+
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_FALSE(fs::exists(Home() / ".settings.reg.tmpQ7x2Lp"));
+  EXPECT_FALSE(fs::exists(Home() / ".corvanti.wsp.tmp0aZ9bY"));
+  EXPECT_TRUE(fs::exists(Home() / ".corvanti.wsp.tmpYoung1"));
+  EXPECT_TRUE(fs::exists(Home() / "corvanti.wsp.tmp0aZ9bY"));
+  EXPECT_TRUE(fs::exists(Home() / ".corvanti.wsp.tmp0aZ9bY.txt"));
+}
+
 TEST_F(AppTest, StartUpAsksBeforeConnecting) {
   for (const bool yes : {true, false}) {
     SetUp();  // a fresh program folder and settings for each answer
@@ -134,17 +172,71 @@ TEST_F(AppTest, StartFailsWithoutMainWindowOrWorkspace) {
 
 TEST_F(AppTest, ClosingTheMainWindowSavesWorkspacesAndSettings) {
   int saves = 0;
-  CCorvantiApp::Hooks hooks;
-  hooks.saveWorkspaces = [&saves] {
-    ++saves;
-    return std::string("desk.wsp");
-  };
-  CCorvantiApp& app = MakeApp(hooks);
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
   ASSERT_TRUE(app.InitInstance());
   Host().window.close();
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
   EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
+}
+
+TEST_F(AppTest, TerminationSignalsEndAsFileExitDoes) {
+  int saves = 0;
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(Host().window.isVisible());
+  struct sigaction before[CExitSignals::kSignals.size()] = {};
+  for (size_t i = 0; i < CExitSignals::kSignals.size(); ++i)
+    ::sigaction(CExitSignals::kSignals[i], nullptr, &before[i]);
+
+  std::vector<int> received;
+  {
+    CExitSignals exitSignals([&](int signal) {
+      received.push_back(signal);
+      app.EndBySignal(signal);
+    });
+    ASSERT_TRUE(exitSignals.IsInstalled());
+    CExitSignals second([](int) {});
+    EXPECT_FALSE(second.IsInstalled()) << "one set of handlers at a time";
+
+    EXPECT_FALSE(app.IsEndRequested());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(Until([&] { return saves > 0; }));
+    EXPECT_TRUE(app.IsEndRequested());
+    EXPECT_FALSE(Host().window.isVisible());
+    EXPECT_EQ(AppSettings().m_strWorkspace, "desk.wsp");
+    EXPECT_NE(SettingsFile().find("S Workspace=desk.wsp"), std::string::npos) << SettingsFile();
+
+    // A logout and Ctrl+C take the same road.
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_TRUE(Until([&] { return received.size() == 3; }));
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP, SIGINT}));
+  }
+  // The handlers that were there before are back.
+  for (size_t i = 0; i < CExitSignals::kSignals.size(); ++i) {
+    struct sigaction now {};
+    ::sigaction(CExitSignals::kSignals[i], nullptr, &now);
+    EXPECT_EQ(now.sa_handler, before[i].sa_handler) << CExitSignals::kSignals[i];
+  }
+}
+
+// A settings save that fails, from whichever caller, is told once in the
+// status bar with its reason; the values stay in effect.
+TEST_F(AppTest, FailedSettingsSaveIsToldInTheStatusBarOnce) {
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(Host().statusTexts.empty());
+  // A folder in place of the settings file: it cannot be replaced.
+  fs::remove(Home() / "settings.reg");
+  fs::create_directory(Home() / "settings.reg");
+  AppSettings().m_nInterval = 77;
+  EXPECT_FALSE(app.SaveAllModified());
+  EXPECT_FALSE(AppSettings().SaveChart());
+  ASSERT_EQ(Host().statusTexts.size(), 1u);
+  EXPECT_NE(Host().statusTexts[0].find("settings.reg"), std::string::npos) << Host().statusTexts[0];
+  EXPECT_EQ(AppSettings().m_nInterval, 77);
+  fs::remove(Home() / "settings.reg");
 }
 
 TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
@@ -153,12 +245,7 @@ TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
   SaveSettings();
   const std::string before = SettingsFile();
   int saves = 0;
-  CCorvantiApp::Hooks hooks;
-  hooks.saveWorkspaces = [&saves] {
-    ++saves;
-    return std::string("desk.wsp");
-  };
-  CCorvantiApp& app = MakeApp(hooks);
+  CCorvantiApp& app = MakeApp(CountingSaves(saves));
   ASSERT_TRUE(app.InitInstance());
   Host().window.close();
   EXPECT_EQ(saves, 0);
@@ -200,6 +287,40 @@ TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
     const QFontInfo info(QFont(QString::fromUtf8(s.requested)));
     EXPECT_TRUE(installed.contains(info.family())) << s.requested << " -> " << info.family().toStdString();
   }
+}
+
+TEST_F(AppTest, TheFirstStartFillsTheScreenAndLaterStartsComeBackWhereTheyWere) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect work = screen->availableGeometry();
+  {
+    CCorvantiApp& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance());
+    QMainWindow& window = Host().window;
+    EXPECT_TRUE(window.isMaximized());
+    // Also the size it has where the desktop does not maximise it.
+    EXPECT_EQ(window.normalGeometry(), work);
+    window.showNormal();
+    window.setGeometry(work.left() + 40, work.top() + 30, 700, 500);
+    QCoreApplication::processEvents();
+    window.close();
+  }
+  apps.clear();
+
+  CCorvantiApp& again = MakeApp();
+  ASSERT_TRUE(again.InitInstance());
+  QMainWindow& window = Host().window;
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMaximized());
+  EXPECT_EQ(window.geometry(), QRect(work.left() + 40, work.top() + 30, 700, 500));
+}
+
+TEST_F(AppTest, AKeptGeometryThatIsNoGeometryIsLeftForTheFirstStartsPlace) {
+  GetRegistry().SetBinary("Corvanti32\\Settings", "Main Window", "not a geometry");
+  SaveSettings();
+  CCorvantiApp& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(Host().window.isMaximized());
 }
 
 TEST_F(AppTest, MultipleMonitorExpandSpreadsTheWindowOverTheDesktop) {

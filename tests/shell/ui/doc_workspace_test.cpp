@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
 #include <QtWidgets/QTabWidget>
 #include <filesystem>
 #include <memory>
@@ -46,6 +49,47 @@ class PageView : public CCorvantiView {
   std::string GetViewKey() const override { return text; }
   int32_t value = 0;
   std::string text;
+};
+
+// A page of paper that keeps the texts drawn on it, in order.
+class TextPage : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &m_engine; }
+  QString Text() const { return m_engine.texts.join(QLatin1Char('|')); }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return 800;
+      case PdmHeight: return 1000;
+      case PdmWidthMM: return 211;
+      case PdmHeightMM: return 264;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmNumColors: return 0;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+    QStringList texts;
+  };
+  mutable Engine m_engine;
 };
 
 const std::string kSplit = "0B 43 53 70 6C 69 74 45 78 57 6E 64";                   // "CSplitExWnd"
@@ -152,6 +196,15 @@ TEST_F(WorkspaceDocTest, ReadsAHandWrittenWorkspace) {
   frame->SelectTab(1);
   frame->resize(900, 500);
   testsupport::GrabToPng(*frame, "doc_workspace_loaded");
+
+  // A printed page names the workspace it came from.
+  EXPECT_EQ(windows->GetDocument()->GetTitle(), "hand.wsp");
+  TextPage paper;
+  QPainter painter(&paper);
+  QRect rect(0, 0, 800, 1000);
+  Page(frame->GetTabTree(0), 0, 0)->PrintHeader(painter, rect, QStringLiteral("One"), 1);
+  painter.end();
+  EXPECT_TRUE(paper.Text().contains(QStringLiteral("File: hand.wsp"))) << paper.Text().toStdString();
 }
 
 TEST_F(WorkspaceDocTest, SeveralTabsWithNestedSplitsRoundTrip) {

@@ -207,15 +207,28 @@ TEST_F(FramePages, PageFilesOpenByTheirKind) {
   EXPECT_EQ(entered, std::vector<std::string>{"0005"});
   EXPECT_TRUE(Prompts().messages.empty());
 
-  // An absolute path is kept as given.
+  // A full path the user chose is kept as given.
   const std::filesystem::path elsewhere = std::filesystem::path(m_home.Path()) / "Other Folder";
   std::filesystem::create_directories(elsewhere);
   std::ofstream(elsewhere / "Mine.MON", std::ios::binary) << PageFile(1664, "abs");
-  ASSERT_TRUE(m_frame->OpenPageFile((elsewhere / "Mine.MON").string(), ""));
+  ASSERT_TRUE(m_frame->OpenPageFile((elsewhere / "Mine.MON").string(), "", EPageName::kChosen));
   views = ViewsOf(m_frame->GetCurrentTree());
   ASSERT_EQ(views.size(), 1u);
   EXPECT_EQ(views[0]->GetFilePath(), (elsewhere / "Mine.MON").string());
   EXPECT_EQ(m_frame->GetTabName(m_frame->GetCurrentTab()), "Mine.MON");
+
+  // One that a page or list names is the program folder's file of that name,
+  // so the view never saves back outside it.
+  EXPECT_FALSE(m_frame->OpenPageFile((elsewhere / "Other.MON").string(), ""));
+  std::ofstream(elsewhere / "Other.MON", std::ios::binary) << PageFile(1664, "outside");
+  Write("Other.MON", PageFile(1664, "inside"));
+  Prompts().messages.clear();
+  ASSERT_TRUE(m_frame->OpenPageFile((elsewhere / "Other.MON").string(), ""));
+  views = ViewsOf(m_frame->GetCurrentTree());
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0]->GetFilePath(), (GetProgramFolder() / "Other.MON").string());
+  EXPECT_EQ(dynamic_cast<PageTestView*>(views[0])->body, "inside");
+  EXPECT_TRUE(Prompts().messages.empty());
 }
 
 TEST_F(FramePages, UnknownKindsBecomeTextPagesOnlyWhenTextPagesExist) {
@@ -496,6 +509,95 @@ TEST_F(FramePages, WebPagesGoThroughTheDesktopOnlyForWebAddresses) {
   settings.m_nLanguage = savedLanguage;
   settings.m_strEnglishWebsite = savedEnglish;
   settings.m_strChineseWebsite = savedChinese;
+}
+
+TEST_F(FramePages, EachFunctionsAndNewPageCommandDoesItsJob) {
+  // Every kind the commands name is there, as in the whole program.
+  std::vector<std::unique_ptr<CScopedViewClass>> kinds;
+  for (const char* name :
+       {"CCorvantiViewBrowser", "CCorvantiViewForex", "CCorvantiViewFullpage", "CCorvantiViewIntraDay",
+        "CCorvantiViewMinder", "CCorvantiViewMessage", "CCorvantiViewPortfolio", "CCorvantiViewTrade",
+        "CCorvantiViewHeadLine", "CCorvantiViewText"})
+    kinds.push_back(std::make_unique<CScopedViewClass>(
+        name, [name](QWidget* parent) -> CCorvantiView* { return new PageTestView(name, parent); }));
+  CAppSettings& settings = AppSettings();
+  const int savedLanguage = settings.m_nLanguage;
+  const std::string savedEnglish = settings.m_strEnglishWebsite;
+  settings.m_nLanguage = 1;
+  settings.m_strEnglishWebsite = "https://www.net.example/en/";
+
+  // What a command did, as the user meets it: the page it shows (class and
+  // tab), the file list it fills and whether the list shows, the web page,
+  // the search sheet, a message.
+  std::vector<std::string> done;
+  QWidget popup;
+  auto& hooks = GetFramePageHooks();
+  hooks.openFilePopup = [&]() -> QWidget* { return &popup; };
+  hooks.fillOpenFilePopup = [&](const std::string& ext, const std::string& cls, int caption) {
+    done.push_back("list " + ext + " " + cls + " " + std::to_string(caption));
+    return false;
+  };
+  hooks.openUrl = [&](const QUrl& url) {
+    done.push_back("web " + url.toString().toStdString());
+    return true;
+  };
+  hooks.openSearchSheet = [&](CCorvantiFrame*) { done.push_back("search"); };
+
+  const struct {
+    int id;
+    const char* effect;
+  } cases[] = {
+      {10529, "page CCorvantiViewBrowser in Web"},
+      {10530, "list frx CCorvantiViewForex 16568"},
+      {10531, "list mon CCorvantiViewMonitor 16569"},
+      {10532, "list cht CCorvantiViewChart 16570"},
+      {10533, "list fpg CCorvantiViewFullpage 16571, shown"},  // shown with no file too
+      {10534, "page CCorvantiViewOption in Option"},
+      {10535, "page CCorvantiViewIntraDay in Intraday"},
+      {10536, "page CCorvantiViewMinder in Limit Minder"},
+      {10537, "web https://www.net.example/en/announcement"},
+      {10538, "page CCorvantiViewMessage in MESSAGE"},
+      {10539, "list pfl CCorvantiViewPortfolio 16584"},
+      {10540, "page CCorvantiViewTrade in Maker"},
+      {10541, "page CCorvantiViewHeadLine in Headline"},
+      {10542, ""},
+      {10543, "message Unable to read the tab file Warrant.tab: the file cannot be opened"},
+      {10544, "search"},
+      {10545, "page CCorvantiViewText in Text"},
+      {10740, "page CCorvantiViewForex in Forex"},
+      {10741, "page CCorvantiViewMonitor in Monitor"},
+      {10742, "page CCorvantiViewChart in Chart"},
+      {10743, "page CCorvantiViewFullpage in FullPage"},
+      {10744, "list fpg CCorvantiViewFullpage 16571, shown"},
+      {10745, "page CCorvantiViewIntraDay in Intraday"},
+      {10746, "page CCorvantiViewOption in Option"},
+      {10747, "page CCorvantiViewMessage in MESSAGE"},
+      {10748, "page CCorvantiViewHeadLine in Headline"},
+      {10749, "page CCorvantiViewTrade in Maker"},
+      {10750, "web https://www.net.example/en/news"},
+      {10751, "page CCorvantiViewText in Text"},
+  };
+  for (const auto& c : cases) {
+    done.clear();
+    popup.hide();
+    Prompts().messages.clear();
+    // A fresh frame each time: what a command shows is its own doing.
+    CCorvantiFrame frame(nullptr);
+    frame.resize(800, 600);
+    frame.show();
+    ASSERT_TRUE(frame.OnPageCommand(c.id)) << c.id;
+    if (popup.isVisible()) done.back() += ", shown";
+    CCorvantiView* view = frame.GetActiveView();
+    if (view != nullptr && std::string(view->GetRunTimeClassName()) != "CCorvantiView")
+      done.push_back(std::string("page ") + view->GetRunTimeClassName() + " in " +
+                     frame.GetTabName(frame.GetCurrentTab()));
+    for (const auto& message : Prompts().messages) done.push_back("message " + message.text.toStdString());
+    std::string effect;
+    for (const std::string& part : done) effect += (effect.empty() ? "" : "; ") + part;
+    EXPECT_EQ(effect, c.effect) << c.id;
+  }
+  settings.m_nLanguage = savedLanguage;
+  settings.m_strEnglishWebsite = savedEnglish;
 }
 
 TEST_F(FramePages, PopupsAndPrintingGoThroughTheirHooks) {

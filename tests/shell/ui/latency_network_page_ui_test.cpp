@@ -99,13 +99,33 @@ TEST_F(NetworkPageUiTest, LoadEditApplyReopenCancel) {
   EXPECT_EQ(settings.m_strConnList[0], "a.example");
 }
 
-TEST_F(NetworkPageUiTest, ASaveThatFailsIsReported) {
+TEST_F(NetworkPageUiTest, APortOfOnesOwnShowsAndStaysThroughApply) {
+  settings.m_nHostPort = 45839;
+  NetworkPage page(settings);
+  EXPECT_EQ(page.PortList()->currentText(), "45839");
+  EXPECT_EQ(page.PortList()->count(), 4);
+  EXPECT_FALSE(page.IsModified());
+  page.UseCacheBox()->click();
+  ASSERT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_nHostPort, 45839);
+  testsupport::GrabToPng(page, "latency_network_page_own_port");
+  // Picking one of the three replaces it.
+  page.PortList()->setCurrentIndex(1);
+  ASSERT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_nHostPort, 443);
+}
+
+// The settings tell the failure (in the status bar); the page adds no box
+// of its own, and the values are in effect.
+TEST_F(NetworkPageUiTest, ASaveThatFailsIsToldOnceByTheSettings) {
   secrets->fail = true;
   NetworkPage page(settings);
   page.PasswordEdit()->insert("x");
-  EXPECT_FALSE(page.Apply());
-  ASSERT_EQ(RecordingPrompts::Current().messages.size(), 1u);
-  EXPECT_EQ(RecordingPrompts::Current().messages[0].icon, EPromptIcon::kWarning);
+  EXPECT_TRUE(page.Apply());
+  EXPECT_EQ(settings.m_strNetVariable, "LK-secretx") << "the typed password is in effect";
+  ASSERT_EQ(saveReports.reasons.size(), 1u);
+  EXPECT_NE(saveReports.reasons[0].find("password store"), std::string::npos) << saveReports.reasons[0];
+  EXPECT_TRUE(RecordingPrompts::Current().messages.empty());
 }
 
 TEST_F(NetworkPageUiTest, SpeedTestIsHiddenWithoutThePasswordPrefix) {

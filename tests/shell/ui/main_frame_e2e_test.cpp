@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 
 #include "link/client/data_managers.h"
@@ -14,6 +19,8 @@
 #include "link/connect/connection_log.h"
 #include "link/e2e_fixture.h"
 #include "settings/app_settings.h"
+#include "shell/ui/bars/bar_glyphs.h"
+#include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/loopback_fixture.h"
 #include "shell/ui/main_frame.h"
 #include "store/watchers/watcher.h"
@@ -49,6 +56,16 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   for (int id : {CMainFrameLogic::kTimerPump, CMainFrameLogic::kTimerMarquee, CMainFrameLogic::kTimerStatusClock})
     EXPECT_TRUE(frame->Timer(id).isActive()) << id;
 
+  // File > Connect shows the connect button's picture, offline and online
+  // (the menu is made again at login: the entry is looked up each time).
+  const auto fileConnectPicture = [&frame] {
+    QAction* entry = frame->menuBar()->actions().value(0)->menu()->actions().value(0);
+    EXPECT_EQ(entry->property(CCVToolBar::kCommandProperty).toInt(), CMainFrameLogic::kCmdConnect);
+    return entry->icon().pixmap(16, 16).toImage();
+  };
+  const auto picture = [](bool online) { return ConnectGlyph(online).pixmap(16, 16).toImage(); };
+  EXPECT_EQ(fileConnectPicture(), picture(false));
+
   frame->Connect();
   EXPECT_TRUE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());
   EXPECT_NE(frame->LogWindow(), nullptr);
@@ -57,6 +74,13 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   EXPECT_EQ(frame->Logic().GetController(), nullptr);
   EXPECT_EQ(frame->LogWindow(), nullptr);
   EXPECT_EQ(AppSettings().m_strConnectionStatus, "Ready");
+  // Online the connect button says that a click disconnects.
+  EXPECT_EQ(frame->QuickBar()->FindCommand(10640)->toolTip(), QStringLiteral("Disconnect"));
+  EXPECT_EQ(fileConnectPicture(), picture(true));
+  QMenu* fileMenu = frame->menuBar()->actions().value(0)->menu();
+  fileMenu->popup(frame->mapToGlobal(QPoint(10, 30)));
+  GrabToPng(*fileMenu, "main_frame_file_menu_online");
+  fileMenu->hide();
 
   // The panes follow the server's clock (4 March 2031, 09:30 exchange time),
   // not the computer's.
@@ -70,6 +94,8 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   frame->Disconnect();
   EXPECT_FALSE(frame->Logic().IsOnline());
   EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
+  EXPECT_EQ(frame->QuickBar()->FindCommand(10640)->toolTip(), QStringLiteral("Connect or Disconnect"));
+  EXPECT_EQ(fileConnectPicture(), picture(false));
   EXPECT_EQ(GetLinkPort(), nullptr);
   EXPECT_EQ(GetQuoteClient(), nullptr);
   EXPECT_FALSE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());

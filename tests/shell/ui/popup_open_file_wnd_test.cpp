@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeWidget>
@@ -90,6 +92,12 @@ class PopupWindows : public ::testing::Test {
   std::unique_ptr<QMdiArea> m_area;
   std::vector<std::string> loaded;
 };
+
+// Escape pressed while `widget` has the keyboard.
+void PressEscape(QWidget* widget) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
 
 std::vector<std::string> Lines(CStripedListBox* list) {
   std::vector<std::string> lines;
@@ -215,4 +223,31 @@ TEST_F(PopupWindows, WorkspaceListActivatesAnOpenWorkspace) {
   EXPECT_EQ(RecordingPrompts::Current().questions.size(), 1u);
   EXPECT_EQ(loaded, (std::vector<std::string>{"c.wsp"}));
   EXPECT_EQ(m_area->subWindowList().size(), 2);
+}
+
+TEST_F(PopupWindows, EscapeClosesEachPopup) {
+  AddFrame("a.wsp");
+  Write("hk1.fpg", "99 1 Hang Seng\r\n88 HK Hong Kong\r\n");
+  Write("one.mon", "x");
+  COpenFileWnd popup;
+  ASSERT_TRUE(popup.ShowFiles("FullPage", "fpg", "CCorvantiViewFullpage", ""));
+  EXPECT_EQ(popup.windowTitle(), QStringLiteral("FullPage List"));
+  popup.Show(true);
+  ASSERT_TRUE(popup.isVisible());
+  PressEscape(popup.Tree());
+  EXPECT_FALSE(popup.isVisible()) << "the full-page tree";
+
+  ASSERT_TRUE(popup.ShowFiles("Monitor", "mon", "CCorvantiViewMonitor", ""));
+  popup.Show(true);
+  ASSERT_TRUE(popup.isVisible());
+  PressEscape(popup.ListBox());
+  EXPECT_FALSE(popup.isVisible()) << "the file list";
+  EXPECT_TRUE(loaded.empty());
+
+  CWorkspaceListWnd list;
+  list.Fill(QString(), "wsp");
+  list.Show(true);
+  ASSERT_TRUE(list.isVisible());
+  PressEscape(list.ListBox());
+  EXPECT_FALSE(list.isVisible());
 }

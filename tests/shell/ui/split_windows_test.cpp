@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -18,6 +19,8 @@
 #include "shell/ui/split/split_color_dlg.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/split/splitter_bar.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_hooks.h"
 #include "support/widget_test.h"
 
 using controls_test::Drag;
@@ -307,6 +310,48 @@ TEST_F(SplitWindows, TheRightButtonMenuChangesTheBarColourOnlyOnOk) {
   CSplitExWnd::GetHooks().execMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
   grid->ShowContextMenu(0, QPoint());
   EXPECT_EQ(dialogStarts.size(), 2u);
+}
+
+TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
+  // As the window system delivers a right click: the press, then the
+  // context-menu event at the same point, handed up while nobody takes it.
+  const auto rightClick = [](QWidget* widget, QPoint pos) {
+    Mouse(widget, QEvent::MouseButtonPress, pos, Qt::RightButton);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &menuEvent);
+    Mouse(widget, QEvent::MouseButtonRelease, pos, Qt::RightButton);
+  };
+  std::vector<QString> splitterMenus, viewMenus;
+  CSplitExWnd::GetHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    splitterMenus.push_back(menu.actions().value(0)->text());
+    return nullptr;
+  };
+  const auto savedViewMenu = GetViewHooks().execMenu;
+  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    viewMenus.push_back(menu.actions().value(0)->text());
+    return nullptr;
+  };
+  auto grid = std::make_unique<CSplitExWnd>();
+  ASSERT_TRUE(grid->CreateStatic(nullptr, 1, 2));
+  grid->resize(400, 200);
+  auto* view = new CCorvantiView;
+  grid->PlaceExistingPane(view, 0, 0, 200 - kSplitterBarSize, 200);
+  grid->PlaceExistingPane(Leaf(QStringLiteral("label"), kColours[0]), 0, 1, 200, 200);
+  grid->show();
+  grid->RecalcLayout();
+
+  rightClick(view, QPoint(50, 50));
+  EXPECT_EQ(viewMenus, std::vector<QString>{QStringLiteral("New &Chart")});
+  EXPECT_TRUE(splitterMenus.empty()) << "the view's menu is followed by no other";
+
+  // A pane that has no menu of its own does not get the splitter's either.
+  rightClick(grid->GetPane(0, 1), QPoint(20, 20));
+  EXPECT_TRUE(splitterMenus.empty());
+
+  rightClick(grid.get(), QPoint(view->geometry().right() + 1 + kSplitterBarSize / 2, 100));
+  EXPECT_EQ(splitterMenus, std::vector<QString>{QStringLiteral("Property")});
+  EXPECT_EQ(viewMenus.size(), 1u);
+  GetViewHooks().execMenu = savedViewMenu;
 }
 
 TEST_F(SplitWindows, TheColourDialogStartsWithTheBarColourAndReturnsThePickOnOk) {

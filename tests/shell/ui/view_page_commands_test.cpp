@@ -144,6 +144,17 @@ TEST_F(ViewPageCommands, FullPageSavesOnlyInEditingModeUnderItsOwnName) {
   page->OnCommandSaveView();
   EXPECT_EQ(Dialogs().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.fpg"));
+  // A full path in the page data never takes the save out of the program
+  // folder: only its file name counts.
+  std::filesystem::create_directory(folder / "elsewhere");
+  const std::filesystem::path target = folder / "elsewhere" / "planted.fpg";
+  testsupport::Put(target, "someone else's file");
+  page->pageFileName = target.string();
+  page->OnCommandSaveView();
+  EXPECT_EQ(Dialogs().size(), 1u);
+  EXPECT_EQ(Read(target), "someone else's file");
+  EXPECT_EQ(Read(folder / "planted.fpg"), Hex("08 2F") + kNewViewArchive);
+  EXPECT_EQ(page->GetFilePath(), (folder / "planted.fpg").string());
 }
 
 TEST_F(ViewPageCommands, CancelWritesNothingAndFailureIsToldAndKeepsTheOldFile) {

@@ -235,13 +235,23 @@ TEST_F(ViewPanes, CompanyBackgroundArrivesOrTimesOutWithANotice) {
 TEST_F(ViewPanes, TypedCharactersReachTheSymbolEntryOfTheirPage) {
   std::vector<std::pair<int, QString>> entries;
   GetViewHooks().symbolEntry = [&](int mode, const QString& text) { entries.push_back({mode, text}); };
-  GetViewHooks().activeTabHoldsPage = [](const CCorvantiView&, const char* name) {
-    return std::string(name) == "mainland.fpg" || std::string(name) == "warrant.tab";
-  };
+  // The frame's active tab holds the mainland page and the warrant tab.
+  class Frame : public CViewFrameLink {
+   public:
+    bool IsActiveView(const CViewDataClient&) const override { return true; }
+    const CViewPaneTree* GetActiveTabTree() const override { return nullptr; }
+    bool ActiveTabHoldsPage(const std::string& name) const override {
+      return name == "mainland.fpg" || name == "warrant.tab";
+    }
+  } frameLink;
   PageView chart("CCorvantiViewChart");
   PageView page("CCorvantiViewFullpage");
+  PageView orphan("CCorvantiViewChart");  // no frame: no tab to look into
+  chart.SetFrameLink(&frameLink);
+  page.SetFrameLink(&frameLink);
   QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   QCoreApplication::sendEvent(&chart, &key);
+  QCoreApplication::sendEvent(&orphan, &key);
   QCoreApplication::sendEvent(&page, &key);  // pin-yin input off
   page.OnCommand(CCorvantiView::kCmdPinYinInput);
   EXPECT_TRUE(page.IsCommandChecked(CCorvantiView::kCmdPinYinInput));

@@ -182,9 +182,8 @@ TEST(StudyDMI, LiveStepsEqualAFullRecompute) {
   }
 }
 
+// The name comes from the program's own string table.
 TEST(StudyDMI, LegendItemsAndTitle) {
-  static const CResString kName[] = {{11570, "Directional Movement Indicators", nullptr, nullptr}};
-  RegisterMissingStrings(kName, 1);
   auto series = MakeSeries(VariedRows(10));
   auto dmi = MakeDmi(*series, 21, 8);
   EXPECT_EQ(dmi->GetTitle(), "DMI(, 21 , 8)");

@@ -107,13 +107,6 @@ Reference ReferenceSto2(std::vector<Row> rows, int n, int kSlow, int dSlow, std:
   return out;
 }
 
-void RegisterNames() {
-  static const CResString kNames[] = {{11565, "Fast Stochastics", nullptr, nullptr},
-                                      {11566, "Slow Stochastics", nullptr, nullptr},
-                                      {11567, "Slow Stochastics2", nullptr, nullptr}};
-  RegisterMissingStrings(kNames, 3);
-}
-
 }  // namespace
 
 TEST(StudyStochastics, FastAndSlowFollowTheirDefinitionAndStartBars) {
@@ -370,8 +363,8 @@ TEST(StudyStochastics, ArchiveBlocksWithAndWithoutTheTag) {
   }
 }
 
+// The names come from the program's own string table.
 TEST(StudyStochastics, TitlesLegendsAndDefaults) {
-  RegisterNames();
   auto series = MakeSeries(VariedRows(40));
   CStudyFSTO fast(nullptr, series.get(), 0, 9, 3, 3, 0);
   CStudySTO slow(nullptr, series.get(), 0, 9, 3, 3, 0);

@@ -175,23 +175,35 @@ TEST_F(OHLPStore, ADeletedStudyIsNeverReached) {
 }
 
 TEST_F(OHLPStore, AWatcherLeftBehindStaysSilent) {
-  // The record goes from the directory before the study does: the fields
-  // cannot be looked up any more, and whatever stays subscribed must not
-  // reach the deleted study.
+  // The record goes from the directory before the study does: the study
+  // still takes back every watcher it handed over, by the code it used.
   AddSymbol("0005", "045O");
+  const std::string code = directory->Find("0005")->GetCode();
   auto series = SeriesOf("0005");
   auto study = std::make_unique<CStudyOHLP>(nullptr, series.get(), 0);
   study->SetStudyData();
+  EXPECT_EQ(table->GetAttachCount(D), CStudyOHLP::kLevels);
   directory->Remove("0005");
   study.reset();
-  for (int field : {154, 144, 145, 153}) Update("0005", field, "70");
-  // A watcher found by the probe alone also stays silent after its study left.
+  EXPECT_EQ(table->GetAttachCount(D), 0);
+
+  // A watcher the study did not take back (another client id) stays in the
+  // table, but from the study's next subscription on it reaches it no more,
+  // nor after the study is gone.
+  AddSymbol("0005", "045O");
   auto again = std::make_unique<CStudyOHLP>(nullptr, series.get(), 0);
   auto probe = std::make_unique<COHLPWatcher>(again->GetClientId());
   probe->SetStudy(again.get());
-  table->WatchField("0005", 154, std::move(probe));
+  const COHLPWatcher* leftBehind = probe.get();
+  table->WatchField(code, 154, std::move(probe));
+  EXPECT_EQ(leftBehind->GetStudy(), again.get());
+  again->SetStudyData();
+  EXPECT_EQ(leftBehind->GetStudy(), nullptr);
+  EXPECT_EQ(table->GetAttachCount(D), 1 + CStudyOHLP::kLevels);
   again.reset();
-  Update("0005", 154, "71");
+  ASSERT_EQ(table->GetAttachCount(D), 1) << "the watcher left behind is still walked by updates";
+  EXPECT_EQ(leftBehind->GetStudy(), nullptr);
+  table->SetFieldValue(code, 'O', "71", 1);
 }
 
 TEST_F(OHLPStore, NothingIsSubscribedWhenItCannotBe) {

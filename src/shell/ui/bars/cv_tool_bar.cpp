@@ -2,14 +2,14 @@
 
 #include <QtGui/QMouseEvent>
 
-#include "platform/strings.h"
-#include "platform/ui/ui_text.h"
 #include "shell/ui/bars/bar_glyphs.h"
+#include "shell/ui/bars/command_ui.h"
 
 CCVToolBar::CCVToolBar(int controlId, const QString& title, QWidget* parent)
     : QToolBar(title, parent), m_nControlId(controlId) {
   setObjectName(QStringLiteral("bar%1").arg(controlId));
-  setIconSize(QSize(16, 15));
+  // The glyphs are drawn square, on a 16-pixel grid: at 16 x 16 they stay sharp.
+  setIconSize(QSize(16, 16));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
@@ -19,14 +19,13 @@ void CCVToolBar::SetButtons(const std::vector<int>& commands) {
       addSeparator();
       continue;
     }
-    // A command's string is its status-bar prompt, a line break, then its
-    // short name; the button shows the short name.
-    QString tip = HasResString(command) ? ResText(command) : QStringLiteral("Command %1").arg(command);
-    if (const qsizetype cut = tip.indexOf(QLatin1Char('\n')); cut >= 0) tip = tip.mid(cut + 1);
-    QAction* a = addAction(CommandGlyph(command), tip);
+    QAction* a = addAction(CommandIcon(command), QString());
     a->setProperty(kCommandProperty, command);
+    ApplyCommandTexts(*a, command, CommandPlace::kToolBar);
   }
 }
+
+void CCVToolBar::ApplyLanguage() { RetextCommandActions(actions(), CommandPlace::kToolBar); }
 
 std::vector<int> CCVToolBar::GetButtons() const {
   std::vector<int> out;

@@ -18,8 +18,11 @@ class CCVToolBar : public QToolBar {
   CCVToolBar(int controlId, const QString& title, QWidget* parent = nullptr);
 
   int GetControlId() const { return m_nControlId; }
-  // Appends a button per command (0: a separator), each with its glyph.
+  // Appends a button per command (0: a separator), each with its icon, its
+  // tooltip and its status-bar prompt.
   void SetButtons(const std::vector<int>& commands);
+  // Gives the buttons their texts in the interface language again.
+  void ApplyLanguage();
   // The commands of the bar's buttons in order, 0 for a separator.
   std::vector<int> GetButtons() const;
   // The button (action) of `command`, or null.

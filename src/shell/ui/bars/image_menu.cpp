@@ -15,11 +15,11 @@ std::vector<std::vector<int>> BarCommands(const std::vector<CCVToolBar*>& bars) 
   return out;
 }
 
-// The icon of button `image` counted across the bars.
-QIcon ImageOf(int command, const std::vector<CCVToolBar*>& bars) {
+// The button of `command` on the bars, null when none has it.
+QAction* ButtonOf(int command, const std::vector<CCVToolBar*>& bars) {
   for (CCVToolBar* bar : bars)
-    if (QAction* a = bar ? bar->FindCommand(command) : nullptr) return a->icon();
-  return QIcon();
+    if (QAction* a = bar ? bar->FindCommand(command) : nullptr) return a;
+  return nullptr;
 }
 
 }  // namespace
@@ -53,7 +53,14 @@ void CImageMenu::PrepareMenu(QMenu& menu, const std::vector<std::vector<int>>& c
     item.command = a->property(CCVToolBar::kCommandProperty).toInt();
     item.mnemonic = framebars::MnemonicOf(a->text().toStdString());
     item.image = item.command ? framebars::ImageIndexOf(item.command, commands) : -1;
-    if (item.image >= 0) a->setIcon(ImageOf(item.command, bars));
+    if (QAction* button = item.image >= 0 ? ButtonOf(item.command, bars) : nullptr) {
+      a->setIcon(button->icon());
+      // A button whose picture follows a state (the connect button while
+      // online) changes the entry's picture with it.
+      QObject::connect(button, &QAction::changed, a, [a, button] {
+        if (a->icon().cacheKey() != button->icon().cacheKey()) a->setIcon(button->icon());
+      });
+    }
     m_items.push_back(item);
   }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
 #include "platform/archive.h"
 #include "platform/files.h"
@@ -205,6 +206,11 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
     if (m_pActiveView != nullptr && static_cast<CViewDataClient*>(m_pActiveView.data()) == &view)
       m_pActiveView = nullptr;
   });
+}
+
+void CCorvantiFrame::SetWorkspacePath(const std::string& path) {
+  m_strWorkspacePath = path;
+  if (m_pDocument) m_pDocument->SetTitle(std::filesystem::path(path).filename().string());
 }
 
 CCorvantiFrame::~CCorvantiFrame() {

@@ -17,6 +17,7 @@
 
 #include "shell/frame/frame_tabs.h"
 #include "shell/ui/tabs/tab_commands.h"
+#include "shell/view/page_file.h"
 #include "shell/view/view_client.h"
 
 class CArchive;
@@ -178,7 +179,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   void SetDragSource(CCorvantiView* view) { m_pDragSource = view; }
   CCorvantiView* GetDragSource() const { return m_pDragSource; }
   const std::string& GetWorkspacePath() const { return m_strWorkspacePath; }
-  void SetWorkspacePath(const std::string& path) { m_strWorkspacePath = path; }
+  // The document's title follows: the workspace's file name (what printed
+  // pages name as their file).
+  void SetWorkspacePath(const std::string& path);
   bool GetSaveOnClose() const { return m_bSaveOnClose; }
   void SetSaveOnClose(bool save) { m_bSaveOnClose = save; }
   void ApplyPaneProportions(CSplitExWnd* tree, int width, int height);
@@ -192,6 +195,7 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // ---- CViewFrameLink ----
   bool IsActiveView(const CViewDataClient& view) const override;
   const CViewPaneTree* GetActiveTabTree() const override;
+  bool ActiveTabHoldsPage(const std::string& name) const override;
 
   // ---- handlers of the tab strip and the frame's keys ----
   // The user made another tab current (`previous` is the tab left).
@@ -205,7 +209,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   void OnPredefinedPage(int id);
 
   // ---- page commands and split layouts ----
-  bool OpenPageFile(const std::string& fileName, const std::string& symbol);
+  // A full path opens as given only from the user's choice (`source`); a
+  // name that a page or list gave is a file of the program folder.
+  bool OpenPageFile(const std::string& fileName, const std::string& symbol, EPageName source = EPageName::kNamedByFile);
   bool OpenChart(const std::string& symbol, CCorvantiView* owner, bool insertAfter);
   bool ActivateViewFor(const std::string& symbol, CCorvantiView* owner);
   bool OpenOptionPage(const std::string& fileName, const std::string& symbol);

@@ -34,6 +34,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "shell/view/page_file.h"
 #include "shell/view/view_class_name.h"
 
 CFramePageHooks& GetFramePageHooks() {
@@ -326,6 +327,12 @@ bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>& symbols) {
   return true;
 }
 
+bool CCorvantiFrame::ActiveTabHoldsPage(const std::string& name) const {
+  return FindView(GetCurrentTree(), [&](CCorvantiView* view) {
+           return ClassOf(view) == kFullPageView && EqualNoCase(PageFileName(view), name);
+         }) != nullptr;
+}
+
 bool CCorvantiFrame::EnterSymbol(const std::string& symbol) {
   auto& hooks = GetFramePageHooks();
   CCorvantiView* best = nullptr;
@@ -429,13 +436,13 @@ CCorvantiView* CCorvantiFrame::PlaceLoadedView(const std::string& className, con
   return view;
 }
 
-bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string& symbol) {
+bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string& symbol, EPageName source) {
   auto notFound = [this] {
     GetPromptService().ShowMessage(this, ResText(IDS_FILE_NOT_FOUND), EPromptIcon::kWarning);
     return false;
   };
   RegisterPageStrings();
-  const auto path = ResolvePageFilePath(GetProgramFolder(), fileName);
+  const auto path = ResolvePagePath(GetProgramFolder(), fileName, source);
   if (!path) return notFound();
   const std::string pathText = PageFilePathText(*path);
   const auto bytes = ReadFileBounded(*path, kMaxPageFileBytes);
@@ -587,7 +594,7 @@ void CCorvantiFrame::OpenFileCommand() {
   const QString chosen = hooks.chooseOpenFile ? hooks.chooseOpenFile(this, title, filters, folder, QString())
                                               : AskOpenFile(this, title, filters, folder, QString());
   if (chosen.isEmpty()) return;
-  OpenPageFile(LocalPath(chosen), std::string());
+  OpenPageFile(LocalPath(chosen), std::string(), EPageName::kChosen);
 }
 
 void CCorvantiFrame::OpenViewCommand() {
@@ -602,7 +609,7 @@ void CCorvantiFrame::OpenViewCommand() {
   if (chosen.isEmpty()) return;
 
   const std::string fileName = LocalPath(chosen);
-  const auto path = ResolvePageFilePath(GetProgramFolder(), fileName);
+  const auto path = ResolvePagePath(GetProgramFolder(), fileName, EPageName::kChosen);
   const auto bytes = path ? ReadFileBounded(*path, kMaxPageFileBytes) : std::nullopt;
   const QPointer<CSplitExWnd> remembered = GetCurrentTree();
   // A full page saved on its own begins with its kind word; the view reads

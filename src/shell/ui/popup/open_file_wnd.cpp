@@ -306,11 +306,21 @@ void COpenFileWnd::OnTreeKeyDown(int key) {
       popup::ChooseTreeItem(UiBytes(item->text(0)), item->data(0, kFileNameRole).toByteArray().toStdString(), false));
 }
 
+void COpenFileWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
+  OnSysCommandClose();
+  event->accept();
+}
+
 bool COpenFileWnd::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_tree && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       OnTreeKeyDown(key);
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      OnSysCommandClose();
       return true;
     }
   }
@@ -370,6 +380,12 @@ void CWorkspaceListWnd::OnSelChange(QListWidgetItem* item) {
 void CWorkspaceListWnd::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
+}
+
+void CWorkspaceListWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
+  hide();
+  event->accept();
 }
 
 // ---- the child frame's hooks ----

@@ -56,8 +56,9 @@ class COpenFileWnd : public QWidget {
   void OnTreeKeyDown(int key);
 
  protected:
-  // The close button is the system close command.
+  // The close button is the system close command; so is Escape.
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -92,7 +93,9 @@ class CWorkspaceListWnd : public QWidget {
   void OnSelChange(QListWidgetItem* item);
 
  protected:
+  // The close button and Escape hide the list.
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CStripedListBox* m_listBox = nullptr;

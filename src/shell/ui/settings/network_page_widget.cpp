@@ -41,7 +41,6 @@ void NetworkPage::Build() {
   m_pSpeedTest = new QPushButton(QStringLiteral("Speed &Test"), m_pGroup);
   m_pPortLabel = new QLabel(QStringLiteral("Port:"), m_pGroup);
   m_pPort = new QComboBox(m_pGroup);
-  for (int32_t port : CNetworkPage::kPorts) m_pPort->addItem(QString::number(port));
   m_pPortLabel->setBuddy(m_pPort);
   m_pPasswordLabel = new QLabel(QStringLiteral("Password"), m_pGroup);
   m_pPassword = new QLineEdit(m_pGroup);
@@ -85,6 +84,8 @@ void NetworkPage::Build() {
 void NetworkPage::ShowFields() {
   m_bShowing = true;
   ShowServers();
+  m_pPort->clear();
+  for (int32_t port : m_model.PortList()) m_pPort->addItem(QString::number(port));
   m_pPort->setCurrentIndex(m_model.m_nPortChoice);
   m_pPassword->setText(UiText(m_model.m_strPassword));
   m_pUseCache->setChecked(m_model.m_bUseCache);
@@ -107,9 +108,10 @@ void NetworkPage::MarkModified() {
 
 bool NetworkPage::Apply() {
   TakeFields();
-  if (m_model.OnApply()) return true;
-  GetPromptService().ShowMessage(this, UiText(m_model.GetSaveProblem()), EPromptIcon::kWarning);
-  return false;
+  // The values are in effect whether or not they could be written; a
+  // failed save is told in the status bar.
+  m_model.OnApply();
+  return true;
 }
 
 void NetworkPage::Cancel() {

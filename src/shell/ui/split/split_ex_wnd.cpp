@@ -325,7 +325,15 @@ void CSplitExWnd::mouseReleaseEvent(QMouseEvent* event) {
   emit BarDragged();
 }
 
-void CSplitExWnd::contextMenuEvent(QContextMenuEvent* event) { ShowContextMenu(0, event->globalPos()); }
+void CSplitExWnd::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu belongs to the bars: a pane's own click (a view that showed its
+  // menu, or any child that left the event unanswered) is not the splitter's.
+  if (childAt(event->pos()) != nullptr) {
+    event->ignore();
+    return;
+  }
+  ShowContextMenu(0, event->globalPos());
+}
 
 void CSplitExWnd::ShowContextMenu(int /*flags*/, const QPoint& globalPos) {
   QMenu menu(this);

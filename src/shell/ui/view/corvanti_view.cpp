@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
@@ -27,6 +28,8 @@
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/bars/command_ui.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/page_file.h"
@@ -271,7 +274,8 @@ bool CCorvantiView::SaveView() {
   if (className == "CCorvantiViewFullpage") {
     if (!IsPageEditMode()) return false;
     const std::string name = GetPageFileName();
-    const auto path = name.empty() ? std::nullopt : ResolvePagePath(GetProgramFolder(), name);
+    // The page names its own file: never a place outside the program folder.
+    const auto path = name.empty() ? std::nullopt : ResolvePagePath(GetProgramFolder(), name, EPageName::kNamedByFile);
     if (path) {
       m_strFilePath = path->string();
       m_bNeedFileName = 0;
@@ -348,8 +352,9 @@ void CCorvantiView::PrintHeader(QPainter& painter, QRect& printRect, const QStri
   const auto text = [&](int x, int y, const QString& line) {
     painter.drawText(QRect(x, y, std::max(1, right - x), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
   };
-  CViewHooks& hooks = GetViewHooks();
-  const QString file = hooks.workspacePath ? PathText(hooks.workspacePath(*this)) : QString();
+  // The document's title: the workspace file the page belongs to.
+  const CCorvantiDoc* document = GetDocument();
+  const QString file = document ? PathText(document->GetTitle()) : QString();
   const QString now = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("HH:mm, dddd, MMMM dd, yyyy"));
   text(left, bottom - 3 * h, title);
   text(left, bottom - 2 * h, QStringLiteral("File: ") + file);
@@ -567,12 +572,14 @@ void CCorvantiView::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+void CCorvantiView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
 void CCorvantiView::keyPressEvent(QKeyEvent* event) {
   CViewHooks& hooks = GetViewHooks();
   if (!event->text().isEmpty() && hooks.symbolEntry) {
-    const auto mode = SymbolEntryModeForChar(GetRunTimeClassName(), m_bPinYinInput != 0, [&](const char* page) {
-      return hooks.activeTabHoldsPage && hooks.activeTabHoldsPage(*this, page);
-    });
+    const CViewFrameLink* link = GetFrameLink();
+    const auto mode = SymbolEntryModeForChar(GetRunTimeClassName(), m_bPinYinInput != 0,
+                                             [&](const char* page) { return link && link->ActiveTabHoldsPage(page); });
     if (mode) hooks.symbolEntry(*mode, event->text());
   }
   QWidget::keyPressEvent(event);
@@ -591,12 +598,14 @@ void CCorvantiView::ShowContextMenu(const QPoint& globalPos) {
   for (const auto& item : kItems) menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
   if (GetUiLanguage() != 1) menu.addAction(QStringLiteral("&News"))->setData(10750);
   menu.addSeparator();
-  QMenu* split = menu.addMenu(QStringLiteral("&Split Window"));
+  QMenu* split = menu.addMenu(MenuTitleText(cmdtext::kMenuSplitWindow));
   split->addAction(QStringLiteral("Delete"))->setData(int{kCmdSplitDelete});
   split->addAction(QStringLiteral("Add Right"))->setData(int{kCmdSplitRight});
   split->addAction(QStringLiteral("Add Left"))->setData(int{kCmdSplitLeft});
   split->addAction(QStringLiteral("Add Bottom"))->setData(int{kCmdSplitBottom});
   split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
+  // The entries in the interface language, each with its prompt.
+  ApplyMenuDataTexts(menu);
   CViewHooks& hooks = GetViewHooks();
   QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
   if (chosen == nullptr) return;

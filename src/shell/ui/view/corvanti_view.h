@@ -272,6 +272,9 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The right button's press showed the view's menu: the context-menu event
+  // that follows it is taken here and goes no further up.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
   // The page kind word, the path and the dialog behind the save commands.

@@ -47,8 +47,6 @@ struct CViewHooks {
   std::function<QWidget*(const CCorvantiView& view)> activeTabWindow;
   // Whether the frame's active tab holds one unsplit view.
   std::function<bool(const CCorvantiView& view)> isTabSingleUnsplit;
-  // Whether the frame's active tab holds the full page or tab file `name`.
-  std::function<bool(const CCorvantiView& view, const char* name)> activeTabHoldsPage;
   // Shows (true) or hides the frame's gadget tool bar.
   std::function<void(const CCorvantiView& view, bool show)> showGadgetBar;
   // Puts a tab window on the frame's list of recently shown tabs.
@@ -57,8 +55,6 @@ struct CViewHooks {
   std::function<void(const CCorvantiView& view, QWidget* splitter)> registerSplitter;
   // Makes a view its frame's active view.
   std::function<void(CCorvantiView& view)> activateView;
-  // The frame's workspace path (the message view's document title).
-  std::function<std::string(const CCorvantiView& view)> workspacePath;
 
   // ---- the document ----
   std::function<void(CCorvantiView& view)> addMessageView;

@@ -12,6 +12,7 @@
 #include "shell/ui/view/corvanti_view.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/framework/ui/minder_page.h"
+#include "studies/framework/ui/minder_notice_wnd.h"
 #include "studies/framework/ui/study_param_page.h"
 #include "studies/framework/ui/style_pages.h"
 
@@ -179,18 +180,9 @@ bool CStudySheetWindows::RunStudySheet(CStudy& study, CStudyParamData* params) {
   return RunModal(*sheet) == QDialog::Accepted;
 }
 
-std::unique_ptr<CMinderNoticeDlg> CStudySheetWindows::MakeNoticeDlg() {
-  const auto& make = GetStudySheetHooks().makeNoticeDlg;
-  std::unique_ptr<CMinderNoticeDlg> dlg = make ? make() : nullptr;
-  return dlg ? std::move(dlg) : std::make_unique<CMinderNoticeDlg>();
-}
+std::unique_ptr<CMinderNoticeDlg> CStudySheetWindows::MakeNoticeDlg() { return std::make_unique<CMinderNoticeWnd>(); }
 
 void CStudySheetWindows::PlayMinderSound() {
-  const auto& play = GetStudySheetHooks().playSound;
-  if (play) {
-    play();
-    return;
-  }
   if (CViewFrameServices* services = GetViewFrameServices()) services->PlayAlertSound(kMinderSound);
 }
 

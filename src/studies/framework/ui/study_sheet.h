@@ -36,10 +36,6 @@ struct CStudySheetHooks {
   std::function<std::unique_ptr<CStudyParamData>(int command)> makeParamData;
   // The pane the placement page offers first for a command (default 0).
   std::function<int(CCorvantiViewChart& view, int command)> targetPane;
-  // The notice window of firing alerts (default: the windowless notice).
-  std::function<std::unique_ptr<CMinderNoticeDlg>()> makeNoticeDlg;
-  // The alert sound (default: the main frame's alert sound).
-  std::function<void()> playSound;
   // The sheets' parent (default: the active window).
   std::function<QWidget*()> parentWindow;
 };
@@ -63,7 +59,9 @@ bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs);
 class CStudySheetWindows : public CStudyWindows {
  public:
   bool RunStudySheet(CStudy& study, CStudyParamData* params) override;
+  // The notice window of firing alerts (CMinderNoticeWnd).
   std::unique_ptr<CMinderNoticeDlg> MakeNoticeDlg() override;
+  // The main window's alert sound, through the views' frame services.
   void PlayMinderSound() override;
 };
 
