@@ -39,6 +39,9 @@ const std::map<std::string, std::string>& StillSilent() {
   static const std::string kNothingToSend = "this page subscribes nothing to send again";
   static const std::string kNoFile = "this page has no page file to save";
   static const std::string kArranged = "the bars are still in their first places: nothing to arrange";
+  static const std::string kOnlyPane = "a tab's only pane cannot be removed; the band does not disable it yet";
+  static const std::string kOnePane =
+      "a tab of one pane has no splitter window to zoom; the band does not disable it yet";
   static const std::map<std::string, std::string> table = {
       {"CCorvantiView: ToolBar View/10655", kNoZoom},
       {"CCorvantiView: ToolBar View/10656", kNoZoom},
@@ -47,12 +50,13 @@ const std::map<std::string, std::string>& StillSilent() {
       {"CCorvantiView: ToolBar View/10659", kNoFont},
       {"CCorvantiView: ToolBar View/10660", kNothingToSend},
       {"CCorvantiView: ToolBar View/10807", kNoFile},
-      {"CCorvantiView: ToolBar View/33150", "a tab's only pane cannot be removed; the band does not disable it yet"},
+      {"CCorvantiView: ToolBar View/33150", kOnlyPane},
       {"CCorvantiView: View/ToolBar/Auto Arrange", kArranged},
       {"CCorvantiViewChart: ToolBar View/10658", kNoFont},
       {"CCorvantiViewChart: ToolBar View/10659", kNoFont},
       {"CCorvantiViewChart: ToolBar View/10660", "the chart's reset waits for CChartViewHooks::resetDisplay"},
-      {"CCorvantiViewChart: View/ToolBar/Auto Arrange", kArranged},
+      {"CCorvantiViewChart: ToolBar View/10657", kOnePane},
+      {"CCorvantiViewChart: ToolBar View/33150", kOnlyPane},
       {"CCorvantiViewMessage: ToolBar View/10655", kNoZoom},
       {"CCorvantiViewMessage: ToolBar View/10656", kNoZoom},
       {"CCorvantiViewMessage: ToolBar View/10657", kNoZoom},
@@ -60,6 +64,7 @@ const std::map<std::string, std::string>& StillSilent() {
       {"CCorvantiViewMessage: ToolBar View/10659", kNoFont},
       {"CCorvantiViewMessage: ToolBar View/10660", kNothingToSend},
       {"CCorvantiViewMessage: ToolBar View/10807", kNoFile},
+      {"CCorvantiViewMessage: ToolBar View/33150", kOnlyPane},
       {"CCorvantiViewMessage: View/ToolBar/Auto Arrange", kArranged},
   };
   return table;
