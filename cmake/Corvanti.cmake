@@ -70,6 +70,41 @@ function(cv_add_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  _cv_pch(${name} cv_std_pch "" "" ${CV_STD_PCH_HEADERS})
+endfunction()
+
+# The standard headers most library sources include, precompiled once with
+# the libraries' options and reused by every logic library.
+set(CV_STD_PCH_HEADERS
+  <algorithm> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <optional> <string> <string_view> <unordered_map> <vector>)
+
+# _cv_pch(<target> <shared> <libraries> <flags function> <headers...>): the
+# target's precompiled headers. With <shared> empty the target precompiles
+# them itself; else it reuses those of the object library <shared>, made on
+# first use from the headers, linking <libraries> for their include folders,
+# with the extra options of <flags function> (when named) as the target has
+# them: one precompiled header costs as much as a few ordinary files. GCC
+# uses a precompiled header only where the options match; -Winvalid-pch
+# makes a mismatch an error instead of a silently slower build.
+function(_cv_pch target shared libs flags)
+  if(shared)
+    if(NOT TARGET ${shared})
+      file(WRITE ${PROJECT_BINARY_DIR}/${shared}.cpp "// The precompiled headers that ${shared} shares.\n")
+      add_library(${shared} OBJECT ${PROJECT_BINARY_DIR}/${shared}.cpp)
+      target_link_libraries(${shared} PRIVATE ${libs})
+      if(flags)
+        cmake_language(CALL ${flags} ${shared})
+      endif()
+      target_precompile_headers(${shared} PRIVATE ${ARGN})
+      _cv_pch_launcher(${shared})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${shared})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+  _cv_pch_launcher(${target})
 endfunction()
 
 # ---- Tests: test bodies build cheaply, the code under test keeps its checks ----
@@ -93,11 +128,6 @@ function(_cv_test_flags target)
   endif()
 endfunction()
 
-# _cv_test_pch(<target> [headers...]): the target's precompiled test headers.
-function(_cv_test_pch target)
-  target_precompile_headers(${target} PRIVATE ${CV_TEST_PCH_HEADERS} ${ARGN})
-  _cv_pch_launcher(${target})
-endfunction()
 
 # cv_add_test_suite(<name> [DEPS libs...] [PCH headers...]): one test
 # executable from every .cpp in the current folder, registered with CTest.
@@ -112,7 +142,12 @@ function(cv_add_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   _cv_test_flags(${name})
-  _cv_test_pch(${name} ${ARG_PCH})
+  # One precompiled header for the suites that add no headers of their own.
+  if(ARG_PCH)
+    _cv_pch(${name} "" "" "" ${CV_TEST_PCH_HEADERS} ${ARG_PCH})
+  else()
+    _cv_pch(${name} cv_test_pch "GTest::gtest;GTest::gmock" _cv_test_flags ${CV_TEST_PCH_HEADERS})
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C"
     DISCOVERY_TIMEOUT 60)
@@ -165,16 +200,8 @@ function(_cv_autogen_follows_sources target srcs)
 endfunction()
 
 function(_cv_qt_target target)
-  if(NOT TARGET cv_qt_pch)
-    file(WRITE ${PROJECT_BINARY_DIR}/cv_qt_pch.cpp "// The precompiled Qt headers of the ui targets.\n")
-    add_library(cv_qt_pch OBJECT ${PROJECT_BINARY_DIR}/cv_qt_pch.cpp)
-    target_link_libraries(cv_qt_pch PUBLIC Qt6::Widgets)
-    target_precompile_headers(cv_qt_pch PRIVATE ${CV_QT_PCH_HEADERS})
-    _cv_pch_launcher(cv_qt_pch)
-  endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  target_precompile_headers(${target} REUSE_FROM cv_qt_pch)
-  _cv_pch_launcher(${target})
+  _cv_pch(${target} cv_qt_pch Qt6::Widgets "" ${CV_QT_PCH_HEADERS})
 endfunction()
 
 # cv_add_ui_library(<name> [EXCLUDE regex] [DEPS libs...]): the Qt 6 Widgets
@@ -224,7 +251,12 @@ function(cv_add_ui_test_suite name)
   target_compile_definitions(${name} PRIVATE CV_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   _cv_test_flags(${name})
-  _cv_test_pch(${name} ${CV_QT_PCH_HEADERS} ${ARG_PCH})
+  if(ARG_PCH)
+    _cv_pch(${name} "" "" "" ${CV_TEST_PCH_HEADERS} ${CV_QT_PCH_HEADERS} ${ARG_PCH})
+  else()
+    _cv_pch(${name} cv_test_qt_pch "Qt6::Widgets;GTest::gtest;GTest::gmock" _cv_test_flags
+      ${CV_TEST_PCH_HEADERS} ${CV_QT_PCH_HEADERS})
+  endif()
   _cv_autogen_follows_sources(${name} "${_srcs}")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C;QT_QPA_PLATFORM=offscreen"
