@@ -28,7 +28,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CViewHooks::pendingBackgroundText", H::kWaits, "the company background request of the session"},
       {"CViewHooks::clearBackgroundText", H::kWaits, "the company background request of the session"},
       {"CViewHooks::companyProfileBase", H::kWaits, "the company background request of the session"},
-      {"CGeneralPageHooks::applyLanguage", H::kWaits, "the language switch of the menus and bars"},
       {"CGeneralPageHooks::newsReady", H::kWaits, "the headline news page"},
       {"CGeneralPageHooks::dropNewsList", H::kWaits, "the headline news page"},
       {"CMainFrame::ServiceHooks::runDialog", H::kDefault, "exec() runs the dialog"},

@@ -149,6 +149,12 @@ void CMainFrame::WireServices() {
   connect(&Timer(CMainFrameLogic::kTimerPump), &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
 
   CGeneralPageHooks general = GetGeneralPageHooks();
+  // A language chosen on the General page re-texts the title, menus and bars
+  // at once, not at the next start.
+  general.applyLanguage = [this](int language) {
+    SetUiLanguage(language);
+    ApplyLanguage();
+  };
   general.applyLanguageToViews = [this] { ApplyLanguageToViews(); };
   SetGeneralPageHooks(std::move(general));
 
@@ -206,6 +212,7 @@ void CMainFrame::WireServices() {
 
 void CMainFrame::UnwireServices() {
   CGeneralPageHooks general = GetGeneralPageHooks();
+  general.applyLanguage = nullptr;
   general.applyLanguageToViews = nullptr;
   SetGeneralPageHooks(std::move(general));
   // The page hooks are the program's: only the ones this frame set go.

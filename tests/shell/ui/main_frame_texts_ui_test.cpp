@@ -24,6 +24,7 @@
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
+#include "settings/general_page_data.h"
 #include "shell/command_texts.h"
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
@@ -162,6 +163,24 @@ TEST_F(MainFrameTextsTest, ButtonsSayWhatTheyDo) {
   QStatusTipEvent tip(zoomIn->statusTip());
   QCoreApplication::sendEvent(frame.get(), &tip);
   EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Make the page's contents larger"));
+}
+
+// A language chosen on the General page re-texts the menus and bars at
+// once, not at the next start.
+TEST_F(MainFrameTextsTest, TheGeneralPagesLanguageReachesTheMenusAtOnce) {
+  QAction* connect = frame->QuickBar()->FindCommand(10640);
+  ASSERT_NE(connect, nullptr);
+  CGeneralPageData page(AppSettings());
+  page.OnInitDialog();
+  page.SelectLanguage(1);
+  ASSERT_TRUE(page.OnApply().languageChanged);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->menuBar()->actions().value(0)->text(), QString::fromUtf8("檔案(&F)"));
+  EXPECT_NE(connect->toolTip(), QStringLiteral("Connect or Disconnect"));
+  page.SelectLanguage(0);
+  ASSERT_TRUE(page.OnApply().languageChanged);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(connect->toolTip(), QStringLiteral("Connect or Disconnect"));
 }
 
 // A desktop theme that has an icon for a command's meaning gives the
