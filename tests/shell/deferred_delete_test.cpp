@@ -93,6 +93,8 @@ TEST(DeferredDeleteQueue, SameObjectTwiceIsDeletedOnce) {
 
 TEST(DeferredDeleteQueue, RecordQueuesAreMovedOut) {
   CDeferredDeleteQueue queue(10s);
+  // A worker that starts late would take the first hand-over at once.
+  ASSERT_TRUE(WaitFor([&] { return queue.GetCycleCount() >= 1; }));
   std::deque<std::string> records{"a", "b", "c"};
   queue.Add(&records, CDeferredDeleteQueue::kRecordQueue);
   EXPECT_TRUE(records.empty());  // the caller keeps its queue, emptied
