@@ -25,8 +25,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/demo_chart.h"
-#include "app/program.h"
+#include "app/ui/demo_chart.h"
+#include "app/ui/program.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"

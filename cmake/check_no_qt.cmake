@@ -1,11 +1,8 @@
 # Run as a test: cmake -DSRC=<source folder> -P check_no_qt.cmake
-# Fails when a file outside the ui/ folders (and the composition root app/)
-# includes a Qt header: the logic
+# Fails when a file outside the ui/ folders includes a Qt header: the logic
 # libraries are built and tested without Qt.
 file(GLOB_RECURSE _files ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp ${SRC}/*.cc)
 list(FILTER _files EXCLUDE REGEX "/ui/")
-# The composition root puts the windows together.
-list(FILTER _files EXCLUDE REGEX "^${SRC}/app/")
 set(_bad "")
 foreach(_f IN LISTS _files)
   file(STRINGS ${_f} _hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")

@@ -3,7 +3,7 @@
 // newest bar.
 #include <gtest/gtest.h>
 
-#include "app/demo_chart.h"
+#include "app/ui/demo_chart.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/ui/program.h"
 #include "link/e2e_fixture.h"
 #include "platform/registry.h"
 #include "settings/app_settings.h"

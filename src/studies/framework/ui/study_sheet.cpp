@@ -11,8 +11,8 @@
 #include "settings/app_settings.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "studies/framework/study_param_catalog.h"
-#include "studies/framework/ui/minder_page.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
+#include "studies/framework/ui/minder_page.h"
 #include "studies/framework/ui/study_param_page.h"
 #include "studies/framework/ui/style_pages.h"
 

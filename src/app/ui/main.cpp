@@ -2,8 +2,8 @@
 // runs until the window closes, and the program shuts down.
 #include <QtWidgets/QApplication>
 
-#include "app/demo_chart.h"
-#include "app/program.h"
+#include "app/ui/demo_chart.h"
+#include "app/ui/program.h"
 #include "shell/ui/app.h"
 #include "shell/ui/exit_signals.h"
 #include "shell/ui/main_frame.h"

@@ -1,4 +1,4 @@
-#include "app/demo_chart.h"
+#include "app/ui/demo_chart.h"
 
 #include <QtCore/QTimer>
 

@@ -1,4 +1,4 @@
-#include "app/chart_wiring.h"
+#include "app/ui/chart_wiring.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>

@@ -1,11 +1,11 @@
-#include "app/program.h"
+#include "app/ui/program.h"
 
 #include <QtCore/QPoint>
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <utility>
 
-#include "app/chart_wiring.h"
+#include "app/ui/chart_wiring.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
