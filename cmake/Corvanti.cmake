@@ -116,7 +116,7 @@ set(CV_TEST_PCH_HEADERS
   <algorithm> <cmath> <cstdint> <cstring> <filesystem> <functional> <map>
   <memory> <set> <string> <string_view> <thread> <vector>)
 
-# Compile options of the test and benchmark sources. In the sanitizer build
+# Compile options of the test sources. In the sanitizer build
 # a test body costs 8-12 times a library file to compile, most of it spent
 # instrumenting and optimising code that only drives the libraries: the
 # bodies are built at -O0 with the address sanitizer alone, while every
@@ -158,7 +158,6 @@ function(cv_add_bench name src)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  _cv_test_flags(${name})
 endfunction()
 
 # ---- Windows: Qt 6 Widgets targets of the ui/ folders ----
