@@ -109,15 +109,16 @@ endfunction()
 
 # ---- Tests: test bodies build cheaply, the code under test keeps its checks ----
 
-# The headers nearly every test file includes, precompiled once per test
-# executable (a suite adds its own heavy headers with PCH).
+# The headers nearly every test file includes: precompiled once for all the
+# test executables, or once for a suite that adds heavy headers of its own
+# (PCH).
 set(CV_TEST_PCH_HEADERS
   <gtest/gtest.h> <gmock/gmock.h>
   <algorithm> <cmath> <cstdint> <cstring> <filesystem> <functional> <map>
   <memory> <set> <string> <string_view> <thread> <vector>)
 
-# Compile options of the test sources. In the sanitizer build
-# a test body costs 8-12 times a library file to compile, most of it spent
+# Compile options of the test sources. In the sanitizer build a test body
+# costs 8-12 times a library file to compile, most of it spent
 # instrumenting and optimising code that only drives the libraries: the
 # bodies are built at -O0 with the address sanitizer alone, while every
 # library they link keeps both sanitizers at the build's level (a fault in
@@ -127,7 +128,6 @@ function(_cv_test_flags target)
     target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
 endfunction()
-
 
 # cv_add_test_suite(<name> [DEPS libs...] [PCH headers...]): one test
 # executable from every .cpp in the current folder, registered with CTest.
@@ -142,7 +142,6 @@ function(cv_add_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   _cv_test_flags(${name})
-  # One precompiled header for the suites that add no headers of their own.
   if(ARG_PCH)
     _cv_pch(${name} "" "" "" ${CV_TEST_PCH_HEADERS} ${ARG_PCH})
   else()
