@@ -310,11 +310,15 @@ void CChartProperty::ApplyToNewChart() {
   int32_t type = std::clamp(m_chartType, 0, kChartTypeCount - 1);
   // Compare series draw only as lines.
   if (g_chartSheetCompare && type > 1) type = 0;
-  const char paneKind = static_cast<char>(kPaneKindLine + type);
-
   if (m_view->IsSinglePane()) m_view->SetTabTitle(m_symbol);
+  const CTimeKey now = CTimeKey::FromTime(std::time(nullptr));
+  SetDate(now);
+  SetUpNewView(type, period, now);
+}
+
+void CChartProperty::SetUpNewView(int32_t type, const CBarPeriod& period, const CTimeKey& end) {
   m_view->SetSeriesSymbol(0, m_symbol);
-  m_view->SetPaneKind(0, paneKind);
+  m_view->SetPaneKind(0, static_cast<char>(kPaneKindLine + type));
   for (int pane = 0; pane < kChartPanes; ++pane) m_view->AddPaneSeries(pane, 0);
   m_view->SetBarPeriod(period);
   if (m_applyTemplate) {
@@ -324,13 +328,49 @@ void CChartProperty::ApplyToNewChart() {
     if (m_volume) m_view->SetPaneKind(next++, kPaneKindVolume);
     if (m_turnover) m_view->SetPaneKind(next, kPaneKindTurnover);
   }
-  const CTimeKey now = CTimeKey::FromTime(std::time(nullptr));
-  SetDate(now);
-  if (m_rangeEndKey) *m_rangeEndKey = now;
-  m_view->m_rangeEnd = now;
+  if (m_rangeEndKey) *m_rangeEndKey = end;
+  m_view->m_rangeEnd = end;
   m_view->SetChartTypeCommand(kChartTypeCommandBase + type);
   m_view->SetAutoUpdate(m_autoUpdate != 0, true);
   m_view->m_itemCount = m_itemCount;
   m_view->SetRequestBarCount(m_itemCount);
+  m_view->m_intraday = m_intraday;
   m_view->m_fullyBySession = m_fullyByTradePeriod;
+}
+
+CChartProperty::EApplyResult CChartProperty::ApplyPage(std::string& message, const std::string& title) {
+  message = CheckCustomMinutes();
+  if (!message.empty()) return kRefused;
+  m_symbol = TrimUpper(m_symbol);
+  if (m_symbol.empty()) m_symbol = TrimUpper(g_chartSheetSymbol);
+  if (m_symbol.empty() || !m_view) return kRefusedQuietly;
+
+  ApplyTemplateAndSaveDefaults(false);
+  m_view->m_applyTemplate = m_applyTemplate;
+  if (m_view->IsSinglePane()) m_view->SetTabTitle(title.empty() ? m_symbol : title);
+  const int64_t lead = RangeEndLead();
+  m_view->m_rangeEndIsCurrent = lead <= 120 ? 1 : 0;
+  if (lead > 600) m_autoUpdate = 0;
+  const CBarPeriod period = BuildBarPeriod();
+  int32_t type = std::clamp(m_chartType, 0, kChartTypeCount - 1);
+  const CTimeKey date = PageDate();
+
+  if (m_newChart) {
+    // Compare series draw only as lines.
+    if (g_chartSheetCompare && type > 1) type = 0;
+    SetUpNewView(type, period, date);
+    return kApplied;
+  }
+  CChartPendingSettings& pending = m_view->PendingSettings();
+  pending.paneKind = static_cast<int16_t>(kPaneLine + type);
+  pending.autoUpdate = m_autoUpdate;
+  pending.fullyBySession = m_fullyByTradePeriod;
+  // Only a date the user changed asks for another range.
+  if (!m_rangeEndKey || *m_rangeEndKey != date) pending.enteredEnd = date;
+  if (m_rangeEndKey) *m_rangeEndKey = date;
+  pending.period = period;
+  pending.symbol = m_symbol;
+  pending.barCount = m_itemCount;
+  pending.intraday = m_intraday;
+  return kApplied;
 }

@@ -97,6 +97,15 @@ class CChartProperty {
   CBarPeriod BuildBarPeriod() const;
   // Sets up a new view without a window.
   void ApplyToNewChart();
+  // The page's OK or Apply: a new chart is set up at once, an edited one
+  // gets pending values that it takes after the sheet closed with OK.
+  // `title` is the tab title when the view is its tab's single pane (empty:
+  // the symbol). kRefused leaves `message` to show; kRefusedQuietly keeps
+  // the sheet open without one.
+  enum EApplyResult { kApplied, kRefused, kRefusedQuietly };
+  EApplyResult ApplyPage(std::string& message, const std::string& title = std::string());
+  // The end of the date range as the page shows it.
+  CTimeKey PageDate() const;
 
   // ---- fields, as the page edits them ----
   int32_t m_year = 0, m_month = 0, m_day = 0, m_hour = 0, m_minute = 0, m_second = 0;
@@ -122,7 +131,8 @@ class CChartProperty {
  private:
   CAppSettings& Settings() const;
   void SetDate(const CTimeKey& key);
-  CTimeKey PageDate() const;
+  // The new view's series, panes, period, range end and options.
+  void SetUpNewView(int32_t type, const CBarPeriod& period, const CTimeKey& end);
 
   CAppSettings* m_settings = nullptr;
   CCorvantiViewChart* m_view = nullptr;

@@ -29,29 +29,19 @@ TEST_F(ProgramTest, AChartPaneFromTheContextMenuTakesATypedCodeAndFollowsLiveUpd
   ASSERT_TRUE(WaitOnline());
   CCorvantiView* pane = ActiveView();
   ASSERT_NE(pane, nullptr);
+  // The New Chart sheet takes the code.
+  AnswerChartSheets sheet(QStringLiteral("00005"));
   ASSERT_TRUE(ChooseFromContextMenu(pane, QStringLiteral("New Chart")));
   ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
   auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
   CCorvantiViewChart& chart = wnd->GetChart();
-
-  TypeIntoSymbolBox(QStringLiteral("00005"));
+  EXPECT_EQ(sheet.shown, 1);
   ASSERT_TRUE(Until([&] { return chart.GetSymbol() == "00005"; })) << chart.GetSymbol();
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000));
   ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
   testsupport::GrabToPng(Frame(), "road_chart_loaded");
 
-  const CPriceSeries& series = *chart.GetSeries(0);
-  const int32_t bars = series.GetBarCount();
-  const double close = series.PeekBar(bars - 1)->GetClose();
-  const double volume = series.PeekBar(bars - 1)->GetVolume();
-  EXPECT_TRUE(Until(
-      [&] {
-        const CPriceSeries* s = chart.GetSeries(0);
-        const CPriceBar* last = s ? s->PeekBar(s->GetBarCount() - 1) : nullptr;
-        return last && (last->GetClose() != close || last->GetVolume() != volume || s->GetBarCount() != bars);
-      },
-      20000))
-      << "no live update reached the newest bar";
+  EXPECT_TRUE(WaitForLiveUpdate(chart)) << "no live update reached the newest bar";
 }
 
 }  // namespace
@@ -66,10 +56,12 @@ class ChartRoadTest : public roadtest::ProgramTest {
     StartServer();
     Start(true);
     if (!WaitOnline()) return nullptr;
-    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart"))) return nullptr;
+    {
+      AnswerChartSheets sheet(QStringLiteral("00005"));
+      if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart"))) return nullptr;
+    }
     if (!Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; })) return nullptr;
     auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
-    TypeIntoSymbolBox(QStringLiteral("00005"));
     CCorvantiViewChart& chart = wnd->GetChart();
     if (!Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000)) return nullptr;
     return wnd;
@@ -148,11 +140,13 @@ TEST_F(ProgramTest, TheFunctionBarsChartButtonOpensAChartThatTakesACode) {
   for (QAction* a : Frame().Band(CMainFrame::kBandFunction)->actions())
     if (a->property(CCVToolBar::kCommandProperty).toInt() == 10532) button = a;
   ASSERT_NE(button, nullptr);
-  // No chart file in the program folder: the button makes a new chart.
+  // No chart file in the program folder: the button makes a new chart,
+  // whose New Chart sheet takes the code.
+  AnswerChartSheets sheet(QStringLiteral("00001"));
   button->trigger();
   ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
   auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
-  TypeIntoSymbolBox(QStringLiteral("00001"));
+  EXPECT_EQ(sheet.shown, 1);
   CCorvantiViewChart& chart = wnd->GetChart();
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 0; }, 20000))
       << chart.GetSymbol();

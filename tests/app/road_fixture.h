@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -14,15 +15,21 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ui/program.h"
+#include "chart/chart_view.h"
+#include "charttools/ui/chart_general_page.h"
+#include "charttools/ui/chart_sheet.h"
+#include "history/series/price_series.h"
 #include "link/e2e_fixture.h"
 #include "platform/registry.h"
 #include "settings/app_settings.h"
@@ -157,6 +164,57 @@ class ProgramTest : public ::testing::Test {
    private:
     QTimer m_timer;
   };
+
+  // While it lives, each chart sheet ("New Chart", "Property") that opens
+  // is filled in by `fill` (by default: `code` typed into the general
+  // page's symbol box) and closed with its OK button, as a user does.
+  class AnswerChartSheets {
+   public:
+    explicit AnswerChartSheets(const QString& code, std::function<void(CChartPropertySheet&)> fill = {}) {
+      QObject::connect(&m_timer, &QTimer::timeout, [this, code, fill] {
+        auto* sheet = qobject_cast<CChartPropertySheet*>(QApplication::activeModalWidget());
+        if (!sheet || sheet == m_last) return;
+        m_last = sheet;
+        ++shown;
+        titles.push_back(sheet->windowTitle());
+        if (fill) {
+          fill(*sheet);
+        } else {
+          QLineEdit* edit = sheet->General()->SymbolEdit();
+          edit->setFocus();
+          for (QChar c : code) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &key);
+          }
+        }
+        if (auto* buttons = sheet->findChild<QDialogButtonBox*>()) buttons->button(QDialogButtonBox::Ok)->click();
+      });
+      m_timer.start(20);
+    }
+    int shown = 0;
+    std::vector<QString> titles;
+
+   private:
+    QTimer m_timer;
+    QPointer<CChartPropertySheet> m_last;
+  };
+
+  // Waits until a live update changes the newest bar of the chart's series 0
+  // (its close, its volume or the number of bars).
+  static bool WaitForLiveUpdate(const CCorvantiViewChart& chart, int limitMs = 20000) {
+    const CPriceSeries* first = chart.GetSeries(0);
+    if (!first || first->GetBarCount() == 0) return false;
+    const int32_t bars = first->GetBarCount();
+    const double close = first->PeekBar(bars - 1)->GetClose();
+    const double volume = first->PeekBar(bars - 1)->GetVolume();
+    return Until(
+        [&] {
+          const CPriceSeries* s = chart.GetSeries(0);
+          const CPriceBar* last = s ? s->PeekBar(s->GetBarCount() - 1) : nullptr;
+          return last && (last->GetClose() != close || last->GetVolume() != volume || s->GetBarCount() != bars);
+        },
+        limitMs);
+  }
 
   // Types the text into the quick bar's symbol box and presses Enter.
   void TypeIntoSymbolBox(const QString& text) {

@@ -1,11 +1,12 @@
 #include "app/ui/chart_wiring.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QComboBox>
 
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_record_page.h"
+#include "charttools/ui/chart_sheet.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -25,17 +26,8 @@ CChartViewWnd* AsChartWindow(CCorvantiView* view) { return qobject_cast<CChartVi
 
 namespace {
 
-// The code in the quick bar's box: what a new chart starts with until the
-// New Chart sheet lets the user choose.
-std::string QuickBarCode() {
-  CMainFrame* frame = ProgramMainFrame();
-  QComboBox* box = frame ? frame->SymbolCombo() : nullptr;
-  return box ? std::string(Trim(UiBytes(box->currentText()))) : std::string();
-}
-
 // Sets a chart without a symbol up as a new chart of `code` with the
-// "Custom Chart" defaults (period, type, volume pane), as the New Chart
-// sheet does when it closes with OK.
+// "Custom Chart" defaults (period, type, volume pane).
 void SetUpNewChart(CCorvantiViewChart& chart, const std::string& code, bool useTemplate) {
   CChartProperty setUp(1);
   setUp.SetView(&chart);
@@ -110,6 +102,13 @@ void WireChartView(CChartViewWnd& wnd) {
   draw.setStatusTextById = [](int id) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
   };
+
+  CChartRecordCommandHooks& record = wnd.RecordHooks();
+  record.runRecordPage = [self](CChartRecordPageRequest& page) {
+    if (!self) return false;
+    const auto& flags = self->RecordHooks().accessFlags;
+    return RunChartRecordPage(page, flags ? flags() : std::string(), self);
+  };
 }
 
 void WireChartLoading(CMainFrame& frame) {
@@ -125,7 +124,7 @@ void WireChartLoading(CMainFrame& frame) {
   };
 }
 
-void InstallChartPageHooks(CFramePageHooks& pages) {
+void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
   pages.chartSeriesSymbol = [](CCorvantiView* view) {
     CChartViewWnd* wnd = AsChartWindow(view);
     return wnd ? wnd->GetChart().GetSymbol() : view->GetSymbol();
@@ -151,13 +150,8 @@ void InstallChartPageHooks(CFramePageHooks& pages) {
     SetUpNewChart(chart, code, false);
     if (chart.LoadHooks().addLoadingChart) chart.LoadHooks().addLoadingChart();
   };
-  // Until the New Chart sheet is built, a new chart takes the quick bar's
-  // code (none: an empty chart the quick bar fills later).
-  pages.runNewChartSheet = [](CCorvantiFrame*, CCorvantiView* view) {
+  pages.runNewChartSheet = [&spread](CCorvantiFrame*, CCorvantiView* view) {
     CChartViewWnd* wnd = AsChartWindow(view);
-    if (!wnd) return false;
-    const std::string code = QuickBarCode();
-    if (IsUsableChartSymbol(code)) SetUpNewChart(wnd->GetChart(), code, false);
-    return true;
+    return wnd != nullptr && RunNewChartSheet(wnd->GetChart(), wnd, spread);
   };
 }

@@ -8,6 +8,7 @@
 class CChartViewWnd;
 class CCorvantiView;
 class CMainFrame;
+struct CChartSheetSpreadHooks;
 struct CFramePageHooks;
 
 // The main window of the running program (null before it is made or after
@@ -15,7 +16,8 @@ struct CFramePageHooks;
 CMainFrame* ProgramMainFrame();
 
 // Ties a chart window just made to the main frame; the hooks live in the
-// window's own model and go with it.
+// window's own model and go with it. Its record commands show the record
+// page.
 void WireChartView(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
@@ -23,8 +25,9 @@ void WireChartView(CChartViewWnd& wnd);
 void WireChartLoading(CMainFrame& frame);
 
 // The child frame's page commands for charts: the series symbol, a symbol
-// applied or linked, and the symbol a new chart starts with.
-void InstallChartPageHooks(CFramePageHooks& pages);
+// applied or linked, and the "New Chart" sheet of a new chart (its spread
+// mode asks `spread`, which outlives the hooks).
+void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread);
 
 // The chart window of a page view, null when it is another kind.
 CChartViewWnd* AsChartWindow(CCorvantiView* view);

@@ -9,6 +9,8 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_print_dlg.h"
+#include "charttools/ui/chart_sheet.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -113,7 +115,7 @@ void InstallViewHooks(CViewHooks& views) {
   };
 }
 
-void InstallFramePageHooks(CFramePageHooks& pages) {
+void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
   // The page commands ask to connect only when no connection is up or
   // under way.
   pages.isConnected = [] {
@@ -126,7 +128,22 @@ void InstallFramePageHooks(CFramePageHooks& pages) {
   pages.addLoadingChart = [](CCorvantiView* chart) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
   };
-  InstallChartPageHooks(pages);
+  InstallChartPageHooks(pages, spread);
+}
+
+// The chart's "Property" command (11101) shows its property sheet; every
+// other chart command goes to the handler installed before (the studies').
+constexpr int kCmdChartProperties = 11101;
+
+void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
+  CChartViewWnd::SetCommandHandler(
+      [&spread, next = CChartViewWnd::GetCommandHandler()](CChartViewWnd& wnd, int command) {
+        if (command == kCmdChartProperties) {
+          RunChartPropertySheet(wnd.GetChart(), &wnd, spread);
+          return true;
+        }
+        return next && next(wnd, command);
+      });
 }
 
 // The main frame's services that have one answer in this program.
@@ -158,11 +175,13 @@ class CProgramParts {
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
+        m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
+    GetChartPrintUiHooks() = m_print;
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
@@ -187,11 +206,16 @@ class CProgramParts {
     // and the indicator classes.
     InstallStudyWindows();
     InstallStudyFactory();
+    // The chart's property sheets and the print question.
+    InstallChartPropertyCommand(m_spreadHooks);
+    GetChartPrintUiHooks().printChartDialog = &AskPrintChart;
     SetViewFrameServices(&m_viewServices);
     InstallViewHooks(GetViewHooks());
-    InstallFramePageHooks(GetFramePageHooks());
+    InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
   }
+  // What the chart sheets' spread mode asks of the spread formulas.
+  const CChartSheetSpreadHooks& SpreadHooks() const { return m_spreadHooks; }
 
  private:
   CFramePageHooks m_pages;
@@ -200,7 +224,9 @@ class CProgramParts {
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
   CCorvantiViewChart::StudyMaker m_studyMaker;
+  CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
+  CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
 };
@@ -230,6 +256,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetChartPrintUiHooks());
+  AddUnset(out, m_parts->SpreadHooks());
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
   if (CMainFrame* frame = MainFrame()) {

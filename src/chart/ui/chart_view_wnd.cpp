@@ -65,6 +65,8 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
 
 void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }
 
+const CChartViewWnd::CommandHandler& CChartViewWnd::GetCommandHandler() { return CommandHandlerSlot(); }
+
 bool CChartViewWnd::OnViewCommand(int commandId) {
   if (CChartRecordCommands::IsRecordCommand(commandId)) return OnRecordCommand(commandId);
   if (commandId == kCmdFilePrint) {

@@ -49,6 +49,7 @@ class CChartViewWnd : public CCorvantiView {
   static constexpr int kCmdDataList = 10970;
   using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
   static void SetCommandHandler(CommandHandler handler);
+  static const CommandHandler& GetCommandHandler();
 
   // The cached picture as last drawn (tests look at it).
   const QImage& GetPicture() const { return m_picture; }

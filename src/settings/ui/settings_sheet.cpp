@@ -1,5 +1,7 @@
 #include "settings/ui/settings_sheet.h"
 
+#include <algorithm>
+
 #include <QtCore/QEvent>
 #include <QtGui/QColor>
 #include <QtWidgets/QDialogButtonBox>
@@ -44,11 +46,21 @@ void CSettingsSheet::AddPage(CSettingsPage* page) {
   UpdateApplyButton();
 }
 
+void CSettingsSheet::RemovePage(CSettingsPage* page) {
+  const auto it = std::find(m_pages.begin(), m_pages.end(), page);
+  if (it == m_pages.end()) return;
+  m_pages.erase(it);
+  m_pTabs->removeTab(m_pTabs->indexOf(page));
+  disconnect(page, nullptr, this, nullptr);
+  UpdateApplyButton();
+}
+
 CSettingsPage* CSettingsSheet::Page(int index) const {
   return index >= 0 && index < PageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
 
 bool CSettingsSheet::ApplyAll() {
+  BeforeApply();
   for (CSettingsPage* page : m_pages) {
     if (!page->Apply()) {
       m_pTabs->setCurrentWidget(page);

@@ -48,6 +48,8 @@ class CSettingsSheet : public QDialog {
 
   // The sheet takes the page over.
   void AddPage(CSettingsPage* page);
+  // Takes a page out of the sheet; the caller owns it again.
+  void RemovePage(CSettingsPage* page);
   CSettingsPage* Page(int index) const;
   int PageCount() const { return static_cast<int>(m_pages.size()); }
   QTabWidget* Tabs() const { return m_pTabs; }
@@ -58,6 +60,10 @@ class CSettingsSheet : public QDialog {
   void Ok();
   bool ApplyAll();
   void reject() override;
+
+ protected:
+  // Runs before the pages apply (the page on show is left first).
+  virtual void BeforeApply() {}
 
  private:
   void UpdateApplyButton();

@@ -14,6 +14,7 @@
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
+#include "shell/frame/page_commands.h"
 #include "shell/ui/app.h"
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/command_ui.h"
@@ -208,6 +209,10 @@ void CMainFrame::CreateMenu() {
   AddCommand(file, QStringLiteral("Disconnect from network"), framecmd::kDisconnect);
   file->addSeparator();
   AddCommand(file, QStringLiteral("New workspace"), framecmd::kNewWorkspace);
+  // A new chart page in the active tab, set up through its New Chart sheet.
+  AddMenuAction(file, QStringLiteral("New &Chart"), ID_NEW_CHART, this, [this] {
+    if (CCorvantiFrame* child = ActiveChildFrame()) child->NewChart();
+  });
   AddCommand(file, QStringLiteral("Open..."), framecmd::kOpen);
   AddCommand(file, QStringLiteral("Save Current WorkSpace"), framecmd::kSaveWorkspace);
   AddCommand(file, QStringLiteral("Save Current WorkSpace As..."), framecmd::kSaveWorkspaceAs);

@@ -1,0 +1,93 @@
+// The chart sheets on the user's road: File > New Chart opens the New Chart
+// sheet and its OK shows a chart that follows live prices; the View bar's
+// Property button opens a chart's Property sheet and its OK changes the
+// chart.
+#include <gtest/gtest.h>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "history/series/price_series.h"
+#include "road_fixture.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+
+namespace {
+
+class ChartSheetRoadTest : public roadtest::ProgramTest {
+ protected:
+  // File > New Chart with `code` typed into the sheet; the chart once it
+  // holds bars.
+  CChartViewWnd* NewChartFromFileMenu(const QString& code) {
+    QAction* action = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("New Chart"));
+    if (!action) return nullptr;
+    AnswerChartSheets sheet(code);
+    action->trigger();
+    if (sheet.shown != 1 || sheet.titles.front() != QStringLiteral("New Chart")) return nullptr;
+    auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
+    if (!wnd) return nullptr;
+    CCorvantiViewChart& chart = wnd->GetChart();
+    if (!Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000)) return nullptr;
+    return wnd;
+  }
+  QAction* ViewBarButton(int command) {
+    for (QAction* a : Frame().Band(CMainFrame::kBandView)->actions())
+      if (a->property(CCVToolBar::kCommandProperty).toInt() == command) return a;
+    return nullptr;
+  }
+};
+
+TEST_F(ChartSheetRoadTest, FileNewChartOpensTheSheetAndOkShowsALiveChart) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  EXPECT_EQ(chart.GetSymbol(), "00005");
+  ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
+  testsupport::GrabToPng(Frame(), "road_new_chart_sheet_chart");
+
+  EXPECT_TRUE(WaitForLiveUpdate(chart)) << "no live update reached the newest bar";
+}
+
+TEST_F(ChartSheetRoadTest, CancellingTheNewChartSheetTakesThePageBack) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  QAction* action = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("New Chart"));
+  ASSERT_NE(action, nullptr);
+  {
+    AcceptDialogs cancel(false);
+    action->trigger();
+    EXPECT_EQ(cancel.accepted, 1);
+  }
+  EXPECT_EQ(qobject_cast<CChartViewWnd*>(ActiveView()), nullptr) << "no chart stays behind";
+}
+
+TEST_F(ChartSheetRoadTest, PropertyOnAChartOpensTheSheetAndOkApplies) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_EQ(chart.GetPaneKind(0), kPaneLine) << "the saved default type";
+  QAction* property = ViewBarButton(11101);
+  ASSERT_NE(property, nullptr);
+  {
+    AnswerChartSheets sheet(QString(), [](CChartPropertySheet& s) {
+      s.General()->PeriodList()->setCurrentIndex(kPeriodWeekly);
+      s.General()->TypeList()->setCurrentIndex(3);  // Candle Stick
+      testsupport::GrabToPng(s, "road_property_sheet");
+    });
+    property->trigger();
+    ASSERT_EQ(sheet.shown, 1);
+    EXPECT_EQ(sheet.titles.front(), QStringLiteral("Property"));
+  }
+  EXPECT_EQ(chart.GetPaneKind(0), kPaneCandle);
+  EXPECT_EQ(chart.GetBarPeriod().GetType(), kPeriodWeekly);
+  // The chart loads its weekly bars again.
+  ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 5; }, 20000));
+  ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
+  testsupport::GrabToPng(Frame(), "road_property_weekly_candles");
+}
+
+}  // namespace
