@@ -133,6 +133,9 @@ class CMonitorPage {
   void ApplySavedSizes();
   std::vector<int32_t>& SavedRowHeights() { return m_savedRowHeights; }
   std::vector<int32_t>& SavedColumnWidths() { return m_savedColumnWidths; }
+  // The page was resized: a warrant page takes its subscription window
+  // from the rows now visible (nothing is subscribed or released here).
+  void OnGridResized();
 
   // ---- row and column commands ----------------------------------------------
 
@@ -141,6 +144,9 @@ class CMonitorPage {
   bool CanEditRows() const;
   bool CanDeleteRow() const;
   bool CanEditColumns() const { return !m_warrantPage; }
+  // Add Column: not on warrant pages, nor beyond the 70 columns a page
+  // keeps sizes for.
+  bool CanAddColumn() const;
   bool CanDeleteColumn() const;
 
   // Add Row: a row below the current one.
@@ -321,21 +327,30 @@ class CMonitorPage {
   int DataColumns() const { return static_cast<int>(m_columnFields.size()); }
   bool Online() const { return m_source.IsOnline(); }
   void ResizeRowLists(int rows);
+  // The per-row lists reach at least the grid's rows.
+  void EnsureRowLists();
+  void ResetRowLimits(int row);
   void ResetRowState(int row);
   void InsertRowState(int at);
   void EraseRowState(int row);
+  uint32_t RowTextColor(int row) const;
+  void StyleNewRow(int row);
+  int InsertRowAt(int at);
+  // A limit or bid column leaves: its rows' values return to none.
+  void ClearLimitColumn(uint16_t field);
+  void AlignDataCells(int row);
+  void SetHorizontalScrollMode();
   void UnsubscribeRow(int row, const std::string& symbol);
   void SubscribeRow(int row, const std::string& symbol, bool testAvailable);
+  // Removes one cell from an item (field id as stored); the last cell
+  // releases the base subscription under the tags it was made with.
+  int ReleaseCell(const std::string& key, uint16_t fieldId, uint32_t cellTag);
   void ShowLimitState(int row, float value, uint32_t color);
   void RestoreSymbolCell(int row);
-  void PostItemNotice(int row, int col, const MonitorSymbolInfo& record);
   void FollowUpdate(int row, int columnIndex, uint16_t fieldId, int kind, const std::string& value);
   void ExportUpdate(int row, int columnIndex, const std::string& symbol, uint16_t fieldId, int kind,
                     const std::string& value);
   void ColourWarrantRow(int row, const std::string& symbol);
-  void AlignDataCells(int row);
-  void SetHorizontalScrollMode();
-  void ApplyColumnList(const std::vector<uint16_t>& fields);
   std::string WalkRowSymbols(int step);
 
   IMonitorGrid& m_grid;
@@ -366,6 +381,8 @@ class CMonitorPage {
   bool m_updatesFrozen = false;
   bool m_warrantPage = false;
   bool m_defaultViewMode = true;
+  bool m_futures = false;
+  uint32_t m_updateTextColor = 0;
 
   // Field key -> cell tags (row * 10000 + column index) showing the item,
   // and the one tag it is really subscribed under.
