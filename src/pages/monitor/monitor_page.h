@@ -272,7 +272,7 @@ class CMonitorPage {
   const std::vector<std::string>& GetWarrantSymbols() const { return m_warrantSymbols; }
   // "lssymbols.hkse" of the program folder, when the page has no groups.
   void LoadWarrantGroups();
-  void SetWarrantGroups(WarrantGroups groups) { m_warrantGroups = std::move(groups); }
+  void SetWarrantGroups(WarrantGroups groups);
   const WarrantGroups& GetWarrantGroups() const { return m_warrantGroups; }
 
   void SetUnderlyingPrice(const std::string& text);
@@ -410,6 +410,7 @@ class CMonitorPage {
   int m_lastWarrantFilter = kDefaultWarrantFilter;
   int m_sortColumn = -1;
   WarrantGroups m_warrantGroups;
+  CWarrantIndex m_warrantIndex;
   std::vector<std::string> m_warrantSymbols;
   double m_underlyingPrice = 0;
   int m_linkRow = 0;
