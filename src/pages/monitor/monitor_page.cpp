@@ -1480,7 +1480,12 @@ void CMonitorPage::SetCurrentRowSymbol(const std::string& symbol) {
 }
 
 bool CMonitorPage::IsInWarrantFilter(const std::string& symbol, int filter) const {
-  return ::IsInWarrantFilter(m_warrantGroups, symbol, filter);
+  return m_warrantIndex.IsInFilter(symbol, filter);
+}
+
+void CMonitorPage::SetWarrantGroups(WarrantGroups groups) {
+  m_warrantGroups = std::move(groups);
+  m_warrantIndex = CWarrantIndex(m_warrantGroups);
 }
 
 void CMonitorPage::OnWarrantFilterCommand(int command) {
@@ -1502,7 +1507,7 @@ void CMonitorPage::OnWarrantFilterCommand(int command) {
 }
 
 void CMonitorPage::LoadWarrantGroups() {
-  if (m_warrantGroups.empty()) m_warrantGroups = LoadWarrantGroupsFile();
+  if (m_warrantGroups.empty()) SetWarrantGroups(LoadWarrantGroupsFile());
 }
 
 void CMonitorPage::SetUnderlyingPrice(const std::string& text) {
