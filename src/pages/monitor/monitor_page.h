@@ -254,6 +254,19 @@ class CMonitorPage {
   void OnTimer();
   int GetLastUpdatedRow() const { return m_lastUpdatedRow; }
 
+  // The event tracker's test of a row: kinds 0 new high, 1 new low (the
+  // parameter picks the reference: 0 the day, 1 and 2 server fields, 3 the
+  // 52 weeks), 2 and 3 change at least / at most the test value, 4 and 5
+  // within the parameter's percent below the high / above the low. `out`
+  // gets the row's symbol, name, the server's time of day and last price.
+  struct RowEvent {
+    std::string symbol;
+    std::string name;
+    std::string time;
+    double lastPrice = 0;
+  };
+  bool TestRowEvent(int kind, double parameter, int row, double testValue, RowEvent& out) const;
+
   // ---- symbol lists and warrant groups ----------------------------------------
 
   // Fills rows from the queue and empties it. A normal page appends after
