@@ -10,6 +10,7 @@
 #include "shell/text_helpers.h"
 #include "shell/view/quantity_text.h"
 #include "shell/view/view_client.h"
+#include "store/common/run_state.h"
 
 namespace {
 
@@ -1273,6 +1274,72 @@ std::string CMonitorPage::NormalizeExportNumber(int columnIndex, const std::stri
   if (last == 'K') value *= 1000;
   if (last == 'M') value *= 1000000;
   return FormatDouble("%f", value);
+}
+
+// ---- the event tracker's test ----------------------------------------------------
+
+bool CMonitorPage::TestRowEvent(int kind, double parameter, int row, double testValue, RowEvent& out) const {
+  std::string text;
+  out.symbol = GetRowSymbol(row);
+  out.name = GetCellByField(kFieldName, row, text) ? text : std::string();
+  const CTimeKey& now = GetServerClock().serverTime;
+  out.time = FormatC("%02d:%02d:%02d", static_cast<int>(now.GetHour()), static_cast<int>(now.GetMinute()),
+                     static_cast<int>(now.GetSecond()));
+  out.lastPrice = GetCellByField(kFieldLastTrade, row, text) ? AtofC(text) : 0;
+
+  // The value of the row's cell of `field`, when the page shows one that
+  // is not empty.
+  const auto cellValue = [&](uint16_t field, std::string& cell) {
+    return GetCellByField(field, row, cell) && !Trim(cell).empty();
+  };
+  switch (kind) {
+    case 0:
+    case 1: {
+      const bool high = kind == 0;
+      const int k = static_cast<int>(parameter);
+      uint16_t field = 0;
+      switch (k) {
+        case 0: field = high ? kFieldHigh : kFieldLow; break;
+        case 1: field = high ? 266 : 267; break;
+        case 2: field = high ? 268 : 269; break;
+        case 3: field = 183; break;
+        default: return false;
+      }
+      std::string cell;
+      bool found = GetCellByField(field, row, cell);
+      if (!found && k == 0 && high) found = GetCellByField(field = kFieldHighLow, row, cell);
+      if (!found && k == 3) found = GetCellByField(field = high ? 322 : 323, row, cell);
+      if (!found || Trim(cell).empty()) return false;
+      // Pairs "high/low": a high takes the part before the slash, a low the
+      // part after it (a lone value is both).
+      const size_t slash = cell.find('/');
+      if (slash != std::string::npos) cell = high ? cell.substr(0, slash) : cell.substr(slash + 1);
+      const double reference = AtofC(cell);
+      if (!(reference > 0)) return false;
+      std::string day;
+      if (k == 3 && GetCellByField(high ? kFieldHigh : kFieldLow, row, day)) {
+        const double v = AtofC(day);
+        return high ? v <= testValue : v >= testValue;
+      }
+      return high ? reference <= testValue : reference >= testValue;
+    }
+    case 2:
+    case 3: {
+      std::string cell;
+      if (!cellValue(kFieldChangePercent, cell)) return false;
+      return kind == 2 ? AtofC(cell) >= testValue : AtofC(cell) <= testValue;
+    }
+    case 4:
+    case 5: {
+      std::string cell;
+      if (!cellValue(kind == 4 ? kFieldHigh : kFieldLow, cell)) return false;
+      const double bound = AtofC(cell);
+      if (bound == 0) return false;  // no day's range yet
+      const double distance = kind == 4 ? (bound - testValue) / bound : (testValue - bound) / bound;
+      return distance > parameter * 0.01;
+    }
+    default: return false;
+  }
 }
 
 // ---- the warrant window and inserted rows ---------------------------------------------
