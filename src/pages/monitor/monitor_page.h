@@ -349,6 +349,9 @@ class CMonitorPage {
   uint32_t RowTextColor(int row) const;
   void StyleNewRow(int row);
   int InsertRowAt(int at);
+  // A row below the current one with its height and alignment; false when
+  // there is no current data row or no room.
+  bool InsertRowBelowCurrent();
   // A limit or bid column leaves: its rows' values return to none.
   void ClearLimitColumn(uint16_t field);
   void AlignDataCells(int row);
