@@ -308,7 +308,9 @@ void CMonitorPage::EraseRowState(int row) {
 void CMonitorPage::InitGrid(int width, int height, bool futures) {
   if (m_gridReady) return;
   m_futures = futures;
-  if (m_columnCount < 0) m_columnCount = kDefaultColumnCount;
+  // Without a count of its own the page shows the columns it was given
+  // (the twelve defaults of a new page).
+  if (m_columnCount < 0) m_columnCount = m_columnFields.empty() ? kDefaultColumnCount : DataColumns();
   if (m_rowCount < 0) m_rowCount = m_rowHeight > 0 ? (height - kHeaderRowHeight) / m_rowHeight : 0;
   // A page file may declare more than the page can hold.
   m_rowCount = std::clamp(m_rowCount, 0, kMaxRows);
@@ -379,26 +381,22 @@ void CMonitorPage::ApplyPageStyles() {
   for (const std::string& title : GetColumnCatalogue(true)) choices += title + "\n";
   const CGridFont font{"Arial", static_cast<double>(m_fontSize), 700, false};
 
+  // Both header bases: raised, centred, in the header colours.
   CGridStyle header;
-  header.control = m_warrantPage ? EGridControl::SortFlag : EGridControl::DropDownList;
   header.frame = EGridFrame::Raised;
   header.interior = color(kHeaderColor);
   header.textColor = color(kHeaderFontColor);
   header.font = font;
-  header.choices = choices;
   header.hAlign = EGridHAlign::Centre;
   header.vAlign = EGridVAlign::Centre;
+  CGridStyle rowHeader = header;
+
+  header.control = m_warrantPage ? EGridControl::SortFlag : EGridControl::DropDownList;
+  header.choices = choices;
   m_grid.SetColumnHeaderStyle(header);
 
-  CGridStyle rowHeader;
   rowHeader.control = m_futures ? EGridControl::Static : EGridControl::Edit;
-  rowHeader.frame = EGridFrame::Raised;
-  rowHeader.interior = color(kHeaderColor);
-  rowHeader.textColor = color(kHeaderFontColor);
-  rowHeader.font = font;
   rowHeader.wrapText = false;
-  rowHeader.hAlign = EGridHAlign::Centre;
-  rowHeader.vAlign = EGridVAlign::Centre;
   m_grid.SetRowHeaderStyle(rowHeader);
 
   CGridStyle standard;
@@ -548,22 +546,32 @@ int CMonitorPage::InsertRowAtCurrent() {
   return InsertRowAt(row + 1);
 }
 
-void CMonitorPage::AddRow() {
+bool CMonitorPage::InsertRowBelowCurrent() {
   int row = 0, col = 0;
-  if (m_grid.GetCurrentCell(row, col) && row >= 1 && row <= GetRowCount()) {
-    const int height = m_grid.GetRowHeight(row);
-    const int added = InsertRowAt(row + 1);
-    m_grid.SetRowHeight(added, height);
-    m_grid.SetCurrentCell(added, 0);
-    ApplyPageStyles();
-    AlignDataCells(added);
-  }
+  if (!m_grid.GetCurrentCell(row, col) || row < 1 || row > GetRowCount() || GetRowCount() >= kMaxRows) return false;
+  const int height = m_grid.GetRowHeight(row);
+  const int added = InsertRowAt(row + 1);
+  m_grid.SetRowHeight(added, height);
+  m_grid.SetCurrentCell(added, 0);
+  AlignDataCells(added);
+  return true;
+}
+
+void CMonitorPage::AddRow() {
+  if (InsertRowBelowCurrent()) ApplyPageStyles();
   m_grid.Redraw();
   RecordDefaultSizes();
 }
 
 void CMonitorPage::AddRows(int count) {
-  for (int i = 0; i < count && GetRowCount() < kMaxRows; ++i) AddRow();
+  bool added = false;
+  {
+    CMonitorPaintLock lock(m_grid);
+    // The page's styles once for all the rows, not once a row.
+    for (int i = 0; i < count && InsertRowBelowCurrent(); ++i) added = true;
+    if (added) ApplyPageStyles();
+  }
+  RecordDefaultSizes();
   ApplyColors();
 }
 
