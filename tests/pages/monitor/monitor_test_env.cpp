@@ -1,0 +1,20 @@
+// Every monitor test runs with its own program folder and English texts.
+#include <gtest/gtest.h>
+
+#include "settings/app_settings.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class MonitorEnvironment : public testsupport::TempHomeEnvironment {
+ public:
+  MonitorEnvironment() : TempHomeEnvironment("cvmonitor") {}
+  void SetUp() override {
+    TempHomeEnvironment::SetUp();
+    AppSettings().m_nLanguage = 1;
+  }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new MonitorEnvironment);
+
+}  // namespace
