@@ -6,6 +6,7 @@
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/spread_chart_ui.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -110,6 +111,9 @@ void WireChartView(CChartViewWnd& wnd) {
   draw.setStatusTextById = [](int id) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
   };
+
+  // The chart's spread formula, its drawing and its history build.
+  InstallSpreadFormula(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {
