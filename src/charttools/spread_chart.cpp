@@ -29,7 +29,9 @@ void AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
   view.Hooks().hasSpreadFormula = [f] { return f->HasFormula(); };
 
   CCorvantiViewChart::DrawHooks& draw = view.GetDrawHooks();
-  draw.spreadResultReady = [f] { return f->IsBuilt(); };
+  // Built on the worker is not shown yet: series 0 takes the spread when
+  // timer 963 collects the worker's result.
+  draw.spreadResultReady = [v, f] { return f->IsBuilt() && !v->Live().spreadWorker.IsRunning(); };
   draw.spreadName = [f] { return f->GetName(); };
   draw.spreadText = [f] { return f->GetFormula(); };
   draw.spreadDecimals = [f] { return f->GetDecimals(); };
