@@ -7,6 +7,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
+#include "charttools/ui/spread_chart_ui.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -109,6 +110,9 @@ void WireChartView(CChartViewWnd& wnd) {
     const auto& flags = self->RecordHooks().accessFlags;
     return RunChartRecordPage(page, flags ? flags() : std::string(), self);
   };
+
+  // The chart's spread formula, its drawing and its history build.
+  InstallSpreadFormula(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

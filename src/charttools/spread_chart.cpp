@@ -1,0 +1,87 @@
+#include "charttools/spread_chart.h"
+
+#include "chart/chart_view.h"
+#include "charttools/spread_formula.h"
+#include "history/series/price_series.h"
+#include "platform/strings.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kLegs = 3;
+constexpr int kSpreadStartMs = 500;
+
+void StartViewTimer(CCorvantiViewChart& view, int id, int ms) {
+  if (view.GetKeyHooks().startTimer) view.GetKeyHooks().startTimer(id, ms);
+}
+void StopViewTimer(CCorvantiViewChart& view, int id) {
+  if (view.GetKeyHooks().stopTimer) view.GetKeyHooks().stopTimer(id);
+}
+
+}  // namespace
+
+void AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
+                         std::function<void(const std::string& text)> showError) {
+  CSpreadFormula* f = &formula;
+  CCorvantiViewChart* v = &view;
+  view.SetSpreadFormula(f);
+  view.Hooks().hasSpreadFormula = [f] { return f->HasFormula(); };
+
+  CCorvantiViewChart::DrawHooks& draw = view.GetDrawHooks();
+  // Built on the worker is not shown yet: series 0 takes the spread when
+  // timer 963 collects the worker's result.
+  draw.spreadResultReady = [v, f] { return f->IsBuilt() && !v->Live().spreadWorker.IsRunning(); };
+  draw.spreadName = [f] { return f->GetName(); };
+  draw.spreadText = [f] { return f->GetFormula(); };
+  draw.spreadDecimals = [f] { return f->GetDecimals(); };
+  draw.resetSpreadResult = [f] { f->ResetResult(); };
+  draw.spreadLegSymbol = [f](int leg) { return f->GetSymbol(leg); };
+  draw.startTimer = [v](int id, int ms) { StartViewTimer(*v, id, ms); };
+
+  CCorvantiViewChart::KeyHooks& keys = view.GetKeyHooks();
+  keys.startSpreadBuild = [v, f, showError = std::move(showError)] { return StartSpreadBuild(*v, *f, showError); };
+  keys.isSpreadBuilt = [v, f] { return TakeSpreadBuild(*v, *f); };
+}
+
+CSpreadFormula* GetSpreadFormula(CCorvantiViewChart& view) { return dynamic_cast<CSpreadFormula*>(view.Live().spread); }
+
+bool StartSpreadBuild(CCorvantiViewChart& view, CSpreadFormula& formula,
+                      const std::function<void(const std::string& text)>& showError) {
+  if (!formula.HasFormula() || formula.IsBuilt()) return false;
+  // The parse is checked here, on the user-interface thread, so the worker
+  // never reports to the user; a broken formula waits for a new text (a
+  // new text reloads the chart and starts the timer again).
+  const std::string verdict = formula.Check(formula.GetFormula());
+  if (verdict != LoadResString(IDS_SPREAD_OK)) {
+    StopViewTimer(view, CCorvantiViewChart::kTimerSpreadStart);
+    if (showError) showError(verdict);
+    return false;
+  }
+  for (int leg = 0; leg < kLegs; ++leg) {
+    if (formula.GetSymbol(leg).empty()) continue;
+    const CPriceSeries* series = view.GetSeries(leg);
+    const CPriceBar* newest = series ? series->PeekBar(series->GetBarCount() - 1) : nullptr;
+    if (newest) formula.SetLegBar(leg, *newest);
+  }
+  return view.StartSpreadEvaluation();
+}
+
+bool TakeSpreadBuild(CCorvantiViewChart& view, CSpreadFormula& formula) {
+  if (!formula.HasFormula()) return false;
+  bool done = false;
+  std::unique_ptr<CPriceSeries> result = view.Live().spreadWorker.TakeResult(done);
+  // While the worker runs its result is not in series 0 yet, even when the
+  // formula already counts as built.
+  if (!done) return !view.Live().spreadWorker.IsRunning() && formula.IsBuilt();
+  if (!formula.IsBuilt()) {
+    // Too few bars (or the text changed meanwhile): build again when more
+    // history has come.
+    StopViewTimer(view, CCorvantiViewChart::kTimerSpreadDone);
+    StartViewTimer(view, CCorvantiViewChart::kTimerSpreadStart, kSpreadStartMs);
+    return false;
+  }
+  CPriceSeries* s0 = view.GetSeries(0);
+  if (s0 && result) TakeComputedBars(*s0, *result);
+  return true;
+}

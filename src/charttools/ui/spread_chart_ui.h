@@ -1,0 +1,10 @@
+// Every chart window owns a spread formula: made with the window, gone
+// after its chart, and tied to the chart's spread hooks.
+#pragma once
+
+class CChartViewWnd;
+class CSpreadFormula;
+
+// Gives the window's chart its spread formula (the window owns it); a
+// parse error of the formula is shown through the prompt service.
+CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd);
