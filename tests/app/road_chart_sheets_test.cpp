@@ -6,6 +6,9 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/spread_chart.h"
+#include "charttools/spread_formula.h"
+#include "charttools/ui/chart_general_page.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
@@ -88,6 +91,40 @@ TEST_F(ChartSheetRoadTest, PropertyOnAChartOpensTheSheetAndOkApplies) {
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 5; }, 20000));
   ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
   testsupport::GrabToPng(Frame(), "road_property_weekly_candles");
+}
+
+TEST_F(ChartSheetRoadTest, PropertyOnASpreadChartEditsItsNamedFormula) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  CSpreadFormula* spread = GetSpreadFormula(chart);
+  ASSERT_NE(spread, nullptr);
+  spread->SetName("Pair");
+  spread->SetFormula("'00005'-'00700'");
+  QAction* property = ViewBarButton(11101);
+  ASSERT_NE(property, nullptr);
+  bool spreadMode = false;
+  QString shownName, shownFormula;
+  {
+    AnswerChartSheets sheet(QString(), [&](CChartPropertySheet& s) {
+      spreadMode = s.General()->IsSpreadMode();
+      shownName = s.General()->FormulaNameEdit()->text();
+      shownFormula = s.General()->FormulaEdit()->text();
+      s.General()->FormulaEdit()->setText(QStringLiteral("('00005'-'00700')/2+'00001'"));
+      testsupport::GrabToPng(s, "road_property_sheet_spread");
+    });
+    property->trigger();
+    ASSERT_EQ(sheet.shown, 1);
+  }
+  EXPECT_TRUE(spreadMode) << "a chart with a named formula opens its sheet in spread mode";
+  EXPECT_EQ(shownName, QStringLiteral("Pair"));
+  EXPECT_EQ(shownFormula, QStringLiteral("'00005'-'00700'"));
+  EXPECT_EQ(spread->GetFormula(), "('00005'-'00700')/2+'00001'");
+  EXPECT_EQ(spread->GetName(), "Pair");
+  EXPECT_EQ(Prompts().messages.size(), 0u) << "the formula checks well";
 }
 
 }  // namespace

@@ -25,11 +25,13 @@ TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart")));
+  {
+    AnswerChartSheets sheet(QStringLiteral("00005"));
+    ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart")));
+  }
   ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
   auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
   CCorvantiViewChart& chart = wnd->GetChart();
-  TypeIntoSymbolBox(QStringLiteral("00005"));
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 60; }, 20000));
 
   // Leg A's own closes by time, to check the spread against.

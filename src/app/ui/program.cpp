@@ -11,6 +11,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_print_dlg.h"
 #include "charttools/ui/chart_sheet.h"
+#include "charttools/ui/spread_chart_ui.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -207,6 +208,7 @@ class CProgramParts {
     InstallStudyWindows();
     InstallStudyFactory();
     // The chart's property sheets and the print question.
+    m_spreadHooks = MakeChartSheetSpreadHooks();
     InstallChartPropertyCommand(m_spreadHooks);
     GetChartPrintUiHooks().printChartDialog = &AskPrintChart;
     SetViewFrameServices(&m_viewServices);

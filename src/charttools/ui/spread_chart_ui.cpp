@@ -3,9 +3,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/spread_chart.h"
 #include "charttools/spread_formula.h"
+#include "charttools/ui/chart_sheet.h"
+#include "charttools/ui/formula_spread_dlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 
@@ -28,4 +31,42 @@ CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd) {
     GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kWarning);
   });
   return holder->formula;
+}
+
+CChartSheetSpreadHooks MakeChartSheetSpreadHooks() {
+  CChartSheetSpreadHooks hooks;
+  hooks.viewFormula = [](CCorvantiViewChart& view, CChartSheetFormula& out) {
+    const CSpreadFormula* formula = GetSpreadFormula(view);
+    if (!formula || formula->GetName().empty() || !formula->HasFormula()) return false;
+    out.name = formula->GetName();
+    out.formula = formula->GetFormula();
+    out.decimals = formula->GetDecimals();
+    out.chartType = formula->GetChartType();
+    for (int i = 0; i < 3; ++i) out.legs[static_cast<size_t>(i)] = formula->GetSymbol(i);
+    return true;
+  };
+  hooks.checkFormula = [](const std::string& text, std::array<std::string, 3>& legs) {
+    // A fresh object, so legs of an earlier formula cannot satisfy this one.
+    CSpreadFormula formula;
+    formula.SetFormula(text);
+    const std::string verdict = formula.Check(text);
+    if (verdict != LoadResString(IDS_SPREAD_OK)) return verdict;
+    for (int i = 0; i < 3; ++i) legs[static_cast<size_t>(i)] = formula.GetSymbol(i);
+    return std::string();
+  };
+  hooks.formulaSpreadDialog = [](QWidget* parent, std::string& name, std::string& text) {
+    return RunFormulaSpreadDialog(parent, name, text);
+  };
+  hooks.applyToView = [](CCorvantiViewChart& view, const CChartSheetFormula& in) {
+    CSpreadFormula* formula = GetSpreadFormula(view);
+    if (!formula) return;
+    formula->SetName(in.name);
+    formula->SetDecimals(in.decimals);
+    formula->SetChartType(in.chartType);
+    formula->SetFormula(in.formula);
+    // The caption names the spread the chart shows.
+    view.m_spreadName = in.formula.empty() ? std::string() : in.name;
+    view.m_spreadFormula = in.formula;
+  };
+  return hooks;
 }

@@ -8,3 +8,10 @@ class CSpreadFormula;
 // Gives the window's chart its spread formula (the window owns it); a
 // parse error of the formula is shown through the prompt service.
 CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd);
+
+struct CChartSheetSpreadHooks;
+
+// What the chart sheets' spread mode asks of the spread formulas: the
+// view's own formula, the check of a typed formula, the Formula Spread
+// dialog and giving the view a formula.
+CChartSheetSpreadHooks MakeChartSheetSpreadHooks();
