@@ -9,6 +9,7 @@
 #include "charttools/spread_formula.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/formula_spread_dlg.h"
+#include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 
