@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/monitor_wiring.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "pages/monitor/ui/monitor_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -127,12 +129,14 @@ void InstallFramePageHooks(CFramePageHooks& pages) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
   };
   InstallChartPageHooks(pages);
+  InstallMonitorPageHooks(pages);
 }
 
 // The main frame's services that have one answer in this program.
 std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   auto frame = std::make_unique<CMainFrame>();
   WireChartLoading(*frame);
+  WireMonitorQuickBar(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -160,6 +164,7 @@ class CProgramParts {
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
+    m_monitorClass.reset();
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
@@ -183,6 +188,8 @@ class CProgramParts {
       wnd->SetStudyMenu(std::move(studies));
       return wnd;
     });
+    m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
+                                                        CScopedViewClass::Make<CCorvantiViewMonitor>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -203,6 +210,7 @@ class CProgramParts {
   CViewFrameServices* m_services;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
+  std::unique_ptr<CScopedViewClass> m_monitorClass;
 };
 
 CComposedProgram::CComposedProgram() = default;
