@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ui/demo_chart.h"
+#include "app/ui/demo_monitor.h"
 #include "pages/monitor/ui/common_input_dlg.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
@@ -144,6 +146,36 @@ TEST_F(MonitorRoadTest, CtrlAltClickSendsTheNewValueToTheServer) {
   EXPECT_EQ(asked, 1);
   ASSERT_TRUE(Until([&] { return ReadFile(log).find("00005     161.25") != std::string::npos; })) << ReadFile(log);
   EXPECT_EQ(ReadFile(log), "20    000005     161.25\n");
+}
+
+// The demo: a chart, then a monitor page of the listed instruments beside
+// it, opened while the connection is still under way; the rows fill once it
+// is up, and a code typed into the symbol box fills the first empty row.
+TEST_F(MonitorRoadTest, TheDemoMonitorListsTheInstrumentsAndTakesATypedCode) {
+  EXPECT_EQ(DemoMonitorCodes({"--demo-monitor", " 00005,hsi,,21001 "}),
+            (std::optional<std::vector<std::string>>{{"00005", "HSI", "21001"}}));
+  EXPECT_EQ(DemoMonitorCodes({"--demo-monitor"}), std::nullopt);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_NE(OpenDemoChart(Frame(), "00005"), nullptr);
+  CCorvantiViewMonitor* monitor = OpenDemoMonitor(Frame(), {"00005", "00700", "21001", "21002"});
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(Prompts().questions.size(), 1u) << "only the start asks to connect";
+  EXPECT_EQ(ActiveView(), monitor);
+  EXPECT_GE(Child()->GetTabCount(), 2);
+  ASSERT_TRUE(WaitOnline());
+  CMonitorGrid& grid = monitor->Grid();
+  const int lastTrade = ColumnOf(*monitor, 133);
+  ASSERT_GT(lastTrade, 0);
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_TRUE(Until([&] { return !grid.GetValue(row, lastTrade).empty(); }, 10000)) << row;
+  EXPECT_EQ(grid.GetValue(3, 0), "21001");
+
+  TypeIntoSymbolBox(QStringLiteral("00001"));
+  ASSERT_TRUE(Until([&] { return !grid.GetValue(5, lastTrade).empty(); }, 10000)) << grid.GetValue(5, 0);
+  EXPECT_EQ(grid.GetValue(5, 0), "00001");
+  EXPECT_EQ(grid.GetValue(4, 0), "21002");
+  testsupport::GrabToPng(Frame(), "road_demo_monitor");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/demo_monitor.h"
 
+#include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
@@ -28,5 +29,17 @@ CCorvantiViewMonitor* OpenDemoMonitor(CMainFrame& frame, const std::vector<std::
   if (!child || codes.empty()) return nullptr;
   // The frame's symbol list road: a new monitor tab filled with the codes.
   if (!child->OpenMonitor(codes)) return nullptr;
-  return qobject_cast<CCorvantiViewMonitor*>(child->GetActiveView());
+  auto* monitor = qobject_cast<CCorvantiViewMonitor*>(child->GetActiveView());
+  if (!monitor) return nullptr;
+  // A code typed into the symbol box goes into the current row: the first
+  // empty one, so the listed rows stay.
+  CMonitorPage& page = monitor->Page();
+  int row = 1;
+  while (row <= page.GetRowCount() && !page.GetRowSymbol(row).empty()) ++row;
+  if (row > page.GetRowCount()) {
+    monitor->Grid().SetCurrentCell(page.GetRowCount(), 0);
+    page.AddRow();
+  }
+  monitor->Grid().SetCurrentCell(row, 0);
+  return monitor;
 }

@@ -119,7 +119,11 @@ void CCorvantiViewMonitor::WireGrid() {
 
 void CCorvantiViewMonitor::EnsureGrid() {
   if (m_page->IsGridReady()) return;
-  const QSize size = this->size().isEmpty() ? QSize(800, 400) : this->size();
+  // A page filled before it is first shown (a symbol list into a new tab)
+  // takes the size of the nearest shown window around it.
+  const QWidget* sized = this;
+  while (sized && (!sized->isVisible() || sized->width() < kMinSetUpWidth)) sized = sized->parentWidget();
+  const QSize size = sized ? sized->size() : QSize(800, 400);
   m_page->SetDefaultViewMode(GetViewMode() == 1);
   m_page->LoadColumnTemplate(ColumnTemplatePath(), IsSinglePane());
   m_page->InitGrid(size.width(), size.height());

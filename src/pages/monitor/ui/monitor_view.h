@@ -34,6 +34,8 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   static constexpr int kExportTimerMs = 20000;
   static constexpr int kMinFontSize = 5;
   static constexpr int kMaxFontSize = 23;
+  // Narrower windows are not yet laid out when the grid is set up.
+  static constexpr int kMinSetUpWidth = 200;
   // Commands of the page.
   enum : int {
     kCmdProperty = 11101,
