@@ -12,6 +12,8 @@
 
 #include "app/ui/demo_chart.h"
 #include "app/ui/demo_monitor.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
 #include "pages/monitor/ui/common_input_dlg.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
@@ -146,6 +148,27 @@ TEST_F(MonitorRoadTest, CtrlAltClickSendsTheNewValueToTheServer) {
   EXPECT_EQ(asked, 1);
   ASSERT_TRUE(Until([&] { return ReadFile(log).find("00005     161.25") != std::string::npos; })) << ReadFile(log);
   EXPECT_EQ(ReadFile(log), "20    000005     161.25\n");
+}
+
+// A click on a row opens its symbol in a chart, which becomes the page's
+// linked chart; the next row's symbol is the one below it.
+TEST_F(MonitorRoadTest, AClickedRowOpensItsSymbolInALinkedChart) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  TypeIntoSymbolBox(QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(1) == "00700"; }));
+  grid.SetCurrentCell(2, 0);
+  TypeIntoSymbolBox(QStringLiteral("00005"));
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(2) == "00005"; }));
+
+  testsupport::SendClick(grid.viewport(), grid.CellRect(1, 1).center(), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
+  auto* chart = qobject_cast<CChartViewWnd*>(ActiveView());
+  EXPECT_EQ(chart->GetChart().GetSymbol(), "00700");
+  EXPECT_EQ(monitor->GetLinkedChart(), chart);
+  EXPECT_EQ(monitor->NextRowSymbol(), "00005");
+  EXPECT_EQ(monitor->NextRowSymbol(), "00700");
 }
 
 // The demo: a chart, then a monitor page of the listed instruments beside
