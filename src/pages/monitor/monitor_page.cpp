@@ -10,6 +10,7 @@
 #include "shell/text_helpers.h"
 #include "shell/view/quantity_text.h"
 #include "shell/view/view_client.h"
+#include "store/common/run_state.h"
 
 namespace {
 
@@ -307,7 +308,9 @@ void CMonitorPage::EraseRowState(int row) {
 void CMonitorPage::InitGrid(int width, int height, bool futures) {
   if (m_gridReady) return;
   m_futures = futures;
-  if (m_columnCount < 0) m_columnCount = kDefaultColumnCount;
+  // Without a count of its own the page shows the columns it was given
+  // (the twelve defaults of a new page).
+  if (m_columnCount < 0) m_columnCount = m_columnFields.empty() ? kDefaultColumnCount : DataColumns();
   if (m_rowCount < 0) m_rowCount = m_rowHeight > 0 ? (height - kHeaderRowHeight) / m_rowHeight : 0;
   // A page file may declare more than the page can hold.
   m_rowCount = std::clamp(m_rowCount, 0, kMaxRows);
@@ -378,26 +381,22 @@ void CMonitorPage::ApplyPageStyles() {
   for (const std::string& title : GetColumnCatalogue(true)) choices += title + "\n";
   const CGridFont font{"Arial", static_cast<double>(m_fontSize), 700, false};
 
+  // Both header bases: raised, centred, in the header colours.
   CGridStyle header;
-  header.control = m_warrantPage ? EGridControl::SortFlag : EGridControl::DropDownList;
   header.frame = EGridFrame::Raised;
   header.interior = color(kHeaderColor);
   header.textColor = color(kHeaderFontColor);
   header.font = font;
-  header.choices = choices;
   header.hAlign = EGridHAlign::Centre;
   header.vAlign = EGridVAlign::Centre;
+  CGridStyle rowHeader = header;
+
+  header.control = m_warrantPage ? EGridControl::SortFlag : EGridControl::DropDownList;
+  header.choices = choices;
   m_grid.SetColumnHeaderStyle(header);
 
-  CGridStyle rowHeader;
   rowHeader.control = m_futures ? EGridControl::Static : EGridControl::Edit;
-  rowHeader.frame = EGridFrame::Raised;
-  rowHeader.interior = color(kHeaderColor);
-  rowHeader.textColor = color(kHeaderFontColor);
-  rowHeader.font = font;
   rowHeader.wrapText = false;
-  rowHeader.hAlign = EGridHAlign::Centre;
-  rowHeader.vAlign = EGridVAlign::Centre;
   m_grid.SetRowHeaderStyle(rowHeader);
 
   CGridStyle standard;
@@ -547,22 +546,32 @@ int CMonitorPage::InsertRowAtCurrent() {
   return InsertRowAt(row + 1);
 }
 
-void CMonitorPage::AddRow() {
+bool CMonitorPage::InsertRowBelowCurrent() {
   int row = 0, col = 0;
-  if (m_grid.GetCurrentCell(row, col) && row >= 1 && row <= GetRowCount()) {
-    const int height = m_grid.GetRowHeight(row);
-    const int added = InsertRowAt(row + 1);
-    m_grid.SetRowHeight(added, height);
-    m_grid.SetCurrentCell(added, 0);
-    ApplyPageStyles();
-    AlignDataCells(added);
-  }
+  if (!m_grid.GetCurrentCell(row, col) || row < 1 || row > GetRowCount() || GetRowCount() >= kMaxRows) return false;
+  const int height = m_grid.GetRowHeight(row);
+  const int added = InsertRowAt(row + 1);
+  m_grid.SetRowHeight(added, height);
+  m_grid.SetCurrentCell(added, 0);
+  AlignDataCells(added);
+  return true;
+}
+
+void CMonitorPage::AddRow() {
+  if (InsertRowBelowCurrent()) ApplyPageStyles();
   m_grid.Redraw();
   RecordDefaultSizes();
 }
 
 void CMonitorPage::AddRows(int count) {
-  for (int i = 0; i < count && GetRowCount() < kMaxRows; ++i) AddRow();
+  bool added = false;
+  {
+    CMonitorPaintLock lock(m_grid);
+    // The page's styles once for all the rows, not once a row.
+    for (int i = 0; i < count && InsertRowBelowCurrent(); ++i) added = true;
+    if (added) ApplyPageStyles();
+  }
+  RecordDefaultSizes();
   ApplyColors();
 }
 
@@ -1275,6 +1284,72 @@ std::string CMonitorPage::NormalizeExportNumber(int columnIndex, const std::stri
   return FormatDouble("%f", value);
 }
 
+// ---- the event tracker's test ----------------------------------------------------
+
+bool CMonitorPage::TestRowEvent(int kind, double parameter, int row, double testValue, RowEvent& out) const {
+  std::string text;
+  out.symbol = GetRowSymbol(row);
+  out.name = GetCellByField(kFieldName, row, text) ? text : std::string();
+  const CTimeKey& now = GetServerClock().serverTime;
+  out.time = FormatC("%02d:%02d:%02d", static_cast<int>(now.GetHour()), static_cast<int>(now.GetMinute()),
+                     static_cast<int>(now.GetSecond()));
+  out.lastPrice = GetCellByField(kFieldLastTrade, row, text) ? AtofC(text) : 0;
+
+  // The value of the row's cell of `field`, when the page shows one that
+  // is not empty.
+  const auto cellValue = [&](uint16_t field, std::string& cell) {
+    return GetCellByField(field, row, cell) && !Trim(cell).empty();
+  };
+  switch (kind) {
+    case 0:
+    case 1: {
+      const bool high = kind == 0;
+      const int k = static_cast<int>(parameter);
+      uint16_t field = 0;
+      switch (k) {
+        case 0: field = high ? kFieldHigh : kFieldLow; break;
+        case 1: field = high ? 266 : 267; break;
+        case 2: field = high ? 268 : 269; break;
+        case 3: field = 183; break;
+        default: return false;
+      }
+      std::string cell;
+      bool found = GetCellByField(field, row, cell);
+      if (!found && k == 0 && high) found = GetCellByField(field = kFieldHighLow, row, cell);
+      if (!found && k == 3) found = GetCellByField(field = high ? 322 : 323, row, cell);
+      if (!found || Trim(cell).empty()) return false;
+      // Pairs "high/low": a high takes the part before the slash, a low the
+      // part after it (a lone value is both).
+      const size_t slash = cell.find('/');
+      if (slash != std::string::npos) cell = high ? cell.substr(0, slash) : cell.substr(slash + 1);
+      const double reference = AtofC(cell);
+      if (!(reference > 0)) return false;
+      std::string day;
+      if (k == 3 && GetCellByField(high ? kFieldHigh : kFieldLow, row, day)) {
+        const double v = AtofC(day);
+        return high ? v <= testValue : v >= testValue;
+      }
+      return high ? reference <= testValue : reference >= testValue;
+    }
+    case 2:
+    case 3: {
+      std::string cell;
+      if (!cellValue(kFieldChangePercent, cell)) return false;
+      return kind == 2 ? AtofC(cell) >= testValue : AtofC(cell) <= testValue;
+    }
+    case 4:
+    case 5: {
+      std::string cell;
+      if (!cellValue(kind == 4 ? kFieldHigh : kFieldLow, cell)) return false;
+      const double bound = AtofC(cell);
+      if (bound == 0) return false;  // no day's range yet
+      const double distance = kind == 4 ? (bound - testValue) / bound : (testValue - bound) / bound;
+      return distance > parameter * 0.01;
+    }
+    default: return false;
+  }
+}
+
 // ---- the warrant window and inserted rows ---------------------------------------------
 
 void CMonitorPage::UpdateSubscriptionWindow(int firstVisible, int lastVisible) {
@@ -1480,7 +1555,12 @@ void CMonitorPage::SetCurrentRowSymbol(const std::string& symbol) {
 }
 
 bool CMonitorPage::IsInWarrantFilter(const std::string& symbol, int filter) const {
-  return ::IsInWarrantFilter(m_warrantGroups, symbol, filter);
+  return m_warrantIndex.IsInFilter(symbol, filter);
+}
+
+void CMonitorPage::SetWarrantGroups(WarrantGroups groups) {
+  m_warrantGroups = std::move(groups);
+  m_warrantIndex = CWarrantIndex(m_warrantGroups);
 }
 
 void CMonitorPage::OnWarrantFilterCommand(int command) {
@@ -1502,7 +1582,7 @@ void CMonitorPage::OnWarrantFilterCommand(int command) {
 }
 
 void CMonitorPage::LoadWarrantGroups() {
-  if (m_warrantGroups.empty()) m_warrantGroups = LoadWarrantGroupsFile();
+  if (m_warrantGroups.empty()) SetWarrantGroups(LoadWarrantGroupsFile());
 }
 
 void CMonitorPage::SetUnderlyingPrice(const std::string& text) {

@@ -254,6 +254,19 @@ class CMonitorPage {
   void OnTimer();
   int GetLastUpdatedRow() const { return m_lastUpdatedRow; }
 
+  // The event tracker's test of a row: kinds 0 new high, 1 new low (the
+  // parameter picks the reference: 0 the day, 1 and 2 server fields, 3 the
+  // 52 weeks), 2 and 3 change at least / at most the test value, 4 and 5
+  // within the parameter's percent below the high / above the low. `out`
+  // gets the row's symbol, name, the server's time of day and last price.
+  struct RowEvent {
+    std::string symbol;
+    std::string name;
+    std::string time;
+    double lastPrice = 0;
+  };
+  bool TestRowEvent(int kind, double parameter, int row, double testValue, RowEvent& out) const;
+
   // ---- symbol lists and warrant groups ----------------------------------------
 
   // Fills rows from the queue and empties it. A normal page appends after
@@ -272,7 +285,7 @@ class CMonitorPage {
   const std::vector<std::string>& GetWarrantSymbols() const { return m_warrantSymbols; }
   // "lssymbols.hkse" of the program folder, when the page has no groups.
   void LoadWarrantGroups();
-  void SetWarrantGroups(WarrantGroups groups) { m_warrantGroups = std::move(groups); }
+  void SetWarrantGroups(WarrantGroups groups);
   const WarrantGroups& GetWarrantGroups() const { return m_warrantGroups; }
 
   void SetUnderlyingPrice(const std::string& text);
@@ -336,6 +349,9 @@ class CMonitorPage {
   uint32_t RowTextColor(int row) const;
   void StyleNewRow(int row);
   int InsertRowAt(int at);
+  // A row below the current one with its height and alignment; false when
+  // there is no current data row or no room.
+  bool InsertRowBelowCurrent();
   // A limit or bid column leaves: its rows' values return to none.
   void ClearLimitColumn(uint16_t field);
   void AlignDataCells(int row);
@@ -410,6 +426,7 @@ class CMonitorPage {
   int m_lastWarrantFilter = kDefaultWarrantFilter;
   int m_sortColumn = -1;
   WarrantGroups m_warrantGroups;
+  CWarrantIndex m_warrantIndex;
   std::vector<std::string> m_warrantSymbols;
   double m_underlyingPrice = 0;
   int m_linkRow = 0;

@@ -121,21 +121,39 @@ WarrantGroups LoadWarrantGroupsFile() {
   return file ? LoadWarrantGroupsFile(*file) : WarrantGroups{};
 }
 
-bool IsInWarrantFilter(const WarrantGroups& groups, const std::string& symbol, int filter) {
+namespace {
+
+uint8_t GroupBit(const char* name) {
+  for (size_t i = 0; i < std::size(kKnownGroups); ++i) {
+    if (std::string_view(kKnownGroups[i]) == name) return static_cast<uint8_t>(1u << i);
+  }
+  return 0;
+}
+
+}  // namespace
+
+CWarrantIndex::CWarrantIndex(const WarrantGroups& groups) {
+  for (const auto& [name, codes] : groups) {
+    const uint8_t bit = GroupBit(name.c_str());
+    for (const std::string& code : codes) m_groupsOfCode[std::string(Trim(code))] |= bit;
+  }
+}
+
+bool CWarrantIndex::IsInFilter(std::string_view symbol, int filter) const {
   if (filter == 0) return true;
   if (filter < 0 || filter >= kWarrantFilterCount) return false;
+  uint8_t wanted = 0;
+  for (const char* name : kFilters[filter].groups) {
+    if (name) wanted |= GroupBit(name);
+  }
   // Page symbols come blank-padded and file codes may carry blanks before
   // the "=": both are compared trimmed.
-  const std::string_view wanted = Trim(symbol);
-  for (const char* name : kFilters[filter].groups) {
-    if (!name) continue;
-    const auto it = groups.find(name);
-    if (it == groups.end()) continue;
-    if (std::any_of(it->second.begin(), it->second.end(),
-                    [&](const std::string& code) { return Trim(code) == wanted; }))
-      return true;
-  }
-  return false;
+  const auto it = m_groupsOfCode.find(std::string(Trim(symbol)));
+  return it != m_groupsOfCode.end() && (it->second & wanted) != 0;
+}
+
+bool IsInWarrantFilter(const WarrantGroups& groups, const std::string& symbol, int filter) {
+  return CWarrantIndex(groups).IsInFilter(symbol, filter);
 }
 
 std::string WarrantFilterLabel(int filter, int language) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr const char* kSymbolListFileName = "lssymbols.hkse";
@@ -38,6 +39,18 @@ inline constexpr int kDefaultWarrantFilter = 5;  // calls only
 // Filter 0 passes everything; 1..8 the members of their groups (codes and
 // symbol compared trimmed); any other value nothing.
 bool IsInWarrantFilter(const WarrantGroups& groups, const std::string& symbol, int filter);
+
+// The same test through an index of the groups by code: a warrant page
+// filters lists of thousands of symbols.
+class CWarrantIndex {
+ public:
+  CWarrantIndex() = default;
+  explicit CWarrantIndex(const WarrantGroups& groups);
+  bool IsInFilter(std::string_view symbol, int filter) const;
+
+ private:
+  std::unordered_map<std::string, uint8_t> m_groupsOfCode;  // trimmed code -> group bits
+};
 
 // The corner label of a filter in the interface language and its colour
 // (0x00BBGGRR); the menu text of its command.

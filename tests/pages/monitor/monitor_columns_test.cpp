@@ -30,11 +30,31 @@ TEST(MonitorColumnCodes, PositionCodesMapToFieldIdsAndBack) {
   };
   const Case cases[] = {
       {100, 100},  // not a position code
-      {128, 128}, {133, 133}, {134, 139}, {137, 142}, {141, 147}, {153, 161}, {154, 134}, {158, 170},
-      {163, 164}, {168, 190}, {169, 191}, {186, 208}, {187, 187}, {203, 203}, {204, 210}, {205, 212},
-      {211, 218}, {212, 177}, {213, 180}, {214, 181}, {215, 183}, {216, 300}, {217, 301},  // the server-defined fields
-                                                                                           // in the table's order
-      {218, 0},  // past the end of that list: no field
+      {128, 128},
+      {133, 133},
+      {134, 139},
+      {137, 142},
+      {141, 147},
+      {153, 161},
+      {154, 134},
+      {158, 170},
+      {163, 164},
+      {168, 190},
+      {169, 191},
+      {186, 208},
+      {187, 187},
+      {203, 203},
+      {204, 210},
+      {205, 212},
+      {211, 218},
+      {212, 177},
+      {213, 180},
+      {214, 181},
+      {215, 183},
+      {216, 300},
+      {217, 301},  // the server-defined fields
+                   // in the table's order
+      {218, 0},    // past the end of that list: no field
   };
   for (const Case& c : cases) EXPECT_EQ(MapColumnCode(c.code, fields.table.get()), c.field) << c.code;
   EXPECT_EQ(MapColumnCode(216, nullptr), 0);

@@ -302,3 +302,30 @@ TEST(MonitorRecords, TheLastUpdatedRowLosesItsMarkAfterElevenQuietTicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonitorExport, UpdatesFeedTheExportLinkWithNumbersNormalised) {
+  CTestPage t({133, 142, 147}, 2);
+  t.source.AddSymbol("5", {133, 142, 147});
+  t.Enter(1, "5");
+  t.Update("5", 133, "1.5", CMonitorPage::kLoad);
+  EXPECT_TRUE(t.host.exported.empty());  // the feed is off
+  t.page->SetExportOn(true);
+  AppSettings().m_nExportMethod = 2;
+  t.Update("5", 147, "2.5k", CMonitorPage::kLoad);
+  AppSettings().m_nExportMethod = 4;  // a spreadsheet link has no counterpart here
+  t.Update("5", 133, "1.6", CMonitorPage::kLoad);
+  EXPECT_EQ(t.host.exported, (std::vector<std::tuple<int, uint16_t, std::string>>{{1, 147, "2.5K"}}));
+
+  struct Case {
+    int column;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{2, "2.5K", "2500.000000"}, {2, "1.2M", "1200000.000000"}, {2, "12", "12"}, {2, "", ""},
+                        {1, "HSBC", "HSBC"},        {0, "1.5A", "1.500000"}};
+  for (const Case& c : cases) EXPECT_EQ(t.page->NormalizeExportNumber(c.column, c.in), c.out) << c.in;
+}
+
+}  // namespace

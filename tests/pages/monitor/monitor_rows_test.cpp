@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "monitor_fakes.h"
+#include "pages/monitor/monitor_columns.h"
 
 namespace {
 
@@ -248,6 +249,58 @@ TEST(MonitorWarrantPage, TheNearestStrikeIsHighlighted) {
   const CGridColor yellow = GridColorOfRef(MonitorRgb(255, 255, 160));
   EXPECT_NE(t.grid.Look(2, 1).interior, yellow);
   EXPECT_EQ(t.grid.Look(3, 1).interior, yellow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonitorGridSetUp, NewPagesShareTheWidthAmongTheirColumns) {
+  struct Case {
+    int width;
+    bool futures;
+    int share, last;
+  };
+  const Case cases[] = {{1000, false, 78, 84}, {1000, true, 77, 79}, {400, false, 60, 60}};
+  for (const Case& c : cases) {
+    CRecordingGrid grid;
+    CFakeItemSource source;
+    CRecordingHost host;
+    CMonitorPage page(grid, source, host, nullptr, TestColors());
+    page.LoadColumnTemplate(ColumnTemplatePath(), true);  // no template: the twelve defaults
+    page.InitGrid(c.width, 223, c.futures);
+    ASSERT_EQ(grid.GetColCount(), 12);
+    EXPECT_EQ(grid.GetRowCount(), 10);  // (223 - 23) / 20
+    EXPECT_EQ(grid.GetColWidth(0), 56);
+    for (int col = 1; col <= 11; ++col) EXPECT_EQ(grid.GetColWidth(col), c.share) << c.width;
+    EXPECT_EQ(grid.GetColWidth(12), c.last) << c.width;
+    EXPECT_EQ(grid.GetRowHeight(0), 23);
+    EXPECT_EQ(grid.GetValue(0, 1), "Name");
+    EXPECT_EQ(page.SavedColumnWidths()[1], c.share);  // recorded as the default sizes
+    EXPECT_EQ(page.SavedColumnWidths()[13], 0);
+    page.InitGrid(c.width * 2, 400);  // once only
+    EXPECT_EQ(grid.GetRowCount(), 10);
+  }
+  // A pane lower than the header row gets no rows.
+  CTestPage low({133}, -1);
+  EXPECT_EQ(low.grid.GetRowCount(), 0);
+}
+
+TEST(MonitorGridSetUp, ColumnFieldListsInsertAndRemoveByTheirPositions) {
+  const std::vector<uint16_t> fields = {133, 129, 130};
+  struct Case {
+    int position;
+    std::vector<uint16_t> inserted, removed;
+  };
+  const Case cases[] = {
+      {-1, {0, 133, 129, 130}, {129, 130}}, {0, {0, 133, 129, 130}, {129, 130}},
+      {1, {133, 0, 129, 130}, {129, 130}},  {2, {133, 129, 0, 130}, {133, 130}},
+      {3, {133, 129, 130, 0}, {133, 129}},  {9, {133, 129, 130, 0}, {133, 129, 130}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CMonitorPage::InsertColumnField(fields, c.position, 0), c.inserted) << c.position;
+    EXPECT_EQ(CMonitorPage::RemoveColumnField(fields, c.position), c.removed) << c.position;
+  }
 }
 
 }  // namespace
