@@ -17,8 +17,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},
       {"CFramePageHooks::rebuildPageCaption", H::kWaits, "the full page view"},
       {"CFramePageHooks::importChartData", H::kWaits, "the chart data import"},
-      {"CFramePageHooks::linkChartWithOwner", H::kWaits, "the monitor page and the full page (linked charts)"},
-      {"CFramePageHooks::monitorLoadSymbols", H::kWaits, "the monitor page"},
       {"CFramePageHooks::optionSetUnderlying", H::kWaits, "the option page"},
       {"CFramePageHooks::setTabCaption", H::kWaits, "the option and intraday pages"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},

@@ -78,10 +78,12 @@ class ProgramTest : public ::testing::Test {
   }
 
   // The server, its exchange clock at `clock` (a trading time: prices move
-  // every 200 ms), and the program's settings pointed at it.
-  void StartServer(const std::string& clock = "2025-03-14T10:30:00") {
-    port = server.Start({"--port", "0", "--seed", QS_SEED, "--max-seconds", "240", "--clock", clock}, "",
-                        (home->Path() / "server.log").string());
+  // every 200 ms), and the program's settings pointed at it; `extra`
+  // arguments go to the server as well.
+  void StartServer(const std::string& clock = "2025-03-14T10:30:00", const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--port", "0", "--seed", QS_SEED, "--max-seconds", "240", "--clock", clock};
+    args.insert(args.end(), extra.begin(), extra.end());
+    port = server.Start(args, "", (home->Path() / "server.log").string());
     ASSERT_GT(port, 0u);
     const std::string at = "127.0.0.1:" + std::to_string(port);
     GetRegistry().SetString("General", "ConnList", (at + "==" + at + "==" + at).c_str());

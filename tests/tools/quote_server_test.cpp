@@ -723,6 +723,20 @@ TEST_F(QuoteServerTest, UnknownClassGetsAnErrorRecordAndItsNeighboursAreServed) 
   EXPECT_LE(second, 8);
 }
 
+// A quote value edit (IUPU, class 20) gets no answer and is kept in the
+// requests log byte for byte: request id, the 10-character key, the field
+// character and the new text. HPG after it shows the server went on.
+TEST_F(QuoteServerTest, ValueEditsAreLoggedUnanswered) {
+  const std::string log_path = home_ + "/requests.log";
+  StartServer({"--requests-log", log_path});
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, Batch({"\x14   000005     162.75", "\x18"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(ReadFileText(log_path), "20    000005     162.75\n");
+}
+
 // The server time message carries UTC: the exchange clock less 8 hours,
 // back across midnight and a month end, and the computer's own UTC time when
 // no clock is given.

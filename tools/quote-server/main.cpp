@@ -43,7 +43,7 @@ void Usage(std::FILE* to) {
                "  --delay TEXT          market delay text of the login reply, in place of the seed's\n"
                "                        (\"001030\": market 1 is 30 minutes late; \"\" for none)\n"
                "  --notices FILE        server texts, notices and refusals sent after each login (notices.h)\n"
-               "  --requests-log FILE   append record edits and cache clears (classes 29-31) to FILE\n"
+               "  --requests-log FILE   append value edits, record edits and cache clears (classes 20, 29-31) to FILE\n"
                "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
                "  --verbose             log every record\n",
                QS_DEFAULT_SEED);

@@ -114,6 +114,7 @@ Session::Session(int id, const SessionConfig& config, const LoginSeed& login, co
   Register(kRHA7, &Session::OnRecordEdit);
   Register(kRHA8, &Session::OnRecordEdit);
   Register(kRHC, &Session::OnRecordEdit);
+  Register(kIUPU, &Session::OnRecordEdit);
   for (unsigned c = 1; c <= 34; ++c)
     if (!handlers_[c]) Register(static_cast<std::uint8_t>(c), &Session::OnNotServed);
 }
@@ -557,8 +558,9 @@ void Session::OnNotServed(const FieldReader& r) {
   }
 }
 
-// The history edits get no answer: a real server applies them silently.
-// They are kept, byte for byte, for the tests that check what was sent.
+// The history edits and the quote value edits (IUPU) get no answer: a real
+// server applies them silently. They are kept, byte for byte, for the tests
+// that check what was sent.
 void Session::OnRecordEdit(const FieldReader& r) {
   const std::uint8_t cls = r.record_class();
   Note("record edit of class " + std::to_string(cls) + ", " + std::to_string(r.size()) + " bytes");

@@ -3,6 +3,7 @@
 #include <QtWidgets/QApplication>
 
 #include "app/ui/demo_chart.h"
+#include "app/ui/demo_monitor.h"
 #include "app/ui/program.h"
 #include "shell/ui/app.h"
 #include "shell/ui/exit_signals.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   if (const std::optional<std::string> code = DemoChartCode(arguments);
       code && program->MainFrame() && !app.IsEndRequested())
     OpenDemoChart(*program->MainFrame(), *code);
+  if (const auto codes = DemoMonitorCodes(arguments); codes && program->MainFrame() && !app.IsEndRequested())
+    OpenDemoMonitor(*program->MainFrame(), *codes);
   const int status = app.IsEndRequested() ? 0 : qapp.exec();
   const int exitStatus = app.ExitInstance();
   return status != 0 ? status : exitStatus;

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/monitor_wiring.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_print_dlg.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
+#include "pages/monitor/ui/monitor_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -130,6 +132,7 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
     if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
   };
   InstallChartPageHooks(pages, spread);
+  InstallMonitorPageHooks(pages);
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
@@ -151,6 +154,7 @@ void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
 std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   auto frame = std::make_unique<CMainFrame>();
   WireChartLoading(*frame);
+  WireMonitorQuickBar(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -179,6 +183,7 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
+    m_monitorClass.reset();
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
@@ -203,6 +208,8 @@ class CProgramParts {
       wnd->SetStudyMenu(std::move(studies));
       return wnd;
     });
+    m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
+                                                        CScopedViewClass::Make<CCorvantiViewMonitor>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -231,6 +238,7 @@ class CProgramParts {
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
+  std::unique_ptr<CScopedViewClass> m_monitorClass;
 };
 
 CComposedProgram::CComposedProgram() = default;

@@ -160,7 +160,7 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(chosen.front().toStdString());
   };
-  m_hooks.isExportingMonitor = [](CCorvantiView*) { return false; };
+  m_hooks.isExportingMonitor = [](CCorvantiView* view) { return view != nullptr && view->IsExportOn(); };
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -86,6 +86,9 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   virtual void Serialize(CArchive& ar);
   // The key the workspace's view map files the view under.
   virtual std::string GetViewKey() const { return {}; }
+  // Whether the view feeds the export link (a monitor page that does keeps
+  // its data while its tab is hidden).
+  virtual bool IsExportOn() { return false; }
 
   // Switches between default (1) and full (0) mode and tells the subclass.
   void SetViewMode(int mode);

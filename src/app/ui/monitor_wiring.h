@@ -1,0 +1,18 @@
+// The monitor page in the composed program: the frame's symbol lists, the
+// quick bar and the charts it opens reach the page's own operations.
+#pragma once
+
+class CCorvantiView;
+class CCorvantiViewMonitor;
+class CMainFrame;
+struct CFramePageHooks;
+
+// The monitor page of a page view, null when it is another kind.
+CCorvantiViewMonitor* AsMonitor(CCorvantiView* view);
+
+// The child frame's page commands for monitor pages: symbol lists fill
+// rows, and a chart opened for a page links back to it.
+void InstallMonitorPageHooks(CFramePageHooks& pages);
+
+// The quick bar's symbols go into the current row of a monitor page.
+void WireMonitorQuickBar(CMainFrame& frame);

@@ -1,0 +1,432 @@
+#include "pages/monitor/ui/monitor_view.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QVBoxLayout>
+#include <cstdio>
+
+#include "history/managers/manager_common.h"
+#include "link/client/quote_client.h"
+#include "pages/monitor/monitor_columns.h"
+#include "pages/monitor/ui/common_input_dlg.h"
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/server_data_edit.h"
+#include "platform/trim.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "settings/ui/connect_prompt_dialog.h"
+#include "settings/ui/mon_page.h"
+#include "shell/export/export_link.h"
+#include "shell/ui/app.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/view/view_hooks.h"
+#include "store/symbols/symbol_record.h"
+
+namespace {
+
+// The view key: the class name and the six parts of the server's date and time.
+std::string MakeViewKey() {
+  const CTimeKey now = EstimateUserNow();
+  char parts[32];
+  std::snprintf(parts, sizeof parts, "%d%d%d%d%d%d", now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(),
+                now.GetMinute(), now.GetSecond());
+  return std::string(CCorvantiViewMonitor::kClassName) + parts;
+}
+
+CCorvantiFrame* FrameOf(const QWidget* view) {
+  for (QWidget* up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
+    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
+  return nullptr;
+}
+
+CQuoteSession* CurrentSession() { return GetQuoteClient(); }
+
+}  // namespace
+
+CCorvantiViewMonitor::CCorvantiViewMonitor(QWidget* parent) : CCorvantiView(parent), m_source(*this) {
+  // Small screens get the smaller font.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  m_nFontSize = screen && screen->geometry().width() <= 800 ? 8 : 10;
+  m_nPageKind = kPageKind;
+  m_viewKey = MakeViewKey();
+
+  m_grid = new CMonitorGrid(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_grid);
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  m_page =
+      std::make_unique<CMonitorPage>(*m_grid, m_source, static_cast<IMonitorPageHost&>(*this),
+                                     app ? app->GetFieldTable() : nullptr, GridColorSetFromSettings(AppSettings()));
+  m_page->SetFontSize(m_nFontSize);
+  m_grid->SetPage(m_page.get());
+  WireGrid();
+
+  m_dataTimer.setInterval(kDataTimerMs);
+  connect(&m_dataTimer, &QTimer::timeout, this, [this] { m_page->OnTimer(); });
+  m_exportTimer.setInterval(kExportTimerMs);
+  connect(&m_exportTimer, &QTimer::timeout, this, &CCorvantiViewMonitor::OnExportTimer);
+}
+
+CCorvantiViewMonitor::~CCorvantiViewMonitor() {
+  m_dataTimer.stop();
+  m_exportTimer.stop();
+  // Every subscription goes before the page and its grid.
+  CloseData();
+  m_grid->SetPage(nullptr);
+  m_page.reset();
+}
+
+void CCorvantiViewMonitor::WireGrid() {
+  m_grid->GetActions().serverEdit = [this](int row, int col) { EditServerData(row, col); };
+  m_grid->GetActions().rowClicked = [this](int row) {
+    if (IsSymbolLocked()) {
+      const std::string symbol(Trim(m_grid->GetValue(row, 0)));
+      if (!symbol.empty() && GetViewHooks().setQuickBarSymbol) GetViewHooks().setQuickBarSymbol(symbol);
+      return;
+    }
+    OpenRowSymbol(row);
+  };
+  connect(m_grid, &CGridWidget::cellEdited, this, [this](int row, int col) {
+    if (row < 1) return;
+    if (col == 0) m_page->SetTypingFlag(true);
+    m_page->OnRowCellChanged(row, col);
+  });
+  connect(m_grid, &CGridWidget::fieldChosen, this,
+          [this](int col, int /*choice*/) { m_page->ChangeColumnField(col, m_grid->GetValue(0, col)); });
+  // A drag of rows is the page's block move (subscriptions move with the
+  // rows); the widget's own move is not made.
+  m_grid->allowRowMove = [this](int first, int last, int dest) {
+    if (m_page->IsWarrantPage()) return false;
+    m_page->MoveRowBlock(first, last, dest);
+    return false;
+  };
+  connect(m_grid, &CGridWidget::sectionSizeStored, this, [this](Qt::Orientation orientation, int index, int px) {
+    if (orientation == Qt::Vertical && index >= 0 && index < CMonitorPage::kSavedRows)
+      m_page->SavedRowHeights()[static_cast<size_t>(index)] = px;
+    if (orientation == Qt::Horizontal && index >= 0 && index < CMonitorPage::kSavedColumns)
+      m_page->SavedColumnWidths()[static_cast<size_t>(index)] = px;
+  });
+  connect(m_grid, &CGridWidget::topRowChanged, this, [this](int) {
+    int first = 0, last = 0;
+    if (m_grid->GetVisibleRows(first, last)) m_page->UpdateSubscriptionWindow(first, last);
+  });
+}
+
+void CCorvantiViewMonitor::EnsureGrid() {
+  if (m_page->IsGridReady()) return;
+  // A page filled before it is first shown (a symbol list into a new tab)
+  // takes the size of the nearest shown window around it.
+  const QWidget* sized = this;
+  while (sized && (!sized->isVisible() || sized->width() < kMinSetUpWidth)) sized = sized->parentWidget();
+  const QSize size = sized ? sized->size() : QSize(800, 400);
+  m_page->SetDefaultViewMode(GetViewMode() == 1);
+  m_page->LoadColumnTemplate(ColumnTemplatePath(), IsSinglePane());
+  m_page->InitGrid(size.width(), size.height());
+  m_page->ApplyLanguage();
+  if (GetViewMode() == 1)
+    SetViewModeDefault();
+  else
+    SetViewModeFull();
+  ApplyColors();
+  m_exportTimer.start();
+  if (m_source.IsOnline()) OnOnline();
+}
+
+void CCorvantiViewMonitor::showEvent(QShowEvent* event) {
+  CCorvantiView::showEvent(event);
+  EnsureGrid();
+}
+
+void CCorvantiViewMonitor::resizeEvent(QResizeEvent* event) {
+  CCorvantiView::resizeEvent(event);
+  if (!m_page->IsGridReady()) return;
+  if (GetViewMode() != 1) SetViewModeFull();
+  m_page->OnGridResized();
+}
+
+// ---- other parts of the program ----
+
+size_t CCorvantiViewMonitor::LoadSymbolList(const std::vector<std::string>& symbols, size_t first) {
+  EnsureGrid();
+  std::deque<std::string> queue;
+  for (size_t i = first; i < symbols.size(); ++i) queue.push_back(symbols[i]);
+  const size_t offered = queue.size();
+  int used = 0;
+  for (int row = m_page->GetRowCount(); row >= 1; --row)
+    if (!m_page->GetRowSymbol(row).empty()) {
+      used = row;
+      break;
+    }
+  m_page->LoadSymbolList(queue);
+  // What did not fit the row limit stays for another page.
+  const size_t room = static_cast<size_t>(CMonitorPage::kMaxRows - used);
+  return std::min(offered, room);
+}
+
+void CCorvantiViewMonitor::SetCurrentRowSymbol(const std::string& symbol) {
+  EnsureGrid();
+  m_page->SetCurrentRowSymbol(symbol);
+}
+
+bool CCorvantiViewMonitor::IsExportOn() {
+  if (!m_page->IsExportOn()) return false;
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CExportLink* link = app ? app->GetExportLink() : nullptr;
+  const uint32_t method = CExportSettings::FromAppSettings().method;
+  // A TCP link keeps the flag while it reconnects; the others follow the link.
+  if (method != CExportLink::kMethodTcp)
+    m_page->SetExportOn(method <= CExportLink::kMethodFile && link && link->IsExportOpen());
+  return m_page->IsExportOn();
+}
+
+void CCorvantiViewMonitor::ToggleExport() {
+  if (m_page->IsExportOn()) {
+    m_page->SetExportOn(false);
+    return;
+  }
+  const uint32_t method = CExportSettings::FromAppSettings().method;
+  if (method > CExportLink::kMethodFile) {
+    // No spreadsheet program takes links on this system: the feed stays off.
+    GetPromptService().ShowMessage(this, UiText(kSpreadsheetUnavailable), EPromptIcon::kInformation);
+    return;
+  }
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CExportLink* link = app ? app->GetExportLink() : nullptr;
+  if (!link) return;
+  link->OpenExportLink();
+  m_page->SetExportOn(link->IsExportOpen() || link->IsConnecting());
+  if (!link->IsExportOpen()) return;
+  // The whole page goes out once; updates follow.
+  const int rows = m_page->GetRowCount(), cols = m_page->GetColumnCount();
+  for (int row = 1; row <= rows; ++row)
+    for (int col = 1; col <= cols; ++col) {
+      const std::string text = m_grid->GetValue(row, col);
+      if (!text.empty()) link->ExportItem(m_page->GetRowSymbol(row), m_page->GetColumnField(col), text, 0);
+    }
+}
+
+void CCorvantiViewMonitor::OnExportTimer() {
+  if (!m_page->IsExportOn() || CExportSettings::FromAppSettings().method != CExportLink::kMethodTcp) return;
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CExportLink* link = app ? app->GetExportLink() : nullptr;
+  if (link && !link->IsExportOpen() && !link->IsConnecting()) link->OpenExportLink();
+}
+
+void CCorvantiViewMonitor::OpenRowSymbol(int row, CCorvantiView* target) {
+  if (row < 1 || row > m_page->GetRowCount() || !m_source.IsOnline()) return;
+  const std::string symbol(Trim(m_grid->GetValue(row, 0)));
+  if (symbol.empty()) return;
+  CFramePageHooks& hooks = GetFramePageHooks();
+  if (m_page->IsWarrantPage()) {
+    if (GetLinkedViews().fullPage && hooks.fullPageEnterSymbol)
+      hooks.fullPageEnterSymbol(GetLinkedViews().fullPage, symbol);
+    return;
+  }
+  m_page->SetLinkRow(row);
+  if (target) {
+    m_linkedChart = target;
+    if (hooks.linkChartWithOwner) hooks.linkChartWithOwner(target, this);
+    if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(target, symbol);
+    return;
+  }
+  if (AppSettings().m_bOpenRelatedChart && m_linkedChart) {
+    if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(m_linkedChart, symbol);
+    if (GetViewHooks().activateView) GetViewHooks().activateView(*m_linkedChart);
+    return;
+  }
+  CCorvantiFrame* frame = FrameOf(this);
+  if (frame && !frame->ActivateViewFor(symbol, this)) frame->OpenChart(symbol, this, true);
+}
+
+void CCorvantiViewMonitor::OnProperty() {
+  CMonitorPropertySheet sheet(EGridPageKind::kMonitor, m_page->Colors(), this, AppSettings(), this);
+  sheet.exec();
+}
+
+void CCorvantiViewMonitor::EditServerData(int row, int col) {
+  if (row < 1 || col < 1 || row > m_page->GetRowCount() || col > m_page->GetColumnCount()) return;
+  const std::optional<char> fieldChar = ServerFieldChar(m_page->GetColumnField(col));
+  if (!fieldChar) return;
+  std::string symbol(Trim(m_grid->GetValue(row, 0)));
+  CViewDataClient::TrimUpperString(symbol);
+  if (symbol.empty()) return;
+  if (CheckServerEdit(symbol, std::string()) == EServerEditCheck::kBadKey) {
+    GetPromptService().ShowMessage(this, QStringLiteral("The symbol is longer than the server's 10-character key."),
+                                   EPromptIcon::kWarning);
+    return;
+  }
+  CCommonInputDlg dialog("Modify Server Data", "New Value", m_grid->GetValue(row, col), this);
+  if (dialog.DoModal() != CCommonInputDlg::kIdOk) return;
+  if (CheckServerEdit(symbol, dialog.Value()) != EServerEditCheck::kOk) {
+    GetPromptService().ShowMessage(
+        this, QStringLiteral("The new value must be a short text (at most 20 characters) without control characters."),
+        EPromptIcon::kWarning);
+    return;
+  }
+  if (CQuoteSession* session = CurrentSession())
+    session->SendIUPU(0, CViewDataClient::PadSymbol(symbol, false), *fieldChar, dialog.Value());
+}
+
+// ---- view operations ----
+
+const CLinkedViews* CCorvantiViewMonitor::SetLinkedViews(const CLinkedViews& views) {
+  const CLinkedViews* result = CCorvantiView::SetLinkedViews(views);
+  m_page->SetFilterSettings();
+  return result;
+}
+
+void CCorvantiViewMonitor::ApplyLanguage() {
+  if (m_page->IsGridReady()) m_page->ApplyLanguage();
+}
+
+void CCorvantiViewMonitor::SetViewModeDefault() {
+  if (!m_page->IsGridReady()) return;
+  m_page->SetDefaultViewMode(true);
+  {
+    CMonitorPaintLock lock(*m_grid);
+    const auto& widths = m_page->SavedColumnWidths();
+    const auto& heights = m_page->SavedRowHeights();
+    for (int col = 0; col <= m_grid->GetColCount() && col < CMonitorPage::kSavedColumns; ++col)
+      if (widths[static_cast<size_t>(col)] > 0) m_grid->SetColWidth(col, widths[static_cast<size_t>(col)]);
+    for (int row = 0; row <= m_grid->GetRowCount() && row < CMonitorPage::kSavedRows; ++row)
+      if (heights[static_cast<size_t>(row)] > 0) m_grid->SetRowHeight(row, heights[static_cast<size_t>(row)]);
+  }
+  m_scaleX = m_scaleY = 1.0f;
+  m_grid->SetScrollBarModes(2, 2);
+  m_grid->Redraw();
+}
+
+void CCorvantiViewMonitor::SetViewModeFull() {
+  if (!m_page->IsGridReady()) return;
+  m_page->SetDefaultViewMode(false);
+  const int rows = m_grid->GetRowCount(), cols = m_grid->GetColCount();
+  int sumW = 0, sumH = 0;
+  for (int col = 0; col <= cols; ++col) sumW += m_grid->GetColWidth(col);
+  for (int row = 0; row <= rows; ++row) sumH += m_grid->GetRowHeight(row);
+  if (sumW <= 0 || sumH <= 0 || width() <= 0 || height() <= 0) return;
+  const float fx = static_cast<float>(width()) / static_cast<float>(sumW);
+  const float fy = static_cast<float>(height()) / static_cast<float>(sumH);
+  m_scaleX *= fx;
+  m_scaleY *= fy;
+  {
+    CMonitorPaintLock lock(*m_grid);
+    for (int col = 0; col <= cols; ++col)
+      if (const int px = static_cast<int>(static_cast<float>(m_grid->GetColWidth(col)) * fx); px > 0)
+        m_grid->SetColWidth(col, px);
+    for (int row = 0; row <= rows; ++row)
+      if (const int px = static_cast<int>(static_cast<float>(m_grid->GetRowHeight(row)) * fy); px > 0)
+        m_grid->SetRowHeight(row, px);
+  }
+  m_grid->SetScrollBarModes(0, 0);
+  m_grid->Redraw();
+}
+
+void CCorvantiViewMonitor::ApplyFontToCells() {
+  m_page->SetFontSize(m_nFontSize);
+  CGridStyle style;
+  style.font = CGridFont{"Arial", static_cast<double>(m_nFontSize), 700, false};
+  m_grid->SetRangeStyle({0, 0, m_grid->GetRowCount(), m_grid->GetColCount()}, style);
+}
+
+void CCorvantiViewMonitor::IncreaseFont() {
+  if (m_nFontSize >= kMaxFontSize) return;
+  ++m_nFontSize;
+  ApplyFontToCells();
+}
+
+void CCorvantiViewMonitor::DecreaseFont() {
+  if (m_nFontSize <= kMinFontSize) return;
+  --m_nFontSize;
+  ApplyFontToCells();
+}
+
+void CCorvantiViewMonitor::ApplyColors() {
+  if (m_page->IsGridReady()) m_page->ApplyColors();
+}
+
+bool CCorvantiViewMonitor::OnViewCommand(int commandId) {
+  switch (commandId) {
+    case kCmdProperty: OnProperty(); return true;
+    case kCmdExportData: ToggleExport(); return true;
+    default: return false;
+  }
+}
+
+// ---- data ----
+
+void CCorvantiViewMonitor::OnOnline() {
+  if (!m_page->IsGridReady()) return;
+  m_page->OnOnline();
+  m_dataTimer.start();
+}
+
+void CCorvantiViewMonitor::OnOffline() {
+  m_dataTimer.stop();
+  m_page->OnOffline();
+}
+
+void CCorvantiViewMonitor::OnAfterOnline() {
+  if (!m_page->IsOnlineStarted()) OnOnline();
+}
+
+void CCorvantiViewMonitor::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId,
+                                        int kind, const std::string& value) {
+  m_page->OnItemUpdate(tag1, tag2, symbol, fieldId, kind, value);
+}
+
+void CCorvantiViewMonitor::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
+  if (!record) {
+    m_page->OnItemRecord(tag1, tag2, nullptr);
+    return;
+  }
+  const MonitorSymbolInfo info = MonitorSymbolInfoOf(*record);
+  m_page->OnItemRecord(tag1, tag2, &info);
+}
+
+// ---- the user, as the page's rules reach them ----
+
+void CCorvantiViewMonitor::ShowError(const std::string& text) {
+  GetPromptService().ShowMessage(this, UiText(text), EPromptIcon::kWarning);
+}
+
+bool CCorvantiViewMonitor::OfferConnect(const std::string& /*question*/) {
+  // A connection under way takes the row when it comes up: no question.
+  CFramePageHooks& hooks = GetFramePageHooks();
+  if (hooks.isConnected && hooks.isConnected()) return true;
+  // The question is string 10278, which the connect prompt asks.
+  if (!CConnectPromptDialog::Ask(this, 10278)) return false;
+  if (hooks.connect) hooks.connect();
+  return true;
+}
+
+void CCorvantiViewMonitor::PostNotice(const std::string& text) {
+  PostMarqueeNews(69, text, 2);
+  CCorvantiView::SetStatusText(text);
+}
+
+void CCorvantiViewMonitor::PlayAlertSound(bool updateSound) {
+  if (updateSound && !AppSettings().m_bAlarm) return;
+  CCorvantiView::PlayAlertSound(0);
+}
+
+void CCorvantiViewMonitor::SetSymbolText(const std::string& symbol) {
+  SetTextSymbol(symbol);
+  if (GetViewHooks().setQuickBarSymbol) GetViewHooks().setQuickBarSymbol(symbol);
+}
+
+void CCorvantiViewMonitor::ExportItem(int /*row*/, uint16_t field, const std::string& value,
+                                      const std::string& symbol) {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  if (CExportLink* link = app ? app->GetExportLink() : nullptr) link->ExportItem(symbol, field, value, 2);
+}
+
+std::string CCorvantiViewMonitor::FormatShortDate(int day, int month, int year) {
+  const QDate date(year, month, day);
+  if (!date.isValid()) return {};
+  return UiBytes(QLocale::system().toString(date, QLocale::ShortFormat));
+}

@@ -1,0 +1,135 @@
+// CCorvantiViewMonitor: the monitor page in a tab, split pane or full-page
+// gadget. The widget owns the page's data side (CMonitorPage) and its grid
+// window (CMonitorGrid), hands the data side the view's subscriptions and
+// the user (prompt service, frame, quick bar), and forwards notifications,
+// commands and its two timers to it: timer 1 (every second while online)
+// paints deferred updates, moves a warrant page's subscription window and
+// clears the last update's mark; timer 2 (every 20 s) reopens a lost TCP
+// export link.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pages/monitor/monitor_page.h"
+#include "pages/monitor/monitor_source.h"
+#include "settings/grid_color_set.h"
+#include "shell/ui/view/corvanti_view.h"
+
+class CMonitorGrid;
+
+class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, private IMonitorPageHost {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kClassName = "CCorvantiViewMonitor";
+  static constexpr int16_t kPageKind = 1664;
+  static constexpr int kTimerData = 1;
+  static constexpr int kTimerExport = 2;
+  static constexpr int kDataTimerMs = 1000;
+  static constexpr int kExportTimerMs = 20000;
+  static constexpr int kMinFontSize = 5;
+  static constexpr int kMaxFontSize = 23;
+  // Narrower windows are not yet laid out when the grid is set up.
+  static constexpr int kMinSetUpWidth = 200;
+  // Commands of the page.
+  enum : int {
+    kCmdProperty = 11101,
+    kCmdExportData = 11063,
+  };
+
+  explicit CCorvantiViewMonitor(QWidget* parent = nullptr);
+  ~CCorvantiViewMonitor() override;
+
+  const char* GetRunTimeClassName() const override { return kClassName; }
+  std::string GetViewKey() const override { return m_viewKey; }
+  std::string GetSymbol() const override { return m_detailSymbol; }
+
+  CMonitorPage& Page() { return *m_page; }
+  CMonitorGrid& Grid() { return *m_grid; }
+
+  // ---- what other parts of the program ask of the page ----
+  // Fills rows from `symbols` (from `first` on) after the last used row;
+  // returns how many it took (the rest does not fit the row limit).
+  size_t LoadSymbolList(const std::vector<std::string>& symbols, size_t first = 0);
+  int GetRowCount() const { return m_page->GetRowCount(); }
+  // The quick bar's symbol into the current row.
+  void SetCurrentRowSymbol(const std::string& symbol);
+  // Whether the page feeds the export link (its tab then keeps its data
+  // when it is hidden).
+  bool IsExportOn() override;
+  // Export Data (11063): switches the page's feed of the export link.
+  void ToggleExport();
+  // The symbols of the rows after and before the one last opened in a
+  // chart (the linked chart's next and previous symbol).
+  std::string NextRowSymbol() { return m_page->NextRowSymbol(); }
+  std::string PreviousRowSymbol() { return m_page->PreviousRowSymbol(); }
+  // Opens row `row`'s symbol: in the full page that set a warrant page's
+  // filter, else in the chart `target`, the linked chart or a chart of the
+  // frame.
+  void OpenRowSymbol(int row, CCorvantiView* target = nullptr);
+  // The chart this page last opened a row in (null: none), and forgetting it.
+  CCorvantiView* GetLinkedChart() const { return m_linkedChart; }
+  void SetLinkedChart(CCorvantiView* chart) { m_linkedChart = chart; }
+  // Property (11101): the page's colour sheet.
+  void OnProperty();
+  // Ctrl+Alt+click on data cell (row, col): asks for a new value and sends
+  // it to the quote server.
+  void EditServerData(int row, int col);
+
+  // ---- view operations ----
+  const CLinkedViews* SetLinkedViews(const CLinkedViews& views) override;
+  void ApplyLanguage() override;
+  void SetViewModeDefault() override;
+  void SetViewModeFull() override;
+  void IncreaseFont() override;
+  void DecreaseFont() override;
+  bool OnViewCommand(int commandId) override;
+  void ApplyGridStyle() override { ApplyColors(); }
+  void ApplyColors();
+
+  // ---- data notifications ----
+  void OnOnline() override;
+  void OnOffline() override;
+  void OnAfterOnline() override;
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                    const std::string& value) override;
+  void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
+
+  // The grid set up at the view's size (the first show does it).
+  void EnsureGrid();
+  QTimer& DataTimer() { return m_dataTimer; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // IMonitorPageHost
+  void ShowError(const std::string& text) override;
+  bool OfferConnect(const std::string& question) override;
+  void PostNotice(const std::string& text) override;
+  void PlayAlertSound(bool updateSound) override;
+  void SetSymbolText(const std::string& symbol) override;
+  void ExportItem(int row, uint16_t field, const std::string& value, const std::string& symbol) override;
+  std::string FormatShortDate(int day, int month, int year) override;
+
+  void WireGrid();
+  void ApplyFontToCells();
+  void OnExportTimer();
+
+  CMonitorGrid* m_grid = nullptr;
+  CMonitorViewItemSource m_source;
+  std::unique_ptr<CMonitorPage> m_page;
+  QTimer m_dataTimer;
+  QTimer m_exportTimer;
+  std::string m_viewKey;
+  std::string m_detailSymbol;
+  QPointer<CCorvantiView> m_linkedChart;
+  float m_scaleX = 1.0f;
+  float m_scaleY = 1.0f;
+};

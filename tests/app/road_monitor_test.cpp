@@ -1,0 +1,204 @@
+// The monitor road: New Monitor opens a page in a tab, a code typed into the
+// symbol box fills the current row and follows live updates, an unknown
+// code is told and its cell given back, Property opens the colour sheet, and
+// Ctrl+Alt+click sends a server-data edit that the server logs.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStatusBar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/ui/demo_chart.h"
+#include "app/ui/demo_monitor.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "pages/monitor/ui/common_input_dlg.h"
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_view.h"
+#include "road_fixture.h"
+#include "settings/ui/mon_page.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+
+namespace {
+
+class MonitorRoadTest : public roadtest::ProgramTest {
+ protected:
+  void TearDown() override {
+    CCommonInputDlg::SetRunner(nullptr);
+    roadtest::ProgramTest::TearDown();
+  }
+
+  // Online, with a monitor page opened by New Monitor of a pane's context menu.
+  CCorvantiViewMonitor* OpenMonitor(const std::vector<std::string>& serverArgs = {}) {
+    StartServer("2025-03-14T10:30:00", serverArgs);
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Monitor"))) return nullptr;
+    if (!Until([&] { return qobject_cast<CCorvantiViewMonitor*>(ActiveView()) != nullptr; })) return nullptr;
+    auto* monitor = qobject_cast<CCorvantiViewMonitor*>(ActiveView());
+    Until([&] { return monitor->Page().IsGridReady(); });
+    return monitor;
+  }
+
+  // The grid column showing `field`, 0 when none does.
+  static int ColumnOf(CCorvantiViewMonitor& monitor, uint16_t field) {
+    for (int col = 1; col <= monitor.Page().GetColumnCount(); ++col)
+      if (monitor.Page().GetColumnField(col) == field) return col;
+    return 0;
+  }
+
+  // What the status bar shows: its message and its panes.
+  std::string StatusText() {
+    std::string text = Frame().statusBar()->currentMessage().toStdString();
+    for (const QLabel* label : Frame().statusBar()->findChildren<QLabel*>()) text += "|" + label->text().toStdString();
+    return text;
+  }
+
+  static std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+};
+
+TEST_F(MonitorRoadTest, NewMonitorOpensAPageWhoseTypedRowFollowsLiveUpdates) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  ASSERT_GT(grid.GetRowCount(), 0);
+  const int lastTrade = ColumnOf(*monitor, 133);
+  ASSERT_GT(lastTrade, 0) << "a new page shows the last trade";
+
+  TypeIntoSymbolBox(QStringLiteral("00005"));
+  ASSERT_TRUE(Until([&] { return grid.GetValue(1, 0) == "00005"; })) << grid.GetValue(1, 0);
+  ASSERT_TRUE(Until([&] { return !grid.GetValue(1, lastTrade).empty(); }, 10000)) << "no last trade arrived";
+  const std::string first = grid.GetValue(1, lastTrade);
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, lastTrade) != first; }, 20000)) << "no live update: " << first;
+  testsupport::GrabToPng(Frame(), "road_monitor_live");
+}
+
+TEST_F(MonitorRoadTest, AnUnknownCodeIsToldAndItsCellGivenBack) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  TypeIntoSymbolBox(QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(1) == "00700"; }));
+  grid.SetCurrentCell(1, 0);
+  TypeIntoSymbolBox(QStringLiteral("NOSUCH"));
+  // The loopback server refuses an unknown code as one the user may not
+  // use (its refusal kind 'S'), so the page tells it with that text.
+  ASSERT_TRUE(Until([&] { return StatusText().find("Item NOSUCH is not") != std::string::npos; })) << StatusText();
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, 0) == "00700"; })) << grid.GetValue(1, 0);
+  EXPECT_EQ(monitor->Page().GetRowSymbol(1), "00700");
+}
+
+TEST_F(MonitorRoadTest, PropertyOpensTheColourSheet) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  QAction* property = nullptr;
+  for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->property(CCVToolBar::kCommandProperty).toInt() == CCorvantiViewMonitor::kCmdProperty) property = a;
+  ASSERT_NE(property, nullptr) << "no Property button";
+  Frame().UpdateCommandUi();
+  ASSERT_TRUE(property->isEnabled());
+  bool sawSheet = false;
+  QTimer::singleShot(50, [&] {
+    auto* sheet = qobject_cast<CMonitorPropertySheet*>(QApplication::activeModalWidget());
+    sawSheet = sheet && sheet->ColorPage() != nullptr;
+    if (sheet) testsupport::GrabToPng(*sheet, "road_monitor_property");
+    if (QWidget* modal = QApplication::activeModalWidget())
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  property->trigger();
+  EXPECT_TRUE(sawSheet);
+}
+
+TEST_F(MonitorRoadTest, CtrlAltClickSendsTheNewValueToTheServer) {
+  const std::filesystem::path log = home->Path() / "requests.log";
+  CCorvantiViewMonitor* monitor = OpenMonitor({"--requests-log", log.string()});
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  const int bid = ColumnOf(*monitor, 129);
+  const int name = ColumnOf(*monitor, 142);
+  ASSERT_GT(bid, 0);
+  TypeIntoSymbolBox(QStringLiteral("00005"));
+  ASSERT_TRUE(Until([&] { return !grid.GetValue(1, bid).empty(); }, 10000));
+
+  int asked = 0;
+  CCommonInputDlg::SetRunner([&](CCommonInputDlg& dialog) {
+    ++asked;
+    dialog.ValueEdit()->setText(QStringLiteral("61.25"));
+    dialog.OkButton()->click();
+    return dialog.result();
+  });
+  auto ctrlAltClick = [&](int col) {
+    const QPoint at = grid.CellRect(1, col).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &press);
+  };
+  // The name travels as no field: nothing is asked.
+  ctrlAltClick(name);
+  EXPECT_EQ(asked, 0);
+  ctrlAltClick(bid);
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(Until([&] { return ReadFile(log).find("00005     161.25") != std::string::npos; })) << ReadFile(log);
+  EXPECT_EQ(ReadFile(log), "20    000005     161.25\n");
+}
+
+// A click on a row opens its symbol in a chart, which becomes the page's
+// linked chart; the next row's symbol is the one below it.
+TEST_F(MonitorRoadTest, AClickedRowOpensItsSymbolInALinkedChart) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  TypeIntoSymbolBox(QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(1) == "00700"; }));
+  grid.SetCurrentCell(2, 0);
+  TypeIntoSymbolBox(QStringLiteral("00005"));
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(2) == "00005"; }));
+
+  testsupport::SendClick(grid.viewport(), grid.CellRect(1, 1).center(), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
+  auto* chart = qobject_cast<CChartViewWnd*>(ActiveView());
+  EXPECT_EQ(chart->GetChart().GetSymbol(), "00700");
+  EXPECT_EQ(monitor->GetLinkedChart(), chart);
+  EXPECT_EQ(monitor->NextRowSymbol(), "00005");
+  EXPECT_EQ(monitor->NextRowSymbol(), "00700");
+}
+
+// The demo: a chart, then a monitor page of the listed instruments beside
+// it, opened while the connection is still under way; the rows fill once it
+// is up, and a code typed into the symbol box fills the first empty row.
+TEST_F(MonitorRoadTest, TheDemoMonitorListsTheInstrumentsAndTakesATypedCode) {
+  EXPECT_EQ(DemoMonitorCodes({"--demo-monitor", " 00005,hsi,,21001 "}),
+            (std::optional<std::vector<std::string>>{{"00005", "HSI", "21001"}}));
+  EXPECT_EQ(DemoMonitorCodes({"--demo-monitor"}), std::nullopt);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_NE(OpenDemoChart(Frame(), "00005"), nullptr);
+  CCorvantiViewMonitor* monitor = OpenDemoMonitor(Frame(), {"00005", "00700", "21001", "21002"});
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(Prompts().questions.size(), 1u) << "only the start asks to connect";
+  EXPECT_EQ(ActiveView(), monitor);
+  EXPECT_GE(Child()->GetTabCount(), 2);
+  ASSERT_TRUE(WaitOnline());
+  CMonitorGrid& grid = monitor->Grid();
+  const int lastTrade = ColumnOf(*monitor, 133);
+  ASSERT_GT(lastTrade, 0);
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_TRUE(Until([&] { return !grid.GetValue(row, lastTrade).empty(); }, 10000)) << row;
+  EXPECT_EQ(grid.GetValue(3, 0), "21001");
+
+  TypeIntoSymbolBox(QStringLiteral("00001"));
+  ASSERT_TRUE(Until([&] { return !grid.GetValue(5, lastTrade).empty(); }, 10000)) << grid.GetValue(5, 0);
+  EXPECT_EQ(grid.GetValue(5, 0), "00001");
+  EXPECT_EQ(grid.GetValue(4, 0), "21002");
+  testsupport::GrabToPng(Frame(), "road_demo_monitor");
+}
+
+}  // namespace
