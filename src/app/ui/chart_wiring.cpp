@@ -5,6 +5,9 @@
 
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"

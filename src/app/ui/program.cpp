@@ -6,7 +6,11 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "chart/chart_live.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "platform/hook_fields.h"

@@ -6,7 +6,11 @@
 #include <QtWidgets/QApplication>
 #include <algorithm>
 
+#include "chart/chart_live.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"

@@ -1,6 +1,7 @@
 // The Record menu of the chart page: the commands work on the model and
 // reach the server through the application's quote client.
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
