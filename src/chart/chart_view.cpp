@@ -79,6 +79,22 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_layout->font.face = m_layout->logFont.face.c_str();
   ValidateChartKinds();
   m_hooks.makeStudy = DefaultStudyMaker();
+  // The view's own operations answer what the loading, keys and settings
+  // sides ask of the commands, comments and marks.
+  m_hooks.resetDisplay = [this] { ResetDisplay(); };
+  m_hooks.autoUpdateSwitch = [this](bool on) { ApplyAutoUpdate(on); };
+  auto deleteObjects = [this] {
+    if (!m_tools->comments.empty()) DeleteAllComments();
+    if (!m_tools->marks.empty()) DeleteAllMarks();
+  };
+  m_hooks.deleteAllTools = deleteObjects;
+  m_loader->hooks.deleteAllObjects = deleteObjects;
+  m_loader->hooks.reanchorObjects = [this] {
+    if (!m_tools->comments.empty() || !m_tools->marks.empty()) ReanchorObjects();
+  };
+  m_input->keyHooks.deleteSelectedObject = [this] { DeleteSelectedObject(); };
+  m_input->keyHooks.deleteSelectedComment = [this] { DeleteSelectedComment(); };
+  m_input->keyHooks.deleteSelectedMark = [this] { DeleteSelectedMark(); };
   // Point-and-figure and renko panes lay out their own positions.
   m_hooks.rebuildPositions = [this] { BuildRenkoPositions(0); };
   m_layout->brickSize = -1.0;

@@ -33,6 +33,8 @@ class CChartViewInput;
 class CChartViewLayout;
 class CChartViewLoader;
 class CChartViewTools;
+struct CChartCommandHooks;
+struct CChartComment;
 struct CChartCursorOverlay;
 struct CChartDrawHooks;
 struct CChartKeyHooks;
@@ -770,6 +772,114 @@ class CCorvantiViewChart {
   bool IsLayoutCurrent() const;
   void OnSetFocus();
 
+  // ---- the mouse (chart_mouse.cpp) ----
+  // Key flags of the mouse handlers.
+  enum EMouseFlags : uint32_t { kMouseShift = 0x4, kMouseControl = 0x8 };
+  // The handlers of the window's mouse events, client points.
+  void OnMouseMove(uint32_t flags, CChartPoint point);
+  void OnLButtonDown(uint32_t flags, CChartPoint point);
+  void OnLButtonUp(uint32_t flags, CChartPoint point);
+  void OnLButtonDblClk(uint32_t flags, CChartPoint point);
+  // The first pane with an element whose rectangle holds the point; 1/0.
+  int GetPaneAt(CChartPoint point, int16_t& pane) const;
+  // Whether the point is on the value scale of a pane (outside pane 0's
+  // plot, and on the strip an element accepts).
+  bool HitScaleArea(CChartPoint point, int16_t& pane) const;
+  // The zoom rectangle (command 10969): 1 when the step was taken; the end
+  // gives 1 when the range changed.
+  int BeginZoomSelect(CChartPoint point);
+  int TrackZoomSelect(CChartPoint point);
+  int EndZoomSelect();
+  // The bar under a right click, for the record commands: 1, or 0 without
+  // data.
+  int HighlightBarAt(CChartPoint point);
+  void ClearBarHighlight();
+  // Command 10971: the cross-hair on or off.
+  void ToggleValueCursor();
+  // The bar time under x; false and an empty key (every part -1) beyond
+  // the main series.
+  bool GetTimeAtX(int32_t x, CTimeKey& key) const;
+  // What lies under the point: 14 the pane's element, 15 a study, 16 a
+  // trade signal, 0 nothing; the object through `object`.
+  int HitTestObjects(CChartPoint point, const void** object);
+  // 1 shows the selected object's marks, 0 erases them and lets it go.
+  void ShowSelection(int flag);
+  // The line that follows a border drag: from pane 0's left to its right
+  // less the right axis, at y; on the overlay, so drawing it again moves it.
+  void DrawBorderDragLine(CChartDC& dc, int32_t y);
+  // Deletes the selected study, trade signal or element (with its pane).
+  void DeleteSelectedObject();
+  CChartViewInput& Interaction();
+  const CChartViewInput& Interaction() const;
+  CChartCommandHooks& CommandHooks();
+
+  // ---- commands (chart_commands.cpp) ----
+  // The chart's own commands; false for an id that is none of them.
+  bool OnChartCommand(int id);
+  bool IsChartCommandEnabled(int id) const;
+  bool IsChartCommandChecked(int id) const;
+  // 10200-10222: the period of the command's type (10218 and 10222 ask
+  // the count first).
+  void OnPeriodCommand(int id);
+  // While logged in, a different period reloads the three series.
+  void ChangeBarPeriod(const CBarPeriod& period);
+  void ApplyChartTypeFromList(int command);
+  // Studies above 10838 but 10901 are refused on per change and per tick.
+  void ApplyStudyFromList(int command);
+  // On: a full reload; off: live bars and recorders of every series stop.
+  void ApplyAutoUpdate(bool on);
+  // Retransmission: every series released and reloaded from the server.
+  void ResetDisplay();
+  // The pane a chart-type or study command acts on.
+  int16_t GetTargetPane(int command) const;
+  bool GetFirstVisibleTime(CTimeKey& key) const;
+  bool GetLastVisibleTime(CTimeKey& key) const;
+  // The time-axis key of a display position; an empty key outside the map.
+  CTimeKey GetTimeAtPosition(int32_t position) const;
+  // 10978-10996: the drawing tools; 11000, 11001: deleting.
+  void OnToolCommand(int id);
+  void OnDeleteCommand(int id);
+  // 22004: the selected pane's element scales itself again.
+  void OnRescale();
+
+  // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
+  // Pane n's height goes to the panes above it.
+  void CollapsePane(int n);
+  // The panes below n move up one slot with their elements, kinds and
+  // studies; the last slot is left empty. Nothing for pane 0.
+  void RemovePane(int n);
+  // Pane 0's point-and-figure columns or renko bricks are built again; with
+  // liftLimit (or a new count) the newest position is shown.
+  void RefreshPointFigure(bool liftLimit);
+  void RefreshRenko(bool liftLimit);
+  CChart* GetPointFigureChart() const;
+  CChart* GetRenkoChart() const;
+  bool HasPendingRequests() const;
+  // The drawing tools of every pane (screen 1, printing 0).
+  void DrawTools(CChartDC& dc, int mode);
+  int GetRequestBlockSize(int n) const { return GetBlockSize(n); }
+  void SetRelayout(bool on);
+  ChartColor GetSeriesTextColor(int n) const;
+  // The full-page chart gadget's symbols (a second one for compare).
+  void LinkGadgetSymbols(const std::string& symbol, const std::string& second);
+
+  // ---- comments and marks (chart_objects.cpp) ----
+  // The last mark in list order whose arrow holds the point; the first
+  // comment whose frame does; -1 for none.
+  int HitTestMark(CChartPoint point) const;
+  int HitTestComment(CChartPoint point) const;
+  void DeleteSelectedMark();
+  void DeleteAllMarks();
+  void DeleteSelectedComment();
+  // Also numbers the next numbered comment 1 again.
+  void DeleteAllComments();
+  const std::vector<CChartComment>& GetComments() const;
+  std::vector<CChartComment>& GetComments();
+  int GetSelectedComment() const;
+  // Every comment and mark whose bar no longer shows the time it was put
+  // on moves to the bar of that time (-1 when series 0 has none).
+  void ReanchorObjects();
+
   // ---- layout, grid, font and texts ----
   // Bars on screen back to all, the right margin back to its maximum.
   void ResetVisibleLimit();
@@ -997,6 +1107,12 @@ class CCorvantiViewChart {
   void OnTransactionLine(const std::string& value);
   void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
   void RedrawValueCursor();
+  // mouse and commands
+  void PlaceMark(int kind, CChartPoint point);
+  void UpdateHoverTip(CChartPoint point);
+  void SayCommand(int id, const std::string& why = std::string());
+  void ShowNewestAfterRebuild(bool liftLimit, size_t before);
+  std::string m_linkSymbol;
 
   int32_t m_backgroundMode = 1;
   // The parts, made by the constructor. Declared last, so they go before

@@ -9,6 +9,7 @@
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_period_dlg.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -104,6 +105,11 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   // The server's clock as the history managers estimate it now.
   hooks.serverTime = [] { return EstimateUserNow(); };
+
+  // The count of an X Minutes or Tick Period chart.
+  chart.CommandHooks().askPeriodCount = [self](int type, int count) {
+    return AskPeriodCount(self.data(), type, count);
+  };
 
   CCorvantiViewChart::DrawHooks& draw = chart.GetDrawHooks();
   draw.hideScrollBars = [] {

@@ -248,6 +248,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.LoadHooks());
     AddUnset(out, chart.GetDrawHooks());
     AddUnset(out, chart.GetKeyHooks());
+    AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
     AddUnset(out, wnd->RecordHooks());
