@@ -9,6 +9,7 @@
 #include "chart/chart_calendar.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
 
 namespace {
 
@@ -46,42 +47,42 @@ int32_t SearchBarTime(const CPriceSeries& series, const CTimeKey& key, int32_t& 
 }  // namespace
 
 CChart* CCorvantiViewChart::GetPaneChart(int pane) const {
-  return ValidPaneIndex(pane) ? m_paneCharts[pane].get() : nullptr;
+  return ValidPaneIndex(pane) ? m_layout->paneCharts[pane].get() : nullptr;
 }
 
 int CCorvantiViewChart::GetPaneCount() const {
   int count = 0;
-  for (const auto& chart : m_paneCharts) count += chart ? 1 : 0;
+  for (const auto& chart : m_layout->paneCharts) count += chart ? 1 : 0;
   return count;
 }
 
 int16_t CCorvantiViewChart::GetSeriesScaleSide(int n) const {
-  return n >= 0 && n < kChartSeriesSlots ? m_seriesScaleSides[n] : 11;
+  return n >= 0 && n < kChartSeriesSlots ? m_layout->seriesScaleSides[n] : 11;
 }
 
 void CCorvantiViewChart::SetSeriesScaleSide(int n, int16_t code) {
-  if (n >= 0 && n < kChartSeriesSlots && code >= 10 && code <= 12) m_seriesScaleSides[n] = code;
+  if (n >= 0 && n < kChartSeriesSlots && code >= 10 && code <= 12) m_layout->seriesScaleSides[n] = code;
 }
 
 bool CCorvantiViewChart::SetBarSpacing(double spacing) {
   if (!std::isfinite(spacing) || spacing <= 0) return false;
-  m_barSpacing = spacing;
+  m_layout->barSpacing = spacing;
   return true;
 }
 
 bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
   if (!ValidPaneIndex(pane)) return false;
-  const char kind = m_paneKinds[pane];
+  const char kind = m_layout->paneKinds[pane];
   int code = -1;
   if (kind == kPaneKindEmpty) return false;
   if (kind == kPaneKindStudies) {
     if (m_hooks.firstStudyScaleSide) {
       code = m_hooks.firstStudyScaleSide(pane);
-    } else if (!m_paneStudies[pane].empty() && m_paneStudies[pane].front()) {
-      code = m_paneStudies[pane].front()->GetScaleSide();
+    } else if (!m_layout->paneStudies[pane].empty() && m_layout->paneStudies[pane].front()) {
+      code = m_layout->paneStudies[pane].front()->GetScaleSide();
     }
-  } else if (!m_paneSeries[pane].empty()) {
-    code = GetSeriesScaleSide(m_paneSeries[pane].front());
+  } else if (!m_layout->paneSeries[pane].empty()) {
+    code = GetSeriesScaleSide(m_layout->paneSeries[pane].front());
   }
   if (code < 10 || code > 12) return false;
   side = static_cast<int16_t>(code == 12 ? 0 : code - 10);
@@ -90,15 +91,16 @@ bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
 
 bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
   const CChart* chart = GetPaneChart(pane);
-  const int32_t base = chart ? chart->GetFirstBarX() : m_firstBarX;
+  const int32_t base = chart ? chart->GetFirstBarX() : m_layout->firstBarX;
   const double d = static_cast<double>(position) - m_firstVisible;
-  x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * m_barSpacing))) + base);
+  x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * m_layout->barSpacing))) + base);
   return true;
 }
 
 bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
-  const double p = std::trunc((static_cast<double>(x) - m_firstBarX + 0.5 * m_barSpacing) / m_barSpacing) +
-                   static_cast<double>(m_firstVisible);
+  const double p =
+      std::trunc((static_cast<double>(x) - m_layout->firstBarX + 0.5 * m_layout->barSpacing) / m_layout->barSpacing) +
+      static_cast<double>(m_firstVisible);
   // A spacing below one pixel spreads many positions over one pixel, but
   // never past the 32-bit positions.
   position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
@@ -270,22 +272,23 @@ void CCorvantiViewChart::BuildAxisEntries() {
     const int32_t next = g + step < a ? groupStarts[g + step] : last + 1;
     thinned.push_back(CChartAxisEntry{timeOf(p), p, next - p});
   }
-  m_axisEntries = std::move(thinned);
+  m_layout->axisEntries = std::move(thinned);
 }
 
 int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) {
-  if (m_axisEntries.empty()) BuildAxisEntries();
+  if (m_layout->axisEntries.empty()) BuildAxisEntries();
   int32_t offset = 0;
-  for (int k = 0; k <= i && k < static_cast<int>(m_axisEntries.size()); ++k) offset += m_axisEntries[k].count;
+  for (int k = 0; k <= i && k < static_cast<int>(m_layout->axisEntries.size()); ++k)
+    offset += m_layout->axisEntries[k].count;
   return offset;
 }
 
 void CCorvantiViewChart::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
   text1.clear();
   text2.clear();
-  if (i < 0 || i >= static_cast<int>(m_axisEntries.size())) return;
-  const CTimeKey& t = m_axisEntries[static_cast<size_t>(i)].time;
-  const CTimeKey* before = i > 0 ? &m_axisEntries[static_cast<size_t>(i - 1)].time : nullptr;
+  if (i < 0 || i >= static_cast<int>(m_layout->axisEntries.size())) return;
+  const CTimeKey& t = m_layout->axisEntries[static_cast<size_t>(i)].time;
+  const CTimeKey* before = i > 0 ? &m_layout->axisEntries[static_cast<size_t>(i - 1)].time : nullptr;
   const int32_t type = m_period.GetType();
   char buf[64];
   if (type <= kPeriodMonthly) {

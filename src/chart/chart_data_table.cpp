@@ -6,6 +6,7 @@
 #include "chart/chart_data_wnd.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "shell/grid/grid_core.h"
@@ -51,8 +52,8 @@ void CCorvantiViewChart::ShowDataTable() {
   const CPriceSeries* series = GetSeries(0);
   if (!wnd || !series || series->GetBarCount() == 0) return;
   int decimals = series->GetDecimals();
-  if (decimals > 3 && m_drawHooks.marketWord && m_drawHooks.marketWord(0) == 3) decimals = 3;
-  if (HasSpreadFormula() && m_drawHooks.spreadDecimals) decimals = m_drawHooks.spreadDecimals();
+  if (decimals > 3 && m_layout->drawHooks.marketWord && m_layout->drawHooks.marketWord(0) == 3) decimals = 3;
+  if (HasSpreadFormula() && m_layout->drawHooks.spreadDecimals) decimals = m_layout->drawHooks.spreadDecimals();
   // More decimals than a double holds only pad the text.
   wnd->SetPrecision(std::min(decimals, 17));
   CChartDataColumns columns;

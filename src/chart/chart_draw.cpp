@@ -11,6 +11,10 @@
 #include "chart/chart_format.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
+#include "chart/chart_view_tools.h"
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -85,8 +89,8 @@ int32_t BarIndexAt(const CCorvantiViewChart& view, const CPriceSeries& series, i
 // ---- layout ----
 
 int32_t CCorvantiViewChart::LayoutChartArea(CChartRect& rect) {
-  rect.top += m_drawFont.height;  // the title strip
-  m_chartArea = rect;
+  rect.top += m_layout->drawFont.height;  // the title strip
+  m_layout->chartArea = rect;
   const int32_t textHeight = GetTextHeight();
   // "Double Spacing": the time labels take two lines (time, then date).
   m_twoLineTimeAxis = AppSettings().m_bChartDoubleSpacing ? 1 : 0;
@@ -97,24 +101,25 @@ int32_t CCorvantiViewChart::LayoutChartArea(CChartRect& rect) {
 }
 
 void CCorvantiViewChart::LayoutPanes(const CChartRect& rect, int weight) {
-  if (m_layoutHeld && !m_relayout) return;
+  if (m_layout->layoutHeld && !m_layout->relayout) return;
   if (weight <= 0) return;
   int c = 1;
   int32_t top = rect.top;
-  const int32_t areaHeight = m_chartArea.Height();
+  const int32_t areaHeight = m_layout->chartArea.Height();
   for (int pane = 0; pane < kChartPanes; ++pane) {
     if (!GetPaneChart(pane)) continue;
     if (pane == 0) c += 2;
     // Shares count from the strip's bottom edge, so the last pane ends
     // exactly there whatever the rounding of the others.
     const int32_t bottom = static_cast<int32_t>(static_cast<int64_t>(rect.bottom) * c / weight);
-    m_paneRects[pane] = {rect.left, top, rect.right, bottom};
-    m_paneRatios[pane] = areaHeight > 0 ? static_cast<float>(bottom - top) / static_cast<float>(areaHeight) : 0.0F;
+    m_layout->paneRects[pane] = {rect.left, top, rect.right, bottom};
+    m_layout->paneRatios[pane] =
+        areaHeight > 0 ? static_cast<float>(bottom - top) / static_cast<float>(areaHeight) : 0.0F;
     top = bottom;
     if (pane == 0) top += 5;
     ++c;
   }
-  m_relayout = 0;
+  m_layout->relayout = 0;
 }
 
 void CCorvantiViewChart::StoreTimeStripRect() {
@@ -126,16 +131,16 @@ void CCorvantiViewChart::StoreTimeStripRect() {
   }
   for (int pane = kChartPanes - 1; pane >= 0; --pane) {
     if (GetPaneChart(pane)) {
-      strip.top = m_paneRects[pane].bottom;
+      strip.top = m_layout->paneRects[pane].bottom;
       break;
     }
   }
-  strip.bottom = m_chartArea.bottom - 2;
+  strip.bottom = m_layout->chartArea.bottom - 2;
   SetTimeAxisRect(strip);
 }
 
 std::pair<int32_t, int32_t> CCorvantiViewChart::GetPaneBorder(int pane) const {
-  return IsPane(pane) ? m_paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
+  return IsPane(pane) ? m_layout->paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
 }
 
 void CCorvantiViewChart::RescaleIfNeeded(int rescale) {
@@ -151,34 +156,34 @@ void CCorvantiViewChart::RescaleIfNeeded(int rescale) {
 
 void CCorvantiViewChart::UpdateScrollBar() {
   const int32_t n = static_cast<int32_t>(GetPositionMap().size());
-  const bool hidden = m_drawHooks.hideScrollBars ? m_drawHooks.hideScrollBars() : false;
+  const bool hidden = m_layout->drawHooks.hideScrollBars ? m_layout->drawHooks.hideScrollBars() : false;
   const bool partial = GetFirstVisibleBar() > 0 || GetLastVisibleBar() != n - 1;
-  m_scroll.visible = !hidden && !m_noScroll && n > 0 && partial;
-  if (!m_scroll.visible) return;
+  m_input->scroll.visible = !hidden && !m_input->noScroll && n > 0 && partial;
+  if (!m_input->scroll.visible) return;
   const int32_t bars = std::min(GetBarsOnScreen(), n);
   const int32_t margin = GetRightMargin();
   const int64_t range = static_cast<int64_t>(n) + std::max(margin, 2) - bars - 1;
-  m_scroll.max = static_cast<int32_t>(std::max<int64_t>(1, range));
-  m_scroll.pos = std::min(GetFirstVisibleBar(), m_scroll.max);
+  m_input->scroll.max = static_cast<int32_t>(std::max<int64_t>(1, range));
+  m_input->scroll.pos = std::min(GetFirstVisibleBar(), m_input->scroll.max);
 }
 
 // ---- the full picture ----
 
 bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int rescale) {
   RegisterDrawStrings();
-  m_drawRect = client;
+  m_layout->drawRect = client;
   if (client.IsEmpty()) return false;
-  rescale = (rescale || m_rescaleFlag) ? 1 : 0;
+  rescale = (rescale || m_layout->rescaleFlag) ? 1 : 0;
 
   dc.Save();
   dc.FillRect(client, GetBackColor());
   dc.SetTextColor(GetTextColor());
   dc.SetTransparentText();
   dc.SetTextAlign(kTextLeft | kTextTop);
-  dc.SetFont(m_drawFont);
+  dc.SetFont(m_layout->drawFont);
 
   const bool loggedIn = DataSource().IsLoggedIn();
-  const bool spreadReady = m_drawHooks.spreadResultReady ? m_drawHooks.spreadResultReady() : true;
+  const bool spreadReady = m_layout->drawHooks.spreadResultReady ? m_layout->drawHooks.spreadResultReady() : true;
   bool drewPanes = false;
   if (m_noIntradayData && !rescale) {
     DrawNoIntradayText(dc, client);
@@ -186,7 +191,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
     DrawSpreadWaiting(dc);
   } else {
     // The repaint replaces whatever cursor was shown.
-    m_valueCursor.drawn = false;
+    m_input->valueCursor.drawn = false;
     if (GetTimeAxis().empty()) {
       DrawWaitingText(dc, client);
     } else {
@@ -210,15 +215,15 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
         for (int pane = 0; pane < kChartPanes; ++pane) {
           CChart* chart = GetPaneChart(pane);
           if (!chart || GetPaneKind(pane) == kPaneKindEmpty) {
-            m_paneBorders[pane] = {0, 0};
+            m_layout->paneBorders[pane] = {0, 0};
             continue;
           }
           DrawPaneContents(dc, pane, *chart);
           const CChartRect plot = chart->GetPlotRect();
-          m_paneBorders[pane] = {plot.right, pane == 0 ? plot.bottom + 5 : plot.bottom};
+          m_layout->paneBorders[pane] = {plot.right, pane == 0 ? plot.bottom + 5 : plot.bottom};
           drewPanes = true;
         }
-        if (m_drawHooks.drawTools) m_drawHooks.drawTools(dc, dc.IsPrinting() ? 0 : 1);
+        if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, dc.IsPrinting() ? 0 : 1);
         StoreTimeStripRect();
       }
     }
@@ -227,32 +232,32 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   if (!m_autoUpdate) {
     if (CChart* chart0 = GetPaneChart(0)) {
       const std::string text = LoadResString(kIdsUpdatingStopped);
-      dc.SetFont(m_drawFont);
+      dc.SetFont(m_layout->drawFont);
       dc.SetTextColor(GetTextColor());
       dc.SetTransparentText();
       const CChartSize size = dc.GetTextExtent(text);
       dc.TextOut(chart0->GetPlotRect().right - size.cx, GetPaneRect(0).top + 15, text);
     }
   }
-  if (m_valueCursor.on) {
-    int32_t x = m_valueCursor.x;
-    int32_t y = m_valueCursor.y;
+  if (m_input->valueCursor.on) {
+    int32_t x = m_input->valueCursor.x;
+    int32_t y = m_input->valueCursor.y;
     DrawValueCursor(x, y, 0, dc);
   }
-  if (m_drawHooks.drawComments) m_drawHooks.drawComments(dc);
+  if (m_layout->drawHooks.drawComments) m_layout->drawHooks.drawComments(dc);
   m_painted = true;
   DrawMarks(dc);
   if (AppSettings().m_bDrawMaxMinPriceLabel) DrawHighLowLabels(dc);
   UpdateLastPriceLine(dc);
   dc.Restore();
-  m_rescaleFlag = 0;
+  m_layout->rescaleFlag = 0;
   return drewPanes;
 }
 
 void CCorvantiViewChart::DrawOverlay(CChartDC& dc) {
   dc.Save();
-  dc.SetFont(m_drawFont);
-  const CPriceLineOverlay& line = m_priceLine;
+  dc.SetFont(m_layout->drawFont);
+  const CPriceLineOverlay& line = m_input->priceLine;
   if (line.line) {
     dc.SetPen(line.lineColor, 1, EChartPenStyle::kDot);
     dc.DrawLine(line.x1, line.y, line.x2, line.y);
@@ -263,8 +268,8 @@ void CCorvantiViewChart::DrawOverlay(CChartDC& dc) {
     dc.SetTextAlign(kTextLeft | kTextTop);
     dc.TextOut(line.labelPoint.x, line.labelPoint.y, line.labelText);
   }
-  const CCursorOverlay& cursor = m_cursorOverlay;
-  if (m_valueCursor.on && cursor.visible) {
+  const CCursorOverlay& cursor = m_input->cursorOverlay;
+  if (m_input->valueCursor.on && cursor.visible) {
     // White on the black background, black on the white one: the lines
     // must show over the data whichever scheme is in force.
     dc.SetPen(GetTextColor(), 1, EChartPenStyle::kSolid);
@@ -292,11 +297,11 @@ ChartColor CCorvantiViewChart::GetLegendColor(int n) const {
 }
 
 int CCorvantiViewChart::GetLegendDecimals(int n) const {
-  if (HasSpreadFormula() && m_drawHooks.spreadDecimals) return m_drawHooks.spreadDecimals();
+  if (HasSpreadFormula() && m_layout->drawHooks.spreadDecimals) return m_layout->drawHooks.spreadDecimals();
   const CPriceSeries* series = GetSeries(n);
   int decimals = series ? series->GetDecimals() : 4;
   if (decimals < 0) decimals = 4;
-  if (decimals > 3 && m_drawHooks.marketWord && m_drawHooks.marketWord(n) == 3) decimals = 3;
+  if (decimals > 3 && m_layout->drawHooks.marketWord && m_layout->drawHooks.marketWord(n) == 3) decimals = 3;
   return std::min(decimals, 10);
 }
 
@@ -359,15 +364,15 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
     }
     if (!found) return false;
   }
-  const CChartRect r = m_drawRect;
+  const CChartRect r = m_layout->drawRect;
   const bool spread = HasSpreadFormula();
   auto nameOf = [this](int n) {
     return GetSeriesName(n, GetUiLanguage()) + "(" + TrimRightCopy(GetSeriesSymbol(n)) + ")";
   };
   std::string text;
   if (spread) {
-    const std::string name = m_drawHooks.spreadName ? m_drawHooks.spreadName() : std::string();
-    const std::string formula = m_drawHooks.spreadText ? m_drawHooks.spreadText() : std::string();
+    const std::string name = m_layout->drawHooks.spreadName ? m_layout->drawHooks.spreadName() : std::string();
+    const std::string formula = m_layout->drawHooks.spreadText ? m_layout->drawHooks.spreadText() : std::string();
     text = name + ": [" + formula + "]  ";
   } else {
     text = nameOf(0);
@@ -376,7 +381,7 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   text = TrimRightCopy(text + suffix);
 
   dc.Save();
-  dc.SetFont(CreateChartFont(m_drawFont.height));
+  dc.SetFont(CreateChartFont(m_layout->drawFont.height));
   const int16_t code = GetScaleSide();
   int32_t x = r.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
   const std::vector<int>& list = GetPaneSeries(0);
@@ -430,7 +435,7 @@ void CCorvantiViewChart::DrawPaneContents(CChartDC& dc, int pane, CChart& chart)
 void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout) {
   if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;
   dc.Save();
-  dc.SetFont(m_drawFont);
+  dc.SetFont(m_layout->drawFont);
   dc.SetTextColor(GetLegendColor(0));
   if (pane == 0 && !readout) DrawTitleStrip(dc);
   if (m_hostedInGadget) {
@@ -476,7 +481,7 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
         dc.SetTextColor(color);
       } else if (IsTickBased(periodType)) {
         std::string text = FormatC("C %.*f", decimals, snapped(b->GetClose()));
-        dc.SetTextColor(m_liveHighlight ? kRed : color);
+        dc.SetTextColor(m_layout->liveHighlight ? kRed : color);
         if (readout) {
           rest = text + FormatChangeText(change, 0, series) + FormatChangePercent(change, a);
         } else {
@@ -484,11 +489,11 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
           dc.TextOut(x, y, text);
           x += dc.GetTextExtent(text).cx;
           if (count == 1) {
-            dc.SetTextColor(m_liveHighlight && b->GetCumVolume() > 0 ? kRed : color);
+            dc.SetTextColor(m_layout->liveHighlight && b->GetCumVolume() > 0 ? kRed : color);
             text = " V " + FormatThousands(b->GetVolume());
             dc.TextOut(x, y, text);
             x += dc.GetTextExtent(text).cx;
-            dc.SetTextColor(m_liveHighlight && b->GetCumTurnover() > 0 ? kRed : color);
+            dc.SetTextColor(m_layout->liveHighlight && b->GetCumTurnover() > 0 ? kRed : color);
             text = " T " + FormatThousands(b->GetTurnover()) + "            ";
             dc.TextOut(x, y, text);
             x += dc.GetTextExtent(text).cx;
@@ -510,12 +515,12 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
         x += dc.GetTextExtent(ohlc).cx;
         if (!readout) {
           const double close = b->GetClose();
-          if (close - m_legendClose > 0.00001)
-            m_legendDirection = 1;
-          else if (close - m_legendClose < -0.00001)
-            m_legendDirection = 0;
-          DrawChangeArrow(dc, x, y, m_legendDirection);
-          m_legendClose = close;
+          if (close - m_layout->legendClose > 0.00001)
+            m_layout->legendDirection = 1;
+          else if (close - m_layout->legendClose < -0.00001)
+            m_layout->legendDirection = 0;
+          DrawChangeArrow(dc, x, y, m_layout->legendDirection);
+          m_layout->legendClose = close;
           x += 16;
         }
         if (count == 1) {
@@ -563,7 +568,7 @@ void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar,
   const CPriceSeries* target = GetSeries(series);
   if (!target || bar < 0 || bar >= target->GetBarCount()) return;
   dc.Save();
-  dc.SetFont(m_drawFont);
+  dc.SetFont(m_layout->drawFont);
   const CChartRect p = GetPaneRect(pane);
   const int16_t code = GetScaleSide();
   int32_t x = p.left + 1 + (code != 11 ? GetAxisWidth(0) : 0);
@@ -625,7 +630,7 @@ void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar,
         piece(FormatC(" H %.*f", decimals, snapped(b->GetHigh())), (changeFlags & kLiveHigh) != 0);
         piece(FormatC(" L %.*f", decimals, snapped(b->GetLow())), (changeFlags & kLiveLow) != 0);
         piece(FormatC(" C %.*f", decimals, snapped(b->GetClose())), true);
-        DrawChangeArrow(dc, x, y, m_legendDirection);
+        DrawChangeArrow(dc, x, y, m_layout->legendDirection);
         x += 16;
         if (count == 1) {
           piece(" V " + FormatThousands(b->GetVolume()), (changeFlags & kLiveVolume) != 0);
@@ -664,22 +669,22 @@ std::array<CChartPoint, 7> CCorvantiViewChart::MarkPolygon(const CChartMark& mar
 
 bool CCorvantiViewChart::PlotStrip(CChartRect& strip) const {
   const int16_t code = GetScaleSide();
-  strip.left = m_chartArea.left + ((code == 10 || code == 12) ? GetAxisWidth(0) + 1 : 0);
-  strip.right = m_chartArea.right - ((code == 11 || code == 12) ? GetAxisWidth(1) + 1 : 0);
-  strip.top = m_chartArea.top + GetTextHeight() + 1;
+  strip.left = m_layout->chartArea.left + ((code == 10 || code == 12) ? GetAxisWidth(0) + 1 : 0);
+  strip.right = m_layout->chartArea.right - ((code == 11 || code == 12) ? GetAxisWidth(1) + 1 : 0);
+  strip.top = m_layout->chartArea.top + GetTextHeight() + 1;
   strip.bottom = GetTimeAxisRect().top - 1;
   return !strip.IsEmpty();
 }
 
 void CCorvantiViewChart::DrawMarks(CChartDC& dc) {
-  if (m_marks.empty()) return;
+  if (m_tools->marks.empty()) return;
   dc.Save();
   // Marks never cover the axes: on the screen they are clipped to the plot
   // strip; the printer gets them as they are.
   CChartRect strip;
   if (!dc.IsPrinting() && PlotStrip(strip)) dc.ClipRect(strip);
-  for (size_t i = 0; i < m_marks.size(); ++i) {
-    CChartMark& mark = m_marks[i];
+  for (size_t i = 0; i < m_tools->marks.size(); ++i) {
+    CChartMark& mark = m_tools->marks[i];
     if (mark.kind != 1 && mark.kind != 2) continue;
     if (mark.anchored && !mark.dragging) {
       if (mark.bar < 0) continue;
@@ -690,7 +695,7 @@ void CCorvantiViewChart::DrawMarks(CChartDC& dc) {
       mark.point = {x, y};
     }
     const std::array<CChartPoint, 7> poly = MarkPolygon(mark);
-    if (static_cast<int>(i) == m_selectedMark) {
+    if (static_cast<int>(i) == m_tools->selectedMark) {
       CChartRect box{poly[0].x, poly[0].y, poly[0].x, poly[0].y};
       for (const CChartPoint& pt : poly) {
         box.left = std::min(box.left, pt.x);
@@ -756,7 +761,7 @@ void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
   const int decimals = GetLegendDecimals(0);
   const ChartColor color = m_backgroundMode ? kRed : ChartRgb(255, 255, 255);
   dc.Save();
-  dc.SetFont(m_drawFont);
+  dc.SetFont(m_layout->drawFont);
   dc.SetTextColor(color);
   dc.SetTransparentText();
   dc.SetTextAlign(kTextLeft | kTextTop);
@@ -776,8 +781,8 @@ void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) {
 void CCorvantiViewChart::UpdateLastPriceLine(CChartDC& dc) {
   // Whatever was shown before goes: the overlay holds only the newest line,
   // so an old one can never stay behind.
-  m_priceLine.line = false;
-  m_priceLine.label = false;
+  m_input->priceLine.line = false;
+  m_input->priceLine.label = false;
   const bool loggedIn = DataSource().IsLoggedIn();
   const CPriceSeries* series = GetSeries(0);
   CChart* chart = GetPaneChart(0);
@@ -792,22 +797,22 @@ void CCorvantiViewChart::UpdateLastPriceLine(CChartDC& dc) {
   const CChartRect plot = chart->GetPlotRect();
   if (y <= plot.top || y >= plot.bottom) return;
   if (s.m_bDrawNewPriceLine) {
-    m_priceLine.line = true;
-    m_priceLine.y = y;
-    m_priceLine.x1 = strip.left;
-    m_priceLine.x2 = strip.right;
-    m_priceLine.lineColor = m_backgroundMode ? kRed : ChartRgb(0, 255, 255);
-    m_lastPriceDrawn = close;
+    m_input->priceLine.line = true;
+    m_input->priceLine.y = y;
+    m_input->priceLine.x1 = strip.left;
+    m_input->priceLine.x2 = strip.right;
+    m_input->priceLine.lineColor = m_backgroundMode ? kRed : ChartRgb(0, 255, 255);
+    m_layout->lastPriceDrawn = close;
   }
   if (s.m_bDrawNewPriceLabel) {
-    m_priceLine.label = true;
-    m_priceLine.labelText = FormatC("%.*f", GetLegendDecimals(0), close);
+    m_input->priceLine.label = true;
+    m_input->priceLine.labelText = FormatC("%.*f", GetLegendDecimals(0), close);
     dc.Save();
-    dc.SetFont(m_drawFont);
-    const int32_t width = dc.GetTextExtent(m_priceLine.labelText).cx;
+    dc.SetFont(m_layout->drawFont);
+    const int32_t width = dc.GetTextExtent(m_input->priceLine.labelText).cx;
     dc.Restore();
-    m_priceLine.labelPoint = {GetScaleSide() == 10 ? strip.left - width - 8 : strip.right + 8, y - 8};
-    m_priceLine.labelColor = m_backgroundMode ? kRed : ChartRgb(255, 255, 255);
+    m_input->priceLine.labelPoint = {GetScaleSide() == 10 ? strip.left - width - 8 : strip.right + 8, y - 8};
+    m_input->priceLine.labelColor = m_backgroundMode ? kRed : ChartRgb(255, 255, 255);
   }
 }
 
@@ -823,10 +828,10 @@ void CCorvantiViewChart::DrawLastPriceLine(CChartDC& dc, int erase) {
 
 bool CCorvantiViewChart::DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc) {
   (void)dc;
-  if (!m_valueCursor.on || GetTimeAxis().empty()) return false;
-  const CChartRect r = m_drawRect;
+  if (!m_input->valueCursor.on || GetTimeAxis().empty()) return false;
+  const CChartRect r = m_layout->drawRect;
   if (!r.Contains({x, y})) return false;
-  int32_t position = m_valueCursor.position;
+  int32_t position = m_input->valueCursor.position;
   if (keep) {
     BarToX(0, position, x);
   } else {
@@ -845,12 +850,12 @@ bool CCorvantiViewChart::DrawValueCursor(int32_t& x, int32_t& y, int keep, CChar
   }
   x = std::max(x, GetFirstBarX());
   y = std::min(y, r.bottom - GetTextHeight() - 1);
-  m_valueCursor.position = position;
-  m_valueCursor.x = x;
-  m_valueCursor.y = y;
-  m_valueCursor.drawn = true;
+  m_input->valueCursor.position = position;
+  m_input->valueCursor.x = x;
+  m_input->valueCursor.y = y;
+  m_input->valueCursor.drawn = true;
 
-  CCursorOverlay& o = m_cursorOverlay;
+  CCursorOverlay& o = m_input->cursorOverlay;
   o = CCursorOverlay{};
   o.visible = true;
   o.area = r;
@@ -874,15 +879,16 @@ bool CCorvantiViewChart::DrawValueCursor(int32_t& x, int32_t& y, int keep, CChar
 bool CCorvantiViewChart::DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc) {
   (void)x;
   (void)y;
-  if (!m_valueCursor.on || GetTimeAxis().empty()) return false;
-  int32_t position = m_valueCursor.position;
+  if (!m_input->valueCursor.on || GetTimeAxis().empty()) return false;
+  int32_t position = m_input->valueCursor.position;
   if (position > GetLastVisibleBar()) position = GetLastVisibleBar();
   if (position < 0) position = 0;
   const CTimeKey time = GetBarTime(position);
   // The readout covers the legends of the newest bar.
   dc.Save();
-  dc.SetFont(m_drawFont);
-  const CChartRect title{m_drawRect.left, m_drawRect.top, m_drawRect.right, m_drawRect.top + m_drawFont.height};
+  dc.SetFont(m_layout->drawFont);
+  const CChartRect title{m_layout->drawRect.left, m_layout->drawRect.top, m_layout->drawRect.right,
+                         m_layout->drawRect.top + m_layout->drawFont.height};
   dc.FillRect(title, GetBackColor());
   DrawTitleStrip(dc, &time);
   for (int pane = 0; pane < kChartPanes; ++pane) {
@@ -903,24 +909,24 @@ bool CCorvantiViewChart::DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& 
 
 void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) {
   RegisterDrawStrings();
-  const CChartRect r = m_drawRect;
+  const CChartRect r = m_layout->drawRect;
   dc.Save();
   dc.SetTextColor(GetTextColor());
   dc.SetTextBackground(GetBackColor());
-  dc.SetFont(m_drawFont);
+  dc.SetFont(m_layout->drawFont);
   dc.SetTextAlign(kTextLeft | kTextTop);
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CPriceSeries* series = GetSeries(n);
     if (!series) continue;
     dc.TextOut(10, 10 + 20 * n, FormatC("FS-> data%d count = %d", n, series->GetBarCount()));
   }
-  CChartFont big = m_drawFont;
+  CChartFont big = m_layout->drawFont;
   big.height = 50;
   dc.SetFont(big);
   dc.SetTextAlign(kTextCenter | kTextTop);
   dc.TextOut(r.left + r.Width() / 2, r.top + r.Height() / 3, LoadResString(kIdsWaitingForData));
   dc.Restore();
-  if (m_drawHooks.setStatusTextById) m_drawHooks.setStatusTextById(kIdsWaitingForData);
+  if (m_layout->drawHooks.setStatusTextById) m_layout->drawHooks.setStatusTextById(kIdsWaitingForData);
 }
 
 // ---- texts for other parts ----
@@ -973,13 +979,13 @@ CChartFont CCorvantiViewChart::CreateChartFont(int32_t height) {
 }
 
 void CCorvantiViewChart::SetFontSize(uint16_t size) {
-  m_fontSize = static_cast<uint16_t>(std::clamp<int32_t>(size, kMinFontSize, kMaxFontSize));
-  m_drawFont.height = m_fontSize;
+  m_layout->fontSize = static_cast<uint16_t>(std::clamp<int32_t>(size, kMinFontSize, kMaxFontSize));
+  m_layout->drawFont.height = m_layout->fontSize;
 }
 
 void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) {
   dc.Save();
-  dc.SetFont(m_drawFont);
+  dc.SetFont(m_layout->drawFont);
   const CChartSize size = dc.GetTextExtent("0000000");
   dc.Restore();
   if (size.cy > 0) SetTextHeight(size.cy);
@@ -990,30 +996,30 @@ void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) {
 }
 
 void CCorvantiViewChart::IncreaseFont() {
-  if (m_fontSize >= kMaxFontSize) return;
-  m_fontSize = static_cast<uint16_t>(std::min<int32_t>(m_fontSize + 2, kMaxFontSize));
-  m_drawFont.height = m_fontSize;
+  if (m_layout->fontSize >= kMaxFontSize) return;
+  m_layout->fontSize = static_cast<uint16_t>(std::min<int32_t>(m_layout->fontSize + 2, kMaxFontSize));
+  m_layout->drawFont.height = m_layout->fontSize;
   // The new size is measured at the next paint (the window's surface).
-  m_rescaleFlag = 1;
+  m_layout->rescaleFlag = 1;
   Redraw(1);
 }
 
 void CCorvantiViewChart::DecreaseFont() {
-  if (m_fontSize <= kMinFontSize) return;
-  m_fontSize = static_cast<uint16_t>(std::max<int32_t>(m_fontSize - 2, kMinFontSize));
-  m_drawFont.height = m_fontSize;
-  m_rescaleFlag = 1;
+  if (m_layout->fontSize <= kMinFontSize) return;
+  m_layout->fontSize = static_cast<uint16_t>(std::max<int32_t>(m_layout->fontSize - 2, kMinFontSize));
+  m_layout->drawFont.height = m_layout->fontSize;
+  m_layout->rescaleFlag = 1;
   Redraw(1);
 }
 
 void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
-  m_noScroll = 0;
+  m_input->noScroll = 0;
   SetBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
   Redraw(1);
 }
 
 void CCorvantiViewChart::SetViewModeFull() {
-  m_noScroll = 0;
+  m_input->noScroll = 0;
   m_allBarsShown = 1;
   SetBarsOnScreen(kChartAllBars);
   Redraw(1);
@@ -1022,13 +1028,13 @@ void CCorvantiViewChart::SetViewModeFull() {
 // ---- studies by series ----
 
 void CCorvantiViewChart::MarkSeriesStudies(int n, bool flag) {
-  for (CChartStudyList& list : m_paneStudies)
+  for (CChartStudyList& list : m_layout->paneStudies)
     for (const auto& study : list)
       if (study && study->GetSeriesIndex() == n) study->SetNeedRecalc(flag);
 }
 
 void CCorvantiViewChart::RecalcAllStudies(bool flag) {
-  for (CChartStudyList& list : m_paneStudies) {
+  for (CChartStudyList& list : m_layout->paneStudies) {
     for (const auto& study : list) {
       if (!study) continue;
       study->SetNeedRecalc(flag);
@@ -1039,7 +1045,7 @@ void CCorvantiViewChart::RecalcAllStudies(bool flag) {
 
 void CCorvantiViewChart::RemoveSeriesStudies(int n) {
   for (int pane = 0; pane < kChartPanes; ++pane) {
-    CChartStudyList& list = m_paneStudies[pane];
+    CChartStudyList& list = m_layout->paneStudies[pane];
     for (auto it = list.begin(); it != list.end();) {
       if (*it && (*it)->GetSeriesIndex() == n) {
         if (GetSelectedObject() == it->get()) SetSelectedObject(nullptr);
@@ -1059,11 +1065,12 @@ void CCorvantiViewChart::RemoveSeriesStudies(int n) {
 void CCorvantiViewChart::ResetSpreadLegs() {
   if (!HasSpreadFormula()) return;
   for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
-    const std::string symbol = m_drawHooks.spreadLegSymbol ? m_drawHooks.spreadLegSymbol(leg) : std::string();
+    const std::string symbol =
+        m_layout->drawHooks.spreadLegSymbol ? m_layout->drawHooks.spreadLegSymbol(leg) : std::string();
     if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
   }
-  if (m_drawHooks.resetSpreadResult) m_drawHooks.resetSpreadResult();
-  if (m_drawHooks.startTimer) m_drawHooks.startTimer(kSpreadStartTimer, 500);
+  if (m_layout->drawHooks.resetSpreadResult) m_layout->drawHooks.resetSpreadResult();
+  if (m_layout->drawHooks.startTimer) m_layout->drawHooks.startTimer(kSpreadStartTimer, 500);
 }
 
 void CCorvantiViewChart::ReloadAll() {
@@ -1085,7 +1092,7 @@ void CCorvantiViewChart::RestartLoading() {
     if (symbol.empty()) continue;
     if (CPriceSeries* series = GetSeries(n)) {
       DataSource().StopLiveBars(series, n, symbol);
-      m_liveStarted[n] = nullptr;
+      m_loader->liveStarted[n] = nullptr;
     }
     DataSource().StopItemRecorder(n, 0, symbol);
     DataSource().StopItemRecorder(n, 1, symbol);
@@ -1116,10 +1123,10 @@ CChartRect CCorvantiViewChart::GetLastBarRegion() const {
   const int32_t last = static_cast<int32_t>(GetPositionMap().size()) - 1;
   int32_t x = 0;
   BarToX(0, std::max(0, last - 1), x);
-  region.left = std::max(m_chartArea.left, x);
-  region.right = m_chartArea.right;
-  region.top = m_chartArea.top;
-  region.bottom = m_chartArea.bottom;
+  region.left = std::max(m_layout->chartArea.left, x);
+  region.right = m_layout->chartArea.right;
+  region.top = m_layout->chartArea.top;
+  region.bottom = m_layout->chartArea.bottom;
   return region;
 }
 
@@ -1131,8 +1138,8 @@ bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uin
   const bool full = IsTickBased(m_period.GetType()) || barAdded;
   bool repaint = false;
   dc.Save();
-  dc.SetFont(m_drawFont);
-  m_liveHighlight = 1;
+  dc.SetFont(m_layout->drawFont);
+  m_layout->liveHighlight = 1;
   for (int pane = 0; pane < kChartPanes; ++pane) {
     CChart* chart = GetPaneChart(pane);
     if (!chart) continue;
@@ -1157,7 +1164,7 @@ bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uin
       regions.push_back({p.left, p.top, p.right, p.top + 1 + GetTextHeight()});
     }
   }
-  m_liveHighlight = 0;
+  m_layout->liveHighlight = 0;
   dc.Restore();
   if (repaint) {
     regions.clear();

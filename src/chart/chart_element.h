@@ -93,6 +93,7 @@ class CChart {
   void SetPaneIndex(int pane) { m_paneNumber = static_cast<int16_t>(pane + 100); }
   CPriceSeries* GetSeries(int n) const { return n >= 0 && n < 3 ? m_series[n] : nullptr; }
   CChartStudyList* GetStudies() const { return m_pStudies; }
+  void SetStudies(CChartStudyList* studies) { m_pStudies = studies; }
   // Whether the pane shows one of the view's series or has a study: a
   // pane with neither is not drawn.
   bool HasContent() const;

@@ -7,6 +7,7 @@
 #include "chart/chart_format.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
 
 namespace {
 
@@ -57,27 +58,27 @@ double CCorvantiViewChart::CalcDefaultBrickSize(int n) const {
 
 bool CCorvantiViewChart::SetBrickSize(double size) {
   if (!IsUsableBoxSize(size)) return false;
-  m_brickSize = size;
+  m_layout->brickSize = size;
   return true;
 }
 
 double CCorvantiViewChart::GetPaneBoxSize(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_boxSizes[pane] : kDefaultBoxSize;
+  return pane >= 0 && pane < kChartPanes ? m_layout->boxSizes[pane] : kDefaultBoxSize;
 }
 
 bool CCorvantiViewChart::SetPaneBoxSize(int pane, double size) {
   if (pane < 0 || pane >= kChartPanes || !IsUsableBoxSize(size)) return false;
-  m_boxSizes[pane] = size;
+  m_layout->boxSizes[pane] = size;
   return true;
 }
 
 int32_t CCorvantiViewChart::GetPaneReversal(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_reversals[pane] : 3;
+  return pane >= 0 && pane < kChartPanes ? m_layout->reversals[pane] : 3;
 }
 
 bool CCorvantiViewChart::SetPaneReversal(int pane, int32_t count) {
   if (pane < 0 || pane >= kChartPanes || count < 1) return false;
-  m_reversals[pane] = count;
+  m_layout->reversals[pane] = count;
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 
 namespace {
 
@@ -19,72 +21,73 @@ int32_t CursorStep(double spacing) {
 bool CCorvantiViewChart::OnKeyDown(int key) {
   switch (key) {
     case kKeySpace:
-      if (m_layoutCurrent) return false;
+      if (m_input->layoutCurrent) return false;
       Redraw(0);
       return true;
     case kKeyLeft:
-      if (m_valueCursor.on) {
-        if (m_valueCursor.position > m_firstVisible) {
-          --m_valueCursor.position;
+      if (m_input->valueCursor.on) {
+        if (m_input->valueCursor.position > m_firstVisible) {
+          --m_input->valueCursor.position;
           const CChartRect plot = GetPaneRect(0);
-          m_valueCursor.x = std::max(m_valueCursor.x - CursorStep(m_barSpacing), plot.left);
+          m_input->valueCursor.x = std::max(m_input->valueCursor.x - CursorStep(m_layout->barSpacing), plot.left);
         }
-        if (m_keyHooks.refreshCursor) m_keyHooks.refreshCursor();
+        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
         return true;
       }
       // The first press on a chart that shows only its newest part holds
       // the view where it is; the next ones scroll.
-      if (!m_detached && m_barsOnScreen != GetPositionCount()) {
-        m_detached = true;
+      if (!m_layout->detached && m_layout->barsOnScreen != GetPositionCount()) {
+        m_layout->detached = true;
         Redraw(0);
         return true;
       }
       ScrollBars(-1);
       return true;
     case kKeyRight:
-      if (m_valueCursor.on) {
-        if (m_valueCursor.position < m_lastVisible) {
-          ++m_valueCursor.position;
+      if (m_input->valueCursor.on) {
+        if (m_input->valueCursor.position < m_lastVisible) {
+          ++m_input->valueCursor.position;
           const CChartRect plot = GetPaneRect(0);
-          const int32_t right = plot.IsEmpty() ? m_valueCursor.x + CursorStep(m_barSpacing) : plot.right - 1;
-          m_valueCursor.x = std::min(m_valueCursor.x + CursorStep(m_barSpacing), right);
+          const int32_t right =
+              plot.IsEmpty() ? m_input->valueCursor.x + CursorStep(m_layout->barSpacing) : plot.right - 1;
+          m_input->valueCursor.x = std::min(m_input->valueCursor.x + CursorStep(m_layout->barSpacing), right);
         }
-        if (m_keyHooks.refreshCursor) m_keyHooks.refreshCursor();
+        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
         return true;
       }
       ScrollBars(1);
       return true;
     case kKeyUp:
-      if (m_valueCursor.on) {
-        m_valueCursor.y = std::max(0, m_valueCursor.y - 1);
-        if (m_keyHooks.refreshCursor) m_keyHooks.refreshCursor();
+      if (m_input->valueCursor.on) {
+        m_input->valueCursor.y = std::max(0, m_input->valueCursor.y - 1);
+        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
         return true;
       }
       ZoomIn();
       return true;
     case kKeyDown:
-      if (m_valueCursor.on) {
-        int32_t bottom = m_valueCursor.y + 1;
+      if (m_input->valueCursor.on) {
+        int32_t bottom = m_input->valueCursor.y + 1;
         for (int pane = 0; pane < kChartPanes; ++pane)
-          if (!m_paneRects[pane].IsEmpty()) bottom = std::max(bottom, m_paneRects[pane].bottom - 1);
-        m_valueCursor.y = std::min(m_valueCursor.y + 1, bottom);
-        if (m_keyHooks.refreshCursor) m_keyHooks.refreshCursor();
+          if (!m_layout->paneRects[pane].IsEmpty()) bottom = std::max(bottom, m_layout->paneRects[pane].bottom - 1);
+        m_input->valueCursor.y = std::min(m_input->valueCursor.y + 1, bottom);
+        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
         return true;
       }
       ZoomOut();
       return true;
     case kKeyHome:
-      if (m_valueCursor.on) return false;
+      if (m_input->valueCursor.on) return false;
       ScrollToFirst();
       return true;
     case kKeyEnd:
-      if (m_valueCursor.on) return false;
+      if (m_input->valueCursor.on) return false;
       ScrollToLast();
       return true;
     case kKeyDelete:
-      if (m_keyHooks.deleteSelectedObject) m_keyHooks.deleteSelectedObject();
-      if (m_keyHooks.deleteSelectedComment) m_keyHooks.deleteSelectedComment();
-      if (m_keyHooks.deleteSelectedMark) m_keyHooks.deleteSelectedMark();
+      if (m_input->keyHooks.deleteSelectedObject) m_input->keyHooks.deleteSelectedObject();
+      if (m_input->keyHooks.deleteSelectedComment) m_input->keyHooks.deleteSelectedComment();
+      if (m_input->keyHooks.deleteSelectedMark) m_input->keyHooks.deleteSelectedMark();
       return true;
     default: return false;
   }
@@ -92,7 +95,7 @@ bool CCorvantiViewChart::OnKeyDown(int key) {
 
 bool CCorvantiViewChart::OnScrollCommand(int command) {
   if (command != kCmdScrollLeft10 && command != kCmdScrollRight10) return false;
-  if (!m_valueCursor.on) ScrollBars(command == kCmdScrollLeft10 ? -10 : 10);
+  if (!m_input->valueCursor.on) ScrollBars(command == kCmdScrollLeft10 ? -10 : 10);
   return true;
 }
 
@@ -100,113 +103,116 @@ void CCorvantiViewChart::ScrollBars(int32_t delta) {
   if (m_timeAxis.empty() || m_positionMap.empty()) return;
   const int32_t positions = GetPositionCount();
   if (m_firstVisible != 0 && m_lastVisible == positions - 1) {
-    const int64_t margin = static_cast<int64_t>(m_rightMargin) + delta;
-    m_rightMargin = static_cast<int32_t>(std::clamp<int64_t>(margin, 0, m_maxRightMargin));
+    const int64_t margin = static_cast<int64_t>(m_layout->rightMargin) + delta;
+    m_layout->rightMargin = static_cast<int32_t>(std::clamp<int64_t>(margin, 0, m_layout->maxRightMargin));
   }
   // 64-bit: a scroll near the 32-bit positions must not wrap.
   const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(m_firstVisible) + delta);
-  const int64_t last = std::min<int64_t>(first + m_barsOnScreen - 1, positions - 1);
+  const int64_t last = std::min<int64_t>(first + m_layout->barsOnScreen - 1, positions - 1);
   SetVisibleRange(m_firstVisible, static_cast<int32_t>(std::max<int64_t>(last, 0)));
   // Only a move toward the newest bar ends the detached state: a Left
   // press that eats the margin stays at the newest bar, and clearing the
   // flag there would make every other Left press a dead one.
-  if (m_lastVisible == positions - 1 && delta > 0) m_detached = false;
-  CalcVisibleRange(m_plotWidth);
+  if (m_lastVisible == positions - 1 && delta > 0) m_layout->detached = false;
+  CalcVisibleRange(m_layout->plotWidth);
   Redraw(1);
 }
 
 void CCorvantiViewChart::ZoomIn() {
-  const double zoomed = std::round(static_cast<double>(m_barsOnScreen) * 0.625);
+  const double zoomed = std::round(static_cast<double>(m_layout->barsOnScreen) * 0.625);
   // From "every bar" of a very long chart the first step lands on the
   // largest real count.
-  m_barsOnScreen =
+  m_layout->barsOnScreen =
       std::clamp(static_cast<int32_t>(std::min<double>(zoomed, kChartAllBars - 1)), kMinBarsOnScreen, kChartAllBars);
-  m_requestedBarsOnScreen = m_barsOnScreen;
-  m_allShown = m_barsOnScreen >= GetPositionCount();
-  CalcVisibleRange(m_plotWidth);
+  m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
+  m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
+  CalcVisibleRange(m_layout->plotWidth);
   Redraw(1);
 }
 
 void CCorvantiViewChart::ZoomOut() {
-  if (!m_positionMap.empty() && m_lastVisible == GetPositionCount() - 1) m_rightMargin = m_maxRightMargin;
-  const double zoomed = std::round(static_cast<double>(m_barsOnScreen) * 1.6);
-  m_barsOnScreen = static_cast<int32_t>(std::min<double>(kChartAllBars, zoomed));
-  m_requestedBarsOnScreen = m_barsOnScreen;
-  m_allShown = m_barsOnScreen >= GetPositionCount();
-  CalcVisibleRange(m_plotWidth);
+  if (!m_positionMap.empty() && m_lastVisible == GetPositionCount() - 1)
+    m_layout->rightMargin = m_layout->maxRightMargin;
+  const double zoomed = std::round(static_cast<double>(m_layout->barsOnScreen) * 1.6);
+  m_layout->barsOnScreen = static_cast<int32_t>(std::min<double>(kChartAllBars, zoomed));
+  m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
+  m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
+  CalcVisibleRange(m_layout->plotWidth);
   Redraw(1);
 }
 
 void CCorvantiViewChart::ScrollToFirst() {
   if (m_positionMap.empty()) return;
   const int32_t positions = GetPositionCount();
-  const int32_t shown = std::max(1, std::min(m_dataBarsShown, positions));
+  const int32_t shown = std::max(1, std::min(m_layout->dataBarsShown, positions));
   SetVisibleRange(0, shown - 1);
-  m_detached = m_lastVisible != positions - 1;
-  CalcVisibleRange(m_plotWidth);
+  m_layout->detached = m_lastVisible != positions - 1;
+  CalcVisibleRange(m_layout->plotWidth);
   Redraw(1);
 }
 
 void CCorvantiViewChart::ScrollToLast() {
   if (m_positionMap.empty()) return;
-  m_rightMargin = m_maxRightMargin;
+  m_layout->rightMargin = m_layout->maxRightMargin;
   SetVisibleRange(m_firstVisible, GetPositionCount() - 1);
-  m_detached = false;
-  CalcVisibleRange(m_plotWidth);
+  m_layout->detached = false;
+  CalcVisibleRange(m_layout->plotWidth);
   Redraw(1);
 }
 
 void CCorvantiViewChart::CalcVisibleRange(int32_t plotWidth) {
-  if (plotWidth > 0) m_plotWidth = plotWidth;
+  if (plotWidth > 0) m_layout->plotWidth = plotWidth;
   const int32_t positions = GetPositionCount();
-  m_barsOnScreen = std::max(m_barsOnScreen, 1);
-  m_rightMargin = std::clamp(m_rightMargin, 0, std::min(m_maxRightMargin, m_barsOnScreen - 1));
+  m_layout->barsOnScreen = std::max(m_layout->barsOnScreen, 1);
+  m_layout->rightMargin =
+      std::clamp(m_layout->rightMargin, 0, std::min(m_layout->maxRightMargin, m_layout->barsOnScreen - 1));
   if (positions == 0) {
-    m_dataBarsShown = 0;
-    if (m_plotWidth > 0) SetBarSpacing(static_cast<double>(m_plotWidth) / m_barsOnScreen);
+    m_layout->dataBarsShown = 0;
+    if (m_layout->plotWidth > 0) SetBarSpacing(static_cast<double>(m_layout->plotWidth) / m_layout->barsOnScreen);
     return;
   }
   // The largest count means every bar, however many there are.
-  m_dataBarsShown =
-      m_barsOnScreen >= kChartAllBars ? positions : std::clamp(m_barsOnScreen - m_rightMargin, 1, positions);
-  m_barsOnScreen = m_rightMargin + m_dataBarsShown;
-  if (m_plotWidth > 0) SetBarSpacing(static_cast<double>(m_plotWidth) / m_barsOnScreen);
+  m_layout->dataBarsShown = m_layout->barsOnScreen >= kChartAllBars
+                                ? positions
+                                : std::clamp(m_layout->barsOnScreen - m_layout->rightMargin, 1, positions);
+  m_layout->barsOnScreen = m_layout->rightMargin + m_layout->dataBarsShown;
+  if (m_layout->plotWidth > 0) SetBarSpacing(static_cast<double>(m_layout->plotWidth) / m_layout->barsOnScreen);
   int32_t last = std::clamp(m_lastVisible, 0, positions - 1);
-  int32_t first = std::min(std::max(0, last - m_dataBarsShown + 1), positions - 1);
-  if (last - first + 1 < m_dataBarsShown) last = std::min(first + m_dataBarsShown - 1, positions - 1);
-  m_allShown = m_barsOnScreen >= positions;
+  int32_t first = std::min(std::max(0, last - m_layout->dataBarsShown + 1), positions - 1);
+  if (last - first + 1 < m_layout->dataBarsShown) last = std::min(first + m_layout->dataBarsShown - 1, positions - 1);
+  m_layout->allShown = m_layout->barsOnScreen >= positions;
   SetVisibleRange(first, last);
 }
 
 void CCorvantiViewChart::SetBarsOnScreen(int32_t count) {
-  m_barsOnScreen = std::clamp(count, 1, kChartAllBars);
-  m_requestedBarsOnScreen = m_barsOnScreen;
-  m_allShown = m_barsOnScreen >= GetPositionCount();
+  m_layout->barsOnScreen = std::clamp(count, 1, kChartAllBars);
+  m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
+  m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
 }
 
 void CCorvantiViewChart::SetValueCursor(bool on, CChartPoint point, int32_t bar) {
-  m_valueCursor.on = on;
-  m_valueCursor.x = point.x;
-  m_valueCursor.y = point.y;
-  m_valueCursor.position = bar;
+  m_input->valueCursor.on = on;
+  m_input->valueCursor.x = point.x;
+  m_input->valueCursor.y = point.y;
+  m_input->valueCursor.position = bar;
 }
 
 void CCorvantiViewChart::StartTimers() {
-  if (!m_keyHooks.startTimer) return;
-  m_keyHooks.startTimer(kTimerRepaint, kRepaintTimerMs);
-  m_keyHooks.startTimer(kTimerLiveBar, kLiveBarTimerMs);
+  if (!m_input->keyHooks.startTimer) return;
+  m_input->keyHooks.startTimer(kTimerRepaint, kRepaintTimerMs);
+  m_input->keyHooks.startTimer(kTimerLiveBar, kLiveBarTimerMs);
 }
 
 void CCorvantiViewChart::StopTimers() {
-  if (!m_keyHooks.stopTimer) return;
+  if (!m_input->keyHooks.stopTimer) return;
   for (int id : {kTimerLoad, kTimerIncremental, kTimerApplyProperties, kTimerRepaint, kTimerLiveBar, kTimerSpreadStart,
                  kTimerSpreadDone})
-    m_keyHooks.stopTimer(id);
+    m_input->keyHooks.stopTimer(id);
 }
 
 void CCorvantiViewChart::NoteLiveBar(int slot) {
-  m_liveBarPending = true;
-  m_liveBarSlot = slot >= 0 && slot < kChartSeriesSlots ? slot : 0;
+  m_input->liveBarPending = true;
+  m_input->liveBarSlot = slot >= 0 && slot < kChartSeriesSlots ? slot : 0;
 }
 
 bool CCorvantiViewChart::OnTimer(int id) {
@@ -216,38 +222,38 @@ bool CCorvantiViewChart::OnTimer(int id) {
       // One repaint per tick, however many panes hold elements.
       bool anyElement = false;
       for (int pane = 0; pane < kChartPanes; ++pane)
-        anyElement = anyElement || (m_paneKinds[pane] != kPaneKindEmpty && m_paneCharts[pane]);
-      if (anyElement && !m_paneBusy) Redraw(0);
+        anyElement = anyElement || (m_layout->paneKinds[pane] != kPaneKindEmpty && m_layout->paneCharts[pane]);
+      if (anyElement && !m_input->paneBusy) Redraw(0);
       return false;
     }
     case kTimerApplyProperties:
       for (int n = 0; n < kChartSeriesSlots; ++n)
-        if (m_series[n] && m_keyHooks.isSeriesLoading && m_keyHooks.isSeriesLoading(n)) return true;
-      if (m_keyHooks.stopTimer) m_keyHooks.stopTimer(kTimerApplyProperties);
-      if (m_keyHooks.applyPendingSettings) m_keyHooks.applyPendingSettings();
+        if (m_series[n] && m_input->keyHooks.isSeriesLoading && m_input->keyHooks.isSeriesLoading(n)) return true;
+      if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerApplyProperties);
+      if (m_input->keyHooks.applyPendingSettings) m_input->keyHooks.applyPendingSettings();
       return true;
     case kTimerRepaint:
-      if (m_repaintPending) {
-        m_repaintPending = false;
+      if (m_input->repaintPending) {
+        m_input->repaintPending = false;
         Redraw(1);
       }
       return true;
     case kTimerLiveBar:
-      if (m_liveBarPending) {
-        m_liveBarPending = false;
-        if (m_keyHooks.paintLiveBar) m_keyHooks.paintLiveBar(m_liveBarSlot);
+      if (m_input->liveBarPending) {
+        m_input->liveBarPending = false;
+        if (m_input->keyHooks.paintLiveBar) m_input->keyHooks.paintLiveBar(m_input->liveBarSlot);
       }
       return true;
     case kTimerSpreadStart:
-      if (m_keyHooks.startSpreadBuild ? m_keyHooks.startSpreadBuild() : StartSpreadEvaluation()) {
-        if (m_keyHooks.stopTimer) m_keyHooks.stopTimer(kTimerSpreadStart);
-        if (m_keyHooks.startTimer) m_keyHooks.startTimer(kTimerSpreadDone, kSpreadDoneTimerMs);
+      if (m_input->keyHooks.startSpreadBuild ? m_input->keyHooks.startSpreadBuild() : StartSpreadEvaluation()) {
+        if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerSpreadStart);
+        if (m_input->keyHooks.startTimer) m_input->keyHooks.startTimer(kTimerSpreadDone, kSpreadDoneTimerMs);
       }
       return true;
     case kTimerSpreadDone:
-      if (m_keyHooks.isSpreadBuilt ? m_keyHooks.isSpreadBuilt() : FinishSpreadEvaluation()) {
-        if (m_keyHooks.stopTimer) m_keyHooks.stopTimer(kTimerSpreadDone);
-        if (m_keyHooks.setStatusText) m_keyHooks.setStatusText(std::string());
+      if (m_input->keyHooks.isSpreadBuilt ? m_input->keyHooks.isSpreadBuilt() : FinishSpreadEvaluation()) {
+        if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerSpreadDone);
+        if (m_input->keyHooks.setStatusText) m_input->keyHooks.setStatusText(std::string());
         Redraw(1);
       }
       return true;
@@ -256,5 +262,5 @@ bool CCorvantiViewChart::OnTimer(int id) {
 }
 
 void CCorvantiViewChart::OnSetFocus() {
-  if (m_keyHooks.onSetFocus) m_keyHooks.onSetFocus();
+  if (m_input->keyHooks.onSetFocus) m_input->keyHooks.onSetFocus();
 }

@@ -10,7 +10,11 @@
 #include <system_error>
 
 #include "chart/chart_element.h"
+#include "chart/chart_live.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "history/series/bar_period.h"
 #include "platform/textconv.h"
 #include "platform/trim.h"
@@ -71,17 +75,17 @@ bool IsQueuePageField(uint16_t fieldId) {
 
 void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId,
                                       int kind, const std::string& value) {
-  if (m_waitingFirstTrade && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
+  if (m_loader->waitingFirstTrade && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
       !value.empty()) {
     // The day's first trade: the view reloads with it.
-    m_waitingFirstTrade = false;
+    m_loader->waitingFirstTrade = false;
     if (m_pDataClient)
       m_pDataClient->UnsubscribeItem(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
     if (m_hooks.resetDisplay) m_hooks.resetDisplay();
     return;
   }
   if (tag1 == kChartQueuePageTag && tag2 == kChartQueuePageTag) {
-    const CChartLiveHooks& h = m_live.hooks;
+    const CChartLiveHooks& h = m_live->hooks;
     if (!value.empty() && IsQueuePageField(fieldId) && h.isQueuePageOpen && h.isQueuePageOpen() && h.queueFieldUpdate)
       h.queueFieldUpdate(value, fieldId);
     return;
@@ -95,7 +99,7 @@ void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::s
     // Only the Simplified Chinese interface shows GB text; the Traditional
     // one keeps the Big5 name as it came.
     const std::string name = m_language == 3 ? Big5ToGB(value) : value;
-    m_live.quoteNames[tag1] = TrimUpper(name);
+    m_live->quoteNames[tag1] = TrimUpper(name);
     // One value is enough.
     if (m_pDataClient) m_pDataClient->UnsubscribeItem(symbol, kChartFieldQuoteName, tag1, 0);
     GetCaption();
@@ -105,9 +109,9 @@ void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::s
 
 void CCorvantiViewChart::OnTransactionLine(const std::string& value) {
   const CTickRecord tick(value);
-  CChartTransactionPanel& panel = m_live.panel;
+  CChartTransactionPanel& panel = m_live->panel;
   if (!panel.live) {
-    m_live.ownTicks.AddCopy(&tick, 1);
+    m_live->ownTicks.AddCopy(&tick, 1);
     return;
   }
   if (panel.windowOpen) {
@@ -127,23 +131,23 @@ void CCorvantiViewChart::OnTransactionLine(const std::string& value) {
 // ---- live bars ----
 
 void CCorvantiViewChart::StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference) {
-  m_live.repaint.bar = bar;
-  m_live.repaint.reference = reference;
+  m_live->repaint.bar = bar;
+  m_live->repaint.reference = reference;
   NoteLiveBar(n);
 }
 
 void CCorvantiViewChart::RedrawValueCursor() {
-  if (m_valueCursor.on && m_keyHooks.refreshCursor) m_keyHooks.refreshCursor();
+  if (m_input->valueCursor.on && m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
 }
 
 void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
-  for (CChartStudyList& list : m_paneStudies)
+  for (CChartStudyList& list : m_layout->paneStudies)
     for (const auto& study : list)
       if (study && study->GetSeriesIndex() == n) study->AddBar(bar, position);
 }
 
 void CCorvantiViewChart::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
-  CChartTransactionPanel& panel = m_live.panel;
+  CChartTransactionPanel& panel = m_live->panel;
   double volume = reference.GetCumVolume() - m_lastTransactionVolume;
   if (!(volume > 0)) volume = 1.0;
   double price = bar.GetClose();
@@ -207,7 +211,7 @@ void CCorvantiViewChart::SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& n
 void CCorvantiViewChart::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar) {
   const CTimeKey key = bar->GetTime();
   const int32_t P = GetPositionCount() - 1;
-  m_rightMargin = m_maxRightMargin;
+  m_layout->rightMargin = m_layout->maxRightMargin;
   // With an empty time axis there is no visible key to compare with: the
   // bar starts the axis.
   const bool extend = m_lastVisible < 0 || m_timeAxis.empty() || GetBarTime(m_lastVisible) < key;
@@ -226,15 +230,15 @@ void CCorvantiViewChart::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar)
   pad->SetKey(key);
   if (IsTickRoadType(m_period.GetType())) pad->SetLiveState(1);
   other->AddBar(std::move(pad));
-  if (m_live.hooks.isInActiveTab && !m_live.hooks.isInActiveTab()) return;
-  m_liveHighlight = 1;
+  if (m_live->hooks.isInActiveTab && !m_live->hooks.isInActiveTab()) return;
+  m_layout->liveHighlight = 1;
   Redraw(1);
-  m_liveHighlight = 0;
+  m_layout->liveHighlight = 0;
 }
 
 void CCorvantiViewChart::ShowFollowedBar(const CPriceBar& bar) {
   const int32_t P = GetPositionCount() - 1;
-  m_rightMargin = m_maxRightMargin;
+  m_layout->rightMargin = m_layout->maxRightMargin;
   m_timeAxis.push_back(bar.GetTime());
   if (GetPaneKind(0) != kPaneRenko) {
     m_lastVisible = P + 1;
@@ -244,7 +248,7 @@ void CCorvantiViewChart::ShowFollowedBar(const CPriceBar& bar) {
   AddBarToStudies(0, bar, m_lastVisible);
   CChart* price = GetPaneChart(0);
   if (price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, &bar, &m_symbols[0]);
-  if (!m_axisEntries.empty()) ++m_axisEntries.back().count;
+  if (!m_layout->axisEntries.empty()) ++m_layout->axisEntries.back().count;
 }
 
 void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* received, const CPriceBar* reference,
@@ -263,15 +267,15 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     // The builder updated the newest bar just before (OnCacheDone).
     r = *NewestOf(series);
   }
-  const CChartLiveHooks& h = m_live.hooks;
+  const CChartLiveHooks& h = m_live->hooks;
   auto tickSound = [&] {
     if (h.playTickSound) h.playTickSound();
   };
   auto restartIncremental = [&] {
-    if (m_keyHooks.startTimer) m_keyHooks.startTimer(kTimerIncremental, kIncrementalTimerMs);
+    if (m_input->keyHooks.startTimer) m_input->keyHooks.startTimer(kTimerIncremental, kIncrementalTimerMs);
   };
 
-  CChartSpreadFormula* spread = HasSpreadFormula() ? m_live.spread : nullptr;
+  CChartSpreadFormula* spread = HasSpreadFormula() ? m_live->spread : nullptr;
   bool newBar = false;
   bool haveM = false;
   CPriceBar m;
@@ -306,7 +310,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
   const CPriceBar legBar = *received;
 
   if (tag2 == kChartPanelTag) {
-    if (m_live.panel.list) OnPanelTick(b, r);
+    if (m_live->panel.list) OnPanelTick(b, r);
     return;
   }
   if (!series) {
@@ -321,7 +325,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     if (GetPaneKind(0) == kPaneRenko) BuildRenkoPositions(0);
     return;
   }
-  if (m_live.newBarAlarm && h.playNewBarAlarm) h.playNewBarAlarm();
+  if (m_live->newBarAlarm && h.playNewBarAlarm) h.playNewBarAlarm();
   auto c = std::make_unique<CPriceBar>(b);
   CPriceBar* newest = NewestOf(series);
   if (newest) SnapNewBarKey(n, *c, *newest);
@@ -335,7 +339,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
       newest->SetLiveState(0);
       tickSound();
       StoreLiveRepaint(n, b, r);
-      if (m_keyHooks.paintLiveBar) m_keyHooks.paintLiveBar(n);
+      if (m_input->keyHooks.paintLiveBar) m_input->keyHooks.paintLiveBar(n);
       UpdateDataTableLastRow(n, r, 0);
       return;
     }
@@ -403,7 +407,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
 void CCorvantiViewChart::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
   // The panel's tick series is not a slot of the chart.
   if (!bar || tag2 == kChartPanelTag || n >= kChartSeriesSlots) return;
-  if (HasSpreadFormula() && m_live.spread) {
+  if (HasSpreadFormula() && m_live->spread) {
     OnCacheDoneSpread(n, tag2, *bar);
     return;
   }
@@ -426,7 +430,7 @@ void CCorvantiViewChart::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar*
 }
 
 void CCorvantiViewChart::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
-  CChartSpreadFormula& spread = *m_live.spread;
+  CChartSpreadFormula& spread = *m_live->spread;
   if (!spread.IsResultReady()) return;
   auto mergeResult = [&](const CPriceBar& leg) {
     const CPriceBar* q = spread.ComputeBar();
@@ -461,29 +465,29 @@ void CCorvantiViewChart::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar
 // ---- the spread evaluation ----
 
 void CCorvantiViewChart::SetSpreadFormula(CChartSpreadFormula* formula) {
-  if (formula == m_live.spread) return;
+  if (formula == m_live->spread) return;
   // A running evaluation still uses the old formula.
-  m_live.spreadWorker.Join();
-  m_live.spread = formula;
+  m_live->spreadWorker.Join();
+  m_live->spread = formula;
 }
 
 bool CCorvantiViewChart::StartSpreadEvaluation() {
-  CChartSpreadFormula* spread = m_live.spread;
+  CChartSpreadFormula* spread = m_live->spread;
   if (!HasSpreadFormula() || !spread || spread->IsResultReady()) return false;
   const int legs = std::clamp(spread->GetLegCount(), 0, kChartSeriesSlots);
   for (int i = 0; i < legs; ++i) {
     const CPriceSeries* s = GetSeries(i);
     if (m_itemCount - (s ? s->GetBarCount() : 0) > 3) return false;
   }
-  if (spread->IsBusy() || m_live.spreadWorker.IsRunning()) return false;
-  return m_live.spreadWorker.Start(*spread, {GetSeries(0), GetSeries(1), GetSeries(2)});
+  if (spread->IsBusy() || m_live->spreadWorker.IsRunning()) return false;
+  return m_live->spreadWorker.Start(*spread, {GetSeries(0), GetSeries(1), GetSeries(2)});
 }
 
 bool CCorvantiViewChart::FinishSpreadEvaluation() {
-  CChartSpreadFormula* spread = m_live.spread;
+  CChartSpreadFormula* spread = m_live->spread;
   if (!HasSpreadFormula() || !spread) return false;
   bool done = false;
-  std::unique_ptr<CPriceSeries> result = m_live.spreadWorker.TakeResult(done);
+  std::unique_ptr<CPriceSeries> result = m_live->spreadWorker.TakeResult(done);
   if (done) {
     if (CPriceSeries* s0 = GetSeries(0); s0 && result) TakeComputedBars(*s0, *result);
     spread->SetResultReady(true);
@@ -558,3 +562,15 @@ std::unique_ptr<CPriceSeries> CChartSpreadWorker::TakeResult(bool& done) {
 void CChartSpreadWorker::Join() {
   if (m_thread.joinable()) m_thread.join();
 }
+
+// The view's accessors of its live state.
+
+CChartLiveState& CCorvantiViewChart::Live() { return *m_live; }
+
+const CChartLiveState& CCorvantiViewChart::Live() const { return *m_live; }
+
+CChartLiveHooks& CCorvantiViewChart::LiveHooks() { return m_live->hooks; }
+
+bool CCorvantiViewChart::IsNewBarAlarmOn() const { return m_live->newBarAlarm != 0; }
+
+void CCorvantiViewChart::SetNewBarAlarm(bool on) { m_live->newBarAlarm = on ? 1 : 0; }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
@@ -85,25 +87,27 @@ bool CCorvantiViewChart::IsCacheEnabled() const {
   return type != kPeriodPerChange && type != kPeriodPerTick && !m_period.IsMultiple();
 }
 
-int CCorvantiViewChart::GetBlocksLeft(int n) const { return ValidSlot(n) ? m_blocksLeft[n] : 0; }
-int CCorvantiViewChart::GetLastBlockSize(int n) const { return ValidSlot(n) ? m_lastBlockSize[n] : 0; }
-int CCorvantiViewChart::GetLastBlockRequested(int n) const { return ValidSlot(n) ? m_lastBlockRequested[n] : 0; }
-bool CCorvantiViewChart::IsFirstRequest(int n) const { return ValidSlot(n) && m_firstRequest[n] != 0; }
+int CCorvantiViewChart::GetBlocksLeft(int n) const { return ValidSlot(n) ? m_loader->blocksLeft[n] : 0; }
+int CCorvantiViewChart::GetLastBlockSize(int n) const { return ValidSlot(n) ? m_loader->lastBlockSize[n] : 0; }
+int CCorvantiViewChart::GetLastBlockRequested(int n) const {
+  return ValidSlot(n) ? m_loader->lastBlockRequested[n] : 0;
+}
+bool CCorvantiViewChart::IsFirstRequest(int n) const { return ValidSlot(n) && m_loader->firstRequest[n] != 0; }
 void CCorvantiViewChart::ArmLoadTimer(int n) {
-  m_timer750Slot = n;
+  m_loader->timer750Slot = n;
   if (m_pDataClient) m_pDataClient->StartViewTimer(kTimerLoad, kLoadTimeoutMs);
 }
 
 void CCorvantiViewChart::KillLoadTimer() {
-  if (m_timer750Slot >= 0 && m_pDataClient) m_pDataClient->StopViewTimer(kTimerLoad);
-  m_timer750Slot = -1;
+  if (m_loader->timer750Slot >= 0 && m_pDataClient) m_pDataClient->StopViewTimer(kTimerLoad);
+  m_loader->timer750Slot = -1;
 }
 
 // ---- the request plan ----
 
 void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    m_firstRequest[n] = 1;
+    m_loader->firstRequest[n] = 1;
     // The data side marks the next request of the slot as the first of a
     // load; the reply carries the mark back.
     if (m_pDataClient) m_pDataClient->SetPendingRecord(n, this);
@@ -136,29 +140,29 @@ void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
   // remainder and a block count that never runs out. Bounded to what one
   // int holds.
   bars = std::clamp<int64_t>(bars, kFirstBlock, 100000000);
-  m_requestBarCount = static_cast<int32_t>(bars);
+  m_loader->requestBarCount = static_cast<int32_t>(bars);
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     if (m_symbols[n].empty()) {
-      m_blocksLeft[n] = 0;
+      m_loader->blocksLeft[n] = 0;
       continue;
     }
-    const int rest = m_requestBarCount - kFirstBlock;
-    m_blocksLeft[n] = rest / kBlock + 1 + (rest % kBlock != 0 ? 1 : 0);
-    m_lastBlockSize[n] = rest % kBlock;
-    if (m_lastBlockSize[n] == 0 && rest != 0) m_lastBlockSize[n] = kBlock;
+    const int rest = m_loader->requestBarCount - kFirstBlock;
+    m_loader->blocksLeft[n] = rest / kBlock + 1 + (rest % kBlock != 0 ? 1 : 0);
+    m_loader->lastBlockSize[n] = rest % kBlock;
+    if (m_loader->lastBlockSize[n] == 0 && rest != 0) m_loader->lastBlockSize[n] = kBlock;
   }
 }
 
 int CCorvantiViewChart::GetBlockSize(int n) const {
   if (!ValidSlot(n)) return 0;
-  if (m_firstRequest[n]) return kFirstBlock;
-  if (m_blocksLeft[n] == 1) return m_lastBlockSize[n];
+  if (m_loader->firstRequest[n]) return kFirstBlock;
+  if (m_loader->blocksLeft[n] == 1) return m_loader->lastBlockSize[n];
   return kBlock;
 }
 
 bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
                                             const char* fields) {
-  if (!m_pDataClient || m_loadClosed || !IsUsableChartSymbol(TrimUpper(symbol))) return false;
+  if (!m_pDataClient || m_loader->closed || !IsUsableChartSymbol(TrimUpper(symbol))) return false;
   CViewHistoryRequest r;
   r.symbol = symbol;
   r.periodType = m_period.GetType();
@@ -170,35 +174,35 @@ bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, co
   r.recordFlag = m_autoUpdate;
   r.tag1 = static_cast<uint16_t>(n);
   r.tag2 = 0;
-  m_lastBlockRequested[n] = count;
-  m_loadClientId = m_pDataClient->GetDataClientId();
+  m_loader->lastBlockRequested[n] = count;
+  m_loader->loadClientId = m_pDataClient->GetDataClientId();
   const int sent = m_pDataClient->RequestHistory(std::move(r));
-  m_firstRequest[n] = 0;
+  m_loader->firstRequest[n] = 0;
   return sent != 0;
 }
 
 // ---- the load queue ----
 
 void CCorvantiViewChart::RequestSeriesData(int n) {
-  if (!ValidSlot(n) || m_loadClosed) return;
+  if (!ValidSlot(n) || m_loader->closed) return;
   if (GetSeries(n) && m_requestFlagValue == 0 && m_stale[n]) return;
-  if (!m_loadQueue.empty()) {
-    m_loadQueue.push_back(static_cast<uint16_t>(n));
+  if (!m_loader->loadQueue.empty()) {
+    m_loader->loadQueue.push_back(static_cast<uint16_t>(n));
     return;
   }
   // A typed symbol that no request may carry ends here, with the message a
   // missing item gets.
   if (!IsUsableChartSymbol(m_symbols[n])) {
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
-    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
-    if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
+    if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
     return;
   }
-  m_loadQueue.assign(1, static_cast<uint16_t>(n));
-  if (m_loadHooks.addProgressRange) m_loadHooks.addProgressRange(10 * std::max(0, m_blocksLeft[n]));
+  m_loader->loadQueue.assign(1, static_cast<uint16_t>(n));
+  if (m_loader->hooks.addProgressRange) m_loader->hooks.addProgressRange(10 * std::max(0, m_loader->blocksLeft[n]));
   if (!m_pDataClient) return;
-  if (m_blocksLeft[n] > 0) CancelSlotRequests(n);
-  if (IsCacheEnabled() && m_loadHooks.beginReceiving) m_loadHooks.beginReceiving();
+  if (m_loader->blocksLeft[n] > 0) CancelSlotRequests(n);
+  if (IsCacheEnabled() && m_loader->hooks.beginReceiving) m_loader->hooks.beginReceiving();
   if (n == 0) CalcRequestSize(m_itemCount, false);
   // Armed first: a record the directory holds is answered at once.
   ArmLoadTimer(n);
@@ -206,16 +210,16 @@ void CCorvantiViewChart::RequestSeriesData(int n) {
 }
 
 void CCorvantiViewChart::RemoveQueuedSeries(int n) {
-  auto it = std::find(m_loadQueue.begin(), m_loadQueue.end(), static_cast<uint16_t>(n));
-  if (it != m_loadQueue.end()) m_loadQueue.erase(it);
+  auto it = std::find(m_loader->loadQueue.begin(), m_loader->loadQueue.end(), static_cast<uint16_t>(n));
+  if (it != m_loader->loadQueue.end()) m_loader->loadQueue.erase(it);
 }
 
 int CCorvantiViewChart::FinishSeriesLoad(int n) {
   RemoveQueuedSeries(n);
   KillLoadTimer();
-  if (!m_loadQueue.empty()) {
-    const int m = m_loadQueue.front();
-    if (m_pDataClient && !m_loadClosed) {
+  if (!m_loader->loadQueue.empty()) {
+    const int m = m_loader->loadQueue.front();
+    if (m_pDataClient && !m_loader->closed) {
       ArmLoadTimer(m);
       m_pDataClient->RequestSymbol(m_symbols[m], static_cast<uint16_t>(m), 0);
     }
@@ -230,27 +234,27 @@ int CCorvantiViewChart::FinishSeriesLoad(int n) {
     ReleaseSeries(0);
     ClearTimeAxis();
     // A title of the user's own stays.
-    if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(m_pendingSymbol);
+    if (!m_loader->hooks.getTabTitle || m_loader->hooks.getTabTitle() == m_symbols[0]) SetTabTitle(m_pendingSymbol);
     m_symbols[0] = m_pendingSymbol;
     m_pendingSymbol.clear();
     RequestSeriesData(0);
     return 1;
   }
-  if (m_loadHooks.removeLoadingChart) m_loadHooks.removeLoadingChart();
+  if (m_loader->hooks.removeLoadingChart) m_loader->hooks.removeLoadingChart();
   return 0;
 }
 
 // ---- series bookkeeping ----
 
 void CCorvantiViewChart::StopSlotLive(int n) {
-  CPriceSeries* s = m_liveStarted[n];
+  CPriceSeries* s = m_loader->liveStarted[n];
   if (!s) return;
   if (m_pDataClient) {
     DataSource().StopLiveBars(s, n, m_symbols[n]);
   } else {
-    ForgetChartLiveSeries(*s, m_loadClientId, static_cast<uint16_t>(n));
+    ForgetChartLiveSeries(*s, m_loader->loadClientId, static_cast<uint16_t>(n));
   }
-  m_liveStarted[n] = nullptr;
+  m_loader->liveStarted[n] = nullptr;
 }
 
 void CCorvantiViewChart::CancelSlotRequests(int n) { DataSource().CancelSeriesRequests(n); }
@@ -319,7 +323,7 @@ void CCorvantiViewChart::RunRequestStep(int n, const CSymbolRecord& record) {
     }
   }
   m_directRequest[n] = 0;
-  if (m_blocksLeft[n] != 0 && !m_loadClosed) {
+  if (m_loader->blocksLeft[n] != 0 && !m_loader->closed) {
     SendHistoryRequest(n, code, m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
     ArmLoadTimer(n);
   }
@@ -332,7 +336,7 @@ int CCorvantiViewChart::RequestSeriesHistory(int n, CSymbolRecord* record) {
 }
 
 void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
-  if (!ValidSlot(n) || m_loadClosed) return;
+  if (!ValidSlot(n) || m_loader->closed) return;
   if (IsCacheEnabled()) {
     OnItemRecordCached(n, tag2, record);
     return;
@@ -344,26 +348,26 @@ void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* 
   const std::string symbol = m_symbols[n];
   const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
   if (!complete) {
-    if (m_loadHooks.endReceiving) m_loadHooks.endReceiving();
-    m_receiving = false;
+    if (m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
+    m_loader->receiving = false;
     std::string text;
     if (record && record->IsComplete() == 0 && record->GetErrorReason() == 1) {
       text = LoadText(IDS_ITEM_NOT_AVAILABLE_TO_YOU, symbol);
-      if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 2);
+      if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 2);
     } else {
       text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
       FinishSeriesLoad(n);
-      if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
-      if (!m_quiet && m_loadHooks.showNotice) m_loadHooks.showNotice(text);
+      if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
+      if (!m_quiet && m_loader->hooks.showNotice) m_loader->hooks.showNotice(text);
     }
-    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
     return;
   }
   LoadSessions(*record, false);
   TakeIntradayRange(n);
   if (!RequestSeriesHistory(n, record)) RunRequestStep(n, *record);
   m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
-  m_receiving = m_timeAxis.empty();
+  m_loader->receiving = m_timeAxis.empty();
   if (n == 0 && m_pDataClient) {
     m_pDataClient->SubscribeItem(m_symbols[0], 129, 0, 0);
     m_pDataClient->SubscribeItem(m_symbols[0], 130, 0, 0);
@@ -373,7 +377,7 @@ void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* 
 // ---- history replies ----
 
 void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
-  if (!ValidSlot(n) || m_loadClosed) return;
+  if (!ValidSlot(n) || m_loader->closed) return;
   if (IsCacheEnabled()) {
     OnHistoryDataCached(n, tag2, reply);
     return;
@@ -389,20 +393,20 @@ void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* 
   HandleHistoryReply(n, reply);
   if (CPriceSeries* s = GetSeries(n)) s->AddPendingRequest();
   CPriceSeries* s0 = GetSeries(0);
-  if (n == 0 && s0 && m_blocksLeft[0] == 0) {
+  if (n == 0 && s0 && m_loader->blocksLeft[0] == 0) {
     if (m_flatBarMode > 0) s0->HideFlatBars(1);
-    if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
-    if (m_loadHooks.recomputeStudies) m_loadHooks.recomputeStudies();
+    if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
+    if (m_loader->hooks.recomputeStudies) m_loader->hooks.recomputeStudies();
     AddSeriesToTimeAxis(0);
     ResetVisibleToEnd(false);
     Redraw(1);
-    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0 && m_loadHooks.messageBox)
-      m_loadHooks.messageBox(LoadText(IDS_NO_VALID_DATA, {}));
+    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0 && m_loader->hooks.messageBox)
+      m_loader->hooks.messageBox(LoadText(IDS_NO_VALID_DATA, {}));
   }
 }
 
 void CCorvantiViewChart::HandleHistoryReply(int n, CPriceSeries* reply) {
-  if (m_loadHooks.stepProgress) m_loadHooks.stepProgress();
+  if (m_loader->hooks.stepProgress) m_loader->hooks.stepProgress();
   ProcessHistoryReply(n, reply);
   m_stale[n] = 0;
 }
@@ -455,7 +459,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
   }
 
   if (!s) {
-    m_rebuildWaits = m_period.IsMultiple();
+    m_loader->rebuildWaits = m_period.IsMultiple();
     const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
     std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply);
     made->SetCode(m_symbols[n]);
@@ -476,15 +480,15 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
     s = GetSeries(n);
     if (n == 0) ResetPositionMap(m_timeAxis);
     m_stale[n] = 0;
-    m_receiving = false;
+    m_loader->receiving = false;
     ResetVisibleToEnd(true);
-    if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
+    if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
     if (m_applyTemplate) {
-      if (m_loadHooks.applyTemplate) m_loadHooks.applyTemplate();
+      if (m_loader->hooks.applyTemplate) m_loader->hooks.applyTemplate();
       m_applyTemplate = 0;
     }
     if (GetBlockSize(n) == 0) SetPaneBoxSize(0, CalcDefaultBoxSize(n));
-    if (!m_rebuildWaits && m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+    if (!m_loader->rebuildWaits && m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
     s->SetRequestFlag(m_requestFlagValue);
     if (d == kServerMaxReply) {
       // The server's largest answer: the rest comes as one range request.
@@ -498,14 +502,14 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
 
   // A further block of a running load.
   if (IsIntradayMode()) {
-    m_blocksLeft[n] = d == kServerMaxReply ? 2 : 0;
+    m_loader->blocksLeft[n] = d == kServerMaxReply ? 2 : 0;
   } else if (d <= 1) {
-    m_blocksLeft[n] = 0;
+    m_loader->blocksLeft[n] = 0;
   }
   const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
   const CTimeKey replyOldest = d > 0 ? reply->PeekBar(0)->GetTime() : CTimeKey();
-  if (m_blocksLeft[n] == -1 && s->GetBarCount() > 0 && OldestKey(*s) == k) {
-    m_blocksLeft[n] = 0;
+  if (m_loader->blocksLeft[n] == -1 && s->GetBarCount() > 0 && OldestKey(*s) == k) {
+    m_loader->blocksLeft[n] = 0;
   } else if (d > 0) {
     m_stale[n] = 0;
     int32_t i = d - 1;
@@ -527,9 +531,9 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
   s->SetSymbol(reply->GetSymbol());
   s->SetDecimals(reply->GetDecimals());
   if (!reply->GetTickSizeText().empty()) s->SetTickSize(reply->GetTickSizeText());
-  if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
-  if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
-  if (m_blocksLeft[n] > 0) {
+  if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+  if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
+  if (m_loader->blocksLeft[n] > 0) {
     // The reply's oldest key in the wire form (parts moved without carry).
     CTimeKey k2 = replyOldest;
     k2.hour += 2;
@@ -543,14 +547,14 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
     return;
   }
   const std::string symbol = TrimUpper(s->GetSymbol());
-  const bool complete =
-      d == m_lastBlockRequested[n] || ((symbol == "HSINF1" || symbol == "HSIC1") && d + 1 >= m_lastBlockRequested[n]);
+  const bool complete = d == m_loader->lastBlockRequested[n] ||
+                        ((symbol == "HSINF1" || symbol == "HSIC1") && d + 1 >= m_loader->lastBlockRequested[n]);
   CompleteSeriesLoad(n, complete, true, true);
 }
 
 void CCorvantiViewChart::ContinueSeriesLoad(int n) {
   CPriceSeries* s = GetSeries(n);
-  if (s && s->GetBarCount() > 0 && m_rangeStart < OldestKey(*s) && m_blocksLeft[n] > 0) {
+  if (s && s->GetBarCount() > 0 && m_rangeStart < OldestKey(*s) && m_loader->blocksLeft[n] > 0) {
     SendHistoryRequest(n, s->GetSymbol(), OldestKey(*s), IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
     ArmLoadTimer(n);
     return;
@@ -561,7 +565,7 @@ void CCorvantiViewChart::ContinueSeriesLoad(int n) {
 void CCorvantiViewChart::CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries) {
   MergeStagedSeries(n);
   if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
-  if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   if (replyPath) {
     ResetPositionMap(m_timeAxis);
     BuildPeriodBars(n, complete ? 1 : 0);
@@ -579,21 +583,21 @@ void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failu
   if (!m_stale[n] && registerSeries) {
     if (CHistoryManager* hm = GetHistoryManager()) {
       hm->RequestSeries(s, m_rangeEndIsCurrent);
-      m_registered[n] = s;
+      m_loader->registered[n] = s;
     }
   }
   ResetVisibleToEnd(false);
-  if (m_userBoxSize > 0) SetPaneBoxSize(0, m_userBoxSize);
-  if (m_userBrickSize > 0) SetBrickSize(m_userBrickSize);
-  if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
-  if (m_blocksLeft[n] >= 0) m_blocksLeft[n] = 0;
+  if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
+  if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
+  if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+  if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
   if (FinishSeriesLoad(n) != 0) return;
   s = GetSeries(n);
   if (!s) return;
   s->SetCode(m_symbols[n]);
-  if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
-  if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_liveStarted[n]) {
-    if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_liveStarted[n] = s;
+  if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
+  if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_loader->liveStarted[n]) {
+    if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
   }
 }
 
@@ -601,35 +605,35 @@ void CCorvantiViewChart::FailSeriesLoad(int n) {
   CPriceSeries* s = GetSeries(n);
   const std::string symbol = m_symbols[n];
   if (IsIntradayMode() && !s) {
-    m_waitingFirstTrade = true;
-    m_receiving = false;
+    m_loader->waitingFirstTrade = true;
+    m_loader->receiving = false;
     Redraw(1);
-    if (m_blocksLeft[n] >= 0) m_blocksLeft[n] = 0;
-    if (m_loadHooks.stepProgress) m_loadHooks.stepProgress();
+    if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
+    if (m_loader->hooks.stepProgress) m_loader->hooks.stepProgress();
     FinishSeriesLoad(n);
     if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 133, kFirstTradeTag, kFirstTradeTag);
-    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
+    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
     return;
   }
   if (s) {
     // A later block failed: keep what arrived.
     MergeStagedSeries(n);
     if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 142, static_cast<uint16_t>(n), 0);
-    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
     ResetPositionMap(m_timeAxis);
     BuildPeriodBars(n, 1);
     FinishCompletion(n, true, true);
     return;
   }
   const std::string text = LoadText(IDS_NOT_ENOUGH_DATA, symbol);
-  if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
-  if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
+  if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
+  if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
   DataSource().StopItemRecorder(n, 0, symbol);
-  if (!m_quiet && m_loadHooks.showNotice) m_loadHooks.showNotice(text);
-  m_receiving = false;
+  if (!m_quiet && m_loader->hooks.showNotice) m_loader->hooks.showNotice(text);
+  m_loader->receiving = false;
   Redraw(1);
-  if (m_blocksLeft[n] >= 0) m_blocksLeft[n] = 0;
-  if (m_loadHooks.stepProgress) m_loadHooks.stepProgress();
+  if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
+  if (m_loader->hooks.stepProgress) m_loader->hooks.stepProgress();
   FinishSeriesLoad(n);
 }
 
@@ -639,25 +643,25 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
   const std::string symbol = m_symbols[n];
   const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
   if (!complete) {
-    if (m_loadHooks.endReceiving) m_loadHooks.endReceiving();
-    m_receiving = false;
+    if (m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
+    m_loader->receiving = false;
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
     FinishSeriesLoad(n);
-    if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
-    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+    if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
+    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
     return;
   }
   LoadSessions(*record, true);
   TakeIntradayRange(n);
   CHistoryDataCache* cache = GetHistoryDataCache();
-  if (cache && m_pDataClient && m_pDataClient->HasDataClientId() && !m_loadClosed) {
+  if (cache && m_pDataClient && m_pDataClient->HasDataClientId() && !m_loader->closed) {
     CHistoryCacheQuery q;
     q.symbol = record->GetCode();
     q.code = symbol;
     q.period = m_period;
     q.start = m_rangeStart;
     q.end = m_rangeEnd;
-    q.count = IsIntradayMode() ? kRangeCount : m_requestBarCount;
+    q.count = IsIntradayMode() ? kRangeCount : m_loader->requestBarCount;
     q.fieldSet = m_period.GetType() > kPeriodDaily ? "OHLCVT" : "OHLCVTI";
     q.requestFlag = m_autoUpdate;
     // The newest bar wanted: the range end on the exchange's clock at the
@@ -679,7 +683,7 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
     q.useLiveEntry = (!(end < rangeCut) || !(end < UserNow())) ? 1 : 0;
     q.owner = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
                                                      static_cast<uint16_t>(n), 0);
-    m_loadClientId = m_pDataClient->GetDataClientId();
+    m_loader->loadClientId = m_pDataClient->GetDataClientId();
     ArmLoadTimer(n);
     cache->Request(std::move(q));
   }
@@ -705,16 +709,16 @@ void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSe
     FailSeriesLoad(n);
     return;
   }
-  if (m_loadQueue.empty() || m_loadQueue.front() != n) return;  // already completed
+  if (m_loader->loadQueue.empty() || m_loader->loadQueue.front() != n) return;  // already completed
   MergeStagedSeries(n);
   if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
-  if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   ResetPositionMap(m_timeAxis);
   BuildPeriodBars(n, m_itemCount - s->GetBarCount() < 1 ? 1 : 0);
   FinishCompletion(n, false, true);
-  if (n == 0 && m_blocksLeft[0] == 0 && GetSeries(0)) {
-    if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
-    if (m_loadHooks.recomputeStudies) m_loadHooks.recomputeStudies();
+  if (n == 0 && m_loader->blocksLeft[0] == 0 && GetSeries(0)) {
+    if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
+    if (m_loader->hooks.recomputeStudies) m_loader->hooks.recomputeStudies();
     AddSeriesToTimeAxis(0);
     ResetVisibleToEnd(false);
     Redraw(1);
@@ -730,8 +734,8 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
       key.AdjustForPeriod(type);
       return key;
     });
-    if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
-    if (m_itemCount - s->GetBarCount() <= 1 && m_loadHooks.endReceiving) m_loadHooks.endReceiving();
+    if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+    if (m_itemCount - s->GetBarCount() <= 1 && m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
       CancelSlotRequests(n);
       FinishSeriesLoad(n);
@@ -757,16 +761,16 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   SetSeries(n, std::move(made));
   if (n == 0) ResetPositionMap(m_timeAxis);
   m_stale[n] = 0;
-  m_receiving = false;
+  m_loader->receiving = false;
   ResetVisibleToEnd(true);
-  if (m_blocksLeft[n] > 0) --m_blocksLeft[n];
+  if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
   if (m_applyTemplate) {
-    if (m_loadHooks.applyTemplate) m_loadHooks.applyTemplate();
+    if (m_loader->hooks.applyTemplate) m_loader->hooks.applyTemplate();
     m_applyTemplate = 0;
   }
   SetPaneBoxSize(0, CalcDefaultBoxSize(n));
   FinishCachedSeries(n);
-  if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+  if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
 }
 
 void CCorvantiViewChart::FinishCachedSeries(int n) {
@@ -775,15 +779,15 @@ void CCorvantiViewChart::FinishCachedSeries(int n) {
   // The cache holds nothing older: what arrived is the whole series. The
   // load itself ends with the cache's closing delivery.
   ResetVisibleToEnd(false);
-  if (m_userBoxSize > 0) SetPaneBoxSize(0, m_userBoxSize);
-  if (m_userBrickSize > 0) SetBrickSize(m_userBrickSize);
+  if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
+  if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
 }
 
 // ---- shared series ----
 
 void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries* master) {
   CHistoryManager* hm = GetHistoryManager();
-  if (!ValidSlot(n) || !hm || m_loadClosed) return;
+  if (!ValidSlot(n) || !hm || m_loader->closed) return;
   if (!master) {
     // The key is being loaded elsewhere without a usable master: ask
     // ourselves.
@@ -805,9 +809,9 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   GetBarEndTime(e);
   if (IsIntradayMode()) return;
   StopSlotLive(n);
-  if (m_registered[n]) {
-    hm->RemoveSeries(m_registered[n]);
-    m_registered[n] = nullptr;
+  if (m_loader->registered[n]) {
+    hm->RemoveSeries(m_loader->registered[n]);
+    m_loader->registered[n] = nullptr;
   }
   m_staged[n].reset();
   std::unique_ptr<CPriceSeries> slot = TakeSeries(n);
@@ -818,7 +822,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   SetSeries(n, std::move(slot));
   CPriceSeries* s = GetSeries(n);
   if (m_applyTemplate) {
-    if (m_loadHooks.applyTemplate) m_loadHooks.applyTemplate();
+    if (m_loader->hooks.applyTemplate) m_loader->hooks.applyTemplate();
     m_applyTemplate = 0;
   }
   if (CSymbolDirectory* directory = GetSymbolDirectory())
@@ -831,25 +835,25 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     ResetPositionMap(m_timeAxis);
   }
   m_stale[n] = 0;
-  m_receiving = false;
+  m_loader->receiving = false;
   ResetVisibleToEnd(true);
   SetPaneBoxSize(0, CalcDefaultBoxSize(n));
   if (IsIntradayMode() || m_itemCount - s->GetBarCount() < 2) {
-    if (m_userBoxSize > 0) SetPaneBoxSize(0, m_userBoxSize);
-    if (m_userBrickSize > 0) SetBrickSize(m_userBrickSize);
+    if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
+    if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
     if (n == 0) {
       if (m_flatBarMode > 0) s->HideFlatBars(1);
-      if (m_loadHooks.recomputeStudies) m_loadHooks.recomputeStudies();
+      if (m_loader->hooks.recomputeStudies) m_loader->hooks.recomputeStudies();
       AddSeriesToTimeAxis(0);
       ResetVisibleToEnd(true);
     }
-    if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
-    m_blocksLeft[n] = 0;
+    if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+    m_loader->blocksLeft[n] = 0;
     if (FinishSeriesLoad(n) == 0) {
-      if (m_loadHooks.reanchorObjects) m_loadHooks.reanchorObjects();
+      if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
       s = GetSeries(n);
-      if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_liveStarted[n])
-        if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_liveStarted[n] = s;
+      if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_loader->liveStarted[n])
+        if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
     }
   } else if (m_period.IsMultiple()) {
     SetSeries(n, nullptr);
@@ -857,7 +861,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   } else {
     // Too few bars: the rest comes as history replies ending at the oldest.
     if (n == 0) {
-      if (m_loadHooks.rebuildPanes) m_loadHooks.rebuildPanes();
+      if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
       CalcRequestSize(m_itemCount - s->GetBarCount(), false);
       if (s->GetBarCount() > 0) m_rangeEnd = OldestKey(*s);
     }
@@ -870,21 +874,21 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
 // ---- connection states ----
 
 void CCorvantiViewChart::OnOnline() {
-  m_waitingFirstTrade = false;
-  if (!m_activated || m_onlineHandled) return;
-  m_onlineSince = UserNow();
-  m_onlineHandled = true;
-  m_clientIdTaken = true;
+  m_loader->waitingFirstTrade = false;
+  if (!m_loader->activated || m_loader->onlineHandled) return;
+  m_loader->onlineSince = UserNow();
+  m_loader->onlineHandled = true;
+  m_loader->clientIdTaken = true;
   if (!m_skipEndReset)
-    m_rangeEnd = m_onlineSince;
+    m_rangeEnd = m_loader->onlineSince;
   else
     m_skipEndReset = 0;
   m_declined = 0;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     m_directRequest[n] = 0;
     if (m_symbols[n].empty()) continue;
-    if (m_loadHooks.addLoadingChart) {
-      m_loadHooks.addLoadingChart();
+    if (m_loader->hooks.addLoadingChart) {
+      m_loader->hooks.addLoadingChart();
     } else {
       // Without a main frame the view restarts its own load.
       RestartLoad();
@@ -908,20 +912,20 @@ void CCorvantiViewChart::RestartLoad() {
 }
 
 void CCorvantiViewChart::OnAfterOnline() {
-  if (m_activated) {
+  if (m_loader->activated) {
     Redraw(1);
     return;
   }
-  m_activated = true;
+  m_loader->activated = true;
   OnOnline();
 }
 
 void CCorvantiViewChart::OnOffline() {
-  m_onlineHandled = false;
-  m_clientIdTaken = false;
+  m_loader->onlineHandled = false;
+  m_loader->clientIdTaken = false;
   if (m_pDataClient) m_pDataClient->UnsubscribeAll();
   if (!m_declined) {
-    m_activated = false;
+    m_loader->activated = false;
     for (int n = 0; n < kChartSeriesSlots; ++n) {
       if (m_symbols[n].empty()) continue;
       StopSlotLive(n);
@@ -934,18 +938,18 @@ void CCorvantiViewChart::OnOffline() {
       MergeStagedSeries(n);
       // The managers of this connection go; a stale series is registered
       // again only by its reload.
-      if (m_registered[n]) {
-        DataSource().RemoveSeries(m_registered[n]);
-        m_registered[n] = nullptr;
+      if (m_loader->registered[n]) {
+        DataSource().RemoveSeries(m_loader->registered[n]);
+        m_loader->registered[n] = nullptr;
       }
     }
   }
-  m_loadQueue.clear();
+  m_loader->loadQueue.clear();
   KillLoadTimer();
-  if (m_loadHooks.cancelLoadingChart) m_loadHooks.cancelLoadingChart();
-  if (m_receiving) {
-    m_receiving = false;
-    if (m_loadHooks.endReceiving) m_loadHooks.endReceiving();
+  if (m_loader->hooks.cancelLoadingChart) m_loader->hooks.cancelLoadingChart();
+  if (m_loader->receiving) {
+    m_loader->receiving = false;
+    if (m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
     Redraw(1);
   }
 }
@@ -961,7 +965,7 @@ void CCorvantiViewChart::OnServerTime() {
 // ---- timer 750 ----
 
 void CCorvantiViewChart::OnLoadTimeout() {
-  const int n = m_timer750Slot;
+  const int n = m_loader->timer750Slot;
   KillLoadTimer();
   if (!ValidSlot(n) || IsCacheEnabled()) return;
   // The answer never came: drop what is outstanding so a late reply finds
@@ -970,8 +974,8 @@ void CCorvantiViewChart::OnLoadTimeout() {
   FinishSeriesLoad(n);
   if (!GetSeries(n)) {
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
-    if (m_loadHooks.addMarqueeNews) m_loadHooks.addMarqueeNews(text, 69, 0);
-    if (m_loadHooks.setStatusText) m_loadHooks.setStatusText(text);
+    if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
+    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
   }
 }
 
@@ -986,9 +990,9 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
     m_pDataClient->UnsubscribeItem(m_symbols[0], 129, 0, 0);
     m_pDataClient->UnsubscribeItem(m_symbols[0], 130, 0, 0);
   }
-  m_userBoxSize = -1.0;
-  m_userBrickSize = -1.0;
-  if (m_loadHooks.deleteAllObjects) m_loadHooks.deleteAllObjects();
+  m_layout->userBoxSize = -1.0;
+  m_layout->userBrickSize = -1.0;
+  if (m_loader->hooks.deleteAllObjects) m_loader->hooks.deleteAllObjects();
   m_pendingSymbol = code;
   if (!m_enteredEnd.IsEmpty()) m_rangeEnd = m_enteredEnd;
   if (m_symbols[n].empty()) {
@@ -997,15 +1001,15 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
     return true;
   }
   // A running load takes the pending symbol over when it ends.
-  if (!m_loadQueue.empty()) return true;
-  std::array<int16_t, kChartPanes> kinds = m_paneKinds;
-  if (!m_loadHooks.getTabTitle || m_loadHooks.getTabTitle() == m_symbols[0]) SetTabTitle(code);
+  if (!m_loader->loadQueue.empty()) return true;
+  std::array<int16_t, kChartPanes> kinds = m_layout->paneKinds;
+  if (!m_loader->hooks.getTabTitle || m_loader->hooks.getTabTitle() == m_symbols[0]) SetTabTitle(code);
   m_symbols[n] = code;
   m_pendingSymbol.clear();
   CancelSlotRequests(n);
   ReleaseSeries(n);
   ClearTimeAxis();
-  m_paneKinds = kinds;
+  m_layout->paneKinds = kinds;
   if (AreDataManagersReady()) RequestSeriesData(n);
   return true;
 }
@@ -1013,21 +1017,21 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
 // ---- closing ----
 
 void CCorvantiViewChart::CloseLoading() {
-  if (m_loadClosed) return;
+  if (m_loader->closed) return;
   KillLoadTimer();
-  m_loadQueue.clear();
+  m_loader->loadQueue.clear();
   CChartDataSource& source = DataSource();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     StopSlotLive(n);
     CancelSlotRequests(n);
-    if (m_registered[n]) {
-      source.RemoveSeries(m_registered[n]);
-      m_registered[n] = nullptr;
+    if (m_loader->registered[n]) {
+      source.RemoveSeries(m_loader->registered[n]);
+      m_loader->registered[n] = nullptr;
     }
   }
   // Whatever else the view's client asked for (waiters included) goes too.
   source.CancelAllRequests();
-  m_loadClosed = true;
+  m_loader->closed = true;
 }
 
 void CCorvantiViewChart::TakeIntradayRange(int n) {
@@ -1035,7 +1039,7 @@ void CCorvantiViewChart::TakeIntradayRange(int n) {
   m_rangeStart = m_sessions.front().start;
   m_rangeEnd = m_sessions.front().end;
   if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
-  m_blocksLeft[n] = 1;
+  m_loader->blocksLeft[n] = 1;
 }
 
 void CCorvantiViewChart::PrependOlderBars(int n, CPriceSeries& series, const CPriceSeries& reply, int32_t from,

@@ -6,6 +6,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
@@ -140,16 +141,16 @@ void CCorvantiViewChart::OnPrint(CChartDC& dc, CChartPrintInfo& info) {
 
 bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
   Redraw(0);
-  const CChartRect screen = m_drawRect;
+  const CChartRect screen = m_layout->drawRect;
   if (screen.IsEmpty()) return false;
   const CChartPrintMapping mapping = CalcChartPrintMapping(screen, info.page, info.dpi);
   SetPrintScale(mapping.scaleX, mapping.scaleY);
 
   dc.Save();
   dc.SetMapping(mapping.window, mapping.viewport);
-  const CChartFont screenFont = m_drawFont;
-  m_drawFont.height = std::max(1, screenFont.height - 2);
-  dc.SetFont(m_drawFont);
+  const CChartFont screenFont = m_layout->drawFont;
+  m_layout->drawFont.height = std::max(1, screenFont.height - 2);
+  dc.SetFont(m_layout->drawFont);
   dc.SetTextColor(GetTextColor());
   dc.SetTransparentText();
   dc.SetTextAlign(kTextLeft | kTextTop);
@@ -158,19 +159,19 @@ bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
   if (!GetTimeAxis().empty()) {
     for (int pane = 0; pane < kChartPanes; ++pane) {
       CChart* chart = GetPaneChart(pane);
-      const CChartRect& rect = m_paneRects[pane];
+      const CChartRect& rect = m_layout->paneRects[pane];
       if (!chart || GetPaneKind(pane) == kPaneKindEmpty || rect.Height() <= kMinPrintPaneHeight ||
           rect.Width() <= 2 * GetAxisWidth(1))
         continue;
       DrawPaneContents(dc, pane, *chart);
       drew = true;
     }
-    if (m_drawHooks.drawTools) m_drawHooks.drawTools(dc, 0);
-    if (m_drawHooks.drawComments) m_drawHooks.drawComments(dc);
+    if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, 0);
+    if (m_layout->drawHooks.drawComments) m_layout->drawHooks.drawComments(dc);
     DrawMarks(dc);
   }
 
-  m_drawFont = screenFont;
+  m_layout->drawFont = screenFont;
   dc.ResetMapping();
   dc.Restore();
   Redraw(0);

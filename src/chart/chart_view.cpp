@@ -1,4 +1,9 @@
 #include "chart/chart_view.h"
+#include "chart/chart_live.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
+#include "chart/chart_view_tools.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,29 +54,50 @@ CCorvantiViewChart::StudyMaker& CCorvantiViewChart::DefaultStudyMaker() {
   return maker;
 }
 
-CCorvantiViewChart::CCorvantiViewChart() {
+CCorvantiViewChart::CCorvantiViewChart()
+    : m_loader(std::make_unique<CChartViewLoader>()),
+      m_live(std::make_unique<CChartLiveState>()),
+      m_layout(std::make_unique<CChartViewLayout>()),
+      m_input(std::make_unique<CChartViewInput>()),
+      m_tools(std::make_unique<CChartViewTools>()) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;
     // Out-of-range values are put right by ValidateChartKinds below.
-    m_seriesScaleSides[n] = static_cast<int16_t>(std::clamp<int32_t>(side, -1, 100));
+    m_layout->seriesScaleSides[n] = static_cast<int16_t>(std::clamp<int32_t>(side, -1, 100));
   }
   m_seriesColors = kSeriesColors;
-  m_gridColor = {ChartRgb(96, 96, 96), ChartRgb(192, 192, 192)};
-  m_paneKinds.fill(kPaneEmpty);
-  m_boxSizes.fill(1.0);
-  m_reversals.fill(3);
-  m_paneKinds[0] = kPaneCandle;
-  m_maxRightMargin = m_rightMargin = std::clamp<int32_t>(settings.m_nXMargin, 0, 200);
-  m_font.height = m_logFont.height;
-  m_font.weight = m_logFont.weight;
-  m_font.italic = m_logFont.italic != 0;
-  m_font.face = m_logFont.face.c_str();
+  m_layout->gridColor = {ChartRgb(96, 96, 96), ChartRgb(192, 192, 192)};
+  m_layout->paneKinds.fill(kPaneEmpty);
+  m_layout->boxSizes.fill(1.0);
+  m_layout->reversals.fill(3);
+  m_layout->paneKinds[0] = kPaneCandle;
+  m_layout->maxRightMargin = m_layout->rightMargin = std::clamp<int32_t>(settings.m_nXMargin, 0, 200);
+  m_layout->font.height = m_layout->logFont.height;
+  m_layout->font.weight = m_layout->logFont.weight;
+  m_layout->font.italic = m_layout->logFont.italic != 0;
+  m_layout->font.face = m_layout->logFont.face.c_str();
   ValidateChartKinds();
   m_hooks.makeStudy = DefaultStudyMaker();
+  // The view's own operations answer what the loading, keys and settings
+  // sides ask of the commands, comments and marks.
+  m_hooks.resetDisplay = [this] { ResetDisplay(); };
+  m_hooks.autoUpdateSwitch = [this](bool on) { ApplyAutoUpdate(on); };
+  auto deleteObjects = [this] {
+    if (!m_tools->comments.empty()) DeleteAllComments();
+    if (!m_tools->marks.empty()) DeleteAllMarks();
+  };
+  m_hooks.deleteAllTools = deleteObjects;
+  m_loader->hooks.deleteAllObjects = deleteObjects;
+  m_loader->hooks.reanchorObjects = [this] {
+    if (!m_tools->comments.empty() || !m_tools->marks.empty()) ReanchorObjects();
+  };
+  m_input->keyHooks.deleteSelectedObject = [this] { DeleteSelectedObject(); };
+  m_input->keyHooks.deleteSelectedComment = [this] { DeleteSelectedComment(); };
+  m_input->keyHooks.deleteSelectedMark = [this] { DeleteSelectedMark(); };
   // Point-and-figure and renko panes lay out their own positions.
   m_hooks.rebuildPositions = [this] { BuildRenkoPositions(0); };
-  m_brickSize = -1.0;
+  m_layout->brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();
   const CTimeKey& t = m_rangeEnd;
@@ -84,7 +110,7 @@ CCorvantiViewChart::~CCorvantiViewChart() {
   ReleaseDataWindows();
   // The window that set the hooks is being taken down around the view.
   m_hooks = CChartViewHooks{};
-  m_pSelected = nullptr;
+  m_input->selected = nullptr;
   CChartDataSource& source = DataSource();
   // A closed view must leave nothing behind that a late reply could reach.
   if (!m_symbols[0].empty()) {
@@ -94,8 +120,8 @@ CCorvantiViewChart::~CCorvantiViewChart() {
   CloseLoading();
   for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
   for (int p = 0; p < kChartPanes; ++p) {
-    m_paneCharts[p].reset();
-    m_paneStudies[p].clear();
+    m_layout->paneCharts[p].reset();
+    m_layout->paneStudies[p].clear();
   }
   source.CancelLoadingChart();
 }
@@ -139,8 +165,8 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
   const std::string code = TrimUpper(symbol);
   if (!code.empty() && !IsUsableChartSymbol(code)) return false;
   m_quiet = quiet ? 1 : 0;
-  m_userBoxSize = -1.0;
-  m_userBrickSize = -1.0;
+  m_layout->userBoxSize = -1.0;
+  m_layout->userBrickSize = -1.0;
   if (m_hooks.deleteAllTools) m_hooks.deleteAllTools();
   Redraw(1);
   m_symbols[n] = code;
@@ -151,13 +177,13 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
 }
 
 void CCorvantiViewChart::MarkSeriesStudies(int n) {
-  for (auto& list : m_paneStudies)
+  for (auto& list : m_layout->paneStudies)
     for (auto& study : list)
       if (study && study->GetSeriesIndex() == n) study->SetNeedRecalc(true);
 }
 
 void CCorvantiViewChart::RecalcAllStudies() {
-  for (auto& list : m_paneStudies)
+  for (auto& list : m_layout->paneStudies)
     for (auto& study : list) {
       if (!study) continue;
       study->SetNeedRecalc(true);
@@ -170,8 +196,8 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   CChartDataSource& source = DataSource();
   m_staged[n].reset();
   StopSlotLive(n);
-  CPriceSeries* registered = m_registered[n];
-  m_registered[n] = nullptr;
+  CPriceSeries* registered = m_loader->registered[n];
+  m_loader->registered[n] = nullptr;
   if (registered && registered != m_series[n].get()) source.RemoveSeries(registered);
   if (!m_series[n]) return;
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
@@ -239,31 +265,31 @@ void CCorvantiViewChart::SetSeriesColor(int n, ChartColor colour) {
 
 void CCorvantiViewChart::AddPaneSeries(int pane, int n) {
   if (!ValidPane(pane) || !ValidSlot(n)) return;
-  std::vector<int>& list = m_paneSeries[pane];
+  std::vector<int>& list = m_layout->paneSeries[pane];
   // Only line and relative panes draw several series.
-  const bool many = m_paneKinds[pane] == kPaneLine || m_paneKinds[pane] == kPaneRelative;
+  const bool many = m_layout->paneKinds[pane] == kPaneLine || m_layout->paneKinds[pane] == kPaneRelative;
   if (list.empty() || (many && std::find(list.begin(), list.end(), n) == list.end())) list.push_back(n);
 }
 
 void CCorvantiViewChart::ClearPaneSeries(int pane) {
-  if (ValidPane(pane)) m_paneSeries[pane].clear();
+  if (ValidPane(pane)) m_layout->paneSeries[pane].clear();
 }
 
 const std::vector<int>& CCorvantiViewChart::GetPaneSeries(int pane) const {
   static const std::vector<int> none;
-  return ValidPane(pane) ? m_paneSeries[pane] : none;
+  return ValidPane(pane) ? m_layout->paneSeries[pane] : none;
 }
 
 void CCorvantiViewChart::SetBarPeriod(const CBarPeriod& period) {
   if (m_period.IsEqual(period)) return;
-  m_userBoxSize = -1.0;
-  m_userBrickSize = -1.0;
+  m_layout->userBoxSize = -1.0;
+  m_layout->userBrickSize = -1.0;
   m_period = period;
   // Per change and per tick bars carry no range: bar-like panes draw lines.
   if (period.GetType() == kPeriodPerChange || period.GetType() == kPeriodPerTick) {
     bool told = false;
     for (int p = 0; p < kChartPanes; ++p) {
-      const int16_t kind = m_paneKinds[p];
+      const int16_t kind = m_layout->paneKinds[p];
       if (kind == kPaneLineBar || kind == kPaneCandle) {
         CreatePaneChart(p, kPaneLine);
       } else if (kind == kPanePointFigure || kind == kPaneRenko) {
@@ -381,14 +407,15 @@ void CCorvantiViewChart::SetSessions(const std::vector<CChartSession>& sessions)
 }
 
 int16_t CCorvantiViewChart::GetPaneKind(int pane) const {
-  return ValidPane(pane) ? m_paneKinds[pane] : int16_t{kPaneEmpty};
+  return ValidPane(pane) ? m_layout->paneKinds[pane] : int16_t{kPaneEmpty};
 }
 
 void CCorvantiViewChart::SetPaneKind(int pane, int16_t kind) {
   if (!ValidPane(pane)) return;
   auto positional = [](int16_t k) { return k == kPanePointFigure || k == kPaneRenko; };
-  if (pane == 0 && kind != m_paneKinds[0] && (positional(kind) || positional(m_paneKinds[0]))) ResetVisibleLimit();
-  m_paneKinds[pane] = kind;
+  if (pane == 0 && kind != m_layout->paneKinds[0] && (positional(kind) || positional(m_layout->paneKinds[0])))
+    ResetVisibleLimit();
+  m_layout->paneKinds[pane] = kind;
   if (!(kind == kPanePlain && pane != 0)) RecalcAllStudies();
 }
 
@@ -424,7 +451,7 @@ void CCorvantiViewChart::RebuildTimeAxis() {
     for (int32_t i = 0; i < series->GetBarCount(); ++i) m_timeAxis.push_back(series->PeekBar(i)->GetTime());
   }
   ResetPositionMap(m_timeAxis);
-  if (m_paneKinds[0] == kPaneRenko && m_hooks.rebuildPositions) m_hooks.rebuildPositions();
+  if (m_layout->paneKinds[0] == kPaneRenko && m_hooks.rebuildPositions) m_hooks.rebuildPositions();
   Redraw(1);
 }
 
@@ -473,7 +500,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
   CChartPendingSettings& staged = m_pending;
   bool kindChanged = false;
   bool autoChanged = false;
-  if (staged.paneKind != m_paneKinds[0]) {
+  if (staged.paneKind != m_layout->paneKinds[0]) {
     SetPaneKind(0, staged.paneKind);
     kindChanged = true;
   }

@@ -17,7 +17,6 @@
 #include "chart/chart_data_source.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_export.h"
-#include "chart/chart_live.h"
 #include "chart/chart_print.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
@@ -26,6 +25,25 @@
 #include "settings/chart_settings.h"
 
 class CChartCalendar;
+struct CChartLiveState;
+class CChartSpreadFormula;
+// The change flags of a live bar (as chart_live.h has them).
+using CChartChangeFlags = std::array<int32_t, 7>;
+class CChartViewInput;
+class CChartViewLayout;
+class CChartViewLoader;
+class CChartViewTools;
+struct CChartCommandHooks;
+struct CChartComment;
+struct CChartCursorOverlay;
+struct CChartDrawHooks;
+struct CChartKeyHooks;
+struct CChartLiveHooks;
+struct CChartLoadHooks;
+struct CChartMark;
+struct CChartPriceLineOverlay;
+struct CChartScrollState;
+struct CChartValueCursor;
 class CViewDataClient;
 class CChart;
 class CPriceBar;
@@ -206,8 +224,20 @@ enum EChartField : int {
   kChartFieldInterest = 800,
 };
 
+// The view keeps its methods here; its state lives in parts of their own
+// files (panes and layout, loading, live updates, interaction, drawing
+// objects), so a change to one part compiles without the others.
 class CCorvantiViewChart {
  public:
+  using KeyHooks = CChartKeyHooks;
+  using DrawHooks = CChartDrawHooks;
+  using CChartLoadHooks = ::CChartLoadHooks;
+  using CChartMark = ::CChartMark;
+  using CValueCursor = CChartValueCursor;
+  using CCursorOverlay = CChartCursorOverlay;
+  using CPriceLineOverlay = CChartPriceLineOverlay;
+  using CScrollState = CChartScrollState;
+
   CCorvantiViewChart();
   ~CCorvantiViewChart();
   CCorvantiViewChart(const CCorvantiViewChart&) = delete;
@@ -370,15 +400,15 @@ class CCorvantiViewChart {
   double CalcDefaultBrickSize(int n) const;
   // Sizes must be positive and finite: anything else is refused (false)
   // and the old size stays.
-  double GetBrickSize() const { return m_brickSize; }
+  double GetBrickSize() const;
   bool SetBrickSize(double size);
   double GetPaneBoxSize(int pane) const;
   bool SetPaneBoxSize(int pane, double size);
   int32_t GetPaneReversal(int pane) const;
   bool SetPaneReversal(int pane, int32_t count);
   // 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
-  int32_t GetPointFigurePriceField() const { return m_pointFigureField; }
-  void SetPointFigurePriceField(int32_t field) { m_pointFigureField = (field < 0 || field > 5) ? 3 : field; }
+  int32_t GetPointFigurePriceField() const;
+  void SetPointFigurePriceField(int32_t field);
   // The period text of the title (see FormatPeriodCaption).
   std::string GetPeriodCaption(int32_t language) const;
 
@@ -402,18 +432,18 @@ class CCorvantiViewChart {
   int32_t FindBar(int n, const CTimeKey& key) const;
   int32_t FindNearestBar(int n, const CTimeKey& key) const;
   double GetBarValue(int n, int code, int32_t position) const;
-  double GetBarSpacing() const { return m_barSpacing; }
+  double GetBarSpacing() const;
   // Pixels per position; a spacing that is not positive and finite is refused.
   bool SetBarSpacing(double spacing);
-  int32_t SetFirstBarX(int32_t x) { return m_firstBarX = x; }
-  int32_t GetFirstBarX() const { return m_firstBarX; }
-  int32_t GetTextHeight() const { return m_textHeight; }
-  void SetTextHeight(int32_t height) { m_textHeight = std::max(1, height); }
-  int32_t GetAxisWidth(int side) const { return side == 0 ? m_axisWidth[0] : m_axisWidth[1]; }
-  void SetAxisWidth(int side, int32_t width) { m_axisWidth[side == 0 ? 0 : 1] = std::max(0, width); }
+  int32_t SetFirstBarX(int32_t x);
+  int32_t GetFirstBarX() const;
+  int32_t GetTextHeight() const;
+  void SetTextHeight(int32_t height);
+  int32_t GetAxisWidth(int side) const;
+  void SetAxisWidth(int side, int32_t width);
   void BuildAxisEntries();
-  int GetAxisEntryCount() const { return static_cast<int>(m_axisEntries.size()); }
-  const std::vector<CChartAxisEntry>& GetAxisEntries() const { return m_axisEntries; }
+  int GetAxisEntryCount() const;
+  const std::vector<CChartAxisEntry>& GetAxisEntries() const;
   int32_t GetAxisEntryOffset(int i);
   void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
 
@@ -433,14 +463,14 @@ class CCorvantiViewChart {
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const;
   void SetPaneRect(int pane, const CChartRect& rect);
-  const CChartRect& GetTimeAxisRect() const { return m_timeAxisRect; }
-  void SetTimeAxisRect(const CChartRect& rect) { m_timeAxisRect = rect; }
+  const CChartRect& GetTimeAxisRect() const;
+  void SetTimeAxisRect(const CChartRect& rect);
   CChartStudyList& GetPaneStudies(int pane);
   bool PaneHasSeries(int pane, int n) const;
   // The view's side code: 10 left, 11 right, 12 both (also when a pane's
   // own side differs from it).
   int16_t GetScaleSide() const;
-  void SetViewScaleSide(int16_t code) { m_viewScaleSide = code; }
+  void SetViewScaleSide(int16_t code);
   // The common side code of a pane's series and studies (0 for neither, 12
   // as soon as two differ), and of its studies only.
   int16_t GetPaneSideCode(int pane) const;
@@ -454,10 +484,7 @@ class CCorvantiViewChart {
   int32_t GetLastMappedBar() const;
   // Printing scales rectangles by the printer's factors; the screen keeps them.
   CChartRect ScaleRect(const CChartRect& rect) const;
-  void SetPrintScale(double x, double y) {
-    m_printScaleX = x;
-    m_printScaleY = y;
-  }
+  void SetPrintScale(double x, double y);
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
   void Redraw(int rescale);
@@ -473,8 +500,8 @@ class CCorvantiViewChart {
   int16_t m_vertGridStyle = 2;
   // The highlighted object (element, study, signal or tool); cleared when
   // it is deleted.
-  const void* GetSelectedObject() const { return m_pSelected; }
-  void SetSelectedObject(const void* object) { m_pSelected = object; }
+  const void* GetSelectedObject() const;
+  void SetSelectedObject(const void* object);
 
   // ---- history loading ----
   // Load queue: one slot loads at a time, the others wait their turn.
@@ -482,11 +509,11 @@ class CCorvantiViewChart {
   void RemoveQueuedSeries(int n);
   // 1 when a pending symbol switch was started.
   int FinishSeriesLoad(int n);
-  const std::vector<uint16_t>& GetLoadQueue() const { return m_loadQueue; }
+  const std::vector<uint16_t>& GetLoadQueue() const;
   // The request plan: blocks and their sizes for every slot with a symbol.
   void CalcRequestSize(int count, bool store);
   int GetBlockSize(int n) const;
-  int GetLoadRequestBarCount() const { return m_requestBarCount; }
+  int GetLoadRequestBarCount() const;
   int GetBlocksLeft(int n) const;
   int GetLastBlockSize(int n) const;
   // The size the slot's last block request asked for (kept per view and slot).
@@ -536,126 +563,29 @@ class CCorvantiViewChart {
   // history manager. The view's teardown calls it; safe to call twice.
   void CloseLoading();
   const std::string& GetPendingSymbol() const { return m_pendingSymbol; }
-  bool IsWaitingForFirstTrade() const { return m_waitingFirstTrade; }
-  bool IsActivated() const { return m_activated; }
-  bool IsTimer750Armed() const { return m_timer750Slot >= 0; }
-  int GetTimer750Slot() const { return m_timer750Slot; }
+  bool IsWaitingForFirstTrade() const;
+  bool IsActivated() const;
+  bool IsTimer750Armed() const;
+  int GetTimer750Slot() const;
   static constexpr int kLoadTimeoutMs = 60000;
-  // What the loading side asks of the main frame and of other parts of the
-  // view; each is optional.
-  struct CChartLoadHooks {
-    std::function<void()> addLoadingChart;
-    std::function<void()> removeLoadingChart;
-    std::function<void()> cancelLoadingChart;
-    std::function<void()> beginReceiving;
-    std::function<void()> endReceiving;
-    std::function<void()> stepProgress;
-    std::function<void(int steps)> addProgressRange;
-    std::function<void(const std::string& text, int kind, int flag)> addMarqueeNews;
-    std::function<void(const std::string& text)> setStatusText;
-    std::function<void(const std::string& text)> showNotice;
-    std::function<void(const std::string& text)> messageBox;
-    std::function<void()> applyTemplate;
-    std::function<void()> rebuildPanes;
-    std::function<void()> reanchorObjects;
-    std::function<void()> recomputeStudies;
-    std::function<void()> deleteAllObjects;
-    // The frame's tab title: a title that is not the symbol is the user's.
-    std::function<std::string()> getTabTitle;
-  };
-  CChartLoadHooks& LoadHooks() { return m_loadHooks; }
+  CChartLoadHooks& LoadHooks();
   int32_t m_requestFlagValue = 1;
   int32_t m_skipEndReset = 0;
   int32_t m_declined = 0;
 
   // ---- drawing ----
-  // Calls into parts the drawing needs from elsewhere; each has a harmless
-  // default so the picture is drawn without them.
-  struct DrawHooks {
-    // The market word of series n's symbol (3 limits the legend to three
-    // decimals).
-    std::function<int(int n)> marketWord;
-    // The main frame's hide-chart-scroll-bars switch.
-    std::function<bool()> hideScrollBars;
-    // Drawing tools of every pane (screen 1, printing 0) and the comments.
-    std::function<void(CChartDC& dc, int screen)> drawTools;
-    std::function<void(CChartDC& dc)> drawComments;
-    // The spread formula: result ready, name, text, decimals, reset and the
-    // leg symbols (empty: no leg).
-    std::function<bool()> spreadResultReady;
-    std::function<std::string()> spreadName;
-    std::function<std::string()> spreadText;
-    std::function<int()> spreadDecimals;
-    std::function<void()> resetSpreadResult;
-    std::function<std::string(int leg)> spreadLegSymbol;
-    // Starts a view timer (911: spread thread start).
-    std::function<void(int id, int ms)> startTimer;
-    // Status-bar text by string id.
-    std::function<void(int id)> setStatusTextById;
-  };
-  DrawHooks& GetDrawHooks() { return m_drawHooks; }
+  DrawHooks& GetDrawHooks();
 
-  // An up (1) or down (2) mark hung on pane 0.
-  struct CChartMark {
-    int kind = 1;
-    int32_t bar = -1;  // display position; negative: not drawn
-    double value = 0;
-    CTimeKey time;
-    CChartPoint point;
-    bool anchored = true;
-    bool dragging = false;
-    ChartColor fill = ChartRgb(255, 0, 0);
-    ChartColor border = ChartRgb(255, 0, 0);
-    int32_t arrowLength = 12;
-    int32_t arrowHeight = 7;
-    int32_t arrowWidth = 4;
-  };
-  std::vector<CChartMark>& GetMarks() { return m_marks; }
-  int GetSelectedMark() const { return m_selectedMark; }
-  void SetSelectedMark(int index) { m_selectedMark = index; }
+  std::vector<CChartMark>& GetMarks();
+  int GetSelectedMark() const;
+  void SetSelectedMark(int index);
   // The mark's arrow as a polygon of seven points at its point.
   static std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark);
 
-  // What the window paints over the cached picture: the cross-hair with its
-  // value text, and the newest-price line with its label.
-  struct CValueCursor {
-    bool on = false;
-    bool drawn = false;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t position = 0;
-  };
-  struct CCursorOverlay {
-    bool visible = false;
-    CChartRect area;  // the horizontal line spans it, the vertical one too
-    int32_t x = 0;
-    int32_t y = 0;
-    std::string valueText;
-    int32_t textRight = 0;  // the text is right-aligned here
-    int32_t textY = 0;
-    ChartColor textColor = 0;
-  };
-  struct CPriceLineOverlay {
-    bool line = false;
-    bool label = false;
-    int32_t y = 0;
-    int32_t x1 = 0;
-    int32_t x2 = 0;
-    ChartColor lineColor = 0;
-    std::string labelText;
-    CChartPoint labelPoint;
-    ChartColor labelColor = 0;
-  };
-  CValueCursor& GetValueCursor() { return m_valueCursor; }
-  const CCursorOverlay& GetCursorOverlay() const { return m_cursorOverlay; }
-  const CPriceLineOverlay& GetPriceLineOverlay() const { return m_priceLine; }
-  // The horizontal scroll bar as the window should show it.
-  struct CScrollState {
-    bool visible = false;
-    int32_t max = 1;
-    int32_t pos = 0;
-  };
-  const CScrollState& GetScrollState() const { return m_scroll; }
+  CValueCursor& GetValueCursor();
+  const CCursorOverlay& GetCursorOverlay() const;
+  const CPriceLineOverlay& GetPriceLineOverlay() const;
+  const CScrollState& GetScrollState() const;
 
   // The full picture of the client rectangle; `rescale` 1 rebuilds the axis
   // entries and value scales first (so does a pending rescale). False when
@@ -663,16 +593,16 @@ class CCorvantiViewChart {
   bool DrawChart(CChartDC& dc, const CChartRect& client, int rescale = 0);
   // Paints the overlay (cross-hair, newest-price line) over the picture.
   void DrawOverlay(CChartDC& dc);
-  void SetRescalePending() { m_rescaleFlag = 1; }
+  void SetRescalePending();
   int32_t LayoutChartArea(CChartRect& rect);
   void LayoutPanes(const CChartRect& rect, int weight);
   void StoreTimeStripRect();
   void RescaleIfNeeded(int rescale);
   void UpdateScrollBar();
-  const CChartRect& GetChartArea() const { return m_chartArea; }
-  float GetPaneHeightRatio(int pane) const { return pane >= 0 && pane < kChartPanes ? m_paneRatios[pane] : 0.0F; }
-  void SetLayoutHeld(bool held) { m_layoutHeld = held ? 1 : 0; }
-  void RequestRelayout() { m_relayout = 1; }
+  const CChartRect& GetChartArea() const;
+  float GetPaneHeightRatio(int pane) const;
+  void SetLayoutHeld(bool held);
+  void RequestRelayout();
   // Per pane: the element's plot right and the pane's lower border.
   std::pair<int32_t, int32_t> GetPaneBorder(int pane) const;
 
@@ -725,8 +655,8 @@ class CCorvantiViewChart {
   ChartColor GetLegendColor(int n) const;
 
   static CChartFont CreateChartFont(int32_t height);
-  const CChartFont& GetDrawFont() const { return m_drawFont; }
-  uint16_t GetFontSize() const { return m_fontSize; }
+  const CChartFont& GetDrawFont() const;
+  uint16_t GetFontSize() const;
   void SetFontSize(uint16_t size);
   // Measures "0000000" in the chart font: text height and axis widths.
   void UpdateChartFont(CChartDC& dc);
@@ -734,8 +664,8 @@ class CCorvantiViewChart {
   void DecreaseFont();
   void SetViewModeDefault(int32_t savedBarsOnScreen);
   void SetViewModeFull();
-  bool IsNoScroll() const { return m_noScroll != 0; }
-  void SetNoScroll(bool on) { m_noScroll = on ? 1 : 0; }
+  bool IsNoScroll() const;
+  void SetNoScroll(bool on);
   void MarkSeriesStudies(int n, bool flag);
   void RecalcAllStudies(bool flag);
   void RemoveSeriesStudies(int n);
@@ -753,12 +683,9 @@ class CCorvantiViewChart {
     m_bidText = bid;
     m_askText = ask;
   }
-  void SetLegendClose(double close, int direction) {
-    m_legendClose = close;
-    m_legendDirection = direction;
-  }
-  int GetLegendDirection() const { return m_legendDirection; }
-  double GetLastPriceDrawn() const { return m_lastPriceDrawn; }
+  void SetLegendClose(double close, int direction);
+  int GetLegendDirection() const;
+  double GetLastPriceDrawn() const;
   bool m_hideLegends = false;
   int32_t m_noIntradayData = 0;
   int32_t m_allBarsShown = 0;
@@ -795,31 +722,7 @@ class CCorvantiViewChart {
   static constexpr int kSpreadDoneTimerMs = 500;
   static constexpr int32_t kMinBarsOnScreen = 6;
 
-  // What the key and timer side asks of parts that live elsewhere (the
-  // window, the drawing, tools, comments and marks, the spread formula, the
-  // loading side). Each default does nothing.
-  struct KeyHooks {
-    std::function<void(int id, int ms)> startTimer;
-    std::function<void(int id)> stopTimer;
-    // Paints the newest bar of a slot over the cached picture.
-    std::function<void(int slot)> paintLiveBar;
-    // Refreshes the value cursor's read-out after it moved.
-    std::function<void()> refreshCursor;
-    std::function<void()> deleteSelectedObject;
-    std::function<void()> deleteSelectedComment;
-    std::function<void()> deleteSelectedMark;
-    // Whether series slot n is still loading blocks (timer 857 waits).
-    std::function<bool(int slot)> isSeriesLoading;
-    std::function<void()> applyPendingSettings;
-    // Timer 911: starts the spread build when it is ready (true: started).
-    std::function<bool()> startSpreadBuild;
-    // Timer 963: whether the spread build has finished.
-    std::function<bool()> isSpreadBuilt;
-    std::function<void(const std::string& text)> setStatusText;
-    // Focus: the chart data window, data list and intraday sheet.
-    std::function<void()> onSetFocus;
-  };
-  KeyHooks& GetKeyHooks() { return m_keyHooks; }
+  KeyHooks& GetKeyHooks();
 
   // True when the key did something of the chart's own; the window gives
   // every key to its default handling as well.
@@ -838,18 +741,18 @@ class CCorvantiViewChart {
   // Fits the visible range and the bar spacing to a plot width in pixels.
   void CalcVisibleRange(int32_t plotWidth);
   // Bars with data on screen.
-  int32_t GetBarsShown() const { return m_dataBarsShown; }
-  int32_t GetRequestedBarsOnScreen() const { return m_requestedBarsOnScreen; }
-  bool IsAllShown() const { return m_allShown; }
-  bool IsDetached() const { return m_detached; }
+  int32_t GetBarsShown() const;
+  int32_t GetRequestedBarsOnScreen() const;
+  bool IsAllShown() const;
+  bool IsDetached() const;
   int32_t GetPositionCount() const { return static_cast<int32_t>(m_positionMap.size()); }
 
   // The held value cursor (cross-hair): the arrows move it instead of
   // scrolling and zooming.
   void SetValueCursor(bool on, CChartPoint point, int32_t bar);
-  bool IsValueCursorOn() const { return m_valueCursor.on; }
-  CChartPoint GetCursorPoint() const { return {m_valueCursor.x, m_valueCursor.y}; }
-  int32_t GetCursorBar() const { return m_valueCursor.position; }
+  bool IsValueCursorOn() const;
+  CChartPoint GetCursorPoint() const;
+  int32_t GetCursorBar() const;
 
   // Timers: OnTimer answers false for a timer the base view handles.
   void StartTimers();
@@ -857,26 +760,134 @@ class CCorvantiViewChart {
   bool OnTimer(int id);
   // Deferred work the timers pick up: one repaint with recompute per 861
   // tick, one live-bar paint per 862 tick however many updates came.
-  void SetRepaintPending() { m_repaintPending = true; }
-  bool IsRepaintPending() const { return m_repaintPending; }
+  void SetRepaintPending();
+  bool IsRepaintPending() const;
   void NoteLiveBar(int slot);
-  bool IsLiveBarPending() const { return m_liveBarPending; }
-  int GetLiveBarSlot() const { return m_liveBarSlot; }
+  bool IsLiveBarPending() const;
+  int GetLiveBarSlot() const;
   // A zoom drag or other work that holds timer 856's repaint back.
-  void SetPaneBusy(bool busy) { m_paneBusy = busy; }
+  void SetPaneBusy(bool busy);
   // The window's picture matches the model (Space repaints otherwise).
-  void SetLayoutCurrent(bool current) { m_layoutCurrent = current; }
-  bool IsLayoutCurrent() const { return m_layoutCurrent; }
+  void SetLayoutCurrent(bool current);
+  bool IsLayoutCurrent() const;
   void OnSetFocus();
+
+  // ---- the mouse (chart_mouse.cpp) ----
+  // Key flags of the mouse handlers.
+  enum EMouseFlags : uint32_t { kMouseShift = 0x4, kMouseControl = 0x8 };
+  // The handlers of the window's mouse events, client points.
+  void OnMouseMove(uint32_t flags, CChartPoint point);
+  void OnLButtonDown(uint32_t flags, CChartPoint point);
+  void OnLButtonUp(uint32_t flags, CChartPoint point);
+  void OnLButtonDblClk(uint32_t flags, CChartPoint point);
+  // The first pane with an element whose rectangle holds the point; 1/0.
+  int GetPaneAt(CChartPoint point, int16_t& pane) const;
+  // Whether the point is on the value scale of a pane (outside pane 0's
+  // plot, and on the strip an element accepts).
+  bool HitScaleArea(CChartPoint point, int16_t& pane) const;
+  // The zoom rectangle (command 10969): 1 when the step was taken; the end
+  // gives 1 when the range changed.
+  int BeginZoomSelect(CChartPoint point);
+  int TrackZoomSelect(CChartPoint point);
+  int EndZoomSelect();
+  // The bar under a right click, for the record commands: 1, or 0 without
+  // data.
+  int HighlightBarAt(CChartPoint point);
+  void ClearBarHighlight();
+  // Command 10971: the cross-hair on or off.
+  void ToggleValueCursor();
+  // The bar time under x; false and an empty key (every part -1) beyond
+  // the main series.
+  bool GetTimeAtX(int32_t x, CTimeKey& key) const;
+  // What lies under the point: 14 the pane's element, 15 a study, 16 a
+  // trade signal, 0 nothing; the object through `object`.
+  int HitTestObjects(CChartPoint point, const void** object);
+  // 1 shows the selected object's marks, 0 erases them and lets it go.
+  void ShowSelection(int flag);
+  // The line that follows a border drag: from pane 0's left to its right
+  // less the right axis, at y; on the overlay, so drawing it again moves it.
+  void DrawBorderDragLine(CChartDC& dc, int32_t y);
+  // Deletes the selected study, trade signal or element (with its pane).
+  void DeleteSelectedObject();
+  CChartViewInput& Interaction();
+  const CChartViewInput& Interaction() const;
+  CChartCommandHooks& CommandHooks();
+
+  // ---- commands (chart_commands.cpp) ----
+  // The chart's own commands; false for an id that is none of them.
+  bool OnChartCommand(int id);
+  bool IsChartCommandEnabled(int id) const;
+  bool IsChartCommandChecked(int id) const;
+  // 10200-10222: the period of the command's type (10218 and 10222 ask
+  // the count first).
+  void OnPeriodCommand(int id);
+  // While logged in, a different period reloads the three series.
+  void ChangeBarPeriod(const CBarPeriod& period);
+  void ApplyChartTypeFromList(int command);
+  // Studies above 10838 but 10901 are refused on per change and per tick.
+  void ApplyStudyFromList(int command);
+  // On: a full reload; off: live bars and recorders of every series stop.
+  void ApplyAutoUpdate(bool on);
+  // Retransmission: every series released and reloaded from the server.
+  void ResetDisplay();
+  // The pane a chart-type or study command acts on.
+  int16_t GetTargetPane(int command) const;
+  bool GetFirstVisibleTime(CTimeKey& key) const;
+  bool GetLastVisibleTime(CTimeKey& key) const;
+  // The time-axis key of a display position; an empty key outside the map.
+  CTimeKey GetTimeAtPosition(int32_t position) const;
+  // 10978-10996: the drawing tools; 11000, 11001: deleting.
+  void OnToolCommand(int id);
+  void OnDeleteCommand(int id);
+  // 22004: the selected pane's element scales itself again.
+  void OnRescale();
+
+  // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
+  // Pane n's height goes to the panes above it.
+  void CollapsePane(int n);
+  // The panes below n move up one slot with their elements, kinds and
+  // studies; the last slot is left empty. Nothing for pane 0.
+  void RemovePane(int n);
+  // Pane 0's point-and-figure columns or renko bricks are built again; with
+  // liftLimit (or a new count) the newest position is shown.
+  void RefreshPointFigure(bool liftLimit);
+  void RefreshRenko(bool liftLimit);
+  CChart* GetPointFigureChart() const;
+  CChart* GetRenkoChart() const;
+  bool HasPendingRequests() const;
+  // The drawing tools of every pane (screen 1, printing 0).
+  void DrawTools(CChartDC& dc, int mode);
+  int GetRequestBlockSize(int n) const { return GetBlockSize(n); }
+  void SetRelayout(bool on);
+  ChartColor GetSeriesTextColor(int n) const;
+  // The full-page chart gadget's symbols (a second one for compare).
+  void LinkGadgetSymbols(const std::string& symbol, const std::string& second);
+
+  // ---- comments and marks (chart_objects.cpp) ----
+  // The last mark in list order whose arrow holds the point; the first
+  // comment whose frame does; -1 for none.
+  int HitTestMark(CChartPoint point) const;
+  int HitTestComment(CChartPoint point) const;
+  void DeleteSelectedMark();
+  void DeleteAllMarks();
+  void DeleteSelectedComment();
+  // Also numbers the next numbered comment 1 again.
+  void DeleteAllComments();
+  const std::vector<CChartComment>& GetComments() const;
+  std::vector<CChartComment>& GetComments();
+  int GetSelectedComment() const;
+  // Every comment and mark whose bar no longer shows the time it was put
+  // on moves to the bar of that time (-1 when series 0 has none).
+  void ReanchorObjects();
 
   // ---- layout, grid, font and texts ----
   // Bars on screen back to all, the right margin back to its maximum.
   void ResetVisibleLimit();
   // Bar slots on screen, the empty margin included (kChartAllBars: all).
-  int32_t GetBarsOnScreen() const { return m_barsOnScreen; }
+  int32_t GetBarsOnScreen() const;
   void SetBarsOnScreen(int32_t bars);
-  int32_t GetRightMargin() const { return m_rightMargin; }
-  int32_t GetMaxRightMargin() const { return m_maxRightMargin; }
+  int32_t GetRightMargin() const;
+  int32_t GetMaxRightMargin() const;
   // The maximum right margin becomes n (0 to kChartAllBars); the current
   // one follows when it was at the maximum and never exceeds it. Returns
   // the new maximum.
@@ -888,10 +899,10 @@ class CCorvantiViewChart {
   // position, 6/7 5 bars; scrolls the view by them. Returns them (0 for
   // any other code).
   int32_t OnHScroll(int code, int32_t position);
-  const CChartLogFont& GetChartFont() const { return m_logFont; }
-  const CChartFont& GetChartFontObject() const { return m_font; }
-  ChartColor GetGridColor() const { return m_gridColor[m_backgroundMode ? 1 : 0]; }
-  void SetGridColor(ChartColor colour) { m_gridColor[m_backgroundMode ? 1 : 0] = colour; }
+  const CChartLogFont& GetChartFont() const;
+  const CChartFont& GetChartFontObject() const;
+  ChartColor GetGridColor() const;
+  void SetGridColor(ChartColor colour);
   int16_t GetHorzGridStyle() const { return m_horzGridStyle; }
   void SetHorzGridStyle(int16_t style) { m_horzGridStyle = std::clamp<int16_t>(style, 0, 2); }
   int16_t GetVertGridStyle() const { return m_vertGridStyle; }
@@ -970,9 +981,9 @@ class CCorvantiViewChart {
   void OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar);
   // Each study of series n in every pane takes the bar at the position.
   void AddBarToStudies(int n, const CPriceBar& bar, int32_t position);
-  CChartLiveState& Live() { return m_live; }
-  const CChartLiveState& Live() const { return m_live; }
-  CChartLiveHooks& LiveHooks() { return m_live.hooks; }
+  CChartLiveState& Live();
+  const CChartLiveState& Live() const;
+  CChartLiveHooks& LiveHooks();
   // Not owned; the formula outlives the view or is taken away first (which
   // waits for a running evaluation).
   void SetSpreadFormula(CChartSpreadFormula* formula);
@@ -980,8 +991,8 @@ class CCorvantiViewChart {
   // enough bars (true: started); takes its result (true: done).
   bool StartSpreadEvaluation();
   bool FinishSpreadEvaluation();
-  bool IsNewBarAlarmOn() const { return m_live.newBarAlarm != 0; }
-  void SetNewBarAlarm(bool on) { m_live.newBarAlarm = on ? 1 : 0; }
+  bool IsNewBarAlarmOn() const;
+  void SetNewBarAlarm(bool on);
   int32_t m_compareAlign = 0;  // compare series share the main series' time axis
   const std::string& GetBidText() const { return m_bidText; }
   const std::string& GetAskText() const { return m_askText; }
@@ -1034,8 +1045,6 @@ class CCorvantiViewChart {
   const CChartCalendar* m_calendar = nullptr;
   std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_series;
   std::array<std::string, kChartSeriesSlots> m_symbols;
-  std::array<std::vector<int>, kChartPanes> m_paneSeries;
-  std::array<int16_t, kChartPanes> m_paneKinds;
   std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_staged;
   std::array<int32_t, kChartSeriesSlots> m_stale{};
   std::array<int32_t, kChartSeriesSlots> m_directRequest{};
@@ -1043,16 +1052,7 @@ class CCorvantiViewChart {
   std::array<int16_t, kChartSeriesSlots> m_penWidths{1, 1, 1};
   // By background mode 0 and 1.
   std::array<std::array<ChartColor, kChartSeriesSlots>, 2> m_seriesColors{};
-  std::array<ChartColor, 2> m_gridColor{};
-  CChartLogFont m_logFont;
-  CChartFont m_font;
   int32_t m_quiet = 0;
-  double m_userBoxSize = -1.0;
-  double m_userBrickSize = -1.0;
-  int32_t m_barsOnScreen = kChartAllBars;
-  int32_t m_dataBarsShown = kChartAllBars;
-  int32_t m_rightMargin = 5;
-  int32_t m_maxRightMargin = 5;
   std::string m_caption;
   std::string m_instanceName;
   int32_t m_language = 1;
@@ -1066,17 +1066,6 @@ class CCorvantiViewChart {
   CTimeKey m_firstVisibleKey;
   CTimeKey m_lastVisibleKey;
   std::vector<CChartSession> m_sessions;
-  std::array<std::unique_ptr<CChart>, kChartPanes> m_paneCharts;
-  std::array<int16_t, kChartSeriesSlots> m_seriesScaleSides{11, 11, 11};
-  double m_barSpacing = 1.0;
-  int32_t m_firstBarX = 0;
-  int32_t m_textHeight = 8;
-  std::array<int32_t, 2> m_axisWidth{0, 70};
-  std::vector<CChartAxisEntry> m_axisEntries;
-  double m_brickSize = 0;
-  std::array<double, kChartPanes> m_boxSizes{};
-  std::array<int32_t, kChartPanes> m_reversals{};
-  int32_t m_pointFigureField = 3;
   // loading state
   void SetSymbolForLoad(int n, const std::string& symbol);
   void ArmLoadTimer(int n);
@@ -1099,25 +1088,6 @@ class CCorvantiViewChart {
                         const std::function<CTimeKey(const CTimeKey&)>& adjust);
   std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
   std::string LoadText(int id, const std::string& symbol) const;
-  CChartLoadHooks m_loadHooks;
-  std::array<int32_t, kChartSeriesSlots> m_blocksLeft{};
-  std::array<int32_t, kChartSeriesSlots> m_lastBlockSize{};
-  std::array<int32_t, kChartSeriesSlots> m_lastBlockRequested{};
-  std::array<int32_t, kChartSeriesSlots> m_firstRequest{};
-  std::array<CPriceSeries*, kChartSeriesSlots> m_registered{};  // handed to the history manager
-  std::array<CPriceSeries*, kChartSeriesSlots> m_liveStarted{};
-  std::vector<uint16_t> m_loadQueue;
-  int32_t m_timer750Slot = -1;
-  int32_t m_requestBarCount = 300;
-  int32_t m_loadClientId = 0;
-  CTimeKey m_onlineSince;
-  bool m_activated = false;
-  bool m_onlineHandled = false;
-  bool m_clientIdTaken = false;
-  bool m_waitingFirstTrade = false;
-  bool m_receiving = false;
-  bool m_rebuildWaits = false;
-  bool m_loadClosed = false;
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
@@ -1125,43 +1095,10 @@ class CCorvantiViewChart {
   // The newest-price line and label of the overlay (the surface measures).
   void UpdateLastPriceLine(CChartDC& dc);
   void ResetSpreadLegs();
-  DrawHooks m_drawHooks;
-  CChartFont m_drawFont;
-  uint16_t m_fontSize = 15;
-  CChartRect m_chartArea;
-  CChartRect m_drawRect;
-  std::array<float, kChartPanes> m_paneRatios{};
-  int32_t m_layoutHeld = 0;
-  int32_t m_relayout = 0;
-  int32_t m_rescaleFlag = 1;
-  std::array<std::pair<int32_t, int32_t>, kChartPanes> m_paneBorders{};
-  double m_lastPriceDrawn = 0;
-  double m_legendClose = -9999.0;
-  int m_legendDirection = -1;
-  int32_t m_liveHighlight = 0;
-  CValueCursor m_valueCursor;
-  CCursorOverlay m_cursorOverlay;
-  CPriceLineOverlay m_priceLine;
-  CScrollState m_scroll;
-  int32_t m_noScroll = 0;
   std::string m_bidText;
   std::string m_askText;
-  std::vector<CChartMark> m_marks;
-  int m_selectedMark = -1;
 
-  // keys and timers state
-  KeyHooks m_keyHooks;
-  int32_t m_requestedBarsOnScreen = kChartAllBars;
-  int32_t m_plotWidth = 0;
-  bool m_allShown = true;
-  bool m_detached = false;
-  bool m_repaintPending = false;
-  bool m_liveBarPending = false;
-  int m_liveBarSlot = 0;
-  bool m_paneBusy = false;
-  bool m_layoutCurrent = false;
   // live updates
-  CChartLiveState m_live;
   void SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const;
   void AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar);
   void ShowFollowedBar(const CPriceBar& bar);
@@ -1170,13 +1107,19 @@ class CCorvantiViewChart {
   void OnTransactionLine(const std::string& value);
   void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
   void RedrawValueCursor();
+  // mouse and commands
+  void PlaceMark(int kind, CChartPoint point);
+  void UpdateHoverTip(CChartPoint point);
+  void SayCommand(int id, const std::string& why = std::string());
+  void ShowNewestAfterRebuild(bool liftLimit, size_t before);
+  std::string m_linkSymbol;
 
-  std::array<CChartRect, kChartPanes> m_paneRects{};
-  std::array<CChartStudyList, kChartPanes> m_paneStudies;
-  CChartRect m_timeAxisRect;
-  int16_t m_viewScaleSide = 11;
-  double m_printScaleX = 1.0;
-  double m_printScaleY = 1.0;
   int32_t m_backgroundMode = 1;
-  const void* m_pSelected = nullptr;
+  // The parts, made by the constructor. Declared last, so they go before
+  // the series their panes and studies point into.
+  std::unique_ptr<CChartViewLoader> m_loader;
+  std::unique_ptr<CChartLiveState> m_live;
+  std::unique_ptr<CChartViewLayout> m_layout;
+  std::unique_ptr<CChartViewInput> m_input;
+  std::unique_ptr<CChartViewTools> m_tools;
 };

@@ -7,6 +7,8 @@
 #include "chart/chart_element.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 
 namespace {
 
@@ -52,34 +54,35 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
   if (!IsPane(pane)) return 0;
   m_receivingDisplay = 0;
   if (code == kPaneEmpty) return 0;
-  const CChartRect rect = m_paneRects[pane];
+  const CChartRect rect = m_layout->paneRects[pane];
   std::vector<CTradeSignal*> signals;
-  if (pane == 0 && m_paneCharts[0] && m_paneCharts[0]->GetSignalCount() > 0) m_paneCharts[0]->DetachSignals(signals);
+  if (pane == 0 && m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
+    m_layout->paneCharts[0]->DetachSignals(signals);
   DeletePaneChart(pane);
-  m_paneKinds[pane] = code;
+  m_layout->paneKinds[pane] = code;
 
   CPriceSeries* series[kChartSeriesSlots] = {m_series[0].get(), m_series[1].get(), m_series[2].get()};
   std::unique_ptr<CChart> chart;
   if (code == kPaneVolumeInterval || code == kPaneTurnoverInterval) {
     // Stored as a study pane: the interval amounts are a study on it.
-    m_paneKinds[pane] = kPanePlain;
-    chart = MakePaneElement(this, kPanePlain, series, &m_paneStudies[pane]);
+    m_layout->paneKinds[pane] = kPanePlain;
+    chart = MakePaneElement(this, kPanePlain, series, &m_layout->paneStudies[pane]);
     const int type = code == kPaneVolumeInterval ? kStudyTypeVolumeInterval : kStudyTypeTurnoverInterval;
     std::unique_ptr<CChartStudy> study;
     if (m_hooks.makeStudy)
       study = m_hooks.makeStudy(type, 0, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
     if (!study) study = std::make_unique<CPaneKindStudy>(type, chart.get(), series[0]);
-    study->SetScaleSide(m_seriesScaleSides[0]);
-    m_paneStudies[pane].push_back(std::move(study));
+    study->SetScaleSide(m_layout->seriesScaleSides[0]);
+    m_layout->paneStudies[pane].push_back(std::move(study));
   } else {
     if (code == kPanePointFigure || code == kPaneRenko) ResetVisibleLimit();
-    chart = MakePaneElement(this, code, series, &m_paneStudies[pane]);
+    chart = MakePaneElement(this, code, series, &m_layout->paneStudies[pane]);
   }
   CChart* made = chart.get();
   if (chart) {
     chart->SetPaneIndex(pane);
-    m_paneCharts[pane] = std::move(chart);
-    m_paneRects[pane] = rect;
+    m_layout->paneCharts[pane] = std::move(chart);
+    m_layout->paneRects[pane] = rect;
   }
   if (!signals.empty()) {
     // Without an element to carry them the signals go.
@@ -97,25 +100,26 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
 void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
   if (!IsPane(pane)) return;
   std::vector<CTradeSignal*> signals;
-  if (pane == 0 && m_paneCharts[0] && m_paneCharts[0]->GetSignalCount() > 0) m_paneCharts[0]->DetachSignals(signals);
-  if (m_paneCharts[pane] && m_pSelected == m_paneCharts[pane].get()) m_pSelected = nullptr;
-  m_paneCharts[pane] = std::move(chart);
-  CChart* made = m_paneCharts[pane].get();
+  if (pane == 0 && m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
+    m_layout->paneCharts[0]->DetachSignals(signals);
+  if (m_layout->paneCharts[pane] && m_input->selected == m_layout->paneCharts[pane].get()) m_input->selected = nullptr;
+  m_layout->paneCharts[pane] = std::move(chart);
+  CChart* made = m_layout->paneCharts[pane].get();
   if (made) {
     made->SetPaneIndex(pane);
     if (!signals.empty()) made->TakeSignals(signals);
   } else {
-    m_paneKinds[pane] = kPaneEmpty;
+    m_layout->paneKinds[pane] = kPaneEmpty;
     for (CTradeSignal* signal : signals) delete signal;
   }
   AttachPaneStudies(pane, made);
 }
 
 void CCorvantiViewChart::DeletePaneChart(int pane) {
-  if (!IsPane(pane) || !m_paneCharts[pane]) return;
-  if (m_pSelected == m_paneCharts[pane].get()) m_pSelected = nullptr;
-  m_paneCharts[pane].reset();
-  m_paneKinds[pane] = kPaneEmpty;
+  if (!IsPane(pane) || !m_layout->paneCharts[pane]) return;
+  if (m_input->selected == m_layout->paneCharts[pane].get()) m_input->selected = nullptr;
+  m_layout->paneCharts[pane].reset();
+  m_layout->paneKinds[pane] = kPaneEmpty;
 }
 
 void CCorvantiViewChart::DeleteAllPaneCharts() {
@@ -124,7 +128,7 @@ void CCorvantiViewChart::DeleteAllPaneCharts() {
 
 void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) {
   if (!IsPane(pane)) return;
-  for (auto& study : m_paneStudies[pane]) {
+  for (auto& study : m_layout->paneStudies[pane]) {
     if (!study) continue;
     study->SetChart(chart);
     study->SetSeries(GetSeries(study->GetSeriesIndex()));
@@ -134,7 +138,7 @@ void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) {
 void CCorvantiViewChart::RebuildPanes() {
   for (int p = 0; p < kChartPanes; ++p) {
     // A rebuilt 51 or 53 pane keeps the study it already has.
-    const int16_t code = m_paneKinds[p];
+    const int16_t code = m_layout->paneKinds[p];
     if (code == kPaneEmpty) {
       DeletePaneChart(p);
       continue;
@@ -142,7 +146,8 @@ void CCorvantiViewChart::RebuildPanes() {
     CreatePaneChart(p, code);
   }
   RecalcAllStudies();
-  if (m_paneCharts[0] && m_paneCharts[0]->GetSignalCount() > 0) m_paneCharts[0]->RefreshSignals(0, nullptr, nullptr);
+  if (m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
+    m_layout->paneCharts[0]->RefreshSignals(0, nullptr, nullptr);
   if (m_hooks.rebuildPositions) m_hooks.rebuildPositions();
   if (m_hooks.remakeFonts) m_hooks.remakeFonts();
   Redraw(1);
@@ -150,23 +155,25 @@ void CCorvantiViewChart::RebuildPanes() {
 
 void CCorvantiViewChart::ValidateChartKinds() {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    int16_t& side = m_seriesScaleSides[n];
+    int16_t& side = m_layout->seriesScaleSides[n];
     if (side < 10 || side > 12) side = n == 1 ? 10 : 11;
   }
-  if (m_paneKinds[0] < kPaneLine || m_paneKinds[0] > kPaneHeikinAshi) m_paneKinds[0] = kPaneCandle;
+  if (m_layout->paneKinds[0] < kPaneLine || m_layout->paneKinds[0] > kPaneHeikinAshi)
+    m_layout->paneKinds[0] = kPaneCandle;
 }
 
 CChartRect CCorvantiViewChart::GetPanePlotRect(int pane) const {
   CChartRect rect = GetPaneRect(pane);
   const int16_t side = GetScaleSide();
-  if (side == 10 || side == 12) rect.left += m_axisWidth[0] - static_cast<int32_t>(std::trunc(m_barSpacing * 0.5));
-  if (side == 11 || side == 12) rect.right -= m_axisWidth[1];
+  if (side == 10 || side == 12)
+    rect.left += m_layout->axisWidth[0] - static_cast<int32_t>(std::trunc(m_layout->barSpacing * 0.5));
+  if (side == 11 || side == 12) rect.right -= m_layout->axisWidth[1];
   return rect;
 }
 
 bool CCorvantiViewChart::HasBothScaleStudy(int pane) const {
   if (!IsPane(pane)) return false;
-  for (const auto& study : m_paneStudies[pane])
+  for (const auto& study : m_layout->paneStudies[pane])
     if (study && study->GetScaleSide() == 12) return true;
   return false;
 }
@@ -179,7 +186,7 @@ void CCorvantiViewChart::UpdateScaleSide(int widen, int shrink) {
       return true;
     }
     if (code != side) {
-      m_viewScaleSide = 12;
+      m_layout->viewScaleSide = 12;
       return false;
     }
     return true;
@@ -188,67 +195,69 @@ void CCorvantiViewChart::UpdateScaleSide(int widen, int shrink) {
     for (int p = 0; p < kChartPanes; ++p) {
       if (!PaneHasSeries(p, n)) continue;
       // A compare slot without a symbol shows nothing: its side does not count.
-      if (side != 0 && m_seriesScaleSides[n] != side && m_symbols[n].empty()) continue;
-      if (!apply(m_seriesScaleSides[n])) return;
+      if (side != 0 && m_layout->seriesScaleSides[n] != side && m_symbols[n].empty()) continue;
+      if (!apply(m_layout->seriesScaleSides[n])) return;
     }
   }
   for (int p = 0; p < kChartPanes; ++p) {
-    for (const auto& study : m_paneStudies[p]) {
+    for (const auto& study : m_layout->paneStudies[p]) {
       if (!study) continue;
       if (study->GetType() == kStudyTypeIchimoku) {
         // The cloud is drawn that many bars ahead of the newest bar.
         const int32_t lead = study->GetPeriod(4);
-        if (m_maxRightMargin < lead) SetRightMargin(m_maxRightMargin + lead);
+        if (m_layout->maxRightMargin < lead) SetRightMargin(m_layout->maxRightMargin + lead);
         widen = 0;
       }
       if (!apply(study->GetScaleSide())) return;
     }
   }
-  if (widen) SetRightMargin(std::max(m_maxRightMargin - shrink, 5));
-  m_viewScaleSide = side;
+  if (widen) SetRightMargin(std::max(m_layout->maxRightMargin - shrink, 5));
+  m_layout->viewScaleSide = side;
 }
 
 int32_t CCorvantiViewChart::SetRightMargin(int32_t n) {
   n = std::clamp<int32_t>(n, 0, kChartAllBars);
-  const bool follow = m_rightMargin == m_maxRightMargin;
-  m_maxRightMargin = n;
-  if (follow) m_rightMargin = n;
-  m_rightMargin = std::min(m_rightMargin, m_maxRightMargin);
-  return m_maxRightMargin;
+  const bool follow = m_layout->rightMargin == m_layout->maxRightMargin;
+  m_layout->maxRightMargin = n;
+  if (follow) m_layout->rightMargin = n;
+  m_layout->rightMargin = std::min(m_layout->rightMargin, m_layout->maxRightMargin);
+  return m_layout->maxRightMargin;
 }
 
 void CCorvantiViewChart::ResetVisibleLimit() {
-  m_barsOnScreen = kChartAllBars;
-  m_rightMargin = m_maxRightMargin;
+  m_layout->barsOnScreen = kChartAllBars;
+  m_layout->rightMargin = m_layout->maxRightMargin;
 }
 
-CChartRect CCorvantiViewChart::GetPaneRect(int pane) const { return IsPane(pane) ? m_paneRects[pane] : CChartRect{}; }
+CChartRect CCorvantiViewChart::GetPaneRect(int pane) const {
+  return IsPane(pane) ? m_layout->paneRects[pane] : CChartRect{};
+}
 
 void CCorvantiViewChart::SetPaneRect(int pane, const CChartRect& rect) {
-  if (IsPane(pane)) m_paneRects[pane] = rect;
+  if (IsPane(pane)) m_layout->paneRects[pane] = rect;
 }
 
-CChartStudyList& CCorvantiViewChart::GetPaneStudies(int pane) { return m_paneStudies[IsPane(pane) ? pane : 0]; }
+CChartStudyList& CCorvantiViewChart::GetPaneStudies(int pane) { return m_layout->paneStudies[IsPane(pane) ? pane : 0]; }
 
 bool CCorvantiViewChart::PaneHasSeries(int pane, int n) const {
   if (!IsPane(pane)) return false;
-  const std::vector<int>& list = m_paneSeries[pane];
+  const std::vector<int>& list = m_layout->paneSeries[pane];
   return std::find(list.begin(), list.end(), n) != list.end();
 }
 
 int16_t CCorvantiViewChart::GetScaleSide() const {
-  if (m_viewScaleSide == 12) return 12;
+  if (m_layout->viewScaleSide == 12) return 12;
   for (int p = 0; p < kChartPanes; ++p) {
     const int16_t code = GetPaneSideCode(p);
-    if (code != 0 && code != m_viewScaleSide) return 12;
+    if (code != 0 && code != m_layout->viewScaleSide) return 12;
   }
-  return m_viewScaleSide;
+  return m_layout->viewScaleSide;
 }
 
 int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const {
   if (!IsPane(pane)) return 0;
   int16_t common = 0;
-  for (int n : m_paneSeries[pane]) {
+  for (int n : m_layout->paneSeries[pane]) {
     const int16_t code = GetSeriesScaleSide(n);
     // A compare slot without a symbol shows nothing: its side does not count
     // against the others (as in UpdateScaleSide).
@@ -261,7 +270,7 @@ int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const {
 int16_t CCorvantiViewChart::GetPaneStudyScaleSide(int pane) const {
   if (!IsPane(pane)) return 0;
   int16_t common = 0;
-  for (const auto& study : m_paneStudies[pane])
+  for (const auto& study : m_layout->paneStudies[pane])
     if (study) common = MergeSide(common, study->GetScaleSide());
   return common;
 }
@@ -279,8 +288,8 @@ int32_t CCorvantiViewChart::GetSeriesLastVisibleBar(int n) const {
 int32_t CCorvantiViewChart::GetLastMappedBar() const { return m_positionMap.empty() ? 0 : m_positionMap.back(); }
 
 CChartRect CCorvantiViewChart::ScaleRect(const CChartRect& rect) const {
-  return {ScaleCoord(rect.left, m_printScaleX), ScaleCoord(rect.top, m_printScaleY),
-          ScaleCoord(rect.right, m_printScaleX), ScaleCoord(rect.bottom, m_printScaleY)};
+  return {ScaleCoord(rect.left, m_layout->printScaleX), ScaleCoord(rect.top, m_layout->printScaleY),
+          ScaleCoord(rect.right, m_layout->printScaleX), ScaleCoord(rect.bottom, m_layout->printScaleY)};
 }
 
 void CCorvantiViewChart::Redraw(int rescale) {
@@ -325,11 +334,11 @@ void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client)
   if (m_timeAxis.empty() && m_receivingDisplay) {
     if (!DataSource().IsLoggedIn() || m_stale[0]) return;
     static constexpr std::string_view kText = "Waiting for Data...";
-    DrawCentredNotice(dc, m_logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3}, kText,
-                      GetTextColor(), GetBackColor(), true);
+    DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3},
+                      kText, GetTextColor(), GetBackColor(), true);
     if (m_hooks.setStatusText) m_hooks.setStatusText(kMsgWaitingForData, std::string(kText));
   } else if (m_hostedInGadget) {
-    DrawCentredNotice(dc, m_logFont, {client.left + client.Width() / 2, client.top + client.Height() / 2 - 10},
+    DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 2 - 10},
                       "No Data", ChartRgb(0xC0, 0xC0, 0xC0), GetBackColor(), false);
   }
 }
@@ -337,7 +346,7 @@ void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client)
 void CCorvantiViewChart::DrawNoIntradayText(CChartDC& dc, const CChartRect& client) {
   if (!DataSource().IsLoggedIn()) return;
   static constexpr std::string_view kText = "No intraday data, wait for market opening.";
-  DrawCentredNotice(dc, m_logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3}, kText,
+  DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3}, kText,
                     GetTextColor(), GetBackColor(), true);
   if (m_hooks.setStatusText) m_hooks.setStatusText(kMsgNoIntradayData, std::string(kText));
 }

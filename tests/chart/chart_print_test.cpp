@@ -12,6 +12,7 @@
 #include "chart/chart_element.h"
 #include "chart/chart_print.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
 #include "chart_test_util.h"
 #include "elem_fixture.h"
 #include "panes_test_util.h"

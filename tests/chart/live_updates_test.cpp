@@ -18,6 +18,7 @@
 #include "chart/chart_live.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart_test_util.h"
 #include "history/managers/live_bars.h"
 #include "link/e2e_fixture.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
 #include "link/e2e_fixture.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/history_request_sender.h"
 #include "history/managers/manager_common.h"

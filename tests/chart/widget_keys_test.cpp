@@ -7,6 +7,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart_test_util.h"
 
 using charttest::BarSpec;

@@ -4,7 +4,11 @@
 
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_period_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
@@ -94,6 +98,11 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   // The server's clock as the history managers estimate it now.
   hooks.serverTime = [] { return EstimateUserNow(); };
+
+  // The count of an X Minutes or Tick Period chart.
+  chart.CommandHooks().askPeriodCount = [self](int type, int count) {
+    return AskPeriodCount(self.data(), type, count);
+  };
 
   CCorvantiViewChart::DrawHooks& draw = chart.GetDrawHooks();
   draw.hideScrollBars = [] {

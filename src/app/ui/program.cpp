@@ -7,7 +7,11 @@
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/monitor_wiring.h"
+#include "chart/chart_live.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_print_dlg.h"
@@ -281,6 +285,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.LoadHooks());
     AddUnset(out, chart.GetDrawHooks());
     AddUnset(out, chart.GetKeyHooks());
+    AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
     AddUnset(out, wnd->RecordHooks());

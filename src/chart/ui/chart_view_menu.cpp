@@ -4,6 +4,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 
@@ -41,8 +43,28 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
   for (const CChartMenuItem& item : m_studyMenu)
     study->addAction(QString::fromStdString(item.caption))->setData(item.command);
 
+  // The periods, checked at the chart's own.
+  QMenu* period = menu.addMenu(QStringLiteral("&Period"));
+  for (int type = 0; type < kPeriodTypeCount; ++type) {
+    const std::string name = PeriodChartName(type, 1);
+    QAction* item = period->addAction(QString::fromStdString(name.empty() ? "Period" : name));
+    item->setData(10200 + type);
+  }
+
   menu.addSeparator();
   AddItems(menu, {{kCmdDataTable, "&Data Table"}, {kCmdDataList, "&Chart Data List"}});
+  AddItems(menu, {{10969, "Select Data"},
+                  {10971, "Value Cursor"},
+                  {10972, "Rescale Y-Axes"},
+                  {10966, "Set Auto Update"},
+                  {10808, "New Bar Alarm"},
+                  {23000, "Second Background Color"}});
+  QMenu* marks = menu.addMenu(QStringLiteral("&Mark"));
+  AddItems(*marks, {{33879, "Up Mark"}, {33880, "Down Mark"}});
+  AddItems(menu, {{11000, "Delete the selected line"}, {11001, "Delete all lines"}});
+  // Offered for an inner pane without prices under the right click.
+  const int pane = m_chart->Interaction().lastHitPane;
+  if (pane > 0 && m_chart->GetPaneChart(pane)) AddItems(menu, {{10959, "Delete Inner Window"}});
   AddItems(*menu.addMenu(QStringLiteral("Zoom")), {{kCmdZoomIn, "Zoom In"}, {kCmdZoomOut, "Zoom Out"}});
   QMenu* record = menu.addMenu(QStringLiteral("Record"));
   AddItems(*record, {{10973, "Change"}, {10977, "Remove"}, {10974, "Filter"}, {10975, "Add"}, {10976, "Clear Cache"}});
@@ -50,6 +72,28 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
     action->setEnabled(IsRecordCommandEnabled(action->data().toInt()));
     action->setCheckable(IsRecordCommandChecked(action->data().toInt()));
     action->setChecked(action->isCheckable());
+  }
+  // Enabling and check marks as the chart has them now.
+  std::vector<QAction*> all;
+  std::vector<QMenu*> menus{&menu};
+  while (!menus.empty()) {
+    QMenu* m = menus.back();
+    menus.pop_back();
+    for (QAction* a : m->actions()) {
+      if (a->menu())
+        menus.push_back(a->menu());
+      else if (a->data().isValid())
+        all.push_back(a);
+    }
+  }
+  for (QAction* a : all) {
+    const int id = a->data().toInt();
+    if (CChartRecordCommands::IsRecordCommand(id)) continue;
+    a->setEnabled(a->isEnabled() && m_chart->IsChartCommandEnabled(id));
+    if (m_chart->IsChartCommandChecked(id)) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
   }
   menu.addSeparator();
   AddItems(*menu.addMenu(QStringLiteral("&Split Window")), {{kCmdSplitRight, "Add &Right"},
@@ -69,10 +113,22 @@ void CChartViewWnd::ShowChartMenu(const QPoint& globalPos) {
 }
 
 void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    CCorvantiView::mousePressEvent(event);
+    m_chart->OnLButtonDown(0, MousePoint(event));
+    SyncInteraction();
+    update();
+    return;
+  }
   if (event->button() != Qt::RightButton) {
     CCorvantiView::mousePressEvent(event);
     return;
   }
+  // The record commands act on the bar under the right click.
+  const QPoint p = event->position().toPoint();
+  m_chart->HighlightBarAt({p.x(), p.y()});
+  const CChartBarHighlight& h = m_chart->Interaction().highlight;
+  SetBarHighlight({h.valid, h.series, h.bar});
   ShowChartMenu(event->globalPosition().toPoint());
   event->accept();
 }

@@ -6,13 +6,19 @@
 #include <QtWidgets/QApplication>
 #include <algorithm>
 
+#include "chart/chart_live.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_print_ui.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
+#include "shell/ui/app.h"
 #include "shell/ui/view/view_registry.h"
 
 namespace {
@@ -49,6 +55,7 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   load.getTabTitle = [this] { return GetTabTitle(); };
   InstallChartExportDialogs(*m_chart, this);
   InstallRecordHooks();
+  InstallCommandHooks();
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
   keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
   keys.stopTimer = [this](int id) { StopChartTimer(id); };
@@ -75,6 +82,11 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
   }
   if (commandId == kCmdFilePrintPreview) {
     OnChartPrintPreviewCommand(*this);
+    return true;
+  }
+  if (m_chart->OnChartCommand(commandId)) {
+    SyncInteraction();
+    update();
     return true;
   }
   if (commandId == kCmdDataTable || commandId == kCmdDataList) {
@@ -132,6 +144,24 @@ CChartRect CChartViewWnd::ClientRect() const { return {0, 0, width(), height()};
 
 void CChartViewWnd::ZoomIn() { m_chart->ZoomIn(); }
 void CChartViewWnd::ZoomOut() { m_chart->ZoomOut(); }
+void CChartViewWnd::ResetDisplay() { m_chart->ResetDisplay(); }
+
+void CChartViewWnd::InstallCommandHooks() {
+  CChartCommandHooks& h = m_chart->CommandHooks();
+  h.askYesNo = [this](const std::string& text) {
+    return GetPromptService().AskYesNo(this, QStringLiteral("Corvanti"), UiText(text));
+  };
+  // The chart-type and study commands reach the study windows' handler,
+  // as the menus' do.
+  h.frameCommand = [this](int command) {
+    const CommandHandler& handler = CommandHandlerSlot();
+    return handler && handler(*this, command);
+  };
+  h.showAlertCenter = [] {
+    CCorvantiApp* app = CCorvantiApp::Instance();
+    if (CAlertCenterWnd* centre = app ? app->GetAlertCenter() : nullptr) centre->Show();
+  };
+}
 
 void CChartViewWnd::RequestRedraw(int rescale) {
   // Redraws asked between two paints cost one picture.
@@ -217,6 +247,7 @@ void CChartViewWnd::paintEvent(QPaintEvent*) {
     }
     m_chart->DrawOverlay(dc);
   }
+  PaintDragOverlay(painter);
   DrawBorder(&painter, IsActive());
 }
 
@@ -252,10 +283,98 @@ void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
   if (handled) event->accept();
 }
 
+CChartPoint CChartViewWnd::MousePoint(const QMouseEvent* event) const {
+  const QPoint p = event->position().toPoint();
+  CChartPoint point{p.x(), p.y()};
+  const CChartViewInput& in = m_chart->Interaction();
+  if (in.confined && !in.confine.IsEmpty()) {
+    point.x = std::clamp(point.x, in.confine.left, in.confine.right - 1);
+    point.y = std::clamp(point.y, in.confine.top, in.confine.bottom - 1);
+  }
+  return point;
+}
+
+void CChartViewWnd::SyncInteraction() {
+  const CChartViewInput& in = m_chart->Interaction();
+  switch (in.cursor) {
+    case EChartCursor::kArrow: unsetCursor(); break;
+    case EChartCursor::kMove: setCursor(Qt::SizeAllCursor); break;
+    case EChartCursor::kHandle: setCursor(Qt::PointingHandCursor); break;
+    case EChartCursor::kSize: setCursor(Qt::SizeVerCursor); break;
+    case EChartCursor::kBusy: setCursor(Qt::BusyCursor); break;
+  }
+  // Confinement: the mouse stays with this window and its points are held
+  // inside the rectangle.
+  if (in.confined && !m_grabbed) {
+    grabMouse();
+    m_grabbed = true;
+  } else if (!in.confined && m_grabbed) {
+    releaseMouse();
+    m_grabbed = false;
+  }
+  const std::string tip = in.hoverTip.shown ? in.hoverTip.text : std::string();
+  if (tip != m_tipShown) {
+    m_tipShown = tip;
+    if (tip.empty())
+      HideToolTip();
+    else
+      ShowToolTip(QPoint(in.hoverTip.at.x + 12, in.hoverTip.at.y + 16), tip);
+  }
+}
+
+void CChartViewWnd::PaintDragOverlay(QPainter& painter) const {
+  const CChartDragOverlay& o = m_chart->Interaction().dragOverlay;
+  painter.save();
+  if (o.borderLine) {
+    painter.setPen(QPen(QColor(128, 128, 128), 2));
+    painter.drawLine(o.borderX1, o.borderY, o.borderX2, o.borderY);
+  }
+  if (o.zoomBox) {
+    // Visible on both backgrounds: white over a dark outline.
+    const QRect r(QPoint(o.zoomRect.left, o.zoomRect.top), QPoint(o.zoomRect.right, o.zoomRect.bottom));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(64, 64, 64), 3));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+  }
+  if (!o.scaleGuides.empty()) {
+    painter.setPen(QPen(QColor(0x5A, 0x5A, 0x5A), 1, Qt::DotLine));
+    for (size_t i = 0; i + 1 < o.scaleGuides.size(); i += 2)
+      painter.drawLine(o.scaleGuides[i].x, o.scaleGuides[i].y, o.scaleGuides[i + 1].x, o.scaleGuides[i + 1].y);
+  }
+  painter.restore();
+}
+
 void CChartViewWnd::mouseMoveEvent(QMouseEvent* event) {
   CCorvantiView::mouseMoveEvent(event);
-  const QPoint point = event->position().toPoint();
-  m_chart->UpdateValueReadout({point.x(), point.y()});
+  const CChartPoint point = MousePoint(event);
+  uint32_t flags = 0;
+  if (event->modifiers() & Qt::ShiftModifier) flags |= CCorvantiViewChart::kMouseShift;
+  if (event->modifiers() & Qt::ControlModifier) flags |= CCorvantiViewChart::kMouseControl;
+  m_chart->OnMouseMove(flags, point);
+  SyncInteraction();
+  // The drag lines and the cross-hair are the overlay's.
+  update();
+}
+
+void CChartViewWnd::mouseReleaseEvent(QMouseEvent* event) {
+  CCorvantiView::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  m_chart->OnLButtonUp(0, MousePoint(event));
+  SyncInteraction();
+  update();
+}
+
+void CChartViewWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    CCorvantiView::mouseDoubleClickEvent(event);
+    return;
+  }
+  m_chart->OnLButtonDblClk(0, MousePoint(event));
+  SyncInteraction();
+  update();
+  event->accept();
 }
 
 void CChartViewWnd::focusInEvent(QFocusEvent* event) {

@@ -41,6 +41,8 @@ class CChartViewWnd : public CCorvantiView {
   // Zoom commands of the base view act on the time axis.
   void ZoomIn() override;
   void ZoomOut() override;
+  // Retransmission (10660) reloads every series from the server.
+  void ResetDisplay() override;
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;
@@ -110,6 +112,8 @@ class CChartViewWnd : public CCorvantiView {
   void focusInEvent(QFocusEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void RequestRedraw(int rescale);
@@ -119,6 +123,13 @@ class CChartViewWnd : public CCorvantiView {
   void StopChartTimer(int id);
   CChartRect ClientRect() const;
   void InstallRecordHooks();
+  void InstallCommandHooks();
+  // The point of a mouse event, held inside the rectangle the model
+  // confines the cursor to (the cursor itself cannot be confined).
+  CChartPoint MousePoint(const QMouseEvent* event) const;
+  // The cursor, the mouse grab and the tooltip as the model now wants them.
+  void SyncInteraction();
+  void PaintDragOverlay(QPainter& painter) const;
   bool OnRecordCommand(int commandId);
 
   std::unique_ptr<CCorvantiViewChart> m_chart;
@@ -133,6 +144,8 @@ class CChartViewWnd : public CCorvantiView {
   CChartRecordCommandHooks m_recordHooks;
   CChartBarHighlightRef m_highlight;
   std::vector<CChartMenuItem> m_studyMenu;
+  bool m_grabbed = false;
+  std::string m_tipShown;
 };
 
 // Puts the chart page in the registry of view classes (made by class name;

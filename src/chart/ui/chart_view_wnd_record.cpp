@@ -1,6 +1,8 @@
 // The Record menu of the chart page: the commands work on the model and
 // reach the server through the application's quote client.
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
@@ -18,7 +20,11 @@ void CChartViewWnd::InstallRecordHooks() {
   };
   h.isLoggedIn = [] { return AreDataManagersReady(); };
   h.accessFlags = [] { return GetLoginAccessFlags(); };
-  h.clearBarHighlight = [this] { m_highlight = {}; };
+  h.clearBarHighlight = [this] {
+    m_highlight = {};
+    m_chart->ClearBarHighlight();
+  };
+  h.renewBarHighlight = [this] { m_chart->Interaction().highlight.needed = true; };
   h.reanchorObjects = [this] {
     if (m_chart->LoadHooks().reanchorObjects) m_chart->LoadHooks().reanchorObjects();
   };

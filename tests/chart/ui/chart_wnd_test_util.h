@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRect>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -82,5 +84,41 @@ inline int CountColour(const QImage& image, const CChartRect& area, QRgb colour)
 }
 
 inline QRgb ToQRgb(ChartColor c) { return qRgb(ChartRed(c), ChartGreen(c), ChartBlue(c)); }
+
+// A mouse event sent straight to the widget: a press, release or double
+// click of `button`, or a move with `held` down.
+inline void SendMouse(QWidget& widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::MouseButtons held = Qt::NoButton) {
+  QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &event);
+}
+inline void MouseMove(QWidget& widget, const QPoint& at, Qt::MouseButtons held = Qt::NoButton) {
+  SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, held);
+}
+inline void MousePress(QWidget& widget, const QPoint& at) {
+  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+}
+inline void MouseRelease(QWidget& widget, const QPoint& at) {
+  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+inline void MouseClick(QWidget& widget, const QPoint& at) {
+  MousePress(widget, at);
+  MouseRelease(widget, at);
+}
+// Press, release, then the double click and its release, as a window
+// receives a double click.
+inline void MouseDoubleClick(QWidget& widget, const QPoint& at) {
+  MouseClick(widget, at);
+  SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+  MouseRelease(widget, at);
+}
+// Pressed at `from`, moved half way and to `to` with the button held, and
+// released there.
+inline void MouseDrag(QWidget& widget, const QPoint& from, const QPoint& to) {
+  MousePress(widget, from);
+  MouseMove(widget, (from + to) / 2, Qt::LeftButton);
+  MouseMove(widget, to, Qt::LeftButton);
+  MouseRelease(widget, to);
+}
 
 }  // namespace chartwnd

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"

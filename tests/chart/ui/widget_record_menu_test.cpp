@@ -69,7 +69,7 @@ TEST_F(ChartRecordMenu, MenuStatesFollowHighlightSeriesAndRight) {
   EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdAdd));
   EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdClearCache));
   EXPECT_FALSE(wnd.IsRecordCommandEnabled(10972));
-  EXPECT_FALSE(wnd.OnViewCommand(10978));  // not ours, no handler installed
+  EXPECT_FALSE(wnd.OnViewCommand(10830));  // not ours, no handler installed
 }
 
 TEST_F(ChartRecordMenu, RemoveAsksThroughThePromptsThenRemovesTheBar) {

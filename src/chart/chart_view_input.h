@@ -1,0 +1,216 @@
+// The chart view's interaction state: keys and timers, the mouse (drags,
+// zoom selection, bar highlight, hover read-outs), the held value cursor,
+// the overlay the window paints over the cached picture, the scroll bar,
+// the selected object, and what the commands ask of other windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/chart_dc.h"
+#include "chart/chart_view.h"
+
+class CChartStudy;
+
+// What the key and timer side asks of parts that live elsewhere (the
+// window, the drawing, tools, comments and marks, the spread formula, the
+// loading side). Each default does nothing.
+struct CChartKeyHooks {
+  std::function<void(int id, int ms)> startTimer;
+  std::function<void(int id)> stopTimer;
+  // Paints the newest bar of a slot over the cached picture.
+  std::function<void(int slot)> paintLiveBar;
+  // Refreshes the value cursor's read-out after it moved.
+  std::function<void()> refreshCursor;
+  std::function<void()> deleteSelectedObject;
+  std::function<void()> deleteSelectedComment;
+  std::function<void()> deleteSelectedMark;
+  // Whether series slot n is still loading blocks (timer 857 waits).
+  std::function<bool(int slot)> isSeriesLoading;
+  std::function<void()> applyPendingSettings;
+  // Timer 911: starts the spread build when it is ready (true: started).
+  std::function<bool()> startSpreadBuild;
+  // Timer 963: whether the spread build has finished.
+  std::function<bool()> isSpreadBuilt;
+  std::function<void(const std::string& text)> setStatusText;
+  // Focus: the chart data window, data list and intraday sheet.
+  std::function<void()> onSetFocus;
+};
+
+// What the window paints over the cached picture: the cross-hair with its
+// value text, and the newest-price line with its label.
+struct CChartValueCursor {
+  bool on = false;
+  // A left click froze the cross-hair where it was drawn last.
+  bool held = false;
+  bool drawn = false;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t position = 0;
+};
+struct CChartCursorOverlay {
+  bool visible = false;
+  CChartRect area;  // the horizontal line spans it, the vertical one too
+  int32_t x = 0;
+  int32_t y = 0;
+  std::string valueText;
+  int32_t textRight = 0;  // the text is right-aligned here
+  int32_t textY = 0;
+  ChartColor textColor = 0;
+};
+struct CChartPriceLineOverlay {
+  bool line = false;
+  bool label = false;
+  int32_t y = 0;
+  int32_t x1 = 0;
+  int32_t x2 = 0;
+  ChartColor lineColor = 0;
+  std::string labelText;
+  CChartPoint labelPoint;
+  ChartColor labelColor = 0;
+};
+// The horizontal scroll bar as the window should show it.
+struct CChartScrollState {
+  bool visible = false;
+  int32_t max = 1;
+  int32_t pos = 0;
+};
+
+// What the commands ask of windows and sheets outside the chart. Each
+// default does nothing (questions answer No, dialogs Cancel).
+struct CChartCommandHooks {
+  // The count of an X Minutes (type 18) or Tick Period (22) period, asked
+  // starting from `count`; 0 when the dialog was cancelled.
+  std::function<int(int type, int count)> askPeriodCount;
+  // A question with Yes and No buttons; true for Yes.
+  std::function<bool(const std::string& text)> askYesNo;
+  // The main frame's chart list window for this view at the mouse: 0 chart
+  // types, 1 studies, 2 periods.
+  std::function<void(int list)> showChartList;
+  // The child frame's chart-type (10811-10822) and study (10830-10927)
+  // commands for this view.
+  std::function<bool(int command)> frameCommand;
+  // The chart property sheet (11101).
+  std::function<void()> runPropertySheet;
+  // The property sheet of a study (a double click on its line).
+  std::function<void(CChartStudy* study)> editStudyProperties;
+  // The parameters of a trade signal (a double click on its marks).
+  std::function<void(const void* signal)> editSignalProperties;
+  // Copies of the view: 11165 to a new tab, 11166 to a floating window.
+  std::function<void(int command)> copyView;
+  // The related monitor page: 33834 next symbol, 33835 previous, 33836
+  // goes to the page. False when no monitor is linked.
+  std::function<bool(int command)> relatedMonitor;
+  // The "Remove Chart" (10824) and "Study Property" removal (10961) sheets.
+  std::function<void()> runRemoveChartSheet;
+  std::function<void()> runRemoveStudySheet;
+  // The alert centre window (10825).
+  std::function<void()> showAlertCenter;
+  // Arms a drawing tool of a family (1 line tools, 2 Fibonacci, 3 Gann and
+  // Raff) with its kind; false when the family cannot be placed.
+  std::function<bool(int family, int kind)> armDrawingTool;
+};
+
+// The cursor the window shows over the chart.
+enum class EChartCursor : uint8_t { kArrow, kMove, kHandle, kSize, kBusy };
+
+// The zoom selection (command 10969): armed until given again; each drag
+// makes one selection of the rectangle from the start to the current corner.
+struct CChartZoomSelect {
+  bool armed = false;
+  int32_t startX = 0;
+  int32_t startY = 0;
+  int32_t currentX = 0;
+  int32_t currentY = 0;
+};
+
+// Dragging the border under a pane: hover, drag, the pane above the
+// border, the button-down and current points.
+struct CChartBorderDrag {
+  bool hover = false;
+  bool active = false;
+  int pane = -1;
+  CChartPoint start;
+  CChartPoint current;
+  bool lineDrawn = false;
+};
+
+// The bar of the last right click, for the record commands.
+struct CChartBarHighlight {
+  bool valid = false;
+  bool needed = false;
+  int series = -1;
+  int32_t bar = -1;
+  CChartRect rect;
+};
+
+// A mark or comment being dragged: the button-down point and where the
+// object was then.
+struct CChartObjectDrag {
+  bool active = false;
+  CChartPoint down;
+  CChartPoint origin;
+};
+
+// The tooltip the hover feedback asks for (empty text: hidden).
+struct CChartHoverTip {
+  bool shown = false;
+  std::string text;
+  CChartPoint at;
+};
+
+// The drag lines, the zoom rectangle and the scale-drag guides: painted
+// over the cached picture, so erasing one is a repaint of the overlay.
+struct CChartDragOverlay {
+  bool borderLine = false;
+  int32_t borderY = 0;
+  int32_t borderX1 = 0;
+  int32_t borderX2 = 0;
+  bool zoomBox = false;
+  CChartRect zoomRect;
+  std::vector<CChartPoint> scaleGuides;  // pairs of points
+};
+
+class CChartViewInput {
+ public:
+  CChartKeyHooks keyHooks;
+  CChartCommandHooks commandHooks;
+  // ---- the mouse ----
+  int32_t placing = 0;   // a button-down started placing or moving something
+  int32_t markMode = 0;  // 1 up mark, 2 down mark: the next click places one
+  int markUnderClick = -1;
+  CChartObjectDrag markDrag;
+  CChartZoomSelect zoom;
+  CChartBorderDrag border;
+  int scaleDragPane = -999;
+  CChartPoint scaleOrigin;
+  CChartPoint scaleLast;
+  int16_t lastHitPane = 0;
+  CChartBarHighlight highlight;
+  EChartCursor cursor = EChartCursor::kArrow;
+  EChartCursor cursorBeforeDrag = EChartCursor::kArrow;
+  // The cursor cannot be confined: the window grabs the mouse and clamps
+  // the point to this rectangle while `confined` holds.
+  bool confined = false;
+  CChartRect confine;
+  // Between a left button-down and its button-up.
+  bool statusOwner = false;
+  CChartHoverTip hoverTip;
+  CChartDragOverlay dragOverlay;
+  // The scrolled state of the Move Left command.
+  bool scrolled = false;
+  CChartValueCursor valueCursor;
+  CChartCursorOverlay cursorOverlay;
+  CChartPriceLineOverlay priceLine;
+  CChartScrollState scroll;
+  int32_t noScroll = 0;
+  bool repaintPending = false;
+  bool liveBarPending = false;
+  int liveBarSlot = 0;
+  bool paneBusy = false;
+  bool layoutCurrent = false;
+  // The highlighted object (element, study, signal or tool).
+  const void* selected = nullptr;
+};

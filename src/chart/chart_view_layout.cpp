@@ -1,0 +1,95 @@
+#include "chart/chart_view_layout.h"
+
+#include "chart/chart_view.h"
+
+// The view's accessors of its panes and layout.
+
+double CCorvantiViewChart::GetBrickSize() const { return m_layout->brickSize; }
+
+int32_t CCorvantiViewChart::GetPointFigurePriceField() const { return m_layout->pointFigureField; }
+
+void CCorvantiViewChart::SetPointFigurePriceField(int32_t field) {
+  m_layout->pointFigureField = (field < 0 || field > 5) ? 3 : field;
+}
+
+double CCorvantiViewChart::GetBarSpacing() const { return m_layout->barSpacing; }
+
+int32_t CCorvantiViewChart::SetFirstBarX(int32_t x) { return m_layout->firstBarX = x; }
+
+int32_t CCorvantiViewChart::GetFirstBarX() const { return m_layout->firstBarX; }
+
+int32_t CCorvantiViewChart::GetTextHeight() const { return m_layout->textHeight; }
+
+void CCorvantiViewChart::SetTextHeight(int32_t height) { m_layout->textHeight = std::max(1, height); }
+
+int32_t CCorvantiViewChart::GetAxisWidth(int side) const {
+  return side == 0 ? m_layout->axisWidth[0] : m_layout->axisWidth[1];
+}
+
+void CCorvantiViewChart::SetAxisWidth(int side, int32_t width) {
+  m_layout->axisWidth[side == 0 ? 0 : 1] = std::max(0, width);
+}
+
+int CCorvantiViewChart::GetAxisEntryCount() const { return static_cast<int>(m_layout->axisEntries.size()); }
+
+const std::vector<CChartAxisEntry>& CCorvantiViewChart::GetAxisEntries() const { return m_layout->axisEntries; }
+
+const CChartRect& CCorvantiViewChart::GetTimeAxisRect() const { return m_layout->timeAxisRect; }
+
+void CCorvantiViewChart::SetTimeAxisRect(const CChartRect& rect) { m_layout->timeAxisRect = rect; }
+
+void CCorvantiViewChart::SetViewScaleSide(int16_t code) { m_layout->viewScaleSide = code; }
+
+void CCorvantiViewChart::SetPrintScale(double x, double y) {
+  m_layout->printScaleX = x;
+  m_layout->printScaleY = y;
+}
+
+void CCorvantiViewChart::SetRescalePending() { m_layout->rescaleFlag = 1; }
+
+const CChartRect& CCorvantiViewChart::GetChartArea() const { return m_layout->chartArea; }
+
+float CCorvantiViewChart::GetPaneHeightRatio(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? m_layout->paneRatios[pane] : 0.0F;
+}
+
+void CCorvantiViewChart::SetLayoutHeld(bool held) { m_layout->layoutHeld = held ? 1 : 0; }
+
+void CCorvantiViewChart::RequestRelayout() { m_layout->relayout = 1; }
+
+const CChartFont& CCorvantiViewChart::GetDrawFont() const { return m_layout->drawFont; }
+
+uint16_t CCorvantiViewChart::GetFontSize() const { return m_layout->fontSize; }
+
+void CCorvantiViewChart::SetLegendClose(double close, int direction) {
+  m_layout->legendClose = close;
+  m_layout->legendDirection = direction;
+}
+
+int CCorvantiViewChart::GetLegendDirection() const { return m_layout->legendDirection; }
+
+double CCorvantiViewChart::GetLastPriceDrawn() const { return m_layout->lastPriceDrawn; }
+
+int32_t CCorvantiViewChart::GetBarsShown() const { return m_layout->dataBarsShown; }
+
+int32_t CCorvantiViewChart::GetRequestedBarsOnScreen() const { return m_layout->requestedBarsOnScreen; }
+
+bool CCorvantiViewChart::IsAllShown() const { return m_layout->allShown; }
+
+bool CCorvantiViewChart::IsDetached() const { return m_layout->detached; }
+
+int32_t CCorvantiViewChart::GetBarsOnScreen() const { return m_layout->barsOnScreen; }
+
+int32_t CCorvantiViewChart::GetRightMargin() const { return m_layout->rightMargin; }
+
+int32_t CCorvantiViewChart::GetMaxRightMargin() const { return m_layout->maxRightMargin; }
+
+const CChartLogFont& CCorvantiViewChart::GetChartFont() const { return m_layout->logFont; }
+
+const CChartFont& CCorvantiViewChart::GetChartFontObject() const { return m_layout->font; }
+
+ChartColor CCorvantiViewChart::GetGridColor() const { return m_layout->gridColor[m_backgroundMode ? 1 : 0]; }
+
+void CCorvantiViewChart::SetGridColor(ChartColor colour) { m_layout->gridColor[m_backgroundMode ? 1 : 0] = colour; }
+
+CCorvantiViewChart::DrawHooks& CCorvantiViewChart::GetDrawHooks() { return m_layout->drawHooks; }

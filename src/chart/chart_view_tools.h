@@ -1,0 +1,90 @@
+// The chart view's drawing objects: the comments and the up and down marks
+// placed on its bars, which of them is selected, and the numbers of the
+// numbered comments.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/chart_dc.h"
+#include "chart/chart_view.h"
+#include "history/core/timekey.h"
+
+// An up (1) or down (2) arrow mark at a bar of pane 0.
+struct CChartMark {
+  int kind = 1;
+  int32_t bar = -1;  // display position; negative: not drawn
+  double value = 0;
+  CTimeKey time;
+  CChartPoint point;  // the arrow's tip
+  bool anchored = true;
+  bool dragging = false;
+  int32_t arrowLength = 12;  // head size
+  int32_t arrowHeight = 7;   // tail height
+  int32_t arrowWidth = 4;    // tail width
+  // Palette indexes of the look; the colours follow them.
+  int32_t borderIndex = 3;
+  int32_t fillIndex = 3;
+  ChartColor fill = ChartRgb(255, 0, 0);
+  ChartColor border = ChartRgb(255, 0, 0);
+  // Kept as they were read: the chart file carries them.
+  std::array<int32_t, 4> spare{};
+  // The colours from the palette indexes.
+  void ApplyColorIndexes();
+};
+
+// Frame shapes of a comment (bits 24-31 of its mark word).
+enum EChartCommentShape : int { kCommentRectangle = 0, kCommentRound = 1, kCommentEllipse = 2 };
+
+// A text placed on the chart, or a numbered mark drawn as a box with its
+// number.
+struct CChartComment {
+  int32_t bar = -1;
+  double value = 0;
+  CChartRect rect;
+  std::string text;  // UTF-8
+  CTimeKey time;
+  // Bits 0-15 the number of a numbered mark, bits 16-23 1 for a numbered
+  // mark, bits 24-31 the frame shape.
+  uint32_t markWord = 0;
+  int32_t anchorToData = 1;
+  CChartLogFont font;
+  ChartColor textColor = ChartRgb(0, 0, 255);
+  int32_t frameColorIndex = 23;
+  int32_t frameStyle = 0;
+  int32_t frameWidth = 1;
+  int32_t fillColorIndex = 27;  // -1: no fill
+  bool IsNumbered() const { return ((markWord >> 16) & 0xFF) == 1; }
+  int GetNumber() const { return static_cast<int>(markWord & 0xFFFF); }
+  int GetShape() const { return static_cast<int>((markWord >> 24) & 0xFF); }
+  // The frame the shape is drawn in and hit in: the box itself, the square
+  // around it (round) or the box widened by an eighth and a fifth (ellipse).
+  CChartRect ShapeRect() const;
+  // Whether the point lies in the comment's frame.
+  bool Contains(CChartPoint point) const;
+};
+
+// Comment texts: valid UTF-8 of at most this many UTF-16 units.
+constexpr size_t kChartCommentMaxUnits = 4096;
+// The text made valid and cut at a character boundary.
+std::string CleanCommentText(const std::string& text);
+
+class CChartViewTools {
+ public:
+  std::vector<CChartMark> marks;
+  int selectedMark = -1;
+  std::vector<CChartComment> comments;
+  int selectedComment = -1;
+  CChartRect selectionRect;
+  uint16_t nextNumber = 1;
+  // Comment placing: the in-place editor is armed (10978), the next click
+  // places a numbered comment (33881), a comment is being dragged.
+  int32_t commentMode = 0;
+  int32_t numberMode = 0;
+  bool commentDrag = false;
+  CChartPoint commentDown;
+  CChartRect commentStart;
+  CChartRect commentMoved;
+};

@@ -1,0 +1,146 @@
+// The chart's commands and mouse on a loopback chart: a period from the
+// chart menu with its count dialog, the chart tool bar's zoom selection
+// and value cursor, and marks placed, dragged and deleted.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolBar>
+#include <algorithm>
+#include <climits>
+
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_tools.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
+#include "charttools/ui/chart_period_dlg.h"
+#include "history/series/price_series.h"
+#include "road_fixture.h"
+#include "shell/ui/bars/cv_tool_bar.h"
+
+namespace {
+
+class ChartCommandsRoadTest : public roadtest::ProgramTest {
+ protected:
+  CChartViewWnd* OpenLoadedChart() {
+    StartServer();
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart"))) return nullptr;
+    if (!Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; })) return nullptr;
+    auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
+    TypeIntoSymbolBox(QStringLiteral("00005"));
+    if (!Loaded(wnd->GetChart())) return nullptr;
+    wnd->EnsurePicture();
+    return wnd;
+  }
+
+  bool Loaded(CCorvantiViewChart& chart) {
+    return Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000);
+  }
+
+  // The chart band's button of a command.
+  QAction* ChartButton(int command) {
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->property(CCVToolBar::kCommandProperty).toInt() == command) return a;
+    return nullptr;
+  }
+
+  // A point the view reads as the bar (the middle of the pixels XToBar
+  // gives it, searched around the bar's drawn x).
+  QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
+    int32_t x = 0;
+    chart.BarToX(0, bar, x);
+    int32_t lo = INT32_MAX;
+    int32_t hi = INT32_MIN;
+    for (int32_t probe = x - 80; probe <= x + 80; ++probe) {
+      int32_t position = -1;
+      chart.XToBar(probe, position);
+      if (position != bar) continue;
+      lo = std::min(lo, probe);
+      hi = std::max(hi, probe);
+    }
+    return {lo <= hi ? (lo + hi) / 2 : x, y};
+  }
+};
+
+TEST_F(ChartCommandsRoadTest, XMinutesFromTheChartMenuAnswered15GivesThe15MinutesChart) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  // The count dialog gets 15 typed and OK.
+  int dialogs = 0;
+  QTimer typer;
+  QObject::connect(&typer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<CChartPeriodDlg*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    ++dialogs;
+    dialog->CountEdit()->setText(QStringLiteral("15"));
+    dialog->accept();
+  });
+  typer.start(20);
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QString::fromStdString(PeriodChartName(kPeriodXMinutes, 1))));
+  typer.stop();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(chart.GetBarPeriod().GetType(), kPeriod15Minutes);
+  ASSERT_TRUE(Loaded(chart)) << "the 15 minutes bars arrive";
+  EXPECT_EQ(chart.GetSeries(0)->GetPeriod().GetType(), kPeriod15Minutes);
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_15_minutes");
+}
+
+TEST_F(ChartCommandsRoadTest, TheChartBarZoomsIntoADraggedRangeAndShowsTheValueCursor) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  QAction* select = ChartButton(10969);
+  ASSERT_NE(select, nullptr);
+  select->trigger();
+  ASSERT_TRUE(chart.IsChartCommandChecked(10969));
+  ASSERT_TRUE(Until([&] {
+    wnd->EnsurePicture();
+    return chart.GetLastVisibleBar() >= 20;
+  }));
+  const int32_t last = chart.GetLastVisibleBar();
+  const int32_t y = chart.GetPaneRect(0).top + 30;
+  chartwnd::MouseDrag(*wnd, BarPoint(chart, last - 5, y), BarPoint(chart, last - 15, y + 60));
+  // The bars shown are the dragged ones (live bars may give the empty
+  // margin back a few slots).
+  EXPECT_GE(chart.GetFirstVisibleBar(), last - 15);
+  EXPECT_LE(chart.GetFirstVisibleBar(), last - 12);
+  EXPECT_EQ(chart.GetLastVisibleBar(), last - 5);
+  select->trigger();
+
+  QAction* cursor = ChartButton(10971);
+  ASSERT_NE(cursor, nullptr);
+  cursor->trigger();
+  ASSERT_TRUE(chart.IsValueCursorOn());
+  chartwnd::MouseMove(*wnd, BarPoint(chart, last - 10, y + 20));
+  EXPECT_EQ(chart.GetCursorBar(), last - 10);
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_value_cursor");
+}
+
+TEST_F(ChartCommandsRoadTest, MarksArePlacedFromTheChartMenuDraggedToAnotherBarAndDeleted) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const int32_t bar = chart.GetLastVisibleBar() - 8;
+  const int32_t y = chart.GetPaneRect(0).top + 40;
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Up Mark")));
+  chartwnd::MouseClick(*wnd, BarPoint(chart, bar, y));
+  ASSERT_EQ(chart.GetMarks().size(), 1u);
+  EXPECT_EQ(chart.GetMarks()[0].time, chart.GetBarTime(bar));
+  // Dragged by its tail three bars on: it takes that bar and its time.
+  chartwnd::MouseDrag(*wnd, BarPoint(chart, bar, y + 8), BarPoint(chart, bar + 3, y + 8));
+  EXPECT_EQ(chart.GetMarks()[0].bar, bar + 3);
+  EXPECT_EQ(chart.GetMarks()[0].time, chart.GetBarTime(bar + 3));
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_marks");
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Delete all lines")));
+  EXPECT_TRUE(chart.GetMarks().empty());
+}
+
+}  // namespace
