@@ -1,6 +1,8 @@
 #include "charttools/spread_chart.h"
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 #include "charttools/spread_formula.h"
 #include "history/series/price_series.h"
 #include "platform/strings.h"

@@ -120,6 +120,13 @@ void WireChartView(CChartViewWnd& wnd) {
     return RunChartRecordPage(page, flags ? flags() : std::string(), self);
   };
 
+  // Property (11101) from the chart's own menus and double clicks runs the
+  // sheet the program installed as the windows' handler of that command.
+  chart.CommandHooks().runPropertySheet = [self] {
+    const CChartViewWnd::CommandHandler& handler = CChartViewWnd::GetCommandHandler();
+    if (self && handler) handler(*self, kCmdChartProperties);
+  };
+
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
 }

@@ -11,6 +11,9 @@ class CMainFrame;
 struct CChartSheetSpreadHooks;
 struct CFramePageHooks;
 
+// The chart's "Property" command.
+constexpr int kCmdChartProperties = 11101;
+
 // The main window of the running program (null before it is made or after
 // it went).
 CMainFrame* ProgramMainFrame();

@@ -141,8 +141,6 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
 
 // The chart's "Property" command (11101) shows its property sheet; every
 // other chart command goes to the handler installed before (the studies').
-constexpr int kCmdChartProperties = 11101;
-
 void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
   CChartViewWnd::SetCommandHandler(
       [&spread, next = CChartViewWnd::GetCommandHandler()](CChartViewWnd& wnd, int command) {

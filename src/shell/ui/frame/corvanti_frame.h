@@ -191,6 +191,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // Makes the view the frame's active view (the splitters' activation ends
   // here) and counts its tab as shown.
   void SetActiveView(CCorvantiView* view);
+  // Shows the view's tab and pane and makes it the active view.
+  void ActivatePageView(CCorvantiView* view);
 
   // ---- CViewFrameLink ----
   bool IsActiveView(const CViewDataClient& view) const override;
@@ -305,7 +307,6 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   bool EnsureViewClass(const std::string& className);
   // The same for a page command: the status bar says what is missing.
   bool EnsureViewClassForCommand(const std::string& className);
-  void ActivatePageView(CCorvantiView* view);
   int TabIndexOfView(const QWidget* view) const;
   void AskToConnect();
   void ShowPageAction(int id);
