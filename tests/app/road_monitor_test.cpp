@@ -169,6 +169,13 @@ TEST_F(MonitorRoadTest, AClickedRowOpensItsSymbolInALinkedChart) {
   EXPECT_EQ(monitor->GetLinkedChart(), chart);
   EXPECT_EQ(monitor->NextRowSymbol(), "00005");
   EXPECT_EQ(monitor->NextRowSymbol(), "00700");
+
+  // The chart's own commands: the next row's symbol (33834), then back to
+  // the page (33836).
+  ASSERT_TRUE(chart->OnViewCommand(33834));
+  ASSERT_TRUE(Until([&] { return chart->GetChart().GetSymbol() == "00005"; })) << chart->GetChart().GetSymbol();
+  ASSERT_TRUE(chart->OnViewCommand(33836));
+  EXPECT_EQ(ActiveView(), monitor);
 }
 
 // The demo: a chart, then a monitor page of the listed instruments beside
