@@ -7,6 +7,8 @@
 #include <map>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/spread_chart.h"
 #include "charttools/spread_formula.h"

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 #include "charttools/spread_formula.h"
 #include "charttools/spread_test_util.h"
 
