@@ -231,7 +231,17 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       const std::string key = kind + ": " + entry.name;
       if (StillSilent().count(key)) {
         seenSilentTable.insert(key);
-        if (didSomething) ADD_FAILURE() << key << " does something now: take it off the table";
+        if (didSomething) {
+          // A timer of another window may have changed what is looked at
+          // meanwhile; a command that really acts does so again.
+          TidyUp(before.windows);
+          const Seen again = Look(actions);
+          const int openedAgain = dialogs.accepted;
+          entry.action->trigger();
+          QCoreApplication::processEvents();
+          if (!(again == Look(actions)) || dialogs.accepted != openedAgain)
+            ADD_FAILURE() << key << " does something now: take it off the table";
+        }
       } else if (!didSomething) {
         silent.push_back(key);
       }

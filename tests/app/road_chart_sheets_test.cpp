@@ -31,6 +31,15 @@ class ChartSheetRoadTest : public roadtest::ProgramTest {
     if (!Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000)) return nullptr;
     return wnd;
   }
+  // Connected to the loopback server, with a File > New Chart of 00005
+  // holding bars; null when any step failed.
+  CChartViewWnd* ConnectedChartOf00005() {
+    StartServer();
+    if (HasFatalFailure()) return nullptr;
+    Start(true);
+    if (HasFatalFailure() || !WaitOnline()) return nullptr;
+    return NewChartFromFileMenu(QStringLiteral("00005"));
+  }
   QAction* ViewBarButton(int command) {
     for (QAction* a : Frame().Band(CMainFrame::kBandView)->actions())
       if (a->property(CCVToolBar::kCommandProperty).toInt() == command) return a;
@@ -39,10 +48,7 @@ class ChartSheetRoadTest : public roadtest::ProgramTest {
 };
 
 TEST_F(ChartSheetRoadTest, FileNewChartOpensTheSheetAndOkShowsALiveChart) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
-  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"));
+  CChartViewWnd* wnd = ConnectedChartOf00005();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   EXPECT_EQ(chart.GetSymbol(), "00005");
@@ -66,10 +72,7 @@ TEST_F(ChartSheetRoadTest, CancellingTheNewChartSheetTakesThePageBack) {
 }
 
 TEST_F(ChartSheetRoadTest, PropertyOnAChartOpensTheSheetAndOkApplies) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
-  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"));
+  CChartViewWnd* wnd = ConnectedChartOf00005();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   ASSERT_EQ(chart.GetPaneKind(0), kPaneLine) << "the saved default type";
@@ -94,10 +97,7 @@ TEST_F(ChartSheetRoadTest, PropertyOnAChartOpensTheSheetAndOkApplies) {
 }
 
 TEST_F(ChartSheetRoadTest, PropertyOnASpreadChartEditsItsNamedFormula) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
-  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"));
+  CChartViewWnd* wnd = ConnectedChartOf00005();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   CSpreadFormula* spread = GetSpreadFormula(chart);

@@ -49,7 +49,6 @@ CChartSheetSpreadHooks MakeChartSheetSpreadHooks() {
   hooks.checkFormula = [](const std::string& text, std::array<std::string, 3>& legs) {
     // A fresh object, so legs of an earlier formula cannot satisfy this one.
     CSpreadFormula formula;
-    formula.SetFormula(text);
     const std::string verdict = formula.Check(text);
     if (verdict != LoadResString(IDS_SPREAD_OK)) return verdict;
     for (int i = 0; i < 3; ++i) legs[static_cast<size_t>(i)] = formula.GetSymbol(i);
