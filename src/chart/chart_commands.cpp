@@ -284,6 +284,7 @@ void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) {
     m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldAsk, 0, 0);
   }
   SetBarPeriod(period);
+  AbandonLoad();
   ClearTimeAxis();
   for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
   if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
@@ -339,6 +340,7 @@ void CCorvantiViewChart::ApplyAutoUpdate(bool on) {
 
 void CCorvantiViewChart::ResetDisplay() {
   m_loader->waitingFirstTrade = false;
+  AbandonLoad();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     ReleaseSeries(n);
     SetDirectRequest(n, true);

@@ -911,6 +911,18 @@ void CCorvantiViewChart::RestartLoad() {
     if (!m_symbols[m].empty()) RequestSeriesData(m);
 }
 
+void CCorvantiViewChart::AbandonLoad() {
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    if (m_loader->blocksLeft[n] != 0 || !m_loader->loadQueue.empty()) CancelSlotRequests(n);
+    m_loader->blocksLeft[n] = 0;
+    m_staged[n].reset();
+  }
+  const bool wasLoading = !m_loader->loadQueue.empty();
+  m_loader->loadQueue.clear();
+  KillLoadTimer();
+  if (wasLoading && m_loader->hooks.removeLoadingChart) m_loader->hooks.removeLoadingChart();
+}
+
 void CCorvantiViewChart::OnAfterOnline() {
   if (m_loader->activated) {
     Redraw(1);

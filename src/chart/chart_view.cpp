@@ -543,6 +543,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     staged.changed = staged.reload = 1;
   }
   if (staged.reload) {
+    AbandonLoad();
     for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
     ClearTimeAxis();
   }
@@ -556,6 +557,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     return;
   }
   if (changed || reload) {
+    AbandonLoad();
     if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
   } else if (autoChanged) {
     if (m_hooks.autoUpdateSwitch) m_hooks.autoUpdateSwitch(m_autoUpdate != 0);

@@ -530,6 +530,10 @@ class CCorvantiViewChart {
   // Loads every series with a symbol afresh: the main frame's list of
   // charts waiting for history starts it when the chart's turn comes.
   void RestartLoad();
+  // Drops the load under way (its requests, queue and timer) and takes the
+  // chart off the frame's list of loading charts, so a reload with new
+  // settings starts at once and no late reply of the old one lands in it.
+  void AbandonLoad();
   // Timer 750: the load of its slot gave no answer in time.
   void OnLoadTimeout();
   int RequestSeriesHistory(int n, CSymbolRecord* record);

@@ -23,29 +23,19 @@ namespace {
 
 class ChartCommandsRoadTest : public roadtest::ProgramTest {
  protected:
-  CChartViewWnd* OpenLoadedChart() {
+  // A chart of 00005 from File > New Chart holding more than `bars` bars.
+  CChartViewWnd* OpenLoadedChart(int bars = 20) {
     StartServer();
     Start(true);
     if (!WaitOnline()) return nullptr;
-    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Chart"))) return nullptr;
-    if (!Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; })) return nullptr;
-    auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
-    TypeIntoSymbolBox(QStringLiteral("00005"));
-    if (!Loaded(wnd->GetChart())) return nullptr;
+    CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), bars);
+    if (!wnd) return nullptr;
     wnd->EnsurePicture();
     return wnd;
   }
 
   bool Loaded(CCorvantiViewChart& chart) {
     return Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000);
-  }
-
-  // The chart band's button of a command.
-  QAction* ChartButton(int command) {
-    for (QToolBar* bar : Frame().findChildren<QToolBar*>())
-      for (QAction* a : bar->actions())
-        if (a->property(CCVToolBar::kCommandProperty).toInt() == command) return a;
-    return nullptr;
   }
 
   // A point the view reads as the bar (the middle of the pixels XToBar
@@ -91,11 +81,31 @@ TEST_F(ChartCommandsRoadTest, XMinutesFromTheChartMenuAnswered15GivesThe15Minute
   testsupport::GrabToPng(Frame(), "road_chart_15_minutes");
 }
 
+// A new period or a retransmission while the first load still runs drops
+// that load and loads again: the chart must not keep the few bars it had.
+TEST_F(ChartCommandsRoadTest, WeeklyOrRetransmitDuringALoadLoadsAgain) {
+  // Its first block is in; the rest of the daily load is still to come.
+  CChartViewWnd* wnd = OpenLoadedChart(0);
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QString::fromStdString(PeriodChartName(kPeriodWeekly, 1))));
+  EXPECT_EQ(chart.GetBarPeriod().GetType(), kPeriodWeekly);
+  ASSERT_TRUE(Loaded(chart)) << "the weekly bars arrive";
+  EXPECT_EQ(chart.GetSeries(0)->GetPeriod().GetType(), kPeriodWeekly);
+
+  QAction* retransmit = ToolBarButton(10660);
+  ASSERT_NE(retransmit, nullptr);
+  retransmit->trigger();
+  ASSERT_TRUE(Until([&] { return chart.GetSeries(0) != nullptr; }, 20000));
+  retransmit->trigger();
+  ASSERT_TRUE(Loaded(chart)) << "the second retransmission loads the whole series";
+}
+
 TEST_F(ChartCommandsRoadTest, TheChartBarZoomsIntoADraggedRangeAndShowsTheValueCursor) {
   CChartViewWnd* wnd = OpenLoadedChart();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  QAction* select = ChartButton(10969);
+  QAction* select = ToolBarButton(10969);
   ASSERT_NE(select, nullptr);
   select->trigger();
   ASSERT_TRUE(chart.IsChartCommandChecked(10969));
@@ -113,7 +123,7 @@ TEST_F(ChartCommandsRoadTest, TheChartBarZoomsIntoADraggedRangeAndShowsTheValueC
   EXPECT_EQ(chart.GetLastVisibleBar(), last - 5);
   select->trigger();
 
-  QAction* cursor = ChartButton(10971);
+  QAction* cursor = ToolBarButton(10971);
   ASSERT_NE(cursor, nullptr);
   cursor->trigger();
   ASSERT_TRUE(chart.IsValueCursorOn());

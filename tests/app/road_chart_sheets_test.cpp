@@ -17,20 +17,6 @@ namespace {
 
 class ChartSheetRoadTest : public roadtest::ProgramTest {
  protected:
-  // File > New Chart with `code` typed into the sheet; the chart once it
-  // holds bars.
-  CChartViewWnd* NewChartFromFileMenu(const QString& code) {
-    QAction* action = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("New Chart"));
-    if (!action) return nullptr;
-    AnswerChartSheets sheet(code);
-    action->trigger();
-    if (sheet.shown != 1 || sheet.titles.front() != QStringLiteral("New Chart")) return nullptr;
-    auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
-    if (!wnd) return nullptr;
-    CCorvantiViewChart& chart = wnd->GetChart();
-    if (!Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000)) return nullptr;
-    return wnd;
-  }
   // Connected to the loopback server, with a File > New Chart of 00005
   // holding bars; null when any step failed.
   CChartViewWnd* ConnectedChartOf00005() {
@@ -38,12 +24,7 @@ class ChartSheetRoadTest : public roadtest::ProgramTest {
     if (HasFatalFailure()) return nullptr;
     Start(true);
     if (HasFatalFailure() || !WaitOnline()) return nullptr;
-    return NewChartFromFileMenu(QStringLiteral("00005"));
-  }
-  QAction* ViewBarButton(int command) {
-    for (QAction* a : Frame().Band(CMainFrame::kBandView)->actions())
-      if (a->property(CCVToolBar::kCommandProperty).toInt() == command) return a;
-    return nullptr;
+    return NewChartFromFileMenu(QStringLiteral("00005"), 20);
   }
 };
 
@@ -76,7 +57,7 @@ TEST_F(ChartSheetRoadTest, PropertyOnAChartOpensTheSheetAndOkApplies) {
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   ASSERT_EQ(chart.GetPaneKind(0), kPaneLine) << "the saved default type";
-  QAction* property = ViewBarButton(11101);
+  QAction* property = ToolBarButton(11101);
   ASSERT_NE(property, nullptr);
   {
     AnswerChartSheets sheet(QString(), [](CChartPropertySheet& s) {
@@ -104,7 +85,7 @@ TEST_F(ChartSheetRoadTest, PropertyOnASpreadChartEditsItsNamedFormula) {
   ASSERT_NE(spread, nullptr);
   spread->SetName("Pair");
   spread->SetFormula("'00005'-'00700'");
-  QAction* property = ViewBarButton(11101);
+  QAction* property = ToolBarButton(11101);
   ASSERT_NE(property, nullptr);
   bool spreadMode = false;
   QString shownName, shownFormula;

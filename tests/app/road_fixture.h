@@ -20,6 +20,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 
 #include "app/ui/program.h"
 #include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_general_page.h"
 #include "charttools/ui/chart_sheet.h"
 #include "history/series/price_series.h"
@@ -35,6 +37,7 @@
 #include "settings/app_settings.h"
 #include "settings/ui/connect_prompt_dialog.h"
 #include "shell/ui/app.h"
+#include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -127,6 +130,13 @@ class ProgramTest : public ::testing::Test {
       if (a->menu() && a->text().remove(QLatin1Char('&')) == title) return a->menu();
     return nullptr;
   }
+  // The button of a command on any of the frame's tool bars.
+  QAction* ToolBarButton(int command) {
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->property(CCVToolBar::kCommandProperty).toInt() == command) return a;
+    return nullptr;
+  }
   static QAction* ActionByText(QMenu* menu, const QString& text) {
     if (!menu) return nullptr;
     for (QAction* a : menu->actions()) {
@@ -200,6 +210,21 @@ class ProgramTest : public ::testing::Test {
     QTimer m_timer;
     QPointer<CChartPropertySheet> m_last;
   };
+
+  // File > New Chart with `code` typed into the sheet; the chart once it
+  // holds more than `bars` bars (null when a step failed).
+  CChartViewWnd* NewChartFromFileMenu(const QString& code, int bars) {
+    QAction* action = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("New Chart"));
+    if (!action) return nullptr;
+    AnswerChartSheets sheet(code);
+    action->trigger();
+    if (sheet.shown != 1 || sheet.titles.front() != QStringLiteral("New Chart")) return nullptr;
+    auto* wnd = qobject_cast<CChartViewWnd*>(ActiveView());
+    if (!wnd) return nullptr;
+    CCorvantiViewChart& chart = wnd->GetChart();
+    if (!Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > bars; }, 20000)) return nullptr;
+    return wnd;
+  }
 
   // Waits until a live update changes the newest bar of the chart's series 0
   // (its close, its volume or the number of bars).
