@@ -74,7 +74,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartCommandHooks::relatedMonitor", H::kDefault, "set when a monitor page opens one of its rows in the chart"},
       {"CChartCommandHooks::runRemoveChartSheet", H::kWaits, "the study and pane list pages"},
       {"CChartCommandHooks::runRemoveStudySheet", H::kWaits, "the study and pane list pages"},
-      {"CChartCommandHooks::armDrawingTool", H::kWaits, "the drawing tools (line, Fibonacci, Gann and Raff families)"},
   };
   return list;
 }

@@ -404,6 +404,7 @@ void CCorvantiViewChart::OnDeleteCommand(int id) {
   if (id != kCmdDeleteAll) return;
   DeleteAllComments();
   DeleteAllMarks();
+  DeleteAllTools();
   for (int pane = 0; pane < kChartPanes; ++pane)
     if (CChart* chart = GetPaneChart(pane)) chart->SetManualScale(false);
   Redraw(0);
@@ -411,7 +412,7 @@ void CCorvantiViewChart::OnDeleteCommand(int id) {
 
 void CCorvantiViewChart::DeleteSelectedObject() {
   const void* selected = m_input->selected;
-  if (!selected) return;
+  if (!selected || DeleteSelectedTool()) return;
   for (int pane = 0; pane < kChartPanes; ++pane) {
     CChart* chart = GetPaneChart(pane);
     CChartStudyList& studies = m_layout->paneStudies[static_cast<size_t>(pane)];

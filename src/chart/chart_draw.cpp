@@ -223,7 +223,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
           m_layout->paneBorders[pane] = {plot.right, pane == 0 ? plot.bottom + 5 : plot.bottom};
           drewPanes = true;
         }
-        if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, dc.IsPrinting() ? 0 : 1);
+        DrawTools(dc, dc.IsPrinting() ? 0 : 1);
         StoreTimeStripRect();
       }
     }
@@ -284,6 +284,7 @@ void CCorvantiViewChart::DrawOverlay(CChartDC& dc) {
     }
     DrawValueCursorReadout(cursor.x, cursor.y, dc);
   }
+  DrawToolRubberBand(dc);
   dc.Restore();
 }
 

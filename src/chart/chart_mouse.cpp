@@ -110,6 +110,7 @@ int CCorvantiViewChart::HitTestObjects(CChartPoint point, const void** object) {
   int16_t pane = 0;
   if (!GetPaneAt(point, pane)) return kHitNothing;
   m_input->lastHitPane = pane;
+  if (const int tool = HitTestTools(point, object)) return tool;
   CChart* chart = GetPaneChart(pane);
   int32_t bar = 0;
   XToBar(point.x, bar);
@@ -307,6 +308,7 @@ void CCorvantiViewChart::OnLButtonDown(uint32_t flags, CChartPoint point) {
   (void)flags;
   CChartViewInput& in = *m_input;
   std::vector<CChartMark>& marks = m_tools->marks;
+  if (in.markMode == 0 && ToolButtonDown(point)) return;
   in.markUnderClick = HitTestMark(point);
   m_tools->selectedMark = in.markUnderClick;
   if (in.markMode == 1 || in.markMode == 2) {
@@ -385,6 +387,7 @@ void CCorvantiViewChart::OnLButtonDown(uint32_t flags, CChartPoint point) {
 void CCorvantiViewChart::OnMouseMove(uint32_t flags, CChartPoint point) {
   (void)flags;
   if (GetTimeAxis().empty() || m_receivingDisplay) return;
+  if (ToolMouseMove(point)) return;
   CChartViewInput& in = *m_input;
   std::vector<CChartMark>& marks = m_tools->marks;
   if (in.markDrag.active && in.markUnderClick >= 0 && in.markUnderClick < static_cast<int>(marks.size())) {
@@ -492,6 +495,7 @@ void CCorvantiViewChart::UpdateHoverTip(CChartPoint point) {
 
 void CCorvantiViewChart::OnLButtonUp(uint32_t flags, CChartPoint point) {
   (void)flags;
+  if (ToolButtonUp(point)) return;
   CChartViewInput& in = *m_input;
   std::vector<CChartMark>& marks = m_tools->marks;
   if (in.markDrag.active) {
@@ -554,6 +558,8 @@ void CCorvantiViewChart::OnLButtonDblClk(uint32_t flags, CChartPoint point) {
   int16_t pane = 0;
   if (HitScaleArea(point, pane)) return;
   if (GetTimeAxis().empty()) return;
+  // A drawing tool has no property sheet of its own yet.
+  if (FindTool(in.selected)) return;
   if (in.selected) {
     for (int i = 0; i < kChartPanes; ++i) {
       CChart* chart = GetPaneChart(i);

@@ -179,5 +179,6 @@ void CCorvantiViewChart::ReanchorObjects() {
   };
   for (CChartComment& comment : m_tools->comments) reanchor(comment.bar, comment.time);
   for (CChartMark& mark : m_tools->marks) reanchor(mark.bar, mark.time);
+  ReanchorTools();
   Redraw(0);
 }

@@ -92,10 +92,6 @@ void CCorvantiViewChart::ShowNewestAfterRebuild(bool liftLimit, size_t before) {
 
 bool CCorvantiViewChart::HasPendingRequests() const { return !m_loader->loadQueue.empty(); }
 
-void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) {
-  if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, mode);
-}
-
 void CCorvantiViewChart::SetRelayout(bool on) { m_layout->relayout = on ? 1 : 0; }
 
 ChartColor CCorvantiViewChart::GetSeriesTextColor(int n) const {

@@ -166,7 +166,7 @@ bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
       DrawPaneContents(dc, pane, *chart);
       drew = true;
     }
-    if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, 0);
+    DrawTools(dc, 0);
     if (m_layout->drawHooks.drawComments) m_layout->drawHooks.drawComments(dc);
     DrawMarks(dc);
   }

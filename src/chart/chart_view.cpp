@@ -86,11 +86,12 @@ CCorvantiViewChart::CCorvantiViewChart()
   auto deleteObjects = [this] {
     if (!m_tools->comments.empty()) DeleteAllComments();
     if (!m_tools->marks.empty()) DeleteAllMarks();
+    DeleteAllTools();
   };
   m_hooks.deleteAllTools = deleteObjects;
   m_loader->hooks.deleteAllObjects = deleteObjects;
   m_loader->hooks.reanchorObjects = [this] {
-    if (!m_tools->comments.empty() || !m_tools->marks.empty()) ReanchorObjects();
+    if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
   };
   m_input->keyHooks.deleteSelectedObject = [this] { DeleteSelectedObject(); };
   m_input->keyHooks.deleteSelectedComment = [this] { DeleteSelectedComment(); };

@@ -33,6 +33,9 @@ class CChartViewInput;
 class CChartViewLayout;
 class CChartViewLoader;
 class CChartViewTools;
+class CChartToolMaker;
+class CChartTool;
+struct CChartToolArrays;
 struct CChartCommandHooks;
 struct CChartComment;
 struct CChartCursorOverlay;
@@ -883,6 +886,31 @@ class CCorvantiViewChart {
   // Every comment and mark whose bar no longer shows the time it was put
   // on moves to the bar of that time (-1 when series 0 has none).
   void ReanchorObjects();
+
+  // ---- drawing tools (chart_view_drawtools.cpp) ----
+  // The program's maker of the tool classes; without one no family arms.
+  void SetToolMaker(const CChartToolMaker* maker);
+  // Arms a tool kind of a family for the next click; false when the maker
+  // does not make it.
+  bool ArmDrawingTool(int family, int kind);
+  CChartToolArrays& GetDrawingTools();
+  // x moved to the centre of the bar slot under it (never past the pane's
+  // plot right); the pointer's x when that slot lies left of the picture.
+  int32_t SnapToBarSlot(int pane, int32_t x) const;
+  // The tools' part of the mouse handlers; true when the event was theirs.
+  bool ToolButtonDown(CChartPoint point);
+  bool ToolMouseMove(CChartPoint point);
+  bool ToolButtonUp(CChartPoint point);
+  // The topmost tool under the point (hit code by family, 0 none).
+  int HitTestTools(CChartPoint point, const void** object);
+  bool DeleteSelectedTool();
+  // The tool an object pointer names, or null.
+  CChartTool* FindTool(const void* object);
+  void DeleteAllTools();
+  bool HasDrawingTools() const;
+  void ReanchorTools();
+  // The figure being created or dragged, over the cached picture.
+  void DrawToolRubberBand(CChartDC& dc);
 
   // ---- layout, grid, font and texts ----
   // Bars on screen back to all, the right margin back to its maximum.

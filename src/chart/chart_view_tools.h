@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart_dc.h"
+#include "chart/chart_tool.h"
 #include "chart/chart_view.h"
 #include "history/core/timekey.h"
 
@@ -87,4 +88,6 @@ class CChartViewTools {
   CChartPoint commentDown;
   CChartRect commentStart;
   CChartRect commentMoved;
+  // The drawing tools of the panes.
+  CChartToolArrays drawing;
 };

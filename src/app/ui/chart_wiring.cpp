@@ -8,6 +8,7 @@
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/chart_tool_maker.h"
 #include "charttools/ui/chart_period_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
@@ -125,6 +126,12 @@ void WireChartView(CChartViewWnd& wnd) {
   chart.CommandHooks().runPropertySheet = [self] {
     const CChartViewWnd::CommandHandler& handler = CChartViewWnd::GetCommandHandler();
     if (self && handler) handler(*self, kCmdChartProperties);
+  };
+
+  // The drawing tool bar arms the tool classes the program makes.
+  chart.SetToolMaker(&DrawingToolMaker());
+  chart.CommandHooks().armDrawingTool = [self](int family, int kind) {
+    return self && self->GetChart().ArmDrawingTool(family, kind);
   };
 
   // The chart's spread formula, its drawing and its history build.

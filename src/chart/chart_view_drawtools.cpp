@@ -1,0 +1,252 @@
+// The chart view and its drawing tools: arming a kind, creating a tool from
+// the mouse, selecting and dragging it, drawing every pane's tools, the
+// rubber band over the cached picture and re-anchoring after a reload.
+#include <algorithm>
+
+#include "chart/chart_element.h"
+#include "chart/chart_tool.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_tools.h"
+
+namespace {
+
+bool IsToolPane(int pane) { return pane >= 0 && pane < kChartPanes; }
+
+// Every tool of every pane, newest last within each array.
+template <typename F>
+void ForEachTool(CChartToolArrays& t, F&& f) {
+  for (int pane = 0; pane < kChartPanes; ++pane)
+    for (int family : {kToolFamilyLines, kToolFamilyFibonacci, kToolFamilyCVLines})
+      for (const std::unique_ptr<CChartTool>& tool : t.ListOf(family, pane)) f(*tool);
+}
+
+void Disarm(CChartToolArrays& t) {
+  t.armedFamily = 0;
+  t.armedKind = 0;
+}
+
+}  // namespace
+
+void CCorvantiViewChart::SetToolMaker(const CChartToolMaker* maker) { m_tools->drawing.maker = maker; }
+
+CChartToolArrays& CCorvantiViewChart::GetDrawingTools() { return m_tools->drawing; }
+
+bool CCorvantiViewChart::ArmDrawingTool(int family, int kind) {
+  CChartToolArrays& t = m_tools->drawing;
+  if (!t.maker || !t.maker->Makes(family, kind)) return false;
+  // A figure still collecting its points is dropped for the new kind.
+  t.creating.reset();
+  t.creatingDown = false;
+  t.armedFamily = family;
+  t.armedKind = kind;
+  m_input->confined = false;
+  return true;
+}
+
+int32_t CCorvantiViewChart::SnapToBarSlot(int pane, int32_t x) const {
+  int32_t bar = 0;
+  XToBar(x, bar);
+  int32_t slot = 0;
+  BarToX(pane, bar, slot);
+  if (slot < 0) return x;
+  if (const CChart* chart = GetPaneChart(pane)) slot = std::min(slot, chart->GetPlotRect().right);
+  return slot;
+}
+
+int CCorvantiViewChart::HitTestTools(CChartPoint point, const void** object) {
+  if (object) *object = nullptr;
+  int16_t pane = 0;
+  if (GetTimeAxis().empty() || !GetPaneAt(point, pane)) return 0;
+  CChartToolArrays& t = m_tools->drawing;
+  // The newest tool lies on top. A vertical line crosses every pane.
+  for (int family : {kToolFamilyCVLines, kToolFamilyFibonacci, kToolFamilyLines}) {
+    for (int p = 0; p < kChartPanes; ++p) {
+      CChartToolList& list = t.ListOf(family, p);
+      for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        CChartTool& tool = **it;
+        if (tool.IsHidden()) continue;
+        const bool crossing = family == kToolFamilyLines && tool.GetKind() == 3;
+        if (p != pane && !crossing) continue;
+        if (tool.HitTestHandles(point) < 0 && !tool.HitTestRegion(point)) continue;
+        if (object) *object = &tool;
+        return family == kToolFamilyLines ? kHitTrendLine : family == kToolFamilyFibonacci ? kHitFibonacci : kHitCVLine;
+      }
+    }
+  }
+  return 0;
+}
+
+bool CCorvantiViewChart::ToolButtonDown(CChartPoint point) {
+  CChartToolArrays& t = m_tools->drawing;
+  CChartViewInput& in = *m_input;
+  if (t.armedFamily != 0 || t.creating) {
+    int16_t pane = 0;
+    // An armed click outside the panes places nothing and keeps the kind.
+    if (GetTimeAxis().empty() || !GetPaneAt(point, pane)) return true;
+    if (t.creating && t.creating->GetChartIndex() != pane) return true;
+    double value = 0;
+    if (!YToValue(point.y, pane, value)) {
+      t.creating.reset();
+      Disarm(t);
+      return true;
+    }
+    const CChartPoint snapped{SnapToBarSlot(pane, point.x), point.y};
+    ShowSelection(0);
+    if (!t.creating && t.maker) t.creating = t.maker->Make(*this, t.armedFamily, t.armedKind, pane);
+    if (!t.creating || !t.creating->BeginCreate(snapped)) {
+      t.creating.reset();
+      Disarm(t);
+      Redraw(0);
+      return true;
+    }
+    t.creatingDown = true;
+    in.confined = true;
+    in.confine = GetPaneRect(pane);
+    in.statusOwner = true;
+    return true;
+  }
+  const void* object = nullptr;
+  if (HitTestTools(point, &object) == 0) return false;
+  CChartTool* tool = FindTool(object);
+  if (!tool) return false;
+  const bool wasSelected = in.selected == tool;
+  if (!wasSelected) {
+    ShowSelection(0);
+    in.selected = tool;
+    Redraw(0);
+  }
+  const int16_t pane = tool->GetChartIndex();
+  tool->Press({SnapToBarSlot(pane, point.x), point.y});
+  t.pressed = tool;
+  in.cursor = EChartCursor::kMove;
+  in.statusOwner = true;
+  return true;
+}
+
+bool CCorvantiViewChart::ToolMouseMove(CChartPoint point) {
+  CChartToolArrays& t = m_tools->drawing;
+  if (t.creating) {
+    if (t.creatingDown) t.creating->TrackCreate({SnapToBarSlot(t.creating->GetChartIndex(), point.x), point.y});
+    return true;
+  }
+  if (!t.pressed) return false;
+  CChartTool& tool = *t.pressed;
+  const bool wasDragging = tool.IsDragging();
+  if (tool.Track({SnapToBarSlot(tool.GetChartIndex(), point.x), point.y}) && !wasDragging) {
+    // The drag starts: the pointer stays in the tool's pane.
+    m_input->confined = true;
+    m_input->confine = GetPaneRect(tool.GetChartIndex());
+  }
+  return true;
+}
+
+bool CCorvantiViewChart::ToolButtonUp(CChartPoint point) {
+  CChartToolArrays& t = m_tools->drawing;
+  CChartViewInput& in = *m_input;
+  if (t.creating && t.creatingDown) {
+    t.creatingDown = false;
+    in.confined = false;
+    in.statusOwner = false;
+    const int16_t pane = t.creating->GetChartIndex();
+    double value = 0;
+    int result = 0;
+    if (GetPaneRect(pane).Contains(point) && YToValue(point.y, pane, value))
+      result = t.creating->EndCreate({SnapToBarSlot(pane, point.x), point.y});
+    else
+      result = t.creating->GetFamily() == kToolFamilyLines && t.creating->GetKind() >= 7 ? -1 : 0;
+    if (result > 0) {
+      t.ListOf(t.creating->GetFamily(), pane).push_back(std::move(t.creating));
+      Disarm(t);
+    } else if (result == 0) {
+      t.creating.reset();
+      Disarm(t);
+    }
+    Redraw(0);
+    return true;
+  }
+  if (t.creating) return true;
+  if (!t.pressed) return false;
+  CChartTool* tool = t.pressed;
+  t.pressed = nullptr;
+  in.confined = false;
+  in.statusOwner = false;
+  if (tool->IsDragging() && !tool->EndMove({SnapToBarSlot(tool->GetChartIndex(), point.x), point.y})) {
+    // Only a figure that lost its shape (a flat Gann grid) goes.
+    if (tool->GetFamily() == kToolFamilyCVLines) DeleteSelectedTool();
+  }
+  Redraw(0);
+  return true;
+}
+
+CChartTool* CCorvantiViewChart::FindTool(const void* object) {
+  CChartTool* found = nullptr;
+  if (object)
+    ForEachTool(m_tools->drawing, [&](CChartTool& tool) {
+      if (&tool == object) found = &tool;
+    });
+  return found;
+}
+
+bool CCorvantiViewChart::DeleteSelectedTool() {
+  const void* selected = m_input->selected;
+  if (!selected) return false;
+  CChartToolArrays& t = m_tools->drawing;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    for (int family : {kToolFamilyLines, kToolFamilyFibonacci, kToolFamilyCVLines}) {
+      CChartToolList& list = t.ListOf(family, pane);
+      auto it = std::find_if(list.begin(), list.end(), [selected](const auto& tool) { return tool.get() == selected; });
+      if (it == list.end()) continue;
+      if (t.pressed == it->get()) t.pressed = nullptr;
+      m_input->selected = nullptr;
+      list.erase(it);
+      Redraw(0);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CCorvantiViewChart::DeleteAllTools() {
+  CChartToolArrays& t = m_tools->drawing;
+  bool selectedTool = false;
+  ForEachTool(t, [&](CChartTool& tool) { selectedTool = selectedTool || m_input->selected == &tool; });
+  if (selectedTool) m_input->selected = nullptr;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    t.trendLines[static_cast<size_t>(pane)].clear();
+    t.fibonacci[static_cast<size_t>(pane)].clear();
+    t.cvLines[static_cast<size_t>(pane)].clear();
+  }
+  t.pressed = nullptr;
+  t.creating.reset();
+  t.creatingDown = false;
+}
+
+bool CCorvantiViewChart::HasDrawingTools() const {
+  const CChartToolArrays& t = m_tools->drawing;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    const size_t p = static_cast<size_t>(pane);
+    if (!t.trendLines[p].empty() || !t.fibonacci[p].empty() || !t.cvLines[p].empty()) return true;
+  }
+  return false;
+}
+
+void CCorvantiViewChart::ReanchorTools() {
+  // The result is not acted on: a tool that lost its time hides itself.
+  ForEachTool(m_tools->drawing, [](CChartTool& tool) { tool.Reanchor(); });
+}
+
+void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) {
+  ForEachTool(m_tools->drawing, [&](CChartTool& tool) {
+    if (!IsToolPane(tool.GetChartIndex()) || !GetPaneChart(tool.GetChartIndex())) return;
+    tool.PlaceAndDraw(dc, mode != 0 && m_input->selected == &tool);
+  });
+  if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, mode);
+}
+
+void CCorvantiViewChart::DrawToolRubberBand(CChartDC& dc) {
+  CChartToolArrays& t = m_tools->drawing;
+  if (t.creating) t.creating->DrawRubberBand(dc);
+  if (t.pressed && t.pressed->IsDragging()) t.pressed->DrawRubberBand(dc);
+}
