@@ -7,114 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_test_util.h"
-#include "chart/chart_tool.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_tools.h"
-#include "chart/elem_fixture.h"
-#include "chart/panes_test_util.h"
-#include "chart/recording_dc.h"
-#include "charttools/chart_tool_maker.h"
 #include "charttools/trend_line.h"
-#include "settings/app_settings.h"
+#include "tool_fixture.h"
 
 using charttest::ERecordedKind;
 using charttest::RecordingDC;
-using elemtest::RangeChart;
 
 namespace {
 
-struct SettingsGuard {
-  CAppSettings saved = AppSettings();
-  ~SettingsGuard() { AppSettings() = saved; }
-};
-
-// Daily bars from 2023-03-01: close 100 + i, high one above, low one below.
-std::unique_ptr<CPriceSeries> Bars(int count, int skip = 0) {
-  std::vector<charttest::BarSpec> specs;
-  CTimeKey day(2023, 3, 1, 0, 0, 0);
-  for (int i = 0; i < skip; ++i) day.AddDay();
-  for (int i = skip; i < skip + count; ++i) {
-    const double c = 100 + i;
-    specs.push_back({day, c - 0.5, c, c + 1, c - 1, 0, 1000.0, 0, 0});
-    day.AddDay();
-  }
-  return charttest::MakeSeries(kPeriodDaily, specs);
-}
-
-// A candle chart of 40 bars in a 600 x 400 picture, values 90-150.
-struct ToolFixture : ::testing::Test {
-  panestest::RecordingSource source;
-  CCorvantiViewChart view;
-  RecordingDC dc;
-  SettingsGuard guard;
-  const CChartRect client{0, 0, 600, 400};
-
-  void SetUp() override {
-    view.Hooks().redraw = [](int) {};
-    view.SetDataSource(&source);
-    view.UpdateChartFont(dc);
-    view.SetToolMaker(&DrawingToolMaker());
-    Load(Bars(40));
-    view.SetPaneKind(0, kPaneCandle);
-    CPriceSeries* series[3] = {view.GetSeries(0), nullptr, nullptr};
-    auto element = std::make_unique<RangeChart>(&view, series, &view.GetPaneStudies(0));
-    element->SetPaneIndex(0);
-    for (int s = 0; s < 2; ++s) {
-      element->hasRange[s] = true;
-      element->lo[s] = 90;
-      element->hi[s] = 150;
-    }
-    view.SetPaneChart(0, std::move(element));
-    view.AddPaneSeries(0, 0);
-    Draw();
-  }
-
-  void Load(std::unique_ptr<CPriceSeries> series) {
-    view.ClearTimeAxis();
-    view.SetSeries(0, std::move(series));
-    view.AddSeriesToTimeAxis(0);
-  }
-  void Draw() {
-    dc.calls.clear();
-    ASSERT_TRUE(view.DrawChart(dc, client, 1));
-  }
-  int32_t X(int32_t bar) const {
-    int32_t x = 0;
-    view.BarToX(0, bar, x);
-    return x;
-  }
-  int32_t Y(double value) const {
-    int32_t y = 0;
-    view.ValueToY(0, value, y);
-    return y;
-  }
-  CChartToolList& Lines() { return view.GetDrawingTools().trendLines[0]; }
+struct LineFixture : toolstest::ToolFixture {
   CTrendLine& Line(size_t i) { return dynamic_cast<CTrendLine&>(*Lines().at(i)); }
-
-  // Arms a line kind and drags it out from a to b.
-  void Make(int kind, CChartPoint a, CChartPoint b) {
-    ASSERT_TRUE(view.ArmDrawingTool(kToolFamilyLines, kind));
-    view.OnLButtonDown(0, a);
-    view.OnMouseMove(0, {(a.x + b.x) / 2, (a.y + b.y) / 2});
-    view.OnMouseMove(0, b);
-    view.OnLButtonUp(0, b);
-  }
-  void Click(CChartPoint p) {
-    view.OnLButtonDown(0, p);
-    view.OnLButtonUp(0, p);
-  }
-  void Drag(CChartPoint a, CChartPoint b) {
-    view.OnLButtonDown(0, a);
-    view.OnMouseMove(0, {(a.x + b.x) / 2, (a.y + b.y) / 2});
-    view.OnMouseMove(0, b);
-    view.OnLButtonUp(0, b);
-  }
 };
 
-TEST_F(ToolFixture, OnlyTheLineFamilyArmsAndAClickOutsideThePanesPlacesNothing) {
+TEST_F(LineFixture, FibonacciDoesNotArmAndAClickOutsideThePanesPlacesNothing) {
   EXPECT_FALSE(view.ArmDrawingTool(kToolFamilyFibonacci, 1));
-  EXPECT_FALSE(view.ArmDrawingTool(kToolFamilyCVLines, 4));
+  EXPECT_FALSE(view.ArmDrawingTool(kToolFamilyLines, 9));
   ASSERT_TRUE(view.ArmDrawingTool(kToolFamilyLines, 1));
   Click({5, 399});
   EXPECT_TRUE(Lines().empty());
@@ -122,7 +29,7 @@ TEST_F(ToolFixture, OnlyTheLineFamilyArmsAndAClickOutsideThePanesPlacesNothing) 
 
 // Each two-point kind dragged from bar 10 at 140 to bar 20 at 100: where its
 // anchors land, where Place puts its pixels, and its handles.
-TEST_F(ToolFixture, PlaceAndHandlesOfEveryDraggedKind) {
+TEST_F(LineFixture, PlaceAndHandlesOfEveryDraggedKind) {
   struct Case {
     int kind;
     int32_t firstBar, lastBar;
@@ -171,7 +78,7 @@ TEST_F(ToolFixture, PlaceAndHandlesOfEveryDraggedKind) {
   EXPECT_EQ(marks, drawn);
 }
 
-TEST_F(ToolFixture, ATrendLineDrawnRightToLeftIsStoredLeftToRightAndHitAlongItsBody) {
+TEST_F(LineFixture, ATrendLineDrawnRightToLeftIsStoredLeftToRightAndHitAlongItsBody) {
   Make(1, {X(30), Y(100)}, {X(12), Y(140)});
   ASSERT_EQ(Lines().size(), 1u);
   CTrendLine& line = Line(0);
@@ -188,7 +95,7 @@ TEST_F(ToolFixture, ATrendLineDrawnRightToLeftIsStoredLeftToRightAndHitAlongItsB
   EXPECT_EQ(view.HitTestTools({middle.x, middle.y + 30}, &hit), 0);
 }
 
-TEST_F(ToolFixture, SmallTrendLinesAreDiscardedAndAVerticalTenPixelOneIsKept) {
+TEST_F(LineFixture, SmallTrendLinesAreDiscardedAndAVerticalTenPixelOneIsKept) {
   // Slots 9 pixels apart: a 9 x 9 line lies within one bar's reach.
   ASSERT_TRUE(view.SetBarSpacing(9.0));
   const CChartPoint a{X(10), Y(145)};
@@ -202,7 +109,7 @@ TEST_F(ToolFixture, SmallTrendLinesAreDiscardedAndAVerticalTenPixelOneIsKept) {
 
 // The magnets: a level takes a high under 5 pixels; two points and one
 // point take it at 5 pixels too; at 6 they keep the pointer's price.
-TEST_F(ToolFixture, PriceMagnetsOfLevelsTwoPointsAndOnePoint) {
+TEST_F(LineFixture, PriceMagnetsOfLevelsTwoPointsAndOnePoint) {
   const double high = 100 + 20 + 1;  // bar 20
   struct Case {
     int kind;
@@ -243,7 +150,7 @@ TEST_F(ToolFixture, PriceMagnetsOfLevelsTwoPointsAndOnePoint) {
   }
 }
 
-TEST_F(ToolFixture, DraggingHandleZeroSwapsTheEndsAndTheBodyMovesTheWholeLine) {
+TEST_F(LineFixture, DraggingHandleZeroSwapsTheEndsAndTheBodyMovesTheWholeLine) {
   Make(1, {X(10), Y(140)}, {X(20), Y(100)});
   ASSERT_EQ(Lines().size(), 1u);
   CTrendLine& line = Line(0);
@@ -277,7 +184,7 @@ TEST_F(ToolFixture, DraggingHandleZeroSwapsTheEndsAndTheBodyMovesTheWholeLine) {
   EXPECT_EQ(line.FirstKey(), view.GetBarTime(23));
 }
 
-TEST_F(ToolFixture, TrianglesSortTheirPointsAndPitchforksKeepTheClickOrder) {
+TEST_F(LineFixture, TrianglesSortTheirPointsAndPitchforksKeepTheClickOrder) {
   for (int kind : {7, 8}) {
     SCOPED_TRACE(kind);
     Lines().clear();
@@ -297,7 +204,7 @@ TEST_F(ToolFixture, TrianglesSortTheirPointsAndPitchforksKeepTheClickOrder) {
 // The pitchfork's three lines run parallel to the median, to the plot's
 // right edge (left when the median points left), clamped at the top and
 // bottom; a vertical median sends them to the bottom or the top.
-TEST_F(ToolFixture, PitchforkEndColumnsAndClamping) {
+TEST_F(LineFixture, PitchforkEndColumnsAndClamping) {
   const CChartRect plot{10, 20, 410, 320};
   struct Case {
     std::array<CChartPoint, 3> p;
@@ -327,7 +234,7 @@ TEST_F(ToolFixture, PitchforkEndColumnsAndClamping) {
   }
 }
 
-TEST_F(ToolFixture, AToolHidesWhenAReloadNoLongerReachesItsTimeAndShowsWhenOneDoes) {
+TEST_F(LineFixture, AToolHidesWhenAReloadNoLongerReachesItsTimeAndShowsWhenOneDoes) {
   Make(1, {X(10), Y(140)}, {X(20), Y(100)});
   ASSERT_TRUE(view.ArmDrawingTool(kToolFamilyLines, 8));
   Click({X(12), Y(140)});
@@ -339,14 +246,14 @@ TEST_F(ToolFixture, AToolHidesWhenAReloadNoLongerReachesItsTimeAndShowsWhenOneDo
   const CTimeKey first = line.FirstKey();
 
   // The data now start at the fifteenth day.
-  Load(Bars(40, 15));
+  Load(toolstest::Bars(40, 15));
   view.ReanchorObjects();
   EXPECT_TRUE(line.IsHidden());
   EXPECT_TRUE(fork.IsHidden());
   EXPECT_EQ(view.HitTestTools({X(15), Y(120)}, nullptr), 0);
 
   // Five days earlier than at first: the tools come back five bars on.
-  Load(Bars(45, 0));
+  Load(toolstest::Bars(45, 0));
   view.ReanchorObjects();
   EXPECT_FALSE(line.IsHidden());
   EXPECT_EQ(line.FirstKey(), first);
@@ -356,7 +263,7 @@ TEST_F(ToolFixture, AToolHidesWhenAReloadNoLongerReachesItsTimeAndShowsWhenOneDo
   EXPECT_EQ(fork.LastBar(), 19);
 }
 
-TEST_F(ToolFixture, AStoredColourOutsideThePaletteIsRepairedAndWrittenBack) {
+TEST_F(LineFixture, AStoredColourOutsideThePaletteIsRepairedAndWrittenBack) {
   AppSettings().m_drawingTools[kToolTrend].dwColor = 30;
   AppSettings().m_drawingTools[kToolRectangle].dwColor = 31;
   Make(1, {X(10), Y(140)}, {X(20), Y(100)});
@@ -366,7 +273,7 @@ TEST_F(ToolFixture, AStoredColourOutsideThePaletteIsRepairedAndWrittenBack) {
   EXPECT_EQ(AppSettings().m_drawingTools[kToolRectangle].dwColor, 31u) << "left as it was";
 }
 
-TEST_F(ToolFixture, DeletingTheSelectedToolAndDeleteAll) {
+TEST_F(LineFixture, DeletingTheSelectedToolAndDeleteAll) {
   Make(6, {X(10), Y(140)}, {X(20), Y(100)});
   Make(4, {X(10), Y(120)}, {X(10), Y(120)});
   ASSERT_EQ(Lines().size(), 2u);

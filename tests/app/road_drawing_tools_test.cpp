@@ -1,0 +1,180 @@
+// The drawing tools on a loopback chart: armed from the drawing tool bar,
+// placed and dragged with the mouse, and still on their bars after the
+// chart loads again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "chart/chart_tool.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_tools.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
+#include "charttools/trend_line.h"
+#include "history/series/price_series.h"
+#include "road_fixture.h"
+
+namespace {
+
+class DrawingToolsRoadTest : public roadtest::ProgramTest {
+ protected:
+  CChartViewWnd* OpenLoadedChart() {
+    StartServer();
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
+    if (!wnd) return nullptr;
+    if (!Until([&] {
+          wnd->EnsurePicture();
+          return wnd->GetChart().GetLastVisibleBar() >= 30 && !wnd->GetChart().HasPendingRequests();
+        }))
+      return nullptr;
+    return wnd;
+  }
+
+  // The middle of the pixels the view reads as the bar.
+  static QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
+    int32_t x = 0;
+    chart.BarToX(0, bar, x);
+    int32_t lo = INT32_MAX;
+    int32_t hi = INT32_MIN;
+    for (int32_t probe = x - 80; probe <= x + 80; ++probe) {
+      int32_t position = -1;
+      chart.XToBar(probe, position);
+      if (position != bar) continue;
+      lo = std::min(lo, probe);
+      hi = std::max(hi, probe);
+    }
+    return {lo <= hi ? (lo + hi) / 2 : x, y};
+  }
+
+  static CChartToolList& Lines(CCorvantiViewChart& chart) { return chart.GetDrawingTools().trendLines[0]; }
+
+  bool Arm(int command) {
+    QAction* button = ToolBarButton(command);
+    if (!button) return false;
+    button->trigger();
+    return true;
+  }
+};
+
+TEST_F(DrawingToolsRoadTest, ATrendLineFromTheDrawingBarIsDraggedAndStaysOnItsBarsAfterRetransmission) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const int32_t last = chart.GetLastVisibleBar();
+  const CChartRect pane = chart.GetPaneRect(0);
+  ASSERT_TRUE(Arm(10979));
+  chartwnd::MouseDrag(*wnd, BarPoint(chart, last - 20, pane.top + 40), BarPoint(chart, last - 10, pane.top + 90));
+  ASSERT_EQ(Lines(chart).size(), 1u);
+  auto& line = dynamic_cast<CTrendLine&>(*Lines(chart)[0]);
+  EXPECT_EQ(line.FirstBar(), last - 20);
+  EXPECT_EQ(line.LastBar(), last - 10);
+
+  // Selected by a click on its body, then dragged by it: it leaves the
+  // line diagonally, then moves three bars on.
+  wnd->EnsurePicture();
+  const QPoint body((line.P(0).x + line.P(1).x) / 2, (line.P(0).y + line.P(1).y) / 2);
+  chartwnd::MouseClick(*wnd, body);
+  ASSERT_EQ(chart.GetSelectedObject(), &line);
+  wnd->EnsurePicture();
+  const QPoint away = body + QPoint(12, 12);
+  const QPoint to = away + QPoint(BarPoint(chart, last - 7, 0).x() - BarPoint(chart, last - 10, 0).x(), 20);
+  chartwnd::MousePress(*wnd, body);
+  chartwnd::MouseMove(*wnd, away, Qt::LeftButton);
+  ASSERT_TRUE(line.IsDragging());
+  chartwnd::MouseMove(*wnd, to, Qt::LeftButton);
+  chartwnd::MouseRelease(*wnd, to);
+  EXPECT_EQ(line.FirstBar(), last - 17);
+  EXPECT_EQ(line.LastBar(), last - 7);
+  const CTimeKey first = line.FirstKey();
+  const CTimeKey second = line.LastKey();
+  EXPECT_EQ(first, chart.GetBarTime(last - 17));
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_trend_line");
+
+  // Retransmission loads the chart again: the line keeps its times.
+  ASSERT_TRUE(Arm(10660));
+  ASSERT_TRUE(Until(
+      [&] {
+        wnd->EnsurePicture();
+        return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 && !chart.HasPendingRequests();
+      },
+      20000));
+  EXPECT_FALSE(line.IsHidden());
+  EXPECT_EQ(chart.GetBarTime(line.FirstBar()), first);
+  EXPECT_EQ(chart.GetBarTime(line.LastBar()), second);
+}
+
+TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlacedAndTheOtherFamiliesSaySo) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const int32_t last = chart.GetLastVisibleBar();
+  const CChartRect pane = chart.GetPaneRect(0);
+  const int32_t h = pane.Height();
+  auto at = [&](int32_t back, double part) {
+    return BarPoint(chart, last - back, pane.top + static_cast<int32_t>(h * part));
+  };
+  ASSERT_TRUE(Arm(10979));
+  chartwnd::MouseDrag(*wnd, at(28, 0.2), at(20, 0.35));
+  ASSERT_TRUE(Arm(10980));  // parallel to it, centred lower
+  chartwnd::MouseDrag(*wnd, at(24, 0.55), at(24, 0.6));
+  ASSERT_TRUE(Arm(10981));
+  chartwnd::MouseDrag(*wnd, at(16, 0.5), at(16, 0.5));
+  ASSERT_TRUE(Arm(10982));
+  chartwnd::MouseDrag(*wnd, at(10, 0.15), at(10, 0.15));
+  ASSERT_TRUE(Arm(10983));
+  chartwnd::MouseDrag(*wnd, at(14, 0.25), at(8, 0.45));
+  ASSERT_TRUE(Arm(10984));
+  chartwnd::MouseDrag(*wnd, at(7, 0.5), at(2, 0.7));
+  ASSERT_TRUE(Arm(10985));
+  for (auto [back, part] : {std::pair{26, 0.7}, std::pair{22, 0.85}, std::pair{18, 0.75}})
+    chartwnd::MouseClick(*wnd, at(back, part));
+  ASSERT_TRUE(Arm(10986));
+  for (auto [back, part] : {std::pair{14, 0.8}, std::pair{10, 0.6}, std::pair{9, 0.9}})
+    chartwnd::MouseClick(*wnd, at(back, part));
+  ASSERT_EQ(Lines(chart).size(), 8u);
+  for (int kind = 1; kind <= 8; ++kind) EXPECT_EQ(Lines(chart)[static_cast<size_t>(kind - 1)]->GetKind(), kind);
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_line_tools");
+
+  // The Fibonacci buttons arm nothing yet.
+  for (int command : {10987, 10992}) {
+    ASSERT_TRUE(Arm(command));
+    EXPECT_EQ(chart.GetDrawingTools().armedFamily, 0) << command;
+  }
+}
+
+TEST_F(DrawingToolsRoadTest, TheGannToolsAndTheRaffChannelArePlacedFromTheDrawingBar) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const int32_t last = chart.GetLastVisibleBar();
+  const CChartRect pane = chart.GetPaneRect(0);
+  const int32_t h = pane.Height();
+  auto at = [&](int32_t back, double part) {
+    return BarPoint(chart, last - back, pane.top + static_cast<int32_t>(h * part));
+  };
+  ASSERT_TRUE(Arm(10996));
+  chartwnd::MouseDrag(*wnd, at(25, 0.5), at(5, 0.5));
+  ASSERT_TRUE(Arm(10993));
+  chartwnd::MouseClick(*wnd, at(28, 0.8));
+  ASSERT_TRUE(Arm(10994));
+  chartwnd::MouseClick(*wnd, at(20, 0.9));
+  CChartToolList& tools = chart.GetDrawingTools().cvLines[0];
+  ASSERT_EQ(tools.size(), 3u);
+  EXPECT_EQ(tools[0]->GetKind(), 4);
+  EXPECT_EQ(tools[1]->GetKind(), 1);
+  EXPECT_EQ(tools[2]->GetKind(), 2);
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_gann_raff");
+  ASSERT_TRUE(Arm(10995));
+  chartwnd::MouseClick(*wnd, at(15, 0.3));
+  ASSERT_EQ(tools.size(), 4u);
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_gann_grid");
+}
+
+}  // namespace
