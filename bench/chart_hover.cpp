@@ -15,6 +15,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_painter_dc.h"
+#include "chart_bench_bars.h"
 #include "shell/grid/grid_core.h"
 #include "studies/framework/study_readout.h"
 #include "studies/indicators/study_sma.h"
@@ -24,19 +25,8 @@ namespace {
 constexpr int kBars = 20000;
 
 std::unique_ptr<CPriceSeries> MakeBars(int count) {
-  auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriod1Minute));
+  auto series = MakeMinuteBars(count);
   series->SetSymbolFlags(true, true, false);
-  CTimeKey t(2020, 1, 2, 9, 30, 0);
-  double close = 100;
-  for (int i = 0; i < count; ++i) {
-    const double open = close;
-    close = open + static_cast<int>(static_cast<int64_t>(i) * 7919 % 21 - 10) * 0.05;
-    if (close < 1) close = 100;
-    series->AddBar(std::make_unique<CPriceBar>(t, open, close, std::max(open, close) + 0.2, std::min(open, close) - 0.2,
-                                               0.0, 0.0, 100.0 + i % 50, 0.0, 0.0));
-    t.AddSeconds(60);
-  }
   return series;
 }
 

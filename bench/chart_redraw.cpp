@@ -13,25 +13,11 @@
 #include "bench_gui_main.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
+#include "chart_bench_bars.h"
 
 namespace {
 
-std::unique_ptr<CPriceSeries> MakeBars(int count) {
-  auto series = std::make_unique<CPriceSeries>();
-  series->SetPeriod(CBarPeriod(kPeriod1Minute));
-  CTimeKey t(2020, 1, 2, 9, 30, 0);
-  double close = 100;
-  for (int i = 0; i < count; ++i) {
-    const double open = close;
-    // In 64 bits: i * 7919 passes the int range past 271,000 bars.
-    close = open + static_cast<int>(static_cast<int64_t>(i) * 7919 % 21 - 10) * 0.05;
-    if (close < 1) close = 100;
-    series->AddBar(std::make_unique<CPriceBar>(t, open, close, std::max(open, close) + 0.2, std::min(open, close) - 0.2,
-                                               0.0, 0.0, 100.0 + i % 50, 0.0, 0.0));
-    t.AddSeconds(60);
-  }
-  return series;
-}
+std::unique_ptr<CPriceSeries> MakeBars(int count) { return MakeMinuteBars(count); }
 
 // A chart of `count` bars, all on screen, shown in `panes` price panes.
 std::unique_ptr<CCorvantiViewChart> MakeChart(int count, int panes) {

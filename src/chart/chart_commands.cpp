@@ -236,7 +236,7 @@ bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
     case 10817: return !IsTickKind(m_period);
     case kCmdDeleteSelected:
       return m_input->selected != nullptr || m_tools->selectedMark >= 0 || m_tools->selectedComment >= 0;
-    case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty();
+    case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty() || HasDrawingTools();
     case kCmdMonitorGoto: return m_input->commandHooks.relatedMonitor != nullptr;
     default: return true;
   }

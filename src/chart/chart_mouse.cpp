@@ -8,6 +8,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
+#include "chart/chart_tool.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -481,6 +482,12 @@ void CCorvantiViewChart::UpdateHoverTip(CChartPoint point) {
     text += LoadResString(kCaptionChange) + ":" + StripZeros(changeText) + "\n";
     text += LoadResString(kCaptionChangeRatio) + ":" + ratioText;
     in.hoverTip = {true, text, point};
+    return;
+  }
+  if (code >= kHitTrendLine && code <= kHitCVLine) {
+    const CChartTool* tool = FindTool(object);
+    const std::string text = tool ? tool->GetDescription() : std::string();
+    if (!text.empty()) in.hoverTip = {true, text, point};
     return;
   }
   if (code != kHitNothing) return;

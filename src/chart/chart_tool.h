@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -56,6 +57,9 @@ class CChartTool {
   // After a reload: the bars from the stored times; a tool whose time is
   // no longer in the data hides until a later reload finds it.
   virtual bool Reanchor() = 0;
+
+  // The tool's tip under the pointer; empty for none.
+  virtual std::string GetDescription() const { return {}; }
 };
 
 // Makes the tools of the families it knows.

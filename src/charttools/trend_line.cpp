@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "chart/chart_element.h"
+#include "chart/chart_format.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "charttools/tool_geometry.h"
@@ -900,4 +901,28 @@ bool CTrendLine::Reanchor() {
   // reload leaves it on its own bars.
   if (m_kind >= 7) follow(m_middleBar, m_middleKey);
   return true;
+}
+
+// ---- the tip ----
+
+std::string CTrendLine::GetDescription() const {
+  static constexpr const char* kNames[] = {"Trend Line", "Parallel Line", "Vertical Line", "Horizontal Line",
+                                           "Ellipse",    "Rectangle",     "Triangle",      "Andrew's Pitchfork"};
+  const std::string name = kNames[std::clamp(m_kind, 1, 8) - 1];
+  if (!m_pView) return name;
+  const int32_t type = m_pView->GetBarPeriod().GetType();
+  char price[64];
+  switch (m_kind) {
+    case 3: return name + "(" + FormatBarTime(m_firstKey, type, false) + ")";
+    case 4: std::snprintf(price, sizeof price, "%.4f", m_price[0]); return name + "(" + price + ")";
+    case 1:
+    case 2: {
+      std::string text = name + "(" + FormatBarTime(m_firstKey, type, false);
+      std::snprintf(price, sizeof price, ", %.4f- ", m_price[0]);
+      text += price + FormatBarTime(m_lastKey, type, false);
+      std::snprintf(price, sizeof price, ", %.4f", m_price[1]);
+      return text + price + ")";
+    }
+    default: return name;
+  }
 }

@@ -36,6 +36,8 @@ class CTrendLine : public CChartTool {
   bool IsDragging() const override { return m_dragging; }
   bool EndMove(CChartPoint point) override;
   bool Reanchor() override;
+  // "Trend Line(2023/03/14, 12.5000- 2023/03/20, 13.0000)" and the like.
+  std::string GetDescription() const override;
 
   // ---- the tool's own operations ----
   void SetKind(int kind) { m_kind = kind >= 1 && kind <= 8 ? kind : 1; }

@@ -64,33 +64,35 @@ TEST_F(DrawingToolsRoadTest, ATrendLineFromTheDrawingBarIsDraggedAndStaysOnItsBa
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   const int32_t last = chart.GetLastVisibleBar();
+  ASSERT_GE(last - chart.GetFirstVisibleBar(), 11);
   const CChartRect pane = chart.GetPaneRect(0);
   ASSERT_TRUE(Arm(10979));
-  chartwnd::MouseDrag(*wnd, BarPoint(chart, last - 20, pane.top + 40), BarPoint(chart, last - 10, pane.top + 90));
+  chartwnd::MouseDrag(*wnd, BarPoint(chart, last - 10, pane.top + 40), BarPoint(chart, last - 5, pane.top + 90));
   ASSERT_EQ(Lines(chart).size(), 1u);
   auto& line = dynamic_cast<CTrendLine&>(*Lines(chart)[0]);
-  EXPECT_EQ(line.FirstBar(), last - 20);
-  EXPECT_EQ(line.LastBar(), last - 10);
+  EXPECT_EQ(line.FirstBar(), last - 10);
+  EXPECT_EQ(line.LastBar(), last - 5);
 
   // Selected by a click on its body, then dragged by it: it leaves the
-  // line diagonally, then moves three bars on.
+  // line diagonally, then moves two bars on.
   wnd->EnsurePicture();
   const QPoint body((line.P(0).x + line.P(1).x) / 2, (line.P(0).y + line.P(1).y) / 2);
   chartwnd::MouseClick(*wnd, body);
   ASSERT_EQ(chart.GetSelectedObject(), &line);
   wnd->EnsurePicture();
   const QPoint away = body + QPoint(12, 12);
-  const QPoint to = away + QPoint(BarPoint(chart, last - 7, 0).x() - BarPoint(chart, last - 10, 0).x(), 20);
+  const QPoint to = away + QPoint(BarPoint(chart, last - 8, 0).x() - BarPoint(chart, last - 10, 0).x(), 20);
+  ASSERT_LT(to.x(), pane.right - 40);
   chartwnd::MousePress(*wnd, body);
   chartwnd::MouseMove(*wnd, away, Qt::LeftButton);
   ASSERT_TRUE(line.IsDragging());
   chartwnd::MouseMove(*wnd, to, Qt::LeftButton);
   chartwnd::MouseRelease(*wnd, to);
-  EXPECT_EQ(line.FirstBar(), last - 17);
-  EXPECT_EQ(line.LastBar(), last - 7);
+  EXPECT_EQ(line.FirstBar(), last - 8);
+  EXPECT_EQ(line.LastBar(), last - 3);
   const CTimeKey first = line.FirstKey();
   const CTimeKey second = line.LastKey();
-  EXPECT_EQ(first, chart.GetBarTime(last - 17));
+  EXPECT_EQ(first, chart.GetBarTime(last - 8));
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_trend_line");
 
@@ -114,8 +116,10 @@ TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlacedAndTheOtherFami
   const int32_t last = chart.GetLastVisibleBar();
   const CChartRect pane = chart.GetPaneRect(0);
   const int32_t h = pane.Height();
+  // `back` counts thirtieths of the visible bars back from the last one.
+  const int32_t span = last - chart.GetFirstVisibleBar();
   auto at = [&](int32_t back, double part) {
-    return BarPoint(chart, last - back, pane.top + static_cast<int32_t>(h * part));
+    return BarPoint(chart, last - back * span / 30, pane.top + static_cast<int32_t>(h * part));
   };
   ASSERT_TRUE(Arm(10979));
   chartwnd::MouseDrag(*wnd, at(28, 0.2), at(20, 0.35));
@@ -154,8 +158,10 @@ TEST_F(DrawingToolsRoadTest, TheGannToolsAndTheRaffChannelArePlacedFromTheDrawin
   const int32_t last = chart.GetLastVisibleBar();
   const CChartRect pane = chart.GetPaneRect(0);
   const int32_t h = pane.Height();
+  // `back` counts thirtieths of the visible bars back from the last one.
+  const int32_t span = last - chart.GetFirstVisibleBar();
   auto at = [&](int32_t back, double part) {
-    return BarPoint(chart, last - back, pane.top + static_cast<int32_t>(h * part));
+    return BarPoint(chart, last - back * span / 30, pane.top + static_cast<int32_t>(h * part));
   };
   ASSERT_TRUE(Arm(10996));
   chartwnd::MouseDrag(*wnd, at(25, 0.5), at(5, 0.5));

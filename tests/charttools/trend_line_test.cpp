@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_format.h"
 #include "charttools/trend_line.h"
 #include "tool_fixture.h"
 
@@ -282,8 +283,25 @@ TEST_F(LineFixture, DeletingTheSelectedToolAndDeleteAll) {
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Line(0).GetKind(), 4);
   EXPECT_EQ(view.GetSelectedObject(), nullptr);
-  view.DeleteAllTools();
+  // "Delete all lines" (11001) takes the tools too.
+  ASSERT_TRUE(view.IsChartCommandEnabled(11001));
+  view.OnChartCommand(11001);
   EXPECT_FALSE(view.HasDrawingTools());
+}
+
+TEST_F(LineFixture, TheTipNamesTheKindWithItsTimesAndPrices) {
+  CTrendLine line(&view);
+  line.SetAnchor(0, 10, view.GetBarTime(10), 12.5);
+  line.SetAnchor(1, 20, view.GetBarTime(20), 13);
+  const std::string first = FormatBarTime(view.GetBarTime(10), view.GetBarPeriod().GetType(), false);
+  const std::string last = FormatBarTime(view.GetBarTime(20), view.GetBarPeriod().GetType(), false);
+  EXPECT_EQ(line.GetDescription(), "Trend Line(" + first + ", 12.5000- " + last + ", 13.0000)");
+  line.SetKind(4);
+  EXPECT_EQ(line.GetDescription(), "Horizontal Line(12.5000)");
+  line.SetKind(3);
+  EXPECT_EQ(line.GetDescription(), "Vertical Line(" + first + ")");
+  line.SetKind(8);
+  EXPECT_EQ(line.GetDescription(), "Andrew's Pitchfork");
 }
 
 }  // namespace

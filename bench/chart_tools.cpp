@@ -1,0 +1,136 @@
+// Drawing tools on a chart. chart_tools: a full redraw over 20,000 visible
+// bars with 500 tools of every kind built, beside the same chart without
+// tools; the goal is under 16 ms. tools_reanchor: re-anchoring 500 tools
+// and 1,000 comments and marks after a reload of 100,000 bars; the goal is
+// under 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <cstdint>
+#include <memory>
+
+#include "bench_gui_main.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_tools.h"
+#include "chart/ui/chart_painter_dc.h"
+#include "chart_bench_bars.h"
+#include "charttools/chart_tool_maker.h"
+#include "charttools/cv_line.h"
+#include "charttools/trend_line.h"
+
+namespace {
+
+void Load(CCorvantiViewChart& chart, int count, int skip) {
+  chart.ClearTimeAxis();
+  chart.SetSeries(0, MakeMinuteBars(count, skip));
+  chart.AddSeriesToTimeAxis(0);
+}
+
+std::unique_ptr<CCorvantiViewChart> MakeChart(int count) {
+  auto chart = std::make_unique<CCorvantiViewChart>();
+  chart->SetBarPeriod(CBarPeriod(kPeriod1Minute));
+  Load(*chart, count, 0);
+  chart->AddPaneSeries(0, 0);
+  chart->CreatePaneChart(0, static_cast<int16_t>(kPaneCandle));
+  chart->SetVisibleRange(0, count - 1);
+  chart->SetRightMargin(0);
+  chart->SetBarsOnScreen(kChartAllBars);
+  chart->SetToolMaker(&DrawingToolMaker());
+  return chart;
+}
+
+// `count` tools spread over the bars, the line kinds and the Gann and Raff
+// kinds in turn.
+void AddTools(CCorvantiViewChart& chart, int count, int bars) {
+  CChartToolArrays& tools = chart.GetDrawingTools();
+  for (int i = 0; i < count; ++i) {
+    const int32_t first = (i * 37) % (bars - 200);
+    const int32_t last = first + 20 + i % 150;
+    const double low = 95 + i % 10;
+    const double high = low + 3;
+    if (i % 12 < 8) {
+      auto line = std::make_unique<CTrendLine>(&chart);
+      line->SetKind(i % 12 + 1);
+      line->SetChartIndex(0);
+      line->SetAnchor(0, first, chart.GetBarTime(first), low);
+      line->SetAnchor(1, (first + last) / 2, chart.GetBarTime((first + last) / 2), high);
+      line->SetAnchor(2, last, chart.GetBarTime(last), low + 1);
+      line->SetComplete();
+      tools.trendLines[0].push_back(std::move(line));
+    } else {
+      const int kind = i % 12 - 7;
+      std::unique_ptr<CCVLine> tool;
+      if (kind == 4)
+        tool = std::make_unique<CRaffLine>(&chart);
+      else
+        tool = std::make_unique<CGannLine>(&chart, kind);
+      tool->Init(0, first);
+      tool->SetAnchors(first, kind == 4 ? last : first + 30, low, kind == 4 ? 0 : low + 0.5);
+      if (auto* raff = dynamic_cast<CRaffLine*>(tool.get())) raff->Fit();
+      if (auto* gann = dynamic_cast<CGannLine*>(tool.get())) gann->SetBox(30);
+      tools.cvLines[0].push_back(std::move(tool));
+    }
+  }
+}
+
+#ifdef CV_BENCH_REDRAW
+void Redraw(benchmark::State& state, int tools) {
+  auto chart = MakeChart(20000);
+  AddTools(*chart, tools, 20000);
+  QImage image(1600, 1000, QImage::Format_RGB32);
+  const CChartRect client{0, 0, image.width(), image.height()};
+  {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    chart->UpdateChartFont(dc);
+  }
+  for (auto _ : state) {
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    chart->DrawChart(dc, client, 1);
+    dc.Flush();
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * (tools + 1));
+  state.counters["tools"] = tools;
+}
+
+void BM_Redraw20000BarsWithoutTools(benchmark::State& state) { Redraw(state, 0); }
+BENCHMARK(BM_Redraw20000BarsWithoutTools)->Unit(benchmark::kMillisecond);
+
+void BM_Redraw20000BarsWith500Tools(benchmark::State& state) { Redraw(state, 500); }
+BENCHMARK(BM_Redraw20000BarsWith500Tools)->Unit(benchmark::kMillisecond);
+#else
+void BM_Reanchor500ToolsAnd1000CommentsAndMarks(benchmark::State& state) {
+  constexpr int kBars = 100000;
+  auto chart = MakeChart(kBars);
+  AddTools(*chart, 500, kBars);
+  for (int i = 0; i < 500; ++i) {
+    CChartComment comment;
+    comment.bar = (i * 131) % kBars;
+    comment.time = chart->GetBarTime(comment.bar);
+    chart->GetComments().push_back(comment);
+    CChartMark mark;
+    mark.bar = (i * 173) % kBars;
+    mark.time = chart->GetBarTime(mark.bar);
+    chart->GetMarks().push_back(mark);
+  }
+  int skip = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Each reload starts the data some minutes later or earlier.
+    skip = skip == 0 ? 50 : 0;
+    Load(*chart, kBars, skip);
+    state.ResumeTiming();
+    chart->ReanchorObjects();
+  }
+  state.SetItemsProcessed(state.iterations() * 1500);
+}
+BENCHMARK(BM_Reanchor500ToolsAnd1000CommentsAndMarks)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }
