@@ -71,7 +71,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartCommandHooks::editStudyProperties", H::kWaits, "the study property sheet of a study on the chart"},
       {"CChartCommandHooks::editSignalProperties", H::kWaits, "the trade-signal parameter pages"},
       {"CChartCommandHooks::copyView", H::kWaits, "the chart copies (new tab, floating chart window)"},
-      {"CChartCommandHooks::relatedMonitor", H::kDefault, "set when a monitor page opens one of its rows in the chart"},
       {"CChartCommandHooks::runRemoveChartSheet", H::kWaits, "the study and pane list pages"},
       {"CChartCommandHooks::runRemoveStudySheet", H::kWaits, "the study and pane list pages"},
   };

@@ -237,7 +237,7 @@ bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
     case kCmdDeleteSelected:
       return m_input->selected != nullptr || m_tools->selectedMark >= 0 || m_tools->selectedComment >= 0;
     case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty() || HasDrawingTools();
-    case kCmdMonitorGoto: return m_input->commandHooks.relatedMonitor != nullptr;
+    case kCmdMonitorGoto: return m_input->commandHooks.relatedMonitor && m_input->commandHooks.relatedMonitor(0);
     default: return true;
   }
 }

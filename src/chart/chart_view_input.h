@@ -101,7 +101,8 @@ struct CChartCommandHooks {
   // Copies of the view: 11165 to a new tab, 11166 to a floating window.
   std::function<void(int command)> copyView;
   // The related monitor page: 33834 next symbol, 33835 previous, 33836
-  // goes to the page. False when no monitor is linked.
+  // goes to the page; 0 only asks whether a page is linked. False when no
+  // monitor is linked.
   std::function<bool(int command)> relatedMonitor;
   // The "Remove Chart" (10824) and "Study Property" removal (10961) sheets.
   std::function<void()> runRemoveChartSheet;

@@ -4,7 +4,9 @@
 // Ctrl+Alt+click sends a server-data edit that the server logs.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStatusBar>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "road_fixture.h"
 #include "settings/ui/mon_page.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+#include "shell/ui/frame/corvanti_frame.h"
 
 namespace {
 
@@ -88,9 +91,10 @@ TEST_F(MonitorRoadTest, AnUnknownCodeIsToldAndItsCellGivenBack) {
   ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(1) == "00700"; }));
   grid.SetCurrentCell(1, 0);
   TypeIntoSymbolBox(QStringLiteral("NOSUCH"));
-  // The loopback server refuses an unknown code as one the user may not
-  // use (its refusal kind 'S'), so the page tells it with that text.
-  ASSERT_TRUE(Until([&] { return StatusText().find("Item NOSUCH is not") != std::string::npos; })) << StatusText();
+  // The server refuses a code it does not hold as unknown, not as one the
+  // user may not use.
+  ASSERT_TRUE(Until([&] { return StatusText().find("Item NOSUCH is not found.") != std::string::npos; }))
+      << StatusText();
   EXPECT_TRUE(Until([&] { return grid.GetValue(1, 0) == "00700"; })) << grid.GetValue(1, 0);
   EXPECT_EQ(monitor->Page().GetRowSymbol(1), "00700");
 }
@@ -151,8 +155,9 @@ TEST_F(MonitorRoadTest, CtrlAltClickSendsTheNewValueToTheServer) {
 }
 
 // A click on a row opens its symbol in a chart, which becomes the page's
-// linked chart; the next row's symbol is the one below it.
-TEST_F(MonitorRoadTest, AClickedRowOpensItsSymbolInALinkedChart) {
+// linked chart; the chart's PageDown and PageUp keys walk the page's rows
+// and its menu goes back to the page.
+TEST_F(MonitorRoadTest, AClickedRowOpensItsSymbolInALinkedChartWhoseKeysWalkThePage) {
   CCorvantiViewMonitor* monitor = OpenMonitor();
   ASSERT_NE(monitor, nullptr);
   CMonitorGrid& grid = monitor->Grid();
@@ -167,15 +172,150 @@ TEST_F(MonitorRoadTest, AClickedRowOpensItsSymbolInALinkedChart) {
   auto* chart = qobject_cast<CChartViewWnd*>(ActiveView());
   EXPECT_EQ(chart->GetChart().GetSymbol(), "00700");
   EXPECT_EQ(monitor->GetLinkedChart(), chart);
-  EXPECT_EQ(monitor->NextRowSymbol(), "00005");
-  EXPECT_EQ(monitor->NextRowSymbol(), "00700");
+  EXPECT_TRUE(chart->GetChart().IsChartCommandEnabled(CChartViewWnd::kCmdMonitorGotoPage));
 
-  // The chart's own commands: the next row's symbol (33834), then back to
-  // the page (33836).
-  ASSERT_TRUE(chart->OnViewCommand(33834));
+  auto press = [&](Qt::Key key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &down);
+  };
+  press(Qt::Key_PageDown);
   ASSERT_TRUE(Until([&] { return chart->GetChart().GetSymbol() == "00005"; })) << chart->GetChart().GetSymbol();
-  ASSERT_TRUE(chart->OnViewCommand(33836));
-  EXPECT_EQ(ActiveView(), monitor);
+  // Past the last row the walk wraps to the first.
+  press(Qt::Key_PageDown);
+  ASSERT_TRUE(Until([&] { return chart->GetChart().GetSymbol() == "00700"; })) << chart->GetChart().GetSymbol();
+  press(Qt::Key_PageUp);
+  ASSERT_TRUE(Until([&] { return chart->GetChart().GetSymbol() == "00005"; })) << chart->GetChart().GetSymbol();
+
+  ASSERT_TRUE(ChooseFromContextMenu(chart, QStringLiteral("Goto Related Monitor")));
+  EXPECT_TRUE(Until([&] { return ActiveView() == monitor; }));
+}
+
+// A chart no page opened a row in has no related page: Goto Related
+// Monitor is off and PageDown says so.
+TEST_F(MonitorRoadTest, AChartWithoutARelatedPageSaysSo) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  ASSERT_NE(OpenDemoChart(Frame(), "00005"), nullptr);
+  ASSERT_TRUE(Until([&] { return qobject_cast<CChartViewWnd*>(ActiveView()) != nullptr; }));
+  auto* chart = qobject_cast<CChartViewWnd*>(ActiveView());
+  EXPECT_FALSE(chart->GetChart().IsChartCommandEnabled(CChartViewWnd::kCmdMonitorGotoPage));
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(chart, &down);
+  EXPECT_TRUE(Until([&] { return StatusText().find("no monitor page is linked") != std::string::npos; }))
+      << StatusText();
+  EXPECT_EQ(chart->GetChart().GetSymbol(), "00005");
+}
+
+// Enter in a symbol cell stores the typed code and takes the typing to the
+// next row's symbol cell; on the last row it stays. A stored code shows its
+// name at once, from the symbol's record.
+TEST_F(MonitorRoadTest, EnterInASymbolCellWalksDownTheRowsAndTheNameShows) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  const int name = ColumnOf(*monitor, 142);
+  ASSERT_GT(name, 0) << "a new page shows the name";
+  ASSERT_GE(grid.GetRowCount(), 3);
+  auto typeAndEnter = [&](const QString& code) {
+    QLineEdit* editor = grid.RowHeader().RowEditor();
+    if (!editor) return false;
+    editor->setText(code);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    return true;
+  };
+  ASSERT_TRUE(grid.RowHeader().OpenRowEditor(1));
+  ASSERT_TRUE(typeAndEnter(QStringLiteral("00005")));
+  EXPECT_EQ(grid.RowHeader().RowEditorRow(), 2);
+  int row = 0, col = -1;
+  ASSERT_TRUE(grid.GetCurrentCell(row, col));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 0);
+  ASSERT_TRUE(typeAndEnter(QStringLiteral("00700")));
+  EXPECT_EQ(grid.RowHeader().RowEditorRow(), 3);
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(2) == "00700"; }));
+  EXPECT_EQ(monitor->Page().GetRowSymbol(1), "00005");
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, name) == "HSBC HOLDINGS"; })) << grid.GetValue(1, name);
+  EXPECT_FALSE(grid.GetValue(2, name).empty());
+
+  // An unknown code refused for row 3 leaves the typing of row 4 alone.
+  ASSERT_TRUE(typeAndEnter(QStringLiteral("NOSUCH")));
+  ASSERT_EQ(grid.RowHeader().RowEditorRow(), 4);
+  grid.RowHeader().RowEditor()->setText(QStringLiteral("000"));
+  ASSERT_TRUE(Until([&] { return StatusText().find("Item NOSUCH is not found.") != std::string::npos; }));
+  EXPECT_EQ(grid.GetValue(3, 0), "");
+  ASSERT_NE(grid.RowHeader().RowEditor(), nullptr);
+  EXPECT_TRUE(grid.RowHeader().RowEditor()->isVisible());
+  EXPECT_EQ(grid.RowHeader().RowEditor()->text(), QStringLiteral("000"));
+
+  const int last = grid.GetRowCount();
+  ASSERT_TRUE(grid.RowHeader().OpenRowEditor(last));
+  ASSERT_TRUE(typeAndEnter(QStringLiteral("00001")));
+  EXPECT_EQ(grid.RowHeader().RowEditor(), nullptr);
+  ASSERT_TRUE(grid.GetCurrentCell(row, col));
+  EXPECT_EQ(row, last);
+  testsupport::GrabToPng(grid, "road_monitor_enter_walk");
+}
+
+// The corner cell selects every row.
+TEST_F(MonitorRoadTest, TheCornerCellSelectsEveryRow) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  QAbstractButton* corner = nullptr;
+  for (QAbstractButton* button : grid.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    if (button->isVisible()) corner = button;
+  ASSERT_NE(corner, nullptr);
+  EXPECT_TRUE(grid.SelectedRows().size() <= 1u);
+  corner->click();
+  std::vector<int> all(static_cast<size_t>(grid.GetRowCount()));
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i) + 1;
+  EXPECT_EQ(grid.SelectedRows(), all);
+}
+
+// A chart holding the left button down waits for a symbol: the monitor row
+// the button comes up on opens in it, and the page becomes its related page.
+TEST_F(MonitorRoadTest, AButtonUpOnARowGivesAWaitingChartThatRowsSymbol) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  TypeIntoSymbolBox(QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetRowSymbol(1) == "00700"; }));
+  CCorvantiFrame* frame = Child();
+  ASSERT_NE(frame, nullptr);
+  CChartViewWnd* chart = OpenDemoChart(Frame(), "00005");
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(Until([&] { return chart->GetChart().GetSymbol() == "00005"; }));
+
+  // A press and release on the chart itself: it waits only in between.
+  const QPoint middle(chart->width() / 2, chart->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, middle, chart->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(chart, &press);
+  EXPECT_EQ(frame->GetStatusBarOwner(), chart);
+  QMouseEvent release(QEvent::MouseButtonRelease, middle, chart->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(chart, &release);
+  EXPECT_EQ(frame->GetStatusBarOwner(), nullptr);
+
+  // Pressed on the chart, released on the page's first row (the button-up
+  // a chart hands to the window under the pointer).
+  QCoreApplication::sendEvent(chart, &press);
+  ASSERT_EQ(frame->GetStatusBarOwner(), chart);
+  EXPECT_TRUE(grid.viewport()->property(CCorvantiFrame::kRowPickerProperty).toBool());
+  const QPoint onRow = grid.CellRect(1, 1).center();
+  QMouseEvent up(QEvent::MouseButtonRelease, onRow, grid.viewport()->mapToGlobal(onRow), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QCoreApplication::sendEvent(grid.viewport(), &up);
+  EXPECT_EQ(frame->GetStatusBarOwner(), nullptr);
+  ASSERT_TRUE(Until([&] { return chart->GetChart().GetSymbol() == "00700"; })) << chart->GetChart().GetSymbol();
+  EXPECT_EQ(monitor->GetLinkedChart(), chart);
+  EXPECT_EQ(grid.SelectedRows(), std::vector<int>{1});
+  EXPECT_TRUE(chart->GetChart().IsChartCommandEnabled(CChartViewWnd::kCmdMonitorGotoPage));
+
+  // Without a waiting chart the button-up is the grid's own.
+  QCoreApplication::sendEvent(grid.viewport(), &up);
+  EXPECT_EQ(chart->GetChart().GetSymbol(), "00700");
 }
 
 // The demo: a chart, then a monitor page of the listed instruments beside

@@ -571,7 +571,8 @@ TEST_F(QuoteServerTest, SymbolRequestsAreAnsweredFromTheSeed) {
                              "\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1" + std::string(12, ' ') + "0123456EO9 " + "  1" +
                              "HKSE      " + "S" + "N" + "HSBC,0005*HSBC Holdings plc");
 
-  // Refusal: HKK kind 'S', the code blank-padded to ten between brackets.
+  // Refusal of a code of the login's denied markets: HKK kind 'S' (not
+  // allowed), the code blank-padded to ten between brackets.
   EXPECT_EQ(got[1].cls, 122);
   EXPECT_EQ(got[1].text, "   8SSymbol not found (T1101     )");
 
@@ -587,6 +588,16 @@ TEST_F(QuoteServerTest, SymbolRequestsAreAnsweredFromTheSeed) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].text.substr(0, 14), "   1H1        ");
   EXPECT_EQ(got[1].text.substr(54, 8), "\xC4\xCB\xB0\x54\xB1\xB1\xAA\xD1");
+
+  // A code the server does not hold is refused as unknown (kind 'N'), the
+  // code trimmed; the denied list matches without regard to case.
+  c.Send(MakeFrame(3, Batch({"\x0a   3NOSUCH    ", "\x0a   4s.d05     ", "\x22   5NO.SUCH.LONG.CODE   "})));
+  got = c.ReadUntil([](const Record& r) { return r.text.rfind("   5", 0) == 0; });
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].cls, 122);
+  EXPECT_EQ(got[0].text, "   3NSymbol not found (NOSUCH)");
+  EXPECT_EQ(got[1].text, "   4SSymbol not found (s.d05     )");
+  EXPECT_EQ(got[2].text, "   5NSymbol not found (NO.SUCH.LONG.CODE)");
 }
 
 TEST_F(QuoteServerTest, ItemRequestsAreAnsweredWithFullValues) {
@@ -1114,6 +1125,8 @@ TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {
       {"[symbol A]\nfields = 3\nprice = 1\ncolour = red\n", "unknown symbol key colour"},
       {"[login]\nhost = X\n", "no symbols"},
       {"[login]\ndelay = 001015\\x0d\n[symbol A]\nfields = 3\nprice = 1\n", "seed line 2: delay must be printable"},
+      {"[login]\ndenied = T1101, ABCDEFGHIJKLMNOPQRSTU\n[symbol A]\nfields = 3\nprice = 1\n",
+       "seed line 2: a denied code has at most 20 characters"},
   };
   for (const Case& c : cases) {
     const std::string path = home_ + "/bad-seed.txt";

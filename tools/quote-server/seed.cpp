@@ -1,6 +1,7 @@
 #include "seed.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
@@ -220,6 +221,16 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       else if (key == "delay") {
         if (!ValidDelayText(value)) return fail(line_no, "delay must be printable ASCII of at most 600 bytes");
         l.delay = value;
+      } else if (key == "denied") {
+        l.denied.clear();
+        size_t start = 0;
+        while (start <= value.size()) {
+          const size_t comma = std::min(value.find(',', start), value.size());
+          const std::string_view code = Trim(std::string_view(value).substr(start, comma - start));
+          if (code.size() > 20) return fail(line_no, "a denied code has at most 20 characters");
+          if (!code.empty()) l.denied.emplace_back(code);
+          start = comma + 1;
+        }
       } else if (key == "loading")
         ok = ParseUnsigned(value, l.loading, 999u);
       else if (key == "item_total")

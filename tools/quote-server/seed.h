@@ -3,7 +3,7 @@
 //
 // Format: INI-like text, LF or CRLF. '#' or ';' starts a comment line.
 //   [login]            host, tag, caps, extra, handler, version, loading,
-//                      item_total, rpmc, rpmi, rpmo, delay
+//                      item_total, rpmc, rpmi, rpmo, delay, denied
 //   [symbol CODE]      alt, name, name_tc, type, flag, market_id, market, item,
 //                      fields, width, decimals, price, prev_close, open, tick,
 //                      step_max, lot, volume, turnover, oi, moves, aliases,
@@ -37,6 +37,10 @@ struct LoginSeed {
   // of minutes ("001030" delays market 1 by 30 minutes). The client reads it
   // only when it begins with a digit.
   std::string delay;
+  // Codes of markets this login has no rights to, comma-separated in the
+  // seed: a request for one is refused as not allowed (kind 'S'); any other
+  // code the server does not hold is refused as unknown (kind 'N').
+  std::vector<std::string> denied;
 };
 
 struct SymbolSeed {

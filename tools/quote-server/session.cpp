@@ -438,12 +438,20 @@ void Session::OnSymbolRequest(const FieldReader& r) {
     Send(long_form ? kDQRs : kDQRF, BuildSymbolRecord(id, *inst, long_form));
     return;
   }
-  // Refusal: the code sits between brackets, blank-padded as the client pads it.
+  // Refusal, the code between brackets: a code of a denied market comes
+  // back blank-padded as the client pads it (kind 'S', which the client
+  // matches against its padded probe symbols); an unknown code comes back
+  // trimmed (kind 'N', which the client matches against its trimmed request).
   const std::string_view trimmed = TrimRight(code);
-  std::string padded;
-  PutText(padded, trimmed, trimmed.size() > 10 ? 20 : 10);
-  Detail("symbol '" + Printable(trimmed) + "' refused");
-  SendHKK(id, 'S', "Symbol not found (" + padded + ")");
+  const bool denied = std::any_of(login_.denied.begin(), login_.denied.end(),
+                                  [&](const std::string& d) { return EqualNoCase(d, trimmed); });
+  std::string shown;
+  if (denied)
+    PutText(shown, trimmed, trimmed.size() > 10 ? 20 : 10);
+  else
+    shown = trimmed;
+  Detail("symbol '" + Printable(trimmed) + (denied ? "' refused: no rights" : "' refused: unknown"));
+  SendHKK(id, denied ? 'S' : 'N', "Symbol not found (" + shown + ")");
 }
 
 void Session::OnRFV(const FieldReader& r) {

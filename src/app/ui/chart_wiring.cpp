@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 
+#include "app/ui/monitor_wiring.h"
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -136,6 +137,7 @@ void WireChartView(CChartViewWnd& wnd) {
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
+  WireChartRelatedMonitor(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

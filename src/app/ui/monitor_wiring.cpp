@@ -1,6 +1,7 @@
 #include "app/ui/monitor_wiring.h"
 
 #include <QtCore/QPointer>
+#include <map>
 
 #include "app/ui/chart_wiring.h"
 #include "chart/chart_view.h"
@@ -13,9 +14,23 @@
 #include "shell/ui/quick/quick_nodes.h"
 
 namespace {
-// The chart's related-monitor commands.
-constexpr int kCmdMonitorNextSymbol = 33834;
-constexpr int kCmdMonitorGotoPage = 33836;
+
+// The monitor page that last opened a row in each chart (the chart's
+// related page). A page that closed, or that has since linked another
+// chart, is no longer the chart's related page.
+std::map<const CChartViewWnd*, QPointer<CCorvantiViewMonitor>>& RelatedPages() {
+  static std::map<const CChartViewWnd*, QPointer<CCorvantiViewMonitor>> pages;
+  return pages;
+}
+
+CCorvantiViewMonitor* RelatedPageOf(const CChartViewWnd* chart) {
+  auto& pages = RelatedPages();
+  for (auto it = pages.begin(); it != pages.end();)
+    it = it->second && it->second->GetLinkedChart() == it->first ? std::next(it) : pages.erase(it);
+  const auto found = pages.find(chart);
+  return found == pages.end() ? nullptr : found->second.data();
+}
+
 }  // namespace
 
 CCorvantiViewMonitor* AsMonitor(CCorvantiView* view) { return qobject_cast<CCorvantiViewMonitor*>(view); }
@@ -25,30 +40,36 @@ void InstallMonitorPageHooks(CFramePageHooks& pages) {
     CCorvantiViewMonitor* monitor = AsMonitor(view);
     return monitor ? monitor->LoadSymbolList(symbols, first) : size_t{0};
   };
-  // A chart opened from a monitor row is the page's linked chart.
+  // A chart opened from a monitor row is the page's linked chart, and the
+  // page the chart's related page.
   pages.linkChartWithOwner = [](CCorvantiView* chart, CCorvantiView* owner) {
     CCorvantiViewMonitor* monitor = AsMonitor(owner);
     if (!monitor) return;
     monitor->SetLinkedChart(chart);
-    CChartViewWnd* wnd = AsChartWindow(chart);
-    if (!wnd) return;
-    // The chart's related-monitor commands walk the page's rows, or go to it.
-    wnd->GetChart().CommandHooks().relatedMonitor = [page = QPointer<CCorvantiViewMonitor>(monitor),
-                                                     self = QPointer<CChartViewWnd>(wnd)](int command) {
-      if (!page || !self || page->GetLinkedChart() != self.data()) return false;
-      if (command == kCmdMonitorGotoPage) {
-        auto* frame = qobject_cast<CCorvantiFrame*>(page->window());
-        for (QWidget* w = page->parentWidget(); !frame && w; w = w->parentWidget())
-          frame = qobject_cast<CCorvantiFrame*>(w);
-        if (!frame) return false;
-        frame->ActivatePageView(page.data());
-        return true;
-      }
-      const std::string symbol = command == kCmdMonitorNextSymbol ? page->NextRowSymbol() : page->PreviousRowSymbol();
-      if (symbol.empty()) return false;
-      self->GetChart().LinkSymbol(0, symbol, false);
+    if (const CChartViewWnd* wnd = AsChartWindow(chart)) RelatedPages()[wnd] = monitor;
+  };
+}
+
+void WireChartRelatedMonitor(CChartViewWnd& wnd) {
+  // The chart's related-monitor commands walk the page's rows, or go to it.
+  wnd.GetChart().CommandHooks().relatedMonitor = [self = QPointer<CChartViewWnd>(&wnd)](int command) {
+    CCorvantiViewMonitor* page = self ? RelatedPageOf(self.data()) : nullptr;
+    if (!page) return false;
+    if (command == CChartViewWnd::kCmdMonitorGotoPage) {
+      CCorvantiFrame* frame = nullptr;
+      for (QWidget* w = page->parentWidget(); !frame && w; w = w->parentWidget())
+        frame = qobject_cast<CCorvantiFrame*>(w);
+      if (!frame) return false;
+      frame->ActivatePageView(page);
       return true;
-    };
+    }
+    if (command != CChartViewWnd::kCmdMonitorNextSymbol && command != CChartViewWnd::kCmdMonitorPreviousSymbol)
+      return command == 0;
+    const std::string symbol =
+        command == CChartViewWnd::kCmdMonitorNextSymbol ? page->NextRowSymbol() : page->PreviousRowSymbol();
+    // A page without another symbol leaves the chart as it is.
+    if (!symbol.empty()) self->GetChart().LinkSymbol(0, symbol, false);
+    return true;
   };
 }
 

@@ -2,6 +2,7 @@
 // quick bar and the charts it opens reach the page's own operations.
 #pragma once
 
+class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
 class CMainFrame;
@@ -13,6 +14,10 @@ CCorvantiViewMonitor* AsMonitor(CCorvantiView* view);
 // The child frame's page commands for monitor pages: symbol lists fill
 // rows, and a chart opened for a page links back to it.
 void InstallMonitorPageHooks(CFramePageHooks& pages);
+
+// Every chart's related-monitor commands (next and previous row symbol,
+// go to the page) reach the page that last opened a row in it.
+void WireChartRelatedMonitor(CChartViewWnd& wnd);
 
 // The quick bar's symbols go into the current row of a monitor page.
 void WireMonitorQuickBar(CMainFrame& frame);

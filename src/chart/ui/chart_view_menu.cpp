@@ -62,6 +62,7 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
   QMenu* marks = menu.addMenu(QStringLiteral("&Mark"));
   AddItems(*marks, {{33879, "Up Mark"}, {33880, "Down Mark"}});
   AddItems(menu, {{11000, "Delete the selected line"}, {11001, "Delete all lines"}});
+  AddItems(menu, {{kCmdMonitorGotoPage, "Goto Related Monitor"}});
   // Offered for an inner pane without prices under the right click.
   const int pane = m_chart->Interaction().lastHitPane;
   if (pane > 0 && m_chart->GetPaneChart(pane)) AddItems(menu, {{10959, "Delete Inner Window"}});
@@ -116,6 +117,7 @@ void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     CCorvantiView::mousePressEvent(event);
     m_chart->OnLButtonDown(0, MousePoint(event));
+    SetStatusBarOwner(true);
     SyncInteraction();
     update();
     return;

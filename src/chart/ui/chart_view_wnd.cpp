@@ -19,6 +19,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/app.h"
+#include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/view_registry.h"
 
 namespace {
@@ -262,6 +263,9 @@ void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
   if (ctrl && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
     handled = m_chart->OnScrollCommand(event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10
                                                                     : CCorvantiViewChart::kCmdScrollRight10);
+  } else if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
+    // The next and previous row symbol of the related monitor page.
+    handled = OnCommand(event->key() == Qt::Key_PageDown ? kCmdMonitorNextSymbol : kCmdMonitorPreviousSymbol);
   } else {
     int key = 0;
     switch (event->key()) {
@@ -364,6 +368,32 @@ void CChartViewWnd::mouseReleaseEvent(QMouseEvent* event) {
   m_chart->OnLButtonUp(0, MousePoint(event));
   SyncInteraction();
   update();
+  ForwardReleaseOutside(*event);
+  SetStatusBarOwner(false);
+}
+
+void CChartViewWnd::SetStatusBarOwner(bool waiting) {
+  CCorvantiFrame* frame = nullptr;
+  for (QWidget* up = parentWidget(); up && !frame; up = up->parentWidget()) frame = qobject_cast<CCorvantiFrame*>(up);
+  if (!frame) return;
+  if (waiting)
+    frame->SetStatusBarOwner(this);
+  else if (frame->GetStatusBarOwner() == this)
+    frame->SetStatusBarOwner(nullptr);
+}
+
+void CChartViewWnd::ForwardReleaseOutside(const QMouseEvent& event) {
+  const QPoint global = event.globalPosition().toPoint();
+  if (rect().contains(event.position().toPoint())) return;
+  QWidget* under = QApplication::widgetAt(global);
+  if (!under || under == this || isAncestorOf(under)) return;
+  bool picks = false;
+  for (QWidget* up = under; up && !picks; up = up->parentWidget())
+    picks = up->property(CCorvantiFrame::kRowPickerProperty).toBool();
+  if (!picks) return;
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(under->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                 Qt::NoButton, event.modifiers());
+  QCoreApplication::sendEvent(under, &up);
 }
 
 void CChartViewWnd::mouseDoubleClickEvent(QMouseEvent* event) {

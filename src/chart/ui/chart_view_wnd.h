@@ -49,6 +49,10 @@ class CChartViewWnd : public CCorvantiView {
   // The data table and data list commands.
   static constexpr int kCmdDataTable = 10823;
   static constexpr int kCmdDataList = 10970;
+  // The related monitor page's next and previous row symbol, and the page.
+  static constexpr int kCmdMonitorNextSymbol = 33834;
+  static constexpr int kCmdMonitorPreviousSymbol = 33835;
+  static constexpr int kCmdMonitorGotoPage = 33836;
   using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
   static void SetCommandHandler(CommandHandler handler);
   static const CommandHandler& GetCommandHandler();
@@ -129,6 +133,13 @@ class CChartViewWnd : public CCorvantiView {
   CChartPoint MousePoint(const QMouseEvent* event) const;
   // The cursor, the mouse grab and the tooltip as the model now wants them.
   void SyncInteraction();
+  // From a left button-down to its button-up the chart is its frame's
+  // status-bar owner: a chart waiting for a symbol, which the monitor row
+  // the button comes up on gives it.
+  void SetStatusBarOwner(bool waiting);
+  // A button-up over another window that picks rows for a waiting chart
+  // goes to that window.
+  void ForwardReleaseOutside(const QMouseEvent& event);
   void PaintDragOverlay(QPainter& painter) const;
   bool OnRecordCommand(int commandId);
 

@@ -103,6 +103,19 @@ uint16_t ColumnPositionOf(uint16_t fieldId) {
   return fieldId;
 }
 
+std::string MonitorSortKey(uint16_t fieldId, std::string_view cellText) {
+  const std::string text(Trim(cellText));
+  if (text.size() <= 1) return text;
+  const char last = text.back();
+  if (fieldId == 264 || fieldId == 265) {
+    const double scale = last == 'K' || last == 'k' ? 1000.0 : last == 'M' || last == 'm' ? 1000000.0 : 0.0;
+    return scale > 0.0 ? FormatDouble("%.0f", AtofC(text) * scale) : text;
+  }
+  if ((fieldId == 133 || fieldId == 154) && (last == 'A' || last == 'a' || last == 'B'))
+    return text.substr(0, text.size() - 1);
+  return text;
+}
+
 std::string FixedColumnTitle(int position, int language) {
   if (position < 0 || position >= kMonitorFixedColumns) return {};
   if (position >= kFirstHiddenPosition && position <= kLastHiddenPosition) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CMonitorDBItemTable;
@@ -44,6 +45,12 @@ bool IsOfferedColumnPosition(int position);
 // positions: Name, Time, L.Trade, Bid, Ask, O.Price, High, Low, P.Close,
 // Volume, T'over, +/- %.
 const std::vector<int>& DefaultColumnPositions();
+
+// The key a cell sorts by, from its shown text (trimmed): volume texts of
+// fields 264 and 265 ending in K or M count in units (2K sorts as 2000), a
+// trade-side letter A or B after a last-trade (133) or opening (154) price
+// is dropped; every other text sorts as it shows.
+std::string MonitorSortKey(uint16_t fieldId, std::string_view cellText);
 
 // ---- the column template ---------------------------------------------------
 

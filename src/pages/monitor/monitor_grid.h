@@ -71,9 +71,10 @@ class IMonitorGrid {
   virtual bool AllColumnsVisible() const = 0;
   // Scroll bar modes: 0 hidden, 1 always, 2 when needed; -1 leaves a bar.
   virtual void SetScrollBarModes(int horizontal, int vertical) = 0;
-  // A symbol typed into a row header was refused: the edit ends and the
-  // cell shows what the page put back.
-  virtual void CancelSymbolEdit() = 0;
+  // A symbol typed into row `row`'s header was refused: an edit still open
+  // in that row ends and the cell shows what the page put back (the edit
+  // of another row, where Enter took the typing on, stays).
+  virtual void CancelSymbolEdit(int row) = 0;
 
   // --- painting -----------------------------------------------------------
   // Nested: painting resumes at the last unlock.

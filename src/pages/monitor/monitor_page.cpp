@@ -893,11 +893,16 @@ int CMonitorPage::SubscribeItem(const std::string& key, uint16_t fieldId, uint16
   const uint32_t cellTag = static_cast<uint32_t>(tag1) * kCellTagRowFactor + tag2;
   auto it = m_itemCells.find(fieldKey);
   if (it == m_itemCells.end()) {
+    // The cell is listed first: the item table hands the current value over
+    // while it attaches (the only value a field from the symbol's record,
+    // such as the name, ever gets).
+    m_itemCells.emplace(fieldKey, std::set<uint32_t>{cellTag});
+    m_itemTags[fieldKey] = cellTag;
     const int result = m_source.SubscribeItem(key, fieldId, tag1, tag2);
     // A refused subscription is not shared: the next cell asks again.
-    if (result) {
-      m_itemCells.emplace(fieldKey, std::set<uint32_t>{cellTag});
-      m_itemTags[fieldKey] = cellTag;
+    if (!result) {
+      m_itemCells.erase(fieldKey);
+      m_itemTags.erase(fieldKey);
     }
     return result;
   }
@@ -1031,7 +1036,7 @@ void CMonitorPage::OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbo
   const Text3& message = record->status == 1 ? kNotAllowed : record->status == 2 ? kNotFound : kNotAvailable;
   m_host.PostNotice(FillIn(message.Get(Language()), {m_grid.GetValue(row, col)}));
   if (!m_warrantPage) {
-    if (m_typing) m_grid.CancelSymbolEdit();
+    if (m_typing) m_grid.CancelSymbolEdit(row);
     RestoreSymbolCell(row);
   }
   m_typing = false;

@@ -88,6 +88,21 @@ TEST(MonitorColumnCodes, TitlesFollowTheLanguageAndTheChooserHidesSomeEntries) {
   EXPECT_EQ(offered.back(), "Spread Ticks");
 }
 
+// Sort keys: K and M volumes count in units, a trade-side letter after a
+// price goes, everything else sorts as shown (trimmed).
+TEST(MonitorSortKeys, SuffixesAreReadByField) {
+  const struct {
+    uint16_t field;
+    const char* text;
+    const char* key;
+  } cases[] = {
+      {264, "2K", "2000"},    {265, " 1.5m ", "1500000"}, {264, "12", "12"},    {264, "K", "K"}, {264, "3.4B", "3.4B"},
+      {133, "12.3A", "12.3"}, {154, "9.8a", "9.8"},       {133, "7.1B", "7.1"}, {133, "B", "B"}, {133, "7.1b", "7.1b"},
+      {147, "2K", "2K"},      {142, "  HSBC  ", "HSBC"},  {265, "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MonitorSortKey(c.field, c.text), c.key) << c.field << " '" << c.text << "'";
+}
+
 // "default.mtp" as a user's workspace folder holds it: CRLF lines, a width of
 // 40000 written as a negative number, a count larger than the keys.
 TEST(MonitorColumnTemplate, ReadsTheFileAsWritten) {

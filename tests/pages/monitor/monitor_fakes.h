@@ -4,6 +4,7 @@
 // user, and a clock the test moves.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,7 +68,7 @@ class CRecordingGrid : public IMonitorGrid {
   void ScrollToRow(int) override {}
   bool AllColumnsVisible() const override { return true; }
   void SetScrollBarModes(int, int) override {}
-  void CancelSymbolEdit() override { ++cancelledEdits; }
+  void CancelSymbolEdit(int) override { ++cancelledEdits; }
   void LockPainting(bool lock) override { lockDepth += lock ? 1 : -1; }
   void Redraw() override { ++redraws; }
 
@@ -103,8 +104,12 @@ class CFakeItemSource : public IMonitorItemSource {
     if (!online) return 0;
     subscribed.emplace_back(key, field, t1, t2);
     live.emplace(key, field, t1, t2);
+    // The item table hands a watcher the current value while attaching it.
+    const auto value = values.find({key, field});
+    if (onAttach && value != values.end()) onAttach(t1, t2, key, field, value->second);
     return 1;
   }
+  std::function<void(uint16_t, uint16_t, const std::string&, uint16_t, const std::string&)> onAttach;
   int UnsubscribeItem(const std::string& key, uint16_t field, uint16_t t1, uint16_t t2) override {
     unsubscribed.emplace_back(key, field, t1, t2);
     return live.erase({key, field, t1, t2}) ? 1 : 0;

@@ -38,6 +38,27 @@ TEST(MonitorSubscriptions, CellsOfOneItemShareOneSubscription) {
   EXPECT_EQ(t.page->UnsubscribeItem(k5, 133, 2, 2), 0);  // nothing left to release
 }
 
+// The value the item table hands over while it attaches the first cell
+// shows at once: the name, from the symbol's record, never comes again.
+TEST(MonitorSubscriptions, TheValueGivenOnAttachingShowsAtOnce) {
+  CTestPage t({142, 133}, 2);
+  t.source.onAttach = [&](uint16_t t1, uint16_t t2, const std::string& key, uint16_t field, const std::string& v) {
+    t.page->OnItemUpdate(t1, t2, key, field, CMonitorPage::kLoad, v);
+  };
+  t.source.AddSymbol("5", {142, 133});
+  t.source.values[{k5, 142}] = "HSBC HOLDINGS";
+  t.source.values[{k5, 133}] = "62.5";
+  t.Enter(1, "5");
+  EXPECT_EQ(t.Cell(1, 1), "HSBC HOLDINGS");
+  EXPECT_EQ(t.Cell(1, 2), "62.5");
+  EXPECT_EQ(t.page->GetItemCellCount(k5, 142), 1u);
+
+  // A refused subscription leaves no entry behind: the next cell asks again.
+  t.source.online = false;
+  EXPECT_EQ(t.page->SubscribeItem(k700, 142, 2, 0), 0);
+  EXPECT_EQ(t.page->GetItemCellCount(k700, 142), 0u);
+}
+
 // The spread column: a Chinese interface subscribes 211 and paints it,
 // ignores 210, and releases the item again.
 TEST(MonitorSubscriptions, TheSpreadFieldFollowsTheLanguage) {

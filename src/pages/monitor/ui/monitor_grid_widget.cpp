@@ -6,16 +6,33 @@
 #include <QtWidgets/QScrollBar>
 
 #include "pages/monitor/monitor_page.h"
+#include "shell/ui/frame/corvanti_frame.h"
 
 CMonitorGrid::CMonitorGrid(QWidget* parent) : CGridWidget(parent) {
   // Whole rows are selected through their headers and dragged by them.
   SetRowSelectionOnly(true);
   SetRowDragMove(true);
   viewport()->installEventFilter(this);
+  // A chart waiting for a symbol takes the row the button comes up on.
+  viewport()->setProperty(CCorvantiFrame::kRowPickerProperty, true);
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     if (index.isValid() && m_actions.rowClicked) m_actions.rowClicked(index.row() + 1);
   });
   SetGridLineColor(m_lineColor);
+  // The corner cell selects every row.
+  setCornerButtonEnabled(true);
+  // Enter in a row's symbol cell walks down the symbols: the next row's
+  // symbol cell becomes current and takes the typing; the last row stays.
+  connect(this, &CGridWidget::rowEditorReturned, this, [this](int row) {
+    if (row < 1 || row > GetRowCount()) return;
+    if (row == GetRowCount()) {
+      SetCurrentCell(row, 0);
+      return;
+    }
+    clearSelection();
+    SetCurrentCell(row + 1, 0);
+    RowHeader().OpenRowEditor(row + 1);
+  });
 }
 
 CMonitorGrid::~CMonitorGrid() = default;
@@ -121,10 +138,10 @@ void CMonitorGrid::SetScrollBarModes(int horizontal, int vertical) {
   if (vertical >= 0) SetScrollBarMode(Qt::Vertical, mode(vertical));
 }
 
-void CMonitorGrid::CancelSymbolEdit() {
+void CMonitorGrid::CancelSymbolEdit(int row) {
   // The refused text is not stored: the editor goes and the cell shows
   // what the page put back.
-  if (QLineEdit* editor = RowHeader().RowEditor()) {
+  if (QLineEdit* editor = RowHeader().RowEditorRow() == row ? RowHeader().RowEditor() : nullptr) {
     editor->blockSignals(true);
     editor->setText(QString());
     editor->hide();
@@ -159,6 +176,12 @@ bool CMonitorGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
+  }
+  if (watched == viewport() && event->type() == QEvent::MouseButtonRelease && m_actions.buttonReleased) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = indexAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton && m_actions.buttonReleased(index.isValid() ? index.row() + 1 : 0))
+      return true;
   }
   return CGridWidget::eventFilter(watched, event);
 }

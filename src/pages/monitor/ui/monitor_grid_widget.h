@@ -34,6 +34,9 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
     std::function<void(int row, int col)> serverEdit;
     // A data cell was clicked (opens the row's symbol).
     std::function<void(int row)> rowClicked;
+    // The left button came up on data row `row` (0: no row); true when a
+    // waiting chart took it, so it is no click of the grid's own.
+    std::function<bool(int row)> buttonReleased;
   };
   Actions& GetActions() { return m_actions; }
 
@@ -75,7 +78,7 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
   void ScrollToRow(int topRow) override;
   bool AllColumnsVisible() const override;
   void SetScrollBarModes(int horizontal, int vertical) override;
-  void CancelSymbolEdit() override;
+  void CancelSymbolEdit(int row) override;
   void LockPainting(bool lock) override;
   void Redraw() override;
 

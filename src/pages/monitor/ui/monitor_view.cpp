@@ -91,6 +91,20 @@ void CCorvantiViewMonitor::WireGrid() {
     }
     OpenRowSymbol(row);
   };
+  // Every button-up ends the wait of a chart for a symbol; on a row it
+  // opens that row's symbol in the chart.
+  m_grid->GetActions().buttonReleased = [this](int row) {
+    CCorvantiFrame* frame = FrameOf(this);
+    CCorvantiView* owner = frame ? frame->GetStatusBarOwner() : nullptr;
+    if (frame) frame->SetStatusBarOwner(nullptr);
+    if (!owner || owner == this || std::string_view(owner->GetRunTimeClassName()) != "CCorvantiViewChart") return false;
+    if (row >= 1 && row <= m_page->GetRowCount()) {
+      m_grid->clearSelection();
+      m_grid->selectRow(row - 1);
+      OpenRowSymbol(row, owner);
+    }
+    return true;
+  };
   connect(m_grid, &CGridWidget::cellEdited, this, [this](int row, int col) {
     if (row < 1) return;
     if (col == 0) m_page->SetTypingFlag(true);

@@ -653,6 +653,10 @@ void CCorvantiFrame::ActivatePane(CSplitExWnd* splitter, int row, int column) {
 
 CCorvantiView* CCorvantiFrame::GetActiveView() const { return m_pActiveView.data(); }
 
+void CCorvantiFrame::SetStatusBarOwner(CCorvantiView* view) { m_pStatusBarOwner = view; }
+
+CCorvantiView* CCorvantiFrame::GetStatusBarOwner() const { return m_pStatusBarOwner.data(); }
+
 void CCorvantiFrame::SetActiveView(CCorvantiView* view) {
   if (m_pActiveView != nullptr && m_pActiveView != view) m_pActiveView->SetActive(false);
   m_pActiveView = view;

@@ -193,6 +193,13 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   void SetActiveView(CCorvantiView* view);
   // Shows the view's tab and pane and makes it the active view.
   void ActivatePageView(CCorvantiView* view);
+  // The view holding the left button down (a chart waiting for a symbol:
+  // the monitor row the button is released on is opened in it); null when
+  // none. A window that picks rows for it carries kRowPickerProperty, and
+  // the button-up over it goes to it.
+  static constexpr const char* kRowPickerProperty = "cvPicksRowForWaitingView";
+  void SetStatusBarOwner(CCorvantiView* view);
+  CCorvantiView* GetStatusBarOwner() const;
 
   // ---- CViewFrameLink ----
   bool IsActiveView(const CViewDataClient& view) const override;
@@ -285,6 +292,7 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   std::string m_strPlaceholder;
   CCorvantiView* m_pDragSource = nullptr;
   QPointer<CCorvantiView> m_pActiveView;
+  QPointer<CCorvantiView> m_pStatusBarOwner;
   CRecentTabList m_recentTabs;
   UiHooks m_hooks;
   int m_nCloseObserver = 0;

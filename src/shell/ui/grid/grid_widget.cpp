@@ -246,6 +246,8 @@ bool CGridHeaderView::OpenRowEditor(int row) {
   m_editor->setFrame(false);
   m_editor->setText(UiText(m_grid.Core().Value(row, 0)));
   m_editor->setGeometry(0, sectionViewportPosition(row - 1), viewport()->width(), sectionSize(row - 1));
+  m_editReturned = false;
+  connect(m_editor, &QLineEdit::returnPressed, this, [this] { m_editReturned = true; });
   connect(m_editor, &QLineEdit::editingFinished, this, [this] { CloseRowEditor(true); });
   m_editor->show();
   m_editor->setFocus();
@@ -259,9 +261,12 @@ void CGridHeaderView::CloseRowEditor(bool commit) {
   m_editor = nullptr;
   const int row = m_editRow;
   m_editRow = -1;
+  const bool returned = commit && m_editReturned;
+  m_editReturned = false;
   if (commit) m_grid.Model().EditCell(row, 0, editor->text());
   editor->hide();
   editor->deleteLater();
+  if (returned) emit m_grid.rowEditorReturned(row);
 }
 
 void CGridHeaderView::mousePressEvent(QMouseEvent* event) {

@@ -76,8 +76,9 @@ class CGridHeaderView : public QHeaderView {
 
   // The open field-chooser menu (tests pick from it), or null.
   QMenu* ChoiceMenu() const { return m_menu; }
-  // The open row-header editor, or null.
+  // The open row-header editor and its grid row, or null and -1.
   QLineEdit* RowEditor() const { return m_editor; }
+  int RowEditorRow() const { return m_editor ? m_editRow : -1; }
   // Opens the field chooser of grid column `col`; false when its header
   // cell is no drop-down list.
   bool OpenChoices(int col);
@@ -98,6 +99,7 @@ class CGridHeaderView : public QHeaderView {
   QPointer<QMenu> m_menu;
   QPointer<QLineEdit> m_editor;
   int m_editRow = -1;
+  bool m_editReturned = false;
   int m_pressSection = -1;
   QPoint m_pressPos;
   bool m_dragging = false;
@@ -174,6 +176,9 @@ class CGridWidget : public QTableView {
   // A user resized a row (orientation Vertical) or column; the core holds the new size.
   void sectionSizeStored(Qt::Orientation orientation, int gridIndex, int px);
   void cellEdited(int row, int col);
+  // The row-header editor of grid row `row` was closed with Enter (after
+  // its text was stored).
+  void rowEditorReturned(int row);
   // A click on the header of grid column `col` (not on a field chooser).
   void columnHeaderClicked(int col);
   // The first visible data row changed (scrolling, zoom, resizing).
