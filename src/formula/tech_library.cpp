@@ -1,5 +1,6 @@
 #include "formula/tech_library.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "formula/tech_file.h"
@@ -43,15 +44,18 @@ void CTechLibrary::Initialize(const std::string& directory) {
   Load();
 }
 
-CTechnique* CTechLibrary::FindTechnique(std::string_view name) const {
-  const auto it = m_users.find(UpperCopy(name));
-  return it == m_users.end() ? nullptr : it->second.get();
+// The interpreter asks with names already in capitals: those are looked up
+// without a copy.
+template <class Map>
+auto FindUpper(const Map& map, std::string_view name) {
+  const bool upper = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const auto it = upper ? map.find(name) : map.find(UpperCopy(name));
+  return it == map.end() ? nullptr : it->second.get();
 }
 
-const CTechFunction* CTechLibrary::FindFunction(std::string_view name) const {
-  const auto it = m_functions.find(UpperCopy(name));
-  return it == m_functions.end() ? nullptr : it->second.get();
-}
+CTechnique* CTechLibrary::FindTechnique(std::string_view name) const { return FindUpper(m_users, name); }
+
+const CTechFunction* CTechLibrary::FindFunction(std::string_view name) const { return FindUpper(m_functions, name); }
 
 void CTechLibrary::GetTechniqueNames(std::vector<std::string>& names) const {
   for (const auto& [name, t] : m_users) names.push_back(name);
