@@ -1,24 +1,14 @@
 // Each sample technique computed whole over 5,000 and 20,000 daily bars
 // (goal: under 200 ms at 5,000 bars for the heaviest, CV6_QSDD).
-#include <map>
-#include <string>
-
-#include "formula/tech_formula.h"
-#include "formula/tech_library.h"
-#include "formula/tech_samples.h"
+#include "formula_bench.h"
 #include "studies/study_bench.h"
 
 namespace {
 
 void Compute(benchmark::State& state, int sample) {
-  static CTechLibrary library;
-  if (library.GetFunctionCount() == 0) library.RegisterFunctions();
-  auto samples = MakeSampleTechniques();
-  CTechnique& t = *samples[static_cast<size_t>(sample)];
-  CTechManager manager(&t, &library);
-  std::map<std::string, std::string> inputs;
-  for (const CTechParameter& p : t.m_params) inputs[p.m_strName] = std::to_string(static_cast<int>(p.m_dDefault));
-  manager.SetInputs(inputs);
+  formula_bench::SampleRun run(sample);
+  CTechManager& manager = *run.manager;
+  const CTechnique& t = *run.technique;
   CPriceSeries& series = study_bench::Series(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(manager.ComputeData(series));

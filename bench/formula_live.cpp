@@ -1,24 +1,14 @@
 // A live step of each sample technique on a 5,000-bar series: the newest bar
 // replaced and recomputed (goal: under 2 ms).
-#include <map>
-#include <string>
-
-#include "formula/tech_formula.h"
-#include "formula/tech_library.h"
-#include "formula/tech_samples.h"
+#include "formula_bench.h"
 #include "studies/study_bench.h"
 
 namespace {
 
 void UpdateLast(benchmark::State& state, int sample) {
-  static CTechLibrary library;
-  if (library.GetFunctionCount() == 0) library.RegisterFunctions();
-  auto samples = MakeSampleTechniques();
-  CTechnique& t = *samples[static_cast<size_t>(sample)];
-  CTechManager manager(&t, &library);
-  std::map<std::string, std::string> inputs;
-  for (const CTechParameter& p : t.m_params) inputs[p.m_strName] = std::to_string(static_cast<int>(p.m_dDefault));
-  manager.SetInputs(inputs);
+  formula_bench::SampleRun run(sample);
+  CTechManager& manager = *run.manager;
+  const CTechnique& t = *run.technique;
   CPriceSeries& series = study_bench::Series(5000);
   manager.ComputeData(series);
   CPriceBar bar = *series.PeekBar(series.GetBarCount() - 1);

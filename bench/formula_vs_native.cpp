@@ -4,18 +4,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "formula/tech_formula.h"
-#include "formula/tech_library.h"
+#include "formula_bench.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/study_bench.h"
 
 namespace {
-
-CTechLibrary& Library() {
-  static CTechLibrary library;
-  if (library.GetFunctionCount() == 0) library.RegisterFunctions();
-  return library;
-}
 
 CTechnique& Technique() {
   static CTechnique t("MA20", "X:MA(CLOSE,20);", "", "");
@@ -23,7 +16,7 @@ CTechnique& Technique() {
 }
 
 void Interpreter(benchmark::State& state) {
-  CTechManager manager(&Technique(), &Library());
+  CTechManager manager(&Technique(), &formula_bench::Library());
   CPriceSeries& series = study_bench::Series(study_bench::kLongBars);
   for (auto _ : state) benchmark::DoNotOptimize(manager.ComputeData(series));
   state.SetItemsProcessed(state.iterations() * study_bench::kLongBars);
@@ -55,7 +48,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   CPriceSeries& series = study_bench::Series(study_bench::kLongBars);
-  CTechManager manager(&Technique(), &Library());
+  CTechManager manager(&Technique(), &formula_bench::Library());
   CStudySMA study(nullptr, &series, 0, 20, 0, 0, 0, 0, kLineMaskGroup);
   const double formula = Seconds([&] { manager.ComputeData(series); });
   const double native = Seconds([&] { study.SetStudyData(); });

@@ -89,14 +89,18 @@ double CTechInterpreter::CallFunction(const CTechFunction& entry) {
     NextToken();
     return v;
   }
-  // The cache key: the name and the argument list as written. Kept in a
-  // string of this call's own, since arguments may call functions too.
-  std::string key;
+  // The cache key: the name and the argument list as written, in a buffer
+  // of this nesting level (arguments may call functions too).
+  if (m_nCallKeys == m_callKeys.size()) m_callKeys.emplace_back();
+  std::string& key = m_callKeys[m_nCallKeys++];
+  struct CKeyRelease {
+    size_t& count;
+    ~CKeyRelease() { --count; }
+  } release{m_nCallKeys};
   double previous = kTechNoValue;
   if (!m_bCheck && m_pOwner) {
     const std::string_view args = GetCallText();
-    key.reserve(entry.m_strName.size() + args.size());
-    key.append(entry.m_strName).append(args);
+    key.assign(entry.m_strName).append(args);
     previous = m_pOwner->GetCallValue(key, GetBarIndex() - 1);
   }
   NextToken();

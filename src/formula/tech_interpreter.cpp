@@ -66,6 +66,8 @@ void CTechInterpreter::BeginStatement(std::string_view text, int32_t index) {
   m_lex.textMode = false;
   m_nLexStack = 0;
   m_nMarks = 0;
+  m_nNesting = 0;
+  m_nCallKeys = 0;
   m_barStack.clear();
   m_nLine = index;
   size_t b = 0, e = text.size();
@@ -259,9 +261,17 @@ bool CTechInterpreter::NextBar() {
 
 // ---- parser ----
 
+CTechInterpreter::CNesting::CNesting(CTechInterpreter& in) : m_depth(in.m_nNesting) {
+  if (++m_depth > kMaxNesting) {
+    --m_depth;
+    in.ThrowSyntax();
+  }
+}
+
 double CTechInterpreter::ParseOr() {
   const double left = ParseAnd();
   if (m_lex.token == kTokOr) {
+    const CNesting nesting(*this);
     const double right = ParseOr();
     return (left != 0.0 || right != 0.0) ? 1.0 : 0.0;
   }
@@ -271,6 +281,7 @@ double CTechInterpreter::ParseOr() {
 double CTechInterpreter::ParseAnd() {
   const double left = ParseCompare();
   if (m_lex.token == kTokAnd) {
+    const CNesting nesting(*this);
     const double right = ParseAnd();
     return (left != 0.0 && right != 0.0) ? 1.0 : 0.0;
   }
@@ -328,6 +339,7 @@ double CTechInterpreter::ParseOperand() {
 }
 
 double CTechInterpreter::ParsePrimary() {
+  const CNesting nesting(*this);
   int32_t t = NextToken();
   while (t == kTokPlus || t == kTokGreater) t = NextToken();
   switch (t) {
@@ -349,9 +361,17 @@ double CTechInterpreter::ParsePrimary() {
 double CTechInterpreter::ResolveName() {
   const std::string name = m_lex.text;
 
-  // A definition: NAME := ... or NAME : ...
+  // A definition: NAME := ... or NAME : ... Only a ':' after the blanks can
+  // start one, so any other character is left for the parser to read.
+  const std::string& s = m_strText;
+  size_t ahead = m_lex.pos;
+  bool colon = false;
+  if (!m_lex.end && !(ahead > 0 && ahead < s.size() && s[ahead] == '\r')) {
+    while (ahead < s.size() && IsSpace(s[ahead])) ++ahead;
+    colon = ahead < s.size() && s[ahead] == ':';
+  }
   PushLexState();
-  const int32_t t = NextToken();
+  const int32_t t = colon ? NextToken() : kTokEnd;
   if (t == kTokAssign || t == kTokColon) {
     const bool variable = t == kTokAssign;
     m_pRecord->m_strName = name;

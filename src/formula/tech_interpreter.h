@@ -100,6 +100,8 @@ class CTechInterpreter {
   double ParsePrimary();
 
   static bool IsNoValue(double v) { return IsTechNoValue(v); }
+  // Deeper nesting of operands is a syntax error rather than a stack overflow.
+  static constexpr int32_t kMaxNesting = 256;
 
   // ---- built-in functions ----
   double CallFunction(const CTechFunction& entry);
@@ -123,6 +125,15 @@ class CTechInterpreter {
 
  private:
   double ResolveName();
+  // Counts one level of recursion; too deep a statement is a syntax error.
+  class CNesting {
+   public:
+    explicit CNesting(CTechInterpreter& in);
+    ~CNesting() { --m_depth; }
+
+   private:
+    int32_t& m_depth;
+  };
   [[noreturn]] void ThrowSyntax() const;
   // Saved lexer states the built-ins rewind to, by depth.
   size_t MarkLex();
@@ -140,6 +151,9 @@ class CTechInterpreter {
 
   CTechFormula* m_pOwner;
   bool m_bCheck;
+  // Nesting of operands in the statement being read: parentheses and signs
+  // recurse, and a statement read from a file may hold thousands of them.
+  int32_t m_nNesting = 0;
   const CTechBar* m_pBar = nullptr;
   std::vector<const CTechBar*> m_barStack;
   std::unique_ptr<CTechStatement> m_pRecord;
@@ -151,7 +165,10 @@ class CTechInterpreter {
   size_t m_nLexStack = 0;
   std::vector<CTechLexState> m_marks;
   size_t m_nMarks = 0;
-  std::string m_callKey;
+  // Cache keys of the calls being evaluated, one per nesting level, reused
+  // from call to call (a deque keeps them in place as it grows).
+  std::deque<std::string> m_callKeys;
+  size_t m_nCallKeys = 0;
 
   std::map<std::string, int32_t, std::less<>> m_noValue;
   CBarNames m_barVariables;

@@ -197,6 +197,13 @@ TEST_F(TechParserTest, ErrorsHaveKindPositionLineAndMessage) {
     EXPECT_EQ(e.m_nLine, c.line) << c.formula;
     EXPECT_EQ(e.GetMessage(), c.message) << c.formula;
   }
+  // Nesting too deep for the reader is a syntax error, not a crash.
+  EXPECT_EQ(r.Error(std::string(5000, '(') + "1" + std::string(5000, ')') + ";").m_nKind, kTechErrSyntax);
+  EXPECT_EQ(r.Error("X:" + std::string(5000, '-') + "1;").m_nKind, kTechErrSyntax);
+  std::string ors;
+  for (int k = 0; k < 3000; ++k) ors += "1 OR ";
+  EXPECT_EQ(r.Error(ors + "1;").m_nKind, kTechErrSyntax);
+  EXPECT_EQ(r.Value(std::string(100, '(') + "1" + std::string(100, ')') + ";", 0), 1.0);
   // A variable and a line of one name live in different maps.
   EXPECT_EQ(r.Value("A:=1;A:2;", 0), 2.0);
 }
