@@ -3,7 +3,6 @@
 const std::vector<CWaitingHook>& WaitingHooks() {
   using H = CWaitingHook;
   static const std::vector<CWaitingHook> list = {
-      {"CCorvantiApp::Hooks::loadFormulaLibrary", H::kWaits, "the formula library (technique.dat)"},
       {"CMainFrame::ServiceHooks::playWave", H::kDefault,
        "the desktop beep (no sound library plays the alert wave yet)"},
       {"CCorvantiDoc::Hooks::askReplace", H::kDefault, "the desktop's replace question through the prompt service"},

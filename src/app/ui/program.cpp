@@ -17,6 +17,7 @@
 #include "charttools/ui/chart_print_dlg.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
+#include "formula/tech_library.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
@@ -303,6 +304,8 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
       options.installSecretStore ? std::move(options.installSecretStore) : [] { InstallDesktopKeyring(); };
   hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };
   hooks.saveWorkspaces = [] { return SaveAllWorkspaces(); };
+  hooks.loadFormulaLibrary = [] { InitializeTechnique(nullptr); };
+  hooks.saveFormulaLibrary = [] { SaveTechniqueLibrary(); };
   program->m_app = std::make_unique<CCorvantiApp>(&MakeMainFrame, std::move(hooks));
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
   program->m_app->SetShowSplash(options.showSplash);

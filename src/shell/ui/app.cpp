@@ -199,6 +199,7 @@ bool CCorvantiApp::InitInstance() {
   SetUiLanguage(settings.m_nLanguage);
 
   if (m_hooks.loadFormulaLibrary) m_hooks.loadFormulaLibrary();
+  m_bFormulaLoaded = true;
   m_pTimetable = std::make_unique<CTimetable>();
   m_pTimetable->Load();
   SetTimetable(m_pTimetable.get());
@@ -311,6 +312,9 @@ int CCorvantiApp::ExitInstance() {
   // A start that ended before the settings were read must not write the
   // defaults over the user's settings.
   if (m_bSettingsLoaded) AppSettings().SaveFullpage();
+  // Only a library that was read is written back: an early failed start
+  // must not replace the user's file with an empty one.
+  if (m_bFormulaLoaded && m_hooks.saveFormulaLibrary) m_hooks.saveFormulaLibrary();
   if (m_bStarted) {
     for (const std::string& name : DeleteOldLargeTradeFiles(m_programFolder, std::time(nullptr)))
       WriteLog("Old large-trade file deleted: " + name);

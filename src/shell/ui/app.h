@@ -49,6 +49,8 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
     // composition installs it). Tests pass a function that does nothing.
     std::function<void()> installSecretStore;
     std::function<void()> loadFormulaLibrary;
+    // Writes the formula library back at exit (after it was loaded).
+    std::function<void()> saveFormulaLibrary;
     // Loads the first workspace (a bare name in the program folder); false
     // ends the start-up.
     std::function<bool(const std::string& name)> loadWorkspace;
@@ -166,6 +168,7 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   std::string m_strSystemDescription;
   CNewsGroupNames m_newsGroupNames;
   bool m_bSettingsLoaded = false;
+  bool m_bFormulaLoaded = false;
   bool m_bExited = false;
   bool m_bEndRequested = false;
   int m_nClockSubscription = 0;

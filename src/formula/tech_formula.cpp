@@ -1,0 +1,310 @@
+#include "formula/tech_formula.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "formula/tech_errors.h"
+#include "formula/tech_library.h"
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
+#include "platform/log.h"
+
+void SplitStatements(std::string_view text, std::vector<std::string>& out, bool upper) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    size_t from = 0;
+    while (from < line.size()) {
+      size_t semi = line.find(';', from);
+      const size_t to = semi == std::string_view::npos ? line.size() : semi + 1;
+      std::string piece(line.substr(from, to - from));
+      if (upper)
+        for (char& c : piece) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      out.push_back(std::move(piece));
+      from = to;
+    }
+    if (last) break;
+    start = end + 2;
+  }
+}
+
+// ---- outputs ----
+
+CTechOutput& CTechResult::GetOutput(std::string_view name, int32_t kind) {
+  if (const auto it = m_byName.find(name); it != m_byName.end()) return *it->second;
+  m_outputs.push_back(std::make_unique<CTechOutput>(kind, std::string(name)));
+  CTechOutput* out = m_outputs.back().get();
+  m_byName.emplace(std::string(name), out);
+  return *out;
+}
+
+const CTechOutput* CTechResult::FindOutput(std::string_view name) const {
+  const auto it = m_byName.find(name);
+  return it == m_byName.end() ? nullptr : it->second;
+}
+
+CTechOutput* CTechResult::GetFirstOutput() {
+  m_nPosition = 0;
+  return GetNextOutput();
+}
+
+CTechOutput* CTechResult::GetNextOutput() {
+  return m_nPosition < m_outputs.size() ? m_outputs[m_nPosition++].get() : nullptr;
+}
+
+// ---- the runner ----
+
+CTechFormula::CTechFormula(CTechLibrary* library, int32_t depth) : m_pLibrary(library), m_nDepth(depth) {}
+
+CTechFormula::~CTechFormula() = default;
+
+CTechLibrary& CTechFormula::Library() const { return m_pLibrary ? *m_pLibrary : GetTechLibrary(); }
+
+void CTechFormula::Clear() {
+  m_calls.clear();
+  m_variables.clear();
+  m_referenced.clear();
+}
+
+void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
+  if (index < 0) return;
+  const auto at = static_cast<size_t>(index);
+  if (at >= s.values.size()) {
+    s.values.resize(at + 1, 0.0);
+    s.present.resize(at + 1, 0);
+  } else if (s.present[at] && !replace) {
+    return;
+  }
+  s.values[at] = value;
+  s.present[at] = 1;
+}
+
+bool CTechFormula::Get(const CSeries& s, int32_t index, double& out) {
+  if (index < 0 || static_cast<size_t>(index) >= s.values.size() || !s.present[static_cast<size_t>(index)])
+    return false;
+  out = s.values[static_cast<size_t>(index)];
+  return true;
+}
+
+void CTechFormula::StoreVariable(std::string_view name, double value, int32_t barIndex) {
+  auto it = m_variables.find(name);
+  if (it == m_variables.end()) it = m_variables.emplace(std::string(name), CSeries()).first;
+  // Kept by bar: a name is defined once per bar, and a technique that is
+  // referenced at earlier bars too (inside a window) recomputes the same bar.
+  Put(it->second, barIndex, value, true);
+}
+
+bool CTechFormula::GetVariable(std::string_view name, double& out, int32_t barIndex) const {
+  const auto it = m_variables.find(name);
+  return it != m_variables.end() && Get(it->second, barIndex, out);
+}
+
+void CTechFormula::StoreCallValue(std::string_view key, int32_t barIndex, double value) {
+  auto it = m_calls.find(key);
+  if (it == m_calls.end()) it = m_calls.emplace(std::string(key), CSeries()).first;
+  // A last-bar update replaces that bar's values, so that a live step
+  // equals a full computation.
+  Put(it->second, barIndex, value, m_bOverwrite && barIndex == m_nOverwriteBar);
+}
+
+double CTechFormula::GetCallValue(std::string_view key, int32_t barIndex) const {
+  const auto it = m_calls.find(key);
+  double v = kTechNoValue;
+  if (it != m_calls.end()) Get(it->second, barIndex, v);
+  return v;
+}
+
+bool CTechFormula::RunStatements(CTechInterpreter& interp, const CTechBar* bar, CTechResult* result, bool add) {
+  interp.SetBar(bar);
+  for (size_t i = 0; i < m_statements.size(); ++i) {
+    std::unique_ptr<CTechStatement> record = interp.RunStatement(m_statements[i], static_cast<int32_t>(i));
+    if (!record || !result) continue;
+    const int32_t kind = record->m_nKind;
+    if (kind != kTechStmtLine && kind != kTechStmtText && kind != kTechStmtShape) continue;
+    CTechOutput& out = result->GetOutput(record->m_strName, kind);
+    if (add || out.m_records.empty())
+      out.m_records.push_back(std::move(record));
+    else
+      out.m_records.back() = std::move(record);
+  }
+  return true;
+}
+
+bool CTechFormula::Compute(const std::vector<CTechBar*>* bars, std::string_view formula, const TechParameters* params,
+                           CTechResult* result, bool check) {
+  CScopedTimer timer("CTechFormula::Compute", check ? 0 : 1);
+  Clear();
+  m_statements.clear();
+  SplitStatements(formula, m_statements, true);
+  m_bOverwrite = false;
+  m_nOverwriteBar = -1;
+  CTechInterpreter interp(this, check);
+  interp.SetParameters(params);
+  if (check) {
+    interp.SetBar(nullptr);
+    for (size_t i = 0; i < m_statements.size(); ++i) interp.RunStatement(m_statements[i], static_cast<int32_t>(i));
+    return false;
+  }
+  try {
+    std::vector<uint8_t> skip(m_statements.size(), 0);
+    for (const CTechBar* bar : bars ? *bars : std::vector<CTechBar*>()) {
+      interp.SetBar(bar);
+      for (size_t i = 0; i < m_statements.size(); ++i) {
+        if (skip[i]) continue;
+        std::unique_ptr<CTechStatement> record = interp.RunStatement(m_statements[i], static_cast<int32_t>(i));
+        const int32_t kind = record->m_nKind;
+        if (kind == kTechStmtLine || kind == kTechStmtText || kind == kTechStmtShape) {
+          if (result) result->GetOutput(record->m_strName, kind).m_records.push_back(std::move(record));
+        } else if (kind == kTechStmtEmpty || kind == kTechStmtComment || kind == kTechStmtInput) {
+          skip[i] = 1;
+        }
+      }
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool CTechFormula::ComputeLast(const CTechBar* bar, std::string_view formula, const TechParameters* params, bool add,
+                               CTechResult* result) {
+  CTechInterpreter interp(this, false);
+  interp.SetParameters(params);
+  m_bOverwrite = !add;
+  m_nOverwriteBar = bar ? bar->index : -1;
+  m_statements.clear();
+  SplitStatements(formula, m_statements, true);
+  try {
+    return RunStatements(interp, bar, result, add);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::unique_ptr<CTechStatement> CTechFormula::RunTechniqueLine(const CTechBar* bar, std::string_view name,
+                                                               std::string_view line,
+                                                               const std::deque<double>& arguments,
+                                                               std::string_view site) {
+  // Without data (a check) nothing is run; a reference nested too deeply
+  // (a technique that references itself) yields nothing.
+  if (!bar || m_nDepth >= kMaxReferenceDepth) return nullptr;
+  const CTechnique* technique = Library().FindTechnique(name);
+  if (!technique) return nullptr;
+  auto it = m_referenced.find(site);
+  if (it == m_referenced.end())
+    it = m_referenced.emplace(std::string(site), std::make_unique<CTechFormula>(m_pLibrary, m_nDepth + 1)).first;
+  CTechFormula& space = *it->second;
+  space.m_bOverwrite = m_bOverwrite;
+  space.m_nOverwriteBar = m_nOverwriteBar;
+  std::vector<std::string> statements;
+  SplitStatements(technique->m_strFormula, statements, true);
+  try {
+    CTechInterpreter interp(&space, false);
+    interp.SetBar(bar);
+    interp.SetArguments(&arguments);
+    std::unique_ptr<CTechStatement> found;
+    for (size_t i = 0; i < statements.size(); ++i) {
+      std::unique_ptr<CTechStatement> record = interp.RunStatement(statements[i], static_cast<int32_t>(i));
+      if (!found && record && record->m_nKind == kTechStmtLine && (line.empty() || record->m_strName == line))
+        found = std::move(record);
+    }
+    return found;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// ---- the manager ----
+
+CTechManager::CTechManager(CTechnique* technique, CTechLibrary* library)
+    : m_formula(library), m_pTechnique(technique) {}
+
+CTechManager::~CTechManager() = default;
+
+void CTechManager::SetInputs(const std::map<std::string, std::string>& inputs) {
+  m_params.clear();
+  for (const auto& [name, text] : inputs) {
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+      negative = t.front() == '-';
+      t.remove_prefix(1);
+    }
+    double v = 0.0;
+    if (std::from_chars(t.data(), t.data() + t.size(), v).ec != std::errc()) v = 0.0;
+    m_params[name] = negative ? -v : v;
+  }
+}
+
+void CTechManager::CopyBar(const CPriceBar& from, CTechBar& to) {
+  to.open = from.GetOpen();
+  to.close = from.GetClose();
+  to.high = from.GetHigh();
+  to.low = from.GetLow();
+  to.volume = from.GetVolume();
+  to.turnover = from.GetTurnover();
+}
+
+CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
+  CScopedTimer timer("CTechManager::ComputeData", 1);
+  m_bars.clear();
+  m_barPointers.clear();
+  const int32_t count = series.GetBarCount();
+  m_bars.reserve(static_cast<size_t>(count));
+  for (int32_t n = 0; n < count; ++n) {
+    auto bar = std::make_unique<CTechBar>();
+    CopyBar(*series.PeekBar(n), *bar);
+    bar->index = n;
+    if (!m_bars.empty()) {
+      bar->prev = m_bars.back().get();
+      m_bars.back()->next = bar.get();
+    }
+    m_barPointers.push_back(bar.get());
+    m_bars.push_back(std::move(bar));
+  }
+  m_pResult = std::make_unique<CTechResult>(&series);
+  m_bSuccess =
+      m_pTechnique && m_formula.Compute(&m_barPointers, m_pTechnique->m_strFormula, &m_params, m_pResult.get(), false);
+  return m_pResult.get();
+}
+
+CTechResult* CTechManager::UpdateLast(const CPriceBar& bar, bool add) {
+  if (!m_bSuccess || !m_pTechnique || !m_pResult) return nullptr;
+  if (add || m_bars.empty()) {
+    auto fresh = std::make_unique<CTechBar>();
+    CopyBar(bar, *fresh);
+    if (!m_bars.empty()) {
+      fresh->prev = m_bars.back().get();
+      fresh->index = m_bars.back()->index + 1;
+      m_bars.back()->next = fresh.get();
+    }
+    m_barPointers.push_back(fresh.get());
+    m_bars.push_back(std::move(fresh));
+    add = true;
+  } else {
+    CopyBar(bar, *m_bars.back());
+  }
+  // A fault here (a statement that ran cleanly over the whole series cannot
+  // normally fail now) ends live updates until the next full computation;
+  // the outputs keep what they hold.
+  if (!m_formula.ComputeLast(m_bars.back().get(), m_pTechnique->m_strFormula, &m_params, add, m_pResult.get())) {
+    m_bSuccess = false;
+    return nullptr;
+  }
+  return m_pResult.get();
+}
+
+bool CTechManager::CheckFormula(std::string_view formula, const std::vector<CTechParameter>& params,
+                                CTechLibrary* library) {
+  TechParameters values;
+  for (const CTechParameter& p : params) values[p.m_strName] = p.m_dDefault;
+  CTechFormula runner(library);
+  runner.Compute(nullptr, formula, &values, nullptr, true);
+  return true;
+}

@@ -1,0 +1,146 @@
+// The computation of a technique over a price series: the formula runner
+// (over all bars, the last bar only, a check without data, or one bar for
+// a formula that references it), its outputs and the per-study manager.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/tech_interpreter.h"
+#include "formula/tech_records.h"
+
+class CPriceBar;
+class CPriceSeries;
+class CTechLibrary;
+class CTechnique;
+struct CTechParameter;
+
+// Cuts a formula into statements: lines (CR LF) trimmed of blanks, each cut
+// after every ';' (a rest without ';' is one more statement), optionally
+// upper-cased. The index of a piece is its line in error reports.
+void SplitStatements(std::string_view text, std::vector<std::string>& out, bool upper);
+
+// One named output: a line (4), texts (5) or shapes (6), a record per bar.
+class CTechOutput {
+ public:
+  CTechOutput(int32_t kind, std::string name) : m_nKind(kind), m_strName(std::move(name)) {}
+  virtual ~CTechOutput() = default;
+
+  int32_t m_nKind;
+  std::string m_strName;
+  std::vector<std::unique_ptr<CTechStatement>> m_records;
+  size_t m_nPosition = 0;
+};
+
+class CTechResult {
+ public:
+  explicit CTechResult(CPriceSeries* series = nullptr) : m_pSeries(series) {}
+  virtual ~CTechResult() = default;
+
+  // The output of that name, made (with `kind`) when there is none.
+  CTechOutput& GetOutput(std::string_view name, int32_t kind);
+  const CTechOutput* FindOutput(std::string_view name) const;
+  CPriceSeries* GetSeries() const { return m_pSeries; }
+  // Iteration over the outputs in order of creation.
+  CTechOutput* GetFirstOutput();
+  CTechOutput* GetNextOutput();
+
+  CPriceSeries* m_pSeries;
+  std::vector<std::unique_ptr<CTechOutput>> m_outputs;
+  std::map<std::string, CTechOutput*, std::less<>> m_byName;
+  size_t m_nPosition = 0;
+};
+
+class CTechFormula {
+ public:
+  // References to other techniques are looked up in `library` (null: the
+  // process's library).
+  explicit CTechFormula(CTechLibrary* library = nullptr, int32_t depth = 0);
+  virtual ~CTechFormula();
+  CTechFormula(const CTechFormula&) = delete;
+  CTechFormula& operator=(const CTechFormula&) = delete;
+
+  // The full computation (check not set): true when every bar ran without
+  // a formula error; the outputs keep what was made before an error. With
+  // check set: every statement once without data; errors are thrown.
+  bool Compute(const std::vector<CTechBar*>* bars, std::string_view formula, const TechParameters* params,
+               CTechResult* result, bool check);
+  // Runs every statement at the last bar: adds a record to each output, or
+  // replaces each output's last record. False after a formula error (the
+  // outputs keep what they had).
+  bool ComputeLast(const CTechBar* bar, std::string_view formula, const TechParameters* params, bool add,
+                   CTechResult* result);
+  // Runs technique `name` at `bar` and gives its output line `line` (the
+  // first one when empty), or null. Each call site `site` (the name and its
+  // arguments as written) keeps a name space of its own for the whole
+  // computation; beyond 16 nested references nothing is run.
+  std::unique_ptr<CTechStatement> RunTechniqueLine(const CTechBar* bar, std::string_view name, std::string_view line,
+                                                   const std::deque<double>& arguments, std::string_view site);
+
+  void StoreVariable(std::string_view name, double value, int32_t barIndex);
+  bool GetVariable(std::string_view name, double& out, int32_t barIndex) const;
+  // The first value stored for a call and bar stays, except at the bar that
+  // a last-bar update replaces.
+  void StoreCallValue(std::string_view key, int32_t barIndex, double value);
+  double GetCallValue(std::string_view key, int32_t barIndex) const;
+  void Clear();
+
+  CTechLibrary& Library() const;
+  static constexpr int32_t kMaxReferenceDepth = 16;
+
+ private:
+  struct CSeries {
+    std::vector<double> values;
+    std::vector<uint8_t> present;
+  };
+  static void Put(CSeries& s, int32_t index, double value, bool replace);
+  static bool Get(const CSeries& s, int32_t index, double& out);
+  bool RunStatements(CTechInterpreter& interp, const CTechBar* bar, CTechResult* result, bool add);
+
+  std::map<std::string, CSeries, std::less<>> m_calls;
+  std::map<std::string, CSeries, std::less<>> m_variables;
+  std::map<std::string, std::unique_ptr<CTechFormula>, std::less<>> m_referenced;
+  std::vector<std::string> m_statements;
+  bool m_bOverwrite = false;
+  int32_t m_nOverwriteBar = -1;
+  CTechLibrary* m_pLibrary;
+  int32_t m_nDepth;
+};
+
+class CTechManager {
+ public:
+  explicit CTechManager(CTechnique* technique, CTechLibrary* library = nullptr);
+  virtual ~CTechManager();
+  CTechManager(const CTechManager&) = delete;
+  CTechManager& operator=(const CTechManager&) = delete;
+
+  void SetTechnique(CTechnique* technique) { m_pTechnique = technique; }
+  CTechnique* GetTechnique() const { return m_pTechnique; }
+  // Name to value text (read whatever the locale).
+  void SetInputs(const std::map<std::string, std::string>& inputs);
+  const TechParameters& GetParameters() const { return m_params; }
+  CTechResult* ComputeData(CPriceSeries& series);
+  // Null after a failed computation, until a full one succeeds.
+  CTechResult* UpdateLast(const CPriceBar& bar, bool add);
+  // Throws the formula's first error; true otherwise.
+  static bool CheckFormula(std::string_view formula, const std::vector<CTechParameter>& params,
+                           CTechLibrary* library = nullptr);
+
+  bool IsSuccess() const { return m_bSuccess; }
+  CTechResult* GetResult() const { return m_pResult.get(); }
+  static void CopyBar(const CPriceBar& from, CTechBar& to);
+
+ private:
+  CTechFormula m_formula;
+  std::unique_ptr<CTechResult> m_pResult;
+  std::vector<std::unique_ptr<CTechBar>> m_bars;
+  std::vector<CTechBar*> m_barPointers;
+  CTechnique* m_pTechnique;
+  TechParameters m_params;
+  bool m_bSuccess = false;
+};
