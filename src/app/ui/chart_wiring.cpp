@@ -8,6 +8,7 @@
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_object_pages.h"
 #include "charttools/ui/chart_period_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
@@ -126,6 +127,9 @@ void WireChartView(CChartViewWnd& wnd) {
     const CChartViewWnd::CommandHandler& handler = CChartViewWnd::GetCommandHandler();
     if (self && handler) handler(*self, kCmdChartProperties);
   };
+
+  // The comment and mark property sheets (double click, 33447).
+  InstallChartObjectPages(wnd);
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
