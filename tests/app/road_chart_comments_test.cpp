@@ -37,12 +37,15 @@ class ChartCommentsRoadTest : public roadtest::ProgramTest {
   }
 
   bool LoadedAs(CCorvantiViewChart& chart, int periodType) {
-    return Until(
+    const bool ok = Until(
         [&] {
           const CPriceSeries* s = chart.GetSeries(0);
           return s && s->GetPeriod().GetType() == periodType && s->GetBarCount() > 20 && !chart.HasPendingRequests();
         },
         20000);
+    // The picture is drawn with the new bars, as a user would see them.
+    if (CChartViewWnd* wnd = qobject_cast<CChartViewWnd*>(ActiveView())) wnd->EnsurePicture();
+    return ok;
   }
 
   // Every comment and mark shows the bar of the time it remembers.
@@ -65,6 +68,8 @@ TEST_F(ChartCommentsRoadTest, CommentsAndMarksStayOnTheirBarsAcrossRetransmissio
   CChartViewWnd* wnd = OpenLoadedChart();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QString::fromStdString(PeriodChartName(kPeriodDaily, 1))));
+  ASSERT_TRUE(LoadedAs(chart, kPeriodDaily));
   const int32_t last = chart.GetLastVisibleBar();
   const int32_t top = chart.GetPaneRect(0).top + 25;
   auto at = [&](int32_t bar, int32_t y) {
