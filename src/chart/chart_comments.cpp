@@ -384,7 +384,8 @@ void CCorvantiViewChart::DrawComments(CChartDC& dc) {
     font.height = c.font.lfHeight == 0 ? 12 : std::abs(c.font.lfHeight);
     font.weight = c.font.lfWeight >= 700 ? 700 : 0;
     font.italic = c.font.lfItalic != 0;
-    font.face = c.font.lfFaceName;
+    // A face name without its terminating NUL (a damaged record) is not read past its field.
+    font.face = c.font.FaceName().size() < LogFont::kFaceSize ? c.font.lfFaceName : "Arial";
     dc.SetFont(font);
     dc.SetTextColor(c.textColor);
     dc.SetTransparentText();

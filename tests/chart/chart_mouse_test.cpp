@@ -3,6 +3,7 @@
 // and studies, and the small queries other windows use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -730,4 +731,20 @@ TEST_F(CommentFixture, EditingAnUpMarkChangesTheDefaultsOfUpMarksOnly) {
   EXPECT_EQ(s.m_bMarkAnchor, 0);
   EXPECT_EQ(s.m_nMarkDownArrowLong, before.m_nMarkDownArrowLong);
   EXPECT_EQ(s.m_nMarkDownFillColor, before.m_nMarkDownFillColor);
+}
+
+TEST_F(CommentFixture, AFaceNameFillingItsWholeFieldIsNotReadPastIt) {
+  CChartComment c;
+  c.rect = {50, 50, 90, 70};
+  c.anchorToData = 0;
+  c.text = "x";
+  std::memset(c.font.lfFaceName, 'A', LogFont::kFaceSize);
+  view.GetComments().push_back(c);
+  dc.Clear();
+  view.DrawComments(dc);
+  const charttest::RecordedCall* drawn = dc.FindText("x");
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_STREQ(drawn->state.font.face, "Arial");
+  // The record keeps its bytes as read.
+  EXPECT_EQ(std::string(view.GetComments()[0].font.lfFaceName, LogFont::kFaceSize), std::string(32, 'A'));
 }
