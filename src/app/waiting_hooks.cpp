@@ -61,7 +61,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartViewWnd::DataForward::cacheDone", H::kWaits, "the chart's recorded bars"},
       {"CChartLoadHooks::applyTemplate", H::kWaits, "the chart templates"},
       {"CChartDrawHooks::drawTools", H::kWaits, "the drawing tools, comments and marks"},
-      {"CChartDrawHooks::drawComments", H::kWaits, "the drawing tools, comments and marks"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::applyPendingSettings", H::kWaits, "the chart property sheet"},
       {"CChartKeyHooks::isSeriesLoading", H::kWaits, "the chart's block loading of compared series"},

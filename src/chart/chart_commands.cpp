@@ -46,8 +46,10 @@ constexpr int kCmdRescale = 22004;
 constexpr int kCmdSecondBackground = 23000;
 constexpr int kCmdMonitorNext = 33834;
 constexpr int kCmdMonitorGoto = 33836;
+constexpr int kCmdObjectProperty = 33447;
 constexpr int kCmdUpMark = 33879;
 constexpr int kCmdDownMark = 33880;
+constexpr int kCmdSequenceNumber = 33881;
 
 constexpr int kMsgStudyNotForTicks = 16563;
 constexpr int kMsgStopUpdate = 14350;
@@ -195,9 +197,29 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
       return true;
     case kCmdUpMark:
     case kCmdDownMark:
+    case kCmdSequenceNumber:
       m_input->zoom.armed = false;
-      m_input->markMode = id == kCmdUpMark ? 1 : 2;
+      // An open comment is finished first.
+      if (m_tools->editing) EndCommentEdit();
+      m_tools->commentMode = 0;
+      m_input->markMode = id == kCmdUpMark ? 1 : id == kCmdDownMark ? 2 : 0;
+      m_tools->numberMode = id == kCmdSequenceNumber ? 1 : 0;
       SayCommand(id);
+      return true;
+    case kCmdObjectProperty:
+      if (GetTimeAxis().empty()) {
+        SayCommand(id, kNoBars);
+        return true;
+      }
+      if (m_tools->selectedComment >= 0) {
+        EditComment();
+      } else if (m_tools->selectedMark >= 0) {
+        EditMark();
+      } else if (m_input->selected) {
+        EditSelectedStudyOrSignal();
+      } else {
+        SayCommand(id, kNothingSelected);
+      }
       return true;
     case kCmdDeleteInnerWindow: {
       const int pane = m_input->lastHitPane;
@@ -237,6 +259,7 @@ bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
     case kCmdDeleteSelected:
       return m_input->selected != nullptr || m_tools->selectedMark >= 0 || m_tools->selectedComment >= 0;
     case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty() || HasDrawingTools();
+    case kCmdObjectProperty: return m_tools->selectedComment >= 0 || m_tools->selectedMark >= 0 || m_input->selected;
     case kCmdMonitorGoto: return m_input->commandHooks.relatedMonitor && m_input->commandHooks.relatedMonitor(0);
     default: return true;
   }
@@ -253,6 +276,8 @@ bool CCorvantiViewChart::IsChartCommandChecked(int id) const {
     case kCmdSecondBackground: return GetBackgroundMode() == 0;
     case kCmdUpMark: return m_input->markMode == 1;
     case kCmdDownMark: return m_input->markMode == 2;
+    case kCmdSequenceNumber: return m_tools->numberMode != 0;
+    case kCmdToolFirst: return m_tools->commentMode != 0;
     default: return false;
   }
 }
@@ -382,7 +407,16 @@ CTimeKey CCorvantiViewChart::GetTimeAtPosition(int32_t position) const {
 void CCorvantiViewChart::OnToolCommand(int id) {
   m_input->zoom.armed = false;
   m_input->markMode = 0;
+  m_tools->numberMode = 0;
   ShowSelection(0);
+  if (id == kCmdToolFirst) {
+    // The comment tool: the next click opens the editor there.
+    m_tools->commentMode = 1;
+    SayCommand(id);
+    return;
+  }
+  if (m_tools->editing) EndCommentEdit();
+  m_tools->commentMode = 0;
   const auto [family, kind] = ToolOfCommand(id);
   const CChartCommandHooks& h = m_input->commandHooks;
   if (family != 0 && h.armDrawingTool && h.armDrawingTool(family, kind)) return;
@@ -439,6 +473,31 @@ void CCorvantiViewChart::DeleteSelectedObject() {
       return;
     }
   }
+}
+
+void CCorvantiViewChart::EditSelectedStudyOrSignal() {
+  const void* selected = m_input->selected;
+  const CChartCommandHooks& h = m_input->commandHooks;
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    if (GetPaneChart(pane) == selected) return;
+    for (const std::unique_ptr<CChartStudy>& study : m_layout->paneStudies[static_cast<size_t>(pane)]) {
+      if (study.get() != selected) continue;
+      if (!h.editStudyProperties) {
+        SayCommand(kCmdObjectProperty, kNotAvailable);
+        return;
+      }
+      h.editStudyProperties(study.get());
+      study->Recalculate();
+      Redraw(1);
+      return;
+    }
+  }
+  if (!h.editSignalProperties) {
+    SayCommand(kCmdObjectProperty, kNotAvailable);
+    return;
+  }
+  h.editSignalProperties(selected);
+  Redraw(0);
 }
 
 void CCorvantiViewChart::OnRescale() {

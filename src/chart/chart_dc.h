@@ -130,6 +130,11 @@ class CChartDC {
   // screen aid.
   virtual void InvertRect(const CChartRect& /*rect*/, ChartColor /*color*/) {}
 
+  // ---- comment texts, which are UTF-8 whatever the interface language ----
+  // Drawn in the box from its top-left corner, a line for each "\n".
+  virtual void DrawUtf8Text(const CChartRect& box, std::string_view text) { TextOut(box.left, box.top, text); }
+  virtual CChartSize GetUtf8TextExtent(std::string_view text) { return GetTextExtent(text); }
+
   // ---- page mapping, for a printout of the screen picture ----
   // Logical units from (0, 0) to `window` land stretched on device units
   // from (0, 0) to `viewport` until ResetMapping; a surface that cannot

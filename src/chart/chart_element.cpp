@@ -244,8 +244,6 @@ void CChart::DrawFrame(CChartDC& dc) {
   DrawBottomLine(dc);
 }
 
-namespace {
-
 EChartPenStyle PenStyleOf(EPenStyle style) {
   switch (style) {
     case kPenDash: return EChartPenStyle::kDash;
@@ -256,8 +254,6 @@ EChartPenStyle PenStyleOf(EPenStyle style) {
     default: return EChartPenStyle::kSolid;
   }
 }
-
-}  // namespace
 
 void CChart::DrawGrid(CChartDC& dc) {
   if (!m_pView) return;

@@ -15,6 +15,7 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_study.h"
+#include "shell/controls/color_palette.h"
 
 // Pixel coordinates are held within this range: a value far outside a
 // scale, or a position far outside the visible bars, must not overflow
@@ -22,6 +23,8 @@
 constexpr int32_t kChartPixelLimit = 1 << 21;
 
 int32_t ClampPixel(double pixel);
+// The drawing pen of a palette line style.
+EChartPenStyle PenStyleOf(EPenStyle style);
 
 // One value scale: `max` at the plot's top pixel, `min` at its bottom. A
 // scale without a usable range (not finite, max not above min, no height)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chart/chart_comment_editor.h"
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
 #include "chart/chart_tool.h"
@@ -323,6 +324,8 @@ void CCorvantiViewChart::OnLButtonDown(uint32_t flags, CChartPoint point) {
     in.markDrag.down = point;
     in.markDrag.origin = marks[static_cast<size_t>(in.markUnderClick)].point;
   }
+  // The comment editor and a numbered comment take the click whole.
+  if (OnCommentButtonDown(point)) return;
 
   Redraw(0);
   if (in.valueCursor.on) in.valueCursor.held = true;
@@ -396,6 +399,13 @@ void CCorvantiViewChart::OnMouseMove(uint32_t flags, CChartPoint point) {
     mark.dragging = true;
     mark.point = {in.markDrag.origin.x + point.x - in.markDrag.down.x,
                   in.markDrag.origin.y + point.y - in.markDrag.down.y};
+    Redraw(0);
+  }
+  if (m_tools->commentDrag) {
+    const CChartRect& r = m_tools->commentStart;
+    const int32_t dx = point.x - m_tools->commentDown.x;
+    const int32_t dy = point.y - m_tools->commentDown.y;
+    m_tools->commentMoved = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
     Redraw(0);
   }
   if (m_dataListShown) UpdateValueReadout(point);
@@ -496,6 +506,69 @@ void CCorvantiViewChart::UpdateHoverTip(CChartPoint point) {
     if (GetTimeAtX(point.x, key)) in.hoverTip = {true, FormatTimeKey(key, m_period.GetType(), true), point};
     return;
   }
+  // A numbered comment tells the date of its bar.
+  std::string tip = NumberedCommentTip(point);
+  if (!tip.empty()) in.hoverTip = {true, std::move(tip), point};
+}
+
+// ---- the price offered to a new comment ----
+
+bool CCorvantiViewChart::PrepareValueLabel(CChartPoint point, uint32_t /*unused*/, int32_t& y) {
+  int32_t position = 0;
+  XToBar(point.x, position);
+  position = std::min(position, GetPositionCount() - 1);
+  const bool ticks = m_period.GetKind() == 17 || m_period.GetKind() == 18;
+  // 1: the label goes above the price, 2: below.
+  int placement = 0;
+  double price = 0;
+  auto yOf = [this](double value) {
+    int32_t py = 0;
+    return ValueToY(0, value, py) ? py : INT32_MIN / 2;
+  };
+  for (int n : GetPaneSeries(0)) {
+    const CPriceSeries* series = GetSeries(n);
+    const CPriceBar* bar = series && position >= 0 ? series->PeekBar(position) : nullptr;
+    if (!bar) continue;
+    if (ticks) {
+      double close = bar->GetClose();
+      series->SnapToTick(close);
+      const int32_t d = yOf(close) - point.y;
+      if (d < -3 || d > 3) continue;
+      // Above a rise from the bar on the left, below otherwise.
+      int32_t left = 0;
+      XToBar(point.x - 2, left);
+      const CPriceBar* l = left >= 0 ? series->PeekBar(left) : nullptr;
+      const double leftClose = l ? l->GetClose() : 0;
+      placement = close - leftClose >= 0.00001 ? 1 : 2;
+      price = close;
+      break;
+    }
+    double high = bar->GetHigh();
+    double low = bar->GetLow();
+    series->SnapToTick(high);
+    series->SnapToTick(low);
+    const int32_t dh = std::abs(yOf(high) - point.y);
+    const int32_t dl = std::abs(yOf(low) - point.y);
+    if (dh > 3 && dl > 3) continue;
+    if (dl > dh) {
+      placement = 1;
+      price = high;
+    } else {
+      placement = 2;
+      price = low;
+    }
+    break;
+  }
+  if (placement == 0) return false;
+  CChartCommentEditor* editor = m_tools->editor;
+  if (editor) {
+    editor->SetText(PriceText(price));
+    editor->FitToText();
+    editor->SelectAll();
+  }
+  const int32_t height = editor ? editor->GetRect().Height() : 0;
+  y = placement == 1 ? point.y - height - 2 : point.y + 2;
+  return true;
 }
 
 // ---- button up ----
@@ -518,6 +591,7 @@ void CCorvantiViewChart::OnLButtonUp(uint32_t flags, CChartPoint point) {
       Redraw(0);
     }
   }
+  if (m_tools->commentDrag) EndCommentDrag();
   if (in.border.active) {
     in.border.active = false;
     in.cursor = in.cursorBeforeDrag;
@@ -564,6 +638,16 @@ void CCorvantiViewChart::OnLButtonDblClk(uint32_t flags, CChartPoint point) {
   CChartViewInput& in = *m_input;
   int16_t pane = 0;
   if (HitScaleArea(point, pane)) return;
+  if (m_tools->commentUnderClick >= 0 && m_tools->commentUnderClick < static_cast<int>(m_tools->comments.size())) {
+    m_tools->selectedComment = m_tools->commentUnderClick;
+    EditComment();
+    return;
+  }
+  if (in.markUnderClick >= 0 && in.markUnderClick < static_cast<int>(m_tools->marks.size())) {
+    m_tools->selectedMark = in.markUnderClick;
+    EditMark();
+    return;
+  }
   if (GetTimeAxis().empty()) return;
   // A drawing tool has no property sheet of its own yet.
   if (FindTool(in.selected)) return;

@@ -96,6 +96,7 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_input->keyHooks.deleteSelectedObject = [this] { DeleteSelectedObject(); };
   m_input->keyHooks.deleteSelectedComment = [this] { DeleteSelectedComment(); };
   m_input->keyHooks.deleteSelectedMark = [this] { DeleteSelectedMark(); };
+  m_layout->drawHooks.drawComments = [this](CChartDC& dc) { DrawComments(dc); };
   // Point-and-figure and renko panes lay out their own positions.
   m_hooks.rebuildPositions = [this] { BuildRenkoPositions(0); };
   m_layout->brickSize = -1.0;

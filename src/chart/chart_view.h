@@ -38,6 +38,7 @@ class CChartTool;
 struct CChartToolArrays;
 struct CChartCommandHooks;
 struct CChartComment;
+class CChartCommentEditor;
 struct CChartCursorOverlay;
 struct CChartDrawHooks;
 struct CChartKeyHooks;
@@ -886,6 +887,24 @@ class CCorvantiViewChart {
   // Every comment and mark whose bar no longer shows the time it was put
   // on moves to the bar of that time (-1 when series 0 has none).
   void ReanchorObjects();
+  // The window's in-place editor (null: none).
+  void SetCommentEditor(CChartCommentEditor* editor);
+  // Ends typing: a non-empty text becomes a comment where the editor was.
+  void EndCommentEdit();
+  // A double click in the editor: the text (even empty) becomes the
+  // selected comment and its property sheet opens.
+  int OnCommentEditDone();
+  // Offers the high, low or close within 3 pixels of the click as the
+  // editor's text; `y` becomes where the editor goes. False when no price
+  // is near.
+  bool PrepareValueLabel(CChartPoint point, uint32_t unused, int32_t& y);
+  // The property sheets of the selected comment and mark.
+  void EditComment();
+  void EditMark();
+  void DrawComments(CChartDC& dc);
+  // A right click: the mark (1) or else the comment (2) under the point
+  // becomes the selected one; 0 when there is neither.
+  int SelectCommentOrMarkAt(CChartPoint point);
 
   // ---- drawing tools (chart_view_drawtools.cpp) ----
   // The program's maker of the tool classes; without one no family arms.
@@ -1141,6 +1160,15 @@ class CCorvantiViewChart {
   void RedrawValueCursor();
   // mouse and commands
   void PlaceMark(int kind, CChartPoint point);
+  // Comments: the comment-mode and numbered-mode clicks, the drags, the
+  // box measured in the editor, and the tooltip of a numbered comment.
+  bool OnCommentButtonDown(CChartPoint point);
+  // Object properties (33447) of a selected study or trade signal.
+  void EditSelectedStudyOrSignal();
+  void PlaceNumberedComment(CChartPoint point);
+  void EndCommentDrag();
+  CChartRect MeasureCommentBox(const CChartComment& comment, const std::string& text, CChartPoint topLeft) const;
+  std::string NumberedCommentTip(CChartPoint point) const;
   void UpdateHoverTip(CChartPoint point);
   void SayCommand(int id, const std::string& why = std::string());
   void ShowNewestAfterRebuild(bool liftLimit, size_t before);

@@ -13,6 +13,8 @@
 #include "chart/chart_view.h"
 
 class CChartStudy;
+struct CChartComment;
+struct CChartMark;
 
 // What the key and timer side asks of parts that live elsewhere (the
 // window, the drawing, tools, comments and marks, the spread formula, the
@@ -112,6 +114,11 @@ struct CChartCommandHooks {
   // Arms a drawing tool of a family (1 line tools, 2 Fibonacci, 3 Gann and
   // Raff) with its kind; false when the family cannot be placed.
   std::function<bool(int family, int kind)> armDrawingTool;
+  // The comment property sheet on a copy of the comment (true after OK;
+  // the copy then holds the new text, look, number and anchor time).
+  std::function<bool(CChartComment& comment)> editComment;
+  // The mark property sheet on a copy of the mark (true after OK).
+  std::function<bool(CChartMark& mark)> editMark;
 };
 
 // The cursor the window shows over the chart.

@@ -12,6 +12,9 @@
 #include "chart/chart_tool.h"
 #include "chart/chart_view.h"
 #include "history/core/timekey.h"
+#include "settings/chart_settings.h"
+
+class CChartCommentEditor;
 
 // An up (1) or down (2) arrow mark at a bar of pane 0.
 struct CChartMark {
@@ -50,8 +53,9 @@ struct CChartComment {
   // Bits 0-15 the number of a numbered mark, bits 16-23 1 for a numbered
   // mark, bits 24-31 the frame shape.
   uint32_t markWord = 0;
+  // Each comment keeps its own flag: changing the default moves no old one.
   int32_t anchorToData = 1;
-  CChartLogFont font;
+  LogFont font;  // the 60-byte record, kept byte for byte
   ChartColor textColor = ChartRgb(0, 0, 255);
   int32_t frameColorIndex = 23;
   int32_t frameStyle = 0;
@@ -90,4 +94,8 @@ class CChartViewTools {
   CChartRect commentMoved;
   // The drawing tools of the panes.
   CChartToolArrays drawing;
+  int commentUnderClick = -1;
+  // The in-place editor (the window's) and whether a comment is typed in it.
+  CChartCommentEditor* editor = nullptr;
+  bool editing = false;
 };

@@ -3,10 +3,12 @@
 // and studies, and the small queries other windows use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chart/chart_comment_editor.h"
 #include "chart/chart_element.h"
 #include "chart/chart_study.h"
 #include "chart/chart_view.h"
@@ -464,3 +466,285 @@ TEST(ChartCommentText, InvalidBytesAreReplacedAndLongTextsCutAtACharacter) {
 }
 
 }  // namespace
+
+// ---- comments ----
+
+namespace {
+
+// The in-place editor as the window gives it: 8 pixels a character, 18 a
+// line, 4 pixels of margin.
+struct FakeCommentEditor : CChartCommentEditor {
+  std::string text;
+  CChartRect rect{0, 0, 60, 18};
+  bool shown = false;
+  bool allSelected = false;
+  LogFont font;
+  void SetText(const std::string& t) override {
+    text = t;
+    allSelected = false;
+  }
+  std::string GetText() const override { return text; }
+  void SelectAll() override { allSelected = true; }
+  void SetFont(const LogFont& f) override { font = f; }
+  void MoveTo(CChartPoint p) override { rect = {p.x, p.y, p.x + rect.Width(), p.y + rect.Height()}; }
+  void FitToText() override { rect.right = rect.left + 8 * static_cast<int32_t>(text.size()) + 4; }
+  CChartRect GetRect() const override { return rect; }
+  void Show(bool show) override { shown = show; }
+  bool IsVisible() const override { return shown; }
+};
+
+struct CommentFixture : MouseFixture {
+  FakeCommentEditor editor;
+  int sheets = 0;
+  void SetUp() override {
+    MouseFixture::SetUp();
+    view.SetCommentEditor(&editor);
+    MakeChart(0, ',');
+    Draw();
+  }
+  int32_t YOf(double value) {
+    int32_t y = 0;
+    view.ValueToY(0, value, y);
+    return y;
+  }
+  void Click(CChartPoint p) {
+    view.OnLButtonDown(0, p);
+    view.OnLButtonUp(0, p);
+  }
+};
+
+}  // namespace
+
+TEST_F(CommentFixture, TheCommentToolOpensTheEditorAndAClickAwayAddsOnlyATypedText) {
+  AppSettings().m_nCommentShape = kCommentEllipse;
+  AppSettings().m_nCommentFillColor = 6;
+  ASSERT_TRUE(view.OnChartCommand(10978));
+  EXPECT_TRUE(view.IsChartCommandChecked(10978));
+  // Far from any price: the editor opens empty at the click.
+  const CChartPoint at{XOf(5), view.GetPaneRect(0).top + 20};
+  Click(at);
+  ASSERT_TRUE(editor.shown);
+  EXPECT_EQ(editor.text, "");
+  EXPECT_EQ(editor.rect.left, at.x);
+  EXPECT_EQ(editor.rect.top, at.y);
+  // Clicking away with nothing typed adds nothing and ends the tool.
+  Click({XOf(30), at.y});
+  EXPECT_FALSE(editor.shown);
+  EXPECT_TRUE(view.GetComments().empty());
+  EXPECT_FALSE(view.IsChartCommandChecked(10978));
+
+  view.OnChartCommand(10978);
+  Click(at);
+  editor.text = "Buy \xE4\xB8\xAD";  // valid UTF-8 is kept as typed
+  view.EndCommentEdit();
+  ASSERT_EQ(view.GetComments().size(), 1u);
+  const CChartComment& c = view.GetComments()[0];
+  EXPECT_EQ(c.text, "Buy \xE4\xB8\xAD");
+  EXPECT_EQ(c.GetShape(), kCommentEllipse) << "the look comes from the defaults";
+  EXPECT_EQ(c.fillColorIndex, 6);
+  EXPECT_FALSE(c.IsNumbered());
+  EXPECT_EQ(c.bar, 5);
+  EXPECT_EQ(c.time, view.GetBarTime(5));
+  double top = 0;
+  view.YToValue(at.y, 0, top);
+  EXPECT_DOUBLE_EQ(c.value, top);
+}
+
+TEST_F(CommentFixture, ADoubleClickInTheEmptyEditorAddsACommentAndOpensItsSheet) {
+  int opened = 0;
+  view.CommandHooks().editComment = [&](CChartComment& c) {
+    ++opened;
+    c.text = "edited";
+    c.markWord |= static_cast<uint32_t>(kCommentRound) << 24;
+    c.fillColorIndex = -1;
+    return true;
+  };
+  view.OnChartCommand(10978);
+  Click({XOf(8), view.GetPaneRect(0).top + 20});
+  view.OnCommentEditDone();
+  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(view.GetComments().size(), 1u);
+  EXPECT_EQ(view.GetSelectedComment(), 0);
+  const CChartComment& c = view.GetComments()[0];
+  EXPECT_EQ(c.text, "edited");
+  EXPECT_EQ(c.GetShape(), kCommentRound);
+  EXPECT_EQ(c.rect.Width(), 8 * 6 + 4) << "the box fits the new text";
+  // The sheet's look is the default of the next comment.
+  EXPECT_EQ(AppSettings().m_nCommentShape, kCommentRound);
+  EXPECT_EQ(static_cast<int32_t>(AppSettings().m_nCommentFillColor), -1);
+  // Without a sheet the command says so instead of doing nothing.
+  view.CommandHooks().editComment = nullptr;
+  view.EditComment();
+  EXPECT_EQ(view.GetComments()[0].text, "edited");
+}
+
+TEST_F(CommentFixture, AClickNearAHighOrLowOffersThatPriceAboveOrBelow) {
+  // Bar 10: high 111, low 109.
+  const int32_t x = XOf(10);
+  const int32_t high = YOf(111);
+  const int32_t low = YOf(109);
+  int32_t y = 0;
+  editor.rect = {0, 0, 40, 18};
+  ASSERT_TRUE(view.PrepareValueLabel({x, high - 3}, 0, y));
+  EXPECT_EQ(editor.text, "111");
+  EXPECT_TRUE(editor.allSelected);
+  EXPECT_EQ(y, high - 3 - 18 - 2) << "above the high";
+  ASSERT_TRUE(view.PrepareValueLabel({x, low + 2}, 0, y));
+  EXPECT_EQ(editor.text, "109");
+  EXPECT_EQ(y, low + 2 + 2) << "below the low";
+  editor.text.clear();
+  y = 7;
+  EXPECT_FALSE(view.PrepareValueLabel({x, high - 4}, 0, y));
+  EXPECT_EQ(y, 7);
+  EXPECT_EQ(editor.text, "");
+}
+
+TEST_F(CommentFixture, NumberedCommentsCountFromOneAndAClickOnACommentDragsIt) {
+  const int32_t top = view.GetPaneRect(0).top + 20;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(view.OnChartCommand(33881));
+    Click({XOf(5 + 10 * i), top});
+  }
+  ASSERT_EQ(view.GetComments().size(), 2u);
+  EXPECT_EQ(view.GetComments()[0].text, "1");
+  EXPECT_EQ(view.GetComments()[1].GetNumber(), 2);
+  EXPECT_TRUE(view.GetComments()[1].IsNumbered());
+  EXPECT_EQ(view.GetComments()[1].bar, 15);
+  EXPECT_FALSE(view.IsChartCommandChecked(33881)) << "one placement per command";
+
+  // A numbered comment placed on a comment is not made: the click drags.
+  view.OnChartCommand(33881);
+  const CChartRect r = view.GetComments()[0].rect;
+  const CChartPoint grip{r.left + 2, r.top + 2};
+  Drag(grip, {grip.x + XOf(20) - XOf(5), grip.y + 30});
+  ASSERT_EQ(view.GetComments().size(), 2u);
+  const CChartComment& moved = view.GetComments()[0];
+  int32_t middle = 0;
+  view.XToBar(moved.rect.left + moved.rect.Width() / 2, middle);
+  EXPECT_EQ(moved.bar, middle);
+  EXPECT_EQ(moved.time, view.GetBarTime(moved.bar));
+  EXPECT_EQ(moved.rect.Width(), r.Width());
+  EXPECT_EQ(moved.rect.Height(), r.Height());
+  EXPECT_EQ(moved.rect.top, YOf(moved.value)) << "snapped onto its anchor";
+
+  // The tooltip tells the bar's day in English.
+  view.OnMouseMove(0, {moved.rect.left + 2, moved.rect.top + 2});
+  const std::string tip = view.Interaction().hoverTip.text;
+  EXPECT_EQ(tip.substr(0, 3), "1\n\r");
+  EXPECT_NE(tip.find(" Mar 2023 12:00:00 AM\n\r"), std::string::npos) << tip;
+
+  view.DeleteAllComments();
+  view.OnChartCommand(33881);
+  Click({XOf(3), top});
+  EXPECT_EQ(view.GetComments()[0].text, "1") << "deleting all starts at 1 again";
+}
+
+TEST_F(CommentFixture, EachCommentKeepsItsOwnAnchorFlag) {
+  AppSettings().m_bCommentAnchorToData = 0;
+  view.OnChartCommand(10978);
+  const int32_t top = view.GetPaneRect(0).top + 20;
+  Click({XOf(4), top});
+  editor.text = "free";
+  view.EndCommentEdit();
+  AppSettings().m_bCommentAnchorToData = 1;
+  view.OnChartCommand(10978);
+  Click({XOf(20), top});
+  editor.text = "anchored";
+  view.EndCommentEdit();
+  ASSERT_EQ(view.GetComments().size(), 2u);
+  EXPECT_EQ(view.GetComments()[0].anchorToData, 0);
+  EXPECT_EQ(view.GetComments()[1].anchorToData, 1);
+  const CChartRect free = view.GetComments()[0].rect;
+  const CChartRect anchored = view.GetComments()[1].rect;
+
+  // Scrolled by five bars: the anchored one follows its bar, the old one
+  // stays where it was although the default is now on.
+  view.ScrollBars(-5);
+  dc.Clear();
+  Draw();
+  EXPECT_EQ(view.GetComments()[0].rect, free);
+  const CChartComment& a = view.GetComments()[1];
+  EXPECT_EQ(a.rect.left, XOf(a.bar) - anchored.Width() / 2);
+  EXPECT_EQ(a.rect.top, YOf(a.value));
+  EXPECT_NE(a.rect.left, anchored.left);
+  const charttest::RecordedCall* drawn = dc.FindText("anchored");
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->textPoint, (CChartPoint{a.rect.left, a.rect.top}));
+  EXPECT_NE(dc.FindText("free"), nullptr);
+}
+
+TEST_F(CommentFixture, ANumberedCommentsSheetTakesItsNumberAndDateAndReanchorsIt) {
+  view.OnChartCommand(33881);
+  Click({XOf(5), view.GetPaneRect(0).top + 20});
+  view.CommandHooks().editComment = [&](CChartComment& c) {
+    c.markWord = (c.markWord & 0xFFFF0000u) | 7;
+    c.time = view.GetBarTime(12);
+    return true;
+  };
+  view.OnLButtonDown(0, {view.GetComments()[0].rect.left + 1, view.GetComments()[0].rect.top + 1});
+  view.OnLButtonUp(0, {view.GetComments()[0].rect.left + 1, view.GetComments()[0].rect.top + 1});
+  view.OnLButtonDblClk(0, {view.GetComments()[0].rect.left + 1, view.GetComments()[0].rect.top + 1});
+  const CChartComment& c = view.GetComments()[0];
+  EXPECT_EQ(c.GetNumber(), 7);
+  EXPECT_EQ(c.bar, 12);
+  view.OnChartCommand(33881);
+  Click({XOf(30), view.GetPaneRect(0).top + 60});
+  EXPECT_EQ(view.GetComments().back().text, "8") << "numbering goes on after the edited number";
+
+  // Bars shifted by a reload: both find their days again; a day that is
+  // gone gives -1.
+  CChartComment& first = view.GetComments()[0];
+  first.bar = 13;
+  view.ReanchorObjects();
+  EXPECT_EQ(view.GetComments()[0].bar, 12);
+  first.time = CTimeKey(1999, 1, 4, 0, 0, 0);
+  view.ReanchorObjects();
+  EXPECT_EQ(view.GetComments()[0].bar, -1);
+}
+
+TEST_F(CommentFixture, EditingAnUpMarkChangesTheDefaultsOfUpMarksOnly) {
+  const CAppSettings before = AppSettings();
+  const int32_t y = view.GetPaneRect(0).top + 80;
+  view.OnChartCommand(33879);
+  Click({XOf(10), y});
+  view.CommandHooks().editMark = [](CChartMark& m) {
+    m.arrowLength = 20;
+    m.arrowHeight = 9;
+    m.arrowWidth = 6;
+    m.borderIndex = 1;
+    m.fillIndex = 2;
+    m.anchored = false;
+    m.kind = 2;  // the sheet cannot change the kind
+    return true;
+  };
+  Click({XOf(10), y + 5});
+  view.OnLButtonDblClk(0, {XOf(10), y + 5});
+  const CChartMark& m = view.GetMarks()[0];
+  EXPECT_EQ(m.kind, 1);
+  EXPECT_EQ(m.arrowLength, 20);
+  EXPECT_EQ(m.fillIndex, 2);
+  EXPECT_FALSE(m.anchored);
+  const CAppSettings& s = AppSettings();
+  EXPECT_EQ(s.m_nMarkUpArrowLong, 20);
+  EXPECT_EQ(s.m_nMarkUpArrowHeight, 9);
+  EXPECT_EQ(s.m_nMarkUpFillColor, 2u);
+  EXPECT_EQ(s.m_bMarkAnchor, 0);
+  EXPECT_EQ(s.m_nMarkDownArrowLong, before.m_nMarkDownArrowLong);
+  EXPECT_EQ(s.m_nMarkDownFillColor, before.m_nMarkDownFillColor);
+}
+
+TEST_F(CommentFixture, AFaceNameFillingItsWholeFieldIsNotReadPastIt) {
+  CChartComment c;
+  c.rect = {50, 50, 90, 70};
+  c.anchorToData = 0;
+  c.text = "x";
+  std::memset(c.font.lfFaceName, 'A', LogFont::kFaceSize);
+  view.GetComments().push_back(c);
+  dc.Clear();
+  view.DrawComments(dc);
+  const charttest::RecordedCall* drawn = dc.FindText("x");
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_STREQ(drawn->state.font.face, "Arial");
+  // The record keeps its bytes as read.
+  EXPECT_EQ(std::string(view.GetComments()[0].font.lfFaceName, LogFont::kFaceSize), std::string(32, 'A'));
+}

@@ -10,6 +10,7 @@
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/chart_tool_maker.h"
+#include "charttools/ui/chart_object_pages.h"
 #include "charttools/ui/chart_period_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
@@ -134,6 +135,8 @@ void WireChartView(CChartViewWnd& wnd) {
   chart.CommandHooks().armDrawingTool = [self](int family, int kind) {
     return self && self->GetChart().ArmDrawingTool(family, kind);
   };
+  // The comment and mark property sheets (double click, 33447).
+  InstallChartObjectPages(wnd);
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);

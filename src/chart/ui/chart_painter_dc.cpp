@@ -258,6 +258,24 @@ CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
   return {m_metrics->horizontalAdvance(UiText(text)), m_metrics->height()};
 }
 
+void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text) {
+  if (text.empty()) return;
+  Flush();
+  ApplyFont();
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QRect r(box.left + 2, box.top + 1, std::max(1, box.Width() - 2), std::max(1, box.Height() - 1));
+  m_painter.setPen(ToQColor(m_state.text));
+  m_painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
+  ApplyPen();
+}
+
+CChartSize CChartPainterDC::GetUtf8TextExtent(std::string_view text) {
+  ApplyFont();
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QRect r = m_metrics->boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, s);
+  return {r.width() + 4, r.height() + 2};
+}
+
 // ---- shapes and marks of the studies ----
 
 void CChartPainterDC::Ellipse(const CChartRect& rect) {

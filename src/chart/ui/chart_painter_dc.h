@@ -53,6 +53,8 @@ class CChartPainterDC : public CChartDC {
   void FillRect(const CChartRect& rect, ChartColor color) override;
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   CChartSize GetTextExtent(std::string_view text) override;
+  void DrawUtf8Text(const CChartRect& box, std::string_view text) override;
+  CChartSize GetUtf8TextExtent(std::string_view text) override;
 
   // Hands the collected lines to the painter now.
   void Flush();

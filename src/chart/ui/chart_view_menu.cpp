@@ -4,9 +4,12 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
+#include "chart/chart_comment_texts.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_hooks.h"
 
 namespace {
@@ -60,7 +63,8 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
                   {10808, "New Bar Alarm"},
                   {23000, "Second Background Color"}});
   QMenu* marks = menu.addMenu(QStringLiteral("&Mark"));
-  AddItems(*marks, {{33879, "Up Mark"}, {33880, "Down Mark"}});
+  AddItems(*marks, {{33879, "Up Mark"}, {33880, "Down Mark"}, {33881, "Mark Sequence Number"}});
+  AddItems(menu, {{10978, "&Comment"}});
   AddItems(menu, {{11000, "Delete the selected line"}, {11001, "Delete all lines"}});
   AddItems(menu, {{kCmdMonitorGotoPage, "Goto Related Monitor"}});
   // Offered for an inner pane without prices under the right click.
@@ -131,6 +135,21 @@ void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
   m_chart->HighlightBarAt({p.x(), p.y()});
   const CChartBarHighlight& h = m_chart->Interaction().highlight;
   SetBarHighlight({h.valid, h.series, h.bar});
+  // A mark or comment under the click has its own small menu.
+  const int object = m_chart->SelectCommentOrMarkAt({p.x(), p.y()});
+  update();
+  if (object != 0) {
+    RegisterCommentStrings();
+    QMenu menu(this);
+    menu.addAction(UiText(LoadResString(object == 1 ? kIdsMarkProperty : kIdsCommentProperty)))->setData(33447);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Delete"))->setData(11000);
+    const auto& exec = GetViewHooks().execMenu;
+    QAction* chosen = exec ? exec(menu, event->globalPosition().toPoint()) : nullptr;
+    if (chosen && chosen->data().isValid()) OnCommand(chosen->data().toInt());
+    event->accept();
+    return;
+  }
   ShowChartMenu(event->globalPosition().toPoint());
   event->accept();
 }

@@ -11,6 +11,7 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
+#include "chart/ui/chart_comment_edit_ui.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -54,6 +55,11 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   load.rebuildPanes = [this] { m_chart->RebuildPanes(); };
   load.recomputeStudies = [this] { m_chart->RecalcAllStudies(true); };
   load.getTabTitle = [this] { return GetTabTitle(); };
+  m_commentEdit = std::make_unique<CChartCommentEditUi>(this, [this] {
+    m_chart->OnCommentEditDone();
+    update();
+  });
+  m_chart->SetCommentEditor(m_commentEdit.get());
   InstallChartExportDialogs(*m_chart, this);
   InstallRecordHooks();
   InstallCommandHooks();
@@ -110,6 +116,7 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->CloseLoading();
   m_chart->ReleaseDataWindows();
   m_chart->SetDataClient(nullptr);
+  m_chart->SetCommentEditor(nullptr);
   m_chart->Hooks() = CChartViewHooks{};
   m_chart->LoadHooks() = CCorvantiViewChart::CChartLoadHooks{};
   m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};

@@ -17,6 +17,7 @@
 #include "chart/chart_record_commands.h"
 #include "shell/ui/view/corvanti_view.h"
 
+class CChartCommentEditUi;
 class CCorvantiViewChart;
 class CViewClassRegistry;
 class QMenu;
@@ -107,6 +108,8 @@ class CChartViewWnd : public CCorvantiView {
   void SetStudyMenu(std::vector<CChartMenuItem> items) { m_studyMenu = std::move(items); }
   // Builds the menu; the chosen command runs as the view's own.
   void FillChartMenu(QMenu& menu) const;
+  // The in-place comment editor (tests type into it).
+  CChartCommentEditUi& CommentEditor() { return *m_commentEdit; }
   void ShowChartMenu(const QPoint& globalPos);
 
  protected:
@@ -144,6 +147,7 @@ class CChartViewWnd : public CCorvantiView {
   bool OnRecordCommand(int commandId);
 
   std::unique_ptr<CCorvantiViewChart> m_chart;
+  std::unique_ptr<CChartCommentEditUi> m_commentEdit;
   DataForward m_forward;
   QImage m_picture;
   bool m_pictureStale = true;
