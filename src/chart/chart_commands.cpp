@@ -419,7 +419,11 @@ void CCorvantiViewChart::OnToolCommand(int id) {
   m_tools->commentMode = 0;
   const auto [family, kind] = ToolOfCommand(id);
   const CChartCommandHooks& h = m_input->commandHooks;
-  if (family != 0 && h.armDrawingTool && h.armDrawingTool(family, kind)) return;
+  if (family != 0 && h.armDrawingTool && h.armDrawingTool(family, kind)) {
+    // The armed tool's prompt tells what the next click places.
+    SayCommand(id, "");
+    return;
+  }
   // A family without its tool class says so instead of arming nothing.
   SayCommand(id, kNotAvailable);
 }
