@@ -57,7 +57,7 @@ class NullMonitorGrid : public IMonitorGrid {
   void ScrollToRow(int) override {}
   bool AllColumnsVisible() const override { return true; }
   void SetScrollBarModes(int, int) override {}
-  void CancelSymbolEdit() override {}
+  void CancelSymbolEdit(int) override {}
   void LockPainting(bool) override {}
   void Redraw() override {}
 };

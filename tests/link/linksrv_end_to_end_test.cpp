@@ -109,9 +109,14 @@ TEST_F(LinkServerEndToEndTest, RefusedSymbolReachesItsRequester) {
   ASSERT_NE(tcpPort, 0u);
   ASSERT_TRUE(ConnectAndLogin(tcpPort));
   auto reasons = std::make_shared<std::vector<int>>();
+  // A code the server does not hold comes back as no such symbol; one of a
+  // market the login may not use as not allowed.
   GetSymbolDirectory()->RequestSymbol("ZZQ99", std::make_unique<RecordWatcher>(901, reasons));
   ASSERT_TRUE(PumpUntil([&] { return !reasons->empty(); }));
-  EXPECT_EQ(*reasons, (std::vector<int>{1}));
+  EXPECT_EQ(*reasons, (std::vector<int>{2}));
+  GetSymbolDirectory()->RequestSymbol("T1101", std::make_unique<RecordWatcher>(902, reasons));
+  ASSERT_TRUE(PumpUntil([&] { return reasons->size() == 2; }));
+  EXPECT_EQ(*reasons, (std::vector<int>{2, 1}));
 }
 
 class NoFetch : public CHostMapFetcher {
