@@ -103,9 +103,11 @@ struct CChartCommandHooks {
   // The related monitor page: 33834 next symbol, 33835 previous, 33836
   // goes to the page. False when no monitor is linked.
   std::function<bool(int command)> relatedMonitor;
-  // The "Remove Chart" (10824) and "Study Property" removal (10961) sheets.
+  // The "Remove Chart" (10824) and "Study Property" sheets: removal
+  // (10961) and parameters (10960).
   std::function<void()> runRemoveChartSheet;
   std::function<void()> runRemoveStudySheet;
+  std::function<void()> runChangeStudySheet;
   // The alert centre window (10825).
   std::function<void()> showAlertCenter;
   // Arms a drawing tool of a family (1 line tools, 2 Fibonacci, 3 Gann and

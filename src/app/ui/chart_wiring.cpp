@@ -129,6 +129,7 @@ void WireChartView(CChartViewWnd& wnd) {
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
+  WireChartLists(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {
