@@ -3,6 +3,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
@@ -60,6 +61,8 @@ void CChartListWnd::ShowList(CChartViewWnd* view, int x, int y, int kind) {
   int width = kMinListWidth;
   for (int row = 0; row < m_list->count(); ++row)
     width = std::max(width, metrics.horizontalAdvance(m_list->item(row)->text()));
+  // The scroll bar and the items' margins take their room beside the text.
+  width += m_list->verticalScrollBar()->sizeHint().width() + 2 * m_list->spacing() + 8;
   const int height = m_kind == kChartTypes ? kTypeListHeight : kLongListHeight;
   m_list->setFixedSize(width, height);
   const int frame = m_list->frameWidth();

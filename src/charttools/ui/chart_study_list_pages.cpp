@@ -207,6 +207,10 @@ void CChartStudyPage::OnChange() {
   if (!m_view || !study) return;
   study->SetNeedRecalc(true);
   if (m_hooks.properties) m_hooks.properties(*study);
+  AfterStudyChange();
+}
+
+void CChartStudyPage::AfterStudyChange() {
   m_view->Redraw(1);
   // The title may name new parameters.
   const int selected = m_selected;
@@ -222,13 +226,7 @@ void CChartStudyPage::OnDefault() {
   if (!m_view || !study) return;
   study->SetNeedRecalc(true);
   if (m_hooks.fillDefaults) m_hooks.fillDefaults(*study);
-  m_view->Redraw(1);
-  const int selected = m_selected;
-  FillStudyList();
-  if (selected < m_studyList->count()) {
-    m_studyList->setCurrentRow(selected);
-    m_selected = selected;
-  }
+  AfterStudyChange();
 }
 
 // ---- the remove-chart page ----

@@ -104,6 +104,9 @@ class CChartStudyPage : public CChartStudyListPageBase {
   void OnDefault();
 
  private:
+  // Redraws and lists the studies again, the same one chosen.
+  void AfterStudyChange();
+
   QPushButton* m_change = nullptr;
   QPushButton* m_default = nullptr;
 };
