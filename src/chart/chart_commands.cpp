@@ -25,6 +25,7 @@ constexpr int kCmdNewBarAlarm = 10808;
 constexpr int kCmdRemoveChart = 10824;
 constexpr int kCmdAlertCenter = 10825;
 constexpr int kCmdDeleteInnerWindow = 10959;
+constexpr int kCmdChangeStudy = 10960;
 constexpr int kCmdRemoveStudy = 10961;
 constexpr int kCmdSelectChartType = 10962;
 constexpr int kCmdSelectStudy = 10963;
@@ -234,6 +235,9 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     case kCmdRemoveChart:
       if (run(h.runRemoveChartSheet)) Redraw(1);
       return true;
+    case kCmdChangeStudy:
+      if (run(h.runChangeStudySheet)) Redraw(1);
+      return true;
     case kCmdRemoveStudy:
       if (run(h.runRemoveStudySheet)) {
         UpdateScaleSide(0, 0);
@@ -320,7 +324,7 @@ void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) {
 
 void CCorvantiViewChart::ApplyChartTypeFromList(int command) {
   const CChartCommandHooks& h = m_input->commandHooks;
-  if (h.frameCommand) h.frameCommand(command);
+  if (!h.frameCommand || !h.frameCommand(command)) SayCommand(command, kNotAvailable);
 }
 
 void CCorvantiViewChart::ApplyStudyFromList(int command) {

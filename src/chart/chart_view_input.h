@@ -106,9 +106,11 @@ struct CChartCommandHooks {
   // goes to the page; 0 only asks whether a page is linked. False when no
   // monitor is linked.
   std::function<bool(int command)> relatedMonitor;
-  // The "Remove Chart" (10824) and "Study Property" removal (10961) sheets.
+  // The "Remove Chart" (10824) and "Study Property" sheets: removal
+  // (10961) and parameters (10960).
   std::function<void()> runRemoveChartSheet;
   std::function<void()> runRemoveStudySheet;
+  std::function<void()> runChangeStudySheet;
   // The alert centre window (10825).
   std::function<void()> showAlertCenter;
   // Arms a drawing tool of a family (1 line tools, 2 Fibonacci, 3 Gann and

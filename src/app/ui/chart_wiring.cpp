@@ -141,6 +141,7 @@ void WireChartView(CChartViewWnd& wnd) {
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
   WireChartRelatedMonitor(wnd);
+  WireChartLists(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

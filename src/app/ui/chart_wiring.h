@@ -22,6 +22,8 @@ CMainFrame* ProgramMainFrame();
 // window's own model and go with it. Its record commands show the record
 // page.
 void WireChartView(CChartViewWnd& wnd);
+// Its tool bar's chooser and its study and pane list sheets.
+void WireChartLists(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
 // waiting for history loads its series.

@@ -45,6 +45,11 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
   if (!m_studyMenu.empty()) study->addSeparator();
   for (const CChartMenuItem& item : m_studyMenu)
     study->addAction(QString::fromStdString(item.caption))->setData(item.command);
+  // The pane list sheets: a study's parameters, removing studies and
+  // removing a pane's chart.
+  study->addSeparator();
+  AddItems(*study, {{10960, "Change Study &Parameter..."}, {10961, "Re&move Study..."}});
+  AddItems(menu, {{10824, "Remove &Chart..."}});
 
   // The periods, checked at the chart's own.
   QMenu* period = menu.addMenu(QStringLiteral("&Period"));

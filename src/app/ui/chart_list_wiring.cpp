@@ -1,0 +1,70 @@
+// The chart's list windows in the composed program: the tool bar's chooser
+// (the main frame's one "Chart" window) and the study and pane list sheets,
+// which reach the studies through the study framework.
+#include <QtCore/QPointer>
+#include <QtGui/QCursor>
+
+#include "app/ui/chart_wiring.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_list_wnd.h"
+#include "charttools/ui/chart_study_list_pages.h"
+#include "settings/app_settings.h"
+#include "shell/ui/main_frame.h"
+#include "studies/framework/study.h"
+#include "studies/framework/study_commands.h"
+
+namespace {
+
+const CChartStudyListHooks& StudyListHooks() {
+  static const CChartStudyListHooks hooks = [] {
+    CChartStudyListHooks h;
+    h.title = [](const CChartStudy& study) {
+      const auto* s = dynamic_cast<const CStudy*>(&study);
+      return s ? s->GetTitle() : std::string();
+    };
+    h.properties = [](CChartStudy& study) {
+      auto* s = dynamic_cast<CStudy*>(&study);
+      return s && s->Properties();
+    };
+    h.fillDefaults = [](CChartStudy& study) {
+      auto* s = dynamic_cast<CStudy*>(&study);
+      std::unique_ptr<CStudyParamData> values = s ? s->CreateParamData() : nullptr;
+      if (!values) return;
+      values->LoadValues(AppSettings());
+      values->FillFromStudy();
+      // The study takes its built-in values; the defaults kept for new
+      // studies of its kind stay as the user set them.
+      CAppSettings scratch = AppSettings();
+      values->ApplyValues(scratch);
+    };
+    return h;
+  }();
+  return hooks;
+}
+
+}  // namespace
+
+void WireChartLists(CChartViewWnd& wnd) {
+  QPointer<CChartViewWnd> self(&wnd);
+  CChartCommandHooks& h = wnd.GetChart().CommandHooks();
+  h.showChartList = [self](int list) {
+    CMainFrame* frame = ProgramMainFrame();
+    if (!self || !frame) return;
+    CChartListWnd* chooser = ChartListWindow(frame);
+    static const std::vector<std::pair<int, std::string>> studies = GetStudyMenuCommands();
+    chooser->SetStudyCommands(studies);
+    const QPoint at = QCursor::pos();
+    chooser->ShowList(self, at.x(), at.y(), list);
+  };
+  h.runRemoveChartSheet = [self] {
+    if (self) RunRemoveChartSheet(self->GetChart(), self);
+  };
+  h.runRemoveStudySheet = [self] {
+    if (self) RunRemoveStudySheet(self->GetChart(), StudyListHooks(), self);
+  };
+  h.runChangeStudySheet = [self] {
+    if (self) RunChangeStudySheet(self->GetChart(), StudyListHooks(), self);
+  };
+}

@@ -1,0 +1,61 @@
+// The chart tool bar's drop-down chooser: one small floating window
+// ("Chart") of the main frame with one list of chart types, studies or bar
+// periods. Picking an entry hides it and applies the choice to the chart
+// that opened it.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/ui/chart_view_wnd.h"
+
+class QListWidget;
+
+class CChartListWnd : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum EList : int16_t { kChartTypes = 0, kStudies = 1, kPeriods = 2 };
+
+  // Made hidden, a tool window over `owner`.
+  explicit CChartListWnd(QWidget* owner);
+  ~CChartListWnd() override;
+
+  // The studies offered: insert command and name in the interface language.
+  void SetStudyCommands(std::vector<std::pair<int, std::string>> studies) { m_studies = std::move(studies); }
+
+  // Fills the list of `kind` for `view` and shows it at the global point
+  // (x, y).
+  void ShowList(CChartViewWnd* view, int x, int y, int kind);
+  // The first showing hides the main frame's chart data windows (they come
+  // back when the chooser goes).
+  void ShowChooser(bool show);
+
+  int GetKind() const { return m_kind; }
+  QListWidget* List() const { return m_list; }
+  CChartViewWnd* GetView() const { return m_view; }
+  // Entry `row` chosen, as a click on it.
+  void OnSelect(int row);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FillList();
+  // Hides the chooser and brings the data windows it hid back.
+  void HideChooser();
+
+  int16_t m_kind = kChartTypes;
+  QListWidget* m_list = nullptr;
+  QPointer<CChartViewWnd> m_view;
+  bool m_hidDataWnd = false;
+  bool m_hidDataListWnd = false;
+  bool m_chooserShown = false;
+  std::vector<std::pair<int, std::string>> m_studies;
+};
+
+// The main frame's chooser, made the first time over `mainFrame`.
+CChartListWnd* ChartListWindow(QWidget* mainFrame);
