@@ -41,6 +41,7 @@ void CCorvantiViewChart::RemovePane(int n) {
   CChartViewLayout& l = *m_layout;
   const float area = static_cast<float>(std::max(1, l.chartArea.Height()));
   l.paneStudies[static_cast<size_t>(n)].clear();
+  RemovePaneTools(n);
   for (int i = n; i < kChartPanes - 1; ++i) {
     const size_t to = static_cast<size_t>(i);
     const size_t from = to + 1;

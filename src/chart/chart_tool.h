@@ -26,6 +26,8 @@ class CChartTool {
   virtual int GetFamily() const = 0;
   virtual int GetKind() const = 0;
   virtual int16_t GetChartIndex() const = 0;
+  // The pane the tool sits in changes when a pane above it is removed.
+  virtual void SetChartIndex(int16_t pane) = 0;
   virtual bool IsHidden() const = 0;
 
   // ---- creation: x is snapped to a bar slot by the view ----

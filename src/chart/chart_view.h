@@ -926,6 +926,8 @@ class CCorvantiViewChart {
   // The tool an object pointer names, or null.
   CChartTool* FindTool(const void* object);
   void DeleteAllTools();
+  // The tools of a removed pane go; those of the panes below move up with them.
+  void RemovePaneTools(int n);
   bool HasDrawingTools() const;
   void ReanchorTools();
   // The figure being created or dragged, over the cached picture.

@@ -208,6 +208,25 @@ bool CCorvantiViewChart::DeleteSelectedTool() {
   return false;
 }
 
+void CCorvantiViewChart::RemovePaneTools(int n) {
+  if (n < 0 || n >= kChartPanes) return;
+  CChartToolArrays& t = m_tools->drawing;
+  for (int family : {kToolFamilyLines, kToolFamilyFibonacci, kToolFamilyCVLines}) {
+    for (const std::unique_ptr<CChartTool>& tool : t.ListOf(family, n)) {
+      if (m_input->selected == tool.get()) m_input->selected = nullptr;
+      if (t.pressed == tool.get()) t.pressed = nullptr;
+    }
+    t.ListOf(family, n).clear();
+    // The panes below move up one, their tools with them.
+    for (int pane = n; pane + 1 < kChartPanes; ++pane) {
+      CChartToolList& to = t.ListOf(family, pane);
+      to = std::move(t.ListOf(family, pane + 1));
+      t.ListOf(family, pane + 1).clear();
+      for (const std::unique_ptr<CChartTool>& tool : to) tool->SetChartIndex(static_cast<int16_t>(pane));
+    }
+  }
+}
+
 void CCorvantiViewChart::DeleteAllTools() {
   CChartToolArrays& t = m_tools->drawing;
   bool selectedTool = false;

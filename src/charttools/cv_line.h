@@ -23,6 +23,7 @@ class CCVLine : public CChartTool {
   int GetFamily() const override { return kToolFamilyCVLines; }
   int GetKind() const override { return m_kind; }
   int16_t GetChartIndex() const override { return m_pane; }
+  void SetChartIndex(int16_t pane) override { m_pane = pane; }
   bool IsHidden() const override { return m_hidden; }
   bool PlaceAndDraw(CChartDC& dc, bool selected) override { return m_hidden || Draw(dc, selected); }
   int HitTestHandles(CChartPoint point) override;

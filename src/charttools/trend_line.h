@@ -41,7 +41,7 @@ class CTrendLine : public CChartTool {
 
   // ---- the tool's own operations ----
   void SetKind(int kind) { m_kind = kind >= 1 && kind <= 8 ? kind : 1; }
-  void SetChartIndex(int16_t pane) { m_pane = pane; }
+  void SetChartIndex(int16_t pane) override { m_pane = pane; }
   void SetPaneAndKey(int16_t pane, const CTimeKey& key);
   void ApplyDefaultStyle();
   bool Place();

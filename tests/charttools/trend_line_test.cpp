@@ -305,3 +305,27 @@ TEST_F(LineFixture, TheTipNamesTheKindWithItsTimesAndPrices) {
 }
 
 }  // namespace
+
+// Removing a pane deletes its tools; the tools of the panes below move up
+// with their panes, so none is drawn in another pane.
+TEST_F(LineFixture, RemovingAPaneTakesItsToolsAndMovesTheLowerPanesToolsUp) {
+  CChartToolArrays& tools = view.GetDrawingTools();
+  auto place = [&](int16_t pane) {
+    std::unique_ptr<CChartTool> tool = DrawingToolMaker().Make(view, kToolFamilyLines, 1, pane);
+    CChartTool* raw = tool.get();
+    tools.ListOf(kToolFamilyLines, pane).push_back(std::move(tool));
+    return raw;
+  };
+  CChartTool* inTwo = place(2);
+  CChartTool* inThree = place(3);
+  CChartTool* inOne = place(1);
+  view.SetSelectedObject(inTwo);
+  view.RemovePane(2);
+  EXPECT_EQ(view.GetSelectedObject(), nullptr) << "the selected tool went with its pane";
+  ASSERT_EQ(tools.ListOf(kToolFamilyLines, 1).size(), 1u);
+  EXPECT_EQ(tools.ListOf(kToolFamilyLines, 1)[0].get(), inOne);
+  ASSERT_EQ(tools.ListOf(kToolFamilyLines, 2).size(), 1u);
+  EXPECT_EQ(tools.ListOf(kToolFamilyLines, 2)[0].get(), inThree);
+  EXPECT_EQ(inThree->GetChartIndex(), 2);
+  EXPECT_TRUE(tools.ListOf(kToolFamilyLines, 3).empty());
+}
