@@ -37,23 +37,6 @@ class ChartCommandsRoadTest : public roadtest::ProgramTest {
   bool Loaded(CCorvantiViewChart& chart) {
     return Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20; }, 20000);
   }
-
-  // A point the view reads as the bar (the middle of the pixels XToBar
-  // gives it, searched around the bar's drawn x).
-  QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
-    int32_t x = 0;
-    chart.BarToX(0, bar, x);
-    int32_t lo = INT32_MAX;
-    int32_t hi = INT32_MIN;
-    for (int32_t probe = x - 80; probe <= x + 80; ++probe) {
-      int32_t position = -1;
-      chart.XToBar(probe, position);
-      if (position != bar) continue;
-      lo = std::min(lo, probe);
-      hi = std::max(hi, probe);
-    }
-    return {lo <= hi ? (lo + hi) / 2 : x, y};
-  }
 };
 
 TEST_F(ChartCommandsRoadTest, XMinutesFromTheChartMenuAnswered15GivesThe15MinutesChart) {
@@ -115,7 +98,7 @@ TEST_F(ChartCommandsRoadTest, TheChartBarZoomsIntoADraggedRangeAndShowsTheValueC
   }));
   const int32_t last = chart.GetLastVisibleBar();
   const int32_t y = chart.GetPaneRect(0).top + 30;
-  chartwnd::MouseDrag(*wnd, BarPoint(chart, last - 5, y), BarPoint(chart, last - 15, y + 60));
+  chartwnd::MouseDrag(*wnd, chartwnd::BarPoint(chart, last - 5, y), chartwnd::BarPoint(chart, last - 15, y + 60));
   // The bars shown are the dragged ones (live bars may give the empty
   // margin back a few slots).
   EXPECT_GE(chart.GetFirstVisibleBar(), last - 15);
@@ -127,7 +110,7 @@ TEST_F(ChartCommandsRoadTest, TheChartBarZoomsIntoADraggedRangeAndShowsTheValueC
   ASSERT_NE(cursor, nullptr);
   cursor->trigger();
   ASSERT_TRUE(chart.IsValueCursorOn());
-  chartwnd::MouseMove(*wnd, BarPoint(chart, last - 10, y + 20));
+  chartwnd::MouseMove(*wnd, chartwnd::BarPoint(chart, last - 10, y + 20));
   EXPECT_EQ(chart.GetCursorBar(), last - 10);
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_value_cursor");
@@ -140,11 +123,11 @@ TEST_F(ChartCommandsRoadTest, MarksArePlacedFromTheChartMenuDraggedToAnotherBarA
   const int32_t bar = chart.GetLastVisibleBar() - 8;
   const int32_t y = chart.GetPaneRect(0).top + 40;
   ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Up Mark")));
-  chartwnd::MouseClick(*wnd, BarPoint(chart, bar, y));
+  chartwnd::MouseClick(*wnd, chartwnd::BarPoint(chart, bar, y));
   ASSERT_EQ(chart.GetMarks().size(), 1u);
   EXPECT_EQ(chart.GetMarks()[0].time, chart.GetBarTime(bar));
   // Dragged by its tail three bars on: it takes that bar and its time.
-  chartwnd::MouseDrag(*wnd, BarPoint(chart, bar, y + 8), BarPoint(chart, bar + 3, y + 8));
+  chartwnd::MouseDrag(*wnd, chartwnd::BarPoint(chart, bar, y + 8), chartwnd::BarPoint(chart, bar + 3, y + 8));
   EXPECT_EQ(chart.GetMarks()[0].bar, bar + 3);
   EXPECT_EQ(chart.GetMarks()[0].time, chart.GetBarTime(bar + 3));
   wnd->EnsurePicture();

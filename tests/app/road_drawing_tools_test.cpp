@@ -33,21 +33,19 @@ class DrawingToolsRoadTest : public roadtest::ProgramTest {
     return wnd;
   }
 
-  // The middle of the pixels the view reads as the bar.
-  static QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
-    int32_t x = 0;
-    chart.BarToX(0, bar, x);
-    int32_t lo = INT32_MAX;
-    int32_t hi = INT32_MIN;
-    for (int32_t probe = x - 80; probe <= x + 80; ++probe) {
-      int32_t position = -1;
-      chart.XToBar(probe, position);
-      if (position != bar) continue;
-      lo = std::min(lo, probe);
-      hi = std::max(hi, probe);
+  // Points of pane 0 over the bars visible when made: `back` thirtieths of
+  // them back from the last one, `part` of the pane's height down.
+  struct PanePoints {
+    explicit PanePoints(const CCorvantiViewChart& c)
+        : chart(c), last(c.GetLastVisibleBar()), span(last - c.GetFirstVisibleBar()), pane(c.GetPaneRect(0)) {}
+    QPoint operator()(int32_t back, double part) const {
+      return chartwnd::BarPoint(chart, last - back * span / 30, pane.top + static_cast<int32_t>(pane.Height() * part));
     }
-    return {lo <= hi ? (lo + hi) / 2 : x, y};
-  }
+    const CCorvantiViewChart& chart;
+    int32_t last;
+    int32_t span;
+    CChartRect pane;
+  };
 
   static CChartToolList& Lines(CCorvantiViewChart& chart) { return chart.GetDrawingTools().trendLines[0]; }
 
@@ -67,7 +65,8 @@ TEST_F(DrawingToolsRoadTest, ATrendLineFromTheDrawingBarIsDraggedAndStaysOnItsBa
   ASSERT_GE(last - chart.GetFirstVisibleBar(), 11);
   const CChartRect pane = chart.GetPaneRect(0);
   ASSERT_TRUE(Arm(10979));
-  chartwnd::MouseDrag(*wnd, BarPoint(chart, last - 10, pane.top + 40), BarPoint(chart, last - 5, pane.top + 90));
+  chartwnd::MouseDrag(*wnd, chartwnd::BarPoint(chart, last - 10, pane.top + 40),
+                      chartwnd::BarPoint(chart, last - 5, pane.top + 90));
   ASSERT_EQ(Lines(chart).size(), 1u);
   auto& line = dynamic_cast<CTrendLine&>(*Lines(chart)[0]);
   EXPECT_EQ(line.FirstBar(), last - 10);
@@ -81,7 +80,8 @@ TEST_F(DrawingToolsRoadTest, ATrendLineFromTheDrawingBarIsDraggedAndStaysOnItsBa
   ASSERT_EQ(chart.GetSelectedObject(), &line);
   wnd->EnsurePicture();
   const QPoint away = body + QPoint(12, 12);
-  const QPoint to = away + QPoint(BarPoint(chart, last - 8, 0).x() - BarPoint(chart, last - 10, 0).x(), 20);
+  const QPoint to =
+      away + QPoint(chartwnd::BarPoint(chart, last - 8, 0).x() - chartwnd::BarPoint(chart, last - 10, 0).x(), 20);
   ASSERT_LT(to.x(), pane.right - 40);
   chartwnd::MousePress(*wnd, body);
   chartwnd::MouseMove(*wnd, away, Qt::LeftButton);
@@ -113,14 +113,7 @@ TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlacedAndTheOtherFami
   CChartViewWnd* wnd = OpenLoadedChart();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  const int32_t last = chart.GetLastVisibleBar();
-  const CChartRect pane = chart.GetPaneRect(0);
-  const int32_t h = pane.Height();
-  // `back` counts thirtieths of the visible bars back from the last one.
-  const int32_t span = last - chart.GetFirstVisibleBar();
-  auto at = [&](int32_t back, double part) {
-    return BarPoint(chart, last - back * span / 30, pane.top + static_cast<int32_t>(h * part));
-  };
+  const PanePoints at(chart);
   ASSERT_TRUE(Arm(10979));
   chartwnd::MouseDrag(*wnd, at(28, 0.2), at(20, 0.35));
   ASSERT_TRUE(Arm(10980));  // parallel to it, centred lower
@@ -155,14 +148,7 @@ TEST_F(DrawingToolsRoadTest, TheGannToolsAndTheRaffChannelArePlacedFromTheDrawin
   CChartViewWnd* wnd = OpenLoadedChart();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  const int32_t last = chart.GetLastVisibleBar();
-  const CChartRect pane = chart.GetPaneRect(0);
-  const int32_t h = pane.Height();
-  // `back` counts thirtieths of the visible bars back from the last one.
-  const int32_t span = last - chart.GetFirstVisibleBar();
-  auto at = [&](int32_t back, double part) {
-    return BarPoint(chart, last - back * span / 30, pane.top + static_cast<int32_t>(h * part));
-  };
+  const PanePoints at(chart);
   ASSERT_TRUE(Arm(10996));
   chartwnd::MouseDrag(*wnd, at(25, 0.5), at(5, 0.5));
   ASSERT_TRUE(Arm(10993));

@@ -10,6 +10,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,23 @@ inline int CountColour(const QImage& image, const CChartRect& area, QRgb colour)
 }
 
 inline QRgb ToQRgb(ChartColor c) { return qRgb(ChartRed(c), ChartGreen(c), ChartBlue(c)); }
+
+// A point the view reads as `bar` of pane 0: the middle of the pixels
+// XToBar gives that bar, searched around the bar's drawn x.
+inline QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
+  int32_t x = 0;
+  chart.BarToX(0, bar, x);
+  int32_t lo = INT32_MAX;
+  int32_t hi = INT32_MIN;
+  for (int32_t probe = x - 80; probe <= x + 80; ++probe) {
+    int32_t position = -1;
+    chart.XToBar(probe, position);
+    if (position != bar) continue;
+    lo = std::min(lo, probe);
+    hi = std::max(hi, probe);
+  }
+  return {lo <= hi ? (lo + hi) / 2 : x, y};
+}
 
 // A mouse event sent straight to the widget: a press, release or double
 // click of `button`, or a move with `held` down.

@@ -21,6 +21,7 @@
 
 namespace {
 
+using chartwnd::BarPoint;
 using chartwnd::MakeChartWindow;
 using chartwnd::MouseClick;
 using chartwnd::ShowDailySeries;
@@ -58,12 +59,6 @@ bool WaitFor(const std::function<bool()>& done) {
   clock.start();
   while (!done() && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
-}
-
-QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
-  int32_t x = 0;
-  chart.BarToX(0, bar, x);
-  return {x, y};
 }
 
 TEST(ChartComments, ACommentTypedInTheEditorIsDrawnWhereItWasTyped) {

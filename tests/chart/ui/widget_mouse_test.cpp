@@ -12,6 +12,7 @@
 
 namespace {
 
+using chartwnd::BarPoint;
 using chartwnd::MakeChartWindow;
 using chartwnd::MouseClick;
 using chartwnd::MouseDoubleClick;
@@ -36,12 +37,6 @@ std::unique_ptr<CChartViewWnd> LoadedWindow() {
   wnd->show();
   wnd->EnsurePicture();
   return wnd;
-}
-
-QPoint BarPoint(const CCorvantiViewChart& chart, int32_t bar, int32_t y) {
-  int32_t x = 0;
-  chart.BarToX(0, bar, x);
-  return {x, y};
 }
 
 TEST(ChartMouse, AZoomRectangleDraggedWithTheMouseShowsItsBars) {
