@@ -544,8 +544,9 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     m_rangeEnd = m_enteredEnd;
     staged.changed = staged.reload = 1;
   }
+  // A load still running belongs to the settings being left.
+  if (staged.changed || staged.reload) AbandonLoad();
   if (staged.reload) {
-    AbandonLoad();
     for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
     ClearTimeAxis();
   }
@@ -559,7 +560,6 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     return;
   }
   if (changed || reload) {
-    AbandonLoad();
     if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
   } else if (autoChanged) {
     if (m_hooks.autoUpdateSwitch) m_hooks.autoUpdateSwitch(m_autoUpdate != 0);

@@ -227,12 +227,12 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       QCoreApplication::processEvents();
       const Seen after = Look(actions);
       ++triggered;
+      const std::string key = kind + ": " + entry.name;
       bool didSomething = !(before == after) || dialogs.accepted != opened;
       // On a loaded machine an action's effect may come from a queued
       // event after the first round of events: give it a moment.
-      if (!didSomething && !StillSilent().count(kind + ": " + entry.name))
+      if (!didSomething && !StillSilent().count(key))
         didSomething = Until([&] { return !(before == Look(actions)) || dialogs.accepted != opened; }, 1000);
-      const std::string key = kind + ": " + entry.name;
       if (StillSilent().count(key)) {
         seenSilentTable.insert(key);
         if (didSomething) {
