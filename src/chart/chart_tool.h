@@ -11,6 +11,7 @@
 
 #include "chart/chart_dc.h"
 
+class CArchive;
 class CCorvantiViewChart;
 
 // Tool families, by their commands: line tools 10979-10986, Fibonacci
@@ -62,6 +63,16 @@ class CChartTool {
 
   // The tool's tip under the pointer; empty for none.
   virtual std::string GetDescription() const { return {}; }
+
+  // ---- the record, in the chart file and on the clipboard ----
+  // Loading returns false for a record that does not read; the caller
+  // keeps nothing of it (a chart file fails its load, a paste pastes
+  // nothing). A family without a record refuses both.
+  virtual void Store(CArchive& ar) const;
+  virtual bool Load(CArchive& ar);
+  // The clipboard format the record travels under ("TrendLine",
+  // "FiboLine", "RaffLine", "GannLine"); empty for none.
+  virtual std::string GetClipboardFormat() const { return {}; }
 };
 
 // Makes the tools of the families it knows.

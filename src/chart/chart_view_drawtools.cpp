@@ -9,6 +9,7 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
+#include "platform/archive.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ void Disarm(CChartToolArrays& t) {
 }
 
 }  // namespace
+
+void CChartTool::Store(CArchive&) const {
+  throw CArchiveException(CArchiveException::kBadClass, "this drawing tool has no record");
+}
+
+bool CChartTool::Load(CArchive&) { return false; }
 
 void CCorvantiViewChart::SetToolMaker(const CChartToolMaker* maker) { m_tools->drawing.maker = maker; }
 

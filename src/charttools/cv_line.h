@@ -46,8 +46,8 @@ class CCVLine : public CChartTool {
   // The record: 90 bytes of the base, then the kind's own fields. Loading
   // refuses (false, the tool unchanged in its anchors) a record that is cut
   // short or holds values no chart can place.
-  virtual void Store(CArchive& ar) const;
-  virtual bool Load(CArchive& ar);
+  void Store(CArchive& ar) const override;
+  bool Load(CArchive& ar) override;
 
   int32_t Bar(int i) const { return i == 0 ? m_bar1 : m_bar2; }
   double Price(int i) const { return i == 0 ? m_price1 : m_price2; }
