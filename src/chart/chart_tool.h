@@ -73,6 +73,9 @@ class CChartTool {
   // The clipboard format the record travels under ("TrendLine",
   // "FiboLine", "RaffLine", "GannLine"); empty for none.
   virtual std::string GetClipboardFormat() const { return {}; }
+  // A pasted tool moves so that its reference point lands on the point;
+  // false when its family cannot be moved there.
+  virtual bool PasteAt(CChartPoint) { return false; }
 };
 
 // Makes the tools of the families it knows.

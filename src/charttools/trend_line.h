@@ -38,6 +38,10 @@ class CTrendLine : public CChartTool {
   bool Reanchor() override;
   // "Trend Line(2023/03/14, 12.5000- 2023/03/20, 13.0000)" and the like.
   std::string GetDescription() const override;
+  bool PasteAt(CChartPoint point) override {
+    MoveTo(point.x, point.y);
+    return true;
+  }
 
   // ---- the tool's own operations ----
   void SetKind(int kind) { m_kind = kind >= 1 && kind <= 8 ? kind : 1; }
