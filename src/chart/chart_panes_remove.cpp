@@ -93,6 +93,18 @@ void CCorvantiViewChart::ShowNewestAfterRebuild(bool liftLimit, size_t before) {
 
 bool CCorvantiViewChart::HasPendingRequests() const { return !m_loader->loadQueue.empty(); }
 
+bool CCorvantiViewChart::IsSeriesQueued(int n) const {
+  return std::find(m_loader->loadQueue.begin(), m_loader->loadQueue.end(), n) != m_loader->loadQueue.end();
+}
+
+void CCorvantiViewChart::ApplySettingsWhenLoaded() {
+  if (HasPendingRequests() && m_input->keyHooks.startTimer) {
+    m_input->keyHooks.startTimer(kTimerApplyProperties, kApplyPropertiesTimerMs);
+    return;
+  }
+  ApplyPendingSettings();
+}
+
 void CCorvantiViewChart::SetRelayout(bool on) { m_layout->relayout = on ? 1 : 0; }
 
 ChartColor CCorvantiViewChart::GetSeriesTextColor(int n) const {

@@ -434,7 +434,6 @@ void CCorvantiViewChart::SetChartTypeCommand(int command) {
   if (command >= kChartTypeCommandBase && command < kChartTypeCommandBase + kChartTypeCount) {
     SetPaneKind(0, static_cast<char>(kPaneKindLine + (command - kChartTypeCommandBase)));
   }
-  if (m_hooks.chartTypeCommand) m_hooks.chartTypeCommand(command);
 }
 
 void CCorvantiViewChart::SetTabTitle(const std::string& title) {

@@ -160,10 +160,6 @@ struct CChartViewHooks {
   std::function<bool()> isSinglePane;
   // Puts a title on the frame's tab.
   std::function<void(const std::string& title)> setTabTitle;
-  // Builds the price pane's element for a chart-type command (10811-10817).
-  std::function<void(int command)> chartTypeCommand;
-  // Reloads series n after its symbol changed.
-  std::function<void(int slot)> reloadSeries;
   // The scale side code (10-12) of the first study of a pane, -1 when the
   // pane has none.
   std::function<int(int pane)> firstStudyScaleSide;
@@ -188,7 +184,8 @@ struct CChartViewHooks {
   std::function<void()> deleteAllTools;
   // Re-lays the point-and-figure columns or renko bricks of pane 0.
   std::function<void()> rebuildPositions;
-  // Remakes the label font and the axis widths from the chart font.
+  // The chart font changed: the label font and the axis widths are made
+  // again from it at the next paint.
   std::function<void()> remakeFonts;
   // The main frame's list of charts waiting for history: starts the load.
   std::function<void()> addLoadingChart;
@@ -725,6 +722,7 @@ class CCorvantiViewChart {
     kTimerSpreadStart = 911,
     kTimerSpreadDone = 963,
   };
+  static constexpr int kApplyPropertiesTimerMs = 100;
   static constexpr int kRepaintTimerMs = 500;
   static constexpr int kLiveBarTimerMs = 400;
   static constexpr int kSpreadDoneTimerMs = 500;
@@ -863,6 +861,11 @@ class CCorvantiViewChart {
   CChart* GetPointFigureChart() const;
   CChart* GetRenkoChart() const;
   bool HasPendingRequests() const;
+  // Whether series n waits in the load queue.
+  bool IsSeriesQueued(int n) const;
+  // After the property sheet's OK: the staged settings apply now, or once
+  // the running load is done (timer 857) so it is not thrown away.
+  void ApplySettingsWhenLoaded();
   // The drawing tools of every pane (screen 1, printing 0).
   void DrawTools(CChartDC& dc, int mode);
   int GetRequestBlockSize(int n) const { return GetBlockSize(n); }

@@ -52,8 +52,6 @@ const std::map<std::string, std::string>& StillSilent() {
       {"CCorvantiView: ToolBar View/10807", kNoFile},
       {"CCorvantiView: ToolBar View/33150", kOnlyPane},
       {"CCorvantiView: View/ToolBar/Auto Arrange", kArranged},
-      {"CCorvantiViewChart: ToolBar View/10658", kNoFont},
-      {"CCorvantiViewChart: ToolBar View/10659", kNoFont},
       {"CCorvantiViewChart: ToolBar View/10657", kOnePane},
       {"CCorvantiViewChart: ToolBar View/10660", "a chart without a symbol has nothing to load again"},
       {"CCorvantiViewChart: ToolBar View/33150", kOnlyPane},

@@ -50,6 +50,8 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   // The main frame's data windows follow the chart's series and studies.
   m_chart->Hooks().refillDataList = [this] { m_chart->UpdateDataList(); };
   m_chart->Hooks().closeDataWindows = [this] { m_chart->ReleaseDataWindows(); };
+  m_chart->Hooks().remakeFonts = [this] { m_fontMeasured = false; };
+  m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
   // The loading side's calls into the view's own panes, studies and tab.
   CCorvantiViewChart::CChartLoadHooks& load = m_chart->LoadHooks();
   load.rebuildPanes = [this] { m_chart->RebuildPanes(); };
@@ -68,6 +70,11 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   keys.stopTimer = [this](int id) { StopChartTimer(id); };
   keys.paintLiveBar = [this](int slot) { PaintLiveBar(slot); };
   keys.refreshCursor = [this] { update(); };
+  keys.isSeriesLoading = [this](int slot) { return m_chart->IsSeriesQueued(slot); };
+  keys.applyPendingSettings = [this] {
+    m_chart->ApplyPendingSettings();
+    m_chart->Redraw(1);
+  };
   keys.setStatusText = [this](const std::string& text) { SetStatusText(text); };
   CChartLiveHooks& live = m_chart->LiveHooks();
   live.playTickSound = [this] { PlayAlertSound(1); };
@@ -75,6 +82,16 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   live.isInActiveTab = [this] { return IsInActiveTab(); };
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
+}
+
+void CChartViewWnd::IncreaseFont() {
+  m_chart->IncreaseFont();
+  m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
+}
+
+void CChartViewWnd::DecreaseFont() {
+  m_chart->DecreaseFont();
+  m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
 }
 
 void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }

@@ -44,6 +44,9 @@ class CChartViewWnd : public CCorvantiView {
   void ZoomOut() override;
   // Retransmission (10660) reloads every series from the server.
   void ResetDisplay() override;
+  // Font Size (10658/10659) steps the chart font.
+  void IncreaseFont() override;
+  void DecreaseFont() override;
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;

@@ -115,7 +115,7 @@ bool RunChartPropertySheet(CCorvantiViewChart& view, QWidget* parent, const CCha
     ok = sheet.exec() == QDialog::Accepted;
   }
   if (!ok) return false;
-  view.ApplyPendingSettings();
+  view.ApplySettingsWhenLoaded();
   view.StartTimers();
   view.Redraw(1);
   return true;

@@ -56,6 +56,17 @@ void LoadChart(CCorvantiViewChart& chart, int count, bool volumePane = true, int
   chart.m_horzGrid = 0;
 }
 
+// A shown 800 x 500 window with 300 daily bars and a volume pane, painted.
+std::unique_ptr<CChartViewWnd> ShownChartWindow() {
+  auto wnd = MakeChartWindow();
+  if (!wnd) return wnd;
+  LoadChart(wnd->GetChart(), 300);
+  wnd->resize(800, 500);
+  wnd->show();
+  wnd->EnsurePicture();
+  return wnd;
+}
+
 // Dark (text) pixels in the time strip below the panes, under the ticks:
 // the date labels' ink.
 int TimeLabelInk(const QImage& picture, const CCorvantiViewChart& chart) {
@@ -212,13 +223,9 @@ TEST(ChartViewWnd, ValueCursorIsAnOverlayOverTheCachedPicture) {
 }
 
 TEST(ChartViewWnd, ABurstOfLiveUpdatesPaintsOncePerTick) {
-  auto wnd = MakeChartWindow();
+  auto wnd = ShownChartWindow();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  LoadChart(chart, 300);
-  wnd->resize(800, 500);
-  wnd->show();
-  wnd->EnsurePicture();
   const int renders = wnd->GetPictureRenderCount();
   EXPECT_TRUE(wnd->IsViewTimerRunning(CCorvantiViewChart::kTimerLiveBar));
   EXPECT_TRUE(wnd->IsViewTimerRunning(CCorvantiViewChart::kTimerRepaint));
@@ -464,3 +471,33 @@ TEST(ChartViewWnd, StudyAlertsNameTheWindowTheAlertCentreFinds) {
   EXPECT_EQ(second.GetChart().GetAlertViewId(), CAlertCenterWnd::ViewAlertId(&second));
   EXPECT_NE(first.GetChart().GetAlertViewId(), second.GetChart().GetAlertViewId());
 }
+
+namespace {
+
+TEST(ChartViewWnd, FontSizeCommandsStepTheChartFontAndMeasureTheScalesAgain) {
+  auto wnd = ShownChartWindow();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const int size = chart.GetFontSize();
+  const int32_t axis = chart.GetAxisWidth(1);
+  ASSERT_GT(axis, 0);
+
+  // Increase Font Size (10658) twice: the scales are measured in the new font.
+  ASSERT_TRUE(wnd->IsCommandEnabled(10658));
+  wnd->OnCommand(10658);
+  wnd->OnCommand(10658);
+  wnd->EnsurePicture();
+  EXPECT_EQ(chart.GetFontSize(), size + 4);
+  EXPECT_EQ(wnd->GetFontSize(), size + 4);
+  EXPECT_GT(chart.GetAxisWidth(1), axis);
+  testsupport::GrabToPng(*wnd, "chart_view_larger_font");
+
+  // Decrease Font Size (10659) back: the first width again.
+  wnd->OnCommand(10659);
+  wnd->OnCommand(10659);
+  wnd->EnsurePicture();
+  EXPECT_EQ(chart.GetFontSize(), size);
+  EXPECT_EQ(chart.GetAxisWidth(1), axis);
+}
+
+}  // namespace
