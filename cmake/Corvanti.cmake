@@ -129,6 +129,21 @@ function(_cv_test_flags target)
   endif()
 endfunction()
 
+# A test executable runs as a few processes, each taking its share of the
+# tests (GoogleTest's shards), registered as <name>.0 ... <name>.<n-1>.
+# Under the sanitizers starting a test process costs about half a second,
+# which at one process per test was most of the test stage. One test:
+#   build/tests/<folder>/<name> --gtest_filter='Suite.Name'
+set(CV_TEST_SHARDS 4 CACHE STRING "Processes each test executable is split into")
+function(_cv_add_test_shards name env)
+  math(EXPR _last "${CV_TEST_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${name}.${_i} COMMAND ${name})
+    set_tests_properties(${name}.${_i} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${CV_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
+endfunction()
+
 # cv_add_test_suite(<name> [DEPS libs...] [PCH headers...]): one test
 # executable from every .cpp in the current folder, registered with CTest.
 # PCH names the suite's own widely included headers to precompile.
@@ -147,9 +162,7 @@ function(cv_add_test_suite name)
   else()
     _cv_pch(${name} cv_test_pch "GTest::gtest;GTest::gmock" _cv_test_flags ${CV_TEST_PCH_HEADERS})
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C"
-    DISCOVERY_TIMEOUT 60)
+  _cv_add_test_shards(${name} "TZ=Asia/Hong_Kong;LC_ALL=C")
 endfunction()
 
 # cv_add_bench(<name> <source> [DEPS libs...])
@@ -256,9 +269,7 @@ function(cv_add_ui_test_suite name)
       ${CV_TEST_PCH_HEADERS} ${CV_QT_PCH_HEADERS})
   endif()
   _cv_autogen_follows_sources(${name} "${_srcs}")
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C;QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  _cv_add_test_shards(${name} "TZ=Asia/Hong_Kong;LC_ALL=C;QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # cv_add_fuzz_target(<name> <source> [DEPS libs...]): a fuzz target over one
