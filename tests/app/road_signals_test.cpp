@@ -4,6 +4,8 @@
 // its dialog opens again for the selected system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -32,7 +34,7 @@ class SignalRoadTest : public roadtest::ProgramTest {
     if (!WaitOnline()) return nullptr;
     CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 5);
     if (!wnd) return nullptr;
-    if (!ChooseFromContextMenu(wnd, QStringLiteral("1 Minute"))) return nullptr;
+    if (!ChooseFromContextMenu(wnd, QStringLiteral("1 Minute Chart"))) return nullptr;
     CCorvantiViewChart& chart = wnd->GetChart();
     if (!Until(
             [&] {

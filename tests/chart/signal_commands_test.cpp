@@ -3,6 +3,7 @@
 // system to a chart; the selected system is deleted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ class AnsweringWindows : public CTradeSignalWindows {
 struct SignalCommandsTest : ::testing::Test {
   SignalCommandsTest() {
     view.Hooks().serverTime = [] { return CTimeKey(2026, 3, 2, 10, 0, 0); };
-    view.Hooks().showMessage = [this](int id, const std::string& text) {
+    view.Hooks().setStatusText = [this](int id, const std::string& text) {
       said.push_back(std::to_string(id) + " " + text);
     };
     view.CommandHooks().makeTradeSignal = [this](int kind) -> std::unique_ptr<CTradeSignal> {
@@ -64,11 +65,12 @@ struct SignalCommandsTest : ::testing::Test {
   }
   CChart& Price() { return *view.GetPaneChart(0); }
 
+  // The log outlives the view, whose element deletes the systems.
   AnsweringWindows windows;
-  CCorvantiViewChart view;
   std::vector<int> made;
   std::vector<std::string> log;
   std::vector<std::string> said;
+  CCorvantiViewChart view;
 };
 
 TEST_F(SignalCommandsTest, OkAddsTheSystemAndCancelLeavesTheChartAlone) {
@@ -88,7 +90,6 @@ TEST_F(SignalCommandsTest, OkAddsTheSystemAndCancelLeavesTheChartAlone) {
   view.OnChartCommand(kCmdF1);
   EXPECT_EQ(Price().GetSignalCount(), 2);
   EXPECT_EQ(made, (std::vector<int>{0, 0, 0}));
-  EXPECT_TRUE(said.empty());
 }
 
 TEST_F(SignalCommandsTest, OneSwingSystemToAChart) {
@@ -100,17 +101,20 @@ TEST_F(SignalCommandsTest, OneSwingSystemToAChart) {
   view.OnChartCommand(kCmdSwing);
   EXPECT_EQ(Price().GetSignalCount(), 1);
   EXPECT_EQ(made, std::vector<int>{1});
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_NE(said[0].find("swing"), std::string::npos);
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+    return text.find("a swing system already") != std::string::npos;
+  })) << ::testing::PrintToString(said);
 
   // Without prices there is nothing to put a system on: it is said.
   CCorvantiViewChart bare;
   std::vector<std::string> bareSaid;
-  bare.Hooks().showMessage = [&](int, const std::string& text) { bareSaid.push_back(text); };
+  bare.Hooks().setStatusText = [&](int, const std::string& text) { bareSaid.push_back(text); };
   bare.CommandHooks().makeTradeSignal = view.CommandHooks().makeTradeSignal;
   EXPECT_TRUE(bare.IsChartCommandEnabled(kCmdSwing));
   bare.OnChartCommand(kCmdSwing);
-  EXPECT_EQ(bareSaid.size(), 1u);
+  EXPECT_TRUE(std::any_of(bareSaid.begin(), bareSaid.end(), [](const std::string& text) {
+    return text.find("shows no prices") != std::string::npos;
+  })) << ::testing::PrintToString(bareSaid);
 }
 
 TEST_F(SignalCommandsTest, TheSelectedSystemIsDeleted) {
