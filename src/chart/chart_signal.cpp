@@ -6,22 +6,15 @@
 #include <limits>
 
 #include "chart/chart_view.h"
-#include "platform/strings.h"
 
 namespace {
 
 CTradeSignalWindows* g_signalWindows = nullptr;
 
-constexpr int kIdsSellSignal = 7310;
-constexpr int kIdsBuySignal = 7311;
-
-void RegisterSignalStrings() {
-  static const CResString texts[] = {
-      {kIdsSellSignal, "Sell Signal", nullptr, nullptr},
-      {kIdsBuySignal, "Buy Signal", nullptr, nullptr},
-  };
-  RegisterMissingStrings(texts);
-}
+// The notice's last line. Kept here rather than in the shared string table,
+// where the ids may carry other windows' texts.
+constexpr const char* kBuySignal = "Buy Signal";
+constexpr const char* kSellSignal = "Sell Signal";
 
 }  // namespace
 
@@ -79,12 +72,11 @@ void CTradeSignal::PlayAlert() {
 }
 
 std::string CTradeSignal::NoticeText(int code) const {
-  RegisterSignalStrings();
   std::string text = m_pView ? m_pView->GetTitleText() : std::string();
   text += "\r\n";
   text += GetTitle();
   text += "\r\n";
-  text += LoadResString(code == kSignalBuy ? kIdsBuySignal : kIdsSellSignal);
+  text += code == kSignalBuy ? kBuySignal : kSellSignal;
   return text;
 }
 

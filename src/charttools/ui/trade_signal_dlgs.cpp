@@ -48,35 +48,38 @@ enum : int {
   kIdsEqual = 34402,
 };
 
-void RegisterSignalDialogStrings() {
-  static const CResString texts[] = {
-      {kIdsOk, "OK", nullptr, nullptr},
-      {kIdsCancel, "Cancel", nullptr, nullptr},
-      {kIdsBuy, "Buy", nullptr, nullptr},
-      {kIdsSell, "Sell", nullptr, nullptr},
-      {kIdsPriceList, "Open,High,Low,Close,Median Price,Typical Price,", nullptr, nullptr},
-      {kIdsPopup, "Popup Window Minder", nullptr, nullptr},
-      {kIdsSound, "Sound Alarm", nullptr, nullptr},
-      {kIdsShowNext, "Show on the next interval", nullptr, nullptr},
-      {kIdsColorBars, "Change the chart colors", nullptr, nullptr},
-      {kIdsShowPrice, "Show price under Arrow", nullptr, nullptr},
-      {kIdsTime, "Time", nullptr, nullptr},
-      {kIdsPrice, "Price", nullptr, nullptr},
-      {kIdsMethod, "Method", nullptr, nullptr},
-      {kIdsShift, "Hori Shift", nullptr, nullptr},
-      {kIdsPeriod, "Period", nullptr, nullptr},
-      {kIdsSimple, "SIMPLE", nullptr, nullptr},
-      {kIdsWeighted, "WEIGHTED", nullptr, nullptr},
-      {kIdsExponential, "EXPONENTIAL", nullptr, nullptr},
-      {kIdsColour, "&Color", nullptr, nullptr},
-      {kIdsAbove, "Above Color", nullptr, nullptr},
-      {kIdsBelow, "Below Color", nullptr, nullptr},
-      {kIdsEqual, "Equal Color", nullptr, nullptr},
-  };
-  RegisterMissingStrings(texts);
-}
+// The dialogs are English only: their texts are their own, so an id that
+// another window's table uses for something else cannot change them.
+const CResString kTexts[] = {
+    {kIdsOk, "OK", nullptr, nullptr},
+    {kIdsCancel, "Cancel", nullptr, nullptr},
+    {kIdsBuy, "Buy", nullptr, nullptr},
+    {kIdsSell, "Sell", nullptr, nullptr},
+    {kIdsPriceList, "Open,High,Low,Close,Median Price,Typical Price,", nullptr, nullptr},
+    {kIdsPopup, "Popup Window Minder", nullptr, nullptr},
+    {kIdsSound, "Sound Alarm", nullptr, nullptr},
+    {kIdsShowNext, "Show on the next interval", nullptr, nullptr},
+    {kIdsColorBars, "Change the chart colors", nullptr, nullptr},
+    {kIdsShowPrice, "Show price under Arrow", nullptr, nullptr},
+    {kIdsTime, "Time", nullptr, nullptr},
+    {kIdsPrice, "Price", nullptr, nullptr},
+    {kIdsMethod, "Method", nullptr, nullptr},
+    {kIdsShift, "Hori Shift", nullptr, nullptr},
+    {kIdsPeriod, "Period", nullptr, nullptr},
+    {kIdsSimple, "SIMPLE", nullptr, nullptr},
+    {kIdsWeighted, "WEIGHTED", nullptr, nullptr},
+    {kIdsExponential, "EXPONENTIAL", nullptr, nullptr},
+    {kIdsColour, "&Color", nullptr, nullptr},
+    {kIdsAbove, "Above Color", nullptr, nullptr},
+    {kIdsBelow, "Below Color", nullptr, nullptr},
+    {kIdsEqual, "Equal Color", nullptr, nullptr},
+};
 
-QString Text(int id) { return UiText(LoadResString(id)); }
+QString Text(int id) {
+  for (const CResString& text : kTexts)
+    if (text.id == id) return UiText(text.english);
+  return {};
+}
 
 // A whole number typed into an edit, blanks around it allowed; false when
 // it is none or lies outside [low, high].
@@ -138,7 +141,6 @@ QSpinBox* MakeSpin(QWidget* parent, int controlId, int low, int high, int value)
 // ---- the breakout system ----
 
 CF1TraderDlg::CF1TraderDlg(CF1TraderSystem& system, QWidget* parent) : QDialog(parent), m_system(system) {
-  RegisterSignalDialogStrings();
   setObjectName(QStringLiteral("CF1TraderDlg"));
   setWindowTitle(QStringLiteral("V-1 Edazaz Erirer"));
   auto* layout = new QVBoxLayout(this);
@@ -194,7 +196,6 @@ void CF1TraderDlg::accept() {
 // ---- the swing system ----
 
 CSwingTraderDlg::CSwingTraderDlg(CSwingTraderSystem& system, QWidget* parent) : QDialog(parent), m_system(system) {
-  RegisterSignalDialogStrings();
   setObjectName(QStringLiteral("CSwingTraderDlg"));
   setWindowTitle(QStringLiteral("Swing Trader System"));
   auto* layout = new QVBoxLayout(this);
@@ -209,7 +210,7 @@ CSwingTraderDlg::CSwingTraderDlg(CSwingTraderSystem& system, QWidget* parent) : 
   m_price = new QComboBox(this);
   m_price->setObjectName(QStringLiteral("1663"));
   // The list text ends with a comma: the empty rest is no item.
-  const std::string prices = LoadResString(kIdsPriceList);
+  const std::string prices = UiBytes(Text(kIdsPriceList));
   for (size_t start = 0, comma; (comma = prices.find(',', start)) != std::string::npos; start = comma + 1)
     m_price->addItem(UiText(prices.substr(start, comma - start)));
   m_price->setCurrentIndex(system.m_maPrice >= 0 && system.m_maPrice < m_price->count() ? system.m_maPrice : -1);

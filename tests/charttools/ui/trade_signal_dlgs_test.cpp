@@ -66,6 +66,7 @@ TEST(SwingTraderDlg, ShowsTheListsAndWritesEveryControlBack) {
   CSwingTraderDlg dialog(system);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Swing Trader System"));
   ASSERT_EQ(dialog.KindCombo()->count(), 3);
+  EXPECT_EQ(dialog.KindCombo()->itemText(1), QStringLiteral("WEIGHTED"));
   EXPECT_EQ(dialog.KindCombo()->itemText(2), QStringLiteral("EXPONENTIAL"));
   ASSERT_EQ(dialog.PriceCombo()->count(), 6) << "the empty rest after the last comma is no item";
   EXPECT_EQ(dialog.PriceCombo()->itemText(5), QStringLiteral("Typical Price"));
