@@ -523,8 +523,7 @@ void CCorvantiViewChart::EditSelectedStudyOrSignal() {
 }
 
 void CCorvantiViewChart::OnTradeSystem(int id) {
-  CChart* price = GetPaneChart(0);
-  if (!price) {
+  if (!GetPaneChart(0)) {
     SayCommand(id, "the chart shows no prices");
     return;
   }
@@ -541,6 +540,13 @@ void CCorvantiViewChart::OnTradeSystem(int id) {
   system->LoadDefaultParams();
   // Cancel leaves the chart as it was.
   if (!system->EditParams()) return;
+  // Live data may have rebuilt the panes while the dialog was open: the
+  // price element is asked for again, and so is the one-swing rule.
+  CChart* price = GetPaneChart(0);
+  if (!price || !IsChartCommandEnabled(id)) {
+    SayCommand(id, price ? "the chart has a swing system already" : "the chart shows no prices");
+    return;
+  }
   system->SetNoticeTarget(this, system.get());
   price->AttachSignal(system.release());
   Redraw(0);
