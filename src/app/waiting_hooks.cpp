@@ -61,7 +61,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CChartCommandHooks::editStudyProperties", H::kWaits, "the study property sheet of a study on the chart"},
-      {"CChartCommandHooks::editSignalProperties", H::kWaits, "the trade-signal parameter pages"},
       {"CChartCommandHooks::copyView", H::kWaits, "the chart copies (new tab, floating chart window)"},
   };
   return list;

@@ -8,6 +8,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_live.h"
+#include "chart/chart_signal.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -36,6 +37,8 @@ constexpr int kCmdMoveRight = 10968;
 constexpr int kCmdSelectData = 10969;
 constexpr int kCmdValueCursor = 10971;
 constexpr int kCmdRescaleAll = 10972;
+constexpr int kCmdTradeF1 = 10930;
+constexpr int kCmdTradeSwing = 10931;
 constexpr int kCmdToolFirst = 10978;
 constexpr int kCmdToolLast = 10996;
 constexpr int kCmdDeleteSelected = 11000;
@@ -246,6 +249,8 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
       }
       return true;
     case kCmdAlertCenter: run(h.showAlertCenter); return true;
+    case kCmdTradeF1:
+    case kCmdTradeSwing: OnTradeSystem(id); return true;
     default: break;
   }
   if (id >= kCmdMonitorNext && id <= kCmdMonitorGoto) {
@@ -265,6 +270,8 @@ bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
     case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty() || HasDrawingTools();
     case kCmdObjectProperty: return m_tools->selectedComment >= 0 || m_tools->selectedMark >= 0 || m_input->selected;
     case kCmdMonitorGoto: return m_input->commandHooks.relatedMonitor && m_input->commandHooks.relatedMonitor(0);
+    // One swing system to a chart.
+    case kCmdTradeSwing: return !GetPaneChart(0) || !GetPaneChart(0)->HasSwingSignal();
     default: return true;
   }
 }
@@ -473,6 +480,13 @@ void CCorvantiViewChart::DeleteSelectedObject() {
       Redraw(1);
       return;
     }
+    if (CTradeSignal* signal = chart ? chart->FindSignal(selected) : nullptr) {
+      m_input->selected = nullptr;
+      chart->RemoveSignal(signal);
+      delete signal;
+      Redraw(0);
+      return;
+    }
     if (chart && chart == selected) {
       m_input->selected = nullptr;
       // The prices stay; another pane goes with its element.
@@ -505,6 +519,36 @@ void CCorvantiViewChart::EditSelectedStudyOrSignal() {
     return;
   }
   h.editSignalProperties(selected);
+  Redraw(0);
+}
+
+void CCorvantiViewChart::OnTradeSystem(int id) {
+  if (!GetPaneChart(0)) {
+    SayCommand(id, "the chart shows no prices");
+    return;
+  }
+  if (!IsChartCommandEnabled(id)) {
+    SayCommand(id, "the chart has a swing system already");
+    return;
+  }
+  const CChartCommandHooks& h = m_input->commandHooks;
+  std::unique_ptr<CTradeSignal> system = h.makeTradeSignal ? h.makeTradeSignal(id == kCmdTradeF1 ? 0 : 1) : nullptr;
+  if (!system) {
+    SayCommand(id, kNotAvailable);
+    return;
+  }
+  system->LoadDefaultParams();
+  // Cancel leaves the chart as it was.
+  if (!system->EditParams()) return;
+  // Live data may have rebuilt the panes while the dialog was open: the
+  // price element is asked for again, and so is the one-swing rule.
+  CChart* price = GetPaneChart(0);
+  if (!price || !IsChartCommandEnabled(id)) {
+    SayCommand(id, price ? "the chart has a swing system already" : "the chart shows no prices");
+    return;
+  }
+  system->SetNoticeTarget(this, system.get());
+  price->AttachSignal(system.release());
   Redraw(0);
 }
 

@@ -566,6 +566,12 @@ void CChart::DrawSignals(CChartDC& dc, int32_t bar, int32_t x, int32_t y1, int32
   }
 }
 
+CTradeSignal* CChart::FindSignal(const void* object) const {
+  for (CTradeSignal* signal : m_signals)
+    if (signal == object) return signal;
+  return nullptr;
+}
+
 // ---- value-scale drag ----
 
 bool CChart::HasUsableScale(int side) const {

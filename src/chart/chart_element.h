@@ -172,7 +172,12 @@ class CChart {
   void RefreshSignals(int32_t bar, const CPriceBar* priceBar, const std::string* symbol);
   bool HasSwingSignal() const { return GetSwingSignal() != nullptr; }
   CTradeSignal* GetSwingSignal() const;
+  // The element's signal at `object`, or null.
+  CTradeSignal* FindSignal(const void* object) const;
   int GetSignalCount() const { return static_cast<int>(m_signals.size()); }
+  CTradeSignal* GetSignal(int index) const {
+    return index >= 0 && index < GetSignalCount() ? m_signals[static_cast<size_t>(index)] : nullptr;
+  }
   void DetachSignals(std::vector<CTradeSignal*>& out);
   void TakeSignals(std::vector<CTradeSignal*>& in);
   int HitTestSignals(CChartPoint point, int32_t bar, int32_t x, int32_t y1, int32_t y2, CChartHit& hit);

@@ -382,7 +382,8 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
       SetRepaintPending();
   } else {
     CChart* price = GetPaneChart(0);
-    if (price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, c.get(), &m_symbols[0]);
+    // The systems follow series 0 only: a compared series' bar is not theirs.
+    if (n == 0 && price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, c.get(), &m_symbols[0]);
     if (n == 0) {
       m_timeAxis.push_back(c->GetTime());
       AddBarToStudies(0, *c, static_cast<int32_t>(m_timeAxis.size()) - 1);

@@ -847,6 +847,9 @@ class CCorvantiViewChart {
   void OnDeleteCommand(int id);
   // 22004: the selected pane's element scales itself again.
   void OnRescale();
+  // 10930 puts a breakout system, 10931 a swing system on the price pane
+  // after its parameter dialog; 10931 is refused while one is there.
+  void OnTradeSystem(int id);
 
   // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
   // Pane n's height goes to the panes above it.

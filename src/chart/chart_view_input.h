@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/chart_dc.h"
+#include "chart/chart_signal.h"
 #include "chart/chart_view.h"
 
 class CChartStudy;
@@ -100,6 +102,9 @@ struct CChartCommandHooks {
   std::function<void(CChartStudy* study)> editStudyProperties;
   // The parameters of a trade signal (a double click on its marks).
   std::function<void(const void* signal)> editSignalProperties;
+  // A new trade-signal system of a kind (0 breakout, 1 swing); null when
+  // the kind is not made.
+  std::function<std::unique_ptr<CTradeSignal>(int kind)> makeTradeSignal;
   // Copies of the view: 11165 to a new tab, 11166 to a floating window.
   std::function<void(int command)> copyView;
   // The related monitor page: 33834 next symbol, 33835 previous, 33836

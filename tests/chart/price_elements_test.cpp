@@ -546,7 +546,10 @@ namespace {
 // A signal that turns the series to its colour from bar `from` on.
 class TurningSignal : public CTradeSignal {
  public:
-  TurningSignal(int32_t from, int state, ChartColor colour) : m_from(from), m_state(state), m_colour(colour) {}
+  // An arrow system that colours the bars ("Change the chart colors").
+  TurningSignal(int32_t from, int state, ChartColor colour) : m_from(from), m_state(state), m_colour(colour) {
+    m_colorBars = 1;
+  }
   void Draw(CChartDC&, int32_t bar, int32_t, int32_t, int32_t, double, int& state, ChartColor& colour) override {
     if (bar >= m_from) {
       state = m_state;

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 
 #include "app/ui/monitor_wiring.h"
+#include "app/ui/signal_wiring.h"
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -142,6 +143,7 @@ void WireChartView(CChartViewWnd& wnd) {
   InstallSpreadFormula(wnd);
   WireChartRelatedMonitor(wnd);
   WireChartLists(wnd);
+  WireChartTradeSignals(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

@@ -7,6 +7,7 @@
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/monitor_wiring.h"
+#include "app/ui/signal_wiring.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -216,6 +217,7 @@ class CProgramParts {
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
+    InstallTradeSignalWindows();
     InstallStudyFactory();
     // The chart's property sheets and the print question.
     m_spreadHooks = MakeChartSheetSpreadHooks();

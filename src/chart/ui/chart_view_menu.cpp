@@ -50,6 +50,8 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
   study->addSeparator();
   AddItems(*study, {{10960, "Change Study &Parameter..."}, {10961, "Re&move Study..."}});
   AddItems(menu, {{10824, "Remove &Chart..."}});
+  AddItems(*menu.addMenu(QStringLiteral("Trade Signal")),
+           {{10930, "V-1 Edazaz Erirer"}, {10931, "Swing Trader System"}});
 
   // The periods, checked at the chart's own.
   QMenu* period = menu.addMenu(QStringLiteral("&Period"));

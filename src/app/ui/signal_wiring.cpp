@@ -1,0 +1,75 @@
+#include "app/ui/signal_wiring.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+
+#include "chart/chart_element.h"
+#include "chart/chart_signal.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "charttools/trade_signal_kinds.h"
+#include "charttools/ui/trade_signal_dlgs.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "studies/framework/ui/minder_notice_wnd.h"
+
+namespace {
+
+// The alert notice window of the studies, shown for a trade signal.
+class CSignalNoticeWnd : public CTradeSignalNotice {
+ public:
+  CSignalNoticeWnd() {
+    m_wnd.SetShowOnNextHandler([this](bool on) { UserSetShowOnNext(on); });
+  }
+  bool IsCreated() const override { return m_wnd.IsCreated(); }
+  void Create() override {
+    CTradeSignalNotice::Create();
+    m_wnd.Create();
+  }
+  bool IsVisible() const override { return m_wnd.IsVisible(); }
+  void Show() override {
+    CTradeSignalNotice::Show();
+    m_wnd.Show();
+  }
+  void SetShowOnNext(bool on) override {
+    CTradeSignalNotice::SetShowOnNext(on);
+    m_wnd.SetShowOnNext(on);
+  }
+  void SetMessage(const std::string& text) override {
+    CTradeSignalNotice::SetMessage(text);
+    m_wnd.SetMessage(text);
+  }
+
+ private:
+  CMinderNoticeWnd m_wnd;
+};
+
+class CProgramSignalWindows : public CTradeSignalWindows {
+ public:
+  std::unique_ptr<CTradeSignalNotice> MakeNotice() override { return std::make_unique<CSignalNoticeWnd>(); }
+  void PlayAlert() override {
+    // The same alert sound as the studies' alerts.
+    if (CViewFrameServices* services = GetViewFrameServices()) services->PlayAlertSound(0);
+  }
+  bool RunParamsDialog(CTradeSignal& system) override {
+    return RunTradeSignalDialog(system, QApplication::activeWindow());
+  }
+};
+
+CProgramSignalWindows g_signalWindows;
+
+}  // namespace
+
+void InstallTradeSignalWindows() { SetTradeSignalWindows(&g_signalWindows); }
+
+void WireChartTradeSignals(CChartViewWnd& wnd) {
+  QPointer<CChartViewWnd> self(&wnd);
+  CChartCommandHooks& hooks = wnd.GetChart().CommandHooks();
+  hooks.makeTradeSignal = [](int kind) { return MakeTradeSignal(kind); };
+  // The parameters of the system selected on the price pane.
+  hooks.editSignalProperties = [self](const void* selected) {
+    if (!self) return;
+    CChart* price = self->GetChart().GetPaneChart(0);
+    if (CTradeSignal* signal = price ? price->FindSignal(selected) : nullptr) signal->EditParams();
+  };
+}

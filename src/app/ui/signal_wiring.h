@@ -1,0 +1,11 @@
+// The trade-signal systems in the composed program: their notice windows,
+// alert sound and parameter dialogs, and a chart's commands that add a
+// system or open the dialog of the one selected.
+#pragma once
+
+class CChartViewWnd;
+
+// Once, when the program is composed.
+void InstallTradeSignalWindows();
+// For each chart window made.
+void WireChartTradeSignals(CChartViewWnd& wnd);

@@ -1,0 +1,150 @@
+// The trade-signal systems on a loopback chart: the breakout system added
+// from the chart menu through its dialog announces a live breakout in its
+// notice window; the swing system colours the bars, is offered once, and
+// its dialog opens again for the selected system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSpinBox>
+
+#include "chart/chart_element.h"
+#include "chart/chart_signal.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "charttools/f1_trader_system.h"
+#include "charttools/swing_trader_system.h"
+#include "charttools/ui/trade_signal_dlgs.h"
+#include "road_fixture.h"
+
+namespace {
+
+constexpr int kCmdObjectProperty = 33447;
+
+class SignalRoadTest : public roadtest::ProgramTest {
+ protected:
+  // A one-minute chart of 00005 on a market that steps every 20 ms.
+  CChartViewWnd* OpenMinuteChart() {
+    StartServer("2025-03-14T10:30:00", {"--tick-ms", "20"});
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 5);
+    if (!wnd) return nullptr;
+    if (!ChooseFromContextMenu(wnd, QStringLiteral("1 Minute Chart"))) return nullptr;
+    CCorvantiViewChart& chart = wnd->GetChart();
+    if (!Until(
+            [&] {
+              return chart.GetBarPeriod().GetType() == kPeriod1Minute && chart.GetSeries(0) &&
+                     chart.GetSeries(0)->GetBarCount() > 20;
+            },
+            20000))
+      return nullptr;
+    return wnd;
+  }
+
+  // While it lives, the dialog of type D that opens is set by `fill` and
+  // closed with OK (or cancelled).
+  template <class D>
+  class AnswerDialog {
+   public:
+    AnswerDialog(std::function<void(D&)> fill, bool ok = true) {
+      QObject::connect(&m_timer, &QTimer::timeout, [this, fill, ok] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        ++shown;
+        if (fill) fill(*dialog);
+        if (ok)
+          dialog->accept();
+        else
+          dialog->reject();
+      });
+      m_timer.start(20);
+    }
+    int shown = 0;
+
+   private:
+    QTimer m_timer;
+  };
+};
+
+TEST_F(SignalRoadTest, TheBreakoutSystemFromTheChartMenuAnnouncesALiveBreakout) {
+  CChartViewWnd* wnd = OpenMinuteChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  CChart* price = chart.GetPaneChart(0);
+  ASSERT_NE(price, nullptr);
+
+  // Cancelled: nothing is added.
+  {
+    AnswerDialog<CF1TraderDlg> cancel({}, false);
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("V-1 Edazaz Erirer")));
+    EXPECT_EQ(cancel.shown, 1);
+  }
+  EXPECT_EQ(price->GetSignalCount(), 0);
+
+  // One-bar windows and the notice window on, as a user sets them.
+  AnswerDialog<CF1TraderDlg> answer([](CF1TraderDlg& dialog) {
+    dialog.BuyPeriodEdit()->setText(QStringLiteral("1"));
+    dialog.SellPeriodEdit()->setText(QStringLiteral("1"));
+    dialog.PopupBox()->setChecked(true);
+    dialog.SoundBox()->setChecked(true);
+  });
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("V-1 Edazaz Erirer")));
+  ASSERT_EQ(answer.shown, 1);
+  ASSERT_EQ(price->GetSignalCount(), 1);
+  auto* f1 = dynamic_cast<CF1TraderSystem*>(price->GetSignal(0));
+  ASSERT_NE(f1, nullptr);
+  EXPECT_EQ(f1->m_buyPeriod, 1);
+  EXPECT_EQ(f1->GetSignals().size(), static_cast<size_t>(chart.GetSeries(0)->GetBarCount()));
+
+  // The market moves until the forming bar leaves the last bar's range
+  // against the position: the notice window shows the chart and the signal.
+  ASSERT_TRUE(Until([&] { return f1->GetNotice()->GetShownCount() > 0; }, 60000))
+      << "no breakout was announced; position " << f1->GetPosition();
+  const std::string& text = f1->GetNotice()->GetMessage();
+  EXPECT_NE(text.find("V-1 Edazaz Erirer\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.find("Buy Signal") != std::string::npos || text.find("Sell Signal") != std::string::npos) << text;
+  EXPECT_NE(text.find("00005"), std::string::npos) << text;
+  EXPECT_TRUE(f1->GetNotice()->IsVisible());
+  testsupport::GrabToPng(Frame(), "road_signal_breakout");
+}
+
+TEST_F(SignalRoadTest, TheSwingSystemColoursTheBarsAndItsDialogOpensAgain) {
+  CChartViewWnd* wnd = OpenMinuteChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  CChart* price = chart.GetPaneChart(0);
+  ASSERT_NE(price, nullptr);
+  {
+    AnswerDialog<CSwingTraderDlg> answer([](CSwingTraderDlg& dialog) { dialog.PeriodSpin()->setValue(5); });
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Swing Trader System")));
+    ASSERT_EQ(answer.shown, 1);
+  }
+  auto* swing = dynamic_cast<CSwingTraderSystem*>(price->GetSwingSignal());
+  ASSERT_NE(swing, nullptr);
+  EXPECT_EQ(swing->m_maPeriod, 5);
+  const std::vector<int32_t>& codes = swing->GetSignals();
+  EXPECT_EQ(codes.size(), static_cast<size_t>(chart.GetSeries(0)->GetBarCount()));
+  EXPECT_TRUE(std::count(codes.begin(), codes.end(), 1) > 0 && std::count(codes.begin(), codes.end(), 2) > 0);
+  testsupport::GrabToPng(Frame(), "road_signal_swing");
+
+  // Offered once: the menu item is disabled now.
+  QMenu menu;
+  wnd->FillChartMenu(menu);
+  QAction* item = ActionByText(&menu, QStringLiteral("Swing Trader System"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isEnabled());
+
+  // The selected system's property command opens its dialog again.
+  chart.SetSelectedObject(swing);
+  AnswerDialog<CSwingTraderDlg> again([](CSwingTraderDlg& dialog) { dialog.OffsetSpin()->setValue(0); });
+  wnd->OnCommand(kCmdObjectProperty);
+  EXPECT_EQ(again.shown, 1);
+  EXPECT_EQ(swing->m_offset, 0);
+}
+
+}  // namespace
