@@ -218,23 +218,7 @@ double CTechInterpreter::EvalMaxMin(int32_t id) {
   return a < b ? a : b;
 }
 
-double CTechInterpreter::EvalMath(int32_t id) {
-  const double x = ParseOr();
-  switch (id) {
-    case kFnAbs: return std::fabs(x);
-    case kFnAcos: return std::acos(x);
-    case kFnAsin: return std::asin(x);
-    case kFnAtan: return std::atan(x);
-    case kFnCos: return std::cos(x);
-    case kFnSin: return std::sin(x);
-    case kFnTan: return std::tan(x);
-    case kFnExp: return std::exp(x);
-    case kFnLn: return std::log(x);
-    case kFnLog: return std::log10(x);
-    case kFnSqrt: return std::sqrt(x);
-    default: return 0.0;  // an id without a row in the catalogue
-  }
-}
+double CTechInterpreter::EvalMath(int32_t id) { return TechMath(id, ParseOr()); }
 
 double CTechInterpreter::EvalIf(int32_t id) {
   const double c = ParseOr();

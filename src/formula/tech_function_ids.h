@@ -71,6 +71,25 @@ inline bool IsTechWindowFunction(int32_t id) {
   }
 }
 
+// The one-argument mathematical functions; 0 for an id without a row in the
+// catalogue.
+inline double TechMath(int32_t id, double x) {
+  switch (id) {
+    case kFnAbs: return std::fabs(x);
+    case kFnAcos: return std::acos(x);
+    case kFnAsin: return std::asin(x);
+    case kFnAtan: return std::atan(x);
+    case kFnCos: return std::cos(x);
+    case kFnSin: return std::sin(x);
+    case kFnTan: return std::tan(x);
+    case kFnExp: return std::exp(x);
+    case kFnLn: return std::log(x);
+    case kFnLog: return std::log10(x);
+    case kFnSqrt: return std::sqrt(x);
+    default: return 0.0;
+  }
+}
+
 // A shape type from its argument: truncated toward zero, clamped to 32 bits.
 inline int32_t TechTruncateToInt(double v) {
   if (!(v == v)) return 0;

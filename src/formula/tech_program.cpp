@@ -48,22 +48,6 @@ int32_t Arity(int32_t id) {
   }
 }
 
-double Math(int32_t id, double x) {
-  switch (id) {
-    case kFnAbs: return std::fabs(x);
-    case kFnAcos: return std::acos(x);
-    case kFnAsin: return std::asin(x);
-    case kFnAtan: return std::atan(x);
-    case kFnCos: return std::cos(x);
-    case kFnSin: return std::sin(x);
-    case kFnTan: return std::tan(x);
-    case kFnExp: return std::exp(x);
-    case kFnLn: return std::log(x);
-    case kFnLog: return std::log10(x);
-    default: return std::sqrt(x);
-  }
-}
-
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -656,7 +640,7 @@ double CTechProgram::Call(const CNode& node, int32_t j, int32_t& flag) {
         flag = 0;  // the mark is a record of its own, made without the flag
         break;
       }
-      default: v = Math(id, Eval(node.arg[0], j, flag)); break;
+      default: v = TechMath(id, Eval(node.arg[0], j, flag)); break;
     }
   }
   if (flag == 1) v = 0.0;
