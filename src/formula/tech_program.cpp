@@ -659,6 +659,22 @@ double CTechProgram::Window(const CNode& node, int32_t j, int32_t& flag) {
     double sum = 0.0;
     if (RunningSum(node, j, x, sum)) return sum;
   }
+  // A price field is read straight from the bars: it never raises the flag.
+  const CNode& xn = m_nodes[static_cast<size_t>(x_at)];
+  if (xn.op == ENode::kPrice && count != 0.0) {
+    for (int32_t i = 0, at = j;; ++i) {
+      window.Take(x, i);
+      if (count - 1 > i) {
+        if (at == 0) {
+          flag = 1;
+          break;
+        }
+        x = Price(xn.code, --at);
+      }
+      if (!(i + 1 < count)) break;
+    }
+    return window.Result();
+  }
   int32_t at = j;
   for (int32_t i = 0;; ++i) {
     window.Take(x, i);
