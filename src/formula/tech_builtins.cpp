@@ -5,66 +5,15 @@
 
 #include "formula/tech_errors.h"
 #include "formula/tech_formula.h"
+#include "formula/tech_function_ids.h"
 #include "formula/tech_interpreter.h"
 #include "formula/tech_library.h"
 
 namespace {
 
-enum EFunctionId : int32_t {
-  kFnInput = 0,
-  kFnClose = 1,
-  kFnOpen = 2,
-  kFnHigh = 3,
-  kFnLow = 4,
-  kFnVolume = 5,
-  kFnTurnover = 6,
-  kFnSum = 7,
-  kFnSma = 8,
-  kFnEma = 9,
-  kFnWma = 10,
-  kFnHhv = 11,
-  kFnLlv = 12,
-  kFnUpNDay = 13,
-  kFnDownNDay = 14,
-  kFnMular = 15,
-  kFnMax = 16,
-  kFnMin = 17,
-  kFnRef = 18,
-  kFnAbs = 20,
-  kFnIf = 21,
-  kFnIfn = 22,
-  kFnRange = 24,
-  kFnDrawText = 25,
-  kFnDrawShape = 26,
-  kFnCross = 27,
-  kFnAcos = 31,
-  kFnAsin = 32,
-  kFnAtan = 33,
-  kFnCos = 34,
-  kFnSin = 35,
-  kFnTan = 36,
-  kFnExp = 37,
-  kFnLn = 38,
-  kFnLog = 39,
-  kFnSqrt = 40,
-  kFnStd = 42,
-  kFnMa = 43,
-  kFnTFilter = 44,
-  kFnAveDev = 46,
-  kFnHhvBars = 47,
-  kFnLlvBars = 48,
-};
-
 // A syntax check has no bars: a window then reads its one bar at most this
 // often, so a check of a very long window ends at once.
 constexpr int32_t kCheckWindowPasses = 2;
-
-int32_t TruncateToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -106,20 +55,9 @@ double CTechInterpreter::CallFunction(const CTechFunction& entry) {
   NextToken();
   ExpectToken(kTokOpen);
   double v = 0.0;
-  switch (id) {
+  switch (IsTechWindowFunction(id) ? kFnSum : id) {
     case kFnInput: v = EvalInput(); break;
-    case kFnSum:
-    case kFnWma:
-    case kFnHhv:
-    case kFnLlv:
-    case kFnUpNDay:
-    case kFnDownNDay:
-    case kFnMular:
-    case kFnStd:
-    case kFnMa:
-    case kFnAveDev:
-    case kFnHhvBars:
-    case kFnLlvBars: v = EvalWindow(id); break;
+    case kFnSum: v = EvalWindow(id); break;
     case kFnSma: v = EvalSma(previous); break;
     case kFnEma: v = EvalEma(previous); break;
     case kFnMax:
@@ -189,49 +127,13 @@ double CTechInterpreter::EvalWindow(int32_t id) {
   ExpectToken(kTokComma);
   const double n = ParseOr();
   const size_t after = MarkLex();
-  const bool days = id == kFnUpNDay || id == kFnDownNDay;
-  const double count = days ? n + 1.0 : n;
-
-  double sum = 0.0;
-  int64_t weights = 0;
-  double result = 0.0;
-  if (id == kFnHhv) result = -DBL_MAX;
-  if (id == kFnLlv) result = DBL_MAX;
-  if (id == kFnMular || days) result = 1.0;
-  double previous = 0.0;
-  std::vector<double> values;
+  CTechWindow window(id, n);
+  const double count = window.Count();
 
   PushBar();
   int32_t i = 0;
   for (;;) {
-    switch (id) {
-      case kFnSum:
-      case kFnMa: sum += x; break;
-      case kFnWma:
-        sum += x * (n - i);
-        weights += i + 1;
-        break;
-      case kFnHhv:
-        if (result <= x) result = x;
-        break;
-      case kFnLlv:
-        if (result >= x) result = x;
-        break;
-      case kFnMular: result *= x; break;
-      case kFnUpNDay:
-      case kFnDownNDay:
-        if (i == 0)
-          previous = x;
-        else if (id == kFnUpNDay ? previous > x : previous < x)
-          previous = x;
-        else
-          result = 0.0;
-        break;
-      default:
-        values.push_back(x);
-        sum += x;
-        break;
-    }
+    window.Take(x, i);
     if (count != 0.0) {
       if (count - 1 > i) {
         if (!PrevBar()) {
@@ -262,27 +164,7 @@ double CTechInterpreter::EvalWindow(int32_t id) {
   PopBar();
   RewindLex(after);
   DropMarks(before);
-
-  switch (id) {
-    case kFnSum: return sum;
-    case kFnMa: return sum / n;
-    case kFnWma: return sum / static_cast<double>(weights);
-    case kFnStd:
-    case kFnAveDev: {
-      const double m = sum / n;
-      double acc = 0.0;
-      for (double v : values) acc += id == kFnStd ? (v - m) * (v - m) : std::fabs(v - m);
-      return id == kFnStd ? std::sqrt(acc / n) : acc / n;
-    }
-    case kFnHhvBars:
-    case kFnLlvBars: {
-      size_t best = 0;
-      for (size_t k = 1; k < values.size(); ++k)
-        if (id == kFnHhvBars ? values[k] > values[best] : values[k] < values[best]) best = k;
-      return static_cast<double>(best);
-    }
-    default: return result;
-  }
+  return window.Result();
 }
 
 double CTechInterpreter::EvalRef() {
@@ -336,23 +218,7 @@ double CTechInterpreter::EvalMaxMin(int32_t id) {
   return a < b ? a : b;
 }
 
-double CTechInterpreter::EvalMath(int32_t id) {
-  const double x = ParseOr();
-  switch (id) {
-    case kFnAbs: return std::fabs(x);
-    case kFnAcos: return std::acos(x);
-    case kFnAsin: return std::asin(x);
-    case kFnAtan: return std::atan(x);
-    case kFnCos: return std::cos(x);
-    case kFnSin: return std::sin(x);
-    case kFnTan: return std::tan(x);
-    case kFnExp: return std::exp(x);
-    case kFnLn: return std::log(x);
-    case kFnLog: return std::log10(x);
-    case kFnSqrt: return std::sqrt(x);
-    default: return 0.0;  // an id without a row in the catalogue
-  }
-}
+double CTechInterpreter::EvalMath(int32_t id) { return TechMath(id, ParseOr()); }
 
 double CTechInterpreter::EvalIf(int32_t id) {
   const double c = ParseOr();
@@ -410,7 +276,7 @@ double CTechInterpreter::EvalDrawShape() {
   record->m_strName = "Drawshape " + std::to_string(m_nLine);
   record->m_dValue = p;
   record->m_bCondition = c != 0.0 && m_pRecord->m_nNoValue == 0 && !IsNoValue(c);
-  record->m_nShape = TruncateToInt(t);
+  record->m_nShape = TechTruncateToInt(t);
   m_pRecord = std::move(record);
   return p;
 }

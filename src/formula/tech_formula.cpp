@@ -5,6 +5,7 @@
 
 #include "formula/tech_errors.h"
 #include "formula/tech_library.h"
+#include "formula/tech_program.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "platform/log.h"
@@ -23,8 +24,18 @@ void SplitStatements(std::string_view text, std::vector<std::string>& out, bool 
       size_t semi = line.find(';', from);
       const size_t to = semi == std::string_view::npos ? line.size() : semi + 1;
       std::string piece(line.substr(from, to - from));
-      if (upper)
-        for (char& c : piece) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper) {
+        for (size_t k = 0; k < piece.size(); ++k) {
+          const auto c = static_cast<unsigned char>(piece[k]);
+          // A double-byte (Big5 or GB) character is one character: its
+          // second byte may read as a lower-case letter but is not one.
+          if (c >= 0x81 && c <= 0xFE && k + 1 < piece.size()) {
+            ++k;
+            continue;
+          }
+          piece[k] = static_cast<char>(std::toupper(c));
+        }
+      }
       out.push_back(std::move(piece));
       from = to;
     }
@@ -66,6 +77,7 @@ CTechFormula::~CTechFormula() = default;
 CTechLibrary& CTechFormula::Library() const { return m_pLibrary ? *m_pLibrary : GetTechLibrary(); }
 
 void CTechFormula::Clear() {
+  m_pProgram.reset();
   m_calls.clear();
   m_variables.clear();
   m_referenced.clear();
@@ -150,6 +162,8 @@ bool CTechFormula::Compute(const std::vector<CTechBar*>* bars, std::string_view 
     for (size_t i = 0; i < m_statements.size(); ++i) interp.RunStatement(m_statements[i], static_cast<int32_t>(i));
     return false;
   }
+  m_pProgram.reset();
+  if (m_bCompiled && bars && RunCompiled(*bars, formula, params, result)) return true;
   try {
     std::vector<uint8_t> skip(m_statements.size(), 0);
     for (const CTechBar* bar : bars ? *bars : std::vector<CTechBar*>()) {
@@ -171,8 +185,48 @@ bool CTechFormula::Compute(const std::vector<CTechBar*>* bars, std::string_view 
   return true;
 }
 
+bool CTechFormula::RunCompiled(const std::vector<CTechBar*>& bars, std::string_view formula,
+                               const TechParameters* params, CTechResult* result) {
+  // The trees take bars linked oldest first with their indexes.
+  for (size_t k = 0; k < bars.size(); ++k)
+    if (bars[k]->index != static_cast<int32_t>(k) || bars[k]->prev != (k ? bars[k - 1] : nullptr)) return false;
+  std::unique_ptr<CTechProgram> program = CTechProgram::Compile(m_statements, params, Library());
+  if (!program) return false;
+  // Outputs and records as they stood, to take back what a run that meets a
+  // bar only the interpreter can read has added.
+  const size_t outputs = result ? result->m_outputs.size() : 0;
+  std::vector<size_t> records;
+  if (result)
+    for (const auto& out : result->m_outputs) records.push_back(out->m_records.size());
+  try {
+    program->Run(*this, bars, result);
+  } catch (const CTechProgram::CFallback&) {
+    Clear();
+    if (result) {
+      for (size_t n = outputs; n < result->m_outputs.size(); ++n)
+        result->m_byName.erase(result->m_outputs[n]->m_strName);
+      result->m_outputs.resize(outputs);
+      for (size_t n = 0; n < outputs; ++n) result->m_outputs[n]->m_records.resize(records[n]);
+    }
+    return false;
+  }
+  m_pProgram = std::move(program);
+  m_strProgramFormula.assign(formula);
+  return true;
+}
+
 bool CTechFormula::ComputeLast(const CTechBar* bar, std::string_view formula, const TechParameters* params, bool add,
                                CTechResult* result) {
+  if (m_pProgram && formula == m_strProgramFormula && m_pProgram->CanRunLast(bar, add, params)) {
+    try {
+      m_pProgram->RunLast(bar, add, result);
+      return true;
+    } catch (const CTechProgram::CFallback&) {
+      // From here on the interpreter keeps the values.
+      m_pProgram.reset();
+    }
+  }
+  m_pProgram.reset();
   CTechInterpreter interp(this, false);
   interp.SetParameters(params);
   m_bOverwrite = !add;
@@ -256,17 +310,16 @@ CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
   m_bars.clear();
   m_barPointers.clear();
   const int32_t count = series.GetBarCount();
-  m_bars.reserve(static_cast<size_t>(count));
+  m_barPointers.reserve(static_cast<size_t>(count));
   for (int32_t n = 0; n < count; ++n) {
-    auto bar = std::make_unique<CTechBar>();
-    CopyBar(*series.PeekBar(n), *bar);
-    bar->index = n;
-    if (!m_bars.empty()) {
-      bar->prev = m_bars.back().get();
-      m_bars.back()->next = bar.get();
+    CTechBar& bar = m_bars.emplace_back();
+    CopyBar(*series.PeekBar(n), bar);
+    bar.index = n;
+    if (!m_barPointers.empty()) {
+      bar.prev = m_barPointers.back();
+      m_barPointers.back()->next = &bar;
     }
-    m_barPointers.push_back(bar.get());
-    m_bars.push_back(std::move(bar));
+    m_barPointers.push_back(&bar);
   }
   m_pResult = std::make_unique<CTechResult>(&series);
   m_bSuccess =
@@ -277,23 +330,22 @@ CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
 CTechResult* CTechManager::UpdateLast(const CPriceBar& bar, bool add) {
   if (!m_bSuccess || !m_pTechnique || !m_pResult) return nullptr;
   if (add || m_bars.empty()) {
-    auto fresh = std::make_unique<CTechBar>();
-    CopyBar(bar, *fresh);
-    if (!m_bars.empty()) {
-      fresh->prev = m_bars.back().get();
-      fresh->index = m_bars.back()->index + 1;
-      m_bars.back()->next = fresh.get();
+    CTechBar& fresh = m_bars.emplace_back();
+    CopyBar(bar, fresh);
+    if (!m_barPointers.empty()) {
+      fresh.prev = m_barPointers.back();
+      fresh.index = m_barPointers.back()->index + 1;
+      m_barPointers.back()->next = &fresh;
     }
-    m_barPointers.push_back(fresh.get());
-    m_bars.push_back(std::move(fresh));
+    m_barPointers.push_back(&fresh);
     add = true;
   } else {
-    CopyBar(bar, *m_bars.back());
+    CopyBar(bar, m_bars.back());
   }
   // A fault here (a statement that ran cleanly over the whole series cannot
   // normally fail now) ends live updates until the next full computation;
   // the outputs keep what they hold.
-  if (!m_formula.ComputeLast(m_bars.back().get(), m_pTechnique->m_strFormula, &m_params, add, m_pResult.get())) {
+  if (!m_formula.ComputeLast(&m_bars.back(), m_pTechnique->m_strFormula, &m_params, add, m_pResult.get())) {
     m_bSuccess = false;
     return nullptr;
   }

@@ -19,6 +19,7 @@ class CPriceSeries;
 class CTechLibrary;
 class CTechnique;
 struct CTechParameter;
+class CTechProgram;
 
 // Cuts a formula into statements: lines (CR LF) trimmed of blanks, each cut
 // after every ';' (a rest without ';' is one more statement), optionally
@@ -93,13 +94,25 @@ class CTechFormula {
   CTechLibrary& Library() const;
   static constexpr int32_t kMaxReferenceDepth = 16;
 
+  // Formulas that compile run from expression trees (the same records,
+  // without re-reading the text); off, every formula runs through the
+  // interpreter, the reference the trees are tested against.
+  void SetCompiled(bool on) { m_bCompiled = on; }
+  // Whether the last full computation ran compiled.
+  bool RanCompiled() const { return m_pProgram != nullptr; }
+
  private:
+  friend class CTechProgram;
   struct CSeries {
     std::vector<double> values;
     std::vector<uint8_t> present;
   };
   static void Put(CSeries& s, int32_t index, double value, bool replace);
   static bool Get(const CSeries& s, int32_t index, double& out);
+  // The full computation from expression trees; false when the formula is
+  // left to the interpreter (nothing is then kept).
+  bool RunCompiled(const std::vector<CTechBar*>& bars, std::string_view formula, const TechParameters* params,
+                   CTechResult* result);
   bool RunStatements(CTechInterpreter& interp, const CTechBar* bar, CTechResult* result, bool add);
 
   std::map<std::string, CSeries, std::less<>> m_calls;
@@ -108,6 +121,10 @@ class CTechFormula {
   std::vector<std::string> m_statements;
   bool m_bOverwrite = false;
   int32_t m_nOverwriteBar = -1;
+  bool m_bCompiled = true;
+  // The trees of the last full computation, kept for its last-bar steps.
+  std::unique_ptr<CTechProgram> m_pProgram;
+  std::string m_strProgramFormula;
   CTechLibrary* m_pLibrary;
   int32_t m_nDepth;
 };
@@ -138,7 +155,7 @@ class CTechManager {
  private:
   CTechFormula m_formula;
   std::unique_ptr<CTechResult> m_pResult;
-  std::vector<std::unique_ptr<CTechBar>> m_bars;
+  std::deque<CTechBar> m_bars;  // in place as it grows
   std::vector<CTechBar*> m_barPointers;
   CTechnique* m_pTechnique;
   TechParameters m_params;

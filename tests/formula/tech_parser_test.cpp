@@ -224,6 +224,12 @@ TEST_F(TechParserTest, SplitStatementsCutsLinesAndSemicolons) {
   std::vector<std::string> out;
   SplitStatements("a:=close;b:a*2;\r\n  \r\n  c:b; d\r\n// x;", out, true);
   EXPECT_EQ(out, (std::vector<std::string>{"A:=CLOSE;", "B:A*2;", "C:B;", " D", "// X;"}));
+  // Letters are upper-cased in quoted texts too, but a double-byte
+  // character whose second byte is a lower-case letter (Big5 A6 61, A4 6A)
+  // stays the character it is.
+  out.clear();
+  SplitStatements("drawtext(1,low,\"buy\xA6\x61\xA4\x6A x\");", out, true);
+  EXPECT_EQ(out, (std::vector<std::string>{"DRAWTEXT(1,LOW,\"BUY\xA6\x61\xA4\x6A X\");"}));
 }
 
 TEST_F(TechParserTest, CheckModeReportsTheFirstError) {

@@ -1,0 +1,754 @@
+#include "formula/tech_program.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "formula/tech_function_ids.h"
+#include "formula/tech_library.h"
+
+namespace {
+
+// Thrown while compiling: the statement holds something only the
+// interpreter runs (or rejects).
+struct CRefuse {};
+
+// Deeper trees are left to the interpreter, which has a nesting limit of its
+// own and reports it.
+constexpr int32_t kMaxCompileNesting = 200;
+
+// The number of arguments of each function the trees evaluate; -1 for the
+// functions they leave to the interpreter.
+int32_t Arity(int32_t id) {
+  if (IsTechWindowFunction(id)) return 2;
+  switch (id) {
+    case kFnSma:
+    case kFnIf:
+    case kFnIfn:
+    case kFnRange:
+    case kFnDrawShape: return 3;
+    case kFnEma:
+    case kFnMax:
+    case kFnMin:
+    case kFnRef:
+    case kFnCross:
+    case kFnDrawText: return 2;
+    case kFnAbs:
+    case kFnAcos:
+    case kFnAsin:
+    case kFnAtan:
+    case kFnCos:
+    case kFnSin:
+    case kFnTan:
+    case kFnExp:
+    case kFnLn:
+    case kFnLog:
+    case kFnSqrt: return 1;
+    default: return -1;
+  }
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+// ---- compiling ----
+
+// Reads a statement with the interpreter's own lexer and mirrors its
+// parser level by level, building a tree where the parser would compute.
+class CTechProgram::CCompiler {
+ public:
+  CCompiler(CTechProgram& program, CTechLibrary& library) : m_p(program), m_library(library) {}
+
+  void CollectDefinition(std::string_view text, int32_t index) {
+    if (!Begin(text, index)) return;
+    if (Next() != kTokName) return;
+    const std::string name = m_lex.LexState().text;
+    const int32_t t = Peek();
+    if (t != kTokAssign && t != kTokColon) return;
+    // A name defined twice is stored twice per bar (or fails): the
+    // interpreter's business.
+    if (m_vars.count(name)) throw CRefuse();
+    if (m_p.m_varNames.size() >= 64) throw CRefuse();
+    m_vars.emplace(name, static_cast<int32_t>(m_p.m_varNames.size()));
+    m_p.m_varNames.push_back(name);
+  }
+
+  void CompileStatement(std::string_view text, int32_t index) {
+    if (!Begin(text, index)) return;  // empty: runs once and yields nothing
+    CStatement st;
+    st.kind = kTechStmtNew;
+    if (Next() == kTokName) {
+      const std::string name = m_lex.LexState().text;
+      const int32_t t = Peek();
+      if (t == kTokAssign || t == kTokColon) {
+        Next();
+        st.kind = t == kTokAssign ? kTechStmtVariable : kTechStmtLine;
+        st.name = name;
+        st.var = m_vars.at(name);
+        st.root = Or();
+        End();
+        m_p.m_statements.push_back(std::move(st));
+        return;
+      }
+      if (const CTechFunction* f = m_library.FindFunction(name);
+          f && (f->m_nId == kFnDrawShape || f->m_nId == kFnDrawText)) {
+        Begin(text, index);
+        m_markAllowed = true;
+        st.root = Or();
+        End();
+        const CNode& root = m_p.m_nodes[static_cast<size_t>(st.root)];
+        if (root.op != ENode::kCall || root.code != f->m_nId) throw CRefuse();
+        const bool isText = f->m_nId == kFnDrawText;
+        st.kind = isText ? kTechStmtText : kTechStmtShape;
+        st.name = (isText ? "Drawtext " : "Drawshape ") + std::to_string(index);
+        st.text = m_markText;
+        m_p.m_statements.push_back(std::move(st));
+        return;
+      }
+    }
+    Begin(text, index);
+    st.root = Or();
+    End();
+    m_p.m_statements.push_back(std::move(st));
+  }
+
+ private:
+  class CNest {
+   public:
+    explicit CNest(int32_t& depth) : m_depth(depth) {
+      if (++m_depth > kMaxCompileNesting) throw CRefuse();
+    }
+    ~CNest() { --m_depth; }
+
+   private:
+    int32_t& m_depth;
+  };
+
+  bool Begin(std::string_view text, int32_t index) {
+    const std::string_view t = Trimmed(text);
+    if (t.empty()) return false;
+    if (t.back() != ';' || t.find('\r') != std::string_view::npos) throw CRefuse();
+    m_lex.BeginStatement(t, index);
+    m_markAllowed = false;
+    m_depth = 0;
+    return true;
+  }
+  int32_t Next() { return m_lex.NextToken(); }
+  int32_t Token() const { return m_lex.LexState().token; }
+  int32_t Peek() {
+    m_lex.PushLexState();
+    const int32_t t = m_lex.NextToken();
+    m_lex.PopLexState(true);
+    return t;
+  }
+  void Expect(int32_t token) const {
+    if (Token() != token) throw CRefuse();
+  }
+  // Whatever follows the expression is ignored by the interpreter; the
+  // trees take only statements read to their end.
+  void End() const { Expect(kTokEnd); }
+
+  int32_t Add(CNode node) {
+    for (int32_t k = 0; k < node.argc; ++k) node.reads |= m_p.m_nodes[static_cast<size_t>(node.arg[k])].reads;
+    m_p.m_nodes.push_back(node);
+    return static_cast<int32_t>(m_p.m_nodes.size() - 1);
+  }
+  int32_t Binary(int32_t op, int32_t left, int32_t right) {
+    CNode n;
+    n.op = ENode::kBinary;
+    n.code = op;
+    n.arg[0] = left;
+    n.arg[1] = right;
+    n.argc = 2;
+    return Add(n);
+  }
+  int32_t Number(double v) {
+    CNode n;
+    n.op = ENode::kNumber;
+    n.number = v;
+    return Add(n);
+  }
+
+  int32_t Or() {
+    const int32_t left = And();
+    if (Token() != kTokOr) return left;
+    const CNest nest(m_depth);
+    return Binary(kTokOr, left, Or());
+  }
+  int32_t And() {
+    const int32_t left = Compare();
+    if (Token() != kTokAnd) return left;
+    const CNest nest(m_depth);
+    return Binary(kTokAnd, left, And());
+  }
+  int32_t Compare() {
+    int32_t v = Sum();
+    for (;;) {
+      const int32_t op = Token();
+      if (op != kTokGreater && op != kTokLess && op != kTokGreaterEqual && op != kTokLessEqual && op != kTokEqual)
+        return v;
+      v = Binary(op, v, Sum());
+    }
+  }
+  int32_t Sum() {
+    int32_t v = Product();
+    while (Token() == kTokPlus || Token() == kTokMinus) {
+      const int32_t op = Token();
+      v = Binary(op, v, Product());
+    }
+    return v;
+  }
+  int32_t Product() {
+    int32_t v = Operand();
+    while (Token() == kTokMul || Token() == kTokDiv) {
+      const int32_t op = Token();
+      v = Binary(op, v, Operand());
+    }
+    return v;
+  }
+  int32_t Operand() {
+    const int32_t v = Primary();
+    while (Token() == kTokNumber) Next();
+    return v;
+  }
+  int32_t Primary() {
+    const CNest nest(m_depth);
+    int32_t t = Next();
+    while (t == kTokPlus || t == kTokGreater) t = Next();
+    switch (t) {
+      case kTokNumber: return Number(m_lex.LexState().number);
+      case kTokMinus: {
+        CNode n;
+        n.op = ENode::kNegate;
+        n.arg[0] = Primary();
+        n.argc = 1;
+        return Add(n);
+      }
+      case kTokOpen: {
+        const int32_t v = Or();
+        Expect(kTokClose);
+        const int32_t after = Next();
+        if (after == kTokName || after == kTokNumber) throw CRefuse();
+        return v;
+      }
+      case kTokName: return Name();
+      default: throw CRefuse();
+    }
+  }
+  int32_t Name() {
+    const std::string name = m_lex.LexState().text;
+    const int32_t ahead = Peek();
+    if (ahead == kTokAssign || ahead == kTokColon) throw CRefuse();  // a definition inside an expression
+    if (const CTechFunction* f = m_library.FindFunction(name)) return Call(*f);
+    if (const auto p = m_p.m_params.find(name); p != m_p.m_params.end()) {
+      Next();
+      return Number(p->second);
+    }
+    if (const auto v = m_vars.find(name); v != m_vars.end()) {
+      Next();
+      CNode n;
+      n.op = ENode::kVariable;
+      n.var = v->second;
+      n.reads = uint64_t{1} << v->second;
+      return Add(n);
+    }
+    throw CRefuse();  // a technique or an unknown name
+  }
+  int32_t Call(const CTechFunction& f) {
+    const int32_t id = f.m_nId;
+    CNode n;
+    n.op = ENode::kCall;
+    n.code = id;
+    if (id >= kFnClose && id <= kFnTurnover) {
+      Next();
+      n.op = ENode::kPrice;
+      return Add(n);
+    }
+    const int32_t arity = Arity(id);
+    if (arity < 0) throw CRefuse();
+    const bool mark = id == kFnDrawShape || id == kFnDrawText;
+    if (mark && !m_markAllowed) throw CRefuse();
+    m_markAllowed = false;
+    const std::string key = f.m_strName + std::string(m_lex.GetCallText());
+    Next();
+    Expect(kTokOpen);
+    n.arg[n.argc++] = Or();
+    while (Token() == kTokComma && n.argc < arity) n.arg[n.argc++] = Or();
+    if (id == kFnDrawText) {
+      Expect(kTokComma);
+      Next();
+      Expect(kTokQuote);
+      Next();
+      Expect(kTokName);
+      m_markText = m_lex.LexState().text;
+      Next();
+      Expect(kTokQuote);
+      Next();
+    } else if (n.argc != arity) {
+      throw CRefuse();
+    }
+    Expect(kTokClose);
+    Next();
+    const auto [it, added] = m_keys.emplace(key, static_cast<int32_t>(m_p.m_keys.size()));
+    if (added) m_p.m_keys.push_back(key);
+    n.key = it->second;
+    return Add(n);
+  }
+
+  CTechProgram& m_p;
+  CTechLibrary& m_library;
+  CTechInterpreter m_lex{nullptr, false};
+  std::map<std::string, int32_t, std::less<>> m_vars;
+  std::map<std::string, int32_t, std::less<>> m_keys;
+  int32_t m_depth = 0;
+  bool m_markAllowed = false;
+  std::string m_markText;
+};
+
+std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::string>& statements,
+                                                    const TechParameters* params, CTechLibrary& library) {
+  auto program = std::unique_ptr<CTechProgram>(new CTechProgram());
+  if (params) program->m_params = *params;
+  try {
+    CCompiler compiler(*program, library);
+    for (size_t i = 0; i < statements.size(); ++i) compiler.CollectDefinition(statements[i], static_cast<int32_t>(i));
+    for (size_t i = 0; i < statements.size(); ++i) compiler.CompileStatement(statements[i], static_cast<int32_t>(i));
+  } catch (...) {
+    return nullptr;
+  }
+  // A value read at bars other than the one its call is made at (the
+  // argument of a window, REF or CROSS) is kept per bar: the calls in it,
+  // and the argument itself when it holds a call.
+  std::vector<uint8_t> holdsCall(program->m_nodes.size(), 0);
+  for (size_t k = 0; k < program->m_nodes.size(); ++k) {
+    const CNode& n = program->m_nodes[k];
+    holdsCall[k] = n.op == ENode::kCall;
+    for (int32_t a = 0; a < n.argc; ++a) holdsCall[k] |= holdsCall[static_cast<size_t>(n.arg[a])];
+  }
+  int32_t memos = 0;
+  auto keep = [&](auto&& self, int32_t at, bool root) -> void {
+    CNode& n = program->m_nodes[static_cast<size_t>(at)];
+    if ((n.op == ENode::kCall || (root && holdsCall[static_cast<size_t>(at)])) && n.memo < 0) n.memo = memos++;
+    for (int32_t a = 0; a < n.argc; ++a) self(self, n.arg[a], false);
+  };
+  for (size_t k = 0; k < program->m_nodes.size(); ++k) {
+    const CNode n = program->m_nodes[k];
+    if (n.op != ENode::kCall) continue;
+    if (IsTechWindowFunction(n.code) || n.code == kFnRef) keep(keep, n.arg[0], true);
+    if (n.code == kFnCross) {
+      keep(keep, n.arg[0], true);
+      keep(keep, n.arg[1], true);
+    }
+  }
+  program->m_memos.resize(static_cast<size_t>(memos) * 2);
+  int32_t sums = 0;
+  for (CNode& n : program->m_nodes)
+    if (n.op == ENode::kCall && n.code == kFnSum) n.running = sums++;
+  program->m_running.resize(static_cast<size_t>(sums));
+  return program;
+}
+
+// ---- running ----
+
+void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result) {
+  m_pOwner = &owner;
+  m_pResult = result;
+  m_bars.assign(bars.begin(), bars.end());
+  m_keySeries.clear();
+  for (const std::string& key : m_keys) {
+    CTechFormula::CSeries& s = owner.m_calls[key];
+    s.values.reserve(bars.size());
+    s.present.reserve(bars.size());
+    m_keySeries.push_back(&s);
+  }
+  m_varSeries.clear();
+  for (const std::string& name : m_varNames) {
+    CTechFormula::CSeries& s = owner.m_variables[name];
+    s.values.reserve(bars.size());
+    s.present.reserve(bars.size());
+    m_varSeries.push_back(&s);
+  }
+  m_noValue.assign(m_varNames.size(), 0);
+  m_noValueBefore = m_noValue;
+  m_flaggedNames = 0;
+  for (CMemo& m : m_memos) {
+    m.value.assign(bars.size(), 0.0);
+    m.state.assign(bars.size(), 0);
+  }
+  for (CRunning& r : m_running) r = CRunning();
+  for (CStatement& st : m_statements) {
+    st.out = nullptr;
+    if (result && st.kind != kTechStmtNew && st.kind != kTechStmtVariable) {
+      if (const auto o = result->m_byName.find(st.name); o != result->m_byName.end()) st.out = o->second;
+      if (st.out) st.out->m_records.reserve(st.out->m_records.size() + bars.size());
+    }
+  }
+  for (size_t k = 0; k < bars.size(); ++k) {
+    if (k + 1 == bars.size()) m_noValueBefore = m_noValue;
+    RunBar(static_cast<int32_t>(k), result, true);
+  }
+}
+
+bool CTechProgram::CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const {
+  if (!m_pOwner || !bar) return false;
+  if ((params ? *params : TechParameters()) != m_params) return false;
+  if (!add) return !m_bars.empty() && bar == m_bars.back();
+  if (m_bars.empty()) return bar->index == 0 && !bar->prev;
+  return bar->prev == m_bars.back() && bar->index == m_bars.back()->index + 1;
+}
+
+void CTechProgram::Forget(int32_t k) {
+  const auto at = static_cast<size_t>(k);
+  for (CMemo& m : m_memos)
+    if (at < m.state.size()) m.state[at] = 0;
+  for (CRunning& r : m_running) r.filled = std::min(r.filled, at);
+  for (CTechFormula::CSeries* s : m_keySeries)
+    if (at < s->present.size()) s->present[at] = 0;
+  for (CTechFormula::CSeries* s : m_varSeries)
+    if (at < s->present.size()) s->present[at] = 0;
+}
+
+void CTechProgram::RunLast(const CTechBar* bar, bool add, CTechResult* result) {
+  if (add) {
+    m_bars.push_back(bar);
+    m_noValueBefore = m_noValue;
+    for (CMemo& m : m_memos) {
+      m.value.resize(m_bars.size(), 0.0);
+      m.state.resize(m_bars.size(), 0);
+    }
+  } else {
+    // The newest bar runs again from the state before it, as the full run
+    // would, with its first call values made anew.
+    m_noValue = m_noValueBefore;
+    m_flaggedNames = 0;
+    for (size_t v = 0; v < m_noValue.size(); ++v)
+      if (m_noValue[v]) m_flaggedNames |= uint64_t{1} << v;
+  }
+  Forget(static_cast<int32_t>(m_bars.size() - 1));
+  if (result != m_pResult) {
+    m_pResult = result;
+    for (CStatement& st : m_statements) st.out = nullptr;
+  }
+  RunBar(static_cast<int32_t>(m_bars.size() - 1), result, add);
+}
+
+void CTechProgram::SetNoValue(int32_t var, int32_t flag) {
+  m_noValue[static_cast<size_t>(var)] = flag;
+  const uint64_t bit = uint64_t{1} << var;
+  if (flag)
+    m_flaggedNames |= bit;
+  else
+    m_flaggedNames &= ~bit;
+}
+
+void CTechProgram::RunBar(int32_t k, CTechResult* result, bool add) {
+  for (CStatement& st : m_statements) {
+    int32_t flag = 0;
+    double v = Eval(st.root, k, flag);
+    if (st.kind == kTechStmtVariable || st.kind == kTechStmtLine) {
+      SetNoValue(st.var, flag);
+      if (flag == 1) v = kTechNoValue;
+      CTechFormula::Put(*m_varSeries[static_cast<size_t>(st.var)], k, v, true);
+    }
+    if (!result || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) continue;
+    std::unique_ptr<CTechStatement> record;
+    if (st.kind == kTechStmtLine) {
+      record = std::make_unique<CTechStatement>();
+    } else if (st.kind == kTechStmtText) {
+      auto text = std::make_unique<CTechTextRecord>();
+      text->m_bCondition = m_bMarkCondition;
+      text->m_strText = st.text;
+      record = std::move(text);
+    } else {
+      auto shape = std::make_unique<CTechShapeRecord>();
+      shape->m_bCondition = m_bMarkCondition;
+      shape->m_nShape = m_nMarkShape;
+      record = std::move(shape);
+    }
+    record->m_nNoValue = flag;
+    record->m_nKind = st.kind;
+    record->m_strName = st.name;
+    record->m_dValue = v;
+    if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+    if (add || st.out->m_records.empty())
+      st.out->m_records.push_back(std::move(record));
+    else
+      st.out->m_records.back() = std::move(record);
+  }
+}
+
+double CTechProgram::Eval(int32_t n, int32_t j, int32_t& flag) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.memo < 0 || (node.reads & m_flaggedNames)) return EvalNode(node, j, flag);
+  // Kept per bar and entering flag; a name whose latest definition had no
+  // value reads as none at every bar, so nothing below it is kept then.
+  CMemo& memo = m_memos[static_cast<size_t>(node.memo) * 2 + (flag ? 1 : 0)];
+  const auto at = static_cast<size_t>(j);
+  if (memo.state[at]) {
+    flag = memo.state[at] - 1;
+    return memo.value[at];
+  }
+  const double v = EvalNode(node, j, flag);
+  memo.value[at] = v;
+  memo.state[at] = static_cast<uint8_t>(1 + flag);
+  return v;
+}
+
+double CTechProgram::EvalNode(const CNode& node, int32_t j, int32_t& flag) {
+  switch (node.op) {
+    case ENode::kNumber: return node.number;
+    case ENode::kPrice: return Price(node.code, j);
+    case ENode::kVariable: return ReadVariable(node.var, j, flag);
+    case ENode::kNegate: return -Eval(node.arg[0], j, flag);
+    case ENode::kBinary: return Binary(node, j, flag);
+    case ENode::kCall: break;
+  }
+  return Call(node, j, flag);
+}
+
+double CTechProgram::Price(int32_t id, int32_t j) const {
+  const CTechBar& bar = *m_bars[static_cast<size_t>(j)];
+  switch (id) {
+    case kFnClose: return bar.close;
+    case kFnOpen: return bar.open;
+    case kFnHigh: return bar.high;
+    case kFnLow: return bar.low;
+    case kFnVolume: return bar.volume;
+    default: return bar.turnover;
+  }
+}
+
+double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) const {
+  if (const int32_t f = m_noValue[static_cast<size_t>(var)]; f != 0) {
+    flag = f;
+    return kTechNoValue;
+  }
+  double v = 0.0;
+  if (!CTechFormula::Get(*m_varSeries[static_cast<size_t>(var)], j, v)) throw CFallback();
+  if (IsTechNoValue(v)) {
+    flag = 1;
+    return kTechNoValue;
+  }
+  return v;
+}
+
+double CTechProgram::CallValue(int32_t key, int32_t j) const {
+  double v = kTechNoValue;
+  CTechFormula::Get(*m_keySeries[static_cast<size_t>(key)], j, v);
+  return v;
+}
+
+void CTechProgram::StoreCall(int32_t key, int32_t j, double v) {
+  CTechFormula::Put(*m_keySeries[static_cast<size_t>(key)], j, v, false);
+}
+
+double CTechProgram::Binary(const CNode& node, int32_t j, int32_t& flag) {
+  const double l = Eval(node.arg[0], j, flag);
+  const double r = Eval(node.arg[1], j, flag);
+  switch (node.code) {
+    case kTokOr: return (l != 0.0 || r != 0.0) ? 1.0 : 0.0;
+    case kTokAnd: return (l != 0.0 && r != 0.0) ? 1.0 : 0.0;
+    case kTokGreater: return l > r ? 1.0 : 0.0;
+    case kTokLess: return l < r ? 1.0 : 0.0;
+    case kTokGreaterEqual: return l >= r ? 1.0 : 0.0;
+    case kTokLessEqual: return l <= r ? 1.0 : 0.0;
+    case kTokEqual: return l == r ? 1.0 : 0.0;
+    case kTokPlus: return l + r;
+    case kTokMinus: return l - r;
+    case kTokMul: return l * r;
+    default: return (r > -1e-6 && r < 1e-6) ? 0.0 : l / r;
+  }
+}
+
+double CTechProgram::Call(const CNode& node, int32_t j, int32_t& flag) {
+  const int32_t id = node.code;
+  const double previous = id == kFnSma || id == kFnEma ? CallValue(node.key, j - 1) : kTechNoValue;
+  double v = 0.0;
+  if (IsTechWindowFunction(id)) {
+    v = Window(node, j, flag);
+  } else {
+    switch (id) {
+      case kFnSma: {
+        const double x = Eval(node.arg[0], j, flag);
+        const double n = Eval(node.arg[1], j, flag);
+        const double m = Eval(node.arg[2], j, flag);
+        v = (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
+        break;
+      }
+      case kFnEma: {
+        const double x = Eval(node.arg[0], j, flag);
+        const double n = Eval(node.arg[1], j, flag);
+        const double alpha = 2.0 / (n + 1.0);
+        v = IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
+        break;
+      }
+      case kFnMax:
+      case kFnMin: {
+        const double a = Eval(node.arg[0], j, flag);
+        const double b = Eval(node.arg[1], j, flag);
+        if (flag)
+          v = kTechNoValue;
+        else if (id == kFnMax)
+          v = a > b ? a : b;
+        else
+          v = a < b ? a : b;
+        break;
+      }
+      case kFnRef: v = Ref(node, j, flag); break;
+      case kFnIf:
+      case kFnIfn: {
+        const double c = Eval(node.arg[0], j, flag);
+        const double a = Eval(node.arg[1], j, flag);
+        const double b = Eval(node.arg[2], j, flag);
+        v = (c > 0.0) == (id == kFnIf) ? a : b;
+        break;
+      }
+      case kFnRange: {
+        const double a = Eval(node.arg[0], j, flag);
+        const double b = Eval(node.arg[1], j, flag);
+        const double c = Eval(node.arg[2], j, flag);
+        v = a > b && a < c ? 1.0 : 0.0;
+        break;
+      }
+      case kFnCross: {
+        const double a = Eval(node.arg[0], j, flag);
+        const double b = Eval(node.arg[1], j, flag);
+        if (j > 0) {
+          const double a1 = Eval(node.arg[0], j - 1, flag);
+          const double b1 = Eval(node.arg[1], j - 1, flag);
+          v = a1 < b1 && a > b ? 1.0 : 0.0;
+        }
+        break;
+      }
+      case kFnDrawShape: {
+        const double c = Eval(node.arg[0], j, flag);
+        v = Eval(node.arg[1], j, flag);
+        const double t = Eval(node.arg[2], j, flag);
+        m_bMarkCondition = c != 0.0 && flag == 0 && !IsTechNoValue(c);
+        m_nMarkShape = TechTruncateToInt(t);
+        break;
+      }
+      case kFnDrawText: {
+        const double c = Eval(node.arg[0], j, flag);
+        v = Eval(node.arg[1], j, flag);
+        m_bMarkCondition = c != 0.0;
+        flag = 0;  // the mark is a record of its own, made without the flag
+        break;
+      }
+      default: v = TechMath(id, Eval(node.arg[0], j, flag)); break;
+    }
+  }
+  if (flag == 1) v = 0.0;
+  StoreCall(node.key, j, v);
+  return v;
+}
+
+double CTechProgram::Window(const CNode& node, int32_t j, int32_t& flag) {
+  const int32_t x_at = node.arg[0];
+  double x = Eval(x_at, j, flag);
+  const double n = Eval(node.arg[1], j, flag);
+  CTechWindow window(node.code, n);
+  const double count = window.Count();
+  if (count == 0.0 && flag == 0 && j > 0 && node.running >= 0 &&
+      !(m_nodes[static_cast<size_t>(x_at)].reads & m_flaggedNames)) {
+    double sum = 0.0;
+    if (RunningSum(node, j, x, sum)) return sum;
+  }
+  // A price field is read straight from the bars: it never raises the flag.
+  const CNode& xn = m_nodes[static_cast<size_t>(x_at)];
+  if (xn.op == ENode::kPrice && count != 0.0) {
+    for (int32_t i = 0, at = j;; ++i) {
+      window.Take(x, i);
+      if (count - 1 > i) {
+        if (at == 0) {
+          flag = 1;
+          break;
+        }
+        x = Price(xn.code, --at);
+      }
+      if (!(i + 1 < count)) break;
+    }
+    return window.Result();
+  }
+  int32_t at = j;
+  for (int32_t i = 0;; ++i) {
+    window.Take(x, i);
+    if (count != 0.0) {
+      if (count - 1 > i) {
+        if (at == 0) {
+          flag = 1;
+          break;
+        }
+        x = Eval(x_at, --at, flag);
+      }
+    } else {
+      // From the first bar with a value: the walk back stops at the bar
+      // whose value raises the flag, and clears it.
+      if (at == 0) break;
+      x = Eval(x_at, --at, flag);
+      if (flag) {
+        flag = 0;
+        break;
+      }
+    }
+    if (count != 0.0 && !(i + 1 < count)) break;
+  }
+  return window.Result();
+}
+
+bool CTechProgram::RunningSum(const CNode& node, int32_t j, double x, double& out) {
+  // Below 2^53 every whole number and every sum of them is exact.
+  constexpr double kExact = 9007199254740992.0;
+  auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
+  CRunning& r = m_running[static_cast<size_t>(node.running)];
+  const auto upto = static_cast<size_t>(j);
+  if (r.value.size() < m_bars.size()) {
+    for (auto* v : {&r.value, &r.sum, &r.magnitude}) v->resize(m_bars.size());
+    for (auto* v : {&r.raised, &r.exact}) v->resize(m_bars.size());
+  }
+  // The values before bar j are fixed: every call in them was made when
+  // their bar was the newest, so reading them stores nothing.
+  for (; r.filled < upto; ++r.filled) {
+    const size_t k = r.filled;
+    int32_t flag = 0;
+    const double v = Eval(node.arg[0], static_cast<int32_t>(k), flag);
+    r.value[k] = v;
+    r.raised[k] = flag != 0;
+    if (flag) {
+      r.sum[k] = 0.0;
+      r.magnitude[k] = 0.0;
+      r.exact[k] = 1;
+    } else {
+      const bool first = k == 0 || r.raised[k - 1];
+      r.sum[k] = (first ? 0.0 : r.sum[k - 1]) + v;
+      r.magnitude[k] = (first ? 0.0 : r.magnitude[k - 1]) + std::fabs(v);
+      r.exact[k] = (first || r.exact[k - 1]) && whole(v);
+    }
+  }
+  const size_t last = upto - 1;
+  // The walk back stops at once when the bar before raises the flag.
+  if (r.raised[last]) {
+    out = 0.0 + x;
+    return true;
+  }
+  if (!r.exact[last] || !whole(x) || !(r.magnitude[last] + std::fabs(x) < kExact)) return false;
+  out = (0.0 + x) + r.sum[last];
+  return true;
+}
+
+double CTechProgram::Ref(const CNode& node, int32_t j, int32_t& flag) {
+  const double x = Eval(node.arg[0], j, flag);
+  const double n = Eval(node.arg[1], j, flag);
+  if (!(n > 0)) return Eval(node.arg[0], j, flag);
+  // One bar back per whole or part of N.
+  if (static_cast<double>(j) < n) {
+    flag = 1;
+    return x;
+  }
+  return Eval(node.arg[0], j - static_cast<int32_t>(std::ceil(n)), flag);
+}

@@ -1,0 +1,127 @@
+// A formula's statements read once into expression trees, for the runner's
+// full and last-bar computations. Each tree is evaluated bar by bar in the
+// order the interpreter reads the text, with the same no-value flag, call
+// values and variable series, so every record equals the interpreter's; what
+// it saves is the re-reading: the text is read once, and a value that a
+// window function, REF or CROSS takes at an earlier bar is kept per bar and
+// flag instead of being computed again for every bar of every window.
+//
+// Only formulas made of the parts below compile: numbers, price fields,
+// parameters, names the formula defines, the operators, and the built-in
+// functions other than INPUT and TFILTER, with marks only as a statement of
+// their own. Anything else (comments, references to other techniques,
+// unknown names, text the interpreter rejects) leaves the formula to the
+// interpreter, which then also gives the errors.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/tech_formula.h"
+#include "formula/tech_interpreter.h"
+#include "formula/tech_records.h"
+
+class CTechLibrary;
+
+class CTechProgram {
+ public:
+  // Thrown by a run when a bar needs what only the interpreter does: a
+  // defined name read at a bar where it has no value yet (the interpreter
+  // then looks for a technique of that name, or fails).
+  struct CFallback {};
+
+  // Null when some statement holds what the trees do not cover.
+  static std::unique_ptr<CTechProgram> Compile(const std::vector<std::string>& statements, const TechParameters* params,
+                                               CTechLibrary& library);
+
+  // Binds the runner's call values and variable series (emptied before),
+  // then runs every statement at every bar, oldest first.
+  void Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result);
+  // True when `bar` is the newest bar (replace) or the one after it (add)
+  // and the parameters are those of the full run.
+  bool CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const;
+  // Runs the statements at that bar only, from the values kept by the runs
+  // before: a step equals the full run over the longer series.
+  void RunLast(const CTechBar* bar, bool add, CTechResult* result);
+
+ private:
+  enum class ENode : uint8_t { kNumber, kPrice, kVariable, kNegate, kBinary, kCall };
+  struct CNode {
+    ENode op = ENode::kNumber;
+    int32_t code = 0;  // the price field, the operator token or the function id
+    double number = 0.0;
+    int32_t var = -1;
+    int32_t arg[3] = {-1, -1, -1};
+    int32_t argc = 0;
+    int32_t key = -1;      // the call's cache key
+    int32_t memo = -1;     // kept values per bar, for calls read at other bars
+    int32_t running = -1;  // SUM's running sums, for its period 0
+    uint64_t reads = 0;    // the defined names read below this node
+  };
+  struct CStatement {
+    int32_t kind = kTechStmtNew;
+    int32_t root = -1;
+    int32_t var = -1;
+    std::string name;
+    std::string text;  // of a text mark
+    CTechOutput* out = nullptr;
+  };
+  struct CMemo {
+    std::vector<double> value;
+    std::vector<uint8_t> state;  // 0 none, else 1 + the flag after the call
+  };
+  // SUM(X,0) from the first bar with a value, kept bar by bar: the values
+  // of X (entered without the flag), whether each raised it, and the sum
+  // oldest first of each stretch since the last bar that raised it, used
+  // only while every value is a whole number small enough that the sum is
+  // exact in any order.
+  struct CRunning {
+    std::vector<double> value, sum, magnitude;
+    std::vector<uint8_t> raised, exact;
+    size_t filled = 0;
+  };
+  class CCompiler;
+
+  double Eval(int32_t n, int32_t j, int32_t& flag);
+  double EvalNode(const CNode& node, int32_t j, int32_t& flag);
+  double Binary(const CNode& node, int32_t j, int32_t& flag);
+  double Call(const CNode& node, int32_t j, int32_t& flag);
+  double Window(const CNode& node, int32_t j, int32_t& flag);
+  double Ref(const CNode& node, int32_t j, int32_t& flag);
+  bool RunningSum(const CNode& node, int32_t j, double x, double& out);
+  double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
+  double Price(int32_t id, int32_t j) const;
+  double CallValue(int32_t key, int32_t j) const;
+  void StoreCall(int32_t key, int32_t j, double v);
+  void SetNoValue(int32_t var, int32_t flag);
+  // Runs every statement at bar k; records are appended, or replace each
+  // output's last one.
+  void RunBar(int32_t k, CTechResult* result, bool add);
+  void Forget(int32_t k);
+
+  std::vector<CNode> m_nodes;
+  std::vector<CStatement> m_statements;
+  std::vector<std::string> m_keys;
+  std::vector<std::string> m_varNames;
+  std::vector<CMemo> m_memos;  // two per kept node: entered without and with the flag
+  std::vector<CRunning> m_running;
+  TechParameters m_params;
+
+  // Bound by a run.
+  CTechFormula* m_pOwner = nullptr;
+  CTechResult* m_pResult = nullptr;
+  std::vector<const CTechBar*> m_bars;
+  std::vector<CTechFormula::CSeries*> m_keySeries;
+  std::vector<CTechFormula::CSeries*> m_varSeries;
+  // The no-value flag of each name's latest definition, and as it stood
+  // before the newest bar ran (a replaced bar starts from there).
+  std::vector<int32_t> m_noValue;
+  std::vector<int32_t> m_noValueBefore;
+  uint64_t m_flaggedNames = 0;
+  // What the mark call of the statement being run made.
+  bool m_bMarkCondition = false;
+  int32_t m_nMarkShape = 0;
+};

@@ -1,0 +1,222 @@
+// Formulas computed from their compiled trees against the interpreter read
+// bar by bar, record by record and bit for bit, on random series with
+// gaps in their values, and live steps against whole computations.
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "formula/tech_formula.h"
+#include "formula/tech_samples.h"
+#include "formula_test_support.h"
+
+namespace {
+
+// A random walk of `count` bars; with `holes`, a few bars carry values the
+// arithmetic does not absorb: NaN and infinite prices, zero volumes.
+struct RandomBars : formulatest::Bars {
+  RandomBars(size_t count, unsigned seed, bool holes) : formulatest::Bars(0) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    std::uniform_int_distribution<int> vol(0, 50);
+    double c = 20.0;
+    for (size_t i = 0; i < count; ++i) {
+      const double o = c;
+      // Every fifth step keeps the close, so windows meet ties.
+      if (i % 5 != 3) c = std::round((c + step(gen)) * 100.0) / 100.0;
+      open.push_back(o);
+      close.push_back(c);
+      high.push_back(std::fmax(o, c) + std::fabs(step(gen)) / 2);
+      low.push_back(std::fmin(o, c) - std::fabs(step(gen)) / 2);
+      volume.push_back(100.0 * vol(gen));
+    }
+    if (holes && count > 20) {
+      close[7] = NAN;
+      high[11] = INFINITY;
+      low[12] = -INFINITY;
+      volume[4] = 0.0;
+      close[count - 5] = NAN;
+    }
+    Link(count);
+  }
+};
+
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const std::string& what) {
+  ASSERT_EQ(got.m_outputs.size(), want.m_outputs.size()) << what;
+  for (size_t o = 0; o < want.m_outputs.size(); ++o) {
+    const CTechOutput& w = *want.m_outputs[o];
+    const CTechOutput& g = *got.m_outputs[o];
+    ASSERT_EQ(g.m_strName, w.m_strName) << what;
+    ASSERT_EQ(g.m_nKind, w.m_nKind) << what;
+    ASSERT_EQ(g.m_records.size(), w.m_records.size()) << what << " " << w.m_strName;
+    for (size_t k = 0; k < w.m_records.size(); ++k) {
+      const CTechStatement& a = *g.m_records[k];
+      const CTechStatement& b = *w.m_records[k];
+      const std::string at = what + " " + w.m_strName + " bar " + std::to_string(k);
+      EXPECT_EQ(a.m_nNoValue, b.m_nNoValue) << at;
+      EXPECT_EQ(a.m_nKind, b.m_nKind) << at;
+      EXPECT_EQ(a.m_strName, b.m_strName) << at;
+      EXPECT_TRUE(Same(a.m_dValue, b.m_dValue)) << at << ": " << a.m_dValue << " vs " << b.m_dValue;
+      if (const auto* bs = dynamic_cast<const CTechShapeRecord*>(&b)) {
+        const auto* as = dynamic_cast<const CTechShapeRecord*>(&a);
+        ASSERT_NE(as, nullptr) << at;
+        EXPECT_EQ(as->m_bCondition, bs->m_bCondition) << at;
+        EXPECT_EQ(as->m_nShape, bs->m_nShape) << at;
+      }
+      if (const auto* bt = dynamic_cast<const CTechTextRecord*>(&b)) {
+        const auto* as = dynamic_cast<const CTechTextRecord*>(&a);
+        ASSERT_NE(as, nullptr) << at;
+        EXPECT_EQ(as->m_bCondition, bt->m_bCondition) << at;
+        EXPECT_EQ(as->m_strText, bt->m_strText) << at;
+      }
+    }
+  }
+}
+
+struct Case {
+  const char* formula;
+  bool compiles;  // false: left to the interpreter
+};
+
+// Every window function with periods of 0 (from the first bar with a
+// value), larger than the data, fractional and negative; windows over
+// windows and over names with no value at first; the averages that build on
+// their previous call value; marks; and what the trees leave alone.
+const Case kCases[] = {
+    {"X:MA(CLOSE,5);Y:SUM(CLOSE,3);Z:WMA(CLOSE,4);", true},
+    {"X:SUM(CLOSE,0);Y:SUM(REF(CLOSE,3),0);Z:MA(CLOSE,0);", true},
+    {"A:=REF(CLOSE,2);X:SUM(A,0);Y:SUM(A*2,3);Z:HHV(A,0);", true},
+    {"X:HHV(HIGH,4);Y:LLV(LOW,4);Z:HHV(CLOSE,0);W:LLV(CLOSE,1000);", true},
+    {"X:MULAR(CLOSE/10,3);Y:UPNDAY(CLOSE,2);Z:DOWNNDAY(CLOSE,2);W:UPNDAY(CLOSE,0);", true},
+    {"X:STD(CLOSE,4);Y:AVEDEV(CLOSE,4);Z:HHVBARS(HIGH,5);W:LLVBARS(LOW,5);V:STD(CLOSE,0);", true},
+    {"X:MA(CLOSE,2.5);Y:SUM(CLOSE,-1);Z:HHV(HIGH,1);W:LLVBARS(LOW,500);", true},
+    {"X:SMA(CLOSE,5,1);Y:EMA(CLOSE,4);Z:EMA(REF(CLOSE,2),3);W:SMA(MA(CLOSE,3),4,2);", true},
+    {"X:REF(CLOSE,1);Y:REF(CLOSE,0);Z:REF(CLOSE,1.5);W:REF(MA(CLOSE,3),2);V:REF(CLOSE,-2);U:REF(CLOSE,999);", true},
+    {"X:CROSS(MA(CLOSE,2),MA(CLOSE,4));Y:CROSS(CLOSE,REF(CLOSE,1));", true},
+    {"X:IF(CLOSE>OPEN,HIGH,LOW);Y:IFN(CLOSE-OPEN,1,2);Z:RANGE(CLOSE,LOW,HIGH);W:MAX(CLOSE,REF(CLOSE,1));"
+     "V:MIN(OPEN,REF(CLOSE,2));",
+     true},
+    {"X:ABS(CLOSE-OPEN)+SQRT(CLOSE)+LN(CLOSE)+LOG(VOL)+EXP(CLOSE/100)+SIN(CLOSE)+COS(CLOSE)+TAN(CLOSE);"
+     "Y:ATAN(CLOSE)+ACOS(CLOSE/100)+ASIN(CLOSE/100)+TURNOVER/VOLUME;",
+     true},
+    {"X:CLOSE>OPEN AND VOL>1000 OR CLOSE<=LOW;Y:1/0+CLOSE/(OPEN-OPEN)+5/0.0000001;Z:-CLOSE*2-+OPEN;W:2>1>0;"
+     "V:CLOSE=REF(CLOSE,1) || CLOSE>=HIGH && 1;U:3 4+CLOSE;",
+     true},
+    {"X:MA(HHV(HIGH,5)-LLV(LOW,5),3);Y:SUM(MA(CLOSE,3),0);Z:HHV(SUM(VOL,0),4);W:REF(EMA(CLOSE,3),2);", true},
+    {"A:=MA(CLOSE,3);B:A+REF(A,2);C:=EMA(A,3);D:SMA(B,3,1);E:SUM(B,0);F:MA(C,2)+CROSS(A,C);", true},
+    // Windows entered with the flag already raised, and windows over a name
+    // whose value is the no-value mark at some bars only.
+    {"X:REF(CLOSE,20)+MA(MA(CLOSE,2),3);Y:REF(CLOSE,15)*0+SUM(HHV(HIGH,3),0)+CROSS(MA(CLOSE,2),CLOSE);", true},
+    {"A:=IF(CLOSE>OPEN,-999999.9,CLOSE);B:=A*1;X:MA(B+MA(CLOSE,2),3);Y:SUM(B+REF(VOL,1),0);Z:REF(B+EMA(CLOSE,2),1);"
+     "W:REF(B+MA(CLOSE,2),IF(CLOSE>OPEN,1,3));V:MA(B*0+SUM(B+MA(CLOSE,1),0),3);",
+     true},
+    // The same call text in two statements shares its call values.
+    {"X:REF(CLOSE,1)+EMA(CLOSE,4);Y:EMA(CLOSE,4);REF(CLOSE,2)+SMA(CLOSE,3,1);Z:SMA(CLOSE,3,1);", true},
+    // A walk back from the first bar with a value, entered with no value.
+    {"X:REF(CLOSE,1)+SUM(CLOSE,0);Y:MA(CLOSE,3)*SUM(VOL,0)+SUM(HIGH,0);", true},
+    {"X:MA(CLOSE,N);Y:REF(CLOSE,N)+N;N:=5;Z:SUM(CLOSE,N);", true},
+    {"DRAWSHAPE(CROSS(CLOSE,MA(CLOSE,3)),LOW,2.9);DRAWTEXT(CLOSE>REF(CLOSE,1),HIGH,\"up now\");"
+     "DRAWSHAPE(REF(CLOSE,2)>CLOSE,MA(CLOSE,4),3);",
+     true},
+    {"A:=CLOSE;B:A*2;\r\nC : B+A ;", true},
+    // Left to the interpreter: a comment, an input, TFILTER, a name used
+    // before its definition, an unknown name, a missing ';'.
+    {"// a comment;\r\nX:MA(CLOSE,3);", false},
+    {"M:=INPUT(\"M\",1,10,3);X:MA(CLOSE,M);", false},
+    {"BUY:=CROSS(CLOSE,MA(CLOSE,3));SELL:=CROSS(MA(CLOSE,3),CLOSE);X:TFILTER(BUY,SELL,1);", false},
+    {"X:REF(A,1);A:=CLOSE;", false},
+    {"X:NOSUCH+1;", false},
+    {"X:MA(CLOSE,3)", false},
+};
+
+struct Computed {
+  CTechFormula formula;
+  CTechResult result;
+  bool ok = false;
+  Computed(formulatest::Library& lib, bool compiled, const std::vector<CTechBar*>& bars, const std::string& text,
+           const TechParameters& params)
+      : formula(&lib.lib) {
+    formula.SetCompiled(compiled);
+    ok = formula.Compute(&bars, text, &params, &result, false);
+  }
+};
+
+TEST(TechCompiledTest, CompiledFormulasGiveTheInterpretersRecordsBitForBit) {
+  formulatest::Library lib;
+  const TechParameters params{{"N", 3.0}};
+  const RandomBars series[] = {RandomBars(90, 7, false), RandomBars(60, 11, true), RandomBars(3, 5, false)};
+  for (const Case& c : kCases) {
+    for (const RandomBars& bars : series) {
+      const std::string what = std::string(c.formula) + " over " + std::to_string(bars.size());
+      Computed ref(lib, false, bars.bars, c.formula, params);
+      Computed fast(lib, true, bars.bars, c.formula, params);
+      EXPECT_FALSE(ref.formula.RanCompiled()) << what;
+      EXPECT_EQ(fast.formula.RanCompiled(), c.compiles) << what;
+      EXPECT_EQ(fast.ok, ref.ok) << what;
+      ExpectSameRecords(fast.result, ref.result, what);
+      // The variable series that the last-bar steps build on.
+      for (const char* name : {"A", "B", "C", "X", "Y"})
+        for (int32_t k = 0; k < static_cast<int32_t>(bars.size()); ++k) {
+          double a = 0.0, b = 0.0;
+          const bool hasA = fast.formula.GetVariable(name, a, k);
+          ASSERT_EQ(hasA, ref.formula.GetVariable(name, b, k)) << what << " " << name << " bar " << k;
+          if (hasA) {
+            EXPECT_TRUE(Same(a, b)) << what << " " << name << " bar " << k;
+          }
+        }
+    }
+  }
+}
+
+TEST(TechCompiledTest, SampleTechniquesCompileAndMatchTheInterpreter) {
+  formulatest::Library lib;
+  const RandomBars bars(120, 3, true);
+  for (const auto& t : MakeSampleTechniques()) {
+    TechParameters params;
+    for (const CTechParameter& p : t->m_params) params[p.m_strName] = p.m_dDefault;
+    Computed ref(lib, false, bars.bars, t->m_strFormula, params);
+    Computed fast(lib, true, bars.bars, t->m_strFormula, params);
+    EXPECT_TRUE(ref.ok) << t->m_strName;
+    EXPECT_TRUE(fast.formula.RanCompiled()) << t->m_strName;
+    EXPECT_EQ(fast.ok, ref.ok) << t->m_strName;
+    ExpectSameRecords(fast.result, ref.result, t->m_strName);
+  }
+}
+
+// Live steps from the kept trees: bars added one by one, the newest bar
+// replaced by another value and back, each state equal to a whole
+// computation by the interpreter over the same bars.
+TEST(TechCompiledTest, LiveStepsFromTheTreesEqualWholeComputations) {
+  formulatest::Library lib;
+  const TechParameters params{{"N", 3.0}};
+  std::vector<std::string> formulas;
+  for (const Case& c : kCases)
+    if (c.compiles) formulas.emplace_back(c.formula);
+  for (const auto& t : MakeSampleTechniques())
+    if (t->m_params.empty()) formulas.push_back(t->m_strFormula);
+  for (const std::string& text : formulas) {
+    RandomBars bars(40, 13, true);
+    const size_t start = 36;
+    CTechFormula live(&lib.lib);
+    CTechResult result;
+    std::vector<CTechBar*> first(bars.bars.begin(), bars.bars.begin() + start);
+    ASSERT_TRUE(live.Compute(&first, text, &params, &result, false)) << text;
+    ASSERT_TRUE(live.RanCompiled()) << text;
+    for (size_t k = start; k < bars.size(); ++k) {
+      ASSERT_TRUE(live.ComputeLast(bars.bars[k], text, &params, true, &result)) << text;
+      // A replaced newest bar, then the bar as it was.
+      const double close = bars.bars[k]->close;
+      for (const double v : {close + 0.37, close}) {
+        bars.bars[k]->close = v;
+        ASSERT_TRUE(live.ComputeLast(bars.bars[k], text, &params, false, &result)) << text;
+        std::vector<CTechBar*> upto(bars.bars.begin(), bars.bars.begin() + static_cast<long>(k + 1));
+        Computed whole(lib, false, upto, text, params);
+        ExpectSameRecords(result, whole.result, text + " live at " + std::to_string(k));
+      }
+      EXPECT_TRUE(live.RanCompiled()) << text;
+    }
+  }
+}
+
+}  // namespace
