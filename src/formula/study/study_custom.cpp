@@ -238,6 +238,8 @@ void CStudyCustom::AddBar(const CPriceBar& bar, int32_t position) {
 void CStudyCustom::Draw(CChartDC& dc) {
   if (m_pTechnique) {
     CStudy::Draw(dc);
+    // The lines draw the horizontal lines with line 0; marks alone do not.
+    if (m_lineCount == 0 && m_pChart) DrawHorizonLines(dc);
     DrawMarks(dc);
     return;
   }
