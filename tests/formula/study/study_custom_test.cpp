@@ -102,7 +102,12 @@ TEST_F(StudyCustomTest, OnlyShownMarksInsideTheVisibleBarsAreDrawn) {
   auto& study = chart.Attach(Make(*chart.Series(), t));
   study.SetStudyData();
   chart.view.SetVisibleRange(2, 9);
+  study.SetHorizonLines({CHorizonLine{15.0, 23, 1, 0}});
   study.Draw(chart.dc);
+  // Marks alone: the horizontal line is drawn all the same.
+  bool horizon = false;
+  for (const auto& segment : chart.dc.HorizontalSegments()) horizon = horizon || segment.a.y == chart.Y(15.0);
+  EXPECT_TRUE(horizon);
 
   int texts = 0, shapes = 0;
   for (int i = 2; i <= 9; ++i) {
