@@ -244,6 +244,9 @@ class CStudy : public CChartStudy {
  protected:
   // The side index of the study's values: 1 on the right scale, else 0.
   int ValueSide() const { return m_scaleSide == 11 ? 1 : 0; }
+  // Widens the chart element's scale by a value range: both sides when the
+  // study shares the scale with its pane, else the study's own side.
+  void HandOverRange(double minValue, double maxValue);
 
   std::array<CStudyValueArray, kStudyMaxLines> m_values;
   std::vector<CHorizonLine> m_horizonLines;

@@ -395,7 +395,11 @@ void CStudy::CalcMinMax() {
     }
   }
   for (const CHorizonLine& h : m_horizonLines) take(h.value);
+  HandOverRange(minValue, maxValue);
+}
 
+void CStudy::HandOverRange(double minValue, double maxValue) {
+  if (!m_pChart) return;
   const CCorvantiViewChart* view = GetView();
   bool joined = false;
   if (view) {

@@ -1,4 +1,5 @@
 #include "studies/indicators/study_factory.h"
+#include "formula/study/study_custom.h"
 #include "studies/framework/study_readout.h"
 #include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_aroon.h"
@@ -539,6 +540,12 @@ std::unique_ptr<CStudy> MakeDMA(CChart* chart, CPriceSeries* series, int) {
 void ApplyDMA(CStudy& study, const CNewStudyParamVars& v) {
   static_cast<CStudyDMA&>(study).SetPeriods(v.u16[0], v.u16[1], v.u16[2]);
 }
+// A user-formula study without technique: the chart's technique commands
+// make their own with the technique; this one is for copies to fill.
+std::unique_ptr<CStudy> MakeCustom(CChart* chart, CPriceSeries* series, int) {
+  return std::make_unique<CStudyCustom>(chart, series, 0, nullptr, CFormulaInputMap{});
+}
+
 std::unique_ptr<CStudy> MakeSR(CChart* chart, CPriceSeries* series, int) {
   return std::make_unique<CStudySR>(chart, series, 0);
 }
@@ -803,6 +810,9 @@ const CStudyTypeInfo kTypes[] = {
     // ---- Pivotal Point, OHLP ----
     {575, &MakePP, &Empty<CStudyPP>, &ApplyPP},
     {586, &MakeOHLP, &Empty<CStudyOHLP>, nullptr},
+
+    // ---- user formulas ----
+    {kStudyTypeUserFormula, &MakeCustom, &Empty<CStudyCustom>, nullptr},
 
     // ---- end of table ----
 };

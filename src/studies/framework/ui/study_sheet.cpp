@@ -77,12 +77,36 @@ namespace {
 // Volume, turnover and open interest (interval or total).
 bool IsVolumeStudyType(int type) { return type >= 547 && type <= 552; }
 
+void AddStylePage(CSettingsSheet& sheet, CStudy& study) {
+  auto* style = new CPropColorStyle(&study, &sheet);
+  study.InitStylePage(style->Data());
+  style->SetLineStyles(&study.Style(0), study.GetLineCount());
+  sheet.AddPage(style);
+}
+
+void AddHorizonPage(CSettingsSheet& sheet, CStudy& study) {
+  auto* lines = new CPropHorizonLine(&sheet);
+  lines->SetHorizonLines(&study.HorizonLines());
+  sheet.AddPage(lines);
+}
+
 }  // namespace
 
 std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* params, QWidget* parent) {
-  auto sheet = std::make_unique<CSettingsSheet>(SheetCaption(study.GetNameId()), parent);
+  // A user formula's sheet is captioned with its technique, shows the
+  // style page only when the formula has lines, and has no alert page.
+  const bool formula = study.GetType() == kStudyTypeUserFormula;
+  auto sheet =
+      std::make_unique<CSettingsSheet>(formula ? UiText(study.GetTitle()) : SheetCaption(study.GetNameId()), parent);
   sheet->setMinimumWidth(kSheetMinWidth);
   AddParamPage(*sheet, params);
+  if (formula) {
+    if (study.GetLineCount() > 0) {
+      AddStylePage(*sheet, study);
+    }
+    AddHorizonPage(*sheet, study);
+    return sheet;
+  }
   // The volume, turnover and open-interest studies have colour pages of
   // their own and no alert page.
   int32_t* downColor = nullptr;
@@ -98,14 +122,9 @@ std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* 
     page->SetStyleData(&study.Style(0));
     sheet->AddPage(page);
   } else {
-    auto* style = new CPropColorStyle(&study, sheet.get());
-    study.InitStylePage(style->Data());
-    style->SetLineStyles(&study.Style(0), study.GetLineCount());
-    sheet->AddPage(style);
+    AddStylePage(*sheet, study);
   }
-  auto* lines = new CPropHorizonLine(sheet.get());
-  lines->SetHorizonLines(&study.HorizonLines());
-  sheet->AddPage(lines);
+  AddHorizonPage(*sheet, study);
   if (volume) return sheet;
   study.BuildLineNames();
   AddMinderPage(*sheet, &study, StudyAlertSlotOf(study), &study.MinderItems(), false, study.GetLineNames());
