@@ -136,12 +136,6 @@ TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlacedAndTheOtherFami
   for (int kind = 1; kind <= 8; ++kind) EXPECT_EQ(Lines(chart)[static_cast<size_t>(kind - 1)]->GetKind(), kind);
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_line_tools");
-
-  // The Fibonacci buttons arm nothing yet.
-  for (int command : {10987, 10992}) {
-    ASSERT_TRUE(Arm(command));
-    EXPECT_EQ(chart.GetDrawingTools().armedFamily, 0) << command;
-  }
 }
 
 TEST_F(DrawingToolsRoadTest, TheGannToolsAndTheRaffChannelArePlacedFromTheDrawingBar) {
