@@ -20,6 +20,8 @@ using charttools::IsUsable;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kCmdExtendRight = 33425;
+constexpr int kCmdAdjustCoordinate = 33485;
 
 // The two tags that open the later sections of the record.
 const CGuid kLevelPricesTag =
@@ -115,6 +117,8 @@ bool CFibonacci::SetLevels(const double* levels, int count) {
   for (int i = 0; i < needed; ++i)
     if (!IsUsableLevel(levels[i])) return false;
   for (int i = 0; i < needed; ++i) m_levels[static_cast<size_t>(i)] = levels[i];
+  // The lines of kinds 1 and 6 are labelled with the new levels' prices.
+  if (IsLevelKind(m_kind)) SetLevelPrices(m_price[0], m_price[1]);
   return true;
 }
 
@@ -484,6 +488,20 @@ void CFibonacci::MoveTo(int32_t x, int32_t y) {
 bool CFibonacci::PasteAt(CChartPoint point) {
   if (!m_pView) return false;
   MoveTo(point.x, point.y);
+  return true;
+}
+
+int CFibonacci::GetOption(int command) const {
+  if (!HasLevelLines(m_kind)) return -1;
+  if (command == kCmdExtendRight) return m_extendRight ? 1 : 0;
+  if (command == kCmdAdjustCoordinate) return m_adjust ? 1 : 0;
+  return -1;
+}
+
+bool CFibonacci::ToggleOption(int command) {
+  if (GetOption(command) < 0) return false;
+  int32_t& flag = command == kCmdExtendRight ? m_extendRight : m_adjust;
+  flag = flag ? 0 : 1;
   return true;
 }
 

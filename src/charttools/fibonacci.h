@@ -53,6 +53,9 @@ class CFibonacci : public CChartTool {
   bool Load(CArchive& ar) override;
   std::string GetClipboardFormat() const override { return "FiboLine"; }
   bool PasteAt(CChartPoint point) override;
+  // Extend right (33425) and adjust coordinate (33485), kinds 1, 2 and 6.
+  int GetOption(int command) const override;
+  bool ToggleOption(int command) override;
 
   // ---- the tool's own operations ----
   void Init(CCorvantiViewChart* view, int kind, int16_t pane);
