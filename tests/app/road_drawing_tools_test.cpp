@@ -199,7 +199,9 @@ TEST_F(DrawingToolsRoadTest, EachFibonacciKindIsPlacedFromTheDrawingBarAndARetra
     auto& f = dynamic_cast<CFibonacci&>(*Fibos(chart)[0]);
     EXPECT_EQ(f.GetKind(), kind);
     EXPECT_EQ(f.Bar(0), kind == 3 ? last - 24 * at.span / 30 : last - 22 * at.span / 30);
-    if (kind == 2) EXPECT_EQ(f.Bar(2), last - 8 * at.span / 30);
+    if (kind == 2) {
+      EXPECT_EQ(f.Bar(2), last - 8 * at.span / 30);
+    }
     wnd->EnsurePicture();
     EXPECT_FALSE(f.IsHidden());
     testsupport::GrabToPng(Frame(), "road_chart_fibonacci_kind" + std::to_string(kind));
