@@ -17,7 +17,9 @@
 #include "chart_bench_bars.h"
 #include "charttools/chart_tool_maker.h"
 #include "charttools/cv_line.h"
+#include "charttools/fibonacci.h"
 #include "charttools/trend_line.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -40,8 +42,24 @@ std::unique_ptr<CCorvantiViewChart> MakeChart(int count) {
   return chart;
 }
 
-// `count` tools spread over the bars, the line kinds and the Gann and Raff
-// kinds in turn.
+// A placed Fibonacci tool of a kind over the bars, with the default levels.
+std::unique_ptr<CFibonacci> MakeFibonacci(CCorvantiViewChart& chart, int kind, int32_t first, int32_t last, double low,
+                                          double high) {
+  auto tool = std::make_unique<CFibonacci>(&chart);
+  tool->Init(&chart, kind, 0);
+  const CAppSettings& s = AppSettings();
+  if (kind == 4) tool->SetLevels(s.m_dArcRatios.data(), 3);
+  if (kind == 5) tool->SetLevels(s.m_dFanRatios.data(), 3);
+  if (kind != 4 && kind != 5) tool->SetLevels(s.m_dRetracementRatios.data(), 9);
+  tool->SetAnchor(0, first, chart.GetBarTime(first), low);
+  tool->SetAnchor(1, (first + last) / 2, chart.GetBarTime((first + last) / 2), high);
+  tool->SetAnchor(2, last, chart.GetBarTime(last), low + 1);
+  tool->SetStep(2);
+  return tool;
+}
+
+// `count` tools spread over the bars, the line kinds, the Fibonacci kinds
+// and the Gann and Raff kinds in turn.
 void AddTools(CCorvantiViewChart& chart, int count, int bars) {
   CChartToolArrays& tools = chart.GetDrawingTools();
   for (int i = 0; i < count; ++i) {
@@ -49,9 +67,11 @@ void AddTools(CCorvantiViewChart& chart, int count, int bars) {
     const int32_t last = first + 20 + i % 150;
     const double low = 95 + i % 10;
     const double high = low + 3;
-    if (i % 12 < 8) {
+    if (i % 18 >= 8 && i % 18 < 14) {
+      tools.fibonacci[0].push_back(MakeFibonacci(chart, i % 18 - 7, first, last, low, high));
+    } else if (i % 18 < 8) {
       auto line = std::make_unique<CTrendLine>(&chart);
-      line->SetKind(i % 12 + 1);
+      line->SetKind(i % 18 + 1);
       line->SetChartIndex(0);
       line->SetAnchor(0, first, chart.GetBarTime(first), low);
       line->SetAnchor(1, (first + last) / 2, chart.GetBarTime((first + last) / 2), high);
@@ -59,7 +79,7 @@ void AddTools(CCorvantiViewChart& chart, int count, int bars) {
       line->SetComplete();
       tools.trendLines[0].push_back(std::move(line));
     } else {
-      const int kind = i % 12 - 7;
+      const int kind = i % 18 - 13;
       std::unique_ptr<CCVLine> tool;
       if (kind == 4)
         tool = std::make_unique<CRaffLine>(&chart);

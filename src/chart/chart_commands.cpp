@@ -115,6 +115,7 @@ void CCorvantiViewChart::SayCommand(int id, const std::string& why) {
 
 bool CCorvantiViewChart::OnChartCommand(int id) {
   RegisterCommandStrings();
+  if (OnFibonacciCommand(id)) return true;
   CChartCommandHooks& h = m_input->commandHooks;
   // A window or sheet that is not there yet says so.
   auto run = [this, id](const auto& hook, auto... args) {
@@ -277,6 +278,7 @@ bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
 }
 
 bool CCorvantiViewChart::IsChartCommandChecked(int id) const {
+  if (const int fibonacci = GetFibonacciCommandCheck(id); fibonacci >= 0) return fibonacci != 0;
   if (id >= kCmdPeriodFirst && id <= kCmdPeriodLast) return m_period.GetType() == id - kCmdPeriodFirst;
   switch (id) {
     case kCmdNewBarAlarm: return IsNewBarAlarmOn();

@@ -76,6 +76,12 @@ class CChartTool {
   // A pasted tool moves so that its reference point lands on the point;
   // false when its family cannot be moved there.
   virtual bool PasteAt(CChartPoint) { return false; }
+
+  // On/off options a tool's menu toggles, by command (33425 extend right,
+  // 33485 adjust coordinate): -1 when the tool has no such option, else
+  // its state. Toggling returns false when it has none.
+  virtual int GetOption(int /*command*/) const { return -1; }
+  virtual bool ToggleOption(int /*command*/) { return false; }
 };
 
 // Makes the tools of the families it knows.

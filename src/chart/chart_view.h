@@ -844,6 +844,13 @@ class CCorvantiViewChart {
   CTimeKey GetTimeAtPosition(int32_t position) const;
   // 10978-10996: the drawing tools; 11000, 11001: deleting.
   void OnToolCommand(int id);
+  // The Fibonacci tool menu's commands (15200 parameters, 33425 extend
+  // right, 33485 adjust coordinate) when a Fibonacci tool is selected;
+  // false leaves the command to the other objects.
+  bool OnFibonacciCommand(int id);
+  // Its check mark: -1 when the command is not the selected Fibonacci
+  // tool's.
+  int GetFibonacciCommandCheck(int id) const;
   void OnDeleteCommand(int id);
   // 22004: the selected pane's element scales itself again.
   void OnRescale();

@@ -15,6 +15,7 @@
 #include "chart/chart_view.h"
 
 class CChartStudy;
+class CChartTool;
 struct CChartComment;
 struct CChartMark;
 
@@ -126,6 +127,9 @@ struct CChartCommandHooks {
   std::function<bool(CChartComment& comment)> editComment;
   // The mark property sheet on a copy of the mark (true after OK).
   std::function<bool(CChartMark& mark)> editMark;
+  // The Fibonacci tool's levels sheet (15200) on the selected tool; true
+  // after OK, with the tool holding the new levels.
+  std::function<bool(CChartTool& tool)> editFibonacci;
 };
 
 // The cursor the window shows over the chart.

@@ -1,17 +1,23 @@
 #include "charttools/chart_tool_maker.h"
 
 #include "charttools/cv_line.h"
+#include "charttools/fibonacci.h"
 #include "charttools/trend_line.h"
 
 bool CDrawingToolMaker::Makes(int family, int kind) const {
-  // The Fibonacci family is not built yet.
   return (family == kToolFamilyLines && kind >= 1 && kind <= 8) ||
+         (family == kToolFamilyFibonacci && kind >= 1 && kind <= 6) ||
          (family == kToolFamilyCVLines && kind >= 1 && kind <= 4);
 }
 
 std::unique_ptr<CChartTool> CDrawingToolMaker::Make(CCorvantiViewChart& view, int family, int kind,
                                                     int16_t pane) const {
   if (!Makes(family, kind)) return nullptr;
+  if (family == kToolFamilyFibonacci) {
+    auto tool = std::make_unique<CFibonacci>(&view);
+    tool->Init(&view, kind, pane);
+    return tool;
+  }
   if (family == kToolFamilyCVLines) {
     std::unique_ptr<CCVLine> tool;
     if (kind == 4)

@@ -3,6 +3,9 @@
 // chart loads again.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
+
 #include <algorithm>
 #include <climits>
 
@@ -11,9 +14,12 @@
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
+#include "charttools/fibonacci.h"
 #include "charttools/trend_line.h"
+#include "charttools/ui/fibo_property.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -48,6 +54,14 @@ class DrawingToolsRoadTest : public roadtest::ProgramTest {
   };
 
   static CChartToolList& Lines(CCorvantiViewChart& chart) { return chart.GetDrawingTools().trendLines[0]; }
+  static CChartToolList& Fibos(CCorvantiViewChart& chart) { return chart.GetDrawingTools().fibonacci[0]; }
+  // A point on a retracement's 50% line, between its two points.
+  static QPoint HalfLevel(const CFibonacci& f) {
+    const bool firstRight = f.P(1).x < f.P(0).x;
+    const int32_t b = firstRight ? f.P(0).y : f.P(1).y;
+    const int32_t a = firstRight ? f.P(1).y : f.P(0).y;
+    return {(f.P(0).x + f.P(1).x) / 2, b + (a - b) / 2};
+  }
 
   bool Arm(int command) {
     QAction* button = ToolBarButton(command);
@@ -109,7 +123,7 @@ TEST_F(DrawingToolsRoadTest, ATrendLineFromTheDrawingBarIsDraggedAndStaysOnItsBa
   EXPECT_EQ(chart.GetBarTime(line.LastBar()), second);
 }
 
-TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlacedAndTheOtherFamiliesSaySo) {
+TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlaced) {
   CChartViewWnd* wnd = OpenLoadedChart();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
@@ -136,12 +150,6 @@ TEST_F(DrawingToolsRoadTest, EveryLineToolOfTheDrawingBarIsPlacedAndTheOtherFami
   for (int kind = 1; kind <= 8; ++kind) EXPECT_EQ(Lines(chart)[static_cast<size_t>(kind - 1)]->GetKind(), kind);
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_line_tools");
-
-  // The Fibonacci buttons arm nothing yet.
-  for (int command : {10987, 10992}) {
-    ASSERT_TRUE(Arm(command));
-    EXPECT_EQ(chart.GetDrawingTools().armedFamily, 0) << command;
-  }
 }
 
 TEST_F(DrawingToolsRoadTest, TheGannToolsAndTheRaffChannelArePlacedFromTheDrawingBar) {
@@ -167,6 +175,133 @@ TEST_F(DrawingToolsRoadTest, TheGannToolsAndTheRaffChannelArePlacedFromTheDrawin
   ASSERT_EQ(tools.size(), 4u);
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_gann_grid");
+}
+
+TEST_F(DrawingToolsRoadTest, EachFibonacciKindIsPlacedFromTheDrawingBarAndARetracementIsDraggedAndReloaded) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const PanePoints at(chart);
+  const int32_t last = at.last;
+  for (int kind = 1; kind <= 6; ++kind) {
+    SCOPED_TRACE(kind);
+    chart.DeleteAllTools();
+    ASSERT_TRUE(Arm(10986 + kind));
+    EXPECT_EQ(chart.GetDrawingTools().armedFamily, kToolFamilyFibonacci);
+    if (kind == 3) {
+      chartwnd::MouseClick(*wnd, at(24, 0.5));
+    } else {
+      chartwnd::MouseDrag(*wnd, at(22, 0.75), at(12, 0.45));
+      // The projection's third point is a second press and drag.
+      if (kind == 2) chartwnd::MouseDrag(*wnd, at(12, 0.45), at(8, 0.6));
+    }
+    ASSERT_EQ(Fibos(chart).size(), 1u);
+    auto& f = dynamic_cast<CFibonacci&>(*Fibos(chart)[0]);
+    EXPECT_EQ(f.GetKind(), kind);
+    EXPECT_EQ(f.Bar(0), kind == 3 ? last - 24 * at.span / 30 : last - 22 * at.span / 30);
+    if (kind == 2) {
+      EXPECT_EQ(f.Bar(2), last - 8 * at.span / 30);
+    }
+    wnd->EnsurePicture();
+    EXPECT_FALSE(f.IsHidden());
+    testsupport::GrabToPng(Frame(), "road_chart_fibonacci_kind" + std::to_string(kind));
+  }
+
+  // A retracement selected on its 50% line and dragged by it two bars on
+  // and 30 pixels down.
+  chart.DeleteAllTools();
+  ASSERT_TRUE(Arm(10987));
+  chartwnd::MouseDrag(*wnd, at(22, 0.75), at(12, 0.35));
+  ASSERT_EQ(Fibos(chart).size(), 1u);
+  auto& f = dynamic_cast<CFibonacci&>(*Fibos(chart)[0]);
+  const int32_t bar1 = f.Bar(0);
+  const int32_t bar2 = f.Bar(1);
+  wnd->EnsurePicture();
+  const QPoint on = HalfLevel(f);
+  chartwnd::MouseClick(*wnd, on);
+  ASSERT_EQ(chart.GetSelectedObject(), &f);
+  wnd->EnsurePicture();
+  const int32_t step = chartwnd::BarPoint(chart, bar1 + 2, 0).x() - chartwnd::BarPoint(chart, bar1, 0).x();
+  chartwnd::MousePress(*wnd, on);
+  chartwnd::MouseMove(*wnd, on + QPoint(0, 10), Qt::LeftButton);
+  ASSERT_TRUE(f.IsDragging());
+  chartwnd::MouseMove(*wnd, on + QPoint(step, 30), Qt::LeftButton);
+  chartwnd::MouseRelease(*wnd, on + QPoint(step, 30));
+  EXPECT_EQ(f.Bar(0), bar1 + 2);
+  EXPECT_EQ(f.Bar(1), bar2 + 2);
+  const CTimeKey first = f.Key(0);
+  const CTimeKey second = f.Key(1);
+  EXPECT_EQ(first, chart.GetBarTime(bar1 + 2));
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_fibonacci_dragged");
+
+  // Retransmission loads the chart again: the tool keeps its times.
+  ASSERT_TRUE(Arm(10660));
+  ASSERT_TRUE(Until(
+      [&] {
+        wnd->EnsurePicture();
+        return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 && !chart.HasPendingRequests();
+      },
+      20000));
+  EXPECT_FALSE(f.IsHidden());
+  EXPECT_EQ(chart.GetBarTime(f.Bar(0)), first);
+  EXPECT_EQ(chart.GetBarTime(f.Bar(1)), second);
+}
+
+TEST_F(DrawingToolsRoadTest, TheFibonacciParameterCommandOpensTheLevelsPageAndOkChangesTheLevelsDrawn) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const PanePoints at(chart);
+  ASSERT_TRUE(Arm(10987));
+  chartwnd::MouseDrag(*wnd, at(22, 0.8), at(12, 0.5));
+  ASSERT_EQ(Fibos(chart).size(), 1u);
+  auto& f = dynamic_cast<CFibonacci&>(*Fibos(chart)[0]);
+  wnd->EnsurePicture();
+  chartwnd::MouseClick(*wnd, HalfLevel(f));
+  ASSERT_EQ(chart.GetSelectedObject(), &f);
+
+  // The page: 61.8% becomes 70%, then OK.
+  int sheets = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* sheet = qobject_cast<CSettingsSheet*>(QApplication::activeModalWidget());
+    if (!sheet || sheet->objectName() != QStringLiteral("FiboPropertySheet")) return;
+    ++sheets;
+    auto* page = qobject_cast<CFiboProperty*>(sheet->Page(0));
+    if (page) {
+      page->Edit(4)->setText(QStringLiteral("70"));
+      testsupport::GrabToPng(*sheet, "road_fibonacci_levels_sheet");
+    }
+    sheet->Ok();
+  });
+  answer.start(20);
+  // Dispatched as the window routes the tool menu's "&Parameter".
+  EXPECT_TRUE(wnd->OnViewCommand(15200));
+  answer.stop();
+  EXPECT_EQ(sheets, 1);
+  EXPECT_DOUBLE_EQ(f.GetLevels()[4], 0.7);
+  EXPECT_DOUBLE_EQ(AppSettings().m_dRetracementRatios[4], 0.7) << "the default of new retracements";
+  // The 70% line is drawn where 70% of the way lies.
+  wnd->EnsurePicture();
+  const bool firstRight = f.P(1).x < f.P(0).x;
+  const int32_t b = firstRight ? f.P(0).y : f.P(1).y;
+  const int32_t a = firstRight ? f.P(1).y : f.P(0).y;
+  const int32_t row = b + static_cast<int32_t>((a - b) * 0.7);
+  EXPECT_TRUE(f.HitTestRegion({(f.P(0).x + f.P(1).x) / 2, row}));
+  EXPECT_DOUBLE_EQ(f.GetLevelPrices()[4],
+                   f.GetLevelPrices()[0] + (f.GetLevelPrices()[5] - f.GetLevelPrices()[0]) * 0.7);
+  testsupport::GrabToPng(Frame(), "road_chart_fibonacci_levels_changed");
+
+  // Extend right and adjust coordinate toggle on the selected tool.
+  EXPECT_TRUE(f.GetExtendRight());
+  EXPECT_TRUE(wnd->OnViewCommand(33425));
+  EXPECT_FALSE(f.GetExtendRight());
+  EXPECT_FALSE(chart.IsChartCommandChecked(33425));
+  const bool adjust = f.GetAdjustCoordinate();
+  EXPECT_TRUE(wnd->OnViewCommand(33485));
+  EXPECT_NE(f.GetAdjustCoordinate(), adjust);
+  EXPECT_EQ(chart.IsChartCommandChecked(33485), !adjust);
 }
 
 }  // namespace

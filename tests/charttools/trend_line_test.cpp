@@ -20,8 +20,8 @@ struct LineFixture : toolstest::ToolFixture {
   CTrendLine& Line(size_t i) { return dynamic_cast<CTrendLine&>(*Lines().at(i)); }
 };
 
-TEST_F(LineFixture, FibonacciDoesNotArmAndAClickOutsideThePanesPlacesNothing) {
-  EXPECT_FALSE(view.ArmDrawingTool(kToolFamilyFibonacci, 1));
+TEST_F(LineFixture, AnUnknownKindDoesNotArmAndAClickOutsideThePanesPlacesNothing) {
+  EXPECT_FALSE(view.ArmDrawingTool(kToolFamilyFibonacci, 7));
   EXPECT_FALSE(view.ArmDrawingTool(kToolFamilyLines, 9));
   ASSERT_TRUE(view.ArmDrawingTool(kToolFamilyLines, 1));
   Click({5, 399});

@@ -15,6 +15,7 @@
 #include "charttools/ui/chart_period_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
+#include "charttools/ui/fibo_property.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
@@ -138,6 +139,8 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   // The comment and mark property sheets (double click, 33447).
   InstallChartObjectPages(wnd);
+  // The Fibonacci tool's levels sheet (15200).
+  InstallFibonacciPages(wnd);
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
