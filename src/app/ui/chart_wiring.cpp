@@ -14,6 +14,7 @@
 #include "charttools/ui/chart_period_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
+#include "charttools/ui/line_tool_pages.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
@@ -137,6 +138,8 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   // The comment and mark property sheets (double click, 33447).
   InstallChartObjectPages(wnd);
+  // The drawing tools' property sheets (33365, 33504).
+  InstallLineToolPages(wnd);
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
