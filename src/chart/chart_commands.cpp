@@ -51,6 +51,7 @@ constexpr int kCmdSecondBackground = 23000;
 constexpr int kCmdMonitorNext = 33834;
 constexpr int kCmdMonitorGoto = 33836;
 constexpr int kCmdObjectProperty = 33447;
+constexpr int kCmdExtendRight = 33425;
 constexpr int kCmdUpMark = 33879;
 constexpr int kCmdDownMark = 33880;
 constexpr int kCmdSequenceNumber = 33881;
@@ -132,6 +133,10 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
   }
   if (id >= kCmdToolFirst && id <= kCmdToolLast) {
     OnToolCommand(id);
+    return true;
+  }
+  if (std::string why; RunToolPageCommand(*this, id, why)) {
+    if (!why.empty()) SayCommand(id, why);
     return true;
   }
   switch (id) {
@@ -291,6 +296,7 @@ bool CCorvantiViewChart::IsChartCommandChecked(int id) const {
     case kCmdDownMark: return m_input->markMode == 2;
     case kCmdSequenceNumber: return m_tools->numberMode != 0;
     case kCmdToolFirst: return m_tools->commentMode != 0;
+    case kCmdExtendRight: return IsExtendRightChecked(m_tools->drawing, m_input->selected);
     default: return false;
   }
 }

@@ -82,6 +82,19 @@ class CChartTool {
   // its state. Toggling returns false when it has none.
   virtual int GetOption(int /*command*/) const { return -1; }
   virtual bool ToggleOption(int /*command*/) { return false; }
+  // The extend-right option of the tools that have one: -1 none, else the
+  // flag (0 or 1).
+  virtual int GetExtendRightState() const { return -1; }
+  virtual void ToggleExtendRightFlag() {}
+};
+
+// The property sheets of the selected tool, which the window layer shows.
+class CChartToolSheets {
+ public:
+  virtual ~CChartToolSheets() = default;
+  // 33365 the line tools' colour and values, 33504 the Gann and Raff
+  // tools' properties: true after OK, when the tool holds the new values.
+  virtual bool EditTool(CChartTool& tool, int command) = 0;
 };
 
 // Makes the tools of the families it knows.
@@ -108,9 +121,19 @@ struct CChartToolArrays {
   // The selected tool the button went down on.
   CChartTool* pressed = nullptr;
   const CChartToolMaker* maker = nullptr;
+  // None until the window layer installs its sheets.
+  CChartToolSheets* sheets = nullptr;
 
   CChartToolList& ListOf(int family, int pane) {
     auto& arrays = family == kToolFamilyLines ? trendLines : family == kToolFamilyFibonacci ? fibonacci : cvLines;
     return arrays[static_cast<size_t>(pane)];
   }
 };
+
+// The commands on the selected tool: 33365 the colour and values of a line
+// tool, 33504 the properties of a Gann or Raff tool, 33425 the extend-right
+// option. False when the id or the selected tool is not theirs; `why`
+// tells what kept a command of theirs from running.
+bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why);
+// The check mark of 33425: the selected tool's extend-right flag.
+bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected);

@@ -222,7 +222,8 @@ bool CCVLine::ReadBase(CArchive& ar) {
   m_price2 = price2;
   m_style = style;
   m_width = std::clamp<int32_t>(width, 1, 8);
-  m_color = color;
+  // A colour outside the palette is repaired as the line tools' is.
+  m_color = color >= 0 && color < 28 ? color : 23;
   m_key1 = k1;
   m_key2 = k2;
   return true;
@@ -393,6 +394,25 @@ bool CRaffLine::Track(CChartPoint point) {
   m_lastY = point.y;
   if (m_bar1 != m_bar2) Fit();
   return true;
+}
+
+bool CRaffLine::PasteAt(CChartPoint point) {
+  if (!m_pView) return false;
+  Place();
+  bool fromInside = false;
+  bool toInside = false;
+  const int32_t from = BarUnder(m_x1, fromInside);
+  const int32_t to = BarUnder(point.x, toInside);
+  const int32_t shift = to - from;
+  const int32_t lastMapped = m_pView->GetLastMappedBar();
+  const auto fits = [&](int32_t bar) { return bar + shift >= 0 && bar + shift <= lastMapped; };
+  if (fromInside && toInside && shift != 0 && fits(m_bar1) && fits(m_bar2)) {
+    m_bar1 += shift;
+    m_bar2 += shift;
+  }
+  m_x2 += point.x - m_x1, m_y2 += point.y - m_y1;
+  m_x1 = point.x, m_y1 = point.y;
+  return EndMove(point);
 }
 
 bool CRaffLine::EndMove(CChartPoint point) {
@@ -585,20 +605,33 @@ bool CGannLine::Track(CChartPoint point) {
     m_y2 = point.y;
     m_bar2 = BarUnder(m_x2, inside);
     m_box = m_bar2 - m_bar1;
+    double p2 = m_price2;
+    if (v.YToValue(m_y2, m_pane, p2) && IsUsable(p2)) m_price2 = p2;
   } else {
-    const int32_t dx = point.x - m_lastX;
-    const int32_t dy = point.y - m_lastY;
-    m_x1 += dx, m_y1 += dy, m_x2 += dx, m_y2 += dy;
-    m_bar1 = BarUnder(m_x1, inside);
-    m_bar2 = BarUnder(m_x2, inside);
-    double p1 = m_price1;
-    if (v.YToValue(m_y1, m_pane, p1) && IsUsable(p1)) m_price1 = p1;
+    ShiftBy(point.x - m_lastX, point.y - m_lastY);
   }
-  double p2 = m_price2;
-  if (v.YToValue(m_y2, m_pane, p2) && IsUsable(p2)) m_price2 = p2;
   m_lastX = point.x;
   m_lastY = point.y;
   return true;
+}
+
+void CGannLine::ShiftBy(int32_t dx, int32_t dy) {
+  CCorvantiViewChart& v = *m_pView;
+  m_x1 += dx, m_y1 += dy, m_x2 += dx, m_y2 += dy;
+  bool inside = false;
+  m_bar1 = BarUnder(m_x1, inside);
+  m_bar2 = BarUnder(m_x2, inside);
+  double p1 = m_price1;
+  if (v.YToValue(m_y1, m_pane, p1) && IsUsable(p1)) m_price1 = p1;
+  double p2 = m_price2;
+  if (v.YToValue(m_y2, m_pane, p2) && IsUsable(p2)) m_price2 = p2;
+}
+
+bool CGannLine::PasteAt(CChartPoint point) {
+  if (!m_pView) return false;
+  Place();
+  ShiftBy(point.x - m_x1, point.y - m_y1);
+  return EndMove(point);
 }
 
 bool CGannLine::EndMove(CChartPoint point) {

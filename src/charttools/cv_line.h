@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "chart/chart_region.h"
 #include "chart/chart_tool.h"
@@ -55,6 +56,8 @@ class CCVLine : public CChartTool {
   CChartPoint P(int i) const { return i == 0 ? CChartPoint{m_x1, m_y1} : CChartPoint{m_x2, m_y2}; }
   void SetAnchors(int32_t bar1, int32_t bar2, double price1, double price2);
   int32_t GetColorIndex() const { return m_color; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetStyleIndex() const { return m_style; }
 
  protected:
   bool ReadBase(CArchive& ar);
@@ -100,6 +103,12 @@ class CRaffLine : public CCVLine {
   bool EndMove(CChartPoint point) override;
   void Store(CArchive& ar) const override;
   bool Load(CArchive& ar) override;
+  std::string GetClipboardFormat() const override { return "RaffLine"; }
+  int GetExtendRightState() const override { return m_extendRight; }
+  void ToggleExtendRightFlag() override { m_extendRight = m_extendRight ? 0 : 1; }
+  // Moves the channel by whole bars so that its first end lies under the
+  // point, and fits it again there; false when no channel is left.
+  bool PasteAt(CChartPoint point) override;
 
   // Fits the line over the main series from the smaller bar to the larger
   // one (stopping at the series' last bar); false, and no channel, when
@@ -135,6 +144,10 @@ class CGannLine : public CCVLine {
   bool EndMove(CChartPoint point) override;
   void Store(CArchive& ar) const override;
   bool Load(CArchive& ar) override;
+  std::string GetClipboardFormat() const override { return "GannLine"; }
+  // Moves the anchor onto the point, the box with it; false for a grid
+  // whose box is flat.
+  bool PasteAt(CChartPoint point) override;
 
   int32_t GetBox() const { return m_box; }
   void SetBox(int32_t box) { m_box = box; }
@@ -145,6 +158,9 @@ class CGannLine : public CCVLine {
   std::vector<CChartPoint> PlacedFigure(const CChartRect& plot) const;
 
  private:
+  // Moves both points by pixels and takes their bars and prices there.
+  void ShiftBy(int32_t dx, int32_t dy);
+
   int32_t m_box = 1;
   bool m_creating = false;
 };

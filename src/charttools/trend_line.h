@@ -42,6 +42,14 @@ class CTrendLine : public CChartTool {
     MoveTo(point.x, point.y);
     return true;
   }
+  // The record: a fixed part, then tagged sections (style, hidden flag,
+  // third point, fill, draw-value) that older files may lack.
+  void Store(CArchive& ar) const override;
+  bool Load(CArchive& ar) override;
+  std::string GetClipboardFormat() const override { return "TrendLine"; }
+  // Trend and parallel lines run on to the plot's edge with the option.
+  int GetExtendRightState() const override { return m_kind <= 2 ? m_extendRight : -1; }
+  void ToggleExtendRightFlag() override { ToggleExtendRight(); }
 
   // ---- the tool's own operations ----
   void SetKind(int kind) { m_kind = kind >= 1 && kind <= 8 ? kind : 1; }
@@ -63,6 +71,12 @@ class CTrendLine : public CChartTool {
   void SetExtendRightFlag(bool on) { m_extendRight = on ? 1 : 0; }
   bool GetDrawValue() const { return m_drawValue != 0; }
   void SetDrawValue(bool on) { m_drawValue = on ? 1 : 0; }
+  void ToggleExtendRight() { m_extendRight = m_extendRight ? 0 : 1; }
+  // The extend-right flag, also kept as the default of new trend lines.
+  void SetExtendRight(bool on);
+  // The look of the tool (fill only for ellipse, rectangle and triangle),
+  // also kept as its kind's default.
+  void SetStyle(int32_t color, int32_t width, int32_t style, bool fill, int32_t fillColor);
   // Copies a line for a parallel line: not the regions, the third point,
   // the complete flags or the draw-value flag.
   void CopyLine(const CTrendLine& other);
@@ -81,6 +95,12 @@ class CTrendLine : public CChartTool {
   void SetAnchor(int i, int32_t bar, const CTimeKey& key, double price);
   void SetComplete() { m_triangleComplete = m_pitchforkComplete = 1; }
   int32_t GetColorIndex() const { return m_color; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetStyleIndex() const { return m_style; }
+  bool GetFill() const { return m_fill != 0; }
+  int32_t GetFillColorIndex() const { return m_fillColor; }
+  // A price that is not finite is refused (false).
+  bool SetPrice(int i, double price);
   void SetColorIndex(int32_t index) { m_color = index; }
   void SetFill(bool on, int32_t colorIndex) {
     m_fill = on ? 1 : 0;
@@ -133,6 +153,9 @@ class CTrendLine : public CChartTool {
   int32_t m_drawValue = 0;
   int32_t m_hidden = 0;
   CChartRegion m_region;
+  // Kept and saved as read, never used otherwise.
+  double m_reservedValue = 0;
+  int32_t m_reservedInt = 0;
   int m_hitHandle = -1;
   bool m_movePending = false;
   bool m_dragging = false;

@@ -16,11 +16,14 @@
 #include "chart/recording_dc.h"
 #include "charttools/chart_tool_maker.h"
 #include "settings/app_settings.h"
+#include "support/hex.h"
 
 namespace toolstest {
 
 using charttest::RecordingDC;
 using elemtest::RangeChart;
+
+using testsupport::Hex;
 
 struct SettingsGuard {
   CAppSettings saved = AppSettings();

@@ -16,6 +16,7 @@
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/fibo_property.h"
+#include "charttools/ui/line_tool_pages.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "history/managers/manager_common.h"
 #include "platform/strings.h"
@@ -141,6 +142,8 @@ void WireChartView(CChartViewWnd& wnd) {
   InstallChartObjectPages(wnd);
   // The Fibonacci tool's levels sheet (15200).
   InstallFibonacciPages(wnd);
+  // The drawing tools' property sheets (33365, 33504).
+  InstallLineToolPages(wnd);
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);

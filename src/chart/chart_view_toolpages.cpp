@@ -1,0 +1,58 @@
+// The chart view's commands on the selected drawing tool: the colour and
+// values of a line tool (33365), the properties of a Gann or Raff tool
+// (33504) and the extend-right option (33425). The sheets are the window
+// layer's; the view finds the tool, hands it over and repaints.
+#include "chart/chart_tool.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+
+namespace {
+
+constexpr int kCmdLineColor = 33365;
+constexpr int kCmdExtendRight = 33425;
+constexpr int kCmdLineProperty = 33504;
+
+CChartTool* SelectedTool(CChartToolArrays& tools, const void* selected) {
+  if (!selected) return nullptr;
+  for (int pane = 0; pane < kChartPanes; ++pane)
+    for (int family : {kToolFamilyLines, kToolFamilyFibonacci, kToolFamilyCVLines})
+      for (const std::unique_ptr<CChartTool>& tool : tools.ListOf(family, pane))
+        if (tool.get() == selected) return tool.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
+  if (id != kCmdLineColor && id != kCmdLineProperty && id != kCmdExtendRight) return false;
+  CChartToolArrays& tools = view.GetDrawingTools();
+  CChartTool* tool = SelectedTool(tools, view.Interaction().selected);
+  if (id == kCmdExtendRight) {
+    if (!tool) return false;
+    if (tool->GetExtendRightState() >= 0) {
+      tool->ToggleExtendRightFlag();
+      view.Redraw(0);
+      return true;
+    }
+    // Other families answer for their own tools.
+    if (tool->GetFamily() == kToolFamilyFibonacci) return false;
+    why = "the selected tool has no extension";
+    return true;
+  }
+  const int family = id == kCmdLineColor ? kToolFamilyLines : kToolFamilyCVLines;
+  if (!tool || tool->GetFamily() != family) {
+    why = id == kCmdLineColor ? "no line tool is selected" : "no Gann or Raff tool is selected";
+    return true;
+  }
+  if (!tools.sheets) {
+    why = "not available in this version";
+    return true;
+  }
+  if (tools.sheets->EditTool(*tool, id)) view.Redraw(0);
+  return true;
+}
+
+bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected) {
+  const CChartTool* tool = SelectedTool(tools, selected);
+  return tool && tool->GetExtendRightState() > 0;
+}
