@@ -59,7 +59,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartViewHooks::firstStudyScaleSide", H::kWaits, "the chart property sheet (scale sides)"},
       {"CChartViewWnd::DataForward::historyBars", H::kWaits, "the chart's recorded bars"},
       {"CChartViewWnd::DataForward::cacheDone", H::kWaits, "the chart's recorded bars"},
-      {"CChartLoadHooks::applyTemplate", H::kWaits, "the chart templates"},
       {"CChartDrawHooks::drawTools", H::kWaits, "the drawing tools, comments and marks"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::applyPendingSettings", H::kWaits, "the chart property sheet"},
@@ -67,7 +66,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CChartCommandHooks::editStudyProperties", H::kWaits, "the study property sheet of a study on the chart"},
       {"CChartCommandHooks::editSignalProperties", H::kWaits, "the trade-signal parameter pages"},
-      {"CChartCommandHooks::copyView", H::kWaits, "the chart copies (new tab, floating chart window)"},
   };
   return list;
 }

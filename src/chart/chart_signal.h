@@ -8,6 +8,7 @@
 
 #include "chart/chart_dc.h"
 
+class CArchive;
 class CCorvantiViewChart;
 class CPriceSeries;
 class CPriceBar;
@@ -35,6 +36,16 @@ class CTradeSignal {
   // the runs of the series from this bar on.
   virtual void Draw(CChartDC& /*dc*/, int32_t /*bar*/, int32_t /*x*/, int32_t /*y1*/, int32_t /*y2*/, double /*close*/,
                     int& /*state*/, ChartColor& /*colour*/) {}
+
+  // The signal's record in the chart file, after its kind word. A system
+  // without a record is left out of the file, and a file that holds one
+  // of its kind does not load.
+  virtual bool HasRecord() const { return false; }
+  virtual void Store(CArchive& /*ar*/) const {}
+  virtual bool Load(CArchive& /*ar*/) { return false; }
+  // Gives `target` (a new system of the same kind) this system's
+  // parameters; false when it cannot.
+  virtual bool CopyTo(CTradeSignal& target) const;
 
  private:
   CPriceSeries* m_pSeries = nullptr;

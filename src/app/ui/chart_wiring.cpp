@@ -142,6 +142,8 @@ void WireChartView(CChartViewWnd& wnd) {
   InstallSpreadFormula(wnd);
   WireChartRelatedMonitor(wnd);
   WireChartLists(wnd);
+  WireChartCopies(wnd);
+  WireChartTemplates(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {
