@@ -165,6 +165,69 @@ bool StoreToolRecord(const CChartTool& tool, std::string& record) {
   return true;
 }
 
+void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes) {
+  const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+  for (const CChartStudyList& list : panes) {
+    int32_t count = 0;
+    for (const auto& study : list) count += study && objects ? 1 : 0;
+    ar.WriteInt(count);
+    for (const auto& study : list) {
+      if (!study || !objects) continue;
+      ar.WriteWord(static_cast<uint16_t>(study->GetType()));
+      objects->StoreStudy(*study, ar);
+    }
+  }
+}
+
+void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes) {
+  for (CChartStudyList& list : panes) {
+    const size_t count = Bounded(ar, ar.ReadInt(), 2, "study");
+    for (size_t i = 0; i < count; ++i) {
+      const int type = ar.ReadWord();
+      const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+      std::unique_ptr<CChartStudy> study = objects ? objects->LoadStudy(type, ar) : nullptr;
+      if (!study) Damaged("study type " + std::to_string(type) + " cannot be read here");
+      list.push_back(std::move(study));
+    }
+  }
+}
+
+void StoreSignals(CArchive& ar, const CChart* priceChart) {
+  std::vector<const CTradeSignal*> signals;
+  if (priceChart)
+    for (const CTradeSignal* signal : priceChart->GetSignals())
+      if (signal && signal->HasRecord()) signals.push_back(signal);
+  ar.WriteInt(static_cast<int32_t>(signals.size()));
+  for (const CTradeSignal* signal : signals) {
+    ar.WriteWord(static_cast<uint16_t>(signal->GetSystemKind()));
+    signal->Store(ar);
+  }
+}
+
+void ReadSignals(CArchive& ar, CChartSignalList& signals) {
+  const size_t count = Bounded(ar, ar.ReadInt(), 2, "trade signal");
+  for (size_t i = 0; i < count; ++i) {
+    const int kind = ar.ReadShort();
+    // Another kind has no record to read.
+    if (kind != 0 && kind != 1) continue;
+    const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+    std::unique_ptr<CTradeSignal> signal = objects ? objects->MakeSignal(kind) : nullptr;
+    if (!signal) Damaged("trade signals of kind " + std::to_string(kind) + " cannot be read here");
+    if (!signal->Load(ar)) Damaged("damaged trade signal");
+    signals.push_back(std::move(signal));
+  }
+}
+
+void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* series, CCorvantiViewChart* view) {
+  if (!priceChart) return;
+  for (auto& signal : signals) {
+    signal->Attach(series, view);
+    priceChart->AttachSignal(signal.release());
+  }
+  signals.clear();
+  if (priceChart->GetSignalCount() > 0) priceChart->RefreshSignals(0, nullptr, nullptr);
+}
+
 // ---- the staging record ----
 
 struct CChartFileSeries {
@@ -212,7 +275,7 @@ struct CChartFileRecord {
   std::array<CChartToolList, kChartPanes> trendLines;
   std::array<CChartToolList, kChartPanes> fibonacci;
   std::array<CChartToolList, kChartPanes> cvLines;
-  std::array<CChartStudyList, kChartPanes> studies;
+  CChartPaneStudies studies;
   int32_t storedSetting = 250;
   int32_t dataTable = 0;
   int32_t autoUpdate = 0;
@@ -234,7 +297,7 @@ struct CChartFileRecord {
   std::string viewText;
   int32_t linked = 0;
   std::string linkedKey;
-  std::vector<std::unique_ptr<CTradeSignal>> signals;
+  CChartSignalList signals;
   int32_t quiet = 0;
   double widthRatio = 1;
   double heightRatio = 1;
@@ -299,7 +362,7 @@ class CChartFileReader {
     }
     CheckKinds();
     ReadTools();
-    ReadStudies();
+    ReadPaneStudies(ar, m_r.studies);
     m_r.storedSetting = ar.ReadInt();
     m_r.dataTable = ar.ReadInt();
     m_r.autoUpdate = ar.ReadInt();
@@ -372,21 +435,6 @@ class CChartFileReader {
     }
   }
 
-  void ReadStudies() {
-    CArchive& ar = m_ar;
-    for (int p = 0; p < kChartPanes; ++p) {
-      const size_t count = Bounded(ar, ar.ReadInt(), 2, "study");
-      for (size_t i = 0; i < count; ++i) {
-        const int type = ar.ReadWord();
-        const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
-        if (!objects) Damaged("studies cannot be read here");
-        std::unique_ptr<CChartStudy> study = objects->LoadStudy(type, ar);
-        if (!study) Damaged("study type " + std::to_string(type) + " cannot be read");
-        m_r.studies[static_cast<size_t>(p)].push_back(std::move(study));
-      }
-    }
-  }
-
   void ReadBlocks() {
     CArchive& ar = m_ar;
     const int32_t count = ar.ReadInt();
@@ -419,7 +467,9 @@ class CChartFileReader {
     }
     const bool hasMarkWord = ar.ReadGuidTag(kMarkWordTag);
     const bool hasLook = ar.ReadGuidTag(kCommentLookTag);
-    const CChartComment look = DefaultComment();
+    // Records without their look take the settings'; the mark word is 0.
+    CChartComment look = CommentFromDefaults(AppSettings());
+    look.markWord = 0;
     int16_t next = 0;
     for (size_t i = 0; i < count; ++i) {
       CChartComment c = look;
@@ -445,19 +495,6 @@ class CChartFileReader {
     m_r.nextNumber = static_cast<uint16_t>(next + 1);
   }
 
-  static CChartComment DefaultComment() {
-    const CAppSettings& s = AppSettings();
-    CChartComment c;
-    c.anchorToData = s.m_bCommentAnchorToData;
-    c.font = s.m_lfComment;
-    c.textColor = s.m_clrComment;
-    c.frameColorIndex = static_cast<int32_t>(s.m_nCommentFrameColor);
-    c.frameStyle = s.m_nCommentFrameStyle;
-    c.frameWidth = s.m_nCommentFrameWidth;
-    c.fillColorIndex = static_cast<int32_t>(s.m_nCommentFillColor);
-    return c;
-  }
-
   void ReadSections() {
     CArchive& ar = m_ar;
     if (ar.ReadGuidTag(kIntradayTag)) m_r.intraday = ar.ReadInt();
@@ -471,7 +508,7 @@ class CChartFileReader {
       m_r.linked = ar.ReadInt() == 1 ? 1 : 0;
       if (m_r.linked) m_r.linkedKey = ar.ReadString();
     }
-    if (ar.ReadGuidTag(kSignalTag)) ReadSignals();
+    if (ar.ReadGuidTag(kSignalTag)) ReadSignals(ar, m_r.signals);
     m_r.quiet = ar.ReadGuidTag(kQuietTag) ? ar.ReadInt() : 0;
     if (ar.ReadGuidTag(kRatioTag)) {
       m_r.widthRatio = ar.ReadDouble();
@@ -485,20 +522,6 @@ class CChartFileReader {
     }
     if (ar.ReadGuidTag(kMarginTag)) m_r.maxRightMargin = std::clamp(ar.ReadInt(), 1, 200);
     if (ar.ReadGuidTag(kSessionTag)) m_r.fullyBySession = ar.ReadInt();
-  }
-
-  void ReadSignals() {
-    CArchive& ar = m_ar;
-    const size_t count = Bounded(m_ar, ar.ReadInt(), 2, "trade signal");
-    for (size_t i = 0; i < count; ++i) {
-      const int kind = ar.ReadShort();
-      if (kind != 0 && kind != 1) continue;
-      const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
-      std::unique_ptr<CTradeSignal> signal = objects ? objects->MakeSignal(kind) : nullptr;
-      if (!signal) Damaged("trade signals of kind " + std::to_string(kind) + " cannot be read here");
-      if (!signal->Load(ar)) Damaged("damaged trade signal");
-      m_r.signals.push_back(std::move(signal));
-    }
   }
 
   CChartMark ReadMark() {
@@ -677,13 +700,7 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
   m_layout->maxRightMargin = r.maxRightMargin;
   m_fullyBySession = r.fullyBySession;
   RebuildPanes();
-  if (CChart* chart = m_layout->paneCharts[0].get()) {
-    for (auto& signal : r.signals) {
-      signal->Attach(GetSeries(0), this);
-      chart->AttachSignal(signal.release());
-    }
-    if (chart->GetSignalCount() > 0) chart->RefreshSignals(0, nullptr, nullptr);
-  }
+  AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
   ResetPositionMap(m_timeAxis);
   Redraw(1);
 }
@@ -751,17 +768,7 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
       ar.Write(record);
     }
   }
-  const CChartObjectArchive* objects = ObjectArchive();
-  for (const CChartStudyList& list : m_layout->paneStudies) {
-    int32_t count = 0;
-    for (const auto& study : list) count += study && objects ? 1 : 0;
-    ar.WriteInt(count);
-    for (const auto& study : list) {
-      if (!study || !objects) continue;
-      ar.WriteWord(static_cast<uint16_t>(study->GetType()));
-      objects->StoreStudy(*study, ar);
-    }
-  }
+  StorePaneStudies(ar, m_layout->paneStudies);
   ar.WriteInt(m_storedSetting);
   ar.WriteInt(m_dataTableShown);
   ar.WriteInt(m_autoUpdate);
@@ -836,15 +843,7 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   ar.WriteInt(m_linked);
   if (m_linked == 1) ar.WriteString(m_linkedKey);
   ar.WriteGuid(kSignalTag);
-  std::vector<const CTradeSignal*> signals;
-  if (const CChart* chart = m_layout->paneCharts[0].get())
-    for (const CTradeSignal* signal : chart->GetSignals())
-      if (signal && signal->HasRecord()) signals.push_back(signal);
-  ar.WriteInt(static_cast<int32_t>(signals.size()));
-  for (const CTradeSignal* signal : signals) {
-    ar.WriteShort(static_cast<int16_t>(signal->GetSystemKind()));
-    signal->Store(ar);
-  }
+  StoreSignals(ar, m_layout->paneCharts[0].get());
   ar.WriteGuid(kQuietTag);
   ar.WriteInt(m_quiet);
   ar.WriteGuid(kRatioTag);

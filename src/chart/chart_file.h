@@ -2,15 +2,19 @@
 // live above the chart: the indicators implement it and install it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/chart_signal.h"
+#include "chart/chart_study.h"
 
 class CArchive;
 class CChart;
 class CChartTool;
+class CCorvantiViewChart;
 class CChartStudy;
 class CPriceSeries;
 
@@ -34,3 +38,17 @@ class CChartObjectArchive {
 
 // The tool's record in `record`; false for a tool family without one.
 bool StoreToolRecord(const CChartTool& tool, std::string& record);
+
+// The blocks chart files and templates share: per pane a 32-bit count and
+// each study's 16-bit type code and block; the trade signals of the price
+// pane as a 32-bit count and each system's 16-bit kind and block. Studies
+// and systems without a record are left out. Reading checks every count
+// against the bytes left and throws for what it cannot read.
+using CChartPaneStudies = std::array<CChartStudyList, 6>;
+using CChartSignalList = std::vector<std::unique_ptr<CTradeSignal>>;
+void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes);
+void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes);
+void StoreSignals(CArchive& ar, const CChart* priceChart);
+void ReadSignals(CArchive& ar, CChartSignalList& signals);
+// The signals go to the price pane's element, bound to the main series.
+void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* series, CCorvantiViewChart* view);

@@ -72,9 +72,9 @@ struct CChartTemplateRecord {
   uint16_t fontSize = 15;
   uint16_t stored16 = 0;
   std::array<int16_t, kChartPanes> paneKinds{};
-  std::array<CChartStudyList, kChartPanes> studies;
+  CChartPaneStudies studies;
   bool hasA = false;
-  std::vector<std::unique_ptr<CTradeSignal>> signals;
+  CChartSignalList signals;
   int32_t gridColor = 0, gridStyle = 0;
   uint16_t gridWidth = 1;
   std::array<std::array<uint32_t, 2>, kChartSeriesSlots> textPrice{};
@@ -124,31 +124,9 @@ void ReadTemplate(CArchive& ar, CChartTemplateRecord& r) {
     kind = static_cast<int16_t>(ar.ReadWord());
     if (!IsPaneKind(kind)) Damaged("pane kind " + std::to_string(kind));
   }
-  const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
-  for (CChartStudyList& list : r.studies) {
-    const int32_t count = ar.ReadInt();
-    if (count < 0 || static_cast<size_t>(count) * 2 > ar.GetRemaining())
-      throw CArchiveException(CArchiveException::kBadCount, "chart template: bad study count");
-    for (int32_t i = 0; i < count; ++i) {
-      const int type = ar.ReadWord();
-      std::unique_ptr<CChartStudy> study = objects ? objects->LoadStudy(type, ar) : nullptr;
-      if (!study) Damaged("study type " + std::to_string(type) + " cannot be read here");
-      list.push_back(std::move(study));
-    }
-  }
+  ReadPaneStudies(ar, r.studies);
   r.hasA = ar.ReadGuidTag(kTagA);
-  if (r.hasA) {
-    const int32_t count = ar.ReadInt();
-    if (count < 0 || static_cast<size_t>(count) * 2 > ar.GetRemaining())
-      throw CArchiveException(CArchiveException::kBadCount, "chart template: bad trade signal count");
-    for (int32_t i = 0; i < count; ++i) {
-      const int kind = ar.ReadWord();
-      if (kind != 0 && kind != 1) continue;
-      std::unique_ptr<CTradeSignal> signal = objects ? objects->MakeSignal(kind) : nullptr;
-      if (!signal || !signal->Load(ar)) Damaged("trade signal of kind " + std::to_string(kind) + " cannot be read");
-      r.signals.push_back(std::move(signal));
-    }
-  }
+  if (r.hasA) ReadSignals(ar, r.signals);
   r.gridColor = ar.ReadInt();
   r.gridWidth = ar.ReadWord();
   r.gridStyle = ar.ReadInt();
@@ -208,27 +186,9 @@ std::string CCorvantiViewChart::BuildTemplate() {
   ar.WriteWord(m_layout->fontSize);
   ar.WriteWord(static_cast<uint16_t>(m_reservedWord2));
   for (int16_t kind : m_layout->paneKinds) ar.WriteWord(static_cast<uint16_t>(kind));
-  const CChartObjectArchive* objects = ObjectArchive();
-  for (const CChartStudyList& list : m_layout->paneStudies) {
-    int32_t count = 0;
-    for (const auto& study : list) count += study && objects ? 1 : 0;
-    ar.WriteInt(count);
-    for (const auto& study : list) {
-      if (!study || !objects) continue;
-      ar.WriteWord(static_cast<uint16_t>(study->GetType()));
-      objects->StoreStudy(*study, ar);
-    }
-  }
+  StorePaneStudies(ar, m_layout->paneStudies);
   ar.WriteGuid(kTagA);
-  std::vector<const CTradeSignal*> signals;
-  if (const CChart* chart = m_layout->paneCharts[0].get())
-    for (const CTradeSignal* signal : chart->GetSignals())
-      if (signal && signal->HasRecord()) signals.push_back(signal);
-  ar.WriteInt(static_cast<int32_t>(signals.size()));
-  for (const CTradeSignal* signal : signals) {
-    ar.WriteWord(static_cast<uint16_t>(signal->GetSystemKind()));
-    signal->Store(ar);
-  }
+  StoreSignals(ar, m_layout->paneCharts[0].get());
   ar.WriteInt(s.m_nChartGridColor[SchemeSet(scheme)]);
   ar.WriteWord(static_cast<uint16_t>(s.m_nChartGridWidth[SchemeSet(scheme)]));
   ar.WriteInt(s.m_nChartGridStyle[SchemeSet(scheme)]);
@@ -302,13 +262,7 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
     for (auto& study : r.studies[static_cast<size_t>(p)])
       m_layout->paneStudies[static_cast<size_t>(p)].push_back(std::move(study));
   RebuildPanes();
-  if (CChart* chart = m_layout->paneCharts[0].get()) {
-    for (auto& signal : r.signals) {
-      signal->Attach(GetSeries(0), this);
-      chart->AttachSignal(signal.release());
-    }
-    if (chart->GetSignalCount() > 0) chart->RefreshSignals(0, nullptr, nullptr);
-  }
+  AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
   s.m_nChartGridColor[SchemeSet(scheme)] = r.gridColor;
   s.m_nChartGridWidth[SchemeSet(scheme)] = r.gridWidth;
   s.m_nChartGridStyle[SchemeSet(scheme)] = r.gridStyle;

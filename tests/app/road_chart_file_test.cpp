@@ -1,15 +1,19 @@
 // A chart kept in the workspace: a loopback chart with a study, a Gann line,
 // a comment and a mark is saved with File > Save Current WorkSpace; the
 // program composed again offline shows it with its stored bars, and composed
-// online it loads again and follows live updates.
+// online it loads again and follows live updates. From the chart menu: the
+// chart copied to a new tab and to at most five floating windows, and a
+// template saved from one chart and applied to another.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QPlainTextEdit>
 #include <algorithm>
 #include <filesystem>
 
 #include "chart/chart_tool.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
+#include "chart/ui/chart_comment_edit_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
 #include "chart/ui/float_chart_wnd.h"

@@ -618,10 +618,17 @@ TEST_F(RoundTripTest, AnEditedCopyLeavesItsSourceAlone) {
   item->SetValueCross(0, CStudyMinderItem::kValueUp, 105.0, 0, 0);
   source_study->MinderItems().push_back(std::move(item));
 
+  // A series without bars is copied without bars, waiting for its load.
+  auto empty = std::make_unique<CPriceSeries>();
+  empty->SetPeriod(CBarPeriod(kPeriodDaily));
+  source->SetSeries(1, std::move(empty));
+
   auto copy = NewView(&DrawingToolMaker());
   copy->CopyFrom(*source);
   copy->CopyDrawingTools(*source);
   copy->CopyStudies(*source);
+  ASSERT_EQ(BarCount(*copy, 1), 0);
+  EXPECT_EQ(copy->GetSeries(1)->GetPendingCount(), 1);
 
   EXPECT_EQ(copy->GetSeriesSymbol(2), "CCC");
   ASSERT_EQ(BarCount(*copy, 0), 30);
