@@ -19,6 +19,8 @@
 #include "chart/ui/float_chart_wnd.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "shell/controls/ui/unicode_edit.h"
+#include "shell/ui/split/split_ex_wnd.h"
 #include "studies/framework/study.h"
 #include "studies/framework/study_commands.h"
 
@@ -55,25 +57,36 @@ class ChartFileRoadTest : public roadtest::ProgramTest {
   CChartViewWnd* OpenChartWithObjects() {
     StartServer();
     Start(true);
-    if (!WaitOnline()) return nullptr;
+    if (!WaitOnline()) return Failed("not online");
     CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
-    if (!wnd) return nullptr;
+    if (!wnd) return Failed("no chart from File > New Chart");
     CCorvantiViewChart& chart = wnd->GetChart();
     if (!Until([&] {
           wnd->EnsurePicture();
           return chart.GetLastVisibleBar() >= 30 && !chart.HasPendingRequests();
         }))
-      return nullptr;
+      return Failed("the chart did not load");
+    wnd->EnsurePicture();
+    const CChartRect pane = chart.GetPaneRect(0);
+    // Far enough left for the line's box to fit in the pane.
+    const int32_t last = chart.GetLastVisibleBar();
+    const int32_t bar = last - 28 * (last - chart.GetFirstVisibleBar()) / 30;
+    const QPoint at = chartwnd::BarPoint(chart, bar, pane.top + pane.Height() * 4 / 5);
+    if (!Click(10993, *wnd, at)) return Failed("no Gann Line button");
+    if (chart.GetDrawingTools().cvLines[0].size() != 1) return Failed("the Gann line was not placed");
     AcceptDialogs ok;
     const auto studies = GetStudyMenuCommands();
     const auto ma = std::find_if(studies.begin(), studies.end(), [](const auto& s) { return s.first == 10830; });
     const size_t before = StudyCount(chart);
-    if (ma == studies.end() || !ChooseFromContextMenu(wnd, QString::fromStdString(ma->second))) return nullptr;
-    if (!Until([&] { return StudyCount(chart) == before + 1; })) return nullptr;
-    int32_t x = 0;
-    chart.BarToX(0, chart.GetLastVisibleBar() - 20, x);
-    if (!Click(10993, *wnd, QPoint(x, chart.GetPaneRect(0).top + 80))) return nullptr;
-    return chart.GetDrawingTools().cvLines[0].size() == 1 ? wnd : nullptr;
+    if (ma == studies.end() || !ChooseFromContextMenu(wnd, QString::fromStdString(ma->second)))
+      return Failed("no moving average in the chart menu");
+    if (!Until([&] { return StudyCount(chart) == before + 1; })) return Failed("the moving average did not come");
+    return wnd;
+  }
+
+  static CChartViewWnd* Failed(const char* why) {
+    ADD_FAILURE() << why;
+    return nullptr;
   }
 
   static std::vector<CFloatChartWnd*> FloatingCharts() {
@@ -210,7 +223,8 @@ TEST_F(ChartFileRoadTest, TheChartMenuCopiesAChartToANewTabAndToAtMostFiveFloati
   ASSERT_TRUE(ChooseFromContextMenu(copy, QStringLiteral("Copy To New Float Window")));
   EXPECT_EQ(FloatingCharts().size(), static_cast<size_t>(CFloatChartWnd::kMaxOpen));
   ASSERT_EQ(Prompts().messages.size(), 1u);
-  EXPECT_TRUE(Prompts().messages[0].text.contains(QStringLiteral("five"))) << Prompts().messages[0].text.toStdString();
+  EXPECT_TRUE(Prompts().messages[0].text.contains(QStringLiteral("At most 5 floating chart windows")))
+      << Prompts().messages[0].text.toStdString();
   // Closing one makes room again.
   floating->close();
   ASSERT_TRUE(ChooseFromContextMenu(copy, QStringLiteral("Copy To New Float Window")));
