@@ -56,13 +56,11 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartViewHooks::firstStudyScaleSide", H::kDefault, "the pane's first study's own scale side"},
       {"CChartViewWnd::DataForward::historyBars", H::kWaits, "the chart's recorded bars"},
       {"CChartViewWnd::DataForward::cacheDone", H::kWaits, "the chart's recorded bars"},
-      {"CChartLoadHooks::applyTemplate", H::kWaits, "the chart templates"},
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CChartCommandHooks::editStudyProperties", H::kWaits, "the study property sheet of a study on the chart"},
-      {"CChartCommandHooks::copyView", H::kWaits, "the chart copies (new tab, floating chart window)"},
   };
   return list;
 }

@@ -46,6 +46,8 @@ constexpr int kCmdDeleteAll = 11001;
 constexpr int kCmdProperty = 11101;
 constexpr int kCmdCopyToTab = 11165;
 constexpr int kCmdCopyToFloat = 11166;
+constexpr int kCmdSaveTemplate = 16606;
+constexpr int kCmdApplyTemplate = 16607;
 constexpr int kCmdRescale = 22004;
 constexpr int kCmdSecondBackground = 23000;
 constexpr int kCmdMonitorNext = 33834;
@@ -241,6 +243,8 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     case kCmdProperty: run(h.runPropertySheet); return true;
     case kCmdCopyToTab:
     case kCmdCopyToFloat: run(h.copyView, id); return true;
+    case kCmdSaveTemplate: OnSaveTemplate(); return true;
+    case kCmdApplyTemplate: OnApplyTemplate(); return true;
     case kCmdRemoveChart:
       if (run(h.runRemoveChartSheet)) Redraw(1);
       return true;

@@ -20,20 +20,6 @@ namespace {
 constexpr int kCmdObjectProperty = 33447;
 constexpr const char* kNoSheet = "not available in this version";
 
-// A new comment takes its look from the comment defaults of the settings.
-CChartComment CommentFromDefaults(const CAppSettings& s) {
-  CChartComment c;
-  c.anchorToData = s.m_bCommentAnchorToData;
-  c.font = s.m_lfComment;
-  c.textColor = s.m_clrComment;
-  c.frameColorIndex = static_cast<int32_t>(s.m_nCommentFrameColor);
-  c.frameStyle = s.m_nCommentFrameStyle;
-  c.frameWidth = s.m_nCommentFrameWidth;
-  c.fillColorIndex = static_cast<int32_t>(s.m_nCommentFillColor);
-  c.markWord = static_cast<uint32_t>(s.m_nCommentShape & 0xFF) << 24;
-  return c;
-}
-
 bool ValidIndex(int i, size_t size) { return i >= 0 && i < static_cast<int>(size); }
 
 std::string NumberText(int number) { return std::to_string(number); }
@@ -50,6 +36,20 @@ int Weekday(int y, int m, int d) {
 }
 
 }  // namespace
+
+// A new comment takes its look from the comment defaults of the settings.
+CChartComment CommentFromDefaults(const CAppSettings& s) {
+  CChartComment c;
+  c.anchorToData = s.m_bCommentAnchorToData;
+  c.font = s.m_lfComment;
+  c.textColor = s.m_clrComment;
+  c.frameColorIndex = static_cast<int32_t>(s.m_nCommentFrameColor);
+  c.frameStyle = s.m_nCommentFrameStyle;
+  c.frameWidth = s.m_nCommentFrameWidth;
+  c.fillColorIndex = static_cast<int32_t>(s.m_nCommentFillColor);
+  c.markWord = static_cast<uint32_t>(s.m_nCommentShape & 0xFF) << 24;
+  return c;
+}
 
 void RegisterCommentStrings() {
   static const bool done = [] {

@@ -178,6 +178,7 @@ class CChart {
   CTradeSignal* GetSignal(int index) const {
     return index >= 0 && index < GetSignalCount() ? m_signals[static_cast<size_t>(index)] : nullptr;
   }
+  const std::vector<CTradeSignal*>& GetSignals() const { return m_signals; }
   void DetachSignals(std::vector<CTradeSignal*>& out);
   void TakeSignals(std::vector<CTradeSignal*>& in);
   int HitTestSignals(CChartPoint point, int32_t bar, int32_t x, int32_t y1, int32_t y2, CChartHit& hit);

@@ -84,6 +84,8 @@ struct CChartTransactionPanel {
 // The spread formula whose legs are the view's three series slots and
 // whose result is series 0. Implementations guard their legs and their
 // evaluation with locks of their own.
+class CArchive;
+
 class CChartSpreadFormula {
  public:
   virtual ~CChartSpreadFormula() = default;
@@ -103,6 +105,9 @@ class CChartSpreadFormula {
   virtual bool IsBusy() const = 0;
   // Writes the formula's values into the bars of series[0].
   virtual void ComputeSeries(CPriceSeries* const* series, int count) = 0;
+  // The formula's block of the chart file (a formula without one writes
+  // and reads nothing).
+  virtual void Serialize(CArchive& /*ar*/) {}
 };
 
 // Runs one spread evaluation on a worker thread over copies of the three

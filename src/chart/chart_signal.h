@@ -111,6 +111,9 @@ class CTradeSignal {
   // The newest bar of the series changed.
   virtual void UpdateLast() {}
   virtual int GetSystemKind() const { return kSignalKindArrows; }
+  // Whether the system has a parameter block in chart files (the two
+  // built systems); a system without one is left out of the file.
+  virtual bool HasRecord() const { return false; }
   virtual std::string GetTitle() const { return {}; }
   // Copies the codes, the series binding, the notice switches and every
   // parameter into another system of the same kind.

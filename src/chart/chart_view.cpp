@@ -1,5 +1,6 @@
 #include "chart/chart_view.h"
 #include "chart/chart_live.h"
+#include "chart/chart_template.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"

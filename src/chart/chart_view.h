@@ -26,6 +26,11 @@
 
 class CChartCalendar;
 struct CChartLiveState;
+class CArchive;
+class CChartObjectArchive;
+struct CChartFileRecord;
+struct CChartTemplateHooks;
+struct CChartTemplateRecord;
 class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
 using CChartChangeFlags = std::array<int32_t, 7>;
@@ -1095,6 +1100,61 @@ class CCorvantiViewChart {
   int32_t m_compare = 0;  // series 1 has a symbol
   int m_lastChartTypeCommand = 0;
 
+  // ---- the chart file (chart_file.cpp) ----
+  // The chart page's block of a workspace or page file. Loading expects a
+  // new view; it reads the whole block before it changes anything, so a
+  // cut or damaged block throws the archive's exception and leaves the view
+  // as it was.
+  void Serialize(CArchive& ar);
+  // The format version of the block last read (8 for what this view writes).
+  int32_t GetFileVersion() const { return m_fileVersion; }
+  // The number the next numbered comment takes.
+  uint16_t GetNextCommentNumber() const;
+  // What the studies and trade signals read and write themselves through;
+  // the indicators install it. Null: a file with studies or signals does
+  // not load and the view's own are not written.
+  static const CChartObjectArchive*& ObjectArchive();
+  // ---- chart templates (chart_template.cpp) ----
+  // Commands 16606 and 16607: a file asked through the template hooks.
+  void OnSaveTemplate();
+  void OnApplyTemplate();
+  // An empty path applies "default.tpl" of the program folder, which keeps
+  // the view's chart type, scheme and period; a damaged default template
+  // is renamed aside, a chosen one deleted only when the user says so.
+  void ApplyTemplate(const std::string& path = std::string());
+  // The view's make-up as a template file.
+  std::string BuildTemplate();
+  // The template is read whole before the view changes: a short or damaged
+  // one throws the archive's exception and changes nothing.
+  void ApplyTemplateBytes(const std::string& bytes, bool chosen);
+  // Series scale sides and the price pane's kind made valid.
+  void CheckSettings() { ValidateChartKinds(); }
+  CChartTemplateHooks& TemplateHooks();
+  // ---- copies into a new view (chart_copy.cpp) ----
+  // Settings, series with their bars, time axis and pane layout; nothing
+  // when the source is this view.
+  void CopyFrom(CCorvantiViewChart& source);
+  // Drawing tools (those with a record), comments, marks and every trade
+  // signal of pane 0, each made again with this view as owner.
+  void CopyDrawingTools(CCorvantiViewChart& source);
+  // Studies with their parameters and line styles, without alerts.
+  void CopyStudies(CCorvantiViewChart& source);
+  // Carried for the file, unused by the chart itself.
+  std::array<int16_t, 6> m_reservedStyles{23, 1, 2, 19, 1, 2};
+  int16_t m_reservedWord = 0;
+  int16_t m_reservedWord2 = 0;
+  int32_t m_storedSetting = 250;
+  std::array<std::string, kChartSeriesSlots> m_seriesNameTexts;
+  // The base view's parts the chart file carries.
+  std::string m_viewText;
+  int32_t m_linked = 0;
+  std::string m_linkedKey;
+  double m_widthRatio = 1.0;
+  double m_heightRatio = 1.0;
+  int32_t m_symbolLocked = 0;
+  // The base view's view mode as templates carry it (1 default window of bars).
+  int32_t m_templateViewMode = 1;
+
  private:
   void MergeMonths(int n);
   void MergeHours(int n);
@@ -1197,4 +1257,10 @@ class CCorvantiViewChart {
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
   std::unique_ptr<CChartViewTools> m_tools;
+
+  void StoreFile(CArchive& ar);
+  void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
+  std::unique_ptr<CChartTemplateHooks> m_templateHooks;
+  void ApplyFileRecord(CChartFileRecord& record);
+  int32_t m_fileVersion = 8;
 };

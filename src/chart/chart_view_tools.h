@@ -14,6 +14,7 @@
 #include "history/core/timekey.h"
 #include "settings/chart_settings.h"
 
+class CAppSettings;
 class CChartCommentEditor;
 
 // An up (1) or down (2) arrow mark at a bar of pane 0.
@@ -75,6 +76,8 @@ struct CChartComment {
 constexpr size_t kChartCommentMaxUnits = 4096;
 // The text made valid and cut at a character boundary.
 std::string CleanCommentText(const std::string& text);
+// A new comment with the look of the settings' comment defaults.
+CChartComment CommentFromDefaults(const CAppSettings& s);
 
 class CChartViewTools {
  public:

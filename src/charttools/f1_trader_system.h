@@ -54,6 +54,7 @@ class CF1TraderSystem : public CTradeSignal {
   void Refresh(int32_t bar, const CPriceBar* priceBar, const std::string& symbol) override;
   void UpdateLast() override;
   int GetSystemKind() const override { return kSignalKindArrows; }
+  bool HasRecord() const override { return true; }
   std::string GetTitle() const override;
   void CopyTo(CTradeSignal& other) const override;
 

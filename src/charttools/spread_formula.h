@@ -158,7 +158,7 @@ class CSpreadFormula : public CChartSpreadFormula {
 
   // The formula's block of a chart file. Reading a block of another tag
   // leaves the object and the archive as they were.
-  void Serialize(CArchive& ar);
+  void Serialize(CArchive& ar) override;
 
   // ---- the chart's view of it ----
   const CPriceBar* ComputeLiveBar() override { return EvaluateLive(); }

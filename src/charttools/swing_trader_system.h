@@ -29,6 +29,7 @@ class CSwingTraderSystem : public CTradeSignal {
   void Refresh(int32_t bar, const CPriceBar* priceBar, const std::string& symbol) override;
   void UpdateLast() override;
   int GetSystemKind() const override { return kSignalKindBars; }
+  bool HasRecord() const override { return true; }
   std::string GetTitle() const override { return "Swing Trader System"; }
   void CopyTo(CTradeSignal& other) const override;
   void ClampParams();

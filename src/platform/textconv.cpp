@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kReplacementUtf8 = "\xEF\xBF\xBD";
 
-enum class Source { kBig5, kGB, kUtf8, kUtf16le };
+enum class Source { kBig5, kGB, kUtf8, kUtf16le, kSingleByte };
 
 // One conversion descriptor per (to, from) pair and thread: iconv_t keeps
 // state and may not be shared between threads.
@@ -73,6 +73,7 @@ size_t CharLength(Source kind, const unsigned char* p, size_t left) {
         if ((p[i] & 0xC0) != 0x80) return 1;
       return n;
     }
+    case Source::kSingleByte: return 1;
     case Source::kUtf16le: {
       if (left < 2) return left;
       const unsigned w = p[0] | (p[1] << 8);
@@ -316,6 +317,11 @@ void InstallGBToBig5Table(std::unordered_map<uint16_t, uint16_t> table) { Instal
 std::string ToUtf8FromBig5(std::string_view big5) { return DecodeBig5(big5, kReplacementUtf8); }
 
 std::string ToUtf8FromGB(std::string_view gb) { return DecodeGB(gb, kReplacementUtf8); }
+
+std::string ToUtf8FromWindows1252(std::string_view text) {
+  return Convert(text, Source::kSingleByte, Descriptor("UTF-8", "CP1252"), reinterpret_cast<iconv_t>(-1),
+                 kReplacementUtf8);
+}
 
 std::string FromUtf8ToBig5(std::string_view utf8) { return EncodeBig5(utf8); }
 

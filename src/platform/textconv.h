@@ -32,6 +32,8 @@ void InstallGBToBig5Table(std::unordered_map<uint16_t, uint16_t> table);
 // Widget edge.
 std::string ToUtf8FromBig5(std::string_view big5);
 std::string ToUtf8FromGB(std::string_view gb);
+// Western texts of older files (Windows code page 1252).
+std::string ToUtf8FromWindows1252(std::string_view text);
 std::string FromUtf8ToBig5(std::string_view utf8);
 std::string FromUtf8ToGB(std::string_view utf8);
 

@@ -150,6 +150,8 @@ void WireChartView(CChartViewWnd& wnd) {
   WireChartRelatedMonitor(wnd);
   WireChartLists(wnd);
   WireChartTradeSignals(wnd);
+  WireChartCopies(wnd);
+  WireChartTemplates(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

@@ -24,6 +24,10 @@ CMainFrame* ProgramMainFrame();
 void WireChartView(CChartViewWnd& wnd);
 // Its tool bar's chooser and its study and pane list sheets.
 void WireChartLists(CChartViewWnd& wnd);
+// Its Copy To New Tab and Copy To New Float Window commands.
+void WireChartCopies(CChartViewWnd& wnd);
+// Its Save Template and Apply Template commands and its default template.
+void WireChartTemplates(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
 // waiting for history loads its series.

@@ -219,6 +219,7 @@ class CProgramParts {
     InstallStudyWindows();
     InstallTradeSignalWindows();
     InstallStudyFactory();
+    InstallTradeSignalArchive();
     // The chart's property sheets and the print question.
     m_spreadHooks = MakeChartSheetSpreadHooks();
     InstallChartPropertyCommand(m_spreadHooks);

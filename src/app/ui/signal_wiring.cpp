@@ -4,6 +4,7 @@
 #include <QtWidgets/QApplication>
 
 #include "chart/chart_element.h"
+#include "chart/chart_file.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -58,9 +59,34 @@ class CProgramSignalWindows : public CTradeSignalWindows {
 
 CProgramSignalWindows g_signalWindows;
 
+// Chart files, templates and copies make the trade-signal systems through
+// the chart's object archive; its studies stay the study factory's.
+class CSignalObjectArchive : public CChartObjectArchive {
+ public:
+  explicit CSignalObjectArchive(const CChartObjectArchive& studies) : m_studies(studies) {}
+  void StoreStudy(const CChartStudy& study, CArchive& ar) const override { m_studies.StoreStudy(study, ar); }
+  std::unique_ptr<CChartStudy> LoadStudy(int type, CArchive& ar) const override {
+    return m_studies.LoadStudy(type, ar);
+  }
+  std::unique_ptr<CChartStudy> CopyStudy(const CChartStudy& from, CChart* chart, CPriceSeries* series) const override {
+    return m_studies.CopyStudy(from, chart, series);
+  }
+  std::unique_ptr<CTradeSignal> MakeSignal(int kind) const override { return MakeTradeSignal(kind); }
+
+ private:
+  const CChartObjectArchive& m_studies;
+};
+
 }  // namespace
 
 void InstallTradeSignalWindows() { SetTradeSignalWindows(&g_signalWindows); }
+
+void InstallTradeSignalArchive() {
+  const CChartObjectArchive* studies = CCorvantiViewChart::ObjectArchive();
+  if (!studies) return;
+  static const CSignalObjectArchive archive(*studies);
+  CCorvantiViewChart::ObjectArchive() = &archive;
+}
 
 void WireChartTradeSignals(CChartViewWnd& wnd) {
   QPointer<CChartViewWnd> self(&wnd);

@@ -7,5 +7,7 @@ class CChartViewWnd;
 
 // Once, when the program is composed.
 void InstallTradeSignalWindows();
+// After the study factory: chart files and copies make the systems.
+void InstallTradeSignalArchive();
 // For each chart window made.
 void WireChartTradeSignals(CChartViewWnd& wnd);

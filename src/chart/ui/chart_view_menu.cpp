@@ -80,6 +80,10 @@ void CChartViewWnd::FillChartMenu(QMenu& menu) const {
   AddItems(*menu.addMenu(QStringLiteral("Zoom")), {{kCmdZoomIn, "Zoom In"}, {kCmdZoomOut, "Zoom Out"}});
   QMenu* record = menu.addMenu(QStringLiteral("Record"));
   AddItems(*record, {{10973, "Change"}, {10977, "Remove"}, {10974, "Filter"}, {10975, "Add"}, {10976, "Clear Cache"}});
+  AddItems(menu, {{11165, "Copy &To New Tab"},
+                  {11166, "Copy To New &Float Window"},
+                  {16606, "&Save Template..."},
+                  {16607, "&Apply Template..."}});
   for (QAction* action : record->actions()) {
     action->setEnabled(IsRecordCommandEnabled(action->data().toInt()));
     action->setCheckable(IsRecordCommandChecked(action->data().toInt()));

@@ -50,6 +50,9 @@ class CChartViewWnd : public CCorvantiView {
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;
+  // The chart page's block of workspace and page files: the chart's own
+  // block, which carries the base view's settings too.
+  void Serialize(CArchive& ar) override;
   // The data table and data list commands.
   static constexpr int kCmdDataTable = 10823;
   static constexpr int kCmdDataList = 10970;

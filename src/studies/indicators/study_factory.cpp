@@ -1,5 +1,7 @@
 #include "studies/indicators/study_factory.h"
+#include "chart/chart_file.h"
 #include "formula/study/study_custom.h"
+#include "platform/archive.h"
 #include "studies/framework/study_readout.h"
 #include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_aroon.h"
@@ -846,11 +848,54 @@ void ApplyNewStudyParams(CStudy& study, const CStudyParamData& params) {
   if (info && info->apply && vars) info->apply(study, *vars);
 }
 
+namespace {
+
+// The chart file's and the chart copies' access to the study classes.
+class CStudyObjectArchive : public CChartObjectArchive {
+ public:
+  void StoreStudy(const CChartStudy& study, CArchive& ar) const override {
+    if (const auto* own = dynamic_cast<const CStudy*>(&study)) {
+      // Storing only reads the study; Serialize serves both directions.
+      const_cast<CStudy*>(own)->Serialize(ar);
+      return;
+    }
+    CStudy plain;
+    plain.Serialize(ar);
+  }
+  std::unique_ptr<CChartStudy> LoadStudy(int type, CArchive& ar) const override {
+    std::unique_ptr<CStudy> study = MakeEmptyStudy(type);
+    // A type no class is built for reads the base block into a base study.
+    if (!study) study = std::make_unique<CStudy>();
+    study->Serialize(ar);
+    return study;
+  }
+  std::unique_ptr<CChartStudy> CopyStudy(const CChartStudy& from, CChart* chart, CPriceSeries* series) const override {
+    const auto* source = dynamic_cast<const CStudy*>(&from);
+    if (!source) return nullptr;
+    std::unique_ptr<CStudy> copy = MakeStudy(source->GetType(), source->GetFlagParam(), chart, series);
+    if (!copy) copy = std::make_unique<CStudy>(chart, series, source->GetSeriesIndex());
+    const bool popup = copy->GetPopupNotice();
+    const bool sound = copy->GetSoundAlarm();
+    if (!::CopyStudy(*source, *copy)) return nullptr;
+    // The copy starts without the source's alerts and notices.
+    copy->MinderItems().clear();
+    copy->SetPopupNotice(popup);
+    copy->SetSoundAlarm(sound);
+    copy->SetChart(chart);
+    copy->SetSeries(series);
+    return copy;
+  }
+};
+
+}  // namespace
+
 void InstallStudyFactory() {
   CCorvantiViewChart::DefaultStudyMaker() = [](int type, int kind, CChart* chart, CPriceSeries* series,
                                                bool quiet) -> std::unique_ptr<CChartStudy> {
     return MakeStudy(type, kind, chart, series, quiet);
   };
+  static const CStudyObjectArchive objects;
+  CCorvantiViewChart::ObjectArchive() = &objects;
   GetStudyCommandHooks().applyParams = &ApplyNewStudyParams;
   InstallStudyReadout();
 }

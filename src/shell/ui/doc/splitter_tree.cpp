@@ -26,7 +26,9 @@ const std::array<const char*, 18> kKnownClasses = {
 
 // ---- pages made but not yet saved ----
 int g_leftOutViews = 0;
-bool IsUnsavedViewClass(const std::string& className) { return className == "CCorvantiViewChart"; }
+// Every page class the workspace knows saves itself today; a class added
+// before its block exists is named here and counted.
+bool IsUnsavedViewClass(const std::string& /*className*/) { return false; }
 
 }  // namespace
 

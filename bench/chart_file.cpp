@@ -1,0 +1,98 @@
+// The chart page's block of a workspace: saving, then loading, a chart of
+// three series of 100,000 one-minute bars with 20 studies, 200 Gann and
+// Raff tools and 200 comments. Goals: save under 100 ms, load under 200 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "chart/chart_view.h"
+#include "chart/chart_view_tools.h"
+#include "chart_bench_bars.h"
+#include "charttools/chart_tool_maker.h"
+#include "platform/archive.h"
+#include "studies/indicators/study_factory.h"
+
+namespace {
+
+constexpr int kBars = 100000;
+constexpr int kSeries = 3;
+
+std::unique_ptr<CCorvantiViewChart> NewView() {
+  auto chart = std::make_unique<CCorvantiViewChart>();
+  chart->Hooks().redraw = [](int) {};
+  chart->SetToolMaker(&DrawingToolMaker());
+  return chart;
+}
+
+std::unique_ptr<CCorvantiViewChart> MakeChart() {
+  InstallStudyFactory();
+  auto chart = NewView();
+  chart->SetBarPeriod(CBarPeriod(kPeriod1Minute));
+  const char* symbols[kSeries] = {"AAA", "BBB", "CCC"};
+  for (int n = 0; n < kSeries; ++n) {
+    chart->SetSeriesSymbol(n, symbols[n]);
+    chart->SetSeries(n, MakeMinuteBars(kBars, n));
+    chart->AddPaneSeries(0, n);
+  }
+  chart->AddSeriesToTimeAxis(0);
+  chart->SetPaneKind(0, kPaneCandle);
+  chart->SetPaneKind(1, kPaneVolumeBars);
+  chart->RebuildPanes();
+  const int types[] = {501, 502, 503, 504, 505, 507, 508, 510, 512, 513};
+  for (int i = 0; i < 20; ++i) {
+    const int pane = i % 2;
+    auto study = MakeStudy(types[i % 10], 0, chart->GetPaneChart(pane), chart->GetSeries(0));
+    if (study) chart->GetPaneStudies(pane).push_back(std::move(study));
+  }
+  for (int i = 0; i < 200; ++i) {
+    auto tool = DrawingToolMaker().Make(*chart, kToolFamilyCVLines, i % 4 + 1, 0);
+    chart->GetDrawingTools().cvLines[0].push_back(std::move(tool));
+  }
+  for (int i = 0; i < 200; ++i) {
+    CChartComment comment;
+    comment.bar = i * 100;
+    comment.value = 100 + i % 7;
+    comment.text = "comment " + std::to_string(i);
+    comment.time = chart->GetBarTime(comment.bar);
+    chart->GetComments().push_back(comment);
+  }
+  return chart;
+}
+
+std::string Save(CCorvantiViewChart& chart) {
+  CArchive ar;
+  chart.Serialize(ar);
+  return ar.TakeBuffer();
+}
+
+void BM_ChartFileSave(benchmark::State& state) {
+  auto chart = MakeChart();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string file = Save(*chart);
+    bytes = file.size();
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations() * kSeries * kBars);
+}
+
+void BM_ChartFileLoad(benchmark::State& state) {
+  const std::string file = Save(*MakeChart());
+  for (auto _ : state) {
+    auto chart = NewView();
+    CArchive ar(file);
+    chart->Serialize(ar);
+    benchmark::DoNotOptimize(chart->GetSeries(0));
+    state.PauseTiming();
+    chart.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSeries * kBars);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChartFileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFileLoad)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,117 @@
+// "Copy To New Tab" (11165) and "Copy To New Float Window" (11166) of the
+// chart menu: a new chart page made as the program makes every chart, then
+// filled from the source page. "Save Template..." (16606) and "Apply
+// Template..." (16607): their file dialogs and questions.
+#include <QtCore/QPointer>
+
+#include "app/ui/chart_wiring.h"
+#include "chart/chart_template.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_loader.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/float_chart_wnd.h"
+#include "platform/files.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "shell/frame_logic.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/view/view_registry.h"
+
+namespace {
+
+constexpr int kCmdCopyToFloat = 11166;
+constexpr const char* kChartClass = "CCorvantiViewChart";
+
+void Tell(QWidget* parent, const std::string& text) {
+  GetPromptService().ShowMessage(parent, UiText(text), EPromptIcon::kWarning);
+}
+
+// The copy takes the source's settings, bars, tools and studies; with auto
+// update on it loads afresh as a new chart does.
+void FillCopy(CChartViewWnd& copy, CChartViewWnd& source) {
+  CCorvantiViewChart& chart = copy.GetChart();
+  chart.CopyFrom(source.GetChart());
+  chart.CopyDrawingTools(source.GetChart());
+  chart.CopyStudies(source.GetChart());
+  chart.SetTabTitle(chart.GetCaption());
+  chart.Redraw(1);
+  if (chart.IsAutoUpdate() && !chart.GetSymbol().empty() && chart.LoadHooks().addLoadingChart)
+    chart.LoadHooks().addLoadingChart();
+}
+
+void CopyToNewTab(CChartViewWnd& source) {
+  CMainFrame* frame = ProgramMainFrame();
+  CCorvantiFrame* child = frame ? frame->ActiveChildFrame() : nullptr;
+  CCorvantiView* view = nullptr;
+  if (!child || !child->AddViewTab(kChartClass, CViewCreateContext{}, nullptr, &view, true)) {
+    Tell(&source, "The chart could not be copied to a new tab.");
+    return;
+  }
+  if (CChartViewWnd* copy = AsChartWindow(view)) FillCopy(*copy, source);
+}
+
+void CopyToFloatWindow(CChartViewWnd& source) {
+  if (!CFloatChartWnd::CanOpen()) {
+    Tell(&source, "At most " + std::to_string(CFloatChartWnd::kMaxOpen) +
+                      " floating chart windows can be open. Close one before copying another chart.");
+    return;
+  }
+  CChartViewWnd* copy = AsChartWindow(CViewClassRegistry::Instance().Create(kChartClass, nullptr));
+  if (!copy) {
+    Tell(&source, "The chart could not be copied to a floating window.");
+    return;
+  }
+  auto* window = new CFloatChartWnd(copy);
+  FillCopy(*copy, source);
+  window->setWindowTitle(window->GetTitle());
+  window->Register();
+  window->show();
+}
+
+// A template file in the program folder; empty when cancelled.
+std::string AskTemplateFile(QWidget* parent, CFileQuestion::Kind kind) {
+  CFileQuestion question;
+  question.kind = kind;
+  question.folder = QString::fromStdString(GetProgramFolder().string());
+  question.fileName = QStringLiteral("default.tpl");
+  question.filters = {QStringLiteral("Chart Template (*.tpl)")};
+  question.defaultSuffix = QStringLiteral("tpl");
+  const QStringList chosen = GetPromptService().AskFiles(parent, question);
+  return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+
+}  // namespace
+
+void WireChartTemplates(CChartViewWnd& wnd) {
+  QPointer<CChartViewWnd> self(&wnd);
+  CChartTemplateHooks& hooks = wnd.GetChart().TemplateHooks();
+  hooks.askSavePath = [self] { return self ? AskTemplateFile(self, CFileQuestion::kSave) : std::string(); };
+  hooks.askApplyPath = [self] { return self ? AskTemplateFile(self, CFileQuestion::kOpen) : std::string(); };
+  hooks.askYesNo = [self](const std::string& text) {
+    return self && GetPromptService().AskYesNo(self, QStringLiteral("Chart Template"), UiText(text));
+  };
+  hooks.tell = [self](const std::string& text) {
+    if (self) Tell(self, text);
+  };
+  hooks.isOnline = [] {
+    CMainFrame* frame = ProgramMainFrame();
+    return frame && frame->Logic().IsOnline();
+  };
+  // A new chart set up with "default.tpl" applies it when its first bars come.
+  wnd.GetChart().LoadHooks().applyTemplate = [self] {
+    if (self) self->GetChart().ApplyTemplate();
+  };
+}
+
+void WireChartCopies(CChartViewWnd& wnd) {
+  QPointer<CChartViewWnd> self(&wnd);
+  wnd.GetChart().CommandHooks().copyView = [self](int command) {
+    if (!self) return;
+    if (command == kCmdCopyToFloat)
+      CopyToFloatWindow(*self);
+    else
+      CopyToNewTab(*self);
+  };
+}

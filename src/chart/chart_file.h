@@ -1,0 +1,54 @@
+// What the chart file needs of the study and trade-signal classes, which
+// live above the chart: the indicators implement it and install it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/chart_signal.h"
+#include "chart/chart_study.h"
+
+class CArchive;
+class CChart;
+class CChartTool;
+class CCorvantiViewChart;
+class CChartStudy;
+class CPriceSeries;
+
+class CChartObjectArchive {
+ public:
+  virtual ~CChartObjectArchive() = default;
+  // The study's block (its type code is written before it by the chart).
+  virtual void StoreStudy(const CChartStudy& study, CArchive& ar) const = 0;
+  // A study of the type, filled from its block; a type no class is built
+  // for reads the base study block into a base study.
+  virtual std::unique_ptr<CChartStudy> LoadStudy(int type, CArchive& ar) const = 0;
+  // A study of the source's type bound to another chart's element and
+  // series, with the source's parameters and line styles but none of its
+  // alert items or notice settings; null when it cannot be copied.
+  virtual std::unique_ptr<CChartStudy> CopyStudy(const CChartStudy& from, CChart* chart,
+                                                 CPriceSeries* series) const = 0;
+  // A trade-signal system of a kind (0 first system, 1 swing trader) with
+  // its default parameters; null for a kind no class is built for.
+  virtual std::unique_ptr<CTradeSignal> MakeSignal(int /*kind*/) const { return nullptr; }
+};
+
+// The tool's record in `record`; false for a tool family without one.
+bool StoreToolRecord(const CChartTool& tool, std::string& record);
+
+// The blocks chart files and templates share: per pane a 32-bit count and
+// each study's 16-bit type code and block; the trade signals of the price
+// pane as a 32-bit count and each system's 16-bit kind and block. Studies
+// and systems without a record are left out. Reading checks every count
+// against the bytes left and throws for what it cannot read.
+using CChartPaneStudies = std::array<CChartStudyList, 6>;
+using CChartSignalList = std::vector<std::unique_ptr<CTradeSignal>>;
+void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes);
+void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes);
+void StoreSignals(CArchive& ar, const CChart* priceChart);
+void ReadSignals(CArchive& ar, CChartSignalList& signals);
+// The signals go to the price pane's element, bound to the main series.
+void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* series, CCorvantiViewChart* view);

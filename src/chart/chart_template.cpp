@@ -1,0 +1,353 @@
+// Saving and applying chart templates. A template comes from a file the
+// user may have been given, so it is read whole into a staging record
+// first: a short or damaged template changes nothing. Saving writes a
+// temporary file and renames it.
+#include "chart/chart_template.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/chart_element.h"
+#include "chart/chart_file.h"
+#include "chart/chart_signal.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "settings/app_settings.h"
+#include "shell/app_files.h"
+
+namespace {
+
+const CGuid kTagB = CGuid::FromFields(0xF3D1C18D, 0xC89E, 0x4C11, {0x80, 0xD9, 0x18, 0xC0, 0x2C, 0x7B, 0x90, 0x5C});
+const CGuid kTagA = CGuid::FromFields(0x73442A65, 0xCF5D, 0x4033, {0xB9, 0x16, 0x99, 0x3F, 0x04, 0x39, 0x98, 0x35});
+const CGuid kTagC = CGuid::FromFields(0x8A7CB432, 0x4473, 0x4D98, {0x92, 0xF7, 0x4C, 0x79, 0x66, 0x7F, 0x89, 0x53});
+
+constexpr const char* kDefaultTemplate = "default.tpl";
+constexpr int kChartTypes = 7;
+
+[[noreturn]] void Damaged(const std::string& what) {
+  throw CArchiveException(CArchiveException::kGeneric, "chart template: " + what);
+}
+
+// The scheme's index into the settings' white (0) and black (1) sets; the
+// chart-type colours and the text colours take the other set.
+size_t SchemeSet(int32_t scheme) { return scheme == 0 ? kSchemeWhite : kSchemeBlack; }
+size_t OtherSet(int32_t scheme) { return scheme == 0 ? kSchemeBlack : kSchemeWhite; }
+
+bool IsPaneKind(int kind) {
+  return (kind >= kPanePlain && kind <= kPaneHeikinAshi) || (kind >= kPaneVolumeBars && kind <= kPaneInterest) ||
+         kind == kPaneEmpty;
+}
+
+bool IsTickPeriod(int32_t type) { return type == kPeriodPerChange || type == kPeriodPerTick; }
+
+}  // namespace
+
+struct CChartTemplateRecord {
+  int32_t chartType = 0;
+  bool hasB = false;
+  int32_t count = 0;
+  int32_t scheme = 1;
+  uint16_t seriesCount = 0;
+  uint32_t backColor = 0;
+  struct TypeStyle {
+    uint32_t up = 0, down = 0;
+    int32_t width = 0;
+  };
+  std::array<TypeStyle, kChartSeriesSlots> typeStyles{};
+  struct SeriesLook {
+    uint32_t color1 = 0, color0 = 0;
+    uint16_t pen = 1, side = 11;
+  };
+  std::array<SeriesLook, kChartSeriesSlots> series{};
+  uint32_t grid1 = 0, grid0 = 0;
+  int32_t stored = 250;
+  uint16_t horzStyle = 1, vertStyle = 2, viewSide = 11;
+  int32_t viewMode = 1;
+  uint16_t fontSize = 15;
+  uint16_t stored16 = 0;
+  std::array<int16_t, kChartPanes> paneKinds{};
+  CChartPaneStudies studies;
+  bool hasA = false;
+  CChartSignalList signals;
+  int32_t gridColor = 0, gridStyle = 0;
+  uint16_t gridWidth = 1;
+  std::array<std::array<uint32_t, 2>, kChartSeriesSlots> textPrice{};
+  int32_t margin = 5, upFilled = 0, downFilled = 1, showX = 1, showY = 0;
+  bool hasC = false;
+  int32_t barCount = 300;
+};
+
+namespace {
+
+void ReadTemplate(CArchive& ar, CChartTemplateRecord& r) {
+  if (ar.ReadDword() != kTemplateMagic) Damaged("This file is not a template!");
+  r.chartType = ar.ReadInt();
+  if (r.chartType < 0 || r.chartType >= kChartTypes) Damaged("chart type " + std::to_string(r.chartType));
+  ar.ReadInt();  // the period kind is the general page's
+  r.hasB = ar.ReadGuidTag(kTagB);
+  if (r.hasB) {
+    r.count = ar.ReadInt();
+    r.scheme = ar.ReadInt() != 0 ? 1 : 0;
+  }
+  r.seriesCount = ar.ReadWord();
+  if (r.seriesCount > kChartSeriesSlots) Damaged("series count " + std::to_string(r.seriesCount));
+  r.backColor = ar.ReadDword();
+  for (uint16_t n = 0; n < r.seriesCount; ++n) {
+    auto& t = r.typeStyles[n];
+    t.up = ar.ReadDword();
+    t.down = ar.ReadDword();
+    t.width = ar.ReadInt();
+  }
+  for (uint16_t n = 0; n < r.seriesCount; ++n) {
+    auto& s = r.series[n];
+    s.color1 = ar.ReadDword();
+    s.color0 = ar.ReadDword();
+    s.pen = ar.ReadWord();
+    s.side = ar.ReadWord();
+  }
+  r.grid1 = ar.ReadDword();
+  r.grid0 = ar.ReadDword();
+  r.stored = ar.ReadInt();
+  r.horzStyle = ar.ReadWord();
+  r.vertStyle = ar.ReadWord();
+  r.viewSide = ar.ReadWord();
+  r.viewMode = ar.ReadInt();
+  r.fontSize = ar.ReadWord();
+  r.stored16 = ar.ReadWord();
+  for (int16_t& kind : r.paneKinds) {
+    kind = static_cast<int16_t>(ar.ReadWord());
+    if (!IsPaneKind(kind)) Damaged("pane kind " + std::to_string(kind));
+  }
+  ReadPaneStudies(ar, r.studies);
+  r.hasA = ar.ReadGuidTag(kTagA);
+  if (r.hasA) ReadSignals(ar, r.signals);
+  r.gridColor = ar.ReadInt();
+  r.gridWidth = ar.ReadWord();
+  r.gridStyle = ar.ReadInt();
+  for (uint16_t n = 0; n < r.seriesCount; ++n) {
+    r.textPrice[n][0] = ar.ReadDword();
+    r.textPrice[n][1] = ar.ReadDword();
+  }
+  r.margin = ar.ReadInt();
+  r.upFilled = ar.ReadInt();
+  r.downFilled = ar.ReadInt();
+  r.showX = ar.ReadInt();
+  r.showY = ar.ReadInt();
+  r.hasC = ar.ReadGuidTag(kTagC);
+  if (r.hasC) r.barCount = ar.ReadInt();
+}
+
+}  // namespace
+
+CChartTemplateHooks& CCorvantiViewChart::TemplateHooks() {
+  if (!m_templateHooks) m_templateHooks = std::make_unique<CChartTemplateHooks>();
+  return *m_templateHooks;
+}
+
+std::string CCorvantiViewChart::BuildTemplate() {
+  const CAppSettings& s = AppSettings();
+  const int32_t scheme = GetBackgroundMode();
+  const int16_t priceKind = m_layout->paneKinds[0];
+  const int32_t k = priceKind - kPaneLine >= 0 && priceKind - kPaneLine <= 4 ? priceKind - kPaneLine : 0;
+  CArchive ar;
+  ar.WriteDword(kTemplateMagic);
+  ar.WriteInt(k);
+  ar.WriteInt(CBarPeriod::KindOfType(m_period.GetType()));
+  ar.WriteGuid(kTagB);
+  ar.WriteInt(m_period.GetCount());
+  ar.WriteInt(scheme);
+  ar.WriteWord(kChartSeriesSlots);
+  ar.WriteDword(s.m_nChartBackColor[SchemeSet(scheme)]);
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const ChartTypeStyle& t = s.m_chartSymbols[static_cast<size_t>(n)].types[static_cast<size_t>(k)];
+    ar.WriteDword(t.dwUpColor[OtherSet(scheme)]);
+    ar.WriteDword(t.dwDownColor[OtherSet(scheme)]);
+    ar.WriteInt(t.nWidth - 1);
+  }
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    ar.WriteDword(m_seriesColors[1][n]);
+    ar.WriteDword(m_seriesColors[0][n]);
+    ar.WriteWord(static_cast<uint16_t>(m_penWidths[n]));
+    ar.WriteWord(static_cast<uint16_t>(m_layout->seriesScaleSides[n]));
+  }
+  ar.WriteDword(m_layout->gridColor[1]);
+  ar.WriteDword(m_layout->gridColor[0]);
+  ar.WriteInt(m_storedSetting);
+  ar.WriteWord(static_cast<uint16_t>(m_horzGridStyle));
+  ar.WriteWord(static_cast<uint16_t>(m_vertGridStyle));
+  ar.WriteWord(static_cast<uint16_t>(m_layout->viewScaleSide));
+  ar.WriteInt(m_templateViewMode);
+  ar.WriteWord(m_layout->fontSize);
+  ar.WriteWord(static_cast<uint16_t>(m_reservedWord2));
+  for (int16_t kind : m_layout->paneKinds) ar.WriteWord(static_cast<uint16_t>(kind));
+  StorePaneStudies(ar, m_layout->paneStudies);
+  ar.WriteGuid(kTagA);
+  StoreSignals(ar, m_layout->paneCharts[0].get());
+  ar.WriteInt(s.m_nChartGridColor[SchemeSet(scheme)]);
+  ar.WriteWord(static_cast<uint16_t>(s.m_nChartGridWidth[SchemeSet(scheme)]));
+  ar.WriteInt(s.m_nChartGridStyle[SchemeSet(scheme)]);
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const ChartSymbolStyle& style = s.m_chartSymbols[static_cast<size_t>(n)];
+    ar.WriteDword(style.dwTextColor[OtherSet(scheme)]);
+    ar.WriteDword(style.dwPriceColor[OtherSet(scheme)]);
+  }
+  ar.WriteInt(s.m_nXMargin);
+  ar.WriteInt(s.m_bUpFilled);
+  ar.WriteInt(s.m_bDownFilled);
+  ar.WriteInt(m_horzGrid);
+  ar.WriteInt(m_vertGrid);
+  ar.WriteGuid(kTagC);
+  ar.WriteInt(m_requestCount);
+  return ar.TakeBuffer();
+}
+
+void CCorvantiViewChart::ApplyTemplateBytes(const std::string& bytes, bool chosen) {
+  CChartTemplateRecord record;
+  CArchive ar(bytes);
+  ReadTemplate(ar, record);
+  ApplyTemplateRecord(record, chosen);
+}
+
+void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chosen) {
+  CAppSettings& s = AppSettings();
+  CBarPeriod period = m_period;
+  if (chosen && r.hasB) {
+    // Only the counted periods take the template's count.
+    if ((m_period.GetType() == kPeriodXMinutes || m_period.GetType() == kPeriodTickPeriod) && r.count > 0)
+      period = CBarPeriod(m_period.GetType(), r.count);
+    SetBackgroundMode(r.scheme);
+    m_colorScheme = r.scheme;
+  }
+  const int32_t scheme = GetBackgroundMode();
+  s.m_nChartBackColor[SchemeSet(scheme)] = r.backColor;
+  for (uint16_t n = 0; n < r.seriesCount; ++n) {
+    ChartTypeStyle& t = s.m_chartSymbols[n].types[static_cast<size_t>(r.chartType)];
+    t.dwUpColor[OtherSet(scheme)] = r.typeStyles[n].up;
+    t.dwDownColor[OtherSet(scheme)] = r.typeStyles[n].down;
+    t.nWidth = r.typeStyles[n].width + 1;
+    m_seriesColors[1][n] = r.series[n].color1;
+    m_seriesColors[0][n] = r.series[n].color0;
+    m_penWidths[n] = static_cast<int16_t>(r.series[n].pen);
+    m_layout->seriesScaleSides[n] = static_cast<int16_t>(r.series[n].side);
+  }
+  m_layout->gridColor[1] = r.grid1;
+  m_layout->gridColor[0] = r.grid0;
+  m_storedSetting = r.stored;
+  SetHorzGridStyle(static_cast<int16_t>(r.horzStyle));
+  SetVertGridStyle(static_cast<int16_t>(r.vertStyle));
+  if (r.viewSide >= 10 && r.viewSide <= 12) m_layout->viewScaleSide = static_cast<int16_t>(r.viewSide);
+  m_templateViewMode = r.viewMode != 0 ? 1 : 0;
+  if (r.fontSize > 0) m_layout->fontSize = r.fontSize;
+  m_reservedWord2 = static_cast<int16_t>(r.stored16);
+
+  const int16_t priceKind = m_layout->paneKinds[0];
+  for (CChartStudyList& list : m_layout->paneStudies) list.clear();
+  DeleteAllPaneCharts();
+  m_layout->paneKinds = r.paneKinds;
+  const bool tickChart = IsTickPeriod(m_period.GetType());
+  for (int16_t& kind : m_layout->paneKinds)
+    if (tickChart && (kind == kPaneCandle || kind == kPaneHeikinAshi)) kind = kPaneLine;
+  // The default template never changes the price chart type.
+  if (!chosen) m_layout->paneKinds[0] = priceKind;
+  if (tickChart && (m_layout->paneKinds[0] == kPaneCandle || m_layout->paneKinds[0] == kPaneHeikinAshi))
+    m_layout->paneKinds[0] = kPaneLine;
+  CheckSettings();
+  for (int p = 0; p < kChartPanes; ++p)
+    for (auto& study : r.studies[static_cast<size_t>(p)])
+      m_layout->paneStudies[static_cast<size_t>(p)].push_back(std::move(study));
+  RebuildPanes();
+  AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
+  s.m_nChartGridColor[SchemeSet(scheme)] = r.gridColor;
+  s.m_nChartGridWidth[SchemeSet(scheme)] = r.gridWidth;
+  s.m_nChartGridStyle[SchemeSet(scheme)] = r.gridStyle;
+  for (uint16_t n = 0; n < r.seriesCount; ++n) {
+    s.m_chartSymbols[n].dwTextColor[OtherSet(scheme)] = r.textPrice[n][0];
+    s.m_chartSymbols[n].dwPriceColor[OtherSet(scheme)] = r.textPrice[n][1];
+  }
+  s.m_nXMargin = r.margin;
+  SetRightMargin(r.margin);
+  s.m_bUpFilled = r.upFilled;
+  s.m_bDownFilled = r.downFilled;
+  m_horzGrid = r.showX;
+  m_vertGrid = r.showY;
+  if (r.hasC && r.barCount > 0) m_requestCount = r.barCount;
+
+  const CChartTemplateHooks& hooks = TemplateHooks();
+  const bool online = hooks.isOnline && hooks.isOnline();
+  if (chosen && !period.IsEqual(m_period) && online) {
+    SetBarPeriod(period);
+    ReleaseSeries(0);
+    ClearTimeAxis();
+    if (LoadHooks().addLoadingChart) LoadHooks().addLoadingChart();
+  } else {
+    if (chosen && !period.IsEqual(m_period)) m_period = period;
+    RebuildPanes();
+  }
+}
+
+void CCorvantiViewChart::ApplyTemplate(const std::string& path) {
+  const CChartTemplateHooks& hooks = TemplateHooks();
+  const bool chosen = !path.empty();
+  const std::filesystem::path file = chosen ? std::filesystem::path(path) : GetProgramFolder() / kDefaultTemplate;
+  ReadStatus status = ReadStatus::kOk;
+  std::string error;
+  const std::optional<std::string> bytes = ReadFileBounded(file, kTemplateMaxBytes, &status, &error);
+  if (!bytes) {
+    if (chosen && hooks.tell) hooks.tell("The template " + file.string() + " could not be read: " + error);
+    return;
+  }
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes->data());
+  const bool magic = bytes->size() >= 4 &&
+                     (static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
+                      static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24) == kTemplateMagic;
+  if (!magic) {
+    if (!chosen) {
+      // The default template is the program's: put aside, never deleted.
+      CheckChartTemplate(GetProgramFolder());
+      return;
+    }
+    if (hooks.askYesNo && hooks.askYesNo("Bad template file , do you want delete it?")) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+    return;
+  }
+  try {
+    ApplyTemplateBytes(*bytes, chosen);
+  } catch (const CArchiveException& e) {
+    if (hooks.tell) hooks.tell("The template " + file.string() + " was not applied: " + e.what());
+  }
+}
+
+void CCorvantiViewChart::OnSaveTemplate() {
+  const CChartTemplateHooks& hooks = TemplateHooks();
+  if (!m_layout->paneCharts[0]) {
+    SayCommand(16606, "the chart has no price pane");
+    return;
+  }
+  if (!hooks.askSavePath) {
+    SayCommand(16606, "not available in this version");
+    return;
+  }
+  const std::string path = hooks.askSavePath();
+  if (path.empty()) return;
+  std::string error;
+  if (!AtomicWriteFile(path, BuildTemplate(), &error) && hooks.tell)
+    hooks.tell("The template " + path + " could not be saved: " + error + ". The file on disk was left as it was.");
+}
+
+void CCorvantiViewChart::OnApplyTemplate() {
+  const CChartTemplateHooks& hooks = TemplateHooks();
+  if (!hooks.askApplyPath) {
+    SayCommand(16607, "not available in this version");
+    return;
+  }
+  const std::string path = hooks.askApplyPath();
+  if (!path.empty()) ApplyTemplate(path);
+}
