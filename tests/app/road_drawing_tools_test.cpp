@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabWidget>
 
 #include <algorithm>
 #include <climits>
@@ -14,12 +17,16 @@
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
+#include "charttools/cv_line.h"
 #include "charttools/fibonacci.h"
 #include "charttools/trend_line.h"
 #include "charttools/ui/fibo_property.h"
+#include "charttools/ui/line_tool_pages.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 #include "settings/app_settings.h"
+#include "settings/ui/settings_sheet.h"
+#include "shell/controls/ui/style_combos.h"
 
 namespace {
 
@@ -302,6 +309,83 @@ TEST_F(DrawingToolsRoadTest, TheFibonacciParameterCommandOpensTheLevelsPageAndOk
   EXPECT_TRUE(wnd->OnViewCommand(33485));
   EXPECT_NE(f.GetAdjustCoordinate(), adjust);
   EXPECT_EQ(chart.IsChartCommandChecked(33485), !adjust);
+}
+
+// The selected tool's commands as the chart window routes them: "&Color"
+// (33365) on a trend line, "Property..." (33504) on a Gann fan, each sheet
+// answered here, and "&Extend Right" (33425) toggled.
+TEST_F(DrawingToolsRoadTest, TheSelectedToolsSheetsChangeItOnTheChartAndExtendRightToggles) {
+  CChartViewWnd* wnd = OpenLoadedChart();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const PanePoints at(chart);
+  ASSERT_TRUE(Arm(10979));
+  chartwnd::MouseDrag(*wnd, at(25, 0.3), at(15, 0.6));
+  ASSERT_EQ(Lines(chart).size(), 1u);
+  auto& line = dynamic_cast<CTrendLine&>(*Lines(chart)[0]);
+  wnd->EnsurePicture();
+  chartwnd::MouseClick(*wnd, QPoint((line.P(0).x + line.P(1).x) / 2, (line.P(0).y + line.P(1).y) / 2));
+  ASSERT_EQ(chart.GetSelectedObject(), &line);
+
+  int sheets = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* sheet = qobject_cast<CSettingsSheet*>(QApplication::activeModalWidget());
+    if (!sheet) return;
+    ++sheets;
+    if (sheet->objectName() == QStringLiteral("LineColorSheet")) {
+      auto* colour = qobject_cast<CPropColorLine*>(sheet->Page(0));
+      auto* values = qobject_cast<CLineParameters*>(sheet->Page(1));
+      if (colour && values) {
+        EXPECT_FALSE(colour->FillCheck()->isVisible());
+        colour->ColorBox()->setCurrentIndex(2);
+        colour->WidthBox()->setCurrentIndex(3);
+        sheet->Tabs()->setCurrentIndex(1);
+        values->ExtendCheck()->setChecked(true);
+        testsupport::GrabToPng(*sheet, "road_line_colour_sheet");
+      }
+    } else if (sheet->objectName() == QStringLiteral("LinePropertySheet")) {
+      auto* gann = qobject_cast<CLineGannParameter*>(sheet->Page(0));
+      auto* colour = qobject_cast<CPropColorLine*>(sheet->Page(1));
+      if (gann && colour) {
+        gann->RunEdit()->setText(QStringLiteral("6"));
+        sheet->Tabs()->setCurrentIndex(1);
+        colour->WidthBox()->setCurrentIndex(2);
+        testsupport::GrabToPng(*sheet, "road_gann_property_sheet");
+      }
+    }
+    sheet->Ok();
+  });
+  answer.start(20);
+  EXPECT_TRUE(wnd->OnCommand(33365));
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(line.GetColorIndex(), 2);
+  EXPECT_EQ(line.GetWidth(), 4);
+  EXPECT_TRUE(line.GetExtendRight());
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_trend_line_restyled");
+  EXPECT_TRUE(chart.IsChartCommandChecked(33425));
+  EXPECT_TRUE(wnd->OnCommand(33425));
+  EXPECT_FALSE(line.GetExtendRight());
+  EXPECT_FALSE(chart.IsChartCommandChecked(33425));
+
+  ASSERT_TRUE(Arm(10994));
+  chartwnd::MouseClick(*wnd, at(20, 0.8));
+  CChartToolList& tools = chart.GetDrawingTools().cvLines[0];
+  ASSERT_EQ(tools.size(), 1u);
+  auto& fan = dynamic_cast<CGannLine&>(*tools[0]);
+  wnd->EnsurePicture();
+  const CChartPoint anchor = fan.P(0);
+  chartwnd::MouseClick(*wnd, QPoint(anchor.x + 2, anchor.y - 1));
+  ASSERT_EQ(chart.GetSelectedObject(), &fan);
+  EXPECT_TRUE(wnd->OnCommand(33504));
+  answer.stop();
+  EXPECT_EQ(sheets, 2);
+  EXPECT_EQ(fan.GetBox(), 6);
+  EXPECT_EQ(fan.Bar(1), fan.Bar(0) + 6);
+  EXPECT_EQ(fan.GetWidth(), 3);
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_chart_gann_fan_reboxed");
 }
 
 }  // namespace
