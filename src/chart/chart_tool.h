@@ -80,12 +80,10 @@ class CChartTool {
   // On/off options a tool's menu toggles, by command (33425 extend right,
   // 33485 adjust coordinate): -1 when the tool has no such option, else
   // its state. Toggling returns false when it has none.
+  static constexpr int kOptionExtendRight = 33425;
+  static constexpr int kOptionAdjustCoordinate = 33485;
   virtual int GetOption(int /*command*/) const { return -1; }
   virtual bool ToggleOption(int /*command*/) { return false; }
-  // The extend-right option of the tools that have one: -1 none, else the
-  // flag (0 or 1).
-  virtual int GetExtendRightState() const { return -1; }
-  virtual void ToggleExtendRightFlag() {}
 };
 
 // The property sheets of the selected tool, which the window layer shows.

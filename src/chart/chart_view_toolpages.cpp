@@ -29,8 +29,7 @@ bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
   CChartTool* tool = SelectedTool(tools, view.Interaction().selected);
   if (id == kCmdExtendRight) {
     if (!tool) return false;
-    if (tool->GetExtendRightState() >= 0) {
-      tool->ToggleExtendRightFlag();
+    if (tool->GetFamily() != kToolFamilyFibonacci && tool->ToggleOption(id)) {
       view.Redraw(0);
       return true;
     }
@@ -54,5 +53,5 @@ bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
 
 bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected) {
   const CChartTool* tool = SelectedTool(tools, selected);
-  return tool && tool->GetExtendRightState() > 0;
+  return tool && tool->GetOption(kCmdExtendRight) > 0;
 }

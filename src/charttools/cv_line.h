@@ -104,8 +104,12 @@ class CRaffLine : public CCVLine {
   void Store(CArchive& ar) const override;
   bool Load(CArchive& ar) override;
   std::string GetClipboardFormat() const override { return "RaffLine"; }
-  int GetExtendRightState() const override { return m_extendRight; }
-  void ToggleExtendRightFlag() override { m_extendRight = m_extendRight ? 0 : 1; }
+  int GetOption(int command) const override { return command == kOptionExtendRight ? m_extendRight : -1; }
+  bool ToggleOption(int command) override {
+    if (command != kOptionExtendRight) return false;
+    m_extendRight = m_extendRight ? 0 : 1;
+    return true;
+  }
   // Moves the channel by whole bars so that its first end lies under the
   // point, and fits it again there; false when no channel is left.
   bool PasteAt(CChartPoint point) override;

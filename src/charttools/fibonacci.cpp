@@ -20,8 +20,6 @@ using charttools::IsUsable;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kCmdExtendRight = 33425;
-constexpr int kCmdAdjustCoordinate = 33485;
 
 // The two tags that open the later sections of the record.
 const CGuid kLevelPricesTag =
@@ -493,14 +491,14 @@ bool CFibonacci::PasteAt(CChartPoint point) {
 
 int CFibonacci::GetOption(int command) const {
   if (!HasLevelLines(m_kind)) return -1;
-  if (command == kCmdExtendRight) return m_extendRight ? 1 : 0;
-  if (command == kCmdAdjustCoordinate) return m_adjust ? 1 : 0;
+  if (command == kOptionExtendRight) return m_extendRight ? 1 : 0;
+  if (command == kOptionAdjustCoordinate) return m_adjust ? 1 : 0;
   return -1;
 }
 
 bool CFibonacci::ToggleOption(int command) {
   if (GetOption(command) < 0) return false;
-  int32_t& flag = command == kCmdExtendRight ? m_extendRight : m_adjust;
+  int32_t& flag = command == kOptionExtendRight ? m_extendRight : m_adjust;
   flag = flag ? 0 : 1;
   return true;
 }

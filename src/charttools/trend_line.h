@@ -48,8 +48,14 @@ class CTrendLine : public CChartTool {
   bool Load(CArchive& ar) override;
   std::string GetClipboardFormat() const override { return "TrendLine"; }
   // Trend and parallel lines run on to the plot's edge with the option.
-  int GetExtendRightState() const override { return m_kind <= 2 ? m_extendRight : -1; }
-  void ToggleExtendRightFlag() override { ToggleExtendRight(); }
+  int GetOption(int command) const override {
+    return command == kOptionExtendRight && m_kind <= 2 ? m_extendRight : -1;
+  }
+  bool ToggleOption(int command) override {
+    if (GetOption(command) < 0) return false;
+    ToggleExtendRight();
+    return true;
+  }
 
   // ---- the tool's own operations ----
   void SetKind(int kind) { m_kind = kind >= 1 && kind <= 8 ? kind : 1; }
