@@ -65,7 +65,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartKeyHooks::applyPendingSettings", H::kWaits, "the chart property sheet"},
       {"CChartKeyHooks::isSeriesLoading", H::kWaits, "the chart's block loading of compared series"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
-      {"CChartCommandHooks::editStudyProperties", H::kWaits, "the study property sheet of a study on the chart"},
       {"CChartCommandHooks::editSignalProperties", H::kWaits, "the trade-signal parameter pages"},
       {"CChartCommandHooks::copyView", H::kWaits, "the chart copies (new tab, floating chart window)"},
   };

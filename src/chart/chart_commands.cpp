@@ -122,6 +122,7 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     SayCommand(id, kNotAvailable);
     return false;
   };
+  if (OnMenuCommand(id)) return true;
   if (id >= kCmdPeriodFirst && id <= kCmdPeriodLast) {
     OnPeriodCommand(id);
     return true;
@@ -481,6 +482,7 @@ void CCorvantiViewChart::DeleteSelectedObject() {
       return;
     }
   }
+  DeleteSelectedSignal();
 }
 
 void CCorvantiViewChart::EditSelectedStudyOrSignal() {

@@ -173,6 +173,9 @@ class CChart {
   bool HasSwingSignal() const { return GetSwingSignal() != nullptr; }
   CTradeSignal* GetSwingSignal() const;
   int GetSignalCount() const { return static_cast<int>(m_signals.size()); }
+  CTradeSignal* GetSignal(int i) const {
+    return i >= 0 && i < GetSignalCount() ? m_signals[static_cast<size_t>(i)] : nullptr;
+  }
   void DetachSignals(std::vector<CTradeSignal*>& out);
   void TakeSignals(std::vector<CTradeSignal*>& in);
   int HitTestSignals(CChartPoint point, int32_t bar, int32_t x, int32_t y1, int32_t y2, CChartHit& hit);

@@ -23,6 +23,8 @@ class CTradeSignal {
   CCorvantiViewChart* GetView() const { return m_pView; }
   // 1 the swing system, 0 the others.
   virtual int GetSystemKind() const { return 0; }
+  // The system's title, shown in its menu.
+  virtual std::string GetTitle() const { return {}; }
   // Whether the signal's marks are shown.
   virtual bool IsDisplayed() const { return true; }
   virtual void Compute() {}

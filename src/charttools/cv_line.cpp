@@ -411,6 +411,27 @@ void CRaffLine::Store(CArchive& ar) const {
   ar.WriteInt(m_extendRight);
 }
 
+bool CRaffLine::MoveTo(int32_t x, int32_t /*y*/) {
+  if (!m_pView) return false;
+  Place();
+  // The channel follows the bars: both move by the bars between the old
+  // and the new x, when that keeps them on the chart.
+  m_pView->BarToX(m_pane, m_bar1, m_x1);
+  bool fromInside = false;
+  bool toInside = false;
+  const int32_t from = BarUnder(m_x1, fromInside);
+  const int32_t to = BarUnder(x, toInside);
+  const int32_t shift = to - from;
+  const int32_t lastMapped = m_pView->GetLastMappedBar();
+  if (fromInside && toInside && shift != 0 && std::min(m_bar1, m_bar2) + shift >= 0 &&
+      std::max(m_bar1, m_bar2) + shift <= lastMapped) {
+    m_bar1 += shift;
+    m_bar2 += shift;
+  }
+  m_tracking = false;
+  return EndMove({x, m_y1});
+}
+
 bool CRaffLine::Load(CArchive& ar) {
   try {
     if (!ReadBase(ar)) return false;
@@ -599,6 +620,23 @@ bool CGannLine::Track(CChartPoint point) {
   m_lastX = point.x;
   m_lastY = point.y;
   return true;
+}
+
+bool CGannLine::MoveTo(int32_t x, int32_t y) {
+  if (!m_pView) return false;
+  Place();
+  const int32_t dx = x - m_x1;
+  const int32_t dy = y - m_y1;
+  m_x1 += dx, m_y1 += dy, m_x2 += dx, m_y2 += dy;
+  bool inside = false;
+  m_bar1 = BarUnder(m_x1, inside);
+  m_bar2 = BarUnder(m_x2, inside);
+  for (auto [py, price] : {std::pair{m_y1, &m_price1}, std::pair{m_y2, &m_price2}}) {
+    double value = *price;
+    if (m_pView->YToValue(py, m_pane, value) && IsUsable(value)) *price = value;
+  }
+  m_tracking = false;
+  return EndMove({x, y});
 }
 
 bool CGannLine::EndMove(CChartPoint point) {

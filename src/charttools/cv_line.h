@@ -48,6 +48,10 @@ class CCVLine : public CChartTool {
   // short or holds values no chart can place.
   void Store(CArchive& ar) const override;
   bool Load(CArchive& ar) override;
+  // A pasted tool: placed so that its first point lies at the point.
+  bool PasteAt(CChartPoint point) override { return MoveTo(point.x, point.y); }
+  // Placed, then moved so that point 1 lies at (x, y); false as EndMove.
+  virtual bool MoveTo(int32_t x, int32_t y) = 0;
 
   int32_t Bar(int i) const { return i == 0 ? m_bar1 : m_bar2; }
   double Price(int i) const { return i == 0 ? m_price1 : m_price2; }
@@ -100,6 +104,8 @@ class CRaffLine : public CCVLine {
   bool EndMove(CChartPoint point) override;
   void Store(CArchive& ar) const override;
   bool Load(CArchive& ar) override;
+  std::string GetClipboardFormat() const override { return "RaffLine"; }
+  bool MoveTo(int32_t x, int32_t y) override;
 
   // Fits the line over the main series from the smaller bar to the larger
   // one (stopping at the series' last bar); false, and no channel, when
@@ -135,6 +141,8 @@ class CGannLine : public CCVLine {
   bool EndMove(CChartPoint point) override;
   void Store(CArchive& ar) const override;
   bool Load(CArchive& ar) override;
+  std::string GetClipboardFormat() const override { return "GannLine"; }
+  bool MoveTo(int32_t x, int32_t y) override;
 
   int32_t GetBox() const { return m_box; }
   void SetBox(int32_t box) { m_box = box; }

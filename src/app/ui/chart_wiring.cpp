@@ -142,6 +142,7 @@ void WireChartView(CChartViewWnd& wnd) {
   InstallSpreadFormula(wnd);
   WireChartRelatedMonitor(wnd);
   WireChartLists(wnd);
+  WireChartMenus(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

@@ -24,6 +24,8 @@ CMainFrame* ProgramMainFrame();
 void WireChartView(CChartViewWnd& wnd);
 // Its tool bar's chooser and its study and pane list sheets.
 void WireChartLists(CChartViewWnd& wnd);
+// Its context menus' study commands and the user formulas they list.
+void WireChartMenus(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
 // waiting for history loads its series.
