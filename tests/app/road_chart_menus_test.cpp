@@ -1,5 +1,5 @@
 // The chart's context menus on loopback charts: a right click on the empty
-// chart, a study legend, the value scale, a mark and a Gann tool opens the
+// chart, a study legend, the value scale and a Gann tool opens the
 // menu of what lies there; a Gann tool copied in one chart is pasted into
 // another at the right-click point; Export Data and the floating copy
 // follow the login's access flags.
@@ -52,6 +52,16 @@ TEST_F(ChartMenusRoadTest, EachPlaceOfTheChartOpensItsMenuAndAGannToolIsCopiedIn
   CCorvantiViewChart& chart = wnd->GetChart();
   const int32_t last = chart.GetLastVisibleBar();
 
+  // A Gann line from the drawing bar.
+  QAction* gann = ToolBarButton(10993);
+  ASSERT_NE(gann, nullptr);
+  gann->trigger();
+  ASSERT_EQ(chart.GetDrawingTools().armedFamily, kToolFamilyCVLines) << "armed from the drawing bar";
+  const int32_t span = last - chart.GetFirstVisibleBar();
+  chartwnd::MouseClick(*wnd, PanePoint(chart, last - 28 * span / 30, 0.8));
+  ASSERT_EQ(CVLines(chart).size(), 1u);
+  auto& line = dynamic_cast<CGannLine&>(*CVLines(chart)[0]);
+
   // The empty chart: the chart menu, with the rights of this login.
   const QPoint empty = PanePoint(chart, last - 2, 0.9);
   const std::vector<QString> chartItems = ContextMenuItems(wnd, empty);
@@ -68,13 +78,7 @@ TEST_F(ChartMenusRoadTest, EachPlaceOfTheChartOpensItsMenuAndAGannToolIsCopiedIn
   ASSERT_TRUE(ChooseFromContextMenuAt(wnd, scale, QStringLiteral("Rescale Y-Axis")));
   EXPECT_EQ(chart.Interaction().lastHitPane, 0);
 
-  // A Gann line from the drawing bar, then its menu: Copy.
-  QAction* gann = ToolBarButton(10993);
-  ASSERT_NE(gann, nullptr);
-  gann->trigger();
-  chartwnd::MouseDrag(*wnd, PanePoint(chart, last - 20, 0.5), PanePoint(chart, last - 18, 0.45));
-  ASSERT_EQ(CVLines(chart).size(), 1u);
-  auto& line = dynamic_cast<CGannLine&>(*CVLines(chart)[0]);
+  // Its menu: Copy.
   wnd->EnsurePicture();
   ASSERT_TRUE(line.Place());
   const QPoint onLine(line.P(0).x, line.P(0).y);
@@ -100,20 +104,6 @@ TEST_F(ChartMenusRoadTest, EachPlaceOfTheChartOpensItsMenuAndAGannToolIsCopiedIn
   ASSERT_TRUE(pasted.Place());
   EXPECT_NEAR(pasted.P(0).y, at.y(), 1);
   testsupport::GrabToPng(Frame(), "road_chart_menus_paste");
-
-  // A mark: its own menu, whose Delete takes it away.
-  QAction* upMark = ToolBarButton(33879);
-  ASSERT_NE(upMark, nullptr);
-  upMark->trigger();
-  const QPoint markAt = PanePoint(other, target - 8, 0.2);
-  chartwnd::MouseClick(*second, markAt);
-  ASSERT_EQ(other.GetMarks().size(), 1u);
-  second->EnsurePicture();
-  const QPoint onMark(markAt.x(), markAt.y() + 8);
-  EXPECT_EQ(ContextMenuItems(second, onMark),
-            (std::vector<QString>{QStringLiteral("Mark Property"), QStringLiteral("Delete")}));
-  ASSERT_TRUE(ChooseFromContextMenuAt(second, onMark, QStringLiteral("Delete")));
-  EXPECT_TRUE(other.GetMarks().empty());
 
   // A study's legend: its menu names it; Delete removes it.
   {

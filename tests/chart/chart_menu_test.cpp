@@ -22,6 +22,7 @@
 #include "chart/chart_view_tools.h"
 #include "chart_test_util.h"
 #include "elem_fixture.h"
+#include "fake_tool_clipboard.h"
 #include "panes_test_util.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
@@ -135,21 +136,6 @@ class FakeFormulas : public CChartFormulaLibrary {
   void InsertStudy(int) override {}
 };
 
-class MapClipboard : public CChartToolClipboard {
- public:
-  std::map<std::string, std::string> data;
-  bool HasFormat(const std::string& format) const override { return data.count(format) != 0; }
-  void Put(const std::string& format, const std::string& bytes) override {
-    data.clear();
-    if (!format.empty()) data[format] = bytes;
-  }
-  std::optional<std::string> Get(const std::string& format, size_t limit) const override {
-    auto it = data.find(format);
-    if (it == data.end()) return std::nullopt;
-    return it->second.substr(0, limit + 1);
-  }
-};
-
 CTechnique* Technique(int n) {
   static char slots[8];
   return reinterpret_cast<CTechnique*>(&slots[n]);
@@ -173,7 +159,7 @@ struct MenuFixture : ::testing::Test {
   CCorvantiViewChart view;
   RecordingDC dc;
   SettingsGuard guard;
-  MapClipboard clipboard;
+  charttest::MapClipboard clipboard;
   FakeFormulas formulas;
   std::string flags;
   HitChart* price = nullptr;

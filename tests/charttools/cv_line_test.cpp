@@ -15,22 +15,11 @@ using charttest::RecordingDC;
 
 namespace {
 
+using toolstest::Hex;
+
 struct CVFixture : toolstest::ToolFixture {
   CChartToolList& Tools() { return view.GetDrawingTools().cvLines[0]; }
 };
-
-std::string Hex(const char* text) {
-  std::string bytes;
-  for (const char* p = text; *p;) {
-    if (*p == ' ') {
-      ++p;
-      continue;
-    }
-    bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
-    p += 2;
-  }
-  return bytes;
-}
 
 // kind 4, pane 0, bars 10 and 30, intercept 100.5, slope 0.25, style 2,
 // width 1, colour 5, 2023-03-11 and 2023-03-31, distance 1.5, extend on.

@@ -4,46 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/chart_context_menu.h"
 #include "chart/chart_view_input.h"
+#include "chart/fake_tool_clipboard.h"
 #include "charttools/cv_line.h"
 #include "platform/archive.h"
 #include "tool_fixture.h"
 
 namespace {
 
-class MapClipboard : public CChartToolClipboard {
- public:
-  std::map<std::string, std::string> data;
-  bool HasFormat(const std::string& format) const override { return data.count(format) != 0; }
-  void Put(const std::string& format, const std::string& bytes) override {
-    data.clear();
-    if (!format.empty()) data[format] = bytes;
-  }
-  std::optional<std::string> Get(const std::string& format, size_t limit) const override {
-    auto it = data.find(format);
-    if (it == data.end()) return std::nullopt;
-    return it->second.substr(0, limit + 1);
-  }
-};
-
-std::string Hex(const char* text) {
-  std::string bytes;
-  for (const char* p = text; *p;) {
-    if (*p == ' ') {
-      ++p;
-      continue;
-    }
-    bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
-    p += 2;
-  }
-  return bytes;
-}
+using toolstest::Hex;
 
 // A Gann fan (kind 2) in pane 0 on bars 5 and 9, prices 110 and 112, box 4,
 // 2023-03-06 and 2023-03-10.
@@ -98,7 +71,7 @@ struct OtherChart {
 };
 
 struct ClipboardFixture : toolstest::ToolFixture {
-  MapClipboard clipboard;
+  charttest::MapClipboard clipboard;
   std::vector<std::string> said;
   void SetUp() override {
     ToolFixture::SetUp();
