@@ -129,6 +129,7 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     SayCommand(id, kNotAvailable);
     return false;
   };
+  if (OnMenuCommand(id)) return true;
   if (id >= kCmdPeriodFirst && id <= kCmdPeriodLast) {
     OnPeriodCommand(id);
     return true;
@@ -507,6 +508,7 @@ void CCorvantiViewChart::DeleteSelectedObject() {
       return;
     }
   }
+  DeleteSelectedSignal();
 }
 
 void CCorvantiViewChart::EditSelectedStudyOrSignal() {

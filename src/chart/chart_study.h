@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -19,6 +20,11 @@ constexpr int kStudyTypeTurnoverInterval = 550;
 constexpr int kStudyTypeIchimoku = 560;
 constexpr int kStudyTypeVolumeDistribute = 564;
 constexpr int kStudyNameVolumeDistribute = 11625;
+// The name id of the user-formula studies, which carry their formula's
+// title instead.
+constexpr int kStudyNameUserFormula = 11700;
+
+class CTechnique;
 
 class CChartStudy {
  public:
@@ -55,6 +61,11 @@ class CChartStudy {
   void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) { m_rect = {left, top, right, bottom}; }
 
   virtual int GetNameId() const { return 10607; }
+  // The title shown for a study (a user formula's name); "" for none.
+  virtual std::string GetTitle() const { return {}; }
+  // A user-formula study's formula; the others have none.
+  virtual CTechnique* GetTechnique() const { return nullptr; }
+  virtual void SetTechnique(CTechnique* /*technique*/) {}
   virtual uint16_t GetPeriod(int /*index*/) const { return 9; }
   virtual int GetFlagParam() const { return 0; }
   virtual void SetStudyData() {}

@@ -42,6 +42,8 @@ class CChartToolMaker;
 class CChartTool;
 struct CChartToolArrays;
 struct CChartCommandHooks;
+struct CChartMenu;
+struct CChartMenuHooks;
 struct CChartComment;
 class CChartCommentEditor;
 struct CChartCursorOverlay;
@@ -923,6 +925,30 @@ class CCorvantiViewChart {
   // A right click: the mark (1) or else the comment (2) under the point
   // becomes the selected one; 0 when there is neither.
   int SelectCommentOrMarkAt(CChartPoint point);
+
+  // ---- context menus, the tool clipboard and the study commands
+  // (chart_view_menus.cpp) ----
+  // A right button-down: the point is kept for a paste, and the menu of
+  // what lies under it comes back, adapted (empty: no menu).
+  CChartMenu OnRButtonDown(uint32_t flags, CChartPoint point);
+  CChartPoint GetRightClickPoint() const;
+  CChartMenuHooks& MenuHooks();
+  // 8063: the selected tool's record onto the clipboard; 8064: the
+  // clipboard's tool into the pane under the right-click point.
+  void OnEditCopy();
+  void OnEditPaste();
+  // The menus' commands that the view serves here; false for another id.
+  bool OnMenuCommand(int id);
+  // 33500: the selected study's pane and scale side; a study moved out of
+  // a studies-only pane takes the emptied pane with it.
+  void OnStudyPlacement();
+  void MoveStudy(const CChartStudy* study, int pane, int16_t side);
+  // The selected trade signal leaves the price pane and is destroyed.
+  void DeleteSelectedSignal();
+  // 33501: the formula editor, then every user-formula study follows the
+  // library's edits.
+  void OnModifyStudyFormula();
+  void ApplyFormulaEdits();
 
   // ---- drawing tools (chart_view_drawtools.cpp) ----
   // The program's maker of the tool classes; without one no family arms.

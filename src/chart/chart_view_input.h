@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_context_menu.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_view.h"
@@ -232,4 +233,8 @@ class CChartViewInput {
   bool layoutCurrent = false;
   // The highlighted object (element, study, signal or tool).
   const void* selected = nullptr;
+  // The context menus and the tool clipboard: what they ask of the
+  // program, and the last right button-down (where a paste goes).
+  CChartMenuHooks menuHooks;
+  CChartPoint rightClick;
 };

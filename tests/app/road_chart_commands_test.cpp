@@ -132,7 +132,7 @@ TEST_F(ChartCommandsRoadTest, MarksArePlacedFromTheChartMenuDraggedToAnotherBarA
   EXPECT_EQ(chart.GetMarks()[0].time, chart.GetBarTime(bar + 3));
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_marks");
-  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Delete all lines")));
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Delete All")));
   EXPECT_TRUE(chart.GetMarks().empty());
 }
 

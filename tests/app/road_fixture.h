@@ -94,6 +94,11 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(GetRegistry().Save());
   }
 
+  // The server as above, granting the login the access flags `access`.
+  void StartServerWithAccess(const std::string& access, const std::string& clock = "2025-03-14T10:30:00") {
+    StartServer(clock, {"--access", access});
+  }
+
   // Composes and starts the program; `connect` answers the start's question.
   void Start(bool connect) {
     Prompts().answerYes = connect;
@@ -140,7 +145,8 @@ class ProgramTest : public ::testing::Test {
   static QAction* ActionByText(QMenu* menu, const QString& text) {
     if (!menu) return nullptr;
     for (QAction* a : menu->actions()) {
-      if (a->text().remove(QLatin1Char('&')) == text) return a;
+      // Items, not pop-up titles ("Interval" is a pop-up and a study).
+      if (!a->menu() && a->text().remove(QLatin1Char('&')) == text) return a;
       if (QAction* inner = a->menu() ? ActionByText(a->menu(), text) : nullptr) return inner;
     }
     return nullptr;
@@ -149,10 +155,36 @@ class ProgramTest : public ::testing::Test {
   // Right-clicks the widget and chooses the context menu's item `text`
   // (without '&') once the menu shows; false when no such menu or item came.
   bool ChooseFromContextMenu(QWidget* target, const QString& text) {
+    return ChooseFromContextMenuAt(target, QPoint(target->width() / 2, target->height() / 2), text);
+  }
+  bool ChooseFromContextMenuAt(QWidget* target, const QPoint& at, const QString& text) {
     bool chosen = false;
     QTimer::singleShot(0, [&] { chosen = PickInOpenMenu(text); });
-    testsupport::SendClick(target, QPoint(target->width() / 2, target->height() / 2), Qt::RightButton);
+    testsupport::SendClick(target, at, Qt::RightButton);
     return chosen;
+  }
+  // The items of the context menu a right click at `at` opens (pop-ups
+  // opened, without '&'; disabled ones end in " (off)"), then the menu
+  // closes; empty when none opened.
+  std::vector<QString> ContextMenuItems(QWidget* target, const QPoint& at) {
+    std::vector<QString> items;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      CollectItems(menu, items);
+      menu->close();
+    });
+    testsupport::SendClick(target, at, Qt::RightButton);
+    return items;
+  }
+  static void CollectItems(QMenu* menu, std::vector<QString>& out) {
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) {
+        CollectItems(a->menu(), out);
+      } else if (!a->isSeparator()) {
+        out.push_back(a->text().remove(QLatin1Char('&')) + (a->isEnabled() ? QString() : QStringLiteral(" (off)")));
+      }
+    }
   }
 
   // While it lives, every modal dialog that opens is closed with OK (as a

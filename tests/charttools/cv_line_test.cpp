@@ -17,6 +17,8 @@ using toolstest::Hex;
 
 namespace {
 
+using toolstest::Hex;
+
 struct CVFixture : toolstest::ToolFixture {
   CChartToolList& Tools() { return view.GetDrawingTools().cvLines[0]; }
 };

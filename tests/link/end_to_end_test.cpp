@@ -161,6 +161,20 @@ TEST_F(EndToEndTest, LoginWatchLiveValuesAndDisconnect) {
   EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
 }
 
+// The access flags the server grants hold for the connection and go with
+// it: no right outlives the login that gave it.
+TEST_F(EndToEndTest, AccessFlagsOfTheLoginLastUntilTheDisconnect) {
+  const unsigned tcpPort = StartServer({"--max-seconds", "30", "--tick-ms", "0", "--access", "00010011"});
+  ASSERT_GT(tcpPort, 0u);
+  EXPECT_EQ(GetLoginAccessFlags(), "");
+  ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  EXPECT_EQ(GetLoginAccessFlags(), "00010011");
+  EXPECT_EQ(AppSettings().m_strCapabilities, "00010011");
+  TearDownDataManagers();
+  EXPECT_EQ(GetLoginAccessFlags(), "");
+  EXPECT_EQ(AppSettings().m_strCapabilities, "");
+}
+
 // Minutes of the day of an "hh:mm:ss" text; -1 when it is not one.
 int MinutesOfDay(const std::string& text) {
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1;

@@ -2,7 +2,8 @@
 //
 //   quote-server --port 7000 [--seed FILE] [--tick-ms 200] [--max-seconds N]
 //                [--files DIR] [--password-env NAME] [--clock YYYY-MM-DDThh:mm:ss]
-//                [--random-seed N] [--delay TEXT] [--notices FILE] [--requests-log FILE]
+//                [--random-seed N] [--delay TEXT] [--access TEXT] [--notices FILE]
+//                [--requests-log FILE]
 //                [--no-prompt] [--verbose]
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
@@ -40,6 +41,7 @@ void Usage(std::FILE* to) {
                "  --files DIR           folder of reference files offered to clients\n"
                "  --password-env NAME   accept only the login text held in environment variable NAME\n"
                "  --clock TIME          exchange time at start, YYYY-MM-DDThh:mm:ss (default: now, UTC+8)\n"
+               "  --access TEXT         access flags of the login reply, up to 8 of '0'/'1' (default the seed's)\n"
                "  --delay TEXT          market delay text of the login reply, in place of the seed's\n"
                "                        (\"001030\": market 1 is 30 minutes late; \"\" for none)\n"
                "  --notices FILE        server texts, notices and refusals sent after each login (notices.h)\n"
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   qs::ServerOptions options;
   std::string seed_path = QS_DEFAULT_SEED;
   std::optional<std::string> delay;
+  std::optional<std::string> access;
   bool have_port = false;
 
   for (int i = 1; i < argc; ++i) {
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--delay") {
       ok = value(v) && qs::ValidDelayText(v);
       delay = std::string(v);
+    } else if (arg == "--access") {
+      ok = value(v) && qs::ValidAccessText(v);
+      access = std::string(v);
     } else if (arg == "--notices") {
       std::string why;
       ok = value(v) && qs::LoadNotices(std::string(v), options.notices, why);
@@ -138,6 +144,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (delay) seed.login.delay = *delay;
+  if (access) seed.login.caps = *access;
   qs::AddRacingMeeting(seed);
 
   struct sigaction sa {};

@@ -37,6 +37,10 @@ bool PrintableAscii(std::string_view s) {
 
 bool ValidDelayText(std::string_view text) { return text.size() <= 600 && PrintableAscii(text); }
 
+bool ValidAccessText(std::string_view text) {
+  return text.size() <= 8 && text.find_first_not_of("01") == std::string_view::npos;
+}
+
 namespace {
 
 // Prices are kept as text until the section ends, since "decimals" may follow them.

@@ -80,6 +80,9 @@ struct Seed {
 
 // A delay text the login reply can carry: printable ASCII, at most 600 bytes.
 bool ValidDelayText(std::string_view text);
+// An access-flag text: at most 8 characters, each '0' or '1'; a shorter
+// text grants nothing at the positions it does not reach.
+bool ValidAccessText(std::string_view text);
 
 // Parses seed text; on failure returns false and names the line in error.
 bool ParseSeed(std::string_view text, Seed& seed, std::string& error);

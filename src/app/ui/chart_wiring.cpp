@@ -152,6 +152,7 @@ void WireChartView(CChartViewWnd& wnd) {
   WireChartTradeSignals(wnd);
   WireChartCopies(wnd);
   WireChartTemplates(wnd);
+  WireChartMenus(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

@@ -28,6 +28,8 @@ void WireChartLists(CChartViewWnd& wnd);
 void WireChartCopies(CChartViewWnd& wnd);
 // Its Save Template and Apply Template commands and its default template.
 void WireChartTemplates(CChartViewWnd& wnd);
+// Its context menus' study commands and the user formulas they list.
+void WireChartMenus(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
 // waiting for history loads its series.

@@ -290,6 +290,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
+    AddUnset(out, chart.MenuHooks());
     AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());
   }

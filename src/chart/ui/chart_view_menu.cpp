@@ -1,131 +1,150 @@
-// The chart menu: what a right click on the chart offers. Each item's
-// command runs through the view's own command handling (chart types and
-// studies, the data windows, zoom, the Record commands, splitting).
+// The chart's context menus on screen: the right button asks the model for
+// the menu of what lies under the point, shows it and runs the chosen
+// command as the view's own (or the frame's). The tool clipboard is the
+// desktop clipboard, one MIME type per tool family.
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
-#include "chart/chart_comment_texts.h"
+#include "chart/chart_context_menu.h"
+#include "chart/chart_record_commands.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
-#include "platform/strings.h"
+#include "link/client/data_managers.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_hooks.h"
 
 namespace {
 
-struct MenuItem {
-  int command;  // 0: separator
-  const char* text;
+// The desktop clipboard under the tools' MIME types.
+class CDesktopToolClipboard : public CChartToolClipboard {
+ public:
+  bool HasFormat(const std::string& format) const override {
+    const QMimeData* data = Data();
+    return data && data->hasFormat(Mime(format));
+  }
+  void Put(const std::string& format, const std::string& bytes) override {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    auto* data = new QMimeData;
+    if (!format.empty()) data->setData(Mime(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    clipboard->setMimeData(data);
+  }
+  std::optional<std::string> Get(const std::string& format, size_t limit) const override {
+    const QMimeData* data = Data();
+    if (!data || !data->hasFormat(Mime(format))) return std::nullopt;
+    const QByteArray bytes = data->data(Mime(format));
+    const size_t size = std::min(static_cast<size_t>(bytes.size()), limit + 1);
+    return std::string(bytes.constData(), size);
+  }
+
+ private:
+  static QString Mime(const std::string& format) { return QString::fromStdString(ChartToolMimeType(format)); }
+  static const QMimeData* Data() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
+  }
 };
 
-void AddItems(QMenu& menu, std::initializer_list<MenuItem> items) {
-  for (const MenuItem& item : items) {
-    if (item.command == 0)
-      menu.addSeparator();
-    else
-      menu.addAction(QString::fromLatin1(item.text))->setData(item.command);
+CDesktopToolClipboard& DesktopToolClipboard() {
+  static CDesktopToolClipboard clipboard;
+  return clipboard;
+}
+
+// Commands of the menus whose windows this program does not have yet; their
+// items are shown disabled until those windows come.
+struct CWaitingCommand {
+  int command;
+  const char* waitsFor;
+};
+constexpr CWaitingCommand kWaitingCommands[] = {
+    {33423, "the chart's intraday data window"},
+};
+
+void AddEntries(QMenu& menu, const std::vector<CChartMenuEntry>& items) {
+  for (const CChartMenuEntry& e : items) {
+    switch (e.kind) {
+      case CChartMenuEntry::kSeparator: menu.addSeparator(); break;
+      case CChartMenuEntry::kPopup: AddEntries(*menu.addMenu(UiText(e.text)), e.items); break;
+      case CChartMenuEntry::kCommand: {
+        QAction* action = menu.addAction(UiText(e.text));
+        action->setData(e.command);
+        action->setEnabled(e.enabled);
+        if (e.checked) {
+          action->setCheckable(true);
+          action->setChecked(true);
+        }
+        break;
+      }
+    }
   }
 }
 
 }  // namespace
 
-void CChartViewWnd::FillChartMenu(QMenu& menu) const {
-  // The point-and-figure and renko types are left out until their
-  // elements are built.
-  QMenu* type = menu.addMenu(QStringLiteral("Type"));
-  QMenu* line = type->addMenu(QStringLiteral("Line"));
-  AddItems(*line, {{10811, "&Normal"}, {10812, "&Relative"}});
-  AddItems(*type, {{10813, "Line and &Bar"}, {10814, "&Candle Stick"}, {10817, "Heikin Ashi Candle Stick"}});
+void CChartViewWnd::InstallMenuHooks() {
+  CChartMenuHooks& hooks = m_chart->MenuHooks();
+  hooks.accessFlags = [] { return GetLoginAccessFlags(); };
+  hooks.clipboard = &DesktopToolClipboard();
+  hooks.isServed = [this](int command) { return IsMenuCommandServed(command); };
+}
 
-  QMenu* study = menu.addMenu(QStringLiteral("Study"));
-  AddItems(*study->addMenu(QStringLiteral("Volume")), {{10880, "&Interval"}, {10879, "&Total"}});
-  AddItems(*study->addMenu(QStringLiteral("Turnover")), {{10882, "&Interval"}, {10881, "&Total"}});
-  AddItems(*study->addMenu(QStringLiteral("Open &Interest")), {{10884, "&Interval"}, {10883, "&Total"}});
-  if (!m_studyMenu.empty()) study->addSeparator();
-  for (const CChartMenuItem& item : m_studyMenu)
-    study->addAction(QString::fromStdString(item.caption))->setData(item.command);
-  // The pane list sheets: a study's parameters, removing studies and
-  // removing a pane's chart.
-  study->addSeparator();
-  AddItems(*study, {{10960, "Change Study &Parameter..."}, {10961, "Re&move Study..."}});
-  AddItems(menu, {{10824, "Remove &Chart..."}});
-  AddItems(*menu.addMenu(QStringLiteral("Trade Signal")),
-           {{10930, "V-1 Edazaz Erirer"}, {10931, "Swing Trader System"}});
-
-  // The periods, checked at the chart's own.
-  QMenu* period = menu.addMenu(QStringLiteral("&Period"));
-  for (int type = 0; type < kPeriodTypeCount; ++type) {
-    const std::string name = PeriodChartName(type, 1);
-    QAction* item = period->addAction(QString::fromStdString(name.empty() ? "Period" : name));
-    item->setData(10200 + type);
+bool CChartViewWnd::IsMenuCommandServed(int command) const {
+  const CChartCommandHooks& h = m_chart->Interaction().commandHooks;
+  const CChartMenuHooks& m = m_chart->Interaction().menuHooks;
+  switch (command) {
+    case 11165:
+    case kMenuCmdCopyToFloatWindow: return static_cast<bool>(h.copyView);
+    case 10825: return static_cast<bool>(h.showAlertCenter);
+    case 10824: return static_cast<bool>(h.runRemoveChartSheet);
+    case 10960: return static_cast<bool>(h.runChangeStudySheet);
+    case 10961: return static_cast<bool>(h.runRemoveStudySheet);
+    case kMenuCmdStudyPlacement: return static_cast<bool>(m.runPlacementSheet);
+    case kMenuCmdModifyStudyFormula:
+    case kMenuCmdStudyEditor: return m.formulas && m.formulas->HasEditor();
+    default: break;
   }
+  if (command >= kMenuCmdCustomStudyFirst && command <= kMenuCmdCustomStudyLast)
+    return m.formulas && m.formulas->CanInsertStudy();
+  for (const CWaitingCommand& waiting : kWaitingCommands)
+    if (waiting.command == command) return false;
+  return true;
+}
 
-  menu.addSeparator();
-  AddItems(menu, {{kCmdDataTable, "&Data Table"}, {kCmdDataList, "&Chart Data List"}});
-  AddItems(menu, {{10969, "Select Data"},
-                  {10971, "Value Cursor"},
-                  {10972, "Rescale Y-Axes"},
-                  {10966, "Set Auto Update"},
-                  {10808, "New Bar Alarm"},
-                  {23000, "Second Background Color"}});
-  QMenu* marks = menu.addMenu(QStringLiteral("&Mark"));
-  AddItems(*marks, {{33879, "Up Mark"}, {33880, "Down Mark"}, {33881, "Mark Sequence Number"}});
-  AddItems(menu, {{10978, "&Comment"}});
-  AddItems(menu, {{11000, "Delete the selected line"}, {11001, "Delete all lines"}});
-  AddItems(menu, {{kCmdMonitorGotoPage, "Goto Related Monitor"}});
-  // Offered for an inner pane without prices under the right click.
-  const int pane = m_chart->Interaction().lastHitPane;
-  if (pane > 0 && m_chart->GetPaneChart(pane)) AddItems(menu, {{10959, "Delete Inner Window"}});
-  AddItems(*menu.addMenu(QStringLiteral("Zoom")), {{kCmdZoomIn, "Zoom In"}, {kCmdZoomOut, "Zoom Out"}});
-  QMenu* record = menu.addMenu(QStringLiteral("Record"));
-  AddItems(*record, {{10973, "Change"}, {10977, "Remove"}, {10974, "Filter"}, {10975, "Add"}, {10976, "Clear Cache"}});
-  AddItems(menu, {{11165, "Copy &To New Tab"},
-                  {11166, "Copy To New &Float Window"},
-                  {16606, "&Save Template..."},
-                  {16607, "&Apply Template..."}});
-  for (QAction* action : record->actions()) {
-    action->setEnabled(IsRecordCommandEnabled(action->data().toInt()));
-    action->setCheckable(IsRecordCommandChecked(action->data().toInt()));
-    action->setChecked(action->isCheckable());
-  }
-  // Enabling and check marks as the chart has them now.
-  std::vector<QAction*> all;
+void CChartViewWnd::FillContextMenu(QMenu& menu, const CChartMenu& chartMenu) const {
+  AddEntries(menu, chartMenu.items);
+  // The Record commands' states are the window's (they act on the bar
+  // under the right click).
   std::vector<QMenu*> menus{&menu};
   while (!menus.empty()) {
     QMenu* m = menus.back();
     menus.pop_back();
     for (QAction* a : m->actions()) {
-      if (a->menu())
+      if (a->menu()) {
         menus.push_back(a->menu());
-      else if (a->data().isValid())
-        all.push_back(a);
+        continue;
+      }
+      const int id = a->data().isValid() ? a->data().toInt() : 0;
+      if (!CChartRecordCommands::IsRecordCommand(id)) continue;
+      a->setEnabled(a->isEnabled() && IsRecordCommandEnabled(id));
+      a->setCheckable(IsRecordCommandChecked(id));
+      a->setChecked(a->isCheckable());
     }
   }
-  for (QAction* a : all) {
-    const int id = a->data().toInt();
-    if (CChartRecordCommands::IsRecordCommand(id)) continue;
-    a->setEnabled(a->isEnabled() && m_chart->IsChartCommandEnabled(id));
-    if (m_chart->IsChartCommandChecked(id)) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-  }
-  menu.addSeparator();
-  AddItems(*menu.addMenu(QStringLiteral("&Split Window")), {{kCmdSplitRight, "Add &Right"},
-                                                            {kCmdSplitLeft, "Add &Left"},
-                                                            {kCmdSplitBottom, "Add &Bottom"},
-                                                            {kCmdSplitTop, "Add &Top"},
-                                                            {kCmdSplitDelete, "&Delete"}});
 }
 
-void CChartViewWnd::ShowChartMenu(const QPoint& globalPos) {
+void CChartViewWnd::ShowChartContextMenu(const CChartMenu& chartMenu, const QPoint& globalPos) {
   QMenu menu(this);
-  FillChartMenu(menu);
-  const auto& exec = GetViewHooks().execMenu;
-  QAction* chosen = exec ? exec(menu, globalPos) : nullptr;
+  FillContextMenu(menu, chartMenu);
+  const CViewHooks& hooks = GetViewHooks();
+  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
   if (chosen == nullptr || !chosen->data().isValid()) return;
-  OnCommand(chosen->data().toInt());
+  const int id = chosen->data().toInt();
+  // Commands of the main window (full screen, the minder page) go there.
+  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
 }
 
 void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
@@ -141,26 +160,19 @@ void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
     CCorvantiView::mousePressEvent(event);
     return;
   }
-  // The record commands act on the bar under the right click.
   const QPoint p = event->position().toPoint();
-  m_chart->HighlightBarAt({p.x(), p.y()});
+  const CChartMenu menu = m_chart->OnRButtonDown(0, {p.x(), p.y()});
+  // The record commands act on the bar under the right click.
   const CChartBarHighlight& h = m_chart->Interaction().highlight;
   SetBarHighlight({h.valid, h.series, h.bar});
-  // A mark or comment under the click has its own small menu.
-  const int object = m_chart->SelectCommentOrMarkAt({p.x(), p.y()});
+  SyncInteraction();
   update();
-  if (object != 0) {
-    RegisterCommentStrings();
-    QMenu menu(this);
-    menu.addAction(UiText(LoadResString(object == 1 ? kIdsMarkProperty : kIdsCommentProperty)))->setData(33447);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("&Delete"))->setData(11000);
-    const auto& exec = GetViewHooks().execMenu;
-    QAction* chosen = exec ? exec(menu, event->globalPosition().toPoint()) : nullptr;
-    if (chosen && chosen->data().isValid()) OnCommand(chosen->data().toInt());
-    event->accept();
-    return;
-  }
-  ShowChartMenu(event->globalPosition().toPoint());
+  if (!menu.Empty()) ShowChartContextMenu(menu, event->globalPosition().toPoint());
   event->accept();
+}
+
+void CChartViewWnd::SetStudyMenu(std::vector<CChartMenuItem> items) {
+  auto& commands = m_chart->MenuHooks().studyCommands;
+  commands.clear();
+  for (CChartMenuItem& item : items) commands.emplace_back(item.command, std::move(item.caption));
 }

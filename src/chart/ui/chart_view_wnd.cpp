@@ -65,6 +65,7 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   InstallChartExportDialogs(*m_chart, this);
   InstallRecordHooks();
   InstallCommandHooks();
+  InstallMenuHooks();
   CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
   keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
   keys.stopTimer = [this](int id) { StopChartTimer(id); };

@@ -21,6 +21,7 @@ class CChartCommentEditUi;
 class CCorvantiViewChart;
 class CViewClassRegistry;
 class QMenu;
+struct CChartMenu;
 
 // One item of the chart menu's study list: its command and caption.
 struct CChartMenuItem {
@@ -108,15 +109,19 @@ class CChartViewWnd : public CCorvantiView {
   bool IsRecordCommandEnabled(int commandId) const;
   bool IsRecordCommandChecked(int commandId) const;
 
-  // ---- the chart menu (a right click on the chart) ----
-  // The studies its Study pop-up offers, handed over by whoever knows the
-  // study classes (the chart does not).
-  void SetStudyMenu(std::vector<CChartMenuItem> items) { m_studyMenu = std::move(items); }
-  // Builds the menu; the chosen command runs as the view's own.
-  void FillChartMenu(QMenu& menu) const;
+  // ---- the context menus (a right click on the chart) ----
+  // The studies the chart menu's Study pop-up offers, handed over by
+  // whoever knows the study classes (the chart does not).
+  void SetStudyMenu(std::vector<CChartMenuItem> items);
+  // Whether a menu command has a handler in this program; the items of
+  // those without one are shown disabled.
+  bool IsMenuCommandServed(int command) const;
+  // The menu widget of a menu the model chose; the chosen command runs as
+  // the view's own, else as the main window's.
+  void FillContextMenu(QMenu& menu, const CChartMenu& chartMenu) const;
+  void ShowChartContextMenu(const CChartMenu& chartMenu, const QPoint& globalPos);
   // The in-place comment editor (tests type into it).
   CChartCommentEditUi& CommentEditor() { return *m_commentEdit; }
-  void ShowChartMenu(const QPoint& globalPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -137,6 +142,7 @@ class CChartViewWnd : public CCorvantiView {
   CChartRect ClientRect() const;
   void InstallRecordHooks();
   void InstallCommandHooks();
+  void InstallMenuHooks();
   // The point of a mouse event, held inside the rectangle the model
   // confines the cursor to (the cursor itself cannot be confined).
   CChartPoint MousePoint(const QMouseEvent* event) const;
@@ -164,7 +170,6 @@ class CChartViewWnd : public CCorvantiView {
   std::map<int, QTimer*> m_chartTimers;
   CChartRecordCommandHooks m_recordHooks;
   CChartBarHighlightRef m_highlight;
-  std::vector<CChartMenuItem> m_studyMenu;
   bool m_grabbed = false;
   std::string m_tipShown;
 };

@@ -115,7 +115,7 @@ class CStudy : public CChartStudy {
   void DrawLastSegments(CChartDC& dc) override;
   // Value of a line at a bar; 0.0 when the line does not cover the bar.
   virtual double GetValueAt(int line, int32_t bar) const;
-  virtual std::string GetTitle() const;
+  std::string GetTitle() const override;
   virtual int GetLegendItem(int, std::string&, ChartColor&) const { return 0; }
   virtual void FillDefaultParams(CStudyParamData& /*page*/) {}
   // The modal property sheet; true when it was closed with OK.

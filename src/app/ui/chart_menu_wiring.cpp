@@ -1,0 +1,85 @@
+// The chart's context menus in the composed program: the study commands
+// reach the study property sheet and the placement page, and the "Custom
+// Study" pop-up lists the user formulas of the program's formula library.
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include "app/ui/chart_wiring.h"
+#include "chart/chart_context_menu.h"
+#include "chart/chart_study.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "charttools/ui/chart_placement_page.h"
+#include "formula/tech_formula.h"
+#include "formula/tech_library.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "settings/ui/settings_sheet.h"
+#include "studies/framework/study.h"
+#include "studies/framework/ui/study_sheet.h"
+
+namespace {
+
+// The program's formula library as the chart menus ask it. This program
+// has neither the formula editor nor user-formula studies yet: the editor
+// and insert items stay disabled until they come.
+class CProgramFormulaLibrary : public CChartFormulaLibrary {
+ public:
+  std::vector<std::string> GetNames() const override {
+    std::vector<std::string> names;
+    GetTechLibrary().GetTechniqueNames(names);
+    return names;
+  }
+  CTechnique* FindTechnique(const std::string& name) const override { return GetTechLibrary().FindTechnique(name); }
+  CTechnique* GetReplacement(const CTechnique* technique) const override {
+    return GetTechLibrary().GetReplacement(technique);
+  }
+  bool IsDeleted(const CTechnique* technique) const override { return GetTechLibrary().IsRemoved(technique); }
+  // Frees the replaced and removed records and saves the library.
+  void ClearEditRecords() override { GetTechLibrary().CommitEdits(); }
+  bool HasEditor() const override { return false; }
+  void RunEditor(const std::string& /*name*/) override {}
+  bool CanInsertStudy() const override { return false; }
+  void InsertStudy(int /*index*/) override {}
+};
+
+CProgramFormulaLibrary& ProgramFormulaLibrary() {
+  static CProgramFormulaLibrary library;
+  return library;
+}
+
+int RunSheet(CSettingsSheet& sheet) {
+  const auto& run = GetStudySheetHooks().runModal;
+  return run ? run(sheet) : sheet.exec();
+}
+
+}  // namespace
+
+void WireChartMenus(CChartViewWnd& wnd) {
+  CCorvantiViewChart& chart = wnd.GetChart();
+  QPointer<CChartViewWnd> self(&wnd);
+  CChartMenuHooks& menus = chart.MenuHooks();
+  menus.formulas = &ProgramFormulaLibrary();
+  // Placement: the study's pane and scale side on the placement page.
+  menus.runPlacementSheet = [self](int& pane, int16_t& side) {
+    if (!self) return false;
+    CCorvantiViewChart& view = self->GetChart();
+    const auto* study = static_cast<const CChartStudy*>(view.GetSelectedObject());
+    const std::string caption = study ? LoadResString(study->GetNameId()) : std::string();
+    CSettingsSheet sheet(UiText(caption), self);
+    auto* page = new CChartPlacementPage(&sheet);
+    page->SetView(&view);
+    page->SetChartPosition(pane);
+    page->SetAxisPosition(side);
+    sheet.AddPage(page);
+    if (RunSheet(sheet) != QDialog::Accepted) return false;
+    pane = page->GetChartPosition();
+    side = static_cast<int16_t>(page->GetAxisPosition());
+    return true;
+  };
+  // Property (33447) on a study: its own property sheet.
+  chart.CommandHooks().editStudyProperties = [](CChartStudy* study) {
+    if (auto* s = dynamic_cast<CStudy*>(study)) s->Properties();
+  };
+}
