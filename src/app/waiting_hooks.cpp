@@ -60,7 +60,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
-      {"CChartCommandHooks::editStudyProperties", H::kWaits, "the study property sheet of a study on the chart"},
   };
   return list;
 }

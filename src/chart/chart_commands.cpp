@@ -493,13 +493,6 @@ void CCorvantiViewChart::DeleteSelectedObject() {
       Redraw(1);
       return;
     }
-    if (CTradeSignal* signal = chart ? chart->FindSignal(selected) : nullptr) {
-      m_input->selected = nullptr;
-      chart->RemoveSignal(signal);
-      delete signal;
-      Redraw(0);
-      return;
-    }
     if (chart && chart == selected) {
       m_input->selected = nullptr;
       // The prices stay; another pane goes with its element.

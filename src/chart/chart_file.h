@@ -49,6 +49,6 @@ using CChartSignalList = std::vector<std::unique_ptr<CTradeSignal>>;
 void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes);
 void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes);
 void StoreSignals(CArchive& ar, const CChart* priceChart);
-void ReadSignals(CArchive& ar, CChartSignalList& signals);
+void ReadSignals(CArchive& ar, CChartSignalList& systems);
 // The signals go to the price pane's element, bound to the main series.
-void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* series, CCorvantiViewChart* view);
+void AttachSignals(CChart* priceChart, CChartSignalList& systems, CPriceSeries* series, CCorvantiViewChart* view);

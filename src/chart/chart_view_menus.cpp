@@ -487,14 +487,10 @@ void CCorvantiViewChart::ApplyFormulaEdits() {
 void CCorvantiViewChart::DeleteSelectedSignal() {
   CChart* price = GetPaneChart(0);
   const void* selected = m_input->selected;
-  if (!price || !selected) return;
-  for (int i = 0; i < price->GetSignalCount(); ++i) {
-    CTradeSignal* signal = price->GetSignal(i);
-    if (signal != selected) continue;
-    m_input->selected = nullptr;
-    price->RemoveSignal(signal);
-    delete signal;
-    Redraw(0);
-    return;
-  }
+  CTradeSignal* signal = price && selected ? price->FindSignal(selected) : nullptr;
+  if (!signal) return;
+  m_input->selected = nullptr;
+  price->RemoveSignal(signal);
+  delete signal;
+  Redraw(0);
 }

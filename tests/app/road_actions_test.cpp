@@ -218,6 +218,10 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       if (NotTriggered().count(entry.name) || !entry.action) continue;
       ASSERT_TRUE(ShowKind(kind)) << "no pane of " << kind << " before " << entry.name;
       Frame().UpdateCommandUi();
+      const std::string key = kind + ": " + entry.name;
+      // A listed action met disabled is not silent either (Auto Arrange
+      // is enabled only while some bar is out of its first place).
+      if (StillSilent().count(key)) seenSilentTable.insert(key);
       if (!entry.action || !entry.action->isEnabled()) continue;
       const Seen before = Look(actions);
       const int opened = dialogs.accepted;
@@ -225,14 +229,12 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       QCoreApplication::processEvents();
       const Seen after = Look(actions);
       ++triggered;
-      const std::string key = kind + ": " + entry.name;
       bool didSomething = !(before == after) || dialogs.accepted != opened;
       // On a loaded machine an action's effect may come from a queued
       // event after the first round of events: give it a moment.
       if (!didSomething && !StillSilent().count(key))
-        didSomething = Until([&] { return !(before == Look(actions)) || dialogs.accepted != opened; }, 1000);
+        didSomething = Until([&] { return !(before == Look(actions)) || dialogs.accepted != opened; }, 3000);
       if (StillSilent().count(key)) {
-        seenSilentTable.insert(key);
         if (didSomething) {
           // A timer of another window may have changed what is looked at
           // meanwhile; a command that really acts does so again.
@@ -253,7 +255,7 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   }
   EXPECT_GT(triggered, 50);
   for (const auto& [name, reason] : StillSilent())
-    EXPECT_TRUE(seenSilentTable.count(name)) << name << " was not triggered: take it off the table";
+    EXPECT_TRUE(seenSilentTable.count(name)) << name << " was not met: take it off the table";
   std::string list;
   for (const std::string& s : silent) list += "  " + s + "\n";
   EXPECT_TRUE(silent.empty()) << "actions that did nothing:\n" << list;

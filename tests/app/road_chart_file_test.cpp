@@ -55,7 +55,8 @@ class ChartFileRoadTest : public roadtest::ProgramTest {
   // A loaded chart of 00005 with a moving average from the chart menu and
   // a Gann line from the drawing bar.
   CChartViewWnd* OpenChartWithObjects() {
-    StartServer();
+    // Floating copies need their right (access flag 7).
+    StartServerWithAccess("00000001");
     Start(true);
     if (!WaitOnline()) return Failed("not online");
     CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);

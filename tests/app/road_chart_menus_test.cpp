@@ -67,7 +67,7 @@ TEST_F(ChartMenusRoadTest, EachPlaceOfTheChartOpensItsMenuAndAGannToolIsCopiedIn
   const std::vector<QString> chartItems = ContextMenuItems(wnd, empty);
   ASSERT_FALSE(chartItems.empty());
   EXPECT_TRUE(Has(chartItems, QStringLiteral("Export Data")));
-  EXPECT_TRUE(Has(chartItems, QStringLiteral("Copy To New Float Window (off)"))) << "no floating charts yet";
+  EXPECT_TRUE(Has(chartItems, QStringLiteral("Copy To New Float Window")));
   EXPECT_TRUE(Has(chartItems, QStringLiteral("Add Right")));
   EXPECT_FALSE(Has(chartItems, QStringLiteral("Paste")));
 
@@ -83,7 +83,7 @@ TEST_F(ChartMenusRoadTest, EachPlaceOfTheChartOpensItsMenuAndAGannToolIsCopiedIn
   ASSERT_TRUE(line.Place());
   const QPoint onLine(line.P(0).x, line.P(0).y);
   const std::vector<QString> toolItems = ContextMenuItems(wnd, onLine);
-  EXPECT_EQ(toolItems, (std::vector<QString>{QStringLiteral("Gann Line Property... (off)"), QStringLiteral("Copy"),
+  EXPECT_EQ(toolItems, (std::vector<QString>{QStringLiteral("Gann Line Property..."), QStringLiteral("Copy"),
                                              QStringLiteral("Delete")}));
   ASSERT_TRUE(ChooseFromContextMenuAt(wnd, onLine, QStringLiteral("Copy")));
 
@@ -136,7 +136,7 @@ TEST_F(ChartMenusRoadTest, ExportDataAndTheFloatingCopyNeedTheirRights) {
   EXPECT_FALSE(Has(items, QStringLiteral("Export Data")));
   EXPECT_FALSE(Has(items, QStringLiteral("Copy To New Float Window")));
   EXPECT_FALSE(Has(items, QStringLiteral("Copy To New Float Window (off)")));
-  EXPECT_TRUE(Has(items, QStringLiteral("Copy To New Tab (off)")));
+  EXPECT_TRUE(Has(items, QStringLiteral("Copy To New Tab")));
 }
 
 }  // namespace

@@ -131,11 +131,8 @@ TEST_F(SignalRoadTest, TheSwingSystemColoursTheBarsAndItsDialogOpensAgain) {
   testsupport::GrabToPng(Frame(), "road_signal_swing");
 
   // Offered once: the menu item is disabled now.
-  QMenu menu;
-  wnd->FillChartMenu(menu);
-  QAction* item = ActionByText(&menu, QStringLiteral("Swing Trader System"));
-  ASSERT_NE(item, nullptr);
-  EXPECT_FALSE(item->isEnabled());
+  const std::vector<QString> items = ContextMenuItems(wnd, QPoint(wnd->width() / 2, wnd->height() / 2));
+  EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("Swing Trader System (off)")), items.end());
 
   // The selected system's property command opens its dialog again.
   chart.SetSelectedObject(swing);

@@ -1,6 +1,6 @@
 // The chart page window, headless: made by class name, painted into its
 // cached picture (grabbed to PNG), keys, the live-bar timer, the painter
-// surface's batching and the workspace save that leaves chart panes out.
+// surface's batching and the workspace save that keeps chart panes.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -415,7 +415,7 @@ class ChartWorkspaceTest : public ::testing::Test {
   std::unique_ptr<CWorkspaceWindows> windows;
 };
 
-TEST_F(ChartWorkspaceTest, ASaveLeavesChartPanesOutAndSaysSoOnce) {
+TEST_F(ChartWorkspaceTest, ChartPanesAreSavedWithTheWorkspaceAndReadBack) {
   CCorvantiFrame* frame = Load("missing.wsp");
   ASSERT_NE(frame, nullptr);
   CCorvantiDoc* doc = windows->GetDocument();
@@ -433,30 +433,22 @@ TEST_F(ChartWorkspaceTest, ASaveLeavesChartPanesOutAndSaysSoOnce) {
   std::string path = (home.Path() / "charts.wsp").string();
   prompts.messages.clear();
   ASSERT_TRUE(doc->SaveWorkspace(path, false));
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("2 chart pane(s)")));
-  EXPECT_EQ(prompts.messages[0].icon, EPromptIcon::kWarning);
+  EXPECT_TRUE(prompts.messages.empty());
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str().find("CCorvantiViewChart"), std::string::npos);
+  EXPECT_NE(bytes.str().find("CCorvantiViewChart"), std::string::npos);
 
-  // The file reads back whole: empty panes where the charts were.
+  // The file reads back whole, the charts in their panes.
   CCorvantiFrame* again = Load(path);
   ASSERT_NE(again, nullptr);
   ASSERT_EQ(again->GetTabCount(), 1);
   CSplitExWnd* read = again->GetTabTree(0);
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->ColumnCount(), 3);
-  EXPECT_EQ(ViewClassNameOf(read->GetPane(0, 0)), "CCorvantiView");
+  EXPECT_EQ(ViewClassNameOf(read->GetPane(0, 0)), "CCorvantiViewChart");
   EXPECT_EQ(ViewClassNameOf(read->GetPane(0, 1)), "CCorvantiViewMessage");
-  EXPECT_EQ(ViewClassNameOf(read->GetPane(0, 2)), "CCorvantiView");
-
-  // A save without charts says nothing more.
-  prompts.messages.clear();
-  std::string second = (home.Path() / "plain.wsp").string();
-  ASSERT_TRUE(windows->GetDocument()->SaveWorkspace(second, false));
-  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(ViewClassNameOf(read->GetPane(0, 2)), "CCorvantiViewChart");
 }
 
 }  // namespace
