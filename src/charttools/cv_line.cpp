@@ -7,9 +7,9 @@
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "charttools/tool_geometry.h"
+#include "charttools/tool_style.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
-#include "settings/app_settings.h"
 
 using charttools::AddBand;
 using charttools::HandleSquare;
@@ -61,29 +61,17 @@ void CCVLine::Init(int16_t pane, int32_t bar) {
 }
 
 void CCVLine::ApplyDefaultStyle() {
-  CAppSettings& s = AppSettings();
-  const DrawingToolStyle& style = s.m_drawingTools[static_cast<size_t>(StyleIdOf(m_kind))];
-  m_color = static_cast<int32_t>(style.dwColor);
-  m_style = style.nStyle;
-  m_width = style.nWidth;
-  if (m_color >= 28 || m_color < 0) {
-    m_color = 23;
-    for (int id : {kToolGannLine, kToolGannFan, kToolGannGrid, kToolRaffReg})
-      s.m_drawingTools[static_cast<size_t>(id)].dwColor = 23;
-    s.SaveDrawingToolStyles();
-  }
+  const CToolStyle look = LoadToolStyle(StyleIdOf(m_kind), {kToolGannLine, kToolGannFan, kToolGannGrid, kToolRaffReg});
+  m_color = look.color;
+  m_style = look.style;
+  m_width = look.width;
 }
 
 void CCVLine::SetStyle(int32_t color, int32_t width, int32_t style) {
   m_color = color;
   m_width = width;
   m_style = style;
-  CAppSettings& s = AppSettings();
-  DrawingToolStyle& stored = s.m_drawingTools[static_cast<size_t>(StyleIdOf(m_kind))];
-  stored.dwColor = static_cast<uint32_t>(color);
-  stored.nWidth = width;
-  stored.nStyle = style;
-  s.SaveDrawingToolStyles();
+  StoreToolStyle(StyleIdOf(m_kind), {color, width, style});
 }
 
 void CCVLine::SetAnchors(int32_t bar1, int32_t bar2, double price1, double price2) {

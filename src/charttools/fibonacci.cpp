@@ -9,6 +9,7 @@
 #include "chart/chart_format.h"
 #include "chart/chart_view.h"
 #include "charttools/tool_geometry.h"
+#include "charttools/tool_style.h"
 #include "platform/archive.h"
 #include "platform/format.h"
 #include "settings/app_settings.h"
@@ -83,30 +84,18 @@ void CFibonacci::Init(CCorvantiViewChart* view, int kind, int16_t pane) {
 }
 
 void CFibonacci::ApplyDefaultStyle() {
-  CAppSettings& s = AppSettings();
-  const DrawingToolStyle& style = s.m_drawingTools[static_cast<size_t>(StyleIdOf(m_kind))];
-  m_color = static_cast<int32_t>(style.dwColor);
-  m_style = style.nStyle;
-  m_width = style.nWidth;
-  if (m_color >= 28 || m_color < 0) {
-    // A stored colour outside the palette is repaired where it is kept.
-    m_color = 23;
-    for (int id : {kToolRetracement, kToolSimpleRetracement, kToolFan, kToolArc, kToolTimeZone})
-      s.m_drawingTools[static_cast<size_t>(id)].dwColor = 23;
-    s.SaveDrawingToolStyles();
-  }
+  const CToolStyle look =
+      LoadToolStyle(StyleIdOf(m_kind), {kToolRetracement, kToolSimpleRetracement, kToolFan, kToolArc, kToolTimeZone});
+  m_color = look.color;
+  m_style = look.style;
+  m_width = look.width;
 }
 
 void CFibonacci::SetStyle(int32_t color, int32_t width, int32_t style) {
   m_color = color;
   m_width = width;
   m_style = style;
-  CAppSettings& s = AppSettings();
-  DrawingToolStyle& stored = s.m_drawingTools[static_cast<size_t>(StyleIdOf(m_kind))];
-  stored.dwColor = static_cast<uint32_t>(color);
-  stored.nWidth = width;
-  stored.nStyle = style;
-  s.SaveDrawingToolStyles();
+  StoreToolStyle(StyleIdOf(m_kind), {color, width, style});
 }
 
 bool CFibonacci::SetLevels(const double* levels, int count) {

@@ -70,6 +70,18 @@ class DrawingToolsRoadTest : public roadtest::ProgramTest {
     return {(f.P(0).x + f.P(1).x) / 2, b + (a - b) / 2};
   }
 
+  // Retransmission (10660) from the tool bar; true once the chart has
+  // loaded again.
+  bool Retransmit(CChartViewWnd& wnd) {
+    CCorvantiViewChart& chart = wnd.GetChart();
+    return Arm(10660) && Until(
+                             [&] {
+                               wnd.EnsurePicture();
+                               return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 &&
+                                      !chart.HasPendingRequests();
+                             },
+                             20000);
+  }
   bool Arm(int command) {
     QAction* button = ToolBarButton(command);
     if (!button) return false;
@@ -118,13 +130,7 @@ TEST_F(DrawingToolsRoadTest, ATrendLineFromTheDrawingBarIsDraggedAndStaysOnItsBa
   testsupport::GrabToPng(Frame(), "road_chart_trend_line");
 
   // Retransmission loads the chart again: the line keeps its times.
-  ASSERT_TRUE(Arm(10660));
-  ASSERT_TRUE(Until(
-      [&] {
-        wnd->EnsurePicture();
-        return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 && !chart.HasPendingRequests();
-      },
-      20000));
+  ASSERT_TRUE(Retransmit(*wnd));
   EXPECT_FALSE(line.IsHidden());
   EXPECT_EQ(chart.GetBarTime(line.FirstBar()), first);
   EXPECT_EQ(chart.GetBarTime(line.LastBar()), second);
@@ -243,13 +249,7 @@ TEST_F(DrawingToolsRoadTest, EachFibonacciKindIsPlacedFromTheDrawingBarAndARetra
   testsupport::GrabToPng(Frame(), "road_chart_fibonacci_dragged");
 
   // Retransmission loads the chart again: the tool keeps its times.
-  ASSERT_TRUE(Arm(10660));
-  ASSERT_TRUE(Until(
-      [&] {
-        wnd->EnsurePicture();
-        return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 && !chart.HasPendingRequests();
-      },
-      20000));
+  ASSERT_TRUE(Retransmit(*wnd));
   EXPECT_FALSE(f.IsHidden());
   EXPECT_EQ(chart.GetBarTime(f.Bar(0)), first);
   EXPECT_EQ(chart.GetBarTime(f.Bar(1)), second);
