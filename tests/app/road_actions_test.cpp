@@ -53,7 +53,6 @@ const std::map<std::string, std::string>& StillSilent() {
       {"CCorvantiView: ToolBar View/33150", kOnlyPane},
       {"CCorvantiView: View/ToolBar/Auto Arrange", kArranged},
       {"CCorvantiViewChart: ToolBar View/10657", kOnePane},
-      {"CCorvantiViewChart: ToolBar View/10660", "a chart without a symbol has nothing to load again"},
       {"CCorvantiViewChart: ToolBar View/33150", kOnlyPane},
       {"CCorvantiViewMonitor: ToolBar View/10655", kNoZoom},
       {"CCorvantiViewMonitor: ToolBar View/10656", kNoZoom},

@@ -69,7 +69,8 @@ TEST_F(ChartSheetRoadTest, PropertyOnAChartOpensTheSheetAndOkApplies) {
     ASSERT_EQ(sheet.shown, 1);
     EXPECT_EQ(sheet.titles.front(), QStringLiteral("Property"));
   }
-  EXPECT_EQ(chart.GetPaneKind(0), kPaneCandle);
+  // The settings apply at once, or once a load still running is done.
+  EXPECT_TRUE(Until([&] { return chart.GetPaneKind(0) == kPaneCandle; }, 20000));
   EXPECT_EQ(chart.GetBarPeriod().GetType(), kPeriodWeekly);
   // The chart loads its weekly bars again.
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 5; }, 20000));

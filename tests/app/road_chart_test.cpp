@@ -3,7 +3,11 @@
 // newest bar.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+
 #include "app/ui/demo_chart.h"
+#include "app/ui/demo_monitor.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "history/series/price_series.h"
@@ -99,6 +103,22 @@ TEST_F(ChartRoadTest, AStudyIsAddedThroughTheChartMenu) {
 namespace {
 
 using roadtest::ProgramTest;
+
+// As the demo starts: the chart opens while the connection is under way,
+// then the monitor page opens in a tab of its own in front of it. Once
+// online, the chart loads when its tab is brought forward.
+TEST_F(ProgramTest, TheDemoChartBehindTheMonitorLoadsWhenItsTabIsChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  CChartViewWnd* wnd = OpenDemoChart(Frame(), "00005");
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_NE(OpenDemoMonitor(Frame(), {"00005", "00700"}), nullptr);
+  ASSERT_TRUE(WaitOnline());
+  QTabBar* tabs = Child()->TabWindow()->tabBar();
+  testsupport::SendClick(tabs, tabs->tabRect(0).center(), Qt::LeftButton);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  EXPECT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 0; }, 20000));
+}
 
 TEST_F(ProgramTest, TheDemoChartShowsPricesVolumeAndAMovingAverage) {
   ASSERT_NO_FATAL_FAILURE(StartServer());

@@ -658,11 +658,18 @@ void CCorvantiFrame::SetStatusBarOwner(CCorvantiView* view) { m_pStatusBarOwner 
 CCorvantiView* CCorvantiFrame::GetStatusBarOwner() const { return m_pStatusBarOwner.data(); }
 
 void CCorvantiFrame::SetActiveView(CCorvantiView* view) {
-  if (m_pActiveView != nullptr && m_pActiveView != view) m_pActiveView->SetActive(false);
+  CCorvantiView* previous = m_pActiveView;
+  if (previous != nullptr && previous != view) {
+    previous->SetActive(false);
+    previous->OnActivateView(false, view, previous);
+  }
   m_pActiveView = view;
   if (view == nullptr) return;
   view->SetActive(true);
   view->setFocus();
+  // While connected, the views of a tab brought forward take their second
+  // online step (a chart behind another tab loads only now).
+  if (previous != view) view->OnActivateView(true, view, previous);
   // The root of the view's tree counts as shown.
   CSplitExWnd* root = ParentSplitter(view);
   while (CSplitExWnd* up = ParentSplitter(root)) root = up;
