@@ -45,6 +45,7 @@ void CTradeSignal::CopyTo(CTradeSignal& other) const {
   other.m_pView = m_pView;
   other.m_popupNotice = m_popupNotice;
   other.m_soundAlarm = m_soundAlarm;
+  other.m_colorBars = m_colorBars;
 }
 
 void CTradeSignal::SetNoticeTarget(void* owner, const CTradeSignal* /*tag*/) {

@@ -115,7 +115,7 @@ class CTradeSignal {
   // built systems); a system without one is left out of the file.
   virtual bool HasRecord() const { return false; }
   virtual std::string GetTitle() const { return {}; }
-  // Copies the codes, the series binding, the notice switches and every
+  // Copies the codes, the series binding, the notice and bar-colour switches and every
   // parameter into another system of the same kind.
   virtual void CopyTo(CTradeSignal& other) const;
 

@@ -132,7 +132,6 @@ void CF1TraderSystem::CopyTo(CTradeSignal& other) const {
   CTradeSignal::CopyTo(other);
   auto* f1 = dynamic_cast<CF1TraderSystem*>(&other);
   if (!f1) return;
-  f1->m_colorBars = m_colorBars;
   f1->m_buyPeriod = m_buyPeriod;
   f1->m_sellPeriod = m_sellPeriod;
   f1->m_buyColor = m_buyColor;

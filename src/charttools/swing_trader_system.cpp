@@ -107,7 +107,6 @@ void CSwingTraderSystem::CopyTo(CTradeSignal& other) const {
   CTradeSignal::CopyTo(other);
   auto* swing = dynamic_cast<CSwingTraderSystem*>(&other);
   if (!swing) return;
-  swing->m_colorBars = m_colorBars;
   swing->m_maType = m_maType;
   swing->m_maPrice = m_maPrice;
   swing->m_maPeriod = m_maPeriod;
