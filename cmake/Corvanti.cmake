@@ -144,6 +144,29 @@ function(_cv_add_test_shards name env)
   endforeach()
 endfunction()
 
+# Test executables are unity builds: CMake compiles their files a batch at
+# a time as one unit, so the GoogleTest and library templates every test file
+# instantiates are compiled once per batch, not once per file (most of a test
+# file's compile time). The rule for a test file: everything it defines, its
+# TESTs included, goes in `namespace CV_TEST_NS { ... }`. In a unity build
+# CV_TEST_NS names a namespace unique to the file, so helpers of the same name
+# in two files of a batch do not clash (an anonymous namespace would be one
+# namespace for the whole batch); with unity off it is empty, an anonymous
+# namespace as before. A macro a file #defines is #undef'd at its end, as the
+# next file of the batch would see it. CV_TEST_UNITY_BATCH=0 turns unity off.
+set(CV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit (0: each file alone)")
+function(cv_test_unity target)
+  if(CV_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${CV_TEST_UNITY_BATCH}
+      UNITY_BUILD_UNIQUE_ID CV_TEST_NS)
+  else()
+    target_compile_definitions(${target} PRIVATE CV_TEST_NS=)
+  endif()
+endfunction()
+
 # cv_add_test_suite(<name> [DEPS libs...] [PCH headers...]): one test
 # executable from every .cpp in the current folder, registered with CTest.
 # PCH names the suite's own widely included headers to precompile.
@@ -157,6 +180,7 @@ function(cv_add_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   _cv_test_flags(${name})
+  cv_test_unity(${name})
   if(ARG_PCH)
     _cv_pch(${name} "" "" "" ${CV_TEST_PCH_HEADERS} ${ARG_PCH})
   else()
@@ -262,6 +286,7 @@ function(cv_add_ui_test_suite name)
   target_compile_definitions(${name} PRIVATE CV_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   _cv_test_flags(${name})
+  cv_test_unity(${name})
   if(ARG_PCH)
     _cv_pch(${name} "" "" "" ${CV_TEST_PCH_HEADERS} ${CV_QT_PCH_HEADERS} ${ARG_PCH})
   else()

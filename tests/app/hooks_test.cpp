@@ -11,7 +11,7 @@
 #include "platform/hook_fields.h"
 #include "road_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct Inner {
   std::function<void()> notCounted;
@@ -59,4 +59,4 @@ TEST_F(ProgramTest, EveryEmptyHookIsListedWithItsFillerAndNoListedHookIsSet) {
   EXPECT_TRUE(listedButSet.empty()) << "hooks listed as waiting but set:\n" << ::testing::PrintToString(listedButSet);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -25,7 +25,7 @@
 #include "shell/ui/view/view_hooks.h"
 #include "shell/ui/view/view_registry.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using roadtest::ProgramTest;
 
@@ -260,4 +260,4 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   EXPECT_TRUE(silent.empty()) << "actions that did nothing:\n" << list;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

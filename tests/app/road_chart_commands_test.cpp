@@ -19,7 +19,7 @@
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartCommandsRoadTest : public roadtest::ProgramTest {
  protected:
@@ -136,4 +136,4 @@ TEST_F(ChartCommandsRoadTest, MarksArePlacedFromTheChartMenuDraggedToAnotherBarA
   EXPECT_TRUE(chart.GetMarks().empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

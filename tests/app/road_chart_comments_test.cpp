@@ -22,7 +22,7 @@
 #include "settings/ui/settings_sheet.h"
 #include "shell/controls/ui/unicode_edit.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartCommentsRoadTest : public roadtest::ProgramTest {
  protected:
@@ -160,4 +160,4 @@ TEST_F(ChartCommentsRoadTest, ADoubleClickOnACommentOpensItsSheetAndOkTakesTheFr
   EXPECT_TRUE(chart.GetComments()[0].IsNumbered()) << "still numbered";
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -26,7 +26,7 @@
 #include "settings/ui/settings_sheet.h"
 #include "studies/framework/study_commands.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartListsRoadTest : public roadtest::ProgramTest {
  protected:
@@ -287,4 +287,4 @@ TEST_F(ChartListsRoadTest, PrintingWithTheDataTableShownAsksForTheChartOrItsTabl
   ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Data Table")));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

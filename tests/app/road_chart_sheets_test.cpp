@@ -13,7 +13,7 @@
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartSheetRoadTest : public roadtest::ProgramTest {
  protected:
@@ -109,4 +109,4 @@ TEST_F(ChartSheetRoadTest, PropertyOnASpreadChartEditsItsNamedFormula) {
   EXPECT_EQ(Prompts().messages.size(), 0u) << "the formula checks well";
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

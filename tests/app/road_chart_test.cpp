@@ -15,7 +15,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "studies/framework/study_commands.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using roadtest::ProgramTest;
 
@@ -47,10 +47,6 @@ TEST_F(ProgramTest, AChartPaneFromTheContextMenuTakesATypedCodeAndFollowsLiveUpd
 
   EXPECT_TRUE(WaitForLiveUpdate(chart)) << "no live update reached the newest bar";
 }
-
-}  // namespace
-
-namespace {
 
 // A chart with bars of 00005, made through the pane's context menu and the
 // symbol box.
@@ -98,10 +94,6 @@ TEST_F(ChartRoadTest, AStudyIsAddedThroughTheChartMenu) {
   testsupport::GrabToPng(Frame(), "road_chart_study");
 }
 
-}  // namespace
-
-namespace {
-
 using roadtest::ProgramTest;
 
 // As the demo starts: the chart opens while the connection is under way,
@@ -146,10 +138,6 @@ TEST_F(ProgramTest, TheDemoChartShowsPricesVolumeAndAMovingAverage) {
   testsupport::GrabToPng(Frame(), "road_demo_chart");
 }
 
-}  // namespace
-
-namespace {
-
 using roadtest::ProgramTest;
 
 TEST_F(ProgramTest, TheFunctionBarsChartButtonOpensAChartThatTakesACode) {
@@ -173,4 +161,4 @@ TEST_F(ProgramTest, TheFunctionBarsChartButtonOpensAChartThatTakesACode) {
   EXPECT_EQ(chart.GetSymbol(), "00001");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -28,7 +28,7 @@
 #include "settings/ui/settings_sheet.h"
 #include "shell/controls/ui/style_combos.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class DrawingToolsRoadTest : public roadtest::ProgramTest {
  protected:

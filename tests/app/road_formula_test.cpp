@@ -8,7 +8,7 @@
 #include "formula/tech_library.h"
 #include "road_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using roadtest::ProgramTest;
 
@@ -51,4 +51,4 @@ TEST_F(ProgramTest, TheFormulaLibraryIsReadAtStartAndWrittenAtExit) {
   EXPECT_EQ(read[1]->m_strName, "MINE");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

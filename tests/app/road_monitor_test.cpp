@@ -24,7 +24,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/corvanti_frame.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class MonitorRoadTest : public roadtest::ProgramTest {
  protected:
@@ -348,4 +348,4 @@ TEST_F(MonitorRoadTest, TheDemoMonitorListsTheInstrumentsAndTakesATypedCode) {
   testsupport::GrabToPng(Frame(), "road_demo_monitor");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -15,7 +15,7 @@
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using roadtest::ProgramTest;
 
@@ -97,4 +97,4 @@ TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   testsupport::GrabToPng(Frame(), "road_spread_chart_live");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using roadtest::ProgramTest;
 
@@ -73,4 +73,4 @@ TEST_F(ProgramTest, FileOpenListsTheWorkspaces) {
       << names.join(QLatin1Char('|')).toStdString();
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

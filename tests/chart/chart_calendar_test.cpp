@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "store/reference/timetable.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ChartCalendar, AnswersFromTheApplicationTimetable) {
   {
@@ -34,4 +34,4 @@ TEST(ChartCalendar, AnswersFromTheApplicationTimetable) {
   SetTimetable(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

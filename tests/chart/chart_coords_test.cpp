@@ -13,7 +13,7 @@ using charttest::BarSpec;
 using charttest::FixedCalendar;
 using charttest::MakeSeries;
 
-namespace {
+namespace CV_TEST_NS {
 
 CTimeKey T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CTimeKey(y, mo, d, h, mi, s); }
 
@@ -287,4 +287,4 @@ TEST(ChartValueScale, RefusesUnusableScales) {
   EXPECT_EQ(h, kChartPixelLimit);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CV_TEST_NS {
+
 TEST(ChartDataColumns, CaptionsFollowTheColumnsThatExist) {
   struct Case {
     CChartDataColumns columns;
@@ -19,3 +21,5 @@ TEST(ChartDataColumns, CaptionsFollowTheColumnsThatExist) {
     EXPECT_EQ(c.columns.Count(), static_cast<int>(c.captions.size()));
   }
 }
+
+}  // namespace CV_TEST_NS

@@ -16,7 +16,7 @@
 #include "platform/format.h"
 #include "shell/grid/grid_core.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A window that only records what the logic asks of it.
 struct FakeFrame {
@@ -518,4 +518,4 @@ TEST(ChartDataList, PointAndFigureReadoutNamesTheColumnUnderTheCursor) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 using charttest::BarSpec;
 using charttest::MakeSeries;
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ChartFormat, SignificantDigits) {
   struct Case {
@@ -150,4 +150,4 @@ TEST(ChartHelpers, SizeSettersRefuseUnusableValues) {
   EXPECT_EQ(view.GetPointFigurePriceField(), 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

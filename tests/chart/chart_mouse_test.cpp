@@ -24,7 +24,7 @@
 using charttest::RecordingDC;
 using elemtest::RangeChart;
 
-namespace {
+namespace CV_TEST_NS {
 
 struct SettingsGuard {
   CAppSettings saved = AppSettings();
@@ -465,11 +465,7 @@ TEST(ChartCommentText, InvalidBytesAreReplacedAndLongTextsCutAtACharacter) {
   EXPECT_EQ(CleanCommentText(std::string(5000, 'b')).size(), 4096u);
 }
 
-}  // namespace
-
 // ---- comments ----
-
-namespace {
 
 // The in-place editor as the window gives it: 8 pixels a character, 18 a
 // line, 4 pixels of margin.
@@ -512,8 +508,6 @@ struct CommentFixture : MouseFixture {
     view.OnLButtonUp(0, p);
   }
 };
-
-}  // namespace
 
 TEST_F(CommentFixture, TheCommentToolOpensTheEditorAndAClickAwayAddsOnlyATypedText) {
   AppSettings().m_nCommentShape = kCommentEllipse;
@@ -748,3 +742,4 @@ TEST_F(CommentFixture, AFaceNameFillingItsWholeFieldIsNotReadPastIt) {
   // The record keeps its bytes as read.
   EXPECT_EQ(std::string(view.GetComments()[0].font.lfFaceName, LogFont::kFaceSize), std::string(32, 'A'));
 }
+}  // namespace CV_TEST_NS

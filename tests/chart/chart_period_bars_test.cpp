@@ -8,7 +8,7 @@ using charttest::FixedCalendar;
 using charttest::Keys;
 using charttest::MakeSeries;
 
-namespace {
+namespace CV_TEST_NS {
 
 CTimeKey T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CTimeKey(y, mo, d, h, mi, s); }
 
@@ -312,4 +312,4 @@ TEST(BarEndTime, MomentBelongsToTheBarThatEndsAfterIt) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

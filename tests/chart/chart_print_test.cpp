@@ -23,7 +23,7 @@ using charttest::ERecordedKind;
 using charttest::RecordedCall;
 using charttest::RecordingDC;
 
-namespace {
+namespace CV_TEST_NS {
 
 // A printer page as the recorder sees it: it notes the page mapping and
 // the clips given in device units.
@@ -445,4 +445,4 @@ TEST_F(PrintFixture, PictureWithoutAScreenLayoutPrintsNothing) {
   EXPECT_TRUE(dc.mappings.empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 std::string Hex(std::string_view hex) {
   std::string out;
@@ -310,4 +310,4 @@ TEST_F(ChartPropertyTest, BadOrDamagedTemplatesChangeNoColourButSaveDefaults) {
   EXPECT_EQ(settings.m_nChartBackColor[0], backBefore);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 using charttest::MakeSeries;
 using recordtest::RecordingFramer;
 
-namespace {
+namespace CV_TEST_NS {
 
 // Calendar times are local; the fixtures are written for UTC.
 class UtcZone {
@@ -291,4 +291,4 @@ TEST_F(ChartRecordCommands, FilterTwiceRestoresFlatBarsInPlace) {
   EXPECT_GE(redraws, 2);  // the axis rebuild repaints as well
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "link/session/quote_session.h"
 #include "record_test_util.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using recordtest::Page;
 using recordtest::RecordingFramer;
@@ -179,10 +179,6 @@ TEST(ChartRecord, WithoutSessionNothingIsSent) {
             ERecordSend::kNotSent);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ChartRecord, DataEditRightIsPositionFour) {
   EXPECT_TRUE(HasDataEditRight("00001000"));
   EXPECT_TRUE(HasDataEditRight("00001"));
@@ -226,4 +222,4 @@ TEST(ChartRecord, LocalChangeTakesPageOrNothing) {
   EXPECT_DOUBLE_EQ(bar.GetTurnover(), 20);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

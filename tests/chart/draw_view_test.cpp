@@ -21,7 +21,7 @@ using charttest::RecordedCall;
 using charttest::RecordingDC;
 using elemtest::RangeChart;
 
-namespace {
+namespace CV_TEST_NS {
 
 // Restores the chart switches a test changes in the shared settings.
 struct SettingsGuard {
@@ -474,10 +474,6 @@ TEST_F(DrawFixture, UpdatingStoppedIsWrittenRightAlignedInPaneZero) {
   EXPECT_EQ(text->textPoint, (CChartPoint{600 - 47 - 16 * 6, 15 + 15}));
 }
 
-}  // namespace
-
-namespace {
-
 // The real price elements: a candle pane over a line pane, 20,000 bars in
 // 600 pixels.
 TEST_F(DrawFixture, RealElementsPaintEveryPaneInBatchesAndScaleToTheirData) {
@@ -517,10 +513,6 @@ TEST_F(DrawFixture, RealElementsPaintEveryPaneInBatchesAndScaleToTheirData) {
     if (c.kind == charttest::ERecordedKind::kText && c.text.rfind("O ", 0) == 0) ++legends;
   EXPECT_EQ(legends, 2U);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(DrawFixture, HighLowLabelsSitAboveTheHighAndBelowTheLow) {
   AppSettings().m_bDrawMaxMinPriceLabel = 1;
@@ -611,10 +603,6 @@ TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
   EXPECT_EQ(dc.FindText("Waiting for Data..."), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   AddSeries(100);
   MakeChart(0, ',');
@@ -650,4 +638,4 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   EXPECT_FALSE(view.GetScrollState().visible);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@ using elemtest::RangeChart;
 using elemtest::RecordingSignal;
 using elemtest::RecordingStudy;
 
-namespace {
+namespace CV_TEST_NS {
 
 bool HasSegment(const std::vector<charttest::RecordedSegment>& segments, CChartPoint a, CChartPoint b) {
   for (const auto& s : segments)
@@ -772,4 +772,4 @@ TEST_F(DragFixture, ManualScaleSurvivesARescale) {
   EXPECT_DOUBLE_EQ(c->GetMinValue(1), -100);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@ using charttest::RecordedCall;
 using elemtest::ElementFixture;
 using elemtest::RangeChart;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -435,4 +435,4 @@ TEST_F(TimeAxisFixture, OnlyTheTopPaneWritesTheTimeAxis) {
   for (const RecordedCall* t : dc.Calls(ERecordedKind::kText)) EXPECT_NE(t->textPoint.y, 440 - 12) << t->text;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -341,4 +341,4 @@ TEST(ExportAccess, FourthFlagGrantsExport) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -28,7 +28,7 @@
 #include "platform/textconv.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using charttest::BarSpec;
 using charttest::Keys;
@@ -648,10 +648,6 @@ TEST_F(FirstTradeTest, TheFirstTradeReloadsTheView) {
   client.Close();
 }
 
-}  // namespace
-
-namespace {
-
 using namespace std::chrono_literals;
 
 // The chart's data side as the window has it: live bars, in-place updates
@@ -775,4 +771,4 @@ TEST_F(LiveLoopbackTest, AMinuteRolloverAppendsABarAndAnAxisKey) {
   EXPECT_TRUE(chart->IsRepaintPending());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

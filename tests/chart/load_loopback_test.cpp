@@ -17,7 +17,7 @@
 #include "loopback_test_util.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using clienttest::DataLog;
 using clienttest::DataWatcher;
@@ -201,4 +201,4 @@ TEST_F(LoadLoopbackTest, ViewClosedWhileThreeSeriesLoad) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -16,7 +16,7 @@
 #include "load_test_util.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using loadtest::ChartClient;
 using loadtest::K;
@@ -494,4 +494,4 @@ TEST_F(LoadQueueTest, ClosedViewCancelsItsRequestsAndWaitersInBothManagers) {
   SetHistoryDataCache(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "panes_test_util.h"
 #include "shell/view/view_client.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using mgrtest::K;
 
@@ -138,4 +138,4 @@ TEST_F(PanesReleaseTest, ClosingStopsRecordersAndLeavesTheLoadingList) {
                                       "live 0 HSBC", "recorder 0/0", "recorder 0/1", "remove", "loading"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -14,7 +14,7 @@
 #include "panes_test_util.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using charttest::MakeSeries;
 using panestest::CountedSignal;
@@ -715,4 +715,4 @@ TEST_F(PanesTest, WaitingTextsDependOnTheLoadAndTheLink) {
   view.SetDataSource(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -22,7 +22,7 @@ using pricetest::Palette;
 using pricetest::PriceTest;
 using pricetest::Probe;
 
-namespace {
+namespace CV_TEST_NS {
 
 using Figure = Probe<CChartPointFigure>;
 using Renko = Probe<CChartRenco>;
@@ -590,4 +590,4 @@ TEST_F(PnfTest, TheFullPictureBuildsAgainAfterNewBarsAndKeepsMarksInThePlot) {
   EXPECT_EQ(view.GetPositionMap().back(), 5);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

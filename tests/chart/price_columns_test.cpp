@@ -13,9 +13,9 @@
 #include "history/series/price_bar.h"
 #include "price_test_util.h"
 
-using namespace pricetest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace pricetest;
 
 constexpr int32_t kBars = 1000000;
 
@@ -157,4 +157,4 @@ TEST_F(PriceColumnsTest, TheLineKeepsEachColumnsExtremes) {
   EXPECT_EQ(pts.back().y, line->ValueToY(series.PeekBar(kBars - 1)->GetClose(), 1));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

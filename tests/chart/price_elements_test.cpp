@@ -12,9 +12,9 @@
 #include "chart/chart_volume.h"
 #include "price_test_util.h"
 
-using namespace pricetest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace pricetest;
 
 // ---- tick widths ----
 
@@ -539,10 +539,6 @@ TEST_F(PriceTest, HitTestsFindTheData) {
   EXPECT_EQ(empty->HitTest({empty->BarToX(1), empty->ValueToY(16.0, 1)}, 1, hit), kHitNothing);
 }
 
-}  // namespace
-
-namespace {
-
 // A signal that turns the series to its colour from bar `from` on.
 class TurningSignal : public CTradeSignal {
  public:
@@ -625,10 +621,6 @@ TEST_F(PriceTest, AManualScaleClipsThePriceDrawingToThePlotOnly) {
   EXPECT_EQ(dc.unbalancedRestores, 0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(PriceTest, HistogramBarsFromTheBaseValue) {
   Load(0, Closes({10, 11, 12}));
   Probe<CChartLine>* line = Make<CChartLine>(')', 12, 0, 20);
@@ -667,4 +659,4 @@ TEST_F(PriceTest, HistogramBarsFromTheBaseValue) {
   AppSettings().m_chartHistogram = savedHistogram;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

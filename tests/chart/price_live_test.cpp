@@ -7,9 +7,9 @@
 #include "history/series/price_bar.h"
 #include "price_test_util.h"
 
-using namespace pricetest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace pricetest;
 
 // Five bars, closes 10..14, highs one above, lows one below.
 std::vector<BarSpec> FiveBars() {
@@ -183,4 +183,4 @@ TEST_F(PriceLiveTest, TheRelativeLiveSegmentEndsAtTheNewestPercentage) {
   EXPECT_EQ(lines[1]->points[1], (CChartPoint{x, rel->ValueToY(30.0, 1)}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

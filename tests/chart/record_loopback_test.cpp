@@ -15,7 +15,7 @@
 #include "link/e2e_fixture.h"
 #include "record_test_util.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace std::chrono_literals;
 
@@ -92,4 +92,4 @@ TEST_F(RecordLoopbackTest, EditsArriveByteForByteAndGetNoAnswer) {
   EXPECT_EQ(ServerLogText().find("Unknown message class"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -22,7 +22,7 @@ using charttest::FixedCalendar;
 using charttest::Keys;
 using charttest::MakeSeries;
 
-namespace {
+namespace CV_TEST_NS {
 
 CTimeKey T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CTimeKey(y, mo, d, h, mi, s); }
 
@@ -491,4 +491,4 @@ TEST_F(RecordedLoopbackTest, QuotesCaughtDuringTheLoadReachTheSeries) {
   EXPECT_EQ(Recorded(0), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

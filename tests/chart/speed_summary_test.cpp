@@ -22,7 +22,7 @@ using charttest::ERecordedKind;
 using charttest::MakeSeries;
 using charttest::RecordingDC;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::unique_ptr<CPriceSeries> RandomSeries(std::mt19937& rng, int32_t count, bool withNaN) {
   auto series = std::make_unique<CPriceSeries>();
@@ -201,10 +201,6 @@ TEST_F(SpeedViewTest, AnOldBarMarkedChangedIsSeenByTheNextValueRange) {
   EXPECT_EQ(pane->GetMaxValue(1), 10000.0);
 }
 
-}  // namespace
-
-namespace {
-
 // The line's points as drawing every bar gives them: per pixel column the
 // first point, then the column's extremes and its last point.
 std::vector<CChartPoint> EveryBarLine(const CChart& line, const CPriceSeries& series) {
@@ -256,4 +252,4 @@ TEST_F(SpeedViewTest, AZoomedOutLineDrawsThePointsOfEveryBarEvenWithMissingClose
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

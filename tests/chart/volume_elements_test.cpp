@@ -11,9 +11,9 @@
 #include "panes_test_util.h"
 #include "price_test_util.h"
 
-using namespace pricetest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace pricetest;
 
 constexpr ChartColor kHistUp = ChartRgb(10, 20, 30);
 constexpr ChartColor kHistDown = ChartRgb(200, 10, 10);
@@ -582,4 +582,4 @@ TEST(VolumeFactory, PaneKindsMakeTheirElements) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 using charttest::BarSpec;
 using charttest::MakeSeries;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::vector<BarSpec> DailyBars(int count) {
   std::vector<BarSpec> bars;
@@ -369,4 +369,4 @@ TEST_F(KeysTest, RightMarginFollowsItsMaximum) {
   EXPECT_EQ(view.SetRightMargin(-4), 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "charttools/chart_sheet_data.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ChartSheetNumbers, TextsThatAreFiniteNumbersOnly) {
   const struct {
@@ -159,4 +159,4 @@ TEST(ChartGeneralApply, CustomMinutesAndEmptySymbolsKeepThePageOpen) {
   EXPECT_EQ(view.GetBarPeriod().GetType(), kPeriodTickPeriod);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

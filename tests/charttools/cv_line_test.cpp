@@ -15,7 +15,7 @@ using charttest::RecordingDC;
 
 using toolstest::Hex;
 
-namespace {
+namespace CV_TEST_NS {
 
 using toolstest::Hex;
 

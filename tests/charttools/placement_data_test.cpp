@@ -5,7 +5,7 @@
 #include "chart/chart_view.h"
 #include "charttools/chart_placement.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(PlacementData, StartsOnTheMainPaneWithTheRightScale) {
   CChartPlacementData data;
@@ -75,4 +75,4 @@ TEST(PlacementData, APaneBelowAnEmptyPaneIsRefused) {
   EXPECT_FALSE(data.Apply());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -15,7 +15,7 @@
 #include "charttools/spread_formula.h"
 #include "charttools/spread_test_util.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using spreadtest::LegBar;
 using spreadtest::LegSeries;
@@ -125,4 +125,4 @@ TEST_F(SpreadChart, AFormulaThatDoesNotParseIsReportedOnceAndStopsTheTimer) {
   EXPECT_DOUBLE_EQ(view.GetSeries(0)->PeekBar(299)->GetClose(), LegBar(0, 100000).GetClose());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "platform/registry.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 namespace fs = std::filesystem;
 
@@ -88,4 +88,4 @@ TEST(SpreadFormulaList, AFailedSaveReportsAndLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(kept / "settings.reg"), kFile);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

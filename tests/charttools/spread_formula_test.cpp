@@ -13,7 +13,7 @@
 #include "platform/strings.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using spreadtest::LegBar;
 using spreadtest::LegSeries;
@@ -391,4 +391,4 @@ TEST(SpreadBuild, AWorkerBuildsWhileTheInterfaceThreadEvaluatesAndEditsTheText) 
   EXPECT_EQ(f.GetSymbol(0), "a");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -14,7 +14,7 @@
 using charttest::ERecordedKind;
 using charttest::RecordingDC;
 
-namespace {
+namespace CV_TEST_NS {
 
 struct LineFixture : toolstest::ToolFixture {
   CTrendLine& Line(size_t i) { return dynamic_cast<CTrendLine&>(*Lines().at(i)); }
@@ -304,8 +304,6 @@ TEST_F(LineFixture, TheTipNamesTheKindWithItsTimesAndPrices) {
   EXPECT_EQ(line.GetDescription(), "Andrew's Pitchfork");
 }
 
-}  // namespace
-
 // Removing a pane deletes its tools; the tools of the panes below move up
 // with their panes, so none is drawn in another pane.
 TEST_F(LineFixture, RemovingAPaneTakesItsToolsAndMovesTheLowerPanesToolsUp) {
@@ -329,3 +327,4 @@ TEST_F(LineFixture, RemovingAPaneTakesItsToolsAndMovesTheLowerPanesToolsUp) {
   EXPECT_EQ(inThree->GetChartIndex(), 2);
   EXPECT_TRUE(tools.ListOf(kToolFamilyLines, 3).empty());
 }
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 using formulatest::ExpectSeries;
 using formulatest::Values;
 
-namespace {
+namespace CV_TEST_NS {
 
 struct Fixture {
   formulatest::Library l;
@@ -31,8 +31,6 @@ struct Fixture {
 };
 
 constexpr double kNone = NAN;
-
-}  // namespace
 
 TEST(TechBuiltinsTest, MovingAveragesAndDeviation) {
   Fixture f;
@@ -207,3 +205,4 @@ TEST(TechBuiltinsTest, MarksAndInputs) {
   EXPECT_EQ(f.Line("X:TWICE.OUT;"), std::vector<double>(f.b.size(), 11.0));
   EXPECT_EQ(f.Line("X:TWICE.NONE;"), std::vector<double>(f.b.size(), kTechNoRecord));
 }
+}  // namespace CV_TEST_NS

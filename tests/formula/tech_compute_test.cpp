@@ -12,7 +12,7 @@
 using formulatest::ExpectSeries;
 using formulatest::Values;
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr double kNone = NAN;
 
@@ -76,8 +76,6 @@ double Hhv(const std::vector<double>& v, size_t k, size_t n) {
 double Llv(const std::vector<double>& v, size_t k, size_t n) {
   return *std::min_element(v.begin() + static_cast<long>(k + 1 - n), v.begin() + static_cast<long>(k + 1));
 }
-
-}  // namespace
 
 TEST(TechComputeTest, SampleTechniquesGiveTheirValues) {
   formulatest::Library l;
@@ -273,3 +271,4 @@ TEST(TechComputeTest, SelfReferenceEndsAfterSixteenLevels) {
   EXPECT_EQ(Values(*r, "Y"), std::vector<double>(5, kTechNoRecord + 16));
   EXPECT_EQ(Values(*r, "Z"), std::vector<double>(5, kTechNoRecord + 16));
 }
+}  // namespace CV_TEST_NS

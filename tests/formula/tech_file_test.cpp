@@ -12,7 +12,7 @@
 using formulatest::Hex;
 using formulatest::Scramble;
 
-namespace {
+namespace CV_TEST_NS {
 
 // T1: formula "A:CLOSE;", description "d", no password, main chart, one
 // parameter N (1, 200, 10), group "G". 42 bytes follow the length.
@@ -82,8 +82,6 @@ std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path& folde
     if (e.path().filename().string().rfind("technique.dat.bad-", 0) == 0) out.push_back(e.path());
   return out;
 }
-
-}  // namespace
 
 TEST(TechFileTest, WriterProducesTheHandWrittenRecords) {
   const auto t1 = T1();
@@ -301,3 +299,4 @@ TEST(TechFileTest, TechniqueFilesRoundTripThroughDisk) {
   EXPECT_EQ(ReadTechniqueFile(home.Path() / "none.tn", nullptr, read, &missing), ETechRead::kForeign);
   EXPECT_TRUE(missing);
 }
+}  // namespace CV_TEST_NS

@@ -3,15 +3,13 @@
 #include "formula_test_support.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 std::unique_ptr<CTechnique> Make(const std::string& name) {
   auto t = std::make_unique<CTechnique>(name, "A:CLOSE;", "", "");
   t->m_nPlacement = 0;
   return t;
 }
-
-}  // namespace
 
 TEST(TechLibraryTest, CatalogueHoldsFortyThreeReservedNames) {
   formulatest::Library l;
@@ -109,3 +107,4 @@ TEST(TechLibraryTest, InitializeTechniqueUsesTheProgramFolder) {
   InitializeTechnique((home.Path().string() + "/").c_str());
   EXPECT_EQ(lib.GetPath(), (home.Path() / "technique.dat").string());
 }
+}  // namespace CV_TEST_NS

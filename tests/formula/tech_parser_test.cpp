@@ -4,7 +4,7 @@
 #include "formula/tech_interpreter.h"
 #include "formula_test_support.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct Token {
   int32_t code;
@@ -78,8 +78,6 @@ class TechParserTest : public ::testing::Test {
   void SetUp() override { SetTechMessageLanguage(1, 0); }
   void TearDown() override { ResetTechMessageLanguage(); }
 };
-
-}  // namespace
 
 TEST_F(TechParserTest, LexerTokens) {
   struct Case {
@@ -245,3 +243,4 @@ TEST_F(TechParserTest, CheckModeReportsTheFirstError) {
   // Parameters are known by their defaults.
   EXPECT_TRUE(CTechManager::CheckFormula("X:N*2;", {{"N", "", 1, 9, 3}}, &l.lib));
 }
+}  // namespace CV_TEST_NS

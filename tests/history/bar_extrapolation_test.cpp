@@ -9,7 +9,7 @@
 #include "history/series/price_series.h"
 #include "store/reference_timetable_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::TimetableFixture;
 
@@ -53,4 +53,4 @@ TEST_F(ExtrapolateTest, AFarPositionEndsWithinBoundedSteps) {
   EXPECT_LT(far, K(2031, 1, 1, 0, 0));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

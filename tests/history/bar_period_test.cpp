@@ -9,7 +9,7 @@ using histtest::Hex;
 using histtest::K;
 using histtest::Show;
 
-namespace {
+namespace CV_TEST_NS {
 
 // ---- the period table ----
 
@@ -439,4 +439,4 @@ TEST(BarEndTimeSeries, TakesThePeriodFromTheSeries) {
   EXPECT_EQ(Show(CalcPrevBarEndTime(s, K(2023, 3, 5, 10, 30), 0)), Show(K(2023, 3, 5, 10, 15)));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -28,7 +28,7 @@ using histtest::Hex;
 using histtest::K;
 using histtest::RecordingSender;
 
-namespace {
+namespace CV_TEST_NS {
 
 // One file of code 00005, daily ('D' = 0x44), two decimals, one block of two
 // bars, newest first. Times are the bars' local midnights (UTC+8) as seconds
@@ -956,10 +956,6 @@ TEST_F(HistoryCacheTest, TheDataCacheRoutesRepliesAndPassesRealTimeQueriesOn) {
   EXPECT_FALSE(RouteHistoryReplyToCache(cache, "XX!&+"));
 }
 
-}  // namespace
-
-namespace {
-
 // A reply as the loopback quote server sends it for "DR!% 00005 D #3
 // nCNSG00 OHLCVTI" (after the record's four-character id).
 TEST_F(HistoryCacheTest, ARepliedSeriesFromTheQuoteServerIsRead) {
@@ -981,4 +977,4 @@ TEST_F(HistoryCacheTest, ARepliedSeriesFromTheQuoteServerIsRead) {
   EXPECT_TRUE(log[1].end);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

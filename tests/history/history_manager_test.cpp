@@ -7,9 +7,9 @@
 #include "history/managers/history_reply.h"
 #include "managers_fixture.h"
 
-using namespace mgrtest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace mgrtest;
 
 const CBarPeriod kDaily(kPeriodDaily);
 
@@ -29,8 +29,6 @@ CHistoryQuery Query(const std::string& symbol, std::unique_ptr<CWatcher> owner, 
   q.owner = std::move(owner);
   return q;
 }
-
-}  // namespace
 
 TEST(HistoryRequestId, RunsFrom100To599AndWraps) {
   SetHistoryRequestIdCounterForTesting(0);
@@ -505,3 +503,4 @@ TEST_F(HistoryManagerTest, BeyondFiftyMastersAnUnwatchedKeyIsDropped) {
   for (auto& v : views) history->RemoveSeries(v.get());
   history->RemoveSeries(next.get());
 }
+}  // namespace CV_TEST_NS

@@ -3,8 +3,8 @@
 
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment("cvhistory"));
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -6,9 +6,9 @@
 #include "managers_fixture.h"
 #include "store/options/field_subscription_table.h"
 
-using namespace mgrtest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace mgrtest;
 
 std::unique_ptr<CItemRecorder> Recorder(int32_t client, uint16_t tag, const std::string& symbol, int32_t period = 17) {
   return std::make_unique<CItemRecorder>(client, tag, 0, PadSymbolCode(symbol), period);
@@ -27,8 +27,6 @@ class ItemRecorderTest : public ManagerFixture {
     return recorders->FindSamples(CItemRecorder(client, tag, 0, "", 0));
   }
 };
-
-}  // namespace
 
 TEST_F(ItemRecorderTest, OneViewWatchesASymbolOnceWhateverItsRecorders) {
   recorders->AddRecorder(Recorder(7, 1, "HSBC"), PadSymbolCode("HSBC"));
@@ -218,3 +216,4 @@ TEST(ItemSampleArrayTest, GrowsAndRefusesNegativeIndexes) {
   for (int i = 0; i < 5000; ++i) a.Add(CItemSample{{}, 133, "x"});
   EXPECT_EQ(a.GetSize(), 5001);
 }
+}  // namespace CV_TEST_NS

@@ -5,9 +5,9 @@
 
 #include "managers_fixture.h"
 
-using namespace mgrtest;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace mgrtest;
 
 const CBarPeriod k5Min(kPeriod5Minutes);
 const CBarPeriod kDaily(kPeriodDaily);
@@ -55,8 +55,6 @@ class LiveBarsTest : public ManagerFixture {
 CPriceBar B(const CTimeKey& t, double close, double cumVolume = 0, double cumTurnover = 0) {
   return *Bar(t, close, cumVolume, cumTurnover);
 }
-
-}  // namespace
 
 TEST_F(LiveBarsTest, APriceOfASymbolWithVolumePublishesAfter500MsOrOnTheSecondUpdate) {
   AddSymbol("HSBC", "36E");
@@ -549,3 +547,4 @@ TEST_F(LiveBarsTest, TheManagerCanGoBeforeTheItemTable) {
   list->Broadcast(kStateServerTime);
   EXPECT_EQ(list->GetCount(), 0);
 }
+}  // namespace CV_TEST_NS

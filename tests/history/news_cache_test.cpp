@@ -14,7 +14,7 @@
 #include "settings/app_settings.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -514,4 +514,4 @@ TEST_F(NewsWatchTest, WatchersMayStopWhileTheyAreTold) {
   EXPECT_EQ(manager.GetWatcherCount(), 0u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

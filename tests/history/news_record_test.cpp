@@ -11,7 +11,7 @@
 #include "platform/hex_text.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -254,4 +254,4 @@ TEST(NewsList, PositionsAndIterationStopAtTheEnds) {
   EXPECT_EQ(list.GetFirst(), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace CV_TEST_NS {
 
 using ECheck = CNewsSearchState::ECheck;
 
@@ -78,4 +78,4 @@ TEST(StoryText, CodePageFollowsTheStoryAndInterfaceLanguage) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

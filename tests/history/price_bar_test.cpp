@@ -8,7 +8,7 @@ using histtest::Hex;
 using histtest::K;
 using histtest::Show;
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(PriceBar, ConstructorsFillTheRunningTotals) {
   const CPriceBar def;
@@ -168,4 +168,4 @@ TEST(PriceBarArchive, TruncatedDataThrowsAndLeavesTheBar) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

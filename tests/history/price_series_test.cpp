@@ -12,7 +12,7 @@
 using histtest::K;
 using histtest::Show;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::unique_ptr<CPriceBar> Bar(const CTimeKey& t, double close) {
   return std::make_unique<CPriceBar>(t, close, close, close + 1, close - 1, 100, 1000, 0);
@@ -673,4 +673,4 @@ TEST_F(LongSeries, CopyAndMergeWholeSeries) {
   EXPECT_EQ(copy.PeekBar(69998)->GetClose(), 69998);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -7,7 +7,7 @@
 #include "racing_fixture.h"
 
 namespace racingtest {
-namespace {
+namespace CV_TEST_NS {
 
 TEST(RaceKeys, ParseAndFormat) {
   struct Case {
@@ -158,5 +158,5 @@ TEST_F(RacingDataTest, AGadgetLeavingFromInsideItsOwnNotificationIsSafe) {
   EXPECT_EQ(b->destroyed, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace racingtest

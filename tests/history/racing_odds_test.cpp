@@ -8,7 +8,7 @@
 #include "racing_fixture.h"
 
 namespace racingtest {
-namespace {
+namespace CV_TEST_NS {
 
 constexpr uint16_t kRace3Win = 63;
 constexpr uint16_t kRace3A = 3;
@@ -233,5 +233,5 @@ TEST_F(OddsTest, AMissingPairPoolIsRequestedOnceAndSubscribedWhole) {
   EXPECT_EQ(log->Texts().front(), "11.0 ");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace racingtest

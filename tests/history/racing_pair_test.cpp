@@ -6,7 +6,7 @@
 #include "racing_fixture.h"
 
 namespace racingtest {
-namespace {
+namespace CV_TEST_NS {
 
 class PairTest : public RacingFixture {
  protected:
@@ -102,5 +102,5 @@ TEST_F(PairTest, ValuesStayAfterTheReleaseAndServeTheNextGadget) {
   EXPECT_EQ(log->calls.back().kind, 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace racingtest

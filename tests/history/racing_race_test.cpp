@@ -7,7 +7,7 @@
 #include "racing_fixture.h"
 
 namespace racingtest {
-namespace {
+namespace CV_TEST_NS {
 
 class RaceDataTest : public RacingFixture {
  protected:
@@ -151,5 +151,5 @@ TEST_F(RaceDataTest, ReleaseKeepsTheValues) {
   EXPECT_EQ(again->calls.back().kind, 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace racingtest

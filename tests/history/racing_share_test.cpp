@@ -6,7 +6,7 @@
 #include "racing_fixture.h"
 
 namespace racingtest {
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ShareCodes, ParseFormatAndCombinations) {
   const std::pair<const char*, int> parse[] = {{"R3W", 3}, {"R3P", 103}, {"R3Q", 203}, {"R3QP", 303},
@@ -168,5 +168,5 @@ TEST_F(ShareTableTest, RefusedCodesAndNumbers) {
   EXPECT_EQ(directory->GetPendingCount(), 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace racingtest

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace CV_TEST_NS {
+
 TEST(RequestId, CountsUpModulo9999) {
   SetRequestIdCounterForTesting(0);
   EXPECT_EQ(NewRequestId(), 1);
@@ -50,3 +52,5 @@ TEST(RequestId, SharedAtomicallyBetweenThreads) {
   ASSERT_EQ(seen.size(), 9999u);
   for (auto& [id, n] : seen) ASSERT_EQ(n, kThreads) << id;
 }
+
+}  // namespace CV_TEST_NS

@@ -19,7 +19,7 @@
 using histtest::Hex;
 using histtest::RecordingSender;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::time_t Local(int y, int mo, int d, int h, int mi, int s) {
   std::tm tm{};
@@ -567,4 +567,4 @@ TEST_F(TickRequests, ARepliedTickListFromTheQuoteServerIsRead) {
   EXPECT_TRUE(log[1].failed);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@ using histtest::Hex;
 using histtest::K;
 using histtest::Show;
 
-namespace {
+namespace CV_TEST_NS {
 
 void ExpectKey(const CTimeKey& k, int y, int mo, int d, int h, int mi, int s) {
   EXPECT_EQ(Show(k), Show(CTimeKey(y, mo, d, h, mi, s)));
@@ -473,4 +473,4 @@ TEST(TimeKeyHostileParts, MovesPastTheLastYearAreRefused) {
   EXPECT_EQ(CTimeKey::FromCivilSeconds(s).year, 6083);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "launcher/UnsafeCases.h"
 
 namespace corvanti::launcher {
-namespace {
+namespace CV_TEST_NS {
 
 using ::testing::HasSubstr;
 using testing::StartedFromDescriptor;
@@ -123,5 +123,5 @@ TEST_P(UnsafeFolderRun, FailsAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(LauncherProgram, UnsafeFolderRun, ::testing::ValuesIn(testing::UnsafeFolders()),
                          [](const auto& info) { return info.param.name; });
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace corvanti::launcher

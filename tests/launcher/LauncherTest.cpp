@@ -17,7 +17,7 @@
 #include "launcher/UnsafeCases.h"
 
 namespace corvanti::launcher {
-namespace {
+namespace CV_TEST_NS {
 
 using ::testing::HasSubstr;
 using testing::StartedFromDescriptor;
@@ -701,5 +701,5 @@ TEST_F(LauncherTest, FolderThatIsALinkIsNotUsed) {
   EXPECT_THAT(r.whyNone, HasSubstr("a symbolic link, not a folder"));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace corvanti::launcher

@@ -17,7 +17,7 @@
 #include "launcher/TestFolder.h"
 
 namespace corvanti::launcher {
-namespace {
+namespace CV_TEST_NS {
 
 using ::testing::HasSubstr;
 using testing::StartedFromDescriptor;
@@ -137,5 +137,5 @@ TEST(DetachedProcessStarter, ReportsWhyAProgramDidNotStart) {
   EXPECT_EQ(starter.Start(number, "sh"), EBADF);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace corvanti::launcher

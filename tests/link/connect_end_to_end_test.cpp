@@ -13,7 +13,7 @@
 #include "store/symbols/symbol_record.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 using C = CConnectionController;
 using connecttest::ScriptedPeer;
@@ -298,5 +298,5 @@ TEST_F(ConnectEndToEndTest, ProxyRefusalAndSilenceFailThatServer) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

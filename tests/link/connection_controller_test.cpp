@@ -21,7 +21,7 @@
 #include "platform/registry.h"
 
 namespace connecttest {
-namespace {
+namespace CV_TEST_NS {
 
 using C = CConnectionController;
 
@@ -428,5 +428,5 @@ TEST_F(ControllerTest, DirectProfileSkipsConnecting) {
   ::close(master);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace connecttest

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using testsupport::Put;
 using testsupport::Slurp;
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(TextSplitter, HeadRestAndTail) {
   struct Case {
@@ -308,4 +308,4 @@ TEST(ProfileArchive, TruncatedArchiveThrowsAndLeavesTheProfile) {
   EXPECT_EQ(p.m_strPortType, "Socket");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -4,6 +4,8 @@
 
 #include "link/connect/connection_log.h"
 
+namespace CV_TEST_NS {
+
 TEST(ConnectionLog, LinesAreStampedAndStartOnANewLine) {
   CConnectionLogWnd log(true);
   // 2026-03-15 09:30:05 in Hong Kong (the tests run with TZ=Asia/Hong_Kong).
@@ -29,3 +31,5 @@ TEST(ConnectionLog, StartsEmptyWithoutTheInitialisingFlag) {
   log.AddLine("Connection Lost.");
   EXPECT_EQ(log.GetText(), "\r\n09:30:05  Connection Lost.");
 }
+
+}  // namespace CV_TEST_NS

@@ -21,7 +21,7 @@
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using V = CConnectionStatusDialog;
 
@@ -290,4 +290,4 @@ TEST_F(ConnectionStatusTest, RefreshReadsTheProgramsObjectsAndTheInstalledContro
   EXPECT_EQ(GetControllerStateName(), "");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

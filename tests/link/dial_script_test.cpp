@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using testsupport::Put;
 using testsupport::Slurp;
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ScriptAction, GrammarOfEveryStatement) {
   struct Case {
@@ -571,4 +571,4 @@ TEST_F(ScriptFiles, WithoutASecretStoreThePasswordIsNotWrittenAndTheSaveSaysSo) 
   EXPECT_EQ(out.GetBytes().find("s3cret"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

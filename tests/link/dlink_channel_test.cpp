@@ -9,7 +9,7 @@
 #include "dlink_fixture.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using dlinktest::Bytes;
 using dlinktest::CallPayload;
@@ -396,4 +396,4 @@ TEST(DataLinkManage, HostileMessagesAreCountedAndDropped) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

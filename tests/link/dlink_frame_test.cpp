@@ -5,7 +5,7 @@
 #include "dlink_fixture.h"
 #include "link/connect/connection_profile.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using dlinktest::Bytes;
 using dlinktest::ConnPayload;
@@ -410,4 +410,4 @@ TEST(DataLinkFrame, SettingsComeFromTheProfilesTransportKeys) {
   EXPECT_EQ(s.encryption, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

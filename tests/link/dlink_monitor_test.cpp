@@ -7,7 +7,7 @@
 #include "dlink_fixture.h"
 #include "link/datalink/line_monitor.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using dlinktest::Bytes;
 using dlinktest::CallPayload;
@@ -214,4 +214,4 @@ TEST_F(DataLinkPair, MonitorSeesThePortsBytesAndTheLinksFrames) {
   clientPort.SetMonitor(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

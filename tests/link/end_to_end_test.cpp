@@ -16,7 +16,7 @@
 #include "store/symbols/symbol_record.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 // A view's watcher: every value of one field, and the symbol record answer.
 struct FieldLog {
@@ -260,5 +260,5 @@ TEST_F(EndToEndTest, UserTimeFollowsTheComputersClock) {
   EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -21,7 +21,7 @@
 #include "platform/files.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 constexpr int32_t kBars = 10000;
 
@@ -188,5 +188,5 @@ TEST_F(EndToEndTest, TenThousandBarsComeInChunksAndTheSecondRequestFromTheCache)
   EXPECT_EQ(std::filesystem::file_size(file), 12u + 4u + 26u + 48u * static_cast<uint64_t>(kBars));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -14,7 +14,7 @@ using linktest::Envelope;
 using linktest::Frame;
 using linktest::Hex;
 
-namespace {
+namespace CV_TEST_NS {
 
 // The body "AB" compressed by zlib at its default level, sequence 0:
 // 01 | length 17 | sequence 0 | 78 9c 73 74 02 00 00 c6 00 84 | sum 0x59 | 04
@@ -320,4 +320,4 @@ TEST(LinkFramer, ChecksumAndSequenceHelpers) {
   EXPECT_EQ(framer.GetSendTag(), 77);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -22,7 +22,7 @@
 #include "store/symbols/symbol_record.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 namespace fs = std::filesystem;
 
@@ -276,5 +276,5 @@ TEST_F(ProgramHandOverTest, UnsignedProgramIsNeverSwappedIn) {
   EXPECT_FALSE(fs::exists(home / "started-planted"));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -14,7 +14,7 @@
 #include "platform/log.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 namespace fs = std::filesystem;
 using namespace fileupdates;
@@ -575,5 +575,5 @@ TEST_F(ProgramUpdateTest, AnEarlierWaitingProgramIsNotOverwritten) {
                                               "corvanti32\\Cv32.exe"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -5,7 +5,7 @@
 #include "platform/trim.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 using namespace hostmap;
 
@@ -145,5 +145,5 @@ TEST(HostMapRules, ParseReadsTheNamedSection) {
   EXPECT_FALSE(IsMapSection("-110"));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

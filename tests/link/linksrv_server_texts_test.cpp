@@ -6,7 +6,7 @@
 #include "platform/trim.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 using namespace servertexts;
 
@@ -236,5 +236,5 @@ TEST_F(ServerTextTest, NewsAndSearchRefusalsReachTheirReceivers) {
   EXPECT_EQ(page.calls, (std::vector<std::string>{"[Access denied to this filter] 1 1", "[filter timed out] 1 1"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -27,7 +27,7 @@
 #include "support/temp_home.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 // The login reply: host(8) tag(4) port(3) caps(8) text(16) handler(8)
 // version(12) loading(3), six numbers of 4, then the market delay text.
@@ -572,5 +572,5 @@ TEST_F(TeardownTest, TheSymbolTextReplyBelongsToTheConnection) {
   EXPECT_EQ(GetSymbolTextReply(), "");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

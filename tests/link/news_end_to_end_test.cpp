@@ -14,7 +14,7 @@
 #include "platform/files.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 struct NewsLog {
   std::vector<std::string> lists;    // "<id> <status> <count> <last headline>"
@@ -182,5 +182,5 @@ TEST_F(NewsEndToEndTest, HeadlineFileNewestFirstThenTheServersNews) {
   EXPECT_EQ(page->GetAt(page->GetCount() - 1)->m_nTime, At(16, 20));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -12,7 +12,7 @@
 #include "link/client/news_batches.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 std::string Id4(int id) {
   char b[12];
@@ -321,5 +321,5 @@ TEST(HeadlineConversion, TimesMoveToTheUsersClock) {
     EXPECT_EQ(ConvertHeadline(c.in, c.cls, static_cast<uint16_t>(c.group), 1678843800, c.gmt), c.out) << c.in;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -17,7 +17,7 @@
 #include "port_pump.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class PortsNamedPipeTest : public ::testing::Test {
  protected:
@@ -223,4 +223,4 @@ TEST_F(PortsNamedPipeTest, ClientOnlyFormAndWritesToAGonePeer) {
   EXPECT_FALSE(lite.IsConnected());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

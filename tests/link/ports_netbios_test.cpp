@@ -16,7 +16,7 @@
 #include "platform/registry.h"
 #include "port_pump.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace netbios;
 
@@ -270,4 +270,4 @@ TEST_F(PortsNetbiosTest, MessagesReachTheWireFramed) {
   ::close(raw);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

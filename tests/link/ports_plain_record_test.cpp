@@ -12,9 +12,9 @@
 #include "link/session/quote_session.h"
 #include "link/session/record_decoder.h"
 
-using namespace std::string_literals;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace std::string_literals;
 
 // Hands the session queued frame bodies with their tags; keeps what is sent.
 class QueueFramer : public CLinkFramer {
@@ -313,4 +313,4 @@ TEST(PortsPlainRecord, UnknownCodesAreReportedAndForeignSubtypesDroppedQuietly) 
   EXPECT_EQ(session.GetCounters().shortRecords, 1u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "link/ports/serial_port.h"
 #include "platform/registry.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class PtyPair {
  public:
@@ -232,4 +232,4 @@ TEST(PortsSerialTest, AcceptHandsOutTheLineThatComesUp) {
   EXPECT_EQ(port.Accept("COM:9600,N,8,1", 150), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

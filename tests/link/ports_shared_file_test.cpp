@@ -10,7 +10,7 @@
 #include "link/ports/shared_file_port.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Block of slot i and its rings, as the file lays them out.
 constexpr int64_t kBlock0 = 100;
@@ -254,4 +254,4 @@ TEST_F(PortsSharedFileTest, PollIntervalSpacesFileAccesses) {
   EXPECT_EQ(client.GetPendingOutput(), 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "store/items/quote_item_table.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 // The table the update handler writes to, recording each call.
 class RecordingTable : public CQuoteItemTable {
@@ -312,5 +312,5 @@ TEST_F(HookTest, TextsNoticesRefusalsAndFilesReachTheirHooks) {
                                                          "bod117", "ddt118", "eod119"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -17,7 +17,7 @@ using linktest::Frame;
 using linktest::Hex;
 using linktest::ParseFrames;
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace std::string_literals;
 
@@ -429,4 +429,4 @@ TEST(QuoteSession, WithoutAFramerNothingMoves) {
   EXPECT_EQ(session.DispatchMessages(), 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

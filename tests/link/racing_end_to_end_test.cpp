@@ -13,7 +13,7 @@
 #include "history/racing/racing_data.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 // The meeting's rules, as the server's README gives them.
 double WinOdds(int race, int horse) { return 2.0 + ((race * 5 + horse * 3) % 17) * 0.5; }
@@ -103,5 +103,5 @@ TEST_F(EndToEndTest, RacingObjectsShowTheMeeting) {
   EXPECT_TRUE(ServerComplaints().empty()) << ServerComplaints().front();
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

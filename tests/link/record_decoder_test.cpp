@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace std::string_literals;
 
@@ -508,4 +508,4 @@ TEST(PayloadReader, ReadingPastTheEndFails) {
   EXPECT_EQ(r.Text(), "");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

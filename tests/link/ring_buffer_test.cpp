@@ -6,7 +6,7 @@
 
 #include "memory_port.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 std::string ReadAll(CRingBuffer& ring, int n) {
   std::string out(static_cast<size_t>(n), '\0');
@@ -138,4 +138,4 @@ TEST(CommPort, TraceShowsBothDirectionsAndMasksSecrets) {
   EXPECT_EQ(port.outbox, "ABpassCD");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "link/connect/script_engine.h"
 #include "link/memory_port.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class TestEngine : public CScriptEngine {
  public:
@@ -347,4 +347,4 @@ TEST(ScriptEngine, ReinitialiseReturnsToIdleAndStartRunsAgain) {
   EXPECT_EQ(r.engine->GetStatus(), CScriptEngine::kDone);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

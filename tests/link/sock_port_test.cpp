@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace CV_TEST_NS {
 
 // A plain POSIX listener on 127.0.0.1 with a kernel-chosen port.
 class Listener {
@@ -336,4 +336,4 @@ TEST(SockPort, BufferSizes) {
       << none.GetStatusText();
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@
 
 #include "link/connect/state_machine.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Records every hook call; states 1..4 are added, 1 with a 30000 ms
 // time-out that goes to 2, 3 without a time-out.
@@ -161,4 +161,4 @@ TEST(StateMachine, ChangedTimeoutMovesTheRunningTimeByTheDifference) {
   EXPECT_EQ(m.GetRemainingTime(), 5000);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

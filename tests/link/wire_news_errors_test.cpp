@@ -11,7 +11,7 @@
 #include "link/client/server_texts.h"
 
 namespace clienttest {
-namespace {
+namespace CV_TEST_NS {
 
 const std::string kRefusal = "\x7a";  // 122
 
@@ -72,5 +72,5 @@ TEST_F(WireNewsErrorsTest, ReceiverIsWithdrawnWithTheRunTimeAndAnotherIsKept) {
   SetNewsRequestErrorSink(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace clienttest

@@ -8,7 +8,7 @@
 
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -75,8 +75,6 @@ class CTestLink : public CSerializable {
 const bool kRegistered = RegisterArchiveClass("CTestPoint", 2, [] { return std::make_unique<CTestPoint>(); }) &&
                          RegisterArchiveClass("CTestNest", 1, [] { return std::make_unique<CTestNest>(); }) &&
                          RegisterArchiveClass("CTestLink", 1, [] { return std::make_unique<CTestLink>(); });
-
-}  // namespace
 
 TEST(Archive, ScalarsAreLittleEndian) {
   const std::string bytes =
@@ -404,3 +402,4 @@ TEST(Archive, RandomBytesNeverEscapeAsAnythingElse) {
     EXPECT_LE(ar.GetPosition(), bytes.size());
   }
 }
+}  // namespace CV_TEST_NS

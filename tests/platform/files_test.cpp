@@ -22,7 +22,7 @@ using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
 
-namespace {
+namespace CV_TEST_NS {
 
 // Sets an environment variable for the scope of the object.
 class ScopedEnv {
@@ -54,8 +54,6 @@ size_t TempFilesIn(const fs::path& dir) {
     if (e.path().filename().string().find(".tmp") != std::string::npos) ++n;
   return n;
 }
-
-}  // namespace
 
 TEST(Folders, HomeVariableWinsAndXdgFoldersOtherwise) {
   TempHome home;
@@ -365,3 +363,4 @@ TEST(MoveAside, RenamesAndNeverOverwrites) {
   EXPECT_EQ(Slurp(*second), "two");
   EXPECT_FALSE(MoveAside(home.Path() / "none"));
 }
+}  // namespace CV_TEST_NS

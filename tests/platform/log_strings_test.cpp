@@ -15,11 +15,9 @@ namespace fs = std::filesystem;
 using testsupport::Slurp;
 using testsupport::TempHome;
 
-namespace {
+namespace CV_TEST_NS {
 
 const std::regex kLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : .*)");
-
-}  // namespace
 
 TEST(Log, LineFormatAndTimer) {
   std::vector<std::string> lines;
@@ -168,3 +166,4 @@ TEST(Strings, LanguagesAndFallback) {
   EXPECT_EQ(LoadResString(990001, 1), "Chinese (new)");
   EXPECT_EQ(LoadResString(990003, 1), "only built-in");
 }
+}  // namespace CV_TEST_NS

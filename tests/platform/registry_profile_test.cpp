@@ -11,7 +11,7 @@ using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::vector<fs::path> AsideFiles(const fs::path& dir) {
   std::vector<fs::path> out;
@@ -19,8 +19,6 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
     if (e.path().filename().string().find(".bad-") != std::string::npos) out.push_back(e.path());
   return out;
 }
-
-}  // namespace
 
 TEST(Registry, ReadsAHandWrittenFile) {
   TempHome home;
@@ -177,7 +175,6 @@ TEST(Registry, ProgramStoreFollowsTheSettingsFolder) {
 
 // ---------------------------------------------------------------- profiles
 
-namespace {
 const char* kIni =
     "; connection profiles\r\n"
     "[TCP/IP Dial-up WinSock]\r\n"
@@ -194,7 +191,6 @@ const char* kIni =
     "Init=AT&F\r\n"
     "NoEquals line\r\n"
     "init=second (not seen)\r\n";
-}  // namespace
 
 TEST(Profile, ReadsLikeThePlatform) {
   TempHome home;
@@ -265,3 +261,4 @@ TEST(Profile, LfFilesStayLfAndNewFilesAreCrlf) {
   ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", noEol));
   EXPECT_EQ(Slurp(noEol), "[A]\r\nx=2");
 }
+}  // namespace CV_TEST_NS

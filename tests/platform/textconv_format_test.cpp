@@ -223,7 +223,7 @@ TEST(Format, IndependentOfTheProcessLocale) {
   ::unsetenv("LOCPATH");
 }
 
-namespace {
+namespace CV_TEST_NS {
 
 // What the C library gives in the "C" locale, as the reference.
 std::string SnprintfFixed(double value, int decimals) {
@@ -290,8 +290,6 @@ std::vector<double> FixedProbeValues() {
   }
   return values;
 }
-
-}  // namespace
 
 TEST(Format, FixedTextsAreThoseOfPrintf) {
   ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
@@ -376,3 +374,4 @@ TEST(Format, ParseDoubleAgreesWithStrtod) {
     }
   }
 }
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@
 #include "platform/textconv.h"
 #include "resources/big5gb_tables.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
@@ -52,8 +52,6 @@ std::string StandardBig5Character(const std::string& big5) {
 bool DecodesAsOneCharacter(const std::string& utf8) {
   return !utf8.empty() && utf8.find(kReplacement) == std::string::npos && utf8.size() <= 4;
 }
-
-}  // namespace
 
 TEST(Big5GbTables, ResourcesHaveTheirLayoutSizes) {
   EXPECT_EQ(FindBig5GbTable("BIGTOGB").size(), 94u * 157u * 2u);
@@ -130,3 +128,4 @@ TEST(Big5GbTables, EveryGBCodeBecomesABig5Character) {
   for (const auto& s : lostOnReturn) lost += s;
   EXPECT_GE(roundTrips * 100, changed * 99) << roundTrips << " of " << changed << "; lost: " << lost;
 }
+}  // namespace CV_TEST_NS

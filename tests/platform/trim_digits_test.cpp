@@ -9,7 +9,7 @@
 #include "platform/digits.h"
 #include "platform/trim.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace std::string_view_literals;
 
@@ -89,4 +89,4 @@ TEST(Digits, DecimalAndHexReadWholeFieldsOnly) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

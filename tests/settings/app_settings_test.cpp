@@ -22,7 +22,7 @@ using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::FakeSecrets;
 
@@ -45,8 +45,6 @@ class SettingsTest : public ::testing::Test {
   std::unique_ptr<CRegistryStore> store;
   CAppSettings settings;
 };
-
-}  // namespace
 
 TEST_F(SettingsTest, FirstStartKeepsTheDefaults) {
   EXPECT_EQ(store->Load(), CRegistryStore::LoadResult::kMissing);
@@ -633,3 +631,4 @@ TEST_F(SettingsTest, HandOverFileIsTakenOnlyWhenPrivateAndAlwaysRemoved) {
   EXPECT_EQ(s.m_strNetVariable, "kept");
   EXPECT_FALSE(fs::exists(pw));
 }
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@ using sections::Key;
 using sections::KeyTable;
 using sections::SectionsTest;
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr const char* kSma = "T,T,T,T,T,9,18,27,50,100,0,0,3,";
 
@@ -185,8 +185,6 @@ KeyTable DrawingToolTable() {
   }
   return t;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- key tables
 
@@ -467,3 +465,4 @@ TEST_F(SectionsTest, RatiosAreStoredAsPlainDecimalTexts) {
   fresh.LoadChart();
   EXPECT_EQ(fresh.m_nPoint, 3);
 }
+}  // namespace CV_TEST_NS

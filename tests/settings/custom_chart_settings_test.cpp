@@ -9,7 +9,7 @@ using sections::Key;
 using sections::KeyTable;
 using sections::SectionsTest;
 
-namespace {
+namespace CV_TEST_NS {
 
 const char* const kTypeNames[7] = {
     "Line(Normal)", "Line(Relative)",          "Line and Bar", "Candle Stick", "Point and Figure",
@@ -92,8 +92,6 @@ const KeyTable kProxyTable = {
     {"ProxyAddress", 'S', ""},  {"ProxyNeedAuthorizaion", 'D', "0"},
     {"ProxyUserName", 'S', ""},
 };
-
-}  // namespace
 
 TEST_F(SectionsTest, CustomChartFullpageAndProxyStoreEveryKeyWithItsDefault) {
   struct Case {
@@ -290,3 +288,4 @@ TEST_F(SectionsTest, ProxyKeysTakeFixedDefaultsAndThePasswordStaysOutOfTheFile) 
   EXPECT_EQ(run.settings->m_dwProxyPort, 3128u);
   EXPECT_EQ(run.settings->m_bProxyNeedAuth, 1);
 }
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "settings/general_page_data.h"
 #include "settings/grid_color_set.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(GeneralPageData, OffsetText) {
   struct Case {
@@ -146,4 +146,4 @@ TEST(GridColorSet, ColourPageData) {
   EXPECT_EQ(alone.XRow(), 2);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -5,9 +5,9 @@
 #include "sections_fixture.h"
 #include "settings/secret_store.h"
 
-using namespace sections;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace sections;
 
 // Every key a save of a fresh object writes, with its default.
 KeyTable GeneralDefaults() {
@@ -83,8 +83,6 @@ class GeneralTest : public SectionsTest {
     SectionsTest::SetUp();
   }
 };
-
-}  // namespace
 
 TEST_F(GeneralTest, FreshSaveWritesEveryKeyWithItsDefault) {
   EXPECT_TRUE(settings.SaveGeneral()) << settings.m_strSaveStatus;
@@ -208,3 +206,4 @@ TEST_F(GeneralTest, CompanyTextsTakeTheirFixedDefaults) {
   EXPECT_EQ(settings.m_strLongEnglish, CAppSettings().m_strLongEnglish);
   EXPECT_FALSE(settings.m_strLongEnglish.empty());
 }
+}  // namespace CV_TEST_NS

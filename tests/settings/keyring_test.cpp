@@ -8,6 +8,8 @@
 
 #include "settings/keyring/keyring_secret_store.h"
 
+namespace CV_TEST_NS {
+
 TEST(Keyring, NoServiceInstallsNothing) {
   const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string saved = old ? old : "";
@@ -24,3 +26,5 @@ TEST(Keyring, NoServiceInstallsNothing) {
   else
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
+
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@ using sections::Key;
 using sections::KeyTable;
 using sections::SectionsTest;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -165,8 +165,6 @@ void Start(CAppSettings& s) {
   s.CleanStudyKey();
   s.LoadStudyStyles();
 }
-
-}  // namespace
 
 TEST_F(SectionsTest, StudySectionStoresEveryValueWithItsDefault) {
   const KeyTable table = StudyTable();
@@ -343,3 +341,4 @@ TEST_F(SectionsTest, StudyValuesAreTakenAsRead) {
   EXPECT_EQ(settings.m_studyStyles[kStyleRSI].width[0], -1);
   EXPECT_EQ(settings.m_studyStyles[kStyleMOM].color[0], 16);
 }
+}  // namespace CV_TEST_NS

@@ -9,6 +9,8 @@
 
 #include "shell/alerts/alert_list.h"
 
+namespace CV_TEST_NS {
+
 TEST(AlertList, NoticesBeforeTheWindowExistsAreDropped) {
   CAlertList list;
   EXPECT_EQ(list.Add("0005.HK", "RSI", "above 70", 1), 0);
@@ -108,3 +110,5 @@ TEST(AlertList, NoticesFromSeveralThreadsAreAllKept) {
   for (std::thread& study : studies) study.join();
   EXPECT_EQ(list.GetCount(), 1000);
 }
+
+}  // namespace CV_TEST_NS

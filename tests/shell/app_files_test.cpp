@@ -20,7 +20,7 @@ using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::set<std::string> FilesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -58,8 +58,6 @@ class HongKongTime : public ::testing::Test {
   std::string m_old;
   bool m_hadOld = false;
 };
-
-}  // namespace
 
 TEST(AppWorkspaceName, SettingBecomesTheNameToLoad) {
   struct Case {
@@ -234,8 +232,6 @@ TEST(AppSingleInstanceName, OnePerUserAndProgramFolder) {
   EXPECT_LT(a.size(), 48u);
 }
 
-namespace {
-
 constexpr uid_t kNobody = 65534;
 
 // A socket file bound at `path` (nobody listens on it).
@@ -249,8 +245,6 @@ void BindSocket(const fs::path& path) {
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path;
   ::close(fd);
 }
-
-}  // namespace
 
 // The runtime folder is used only when no one else can enter it; otherwise
 // a private folder below the settings folder, never a shared one.
@@ -330,3 +324,4 @@ TEST(AppSingleInstanceFolder, OnlyOwnSocketsInPrivateFoldersCount) {
   ASSERT_EQ(::lchown((priv / "theirs").c_str(), kNobody, kNobody), 0);
   EXPECT_FALSE(IsOwnInstanceSocket(priv / "theirs"));
 }
+}  // namespace CV_TEST_NS

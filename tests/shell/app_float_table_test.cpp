@@ -10,7 +10,7 @@
 
 #include "shell/app_float_table.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct Entry {
   int id;
@@ -52,8 +52,6 @@ int AddEntry(ListMenu& menu, int id, const std::string& title) {
 
 int g_windows[200];  // distinct addresses standing in for windows
 void* W(int n) { return &g_windows[n]; }
-
-}  // namespace
 
 TEST(AppFloatTable, HundredIdsThenZeroAndFreedIdsAreReused) {
   CFloatWndTable table;
@@ -188,3 +186,4 @@ TEST(AppFloatMenu, RebuildListsRegisteredWindowsInSlotOrder) {
   RebuildFloatWndMenu(windowOnly, {}, title, kHeader);
   EXPECT_EQ(windowOnly.entries, WindowMenu());
 }
+}  // namespace CV_TEST_NS

@@ -5,6 +5,8 @@
 
 #include "shell/frame_commands.h"
 
+namespace CV_TEST_NS {
+
 using namespace framecmd;
 
 TEST(CmdsFavourites, ImageComesFromTheLastSuffixOfTheFileName) {
@@ -95,3 +97,5 @@ TEST(CmdsReceiving, ProgressRangeGrowsAndSaturates) {
   EXPECT_EQ(state.AddRange(-7), 90);
   EXPECT_EQ(state.AddRange(std::numeric_limits<int32_t>::max()), std::numeric_limits<int32_t>::max());
 }
+
+}  // namespace CV_TEST_NS

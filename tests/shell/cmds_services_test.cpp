@@ -8,6 +8,8 @@
 #include "shell/frame_commands.h"
 #include "shell/frame_export_setting.h"
 
+namespace CV_TEST_NS {
+
 using namespace framecmd;
 
 TEST(CmdsUpdateHandlers, ConnectionCommandsFollowTheAttemptAndThePort) {
@@ -233,3 +235,5 @@ TEST(CmdsLoadingCharts, PositionIsOneBasedAndRemoveTakesEveryOccurrence) {
   EXPECT_FALSE(charts.Remove(&a));
   EXPECT_EQ(charts.Count(), 1u);
 }
+
+}  // namespace CV_TEST_NS

@@ -9,7 +9,7 @@
 #include "platform/strings.h"
 #include "platform/textconv.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(CommandTexts, PromptAndTipSplitAtTheFirstLineBreak) {
   const struct {
@@ -80,4 +80,4 @@ TEST(CommandTexts, MenuTitles) {
   EXPECT_EQ(cmdtext::MenuTitle(cmdtext::kMenuTitleCount, 1), "");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "support/hex.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using bitmaptest::k24Bit;
 using bitmaptest::kCore1Bit;
@@ -149,4 +149,4 @@ TEST(BitmapFileTest, WritesTheFileHeaderAndSavesAtomically) {
   EXPECT_FALSE(error.empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

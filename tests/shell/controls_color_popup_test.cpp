@@ -4,7 +4,7 @@
 
 #include "shell/controls/color_popup_model.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using Model = CColorPopupModel;
 constexpr int kAuto = Model::kAutomaticBox;
@@ -192,4 +192,4 @@ TEST(ColorPopupModelTest, HighlightReportsAndKeepsColours) {
   EXPECT_EQ(noBoxes.HotCell(), kNone);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -7,6 +7,8 @@
 #include "shell/controls/list_look.h"
 #include "shell/controls/text_popup_text.h"
 
+namespace CV_TEST_NS {
+
 TEST(ListSortNumber, ReadsSuffixesBlanksAndNonNumbers) {
   struct Case {
     const char* text;
@@ -79,3 +81,5 @@ TEST(TextPopupText, LoneLineBreaksBecomeCrLfAndTheSecondLineIsTheCaption) {
   const std::string longCaption = PopupCaption(NormaliseLineBreaks("t\n" + std::string(2000, 'x') + "\nrest"));
   EXPECT_EQ(longCaption, std::string(511, 'x'));
 }
+
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@
 #include "shell/controls/color_palette.h"
 #include "shell/controls/line_style_picture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ColorPaletteTest, EveryIndexHasItsColourAndName) {
   struct Row {
@@ -149,4 +149,4 @@ TEST(LineStylePictureTest, StrokesRiseFallAndRiseAgain) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,13 +9,11 @@
 #include "shell/controls/dib_image.h"
 #include "shell/controls/shade_faces.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 const CShadeColors kColors{{128, 128, 128}, {212, 208, 200}, {255, 255, 255}};
-
-}  // namespace
 
 TEST(DibImage, HeaderLayoutAndRowPadding) {
   struct Case {
@@ -205,3 +203,4 @@ TEST(ShadeFaces, DerivedFacesAndFocusLines) {
   EXPECT_FALSE(BuildShadeFaces(faces, 0, 8, p, kColors, random));
   EXPECT_FALSE(faces.normal.HasData());
 }
+}  // namespace CV_TEST_NS

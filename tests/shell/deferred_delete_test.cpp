@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace std::chrono_literals;
 
@@ -35,8 +35,6 @@ bool WaitFor(F done, std::chrono::milliseconds limit = 5000ms) {
   }
   return true;
 }
-
-}  // namespace
 
 TEST(DeferredDeleteQueue, WorkerDeletesOnItsOwnThread) {
   CDeferredDeleteQueue queue(1ms);
@@ -138,3 +136,4 @@ TEST(DeferredDeleteQueue, TheProgramsQueueIsOne) {
   queue->Add(new Tracked(deletions));
   EXPECT_TRUE(WaitFor([&] { return deletions == 1; }));
 }
+}  // namespace CV_TEST_NS

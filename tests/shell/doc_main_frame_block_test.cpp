@@ -12,7 +12,7 @@
 
 using testsupport::Hex;
 
-namespace {
+namespace CV_TEST_NS {
 
 const std::string kTagA = "13 b3 56 a4 a8 3e 2f 40 bb 54 2d 51 b0 bf 58 e3";
 const std::string kTagB = "ff 6c 16 dc f7 cc 67 4b 96 17 3f 4b ca 0b 60 6a";
@@ -63,8 +63,6 @@ std::string FullBlock() {
          " 03 00 00 00 " + BandRecord("A1 02 00 00", "02 00 00 00") + BandRecord("A0 02 00 00", "0C 00 00 00") +
          BandRecord("A8 03 00 00", "00 00 00 00");
 }
-
-}  // namespace
 
 TEST(MinderItem, StoresEveryEntryInOrder) {
   CMinderItem item;
@@ -230,3 +228,4 @@ TEST(MainFrameBlock, BadDataThrowsAndKeepsTheBlock) {
     EXPECT_EQ(block.m_favourites, std::vector<std::string>{"kept"}) << c.what;
   }
 }
+}  // namespace CV_TEST_NS

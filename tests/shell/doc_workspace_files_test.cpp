@@ -21,7 +21,7 @@ using testsupport::Le32;
 using testsupport::Put;
 using testsupport::Slurp;
 
-namespace {
+namespace CV_TEST_NS {
 
 const std::string kTagBytes = Hex("7E 99 E6 64 15 75 25 4D A2 9C 03 50 83 09 D0 31");
 
@@ -34,8 +34,6 @@ class FilesTest : public ::testing::Test {
   fs::path Dir() const { return home.Path(); }
   std::string P(const std::string& name) const { return (home.Path() / name).string(); }
 };
-
-}  // namespace
 
 TEST(WorkspaceFormat, TagsAreTheFileBytes) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(workspace::kWorkspaceTag.bytes.data()), 16), kTagBytes);
@@ -215,8 +213,6 @@ TEST_F(FilesTest, DamagedFilesGoAsideUnderFreeNames) {
 
 // ---- the loader
 
-namespace {
-
 // A document whose body is one 32-bit marker: 0xBAD fails the read,
 // 0xC1A55 names a missing view class, 0xE0 reports embedded items.
 class FakeTarget : public CWorkspaceLoadTarget {
@@ -265,8 +261,6 @@ class LoaderTest : public FilesTest {
     return false;
   }
 };
-
-}  // namespace
 
 TEST_F(LoaderTest, AGoodFileLoadsAndGetsTodaysBackup) {
   Put(P("corvanti.wsp"), Tagged(Le32(7)));
@@ -376,3 +370,4 @@ TEST_F(LoaderTest, NameLengthsAndBlankNames) {
   EXPECT_EQ(target.messages[1], name260);
   EXPECT_EQ(target.documents, 1);
 }
+}  // namespace CV_TEST_NS

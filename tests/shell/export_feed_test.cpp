@@ -22,7 +22,7 @@
 #include "support/loopback_listeners.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Bytes as spaced upper-case hex pairs, so a failure shows where they differ.
 std::string HexText(const std::string& bytes) {
@@ -87,8 +87,6 @@ CExportLink::Hooks MakeHooks(const CExportSettings& settings, Recorded& recorded
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
-
-}  // namespace
 
 TEST(ExportRecord, BinaryFramesAreByteExact) {
   struct Case {
@@ -400,3 +398,4 @@ TEST(ExportFile, UnwritableFolderAndSpreadsheetMethodsAreReported) {
     EXPECT_TRUE(EndsWith(recorded.shown.back(), kSpreadsheetUnavailable));
   }
 }
+}  // namespace CV_TEST_NS

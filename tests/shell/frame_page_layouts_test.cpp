@@ -6,7 +6,7 @@
 
 #include "shell/frame/page_layouts.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // The plan read back as a grid: the views of each row, in order. Fails the
 // test when the plan is not the expected chain shape (rows outside, columns
@@ -91,4 +91,4 @@ TEST(FramePageLayouts, SizesAndBounds) {
   EXPECT_NE(MakeSplitPlan(kMaxSplitLayoutSide, kMaxSplitLayoutSide, 800, 600).root, nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

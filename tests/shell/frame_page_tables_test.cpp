@@ -11,7 +11,7 @@
 #include "shell/frame/page_commands.h"
 #include "shell/frame/page_kinds.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(FramePageCaptions, EveryPageClassHasItsCaptionAndOthersAreEmpty) {
   const struct {
@@ -179,4 +179,4 @@ TEST(FramePageCommands, ExchangePagesRankInTheirOrder) {
   EXPECT_EQ(ExchangePageRank(""), -1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

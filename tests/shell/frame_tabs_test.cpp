@@ -13,7 +13,7 @@
 #include "shell/view/view_client.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -237,4 +237,4 @@ TEST(FramePredefinedPages, CommandsAndWhatTheyOpen) {
   EXPECT_EQ(FindPredefinedPage(33478), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -5,7 +5,7 @@
 
 #include "shell/grid/grid_core.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr CGridColor kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{175, 175, 175};
 
@@ -270,4 +270,4 @@ TEST(GridCoreTest, ChoiceListsSplitOnLineEnds) {
   EXPECT_TRUE(SplitGridChoices("").empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -6,7 +6,7 @@
 #include "shell/grid/grid_core.h"
 #include "shell/grid/grid_sort.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A one-column grid filled with `values`; returns the column after sorting.
 std::vector<std::string> SortColumn(const std::vector<std::string>& values, bool descending,
@@ -136,4 +136,4 @@ TEST(GridSortTest, KeyFunctionAndRowRangeAreHonoured) {
   EXPECT_EQ(grid.Value(4, 1), "500");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -14,7 +14,7 @@
 
 using testsupport::Hex;
 
-namespace {
+namespace CV_TEST_NS {
 
 // One long row "0005": 1000 at 10.00, now 11.00, a stale profit of 5.0, an
 // extra double 1.5, extra int 7, extra word 0xBEEF, commission mode 2 (none),
@@ -71,8 +71,6 @@ CHoldingRow Long(int64_t quantity, double entry, double current) {
   row.commissionMode = 2;
   return row;
 }
-
-}  // namespace
 
 TEST(HoldingArchive, ReadsHandWrittenBlockAndComputesIt) {
   CHoldingTable table;
@@ -462,8 +460,6 @@ TEST(HoldingProfit, NonFiniteInputsGiveFiniteResults) {
 
 // ---- pages and client ids ----
 
-namespace {
-
 struct Page : CPortfolioGridView {
   CHoldingTable* table = nullptr;
   int refreshed = 0;
@@ -477,8 +473,6 @@ struct Page : CPortfolioGridView {
     if (throws) throw std::runtime_error("grid failed");
   }
 };
-
-}  // namespace
 
 TEST(HoldingTable, ComputeAllComputesEveryRowAndRefreshesEveryPage) {
   CHoldingTable table;
@@ -551,15 +545,11 @@ TEST(HoldingTable, WatchClientIdComesFromTheWatcherList) {
   SetWatcherList(nullptr);
 }
 
-namespace {
-
 struct CountedWatcher : CNullWatcher {
   CountedWatcher(int32_t id, int* gone) : CNullWatcher(id), gone(gone) {}
   ~CountedWatcher() override { ++*gone; }
   int* gone;
 };
-
-}  // namespace
 
 TEST(HoldingTable, ItemClientIsTakenWhenLoggedInAndRemovedWithTheTable) {
   CWatcherList list;
@@ -594,3 +584,4 @@ TEST(HoldingTable, ItemClientIsTakenWhenLoggedInAndRemovedWithTheTable) {
   SetQuoteItemTable(nullptr);
   SetWatcherList(nullptr);
 }
+}  // namespace CV_TEST_NS

@@ -4,7 +4,7 @@
 
 #include "shell/grid/grid_core.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct CountingListener : IGridCoreListener {
   int cells = 0, layouts = 0, sizes = 0;
@@ -52,4 +52,4 @@ TEST(GridFrozen, CountsFollowTheGridAndChangesAreReported) {
   EXPECT_EQ(grid.FrozenRows(), 2);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -15,7 +15,7 @@
 #include "support/loopback_listeners.h"
 #include "support/settings_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using State = CServerLatencyDialog::EState;
 
@@ -319,4 +319,4 @@ TEST_F(NetworkPageTest, ClosingDuringATestDoesNotWaitForTheProbe) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

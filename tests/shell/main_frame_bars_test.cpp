@@ -4,7 +4,7 @@
 
 #include "shell/frame_bars.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace framebars;
 
@@ -94,4 +94,4 @@ TEST(MainFrameBars, ToolTipPlacementStaysInsideTheClientArea) {
   EXPECT_EQ(CToolTipState::SplitLines(""), (std::vector<std::string>{""}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -4,7 +4,7 @@
 
 #include "shell/frame_clock.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace frameclock;
 
@@ -91,4 +91,4 @@ TEST(MainFrameClock, OfflineKeepsTheServerRecordRunning) {
   EXPECT_EQ(clock.receiptTick, 77u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

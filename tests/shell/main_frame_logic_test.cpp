@@ -21,7 +21,7 @@
 #include "store/watchers/watcher.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class RecordingView : public CMainFrameView {
  public:
@@ -359,4 +359,4 @@ TEST_F(MainFrameLogicTest, PaneTextsFollowTheServerClockOnlineAndTheComputerOffl
   EXPECT_EQ(clock.userTime, CTimeKey(2027, 1, 2, 11, 59, 59));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

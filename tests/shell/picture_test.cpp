@@ -10,7 +10,7 @@
 #include "shell/picture/png_file.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Decodes PNG bytes with libpng's own reader into RGBA.
 bool DecodePng(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
@@ -138,4 +138,4 @@ TEST(MailPicture, TheMailHandlerIsFoundOnlyInAbsoluteFoldersAsAnExecutableFile) 
   EXPECT_EQ(MailHandlerArguments("/tmp/a b.PNG"), (std::vector<std::string>{"--attach", "/tmp/a b.PNG"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,10 +12,11 @@
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
-using namespace popup;
 using testsupport::Hex;
 
-namespace {
+namespace CV_TEST_NS {
+
+using namespace popup;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -42,8 +43,6 @@ const std::string kBinaryEnglish =
         "484B"  // "HK"
         "09"
         "486F6E67204B6F6E67");  // "Hong Kong"
-
-}  // namespace
 
 TEST_F(PopupFolder, ListsFilesOfOneKindKeepingTheirCase) {
   Touch("b.mon");
@@ -184,8 +183,6 @@ TEST(PopupSizeTest, KeepsWithinBounds) {
   }
 }
 
-namespace {
-
 struct FakeHost : IWorkspaceHost {
   bool hasActive = true;
   std::string active;
@@ -216,8 +213,6 @@ struct FakeHost : IWorkspaceHost {
     return true;
   }
 };
-
-}  // namespace
 
 TEST_F(PopupFolder, WorkspaceListSkipsFoldersAndOtherFiles) {
   Touch("b.wsp");
@@ -311,3 +306,4 @@ TEST(PopupWorkspaceChoice, BackupOfTheActiveWorkspace) {
   EXPECT_EQ(elsewhere.asked.size(), 2u);
   EXPECT_EQ(elsewhere.log, (std::vector<std::string>{"load " + backup}));
 }
+}  // namespace CV_TEST_NS

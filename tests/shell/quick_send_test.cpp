@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace CV_TEST_NS {
 
 // A view that records every operation the sender calls on it.
 class FakeView : public CQuickNode {
@@ -70,8 +70,6 @@ class QuickSendTest : public ::testing::Test {
   int market = 0;
   std::string known;
 };
-
-}  // namespace
 
 TEST_F(QuickSendTest, NothingIsSentWhenLoggedOutOrWithoutATabWindow) {
   FakeSplitter tab(1, 1);
@@ -188,3 +186,4 @@ TEST_F(QuickSendTest, OneSendFillsAtMostOneMonitorAndNoneFromAMonitorSource) {
   EXPECT_FALSE(sender.SendSymbolToView({&tab, second, false}, "6", second));
   EXPECT_TRUE(log.empty());
 }
+}  // namespace CV_TEST_NS

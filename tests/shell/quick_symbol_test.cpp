@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CV_TEST_NS {
+
 TEST(QuickSymbol, RacingCodesAreRecognisedAfterTrimCaseAndOneLeadingM) {
   struct Case {
     const char* text;
@@ -80,3 +82,5 @@ TEST(QuickSymbol, HistoryKeepsOneEntryPerSymbolMostRecentFirstAndAtMostThirty) {
   EXPECT_FALSE(history.Remove("S20"));
   EXPECT_EQ(history.Entries().size(), 29u);
 }
+
+}  // namespace CV_TEST_NS

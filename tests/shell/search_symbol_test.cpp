@@ -8,7 +8,7 @@
 #include "shell/search/symbol_search.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Put;
 using testsupport::TempHome;
@@ -373,4 +373,4 @@ TEST_F(SymbolSearchModelTest, TypedTextIsBounded) {
   EXPECT_TRUE(model.GetMatches().empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,6 +9,8 @@
 #include "shell/tip_file.h"
 #include "support/temp_home.h"
 
+namespace CV_TEST_NS {
+
 TEST(SystemDescription, LanguageLettersAndLocales) {
   struct Case {
     int id;
@@ -187,3 +189,5 @@ TEST_F(TipFileTest, StartUpFlagIsTheInverse) {
   tips.SetShowAtStartup(false);
   EXPECT_EQ(profile.GetDword(CTipFile::kSection, "StartUp", 9), 1u);
 }
+
+}  // namespace CV_TEST_NS

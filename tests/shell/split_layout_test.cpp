@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-namespace {
+namespace CV_TEST_NS {
 
 std::vector<int> RowSizes(const CSplitLayout& layout) {
   std::vector<int> sizes;
@@ -306,4 +306,4 @@ TEST(SplitterBarTrack, NeighbourWindowsFollowTheBar) {
   EXPECT_EQ(MoveNeighbourRect(window, 15, 1), window);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,6 +9,8 @@
 #include "shell/tabs/tab_strings.h"
 #include "support/temp_home.h"
 
+namespace CV_TEST_NS {
+
 namespace fs = std::filesystem;
 using testsupport::Put;
 using testsupport::Slurp;
@@ -91,3 +93,5 @@ TEST(TabsDeleteFiles, ChosenPathsMustLieDirectlyInTheFolder) {
   EXPECT_EQ(BareNameInFolder(folder, folder.parent_path() / "a.cht"), std::nullopt);
   EXPECT_EQ(BareNameInFolder(folder, folder / ".."), std::nullopt);
 }
+
+}  // namespace CV_TEST_NS

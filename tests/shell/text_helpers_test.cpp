@@ -7,6 +7,8 @@
 #include "settings/app_settings.h"
 #include "support/temp_home.h"
 
+namespace CV_TEST_NS {
+
 using testsupport::TempHome;
 
 TEST(TextHelpers, PadSymbol) {
@@ -174,3 +176,5 @@ TEST(NewsGroupNames, LoadsTheFileOrNothing) {
   EXPECT_FALSE(names.Load(home.Path() / "big.txt"));
   EXPECT_EQ(names.Find(1, false), nullptr);
 }
+
+}  // namespace CV_TEST_NS

@@ -9,7 +9,7 @@
 #include "shell/view/view_archive_block.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -135,4 +135,4 @@ TEST(ViewArchiveBlock, ShortReadThrowsAndKeepsTheFields) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

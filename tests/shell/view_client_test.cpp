@@ -12,7 +12,7 @@
 #include "shell/view/view_client.h"
 #include "store/options/field_subscription_table.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using mgrtest::K;
 
@@ -541,4 +541,4 @@ TEST(ViewClassNames, OnlyIdentifiersOfBoundedLengthAreLookedUp) {
   EXPECT_EQ(MissingViewClassMessage("bad name").find("bad name"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

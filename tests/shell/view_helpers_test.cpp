@@ -12,7 +12,7 @@
 #include "shell/view/view_input.h"
 #include "shell/view/view_strings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ViewQuantity, ParseQuantityTable) {
   struct Case {
@@ -217,4 +217,4 @@ TEST(ViewInput, ScrollSwitchAndSplitRename) {
   EXPECT_FALSE(RenamesTabToSplit("My page", true));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 #include "shell/view/view_strings.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -148,4 +148,4 @@ TEST_F(ViewMessageList, LoadingMoreThanAHundredRowsKeepsAHundred) {
   EXPECT_TRUE(in.AtEnd());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "shell/view/view_strings.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ViewPageFile, KindTable) {
   struct Case {
@@ -132,4 +132,4 @@ TEST(ViewPageFile, WriteKeepsTheOldFileOnFailureAndDeleteReportsEachFailure) {
   EXPECT_FALSE(std::filesystem::exists(folder / "b.cht"));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@
 
 #include "derived_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // The empty depth text: volume(count)   volume(count).
 const std::string kEmptyDepth = "    (   )       (   )    ";
@@ -224,4 +224,4 @@ TEST_F(DerivedDepthTest, BadValuesKeepListsAndTextsInShape) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

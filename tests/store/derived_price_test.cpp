@@ -11,7 +11,7 @@
 #include "derived_fixture.h"
 #include "store/items/derived_common.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class DerivedPriceTest : public storetest::DerivedFixture {};
 
@@ -528,4 +528,4 @@ TEST(DerivedNumbers, IntegersAndAmounts) {
   EXPECT_EQ(derived::MidText("1." + std::string(50, '0'), "2"), "1.5000000000");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

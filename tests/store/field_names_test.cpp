@@ -5,7 +5,7 @@
 #include "platform/textconv.h"
 #include "reference_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::ReferenceFixture;
 
@@ -134,4 +134,4 @@ TEST_F(FieldNamesTest, MissingFileLeavesTheFileListEmpty) {
   EXPECT_EQ(table.FindCodeByName("", 1), 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

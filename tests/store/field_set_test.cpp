@@ -7,7 +7,7 @@
 #include "store/symbols/symbol_record.h"
 #include "store_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using storetest::StoreFixture;
 
@@ -186,4 +186,4 @@ TEST_F(FieldSetTest, ReplacedRecordStaysValidForItsHolder) {
   set.reset();  // gives the use back and frees the record
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

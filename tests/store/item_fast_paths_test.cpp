@@ -21,7 +21,7 @@
 #include "store/items/quote_item_table.h"
 #include "store_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using storetest::MakeWatcher;
 using storetest::NewLog;
@@ -293,4 +293,4 @@ TEST_F(PurgeOrderTest, ManyReleasedSlotsLeaveInAscendingRuns) {
   EXPECT_EQ(table->WatchItem(50000, MakeWatcher(50000, log)), released.front());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

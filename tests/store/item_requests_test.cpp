@@ -4,7 +4,7 @@
 #include "store/items/quote_item_table.h"
 #include "store_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using storetest::MakeWatcher;
 using storetest::NewLog;
@@ -263,4 +263,4 @@ TEST(FormatVolumeColumns, WideValuesStayInTheirColumn) {
   EXPECT_EQ(shortText, "xx  (   )       (  5)    ");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

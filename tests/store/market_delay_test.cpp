@@ -7,7 +7,7 @@
 
 #include "store/common/market_delay.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using Entries = std::vector<std::pair<uint16_t, uint16_t>>;
 
@@ -100,4 +100,4 @@ TEST(MarketDelayTable, CachedTableFollowsTheText) {
   EXPECT_EQ(MarketDelaysOf(text).Minutes(1), 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@
 
 #include "option_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using optiontest::LayoutField;
 using optiontest::OptionFixture;
@@ -368,4 +368,4 @@ TEST_F(DecoderTest, CharactersWithoutACaseDoNothing) {
   EXPECT_TRUE(log->values.empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

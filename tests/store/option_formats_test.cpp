@@ -10,7 +10,7 @@
 #include "store/options/two_char_number.h"
 #include "store/options/value_formats.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using optiontest::OptionFixture;
 using storetest::RecordingWatcher;
@@ -299,4 +299,4 @@ TEST_F(UpdateTimesTest, SecondsAdvanceWithTheLocalClockUpTo59) {
   EXPECT_TRUE(seconds == "15" || seconds == "16") << seconds;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

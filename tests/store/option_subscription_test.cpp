@@ -8,7 +8,7 @@
 
 #include "option_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using optiontest::OptionFixture;
 using optiontest::RecordItemText;
@@ -527,4 +527,4 @@ TEST_F(SubscriptionTest, ArbitraryRecordsAndLayoutsAreSafe) {
   EXPECT_EQ(opt->GetSubscribedCount(), 0u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,7 +9,7 @@
 #include "store_fixture.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using storetest::MakeWatcher;
 using storetest::NewLog;
@@ -557,8 +557,6 @@ TEST_F(ItemTableTest, NumberedFieldsAndTheirParts) {
   EXPECT_EQ(table->GetUseCount(table->FindField("0005", 'r')), 0);
 }
 
-}  // namespace
-
 TEST_F(ItemTableTest, ContractMonthFollowsTheLanguageSetting) {
   // Through the settings object, as the settings pages change it: a save of
   // "General" reaches the string table's language, which field 175 uses.
@@ -580,3 +578,4 @@ TEST_F(ItemTableTest, ContractMonthFollowsTheLanguageSetting) {
   settings.m_nLanguage = saved;
   settings.SetRegistryStore(nullptr);
 }
+}  // namespace CV_TEST_NS

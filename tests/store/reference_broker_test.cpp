@@ -4,7 +4,7 @@
 
 #include "reference_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::ReferenceFixture;
 
@@ -121,4 +121,9 @@ TEST_F(BrokerTableTest, AddEntryRuns) {
   EXPECT_EQ(table.GetBrokerText(17, 0), "0017" + std::string(19, ' '));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
+
+#undef DAFU
+#undef SHK
+#undef KINGLEY
+#undef BOC

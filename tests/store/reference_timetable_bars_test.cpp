@@ -6,7 +6,7 @@
 
 #include "reference_timetable_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::TimetableFixture;
 
@@ -180,4 +180,4 @@ TEST_F(TimetableBarsTest, DaylightSavingOfTheComputerDoesNotMoveSessions) {
   EXPECT_EQ(sameDay, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

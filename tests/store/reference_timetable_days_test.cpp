@@ -2,7 +2,7 @@
 
 #include "reference_timetable_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::TimetableFixture;
 
@@ -197,4 +197,4 @@ TEST_F(TimetableDaysTest, TradingMinutes) {
   EXPECT_EQ(timetable.GetTradingMinutes(3, nullptr, &mon14), -1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -6,7 +6,7 @@
 
 #include "reference_timetable_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::TimetableFixture;
 
@@ -174,4 +174,4 @@ TEST_F(TimetableLoadTest, SessionBoundsOnADay) {
   EXPECT_EQ(end, K(2025, 1, 13, 3, 0));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -5,7 +5,7 @@
 #include "store/symbols/symbol_record.h"
 #include "store_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using storetest::MakeWatcher;
 using storetest::NewLog;
@@ -230,4 +230,4 @@ TEST_F(DirectoryTest, CallbackMayUseTheDirectory) {
   EXPECT_EQ(directory->GetPendingCount(), 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -4,7 +4,7 @@
 
 #include "reference_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using reftest::ReferenceFixture;
 
@@ -84,4 +84,4 @@ TEST_F(SymbolNamesTest, OverlongLineIsSkippedNotSplit) {
   EXPECT_TRUE(LogMentions("lssymbols.hkse"));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

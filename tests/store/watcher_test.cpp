@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace CV_TEST_NS {
 
 // Records the states it receives into a shared log, tagged with its tag.
 class LogWatcher : public CNullWatcher {
@@ -94,4 +94,4 @@ TEST(WatcherList, WatcherAddedDuringBroadcastWaitsForTheNextOne) {
   EXPECT_EQ(log, (std::vector<int>{10, 11, 21}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

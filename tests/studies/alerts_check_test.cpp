@@ -12,7 +12,7 @@
 #include "shell/alerts/alert_sink.h"
 #include "studies/framework/study.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct SinkEntry {
   std::string symbol;
@@ -329,4 +329,4 @@ TEST_F(AlertCheck, AStudyWithoutItemsOrWithoutAChartStaysQuiet) {
   EXPECT_EQ(sink.entries[0].viewId, 0u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "studies/kit/study_kit.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 
@@ -335,4 +335,4 @@ TEST(StudyCopy, CopiesTheBlockAndTheDerivedParameters) {
   EXPECT_EQ(other.GetScaleSide(), 11);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "studies/framework/study.h"
 #include "studies/kit/study_kit.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // The sum of the last `period` closes at every bar from the period-th on.
 class MovingSum : public CStudy {
@@ -181,4 +181,4 @@ TEST(StudyKitLive, FaultyIncrementalStudiesAreCaught) {
   EXPECT_TRUE(RunLiveCheck<StaleOnTicks>(false));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

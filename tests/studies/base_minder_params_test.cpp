@@ -12,7 +12,7 @@
 #include "studies/framework/study_minder.h"
 #include "studies/framework/study_params.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Switches LC_NUMERIC to a locale with a decimal comma for its lifetime;
 // `active` is false when none is installed.
@@ -257,4 +257,4 @@ TEST(StudyParamText, DefaultStringsByStem) {
   EXPECT_EQ(CStudyParamData::NormaliseNameId(10830), 11561);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

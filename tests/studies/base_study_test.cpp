@@ -15,7 +15,7 @@
 #include "studies/framework/study.h"
 #include "studies/kit/study_kit.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A study whose type and lines the test sets, counting its recomputes.
 class ProbeStudy : public CStudy {
@@ -385,4 +385,4 @@ TEST(StudyBase, DrawCallsEveryLineInUse) {
   EXPECT_EQ(s.drawn, (std::vector<int>{0, 1, 2}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "shell/controls/color_palette.h"
 #include "studies/framework/study.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using charttest::ERecordedKind;
 using charttest::RecordedCall;
@@ -670,4 +670,4 @@ TEST_F(StudyDraw, LineOfOneVisiblePointIsNotHit) {
   EXPECT_EQ(out, nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "studies/framework/param_std.h"
 #include "studies/framework/study.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 std::string& Slot(CAppSettings& settings, const char* stem) {
   std::string* slot = FindStudyParamString(settings, stem);
@@ -556,4 +556,4 @@ TEST(MultiPages, DamagedStringsStayInsideTheRanges) {
   EXPECT_EQ(tsi.m_maMethod, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

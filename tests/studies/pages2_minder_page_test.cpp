@@ -17,7 +17,7 @@
 #include "support/settings_home.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using Fields = CStudyMinderPageData::Fields;
 using Result = CStudyMinderPageData::EditResult;
@@ -296,4 +296,4 @@ TEST(MinderSlots, EverySlotIsSavedAndLoadedUnderItsKey) {
   reread.SetRegistryStore(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

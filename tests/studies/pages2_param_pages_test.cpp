@@ -14,7 +14,7 @@
 #include "studies/framework/study.h"
 #include "support/settings_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ParamPagesTest : public ::testing::Test, public testsupport::SettingsHome {
  protected:
@@ -312,4 +312,4 @@ TEST(FormulaParams, NoTechniqueOrNoInputsGiveAnEmptyPage) {
   EXPECT_STREQ(page.GetPageClassName(), "CStdCustomParaPage");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "studies/framework/study_commands.h"
 #include "support/settings_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class MadeStudy : public CStudy {
  public:
@@ -281,4 +281,4 @@ TEST_F(StudyCommandTest, PaneOutOfRangeGoesToTheMainPane) {
   EXPECT_NE(dynamic_cast<CChartCandle*>(view.GetPaneChart(0)), nullptr) << "the price pane keeps its element";
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

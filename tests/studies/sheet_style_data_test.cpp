@@ -10,7 +10,7 @@
 #include "studies/framework/style_page_data.h"
 #include "support/settings_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A study that counts how often it was asked to save its style defaults.
 class CountingStudy : public CStudy {
@@ -255,4 +255,4 @@ TEST_F(SheetVolumePages, VolumeAveragePageDefaultsAndPeriodRange) {
   EXPECT_EQ(styles[1].width, 2);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -15,7 +15,7 @@
 #include "shell/grid/grid_core.h"
 #include "studies/framework/study.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class LinesStudy : public CStudy {
  public:
@@ -121,4 +121,4 @@ TEST_F(ReadoutTest, TheChartDataListListsAndFillsTheStudyRows) {
   SetChartDataWindows(nullptr, nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,7 +9,7 @@
 #include "studies/framework/study_types.h"
 #include "support/settings_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(StudyShortName, NamedIndexesAndGaps) {
   const struct {
@@ -393,4 +393,4 @@ TEST(StudyDefaultStyles, WilliamsAndV3GoIShareOneEntry) {
   EXPECT_EQ(got[1].lineType, 4);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

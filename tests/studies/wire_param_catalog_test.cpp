@@ -14,7 +14,7 @@
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_param_catalog.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct CatalogCase {
   int command;
@@ -215,4 +215,4 @@ TEST(WireParamCatalog, PivotPointSystemAppliesItsShiftOnly) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

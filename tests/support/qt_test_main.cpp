@@ -10,7 +10,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 QtMessageHandler g_defaultHandler = nullptr;
 
@@ -23,11 +23,11 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
   if (g_defaultHandler) g_defaultHandler(type, context, message);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  g_defaultHandler = qInstallMessageHandler(QuietOffscreenNotes);
+  CV_TEST_NS::g_defaultHandler = qInstallMessageHandler(CV_TEST_NS::QuietOffscreenNotes);
   QApplication app(argc, argv);
   testsupport::RecordingPrompts prompts;
   SetPromptService(&prompts);

@@ -37,7 +37,7 @@
 #error QS_SEED must name the seed file
 #endif
 
-namespace {
+namespace CV_TEST_NS {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -1191,4 +1191,4 @@ TEST_F(QuoteServerTest, BadNoticeFilesAreRefusedWithTheLineNamed) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -23,7 +23,7 @@
 #include "shell/ui/popup/open_file_wnd.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 std::unique_ptr<CPriceSeries> DailyBars(int count) {
   auto series = std::make_unique<CPriceSeries>();
@@ -257,4 +257,4 @@ TEST(ChartSpreadGrid, WithoutAParentOrPageTheClickOnlyEnds) {
   EXPECT_TRUE(grid->OnLButtonClickedRowCol(2, 1));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -24,7 +24,7 @@
 #include "shell/view/view_strings.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 std::unique_ptr<CPriceSeries> Bars(int count) {
   auto series = chartwnd::WanderingBars(count, [](int i) { return 1000.0 + i; });
@@ -267,4 +267,4 @@ TEST_F(PrintTest, ThePictureFillsThePageLessItsMargin) {
   EXPECT_NEAR(chart.ScaleRect({0, 0, 900, 560}).right, 1762, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -33,7 +33,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using chartwnd::CountColour;
 using chartwnd::MakeChartWindow;
@@ -451,8 +451,6 @@ TEST_F(ChartWorkspaceTest, ChartPanesAreSavedWithTheWorkspaceAndReadBack) {
   EXPECT_EQ(ViewClassNameOf(read->GetPane(0, 2)), "CCorvantiViewChart");
 }
 
-}  // namespace
-
 // The studies' alerts carry the window's id, which is the one the alert
 // centre looks the window up by.
 TEST(ChartViewWnd, StudyAlertsNameTheWindowTheAlertCentreFinds) {
@@ -463,8 +461,6 @@ TEST(ChartViewWnd, StudyAlertsNameTheWindowTheAlertCentreFinds) {
   EXPECT_EQ(second.GetChart().GetAlertViewId(), CAlertCenterWnd::ViewAlertId(&second));
   EXPECT_NE(first.GetChart().GetAlertViewId(), second.GetChart().GetAlertViewId());
 }
-
-namespace {
 
 TEST(ChartViewWnd, FontSizeCommandsStepTheChartFontAndMeasureTheScalesAgain) {
   auto wnd = ShownChartWindow();
@@ -492,4 +488,4 @@ TEST(ChartViewWnd, FontSizeCommandsStepTheChartFontAndMeasureTheScalesAgain) {
   EXPECT_EQ(chart.GetAxisWidth(1), axis);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -19,7 +19,7 @@
 #include "shell/controls/ui/unicode_edit.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using chartwnd::BarPoint;
 using chartwnd::MakeChartWindow;
@@ -141,4 +141,4 @@ TEST(ChartComments, ADoubleClickInTheEmptyEditorAddsACommentAndOpensItsSheet) {
   testsupport::GrabToPng(*wnd, "chart_comment_selected");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -14,7 +14,7 @@
 
 #include "chart/ui/chart_painter_dc.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr int kWidth = 40;
 constexpr int kHeight = 30;
@@ -227,4 +227,4 @@ TEST(ChartLineRaster, OtherPicturesAndTransformsStayWithThePainter) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

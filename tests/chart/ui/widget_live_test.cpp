@@ -16,7 +16,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // 120 daily bars around 100 in a candle pane with a volume pane.
 void Load(CCorvantiViewChart& chart) {
@@ -86,4 +86,4 @@ TEST(ChartLiveWnd, WatcherDeliveriesReachTheModelAndRepaintsCoalesce) {
   EXPECT_EQ(chart.GetAskText(), "104.05");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 #include "chart/ui/chart_wnd_test_util.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using chartwnd::BarPoint;
 using chartwnd::MakeChartWindow;
@@ -110,4 +110,4 @@ TEST(ChartMouse, MarksArePlacedAndDraggedAndTheValueCursorFollowsADoubleClick) {
   testsupport::GrabToPng(*wnd, "chart_mouse_value_cursor");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

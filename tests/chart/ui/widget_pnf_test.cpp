@@ -15,7 +15,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using chartwnd::CountColour;
 using chartwnd::MakeChartWindow;
@@ -73,4 +73,4 @@ TEST(ChartViewWndMoves, PointFigureAndRenkoPanesPaintTheirMarks) {
   EXPECT_EQ(chart.GetPositionCount(), renko->GetBrickCount());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "settings/app_settings.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using Cmd = CChartRecordCommands;
 
@@ -138,4 +138,4 @@ TEST_F(ChartRecordMenu, TheLoginsRightsHoldUntilTheDisconnect) {
   EXPECT_FALSE(wnd.GetChart().OnUpdateExportData());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

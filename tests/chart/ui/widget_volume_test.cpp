@@ -15,7 +15,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using chartwnd::CountColour;
 
@@ -74,4 +74,4 @@ TEST(ChartVolumeWnd, VolumeTrendPaneShowsUpAndDownBars) {
   AppSettings().m_chartHistogram = saved;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

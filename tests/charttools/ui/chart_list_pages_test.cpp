@@ -26,7 +26,7 @@
 #include "settings/ui/settings_sheet.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -391,4 +391,4 @@ TEST_F(ChartListWndTest, TheCloseBoxBringsBackTheDataWindowsTheChooserHid) {
   GetChartDataListWindow()->hide();
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

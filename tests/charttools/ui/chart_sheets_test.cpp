@@ -29,7 +29,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
@@ -394,4 +394,4 @@ TEST_F(ChartSheetTest, PrintDialogChoosesTheChartOrTheTable) {
   EXPECT_TRUE(table.TableButton()->isChecked());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

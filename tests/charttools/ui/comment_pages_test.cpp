@@ -19,7 +19,7 @@
 #include "shell/controls/ui/style_combos.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -141,4 +141,4 @@ TEST_F(PagesTest, TheMarkPageRefusesSizesOutsideOneToHundredAndDefaultsByKind) {
   EXPECT_NE(picture.pixel(240, 84) & 0xFFFFFF, red & 0xFFFFFF);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
@@ -209,4 +209,4 @@ TEST_F(FormulaDialogs, TheEntryPointReturnsTheChoiceOnOkOnly) {
   EXPECT_EQ(formula, "('00005'-'00700')*2+'00001'");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 #include "history/series/bar_period.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(ChartPeriodCount, EachPeriodTakesItsOwnRange) {
   struct Case {
@@ -60,4 +60,4 @@ TEST(ChartPeriodDlg, OkKeepsTheDialogOpenUntilTheCountFits) {
   EXPECT_EQ(ticks.GetCount(), 60);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -74,4 +74,4 @@ TEST(PlacementPage, SheetStaysOpenBelowAnEmptyPaneAndOpensOnThePage) {
   EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -31,7 +31,7 @@
 #include "store/watchers/watcher.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using V = CConnectionStatusDialog;
 
@@ -238,4 +238,4 @@ TEST(ConnectionStatusWindow, OneCommandOpensItTheNextClosesAndDeletesIt) {
   EXPECT_TRUE(third.isNull());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

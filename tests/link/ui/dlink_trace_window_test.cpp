@@ -15,7 +15,7 @@
 #include "link/ui/link_statistics_window.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Client and server links over two memory ports, the client traced.
 struct TracedPair {
@@ -139,4 +139,4 @@ TEST(LineTraceWindow, WindowLeavesTheMonitorWhenClosed) {
   EXPECT_EQ(monitor.GetLayer2Lines().size(), 1u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -18,7 +18,7 @@
 #include "link/ui/new_program_dialog.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -110,4 +110,4 @@ TEST(HostMapHttpsFetcher, APlainTextAnswerOnTheHttpsPortIsRefused) {
   EXPECT_EQ(result->second.find("evil"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -23,7 +23,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -337,4 +337,4 @@ TEST_F(ProxySettingPageTest, TraditionalChineseTextsComeFromBig5) {
   EXPECT_FALSE(testsupport::GrabToPng(page, "link_proxy_setting_page_big5").empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

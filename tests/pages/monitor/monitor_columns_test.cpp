@@ -6,7 +6,7 @@
 #include "store/fields/field_names.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Put;
 using testsupport::Slurp;
@@ -220,4 +220,4 @@ TEST(MonitorColumnTemplate, LanguageChangesTitlesAndNotCodes) {
   EXPECT_EQ(t.page->GetColumnCatalogue(false)[5], "\xA6\xA8\xA5\xE6\xBB\xF9");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -3,7 +3,7 @@
 #include "monitor_fakes.h"
 #include "store/common/run_state.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 struct EventPage : CTestPage {
   EventPage() : CTestPage({142, 133, 144, 145, 139, 183}, 2) {
@@ -60,4 +60,4 @@ TEST(MonitorEvents, ANewHighWithoutAHighColumnReadsTheHighLowPair) {
   EXPECT_FALSE(t.page->TestRowEvent(0, 0, 1, 99, out));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -3,7 +3,7 @@
 #include "monitor_fakes.h"
 #include "settings/app_settings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 const std::string k5 = CMonitorPage::GetSymbolKey("5");
 const std::string k700 = CMonitorPage::GetSymbolKey("700");
@@ -322,10 +322,6 @@ TEST(MonitorRecords, TheLastUpdatedRowLosesItsMarkAfterElevenQuietTicks) {
   EXPECT_EQ(t.grid.Look(1, 1).textColor, GridColorOfRef(colors.values[8]));  // a falling row
 }
 
-}  // namespace
-
-namespace {
-
 TEST(MonitorExport, UpdatesFeedTheExportLinkWithNumbersNormalised) {
   CTestPage t({133, 142, 147}, 2);
   t.source.AddSymbol("5", {133, 142, 147});
@@ -349,4 +345,4 @@ TEST(MonitorExport, UpdatesFeedTheExportLinkWithNumbersNormalised) {
   for (const Case& c : cases) EXPECT_EQ(t.page->NormalizeExportNumber(c.column, c.in), c.out) << c.in;
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -3,7 +3,7 @@
 #include "monitor_fakes.h"
 #include "pages/monitor/monitor_columns.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using Subs = std::set<std::pair<uint16_t, uint16_t>>;
 
@@ -251,10 +251,6 @@ TEST(MonitorWarrantPage, TheNearestStrikeIsHighlighted) {
   EXPECT_EQ(t.grid.Look(3, 1).interior, yellow);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(MonitorGridSetUp, NewPagesShareTheWidthAmongTheirColumns) {
   struct Case {
     int width;
@@ -303,4 +299,4 @@ TEST(MonitorGridSetUp, ColumnFieldListsInsertAndRemoveByTheirPositions) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -4,7 +4,7 @@
 #include "settings/app_settings.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class MonitorEnvironment : public testsupport::TempHomeEnvironment {
  public:
@@ -17,4 +17,4 @@ class MonitorEnvironment : public testsupport::TempHomeEnvironment {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new MonitorEnvironment);
 
-}  // namespace
+}  // namespace CV_TEST_NS

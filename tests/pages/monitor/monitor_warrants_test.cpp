@@ -4,7 +4,7 @@
 #include "pages/monitor/monitor_warrants.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // "lssymbols.hkse" as the exchange's list carries it: codes and names in
 // other sections, the five warrant headers, an unknown header, comments, a
@@ -104,4 +104,4 @@ TEST(MonitorWarrantPage, FiltersTheListItWasGiven) {
   ASSERT_EQ(t.grid.GetRowCount(), 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

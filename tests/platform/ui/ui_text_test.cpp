@@ -12,7 +12,7 @@
 #include "platform/ui/dialog_units.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Sets the interface language for one test and puts English back.
 class Language {
@@ -87,4 +87,4 @@ TEST(DialogUnits, FollowTheFont) {
   EXPECT_EQ(DialogUnits(small, 0, 0), QSize(0, 0));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

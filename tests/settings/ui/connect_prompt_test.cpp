@@ -15,7 +15,7 @@
 
 #include "settings_ui_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using settingsui::PageTest;
 
@@ -113,4 +113,4 @@ TEST_F(ConnectPromptTest, AskSaysWhetherToConnect) {
   EXPECT_EQ(asked[0], "The network is not connected. Do you want to connect?");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

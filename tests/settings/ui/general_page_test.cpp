@@ -23,7 +23,7 @@
 #include "settings/ui/settings_sheet.h"
 #include "settings_ui_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using settingsui::PageTest;
 
@@ -300,4 +300,4 @@ TEST_F(GeneralPageTest, MadeByClassName) {
   EXPECT_EQ(CreateSettingsPage("CNoSuchPage"), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

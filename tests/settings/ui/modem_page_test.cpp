@@ -7,7 +7,7 @@
 #include "settings/ui/network_modem_page.h"
 #include "settings_ui_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using settingsui::PageTest;
 
@@ -38,4 +38,4 @@ TEST_F(ModemPageTest, ShowEditApplyCancel) {
   EXPECT_EQ(page.m_strPhone, (std::array<std::string, 5>{"21234567", "31112222", "", "", "29876543"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

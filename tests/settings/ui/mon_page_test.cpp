@@ -20,7 +20,7 @@
 #include "settings/settings_strings.h"
 #include "settings_ui_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using settingsui::PageTest;
 
@@ -247,4 +247,4 @@ TEST_F(MonPageTest, ChartOpeningChoiceInChinese) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

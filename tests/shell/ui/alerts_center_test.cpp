@@ -20,7 +20,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class AlertCenterTest : public ::testing::Test {
  protected:
@@ -70,8 +70,6 @@ QString Cell(CAlertCenterWnd& center, int row, int column) {
   QTreeWidgetItem* item = center.ListCtrl()->topLevelItem(row);
   return item ? item->text(column) : QString();
 }
-
-}  // namespace
 
 TEST_F(AlertCenterTest, RowsNewestFirstAndThePicture) {
   EXPECT_FALSE(m_center->AddAlert("0005.HK", "early", "dropped", m_topView));
@@ -155,3 +153,4 @@ TEST_F(AlertCenterTest, ClosingHidesAndKeepsEveryNotice) {
   EXPECT_EQ(Cell(*m_center, 0, 3), QStringLiteral("two"));
   EXPECT_EQ(m_center->List().GetCount(), 2);
 }
+}  // namespace CV_TEST_NS

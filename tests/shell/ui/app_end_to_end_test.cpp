@@ -18,7 +18,7 @@
 #include "store/common/run_state.h"
 
 namespace apptest {
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -84,5 +84,5 @@ TEST_F(AppEndToEndTest, StartsConnectsShowsOnlineAndShutsDown) {
   EXPECT_EQ(GetLinkPort(), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 }  // namespace apptest

@@ -10,7 +10,7 @@
 
 using apptest::AppTest;
 
-namespace {
+namespace CV_TEST_NS {
 
 class TitledFloat : public CFloatWnd {
  public:
@@ -50,8 +50,6 @@ std::vector<std::string> WithFloats(std::vector<std::string> titles) {
   for (std::string& t : titles) texts.push_back(std::move(t));
   return texts;
 }
-
-}  // namespace
 
 TEST_F(AppTest, FloatWindowRegistersAndLeavesWhenClosed) {
   CCorvantiApp& app = MakeApp();
@@ -160,3 +158,4 @@ TEST(FloatWnd, WithoutApplicationItStillClosesAndGoes) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(w.isNull());
 }
+}  // namespace CV_TEST_NS

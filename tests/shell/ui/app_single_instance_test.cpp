@@ -15,7 +15,7 @@
 
 using apptest::AppTest;
 
-namespace {
+namespace CV_TEST_NS {
 
 // Says `bytes` on the socket and hangs up.
 void Say(const QString& path, const QByteArray& bytes) {
@@ -26,8 +26,6 @@ void Say(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(bytes.isEmpty() || socket.waitForBytesWritten(1000));
   socket.disconnectFromServer();
 }
-
-}  // namespace
 
 TEST_F(AppTest, SecondStartActivatesTheFirstAndEnds) {
   CCorvantiApp& first = MakeApp();
@@ -103,8 +101,6 @@ TEST_F(AppTest, SocketLeftByAnEndedProcessIsTakenOver) {
   EXPECT_EQ(late.Start(), CSingleInstance::EStart::kOtherRunning);
 }
 
-namespace {
-
 constexpr uid_t kNobody = 65534;
 
 // A listener in a child process: binds `path` (as this user, or after
@@ -177,8 +173,6 @@ class SharedFolder {
   std::filesystem::path m_path;
 };
 
-}  // namespace
-
 // With no usable runtime folder the socket once went to the shared temp
 // folder, where a socket planted there by another user made every start
 // end at once. Neither the shared folder nor a listener of another user
@@ -224,3 +218,4 @@ TEST_F(AppTest, OnlyASocketAndListenerOfThisUserCount) {
     EXPECT_EQ(late.Start(), CSingleInstance::EStart::kFirst);
   }
 }
+}  // namespace CV_TEST_NS

@@ -21,7 +21,7 @@ using apptest::AppTest;
 using testsupport::Put;
 using testsupport::Slurp;
 
-namespace {
+namespace CV_TEST_NS {
 
 std::string DateName(std::time_t when) {
   char text[16];
@@ -46,8 +46,6 @@ fs::path FindAside(const fs::path& folder, const std::string& prefix) {
     if (e.path().filename().string().rfind(prefix + ".bad-", 0) == 0) return e.path();
   return {};
 }
-
-}  // namespace
 
 TEST_F(AppTest, StartsFromTheProgramFolderAndShutsDown) {
   const std::string badTemplate(
@@ -338,3 +336,4 @@ TEST_F(AppTest, MultipleMonitorExpandSpreadsTheWindowOverTheDesktop) {
   EXPECT_EQ(window.geometry().size(), work.size());
   EXPECT_EQ(window.geometry().topLeft(), work.topLeft());
 }
+}  // namespace CV_TEST_NS

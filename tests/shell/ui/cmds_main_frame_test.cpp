@@ -47,7 +47,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -296,10 +296,6 @@ TEST_F(CmdsMainFrame, ReceivingEndsOnlyWithTheLastView) {
   EXPECT_EQ(Status(), "For Help, press F1");
 }
 
-}  // namespace
-
-namespace {
-
 // The list's file names, in their order.
 std::vector<std::string> ListedNames(CWorkspaceListWnd& list) {
   std::vector<std::string> names;
@@ -512,4 +508,4 @@ TEST_F(CmdsMainFrame, HideChartScrollBarFlipsTheFlag) {
 
 TEST_F(CmdsMainFrame, UnknownCommandsAreNotTaken) { EXPECT_FALSE(frame->OnCommand(12345)); }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -43,7 +43,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
@@ -436,4 +436,4 @@ TEST_F(CmdsServices, LoadingChartsStartTheirRequestOnceAndTheDisplayEndsWithTheL
   SetLoggedIn(false);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

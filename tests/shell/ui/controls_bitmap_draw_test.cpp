@@ -10,7 +10,7 @@
 #include "support/hex.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using bitmaptest::k24Bit;
 using bitmaptest::kCore1Bit;
@@ -120,4 +120,4 @@ TEST(BitmapDrawTest, DrawsTheSourcePartAtSizeOrStretched) {
   EXPECT_EQ(target.pixelColor(3, 3), QColor(Qt::black));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

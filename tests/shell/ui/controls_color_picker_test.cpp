@@ -14,7 +14,7 @@
 #include "shell/controls/ui/qt_color.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using controls_test::Key;
 using controls_test::Mouse;
@@ -232,4 +232,4 @@ TEST(ColorStaticTest, OwnColours) {
   testsupport::GrabToPng(label, "controls_color_static");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

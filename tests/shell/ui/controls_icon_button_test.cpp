@@ -11,7 +11,7 @@
 #include "shell/controls/ui/qt_color.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using controls_test::Mouse;
 
@@ -256,4 +256,4 @@ TEST(IconButtonTest, DrawsIconCaptionAndFrames) {
   EXPECT_EQ(c.pixel(68, 10), raised->palette().color(QPalette::Dark).rgb());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "shell/controls/ui/striped_lists.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 QColor Pixel(QWidget& w, QPoint at) { return w.grab().toImage().pixelColor(at); }
 QColor C(CListRgb c) { return QColor(c.r, c.g, c.b); }
@@ -35,8 +35,6 @@ void FillTrades(CStripedReportList& list) {
   list.AddRow({"09:31", "1.5M", "10.6", "B"});
   list.AddRow({"09:32", "900K ", "10.4", " "});
 }
-
-}  // namespace
 
 TEST(ControlsLists, HeaderClicksSortByNumbersWithSuffixes) {
   QWidget page;
@@ -230,3 +228,4 @@ TEST(ControlsLists, LastColumnTakesTheRestAfterTheUserMovesADivider) {
   EXPECT_EQ(list.columnWidth(3), list.viewport()->width() - 100 - 60 - 60);
   testsupport::GrabToPng(list, "controls_cvlistctrl_last_column");
 }
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 #include "shell/controls/ui/rich_text_box.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Records what would have been opened, in place of the desktop's browser.
 class RichTextTest : public ::testing::Test {
@@ -34,8 +34,6 @@ class RichTextTest : public ::testing::Test {
 
   std::vector<QUrl> opened;
 };
-
-}  // namespace
 
 TEST_F(RichTextTest, OnlyHttpAndHttpsLinksOpenAndOnlyOnAClick) {
   CRichTextBox box;
@@ -121,3 +119,4 @@ TEST_F(RichTextTest, PopupShowsTheSecondLineAsCaption) {
   EXPECT_TRUE(made.isNull());
   EXPECT_TRUE(opened.empty());
 }
+}  // namespace CV_TEST_NS

@@ -8,7 +8,7 @@
 #include "shell/controls/ui/shade_button.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 QIcon DrawnIcon(const QColor& colour) {
   QPixmap pm(16, 16);
@@ -20,8 +20,6 @@ QIcon DrawnIcon(const QColor& colour) {
   p.drawEllipse(2, 2, 12, 12);
   return QIcon(pm);
 }
-
-}  // namespace
 
 TEST(ControlsShadeButton, FacesFollowTheSizeAndPaint) {
   QWidget bar;
@@ -139,3 +137,4 @@ TEST(ControlsShadeButton, RadioUnchecksTheOthersAndMovingOffLeavesACheckBox) {
   push.setChecked(true);
   EXPECT_FALSE(push.isChecked());
 }
+}  // namespace CV_TEST_NS

@@ -13,7 +13,7 @@
 #include "shell/controls/ui/style_combos.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Item `index` drawn into a white picture of `size`.
 QImage DrawnItem(const COwnerDrawComboBox& combo, int index, bool selected, QSize size = {180, 20}) {
@@ -142,4 +142,4 @@ TEST(StyleCombosTest, InvisibleTextFollowsTheLanguage) {
   InstallBig5ToGBTable({});
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

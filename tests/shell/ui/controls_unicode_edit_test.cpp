@@ -9,7 +9,7 @@
 #include "shell/controls/ui/unicode_edit.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using controls_test::Mouse;
 
@@ -210,4 +210,4 @@ TEST(UnicodeEditTest, TheWindowOutlivesTheEditorSafely) {
   EXPECT_EQ(window->toPlainText(), QStringLiteral("after"));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -26,7 +26,7 @@
 
 using testsupport::Hex;
 
-namespace {
+namespace CV_TEST_NS {
 
 // A page whose block is a 32-bit value and a text (its view key), so the
 // fixtures do not depend on the base view's own block.
@@ -92,8 +92,6 @@ class SplitterTreeTest : public ::testing::Test {
   int splitters = 0;
   size_t remaining = 0;
 };
-
-}  // namespace
 
 TEST_F(SplitterTreeTest, ReadsNestedSplittersAndViewsInFileOrder) {
   ASSERT_TRUE(Read(kNestedTree));
@@ -194,8 +192,6 @@ TEST_F(SplitterTreeTest, HostileTreesFailCleanly) {
 
 // ---- the main frame's block on the real bars
 
-namespace {
-
 class MainFrameBlockUiTest : public shelltest::MainFrameTest {
  protected:
   MainFrameBlockUiTest() : MainFrameTest("cvmfblock", 600) {}
@@ -204,8 +200,6 @@ class MainFrameBlockUiTest : public shelltest::MainFrameTest {
     GetAppWorkspaceData() = {};
   }
 };
-
-}  // namespace
 
 TEST_F(MainFrameBlockUiTest, ABlockReadKeepsFavouritesBandsAndRecords) {
   // Chart hidden, Monitor starting a row, the records and the favourites set.
@@ -283,3 +277,4 @@ TEST_F(MainFrameBlockUiTest, BandRecordsReorderAndLockAndUnknownIdsAreLeftOut) {
   EXPECT_TRUE(frame->GetBandOrder().empty());
   EXPECT_FALSE(frame->ReBar().AreBandsLocked());
 }
+}  // namespace CV_TEST_NS

@@ -34,7 +34,7 @@ using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::WithZlibTrailer;
 
-namespace {
+namespace CV_TEST_NS {
 
 // A page whose block is a 32-bit value and a text (its view key).
 class PageView : public CCorvantiView {
@@ -163,8 +163,6 @@ class WorkspaceDocTest : public ::testing::Test {
   CViewClassRegistry registry;
   std::unique_ptr<CWorkspaceWindows> windows;
 };
-
-}  // namespace
 
 TEST_F(WorkspaceDocTest, ReadsAHandWrittenWorkspace) {
   // The frame's block (no holdings, two tab colours), a currency map, then
@@ -349,3 +347,4 @@ TEST_F(WorkspaceDocTest, SaveToAsksBeforeReplacingAndReportsFailures) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("could not be saved")));
 }
+}  // namespace CV_TEST_NS

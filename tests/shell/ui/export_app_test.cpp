@@ -13,7 +13,7 @@
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "support/loopback_listeners.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using apptest::AppTest;
 
@@ -80,4 +80,4 @@ TEST_F(ExportAppTest, AFailureIsShownInALogWindowReplacedByTheNext) {
   ::close(sock);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

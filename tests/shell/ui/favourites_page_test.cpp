@@ -8,7 +8,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class FavouritesPageTest : public ::testing::Test {
  protected:
@@ -82,4 +82,4 @@ TEST_F(FavouritesPageTest, TheSheetUpdatesTheListOnlyOnOk) {
   EXPECT_EQ(list, (std::vector<std::string>{"/home/u/a.cht", "/home/u/b.mon", "/y.tab"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

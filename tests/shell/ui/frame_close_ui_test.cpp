@@ -20,7 +20,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartForCloseTest : public CCorvantiView {
  public:
@@ -104,4 +104,4 @@ TEST_F(FrameCloseTest, NoSaveWhenEitherFlagIsClearAndNoSettingWithoutAPath) {
   EXPECT_EQ(AppSettings().m_strWorkspace, "kept.wsp");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -25,7 +25,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
@@ -635,4 +635,4 @@ TEST_F(FramePages, PopupsAndPrintingGoThroughTheirHooks) {
   EXPECT_EQ(Prompts().messages.size(), 1u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

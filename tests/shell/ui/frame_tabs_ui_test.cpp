@@ -30,7 +30,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 using testsupport::Hex;
@@ -749,4 +749,4 @@ TEST_F(FrameTest, PictureOfAFrameWithTabsAndSplitPanes) {
   EXPECT_FALSE(GrabToPng(*frame, "frame_tabs_split").empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

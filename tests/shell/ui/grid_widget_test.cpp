@@ -15,7 +15,7 @@
 #include "shell/ui/grid/grid_widget.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using controls_test::Mouse;
 
@@ -378,4 +378,4 @@ TEST(GridWidgetTest, SortByColumnShowsTheArrow) {
   EXPECT_EQ(n, 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

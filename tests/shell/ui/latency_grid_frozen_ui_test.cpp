@@ -14,7 +14,7 @@
 #include "shell/ui/grid/grid_widget.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class GridFrozenTest : public ::testing::Test {
  protected:
@@ -158,4 +158,4 @@ TEST_F(GridFrozenTest, FrozenCellsAreEditedInTheViewThatShowsThem) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

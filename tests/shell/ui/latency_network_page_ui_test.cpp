@@ -22,7 +22,7 @@
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -220,4 +220,4 @@ TEST_F(NetworkPageUiTest, LatencyCancelKeepsTheListAndTimesShowTheirColours) {
   EXPECT_FALSE(testsupport::GrabToPng(dialog, "latency_server_colours").empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

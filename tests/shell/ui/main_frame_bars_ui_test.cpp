@@ -23,7 +23,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -211,4 +211,4 @@ TEST(MainFrameMessageDlg, ShowsOneTextModeless) {
   EXPECT_FALSE(dlg.isVisible());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -27,7 +27,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -127,4 +127,4 @@ TEST_F(MainFrameEndToEndTest, DestroyingTheFrameEndsAConnection) {
   EXPECT_EQ(GetQuoteClient(), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

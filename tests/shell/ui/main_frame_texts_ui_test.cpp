@@ -32,7 +32,7 @@
 #include "shell/ui/view/view_hooks.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -309,4 +309,4 @@ TEST_F(MainFrameTextsTest, PicturesOfTheBarsAndTheGlyphs) {
   EXPECT_FALSE(GrabToPng(glyphs, "command_glyphs").empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 #include "shell/ui/news/news_windows.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class FakeOwner : public CNewsSearchOwner {
  public:
@@ -200,4 +200,4 @@ TEST(NewsStoryWnd, ShowsTheStoryAsPlainIndentedTextWithWebLinksOnly) {
   testsupport::GrabToPng(loading, "news_loading_notice");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A page that paints a known colour, so the picture shows it.
 class PaintedView : public QWidget {
@@ -134,4 +134,4 @@ TEST_F(MailPictureTest, AMissingMailProgramOrAFailedSaveIsReported) {
   EXPECT_TRUE(started.empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

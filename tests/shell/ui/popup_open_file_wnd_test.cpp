@@ -26,7 +26,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
@@ -104,8 +104,6 @@ std::vector<std::string> Lines(CStripedListBox* list) {
   for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
   return lines;
 }
-
-}  // namespace
 
 TEST_F(PopupWindows, KindWithoutFilesOpensANewPageAndStaysHidden) {
   CCorvantiFrame* frame = AddFrame("a.wsp");
@@ -251,3 +249,4 @@ TEST_F(PopupWindows, EscapeClosesEachPopup) {
   PressEscape(list.ListBox());
   EXPECT_FALSE(list.isVisible());
 }
+}  // namespace CV_TEST_NS

@@ -11,7 +11,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class RecordingView : public CQuickNode {
  public:
@@ -62,8 +62,6 @@ class QuickBarTest : public ::testing::Test {
   std::vector<std::string> racing;
   std::vector<int> arrows;
 };
-
-}  // namespace
 
 TEST_F(QuickBarTest, EnterSendsTheNormalisedSymbolAndKeepsOneHistoryEntryEach) {
   Type(QStringLiteral("   "));
@@ -131,3 +129,4 @@ TEST_F(QuickBarTest, TypingOnTheBarGoesIntoTheComboBox) {
   controls_test::Key(bar.get(), Qt::Key_A, QStringLiteral("a"));
   EXPECT_EQ(combo->currentText(), QStringLiteral("a"));
 }
+}  // namespace CV_TEST_NS

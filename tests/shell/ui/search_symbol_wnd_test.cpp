@@ -13,7 +13,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using controls_test::Key;
 using testsupport::Put;
@@ -168,4 +168,4 @@ TEST(SymbolSearchPopup, MadeOnceAndPlacedAtTheClientAreasCorner) {
   EXPECT_EQ(popup->GetMode(), kSymbolSearchMainland);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Runs the event loop until `done` or `ms` have passed.
 template <class F>
@@ -29,8 +29,6 @@ bool RunUntil(F done, int ms) {
 }
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-}  // namespace
 
 TEST(SplashWnd, ShownOnlyWhenEnabledAndGoneAtAKeyOrAfterASecond) {
   QMainWindow main;
@@ -163,3 +161,4 @@ TEST(AboutDlg, ShowsVersionMemoryDiskAndTheSystemDescription) {
   EXPECT_EQ(CAboutDlg::DiskText(10240), "10 KB Free on /:");
   CRichTextBox::SetLinkOpener(nullptr);
 }
+}  // namespace CV_TEST_NS

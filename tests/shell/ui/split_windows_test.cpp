@@ -27,7 +27,7 @@ using controls_test::Drag;
 using controls_test::Mouse;
 using controls_test::Settle;
 
-namespace {
+namespace CV_TEST_NS {
 
 QWidget* Leaf(const QString& text, const QColor& colour) {
   auto* label = new QLabel(text);
@@ -470,4 +470,4 @@ TEST_F(SplitWindows, TheSplitterBarStopsAtItsLimitsAndReportsTheDistance) {
   EXPECT_EQ(vertical->SetStyle(2), 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -25,7 +25,7 @@ using controls_test::Settle;
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
 
-namespace {
+namespace CV_TEST_NS {
 
 class TabDialogs : public ::testing::Test {
  protected:
@@ -48,8 +48,6 @@ struct Built {
   int rows = 0;
   int columns = 0;
 };
-
-}  // namespace
 
 TEST_F(TabDialogs, CustomTabOkAtOnceAsksForOneByOne) {
   Built built;
@@ -191,8 +189,6 @@ TEST_F(TabDialogs, RenameDialogInTraditionalChinese) {
   GrabToPng(dlg, "tabs_rename_page_dlg_big5");
 }
 
-namespace {
-
 QPushButton* AcceptButton(QFileDialog& dlg) {
   auto* box = dlg.findChild<QDialogButtonBox*>();
   if (!box) return nullptr;
@@ -200,8 +196,6 @@ QPushButton* AcceptButton(QFileDialog& dlg) {
     if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) return qobject_cast<QPushButton*>(b);
   return nullptr;
 }
-
-}  // namespace
 
 TEST_F(TabDialogs, DeleteFilesDeletesTheChosenAndReportsTheOneKept) {
   testsupport::TempHome home("cvtabsui");
@@ -293,3 +287,4 @@ TEST_F(TabDialogs, DeleteFilesStaysInTheProgramFolder) {
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(fs::exists(outside));
 }
+}  // namespace CV_TEST_NS

@@ -24,7 +24,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -231,4 +231,4 @@ TEST_F(ViewEndToEndTest, ViewReceivesLiveUpdatesThroughItsWatcherAndCloseDetache
   frame.reset();
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

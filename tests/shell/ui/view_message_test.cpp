@@ -14,7 +14,7 @@
 #include "shell/ui/view_test_support.h"
 #include "shell/view/view_strings.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ViewMessage : public viewtest::HooksTest {
  protected:
@@ -113,4 +113,4 @@ TEST_F(ViewMessage, RightClickOffersTheSplitMenu) {
   EXPECT_EQ(offered, (QStringList{"Add Right", "Add Left", "Add Bottom", "Add Top", "Delete", "Zoom"}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -10,7 +10,7 @@
 #include "support/hex.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::Hex;
 using viewtest::PageView;
@@ -242,4 +242,4 @@ TEST_F(ViewPageCommands, ArchiveBlockRoundTripsThroughTheView) {
   EXPECT_FALSE(back.IsLegacyLayout());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

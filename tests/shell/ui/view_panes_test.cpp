@@ -20,7 +20,7 @@
 #include "shell/view/view_strings.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using viewtest::PageView;
 using viewtest::SplitTab;
@@ -332,4 +332,4 @@ TEST_F(ViewPanes, PrintsToPdfAndNeverAtAZeroScale) {
   EXPECT_EQ(Messages()[0].text, ResText(IDS_PRINT_FAILED));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

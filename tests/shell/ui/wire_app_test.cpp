@@ -8,7 +8,7 @@
 #include "link/client/host_map.h"
 #include "link/ui/host_map_fetcher.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using apptest::AppTest;
 
@@ -50,4 +50,4 @@ TEST_F(AppTest, FetcherSetBeforeStartIsKept) {
   SetHostMapFetcher(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

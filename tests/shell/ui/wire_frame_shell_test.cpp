@@ -32,7 +32,7 @@
 #include "shell/ui/view/corvanti_view_message.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 template <class T>
 std::vector<T*> OpenWindows() {
@@ -177,4 +177,4 @@ TEST_F(WireFrameShell, NewProgramPromptShowsTheOfferAndAnswersOnce) {
       2000));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

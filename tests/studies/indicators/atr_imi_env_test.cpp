@@ -13,9 +13,9 @@
 #include "studies/indicators/study_imi.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that rise, fall and stay flat (close = open) in runs, some runs
 // longer than the windows used, so windows without movement occur.
@@ -69,8 +69,6 @@ std::vector<double> ReferenceAverage(const std::vector<double>& p, int n, int me
   }
   return out;
 }
-
-}  // namespace
 
 // ---- Intraday Momentum Index ----
 
@@ -338,3 +336,4 @@ TEST(StudyENV, FactoryAndPage) {
   EXPECT_NE(MakeEmptyStudy(573), nullptr);
   EXPECT_NE(MakeEmptyStudy(583), nullptr);
 }
+}  // namespace CV_TEST_NS

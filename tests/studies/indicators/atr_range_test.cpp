@@ -18,9 +18,9 @@
 #include "studies/indicators/study_wap.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars with gaps up and down, flat stretches and bars whose high equals
 // their low, so every branch of the true range is taken.
@@ -69,8 +69,6 @@ std::vector<double> ReferenceAverages(const CPriceSeries& s, int n) {
 std::unique_ptr<CPriceSeries> WorkedBars() {
   return MakeSeries({{9, 10, 8, 9}, {10, 11, 9, 10}, {11, 12, 11, 11.5}, {9, 9, 8, 8.5}, {8.5, 8.5, 8.5, 8.5}});
 }
-
-}  // namespace
 
 TEST(StudyATR, SeedLeavesOutTheLastRangeAndTheFirstPointIsAtBarN) {
   const double seed3 = (2.0 + 2.0) / 3;
@@ -381,3 +379,4 @@ TEST(StudyATR, EveryFullComputationEmptiesTheLinesOfTheGroup) {
       EXPECT_TRUE(c.study->GetValues(line).empty()) << c.name << " line " << line;
   }
 }
+}  // namespace CV_TEST_NS

@@ -13,9 +13,9 @@
 #include "studies/indicators/study_wap.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // A series whose symbol trades volume.
 std::unique_ptr<CPriceSeries> WithVolume(std::unique_ptr<CPriceSeries> series) {
@@ -44,8 +44,6 @@ std::unique_ptr<CPriceSeries> VariedBars(int count) {
   }
   return WithVolume(MakeSeries(rows));
 }
-
-}  // namespace
 
 // ---- Weighted Average Price ----
 
@@ -346,3 +344,4 @@ TEST(StudyDON, LegendArchiveAndPage) {
   EXPECT_EQ(made->GetPeriod(1), 10);
   EXPECT_EQ(made->GetPriceField(), 1);
 }
+}  // namespace CV_TEST_NS

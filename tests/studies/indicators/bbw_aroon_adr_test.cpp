@@ -14,9 +14,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars with highs and lows that repeat now and then (ties), from a walk.
 std::vector<Row> VariedRows(int count, uint32_t seed = 21) {
@@ -62,8 +62,6 @@ template <class T>
 StudyMaker Maker(uint16_t n) {
   return [n](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<T>(s, n)); };
 }
-
-}  // namespace
 
 // ---- Aroon ----
 
@@ -236,3 +234,4 @@ TEST(StudyADR, TitleArchiveAndPage) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetPeriod(1), 5);
 }
+}  // namespace CV_TEST_NS

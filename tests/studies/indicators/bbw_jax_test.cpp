@@ -14,10 +14,11 @@
 #include "studies/indicators/study_jax.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
 using charttest::ERecordedKind;
 
-namespace {
+namespace CV_TEST_NS {
+
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count, uint32_t seed = 31) {
   std::vector<Row> rows;
@@ -69,8 +70,6 @@ JaxLines ReferenceJAX(const std::vector<Row>& rows, int n) {
 std::vector<Row> ConstantRows(double c, int count) {
   return std::vector<Row>(static_cast<size_t>(count), {c, c, c, c});
 }
-
-}  // namespace
 
 TEST(StudyJAX, AverageCompanionAndFlags) {
   struct Case {
@@ -232,3 +231,4 @@ TEST(StudyJAX, TitleArchiveAndPage) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetPeriod(1), 30);
 }
+}  // namespace CV_TEST_NS

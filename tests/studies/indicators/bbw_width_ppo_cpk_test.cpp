@@ -16,9 +16,9 @@
 #include "studies/indicators/study_ppo.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Closes that rise, fall and stay flat in runs, with highs and lows around
 // them.
@@ -130,8 +130,6 @@ template <class T, class... Args>
 StudyMaker Maker(Args... args) {
   return [=](CPriceSeries& s) { return std::unique_ptr<CStudy>(Bound<T>(s, args...)); };
 }
-
-}  // namespace
 
 // ---- Bollinger Bands Width ----
 
@@ -468,3 +466,4 @@ TEST(StudyCPK, ArchiveTitleAndPage) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetPeriod(1), 14);
 }
+}  // namespace CV_TEST_NS

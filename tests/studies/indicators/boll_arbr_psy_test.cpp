@@ -12,9 +12,9 @@
 #include "studies/indicators/study_psy.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 struct Expected {
   std::vector<CStudyValue> ar, br;
@@ -62,8 +62,6 @@ std::vector<Row> VariedRows(int count) {
   }
   return rows;
 }
-
-}  // namespace
 
 TEST(StudyARBR, ValuesFollowThePlainFormula) {
   std::vector<Row> openAtLow;
@@ -263,3 +261,4 @@ TEST(StudyPSY, NamesDefaultsAndArchive) {
   broken->UpdateLastBar();
   EXPECT_TRUE(broken->GetValues(0).empty());
 }
+}  // namespace CV_TEST_NS

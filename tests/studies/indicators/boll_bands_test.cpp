@@ -15,9 +15,9 @@
 #include "studies/indicators/study_boll.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 struct Expected {
   std::vector<CStudyValue> middle, upper, lower;
@@ -82,8 +82,6 @@ std::string Joined(const std::vector<std::string>& texts) {
   for (const std::string& t : texts) all += t + "|";
   return all;
 }
-
-}  // namespace
 
 TEST(StudyBOLL, LinesFollowThePlainFormulaForEachMethodAndPrice) {
   struct Case {
@@ -371,8 +369,6 @@ TEST(StudyBOLL, DefaultsWithAndWithoutThePage) {
   EXPECT_EQ(study->GetFactor(3), 2.0);
 }
 
-namespace {
-
 // A window layer whose sheet edits the Bollinger page and applies it.
 class EditingWindows : public CStudyWindows {
  public:
@@ -396,8 +392,6 @@ class EditingWindows : public CStudyWindows {
   int seenShift = -99;
   int seenMethod = -99;
 };
-
-}  // namespace
 
 TEST(StudyBOLL, PropertySheetEditsSetThreeAndCopiesOfShiftAndMethod) {
   EditingWindows windows;
@@ -490,3 +484,4 @@ TEST(StudyBOLL, AZeroPeriodFromAFileComputesNothing) {
   auto series = MakeSeries(VariedRows(20));
   ExpectStoredStudyComputesNothing(*source, *series, "period 0");
 }
+}  // namespace CV_TEST_NS

@@ -17,9 +17,9 @@
 #include "studies/indicators/study_wms.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 constexpr int kTypes[] = {512, 513, 514, 515, 522, 584};
 
@@ -35,8 +35,6 @@ std::unique_ptr<CPriceSeries> Walk(int count) {
 bool SameStyles(const StudyStyleSet& a, const StudyStyleSet& b) {
   return a.color == b.color && a.style == b.style && a.width == b.width;
 }
-
-}  // namespace
 
 TEST(BollFactory, EachTypeIsMadeWithItsBuiltInParametersAndComputes) {
   auto series = Walk(60);
@@ -126,3 +124,4 @@ TEST(BollFactory, MakingAStudyLeavesTheSettingsStylesAlone) {
   const auto& after = AppSettings().m_studyStyles;
   for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(SameStyles(before[i], after[i])) << "entry " << i;
 }
+}  // namespace CV_TEST_NS

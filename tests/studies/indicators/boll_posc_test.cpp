@@ -14,9 +14,9 @@
 #include "studies/indicators/study_posc.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 double Shown(double shortAverage, double longAverage, int32_t display) {
   if (display != 0) return shortAverage - longAverage;
@@ -57,8 +57,6 @@ std::vector<double> VariedCloses(int count) {
 std::unique_ptr<CStudyPOSC> MakePosc(CPriceSeries& series, uint16_t s, uint16_t l, int32_t display, uint16_t method) {
   return std::make_unique<CStudyPOSC>(nullptr, &series, 0, s, l, display, method);
 }
-
-}  // namespace
 
 TEST(StudyPOSC, ValuesFollowThePlainFormulas) {
   struct Case {
@@ -264,3 +262,4 @@ TEST(StudyPOSC, ArchiveBlockWithAndWithoutTheMethodSection) {
   EXPECT_EQ(cut.GetShortPeriod(), 10);
   EXPECT_EQ(cut.GetDisplayMode(), 0);
 }
+}  // namespace CV_TEST_NS

@@ -13,9 +13,9 @@
 #include "studies/indicators/study_wms.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 struct Expected {
   std::vector<CStudyValue> r, average;
@@ -60,8 +60,6 @@ std::unique_ptr<T> MakeWilliams(CPriceSeries& series, uint16_t n, uint16_t m, in
   study->SetPeriod(2, m);
   return study;
 }
-
-}  // namespace
 
 TEST(StudyWMS, ValuesAndAverageFollowThePlainFormula) {
   struct Case {
@@ -220,8 +218,6 @@ TEST(StudyWMS, LegendShowsTheTitleOnceAndSkipsHiddenLines) {
   EXPECT_EQ(dc.Calls(charttest::ERecordedKind::kText)[0]->state.textColor, study.GetLineColor(1));
 }
 
-namespace {
-
 // A sheet that ticks "Reversal" and changes the periods.
 class ReversingWindows : public CStudyWindows {
  public:
@@ -243,8 +239,6 @@ class ReversingWindows : public CStudyWindows {
   int shownReversal = -1;
   int shownSecond = -1;
 };
-
-}  // namespace
 
 TEST(StudyWMS, ReversalBoxTakesEffectOnOkAndRecomputesAtOnce) {
   auto series = MakeSeries(VariedRows(30));
@@ -289,3 +283,4 @@ TEST(StudyWMS, ArchiveKeepsBothPeriodsAndTheReversal) {
   broken->AddBar(*series->PeekBar(2), 3);
   EXPECT_TRUE(broken->GetValues(0).empty());
 }
+}  // namespace CV_TEST_NS

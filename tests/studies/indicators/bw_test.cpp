@@ -11,9 +11,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars whose median (high + low) / 2 is each of `medians`.
 std::unique_ptr<CPriceSeries> Medians(const std::vector<double>& medians, double volume = 1000) {
@@ -45,8 +45,6 @@ void ExpectLine(const CStudy& study, int line, int32_t firstBar, const std::vect
     EXPECT_NEAR(got[i].value, values[i], 1e-9) << name << " point " << i;
   }
 }
-
-}  // namespace
 
 TEST(StudyBW, AwesomeAndAcceleratorValuesAndFirstBars) {
   auto series = Medians({1, 4, 2, 8, 5, 7});
@@ -307,3 +305,4 @@ TEST(StudyBW, DefaultsAndTheFactory) {
   EXPECT_EQ(alligator.GetIntParam(1), 8);
   EXPECT_EQ(alligator.GetPriceField(), 4);
 }
+}  // namespace CV_TEST_NS

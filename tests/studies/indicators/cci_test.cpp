@@ -10,9 +10,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -26,8 +26,6 @@ std::vector<Row> VariedRows(int count) {
 
 // A bar whose typical price is `tp` (low, high and close all equal it).
 Row Flat(double tp) { return {tp, tp, tp, tp}; }
-
-}  // namespace
 
 // ---- CCI ----
 
@@ -298,3 +296,4 @@ TEST(StudyChannels, DefaultsTitlesArchiveAndFactory) {
     EXPECT_EQ(sma.GetPeriod(1), 7) << c.type;
   }
 }
+}  // namespace CV_TEST_NS

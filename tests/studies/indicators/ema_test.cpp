@@ -9,9 +9,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CStudyEMA> MakeEma(CPriceSeries& series, std::array<uint16_t, 5> p, uint16_t mask) {
   return std::make_unique<CStudyEMA>(nullptr, &series, 0, p[0], p[1], p[2], p[3], p[4], mask);
@@ -47,8 +47,6 @@ class InnerAverageStudy : public CStudyEMA {
   InnerAverageStudy(CPriceSeries* series, uint16_t period) : CStudyEMA(nullptr, series, 0, period, 7) { m_type = 516; }
   void SetPending(uint16_t n) { m_emaPendingPeriod = n; }
 };
-
-}  // namespace
 
 TEST(StudyEMA, ValuesStartAtThePeriodAndFollowTheRecursion) {
   struct Case {
@@ -226,3 +224,4 @@ TEST(StudyEMA, TickAndRealTimeSeriesReadTheClose) {
     EXPECT_EQ(ema->GetValues(0)[0].value, 17.0) << type;
   }
 }
+}  // namespace CV_TEST_NS

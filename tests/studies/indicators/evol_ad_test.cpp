@@ -15,9 +15,9 @@
 #include "studies/indicators/study_wad.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that wander up and down, with repeated closes, bars of no range and
 // bars of no volume among them.
@@ -37,7 +37,6 @@ std::vector<Row> VariedRows(int count) {
 
 // Live bars fed whole, and fed as a tick that then changes to the whole
 // bar; both must leave the lines a full computation gives.
-}  // namespace
 
 // ---- Williams's Accumulation/Distribution ----
 
@@ -224,3 +223,4 @@ TEST(StudyOSC, PageDefaultsAndBlock) {
   EXPECT_THROW(LoadBlock(cut, base + "\x05"), CArchiveException);
   EXPECT_EQ(cut.GetPeriod(1), 9);
 }
+}  // namespace CV_TEST_NS

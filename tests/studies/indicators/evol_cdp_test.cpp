@@ -14,9 +14,9 @@
 #include "studies/indicators/study_cr.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -31,7 +31,6 @@ std::vector<Row> VariedRows(int count) {
 
 // Live bars fed whole, and fed as a tick that then changes to the whole
 // bar; both must leave the lines a full computation gives.
-}  // namespace
 
 // ---- Pivot Point System ----
 
@@ -188,8 +187,6 @@ TEST(StudyCDP, AverageStylesSection) {
 
 // ---- Center Rate ----
 
-namespace {
-
 // The two sums over k = 1..n of the n + 1 bars ending at bar i, added up
 // afresh for every bar; a lower sum at or below 1e-7 repeats the previous
 // value.
@@ -210,8 +207,6 @@ std::vector<CStudyValue> CenterRate(const std::vector<Row>& rows, int n) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyCR, WorkedExamples) {
   struct Case {
@@ -284,3 +279,4 @@ TEST(StudyCR, TitleDefaultsAndBlock) {
   cr.SetPeriod(1, 0);
   EXPECT_EQ(RoundTrip(cr)->GetPeriod(1), 1);
 }
+}  // namespace CV_TEST_NS

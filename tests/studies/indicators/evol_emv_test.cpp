@@ -18,9 +18,9 @@
 #include "studies/indicators/study_vroc.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that wander up and down, with some bars of no range and some of no
 // volume among them.
@@ -46,7 +46,6 @@ std::string BaseBlock(CStudy& study, size_t tail) {
 
 // Live bars fed whole, and fed as a tick that then changes to the whole
 // bar; both must leave the lines a full computation gives.
-}  // namespace
 
 // ---- Ease of Movement ----
 
@@ -453,3 +452,4 @@ TEST(StudyFactoryEvol, BuiltInParametersAndThePageValues) {
   v.u16[0] = 7;
   for (int type : {536, 540, 543}) EXPECT_EQ(apply(type, v)->GetPeriod(1), 7) << type;
 }
+}  // namespace CV_TEST_NS

@@ -14,9 +14,9 @@
 #include "studies/indicators/study_vhf.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -63,8 +63,6 @@ std::vector<CStudyValue> ReferenceVHF(const std::vector<double>& p, int n) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudySD, WorkedExamplesAndTheDefinition) {
   struct Case {
@@ -291,8 +289,6 @@ TEST(StudyDeviation, ArchivePagesAndFactory) {
   EXPECT_EQ(madeVhf->GetPriceField(), 2);
 }
 
-namespace {
-
 // A property sheet that types into the parameter page and presses OK.
 class TypingWindows : public CStudyWindows {
  public:
@@ -306,8 +302,6 @@ class TypingWindows : public CStudyWindows {
   std::unique_ptr<CMinderNoticeDlg> MakeNoticeDlg() override { return std::make_unique<CMinderNoticeDlg>(); }
   void PlayMinderSound() override {}
 };
-
-}  // namespace
 
 TEST(StudyDeviation, ThePropertySheetKeepsPeriodsInRangeAndSetsThePrice) {
   auto series = MakeCloseSeries({3, 5, 9});
@@ -340,3 +334,4 @@ TEST(StudyDeviation, ThePropertySheetKeepsPeriodsInRangeAndSetsThePrice) {
   EXPECT_EQ(vhf.GetPriceField(), 0);
   SetStudyWindows(before);
 }
+}  // namespace CV_TEST_NS

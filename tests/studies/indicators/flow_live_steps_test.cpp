@@ -15,9 +15,9 @@
 #include "studies/indicators/study_vhf.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CPriceSeries> Bars(int count) {
   std::vector<Row> rows;
@@ -53,8 +53,6 @@ template <class Study, class... Args>
 StudyMaker Maker(Args... args) {
   return [=](CPriceSeries& s) { return std::unique_ptr<CStudy>(new Study(nullptr, &s, 0, args...)); };
 }
-
-}  // namespace
 
 TEST(StudyFlowLiveSteps, NewestBarChangingAgainAndAgainEqualsAFullRecompute) {
   const std::pair<const char*, StudyMaker> makers[] = {
@@ -105,3 +103,4 @@ TEST(StudyFlowLiveSteps, NewestBarChangingAgainAndAgainEqualsAFullRecompute) {
     expectRecomputed("AddBar after the changes");
   }
 }
+}  // namespace CV_TEST_NS

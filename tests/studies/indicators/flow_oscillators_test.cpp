@@ -12,9 +12,9 @@
 #include "studies/indicators/study_mi.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that rise, fall and stand still, with changing ranges and volumes.
 std::vector<Row> VariedRows(int count) {
@@ -87,8 +87,6 @@ std::vector<CStudyValue> ReferenceMFI(const std::vector<Row>& rows, int n) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyDPO, ValuesStartHalfAPeriodBackAndTheNewestBarsCarryNone) {
   struct Case {
@@ -325,3 +323,4 @@ TEST(StudyMI, LegendShowsTheTitleAndTheNewestSum) {
   mi.DrawLegend(chart.dc, 0, false, x, 0);
   EXPECT_EQ(chart.dc.Texts(), std::vector<std::string>{"     "});
 }
+}  // namespace CV_TEST_NS

@@ -11,9 +11,9 @@
 #include "studies/indicators/study_tp.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -48,8 +48,6 @@ StudyMaker BiasMaker(uint16_t n, uint16_t m) {
   return
       [n, m](CPriceSeries& s) { return std::unique_ptr<CStudy>(std::make_unique<CStudyBIAS>(nullptr, &s, 0, n, m)); };
 }
-
-}  // namespace
 
 TEST(StudyBarPrice, TypicalPriceAndWeightedCloseOfEachBar) {
   const struct {
@@ -210,3 +208,4 @@ TEST(StudyBIAS, KindsNamesPagesArchiveAndFactory) {
   bias.FillDefaultParams(*generic);
   EXPECT_EQ(generic->m_period, 10);
 }
+}  // namespace CV_TEST_NS

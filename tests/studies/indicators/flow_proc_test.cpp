@@ -10,9 +10,9 @@
 #include "studies/indicators/study_proc.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 struct Params {
   uint16_t period = 12;
@@ -61,8 +61,6 @@ std::vector<double> VariedCloses(int count) {
   for (int i = 0; i < count; ++i) c.push_back(30.0 + (i * 31 % 17) - (i % 6 == 0 ? 4.25 : 0.0));
   return c;
 }
-
-}  // namespace
 
 TEST(StudyPROC, WorkedExamples) {
   struct Case {
@@ -263,3 +261,4 @@ TEST(StudyPROC, LegendShowsEachLineWithTheTitleFirst) {
   roc.DrawLegend(chart.dc, 0, false, x, 0);
   EXPECT_EQ(chart.dc.Texts(), (std::vector<std::string>{"PROC(1, MA(2))  1.50000  ", "     "}));
 }
+}  // namespace CV_TEST_NS

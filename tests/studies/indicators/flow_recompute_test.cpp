@@ -6,9 +6,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> Rows(int count, double base, int step) {
   std::vector<Row> rows;
@@ -18,8 +18,6 @@ std::vector<Row> Rows(int count, double base, int step) {
   }
   return rows;
 }
-
-}  // namespace
 
 TEST(StudyGroupRecompute, AnotherSymbolLeavesNothingOfTheFirst) {
   auto first = MakeSeries(Rows(120, 80.0, 7));
@@ -44,3 +42,4 @@ TEST(StudyGroupRecompute, AnotherSymbolLeavesNothingOfTheFirst) {
     }
   }
 }
+}  // namespace CV_TEST_NS

@@ -10,9 +10,9 @@
 #include "studies/indicators/study_pvt.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Closes and volumes; open, high and low stand apart from the close so the
 // price field shows.
@@ -68,8 +68,6 @@ std::vector<CStudyValue> ReferenceTrend(const std::vector<Row>& rows) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyVolumeIndex, WorkedExamples) {
   struct Case {
@@ -241,3 +239,4 @@ TEST(StudyVolumeIndex, KindsNamesPagesAndArchive) {
     EXPECT_EQ(study->GetPriceField(), 0);
   }
 }
+}  // namespace CV_TEST_NS

@@ -14,9 +14,9 @@
 #include "studies/indicators/study_uos.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars with open, high, low, close, volume and open interest that move in
 // cycles with flat stretches.
@@ -70,8 +70,6 @@ std::vector<double> CloseValues(const CPriceSeries& s) {
 CStudyGMMA::Periods P6(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e, uint16_t f) {
   return {a, b, c, d, e, f};
 }
-
-}  // namespace
 
 // ---- Guppy ----
 
@@ -188,8 +186,6 @@ TEST(StudyGMMA, LegendShowsEveryLineWithItsOwnPeriod) {
 
 // ---- Herrick Payoff Index ----
 
-namespace {
-
 // The index by its definition, over the bars of a series.
 std::vector<CStudyValue> Herrick(const CPriceSeries& s, double cent, double smoothing) {
   std::vector<CStudyValue> out;
@@ -209,8 +205,6 @@ std::vector<CStudyValue> Herrick(const CPriceSeries& s, double cent, double smoo
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyHPI, FollowsItsRecursionAndSkipsBarsWithoutInterest) {
   auto series = Varied(60, 21);
@@ -302,8 +296,6 @@ TEST(StudyHPI, ArchiveCarriesParametersAndState) {
 
 // ---- Force Index ----
 
-namespace {
-
 std::vector<double> MovingAverage(const std::vector<double>& x, int n, int method) {
   std::vector<double> out;
   if (method == 2) {
@@ -326,8 +318,6 @@ std::vector<double> MovingAverage(const std::vector<double>& x, int n, int metho
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyFI, ChangeOfTheAverageTimesVolume) {
   auto series = Varied(50, 13);
@@ -410,8 +400,6 @@ TEST(StudyFI, ArchiveTagAndOlderBlocks) {
 
 // ---- Ultimate Oscillator ----
 
-namespace {
-
 std::vector<CStudyValue> Ultimate(const CPriceSeries& s, int n1, int n2, int n3) {
   std::vector<CStudyValue> out;
   auto ratio = [&](int32_t end, int n) {
@@ -429,8 +417,6 @@ std::vector<CStudyValue> Ultimate(const CPriceSeries& s, int n1, int n2, int n3)
     out.push_back({t, (w1 * ratio(t, n1) + w2 * ratio(t, n2) + w3 * ratio(t, n3)) / (w1 + w2 + w3) * 100});
   return out;
 }
-
-}  // namespace
 
 TEST(StudyUOS, WeightedRatiosOfThreeWindows) {
   auto series = Varied(80, 31);
@@ -511,3 +497,4 @@ TEST(StudyFactoryGuppyGroup, MakesEachTypeWithItsBuiltInParameters) {
   EXPECT_EQ(MakeStudy(574, 0, nullptr, series.get())->GetPeriod(3), 28);
   EXPECT_EQ(MakeStudy(566, 0, nullptr, series.get())->GetPeriod(1), 100);
 }
+}  // namespace CV_TEST_NS

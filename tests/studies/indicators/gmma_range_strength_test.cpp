@@ -11,9 +11,9 @@
 #include "studies/indicators/study_tsi.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars with gaps, flat stretches and closes both above and below the one
 // before.
@@ -93,8 +93,6 @@ std::vector<double> Closes(const CPriceSeries& s) {
   for (int32_t i = 0; i < s.GetBarCount(); ++i) v.push_back(s.PeekBar(i)->GetClose());
   return v;
 }
-
-}  // namespace
 
 // ---- Range Indicator ----
 
@@ -230,8 +228,6 @@ TEST(StudyTSI, ArchiveHoldsBothPeriods) {
 
 // ---- True Strength Index v2.0 ----
 
-namespace {
-
 std::vector<double> Smooth(const std::vector<double>& in, int k, int method) {
   return method == 0 ? Sma(in, k) : Ema(in, k);
 }
@@ -255,8 +251,6 @@ void Strength2(const std::vector<double>& prices, int r, int s1, int s2, int mom
     mean.push_back({index.back().bar, sum / static_cast<double>(index.size())});
   }
 }
-
-}  // namespace
 
 TEST(StudyTSI2, IndexAndRunningMeanForEachMethod) {
   auto series = Varied(140, 37);
@@ -370,3 +364,4 @@ TEST(StudyFactoryRangeGroup, MakesEachTypeWithItsBuiltInParameters) {
   EXPECT_EQ(static_cast<CStudyTSI2&>(*tsi2).GetAverageMethod(), 1);
   EXPECT_EQ(MakeStudy(576, 0, nullptr, series.get())->GetPeriod(1), 5);
 }
+}  // namespace CV_TEST_NS

@@ -17,9 +17,9 @@
 #include "studies/indicators/study_ikh.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 using Periods = std::array<uint16_t, 5>;
 
@@ -73,8 +73,6 @@ std::string Name(const Periods& p) {
   std::snprintf(text, sizeof text, "%u,%u,%u,%u,%u", p[0], p[1], p[2], p[3], p[4]);
   return text;
 }
-
-}  // namespace
 
 TEST(StudyIKH, FourBarsByHand) {
   // Highs 5 7 6 9, lows 1 2 3 4, closes 3 5 4 8; periods 2, 3, 4, 2, 2.
@@ -381,3 +379,4 @@ TEST(StudyIKH, EqualSpansLeaveNoPixelAndTicksDrawNothing) {
   onTicks.CalcMinMax();
   EXPECT_EQ(ticks.chart->GetMaxValue(1), before);
 }
+}  // namespace CV_TEST_NS

@@ -18,9 +18,9 @@
 #include "studies/indicators/study_kc.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -153,8 +153,6 @@ void ExpectLine(const CStudyValueArray& line, const std::vector<CStudyValue>& ex
 }
 
 const Params kBuiltIn = {10, 2, 5, 1.0, 10, 0};
-
-}  // namespace
 
 TEST(StudyKC, AveragesOfArraysByHand) {
   struct Case {
@@ -430,3 +428,4 @@ TEST(StudyKC, DefaultsPageFactoryAndLegend) {
   EXPECT_EQ(none.dc.Texts(),
             std::vector<std::string>({"KC(SMA, 10)(D, 2.0)(KC, 12)", "Upper 0.000000  ", "Lower 0.000000  ", "     "}));
 }
+}  // namespace CV_TEST_NS

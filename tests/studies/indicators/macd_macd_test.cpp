@@ -14,9 +14,9 @@
 #include "studies/indicators/study_vmacd.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 struct Lines {
   std::vector<CStudyValue> line0, line1, line2;
@@ -57,8 +57,6 @@ std::string Words(std::initializer_list<uint16_t> words) {
   }
   return bytes;
 }
-
-}  // namespace
 
 // ---- MACD ----
 
@@ -314,3 +312,4 @@ TEST(StudyVMACD, LegendTitleAndFactory) {
   EXPECT_EQ(macd->GetPeriod(2), 26);
   EXPECT_EQ(macd->GetPeriod(3), 12);
 }
+}  // namespace CV_TEST_NS

@@ -14,9 +14,9 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CStudyMOM> MakeMom(CPriceSeries& series, uint16_t n, uint16_t m, int32_t average) {
   return std::make_unique<CStudyMOM>(nullptr, &series, 0, n, m, average);
@@ -27,8 +27,6 @@ std::vector<double> Closes(int count) {
   for (int i = 0; i < count; ++i) closes.push_back(100.0 + (i * 37 % 23) - 11 + i * 0.25);
   return closes;
 }
-
-}  // namespace
 
 // ---- Momentum ----
 
@@ -227,3 +225,4 @@ TEST(StudyINV, TitleArchiveAndFactory) {
   EXPECT_EQ(copy->GetType(), 509);
   EXPECT_EQ(copy->GetLineCount(), 1);
 }
+}  // namespace CV_TEST_NS

@@ -12,9 +12,9 @@
 #include "studies/indicators/study_vr.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that rise, fall and stay flat in turn, with gaps between them.
 std::unique_ptr<CPriceSeries> VariedBars(int count) {
@@ -36,8 +36,6 @@ std::unique_ptr<CStudySI> MakeSI(CPriceSeries& series, uint16_t n) {
 std::unique_ptr<CStudyVR> MakeVR(CPriceSeries& series, uint16_t n) {
   return std::make_unique<CStudyVR>(nullptr, &series, 0, n);
 }
-
-}  // namespace
 
 // ---- Swing Index ----
 
@@ -232,3 +230,4 @@ TEST(StudyVR, TitleArchiveAndFactory) {
   EXPECT_EQ(copy->GetPeriod(1), 7);
   EXPECT_EQ(copy->GetTitle(), "VR(7)");
 }
+}  // namespace CV_TEST_NS

@@ -11,9 +11,9 @@
 #include "studies/indicators/study_vama.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -38,8 +38,6 @@ std::vector<CStudyValue> Histogram(const std::vector<double>& c, int fast, int s
   }
   return out;
 }
-
-}  // namespace
 
 // ---- MACD Histogram ----
 
@@ -164,14 +162,10 @@ TEST(StudyMACDH, BlockTitleStylesAndPage) {
 
 // ---- Volume Adjusted Moving Average ----
 
-namespace {
-
 std::unique_ptr<CStudyVAMA> MakeVama(CPriceSeries& series, std::array<uint16_t, 5> p, uint16_t mask) {
   series.SetSymbolFlags(1, 0, 0);
   return std::make_unique<CStudyVAMA>(nullptr, &series, 0, p[0], p[1], p[2], p[3], p[4], mask);
 }
-
-}  // namespace
 
 TEST(StudyVAMA, EachBarWeighsItsCumulativeVolume) {
   struct Case {
@@ -255,3 +249,4 @@ TEST(StudyVAMA, TypeTitleArchiveAndFactory) {
   made->SetStudyData();
   EXPECT_EQ(made->GetValues(4).size(), 21u);
 }
+}  // namespace CV_TEST_NS

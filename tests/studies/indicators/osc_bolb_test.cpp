@@ -14,9 +14,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Closes with flat stretches long enough to empty a window's spread.
 std::vector<double> VariedCloses(int count) { return WalkCloses(count, {1234567u, 20.0, 31, 24, 21, 0.25, 2.5}); }
@@ -38,8 +38,6 @@ std::vector<CStudyValue> ReferenceBolb(const std::vector<double>& c, int n, doub
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyBOLB, WorkedCasesAndEdgeCases) {
   // n = 3 over 1, 2, 3, 2: window (1, 2, 3) has mean 2 and deviation
@@ -165,3 +163,4 @@ TEST(StudyBOLB, ArchiveDefaultsTitleAndFactory) {
   FindStudyType(568)->apply(*made, vars);
   EXPECT_EQ(made->GetTitle(), "BOLB(12 , 1.5)");
 }
+}  // namespace CV_TEST_NS

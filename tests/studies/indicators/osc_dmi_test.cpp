@@ -16,9 +16,9 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -83,8 +83,6 @@ Lines ReferenceDmi(const std::vector<Row>& r, int m, int n) {
 std::unique_ptr<CStudyDMI> MakeDmi(CPriceSeries& s, uint16_t m, uint16_t n) {
   return std::make_unique<CStudyDMI>(nullptr, &s, 0, m, n);
 }
-
-}  // namespace
 
 TEST(StudyDMI, OneBarPeriodsShowEachBarsMovesAndEqualMovesCountForNeither) {
   // With n = m = 1 the smoothed sums are the bar's own moves and the ADX
@@ -263,3 +261,4 @@ TEST(StudyDMI, ArchiveBlockDefaultsAndFactory) {
   EXPECT_EQ(made->GetPeriod(2), 6);
   ASSERT_NE(MakeEmptyStudy(510), nullptr);
 }
+}  // namespace CV_TEST_NS

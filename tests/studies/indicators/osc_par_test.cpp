@@ -14,9 +14,9 @@
 #include "studies/indicators/study_par.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::vector<Row> VariedRows(int count) {
   std::vector<Row> rows;
@@ -70,8 +70,6 @@ std::vector<CStudyValue> ReferenceSar(const std::vector<Row>& r, int period, dou
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyPAR, RisingFirstBarsReverseAtTheLowestLowThenTheSarFollows) {
   // Bar 0 starts a falling trend with the SAR at its high (10); bar 1's
@@ -227,3 +225,4 @@ TEST(StudyPAR, DefaultsTitleArchiveAndFactory) {
   EXPECT_EQ(applied.GetMaximum(), 0.4);
   EXPECT_EQ(applied.GetStep(), 0.04);
 }
+}  // namespace CV_TEST_NS

@@ -13,9 +13,9 @@
 #include "studies/indicators/study_rsi.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CStudyRSI> MakeRsi(CPriceSeries& series, uint16_t n, uint16_t s = 0, int32_t method = 0) {
   return std::make_unique<CStudyRSI>(nullptr, &series, 0, n, s, method);
@@ -81,8 +81,6 @@ std::vector<CStudyValue> ReferenceSignal(const std::vector<CStudyValue>& r, size
   }
   return out;
 }
-
-}  // namespace
 
 TEST(StudyRSI, WorkedExampleAndEdgeCases) {
   // 10, 11, 10, 12, 11 with n = 3: U = L = 1/3 from bars 1 and 2, so 50 at
@@ -248,3 +246,4 @@ TEST(StudyRSI, ArchiveParametersAndFactory) {
   ASSERT_NE(MakeEmptyStudy(504), nullptr);
   EXPECT_EQ(MakeEmptyStudy(504)->GetLineCount(), 2);
 }
+}  // namespace CV_TEST_NS

@@ -16,9 +16,9 @@
 #include "studies/indicators/study_sto.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that trend, turn and rest: some flat bars (high = low = close) and
 // flat stretches whose whole range is empty.
@@ -106,8 +106,6 @@ Reference ReferenceSto2(std::vector<Row> rows, int n, int kSlow, int dSlow, std:
   if (once) *once = s1;
   return out;
 }
-
-}  // namespace
 
 TEST(StudyStochastics, FastAndSlowFollowTheirDefinitionAndStartBars) {
   const std::vector<Row> rows = VariedRows(150);
@@ -427,3 +425,4 @@ TEST(StudyStochastics, TitlesLegendsAndDefaults) {
     EXPECT_EQ(made->GetPeriod2(1), 2);
   }
 }
+}  // namespace CV_TEST_NS

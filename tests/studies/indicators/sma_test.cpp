@@ -7,9 +7,9 @@
 #include "studies/indicators/study_sma.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CStudySMA> MakeSma(CPriceSeries& series, uint16_t p1, uint16_t p2, uint16_t mask) {
   auto study = std::make_unique<CStudySMA>(nullptr, &series, 0, p1, p2, 0, 0, 0, mask);
@@ -22,8 +22,6 @@ std::vector<double> Ramp(int count) {
   for (int i = 0; i < count; ++i) v.push_back(10.0 + i);
   return v;
 }
-
-}  // namespace
 
 TEST(StudySMA, FirstPointIsThePlainMeanAndLinesStartAtTheirPeriod) {
   struct Case {
@@ -195,3 +193,4 @@ TEST(StudyFactory, MakesTheStudyOfATypeAndRefusesUnknownOnes) {
   EXPECT_EQ(MakeStudy(500, 0, nullptr, series.get()), nullptr);
   ASSERT_NE(MakeEmptyStudy(501), nullptr);
 }
+}  // namespace CV_TEST_NS

@@ -15,9 +15,9 @@
 #include "studies/indicators/study_spd.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 using Closes = std::vector<double>;
 
@@ -50,8 +50,6 @@ std::vector<CStudyValue> WindowMeans(const Closes& spreads, size_t n) {
 }
 
 Closes Walk(int count, uint32_t seed) { return WalkCloses(count, {seed, 50.0, 9, 7, 11, 0.25, 1.25}); }
-
-}  // namespace
 
 // ---- Butterfly ----
 
@@ -282,3 +280,4 @@ TEST(StudySPD, FactoryAndDefaultsUseTwelve) {
   EXPECT_EQ(btf->GetTitle(), "Butterfly");
   EXPECT_EQ(btf->GetNameId(), 11623);
 }
+}  // namespace CV_TEST_NS

@@ -14,10 +14,11 @@
 #include "studies/indicators/study_vd.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
 using charttest::ERecordedKind;
 
-namespace {
+namespace CV_TEST_NS {
+
+using namespace studykit;
 
 // (close, per-bar volume) of one bar.
 using Trade = std::pair<double, double>;
@@ -63,8 +64,6 @@ std::vector<CChartRect> FilledRects(const charttest::RecordingDC& dc) {
   for (const auto* call : dc.Calls(ERecordedKind::kFillRect)) rects.push_back(call->rect);
   return rects;
 }
-
-}  // namespace
 
 TEST(StudyVD, VolumeIsSummedPerRoundedCloseOfTheVisibleBars) {
   struct Case {
@@ -327,3 +326,4 @@ TEST(StudyVD, FactoryPlacesOnTheRightAndAFileStudyOnTheLeft) {
   vd.DrawLegend(chart.chart.dc, 0, false, x, 0);
   EXPECT_TRUE(chart.chart.dc.Texts().empty());
 }
+}  // namespace CV_TEST_NS

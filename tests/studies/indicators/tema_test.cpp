@@ -9,9 +9,9 @@
 #include "studies/indicators/study_tema.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // The three averages written out bar by bar: each one seeded at the bar its
 // input starts, all taken at the same bar.
@@ -36,8 +36,6 @@ std::vector<double> Closes(int count) {
   for (int i = 0; i < count; ++i) v.push_back(30.0 + 4.0 * std::sin(i * 0.3) + (i * 11 % 6) * 0.5);
   return v;
 }
-
-}  // namespace
 
 TEST(StudyTEMA, ThreeAveragesTakenAtTheSameBar) {
   struct Case {
@@ -151,3 +149,4 @@ TEST(StudyTEMA, TitleFollowsThePeriodAndTheArchiveKeepsIt) {
   EXPECT_EQ(made->GetPeriod(1), 14);
   ASSERT_NE(MakeEmptyStudy(592), nullptr);
 }
+}  // namespace CV_TEST_NS

@@ -10,9 +10,9 @@
 #include "studies/indicators/study_trix.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 struct Expected {
   std::vector<CStudyValue> trix, signal;
@@ -53,8 +53,6 @@ std::vector<double> Closes(int count) {
   for (int i = 0; i < count; ++i) v.push_back(60.0 + 6.0 * std::sin(i * 0.21) + (i * 17 % 9) * 0.4);
   return v;
 }
-
-}  // namespace
 
 TEST(StudyTRIX, LinesBeginWhereTheAveragesAllowAndFollowTheFormula) {
   struct Case {
@@ -198,3 +196,4 @@ TEST(StudyTRIX, DefaultsPageLegendAndFactory) {
   EXPECT_EQ(made->GetValues(1).front().bar, 53);
   ASSERT_NE(MakeEmptyStudy(516), nullptr);
 }
+}  // namespace CV_TEST_NS

@@ -11,9 +11,9 @@
 #include "studies/indicators/study_vidya.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Closes that wander with flat stretches longer than the windows used;
 // highs, lows and opens around them.
@@ -86,8 +86,6 @@ std::unique_ptr<CStudyCMO> MakeCmo(CPriceSeries& s, uint16_t n, int field = 3) {
   study->SetPriceField(field);
   return study;
 }
-
-}  // namespace
 
 // ---- VIDYA ----
 
@@ -279,3 +277,4 @@ TEST(StudyCMO, ReferenceLinesArchiveAndFactory) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetTitle(), "CMO(20)");
 }
+}  // namespace CV_TEST_NS

@@ -11,9 +11,9 @@
 #include "studies/indicators/study_sr.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CPriceSeries> Wander(int count, int32_t periodType = kPeriodDaily) {
   const std::vector<double> closes = WalkCloses(count, {5u, 60.0, 25, 20, 11, 0.4, 2.0, 1.0});
@@ -61,8 +61,6 @@ std::vector<CStudyValue> ReferenceBand(const CPriceSeries& s, bool highs) {
   }
   return out;
 }
-
-}  // namespace
 
 // ---- DMA ----
 
@@ -239,3 +237,4 @@ TEST(StudySR, LegendArchiveAndFactory) {
   EXPECT_EQ(made->GetLineCount(), 2);
   EXPECT_EQ(made->GetNameId(), 11641);
 }
+}  // namespace CV_TEST_NS

@@ -12,9 +12,9 @@
 #include "studies/indicators/study_smi.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Bars that wander with highs and lows around the close; every
 // `zeroEvery`-th bar (when given) has a close of exactly 0, a run of
@@ -123,8 +123,6 @@ std::vector<double> ClosesOfSeries(const CPriceSeries& s) {
   for (int i = 0; i < s.GetBarCount(); ++i) out.push_back(s.PeekBar(i)->GetClose());
   return out;
 }
-
-}  // namespace
 
 // ---- Stochastic Momentum Index ----
 
@@ -423,3 +421,4 @@ TEST(StudyHMA, ArchiveBlockAndFactory) {
   EXPECT_EQ(made->GetTitle(), "HMA(16)");
   EXPECT_EQ(made->GetLineCount(), 1);
 }
+}  // namespace CV_TEST_NS

@@ -19,10 +19,11 @@
 #include "studies/indicators/study_volume.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
 using charttest::ERecordedKind;
 
-namespace {
+namespace CV_TEST_NS {
+
+using namespace studykit;
 
 // One bar with distinct running totals and own amounts of each quantity.
 struct Amounts {
@@ -78,8 +79,6 @@ std::unique_ptr<CStudyVolume> MakeType(int type, CPriceSeries* series) {
 }
 
 ChartColor PaletteColour(int index) { return static_cast<ChartColor>(ColorFromIndex(index)); }
-
-}  // namespace
 
 TEST(StudyVolume, TotalStudiesStoreEveryBarsQuantity) {
   const std::vector<Amounts> rows = {{10, 12, 50, 500, 3}, {12, 11, 80, 900, -2}, {11, 11, 30, 330, 4}};
@@ -681,3 +680,4 @@ TEST(StudyVolume, ErasingTheNewestBarAndTheSelectionHandles) {
     b += 5;
   }
 }
+}  // namespace CV_TEST_NS

@@ -13,9 +13,9 @@
 #include "studies/indicators/study_obv.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CPriceSeries> VolumeSeries(const std::vector<double>& closes, const std::vector<double>& volumes,
                                            bool hasVolume = true) {
@@ -63,8 +63,6 @@ std::unique_ptr<CStudy> MakeObvOn(CPriceSeries& s) {
   s.SetSymbolFlags(1, 0, 0);
   return std::make_unique<CStudyOBV>(nullptr, &s, 0);
 }
-
-}  // namespace
 
 TEST(StudyOBV, SignedVolumeFromTheSecondBar) {
   struct Case {
@@ -296,3 +294,4 @@ TEST(StudyMOBV, DefaultsPageAndFactory) {
   ASSERT_NE(dynamic_cast<CStudyMOBV*>(MakeEmptyStudy(521).get()), nullptr);
   EXPECT_EQ(MakeEmptyStudy(520)->GetNameId(), 11579);
 }
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 #include "studies/indicators/study_ohlp.h"
 #include "studies/kit/study_kit.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using studykit::AppendRaw;
 using studykit::LoadBlock;
@@ -373,4 +373,4 @@ TEST(OHLPDraw, LinesLegendHitsAndStrictBounds) {
   EXPECT_EQ(chart.dc.HorizontalSegments().size(), 2u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

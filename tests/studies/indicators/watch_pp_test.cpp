@@ -19,7 +19,7 @@
 #include "studies/kit/study_kit.h"
 #include "support/run_time_state.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using studykit::AppendRaw;
 using studykit::LoadBlock;
@@ -573,10 +573,6 @@ TEST(PivotalPointDraw, WithoutR3S3TheThirdLevelsAreComputedButNotShown) {
   EXPECT_EQ(study.GetDragLevel(), -1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(PivotalPointDraw, TheLimitStartsTheLinesAtTheLastPeriods) {
   testsupport::ScopedRunTimeState runTime;
   // Daily bars from 2 Jan 2024 09:30, one a day.
@@ -632,4 +628,4 @@ TEST(PivotalPointDraw, TheLimitStartsTheLinesAtTheLastPeriods) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -8,9 +8,9 @@
 #include "studies/indicators/study_wma.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CStudyWMA> MakeWma(CPriceSeries& series, std::array<uint16_t, 5> p, uint16_t mask) {
   return std::make_unique<CStudyWMA>(nullptr, &series, 0, p[0], p[1], p[2], p[3], p[4], mask);
@@ -31,8 +31,6 @@ std::vector<Row> VariedRows(int count) {
   }
   return rows;
 }
-
-}  // namespace
 
 TEST(StudyWMA, NewestPriceWeighsMost) {
   struct Case {
@@ -142,3 +140,4 @@ TEST(StudyWMA, ArchiveTitleAndFactory) {
   EXPECT_DOUBLE_EQ(made->GetValues(4)[0].value, 4.0);
   ASSERT_NE(MakeEmptyStudy(502), nullptr);
 }
+}  // namespace CV_TEST_NS

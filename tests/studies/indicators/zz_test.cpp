@@ -11,9 +11,9 @@
 #include "studies/indicators/study_zz.h"
 #include "studies/kit/study_kit.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 std::unique_ptr<CStudyZZ> MakeZz(CPriceSeries& series, double amount, int32_t mode, int32_t field) {
   auto study = std::make_unique<CStudyZZ>(nullptr, &series, 0, amount, mode);
@@ -50,8 +50,6 @@ std::unique_ptr<CPriceSeries> Walk(int count, double step, uint32_t seed) {
   }
   return MakeSeries(rows);
 }
-
-}  // namespace
 
 TEST(StudyZZ, LinesThroughConfirmedPivotsAndTheProvisionalTail) {
   struct Case {
@@ -216,3 +214,4 @@ TEST(StudyZZ, DefaultsParametersAndTheFactory) {
   EXPECT_EQ(zz.GetMode(), 0);
   EXPECT_EQ(zz.GetPriceField(), 3);
 }
+}  // namespace CV_TEST_NS

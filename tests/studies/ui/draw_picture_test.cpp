@@ -13,7 +13,7 @@
 #include "shell/controls/color_palette.h"
 #include "studies/framework/study.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class PictureStudy : public CStudy {
  public:
@@ -128,4 +128,4 @@ TEST_F(StudyPicture, LineTypesPaintTheirShapes) {
   EXPECT_EQ(image.pixel(cx + 3, cy), qRgb(255, 255, 255));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -25,7 +25,7 @@
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -634,4 +634,4 @@ TEST_F(ParamPagesTest, TrixLabelsAndThirdPeriodByNameId) {
   EXPECT_EQ(EditText(uosPage, 1464), "33");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -24,7 +24,7 @@
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // The pages read and save the one settings object: it gets a store of the
 // test's own and the first-start texts.
@@ -343,4 +343,4 @@ TEST_F(Pages2WindowTest, PagesAreMadeByTheirClassNames) {
   EXPECT_EQ(&pages[3]->Data(), &formula);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -15,7 +15,7 @@
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -186,4 +186,4 @@ TEST_F(SheetPagesTest, VolumeAveragePageDefaultsAndRefusedPeriods) {
   EXPECT_EQ(styles[0].lineType, 6);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

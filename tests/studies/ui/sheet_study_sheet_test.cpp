@@ -18,7 +18,7 @@
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -268,4 +268,4 @@ TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane
   GetStudyCommandHooks() = CStudyCommandHooks{};
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -19,7 +19,7 @@
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::GrabToPng;
 
@@ -112,4 +112,4 @@ TEST_F(WireInsertSheetTest, OnBalanceVolumeSheetHasNoParameterPage) {
   EXPECT_EQ(inputs.params, nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 #include "studies/framework/ui/study_sheet.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(WireMinderNotice, TheNoticeIsANonModalWindowThatWaitsForTheNextAlert) {
   CStudySheetWindows windows;
@@ -111,4 +111,4 @@ TEST(WireMinderNotice, TheAlertSoundIsTheMainWindowsAlertSound) {
   EXPECT_EQ(services.sounds, std::vector<int>{0});
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -12,7 +12,7 @@
 #include "pages/monitor/ui/server_data_edit.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(MonitorCellControls, ArrowFollowsTheDirectionOfTheLastChange) {
   struct Step {
@@ -119,4 +119,4 @@ TEST(MonitorInputDialog, ShowsItsTextsAndReturnsTheEditAsLeft) {
   CCommonInputDlg::SetRunner(nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -14,7 +14,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class MonitorViewTest : public ::testing::Test {
  protected:
@@ -161,4 +161,4 @@ TEST_F(MonitorViewTest, ServerEditAsksOnlyForFieldsAndKeysTheServerTakes) {
   EXPECT_EQ(asked, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,7 +17,7 @@
 #include "studies/indicators/study_factory.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // `count` daily bars wandering around 100 with swings, with volumes.
 std::unique_ptr<CPriceSeries> Bars(int count) {
@@ -113,4 +113,4 @@ TEST_F(IndicatorsChartTest, InsertedStudiesAreMadeComputedAndPaintedInTheirPanes
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
