@@ -11,7 +11,9 @@
 #include "platform/hook_fields.h"
 #include "road_fixture.h"
 
-namespace CV_TEST_NS {
+// A named namespace, so the names the helper gives are the same in a unity
+// build and alone.
+namespace hooksample {
 
 struct Inner {
   std::function<void()> notCounted;
@@ -25,15 +27,21 @@ struct SampleHooks {
   std::function<bool(const std::string&)> third;
 };
 
+}  // namespace hooksample
+
+namespace CV_TEST_NS {
+
+using hooksample::SampleHooks;
+
 TEST(HookFields, NamesEmptyFunctionMembersOnly) {
   SampleHooks hooks;
   EXPECT_EQ(UnsetHooks(hooks),
-            (std::vector<std::string>{"{anonymous}::SampleHooks::first", "{anonymous}::SampleHooks::third"}));
+            (std::vector<std::string>{"hooksample::SampleHooks::first", "hooksample::SampleHooks::third"}));
   hooks.first = [] {};
   hooks.third = [](const std::string&) { return true; };
   EXPECT_TRUE(UnsetHooks(hooks).empty());
   hooks.second = nullptr;
-  EXPECT_EQ(UnsetHooks(hooks), std::vector<std::string>{"{anonymous}::SampleHooks::second"});
+  EXPECT_EQ(UnsetHooks(hooks), std::vector<std::string>{"hooksample::SampleHooks::second"});
   EXPECT_EQ(HookCount<SampleHooks>(), 5u);
 }
 

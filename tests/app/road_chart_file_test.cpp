@@ -24,7 +24,7 @@
 #include "studies/framework/study.h"
 #include "studies/framework/study_commands.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartFileRoadTest : public roadtest::ProgramTest {
  protected:
@@ -266,4 +266,4 @@ TEST_F(ChartFileRoadTest, ATemplateSavedFromTheChartMenuIsAppliedToAnotherChart)
   EXPECT_EQ(StudyCount(chart), studies);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -18,7 +18,7 @@
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class ChartMenusRoadTest : public roadtest::ProgramTest {
  protected:
@@ -139,4 +139,4 @@ TEST_F(ChartMenusRoadTest, ExportDataAndTheFloatingCopyNeedTheirRights) {
   EXPECT_TRUE(Has(items, QStringLiteral("Copy To New Tab")));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

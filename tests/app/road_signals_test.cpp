@@ -21,7 +21,7 @@
 #include "charttools/ui/trade_signal_dlgs.h"
 #include "road_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr int kCmdObjectProperty = 33447;
 
@@ -142,4 +142,4 @@ TEST_F(SignalRoadTest, TheSwingSystemColoursTheBarsAndItsDialogOpensAgain) {
   EXPECT_EQ(swing->m_offset, 0);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -7,10 +7,10 @@
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
 
+namespace CV_TEST_NS {
+
 using charttest::BarSpec;
 using charttest::MakeSeries;
-
-namespace CV_TEST_NS {
 
 TEST(ChartFormat, SignificantDigits) {
   struct Case {

@@ -29,9 +29,9 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 
-using charttest::RecordingDC;
+namespace CV_TEST_NS {
 
-namespace {
+using charttest::RecordingDC;
 
 // A pane element that reports a trade signal or itself where the test says.
 class HitChart : public elemtest::RangeChart {
@@ -473,4 +473,4 @@ TEST_F(MenuFixture, DeleteOnATradeSignalDestroysIt) {
   EXPECT_EQ(view.GetSelectedObject(), nullptr);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -21,10 +21,10 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 
+namespace CV_TEST_NS {
+
 using charttest::RecordingDC;
 using elemtest::RangeChart;
-
-namespace CV_TEST_NS {
 
 struct SettingsGuard {
   CAppSettings saved = AppSettings();

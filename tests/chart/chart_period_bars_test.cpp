@@ -3,12 +3,12 @@
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
 
+namespace CV_TEST_NS {
+
 using charttest::BarSpec;
 using charttest::FixedCalendar;
 using charttest::Keys;
 using charttest::MakeSeries;
-
-namespace CV_TEST_NS {
 
 CTimeKey T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CTimeKey(y, mo, d, h, mi, s); }
 

@@ -19,11 +19,11 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 
+namespace CV_TEST_NS {
+
 using charttest::ERecordedKind;
 using charttest::RecordedCall;
 using charttest::RecordingDC;
-
-namespace CV_TEST_NS {
 
 // A printer page as the recorder sees it: it notes the page mapping and
 // the clips given in device units.

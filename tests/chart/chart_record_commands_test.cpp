@@ -14,10 +14,10 @@
 #include "link/session/quote_session.h"
 #include "record_test_util.h"
 
+namespace CV_TEST_NS {
+
 using charttest::MakeSeries;
 using recordtest::RecordingFramer;
-
-namespace CV_TEST_NS {
 
 // Calendar times are local; the fixtures are written for UTC.
 class UtcZone {

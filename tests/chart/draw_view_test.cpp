@@ -17,11 +17,11 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 
+namespace CV_TEST_NS {
+
 using charttest::RecordedCall;
 using charttest::RecordingDC;
 using elemtest::RangeChart;
-
-namespace CV_TEST_NS {
 
 // Restores the chart switches a test changes in the shared settings.
 struct SettingsGuard {

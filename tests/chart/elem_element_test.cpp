@@ -10,14 +10,14 @@
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 
+namespace CV_TEST_NS {
+
 using charttest::ERecordedKind;
 using charttest::RecordedCall;
 using elemtest::ElementFixture;
 using elemtest::RangeChart;
 using elemtest::RecordingSignal;
 using elemtest::RecordingStudy;
-
-namespace CV_TEST_NS {
 
 bool HasSegment(const std::vector<charttest::RecordedSegment>& segments, CChartPoint a, CChartPoint b) {
   for (const auto& s : segments)

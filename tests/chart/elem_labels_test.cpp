@@ -7,12 +7,12 @@
 
 #include "elem_fixture.h"
 
+namespace CV_TEST_NS {
+
 using charttest::ERecordedKind;
 using charttest::RecordedCall;
 using elemtest::ElementFixture;
 using elemtest::RangeChart;
-
-namespace CV_TEST_NS {
 
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();

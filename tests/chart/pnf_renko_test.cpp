@@ -12,6 +12,8 @@
 #include "chart/chart_region.h"
 #include "price_test_util.h"
 
+namespace CV_TEST_NS {
+
 using charttest::ERecordedKind;
 using charttest::RecordingDC;
 using pricetest::Bars;
@@ -21,8 +23,6 @@ using pricetest::kUp0;
 using pricetest::Palette;
 using pricetest::PriceTest;
 using pricetest::Probe;
-
-namespace CV_TEST_NS {
 
 using Figure = Probe<CChartPointFigure>;
 using Renko = Probe<CChartRenco>;

@@ -18,11 +18,11 @@
 #include "loopback_test_util.h"
 #include "settings/app_settings.h"
 
+namespace CV_TEST_NS {
+
 using charttest::FixedCalendar;
 using charttest::Keys;
 using charttest::MakeSeries;
-
-namespace CV_TEST_NS {
 
 CTimeKey T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CTimeKey(y, mo, d, h, mi, s); }
 

@@ -14,7 +14,7 @@
 #include "chart/chart_view_input.h"
 #include "history/core/timekey.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr int kCmdF1 = 10930;
 constexpr int kCmdSwing = 10931;
@@ -132,4 +132,4 @@ TEST_F(SignalCommandsTest, TheSelectedSystemIsDeleted) {
   EXPECT_TRUE(view.IsChartCommandEnabled(kCmdSwing));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -17,12 +17,12 @@
 #include "history/series/price_series.h"
 #include "price_test_util.h"
 
+namespace CV_TEST_NS {
+
 using charttest::BarSpec;
 using charttest::ERecordedKind;
 using charttest::MakeSeries;
 using charttest::RecordingDC;
-
-namespace CV_TEST_NS {
 
 std::unique_ptr<CPriceSeries> RandomSeries(std::mt19937& rng, int32_t count, bool withNaN) {
   auto series = std::make_unique<CPriceSeries>();

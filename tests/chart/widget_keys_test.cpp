@@ -10,10 +10,10 @@
 #include "chart/chart_view_input.h"
 #include "chart_test_util.h"
 
+namespace CV_TEST_NS {
+
 using charttest::BarSpec;
 using charttest::MakeSeries;
-
-namespace CV_TEST_NS {
 
 std::vector<BarSpec> DailyBars(int count) {
   std::vector<BarSpec> bars;

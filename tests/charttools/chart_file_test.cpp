@@ -28,7 +28,7 @@
 #include "studies/indicators/study_factory.h"
 #include "tool_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // ---- hand-written bytes ----
 
@@ -838,4 +838,4 @@ TEST_F(TemplateTest, ABadDefaultTemplateIsPutAsideAndABadChosenOneGoesOnlyOnYes)
   EXPECT_EQ(view->GetPaneKind(1), kPaneVolumeBars);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,11 +11,10 @@
 #include "platform/archive.h"
 #include "tool_fixture.h"
 
-using charttest::RecordingDC;
-
-using toolstest::Hex;
-
 namespace CV_TEST_NS {
+
+using charttest::RecordingDC;
+using toolstest::Hex;
 
 using toolstest::Hex;
 
@@ -217,4 +216,4 @@ TEST_F(CVFixture, AGannToolHidesWhenAReloadLosesItsTimeAndComesBack) {
   EXPECT_EQ(view.GetBarTime(dynamic_cast<CCVLine&>(fan).Bar(0)), first);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -15,10 +15,10 @@
 #include "platform/format.h"
 #include "tool_fixture.h"
 
+namespace CV_TEST_NS {
+
 using charttest::ERecordedKind;
 using charttest::RecordingDC;
-
-namespace {
 
 struct FiboFixture : toolstest::ToolFixture {
   CChartToolList& Tools() { return view.GetDrawingTools().fibonacci[0]; }
@@ -495,4 +495,4 @@ TEST_F(FiboFixture, APasteLandsWithPointOneOnThePointerAndKeepsItsShape) {
   EXPECT_NEAR(pasted.Price(2) - pasted.Price(0), Fibo(0).Price(2) - Fibo(0).Price(0), 1.5 * pixel);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

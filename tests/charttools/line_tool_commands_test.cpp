@@ -16,7 +16,7 @@
 #include "charttools/trend_line.h"
 #include "tool_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 constexpr int kCmdLineColor = 33365;
 constexpr int kCmdExtendRight = 33425;
@@ -254,4 +254,4 @@ TEST_F(CommandFixture, TheCommandsSayWhenNoFitToolIsSelectedOrNoSheetIsThere) {
   EXPECT_EQ(Line(0).GetColorIndex(), colour);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

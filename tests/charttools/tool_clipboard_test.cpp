@@ -14,7 +14,7 @@
 #include "platform/archive.h"
 #include "tool_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using toolstest::Hex;
 
@@ -174,4 +174,4 @@ TEST_F(ClipboardFixture, ClipboardDataThatIsNotOneSoundRecordPastesNothing) {
   EXPECT_TRUE(clipboard.data.empty());
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

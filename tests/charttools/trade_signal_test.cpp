@@ -17,7 +17,7 @@
 #include "shell/controls/color_palette.h"
 #include "support/hex.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using charttest::RecordingDC;
 using testsupport::Hex;
@@ -632,4 +632,4 @@ TEST(TradeSignalBase, CopiesNoticeSwitchesAndEditsThroughTheDialog) {
   EXPECT_EQ(to.GetSignals().size(), 1u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

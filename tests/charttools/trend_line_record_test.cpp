@@ -14,9 +14,9 @@
 #include "platform/archive.h"
 #include "tool_fixture.h"
 
-using toolstest::Hex;
+namespace CV_TEST_NS {
 
-namespace {
+using toolstest::Hex;
 
 // Rectangle (kind 6): prices 140 and 100, P1 (100, 50), P2 (200, 150),
 // pane 0, 2023-03-11 and 2023-03-21, bars 10 and 20.
@@ -329,4 +329,4 @@ TEST_F(RecordFixture, RaffAndGannToolsPastedAtAPointMoveThereAndAFlatGridIsRefus
   EXPECT_FALSE(flat.PasteAt({X(20), Y(120)}));
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -11,10 +11,10 @@
 #include "charttools/trend_line.h"
 #include "tool_fixture.h"
 
+namespace CV_TEST_NS {
+
 using charttest::ERecordedKind;
 using charttest::RecordingDC;
-
-namespace CV_TEST_NS {
 
 struct LineFixture : toolstest::ToolFixture {
   CTrendLine& Line(size_t i) { return dynamic_cast<CTrendLine&>(*Lines().at(i)); }

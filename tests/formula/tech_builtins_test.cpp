@@ -7,10 +7,10 @@
 #include "formula/tech_formula.h"
 #include "formula_test_support.h"
 
+namespace CV_TEST_NS {
+
 using formulatest::ExpectSeries;
 using formulatest::Values;
-
-namespace CV_TEST_NS {
 
 struct Fixture {
   formulatest::Library l;

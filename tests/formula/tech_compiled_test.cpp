@@ -9,7 +9,7 @@
 #include "formula/tech_samples.h"
 #include "formula_test_support.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A random walk of `count` bars; with `holes`, a few bars carry values the
 // arithmetic does not absorb: NaN and infinite prices, zero volumes.
@@ -219,4 +219,4 @@ TEST(TechCompiledTest, LiveStepsFromTheTreesEqualWholeComputations) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,10 +9,10 @@
 #include "formula_test_support.h"
 #include "history/series/price_series.h"
 
+namespace CV_TEST_NS {
+
 using formulatest::ExpectSeries;
 using formulatest::Values;
-
-namespace CV_TEST_NS {
 
 constexpr double kNone = NAN;
 

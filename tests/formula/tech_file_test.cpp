@@ -9,10 +9,10 @@
 #include "platform/files.h"
 #include "support/temp_home.h"
 
+namespace CV_TEST_NS {
+
 using formulatest::Hex;
 using formulatest::Scramble;
-
-namespace CV_TEST_NS {
 
 // T1: formula "A:CLOSE;", description "d", no password, main chart, one
 // parameter N (1, 200, 10), group "G". 42 bytes follow the length.

@@ -6,7 +6,7 @@
 
 #include "formula/tech_highlighter.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // A range as "start-end:k" (k keyword, s string, c comment), the default
 // range over the whole text left out.
@@ -92,4 +92,4 @@ TEST(FormulaHighlighter, FormatsAreTheBoxDefaultsWithTheirColours) {
   EXPECT_EQ(h.GetStringFormat().face, "Courier New");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -24,11 +24,12 @@
 #include "support/run_time_state.h"
 
 namespace fs = std::filesystem;
+
+namespace CV_TEST_NS {
+
 using histtest::Hex;
 using histtest::K;
 using histtest::RecordingSender;
-
-namespace CV_TEST_NS {
 
 // One file of code 00005, daily ('D' = 0x44), two decimals, one block of two
 // bars, newest first. Times are the bars' local midnights (UTC+8) as seconds

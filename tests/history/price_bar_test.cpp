@@ -4,11 +4,11 @@
 #include "history_test_util.h"
 #include "platform/archive.h"
 
+namespace CV_TEST_NS {
+
 using histtest::Hex;
 using histtest::K;
 using histtest::Show;
-
-namespace CV_TEST_NS {
 
 TEST(PriceBar, ConstructorsFillTheRunningTotals) {
   const CPriceBar def;

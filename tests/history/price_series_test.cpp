@@ -9,10 +9,10 @@
 #include "history_test_util.h"
 #include "store/symbols/symbol_record.h"
 
+namespace CV_TEST_NS {
+
 using histtest::K;
 using histtest::Show;
-
-namespace CV_TEST_NS {
 
 std::unique_ptr<CPriceBar> Bar(const CTimeKey& t, double close) {
   return std::make_unique<CPriceBar>(t, close, close, close + 1, close - 1, 100, 1000, 0);

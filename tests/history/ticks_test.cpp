@@ -16,10 +16,10 @@
 #include "platform/archive.h"
 #include "store/watchers/watcher.h"
 
+namespace CV_TEST_NS {
+
 using histtest::Hex;
 using histtest::RecordingSender;
-
-namespace CV_TEST_NS {
 
 std::time_t Local(int y, int mo, int d, int h, int mi, int s) {
   std::tm tm{};

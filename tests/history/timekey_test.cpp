@@ -4,11 +4,11 @@
 #include "history_test_util.h"
 #include "platform/archive.h"
 
+namespace CV_TEST_NS {
+
 using histtest::Hex;
 using histtest::K;
 using histtest::Show;
-
-namespace CV_TEST_NS {
 
 void ExpectKey(const CTimeKey& k, int y, int mo, int d, int h, int mi, int s) {
   EXPECT_EQ(Show(k), Show(CTimeKey(y, mo, d, h, mi, s)));

@@ -19,10 +19,11 @@
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
-using testsupport::Put;
-using testsupport::Slurp;
 
 namespace CV_TEST_NS {
+
+using testsupport::Put;
+using testsupport::Slurp;
 
 TEST(ScriptAction, GrammarOfEveryStatement) {
   struct Case {

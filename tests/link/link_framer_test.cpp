@@ -10,11 +10,11 @@
 #include "link_test_util.h"
 #include "memory_port.h"
 
+namespace CV_TEST_NS {
+
 using linktest::Envelope;
 using linktest::Frame;
 using linktest::Hex;
-
-namespace CV_TEST_NS {
 
 // The body "AB" compressed by zlib at its default level, sequence 0:
 // 01 | length 17 | sequence 0 | 78 9c 73 74 02 00 00 c6 00 84 | sum 0x59 | 04

@@ -13,11 +13,11 @@
 #include "link_test_util.h"
 #include "memory_port.h"
 
+namespace CV_TEST_NS {
+
 using linktest::Frame;
 using linktest::Hex;
 using linktest::ParseFrames;
-
-namespace CV_TEST_NS {
 
 using namespace std::string_literals;
 

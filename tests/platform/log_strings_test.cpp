@@ -12,10 +12,10 @@
 
 namespace fs = std::filesystem;
 
+namespace CV_TEST_NS {
+
 using testsupport::Slurp;
 using testsupport::TempHome;
-
-namespace CV_TEST_NS {
 
 const std::regex kLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : .*)");
 

@@ -7,11 +7,11 @@
 
 namespace fs = std::filesystem;
 
+namespace CV_TEST_NS {
+
 using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
-
-namespace CV_TEST_NS {
 
 std::vector<fs::path> AsideFiles(const fs::path& dir) {
   std::vector<fs::path> out;

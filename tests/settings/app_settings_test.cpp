@@ -18,11 +18,11 @@
 
 namespace fs = std::filesystem;
 
+namespace CV_TEST_NS {
+
 using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
-
-namespace CV_TEST_NS {
 
 using testsupport::FakeSecrets;
 

@@ -7,11 +7,11 @@
 #include "sections_fixture.h"
 #include "settings/reg_settings.h"
 
+namespace CV_TEST_NS {
+
 using sections::Key;
 using sections::KeyTable;
 using sections::SectionsTest;
-
-namespace CV_TEST_NS {
 
 constexpr const char* kSma = "T,T,T,T,T,9,18,27,50,100,0,0,3,";
 

@@ -5,11 +5,11 @@
 #include "settings/secret_store.h"
 #include "support/fake_secrets.h"
 
+namespace CV_TEST_NS {
+
 using sections::Key;
 using sections::KeyTable;
 using sections::SectionsTest;
-
-namespace CV_TEST_NS {
 
 const char* const kTypeNames[7] = {
     "Line(Normal)", "Line(Relative)",          "Line and Bar", "Candle Stick", "Point and Figure",

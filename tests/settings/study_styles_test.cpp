@@ -7,11 +7,11 @@
 #include "platform/log.h"
 #include "sections_fixture.h"
 
+namespace CV_TEST_NS {
+
 using sections::Key;
 using sections::KeyTable;
 using sections::SectionsTest;
-
-namespace CV_TEST_NS {
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);

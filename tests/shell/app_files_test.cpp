@@ -16,11 +16,12 @@
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
+
+namespace CV_TEST_NS {
+
 using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::TempHome;
-
-namespace CV_TEST_NS {
 
 std::set<std::string> FilesIn(const fs::path& folder) {
   std::set<std::string> names;

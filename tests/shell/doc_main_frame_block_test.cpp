@@ -10,9 +10,9 @@
 #include "shell/doc/minder_item.h"
 #include "support/hex.h"
 
-using testsupport::Hex;
-
 namespace CV_TEST_NS {
+
+using testsupport::Hex;
 
 const std::string kTagA = "13 b3 56 a4 a8 3e 2f 40 bb 54 2d 51 b0 bf 58 e3";
 const std::string kTagB = "ff 6c 16 dc f7 cc 67 4b 96 17 3f 4b ca 0b 60 6a";

@@ -16,12 +16,13 @@
 #include "support/zlib_trailer.h"
 
 namespace fs = std::filesystem;
+
+namespace CV_TEST_NS {
+
 using testsupport::Hex;
 using testsupport::Le32;
 using testsupport::Put;
 using testsupport::Slurp;
-
-namespace CV_TEST_NS {
 
 const std::string kTagBytes = Hex("7E 99 E6 64 15 75 25 4D A2 9C 03 50 83 09 D0 31");
 

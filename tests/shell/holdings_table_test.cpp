@@ -12,9 +12,9 @@
 #include "store/watchers/watcher.h"
 #include "support/hex.h"
 
-using testsupport::Hex;
-
 namespace CV_TEST_NS {
+
+using testsupport::Hex;
 
 // One long row "0005": 1000 at 10.00, now 11.00, a stale profit of 5.0, an
 // extra double 1.5, extra int 7, extra word 0xBEEF, commission mode 2 (none),

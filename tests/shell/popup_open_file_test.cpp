@@ -12,9 +12,10 @@
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
-using testsupport::Hex;
 
 namespace CV_TEST_NS {
+
+using testsupport::Hex;
 
 using namespace popup;
 

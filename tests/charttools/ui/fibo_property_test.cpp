@@ -12,7 +12,7 @@
 #include "settings/app_settings.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -92,4 +92,4 @@ TEST_F(FiboPageTest, ValuesThatAreNotPercentsOfZeroToFiveHundredAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -18,7 +18,7 @@
 #include "shell/controls/ui/style_combos.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using testsupport::RecordingPrompts;
 
@@ -187,4 +187,4 @@ TEST_F(LinePagesTest, TheGannPageTakesARunOfMinus999To999AndTheChannelShowsOnlyI
   EXPECT_EQ(raff.m_extend, 1);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -14,7 +14,7 @@
 #include "shell/controls/ui/style_combos.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST(F1TraderDlg, ShowsTheValuesRefusesBadPeriodsAndWritesBack) {
   auto& prompts = testsupport::RecordingPrompts::Current();
@@ -95,4 +95,4 @@ TEST(SwingTraderDlg, ShowsTheListsAndWritesEveryControlBack) {
   EXPECT_EQ(system.m_maPeriod, 30);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

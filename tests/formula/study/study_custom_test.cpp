@@ -17,9 +17,9 @@
 #include "studies/kit/study_kit.h"
 #include "support/temp_home.h"
 
-using namespace studykit;
+namespace CV_TEST_NS {
 
-namespace {
+using namespace studykit;
 
 // Rises and falls, so conditions are met on some bars only.
 std::unique_ptr<CPriceSeries> Walk(int count, double base = 20.0) {
@@ -412,4 +412,4 @@ TEST(StudyCustomEdits, StudiesFollowAReplacementAndShowTheNoticeForADeletion) {
   EXPECT_NE(block.find("EDIT_B"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

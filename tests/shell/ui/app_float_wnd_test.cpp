@@ -8,9 +8,9 @@
 #include "app_fixture.h"
 #include "shell/ui/float_wnd.h"
 
-using apptest::AppTest;
-
 namespace CV_TEST_NS {
+
+using apptest::AppTest;
 
 class TitledFloat : public CFloatWnd {
  public:

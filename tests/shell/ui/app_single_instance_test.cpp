@@ -13,9 +13,9 @@
 #include "shell/app_instance.h"
 #include "shell/ui/single_instance.h"
 
-using apptest::AppTest;
-
 namespace CV_TEST_NS {
+
+using apptest::AppTest;
 
 // Says `bytes` on the socket and hangs up.
 void Say(const QString& path, const QByteArray& bytes) {

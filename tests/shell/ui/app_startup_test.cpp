@@ -17,11 +17,12 @@
 #include "store/watchers/watcher.h"
 
 namespace fs = std::filesystem;
+
+namespace CV_TEST_NS {
+
 using apptest::AppTest;
 using testsupport::Put;
 using testsupport::Slurp;
-
-namespace CV_TEST_NS {
 
 std::string DateName(std::time_t when) {
   char text[16];

@@ -24,9 +24,9 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-using testsupport::Hex;
-
 namespace CV_TEST_NS {
+
+using testsupport::Hex;
 
 // A page whose block is a 32-bit value and a text (its view key), so the
 // fixtures do not depend on the base view's own block.

@@ -29,12 +29,13 @@
 #include "support/zlib_trailer.h"
 
 namespace fs = std::filesystem;
+
+namespace CV_TEST_NS {
+
 using testsupport::Hex;
 using testsupport::Put;
 using testsupport::Slurp;
 using testsupport::WithZlibTrailer;
-
-namespace CV_TEST_NS {
 
 // A page whose block is a 32-bit value and a text (its view key).
 class PageView : public CCorvantiView {

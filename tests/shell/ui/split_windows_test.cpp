@@ -23,11 +23,11 @@
 #include "shell/ui/view/view_hooks.h"
 #include "support/widget_test.h"
 
+namespace CV_TEST_NS {
+
 using controls_test::Drag;
 using controls_test::Mouse;
 using controls_test::Settle;
-
-namespace CV_TEST_NS {
 
 QWidget* Leaf(const QString& text, const QColor& colour) {
   auto* label = new QLabel(text);

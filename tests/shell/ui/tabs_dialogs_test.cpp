@@ -19,13 +19,14 @@
 #include "support/widget_test.h"
 
 namespace fs = std::filesystem;
+
+namespace CV_TEST_NS {
+
 using controls_test::Click;
 using controls_test::Key;
 using controls_test::Settle;
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
-
-namespace CV_TEST_NS {
 
 class TabDialogs : public ::testing::Test {
  protected:

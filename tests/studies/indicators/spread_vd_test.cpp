@@ -14,9 +14,9 @@
 #include "studies/indicators/study_vd.h"
 #include "studies/kit/study_kit.h"
 
-using charttest::ERecordedKind;
-
 namespace CV_TEST_NS {
+
+using charttest::ERecordedKind;
 
 using namespace studykit;
 

@@ -19,9 +19,9 @@
 #include "studies/indicators/study_volume.h"
 #include "studies/kit/study_kit.h"
 
-using charttest::ERecordedKind;
-
 namespace CV_TEST_NS {
+
+using charttest::ERecordedKind;
 
 using namespace studykit;
 
