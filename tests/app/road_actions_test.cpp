@@ -203,6 +203,10 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   int triggered = 0;
   for (const std::string& kind : CViewClassRegistry::Instance().GetClassNames()) {
     SCOPED_TRACE(kind);
+    // The menu bar follows the active page: collect it with this kind shown,
+    // not with whatever the last kind left in front.
+    ASSERT_TRUE(ShowKind(kind)) << "no pane of " << kind;
+    Frame().UpdateCommandUi();
     std::vector<NamedAction> actions;
     for (QAction* a : Frame().menuBar()->actions())
       if (a->menu()) CollectMenu(a->menu(), a->text().remove(QLatin1Char('&')).toStdString(), actions);

@@ -388,4 +388,4 @@ TEST_F(DrawingToolsRoadTest, TheSelectedToolsSheetsChangeItOnTheChartAndExtendRi
   testsupport::GrabToPng(Frame(), "road_chart_gann_fan_reboxed");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
