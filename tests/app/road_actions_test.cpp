@@ -244,10 +244,13 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
           TidyUp(before.windows);
           const Seen again = Look(actions);
           const int openedAgain = dialogs.accepted;
-          entry.action->trigger();
-          QCoreApplication::processEvents();
-          if (!(again == Look(actions)) || dialogs.accepted != openedAgain)
-            ADD_FAILURE() << key << " does something now: take it off the table";
+          // The first trigger may have rebuilt the action's menu.
+          if (entry.action) {
+            entry.action->trigger();
+            QCoreApplication::processEvents();
+            if (!(again == Look(actions)) || dialogs.accepted != openedAgain)
+              ADD_FAILURE() << key << " does something now: take it off the table";
+          }
         }
       } else if (!didSomething) {
         silent.push_back(key);
