@@ -1,0 +1,135 @@
+// User-formula studies on loopback charts: the chart menu's "Custom Study"
+// pop-up lists the techniques of the formula library, and choosing one puts
+// its study on the chart through the insert sheet; its lines follow the
+// live quotes.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
+#include <cmath>
+
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "formula/study/study_custom.h"
+#include "formula/tech_library.h"
+#include "formula/tech_samples.h"
+#include "history/series/price_series.h"
+#include "road_fixture.h"
+
+namespace {
+
+class CustomStudyRoadTest : public roadtest::ProgramTest {
+ protected:
+  // Online with the formula right (access flag 6), the six samples in the
+  // library, and a loaded chart of 00005.
+  CChartViewWnd* OpenChartWithSamples() {
+    StartServerWithAccess("00010011");
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    for (auto& sample : MakeSampleTechniques()) GetTechLibrary().AddTechnique(sample);
+    CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 30);
+    if (!wnd) return nullptr;
+    if (!Until([&] { return !wnd->GetChart().HasPendingRequests(); })) return nullptr;
+    return wnd;
+  }
+
+  static CStudyCustom* FindCustom(CCorvantiViewChart& chart, int* paneOut = nullptr) {
+    for (int pane = 0; pane < kChartPanes; ++pane)
+      for (auto& s : chart.GetPaneStudies(pane))
+        if (auto* custom = dynamic_cast<CStudyCustom*>(s.get())) {
+          if (paneOut) *paneOut = pane;
+          return custom;
+        }
+    return nullptr;
+  }
+
+  // Puts technique `name` on the chart through its "Custom Study" pop-up.
+  CStudyCustom* InsertFromMenu(CChartViewWnd* wnd, const QString& name) {
+    AcceptDialogs ok;
+    if (!ChooseFromContextMenu(wnd, name)) return nullptr;
+    CStudyCustom* found = nullptr;
+    Until([&] {
+      for (int pane = 0; pane < kChartPanes; ++pane)
+        for (auto& s : wnd->GetChart().GetPaneStudies(pane))
+          if (auto* c = dynamic_cast<CStudyCustom*>(s.get()); c && c->GetTechniqueName() == name.toStdString())
+            found = c;
+      return found != nullptr;
+    });
+    return found;
+  }
+
+  // The middle band of BOLL at the newest bar: the mean of the last n
+  // closes.
+  static double MeanOfLastCloses(const CPriceSeries& series, int n) {
+    double sum = 0.0;
+    const int32_t last = series.GetBarCount() - 1;
+    for (int32_t k = last - n + 1; k <= last; ++k) sum += series.PeekBar(k)->GetClose();
+    return sum / n;
+  }
+};
+
+TEST_F(CustomStudyRoadTest, ASampleTechniqueChosenFromTheChartMenuFollowsTheLiveQuotes) {
+  CChartViewWnd* wnd = OpenChartWithSamples();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+
+  const std::vector<QString> items = ContextMenuItems(wnd, QPoint(wnd->width() / 2, wnd->height() / 2));
+  EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("Study Editor")), items.end());
+  for (const char* name : {"CV1_MA", "CV5_BOLL", "CV6_QSDD"})
+    EXPECT_NE(std::find(items.begin(), items.end(), QString::fromLatin1(name)), items.end()) << name;
+
+  {
+    AcceptDialogs ok;
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("CV5_BOLL")));
+    ASSERT_TRUE(Until([&] { return FindCustom(chart) != nullptr; }));
+    EXPECT_EQ(ok.accepted, 1) << "the insert sheet was shown once";
+  }
+  int pane = -1;
+  CStudyCustom* study = FindCustom(chart, &pane);
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(pane, 0) << "CV5_BOLL is placed on the price pane";
+  EXPECT_EQ(study->GetTitle(), "CV5_BOLL");
+  EXPECT_EQ(study->GetParams().at("N"), "20") << "the parameter page offers the default";
+  const CPriceSeries& series = *chart.GetSeries(0);
+  ASSERT_TRUE(Until([&] {
+    wnd->EnsurePicture();
+    return study->GetLineCount() == 3 && !study->GetValues(0).empty();
+  }));
+  EXPECT_EQ(study->GetLineNames(), (std::vector<std::string>{"BOLL", "UB", "LB"}));
+  EXPECT_EQ(study->GetValues(0).front().bar, 19) << "MA(CLOSE,20) starts at the twentieth bar";
+
+  // Each live update of the newest bar moves the last point with it.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(WaitForLiveUpdate(chart)) << round;
+    ASSERT_TRUE(Until([&] {
+      const CStudyValue& last = study->GetValues(0).back();
+      return last.bar == series.GetBarCount() - 1 &&
+             std::fabs(last.value - MeanOfLastCloses(series, 20)) < 1e-9 * std::max(1.0, std::fabs(last.value));
+    })) << "round "
+        << round << ": " << study->GetValues(0).back().value << " vs " << MeanOfLastCloses(series, 20);
+  }
+  wnd->EnsurePicture();
+  testsupport::GrabToPng(Frame(), "road_custom_study_boll");
+}
+
+TEST_F(CustomStudyRoadTest, ASecondaryTechniqueGetsAPaneOfItsOwn) {
+  CChartViewWnd* wnd = OpenChartWithSamples();
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  {
+    AcceptDialogs ok;
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("CV4_RSI")));
+    ASSERT_TRUE(Until([&] { return FindCustom(chart) != nullptr; }));
+  }
+  int pane = -1;
+  CStudyCustom* study = FindCustom(chart, &pane);
+  ASSERT_NE(study, nullptr);
+  EXPECT_GT(pane, 0) << "a secondary-chart technique goes below the prices";
+  EXPECT_EQ(chart.GetPaneKind(pane), kPanePlain);
+  ASSERT_TRUE(Until([&] {
+    wnd->EnsurePicture();
+    return study->GetLineCount() == 3;
+  }));
+}
+
+}  // namespace
