@@ -11,8 +11,10 @@
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "formula/study/study_custom.h"
+#include "formula/tech_file.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"
+#include "formula/ui/tech_editor_dlg.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 
@@ -57,6 +59,29 @@ class CustomStudyRoadTest : public roadtest::ProgramTest {
     });
     return found;
   }
+
+  // While it lives, the formula editor is worked by `work` as it opens and
+  // then closed with Escape.
+  class WorkEditor {
+   public:
+    explicit WorkEditor(std::function<void(CTechEditorDlg&)> work) {
+      QObject::connect(&m_timer, &QTimer::timeout, [this, work] {
+        auto* editor = qobject_cast<CTechEditorDlg*>(QApplication::activeModalWidget());
+        if (!editor || editor == m_last) return;
+        m_last = editor;
+        ++shown;
+        work(*editor);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &escape);
+      });
+      m_timer.start(20);
+    }
+    int shown = 0;
+
+   private:
+    QTimer m_timer;
+    QPointer<CTechEditorDlg> m_last;
+  };
 
   // The middle band of BOLL at the newest bar: the mean of the last n
   // closes.
@@ -130,6 +155,70 @@ TEST_F(CustomStudyRoadTest, ASecondaryTechniqueGetsAPaneOfItsOwn) {
     wnd->EnsurePicture();
     return study->GetLineCount() == 3;
   }));
+}
+
+TEST_F(CustomStudyRoadTest, TheStudyEditorFromTheKeysRenamesAndDeletesForEveryChart) {
+  CChartViewWnd* first = OpenChartWithSamples();
+  ASSERT_NE(first, nullptr);
+  CStudyCustom* boll = InsertFromMenu(first, QStringLiteral("CV5_BOLL"));
+  ASSERT_NE(boll, nullptr);
+  CChartViewWnd* second = NewChartFromFileMenu(QStringLiteral("00700"), 30);
+  ASSERT_NE(second, nullptr);
+  CStudyCustom* ma = InsertFromMenu(second, QStringLiteral("CV1_MA"));
+  ASSERT_NE(ma, nullptr);
+  ASSERT_TRUE(Until([&] {
+    second->EnsurePicture();
+    return !ma->GetValues(0).empty();
+  }));
+
+  // Ctrl+Alt+C on the first chart: CV5_BOLL is renamed, CV1_MA deleted.
+  {
+    WorkEditor editor([](CTechEditorDlg& dlg) {
+      dlg.Tree()->setCurrentItem(dlg.FindTreeItem("CV5_BOLL"));
+      ASSERT_TRUE(dlg.LoadSelected());
+      dlg.NameEdit()->setText(QStringLiteral("MYBOLL"));
+      dlg.NameEdit()->setModified(true);
+      dlg.OnSave();
+      dlg.FindTreeItem("CV1_MA")->setCheckState(0, Qt::Checked);
+      dlg.OnDelete();
+      testsupport::GrabToPng(dlg, "road_study_editor");
+    });
+    first->setFocus();
+    QKeyEvent keys(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(first, &keys);
+    ASSERT_EQ(editor.shown, 1) << "Ctrl+Alt+C opens the study editor";
+  }
+
+  EXPECT_EQ(boll->GetTitle(), "MYBOLL") << "the study follows the renamed technique";
+  EXPECT_EQ(GetTechLibrary().FindTechnique("MYBOLL"), boll->GetTechnique());
+  EXPECT_EQ(ma->GetTechnique(), nullptr) << "the other chart's study lost its technique";
+  EXPECT_EQ(ma->GetTechniqueName(), "CV1_MA");
+  EXPECT_EQ(GetTechLibrary().FindTechnique("CV1_MA"), nullptr);
+  second->EnsurePicture();
+  testsupport::GrabToPng(*second, "road_custom_study_removed");
+
+  // The library file holds the edit.
+  std::vector<std::unique_ptr<CTechnique>> read;
+  ASSERT_EQ(ParseLibraryFile(testsupport::Slurp(home->Path() / "technique.dat"), read), ETechRead::kOk);
+  std::vector<std::string> names;
+  for (const auto& t : read) names.push_back(t->GetName());
+  EXPECT_NE(std::find(names.begin(), names.end(), "MYBOLL"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "CV1_MA"), names.end());
+
+  // The menu lists the new name, and the study's own menu reaches the
+  // editor on its technique.
+  const std::vector<QString> items = ContextMenuItems(first, QPoint(first->width() / 2, first->height() / 2));
+  EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("MYBOLL")), items.end());
+  EXPECT_EQ(std::find(items.begin(), items.end(), QStringLiteral("CV5_BOLL")), items.end());
+  std::string loaded;
+  WorkEditor modify(
+      [&](CTechEditorDlg& dlg) { loaded = dlg.GetCurrent() ? dlg.GetCurrent()->GetName() : std::string(); });
+  first->EnsurePicture();
+  const CChartRect legend = boll->GetRect();
+  ASSERT_TRUE(ChooseFromContextMenuAt(first, QPoint(legend.left + 5, legend.top + legend.Height() / 2),
+                                      QStringLiteral("Modify Study Formula")));
+  EXPECT_EQ(modify.shown, 1);
+  EXPECT_EQ(loaded, "MYBOLL");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Study" pop-up lists the user formulas of the program's formula library
 // and puts the chosen one on the chart.
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include "app/ui/chart_wiring.h"
@@ -14,6 +15,7 @@
 #include "charttools/ui/chart_placement_page.h"
 #include "formula/study/tech_library_face.h"
 #include "formula/tech_library.h"
+#include "formula/ui/tech_editor_dlg.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/ui/settings_sheet.h"
@@ -22,9 +24,23 @@
 
 namespace {
 
+// The formula editor, modal. Once it has gone (and with it the techniques
+// it deleted), every open chart points its user-formula studies at the
+// techniques of their names, before the chart that opened the editor
+// commits the edits and the old records are freed.
+void RunFormulaEditor(const std::string& name) {
+  {
+    CTechEditorDlg editor(name, QApplication::activeWindow());
+    editor.exec();
+  }
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* chart = dynamic_cast<CChartViewWnd*>(widget))
+      CTechLibraryFace::RepointStudies(chart->GetChart(), GetTechLibrary());
+}
+
 // The program's formula library as every chart's menus ask it.
 CTechLibraryFace& ProgramFormulaLibrary() {
-  static CTechLibraryFace library(GetTechLibrary());
+  static CTechLibraryFace library(GetTechLibrary(), &RunFormulaEditor);
   return library;
 }
 

@@ -60,7 +60,10 @@ void CTechLibraryFace::InsertStudy(CCorvantiViewChart& view, int index) {
   inputs.params = std::move(params);
 
   CStudy* study = RunPreparedStudyCommand(view, inputs, [&](CChart* chart, CPriceSeries* series) {
-    auto made = std::make_unique<CStudyCustom>(chart, series, 0, technique, values->m_inputValues);
+    // Every input gets a value: the text the page took, else its default.
+    CFormulaInputMap map;
+    for (const CStdCustomParaData::Input& input : values->GetInputs()) map[input.name] = input.text;
+    auto made = std::make_unique<CStudyCustom>(chart, series, 0, technique, map);
     made->SetNeedRecalc(true);
     return std::unique_ptr<CStudy>(std::move(made));
   });
