@@ -4,9 +4,12 @@
 // live quotes.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <cmath>
+#include <filesystem>
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -14,6 +17,7 @@
 #include "formula/tech_file.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"
+#include "formula/ui/te_password_dlg.h"
 #include "formula/ui/tech_editor_dlg.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
@@ -219,6 +223,65 @@ TEST_F(CustomStudyRoadTest, TheStudyEditorFromTheKeysRenamesAndDeletesForEveryCh
                                       QStringLiteral("Modify Study Formula")));
   EXPECT_EQ(modify.shown, 1);
   EXPECT_EQ(loaded, "MYBOLL");
+}
+
+TEST_F(CustomStudyRoadTest, TheEditorOfAnEmptyLibraryOffersTheSamplesAndCarriesThemThroughAFile) {
+  StartServerWithAccess("00010011");
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_EQ(GetTechLibrary().GetTechniqueCount(), 0u);
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 30);
+  ASSERT_NE(wnd, nullptr);
+  const std::filesystem::path file = home->Path() / "samples.tn";
+  ResetPrompts();
+  Prompts().fileAnswer = {QString::fromStdString(file.string())};
+  bool exported = false;
+  {
+    // Yes to the offer; the file gets a password in the export's dialog.
+    Prompts().answerYes = true;
+    WorkEditor editor([&](CTechEditorDlg& dlg) {
+      ASSERT_TRUE(Until([&] { return GetTechLibrary().GetTechniqueCount() == 6; }, 4000)) << "offered after 1 s";
+      dlg.FindGroupItem("Sample")->setCheckState(0, Qt::Checked);
+      QTimer::singleShot(50, [] {
+        auto* dialog = qobject_cast<CTEFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->PasswordCheck()->setChecked(true);
+        dialog->PasswordEdit()->setText(QStringLiteral("pw"));
+        dialog->accept();
+      });
+      dlg.Button(CTechEditorDlg::kIdExport)->click();
+      exported = std::filesystem::exists(file);
+    });
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Study Editor")));
+    ASSERT_EQ(editor.shown, 1);
+  }
+  EXPECT_TRUE(exported);
+  ASSERT_EQ(Prompts().questions.size(), 1u);
+  EXPECT_EQ(Prompts().questions[0], QStringLiteral("There are currently no any study, whether to import example ?"));
+  ASSERT_EQ(Prompts().fileQuestions.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(Prompts().fileQuestions[0].folder.toStdString(), home->Path()))
+      << "offered in the program folder";
+
+  // The file comes back over the samples after its password; Yes overrides.
+  GetTechLibrary().FindTechnique("CV1_MA")->m_strFormula = "CHANGED:CLOSE;";
+  ResetPrompts();
+  Prompts().answerYes = true;
+  Prompts().fileAnswer = {QString::fromStdString(file.string())};
+  {
+    WorkEditor editor([&](CTechEditorDlg& dlg) {
+      QTimer::singleShot(50, [] {
+        auto* prompt = qobject_cast<CTEPasswordDlg*>(QApplication::activeModalWidget());
+        if (!prompt) return;
+        prompt->PasswordEdit()->setText(QStringLiteral("pw"));
+        prompt->OnOK();
+      });
+      dlg.Button(CTechEditorDlg::kIdImport)->click();
+    });
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Study Editor")));
+    ASSERT_EQ(editor.shown, 1);
+  }
+  EXPECT_EQ(Prompts().questions.size(), 6u) << "one question for each sample";
+  EXPECT_EQ(GetTechLibrary().FindTechnique("CV1_MA")->m_strFormula, "S:=SUM(CLOSE, N)/N;\r\nMYMA:S;");
 }
 
 }  // namespace

@@ -85,6 +85,25 @@ CTechnique* TechniqueOf(const QTreeWidgetItem* item) {
 
 QString OtherGroup() { return TwinText("Other", "其它"); }
 
+// A technique file to read or write, offered in the program folder; empty
+// when cancelled.
+QString AskTechniqueFile(QWidget* parent, CFileQuestion::Kind kind) {
+  CFileQuestion question;
+  question.kind = kind;
+  question.folder = QString::fromStdString(GetProgramFolder().string());
+  question.fileName = QStringLiteral("*.tn");
+  for (const char* f : kFileFilters) question.filters << QString::fromLatin1(f);
+  question.defaultSuffix = QStringLiteral("tn");
+  const QStringList files = GetPromptService().AskFiles(parent, question);
+  return files.isEmpty() ? QString() : files.front();
+}
+
+// Whether an entry replaces the technique of its name.
+bool AskOverride(QWidget* parent, const std::string& name) {
+  return GetPromptService().AskYesNo(parent, TwinText("Waring", "警告"),
+                                     Format(TwinText("Override %s ?", "覆蓋 %s ?"), name));
+}
+
 }  // namespace
 
 // ---- opening ----
@@ -747,10 +766,7 @@ void CTechEditorDlg::ImportSamples() {
   BuildSamples();
   for (const auto& sample : m_samples) {
     if (QTreeWidgetItem* item = FindTreeItem(sample->GetName())) {
-      const QString text = Format(TwinText("Override %s ?", "覆蓋 %s ?"), sample->GetName());
-      if (GetPromptService().AskYesNo(this, TwinText("Waring", "警告"), text)) {
-        OverrideTechnique(*TechniqueOf(item), *sample);
-      }
+      if (AskOverride(this, sample->GetName())) OverrideTechnique(*TechniqueOf(item), *sample);
       continue;
     }
     auto copy = std::make_unique<CTechnique>(*sample);
@@ -761,15 +777,8 @@ void CTechEditorDlg::ImportSamples() {
 }
 
 void CTechEditorDlg::OnImport() {
-  CFileQuestion question;
-  question.kind = CFileQuestion::kOpen;
-  question.folder = QString::fromStdString(GetProgramFolder().string());
-  question.fileName = QStringLiteral("*.tn");
-  for (const char* f : kFileFilters) question.filters << QString::fromLatin1(f);
-  question.defaultSuffix = QStringLiteral("tn");
-  const QStringList files = GetPromptService().AskFiles(this, question);
-  if (files.isEmpty()) return;
-  ImportFile(files.front().toStdString());
+  const QString file = AskTechniqueFile(this, CFileQuestion::kOpen);
+  if (!file.isEmpty()) ImportFile(file.toStdString());
 }
 
 bool CTechEditorDlg::ImportFile(const std::string& path) {
@@ -781,9 +790,7 @@ bool CTechEditorDlg::ImportFile(const std::string& path) {
   for (auto& entry : entries) {
     if (!IsImportable(*entry)) continue;
     if (QTreeWidgetItem* item = FindTreeItem(entry->GetName())) {
-      const QString text = Format(TwinText("Override %s ?", "覆蓋 %s ?"), entry->GetName());
-      if (GetPromptService().AskYesNo(this, TwinText("Waring", "警告"), text) &&
-          !OverrideTechnique(*TechniqueOf(item), *entry))
+      if (AskOverride(this, entry->GetName()) && !OverrideTechnique(*TechniqueOf(item), *entry))
         WriteLog("Technique \"" + entry->GetName() + "\" not imported: the name is held by another technique");
       continue;
     }
@@ -797,20 +804,14 @@ bool CTechEditorDlg::ImportFile(const std::string& path) {
 void CTechEditorDlg::OnExport() {
   std::vector<CTechnique*> checked = CollectChecked();
   if (checked.empty()) return;
-  CFileQuestion question;
-  question.kind = CFileQuestion::kSave;
-  question.folder = QString::fromStdString(GetProgramFolder().string());
-  question.fileName = QStringLiteral("*.tn");
-  for (const char* f : kFileFilters) question.filters << QString::fromLatin1(f);
-  question.defaultSuffix = QStringLiteral("tn");
-  const QStringList files = GetPromptService().AskFiles(this, question);
-  if (files.isEmpty()) return;
+  const QString file = AskTechniqueFile(this, CFileQuestion::kSave);
+  if (file.isEmpty()) return;
   CTEFileDialog passwordDlg(this);
   if (passwordDlg.exec() != QDialog::Accepted) return;
   std::vector<const CTechnique*> techniques(checked.begin(), checked.end());
   std::string error;
-  if (!WriteTechniqueFile(files.front().toStdString(), techniques, passwordDlg.m_nPassword != 0,
-                          passwordDlg.m_strPassword, &error))
+  if (!WriteTechniqueFile(file.toStdString(), techniques, passwordDlg.m_nPassword != 0, passwordDlg.m_strPassword,
+                          &error))
     GetPromptService().ShowMessage(this, QStringLiteral("The techniques were not exported: ") + UiText(error),
                                    EPromptIcon::kError);
 }
