@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class CCorvantiViewChart;
 class CTechnique;
 
 // The menus, by resource number (22004 is the one-item scale menu).
@@ -95,10 +96,10 @@ class CChartFormulaLibrary {
   // false when this program has no editor.
   virtual bool HasEditor() const = 0;
   virtual void RunEditor(const std::string& name) = 0;
-  // Inserting the study of the formula at `index` of GetNames; false when
-  // this program cannot make user-formula studies.
+  // Inserting the study of the formula at `index` of GetNames on `view`;
+  // false when this program cannot make user-formula studies.
   virtual bool CanInsertStudy() const = 0;
-  virtual void InsertStudy(int index) = 0;
+  virtual void InsertStudy(CCorvantiViewChart& view, int index) = 0;
 };
 
 // The clipboard as the tool copy and paste use it: one record under a

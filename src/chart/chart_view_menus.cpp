@@ -369,7 +369,7 @@ bool CCorvantiViewChart::OnMenuCommand(int id) {
       SayCommand(id, "user-formula studies are not available in this version");
       return true;
     }
-    formulas->InsertStudy(id - kMenuCmdCustomStudyFirst);
+    formulas->InsertStudy(*this, id - kMenuCmdCustomStudyFirst);
     return true;
   }
   return false;

@@ -38,9 +38,9 @@ void AppendFixed2(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
-// atof and atoi whatever the locale: leading blanks skipped, the longest
-// number prefix taken, 0 when there is none.
-double AtofC(std::string_view text) {
+}  // namespace
+
+double TechAtof(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -50,6 +50,9 @@ double AtofC(std::string_view text) {
   if (r.ec != std::errc()) return 0.0;
   return negative ? -v : v;
 }
+
+namespace {
+
 int32_t AtoiC(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -131,9 +134,9 @@ CTechParameter ParseParameter(std::string_view text) {
   }
   CTechParameter p;
   p.m_strName = std::string(words[0]);
-  p.m_dMin = AtofC(words[1]);
-  p.m_dMax = AtofC(words[2]);
-  p.m_dDefault = AtofC(words[3]);
+  p.m_dMin = TechAtof(words[1]);
+  p.m_dMax = TechAtof(words[2]);
+  p.m_dDefault = TechAtof(words[3]);
   return p;
 }
 

@@ -18,6 +18,10 @@ class CTechnique;
 inline constexpr char kTechSeparator = '\x11';
 inline constexpr size_t kTechFileMaxBytes = 64u << 20;
 
+// The C library's atof whatever the locale: leading blanks skipped, the
+// longest number prefix taken, 0 when there is none.
+double TechAtof(std::string_view text);
+
 // The whole-file scramble: byte n combined with key character n mod 8.
 // Applying it twice gives the bytes back.
 void ScrambleFile(std::string& bytes);

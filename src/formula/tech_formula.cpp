@@ -10,38 +10,62 @@
 #include "history/series/price_series.h"
 #include "platform/log.h"
 
-void SplitStatements(std::string_view text, std::vector<std::string>& out, bool upper) {
+namespace {
+
+// The statements of a text: each line (CR LF ends one) trimmed of blanks
+// and cut after every ';'. `fn` gets each piece and where it starts in the
+// text.
+template <class Fn>
+void ForEachStatement(std::string_view text, Fn fn) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find("\r\n", start);
     const bool last = end == std::string_view::npos;
     if (last) end = text.size();
     std::string_view line = text.substr(start, end - start);
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    size_t lineStart = start;
+    while (!line.empty() && line.front() == ' ') {
+      line.remove_prefix(1);
+      ++lineStart;
+    }
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     size_t from = 0;
     while (from < line.size()) {
       size_t semi = line.find(';', from);
       const size_t to = semi == std::string_view::npos ? line.size() : semi + 1;
-      std::string piece(line.substr(from, to - from));
-      if (upper) {
-        for (size_t k = 0; k < piece.size(); ++k) {
-          const auto c = static_cast<unsigned char>(piece[k]);
-          // A double-byte (Big5 or GB) character is one character: its
-          // second byte may read as a lower-case letter but is not one.
-          if (c >= 0x81 && c <= 0xFE && k + 1 < piece.size()) {
-            ++k;
-            continue;
-          }
-          piece[k] = static_cast<char>(std::toupper(c));
-        }
-      }
-      out.push_back(std::move(piece));
+      fn(lineStart + from, line.substr(from, to - from));
       from = to;
     }
     if (last) break;
     start = end + 2;
   }
+}
+
+}  // namespace
+
+void SplitStatements(std::string_view text, std::vector<std::string>& out, bool upper) {
+  ForEachStatement(text, [&](size_t, std::string_view view) {
+    std::string piece(view);
+    if (upper) {
+      for (size_t k = 0; k < piece.size(); ++k) {
+        const auto c = static_cast<unsigned char>(piece[k]);
+        // A double-byte (Big5 or GB) character is one character: its
+        // second byte may read as a lower-case letter but is not one.
+        if (c >= 0x81 && c <= 0xFE && k + 1 < piece.size()) {
+          ++k;
+          continue;
+        }
+        piece[k] = static_cast<char>(std::toupper(c));
+      }
+    }
+    out.push_back(std::move(piece));
+  });
+}
+
+std::vector<size_t> StatementOffsets(std::string_view text) {
+  std::vector<size_t> offsets;
+  ForEachStatement(text, [&](size_t at, std::string_view) { offsets.push_back(at); });
+  return offsets;
 }
 
 // ---- outputs ----

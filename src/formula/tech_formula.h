@@ -25,6 +25,9 @@ class CTechProgram;
 // after every ';' (a rest without ';' is one more statement), optionally
 // upper-cased. The index of a piece is its line in error reports.
 void SplitStatements(std::string_view text, std::vector<std::string>& out, bool upper);
+// Where each statement of SplitStatements begins in `text` (a byte offset),
+// so that an error's statement number and position find their place.
+std::vector<size_t> StatementOffsets(std::string_view text);
 
 // One named output: a line (4), texts (5) or shapes (6), a record per bar.
 class CTechOutput {

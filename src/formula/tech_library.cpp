@@ -79,6 +79,21 @@ bool CTechLibrary::AddTechnique(std::unique_ptr<CTechnique>& technique) {
   return true;
 }
 
+bool CTechLibrary::RenameTechnique(CTechnique* technique, const std::string& name) {
+  auto it = std::find_if(m_users.begin(), m_users.end(), [&](const auto& e) { return e.second.get() == technique; });
+  if (it == m_users.end()) return false;
+  if (it->first == name) {
+    technique->m_strName = name;
+    return true;
+  }
+  if (IsNameTaken(name, technique)) return false;
+  std::unique_ptr<CTechnique> owned = std::move(it->second);
+  m_users.erase(it);
+  owned->m_strName = name;
+  m_users.emplace(name, std::move(owned));
+  return true;
+}
+
 void CTechLibrary::RemoveTechnique(CTechnique* technique) {
   // Found by identity: a record renamed in the editor is still held under
   // its old name, and the entry under its new name may be another record.

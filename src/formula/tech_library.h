@@ -91,6 +91,10 @@ class CTechLibrary {
   // Takes the record under its name as it stands. False (the caller keeps
   // the record) when the name is present already.
   bool AddTechnique(std::unique_ptr<CTechnique>& technique);
+  // Gives a record of the user map a new name and files it under that name,
+  // so look-ups by the new name find it. False (nothing changed) when the
+  // record is not in the map or another entry holds the name.
+  bool RenameTechnique(CTechnique* technique, const std::string& name);
   // The record leaves the user map but stays alive until CommitEdits, as
   // studies may still point at it.
   void RemoveTechnique(CTechnique* technique);

@@ -133,7 +133,7 @@ class FakeFormulas : public CChartFormulaLibrary {
   bool HasEditor() const override { return true; }
   void RunEditor(const std::string& name) override { editorRuns.push_back(name); }
   bool CanInsertStudy() const override { return false; }
-  void InsertStudy(int) override {}
+  void InsertStudy(CCorvantiViewChart&, int) override {}
 };
 
 CTechnique* Technique(int n) {

@@ -95,6 +95,30 @@ TEST(TechLibraryTest, RemovedRecordsLiveUntilTheCommit) {
   EXPECT_TRUE(std::filesystem::exists(home.Path() / "technique.dat"));
 }
 
+TEST(TechLibraryTest, ARenameFilesTheRecordUnderItsNewName) {
+  formulatest::Library l;
+  auto a = Make("OLD");
+  auto b = Make("OTHER");
+  CTechnique* pa = a.get();
+  ASSERT_TRUE(l.lib.AddTechnique(a));
+  ASSERT_TRUE(l.lib.AddTechnique(b));
+  ASSERT_TRUE(l.lib.RenameTechnique(pa, "NEW"));
+  EXPECT_EQ(pa->GetName(), "NEW");
+  EXPECT_EQ(l.lib.FindTechnique("new"), pa);
+  EXPECT_EQ(l.lib.FindTechnique("OLD"), nullptr);
+  std::vector<std::string> names;
+  l.lib.GetTechniqueNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"NEW", "OTHER"})) << "the menu's order follows the new name";
+  // Refused: a name held by another record or a built-in function, and a
+  // record the library does not hold.
+  EXPECT_FALSE(l.lib.RenameTechnique(pa, "OTHER"));
+  EXPECT_FALSE(l.lib.RenameTechnique(pa, "CLOSE"));
+  EXPECT_EQ(pa->GetName(), "NEW");
+  auto stray = Make("STRAY");
+  EXPECT_FALSE(l.lib.RenameTechnique(stray.get(), "ELSE"));
+  EXPECT_EQ(l.lib.FindTechnique("ELSE"), nullptr);
+}
+
 TEST(TechLibraryTest, InitializeTechniqueUsesTheProgramFolder) {
   testsupport::TempHome home("cvformula");
   InitializeTechnique(nullptr);

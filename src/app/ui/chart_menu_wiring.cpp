@@ -1,7 +1,9 @@
 // The chart's context menus in the composed program: the study commands
 // reach the study property sheet and the placement page, and the "Custom
-// Study" pop-up lists the user formulas of the program's formula library.
+// Study" pop-up lists the user formulas of the program's formula library
+// and puts the chosen one on the chart.
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include "app/ui/chart_wiring.h"
@@ -11,8 +13,9 @@
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_placement_page.h"
-#include "formula/tech_formula.h"
+#include "formula/study/tech_library_face.h"
 #include "formula/tech_library.h"
+#include "formula/ui/tech_editor_dlg.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/ui/settings_sheet.h"
@@ -21,31 +24,23 @@
 
 namespace {
 
-// The program's formula library as the chart menus ask it. This program
-// has neither the formula editor nor user-formula studies yet: the editor
-// and insert items stay disabled until they come.
-class CProgramFormulaLibrary : public CChartFormulaLibrary {
- public:
-  std::vector<std::string> GetNames() const override {
-    std::vector<std::string> names;
-    GetTechLibrary().GetTechniqueNames(names);
-    return names;
+// The formula editor, modal. Once it has gone (and with it the techniques
+// it deleted), every open chart points its user-formula studies at the
+// techniques of their names, before the chart that opened the editor
+// commits the edits and the old records are freed.
+void RunFormulaEditor(const std::string& name) {
+  {
+    CTechEditorDlg editor(name, QApplication::activeWindow());
+    editor.exec();
   }
-  CTechnique* FindTechnique(const std::string& name) const override { return GetTechLibrary().FindTechnique(name); }
-  CTechnique* GetReplacement(const CTechnique* technique) const override {
-    return GetTechLibrary().GetReplacement(technique);
-  }
-  bool IsDeleted(const CTechnique* technique) const override { return GetTechLibrary().IsRemoved(technique); }
-  // Frees the replaced and removed records and saves the library.
-  void ClearEditRecords() override { GetTechLibrary().CommitEdits(); }
-  bool HasEditor() const override { return false; }
-  void RunEditor(const std::string& /*name*/) override {}
-  bool CanInsertStudy() const override { return false; }
-  void InsertStudy(int /*index*/) override {}
-};
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* chart = dynamic_cast<CChartViewWnd*>(widget))
+      CTechLibraryFace::RepointStudies(chart->GetChart(), GetTechLibrary());
+}
 
-CProgramFormulaLibrary& ProgramFormulaLibrary() {
-  static CProgramFormulaLibrary library;
+// The program's formula library as every chart's menus ask it.
+CTechLibraryFace& ProgramFormulaLibrary() {
+  static CTechLibraryFace library(GetTechLibrary(), &RunFormulaEditor);
   return library;
 }
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <algorithm>
 
+#include "chart/chart_context_menu.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -285,6 +286,12 @@ void CChartViewWnd::resizeEvent(QResizeEvent* event) {
 void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   bool handled = false;
+  if (ctrl && (event->modifiers() & Qt::AltModifier) && event->key() == Qt::Key_C) {
+    // The study editor's accelerator; nothing for the quick bar.
+    OnCommand(kMenuCmdStudyEditor);
+    event->accept();
+    return;
+  }
   if (ctrl && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
     handled = m_chart->OnScrollCommand(event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10
                                                                     : CCorvantiViewChart::kCmdScrollRight10);

@@ -109,6 +109,10 @@ void CStudyCustom::SetTechnique(CTechnique* technique) {
     m_pManager = std::make_unique<CTechManager>(technique);
 }
 
+std::string CStudyCustom::GetTechniqueName() const {
+  return m_pTechnique ? m_pTechnique->GetName() : m_strTechniqueName;
+}
+
 std::string CStudyCustom::GetTitle() const { return m_pTechnique ? m_pTechnique->GetName() : std::string(); }
 
 // ---- computation ----

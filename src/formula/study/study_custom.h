@@ -62,6 +62,9 @@ class CStudyCustom : public CStudy {
   // as one whose technique was removed.
   void SetTechnique(CTechnique* technique);
   CTechnique* GetTechnique() const { return m_pTechnique; }
+  // The technique's name, or the name it had (or a chart file gave) when
+  // the study has none.
+  std::string GetTechniqueName() const;
   const CFormulaInputMap& GetParams() const { return m_params; }
   void SetParams(const CFormulaInputMap& params) { CopyStringMap(params, m_params); }
 

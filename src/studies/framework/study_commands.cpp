@@ -146,6 +146,44 @@ std::string GetVolumeAverageListText() {
   return buf;
 }
 
+namespace {
+
+// The study made for `inputs` on the chosen pane (a pane made for it when it
+// has none), with its styles, lines and alerts, and the chart redrawn.
+CStudy* AttachNewStudy(CCorvantiViewChart& view, CStudyInsertInputs& inputs, const CStudyMaker& make) {
+  const int pane = (inputs.pane >= 0 && inputs.pane < kChartPanes) ? inputs.pane : 0;
+  const bool madePane = view.GetPaneChart(pane) == nullptr;
+  if (madePane) view.CreatePaneChart(pane, kPanePlain);
+  CChart* chart = view.GetPaneChart(pane);
+  const void* selected = view.GetSelectedObject();
+  if (madePane && chart && selected == chart) view.SetSelectedObject(nullptr);
+
+  std::unique_ptr<CStudy> study = chart ? make(chart, view.GetSeries(0)) : nullptr;
+  if (!study) {
+    // Nothing to show in a pane made for it: the pane goes again.
+    if (madePane) view.DeletePaneChart(pane);
+    view.Redraw(1);
+    return nullptr;
+  }
+  study->SetScaleSide(inputs.scaleSide >= 10 && inputs.scaleSide <= 12 ? inputs.scaleSide : int16_t{11});
+  CStudy* attached = study.get();
+  view.GetPaneStudies(pane).emplace_back(std::move(study));
+  attached->SetCommandId(inputs.command);
+  for (int n = 0; n < kStudyMaxLines; ++n) attached->Style(n) = inputs.styles[static_cast<size_t>(n)];
+  attached->SetHorizonLines(inputs.horizonLines);
+  attached->SetNoticeTarget(&view, 0);
+  attached->SetMinderList(std::move(inputs.minderItems));
+  attached->SetPopupNotice(inputs.popupNotice);
+  attached->SetSoundAlarm(inputs.soundAlarm);
+
+  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
+  view.UpdateScaleSide(0, 0);
+  view.Redraw(1);
+  return attached;
+}
+
+}  // namespace
+
 CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
   CStudyInsertInputs inputs;
   CAppSettings& settings = AppSettings();
@@ -162,40 +200,22 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
   settings.SaveStudyStyles();
   if (inputs.averagePeriod >= 1) g_volumeAveragePeriod = inputs.averagePeriod;
 
-  const int pane = (inputs.pane >= 0 && inputs.pane < kChartPanes) ? inputs.pane : 0;
-  const bool madePane = view.GetPaneChart(pane) == nullptr;
-  if (madePane) view.CreatePaneChart(pane, kPanePlain);
-  CChart* chart = view.GetPaneChart(pane);
-  const void* selected = view.GetSelectedObject();
-  if (madePane && chart && selected == chart) view.SetSelectedObject(nullptr);
+  return AttachNewStudy(view, inputs, [&](CChart* chart, CPriceSeries* series) -> std::unique_ptr<CStudy> {
+    if (!view.Hooks().makeStudy) return nullptr;
+    std::unique_ptr<CChartStudy> made = view.Hooks().makeStudy(inputs.type, inputs.biasKind, chart, series, false);
+    auto* study = dynamic_cast<CStudy*>(made.get());
+    if (!study) return nullptr;
+    made.release();
+    std::unique_ptr<CStudy> owned(study);
+    if (inputs.params && hooks.applyParams) hooks.applyParams(*owned, *inputs.params);
+    return owned;
+  });
+}
 
-  std::unique_ptr<CChartStudy> made;
-  if (chart && view.Hooks().makeStudy)
-    made = view.Hooks().makeStudy(inputs.type, inputs.biasKind, chart, view.GetSeries(0), false);
-  auto* study = dynamic_cast<CStudy*>(made.get());
-  if (!study) {
-    // Nothing to show in a pane made for it: the pane goes again.
-    if (madePane) view.DeletePaneChart(pane);
-    view.Redraw(1);
-    return nullptr;
-  }
-  if (inputs.params && hooks.applyParams) hooks.applyParams(*study, *inputs.params);
-  study->SetScaleSide(inputs.scaleSide >= 10 && inputs.scaleSide <= 12 ? inputs.scaleSide : int16_t{11});
-  CChartStudyList& list = view.GetPaneStudies(pane);
-  made.release();
-  list.emplace_back(study);
-  study->SetCommandId(command);
-  for (int n = 0; n < kStudyMaxLines; ++n) study->Style(n) = inputs.styles[static_cast<size_t>(n)];
-  study->SetHorizonLines(inputs.horizonLines);
-  study->SetNoticeTarget(&view, 0);
-  study->SetMinderList(std::move(inputs.minderItems));
-  study->SetPopupNotice(inputs.popupNotice);
-  study->SetSoundAlarm(inputs.soundAlarm);
-
-  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
-  view.UpdateScaleSide(0, 0);
-  view.Redraw(1);
-  return study;
+CStudy* RunPreparedStudyCommand(CCorvantiViewChart& view, CStudyInsertInputs& inputs, const CStudyMaker& make) {
+  CStudyCommandHooks& hooks = GetStudyCommandHooks();
+  if (!hooks.runSheet || !hooks.runSheet(view, inputs)) return nullptr;
+  return AttachNewStudy(view, inputs, make);
 }
 
 CStudy* InsertStudyWithDefaults(CCorvantiViewChart& view, int command) {

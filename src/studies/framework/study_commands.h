@@ -14,6 +14,8 @@
 #include "studies/framework/study_params.h"
 
 class CAppSettings;
+class CChart;
+class CPriceSeries;
 class CCorvantiViewChart;
 
 inline constexpr int kFirstChartTypeCommand = 10811;
@@ -75,6 +77,8 @@ struct CStudyInsertInputs {
   // The parameter page's values and the variables its Apply wrote; kept
   // until the study is built from them (null: the study has no page).
   std::unique_ptr<CStudyParamData> params;
+  // The sheet's caption; empty: the name of the command's study.
+  std::string caption;
 };
 
 // The insert-study steps' links to what is built elsewhere.
@@ -102,3 +106,10 @@ std::string GetVolumeAverageListText();
 // study attached, or null (cancelled, unknown command, or a type the
 // factory does not make; the chart is left as it was then).
 CStudy* RunStudyCommand(CCorvantiViewChart& view, int command);
+
+// Makes the study of a prepared insert on the chosen pane's element.
+using CStudyMaker = std::function<std::unique_ptr<CStudy>(CChart* chart, CPriceSeries* series)>;
+// The same road for a study whose inputs the caller prepared (type, styles,
+// parameter page, caption, first pane) and that `make` builds: the sheet,
+// then the study attached as above. The type's defaults are not stored.
+CStudy* RunPreparedStudyCommand(CCorvantiViewChart& view, CStudyInsertInputs& inputs, const CStudyMaker& make);

@@ -374,7 +374,7 @@ TEST(StudyCustomEdits, StudiesFollowAReplacementAndShowTheNoticeForADeletion) {
   ASSERT_TRUE(library.AddTechnique(b));
   CTechLibraryFace face(library);
   EXPECT_EQ(face.GetNames(), (std::vector<std::string>{"EDIT_A", "EDIT_B"}));
-  EXPECT_FALSE(face.RunEditor(""));
+  EXPECT_FALSE(face.HasEditor()) << "no editor installed";
 
   StudyChart chart(Walk(6));
   auto& first = chart.Attach(Bound<CStudyCustom>(*chart.Series(), oldA, CFormulaInputMap{}));

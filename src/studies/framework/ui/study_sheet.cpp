@@ -133,14 +133,20 @@ std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* 
 
 std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs,
                                                       CStudyParamData* params, QWidget* parent) {
-  auto sheet = std::make_unique<CSettingsSheet>(SheetCaption(GetStudyNameId(inputs.command)), parent);
+  const QString caption =
+      inputs.caption.empty() ? SheetCaption(GetStudyNameId(inputs.command)) : UiText(inputs.caption);
+  auto sheet = std::make_unique<CSettingsSheet>(caption, parent);
   CSettingsSheet* s = sheet.get();
   s->setMinimumWidth(kSheetMinWidth);
   if (inputs.command != kStudyCommandVolumeDistribute) {
     auto* placement = new CChartPlacementPage(s);
     placement->SetView(&view);
+    // A user formula's pane comes from its placement, chosen by the caller.
     const auto& target = GetStudySheetHooks().targetPane;
-    placement->SetChartPosition(target ? target(view, inputs.command) : 0);
+    if (inputs.type == kStudyTypeUserFormula)
+      placement->SetChartPosition(inputs.pane);
+    else
+      placement->SetChartPosition(target ? target(view, inputs.command) : 0);
     s->AddPage(placement);
     // The choice reaches the inputs when the page is applied.
     QObject::connect(s, &QDialog::accepted, s, [placement, &inputs] {
@@ -183,9 +189,12 @@ std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, 
 }
 
 bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
-  std::unique_ptr<CStudyParamData> params;
-  if (const auto& make = GetStudySheetHooks().makeParamData) params = make(inputs.command);
-  if (params) params->LoadValues(AppSettings());
+  // Inputs prepared by the caller bring their own parameter values.
+  std::unique_ptr<CStudyParamData> params = std::move(inputs.params);
+  if (!params) {
+    if (const auto& make = GetStudySheetHooks().makeParamData) params = make(inputs.command);
+    if (params) params->LoadValues(AppSettings());
+  }
   std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(view, inputs, params.get(), ParentWindow());
   if (RunModal(*sheet) != QDialog::Accepted) return false;
   // The study is built from what the page applied.
