@@ -22,7 +22,7 @@
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class CustomStudyRoadTest : public roadtest::ProgramTest {
  protected:
@@ -284,4 +284,4 @@ TEST_F(CustomStudyRoadTest, TheEditorOfAnEmptyLibraryOffersTheSamplesAndCarriesT
   EXPECT_EQ(GetTechLibrary().FindTechnique("CV1_MA")->m_strFormula, "S:=SUM(CLOSE, N)/N;\r\nMYMA:S;");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

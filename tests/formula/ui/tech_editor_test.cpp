@@ -25,7 +25,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 using Prompts = testsupport::RecordingPrompts;
 
@@ -450,4 +450,4 @@ TEST_F(TechEditorTest, ImportSkipsEntriesTheNameRulesRefuse) {
   EXPECT_EQ(lib.GetTechniqueCount(), 2u);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
