@@ -1295,7 +1295,9 @@ bool CMonitorPage::TestRowEvent(int kind, double parameter, int row, double test
   std::string text;
   out.symbol = GetRowSymbol(row);
   out.name = GetCellByField(kFieldName, row, text) ? text : std::string();
-  const CTimeKey& now = GetServerClock().serverTime;
+  // The exchange's time of day, as the user's clock shows it (the wire's
+  // time is the server's own zone).
+  const CTimeKey& now = GetServerClock().userTime;
   // Before the server has given its time there is none to show.
   out.time = now.GetHour() < 0 ? std::string()
                                : FormatC("%02d:%02d:%02d", static_cast<int>(now.GetHour()),

@@ -15,7 +15,7 @@ namespace {
 // change, volume.
 struct TrackerPage : CTestPage {
   TrackerPage() : CTestPage({142, 133, 144, 145, 139, 190}, 2) {
-    state.serverClock.serverTime = CTimeKey(2025, 3, 4, 10, 15, 0);
+    state.serverClock.userTime = CTimeKey(2025, 3, 4, 10, 15, 0);
     InstallRunTimeState(&state);
     page->SetRowSymbols({"", "5", "11"});
     const char* cells[2][6] = {{"HSBC", "60.5", "61", "59", "+1.2", "1K"}, {"HANG SENG", "30", "31", "29", "0", "0"}};

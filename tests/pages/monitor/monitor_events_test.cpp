@@ -7,7 +7,7 @@ namespace {
 
 struct EventPage : CTestPage {
   EventPage() : CTestPage({142, 133, 144, 145, 139, 183}, 2) {
-    state.serverClock.serverTime = CTimeKey(2025, 3, 4, 9, 30, 5);
+    state.serverClock.userTime = CTimeKey(2025, 3, 4, 9, 30, 5);
     InstallRunTimeState(&state);
     grid.SetValue(1, 0, "5");
     page->SetRowSymbols({"", "5", ""});

@@ -51,7 +51,8 @@ void CCorvantiViewMonitor::Serialize(CArchive& ar) {
     tracker->SetPopup(record.trackerPopup);
     tracker->Events() = record.events;
   }
-  EnsureGrid();
+  // The grid is set up from the record when the page is first shown (a
+  // page read only to be checked or kept in a hidden tab subscribes nothing).
 }
 
 CEventTrackerDlg* CCorvantiViewMonitor::MakeEventTracker() {

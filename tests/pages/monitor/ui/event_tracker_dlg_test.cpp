@@ -75,10 +75,20 @@ TEST_F(EventTrackerTest, APageIsStoredAndReadBackWithItsTracker) {
   CArchive out;
   view->Serialize(out);
   CArchive in(out.GetBuffer());
-  CCorvantiViewMonitor read;
-  read.Serialize(in);
+  CCorvantiViewMonitor hidden;
+  hidden.Serialize(in);
   EXPECT_TRUE(in.AtEnd());
-  ASSERT_TRUE(read.Page().IsGridReady());
+  EXPECT_FALSE(hidden.Page().IsGridReady());
+  // A page read and never shown stores what it read.
+  CArchive again;
+  hidden.Serialize(again);
+  CArchive in2(again.GetBuffer());
+  CCorvantiViewMonitor read;
+  read.Serialize(in2);
+  EXPECT_TRUE(in2.AtEnd());
+  read.resize(1000, 400);
+  read.show();
+  ASSERT_TRUE(testsupport::RunEventsUntil([&] { return read.Page().IsGridReady(); }, 2000));
   EXPECT_EQ(read.Page().GetColumnFields(), page.GetColumnFields());
   EXPECT_EQ(read.Page().GetRowCount(), page.GetRowCount());
   EXPECT_EQ(read.Grid().GetValue(3, 0), "388");
