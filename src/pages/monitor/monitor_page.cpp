@@ -1295,9 +1295,13 @@ bool CMonitorPage::TestRowEvent(int kind, double parameter, int row, double test
   std::string text;
   out.symbol = GetRowSymbol(row);
   out.name = GetCellByField(kFieldName, row, text) ? text : std::string();
-  const CTimeKey& now = GetServerClock().serverTime;
-  out.time = FormatC("%02d:%02d:%02d", static_cast<int>(now.GetHour()), static_cast<int>(now.GetMinute()),
-                     static_cast<int>(now.GetSecond()));
+  // The exchange's time of day, as the user's clock shows it (the wire's
+  // time is the server's own zone).
+  const CTimeKey& now = GetServerClock().userTime;
+  // Before the server has given its time there is none to show.
+  out.time = now.GetHour() < 0 ? std::string()
+                               : FormatC("%02d:%02d:%02d", static_cast<int>(now.GetHour()),
+                                         static_cast<int>(now.GetMinute()), static_cast<int>(now.GetSecond()));
   out.lastPrice = GetCellByField(kFieldLastTrade, row, text) ? AtofC(text) : 0;
 
   // The value of the row's cell of `field`, when the page shows one that
@@ -1329,18 +1333,14 @@ bool CMonitorPage::TestRowEvent(int kind, double parameter, int row, double test
       if (slash != std::string::npos) cell = high ? cell.substr(0, slash) : cell.substr(slash + 1);
       const double reference = AtofC(cell);
       if (!(reference > 0)) return false;
+      if (!(high ? testValue >= reference : testValue <= reference)) return false;
+      // Over 52 weeks the day's own extreme must be reached as well.
       std::string day;
       if (k == 3 && GetCellByField(high ? kFieldHigh : kFieldLow, row, day)) {
         const double v = AtofC(day);
-        return high ? v <= testValue : v >= testValue;
+        return high ? testValue >= v : testValue <= v;
       }
-      return high ? reference <= testValue : reference >= testValue;
-    }
-    case 2:
-    case 3: {
-      std::string cell;
-      if (!cellValue(kFieldChangePercent, cell)) return false;
-      return kind == 2 ? AtofC(cell) >= testValue : AtofC(cell) <= testValue;
+      return true;
     }
     case 4:
     case 5: {

@@ -30,6 +30,7 @@
 #include "settings/grid_color_set.h"
 
 class CMonitorDBItemTable;
+struct CMonitorPageRecord;
 
 class CMonitorPage {
  public:
@@ -255,10 +256,11 @@ class CMonitorPage {
   int GetLastUpdatedRow() const { return m_lastUpdatedRow; }
 
   // The event tracker's test of a row: kinds 0 new high, 1 new low (the
-  // parameter picks the reference: 0 the day, 1 and 2 server fields, 3 the
-  // 52 weeks), 2 and 3 change at least / at most the test value, 4 and 5
-  // within the parameter's percent below the high / above the low. `out`
-  // gets the row's symbol, name, the server's time of day and last price.
+  // parameter picks the reference: 0 the day, 1 the week, 2 the month, 3 the
+  // 52 weeks), 4 and 5 more than the parameter's percent below the high /
+  // above the low. Other kinds are the tracker's own to decide: false.
+  // `out` always gets the row's symbol, name, the server's time of day and
+  // last price.
   struct RowEvent {
     std::string symbol;
     std::string name;
@@ -298,6 +300,14 @@ class CMonitorPage {
   int GetSortColumn() const { return m_sortColumn; }
   void SetSortColumn(int col) { m_sortColumn = col; }
   std::vector<int32_t>& ColumnSortDirections() { return m_columnSortDirections; }
+
+  // ---- the page file ---------------------------------------------------------------
+
+  // The page's part of its record (the view adds its own values).
+  void StoreRecord(CMonitorPageRecord& record) const;
+  // A record read for a page not yet set up: InitGrid then shows its rows
+  // and ApplySavedSizes its sizes.
+  void LoadRecord(const CMonitorPageRecord& record);
 
   // ---- columns and the template --------------------------------------------------
 
@@ -381,6 +391,10 @@ class CMonitorPage {
   int m_columnCount = -1;
   int m_rowCount = -1;
   int m_rowHeight = kDefaultRowHeight;
+  // Carried through the page file for other readers.
+  int32_t m_layoutReserved = -1;
+  int32_t m_viewColor = 0x00FFFFFF;
+  int32_t m_pageFlag = 0;
   std::vector<std::string> m_rowSymbols;
   std::vector<uint8_t> m_rowSubscribed;
   std::vector<float> m_rowLimitValue;

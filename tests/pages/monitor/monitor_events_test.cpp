@@ -7,7 +7,7 @@ namespace CV_TEST_NS {
 
 struct EventPage : CTestPage {
   EventPage() : CTestPage({142, 133, 144, 145, 139, 183}, 2) {
-    state.serverClock.serverTime = CTimeKey(2025, 3, 4, 9, 30, 5);
+    state.serverClock.userTime = CTimeKey(2025, 3, 4, 9, 30, 5);
     InstallRunTimeState(&state);
     grid.SetValue(1, 0, "5");
     page->SetRowSymbols({"", "5", ""});
@@ -26,14 +26,24 @@ TEST(MonitorEvents, RowsAreTestedAgainstTheirOwnCells) {
     bool result;
   };
   const Case cases[] = {
-      {0, 0, 61, true},   {0, 0, 60.9, false},  // new high against the day's high
-      {1, 0, 59, true},   {1, 0, 59.1, false},  // new low against the day's low
-      {0, 3, 61, true},   {0, 3, 60, false},    // 52 weeks: the day's high decides
-      {1, 3, 59, true},   {0, 1, 99, false},    // no server field 266 on the page
-      {0, 7, 99, false},                        // no such reference
-      {2, 0, 1.2, true},  {2, 0, 1.3, false},   {3, 0, 1.2, true},
-      {3, 0, 1.1, false}, {4, 0.5, 60.5, true}, {4, 1, 60.5, false},  // (61 - 60.5) / 61 is 0.82%
-      {5, 1, 60, true},   {5, 2, 60, false},                          // (60 - 59) / 59 is 1.7%
+      {0, 0, 61, true},
+      {0, 0, 60.9, false},  // new high against the day's high
+      {1, 0, 59, true},
+      {1, 0, 59.1, false},  // new low against the day's low
+      // 52 weeks (70/40): the 52-week extreme, and the day's as well.
+      {0, 3, 61, false},
+      {0, 3, 70, true},
+      {1, 3, 59, false},
+      {1, 3, 40, true},
+      {0, 1, 99, false},  // no server field 266 on the page
+      {0, 7, 99, false},  // no such reference
+      {4, 0.5, 60.5, true},
+      {4, 1, 60.5, false},  // (61 - 60.5) / 61 is 0.82%
+      {5, 1, 60, true},
+      {5, 2, 60, false},  // (60 - 59) / 59 is 1.7%
+      // Changes and volumes are the tracker's to decide.
+      {2, 0, 1.2, false},
+      {3, 0, -5, false},
       {6, 0, 1, false},
   };
   for (const Case& c : cases) {

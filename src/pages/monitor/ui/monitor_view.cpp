@@ -11,6 +11,7 @@
 #include "link/client/quote_client.h"
 #include "pages/monitor/monitor_columns.h"
 #include "pages/monitor/ui/common_input_dlg.h"
+#include "pages/monitor/ui/event_tracker_dlg.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/server_data_edit.h"
 #include "platform/trim.h"
@@ -139,8 +140,9 @@ void CCorvantiViewMonitor::EnsureGrid() {
   while (sized && (!sized->isVisible() || sized->width() < kMinSetUpWidth)) sized = sized->parentWidget();
   const QSize size = sized ? sized->size() : QSize(800, 400);
   m_page->SetDefaultViewMode(GetViewMode() == 1);
-  m_page->LoadColumnTemplate(ColumnTemplatePath(), IsSinglePane());
+  if (!m_loadedFromFile) m_page->LoadColumnTemplate(ColumnTemplatePath(), IsSinglePane());
   m_page->InitGrid(size.width(), size.height());
+  if (m_loadedFromFile) m_page->ApplySavedSizes();
   m_page->ApplyLanguage();
   if (GetViewMode() == 1)
     SetViewModeDefault();
@@ -296,6 +298,7 @@ const CLinkedViews* CCorvantiViewMonitor::SetLinkedViews(const CLinkedViews& vie
 
 void CCorvantiViewMonitor::ApplyLanguage() {
   if (m_page->IsGridReady()) m_page->ApplyLanguage();
+  if (m_pEventTracker) m_pEventTracker->ApplyLanguage();
 }
 
 void CCorvantiViewMonitor::SetViewModeDefault() {
@@ -367,6 +370,7 @@ bool CCorvantiViewMonitor::OnViewCommand(int commandId) {
   switch (commandId) {
     case kCmdProperty: OnProperty(); return true;
     case kCmdExportData: ToggleExport(); return true;
+    case kCmdEventTracker: OnEventTracker(); return true;
     default: return false;
   }
 }

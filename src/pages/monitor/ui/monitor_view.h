@@ -20,6 +20,7 @@
 #include "settings/grid_color_set.h"
 #include "shell/ui/view/corvanti_view.h"
 
+class CEventTrackerDlg;
 class CMonitorGrid;
 
 class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, private IMonitorPageHost {
@@ -40,6 +41,7 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   enum : int {
     kCmdProperty = 11101,
     kCmdExportData = 11063,
+    kCmdEventTracker = 33701,
   };
 
   explicit CCorvantiViewMonitor(QWidget* parent = nullptr);
@@ -80,6 +82,14 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   // Ctrl+Alt+click on data cell (row, col): asks for a new value and sends
   // it to the quote server.
   void EditServerData(int row, int col);
+  // Event Tracker (33701): the page's tracker, made on first use, shown.
+  void OnEventTracker();
+  // The page's tracker (null: none yet).
+  CEventTrackerDlg* GetEventTracker() const { return m_pEventTracker; }
+  // Selects the first row showing `symbol` (any case).
+  void GoToSymbol(const std::string& symbol);
+  // The page record after the base view's block (monitor_view_file.cpp).
+  void Serialize(CArchive& ar) override;
 
   // ---- view operations ----
   const CLinkedViews* SetLinkedViews(const CLinkedViews& views) override;
@@ -117,6 +127,10 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   void SetSymbolText(const std::string& symbol) override;
   void ExportItem(int row, uint16_t field, const std::string& value, const std::string& symbol) override;
   std::string FormatShortDate(int day, int month, int year) override;
+  bool HasEventTracker() const override { return m_pEventTracker != nullptr; }
+  void TrackRowValue(int row, uint16_t field, double value) override;
+  // The tracker as a page file or the command makes it (hidden).
+  CEventTrackerDlg* MakeEventTracker();
 
   void WireGrid();
   void ApplyFontToCells();
@@ -132,4 +146,7 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   QPointer<CCorvantiView> m_linkedChart;
   float m_scaleX = 1.0f;
   float m_scaleY = 1.0f;
+  CEventTrackerDlg* m_pEventTracker = nullptr;  // a child of the page
+  // Read from a page file: the columns are the file's, not the template's.
+  bool m_loadedFromFile = false;
 };
