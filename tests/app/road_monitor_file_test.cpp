@@ -15,7 +15,7 @@
 #include "road_fixture.h"
 #include "shell/controls/ui/striped_lists.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class MonitorFileRoadTest : public roadtest::ProgramTest {
  protected:
@@ -131,9 +131,9 @@ TEST_F(MonitorFileRoadTest, APageSavedWithTheWorkspaceComesBackTheSame) {
   testsupport::GrabToPng(Frame(), "road_monitor_workspace_reopened");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
 
-namespace {
+namespace CV_TEST_NS {
 
 TEST_F(MonitorFileRoadTest, SaveViewWritesAPageFileThatOpensAsTheSamePage) {
   CCorvantiViewMonitor* monitor = OpenMonitorWith(QStringLiteral("00005"));
@@ -156,4 +156,4 @@ TEST_F(MonitorFileRoadTest, SaveViewWritesAPageFileThatOpensAsTheSamePage) {
   EXPECT_EQ(opened->Page().SavedColumnWidths()[3], 150);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -9,7 +9,7 @@
 #include "store/common/run_state.h"
 #include "support/temp_home.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 // Two rows with every column the events read: name, last, high, low,
 // change, volume.
@@ -195,4 +195,4 @@ TEST(EventTemplate, UnusableDefinitionsAreRefused) {
   EXPECT_EQ(refused, 2000000000 - CEventTracker::kMaxEvents);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -8,9 +8,9 @@
 #include "pages/monitor/monitor_page_file.h"
 #include "support/hex.h"
 
-using testsupport::Hex;
+namespace CV_TEST_NS {
 
-namespace {
+using testsupport::Hex;
 
 // A page record written by hand, block by block, so that a test can leave
 // blocks out or replace them.
@@ -299,4 +299,4 @@ TEST(MonitorPageFile, ShortRowListsStillServeEveryRow) {
   EXPECT_EQ(page.CompareWithLimits(5, 1.0), 2);
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS

@@ -18,7 +18,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
-namespace {
+namespace CV_TEST_NS {
 
 class EventTrackerTest : public ::testing::Test {
  protected:
@@ -208,4 +208,4 @@ TEST_F(EventTrackerTest, TheSettingDialogAddsRemovesAndKeepsTemplates) {
   EXPECT_EQ(events[0].name, "New High - Day");
 }
 
-}  // namespace
+}  // namespace CV_TEST_NS
