@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "chart/chart_view.h"
 #include "history/core/civil_days.h"
@@ -69,16 +70,20 @@ std::string_view BarLineSymbol(std::string_view line) {
   return Trim(line.substr(0, comma));
 }
 
-void ParseBarText(std::string_view bytes, CBarTextFile& out) {
+void ParseBarText(std::string bytes, CBarTextFile& out) {
   out = CBarTextFile{};
-  std::unordered_set<std::string> seen;
+  out.bytes = std::move(bytes);
+  const std::string_view text = out.bytes;
+  std::unordered_set<std::string_view> seen;
+  std::string_view lastSymbol;
   std::vector<std::string_view> fields;
-  CLineReader reader(bytes, kBarTextMaxLine);
-  std::string raw;
-  for (;;) {
-    const CLineReader::Status status = reader.Next(raw);
-    if (status == CLineReader::kEnd) break;
-    if (status == CLineReader::kTooLong) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view raw = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (raw.size() > kBarTextMaxLine) {
       ++out.badLines;
       continue;
     }
@@ -93,8 +98,11 @@ void ParseBarText(std::string_view bytes, CBarTextFile& out) {
       ++out.badLines;
       continue;
     }
-    if (seen.emplace(symbol).second) out.symbols.emplace_back(symbol);
-    out.lines.emplace_back(line);
+    // Lines of one symbol mostly come together: the set is asked only when
+    // the symbol changes.
+    if (symbol != lastSymbol && seen.insert(symbol).second) out.symbols.emplace_back(symbol);
+    lastSymbol = symbol;
+    out.lines.push_back(line);
   }
 }
 
@@ -121,7 +129,7 @@ void BuildBarTextBars(const CBarTextFile& file, std::string_view symbol, CBarTex
   const CBarTextColumns& c = file.columns;
   const int needed = std::max({c.per, c.date, c.time, c.open, c.high, c.low, c.close, c.vol});
   std::vector<std::string_view> fields;
-  for (const std::string& line : file.lines) {
+  for (const std::string_view line : file.lines) {
     if (BarLineSymbol(line) != symbol) continue;
     SplitBarFields(line, fields);
     if (needed >= static_cast<int>(fields.size())) {
@@ -217,7 +225,7 @@ bool CCorvantiViewChart::ImportTextData(const std::string& path) {
   };
   ReadStatus status = ReadStatus::kOk;
   std::string error;
-  const std::optional<std::string> bytes = ReadFileBounded(path, kBarTextMaxBytes, &status, &error);
+  std::optional<std::string> bytes = ReadFileBounded(path, kBarTextMaxBytes, &status, &error);
   if (!bytes) {
     switch (status) {
       case ReadStatus::kNotFound: message(path + " was not found."); break;
@@ -227,7 +235,7 @@ bool CCorvantiViewChart::ImportTextData(const std::string& path) {
     return false;
   }
   CBarTextFile file;
-  ParseBarText(*bytes, file);
+  ParseBarText(std::move(*bytes), file);
   if (file.symbols.empty()) {
     message(path + " holds no bar lines.");
     return false;

@@ -32,18 +32,20 @@ struct CBarTextColumns {
 };
 
 struct CBarTextFile {
+  // The file's bytes, which the lines point into.
+  std::string bytes;
   // As the last header naming each of them left them.
   CBarTextColumns columns;
   // The data lines, trimmed, in file order.
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   // The distinct symbols of the data lines, first seen first.
   std::vector<std::string> symbols;
   // Lines refused while reading (too long, or no symbol before a ',').
   int32_t badLines = 0;
 };
 
-// Reads the whole text: header lines set columns, other lines are kept.
-void ParseBarText(std::string_view bytes, CBarTextFile& out);
+// Takes the whole text: header lines set columns, other lines are kept.
+void ParseBarText(std::string bytes, CBarTextFile& out);
 
 // The fields of a line split at every ','; empty fields are dropped, so
 // consecutive commas count as one. Each field is trimmed.
