@@ -15,7 +15,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::fullPageEnterSymbol", H::kWaits, "the full page view"},
       {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},
       {"CFramePageHooks::rebuildPageCaption", H::kWaits, "the full page view"},
-      {"CFramePageHooks::importChartData", H::kWaits, "the chart data import"},
       {"CFramePageHooks::optionSetUnderlying", H::kWaits, "the option page"},
       {"CFramePageHooks::setTabCaption", H::kWaits, "the option and intraday pages"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
@@ -60,6 +59,18 @@ const std::vector<CWaitingHook>& WaitingHooks() {
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
+      {"CChartIntradayHooks::sheet", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::findSymbol", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::isTradingWeekday", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::sessionBounds", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::isClosedDay", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::isSameSession", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::requestTicks", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::requestTickHistory", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::subscribeSheetFields", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::beginReceiving", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::endReceiving", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CChartIntradayHooks::stepProgress", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
   };
   return list;
 }

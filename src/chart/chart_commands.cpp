@@ -44,6 +44,7 @@ constexpr int kCmdToolLast = 10996;
 constexpr int kCmdDeleteSelected = 11000;
 constexpr int kCmdDeleteAll = 11001;
 constexpr int kCmdProperty = 11101;
+constexpr int kCmdRetransmitData = 10660;
 constexpr int kCmdCopyToTab = 11165;
 constexpr int kCmdCopyToFloat = 11166;
 constexpr int kCmdSaveTemplate = 16606;
@@ -118,6 +119,10 @@ void CCorvantiViewChart::SayCommand(int id, const std::string& why) {
 
 bool CCorvantiViewChart::OnChartCommand(int id) {
   RegisterCommandStrings();
+  if (IsViewerCommandRefused(id)) {
+    SayCommand(id, "not available in a chart viewer");
+    return true;
+  }
   if (OnFibonacciCommand(id)) return true;
   CChartCommandHooks& h = m_input->commandHooks;
   // A window or sheet that is not there yet says so.
@@ -271,7 +276,12 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
   return false;
 }
 
+bool CCorvantiViewChart::IsViewerCommandRefused(int id) const {
+  return m_viewerOnly != 0 && (id == kCmdAutoUpdate || id == kCmdProperty || id == kCmdRetransmitData);
+}
+
 bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
+  if (IsViewerCommandRefused(id)) return false;
   switch (id) {
     case 10813:
     case 10814:

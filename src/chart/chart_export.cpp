@@ -16,13 +16,22 @@ namespace {
 constexpr int32_t kKindPerChange = 17;
 constexpr int32_t kKindPerTick = 18;
 
-// Exported times never show a leap second.
-int ExportSecond(const CTimeKey& t) { return std::min<int>(t.GetSecond(), 59); }
+// The parts of a bar's time as the files write them: a part the key leaves
+// open (a daily bar has no time of day) is 0, and a leap second is 59.
+struct CExportTime {
+  int y, mo, d, h, mi, s;
+  explicit CExportTime(const CTimeKey& t)
+      : y(Part(t.GetYear())),
+        mo(Part(t.GetMonth())),
+        d(Part(t.GetDay())),
+        h(Part(t.GetHour())),
+        mi(Part(t.GetMinute())),
+        s(std::min(Part(t.GetSecond()), 59)) {}
+  static int Part(int32_t v) { return v < 0 ? 0 : v; }
+};
 
 std::string BarLine(const CPriceBar& b, EExportKind kind, bool tick) {
-  const CTimeKey& t = b.GetTime();
-  const int y = t.GetYear(), mo = t.GetMonth(), d = t.GetDay(), h = t.GetHour(), mi = t.GetMinute();
-  const int s = ExportSecond(t);
+  const auto [y, mo, d, h, mi, s] = CExportTime(b.GetTime());
   switch (kind) {
     case EExportKind::kCsv:
       if (tick) {
@@ -85,15 +94,12 @@ std::string FormatExportTsText(const CPriceSeries& series, int mode) {
   std::string out = mode == 0 ? "Date,Time,C,V\n" : "Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
   for (int32_t i = 0; i < series.GetBarCount(); ++i) {
     const CPriceBar& b = *series.PeekBar(i);
-    const CTimeKey& t = b.GetTime();
-    const int s = ExportSecond(t);
+    const auto [y, mo, d, h, mi, s] = CExportTime(b.GetTime());
     if (mode == 0) {
-      out += FormatC("%02d%02d%04d,%02d%02d%02d,%.4lf,%.0f\n", t.GetDay(), t.GetMonth(), t.GetYear(), t.GetHour(),
-                     t.GetMinute(), s, b.GetClose(), b.GetVolume());
+      out += FormatC("%02d%02d%04d,%02d%02d%02d,%.4lf,%.0f\n", d, mo, y, h, mi, s, b.GetClose(), b.GetVolume());
     } else {
-      out += FormatC("%04d-%02d-%02d,%02d:%02d:%02d,%.4lf,%.4lf,%.4lf,%.4lf,%.0f,%.0f\n", t.GetYear(), t.GetMonth(),
-                     t.GetDay(), t.GetHour(), t.GetMinute(), s, b.GetOpen(), b.GetHigh(), b.GetLow(), b.GetClose(),
-                     b.GetVolume(), b.GetCumInterest());
+      out += FormatC("%04d-%02d-%02d,%02d:%02d:%02d,%.4lf,%.4lf,%.4lf,%.4lf,%.0f,%.0f\n", y, mo, d, h, mi, s,
+                     b.GetOpen(), b.GetHigh(), b.GetLow(), b.GetClose(), b.GetVolume(), b.GetCumInterest());
     }
   }
   return out;

@@ -51,6 +51,11 @@ class CChartTickPage {
   virtual void AddTick(const CTickRecord& tick, int flag) = 0;
   virtual void RefreshList() = 0;
   virtual void UpdateSummary() = 0;
+  // The intraday sheet's transaction page besides: emptied, filled from a
+  // whole list (newest shown first) and sorted by its current column.
+  virtual void ClearTicks() = 0;
+  virtual void LoadTicksNewestFirst(const CTickList& list) = 0;
+  virtual void SortTicks() = 0;
 };
 // The panel's volume distribution page.
 class CChartVolDistPage {
@@ -59,12 +64,20 @@ class CChartVolDistPage {
   virtual void AddTick(const CTickRecord& tick, int flag) = 0;
   virtual void OnNewTick(CTickList& list, const CTickRecord& tick) = 0;
   virtual void AlignPriceDecimals() = 0;
+  // The intraday sheet's page besides: emptied, rebuilt from a whole list,
+  // pointed at the list it follows from now on, and its title redone.
+  virtual void Clear() = 0;
+  virtual void BuildFromTicks(const CTickList& list) = 0;
+  virtual void SetTickSource(CTickList& list) = 0;
+  virtual void UpdateTitle() = 0;
 };
 
-// A minimum volume a page shows; rejects smaller ticks while it is on.
+// A minimum volume a page shows; rejects smaller ticks while it is on. A
+// reset asks for the whole list again once the filter is off.
 struct CChartVolumeFilter {
   int32_t on = 0;
   uint32_t minVolume = 0;
+  int32_t reset = 0;
   bool Rejects(double volume) const { return on != 0 && static_cast<double>(minVolume) > volume; }
 };
 

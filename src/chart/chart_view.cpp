@@ -1,4 +1,5 @@
 #include "chart/chart_view.h"
+#include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_template.h"
 #include "chart/chart_view_input.h"

@@ -25,6 +25,7 @@
 #include "settings/chart_settings.h"
 
 class CChartCalendar;
+class CChartIntraday;
 struct CChartLiveState;
 class CArchive;
 class CChartObjectArchive;
@@ -209,6 +210,8 @@ struct CChartViewHooks {
   // document; `workspace` is the frame's workspace path.
   std::function<bool(std::string& workspace)> activeWorkspacePath;
   std::function<void(const std::string& title)> setDocumentTitle;
+  // Which of a bar file's symbols to import; empty when the user cancels.
+  std::function<std::string(const std::vector<std::string>& symbols)> chooseImportSymbol;
 };
 
 // A label group of the time axis: the visible positions from `start` on,
@@ -312,6 +315,21 @@ class CCorvantiViewChart {
   int ExportDataFile(const std::string& path, int n);
   // Mode 0 for tick periods, 1 otherwise.
   int ExportTsText(const std::string& path, int n, int mode);
+  // Fills series 0 from a bar text file, with the symbol the user picks;
+  // false when nothing was imported (the reason was shown).
+  bool ImportTextData(const std::string& path);
+  // A viewer shows only the data it was given: no property sheet, auto
+  // update or retransmission.
+  void SetViewerOnly(bool on) { m_viewerOnly = on ? 1 : 0; }
+  bool IsViewerOnly() const { return m_viewerOnly != 0; }
+  bool IsViewerCommandRefused(int id) const;
+
+  // ---- the intraday sheet (Intraday Data, 33423) ----
+  CChartIntraday& Intraday();
+  void OnIntradayData();
+  void LoadTickSeries(CPriceSeries* reply);
+  int AppendRecordedTicks();
+  int32_t* GetIntradayWindowFlag();
   void OnExportData();
   bool OnUpdateExportData() const;
   CChartExportHooks& ExportHooks() { return m_exportHooks; }
@@ -1210,6 +1228,8 @@ class CCorvantiViewChart {
   int32_t m_language = 1;
   CChartPendingSettings m_pending;
   CBarPeriod m_period{kPeriodMonthly};
+  int32_t m_viewerOnly = 0;
+  std::unique_ptr<CChartIntraday> m_intra;
   int32_t m_requestCount = 300;
   std::vector<CTimeKey> m_timeAxis;
   std::vector<int32_t> m_positionMap;

@@ -266,4 +266,38 @@ TEST_F(ChartFileRoadTest, ATemplateSavedFromTheChartMenuIsAppliedToAnotherChart)
   EXPECT_EQ(StudyCount(chart), studies);
 }
 
+// Reopened without connecting, a chart shows the range it showed when saved.
+TEST_F(ChartFileRoadTest, AnOfflineReopenedChartShowsTheSavedRange) {
+  StartServer();
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(Until([&] {
+    wnd->EnsurePicture();
+    return chart.GetLastVisibleBar() >= 30 && !chart.HasPendingRequests();
+  }));
+  wnd->EnsurePicture();
+  const int32_t bars = chart.GetSeries(0)->GetBarCount();
+  const int32_t first = chart.GetFirstVisibleBar(), last = chart.GetLastVisibleBar();
+  const CTimeKey firstKey = chart.GetFirstVisibleKey(), lastKey = chart.GetLastVisibleKey();
+  QAction* save = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Save Current WorkSpace"));
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  Close();
+
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  CChartViewWnd* offline = FindChart();
+  ASSERT_NE(offline, nullptr);
+  offline->EnsurePicture();
+  CCorvantiViewChart& again = offline->GetChart();
+  ASSERT_NE(again.GetSeries(0), nullptr);
+  EXPECT_EQ(again.GetSeries(0)->GetBarCount(), bars);
+  EXPECT_EQ(again.GetLastVisibleBar() - again.GetFirstVisibleBar(), last - first);
+  EXPECT_EQ(again.GetFirstVisibleKey(), firstKey);
+  EXPECT_EQ(again.GetLastVisibleKey(), lastKey);
+  testsupport::GrabToPng(Frame(), "road_chart_reopened_offline");
+}
+
 }  // namespace CV_TEST_NS

@@ -143,6 +143,58 @@ TEST_F(ExportDataTest, TsTextModes) {
             "2024-12-31,23:05:07,1.2346,3.0000,0.0000,2.5000,100,0\n");
 }
 
+// One bar in each TS form, from fixtures written out by hand: the day,
+// month and year run together in the short form, a leap second is 59, and
+// a key without a time of day writes 00:00:00 rather than negative parts.
+TEST_F(ExportDataTest, TsTextOfSingleBars) {
+  struct Case {
+    CTimeKey time;
+    double open, high, low, close, volume, interest;
+    const char* full;
+    const char* shortForm;
+  };
+  const Case cases[] = {
+      {CTimeKey(2023, 3, 14, 9, 30, 0), 10, 10.5, 9.8, 10.2, 12000, 0,
+       "2023-03-14,09:30:00,10.0000,10.5000,9.8000,10.2000,12000,0\n", "14032023,093000,10.2000,12000\n"},
+      {CTimeKey(2023, 3, 14, 16, 8, 60), 1, 1, 1, 0.00006, 0.4, 7.6,
+       "2023-03-14,16:08:59,1.0000,1.0000,1.0000,0.0001,0,8\n", "14032023,160859,0.0001,0\n"},
+      {CTimeKey(1999, 12, 31), 5, 6, 4, 5.5, 1e9, 123456,
+       "1999-12-31,00:00:00,5.0000,6.0000,4.0000,5.5000,1000000000,123456\n", "31121999,000000,5.5000,1000000000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
+    auto s = std::make_unique<CPriceSeries>();
+    CPriceBar bar(c.time, c.open, c.close, c.high, c.low, c.volume, 0, c.interest);
+    s->AddBar(std::make_unique<CPriceBar>(bar));
+    view.SetSeries(0, std::move(s));
+    const fs::path full = dir / "full.ts", shortPath = dir / "short.ts";
+    ASSERT_EQ(view.ExportTsText(full.string(), 0, 1), 1);
+    ASSERT_EQ(view.ExportTsText(shortPath.string(), 0, 0), 1);
+    EXPECT_EQ(ReadAll(full), std::string("Date,Time,Open,High,Low,Close,Volume,OpenInt\n") + c.full);
+    EXPECT_EQ(ReadAll(shortPath), std::string("Date,Time,C,V\n") + c.shortForm);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// Only the asked series is written; a missing one or a failed write says
+// so, writes nothing and leaves an older file whole.
+TEST_F(ExportDataTest, TsTextFailuresWriteNothing) {
+  UsePeriod(kPeriodDaily);
+  const fs::path kept = dir / "kept.ts";
+  std::ofstream(kept, std::ios::binary) << "older";
+  EXPECT_EQ(view.ExportTsText(kept.string(), 1, 1), 0);
+  EXPECT_EQ(view.ExportTsText(kept.string(), 7, 0), 0);
+  EXPECT_EQ(messages, std::vector<std::string>(2, "No Data to write."));
+  EXPECT_EQ(ReadAll(kept), "older");
+  fs::create_directories(dir / "taken.ts" / "inner");
+  EXPECT_EQ(view.ExportTsText((dir / "taken.ts").string(), 0, 1), 0);
+  EXPECT_EQ(view.ExportTsText((dir / "nofolder" / "x.ts").string(), 0, 0), 0);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("taken.ts"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir / "taken.ts" / "inner"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 TEST_F(ExportDataTest, OneBarCsvHasTitleCaptionAndOneLine) {
   view.SetBarPeriod(CBarPeriod(kPeriodWeekly, 0));
   auto s = std::make_unique<CPriceSeries>();

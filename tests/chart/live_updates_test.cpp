@@ -358,6 +358,10 @@ class RecordingTickPage : public CChartTickPage {
   void AddTick(const CTickRecord& tick, int) override { volumes.push_back(tick.GetVolume()); }
   void RefreshList() override { ++refreshed; }
   void UpdateSummary() override { ++summaries; }
+  // The live side never reloads or sorts the page.
+  void ClearTicks() override { ADD_FAILURE() << "cleared"; }
+  void LoadTicksNewestFirst(const CTickList&) override { ADD_FAILURE() << "reloaded"; }
+  void SortTicks() override { ADD_FAILURE() << "sorted"; }
   std::vector<double> volumes;
   int refreshed = 0;
   int summaries = 0;
@@ -371,6 +375,10 @@ class RecordingVolDistPage : public CChartVolDistPage {
     listCount = list.GetCount();
   }
   void AlignPriceDecimals() override { ++aligned; }
+  void Clear() override { ADD_FAILURE() << "cleared"; }
+  void BuildFromTicks(const CTickList&) override { ADD_FAILURE() << "rebuilt"; }
+  void SetTickSource(CTickList&) override { ADD_FAILURE() << "source changed"; }
+  void UpdateTitle() override { ADD_FAILURE() << "title"; }
   std::vector<double> added;
   std::vector<double> listed;
   int32_t listCount = -1;

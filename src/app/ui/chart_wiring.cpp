@@ -10,6 +10,7 @@
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_viewer_wnd.h"
 #include "charttools/chart_tool_maker.h"
 #include "charttools/ui/chart_object_pages.h"
 #include "charttools/ui/chart_period_dlg.h"
@@ -104,6 +105,10 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   // The server's clock as the history managers estimate it now.
   hooks.serverTime = [] { return EstimateUserNow(); };
+  // A bar file's symbols: the user picks the one to show.
+  hooks.chooseImportSymbol = [self](const std::vector<std::string>& symbols) {
+    return AskImportSymbol(self.data(), symbols);
+  };
 
   // The count of an X Minutes or Tick Period chart.
   chart.CommandHooks().askPeriodCount = [self](int type, int count) {
@@ -169,6 +174,11 @@ void WireChartLoading(CMainFrame& frame) {
 }
 
 void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
+  // A ".prn" bar file opened from the File menu fills a chart viewer.
+  pages.importChartData = [](CCorvantiView* view, const std::string& path) {
+    CChartViewWnd* wnd = AsChartWindow(view);
+    return wnd && wnd->GetChart().ImportTextData(path);
+  };
   pages.chartSeriesSymbol = [](CCorvantiView* view) {
     CChartViewWnd* wnd = AsChartWindow(view);
     return wnd ? wnd->GetChart().GetSymbol() : view->GetSymbol();

@@ -8,6 +8,7 @@
 #include "app/ui/chart_wiring.h"
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/signal_wiring.h"
+#include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -15,6 +16,7 @@
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_viewer_wnd.h"
 #include "charttools/ui/chart_print_dlg.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
@@ -124,6 +126,16 @@ void InstallViewHooks(CViewHooks& views) {
   };
 }
 
+// A chart page as the program makes it: tied to the main frame, with the
+// study menu of the installed studies.
+CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
+  WireChartView(*wnd);
+  std::vector<CChartMenuItem> studies;
+  for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
+  wnd->SetStudyMenu(std::move(studies));
+  return wnd;
+}
+
 void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
   // The page commands ask to connect only when no connection is up or
   // under way.
@@ -188,6 +200,7 @@ class CProgramParts {
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
     m_monitorClass.reset();
+    m_viewerClass.reset();
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
@@ -205,13 +218,12 @@ class CProgramParts {
   void Install() {
     // The view classes: the chart page is tied to the main frame as it is made.
     m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* {
-      auto* wnd = new CChartViewWnd(parent);
-      WireChartView(*wnd);
-      std::vector<CChartMenuItem> studies;
-      for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
-      wnd->SetStudyMenu(std::move(studies));
-      return wnd;
+      return WireChartPage(new CChartViewWnd(parent));
     });
+    // The bar-file viewer is a chart page that keeps to the bars it was given.
+    m_viewerClass = std::make_unique<CScopedViewClass>(
+        CCorvantiViewChartViewer::kClassName,
+        [](QWidget* parent) -> CCorvantiView* { return WireChartPage(new CCorvantiViewChartViewer(parent)); });
     m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
     // The studies: their sheets, the chart's study and chart-type commands,
@@ -244,6 +256,7 @@ class CProgramParts {
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
+  std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
 };
 
@@ -291,6 +304,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
     AddUnset(out, chart.MenuHooks());
+    AddUnset(out, chart.Intraday().Hooks());
     AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());
   }

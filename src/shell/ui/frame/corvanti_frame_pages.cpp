@@ -12,7 +12,9 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/archive.h"
@@ -445,22 +447,33 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
   const auto path = ResolvePagePath(GetProgramFolder(), fileName, source);
   if (!path) return notFound();
   const std::string pathText = PageFilePathText(*path);
-  const auto bytes = ReadFileBounded(*path, kMaxPageFileBytes);
-  if (!bytes) return notFound();
-
   auto& hooks = GetFramePageHooks();
+  const EPageFileForm form = GetPageFileForm(fileName);
+  // A bar file is read by its import (bar files may be large).
+  std::optional<std::string> bytes;
+  if (form != EPageFileForm::kChartImport) {
+    bytes = ReadFileBounded(*path, kMaxPageFileBytes);
+    if (!bytes) return notFound();
+  }
+
   const PageSnapshot before = TakePageSnapshot();
   CCorvantiView* view = nullptr;
   // A kind this program has no view for is reported as such, not as a
   // missing file.
-  switch (GetPageFileForm(fileName)) {
-    case EPageFileForm::kChartImport:
+  switch (form) {
+    case EPageFileForm::kChartImport: {
       if (!EnsureViewClass(kChartViewer)) return false;
+      // The import asks which symbol to show, so it runs once, on the
+      // placed viewer: the throwaway trial view passes untouched.
+      bool trial = true;
       view = PlaceLoadedView(kChartViewer, nullptr, 0, [&](CCorvantiView* chart) {
+        if (std::exchange(trial, false)) return true;
         return hooks.importChartData && hooks.importChartData(chart, pathText);
       });
-      if (view == nullptr) return notFound();
+      // The import said why it showed nothing.
+      if (view == nullptr) return false;
       break;
+    }
     case EPageFileForm::kPortfolio:
       // A portfolio file has no kind word: its view reads it from the start.
       if (!EnsureViewClass(kPortfolioView)) return false;

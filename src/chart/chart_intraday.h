@@ -1,0 +1,138 @@
+// The chart's intraday sheet side: it asks for the transactions of the
+// chart's main symbol over one or more trading days, by tick lists (day by
+// day, back over the market's trading weekdays) or as a per-tick price
+// series of the history service, turns the recorded live samples into
+// transactions and filters the sheet's pages by size.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chart/chart_live.h"
+#include "history/core/timekey.h"
+#include "history/series/price_bar.h"
+#include "history/ticks/tick_list.h"
+
+class CCorvantiViewChart;
+class CItemSampleArray;
+class CPriceSeries;
+
+// The intraday sheet as the chart drives it; the intraday pages make it.
+class CChartIntraSheet {
+ public:
+  enum EPage { kTransactionPage = 0, kVolDistPage = 1, kQueuePage = 2 };
+  virtual ~CChartIntraSheet() = default;
+  // Day spin range 1..n (n below 1 taken as 1).
+  virtual void SetDayRange(int n) = 0;
+  virtual void SetTodayMode(bool today) = 0;
+  virtual void SetDate(const CTimeKey& day) = 0;
+  virtual int GetDayCount() const = 0;
+  virtual void SetSymbol(const std::string& code) = 0;
+  virtual bool IsSheetVisible() const = 0;
+  virtual void ShowOnTop() = 0;
+  virtual int GetActivePage() const = 0;
+  virtual CChartTickPage& TransactionPage() = 0;
+  virtual CChartVolDistPage& VolDistPage() = 0;
+};
+
+// What the intraday side asks of the program; unset hooks answer "no".
+struct CChartIntradayHooks {
+  // The sheet of the view, made on first use; null when there is none.
+  std::function<CChartIntraSheet*()> sheet;
+  // The symbol directory: the market and the code of a symbol.
+  std::function<bool(const std::string& symbol, int& market, std::string& code)> findSymbol;
+  // The market's timetable.
+  std::function<bool(int market, const CTimeKey& day)> isTradingWeekday;
+  std::function<bool(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end)> sessionBounds;
+  std::function<bool(int market, const CTimeKey& day)> isClosedDay;
+  std::function<bool(int market, std::time_t a, std::time_t b)> isSameSession;
+  // Requests: the ticks of one day; the per-tick history of a range (bar
+  // count 0 for the first request, -11 and -12 for further ones), with an
+  // item recorder when the day is today.
+  std::function<void(const std::string& code, const CTimeKey& day)> requestTicks;
+  std::function<void(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count, bool record)>
+      requestTickHistory;
+  // The sheet's quote fields, subscribed (on) or dropped for a code.
+  std::function<void(const std::string& code, bool on)> subscribeSheetFields;
+  // The main frame's receiving display.
+  std::function<void()> beginReceiving;
+  std::function<void()> endReceiving;
+  std::function<void()> stepProgress;
+};
+
+class CChartIntraday {
+ public:
+  // Further per-tick requests for one day stop here, so a server that
+  // keeps answering cannot keep the chart asking.
+  static constexpr int kMaxRequestsPerDay = 200;
+  // A price and a volume sample closer than this belong to one trade.
+  static constexpr int64_t kPairingMs = 200;
+  // Going back from a day to the previous trading weekday looks this far.
+  static constexpr int kMaxDaysBack = 64;
+
+  explicit CChartIntraday(CCorvantiViewChart& view) : m_view(view) {}
+
+  CChartIntradayHooks& Hooks() { return m_hooks; }
+  void OnIntradayData();
+  bool ReloadData(const CTimeKey& day);
+  void OnSymbolNotice(CTickList* list);
+  void SetTradeFilter(const CChartVolumeFilter* filter);
+  void SetTradeFilter2(const CChartVolumeFilter* filter);
+  void LoadTickSeries(CPriceSeries* reply);
+  int AppendRecordedTicks();
+
+  // What the pages show and the state of the requests (tests look).
+  const CTickList* GetCollected() const { return m_collected.get(); }
+  const CTickList& GetShown() const { return m_shown; }
+  int GetRoad() const { return m_road; }
+  int GetDaysLeft() const { return m_daysLeft; }
+  bool IsReceivedAll() const { return m_receivedAll != 0; }
+  bool IsToday() const { return m_today != 0; }
+  int GetRequestsThisDay() const { return m_requests; }
+  const CTimeKey& GetRequestDay() const { return m_requestDay; }
+  int32_t* GetWindowFlag() { return &m_windowFlag; }
+  const CChartVolumeFilter& GetTradeFilter() const { return m_dataFilter; }
+  const CChartVolumeFilter& GetTradeFilter2() const { return m_volDistFilter; }
+
+  // Samples of a recorder as trades after `last` (a cumulative volume, -1
+  // when none is known) at `price`: the code behind AppendRecordedTicks.
+  // `last` becomes the newest cumulative volume.
+  static int PairSamples(const CItemSampleArray& samples, double& last, double lastPrice, char lastType,
+                         const std::function<void(const CTickRecord&)>& add);
+
+ private:
+  CChartIntraSheet* Sheet() const { return m_hooks.sheet ? m_hooks.sheet() : nullptr; }
+  void ClearPages();
+  void ReloadTransactions(const CTickList& list);
+  void AddTransaction(const CTickRecord& tick);
+  void EndReceiving();
+  // The previous trading weekday at 23:59:00, up to kMaxDaysBack back.
+  CTimeKey PreviousTradingDay(const CTimeKey& day) const;
+
+  CCorvantiViewChart& m_view;
+  CChartIntradayHooks m_hooks;
+  std::string m_code;
+  int m_market = -1;
+  int32_t m_today = 0;
+  int32_t m_road = 0;
+  int32_t m_daysLeft = 0;
+  int32_t m_receivedAll = 0;
+  int32_t m_windowFlag = 0;
+  int32_t m_requests = 0;
+  CTimeKey m_requestDay;
+  CTimeKey m_requestStart;
+  CTimeKey m_requestEnd;
+  std::time_t m_earliest = 0;
+  std::unique_ptr<CTickList> m_collected;
+  std::unique_ptr<CTickList> m_dayList;
+  CTickList m_shown;
+  std::unique_ptr<CPriceSeries> m_series;
+  CPriceBar m_dayBar;
+  bool m_dayBarSet = false;
+  double m_lastCumVolume = -1.0;
+  CChartVolumeFilter m_dataFilter;
+  CChartVolumeFilter m_volDistFilter;
+};
