@@ -74,7 +74,6 @@ void CMonitorPage::SortByColumn(int col, int order) {
   Permute(m_rowHighLimit, oldRows);
   Permute(m_rowLowLimit, oldRows);
   Permute(m_rowReserved, oldRows);
-  Permute(m_rowSubscribed, oldRows);
   std::vector<int> newRowOf(static_cast<size_t>(rows) + 1, 0);
   for (size_t i = 0; i < oldRows.size(); ++i) newRowOf[static_cast<size_t>(oldRows[i])] = static_cast<int>(i) + 1;
   // A waiting update is painted into the row its symbol moved to.
@@ -111,7 +110,9 @@ void CMonitorPage::SortByColumn(int col, int order) {
       m_rowSymbols[static_cast<size_t>(r)].clear();
     }
   } else {
-    RebuildItemIndex();
+    Permute(m_rowSymbols, oldRows);
+    Permute(m_rowSubscribed, oldRows);
+    MoveItemCells(newRowOf);
   }
   m_sortColumn = col;
 
@@ -139,23 +140,21 @@ void CMonitorPage::SortByColumn(int col, int order) {
   m_grid.Redraw();
 }
 
-void CMonitorPage::RebuildItemIndex() {
-  EnsureRowLists();
+void CMonitorPage::MoveItemCells(const std::vector<int>& newRowOf) {
   // Each item stays subscribed under the tags it was made with; only the
-  // cells that show it change.
-  m_itemCells.clear();
-  for (int r = 1; r <= GetRowCount(); ++r) {
-    const auto i = static_cast<size_t>(r);
-    m_rowSymbols[i] = std::string(Trim(m_grid.GetValue(r, 0)));
-    if (m_rowSymbols[i].empty()) continue;
-    const std::string key = GetSymbolKey(m_rowSymbols[i]);
-    for (int j = 0; j < DataColumns(); ++j) {
-      const std::string fieldKey = FieldKey(key, LanguageField(m_columnFields[static_cast<size_t>(j)]));
-      // Only items that are subscribed get cells: a cell without one
-      // would release somebody else's tags.
-      if (!m_itemTags.count(fieldKey)) continue;
-      m_itemCells[fieldKey].insert(static_cast<uint32_t>(r) * kCellRowFactor + static_cast<uint32_t>(j));
+  // cells that show it move with their rows. The set nodes are reused, so
+  // a full page moves without allocating.
+  for (auto& entry : m_itemCells) {
+    std::set<uint32_t>& cells = entry.second;
+    std::set<uint32_t> moved;
+    while (!cells.empty()) {
+      auto node = cells.extract(cells.begin());
+      const uint32_t row = node.value() / kCellRowFactor;
+      if (row < newRowOf.size() && newRowOf[row] > 0)
+        node.value() = static_cast<uint32_t>(newRowOf[row]) * kCellRowFactor + node.value() % kCellRowFactor;
+      moved.insert(std::move(node));
     }
+    cells.swap(moved);
   }
 }
 

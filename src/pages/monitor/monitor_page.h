@@ -303,9 +303,9 @@ class CMonitorPage {
   // rows' limits, the item-to-cell index and waiting updates follow their
   // symbols. Updates wait until it is done.
   void SortByColumn(int col, int order);
-  // The item-to-cell index from the rows' symbols as they stand now (after
-  // the rows moved under their subscriptions).
-  void RebuildItemIndex();
+  // The item-to-cell index after rows moved under their subscriptions:
+  // entry r of `newRowOf` is where old row r went (0: it did not move).
+  void MoveItemCells(const std::vector<int>& newRowOf);
   // A copy of another page: its columns, rows and symbols, sizes, limits,
   // colours and font, shown in this page's grid. Nothing is subscribed
   // here; the page starts its data when it goes online.
