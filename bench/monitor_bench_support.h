@@ -2,6 +2,7 @@
 // nothing, a source that subscribes everything, a host nobody sees.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class NullMonitorGrid : public IMonitorGrid {
   void MoveRows(int, int, int) override {}
   void InsertCols(int, int count) override { cols += count; }
   void RemoveCols(int first, int last) override { cols -= last - first + 1; }
+  // Nothing is kept, so nothing moves.
+  std::vector<int> SortRows(const std::vector<CGridSortKey>&, const GridSortKeyFn&) override { return {}; }
+  void SetSortFlag(int, bool) override {}
   // Only the row headers (the symbols) are kept: the page reads them back.
   std::string GetValue(int row, int col) const override {
     return col == 0 && row >= 0 && static_cast<size_t>(row) < symbols.size() ? symbols[static_cast<size_t>(row)]
@@ -92,5 +96,22 @@ class SilentHost : public IMonitorPageHost {
   void PlayAlertSound(bool) override {}
   void SetSymbolText(const std::string&) override {}
 };
+
+// Row `row` of the page gets the symbol "%05d" of its number, known to the
+// source with every field of `fields`, and subscribes it. Returns its key.
+inline std::string AddSymbolRow(CMonitorPage& page, IMonitorGrid& grid, AcceptingSource& source, int row,
+                                const std::vector<uint16_t>& fields) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%05d", row);
+  MonitorSymbolInfo info;
+  info.code = code;
+  info.complete = true;
+  for (uint16_t f : fields) info.fieldIds += static_cast<char>(f);
+  const std::string key = CMonitorPage::GetSymbolKey(code);
+  source.directory[key] = info;
+  grid.SetValue(row, 0, code);
+  page.OnItemRecord(static_cast<uint16_t>(row), 0, &info);
+  return key;
+}
 
 }  // namespace cv_bench

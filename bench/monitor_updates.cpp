@@ -40,19 +40,7 @@ void BM_MonitorUpdates(benchmark::State& state) {
     page.SetColumnFields(kFields);
     page.InitGrid(1280, 23 + 20 * kRows);
     std::vector<std::string> keys;
-    for (int r = 1; r <= kRows; ++r) {
-      char code[16];
-      std::snprintf(code, sizeof code, "%05d", r);
-      MonitorSymbolInfo info;
-      info.code = code;
-      info.complete = true;
-      for (uint16_t f : kFields) info.fieldIds += static_cast<char>(f);
-      const std::string key = CMonitorPage::GetSymbolKey(code);
-      source.directory[key] = info;
-      keys.push_back(key);
-      grid.SetValue(r, 0, code);
-      page.OnItemRecord(static_cast<uint16_t>(r), 0, &info);
-    }
+    for (int r = 1; r <= kRows; ++r) keys.push_back(cv_bench::AddSymbolRow(page, grid, source, r, kFields));
     page.OnOnline();
 
     std::mt19937 random(7);

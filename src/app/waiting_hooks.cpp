@@ -71,6 +71,10 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartIntradayHooks::beginReceiving", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
       {"CChartIntradayHooks::endReceiving", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
       {"CChartIntradayHooks::stepProgress", H::kWaits, "the intraday pages (the chart's intraday sheet)"},
+      {"CCorvantiViewMonitor::Hooks::OnCopyToFloatWindow", H::kWaits, "the floating monitor window (monitor III)"},
+      {"CCorvantiViewMonitor::Hooks::OnIntradayData", H::kWaits, "the monitor's intraday detail sheet (monitor III)"},
+      {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
+      {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;
 }

@@ -68,8 +68,8 @@ class MonitorFileRoadTest : public roadtest::ProgramTest {
 TEST_F(MonitorFileRoadTest, LiveUpdatesListAnEventOncePerChange) {
   CCorvantiViewMonitor* monitor = OpenMonitorWith(QStringLiteral("00005"));
   ASSERT_NE(monitor, nullptr);
-  // The page's command, as its context menu gives it.
-  ASSERT_TRUE(monitor->OnCommand(CCorvantiViewMonitor::kCmdEventTracker));
+  ASSERT_TRUE(ChooseFromContextMenuAt(monitor->Grid().viewport(), monitor->Grid().CellRect(1, 1).center(),
+                                      QStringLiteral("Event Tracker")));
   CEventTrackerDlg* tracker = monitor->GetEventTracker();
   ASSERT_NE(tracker, nullptr);
   ASSERT_TRUE(Until([&] { return tracker->isVisible(); }));

@@ -288,6 +288,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, m_parts->SpreadHooks());
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
+  AddUnset(out, CCorvantiViewMonitor::GetHooks());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());

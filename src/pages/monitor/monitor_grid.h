@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/grid/grid_core.h"
 #include "shell/grid/grid_style.h"
@@ -34,6 +35,11 @@ class IMonitorGrid {
   virtual void MoveRows(int first, int last, int dest) = 0;
   virtual void InsertCols(int at, int count) = 0;
   virtual void RemoveCols(int first, int last) = 0;
+  // Sorts every data row by the keys (CGridCore::SortRows); returns the old
+  // row numbers in their new order.
+  virtual std::vector<int> SortRows(const std::vector<CGridSortKey>& keys, const GridSortKeyFn& keyFn) = 0;
+  // The sort arrow of a column header (-1: none).
+  virtual void SetSortFlag(int col, bool descending) = 0;
 
   // --- cells --------------------------------------------------------------
   virtual std::string GetValue(int row, int col) const = 0;

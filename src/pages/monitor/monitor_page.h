@@ -300,6 +300,25 @@ class CMonitorPage {
   int GetSortColumn() const { return m_sortColumn; }
   void SetSortColumn(int col) { m_sortColumn = col; }
   std::vector<int32_t>& ColumnSortDirections() { return m_columnSortDirections; }
+  // Sorts the rows by grid column `col` (order 0 or 2 ascending, 1
+  // descending) while online: rows without a symbol go to the end, and the
+  // rows' limits, the item-to-cell index and waiting updates follow their
+  // symbols. Updates wait until it is done.
+  void SortByColumn(int col, int order);
+  // The item-to-cell index after rows moved under their subscriptions:
+  // entry r of `newRowOf` is where old row r went (0: it did not move).
+  void MoveItemCells(const std::vector<int>& newRowOf);
+  // A copy of another page: its columns, rows and symbols, sizes, limits,
+  // colours and font, shown in this page's grid. Nothing is subscribed
+  // here; the page starts its data when it goes online.
+  void CopyFrom(const CMonitorPage& source);
+  // The column chooser's new column list: the columns from the first one
+  // that changed are released and subscribed afresh, the limits of limit
+  // and bid columns reset, new columns get the default width. Returns the
+  // first changed column index.
+  int ChangeColumns(const std::vector<uint16_t>& fields);
+  // The field of a catalogue position code (128 + position) on this page.
+  uint16_t MapCode(uint16_t code) const;
 
   // ---- the page file ---------------------------------------------------------------
 

@@ -36,6 +36,15 @@ class CRecordingGrid : public IMonitorGrid {
   void MoveRows(int first, int last, int dest) override { cells.MoveRows(first, last, dest); }
   void InsertCols(int at, int count) override { cells.InsertCols(at, count); }
   void RemoveCols(int first, int last) override { cells.RemoveCols(first, last); }
+  std::vector<int> SortRows(const std::vector<CGridSortKey>& keys, const GridSortKeyFn& keyFn) override {
+    return cells.SortRows(keys, keyFn);
+  }
+  int sortFlagColumn = -1;
+  bool sortFlagDescending = false;
+  void SetSortFlag(int col, bool descending) override {
+    sortFlagColumn = col;
+    sortFlagDescending = descending;
+  }
   std::string GetValue(int row, int col) const override { return cells.Value(row, col); }
   void SetValue(int row, int col, const std::string& text) override { cells.SetValue(row, col, text); }
   void SetCellStyle(int row, int col, const CGridStyle& style) override { cells.SetCellStyle(row, col, style); }

@@ -13,6 +13,9 @@ CMonitorGrid::CMonitorGrid(QWidget* parent) : CGridWidget(parent) {
   SetRowSelectionOnly(true);
   SetRowDragMove(true);
   viewport()->installEventFilter(this);
+  // The page's menu opens over the headers too.
+  horizontalHeader()->viewport()->installEventFilter(this);
+  verticalHeader()->viewport()->installEventFilter(this);
   // A chart waiting for a symbol takes the row the button comes up on.
   viewport()->setProperty(CCorvantiFrame::kRowPickerProperty, true);
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -166,9 +169,28 @@ void CMonitorGrid::Redraw() {
 }
 
 bool CMonitorGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && m_actions.rightPressed &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    if (watched == horizontalHeader()->viewport()) {
+      m_actions.rightPressed(0, mouse->globalPosition().toPoint());
+      return true;
+    }
+    if (watched == verticalHeader()->viewport()) {
+      const int logical = verticalHeader()->logicalIndexAt(at);
+      m_actions.rightPressed(logical >= 0 ? logical + 1 : -1, mouse->globalPosition().toPoint());
+      return true;
+    }
+  }
   if (watched == viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
+    if (mouse->button() == Qt::RightButton && m_actions.rightPressed) {
+      const QModelIndex index = indexAt(mouse->position().toPoint());
+      m_actions.rightPressed(index.isValid() ? index.row() + 1 : -1, mouse->globalPosition().toPoint());
+      return true;
+    }
     if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & both) == both) {
       const QModelIndex index = indexAt(mouse->position().toPoint());
       if (index.isValid() && m_actions.serverEdit) {

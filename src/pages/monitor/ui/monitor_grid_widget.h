@@ -37,6 +37,9 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
     // The left button came up on data row `row` (0: no row); true when a
     // waiting chart took it, so it is no click of the grid's own.
     std::function<bool(int row)> buttonReleased;
+    // The right button went down on grid row `row` (0 the header row, -1
+    // outside the rows) at a global point.
+    std::function<void(int row, const QPoint& globalPos)> rightPressed;
   };
   Actions& GetActions() { return m_actions; }
 
@@ -58,6 +61,10 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
   void MoveRows(int first, int last, int dest) override { Core().MoveRows(first, last, dest); }
   void InsertCols(int at, int count) override { Core().InsertCols(at, count); }
   void RemoveCols(int first, int last) override { Core().RemoveCols(first, last); }
+  std::vector<int> SortRows(const std::vector<CGridSortKey>& keys, const GridSortKeyFn& keyFn) override {
+    return Core().SortRows(keys, keyFn);
+  }
+  void SetSortFlag(int col, bool descending) override { m_sortFlag.SetSortColumn(col, descending ? 1 : 0); }
   std::string GetValue(int row, int col) const override { return Core().Value(row, col); }
   void SetValue(int row, int col, const std::string& text) override;
   void SetCellStyle(int row, int col, const CGridStyle& style) override { Core().SetCellStyle(row, col, style); }

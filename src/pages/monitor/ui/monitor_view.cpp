@@ -126,6 +126,12 @@ void CCorvantiViewMonitor::WireGrid() {
     if (orientation == Qt::Horizontal && index >= 0 && index < CMonitorPage::kSavedColumns)
       m_page->SavedColumnWidths()[static_cast<size_t>(index)] = px;
   });
+  m_grid->GetActions().rightPressed = [this](int row, const QPoint& at) { ShowPageMenu(row, at); };
+  // A header click sorts a warrant page, each click the other way round.
+  connect(m_grid, &CGridWidget::columnHeaderClicked, this, [this](int col) {
+    if (!m_page->IsWarrantPage() || col < 1 || col >= CMonitorPage::kSavedColumns) return;
+    SortByColumn(col, m_page->ColumnSortDirections()[static_cast<size_t>(col)]);
+  });
   connect(m_grid, &CGridWidget::topRowChanged, this, [this](int) {
     int first = 0, last = 0;
     if (m_grid->GetVisibleRows(first, last)) m_page->UpdateSubscriptionWindow(first, last);
@@ -370,8 +376,7 @@ bool CCorvantiViewMonitor::OnViewCommand(int commandId) {
   switch (commandId) {
     case kCmdProperty: OnProperty(); return true;
     case kCmdExportData: ToggleExport(); return true;
-    case kCmdEventTracker: OnEventTracker(); return true;
-    default: return false;
+    default: return OnPageCommand(commandId);
   }
 }
 

@@ -11,11 +11,14 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pages/monitor/monitor_menu.h"
 #include "pages/monitor/monitor_page.h"
+#include "pages/monitor/monitor_print.h"
 #include "pages/monitor/monitor_source.h"
 #include "settings/grid_color_set.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -110,6 +113,60 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
                     const std::string& value) override;
   void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
 
+  // ---- the page's menu and commands (monitor_view_menu.cpp) ----
+  // Windows of other parts that some commands open; a command whose hook
+  // is unset shows disabled.
+  struct Hooks {
+    // Copy To New Float Window (11166): the page copied into a floating window.
+    std::function<void(CCorvantiViewMonitor& page)> OnCopyToFloatWindow;
+    // Intraday Data (33423): the detail sheet of the current row's symbol.
+    std::function<void(CCorvantiViewMonitor& page)> OnIntradayData;
+    // Print: sets the printer up; false when cancelled. Unset: the
+    // desktop's print dialog.
+    std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
+    // Print Preview: shows the pages `paint` puts on the printer. Unset: the
+    // desktop's preview dialog.
+    std::function<void(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)> preview;
+  };
+  static Hooks& GetHooks();
+  // The right button went down on grid row `row` (0 the header row, -1 no
+  // row): the page's menu at the point.
+  void ShowPageMenu(int row, const QPoint& globalPos);
+  // The menu as it would show now (tests read it as data).
+  std::vector<CMonitorMenuEntry> BuildPageMenu(int row) const;
+  CMonitorCommandState CommandState() const;
+  // Whether the page has a handler for the command (an item without one is
+  // shown disabled) and whether it is enabled now.
+  static bool IsPageCommandServed(int command);
+  bool IsPageCommandEnabled(int command) const;
+  bool OnPageCommand(int command);
+  void OnDeleteSelectedRows();
+  void OnRowColumnCommand(int command);
+  void OnSortCommand(int command);
+  void SortByColumn(int col, int order);
+  void OnViewChart();
+  void OnCopyToNewTab();
+  // Takes the source page's columns, rows, sizes, limits and colours.
+  void CopyFrom(CCorvantiViewMonitor& source);
+  void OnGotoRelatedChart();
+  void OnGetDdeLink();
+  void OnAddRows();
+  // Change Columns (11064): the column chooser, then the new columns.
+  void ChangeColumns();
+
+  // ---- printing (monitor_print.cpp) ----
+  void OnBeginPrinting(QPainter& painter, const QRect& pageRect);
+  // False when the page lies beyond the last page: printing stops.
+  bool OnPrepareDC(int page) const;
+  void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  void OnEndPrinting();
+  const CMonitorPrintLayout& PrintLayout() const { return m_printLayout; }
+  // Every page the printer's range asks for; false when the printer could
+  // not be used (the user is told).
+  bool PrintPages(QPrinter& printer);
+  void OnFilePrint();
+  void OnFilePrintPreview();
+
   // The grid set up at the view's size (the first show does it).
   void EnsureGrid();
   QTimer& DataTimer() { return m_dataTimer; }
@@ -149,4 +206,5 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   CEventTrackerDlg* m_pEventTracker = nullptr;  // a child of the page
   // Read from a page file: the columns are the file's, not the template's.
   bool m_loadedFromFile = false;
+  CMonitorPrintLayout m_printLayout;
 };
