@@ -1071,3 +1071,19 @@ void CCorvantiViewChart::PrependOlderBars(int n, CPriceSeries& series, const CPr
     ResetPositionMap(m_timeAxis);
   }
 }
+
+void CCorvantiViewChart::ApplyLanguage(int32_t language) {
+  SetLanguage(language);
+  CSymbolDirectory* directory = GetSymbolDirectory();
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const CSymbolRecord* record = directory ? directory->Find(m_symbols[n]) : nullptr;
+    if (record) m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
+    if (m_symbols[n].empty() || !m_pDataClient) continue;
+    // The quote name comes again, in the new language.
+    const auto tag = static_cast<uint16_t>(n);
+    m_pDataClient->UnsubscribeItem(m_symbols[n], 142, tag, 0);
+    m_pDataClient->SubscribeItem(m_symbols[n], 142, tag, 0);
+  }
+  m_layout->drawFont.height = m_layout->fontSize;
+  Redraw(1);
+}

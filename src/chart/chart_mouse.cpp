@@ -309,6 +309,8 @@ void CCorvantiViewChart::PlaceMark(int kind, CChartPoint point) {
 void CCorvantiViewChart::OnLButtonDown(uint32_t flags, CChartPoint point) {
   (void)flags;
   CChartViewInput& in = *m_input;
+  // Until the release the incremental repaint leaves the panes alone.
+  in.paneBusy = true;
   std::vector<CChartMark>& marks = m_tools->marks;
   if (in.markMode == 0 && ToolButtonDown(point)) return;
   in.markUnderClick = HitTestMark(point);
@@ -575,6 +577,7 @@ bool CCorvantiViewChart::PrepareValueLabel(CChartPoint point, uint32_t /*unused*
 
 void CCorvantiViewChart::OnLButtonUp(uint32_t flags, CChartPoint point) {
   (void)flags;
+  m_input->paneBusy = false;
   if (ToolButtonUp(point)) return;
   CChartViewInput& in = *m_input;
   std::vector<CChartMark>& marks = m_tools->marks;

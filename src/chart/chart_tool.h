@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,22 @@ struct CChartToolArrays {
   CChartToolList& ListOf(int family, int pane) {
     auto& arrays = family == kToolFamilyLines ? trendLines : family == kToolFamilyFibonacci ? fibonacci : cvLines;
     return arrays[static_cast<size_t>(pane)];
+  }
+  // The tool of any pane that `selected` points at, when it is of one of
+  // `families` (null: not found).
+  CChartTool* FindSelected(const void* selected,
+                           std::initializer_list<int> families = {kToolFamilyLines, kToolFamilyFibonacci,
+                                                                  kToolFamilyCVLines}) const {
+    if (!selected) return nullptr;
+    for (int family : families) {
+      const auto& arrays = family == kToolFamilyLines       ? trendLines
+                           : family == kToolFamilyFibonacci ? fibonacci
+                                                            : cvLines;
+      for (const CChartToolList& list : arrays)
+        for (const std::unique_ptr<CChartTool>& tool : list)
+          if (tool.get() == selected) return tool.get();
+    }
+    return nullptr;
   }
 };
 

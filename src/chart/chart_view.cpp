@@ -550,6 +550,8 @@ void CCorvantiViewChart::ApplyPendingSettings() {
   if (staged.reload) {
     for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
     ClearTimeAxis();
+    // A spread loads the legs its formula names.
+    ResetSpreadLegs();
   }
   const bool changed = staged.changed != 0;
   const bool reload = staged.reload != 0;

@@ -798,6 +798,8 @@ class CCorvantiViewChart {
   int GetLiveBarSlot() const;
   // A zoom drag or other work that holds timer 856's repaint back.
   void SetPaneBusy(bool busy);
+  // 1 from a left press on the chart to its release.
+  int32_t IsDragging() const;
   // The window's picture matches the model (Space repaints otherwise).
   void SetLayoutCurrent(bool current);
   bool IsLayoutCurrent() const;
@@ -1042,6 +1044,9 @@ class CCorvantiViewChart {
   const std::string& GetCaptionText() const { return m_caption; }
   int32_t GetLanguage() const { return m_language; }
   void SetLanguage(int32_t language) { m_language = std::clamp(language, 1, 3); }
+  // The interface language changed: names from the symbol directory, the
+  // quote names asked for again, the label font at the view's size.
+  void ApplyLanguage(int32_t language);
   std::string m_titleText;  // the base view's title text
   std::string m_spreadName;
   std::string m_spreadFormula;

@@ -265,8 +265,19 @@ void CCorvantiViewChart::ReanchorTools() {
 
 void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) {
   ForEachTool(m_tools->drawing, [&](CChartTool& tool) {
-    if (!IsToolPane(tool.GetChartIndex()) || !GetPaneChart(tool.GetChartIndex())) return;
+    if (!IsToolPane(tool.GetChartIndex())) return;
+    const CChart* chart = GetPaneChart(tool.GetChartIndex());
+    if (!chart) return;
+    // A tool stays inside its pane's plot: lines running off it would
+    // cross the legend strip, the scales or the pane below.
+    dc.Save();
+    const CChartRect plot = chart->GetPlotRect();
+    if (dc.IsPrinting())
+      dc.ClipDeviceRect(ScaleRect(plot));
+    else
+      dc.ClipRect(plot);
     tool.PlaceAndDraw(dc, mode != 0 && m_input->selected == &tool);
+    dc.Restore();
   });
   if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, mode);
 }

@@ -16,20 +16,11 @@ bool IsFibonacciCommand(int id) {
   return id == kCmdFiboParameter || id == kCmdExtendRight || id == kCmdAdjustCoordinate;
 }
 
-// The selected tool when it is a Fibonacci tool.
-CChartTool* SelectedFibonacci(const CChartToolArrays& t, const void* selected) {
-  if (!selected) return nullptr;
-  for (const CChartToolList& list : t.fibonacci)
-    for (const std::unique_ptr<CChartTool>& tool : list)
-      if (tool.get() == selected) return tool.get();
-  return nullptr;
-}
-
 }  // namespace
 
 bool CCorvantiViewChart::OnFibonacciCommand(int id) {
   if (!IsFibonacciCommand(id)) return false;
-  CChartTool* tool = SelectedFibonacci(m_tools->drawing, m_input->selected);
+  CChartTool* tool = m_tools->drawing.FindSelected(m_input->selected, {kToolFamilyFibonacci});
   if (!tool) return false;
   if (id == kCmdFiboParameter) {
     const CChartCommandHooks& h = m_input->commandHooks;
@@ -61,6 +52,6 @@ bool CCorvantiViewChart::OnFibonacciCommand(int id) {
 
 int CCorvantiViewChart::GetFibonacciCommandCheck(int id) const {
   if (id != kCmdExtendRight && id != kCmdAdjustCoordinate) return -1;
-  const CChartTool* tool = SelectedFibonacci(m_tools->drawing, m_input->selected);
+  const CChartTool* tool = m_tools->drawing.FindSelected(m_input->selected, {kToolFamilyFibonacci});
   return tool ? tool->GetOption(id) : -1;
 }

@@ -39,6 +39,7 @@ bool CCorvantiViewChart::IsLiveBarPending() const { return m_input->liveBarPendi
 int CCorvantiViewChart::GetLiveBarSlot() const { return m_input->liveBarSlot; }
 
 void CCorvantiViewChart::SetPaneBusy(bool busy) { m_input->paneBusy = busy; }
+int32_t CCorvantiViewChart::IsDragging() const { return m_input->paneBusy ? 1 : 0; }
 
 void CCorvantiViewChart::SetLayoutCurrent(bool current) { m_input->layoutCurrent = current; }
 

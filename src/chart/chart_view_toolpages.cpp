@@ -12,21 +12,12 @@ constexpr int kCmdLineColor = 33365;
 constexpr int kCmdExtendRight = 33425;
 constexpr int kCmdLineProperty = 33504;
 
-CChartTool* SelectedTool(CChartToolArrays& tools, const void* selected) {
-  if (!selected) return nullptr;
-  for (int pane = 0; pane < kChartPanes; ++pane)
-    for (int family : {kToolFamilyLines, kToolFamilyFibonacci, kToolFamilyCVLines})
-      for (const std::unique_ptr<CChartTool>& tool : tools.ListOf(family, pane))
-        if (tool.get() == selected) return tool.get();
-  return nullptr;
-}
-
 }  // namespace
 
 bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
   if (id != kCmdLineColor && id != kCmdLineProperty && id != kCmdExtendRight) return false;
   CChartToolArrays& tools = view.GetDrawingTools();
-  CChartTool* tool = SelectedTool(tools, view.Interaction().selected);
+  CChartTool* tool = tools.FindSelected(view.Interaction().selected);
   if (id == kCmdExtendRight) {
     if (!tool) return false;
     if (tool->GetFamily() != kToolFamilyFibonacci && tool->ToggleOption(id)) {
@@ -52,6 +43,6 @@ bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
 }
 
 bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected) {
-  const CChartTool* tool = SelectedTool(tools, selected);
+  const CChartTool* tool = tools.FindSelected(selected);
   return tool && tool->GetOption(kCmdExtendRight) > 0;
 }

@@ -1,9 +1,15 @@
 // The spread road: a chart of 00005 from the pane's context menu takes the
 // spread formula ('00005'-'00700')*2+'00001' (as its general page hands it
 // over), loads its three legs from the loopback server, builds the spread
-// over the history on its worker and follows live updates.
+// over the history on its worker and follows live updates. The way a user
+// names the formula: the Property sheet's Formula Spread Mode, its "..."
+// button's Formula Spread dialog, whose right-click Add opens Formula Edit,
+// and the chosen row handed back to the page and on to the chart.
 #include <gtest/gtest.h>
 
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTreeWidget>
 #include <map>
 
 #include "chart/chart_view.h"
@@ -12,6 +18,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/spread_chart.h"
 #include "charttools/spread_formula.h"
+#include "charttools/ui/formula_spread_dlg.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 
@@ -22,6 +29,80 @@ using roadtest::ProgramTest;
 const CPriceBar* NewestOf(const CPriceSeries* s, int back = 0) {
   return s ? s->PeekBar(s->GetBarCount() - 1 - back) : nullptr;
 }
+
+void Click(QWidget* target, const QPoint& at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+// While it lives, answers the Formula Spread dialog as a user does: a right
+// click on the empty list, Add from its menu, the name and formula typed
+// into Formula Edit and its OK; then a click on the new row and OK.
+class AnswerFormulaDialogs {
+ public:
+  AnswerFormulaDialogs(QString name, QString formula) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, name, formula] { Step(name, formula); });
+    m_timer.start(20);
+  }
+  std::vector<QString> titles;  // the dialogs met, in order
+  std::vector<QString> menuItems;
+  int rowsAfterAdd = -1;
+
+ private:
+  void Step(const QString& name, const QString& formula) {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) menuItems.push_back(a->text());
+      for (QAction* a : menu->actions()) {
+        if (a->text() != QStringLiteral("Add")) continue;
+        menu->setActiveAction(a);
+        // Posted: the dialog it opens runs its own loop, in which this
+        // timer must fire again.
+        QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        return;
+      }
+      menu->close();
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* edit = qobject_cast<CFormulaEditDlg*>(modal)) {
+      if (edit == m_edit) return;
+      m_edit = edit;
+      titles.push_back(edit->windowTitle());
+      edit->NameEdit()->setText(name);
+      edit->FormulaEdit()->setText(formula);
+      edit->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      return;
+    }
+    auto* dlg = qobject_cast<CFormulaSpreadDlg*>(modal);
+    if (!dlg) return;
+    QWidget* viewport = dlg->List()->viewport();
+    if (dlg != m_spread) {
+      m_spread = dlg;
+      titles.push_back(dlg->windowTitle());
+      const QPoint empty(10, viewport->height() - 5);
+      QCoreApplication::postEvent(viewport,
+                                  new QContextMenuEvent(QContextMenuEvent::Mouse, empty, viewport->mapToGlobal(empty)));
+      return;
+    }
+    if (rowsAfterAdd >= 0) return;
+    rowsAfterAdd = dlg->List()->topLevelItemCount();
+    if (rowsAfterAdd < 1) {
+      dlg->reject();
+      return;
+    }
+    Click(viewport, dlg->List()->visualItemRect(dlg->List()->topLevelItem(0)).center());
+    testsupport::GrabToPng(*dlg, "road_formula_spread_dialog");
+    dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  }
+
+  QTimer m_timer;
+  QPointer<CFormulaEditDlg> m_edit;
+  QPointer<CFormulaSpreadDlg> m_spread;
+};
 
 TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -95,6 +176,63 @@ TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   ASSERT_NE(now, nullptr);
   EXPECT_LT(now->GetClose(), 0);
   testsupport::GrabToPng(Frame(), "road_spread_chart_live");
+}
+
+TEST_F(ProgramTest, ThePropertySheetsSpreadModeReachesTheFormulaDialogsAndGivesTheChartItsLegs) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  CSpreadFormula* spread = GetSpreadFormula(chart);
+  ASSERT_NE(spread, nullptr);
+  EXPECT_FALSE(chart.HasSpreadFormula());
+
+  // Property, Formula Spread Mode, "..." and the formula dialogs.
+  QAction* property = ToolBarButton(11101);
+  ASSERT_NE(property, nullptr);
+  const QString text = QStringLiteral("('00005'-'00700')*2+'00001'");
+  AnswerFormulaDialogs formulas(QStringLiteral("Pair"), text);
+  QString pageName, pageFormula;
+  {
+    AnswerChartSheets sheet(QString(), [&](CChartPropertySheet& s) {
+      CChartPropertyPage& general = *s.General();
+      general.SpreadModeCheck()->click();
+      general.FormulaButton()->click();
+      pageName = general.FormulaNameEdit()->text();
+      pageFormula = general.FormulaEdit()->text();
+      general.ItemCountList()->setEditText(QStringLiteral("80"));
+      testsupport::GrabToPng(s, "road_property_sheet_spread_mode");
+    });
+    property->trigger();
+    ASSERT_EQ(sheet.shown, 1);
+  }
+  ASSERT_EQ(formulas.titles.size(), 2u);
+  EXPECT_EQ(formulas.titles[0], QStringLiteral("Formula Spread"));
+  EXPECT_EQ(formulas.titles[1], QStringLiteral("Formula Add"));
+  EXPECT_EQ(formulas.menuItems, std::vector<QString>{QStringLiteral("Add")}) << "the empty list offers Add alone";
+  EXPECT_EQ(formulas.rowsAfterAdd, 1);
+  EXPECT_EQ(pageName, QStringLiteral("Pair"));
+  EXPECT_EQ(pageFormula, text);
+  EXPECT_TRUE(Prompts().messages.empty()) << Prompts().messages.front().text.toStdString();
+  EXPECT_EQ(spread->GetName(), "Pair");
+  EXPECT_EQ(spread->GetFormula(), text.toStdString());
+  // The named formula is kept for the next chart.
+  EXPECT_EQ(GetRegistry().GetString(CSpreadFormulaList::kSection, "Pair", ""), text.toStdString());
+
+  ASSERT_TRUE(Until([&] { return chart.HasSpreadFormula() && chart.GetSeriesSymbol(2) == "00001"; }, 20000))
+      << "spread " << chart.HasSpreadFormula() << ", legs '" << chart.GetSeriesSymbol(0) << "' '"
+      << chart.GetSeriesSymbol(1) << "' '" << chart.GetSeriesSymbol(2) << "', items " << chart.m_itemCount;
+  EXPECT_EQ(chart.GetSeriesSymbol(1), "00700");
+  EXPECT_EQ(chart.m_itemCount, 80);
+  // The legs load from the loopback server.
+  EXPECT_TRUE(Until(
+      [&] {
+        return chart.GetSeries(1) && chart.GetSeries(1)->GetBarCount() > 0 && chart.GetSeries(2) &&
+               chart.GetSeries(2)->GetBarCount() > 0;
+      },
+      20000));
 }
 
 }  // namespace CV_TEST_NS

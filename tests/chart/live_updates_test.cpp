@@ -656,6 +656,27 @@ TEST_F(FirstTradeTest, TheFirstTradeReloadsTheView) {
   client.Close();
 }
 
+// A change of the interface language: the names come from the symbol
+// directory again and the chart repaints in full.
+class LanguageTest : public loadtest::ManagersFixture {};
+
+TEST_F(LanguageTest, ANewLanguageTakesTheDirectorysNamesAndRepaints) {
+  directory->StoreRecord(std::make_unique<CSymbolRecord>("00005", "", "", "HSBC HOLDINGS", "\xB6\xD7\xC2\xD7",
+                                                         "0123456EO9", 1, "HKSE", 'S', ' ', "", 0));
+  CCorvantiViewChart chart;
+  chart.SetSeriesSymbol(0, "00005");
+  chart.SetSeriesName(0, 1, "stale");
+  std::vector<int> redraws;
+  chart.Hooks().redraw = [&](int full) { redraws.push_back(full); };
+  chart.ApplyLanguage(2);
+  EXPECT_EQ(chart.GetLanguage(), 2);
+  EXPECT_EQ(chart.GetSeriesName(0, 1), "HSBC HOLDINGS");
+  EXPECT_EQ(chart.GetSeriesName(0, 2), "\xB6\xD7\xC2\xD7");
+  // A slot without a symbol keeps its (empty) names.
+  EXPECT_EQ(chart.GetSeriesName(1, 1), "");
+  EXPECT_EQ(redraws, std::vector<int>{1});
+}
+
 using namespace std::chrono_literals;
 
 // The chart's data side as the window has it: live bars, in-place updates

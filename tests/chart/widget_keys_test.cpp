@@ -307,6 +307,17 @@ TEST_F(KeysTest, IncrementalTimerRepaintsOncePerTickUnlessBusy) {
   view.SetPaneBusy(true);
   view.OnTimer(CCorvantiViewChart::kTimerIncremental);
   EXPECT_EQ(redraws, 1);
+  view.SetPaneBusy(false);
+  // A left press holds the repaints off until its release.
+  view.OnLButtonDown(0, {5, 5});
+  EXPECT_EQ(view.IsDragging(), 1);
+  const int pressed = redraws;
+  view.OnTimer(CCorvantiViewChart::kTimerIncremental);
+  EXPECT_EQ(redraws, pressed);
+  view.OnLButtonUp(0, {5, 5});
+  EXPECT_EQ(view.IsDragging(), 0);
+  view.OnTimer(CCorvantiViewChart::kTimerIncremental);
+  EXPECT_GT(redraws, pressed);
 }
 
 TEST_F(KeysTest, PropertyTimerWaitsForLoadingSeries) {

@@ -202,6 +202,37 @@ TEST_F(CVFixture, GannGridsOfNoHeightDrawNothingAndDenseOnesStopAtTheCap) {
   EXPECT_LE(lines, 2u * CGannLine::kMaxGridLines);
 }
 
+TEST_F(CVFixture, AGannGridStaysInsideItsPanesPlot) {
+  // A grid low in the pane: its lines run up past the plot's top edge,
+  // where the legend strip lies.
+  Draw();
+  const auto without = dc.calls;  // the chart's own drawing
+  const auto isChartsOwn = [&](const charttest::RecordedCall& call) {
+    for (const auto& own : without)
+      if (own.kind == call.kind && own.points == call.points) return true;
+    return false;
+  };
+  Make(3, {X(10), Y(95)}, {X(14), Y(100)}, kToolFamilyCVLines);
+  ASSERT_EQ(Tools().size(), 1u);
+  Draw();
+  const CChartRect plot = view.GetPaneChart(0)->GetPlotRect();
+  ASSERT_GT(plot.top, client.top) << "the pane keeps a strip above its plot";
+  int above = 0;
+  for (const auto& call : dc.calls) {
+    if (isChartsOwn(call)) continue;
+    bool reaches = false;
+    for (const CChartPoint& p : call.points) reaches = reaches || p.y < plot.top;
+    if (!reaches) continue;
+    ++above;
+    ASSERT_TRUE(call.state.clip.has_value()) << "a line past the plot's top is drawn unclipped";
+    EXPECT_GE(call.state.clip->top, plot.top);
+    EXPECT_LE(call.state.clip->bottom, plot.bottom);
+  }
+  EXPECT_GT(above, 0) << "the grid was meant to reach past the plot";
+  EXPECT_EQ(dc.saveDepth, 0);
+  EXPECT_EQ(dc.unbalancedRestores, 0);
+}
+
 TEST_F(CVFixture, AGannToolHidesWhenAReloadLosesItsTimeAndComesBack) {
   Make(2, {X(10), Y(110)}, {X(10), Y(110)}, kToolFamilyCVLines);
   ASSERT_EQ(Tools().size(), 1u);

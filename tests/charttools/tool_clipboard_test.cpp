@@ -33,40 +33,8 @@ const char* const kRaff =
     " 000000000000F83F 00000000";
 
 // A second chart of 40 daily candles, `skip` days later than the first.
-struct OtherChart {
-  panestest::RecordingSource source;
-  CCorvantiViewChart view;
-  charttest::RecordingDC dc;
-  explicit OtherChart(int skip) {
-    view.Hooks().redraw = [](int) {};
-    view.SetDataSource(&source);
-    view.UpdateChartFont(dc);
-    view.SetToolMaker(&DrawingToolMaker());
-    view.SetSeries(0, toolstest::Bars(40, skip));
-    view.AddSeriesToTimeAxis(0);
-    view.SetPaneKind(0, kPaneCandle);
-    CPriceSeries* series[3] = {view.GetSeries(0), nullptr, nullptr};
-    auto element = std::make_unique<elemtest::RangeChart>(&view, series, &view.GetPaneStudies(0));
-    element->SetPaneIndex(0);
-    for (int s = 0; s < 2; ++s) {
-      element->hasRange[s] = true;
-      element->lo[s] = 90;
-      element->hi[s] = 150;
-    }
-    view.SetPaneChart(0, std::move(element));
-    view.AddPaneSeries(0, 0);
-    view.DrawChart(dc, {0, 0, 600, 400}, 1);
-  }
-  int32_t X(int32_t bar) const {
-    int32_t x = 0;
-    view.BarToX(0, bar, x);
-    return x;
-  }
-  int32_t Y(double value) const {
-    int32_t y = 0;
-    view.ValueToY(0, value, y);
-    return y;
-  }
+struct OtherChart : toolstest::ToolChart {
+  explicit OtherChart(int skip) { Build(toolstest::Bars(40, skip)); }
   CChartToolList& Tools() { return view.GetDrawingTools().cvLines[0]; }
 };
 

@@ -58,20 +58,19 @@ inline std::unique_ptr<CPriceSeries> Bars(int count, int skip = 0) {
   return charttest::MakeSeries(kPeriodDaily, specs);
 }
 
-// A candle chart of 40 bars in a 600 x 400 picture, values 90-150.
-struct ToolFixture : ::testing::Test {
+// A candle chart in a 600 x 400 picture, values 90-150.
+struct ToolChart {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
   RecordingDC dc;
-  SettingsGuard guard;
   const CChartRect client{0, 0, 600, 400};
 
-  void SetUp() override {
+  void Build(std::unique_ptr<CPriceSeries> bars) {
     view.Hooks().redraw = [](int) {};
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
     view.SetToolMaker(&DrawingToolMaker());
-    Load(Bars(40));
+    Load(std::move(bars));
     view.SetPaneKind(0, kPaneCandle);
     CPriceSeries* series[3] = {view.GetSeries(0), nullptr, nullptr};
     auto element = std::make_unique<RangeChart>(&view, series, &view.GetPaneStudies(0));
@@ -85,7 +84,6 @@ struct ToolFixture : ::testing::Test {
     view.AddPaneSeries(0, 0);
     Draw();
   }
-
   void Load(std::unique_ptr<CPriceSeries> series) {
     view.ClearTimeAxis();
     view.SetSeries(0, std::move(series));
@@ -105,6 +103,14 @@ struct ToolFixture : ::testing::Test {
     view.ValueToY(0, value, y);
     return y;
   }
+};
+
+// A chart of 40 bars to place tools on.
+struct ToolFixture : ::testing::Test, ToolChart {
+  SettingsGuard guard;
+
+  void SetUp() override { Build(Bars(40)); }
+
   CChartToolList& Lines() { return view.GetDrawingTools().trendLines[0]; }
 
   // Arms a kind of a family and drags it out from a to b.

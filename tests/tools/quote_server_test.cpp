@@ -666,6 +666,35 @@ TEST_F(QuoteServerTest, MovingPricesSendLiveUpdatesUntilReleased) {
   EXPECT_TRUE(slot1_moved);
 }
 
+TEST_F(QuoteServerTest, TradesAppendedToTheTradesFileGoOutAsUpdates) {
+  const std::string trades = home_ + "/trades.txt";
+  { std::ofstream(trades) << ""; }
+  StartServer({"--tick-ms", "0", "--trades", trades});
+  Client c;
+  Login(c);
+  // Slot 0: last trade of 00005 (two decimals); slot 1: its high.
+  c.Send(MakeFrame(1, Batch({"\x02   0     000005     3", "\x02   0     100005     4", "\x18"})));
+  c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  {
+    std::ofstream out(trades, std::ios::app);
+    // Unknown code, too many decimals, no price and a half-written line
+    // are not taken; 70.5 and 61 are.
+    out << "NOSUCH 1.00\n00005 70.123\n00005\n00005 70.5\n00005 61\n00005 6";
+  }
+  std::vector<Record> got = c.ReadFor(700ms);
+  std::vector<std::string> updates;
+  for (const Record& r : got)
+    if (r.cls == 101 && r.text[0] == 'U') updates.push_back(r.text);
+  EXPECT_EQ(updates, (std::vector<std::string>{"U00000070.50", "U00000170.50", "U00000061.00"}));
+  // The end of the half-written line completes it.
+  { std::ofstream(trades, std::ios::app) << "3.25\n"; }
+  got = c.ReadFor(700ms);
+  updates.clear();
+  for (const Record& r : got)
+    if (r.cls == 101 && r.text[0] == 'U') updates.push_back(r.text);
+  EXPECT_EQ(updates, std::vector<std::string>{"U00000063.25"});
+}
+
 TEST_F(QuoteServerTest, CorruptFramesAreIgnoredAndTheServerGoesOn) {
   StartServer();
   Client c;

@@ -3,7 +3,7 @@
 //   quote-server --port 7000 [--seed FILE] [--tick-ms 200] [--max-seconds N]
 //                [--files DIR] [--password-env NAME] [--clock YYYY-MM-DDThh:mm:ss]
 //                [--random-seed N] [--delay TEXT] [--access TEXT] [--notices FILE]
-//                [--requests-log FILE]
+//                [--requests-log FILE] [--trades FILE]
 //                [--no-prompt] [--verbose]
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
@@ -46,6 +46,7 @@ void Usage(std::FILE* to) {
                "                        (\"001030\": market 1 is 30 minutes late; \"\" for none)\n"
                "  --notices FILE        server texts, notices and refusals sent after each login (notices.h)\n"
                "  --requests-log FILE   append value edits, record edits and cache clears (classes 20, 29-31) to FILE\n"
+               "  --trades FILE         trades to make: each line \"CODE PRICE\" appended to FILE trades once\n"
                "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
                "  --verbose             log every record\n",
                QS_DEFAULT_SEED);
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--requests-log") {
       ok = value(v) && !v.empty();
       options.requests_log = std::string(v);
+    } else if (arg == "--trades") {
+      ok = value(v) && !v.empty();
+      options.trades_file = std::string(v);
     } else if (arg == "--no-prompt") {
       options.prompt = false;
     } else if (arg == "--verbose") {

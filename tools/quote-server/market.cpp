@@ -130,14 +130,24 @@ bool Instrument::Step(std::uint32_t r) {
   const std::int64_t move = steps * seed_.tick;
   std::int64_t next = ((r >> 2) & 1) ? last_ + move : last_ - move;
   if (next < seed_.tick) next = last_ + move;  // never at or below zero
-  last_lot_ = seed_.lot * (1 + static_cast<std::int64_t>((r >> 12) % 10));
-  last_ = next;
+  Deal(next, seed_.lot * (1 + static_cast<std::int64_t>((r >> 12) % 10)));
+  return true;
+}
+
+bool Instrument::Trade(std::int64_t units) {
+  if (units <= 0) return false;
+  Deal(units, seed_.lot);
+  return true;
+}
+
+void Instrument::Deal(std::int64_t price, std::int64_t lot) {
+  last_lot_ = lot;
+  last_ = price;
   high_ = std::max(high_, last_);
   low_ = std::min(low_, last_);
   volume_ += last_lot_;
   turnover_ += last_lot_ * last_ / PowerOfTen(seed_.decimals);
   ++revision_;
-  return true;
 }
 
 Market::Market(const Seed& seed, std::uint32_t random_seed) : random_(random_seed) {
@@ -158,6 +168,29 @@ const Instrument* Market::FindItem(std::uint32_t item_id) const {
   for (const Instrument& i : instruments_)
     if (i.seed().item_id == item_id) return &i;
   return nullptr;
+}
+
+bool Market::Trade(std::string_view code, std::string_view price) {
+  code = TrimBlanks(code);
+  price = TrimBlanks(price);
+  Instrument* found = nullptr;
+  for (Instrument& i : instruments_)
+    if (!code.empty() && EqualNoCase(i.code(), code)) found = &i;
+  if (!found || price.empty() || price.size() > 18) return false;
+  const int decimals = found->seed().decimals;
+  std::int64_t units = 0;
+  int fraction = -1;  // digits after the point; -1 before it
+  for (char c : price) {
+    if (c == '.' && fraction < 0) {
+      fraction = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || fraction >= decimals) return false;
+    units = units * 10 + (c - '0');
+    if (fraction >= 0) ++fraction;
+  }
+  for (int d = std::max(fraction, 0); d < decimals; ++d) units *= 10;
+  return found->Trade(units);
 }
 
 void Market::Tick() {

@@ -46,9 +46,14 @@ class Instrument {
 
   // One step of the walk from a random number; false when nothing traded.
   bool Step(std::uint32_t r);
+  // One trade of a lot at a price given in units; false for a price of
+  // zero or less.
+  bool Trade(std::int64_t units);
 
  private:
   std::string Price(std::int64_t units) const { return FormatUnits(units, seed_.decimals); }
+  // A trade of `lot` at `price` (units): last, high, low, volume, turnover.
+  void Deal(std::int64_t price, std::int64_t lot);
   std::int64_t Bid() const;
   std::int64_t Ask() const;
 
@@ -73,6 +78,9 @@ class Market {
 
   // Advances every moving instrument by one step of the walk.
   void Tick();
+  // A trade of `code` at the price text (decimal, at most the instrument's
+  // decimals); false for an unknown code or a price that does not read.
+  bool Trade(std::string_view code, std::string_view price);
 
  private:
   std::vector<Instrument> instruments_;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace qs {
 namespace {
@@ -123,6 +124,40 @@ bool Server::WriteTo(Client& c) {
   return true;
 }
 
+void Server::ReadTrades() {
+  if (options_.trades_file.empty()) return;
+  std::ifstream in(options_.trades_file, std::ios::binary);
+  if (!in) return;
+  in.seekg(static_cast<std::streamoff>(trades_offset_));
+  // Complete lines only: a line still being written waits for its end.
+  constexpr std::size_t kMaxRead = 64 * 1024;
+  std::string chunk(kMaxRead, '\0');
+  in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  chunk.resize(static_cast<std::size_t>(in.gcount()));
+  const std::size_t end = chunk.rfind('\n');
+  if (end == std::string::npos) {
+    // A line longer than a whole read is no trade: skip what was read.
+    if (chunk.size() == kMaxRead) trades_offset_ += kMaxRead;
+    return;
+  }
+  trades_offset_ += end + 1;
+  std::string_view rest(chunk.data(), end + 1);
+  while (!rest.empty()) {
+    const std::size_t eol = rest.find('\n');
+    std::string_view line = rest.substr(0, eol);
+    rest.remove_prefix(eol + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t blank = line.find(' ');
+    if (blank != std::string_view::npos && market_.Trade(line.substr(0, blank), line.substr(blank + 1))) {
+      Log("trade " + std::string(line));
+      // Each trade goes out on its own, as the market's steps do.
+      for (Client& c : clients_) c.session->OnMarketTick();
+    } else if (!line.empty()) {
+      Log("trades file: line not taken: " + std::string(line.substr(0, 80)));
+    }
+  }
+}
+
 int Server::Run(const volatile std::sig_atomic_t& stop) {
   const std::int64_t started = SteadyMs();
   const std::int64_t deadline = options_.max_seconds ? started + std::int64_t{options_.max_seconds} * 1000 : -1;
@@ -171,6 +206,7 @@ int Server::Run(const volatile std::sig_atomic_t& stop) {
       if (next_tick < now) next_tick = now + options_.tick_ms;  // after a stall, skip missed ticks
     }
     if (now >= next_pump) {
+      ReadTrades();
       for (Client& c : clients_) c.session->Pump();
       next_pump = now + kPumpMs;
     }

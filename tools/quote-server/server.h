@@ -28,6 +28,7 @@ struct ServerOptions {
   bool verbose = false;
   std::vector<ScriptedMessage> notices;  // --notices FILE
   std::string requests_log;              // --requests-log FILE
+  std::string trades_file;               // --trades FILE
 };
 
 class Server {
@@ -53,10 +54,14 @@ class Server {
   bool ReadFrom(Client& c);  // false: the client is gone
   bool WriteTo(Client& c);   // false: the client is gone
   void Log(const std::string& line) const;
+  // Makes the trades appended to the trades file since the last call, each
+  // sent to the clients at once.
+  void ReadTrades();
 
   ServerOptions options_;
   Seed seed_;
   Market market_;
+  std::uint64_t trades_offset_ = 0;  // bytes of the trades file already read
   FileStore files_;
   ExchangeClock clock_;
   SessionConfig session_config_;

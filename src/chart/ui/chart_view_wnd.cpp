@@ -19,6 +19,7 @@
 #include "chart/ui/chart_print_ui.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
@@ -42,6 +43,7 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_chart->SetDataClient(this);
+  m_chart->SetLanguage(AppSettings().m_nLanguage);
   // The studies' alerts name this window, so the alert centre can bring it
   // forward on a double click.
   m_chart->SetAlertViewId(CAlertCenterWnd::ViewAlertId(this));
@@ -84,6 +86,11 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   live.isInActiveTab = [this] { return IsInActiveTab(); };
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
+}
+
+void CChartViewWnd::ApplyLanguage() {
+  m_chart->ApplyLanguage(AppSettings().m_nLanguage);
+  update();
 }
 
 void CChartViewWnd::IncreaseFont() {
@@ -388,6 +395,9 @@ void CChartViewWnd::mouseMoveEvent(QMouseEvent* event) {
   uint32_t flags = 0;
   if (event->modifiers() & Qt::ShiftModifier) flags |= CCorvantiViewChart::kMouseShift;
   if (event->modifiers() & Qt::ControlModifier) flags |= CCorvantiViewChart::kMouseControl;
+  // A release that went to another window (a dialog the press opened)
+  // must not hold the repaints off for good.
+  if (!(event->buttons() & Qt::LeftButton) && m_chart->IsDragging()) m_chart->SetPaneBusy(false);
   m_chart->OnMouseMove(flags, point);
   SyncInteraction();
   // The drag lines and the cross-hair are the overlay's.

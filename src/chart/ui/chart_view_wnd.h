@@ -46,6 +46,7 @@ class CChartViewWnd : public CCorvantiView {
   // Retransmission (10660) reloads every series from the server.
   void ResetDisplay() override;
   // Font Size (10658/10659) steps the chart font.
+  void ApplyLanguage() override;
   void IncreaseFont() override;
   void DecreaseFont() override;
   // The chart-type and insert-study commands go to the handler the study

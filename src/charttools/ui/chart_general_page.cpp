@@ -1,5 +1,6 @@
 #include "charttools/ui/chart_general_page.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -131,7 +132,10 @@ void CChartPropertyPage::BuildControls() {
   spreadForm->addRow(Text("Name:", "名稱:", "名称:"), m_pName);
   spreadForm->addRow(Text("Decimal:", "小數:", "小数:"), m_pDecimals);
   spreadForm->addRow(Text("Formula:", "公式:", "公式:"), formulaRow);
+  // The way into spread mode from a chart that has no named formula yet.
+  m_pSpreadMode = new QCheckBox(Text("Formula Spread Mode", "公式價差模式", "公式价差模式"), m_pSymbolGroup);
   auto* symbolBox = new QVBoxLayout(m_pSymbolGroup);
+  symbolBox->addWidget(m_pSpreadMode);
   symbolBox->addLayout(symbolRow);
   symbolBox->addWidget(m_pSpreadRows);
 
@@ -242,6 +246,12 @@ void CChartPropertyPage::ConnectControls() {
     }
     SetModified(true);
   });
+  connect(m_pSpreadMode, &QCheckBox::toggled, this, [this](bool on) {
+    if (m_loading || on == (m_data.m_spreadMode != 0)) return;
+    m_data.m_spreadMode = on ? 1 : 0;
+    ShowSpreadLayout(on);
+    SetModified(true);
+  });
   connect(m_pFormulaButton, &QPushButton::clicked, this, [this] {
     if (!m_spread.formulaSpreadDialog) return;
     std::string name = UiBytes(m_pName->text());
@@ -337,6 +347,12 @@ bool CChartPropertyPage::IsCompare() const {
 // ---- layout and enabling ----
 
 void CChartPropertyPage::ShowSpreadLayout(bool on) {
+  {
+    const QSignalBlocker quiet(m_pSpreadMode);
+    m_pSpreadMode->setChecked(on);
+  }
+  // Without the formulas' services the mode could not be applied.
+  m_pSpreadMode->setEnabled(m_spread.checkFormula && m_spread.applyToView);
   m_pSymbolGroup->setTitle(on ? ResText(kTextFormulaSpread) : ResText(kTextSymbol));
   m_pSymbol->setVisible(!on);
   m_pSymbol->setEnabled(!on && !(m_view && !m_data.m_newChart && m_view->m_hostedInGadget));

@@ -51,6 +51,7 @@ class CChartPropertyPage : public CChartSheetPage {
   QLineEdit* FormulaNameEdit() const { return m_pName; }
   QLineEdit* FormulaEdit() const { return m_pFormula; }
   QPushButton* FormulaButton() const { return m_pFormulaButton; }
+  QCheckBox* SpreadModeCheck() const { return m_pSpreadMode; }
   QGroupBox* SymbolGroup() const { return m_pSymbolGroup; }
 
  private:
@@ -85,6 +86,7 @@ class CChartPropertyPage : public CChartSheetPage {
   QCheckBox* m_pAutoUpdate = nullptr;
   QCheckBox* m_pVolume = nullptr;
   QCheckBox* m_pTurnover = nullptr;
+  QCheckBox* m_pSpreadMode = nullptr;
   QWidget* m_pSpreadRows = nullptr;
   QLineEdit* m_pName = nullptr;
   QComboBox* m_pDecimals = nullptr;

@@ -60,10 +60,22 @@ CChartSheetSpreadHooks MakeChartSheetSpreadHooks() {
   hooks.applyToView = [](CCorvantiViewChart& view, const CChartSheetFormula& in) {
     CSpreadFormula* formula = GetSpreadFormula(view);
     if (!formula) return;
+    // Other legs (or none) ask for the series again once the sheet closes.
+    if (formula->GetFormula() != in.formula) {
+      CChartPendingSettings& pending = view.PendingSettings();
+      pending.changed = pending.reload = 1;
+      if (in.formula.empty()) {
+        // Back to its own symbol: the other legs are no longer loaded.
+        for (int leg = 1; leg < kChartSeriesSlots; ++leg) view.SetSeriesSymbol(leg, std::string());
+        pending.seriesCount = 1;
+      }
+    }
     formula->SetName(in.name);
     formula->SetDecimals(in.decimals);
     formula->SetChartType(in.chartType);
     formula->SetFormula(in.formula);
+    // The legs the page's check found are the ones the chart loads.
+    for (int leg = 0; leg < kChartSeriesSlots; ++leg) formula->SetSymbol(leg, in.legs[static_cast<size_t>(leg)]);
     // The caption names the spread the chart shows.
     view.m_spreadName = in.formula.empty() ? std::string() : in.name;
     view.m_spreadFormula = in.formula;

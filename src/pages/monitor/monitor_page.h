@@ -43,7 +43,9 @@ class CMonitorPage {
   static constexpr int kDefaultRowHeight = 20;
   static constexpr int kHeaderRowHeight = 23;
   static constexpr int kRowHeaderWidth = 56;
-  static constexpr int kMinColumnWidth = 60;
+  // Wide enough for a six-digit price with its arrow, and a volume or
+  // turnover of ten digits with separators, in the grid's font.
+  static constexpr int kMinColumnWidth = 80;
   static constexpr int kWarrantRowHeight = 21;
   // Tag-1 values of the intraday detail sheet: its subscriptions bypass
   // the sharing.

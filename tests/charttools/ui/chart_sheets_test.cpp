@@ -98,6 +98,56 @@ TEST_F(ChartSheetTest, NewChartSheetSetsUpTheChartWithVolumeAndTurnoverPanes) {
   EXPECT_EQ(AppSettings().m_bChartShowTurnover, 1);
 }
 
+TEST_F(ChartSheetTest, TheSpreadModeCheckSwitchesAPlainChartToANamedFormula) {
+  CCorvantiViewChart view;
+  view.SetSeriesSymbol(0, "00005");
+  CChartSheetFormula given;
+  int applied = 0;
+  spread.checkFormula = [](const std::string& text, std::array<std::string, 3>& legs) {
+    if (text.find('\'') == std::string::npos) return std::string("no symbol");
+    legs = {"00005", "00700", ""};
+    return std::string();
+  };
+  spread.applyToView = [&](CCorvantiViewChart&, const CChartSheetFormula& formula) {
+    given = formula;
+    ++applied;
+  };
+  CChartPropertySheet sheet(view, false, spread);
+  CChartPropertyPage& general = *sheet.General();
+  QCheckBox* mode = general.SpreadModeCheck();
+  ASSERT_TRUE(mode->isEnabled());
+  EXPECT_FALSE(general.IsSpreadMode()) << "a chart without a named formula opens on its symbol";
+  EXPECT_FALSE(general.FormulaEdit()->isVisibleTo(&general));
+
+  // On and off again: the symbol comes back untouched.
+  mode->setChecked(true);
+  EXPECT_TRUE(general.IsSpreadMode());
+  EXPECT_TRUE(general.FormulaEdit()->isVisibleTo(&general));
+  EXPECT_TRUE(general.SymbolEdit()->isHidden());
+  mode->setChecked(false);
+  EXPECT_FALSE(general.IsSpreadMode());
+  EXPECT_FALSE(general.SymbolEdit()->isHidden());
+  EXPECT_EQ(general.SymbolEdit()->text(), QStringLiteral("00005"));
+
+  mode->setChecked(true);
+  GrabToPng(sheet, "chart_sheet_spread_mode");
+  general.FormulaNameEdit()->setText(QStringLiteral("Pair"));
+  general.FormulaEdit()->setText(QStringLiteral("'00005'-'00700'"));
+  sheet.Ok();
+  ASSERT_EQ(sheet.result(), QDialog::Accepted)
+      << (Prompts().messages.empty() ? std::string() : Prompts().messages.back().text.toStdString());
+  ASSERT_EQ(applied, 1);
+  EXPECT_EQ(given.name, "Pair");
+  EXPECT_EQ(given.formula, "'00005'-'00700'");
+  EXPECT_EQ(given.legs[1], "00700");
+}
+
+TEST_F(ChartSheetTest, WithoutTheFormulaServicesTheSpreadModeIsNotOffered) {
+  CCorvantiViewChart view;
+  CChartPropertySheet sheet(view, true, spread);
+  EXPECT_FALSE(sheet.General()->SpreadModeCheck()->isEnabled());
+}
+
 TEST_F(ChartSheetTest, TickPeriodsOfferTwoTypesAndBarTypesFallBackToLine) {
   CCorvantiViewChart view;
   CChartPropertySheet sheet(view, true, spread);

@@ -257,7 +257,8 @@ TEST(MonitorGridSetUp, NewPagesShareTheWidthAmongTheirColumns) {
     bool futures;
     int share, last;
   };
-  const Case cases[] = {{1000, false, 78, 84}, {1000, true, 77, 79}, {400, false, 60, 60}};
+  // Narrow panes keep the columns' minimum width and scroll.
+  const Case cases[] = {{1200, false, 95, 97}, {1200, true, 93, 103}, {1000, false, 80, 80}, {400, false, 80, 80}};
   for (const Case& c : cases) {
     CRecordingGrid grid;
     CFakeItemSource source;
