@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "history/ticks/tick_list.h"
+#include "support/local_time.h"
 
 namespace {
 
 // Local (exchange) time of 2025-03-14 (a Friday) or another day of March.
 std::time_t At(int hour, int minute, int second, int day = 14) {
-  std::tm tm{};
-  tm.tm_year = 125;
-  tm.tm_mon = 2;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+  return testsupport::LocalTime(2025, 3, day, hour, minute, second);
 }
 
 CTickRecord Tick(std::time_t t, double volume = 1000, char type = 'B', double price = 10.0, char suffix = ' ') {

@@ -9,21 +9,12 @@
 #include "history/ticks/tick_list.h"
 #include "pages/intraday/ui/intraday_list_data.h"
 #include "shell/controls/ui/striped_lists.h"
+#include "support/local_time.h"
 #include "support/widget_test.h"
 
 namespace {
 
-std::time_t At(int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = 125;
-  tm.tm_mon = 2;
-  tm.tm_mday = 14;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+std::time_t At(int hour, int minute, int second) { return testsupport::LocalTime(2025, 3, 14, hour, minute, second); }
 
 // A busy morning: a trade every 7 seconds from 09:30, sides in turn.
 std::unique_ptr<CTickList> Morning(int count) {
