@@ -232,7 +232,6 @@ double EntryVolume(const std::string& volumeText) {
 
 void CIntraTickStore::ApplyBlockFilter(CBlockFilter& filter, const CTickList* source) {
   if (filter.enabled) {
-    const std::string key, symbol;
     ClearSummary();
     std::deque<CIntraTickEntry> kept;
     for (CIntraTickEntry& e : m_entries) {
