@@ -15,23 +15,12 @@
 #include "history_test_util.h"
 #include "platform/archive.h"
 #include "store/watchers/watcher.h"
+#include "support/local_time.h"
 
 namespace CV_TEST_NS {
 
 using histtest::Hex;
 using histtest::RecordingSender;
-
-std::time_t Local(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
 
 // The wire key of a transaction written out by hand: one
 // character 'A' + value per part (year from 1980, month and day from 1, the
@@ -59,7 +48,7 @@ TEST(TickRecord, VolumeTextsFollowTheThousandsRule) {
       {250000, "      250K"}, {0, "         1"},     {-5, "         1"},
   };
   for (const Case& c : cases) {
-    CTickRecord t(1.0, c.volume, Local(2025, 3, 14, 9, 30, 0), ' ', ' ');
+    CTickRecord t(1.0, c.volume, testsupport::LocalTime(2025, 3, 14, 9, 30, 0), ' ', ' ');
     EXPECT_EQ(t.GetVolumeText(), c.text) << c.volume;
     EXPECT_EQ(t.GetVolumeText().size(), 10u);
   }
@@ -68,7 +57,7 @@ TEST(TickRecord, VolumeTextsFollowTheThousandsRule) {
 }
 
 TEST(TickRecord, ValuesGiveTheDisplayTexts) {
-  CTickRecord t(10.5, 400, Local(2025, 3, 4, 9, 5, 7), '*', 'A');
+  CTickRecord t(10.5, 400, testsupport::LocalTime(2025, 3, 4, 9, 5, 7), '*', 'A');
   EXPECT_EQ(t.GetDateTimeText(), "04/03 09:05:07*");
   EXPECT_EQ(t.GetTimeText(), "09:05*");
   EXPECT_EQ(t.GetPriceText(), "10.50");
@@ -97,11 +86,11 @@ TEST(TickRecord, SignificantDigits) {
 }
 
 TEST(TickRecord, LongAndShortLines) {
-  const std::time_t day = Local(2025, 3, 14, 12, 0, 0);
+  const std::time_t day = testsupport::LocalTime(2025, 3, 14, 12, 0, 0);
   CTickRecord a("09:30:15* 12K 10.50  ", day);
   EXPECT_EQ(a.GetTimeText(), "09:30:15*");
   EXPECT_EQ(a.GetSuffix(), '*');
-  EXPECT_EQ(a.GetTime(), Local(2025, 3, 14, 9, 30, 15));
+  EXPECT_EQ(a.GetTime(), testsupport::LocalTime(2025, 3, 14, 9, 30, 15));
   EXPECT_EQ(a.GetDateTimeText(), "14/03 09:30:15*");
   EXPECT_DOUBLE_EQ(a.GetVolume(), 12000);
   EXPECT_EQ(a.GetVolumeText(), "       12K");
@@ -111,7 +100,7 @@ TEST(TickRecord, LongAndShortLines) {
 
   CTickRecord b("09:30 0 10.50A", day);
   EXPECT_EQ(b.GetTimeText(), "09:30 ");
-  EXPECT_EQ(b.GetTime(), Local(2025, 3, 14, 9, 30, 0));
+  EXPECT_EQ(b.GetTime(), testsupport::LocalTime(2025, 3, 14, 9, 30, 0));
   EXPECT_EQ(b.GetDateTimeText(), "14/03 09:30:00");
   EXPECT_DOUBLE_EQ(b.GetVolume(), 1);
   EXPECT_EQ(b.GetVolumeText(), "         1");
@@ -285,7 +274,7 @@ TEST(TickList, ReplyRecords) {
   EXPECT_EQ(l.AddReplyRecord("R" + WireKey(2025, 3, 14, 9, 30, 15) + " C41a2 V190 TX F+ "), 1);
   ASSERT_EQ(l.GetCount(), 1);
   const CTickRecord& t = *l.PeekTick(0);
-  EXPECT_EQ(t.GetTime(), Local(2025, 3, 14, 9, 30, 15));
+  EXPECT_EQ(t.GetTime(), testsupport::LocalTime(2025, 3, 14, 9, 30, 15));
   EXPECT_DOUBLE_EQ(t.GetPrice(), 10.5);
   EXPECT_DOUBLE_EQ(t.GetVolume(), 25);
   EXPECT_EQ(t.GetSuffix(), 'X');
@@ -312,7 +301,7 @@ TEST(TickList, ReplyKeysFollowTheTimeZoneSetting) {
   histtest::ScopedTimeZoneSetting zone(0);  // exchange time is 8 hours ahead
   CTickList l;
   ASSERT_EQ(l.AddReplyRecord("R" + WireKey(2025, 3, 14, 9, 30, 15) + " C12"), 1);
-  EXPECT_EQ(l.PeekTick(0)->GetTime(), Local(2025, 3, 14, 1, 30, 15));
+  EXPECT_EQ(l.PeekTick(0)->GetTime(), testsupport::LocalTime(2025, 3, 14, 1, 30, 15));
 }
 
 // ---- tick requests ----

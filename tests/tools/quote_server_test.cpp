@@ -1177,6 +1177,80 @@ TEST_F(QuoteServerTest, BadSeedFilesAreRefusedWithTheLineNamed) {
 // The race meeting's records sit at offsets from their heads' item ids
 // (R3A is item 130000): selection, amount, an A pool pair record, a matrix
 // cell and the QP total; an offset the meeting does not use has no value.
+// The local-market stock 03988: its trades carry their side and now and then
+// a 'D' time suffix; its queue characters hold five levels and more.
+TEST_F(QuoteServerTest, LocalStockTradesCarrySidesAndItsQueueItsLevels) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, HistoryRequest("DR85 03988 ; #500 nCMQA00")));
+  const std::vector<std::string> records = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(records.size(), 500u);
+  std::map<std::string, int> sides;
+  int marked = 0;
+  for (const std::string& r : records) {
+    std::string side = "X";
+    if (r.find(" FB") != std::string::npos) side = "B";
+    if (r.find(" FA") != std::string::npos) side = "A";
+    ++sides[side];
+    marked += r.find(" TD") != std::string::npos;
+  }
+  EXPECT_GT(sides["B"], 100);
+  EXPECT_GT(sides["A"], 100);
+  EXPECT_GT(sides["X"], 20);
+  EXPECT_GT(marked, 0);
+  EXPECT_LT(marked, 60);
+
+  // Still prices (last 3.85, tick 0.01, lot 1000): bid 3.84, ask 3.86, the
+  // levels a tick further out each; counts and volumes follow the walk.
+  c.Send(MakeFrame(2, Batch({"\x02   0     003988     12ABCD<>!@abij", "\x18"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 15u);
+  const char* want[] = {"L0000003.84",
+                        "L0000013.86",
+                        "L0000025",
+                        "L0000038",
+                        "L0000044",
+                        "L0000057",
+                        "L0000063/6/1/4/7/2/5/8",
+                        "L0000072/5/8/3/6/1/4/7",
+                        "L0000088000",
+                        "L0000092000",
+                        "L0000103.83",
+                        "L0000113.87",
+                        "L0000126000",
+                        "L0000139000"};
+  for (std::size_t i = 0; i < 14; ++i) EXPECT_EQ(got[i].text, want[i]) << i;
+}
+
+// The live transaction lines of 03988 on item id + 25 (3126): one line per
+// trade, "HH:MM:SS volume price" and the side; never sent again as a refresh.
+TEST_F(QuoteServerTest, LiveTransactionLinesTravelOnItemIdPlus25) {
+  StartServer({"--tick-ms", "20"});
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, Batch({"\x02   0     5#000003126 000001"})));
+  const std::vector<Record> got = c.ReadFor(1500ms);
+  int updates = 0;
+  for (const Record& r : got) {
+    ASSERT_EQ(r.cls, 101);
+    ASSERT_EQ(r.text.substr(1, 6), "000005") << r.text;
+    ASSERT_NE(r.text[0], 'R') << "a trade line was sent again: " << r.text;
+    const std::string line = r.text.substr(7);
+    ASSERT_GE(line.size(), 15u) << line;
+    EXPECT_EQ(line.substr(0, 6), "09:30:") << line;
+    EXPECT_EQ(line[8], ' ') << line;
+    const std::size_t blank = line.find(' ', 9);
+    ASSERT_NE(blank, std::string::npos) << line;
+    EXPECT_EQ(std::stol(line.substr(9, blank - 9)) % 1000, 0) << line;
+    if (r.text[0] == 'U') {
+      ++updates;
+      EXPECT_TRUE(line.back() == 'A' || line.back() == 'B') << line;
+    }
+  }
+  EXPECT_GT(updates, 5);
+}
+
 TEST_F(QuoteServerTest, RaceMeetingRecordsAreServedByItemId) {
   StartServer();
   Client c;

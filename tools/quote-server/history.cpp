@@ -190,6 +190,17 @@ class Generator {
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
     std::string out = " C" + Price(price) + " V" +
                       Amount(static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 8) % 10))));
+    if (m_seed.sides) {
+      // Four in ten at the bid, four at the ask, the rest between; one in
+      // 25 marked 'D' (shown, not counted).
+      const std::uint64_t side = (h >> 16) % 10;
+      if (side < 4)
+        out += " FB";
+      else if (side < 8)
+        out += " FA";
+      if ((h >> 24) % 25 == 0) out += " TD";
+      return out;
+    }
     if ((h >> 16) % 10 == 0) out += " FA";  // now and then an auction trade
     return out;
   }

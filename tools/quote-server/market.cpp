@@ -72,9 +72,76 @@ Instrument::Instrument(SymbolSeed seed) : seed_(std::move(seed)) {
 std::int64_t Instrument::Bid() const { return std::max<std::int64_t>(0, last_ - seed_.tick); }
 std::int64_t Instrument::Ask() const { return last_ + seed_.tick; }
 
+std::int64_t Instrument::LevelPrice(bool bid, int level) const {
+  const std::int64_t step = (level - 1) * seed_.tick;
+  return bid ? std::max<std::int64_t>(0, Bid() - step) : Ask() + step;
+}
+
+std::int64_t Instrument::LevelVolume(bool bid, int level) const {
+  const std::uint64_t k = revision_ + static_cast<std::uint64_t>(level) * 7 + (bid ? 0 : 3);
+  return seed_.lot * static_cast<std::int64_t>(1 + k % 9);
+}
+
+std::int64_t Instrument::LevelCount(bool bid, int level) const {
+  const std::uint64_t k = revision_ + static_cast<std::uint64_t>(level) * 3 + (bid ? 1 : 0);
+  return static_cast<std::int64_t>(1 + k % 8);
+}
+
+// Queue characters: 'A'/'B' bid counts and 'C'/'D' ask counts of levels 1
+// and 2, '<'/'>' counts of levels 3-10, '!'/'@' level-1 volumes, 'a'-'h'
+// prices and 'i'-'p' volumes of levels 2-5 (bid and ask alternate).
+std::optional<std::string> Instrument::DepthValue(char c) const {
+  auto count = [&](bool bid, int level) { return std::to_string(LevelCount(bid, level)); };
+  switch (c) {
+    case 'A': return count(true, 1);
+    case 'B': return count(true, 2);
+    case 'C': return count(false, 1);
+    case 'D': return count(false, 2);
+    case '!': return std::to_string(LevelVolume(true, 1));
+    case '@': return std::to_string(LevelVolume(false, 1));
+    case '<':
+    case '>': {
+      std::string out;
+      for (int level = 3; level <= 10; ++level) {
+        if (level > 3) out.push_back('/');
+        out += count(c == '<', level);
+      }
+      return out;
+    }
+    default: break;
+  }
+  if (c >= 'a' && c <= 'h') {
+    const int k = c - 'a';
+    return Price(LevelPrice(k % 2 == 0, 2 + k / 2));
+  }
+  if (c >= 'i' && c <= 'p') {
+    const int k = c - 'i';
+    return std::to_string(LevelVolume(k % 2 == 0, 2 + k / 2));
+  }
+  return std::nullopt;
+}
+
+std::string Instrument::TradeLine(std::int64_t now) const {
+  const std::int64_t secs = ((now % 86400) + 86400) % 86400;
+  std::string out;
+  PutNumber(out, static_cast<std::uint64_t>(secs / 3600), 2, '0');
+  out.push_back(':');
+  PutNumber(out, static_cast<std::uint64_t>(secs / 60 % 60), 2, '0');
+  out.push_back(':');
+  PutNumber(out, static_cast<std::uint64_t>(secs % 60), 2, '0');
+  out.push_back(' ');
+  PutDecimal(out, last_lot_);
+  out.push_back(' ');
+  out += Price(last_);
+  if (last_side_ != ' ') out.push_back(last_side_);
+  return out;
+}
+
 std::optional<std::string> Instrument::FeedValue(char c) const {
   if (seed_.fields.find(c) == std::string::npos) return std::nullopt;
   if (auto fixed = seed_.chars.find(c); fixed != seed_.chars.end()) return fixed->second;
+  if (seed_.sides)
+    if (std::optional<std::string> depth = DepthValue(c)) return depth;
   const std::int64_t prev = seed_.prev_close;
   switch (c) {
     case '0': return Price(prev);
@@ -141,6 +208,7 @@ bool Instrument::Trade(std::int64_t units) {
 }
 
 void Instrument::Deal(std::int64_t price, std::int64_t lot) {
+  last_side_ = price > last_ ? 'A' : 'B';
   last_lot_ = lot;
   last_ = price;
   high_ = std::max(high_, last_);
@@ -160,6 +228,13 @@ const Instrument* Market::FindCode(std::string_view code) const {
   if (code.empty()) return nullptr;
   for (const Instrument& i : instruments_)
     if (EqualNoCase(i.code(), code)) return &i;
+  return nullptr;
+}
+
+const Instrument* Market::FindTradesItem(std::uint32_t item_id) const {
+  if (item_id == 0) return nullptr;
+  for (const Instrument& i : instruments_)
+    if (i.trades_item() == item_id) return &i;
   return nullptr;
 }
 

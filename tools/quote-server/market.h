@@ -44,6 +44,15 @@ class Instrument {
   // option two leading characters and (character, start position) triples.
   std::string FieldLayout() const;
 
+  // The transaction line of the last trade at `now` (exchange seconds):
+  // "HH:MM:SS volume price" and the side letter ('B' when the price went
+  // down to the bid, 'A' when it went up to the ask). The live transaction
+  // item (item id + 25) of an instrument with sides carries it.
+  std::string TradeLine(std::int64_t now) const;
+  // The item id of the live transaction lines; 0 for an instrument without sides.
+  std::uint32_t trades_item() const { return seed_.sides && seed_.item_id ? seed_.item_id + kTradesItemOffset : 0; }
+  static constexpr std::uint32_t kTradesItemOffset = 25;
+
   // One step of the walk from a random number; false when nothing traded.
   bool Step(std::uint32_t r);
   // One trade of a lot at a price given in units; false for a price of
@@ -56,6 +65,12 @@ class Instrument {
   void Deal(std::int64_t price, std::int64_t lot);
   std::int64_t Bid() const;
   std::int64_t Ask() const;
+  // Five-level queue: prices, volumes and order counts of level 1-10 (depth
+  // moves with the walk's revision so updates show).
+  std::int64_t LevelPrice(bool bid, int level) const;
+  std::int64_t LevelVolume(bool bid, int level) const;
+  std::int64_t LevelCount(bool bid, int level) const;
+  std::optional<std::string> DepthValue(char c) const;
 
   SymbolSeed seed_;
   std::int64_t last_ = 0;
@@ -64,6 +79,7 @@ class Instrument {
   std::int64_t volume_ = 0;
   std::int64_t turnover_ = 0;
   std::int64_t last_lot_ = 0;
+  char last_side_ = ' ';
   std::uint64_t revision_ = 0;
 };
 
@@ -71,6 +87,8 @@ class Market {
  public:
   Market(const Seed& seed, std::uint32_t random_seed);
 
+  // The instrument whose live transaction item is `item_id`, or null.
+  const Instrument* FindTradesItem(std::uint32_t item_id) const;
   // Case-insensitive match of the code without surrounding blanks.
   const Instrument* FindCode(std::string_view code) const;
   const Instrument* FindItem(std::uint32_t item_id) const;

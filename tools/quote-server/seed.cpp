@@ -293,6 +293,8 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       ok = ParseUnsigned(value, sym->open_interest, 1'000'000'000'000u);
     else if (key == "moves")
       ok = ParseBool(value, sym->moves);
+    else if (key == "sides")
+      ok = ParseBool(value, sym->sides);
     else if (key == "aliases")
       sym->aliases = value;
     else if (key == "description")

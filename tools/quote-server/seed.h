@@ -6,7 +6,7 @@
 //                      item_total, rpmc, rpmi, rpmo, delay, denied
 //   [symbol CODE]      alt, name, name_tc, type, flag, market_id, market, item,
 //                      fields, width, decimals, price, prev_close, open, tick,
-//                      step_max, lot, volume, turnover, oi, moves, aliases,
+//                      step_max, lot, volume, turnover, oi, moves, sides, aliases,
 //                      description, char.X (fixed text of feed character X),
 //                      value.N (fixed text of numbered field N)
 // Values are ASCII; "\xHH" writes one byte (Big5 names) and "\\" a backslash.
@@ -67,6 +67,9 @@ struct SymbolSeed {
   std::int64_t turnover = -1;  // -1: volume x price
   std::int64_t open_interest = 0;
   bool moves = true;
+  // Trades carry their side ('B' at the bid, 'A' at the ask, blank between)
+  // and now and then a 'D' time suffix (a trade shown but not counted).
+  bool sides = false;
   std::string aliases;
   std::string description;
   std::map<char, std::string> chars;

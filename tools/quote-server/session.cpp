@@ -269,6 +269,7 @@ std::string Session::CurrentValue(const Subscription& sub) const {
     case Subscription::Kind::kFeed: return sub.instrument->FeedValue(sub.feed_char).value_or(std::string());
     case Subscription::Kind::kNumbered: return sub.instrument->NumberedValue(sub.field_id).value_or(std::string());
     case Subscription::Kind::kRacing: return RacingRecord(sub.item_id).value_or(std::string());
+    case Subscription::Kind::kTrades: return sub.instrument->TradeLine(clock_.Now());
   }
   return {};
 }
@@ -295,7 +296,8 @@ void Session::OnMarketTick() {
   if (ticks_ % kRefreshEveryTicks == 0 && !slots_.empty()) {
     auto it = slots_.upper_bound(refresh_cursor_);
     if (it == slots_.end()) it = slots_.begin();
-    SendQuote('R', it->first, it->second.last_value);
+    // A transaction line is a trade, not a state: sent once, never again.
+    if (it->second.kind != Subscription::Kind::kTrades) SendQuote('R', it->first, it->second.last_value);
     refresh_cursor_ = it->first;
   }
   PushNews();
@@ -373,6 +375,10 @@ void Session::OnRARi(const FieldReader& r) {
         Subscription sub{Subscription::Kind::kRacing, head};
         sub.item_id = first + k;
         Subscribe(start + k, std::move(sub));
+        continue;
+      }
+      if (const Instrument* traded = inst ? nullptr : market_.FindTradesItem(first + k)) {
+        Subscribe(start + k, Subscription{Subscription::Kind::kTrades, traded});
         continue;
       }
       if (!inst) {

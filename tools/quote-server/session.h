@@ -64,7 +64,7 @@ class Session {
   using Handler = void (Session::*)(const FieldReader&);
 
   struct Subscription {
-    enum class Kind { kRecord, kFeed, kNumbered, kRacing };
+    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades };
     Subscription(Kind k, const Instrument* i) : kind(k), instrument(i) {}
     Kind kind;
     const Instrument* instrument;

@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "controls_events.h"
@@ -228,4 +229,80 @@ TEST(ControlsLists, LastColumnTakesTheRestAfterTheUserMovesADivider) {
   EXPECT_EQ(list.columnWidth(3), list.viewport()->width() - 100 - 60 - 60);
   testsupport::GrabToPng(list, "controls_cvlistctrl_last_column");
 }
+
+// Rows made up on request: "r<row>c<column>", column 3 the trade side.
+class CountingRows : public IReportListData {
+ public:
+  QString CellText(int row, int column) const override {
+    ++asked;
+    if (column == 3) return row % 3 == 0 ? "A" : row % 3 == 1 ? "B" : " ";
+    return QStringLiteral("r%1c%2").arg(row).arg(column);
+  }
+  int64_t RowColor(int row) const override { return row % 2 ? 0xFF0000 : -1; }
+  mutable int asked = 0;
+};
+
+TEST(ControlsLists, OwnerDataListsLookLikeItemListsAndAskOnlyForShownRows) {
+  // The same three rows held as items and asked for by an owner-data list
+  // give the same picture.
+  CCVListCtrl items;
+  CCVListCtrl owner;
+  CountingRows rows;
+  for (CCVListCtrl* list : {&items, &owner}) {
+    list->setColumnCount(4);
+    list->setHeaderLabels({"Time", "Volume", "Price", "Side"});
+    list->SetColorMode(1);
+    list->SetTradeSideTint(true);
+    list->resize(360, 160);
+  }
+  for (int r = 0; r < 3; ++r) {
+    QTreeWidgetItem* item =
+        items.AddRow({rows.CellText(r, 0), rows.CellText(r, 1), rows.CellText(r, 2), rows.CellText(r, 3)});
+    if (rows.RowColor(r) >= 0) item->setData(0, CStripedReportList::kIndentRole, 0xFF0000u);
+  }
+  owner.SetOwnerData(&rows);
+  owner.SetItemCount(3);
+  items.show();
+  owner.show();
+  QCoreApplication::processEvents();
+  testsupport::GrabToPng(owner, "controls_owner_data_list");
+  testsupport::GrabToPng(items, "controls_item_list_same_rows");
+  EXPECT_EQ(owner.OwnerRowHeight(), items.visualItemRect(items.topLevelItem(0)).height());
+  EXPECT_TRUE(owner.grab().toImage() == items.grab().toImage()) << "the pictures differ";
+
+  // A hundred thousand rows: only the shown ones are asked for.
+  rows.asked = 0;
+  owner.SetItemCount(100000);
+  owner.repaint();
+  EXPECT_GT(rows.asked, 0);
+  EXPECT_LT(rows.asked, 200);
+  EXPECT_EQ(owner.verticalScrollBar()->maximum(), 100000 - owner.VisibleRowCount());
+
+  // Counts set while scrolled keep the first row shown; a click selects the
+  // row under it; keys move the selection and scroll as little as needed.
+  owner.SetTopRow(500);
+  owner.SetItemCount(100010);
+  EXPECT_EQ(owner.GetTopRow(), 500);
+  std::vector<int> selected;
+  QObject::connect(&owner, &CStripedReportList::ownerRowSelected, [&](int r) { selected.push_back(r); });
+  controls_test::Click(owner.viewport(), QPoint(20, owner.OwnerRowHeight() * 2 + 3));
+  EXPECT_EQ(owner.GetSelectedRow(), 502);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QCoreApplication::sendEvent(&owner, &up);
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QCoreApplication::sendEvent(&owner, &end);
+  EXPECT_EQ(selected, (std::vector<int>{502, 501, 100009}));
+  EXPECT_EQ(owner.GetTopRow(), 100010 - owner.VisibleRowCount());
+  testsupport::GrabToPng(owner, "controls_owner_data_list_end");
+
+  // Fewer rows drop a selection beyond them; no rows paint the stripes only.
+  owner.SetItemCount(10);
+  EXPECT_EQ(owner.GetSelectedRow(), -1);
+  EXPECT_EQ(owner.GetTopRow(), 0);
+  owner.SetItemCount(0);
+  rows.asked = 0;
+  owner.repaint();
+  EXPECT_EQ(rows.asked, 0);
+}
+
 }  // namespace CV_TEST_NS

@@ -4,7 +4,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -56,48 +58,72 @@ class CListBoxDelegate : public QStyledItemDelegate {
   CStripedListBox* m_pOwner;
 };
 
+// One cell of a report list, in item or owner-data mode alike.
+struct ReportCell {
+  int row = 0;
+  int column = 0;
+  bool selected = false;
+  QString text;
+  QString side;      // the row's column-3 text, for the trade-side tint
+  QColor textColor;  // invalid: the palette's text colour
+  Qt::Alignment align = Qt::AlignLeft;
+};
+
+void PaintReportCell(QPainter* p, const CStripedReportList& owner, const QStyleOptionViewItem& option,
+                     const ReportCell& cell) {
+  p->save();
+  const QRect r = option.rect;
+  QColor text = option.palette.color(QPalette::Text);
+  if (cell.selected) {
+    p->fillRect(r, Q(listlook::kSelectedBack));
+    text = Q(listlook::kSelectedText);
+  } else {
+    p->fillRect(r, Q(listlook::kGrid));
+    CListRgb inside = StripeColor(cell.row);
+    if (owner.GetTradeSideTint() && cell.column == 2) {
+      if (auto tint = TradeSideTint(cell.side.toStdString())) inside = *tint;
+    }
+    p->fillRect(r.adjusted(1, 1, -1, -1), Q(inside));
+    if (cell.textColor.isValid()) text = cell.textColor;
+  }
+  p->setPen(text);
+  p->setFont(option.font);
+  p->drawText(r.adjusted(3, 0, -3, 0), cell.align | Qt::AlignVCenter | Qt::TextSingleLine, TrimmedRight(cell.text));
+  p->restore();
+}
+
+Qt::Alignment HorizontalAlignment(const QVariant& given) {
+  const Qt::Alignment a = Qt::Alignment(given.toInt());
+  if (a & Qt::AlignRight) return Qt::AlignRight;
+  if (a & Qt::AlignHCenter) return Qt::AlignHCenter;
+  return Qt::AlignLeft;
+}
+
+QVariant HeaderAlignment(const CStripedReportList& owner, int column) {
+  return owner.headerItem() ? owner.headerItem()->data(column, Qt::TextAlignmentRole) : QVariant();
+}
+
 class CReportDelegate : public QStyledItemDelegate {
  public:
   CReportDelegate(CStripedReportList* owner) : QStyledItemDelegate(owner), m_pOwner(owner) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    p->save();
-    const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    QColor text = option.palette.color(QPalette::Text);
-    if (selected) {
-      p->fillRect(r, Q(listlook::kSelectedBack));
-      text = Q(listlook::kSelectedText);
-    } else {
-      p->fillRect(r, Q(listlook::kGrid));
-      CListRgb inside = StripeColor(index.row());
-      if (m_pOwner->GetTradeSideTint() && index.column() == 2) {
-        const QString side = index.siblingAtColumn(3).data().toString();
-        if (auto tint = TradeSideTint(side.toStdString())) inside = *tint;
-      }
-      p->fillRect(r.adjusted(1, 1, -1, -1), Q(inside));
-      const QModelIndex first = index.siblingAtColumn(0);
-      if (m_pOwner->GetColorMode() == 1) {
-        const QVariant v = first.data(CStripedReportList::kIndentRole);
-        if (v.isValid()) text = QColor::fromRgb(v.toUInt());
-      } else if (m_pOwner->GetColorMode() == 2) {
-        const uint v = first.data(CStripedReportList::kParamRole).toUInt();
-        if (v != 0) text = QColor::fromRgb(v);
-      }
+    ReportCell cell;
+    cell.row = index.row();
+    cell.column = index.column();
+    cell.selected = option.state & QStyle::State_Selected;
+    cell.text = index.data(Qt::DisplayRole).toString();
+    if (m_pOwner->GetTradeSideTint() && index.column() == 2) cell.side = index.siblingAtColumn(3).data().toString();
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (m_pOwner->GetColorMode() == 1) {
+      const QVariant v = first.data(CStripedReportList::kIndentRole);
+      if (v.isValid()) cell.textColor = QColor::fromRgb(v.toUInt());
+    } else if (m_pOwner->GetColorMode() == 2) {
+      const uint v = first.data(CStripedReportList::kParamRole).toUInt();
+      if (v != 0) cell.textColor = QColor::fromRgb(v);
     }
-    Qt::Alignment align = Qt::AlignLeft;
     const QVariant a = index.data(Qt::TextAlignmentRole);
-    const QVariant ha =
-        m_pOwner->headerItem() ? m_pOwner->headerItem()->data(index.column(), Qt::TextAlignmentRole) : QVariant();
-    const Qt::Alignment given = Qt::Alignment((a.isValid() ? a : ha).toInt());
-    if (given & Qt::AlignRight)
-      align = Qt::AlignRight;
-    else if (given & Qt::AlignHCenter)
-      align = Qt::AlignHCenter;
-    p->setPen(text);
-    p->setFont(option.font);
-    p->drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter | Qt::TextSingleLine,
-                TrimmedRight(index.data(Qt::DisplayRole).toString()));
-    p->restore();
+    cell.align = HorizontalAlignment(a.isValid() ? a : HeaderAlignment(*m_pOwner, index.column()));
+    PaintReportCell(p, *m_pOwner, option, cell);
   }
 
  private:
@@ -207,7 +233,159 @@ void CStripedReportList::SortRows(int column, bool descending) {
 void CStripedReportList::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && parentWidget())
     emit rightButtonDown(viewport()->mapTo(parentWidget(), event->position().toPoint()));
+  if (m_pOwnerData) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+      const int row = GetTopRow() + static_cast<int>(event->position().y()) / OwnerRowHeight();
+      if (row < m_nOwnerCount) SetSelectedRow(row);
+    }
+    return;
+  }
   QTreeWidget::mousePressEvent(event);
+}
+
+void CStripedReportList::keyPressEvent(QKeyEvent* event) {
+  if (!m_pOwnerData) {
+    QTreeWidget::keyPressEvent(event);
+    return;
+  }
+  if (m_nOwnerCount == 0) return;
+  const int page = std::max(1, VisibleRowCount() - 1);
+  int row = m_nOwnerSelected;
+  switch (event->key()) {
+    case Qt::Key_Up: row = std::max(0, row - 1); break;
+    case Qt::Key_Down: row = std::min(m_nOwnerCount - 1, row + 1); break;
+    case Qt::Key_PageUp: row = std::max(0, row - page); break;
+    case Qt::Key_PageDown: row = std::min(m_nOwnerCount - 1, std::max(0, row) + page); break;
+    case Qt::Key_Home: row = 0; break;
+    case Qt::Key_End: row = m_nOwnerCount - 1; break;
+    default: QTreeWidget::keyPressEvent(event); return;
+  }
+  SetSelectedRow(row);
+  EnsureRowVisible(row);
+}
+
+// ---- owner-data mode ----
+
+void CStripedReportList::SetOwnerData(IReportListData* data) {
+  m_pOwnerData = data;
+  m_nOwnerCount = 0;
+  m_nOwnerSelected = -1;
+  if (data) clear();
+  UpdateOwnerScrollRange();
+  viewport()->update();
+}
+
+int CStripedReportList::OwnerRowHeight() const {
+  // The height the item mode's rows get from the style, so both look alike.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  option.text = QStringLiteral("Xg");
+  const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+  return std::max(1, size.height());
+}
+
+int CStripedReportList::VisibleRowCount() const { return std::max(1, viewport()->height() / OwnerRowHeight()); }
+
+int CStripedReportList::GetTopRow() const { return m_pOwnerData ? verticalScrollBar()->value() : 0; }
+
+void CStripedReportList::SetTopRow(int row) {
+  if (m_pOwnerData) verticalScrollBar()->setValue(row);
+}
+
+void CStripedReportList::EnsureRowVisible(int row) {
+  if (!m_pOwnerData || row < 0 || row >= m_nOwnerCount) return;
+  const int top = GetTopRow();
+  if (row < top)
+    SetTopRow(row);
+  else if (row >= top + VisibleRowCount())
+    SetTopRow(row - VisibleRowCount() + 1);
+}
+
+void CStripedReportList::SetItemCount(int count) {
+  if (!m_pOwnerData) return;
+  const int top = GetTopRow();
+  m_nOwnerCount = std::max(0, count);
+  if (m_nOwnerSelected >= m_nOwnerCount) m_nOwnerSelected = -1;
+  UpdateOwnerScrollRange();
+  verticalScrollBar()->setValue(std::min(top, verticalScrollBar()->maximum()));
+  viewport()->update();
+}
+
+void CStripedReportList::SetSelectedRow(int row) {
+  const int next = row >= 0 && row < m_nOwnerCount ? row : -1;
+  if (next == m_nOwnerSelected) return;
+  m_nOwnerSelected = next;
+  viewport()->update();
+  emit ownerRowSelected(next);
+}
+
+void CStripedReportList::UpdateOwnerScrollRange() {
+  if (!m_pOwnerData) return;
+  QScrollBar* bar = verticalScrollBar();
+  const int visible = VisibleRowCount();
+  bar->setRange(0, std::max(0, m_nOwnerCount - visible));
+  bar->setPageStep(visible);
+  bar->setSingleStep(1);
+}
+
+void CStripedReportList::updateGeometries() {
+  QTreeWidget::updateGeometries();
+  UpdateOwnerScrollRange();
+}
+
+void CStripedReportList::scrollContentsBy(int dx, int dy) {
+  if (!m_pOwnerData) {
+    QTreeWidget::scrollContentsBy(dx, dy);
+    return;
+  }
+  if (dx != 0) QTreeWidget::scrollContentsBy(dx, 0);
+  if (dy != 0) viewport()->update();
+}
+
+void CStripedReportList::PaintOwnerRows(QPainter& p, const QRect& area) {
+  const int height = OwnerRowHeight();
+  const int top = GetTopRow();
+  const int columnsRight = header()->length() - header()->offset();
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int y = 0;
+  int row = top;
+  for (; row < m_nOwnerCount && y <= area.bottom(); ++row, y += height) {
+    if (y + height <= area.top()) continue;
+    const bool selected = row == m_nOwnerSelected;
+    QColor textColor;
+    if (m_nColorMode == 1) {
+      const int64_t c = m_pOwnerData->RowColor(row);
+      if (c >= 0) textColor = QColor::fromRgb(static_cast<QRgb>(c));
+    }
+    const QString side = m_bTradeSideTint ? m_pOwnerData->CellText(row, 3) : QString();
+    for (int v = 0; v < header()->count(); ++v) {
+      const int column = header()->logicalIndex(v);
+      if (header()->isSectionHidden(column)) continue;
+      option.rect = QRect(columnViewportPosition(column), y, columnWidth(column), height);
+      ReportCell cell;
+      cell.row = row;
+      cell.column = column;
+      cell.selected = selected;
+      cell.text = m_pOwnerData->CellText(row, column);
+      cell.side = side;
+      cell.textColor = textColor;
+      cell.align = HorizontalAlignment(HeaderAlignment(*this, column));
+      PaintReportCell(&p, *this, option, cell);
+    }
+    if (columnsRight < viewport()->width())
+      p.fillRect(QRect(columnsRight, y, viewport()->width() - columnsRight, height), Q(listlook::kGrid));
+    if (selected && hasFocus()) {
+      p.save();
+      p.setPen(Q(listlook::kFocusFrame));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(0, y, std::min(columnsRight, viewport()->width()) - 1, height - 1));
+      p.restore();
+    }
+  }
+  PaintStripesBelow(p, area, y, height, row, columnsRight);
 }
 
 void CStripedReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -240,6 +418,11 @@ void CStripedReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 void CStripedReportList::paintEvent(QPaintEvent* event) {
+  if (m_pOwnerData) {
+    QPainter p(viewport());
+    PaintOwnerRows(p, viewport()->rect());
+    return;
+  }
   QTreeWidget::paintEvent(event);
   const int n = topLevelItemCount();
   if (n == 0) return;

@@ -7,6 +7,7 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
+#include <cstdint>
 #include <string>
 
 #include "shell/controls/list_look.h"
@@ -24,6 +25,20 @@ class CStripedListBox : public QListWidget {
 
  private:
   bool m_bStriping = true;
+};
+
+// Where an owner-data list takes its rows: asked for the texts (and, in
+// colour mode 1, the text colour) of the rows it paints, so a list of many
+// thousand rows copies none of them.
+class IReportListData {
+ public:
+  virtual ~IReportListData() = default;
+  virtual QString CellText(int row, int column) const = 0;
+  // The row's text colour as 0xRRGGBB; -1 keeps the default colour.
+  virtual int64_t RowColor(int row) const {
+    (void)row;
+    return -1;
+  }
 };
 
 // The report lists share their look and behaviour here; the three classes
@@ -52,15 +67,40 @@ class CStripedReportList : public QTreeWidget {
   // gives every row its new index (kSortIndexRole).
   void SortRows(int column, bool descending);
 
+  // Owner-data mode: the list holds no items; it shows `count` rows whose
+  // texts `data` gives when they are painted (null ends the mode). The look
+  // is the item mode's.
+  void SetOwnerData(IReportListData* data);
+  bool IsOwnerData() const { return m_pOwnerData != nullptr; }
+  // The number of rows; the first row shown and the selection stay where
+  // they are (a selection beyond the new count is dropped).
+  void SetItemCount(int count);
+  int GetItemCount() const { return m_nOwnerCount; }
+  // The selected row of an owner-data list, -1 for none.
+  int GetSelectedRow() const { return m_nOwnerSelected; }
+  void SetSelectedRow(int row);
+  // The first row shown; EnsureRowVisible scrolls as little as needed.
+  int GetTopRow() const;
+  void SetTopRow(int row);
+  void EnsureRowVisible(int row);
+  int OwnerRowHeight() const;
+  // Rows that fit the client area whole.
+  int VisibleRowCount() const;
+
  signals:
   // The right button went down at `point`, in the parent's co-ordinates.
   void rightButtonDown(QPoint point);
   // A column header was clicked (the parent decides whether to sort).
   void columnClicked(int column);
+  // The selected row of an owner-data list changed (-1: none).
+  void ownerRowSelected(int row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -74,6 +114,14 @@ class CStripedReportList : public QTreeWidget {
   bool m_bHeaderPressed = false;
   bool m_bDividerMoved = false;
   CListSortState m_sort;
+
+ private:
+  void PaintOwnerRows(QPainter& p, const QRect& area);
+  void UpdateOwnerScrollRange();
+
+  IReportListData* m_pOwnerData = nullptr;
+  int m_nOwnerCount = 0;
+  int m_nOwnerSelected = -1;
 };
 
 class CCVListCtrl : public CStripedReportList {
