@@ -66,7 +66,7 @@ TEST_F(MonitorMenuRoadTest, TheMenuListsThePageCommandsWithWaitingOnesDisabled) 
     return std::find(items.begin(), items.end(), QString::fromUtf8(text)) != items.end();
   };
   for (const char* item : {"Property", "Del Selected Rows", "Ascending", "Descending", "View Chart", "Copy To New Tab",
-                           "Goto Related Chart (off)", "Event Tracker (off)", "Intraday Data (off)"})
+                           "Goto Related Chart (off)", "Event Tracker", "Intraday Data (off)"})
     EXPECT_TRUE(has(item)) << item << " in " << ::testing::PrintToString(items.size());
   EXPECT_TRUE(has("Get DDE"));
   EXPECT_FALSE(has("Copy To New Float Window") || has("Copy To New Float Window (off)"));
