@@ -33,6 +33,7 @@
 #include "charttools/ui/chart_sheet.h"
 #include "history/series/price_series.h"
 #include "link/e2e_fixture.h"
+#include "pages/monitor/ui/monitor_view.h"
 #include "platform/registry.h"
 #include "settings/app_settings.h"
 #include "settings/ui/connect_prompt_dialog.h"
@@ -150,6 +151,22 @@ class ProgramTest : public ::testing::Test {
       if (QAction* inner = a->menu() ? ActionByText(a->menu(), text) : nullptr) return inner;
     }
     return nullptr;
+  }
+
+  // A monitor page opened by New Monitor of the active pane's context menu,
+  // its grid set up; null when none came.
+  CCorvantiViewMonitor* NewMonitorFromPaneMenu() {
+    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Monitor"))) return nullptr;
+    if (!Until([&] { return qobject_cast<CCorvantiViewMonitor*>(ActiveView()) != nullptr; })) return nullptr;
+    auto* monitor = qobject_cast<CCorvantiViewMonitor*>(ActiveView());
+    if (!Until([&] { return monitor->Page().IsGridReady(); })) return nullptr;
+    return monitor;
+  }
+  // The monitor grid column showing `field`, 0 when none does.
+  static int ColumnOf(CCorvantiViewMonitor& monitor, uint16_t field) {
+    for (int col = 1; col <= monitor.Page().GetColumnCount(); ++col)
+      if (monitor.Page().GetColumnField(col) == field) return col;
+    return 0;
   }
 
   // Right-clicks the widget and chooses the context menu's item `text`

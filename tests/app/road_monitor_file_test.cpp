@@ -25,20 +25,12 @@ class MonitorFileRoadTest : public roadtest::ProgramTest {
     StartServer("2025-03-14T10:30:00");
     Start(true);
     if (!WaitOnline()) return nullptr;
-    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Monitor"))) return nullptr;
-    if (!Until([&] { return qobject_cast<CCorvantiViewMonitor*>(ActiveView()) != nullptr; })) return nullptr;
-    auto* monitor = qobject_cast<CCorvantiViewMonitor*>(ActiveView());
-    if (!Until([&] { return monitor->Page().IsGridReady(); })) return nullptr;
+    CCorvantiViewMonitor* monitor = NewMonitorFromPaneMenu();
+    if (!monitor) return nullptr;
     TypeIntoSymbolBox(symbol);
     const int last = ColumnOf(*monitor, 133);
     if (!Until([&] { return !monitor->Grid().GetValue(1, last).empty(); }, 10000)) return nullptr;
     return monitor;
-  }
-
-  static int ColumnOf(CCorvantiViewMonitor& monitor, uint16_t field) {
-    for (int col = 1; col <= monitor.Page().GetColumnCount(); ++col)
-      if (monitor.Page().GetColumnField(col) == field) return col;
-    return 0;
   }
 
   CCorvantiViewMonitor* FindMonitor() {

@@ -28,10 +28,8 @@ class MonitorMenuRoadTest : public roadtest::ProgramTest {
       StartServerWithAccess(access);
     Start(true);
     if (!WaitOnline()) return nullptr;
-    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Monitor"))) return nullptr;
-    if (!Until([&] { return qobject_cast<CCorvantiViewMonitor*>(ActiveView()) != nullptr; })) return nullptr;
-    auto* monitor = qobject_cast<CCorvantiViewMonitor*>(ActiveView());
-    if (!Until([&] { return monitor->Page().IsGridReady(); })) return nullptr;
+    CCorvantiViewMonitor* monitor = NewMonitorFromPaneMenu();
+    if (!monitor) return nullptr;
     for (size_t i = 0; i < codes.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
       monitor->Grid().SetCurrentCell(row, 0);
@@ -39,11 +37,6 @@ class MonitorMenuRoadTest : public roadtest::ProgramTest {
       if (!Until([&] { return monitor->Page().GetRowSymbol(row) == codes[i].toStdString(); })) return nullptr;
     }
     return monitor;
-  }
-  static int ColumnOf(CCorvantiViewMonitor& monitor, uint16_t field) {
-    for (int col = 1; col <= monitor.Page().GetColumnCount(); ++col)
-      if (monitor.Page().GetColumnField(col) == field) return col;
-    return 0;
   }
   static QPoint CellPoint(CCorvantiViewMonitor& monitor, int row, int col) {
     return monitor.Grid().CellRect(row, col).center();

@@ -38,18 +38,7 @@ class MonitorRoadTest : public roadtest::ProgramTest {
     StartServer("2025-03-14T10:30:00", serverArgs);
     Start(true);
     if (!WaitOnline()) return nullptr;
-    if (!ChooseFromContextMenu(ActiveView(), QStringLiteral("New Monitor"))) return nullptr;
-    if (!Until([&] { return qobject_cast<CCorvantiViewMonitor*>(ActiveView()) != nullptr; })) return nullptr;
-    auto* monitor = qobject_cast<CCorvantiViewMonitor*>(ActiveView());
-    Until([&] { return monitor->Page().IsGridReady(); });
-    return monitor;
-  }
-
-  // The grid column showing `field`, 0 when none does.
-  static int ColumnOf(CCorvantiViewMonitor& monitor, uint16_t field) {
-    for (int col = 1; col <= monitor.Page().GetColumnCount(); ++col)
-      if (monitor.Page().GetColumnField(col) == field) return col;
-    return 0;
+    return NewMonitorFromPaneMenu();
   }
 
   // What the status bar shows: its message and its panes.
