@@ -145,7 +145,18 @@ void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py
       else
         Row(b, static_cast<int32_t>(along), static_cast<int32_t>(end));
     } else {
-      for (int64_t a = along; a <= end; ++a, across += inc) {
+      // Only the steps whose own coordinate lies inside the clip can set a
+      // pixel: start and stop the walk there (the cross coordinate moves by
+      // the same step from any start).
+      const int64_t clipLo = steep ? m_clip.top : m_clip.left;
+      const int64_t clipHi = (steep ? m_clip.bottom : m_clip.right) - 1;
+      int64_t a = along;
+      if (a < clipLo) {
+        across += (clipLo - a) * inc;
+        a = clipLo;
+      }
+      const int64_t stop = std::min(end, clipHi);
+      for (; a <= stop; ++a, across += inc) {
         const int32_t b = static_cast<int32_t>(across >> 16);
         if (steep)
           Plot(b, static_cast<int32_t>(a));
@@ -156,11 +167,6 @@ void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py
   }
   m_lastX = lastX;
   m_lastY = lastY;
-}
-
-void CChartLineRaster::Plot(int32_t x, int32_t y) {
-  if (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom) return;
-  m_pixels[static_cast<ptrdiff_t>(y) * m_stride + x] = m_argb;
 }
 
 void CChartLineRaster::Column(int32_t x, int32_t y0, int32_t y1) {

@@ -38,7 +38,11 @@ class CChartLineRaster {
   // Walks one segment; with `onlyEnd` it only notes where the walk would
   // end and in which direction, drawing nothing.
   void Segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool onlyEnd);
-  void Plot(int32_t x, int32_t y);
+  // Once per pixel of a sloped line: kept inline.
+  void Plot(int32_t x, int32_t y) {
+    if (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom) return;
+    m_pixels[static_cast<ptrdiff_t>(y) * m_stride + x] = m_argb;
+  }
   // Rows y0..y1 (inclusive) of column x, held back to merge with the next.
   void Column(int32_t x, int32_t y0, int32_t y1);
   void Row(int32_t y, int32_t x0, int32_t x1);
