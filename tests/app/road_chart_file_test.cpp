@@ -59,14 +59,9 @@ class ChartFileRoadTest : public roadtest::ProgramTest {
     StartServerWithAccess("00000001");
     Start(true);
     if (!WaitOnline()) return Failed("not online");
-    CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
-    if (!wnd) return Failed("no chart from File > New Chart");
+    CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+    if (!wnd) return Failed("no chart from File > New Chart, or it did not load");
     CCorvantiViewChart& chart = wnd->GetChart();
-    if (!Until([&] {
-          wnd->EnsurePicture();
-          return chart.GetLastVisibleBar() >= 30 && !chart.HasPendingRequests();
-        }))
-      return Failed("the chart did not load");
     wnd->EnsurePicture();
     const CChartRect pane = chart.GetPaneRect(0);
     // Far enough left for the line's box to fit in the pane.
@@ -271,13 +266,9 @@ TEST_F(ChartFileRoadTest, AnOfflineReopenedChartShowsTheSavedRange) {
   StartServer();
   Start(true);
   ASSERT_TRUE(WaitOnline());
-  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
+  CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
-  ASSERT_TRUE(Until([&] {
-    wnd->EnsurePicture();
-    return chart.GetLastVisibleBar() >= 30 && !chart.HasPendingRequests();
-  }));
   wnd->EnsurePicture();
   const int32_t bars = chart.GetSeries(0)->GetBarCount();
   const int32_t first = chart.GetFirstVisibleBar(), last = chart.GetLastVisibleBar();

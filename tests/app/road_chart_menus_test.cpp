@@ -22,16 +22,7 @@ namespace CV_TEST_NS {
 
 class ChartMenusRoadTest : public roadtest::ProgramTest {
  protected:
-  CChartViewWnd* OpenChart(const QString& code) {
-    CChartViewWnd* wnd = NewChartFromFileMenu(code, 20);
-    if (!wnd) return nullptr;
-    if (!Until([&] {
-          wnd->EnsurePicture();
-          return wnd->GetChart().GetLastVisibleBar() >= 30 && !wnd->GetChart().HasPendingRequests();
-        }))
-      return nullptr;
-    return wnd;
-  }
+  CChartViewWnd* OpenChart(const QString& code) { return NewSettledChartFromFileMenu(code); }
   // A point of pane 0 over bar `bar`, `part` of the pane's height down.
   static QPoint PanePoint(const CCorvantiViewChart& chart, int32_t bar, double part) {
     const CChartRect pane = chart.GetPaneRect(0);

@@ -36,14 +36,7 @@ class DrawingToolsRoadTest : public roadtest::ProgramTest {
     StartServer();
     Start(true);
     if (!WaitOnline()) return nullptr;
-    CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 20);
-    if (!wnd) return nullptr;
-    if (!Until([&] {
-          wnd->EnsurePicture();
-          return wnd->GetChart().GetLastVisibleBar() >= 30 && !wnd->GetChart().HasPendingRequests();
-        }))
-      return nullptr;
-    return wnd;
+    return NewSettledChartFromFileMenu(QStringLiteral("00005"));
   }
 
   // Points of pane 0 over the bars visible when made: `back` thirtieths of

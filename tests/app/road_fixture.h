@@ -275,6 +275,20 @@ class ProgramTest : public ::testing::Test {
     return wnd;
   }
 
+  // As NewChartFromFileMenu (20 bars), then drawn until its last visible bar
+  // is at least 30 and no request is pending; null when a step failed.
+  CChartViewWnd* NewSettledChartFromFileMenu(const QString& code) {
+    CChartViewWnd* wnd = NewChartFromFileMenu(code, 20);
+    if (!wnd) return nullptr;
+    CCorvantiViewChart& chart = wnd->GetChart();
+    if (!Until([&] {
+          wnd->EnsurePicture();
+          return chart.GetLastVisibleBar() >= 30 && !chart.HasPendingRequests();
+        }))
+      return nullptr;
+    return wnd;
+  }
+
   // Waits until a live update changes the newest bar of the chart's series 0
   // (its close, its volume or the number of bars).
   static bool WaitForLiveUpdate(const CCorvantiViewChart& chart, int limitMs = 20000) {

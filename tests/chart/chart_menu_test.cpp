@@ -28,6 +28,7 @@
 #include "platform/strings.h"
 #include "recording_dc.h"
 #include "settings/app_settings.h"
+#include "stub_tool.h"
 
 namespace CV_TEST_NS {
 
@@ -79,33 +80,7 @@ class LegendStudy : public CChartStudy {
 };
 
 // A drawing tool of any family and kind that is hit inside its area.
-class AreaTool : public CChartTool {
- public:
-  AreaTool(int family, int kind, CChartRect area) : m_family(family), m_kind(kind), m_area(area) {}
-  int GetFamily() const override { return m_family; }
-  int GetKind() const override { return m_kind; }
-  int16_t GetChartIndex() const override { return m_pane; }
-  void SetChartIndex(int16_t pane) override { m_pane = pane; }
-  bool IsHidden() const override { return false; }
-  bool BeginCreate(CChartPoint) override { return false; }
-  void TrackCreate(CChartPoint) override {}
-  int EndCreate(CChartPoint) override { return 0; }
-  bool PlaceAndDraw(CChartDC&, bool) override { return true; }
-  void DrawRubberBand(CChartDC&) const override {}
-  int HitTestHandles(CChartPoint) override { return -1; }
-  bool HitTestRegion(CChartPoint point) const override { return m_area.Contains(point); }
-  void Press(CChartPoint) override {}
-  bool Track(CChartPoint) override { return false; }
-  bool IsDragging() const override { return false; }
-  bool EndMove(CChartPoint) override { return true; }
-  bool Reanchor() override { return true; }
-
- private:
-  int m_family;
-  int m_kind;
-  CChartRect m_area;
-  int16_t m_pane = 0;
-};
+using AreaTool = charttest::StubTool;
 
 // The user formulas with an edit's bookkeeping; the techniques are only
 // compared, never read.
@@ -170,14 +145,7 @@ struct MenuFixture : ::testing::Test {
     view.Hooks().redraw = [](int) {};
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
-    std::vector<charttest::BarSpec> specs;
-    CTimeKey day(2023, 3, 1, 0, 0, 0);
-    for (int i = 0; i < 40; ++i) {
-      const double c = 100 + i;
-      specs.push_back({day, c - 0.5, c, c + 1, c - 1, 0, 1000.0 * (i + 1), 0, 0});
-      day.AddDay();
-    }
-    view.SetSeries(0, charttest::MakeSeries(kPeriodDaily, specs));
+    view.SetSeries(0, charttest::RisingDailySeries(40));
     view.AddSeriesToTimeAxis(0);
     price = &MakeChart(0, kPaneCandle);
     MakeChart(1, kPaneVolumeBars);

@@ -46,14 +46,7 @@ struct MouseFixture : ::testing::Test {
     view.Hooks().showMessage = [this](int, const std::string& text) { messages.push_back(text); };
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
-    std::vector<charttest::BarSpec> specs;
-    CTimeKey day(2023, 3, 1, 0, 0, 0);
-    for (int i = 0; i < 40; ++i) {
-      const double c = 100 + i;
-      specs.push_back({day, c - 0.5, c, c + 1, c - 1, 0, 1000.0 * (i + 1), 0, 0});
-      day.AddDay();
-    }
-    view.SetSeries(0, charttest::MakeSeries(kPeriodDaily, specs));
+    view.SetSeries(0, charttest::RisingDailySeries(40));
     view.AddSeriesToTimeAxis(0);
   }
 

@@ -46,14 +46,7 @@ struct DrawFixture : ::testing::Test {
   }
 
   void AddSeries(int bars, double base = 100) {
-    std::vector<charttest::BarSpec> specs;
-    CTimeKey day(2023, 3, 1, 0, 0, 0);
-    for (int i = 0; i < bars; ++i) {
-      const double c = base + i;
-      specs.push_back({day, c - 0.5, c, c + 1, c - 1, 0, 1000.0 * (i + 1), 0, 0});  // bar volume
-      day.AddDay();
-    }
-    view.SetSeries(0, charttest::MakeSeries(kPeriodDaily, specs));
+    view.SetSeries(0, charttest::RisingDailySeries(bars, base));
     view.AddSeriesToTimeAxis(0);
   }
 

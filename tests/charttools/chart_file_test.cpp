@@ -20,6 +20,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
+#include "chart/stub_tool.h"
 #include "charttools/chart_tool_maker.h"
 #include "platform/archive.h"
 #include "platform/files.h"
@@ -82,26 +83,10 @@ Bytes& SeriesTag(Bytes& o) {
 // The fake drawing tool's record: a marker word and one value.
 constexpr int32_t kFakeMarker = 0x7001;
 
-class FakeTool : public CChartTool {
+// A tool whose record is a marker and one value.
+class FakeTool : public charttest::StubTool {
  public:
-  FakeTool(int family, int kind) : m_family(family), m_kind(kind) {}
-  int GetFamily() const override { return m_family; }
-  int GetKind() const override { return m_kind; }
-  int16_t GetChartIndex() const override { return m_pane; }
-  void SetChartIndex(int16_t pane) override { m_pane = pane; }
-  bool IsHidden() const override { return false; }
-  bool BeginCreate(CChartPoint) override { return false; }
-  void TrackCreate(CChartPoint) override {}
-  int EndCreate(CChartPoint) override { return 0; }
-  bool PlaceAndDraw(CChartDC&, bool) override { return true; }
-  void DrawRubberBand(CChartDC&) const override {}
-  int HitTestHandles(CChartPoint) override { return -1; }
-  bool HitTestRegion(CChartPoint) const override { return false; }
-  void Press(CChartPoint) override {}
-  bool Track(CChartPoint) override { return false; }
-  bool IsDragging() const override { return false; }
-  bool EndMove(CChartPoint) override { return true; }
-  bool Reanchor() override { return true; }
+  FakeTool(int family, int kind) : StubTool(family, kind) {}
   void Store(CArchive& ar) const override {
     ar.WriteInt(kFakeMarker);
     ar.WriteInt(value);
@@ -112,11 +97,6 @@ class FakeTool : public CChartTool {
     return true;
   }
   int32_t value = 0;
-
- private:
-  int m_family;
-  int m_kind;
-  int16_t m_pane = 0;
 };
 
 class FakeMaker : public CChartToolMaker {

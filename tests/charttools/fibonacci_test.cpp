@@ -13,6 +13,7 @@
 #include "charttools/fibonacci.h"
 #include "platform/archive.h"
 #include "platform/format.h"
+#include "support/hex.h"
 #include "tool_fixture.h"
 
 namespace CV_TEST_NS {
@@ -43,18 +44,7 @@ struct FiboFixture : toolstest::ToolFixture {
   }
 };
 
-std::string Hex(const char* text) {
-  std::string bytes;
-  for (const char* p = text; *p;) {
-    if (*p == ' ') {
-      ++p;
-      continue;
-    }
-    bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
-    p += 2;
-  }
-  return bytes;
-}
+using testsupport::Hex;
 
 TEST_F(FiboFixture, EachKindIsPlacedFromTheMouseWithItsBarsAndHandles) {
   struct Case {

@@ -31,20 +31,6 @@ struct SettingsGuard {
   ~SettingsGuard() { AppSettings() = saved; }
 };
 
-// Bytes from hex digits written in pairs; blanks are skipped.
-inline std::string Hex(const char* text) {
-  std::string bytes;
-  for (const char* p = text; *p;) {
-    if (*p == ' ') {
-      ++p;
-      continue;
-    }
-    bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
-    p += 2;
-  }
-  return bytes;
-}
-
 // Daily bars from 2023-03-01 (`skip` days on): close 100 + i, high one above, low one below.
 inline std::unique_ptr<CPriceSeries> Bars(int count, int skip = 0) {
   std::vector<charttest::BarSpec> specs;
