@@ -223,26 +223,7 @@ int CMonitorPage::ChangeColumns(const std::vector<uint16_t>& fields) {
     if (c < kSavedColumns) m_savedColumnWidths[static_cast<size_t>(c)] = kNewColumnWidth;
   }
   ApplyPageStyles();
-  if (online) {
-    for (int r = 1; r <= rows; ++r) {
-      const std::string& symbol = m_rowSymbols[static_cast<size_t>(r)];
-      if (symbol.empty()) continue;
-      const std::string key = GetSymbolKey(symbol);
-      if (m_warrantPage && n >= 1) {
-        if (const std::optional<MonitorSymbolInfo> record = m_source.FindSymbol(key)) {
-          CGridStyle colour;
-          colour.textColor = GridColorOfRef(record->warrantLetter == 'C'   ? MonitorRgb(136, 0, 0)
-                                            : record->warrantLetter == 'P' ? MonitorRgb(0, 0, 255)
-                                                                           : MonitorRgb(0, 0, 0));
-          m_grid.SetRangeStyle({r, 1, r, n}, colour);
-        }
-      }
-      for (int j = static_cast<int>(k); j < n; ++j) {
-        const uint16_t code = fields[static_cast<size_t>(j)];
-        if (code != 0) SubscribeItem(key, code, static_cast<uint16_t>(r), static_cast<uint16_t>(j));
-      }
-    }
-  }
+  if (online) SubscribeRowsFrom(rows, static_cast<int>(k));
   m_grid.Redraw();
   return static_cast<int>(k);
 }

@@ -1748,25 +1748,28 @@ bool CMonitorPage::ApplyColumnTemplate(const std::filesystem::path& file) {
   }
   SetHorizontalScrollMode();
   ApplyPageStyles();
-  if (online) {
-    for (int r = 1; r <= rows; ++r) {
-      const std::string& symbol = m_rowSymbols[static_cast<size_t>(r)];
-      if (symbol.empty()) continue;
-      const std::string key = GetSymbolKey(symbol);
-      if (m_warrantPage) {
-        if (const std::optional<MonitorSymbolInfo> record = m_source.FindSymbol(key)) {
-          const uint32_t color = record->warrantLetter == 'C'   ? kCallColor
-                                 : record->warrantLetter == 'P' ? kPutColor
-                                                                : kBlack;
-          if (n >= 1) m_grid.SetRangeStyle({r, 1, r, n}, ColorStyle(color, std::nullopt));
-        }
-      }
-      for (int j = 0; j < n; ++j) {
-        const uint16_t code = m_columnFields[static_cast<size_t>(j)];
-        if (code != 0) SubscribeItem(key, code, static_cast<uint16_t>(r), static_cast<uint16_t>(j));
-      }
-    }
-  }
+  if (online) SubscribeRowsFrom(rows, 0);
   m_grid.Redraw();
   return true;
+}
+
+void CMonitorPage::SubscribeRowsFrom(int rows, int fromColumn) {
+  const int n = static_cast<int>(m_columnFields.size());
+  for (int r = 1; r <= rows; ++r) {
+    const std::string& symbol = m_rowSymbols[static_cast<size_t>(r)];
+    if (symbol.empty()) continue;
+    const std::string key = GetSymbolKey(symbol);
+    if (m_warrantPage) {
+      if (const std::optional<MonitorSymbolInfo> record = m_source.FindSymbol(key)) {
+        const uint32_t color = record->warrantLetter == 'C'   ? kCallColor
+                               : record->warrantLetter == 'P' ? kPutColor
+                                                              : kBlack;
+        if (n >= 1) m_grid.SetRangeStyle({r, 1, r, n}, ColorStyle(color, std::nullopt));
+      }
+    }
+    for (int j = fromColumn; j < n; ++j) {
+      const uint16_t code = m_columnFields[static_cast<size_t>(j)];
+      if (code != 0) SubscribeItem(key, code, static_cast<uint16_t>(r), static_cast<uint16_t>(j));
+    }
+  }
 }

@@ -190,6 +190,9 @@ class CMonitorPage {
   bool IsFieldAvailable(const std::string& symbol, uint16_t field) const;
   void SubscribeColumn(int rows, int col);
   void UnsubscribeColumn(int rows, int col);
+  // Online: rows 1..rows with a symbol subscribe the page's columns from
+  // `fromColumn` (0-based) on; a warrant page colours them by call or put.
+  void SubscribeRowsFrom(int rows, int fromColumn);
   void ClearColumnCells(int rows, int col);
 
   // The row whose symbol a chart last opened, and the walk from it that a
