@@ -16,7 +16,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},
       {"CFramePageHooks::rebuildPageCaption", H::kWaits, "the full page view"},
       {"CFramePageHooks::optionSetUnderlying", H::kWaits, "the option page"},
-      {"CFramePageHooks::setTabCaption", H::kWaits, "the option and intraday pages"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
       {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CViewHooks::registerSplitter", H::kWaits, "the child frame's splitter list (splitter colours)"},

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/intraday_wiring.h"
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
@@ -21,6 +22,7 @@
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
+#include "pages/intraday/ui/intraday_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
@@ -151,6 +153,7 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
   };
   InstallChartPageHooks(pages, spread);
   InstallMonitorPageHooks(pages);
+  InstallIntradayPageHooks(pages);
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
@@ -171,6 +174,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   auto frame = std::make_unique<CMainFrame>();
   WireChartLoading(*frame);
   WireMonitorQuickBar(*frame);
+  WireIntradayQuickBar(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -199,6 +203,7 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
+    m_intradayClass.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -226,6 +231,8 @@ class CProgramParts {
         [](QWidget* parent) -> CCorvantiView* { return WireChartPage(new CCorvantiViewChartViewer(parent)); });
     m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
+    m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
+                                                         CScopedViewClass::Make<CCorvantiViewIntraDay>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -258,6 +265,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
+  std::unique_ptr<CScopedViewClass> m_intradayClass;
 };
 
 CComposedProgram::CComposedProgram() = default;

@@ -158,6 +158,12 @@ void CIntraTickStore::AddTickEntry(const CTickRecord& tick, int atFront) {
   AddToTimeBuckets(MakeBucketRecord(tick));
 }
 
+void CIntraTickStore::AddTickEntry(const CTickRecord& tick, int atFront, const std::string& shownTime) {
+  AddTickEntry(tick, atFront);
+  CIntraTickEntry& entry = atFront ? m_entries.front() : m_entries.back();
+  entry.timeText = shownTime;
+}
+
 template <class Each>
 void CIntraTickStore::InsertRun(std::time_t newest, Each each) {
   auto at =

@@ -88,6 +88,8 @@ class CIntraTickStore {
   void MergeHistoryTicks(const CTickList& list);
   // One transaction at the front (1) or the back (0).
   void AddTickEntry(const CTickRecord& tick, int atFront);
+  // The same, shown under another date-time text (a live trade's).
+  void AddTickEntry(const CTickRecord& tick, int atFront, const std::string& shownTime);
   // Counts one transaction unless its time text ends in 'D'.
   void AddToSummary(const CTickRecord& tick);
   void AddToTimeBuckets(const CIntraVolumeBucket& record);

@@ -1,0 +1,21 @@
+#include "app/ui/intraday_wiring.h"
+
+#include "pages/intraday/ui/intraday_view.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/quick/quick_nodes.h"
+
+CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view) { return qobject_cast<CCorvantiViewIntraDay*>(view); }
+
+void InstallIntradayPageHooks(CFramePageHooks& pages) {
+  // The option page names its tab too; it adds its own case when it comes.
+  pages.setTabCaption = [](CCorvantiView* view) {
+    if (CCorvantiViewIntraDay* page = AsIntraDay(view)) page->SetTabCaption(std::string());
+  };
+}
+
+void WireIntradayQuickBar(CMainFrame& frame) {
+  frame.QuickTree().Ops().intradaySetLinked = [](CCorvantiView* view, const std::string& symbol) {
+    if (CCorvantiViewIntraDay* page = AsIntraDay(view)) page->SetLinkedSymbol(symbol);
+  };
+}

@@ -1,0 +1,12 @@
+// The intraday page in the composed program: its view class, the tab
+// caption the page commands ask for and the quick bar's linked symbols.
+#pragma once
+
+class CMainFrame;
+class CCorvantiView;
+class CCorvantiViewIntraDay;
+struct CFramePageHooks;
+
+CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view);
+void InstallIntradayPageHooks(CFramePageHooks& pages);
+void WireIntradayQuickBar(CMainFrame& frame);

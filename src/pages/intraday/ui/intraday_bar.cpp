@@ -1,0 +1,328 @@
+#include "pages/intraday/ui/intraday_bar.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <algorithm>
+
+#include "pages/intraday/intraday_page.h"
+#include "pages/intraday/intraday_texts.h"
+#include "pages/intraday/ui/intraday_view.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "shell/controls/ui/color_picker.h"
+#include "shell/controls/ui/shade_button.h"
+#include "store/common/run_state.h"
+
+namespace {
+
+QString Text(int id) { return UiText(IntraText(id)); }
+
+std::string Trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string TrimmedRight(const std::string& s) {
+  const size_t last = s.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
+// The shifted server date, or the computer's while there is none.
+QDate ServerDate() {
+  const CTimeKey& key = GetServerClock().userTime;
+  if (key.GetYear() > 1970) return QDate(key.GetYear(), key.GetMonth(), key.GetDay());
+  return QDate::currentDate();
+}
+
+const int kViewTexts[] = {IDS_VIEW_LIST, IDS_VIEW_QUEUE, IDS_VIEW_PERIOD};
+
+}  // namespace
+
+// ---- block volume dialog ----
+
+CBlockVolumeDlg::CBlockVolumeDlg(QWidget* parent) : QDialog(parent), m_edit(new QLineEdit(this)) {
+  setWindowTitle(Text(IDS_BLOCK));
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(Text(IDS_BLOCK_CONDITION), this), 0, 0, 1, 2);
+  grid->addWidget(new QLabel(Text(IDS_BLOCK_VOLUME), this), 1, 0);
+  grid->addWidget(m_edit, 1, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  grid->addWidget(buttons, 2, 0, 1, 2);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  m_edit->setFocus();
+}
+
+std::string CBlockVolumeDlg::VolumeText() const { return UiBytes(m_edit->text()); }
+
+void CBlockVolumeDlg::SetVolumeText(const std::string& text) { m_edit->setText(UiText(text)); }
+
+// ---- the bar ----
+
+CIntraDayBar::CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent) : QWidget(parent), m_page(page) {
+  setObjectName(QStringLiteral("IntraDayBar"));
+  setAutoFillBackground(true);
+  setFixedHeight(kHeight);
+  const COLORREF labelColour = 0x6E9164;
+  m_symbolLabel = new CColorStatic(this);
+  m_symbolLabel->setAlignment(Qt::AlignCenter);
+  m_symbolLabel->SetTextColor(labelColour);
+  m_symbolEdit = new QLineEdit(this);
+  m_symbolEdit->setObjectName(QStringLiteral("IntraSymbolEdit"));
+  m_symbolEdit->setMaxLength(20);
+  m_byDays = new CShadeButton(this, CShadeButton::kCheckBox, true);
+  m_byDays->setCheckable(true);
+  m_byDays->setChecked(true);
+  const QDate today = ServerDate();
+  for (int i = 0; i < 4; ++i) {
+    m_pickers[i] = new QDateTimeEdit(this);
+    m_pickers[i]->setDisplayFormat(i % 2 == 0 ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("HH:mm:ss"));
+    m_pickers[i]->setDateTime(QDateTime(today, i < 2 ? QTime(0, 0, 0) : QTime(23, 59, 59)));
+  }
+  m_days = new QComboBox(this);
+  for (int i = 1; i <= 5; ++i) m_days->addItem(QString::number(i));
+  m_request = new CShadeButton(this);
+  m_request->setEnabled(false);
+  m_typeLabel = new CColorStatic(this);
+  m_typeLabel->setAlignment(Qt::AlignCenter);
+  m_typeLabel->SetTextColor(labelColour);
+  m_view = new QComboBox(this);
+  m_block = new CShadeButton(this, CShadeButton::kCheckBox, true);
+  m_block->setCheckable(true);
+  UpdateTexts();
+  // The remembered request starts out matching nothing.
+  m_requestStart = FromQt(QDateTime(QDate(1971, 1, 1), QTime(0, 0)));
+  m_requestEnd = m_requestStart + 86400;
+
+  connect(m_symbolEdit, &QLineEdit::textEdited, this, [this] { OnSymbolChange(); });
+  connect(m_symbolEdit, &QLineEdit::returnPressed, this, [this] {
+    OnSymbolKillFocus();
+    OnRequest();
+  });
+  connect(m_symbolEdit, &QLineEdit::editingFinished, this, [this] { OnSymbolKillFocus(); });
+  connect(m_byDays, &QAbstractButton::clicked, this, [this] { OnByDays(); });
+  for (QDateTimeEdit* picker : m_pickers)
+    connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { OnDateTimeChange(); });
+  connect(m_days, QOverload<int>::of(&QComboBox::activated), this, [this] { OnDaysChange(); });
+  connect(m_request, &QAbstractButton::clicked, this, [this] { OnRequest(); });
+  connect(m_view, QOverload<int>::of(&QComboBox::activated), this, [this] { OnViewModeChange(); });
+  connect(m_block, &QAbstractButton::clicked, this, [this] { OnBlock(); });
+  SetByDaysMode(true);
+}
+
+QDateTime CIntraDayBar::ToQt(std::time_t t) { return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t)); }
+
+std::time_t CIntraDayBar::FromQt(const QDateTime& t) { return static_cast<std::time_t>(t.toSecsSinceEpoch()); }
+
+void CIntraDayBar::UpdateTexts() {
+  m_symbolLabel->setText(Text(IDS_SYMBOL_LABEL));
+  m_byDays->setText(Text(IDS_BY_DAYS));
+  m_byDays->SetTipText(Text(IDS_BY_DAYS), QString());
+  m_request->setText(Text(IDS_REQUEST));
+  m_request->SetTipText(Text(IDS_REQUEST_TIP), QString());
+  m_typeLabel->setText(Text(IDS_TYPE_LABEL));
+  m_block->setText(Text(IDS_BLOCK));
+  m_block->SetTipText(Text(IDS_BLOCK), QString());
+  const int current = std::max(0, m_view->currentIndex());
+  m_view->clear();
+  for (int id : kViewTexts) m_view->addItem(Text(id));
+  m_view->setCurrentIndex(current);
+}
+
+void CIntraDayBar::SetByDaysMode(bool byDays) {
+  m_bByDaysLayout = byDays;
+  m_byDays->setEnabled(true);
+  m_byDays->show();
+  for (int i : {0, 1, 3}) {
+    m_pickers[i]->setVisible(!byDays);
+    m_pickers[i]->setEnabled(!byDays);
+  }
+  m_days->setVisible(byDays);
+  m_days->setEnabled(byDays);
+  LayOut();
+}
+
+void CIntraDayBar::LayOut() {
+  struct Step {
+    QWidget* w;
+    int width;
+    int top;
+    int bottom;
+  };
+  int x = 2;
+  auto place = [&](QWidget* w, int width, int top, int bottom) {
+    w->setGeometry(x, top, width, bottom - top);
+    x += width + 2;
+  };
+  place(m_symbolLabel, 50, 9, 25);
+  place(m_symbolEdit, 118, 5, 25);
+  place(m_byDays, 70, 5, 25);
+  if (!m_bByDaysLayout) {
+    place(m_pickers[0], 87, 5, 25);
+    place(m_pickers[1], 78, 5, 25);
+  }
+  place(m_pickers[2], 87, 5, 25);
+  if (m_bByDaysLayout)
+    place(m_days, 47, 3, 27);
+  else
+    place(m_pickers[3], 78, 5, 25);
+  place(m_request, 62, 5, 25);
+  place(m_typeLabel, 48, 9, 27);
+  place(m_view, 87, 3, 27);
+  place(m_block, 60, 5, 25);
+}
+
+void CIntraDayBar::SetSymbol(const std::string& symbol) {
+  m_strAppliedSymbol = symbol;
+  m_strSymbolText = symbol;
+  const std::string shown = Trimmed(symbol);
+  m_symbolEdit->setText(UiText(shown));
+  m_symbolEdit->setSelection(0, std::min<int>(20, static_cast<int>(m_symbolEdit->text().size())));
+}
+
+void CIntraDayBar::SetRequestInfo(const std::string& symbol, std::time_t date) {
+  SetSymbol(symbol);
+  SetEndDateTime(date);
+  m_requestStart = GetStartDateTime();
+  m_requestEnd = GetEndDateTime();
+}
+
+void CIntraDayBar::SetEndDateTime(std::time_t t) {
+  const QDateTime at = ToQt(t);
+  const QSignalBlocker blockDate(m_pickers[2]);
+  const QSignalBlocker blockTime(m_pickers[3]);
+  m_pickers[2]->setDate(at.date());
+  m_pickers[3]->setTime(at.time());
+}
+
+std::time_t CIntraDayBar::GetStartDateTime() const {
+  return FromQt(QDateTime(m_pickers[0]->date(), m_pickers[1]->time()));
+}
+
+std::time_t CIntraDayBar::GetEndDateTime() const {
+  return FromQt(QDateTime(m_pickers[2]->date(), m_pickers[3]->time()));
+}
+
+int CIntraDayBar::GetDayCount() const { return m_days->currentIndex() < 0 ? 1 : m_days->currentIndex() + 1; }
+
+bool CIntraDayBar::IsByDays() const { return m_byDays->isChecked(); }
+
+int CIntraDayBar::GetViewMode() const {
+  const int index = m_view->currentIndex();
+  return index >= 0 && index < static_cast<int>(std::size(kModes)) ? kModes[index] : 0;
+}
+
+void CIntraDayBar::SetViewMode(int mode) {
+  const auto* at = std::find(std::begin(kModes), std::end(kModes), mode);
+  m_view->setCurrentIndex(at == std::end(kModes) ? 0 : static_cast<int>(at - std::begin(kModes)));
+}
+
+// ---- commands ----
+
+void CIntraDayBar::OnRequest() {
+  const std::string typed = TrimmedRight(m_strSymbolText);
+  if (m_page && !typed.empty()) {
+    if (!IsRequestableSymbol(m_strSymbolText)) {
+      GetPromptService().ShowMessage(this, Text(IDS_BAD_SYMBOL), EPromptIcon::kWarning);
+      return;
+    }
+    if (!IsByDays()) {
+      const int range = CheckRequestRange(GetStartDateTime(), GetEndDateTime());
+      if (range != 0) {
+        GetPromptService().ShowMessage(this, Text(range == 1 ? IDS_BEGIN_BEFORE_END : IDS_RANGE_TOO_LONG),
+                                       EPromptIcon::kWarning);
+        return;
+      }
+    }
+    m_strAppliedSymbol = m_strSymbolText;
+    const QDateTime latest(QDate::currentDate(), QTime(23, 59, 0));
+    if (ToQt(GetEndDateTime()) > latest) SetEndDateTime(FromQt(latest));
+    if (m_days->currentIndex() < 0) m_days->setCurrentIndex(0);
+    m_nDayCount = GetDayCount();
+    m_page->Request(m_strAppliedSymbol);
+    m_requestStart = GetStartDateTime();
+    m_requestEnd = GetEndDateTime();
+  }
+  m_request->setEnabled(false);
+}
+
+void CIntraDayBar::OnSymbolChange() {
+  std::string text = UiBytes(m_symbolEdit->text());
+  if (text.find_first_of("\r\n") != std::string::npos) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    m_symbolEdit->setText(UiText(text));
+    m_strSymbolText = text;
+    OnSymbolKillFocus();
+    OnRequest();
+  }
+  m_strSymbolText = text;
+  m_request->setEnabled(m_strSymbolText != m_strAppliedSymbol);
+}
+
+void CIntraDayBar::OnSymbolKillFocus() {
+  m_strSymbolText = UiBytes(m_symbolEdit->text());
+  const size_t first = m_strSymbolText.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  const std::string text = m_strSymbolText.substr(first);
+  const bool longer = text[0] == 'K' || (text.size() >= 2 && text.compare(0, 2, "SI") == 0);
+  if (longer && m_days->count() == 5) {
+    for (int i = 6; i <= 20; ++i) m_days->addItem(QString::number(i));
+  } else if (!longer && m_days->count() == 20) {
+    while (m_days->count() > 5) m_days->removeItem(m_days->count() - 1);
+  }
+}
+
+void CIntraDayBar::OnDateTimeChange() {
+  const bool sameSymbol = m_strSymbolText == m_strAppliedSymbol;
+  bool unchanged;
+  if (IsByDays())
+    unchanged = sameSymbol && FromQt(QDateTime(m_pickers[2]->date(), m_pickers[3]->time())) == m_requestEnd;
+  else
+    unchanged = sameSymbol && GetStartDateTime() == m_requestStart && GetEndDateTime() == m_requestEnd;
+  m_request->setEnabled(!unchanged);
+}
+
+void CIntraDayBar::OnDaysChange() {
+  const bool unchanged = m_days->currentIndex() + 1 == m_nDayCount &&
+                         TrimmedRight(m_strSymbolText) == m_strAppliedSymbol && GetStartDateTime() == m_requestStart;
+  m_request->setEnabled(!unchanged);
+}
+
+void CIntraDayBar::OnViewModeChange() {
+  const int mode = GetViewMode();
+  if (m_page) {
+    m_block->setEnabled(mode == 0);
+    if (mode == 0) {
+      m_block->setChecked(m_page->GetBlockFilter(0)->enabled != 0);
+      m_page->ShowTickList();
+    } else if (mode == 3) {
+      m_page->ShowOrderQueue();
+    } else if (mode == 4) {
+      m_page->ShowVolumeByTime();
+    }
+  }
+  SetByDaysMode(IsByDays());
+}
+
+void CIntraDayBar::OnByDays() { SetByDaysMode(IsByDays()); }
+
+void CIntraDayBar::OnBlock() {
+  if (!m_page) return;
+  if (!m_block->isChecked()) {
+    m_page->SetBlockFilter(CBlockFilter{0, 0, 1});
+    OnViewModeChange();
+    return;
+  }
+  CBlockVolumeDlg dialog(this);
+  if (dialog.exec() != QDialog::Accepted) {
+    m_block->setChecked(false);
+    return;
+  }
+  m_page->SetBlockFilter(CBlockFilter{1, ParseBlockVolume(dialog.VolumeText()), 0});
+  OnViewModeChange();
+}

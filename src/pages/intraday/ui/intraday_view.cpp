@@ -1,0 +1,475 @@
+#include "pages/intraday/ui/intraday_view.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <cstdio>
+
+#include "history/ticks/tick_list.h"
+#include "pages/intraday/intraday_texts.h"
+#include "pages/intraday/ui/intraday_bar.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "shell/controls/ui/color_picker.h"
+#include "shell/controls/ui/striped_lists.h"
+#include "shell/ui/app.h"
+#include "shell/ui/main_frame.h"
+#include "store/common/run_state.h"
+#include "store/reference/timetable.h"
+#include "store/symbols/symbol_record.h"
+
+namespace {
+
+CMainFrame* MainFrame() {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
+  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
+}
+
+std::string TrimmedRight(const std::string& s) {
+  const size_t last = s.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
+// The comma-separated captions of a text, at most `limit`.
+QStringList Captions(const std::string& text, int limit) {
+  QStringList out;
+  size_t start = 0;
+  while (out.size() < limit) {
+    const size_t comma = text.find(',', start);
+    if (comma == std::string::npos) break;
+    out << UiText(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::time_t ServerNow() {
+  const CTimeKey& key = GetServerClock().userTime;
+  if (key.GetYear() > 1970) return key.GetTime(0);
+  return std::time(nullptr);
+}
+
+std::tm LocalParts(std::time_t t) {
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts;
+}
+
+}  // namespace
+
+CCorvantiViewIntraDay::CCorvantiViewIntraDay(QWidget* parent) : CCorvantiView(parent) {
+  SetPageKind(kPageKind);
+  m_end = IntraDayAt(ServerNow(), 23, 59, 0);
+  m_start = m_end;
+  m_symbolTimer.setSingleShot(true);
+  m_symbolTimer.setInterval(kSymbolTimeoutMs);
+  // Without an answer the page only stops receiving; the status line keeps
+  // saying that the symbol is being asked for.
+  connect(&m_symbolTimer, &QTimer::timeout, this, [this] { EndReceiving(); });
+  CreateChildWindows();
+}
+
+CCorvantiViewIntraDay::~CCorvantiViewIntraDay() {
+  EndReceiving();
+  if (AreDataManagersReady()) UnsubscribeAll();
+  m_download.Release();
+  m_store.Release();
+}
+
+void CCorvantiViewIntraDay::CreateChildWindows() {
+  if (m_bar) return;
+  m_bar = new CIntraDayBar(this, this);
+  m_tickList = new CCVListCtrl(this);
+  m_tickList->setObjectName(QStringLiteral("IntraTickList"));
+  m_tickList->setColumnCount(4);
+  m_tickList->SetTradeSideTint(true);
+  m_tickList->SetOwnerData(&m_tickRows);
+  connect(m_tickList, &CStripedReportList::columnClicked, this, [this](int column) {
+    if (m_nDisplayMode == kModeTicks) SortTicks(column);
+  });
+  m_bucketList = new CCVListCtrl(this);
+  m_bucketList->setObjectName(QStringLiteral("IntraBucketList"));
+  m_bucketList->setColumnCount(5);
+  m_bucketList->SetColorMode(1);
+  m_bucketList->SetOwnerData(&m_bucketRows);
+  m_bucketList->hide();
+  m_queueList = new CCVListCtrl(this);
+  m_queueList->setObjectName(QStringLiteral("IntraQueueList"));
+  m_queueList->setColumnCount(7);
+  m_queueList->hide();
+  for (int row = 0; row < CIntraQueue::kRows; ++row)
+    m_queueList->AddRow(QStringList(CIntraQueue::kColumns, QStringLiteral("  ")));
+  m_status = new CColorStatic(this);
+  m_status->setObjectName(QStringLiteral("IntraStatus"));
+  m_status->setAlignment(Qt::AlignCenter);
+  m_status->setWordWrap(true);
+  m_status->SetBkColor(MakeColorRef(240, 233, 159));
+  m_status->SetTextColor(MakeColorRef(0, 0, 0));
+  QFont font = m_status->font();
+  font.setFamily(QStringLiteral("Fixedsys"));
+  font.setWeight(QFont::DemiBold);
+  m_status->setFont(font);
+  LoadCaptions();
+  const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int cx = std::max(width(), 500);
+  const int widths611[] = {100, 110, 110, std::max(50, cx - scroll - 322)};
+  for (int c = 0; c < 4; ++c) m_tickList->setColumnWidth(c, widths611[c]);
+  const int widths619[] = {110, 120, 120, 120, std::max(20, cx - scroll - 472)};
+  for (int c = 0; c < 5; ++c) m_bucketList->setColumnWidth(c, widths619[c]);
+  for (int c = 0; c < 6; ++c) m_queueList->setColumnWidth(c, 70);
+  m_queueList->setColumnWidth(6, cx > 0 ? std::max(50, cx - scroll - 422) : 50);
+  m_nDisplayMode = kModeTicks;
+  LayOutChildren();
+}
+
+void CCorvantiViewIntraDay::LoadCaptions() {
+  const QStringList ticks = {UiText(IntraText(IDS_TIME)), UiText(IntraText(IDS_VOLUME)),
+                             UiText(IntraText(IDS_LAST_TRADE)), UiText(IntraText(IDS_BUY_SELL))};
+  m_tickList->setHeaderLabels(ticks);
+  m_bucketList->setHeaderLabels(
+      {UiText(IntraText(IDS_TIME)), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("X"), QString()});
+  QStringList queue = Captions(IntraText(IDS_QUEUE_CAPTIONS), 6);
+  while (queue.size() < 7) queue << QString();
+  m_queueList->setHeaderLabels(queue);
+  for (CCVListCtrl* list : {m_tickList, m_bucketList, m_queueList})
+    for (int c = 0; c < list->columnCount(); ++c) list->headerItem()->setTextAlignment(c, Qt::AlignHCenter);
+}
+
+void CCorvantiViewIntraDay::ApplyLanguage() {
+  if (m_bar) m_bar->UpdateTexts();
+  if (m_tickList) LoadCaptions();
+}
+
+void CCorvantiViewIntraDay::resizeEvent(QResizeEvent* event) {
+  CCorvantiView::resizeEvent(event);
+  LayOutChildren();
+}
+
+void CCorvantiViewIntraDay::LayOutChildren() {
+  if (!m_bar || !m_tickList || !m_queueList) return;
+  const int cx = width();
+  const int cy = height();
+  // The status line grows to hold its text on as many lines as it needs.
+  int s = 20;
+  const QString text = m_status->text();
+  if (!text.isEmpty()) {
+    const QFontMetrics metrics(m_status->font());
+    const int tw = metrics.horizontalAdvance(text);
+    const int th = metrics.height();
+    if (cx > 0 && cx < tw) {
+      const int n = tw / cx;
+      s = tw % cx != 0 ? (n + 2) * th + n + 4 : (n + 1) * (th + 1) + 2;
+    } else {
+      s = th + 2;
+    }
+    if (cy < s) s = 20;
+  }
+  m_nStatusHeight = s;
+  m_bar->setGeometry(0, 0, cx, CIntraDayBar::kHeight);
+  const int body = std::max(0, cy - s - CIntraDayBar::kHeight);
+  for (QWidget* w :
+       {static_cast<QWidget*>(m_tickList), static_cast<QWidget*>(m_queueList), static_cast<QWidget*>(m_bucketList)})
+    w->setGeometry(0, CIntraDayBar::kHeight, cx, body);
+  m_status->setGeometry(0, cy - s, cx, s);
+}
+
+QString CCorvantiViewIntraDay::StatusText() const { return m_status ? m_status->text() : QString(); }
+
+void CCorvantiViewIntraDay::SetStatus(const std::string& text) {
+  if (!m_status) return;
+  m_status->setText(UiText(text));
+  LayOutChildren();
+}
+
+void CCorvantiViewIntraDay::UpdateStatusLine() { SetStatus(m_store.BuildSummaryText()); }
+
+// ---- the main frame's receiving display ----
+
+void CCorvantiViewIntraDay::BeginReceiving() {
+  m_bReceiving = true;
+  if (CMainFrame* frame = MainFrame()) frame->BeginReceiving(this);
+}
+
+void CCorvantiViewIntraDay::EndReceiving() {
+  m_bReceiving = false;
+  if (CMainFrame* frame = MainFrame()) frame->EndReceiving(this);
+}
+
+void CCorvantiViewIntraDay::StepProgress() {
+  if (CMainFrame* frame = MainFrame()) frame->StepProgress();
+}
+
+// ---- connection ----
+
+void CCorvantiViewIntraDay::OnAfterOnline() {
+  if (m_bActivated) return;
+  m_bActivated = 1;
+  OnOnline();
+}
+
+void CCorvantiViewIntraDay::OnOnline() {
+  if (!m_bActivated) return;
+  if (!HasDataClientId()) TakeDataClientId();
+  if (m_bRequested) return;
+  m_bRequested = 1;
+  if (m_bar) {
+    m_bar->SetSymbol(m_strSymbol);
+    m_bar->OnRequest();
+  } else {
+    RequestSymbolData(m_strSymbol);
+  }
+}
+
+void CCorvantiViewIntraDay::OnOffline() {
+  m_bActivated = 0;
+  m_bRequested = 0;
+  UnsubscribeAll();
+}
+
+void CCorvantiViewIntraDay::ResetDisplay() { Request(m_strSymbol); }
+
+void CCorvantiViewIntraDay::GetCaption() {
+  std::string title = "\\Intraday ";
+  std::string symbol = TrimmedRight(m_strSymbol);
+  TrimUpperString(symbol);
+  if (!symbol.empty()) title += symbol;
+  setWindowTitle(UiText(title));
+}
+
+// ---- requests ----
+
+int CCorvantiViewIntraDay::Request(const std::string& symbol) {
+  if (symbol.empty()) return 0;
+  m_queue.Clear();
+  FillQueueList();
+  m_bByDays = (m_bar && m_bar->IsByDays()) ? 1 : 0;
+  return RequestSymbolData(symbol);
+}
+
+void CCorvantiViewIntraDay::SetLinkedSymbol(const std::string& symbol) {
+  if (m_bar) Request(symbol);
+}
+
+void CCorvantiViewIntraDay::SetTabCaption(const std::string& code) {
+  std::string name = TrimmedRight(code.empty() ? m_strSymbol : code) + ".I";
+  SetTabTitle(name);
+}
+
+bool CCorvantiViewIntraDay::IsLocalMarket() const {
+  const std::string code = TrimmedRight(m_strSymbol);
+  return m_nMarketId == 3 && code.compare(0, 2, "HS") != 0 && code.compare(0, 2, "MH") != 0;
+}
+
+bool CCorvantiViewIntraDay::IsClosed(std::time_t day) const {
+  const CTimetable* table = GetTimetable();
+  if (!table) {
+    const std::tm parts = LocalParts(day);
+    return parts.tm_wday == 0 || parts.tm_wday == 6;
+  }
+  return table->IsClosedDay(m_strRecordCode.empty() ? m_strSymbol : m_strRecordCode, CTimeKey::FromTime(day)) != 0;
+}
+
+void CCorvantiViewIntraDay::ReleaseRequests() {
+  if (!m_bHasRecord) return;
+  if (m_bToday && IsLocalMarket()) UnsubscribeItemId(m_nItemId + 25, 0, 1);
+  for (int field : CIntraQueue::kFields) UnsubscribeItem(m_strRecordCode, field, kQueueTag, kQueueTag);
+}
+
+int CCorvantiViewIntraDay::RequestSymbolData(const std::string& symbol) {
+  if (!AreDataManagersReady()) return 0;
+  if (!HasDataClientId()) TakeDataClientId();
+  if (FindSymbol(m_strSymbol)) ReleaseRequests();
+  m_download.Release();
+  m_store.Release();
+  SetItemCounts();
+  std::string code = symbol;
+  TrimUpperString(code);
+  PadSymbolInPlace(code);
+  m_strSymbol = code;
+  m_bHasRecord = false;
+  if (IsSinglePane()) {
+    const std::string tab = TrimmedRight(GetTabTitle());
+    if (tab.size() >= 2 && tab.compare(tab.size() - 2, 2, ".I") == 0) SetTabCaption(m_strSymbol);
+  }
+  GetCaption();
+  if (CSymbolRecord* record = FindSymbol(m_strSymbol); record && record->IsComplete()) {
+    RequestData(*record);
+  } else if (!TrimmedRight(m_strSymbol).empty()) {
+    RequestSymbol(TrimmedRight(m_strSymbol), 0, 1);
+    SetStatus(IntraText(IDS_REQUESTING_SYMBOL));
+    BeginReceiving();
+    m_symbolTimer.start();
+  }
+  if (!TrimmedRight(m_strSymbol).empty()) RequestSymbol(TrimmedRight(m_strSymbol), 0, 0);
+  return 1;
+}
+
+void CCorvantiViewIntraDay::ShowNoData() {
+  SetStatus(IntraText(IDS_NO_DATA));
+  EndReceiving();
+}
+
+void CCorvantiViewIntraDay::RequestData(const CSymbolRecord& record) {
+  if (!m_bar) return;
+  m_nMarketId = record.GetMarketId();
+  m_nItemId = record.GetItemId();
+  m_strRecordCode = record.GetCode();
+  m_bHasRecord = true;
+  m_store.Summary().SetTexts(record.GetFurtherCode().substr(0, 10), m_strSymbol.substr(0, 20));
+  // Transactions from history bars (other markets, and date ranges) are not
+  // read by this page yet.
+  if (!IsLocalMarket() || !m_bByDays) {
+    m_bToday = 0;
+    m_bar->SetRequestInfo(m_strSymbol, m_bar->GetEndDateTime());
+    ShowNoData();
+    return;
+  }
+  m_nDayCount = m_bar->GetDayCount();
+  const auto closed = [this](std::time_t day) { return IsClosed(day); };
+  const std::time_t d = StepBackWhileClosed(IntraDayAt(m_bar->GetDate(), 23, 59, 0), closed);
+  m_end = d;
+  m_start = StartOfOpenDays(d, m_nDayCount, closed);
+  SetTimeKey(CTimeKey::FromTime(m_end));
+  m_bToday = IntraDayAt(d, 0, 0, 0) == IntraDayAt(ServerNow(), 0, 0, 0) ? 1 : 0;
+  m_bar->SetRequestInfo(m_strSymbol, d);
+  m_download.Begin(m_nDayCount, d);
+  if (m_bToday) SubscribeItemId(m_nItemId + 25, 0, 1);
+  RequestTicks(&record, d);
+  BeginReceiving();
+  StepProgress();
+}
+
+void CCorvantiViewIntraDay::OnItemRecord(uint16_t /*tag1*/, uint16_t tag2, CSymbolRecord* record) {
+  m_symbolTimer.stop();
+  if (!record) return;
+  if (HasCompleteSymbol(record->GetCode())) {
+    if (tag2 == 1) {
+      RequestData(*FindSymbol(record->GetCode()));
+    } else {
+      for (int field : CIntraQueue::kFields) SubscribeItem(record->GetCode(), field, kQueueTag, kQueueTag);
+    }
+    return;
+  }
+  EndReceiving();
+  const bool refused = record->IsComplete() == 0 && record->GetErrorReason() == 1;
+  const std::string format = IntraText(refused ? IDS_ITEM_REFUSED : IDS_ITEM_UNKNOWN);
+  std::string message;
+  const size_t at = format.find("%s");
+  message = at == std::string::npos ? format : format.substr(0, at) + TrimmedRight(m_strSymbol) + format.substr(at + 2);
+  PostMarqueeNews(69, message, refused ? 2 : 0);
+  SetStatusText(message);
+  SetStatus(message);
+}
+
+// ---- data ----
+
+void CCorvantiViewIntraDay::OnSymbolNotice(CTickList* ticks) {
+  const auto closed = [this](std::time_t day) { return IsClosed(day); };
+  const CIntraDownload::CStep step = m_download.OnBatch(ticks, m_store, closed);
+  if (step.step == CIntraDownload::EStep::kPreviousDay) {
+    if (CSymbolRecord* record = FindSymbol(m_strSymbol)) RequestTicks(record, step.previousDay);
+  } else if (step.step == CIntraDownload::EStep::kComplete) {
+    UpdateStatusLine();
+    SetItemCounts();
+    if (m_nDisplayMode == kModeVolumeByTime) ShowVolumeByTime();
+    EndReceiving();
+  }
+  StepProgress();
+}
+
+void CCorvantiViewIntraDay::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& /*key*/, uint16_t fieldId,
+                                         int kind, const std::string& value) {
+  if (tag1 == kFirstTradeTag && tag2 == kFirstTradeTag) {
+    if (!value.empty() && kind == 2) {
+      UnsubscribeItem(m_strSymbol, 133, kFirstTradeTag, kFirstTradeTag);
+      ResetDisplay();
+    }
+    return;
+  }
+  if (tag2 == 1) {
+    if (m_download.Source() && !value.empty() && kind != 0) OnLiveLine(value);
+    return;
+  }
+  if (tag1 == kQueueTag && tag2 == kQueueTag && !value.empty()) UpdateQueue(value, fieldId);
+}
+
+void CCorvantiViewIntraDay::OnLiveLine(const std::string& value) {
+  // The line carries a time of day: its date is the server's.
+  CTickRecord tick(value, ServerNow());
+  if (!m_download.OnLiveTick(tick)) return;
+  if (!m_tickFilter.enabled || tick.GetVolume() >= m_tickFilter.minimum) {
+    const int top = m_tickList->GetTopRow();
+    const int selected = m_tickList->GetSelectedRow();
+    m_store.AddTickEntry(tick, 1, LiveDateTimeText(tick));
+    UpdateStatusLine();
+    SetItemCounts();
+    // The same transactions stay in view and selected.
+    if (top > 0) m_tickList->SetTopRow(top + 1);
+    if (selected >= 0 && selected + 1 < m_store.EntryCount()) m_tickList->SetSelectedRow(selected + 1);
+  }
+}
+
+void CCorvantiViewIntraDay::SetItemCounts() {
+  if (m_tickList) m_tickList->SetItemCount(m_store.EntryCount());
+  if (m_bucketList) m_bucketList->SetItemCount(m_store.BucketCount());
+}
+
+void CCorvantiViewIntraDay::UpdateQueue(const std::string& value, int fieldId) {
+  if (m_queue.Update(value, fieldId)) FillQueueList();
+}
+
+void CCorvantiViewIntraDay::FillQueueList() {
+  if (!m_queueList) return;
+  for (int row = 0; row < CIntraQueue::kRows; ++row) {
+    QTreeWidgetItem* item = m_queueList->topLevelItem(row);
+    if (!item) continue;
+    for (int c = 0; c < CIntraQueue::kColumns; ++c) item->setText(c, UiText(m_queue.Cell(row, c)));
+  }
+}
+
+// ---- displays ----
+
+void CCorvantiViewIntraDay::ShowTickList() {
+  m_tickList->show();
+  m_queueList->hide();
+  m_bucketList->hide();
+  m_nDisplayMode = kModeTicks;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_store.ApplyBlockFilter(m_tickFilter, m_download.Source());
+  QApplication::restoreOverrideCursor();
+  SetItemCounts();
+  UpdateStatusLine();
+}
+
+void CCorvantiViewIntraDay::ShowOrderQueue() {
+  m_tickList->hide();
+  m_bucketList->hide();
+  m_queueList->show();
+  m_nDisplayMode = kModeQueue;
+}
+
+void CCorvantiViewIntraDay::ShowVolumeByTime() {
+  m_tickList->hide();
+  m_queueList->hide();
+  m_bucketList->SetItemCount(m_store.BucketCount());
+  m_bucketList->show();
+  m_nDisplayMode = kModeVolumeByTime;
+}
+
+void CCorvantiViewIntraDay::SetBlockFilter(const CBlockFilter& filter) {
+  if (m_nDisplayMode == kModeTicks)
+    m_tickFilter = filter;
+  else if (m_nDisplayMode == kModeVolumeAtPrice)
+    m_tableFilter = filter;
+}
+
+void CCorvantiViewIntraDay::SortTicks(int column) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_store.SortTicks(column);
+  QApplication::restoreOverrideCursor();
+  m_tickList->viewport()->update();
+}

@@ -1,0 +1,133 @@
+// The intraday page: a symbol's transactions over one or more trading days
+// under a request bar, with a status line below. It shows the transaction
+// list, the bid/ask queue or the volume by 15-minute period.
+#pragma once
+
+#include <QtCore/QTimer>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "pages/intraday/intraday_page.h"
+#include "pages/intraday/intraday_store.h"
+#include "pages/intraday/ui/intraday_list_data.h"
+#include "shell/ui/view/corvanti_view.h"
+
+class CCVListCtrl;
+class CColorStatic;
+class CIntraDayBar;
+class CSymbolRecord;
+
+class CCorvantiViewIntraDay : public CCorvantiView {
+  Q_OBJECT
+ public:
+  static constexpr const char* kClassName = "CCorvantiViewIntraDay";
+  static constexpr int kPageKind = 1671;
+  enum EMode { kModeTicks = 0, kModeVolumeAtPrice = 1, kModeProfile = 2, kModeQueue = 3, kModeVolumeByTime = 4 };
+  static constexpr int kSymbolTimer = 778;
+  static constexpr int kSymbolTimeoutMs = 60000;
+  static constexpr uint16_t kQueueTag = 0xBEEF;
+  static constexpr uint16_t kFirstTradeTag = 0xCCDD;
+
+  explicit CCorvantiViewIntraDay(QWidget* parent = nullptr);
+  ~CCorvantiViewIntraDay() override;
+
+  const char* GetRunTimeClassName() const override { return kClassName; }
+  std::string GetSymbol() const override { return m_strSymbol; }
+
+  // ---- view protocol ----
+  void OnOnline() override;
+  void OnOffline() override;
+  void OnAfterOnline() override;
+  void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
+                    const std::string& value) override;
+  void OnSymbolNotice(CTickList* ticks) override;
+  void ResetDisplay() override;
+  void GetCaption() override;
+  void ApplyLanguage() override;
+
+  // ---- operations of the bar and the frame ----
+  int Request(const std::string& symbol);
+  int RequestSymbolData(const std::string& symbol);
+  void SetLinkedSymbol(const std::string& symbol);
+  // Names the frame's current tab after the code (the page symbol when
+  // empty) followed by ".I".
+  void SetTabCaption(const std::string& code);
+  CBlockFilter* GetBlockFilter(int which) { return which == 0 ? &m_tickFilter : &m_tableFilter; }
+  void SetBlockFilter(const CBlockFilter& filter);
+  void ShowTickList();
+  void ShowOrderQueue();
+  void ShowVolumeByTime();
+  // The transaction list's column click (display 0).
+  void SortTicks(int column);
+  void UpdateStatusLine();
+  void UpdateQueue(const std::string& value, int fieldId);
+
+  // ---- what tests and the program read ----
+  int GetDisplayMode() const { return m_nDisplayMode; }
+  const CIntraTickStore& Store() const { return m_store; }
+  const CIntraDownload& Download() const { return m_download; }
+  const CIntraQueue& Queue() const { return m_queue; }
+  CIntraDayBar* Bar() const { return m_bar; }
+  CCVListCtrl* TickList() const { return m_tickList; }
+  CCVListCtrl* QueueList() const { return m_queueList; }
+  CCVListCtrl* BucketList() const { return m_bucketList; }
+  QString StatusText() const;
+  bool IsToday() const { return m_bToday != 0; }
+  bool IsReceiving() const { return m_bReceiving; }
+  std::time_t GetStartTime() const { return m_start; }
+  std::time_t GetEndTime() const { return m_end; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateChildWindows();
+  void LayOutChildren();
+  void LoadCaptions();
+  void RequestData(const CSymbolRecord& record);
+  void ReleaseRequests();
+  void ShowNoData();
+  void OnLiveLine(const std::string& value);
+  void SetItemCounts();
+  void FillQueueList();
+  void SetStatus(const std::string& text);
+  void BeginReceiving();
+  void EndReceiving();
+  void StepProgress();
+  bool IsLocalMarket() const;
+  bool IsClosed(std::time_t day) const;
+
+  std::string m_strSymbol;
+  // Of the symbol's record at the last data request.
+  uint16_t m_nMarketId = 0;
+  int32_t m_nItemId = 0;
+  std::string m_strRecordCode;
+  bool m_bHasRecord = false;
+
+  CIntraDayBar* m_bar = nullptr;
+  CCVListCtrl* m_tickList = nullptr;
+  CCVListCtrl* m_queueList = nullptr;
+  CCVListCtrl* m_bucketList = nullptr;
+  CColorStatic* m_status = nullptr;
+  CIntraTickStore m_store;
+  CIntraTickListData m_tickRows{m_store};
+  CIntraBucketListData m_bucketRows{m_store};
+  CIntraDownload m_download;
+  CIntraQueue m_queue;
+  CBlockFilter m_tickFilter;
+  CBlockFilter m_tableFilter;
+  QTimer m_symbolTimer;
+
+  int m_nDisplayMode = kModeTicks;
+  std::time_t m_start = 0;
+  std::time_t m_end = 0;
+  int m_nDayCount = 1;
+  int32_t m_bByDays = 1;
+  int32_t m_bToday = 0;
+  int32_t m_bActivated = 0;
+  int32_t m_bRequested = 0;
+  bool m_bReceiving = false;
+  int m_nStatusHeight = 20;
+};
