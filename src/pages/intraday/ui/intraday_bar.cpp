@@ -148,14 +148,11 @@ void CIntraDayBar::SetByDaysMode(bool byDays) {
 }
 
 void CIntraDayBar::LayOut() {
-  struct Step {
-    QWidget* w;
-    int width;
-    int top;
-    int bottom;
-  };
   int x = 2;
+  // The desktop's fonts may be wider than the steps allow for: a control
+  // never gets less than its text needs.
   auto place = [&](QWidget* w, int width, int top, int bottom) {
+    width = std::max(width, w->sizeHint().width());
     w->setGeometry(x, top, width, bottom - top);
     x += width + 2;
   };
@@ -239,6 +236,7 @@ void CIntraDayBar::OnRequest() {
         return;
       }
     }
+    if (!m_bDateChosen) FollowServerDate();
     m_strAppliedSymbol = m_strSymbolText;
     const QDateTime latest(QDate::currentDate(), QTime(23, 59, 0));
     if (ToQt(GetEndDateTime()) > latest) SetEndDateTime(FromQt(latest));
@@ -277,7 +275,16 @@ void CIntraDayBar::OnSymbolKillFocus() {
   }
 }
 
+void CIntraDayBar::FollowServerDate() {
+  const QDate today = ServerDate();
+  for (int i = 0; i < 4; ++i) {
+    const QSignalBlocker block(m_pickers[i]);
+    m_pickers[i]->setDateTime(QDateTime(today, i < 2 ? QTime(0, 0, 0) : QTime(23, 59, 59)));
+  }
+}
+
 void CIntraDayBar::OnDateTimeChange() {
+  m_bDateChosen = true;
   const bool sameSymbol = m_strSymbolText == m_strAppliedSymbol;
   bool unchanged;
   if (IsByDays())

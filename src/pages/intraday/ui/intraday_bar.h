@@ -79,6 +79,7 @@ class CIntraDayBar : public QWidget {
 
  private:
   void LayOut();
+  void FollowServerDate();
   static QDateTime ToQt(std::time_t t);
   static std::time_t FromQt(const QDateTime& t);
 
@@ -99,4 +100,7 @@ class CIntraDayBar : public QWidget {
   std::time_t m_requestEnd = 0;
   int m_nDayCount = 1;
   bool m_bByDaysLayout = true;
+  // Until the user picks a date the bar asks for the server's current day
+  // (the page may be made before the server's clock is known).
+  bool m_bDateChosen = false;
 };

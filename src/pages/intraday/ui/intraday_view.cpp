@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <algorithm>
 #include <cstdio>
 
@@ -118,7 +119,7 @@ void CCorvantiViewIntraDay::CreateChildWindows() {
   const int cx = std::max(width(), 500);
   const int widths611[] = {100, 110, 110, std::max(50, cx - scroll - 322)};
   for (int c = 0; c < 4; ++c) m_tickList->setColumnWidth(c, widths611[c]);
-  const int widths619[] = {110, 120, 120, 120, std::max(20, cx - scroll - 472)};
+  const int widths619[] = {110, 150, 150, 150, std::max(20, cx - scroll - 562)};
   for (int c = 0; c < 5; ++c) m_bucketList->setColumnWidth(c, widths619[c]);
   for (int c = 0; c < 6; ++c) m_queueList->setColumnWidth(c, 70);
   m_queueList->setColumnWidth(6, cx > 0 ? std::max(50, cx - scroll - 422) : 50);
@@ -175,6 +176,15 @@ void CCorvantiViewIntraDay::LayOutChildren() {
        {static_cast<QWidget*>(m_tickList), static_cast<QWidget*>(m_queueList), static_cast<QWidget*>(m_bucketList)})
     w->setGeometry(0, CIntraDayBar::kHeight, cx, body);
   m_status->setGeometry(0, cy - s, cx, s);
+  // The last column of each list takes the width the others leave.
+  const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (CCVListCtrl* list : {m_tickList, m_queueList, m_bucketList}) {
+    const int last = list->columnCount() - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c) others += list->columnWidth(c);
+    const int rest = cx - scroll - others - 2;
+    if (rest >= 30) list->setColumnWidth(last, rest);
+  }
 }
 
 QString CCorvantiViewIntraDay::StatusText() const { return m_status ? m_status->text() : QString(); }

@@ -1,0 +1,190 @@
+// The intraday road: the Function bar's Intraday Page and a pane's New
+// Intraday open the page, a local stock typed into its bar brings three
+// days of transactions from the server, and live trades pushed during and
+// after the download appear merged, newest first; the queue and the volume
+// by period follow, and a Sunday steps back to the Friday before.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "pages/intraday/ui/intraday_bar.h"
+#include "pages/intraday/ui/intraday_view.h"
+#include "road_fixture.h"
+#include "shell/controls/ui/shade_button.h"
+#include "shell/controls/ui/striped_lists.h"
+#include "store/common/run_state.h"
+#include "support/local_time.h"
+
+namespace CV_TEST_NS {
+
+class IntradayRoadTest : public roadtest::ProgramTest {
+ protected:
+  // The server at `clock` with still prices and a trades file, the program
+  // online, and the page the Function bar's Intraday Page button opens.
+  CCorvantiViewIntraDay* OpenIntraday(const std::string& clock) {
+    trades = (home->Path() / "trades.txt").string();
+    { std::ofstream(trades) << ""; }
+    StartServer(clock, {"--tick-ms", "0", "--trades", trades});
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    // The server's clock comes just after the login; a user types later.
+    const int year = std::stoi(clock.substr(0, 4));
+    if (!Until([&] { return GetServerClock().userTime.GetYear() == year; })) return nullptr;
+    QAction* button = ToolBarButton(10535);
+    if (!button) return nullptr;
+    button->trigger();
+    if (!Until([&] { return qobject_cast<CCorvantiViewIntraDay*>(ActiveView()) != nullptr; })) return nullptr;
+    return qobject_cast<CCorvantiViewIntraDay*>(ActiveView());
+  }
+
+  // Types the symbol into the page's bar and presses Enter.
+  static void TypeSymbol(CCorvantiViewIntraDay& page, const QString& text) {
+    QLineEdit* edit = page.Bar()->SymbolEdit();
+    edit->setFocus();
+    edit->clear();
+    for (QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+  }
+
+  // Picks the next entry of the bar's display chooser with the Down key.
+  static void ChooseNextDisplay(CCorvantiViewIntraDay& page) {
+    QComboBox* box = page.Bar()->ViewSelector();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &down);
+  }
+
+  bool WaitComplete(CCorvantiViewIntraDay& page) {
+    return Until([&] { return page.Download().IsLiveShown() && !page.IsReceiving() && page.Store().EntryCount() > 0; },
+                 20000);
+  }
+
+  void Trade(const std::string& price) { std::ofstream(trades, std::ios::app) << "03988 " << price << "\n"; }
+
+  static std::set<int> DaysOf(const CIntraTickStore& store) {
+    std::set<int> days;
+    for (const CIntraTickEntry& e : store.Entries()) {
+      std::tm parts{};
+      localtime_r(&e.time, &parts);
+      days.insert(parts.tm_mday);
+    }
+    return days;
+  }
+
+  std::string trades;
+};
+
+TEST_F(IntradayRoadTest, ThreeDaysOfALocalStockArriveAndLiveTradesAreMergedAfterThem) {
+  CCorvantiViewIntraDay* page = OpenIntraday("2025-03-14T10:30:00");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetTabTitle(), ".I");
+  page->Bar()->DaysBox()->setCurrentIndex(2);
+  TypeSymbol(*page, QStringLiteral("03988"));
+  ASSERT_TRUE(WaitComplete(*page)) << page->StatusText().toStdString();
+  EXPECT_EQ(page->GetTabTitle(), "03988.I");
+  EXPECT_EQ(DaysOf(page->Store()), (std::set<int>{12, 13, 14}));
+  EXPECT_EQ(page->GetStartTime(), testsupport::LocalTime(2025, 3, 12, 0, 0, 0));
+  EXPECT_TRUE(page->IsToday());
+  EXPECT_FALSE(page->Bar()->RequestButton()->isEnabled());
+  for (size_t i = 1; i < page->Store().Entries().size(); ++i)
+    ASSERT_GE(page->Store().Entries()[i - 1].time, page->Store().Entries()[i].time) << i;
+  // The queue fields and the live trades are watched together; once the
+  // queue shows, a trade reaches the page.
+  ASSERT_TRUE(Until([&] { return page->QueueList()->topLevelItem(4)->text(0) == QStringLiteral("9000"); }));
+  const int before = page->Store().EntryCount();
+  Trade("3.95");
+  ASSERT_TRUE(Until([&] { return page->Store().EntryCount() == before + 1; }));
+  EXPECT_NE(page->Store().Entries().front().priceText.find("3.95"), std::string::npos);
+  EXPECT_EQ(page->Store().Entries().front().timeText.substr(0, 6), "14/03 ");
+  EXPECT_EQ(page->Download().Source()->GetCount(), before + 1);
+  EXPECT_EQ(page->TickList()->GetItemCount(), before + 1);
+  EXPECT_FALSE(page->StatusText().isEmpty());
+  testsupport::GrabToPng(*page, "intraday_page_transactions");
+
+  // The queue display shows the five levels of the stock.
+  ChooseNextDisplay(*page);
+  EXPECT_EQ(page->GetDisplayMode(), CCorvantiViewIntraDay::kModeQueue);
+  EXPECT_TRUE(page->QueueList()->isVisible());
+  EXPECT_FALSE(page->TickList()->isVisible());
+  // The levels follow the trade at 3.95: the best bid a tick under it.
+  EXPECT_TRUE(Until([&] { return page->QueueList()->topLevelItem(0)->text(1) == QStringLiteral("3.94"); }));
+  EXPECT_EQ(page->QueueList()->topLevelItem(4)->text(4), QStringLiteral("4.00"));
+  testsupport::GrabToPng(*page, "intraday_page_queue");
+
+  // Volume by period: one row for each 15 minutes that traded.
+  ChooseNextDisplay(*page);
+  EXPECT_EQ(page->GetDisplayMode(), CCorvantiViewIntraDay::kModeVolumeByTime);
+  EXPECT_TRUE(page->BucketList()->isVisible());
+  EXPECT_EQ(page->BucketList()->GetItemCount(), page->Store().BucketCount());
+  EXPECT_GT(page->Store().BucketCount(), 3);
+  testsupport::GrabToPng(*page, "intraday_page_volume_by_time");
+}
+
+TEST_F(IntradayRoadTest, TheBlockFilterKeepsOnlyLargeTradesUntilItIsCleared) {
+  CCorvantiViewIntraDay* page = OpenIntraday("2025-03-14T10:30:00");
+  ASSERT_NE(page, nullptr);
+  TypeSymbol(*page, QStringLiteral("03988"));
+  ASSERT_TRUE(WaitComplete(*page));
+  const int all = page->Store().EntryCount();
+  {
+    // The dialog is answered as a user would: a volume with "K".
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<CBlockVolumeDlg*>(QApplication::activeModalWidget())) {
+        dialog->Edit()->setText(QStringLiteral("20k"));
+        dialog->accept();
+      }
+    });
+    answer.start(20);
+    page->Bar()->BlockButton()->click();
+  }
+  EXPECT_EQ(page->GetBlockFilter(0)->enabled, 1);
+  EXPECT_EQ(page->GetBlockFilter(0)->minimum, 20000);
+  ASSERT_LT(page->Store().EntryCount(), all);
+  for (const CIntraTickEntry& e : page->Store().Entries()) ASSERT_GE(EntryVolume(e.volumeText), 20000) << e.volumeText;
+  EXPECT_EQ(page->TickList()->GetItemCount(), page->Store().EntryCount());
+  // Cleared: every transaction again.
+  page->Bar()->BlockButton()->click();
+  EXPECT_EQ(page->GetBlockFilter(0)->enabled, 0);
+  EXPECT_EQ(page->Store().EntryCount(), all);
+}
+
+TEST_F(IntradayRoadTest, ASundayStepsBackToFridayAndFollowsNothingLive) {
+  CCorvantiViewIntraDay* page = OpenIntraday("2025-03-16T10:30:00");
+  ASSERT_NE(page, nullptr);
+  TypeSymbol(*page, QStringLiteral("03988"));
+  ASSERT_TRUE(WaitComplete(*page)) << page->StatusText().toStdString();
+  EXPECT_EQ(DaysOf(page->Store()), (std::set<int>{14}));
+  EXPECT_EQ(page->GetEndTime(), testsupport::LocalTime(2025, 3, 14, 23, 59, 0));
+  EXPECT_FALSE(page->IsToday());
+}
+
+TEST_F(IntradayRoadTest, NewIntradayOfAPaneMenuOpensThePageAndAnUnknownCodeIsTold) {
+  StartServer();
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Intraday")));
+  ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewIntraDay*>(ActiveView()) != nullptr; }));
+  auto* page = qobject_cast<CCorvantiViewIntraDay*>(ActiveView());
+  TypeSymbol(*page, QStringLiteral("NOSUCH"));
+  ASSERT_TRUE(Until([&] { return page->StatusText().contains(QStringLiteral("not available")); }, 10000))
+      << page->StatusText().toStdString();
+  EXPECT_FALSE(page->IsReceiving());
+  // A blank inside a code never reaches a request.
+  Prompts().messages.clear();
+  TypeSymbol(*page, QStringLiteral("03 988"));
+  ASSERT_EQ(Prompts().messages.size(), 1u);
+  EXPECT_TRUE(Prompts().messages[0].text.contains(QStringLiteral("blanks")));
+}
+
+}  // namespace CV_TEST_NS
