@@ -16,6 +16,7 @@
 
 #include "pages/intraday/ui/intraday_bar.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/intraday/ui/today_trades_wnd.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/shade_button.h"
 #include "shell/controls/ui/striped_lists.h"
@@ -173,6 +174,10 @@ TEST_F(IntradayRoadTest, NewIntradayOfAPaneMenuOpensThePageAndAnUnknownCodeIsTol
   StartServer();
   Start(true);
   ASSERT_TRUE(WaitOnline());
+  // The main frame made the today's-trades window, hidden.
+  auto* trades = Frame().findChild<CTodayTradesWnd*>(QStringLiteral("TodayTradesWnd"));
+  ASSERT_NE(trades, nullptr);
+  EXPECT_FALSE(trades->isVisible());
   ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Intraday")));
   ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewIntraDay*>(ActiveView()) != nullptr; }));
   auto* page = qobject_cast<CCorvantiViewIntraDay*>(ActiveView());

@@ -10,3 +10,5 @@ struct CFramePageHooks;
 CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view);
 void InstallIntradayPageHooks(CFramePageHooks& pages);
 void WireIntradayQuickBar(CMainFrame& frame);
+// The today's-trades window, made hidden with the main frame.
+void CreateTodayTradesWindow(CMainFrame& frame);

@@ -175,6 +175,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   WireChartLoading(*frame);
   WireMonitorQuickBar(*frame);
   WireIntradayQuickBar(*frame);
+  CreateTodayTradesWindow(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};

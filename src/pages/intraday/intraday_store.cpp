@@ -1,5 +1,8 @@
 #include "pages/intraday/intraday_store.h"
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -263,10 +266,20 @@ void CIntraTickStore::ApplyBlockFilter(CBlockFilter& filter, const CTickList* so
 
 void CIntraTickStore::SortTicks(int column) {
   const bool flag = s_bSortFlag;
+  // Each key is read once (volumes and prices are texts), the order is
+  // found on the keys, and the entries are moved once into it.
   auto sortBy = [&](auto key) {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [&](const CIntraTickEntry& a, const CIntraTickEntry& b) {
-      return flag ? key(b) < key(a) : key(a) < key(b);
-    });
+    const size_t n = m_entries.size();
+    std::vector<std::pair<double, uint32_t>> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {static_cast<double>(key(m_entries[i])), static_cast<uint32_t>(i)};
+    std::stable_sort(keys.begin(), keys.end(),
+                     [flag](const auto& a, const auto& b) { return flag ? b.first < a.first : a.first < b.first; });
+    std::deque<CIntraTickEntry> sorted;
+    for (const auto& k : keys) sorted.push_back(std::move(m_entries[k.second]));
+    m_entries.swap(sorted);
+    // The old shells go the same way as every large container.
+    if (CDeferredDeleteQueue* queue = CDeferredDeleteQueue::GetInstance())
+      queue->Add(&sorted, CDeferredDeleteQueue::kRecordQueue);
   };
   switch (column) {
     case 0:

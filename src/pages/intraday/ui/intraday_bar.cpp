@@ -271,6 +271,8 @@ void CIntraDayBar::OnSymbolKillFocus() {
   if (longer && m_days->count() == 5) {
     for (int i = 6; i <= 20; ++i) m_days->addItem(QString::number(i));
   } else if (!longer && m_days->count() == 20) {
+    // A choice beyond five days is lost: the next request takes one day.
+    if (m_days->currentIndex() >= 5) m_days->setCurrentIndex(-1);
     while (m_days->count() > 5) m_days->removeItem(m_days->count() - 1);
   }
 }

@@ -114,6 +114,10 @@ void CCorvantiViewIntraDay::CreateChildWindows() {
   font.setFamily(QStringLiteral("Fixedsys"));
   font.setWeight(QFont::DemiBold);
   m_status->setFont(font);
+  // A right click on a list opens the page's menu (symbol lock, splitting).
+  for (CCVListCtrl* list : {m_tickList, m_bucketList, m_queueList})
+    connect(list, &CStripedReportList::rightButtonDown, this,
+            [this](QPoint point) { ShowContextMenu(mapToGlobal(point)); });
   LoadCaptions();
   const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int cx = std::max(width(), 500);
