@@ -311,17 +311,20 @@ double CMarketProfile::AutomaticInterval(double range, int decimals) {
 
 void CMarketProfile::BuildRows(double interval) {
   const double lowest = m_prices.front(), highest = m_prices.back();
-  double top = std::trunc(highest / interval) * interval;
-  if (top < highest) top += interval;
-  const double low = std::trunc(lowest / interval) * interval;
-  double k = std::trunc((top - low) / interval);
-  if (low < lowest) k -= 1;
+  // A price on a multiple of the interval is on a row, although the
+  // division may land a hair below the whole number.
+  constexpr double kSlack = 1e-9;
+  double top = std::trunc(highest / interval + kSlack) * interval;
+  if (top < highest - kTiny) top += interval;
+  const double low = std::trunc(lowest / interval + kSlack) * interval;
+  double k = std::round((top - low) / interval);
+  if (low < lowest - kTiny) k -= 1;
   m_rows.clear();
   for (int i = static_cast<int>(k); i >= 0; --i) m_rows.push_back(top - i * interval);
 }
 
 int CMarketProfile::FindRow(double price) const {
-  if (m_rows.empty() || price < m_rows.front() || price > m_rows.back()) return -1;
+  if (m_rows.empty() || price < m_rows.front() - kTiny || price > m_rows.back() + kTiny) return -1;
   auto it = std::lower_bound(m_rows.begin(), m_rows.end(), price - kTiny);
   if (it == m_rows.end()) return -1;
   return static_cast<int>(it - m_rows.begin());

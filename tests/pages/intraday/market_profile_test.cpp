@@ -174,6 +174,22 @@ TEST(MarketProfile, UserIntervalMustGiveFourToHundredRows) {
     EXPECT_DOUBLE_EQ(profile.UserInterval(), accepted);
     EXPECT_DOUBLE_EQ(view.intervals.back(), accepted);
   }
+  // Prices on multiples of the interval sit on their own rows, the lowest included.
+  profile.SetUserInterval(7);
+  ASSERT_FALSE(profile.Rows().empty());
+  EXPECT_NEAR(profile.Rows().front(), 105, 1e-9);  // 100 lies in (98, 105]
+  EXPECT_NEAR(profile.Rows().back(), 203, 1e-9);
+  {
+    // 3.80 / 0.02 divides to a hair below 190: 3.80 still has its own row.
+    CMarketProfile cents(nullptr);
+    cents.Init("00005", 1, 0, 0);
+    cents.AddTicks(TickList(Session(2025, 3, 14, Ladder(3.80, 0.01, 41), 41)).get(), 0);
+    ASSERT_EQ(cents.Rows().size(), 21u);
+    EXPECT_NEAR(cents.Rows().front(), 3.80, 1e-9);
+    EXPECT_NEAR(cents.Rows().back(), 4.20, 1e-9);
+    EXPECT_EQ(cents.FindRow(3.80), 0);
+    EXPECT_EQ(cents.FindRow(3.81), 1);
+  }
   profile.ResetInterval();
   EXPECT_DOUBLE_EQ(profile.UserInterval(), 0);
   EXPECT_NEAR(view.intervals.back(), 4, 1e-12);  // automatic: range 100, step 4
