@@ -368,3 +368,5 @@ std::string CIntraTickStore::BuildSummaryText() const {
   return FormatC("%s  B:%d%s  A:%d%s X:%d%s VWAP:%s", name.c_str(), s.countB, b.c_str(), s.countA, a.c_str(),
                  s.transactions - s.countA - s.countB, xs.c_str(), vwap.c_str());
 }
+
+bool IsUncountedTick(const CTickRecord& tick) { return IsUncounted(ShownTime(tick)); }

@@ -140,3 +140,5 @@ double EntryVolume(const std::string& volumeText);
 std::string SummarySideText(double volume, double share);
 // The "count(volume)(share%)" cell of the volume-by-time list.
 std::string BucketSideText(uint32_t count, double volume, double share);
+// A transaction whose shown time text ends in 'D': listed, never counted.
+bool IsUncountedTick(const CTickRecord& tick);
