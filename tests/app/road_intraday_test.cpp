@@ -16,6 +16,8 @@
 
 #include "pages/intraday/ui/intraday_bar.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/intraday/ui/market_profile_wnd.h"
+#include "pages/intraday/ui/price_volume_wnd.h"
 #include "pages/intraday/ui/today_trades_wnd.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/shade_button.h"
@@ -111,6 +113,31 @@ TEST_F(IntradayRoadTest, ThreeDaysOfALocalStockArriveAndLiveTradesAreMergedAfter
   EXPECT_EQ(page->TickList()->GetItemCount(), before + 1);
   EXPECT_FALSE(page->StatusText().isEmpty());
   testsupport::GrabToPng(*page, "intraday_page_transactions");
+
+  // The volume-at-price table and its bars: one row per traded price.
+  ChooseNextDisplay(*page);
+  EXPECT_EQ(page->GetDisplayMode(), CCorvantiViewIntraDay::kModeVolumeAtPrice);
+  EXPECT_TRUE(page->PriceList()->isVisible());
+  EXPECT_TRUE(page->PriceBars()->isVisible());
+  EXPECT_FALSE(page->TickList()->isVisible());
+  ASSERT_TRUE(page->Table().HasRows());
+  EXPECT_EQ(page->PriceList()->GetItemCount(), static_cast<int>(page->Table().GetRows().size()));
+  EXPECT_EQ(page->PriceBars()->Rows().size(), page->Table().GetRows().size());
+  double total = 0;
+  for (const CPriceVolumeRow& row : page->Table().GetRows()) total += row.Total();
+  EXPECT_GT(total, 0);
+  testsupport::GrabToPng(*page, "intraday_page_volume_at_price");
+
+  // The market profile of the three days, with its own controls in the bar.
+  ChooseNextDisplay(*page);
+  EXPECT_EQ(page->GetDisplayMode(), CCorvantiViewIntraDay::kModeProfile);
+  EXPECT_TRUE(page->ProfileWindow()->isVisible());
+  EXPECT_FALSE(page->PriceList()->isVisible());
+  EXPECT_FALSE(page->ProfileWindow()->Profile().Prices().empty());
+  EXPECT_TRUE(page->Bar()->BracketBox()->isVisible());
+  EXPECT_FALSE(page->Bar()->ByDaysButton()->isVisible());
+  EXPECT_FALSE(page->Bar()->BlockButton()->isEnabled());
+  testsupport::GrabToPng(*page, "intraday_page_market_profile");
 
   // The queue display shows the five levels of the stock.
   ChooseNextDisplay(*page);

@@ -98,6 +98,7 @@ class CIntraDownload {
   // Every transaction received for the page, oldest first (null before the
   // first batch).
   const CTickList* Source() const { return m_source.get(); }
+  CTickList* Source() { return m_source.get(); }
   const CTickList& HeldLive() const { return m_side; }
 
  private:

@@ -7,10 +7,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
 
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/intraday_texts.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/intraday/ui/market_profile_wnd.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/color_picker.h"
@@ -39,7 +43,7 @@ QDate ServerDate() {
   return QDate::currentDate();
 }
 
-const int kViewTexts[] = {IDS_VIEW_LIST, IDS_VIEW_QUEUE, IDS_VIEW_PERIOD};
+const int kViewTexts[] = {IDS_VIEW_LIST, IDS_VIEW_DIST, IDS_VIEW_PROFILE, IDS_VIEW_QUEUE, IDS_VIEW_PERIOD};
 
 }  // namespace
 
@@ -94,7 +98,22 @@ CIntraDayBar::CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent) : QWidg
   m_view = new QComboBox(this);
   m_block = new CShadeButton(this, CShadeButton::kCheckBox, true);
   m_block->setCheckable(true);
+  m_periodLabel = new CColorStatic(this);
+  m_periodLabel->SetTextColor(labelColour);
+  m_bracket = new QComboBox(this);
+  m_commentLabel = new CColorStatic(this);
+  m_commentLabel->SetTextColor(labelColour);
+  m_format = new QComboBox(this);
+  m_stepLabel = new CColorStatic(this);
+  m_stepLabel->SetTextColor(labelColour);
+  m_stepEdit = new QLineEdit(this);
+  m_set = new CShadeButton(this);
+  m_reset = new CShadeButton(this);
+  m_detail = new CShadeButton(this);
   UpdateTexts();
+  m_bracket->setCurrentIndex(0);
+  m_format->setCurrentIndex(2);
+  ShowProfileControls(false);
   // The remembered request starts out matching nothing.
   m_requestStart = FromQt(QDateTime(QDate(1971, 1, 1), QTime(0, 0)));
   m_requestEnd = m_requestStart + 86400;
@@ -112,6 +131,11 @@ CIntraDayBar::CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent) : QWidg
   connect(m_request, &QAbstractButton::clicked, this, [this] { OnRequest(); });
   connect(m_view, QOverload<int>::of(&QComboBox::activated), this, [this] { OnViewModeChange(); });
   connect(m_block, &QAbstractButton::clicked, this, [this] { OnBlock(); });
+  connect(m_bracket, QOverload<int>::of(&QComboBox::activated), this, [this] { OnBracketChange(); });
+  connect(m_format, QOverload<int>::of(&QComboBox::activated), this, [this] { OnFormatChange(); });
+  connect(m_set, &QAbstractButton::clicked, this, [this] { OnSetStep(); });
+  connect(m_reset, &QAbstractButton::clicked, this, [this] { OnResetStep(); });
+  connect(m_detail, &QAbstractButton::clicked, this, [this] { OnDetail(); });
   SetByDaysMode(true);
 }
 
@@ -132,6 +156,34 @@ void CIntraDayBar::UpdateTexts() {
   m_view->clear();
   for (int id : kViewTexts) m_view->addItem(Text(id));
   m_view->setCurrentIndex(current);
+  m_periodLabel->setText(Text(IDS_PERIOD_LABEL));
+  m_commentLabel->setText(Text(IDS_COMMENT_LABEL));
+  m_stepLabel->setText(Text(IDS_PRICE_STEP));
+  m_set->setText(Text(IDS_SET));
+  m_set->SetTipText(Text(IDS_SET_TIP), QString());
+  m_reset->setText(Text(IDS_RESET));
+  m_reset->SetTipText(Text(IDS_RESET_TIP), QString());
+  m_detail->setText(Text(m_bDetailFlag ? IDS_BRIEF : IDS_DETAIL));
+  const int bracket = std::max(0, m_bracket->currentIndex());
+  m_bracket->clear();
+  const struct {
+    const char* lead;
+    int unit;
+    int minutes;
+  } brackets[] = {{"15 ", IDS_MINS, 15}, {"30 ", IDS_MINS, 30}, {"1 ", IDS_HOURS, 60}, {"2 ", IDS_HOURS, 120}};
+  for (const auto& b : brackets) m_bracket->addItem(QString::fromLatin1(b.lead) + Text(b.unit), b.minutes);
+  m_bracket->setCurrentIndex(bracket);
+  const int format = m_format->currentIndex() < 0 ? 2 : m_format->currentIndex();
+  m_format->clear();
+  for (int id : {IDS_FORMAT_VOL, IDS_FORMAT_CHAR, IDS_FORMAT_BOTH}) m_format->addItem(Text(id));
+  m_format->setCurrentIndex(format);
+}
+
+void CIntraDayBar::ShowProfileControls(bool show) {
+  for (QWidget* w : std::initializer_list<QWidget*>{m_periodLabel, m_bracket, m_commentLabel, m_format, m_stepLabel,
+                                                    m_stepEdit, m_set, m_reset})
+    w->setVisible(show);
+  m_detail->setVisible(show && m_bDetailPending);
 }
 
 void CIntraDayBar::SetByDaysMode(bool byDays) {
@@ -158,13 +210,13 @@ void CIntraDayBar::LayOut() {
   };
   place(m_symbolLabel, 50, 9, 25);
   place(m_symbolEdit, 118, 5, 25);
-  place(m_byDays, 70, 5, 25);
-  if (!m_bByDaysLayout) {
+  if (!m_bProfileLayout) place(m_byDays, 70, 5, 25);
+  if (!m_bByDaysLayout && !m_bProfileLayout) {
     place(m_pickers[0], 87, 5, 25);
     place(m_pickers[1], 78, 5, 25);
   }
   place(m_pickers[2], 87, 5, 25);
-  if (m_bByDaysLayout)
+  if (m_bByDaysLayout || m_bProfileLayout)
     place(m_days, 47, 3, 27);
   else
     place(m_pickers[3], 78, 5, 25);
@@ -172,6 +224,94 @@ void CIntraDayBar::LayOut() {
   place(m_typeLabel, 48, 9, 27);
   place(m_view, 87, 3, 27);
   place(m_block, 60, 5, 25);
+  place(m_periodLabel, 48, 7, 27);
+  place(m_bracket, 80, 3, 27);
+  place(m_commentLabel, 50, 7, 27);
+  place(m_format, 60, 3, 27);
+  place(m_stepLabel, 64, 7, 27);
+  place(m_stepEdit, 52, 5, 25);
+  place(m_set, 44, 5, 25);
+  place(m_reset, 48, 5, 25);
+  place(m_detail, 50, 5, 25);
+}
+
+void CIntraDayBar::LayoutMarketProfile() {
+  m_byDays->setEnabled(false);
+  m_byDays->hide();
+  for (int i : {0, 1, 3}) {
+    m_pickers[i]->setEnabled(false);
+    m_pickers[i]->hide();
+  }
+  m_days->setEnabled(true);
+  m_days->show();
+  LayOut();
+  update();
+}
+
+void CIntraDayBar::OnBracketChange() {
+  if (CMarketProfileWnd* profile = m_page ? m_page->ProfileWindow() : nullptr)
+    profile->SetBracketMinutes(m_bracket->currentData().toInt());
+}
+
+void CIntraDayBar::OnFormatChange() {
+  if (CMarketProfileWnd* profile = m_page ? m_page->ProfileWindow() : nullptr)
+    profile->SetDisplayMode(m_format->currentIndex() + 1);
+}
+
+void CIntraDayBar::OnSetStep() {
+  CMarketProfileWnd* profile = m_page ? m_page->ProfileWindow() : nullptr;
+  if (!profile) return;
+  const std::string text = UiBytes(m_stepEdit->text());
+  double step = 0;
+  const char* begin = text.data();
+  while (begin < text.data() + text.size() && *begin == ' ') ++begin;
+  std::from_chars(begin, text.data() + text.size(), step);
+  profile->SetUserInterval(step);
+}
+
+void CIntraDayBar::OnResetStep() {
+  if (CMarketProfileWnd* profile = m_page ? m_page->ProfileWindow() : nullptr) profile->ResetInterval();
+}
+
+void CIntraDayBar::OnDetail() {
+  CMarketProfileWnd* profile = m_page ? m_page->ProfileWindow() : nullptr;
+  if (!profile) return;
+  if (m_bDetailFlag) {
+    m_detail->setText(Text(IDS_DETAIL));
+    profile->SetGrouped(1);
+    m_bDetailFlag = 0;
+  } else {
+    m_detail->setText(Text(IDS_BRIEF));
+    profile->SetGrouped(0);
+    m_bDetailFlag = 1;
+  }
+}
+
+void CIntraDayBar::ShowDetailButton(bool show) {
+  if (show) {
+    m_detail->setText(Text(IDS_DETAIL));
+    m_bDetailFlag = 0;
+    m_bDetailPending = 1;
+    if (m_bProfileLayout) m_detail->show();
+  } else {
+    m_detail->hide();
+    m_bDetailPending = 0;
+  }
+}
+
+void CIntraDayBar::ShowPriceStep(double value) {
+  if (value <= 0) {
+    m_stepEdit->clear();
+    return;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  std::string out = text;
+  if (out.find('.') != std::string::npos) {
+    while (!out.empty() && out.back() == '0') out.pop_back();
+    if (!out.empty() && out.back() == '.') out.pop_back();
+  }
+  m_stepEdit->setText(QString::fromLatin1(out.c_str()));
 }
 
 void CIntraDayBar::SetSymbol(const std::string& symbol) {
@@ -207,7 +347,7 @@ std::time_t CIntraDayBar::GetEndDateTime() const {
 
 int CIntraDayBar::GetDayCount() const { return m_days->currentIndex() < 0 ? 1 : m_days->currentIndex() + 1; }
 
-bool CIntraDayBar::IsByDays() const { return m_byDays->isChecked(); }
+bool CIntraDayBar::IsByDays() const { return m_byDays->isChecked() || m_bProfileLayout; }
 
 int CIntraDayBar::GetViewMode() const {
   const int index = m_view->currentIndex();
@@ -304,11 +444,25 @@ void CIntraDayBar::OnDaysChange() {
 
 void CIntraDayBar::OnViewModeChange() {
   const int mode = GetViewMode();
+  if (mode == 2) {
+    m_bProfileLayout = 1;
+    LayoutMarketProfile();
+    ShowProfileControls(true);
+    m_block->setEnabled(false);
+    m_block->setChecked(false);
+    if (m_page) m_page->ShowMarketProfile(1);
+    return;
+  }
+  ShowProfileControls(false);
+  m_bProfileLayout = 0;
+  m_block->setEnabled(mode == 0 || mode == 1);
   if (m_page) {
-    m_block->setEnabled(mode == 0);
-    if (mode == 0) {
-      m_block->setChecked(m_page->GetBlockFilter(0)->enabled != 0);
-      m_page->ShowTickList();
+    if (mode == 0 || mode == 1) {
+      m_block->setChecked(m_page->GetBlockFilter(mode)->enabled != 0);
+      if (mode == 0)
+        m_page->ShowTickList();
+      else
+        m_page->ShowVolumeAtPrice();
     } else if (mode == 3) {
       m_page->ShowOrderQueue();
     } else if (mode == 4) {

@@ -34,7 +34,7 @@ class CIntraDayBar : public QWidget {
  public:
   static constexpr int kHeight = 30;
   // The displays the chooser offers, in its order, as the page's modes.
-  static constexpr int kModes[] = {0, 3, 4};
+  static constexpr int kModes[] = {0, 1, 2, 3, 4};
 
   explicit CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent);
 
@@ -68,6 +68,24 @@ class CIntraDayBar : public QWidget {
   // Lays the controls out for a number of days up to a date (true) or for a
   // start and end date-time.
   void SetByDaysMode(bool byDays);
+  // The market profile's controls.
+  void LayoutMarketProfile();
+  void OnBracketChange();
+  void OnFormatChange();
+  void OnSetStep();
+  void OnResetStep();
+  void OnDetail();
+  // The profile's Brief/Detail button: shown from the next time the profile
+  // is chosen (true), or hidden.
+  void ShowDetailButton(bool show);
+  // The profile's price step (0 or less: automatic, the edit empty).
+  void ShowPriceStep(double value);
+  QComboBox* BracketBox() const { return m_bracket; }
+  QComboBox* FormatBox() const { return m_format; }
+  QLineEdit* StepEdit() const { return m_stepEdit; }
+  CShadeButton* SetButton() const { return m_set; }
+  CShadeButton* ResetButton() const { return m_reset; }
+  CShadeButton* DetailButton() const { return m_detail; }
 
   QLineEdit* SymbolEdit() const { return m_symbolEdit; }
   CShadeButton* RequestButton() const { return m_request; }
@@ -79,6 +97,7 @@ class CIntraDayBar : public QWidget {
 
  private:
   void LayOut();
+  void ShowProfileControls(bool show);
   void FollowServerDate();
   static QDateTime ToQt(std::time_t t);
   static std::time_t FromQt(const QDateTime& t);
@@ -94,6 +113,18 @@ class CIntraDayBar : public QWidget {
   CColorStatic* m_typeLabel;
   QComboBox* m_view;
   CShadeButton* m_block;
+  CColorStatic* m_periodLabel;
+  QComboBox* m_bracket;
+  CColorStatic* m_commentLabel;
+  QComboBox* m_format;
+  CColorStatic* m_stepLabel;
+  QLineEdit* m_stepEdit;
+  CShadeButton* m_set;
+  CShadeButton* m_reset;
+  CShadeButton* m_detail;
+  int m_bProfileLayout = 0;
+  int m_bDetailFlag = 0;
+  int m_bDetailPending = 0;
   std::string m_strAppliedSymbol;
   std::string m_strSymbolText;
   std::time_t m_requestStart = 0;

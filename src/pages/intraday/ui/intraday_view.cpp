@@ -5,13 +5,17 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStyle>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "history/ticks/tick_list.h"
 #include "pages/intraday/intraday_texts.h"
 #include "pages/intraday/ui/intraday_bar.h"
+#include "pages/intraday/ui/market_profile_wnd.h"
+#include "pages/intraday/ui/price_volume_wnd.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/controls/ui/color_picker.h"
@@ -84,6 +88,36 @@ CCorvantiViewIntraDay::~CCorvantiViewIntraDay() {
 void CCorvantiViewIntraDay::CreateChildWindows() {
   if (m_bar) return;
   m_bar = new CIntraDayBar(this, this);
+  // The volume-at-price list over its bar chart, a splitter between them.
+  m_priceSplitter = new QSplitter(Qt::Vertical, this);
+  m_priceSplitter->setObjectName(QStringLiteral("IntraPriceSplitter"));
+  m_priceSplitter->setHandleWidth(5);
+  m_priceSplitter->setChildrenCollapsible(false);
+  m_priceList = new CLSListCtrl(m_priceSplitter);
+  m_priceList->setObjectName(QStringLiteral("IntraPriceList"));
+  m_priceList->setColumnCount(CTransactionList::kColumns);
+  m_priceBars = new CPriceVolumeWnd(m_priceSplitter);
+  m_priceSplitter->addWidget(m_priceList);
+  m_priceSplitter->addWidget(m_priceBars);
+  m_priceSplitter->setStretchFactor(0, 2);
+  m_priceSplitter->setStretchFactor(1, 1);
+  m_table = std::make_unique<CTransactionList>(static_cast<ITransactionListOwner*>(this), m_priceBars);
+  m_priceRows = std::make_unique<CPriceListData>(*m_table);
+  m_priceList->SetOwnerData(m_priceRows.get());
+  connect(m_priceList, &CStripedReportList::columnClicked, this, [this](int column) {
+    m_table->SortByColumn(column);
+    m_priceList->viewport()->update();
+  });
+  m_priceSplitter->hide();
+  m_profileWnd = new CMarketProfileWnd(this);
+  m_profileWnd->setObjectName(QStringLiteral("IntraProfile"));
+  m_profileWnd->hide();
+  connect(m_profileWnd, &CMarketProfileWnd::IntervalChanged, this, [this](double interval) {
+    if (m_bar) m_bar->ShowPriceStep(interval);
+  });
+  connect(m_profileWnd, &CMarketProfileWnd::GroupedChanged, this, [this](int grouped) {
+    if (m_bar) m_bar->ShowDetailButton(grouped != 0);
+  });
   m_tickList = new CCVListCtrl(this);
   m_tickList->setObjectName(QStringLiteral("IntraTickList"));
   m_tickList->setColumnCount(4);
@@ -115,7 +149,8 @@ void CCorvantiViewIntraDay::CreateChildWindows() {
   font.setWeight(QFont::DemiBold);
   m_status->setFont(font);
   // A right click on a list opens the page's menu (symbol lock, splitting).
-  for (CCVListCtrl* list : {m_tickList, m_bucketList, m_queueList})
+  for (CStripedReportList* list :
+       std::initializer_list<CStripedReportList*>{m_tickList, m_bucketList, m_queueList, m_priceList})
     connect(list, &CStripedReportList::rightButtonDown, this,
             [this](QPoint point) { ShowContextMenu(mapToGlobal(point)); });
   LoadCaptions();
@@ -127,6 +162,9 @@ void CCorvantiViewIntraDay::CreateChildWindows() {
   for (int c = 0; c < 5; ++c) m_bucketList->setColumnWidth(c, widths619[c]);
   for (int c = 0; c < 6; ++c) m_queueList->setColumnWidth(c, 70);
   m_queueList->setColumnWidth(6, cx > 0 ? std::max(50, cx - scroll - 422) : 50);
+  const int w = std::max(50, (cx - scroll - 82) / 4);
+  m_priceList->setColumnWidth(0, 80);
+  for (int c = 1; c < 5; ++c) m_priceList->setColumnWidth(c, w);
   m_nDisplayMode = kModeTicks;
   LayOutChildren();
 }
@@ -137,6 +175,8 @@ void CCorvantiViewIntraDay::LoadCaptions() {
   m_tickList->setHeaderLabels(ticks);
   m_bucketList->setHeaderLabels(
       {UiText(IntraText(IDS_TIME)), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("X"), QString()});
+  m_priceList->setHeaderLabels(Captions(IntraText(IDS_PRICE_LIST_CAPTIONS), 5));
+  for (int c = 0; c < m_priceList->columnCount(); ++c) m_priceList->headerItem()->setTextAlignment(c, Qt::AlignHCenter);
   QStringList queue = Captions(IntraText(IDS_QUEUE_CAPTIONS), 6);
   while (queue.size() < 7) queue << QString();
   m_queueList->setHeaderLabels(queue);
@@ -179,10 +219,17 @@ void CCorvantiViewIntraDay::LayOutChildren() {
   for (QWidget* w :
        {static_cast<QWidget*>(m_tickList), static_cast<QWidget*>(m_queueList), static_cast<QWidget*>(m_bucketList)})
     w->setGeometry(0, CIntraDayBar::kHeight, cx, body);
+  m_priceSplitter->setGeometry(0, CIntraDayBar::kHeight, cx, body);
+  m_profileWnd->setGeometry(0, CIntraDayBar::kHeight, cx, body);
   m_status->setGeometry(0, cy - s, cx, s);
+  if (m_profileWnd->isVisible()) {
+    m_profileWnd->UpdateScrollBars();
+    m_profileWnd->AttachDrawing();
+  }
   // The last column of each list takes the width the others leave.
   const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  for (CCVListCtrl* list : {m_tickList, m_queueList, m_bucketList}) {
+  for (CStripedReportList* list :
+       std::initializer_list<CStripedReportList*>{m_tickList, m_queueList, m_bucketList, m_priceList}) {
     const int last = list->columnCount() - 1;
     int others = 0;
     for (int c = 0; c < last; ++c) others += list->columnWidth(c);
@@ -258,6 +305,7 @@ void CCorvantiViewIntraDay::GetCaption() {
 
 int CCorvantiViewIntraDay::Request(const std::string& symbol) {
   if (symbol.empty()) return 0;
+  m_table->Clear();
   m_queue.Clear();
   FillQueueList();
   m_bByDays = (m_bar && m_bar->IsByDays()) ? 1 : 0;
@@ -352,6 +400,9 @@ void CCorvantiViewIntraDay::RequestData(const CSymbolRecord& record) {
   m_bar->SetRequestInfo(m_strSymbol, d);
   m_download.Begin(m_nDayCount, d);
   if (m_bToday) SubscribeItemId(m_nItemId + 25, 0, 1);
+  m_profileWnd->ClearPrices();
+  m_profileWnd->Init(m_strRecordCode, m_nDayCount, m_start, IntraDayAt(d, 23, 59, 0));
+  if (m_nDisplayMode == kModeProfile) m_profileWnd->Repaint(true);
   RequestTicks(&record, d);
   BeginReceiving();
   StepProgress();
@@ -389,7 +440,12 @@ void CCorvantiViewIntraDay::OnSymbolNotice(CTickList* ticks) {
   } else if (step.step == CIntraDownload::EStep::kComplete) {
     UpdateStatusLine();
     SetItemCounts();
-    if (m_nDisplayMode == kModeVolumeByTime) ShowVolumeByTime();
+    if (m_nDisplayMode == kModeVolumeAtPrice)
+      m_table->Build(m_download.Source());
+    else if (m_nDisplayMode == kModeProfile)
+      m_profileWnd->AddTicks(m_download.Source(), 0);
+    else if (m_nDisplayMode == kModeVolumeByTime)
+      ShowVolumeByTime();
     EndReceiving();
   }
   StepProgress();
@@ -415,6 +471,8 @@ void CCorvantiViewIntraDay::OnLiveLine(const std::string& value) {
   // The line carries a time of day: its date is the server's.
   CTickRecord tick(value, ServerNow());
   if (!m_download.OnLiveTick(tick)) return;
+  if (m_table->HasRows() && (!m_tableFilter.enabled || tick.GetVolume() >= m_tableFilter.minimum))
+    m_table->AddTick(&tick);
   if (!m_tickFilter.enabled || tick.GetVolume() >= m_tickFilter.minimum) {
     const int top = m_tickList->GetTopRow();
     const int selected = m_tickList->GetSelectedRow();
@@ -425,6 +483,7 @@ void CCorvantiViewIntraDay::OnLiveLine(const std::string& value) {
     if (top > 0) m_tickList->SetTopRow(top + 1);
     if (selected >= 0 && selected + 1 < m_store.EntryCount()) m_tickList->SetSelectedRow(selected + 1);
   }
+  m_profileWnd->AddLiveTick(tick.GetPrice(), tick.GetVolume(), tick.GetTime(), LiveDateTimeText(tick));
 }
 
 void CCorvantiViewIntraDay::SetItemCounts() {
@@ -448,6 +507,8 @@ void CCorvantiViewIntraDay::FillQueueList() {
 // ---- displays ----
 
 void CCorvantiViewIntraDay::ShowTickList() {
+  m_profileWnd->hide();
+  m_table->ShowControls(false);
   m_tickList->show();
   m_queueList->hide();
   m_bucketList->hide();
@@ -460,6 +521,8 @@ void CCorvantiViewIntraDay::ShowTickList() {
 }
 
 void CCorvantiViewIntraDay::ShowOrderQueue() {
+  m_profileWnd->hide();
+  m_table->ShowControls(false);
   m_tickList->hide();
   m_bucketList->hide();
   m_queueList->show();
@@ -467,6 +530,8 @@ void CCorvantiViewIntraDay::ShowOrderQueue() {
 }
 
 void CCorvantiViewIntraDay::ShowVolumeByTime() {
+  m_profileWnd->hide();
+  m_table->ShowControls(false);
   m_tickList->hide();
   m_queueList->hide();
   m_bucketList->SetItemCount(m_store.BucketCount());
@@ -487,3 +552,54 @@ void CCorvantiViewIntraDay::SortTicks(int column) {
   QApplication::restoreOverrideCursor();
   m_tickList->viewport()->update();
 }
+
+void CCorvantiViewIntraDay::ShowVolumeAtPrice() {
+  CTickList* source = m_download.Source();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (m_tableFilter.enabled) {
+    m_table->Clear();
+    if (source) m_table->BuildFiltered(source, static_cast<unsigned>(std::max(0, m_tableFilter.minimum)));
+    UpdateStatusLine();
+  } else if (m_tableFilter.restore) {
+    m_tableFilter.restore = 0;
+    m_table->Clear();
+    if (source) m_table->Build(source);
+  } else if (!m_table->HasRows()) {
+    m_table->Build(source);
+  }
+  QApplication::restoreOverrideCursor();
+  m_profileWnd->hide();
+  m_tickList->hide();
+  m_queueList->hide();
+  m_bucketList->hide();
+  m_table->ShowControls(true);
+  m_nDisplayMode = kModeVolumeAtPrice;
+}
+
+void CCorvantiViewIntraDay::ShowMarketProfile(int flag) {
+  if (!flag) return;
+  if (AreDataManagersReady() && m_profileWnd->Profile().Prices().empty() && m_download.Source()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_profileWnd->AddTicks(m_download.Source(), 1);
+    QApplication::restoreOverrideCursor();
+  }
+  m_tickList->hide();
+  m_queueList->hide();
+  m_bucketList->hide();
+  m_table->ShowControls(false);
+  m_profileWnd->setGeometry(0, CIntraDayBar::kHeight, width(), height() - m_nStatusHeight - CIntraDayBar::kHeight);
+  m_profileWnd->show();
+  m_profileWnd->AttachDrawing();
+  m_profileWnd->UpdateScrollBars();
+  m_nDisplayMode = kModeProfile;
+}
+
+void CCorvantiViewIntraDay::SetPriceListItemCount(int count) {
+  if (m_priceList) m_priceList->SetItemCount(count);
+}
+
+void CCorvantiViewIntraDay::ShowPriceControls(bool show) {
+  if (m_priceSplitter) m_priceSplitter->setVisible(show);
+}
+
+QString CPriceListData::CellText(int row, int column) const { return UiText(m_table.CellText(row, column)); }

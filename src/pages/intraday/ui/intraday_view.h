@@ -10,15 +10,30 @@
 
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/intraday_store.h"
+#include "pages/intraday/transaction_list.h"
 #include "pages/intraday/ui/intraday_list_data.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CCVListCtrl;
+class CLSListCtrl;
+class CMarketProfileWnd;
+class CPriceVolumeWnd;
+class QSplitter;
 class CColorStatic;
 class CIntraDayBar;
 class CSymbolRecord;
 
-class CCorvantiViewIntraDay : public CCorvantiView {
+// The volume-at-price table's rows as the price list paints them.
+class CPriceListData : public IReportListData {
+ public:
+  explicit CPriceListData(const CTransactionList& table) : m_table(table) {}
+  QString CellText(int row, int column) const override;
+
+ private:
+  const CTransactionList& m_table;
+};
+
+class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwner {
   Q_OBJECT
  public:
   static constexpr const char* kClassName = "CCorvantiViewIntraDay";
@@ -57,6 +72,9 @@ class CCorvantiViewIntraDay : public CCorvantiView {
   CBlockFilter* GetBlockFilter(int which) { return which == 0 ? &m_tickFilter : &m_tableFilter; }
   void SetBlockFilter(const CBlockFilter& filter);
   void ShowTickList();
+  void ShowVolumeAtPrice();
+  // Nothing for flag 0.
+  void ShowMarketProfile(int flag);
   void ShowOrderQueue();
   void ShowVolumeByTime();
   // The transaction list's column click (display 0).
@@ -73,6 +91,10 @@ class CCorvantiViewIntraDay : public CCorvantiView {
   CCVListCtrl* TickList() const { return m_tickList; }
   CCVListCtrl* QueueList() const { return m_queueList; }
   CCVListCtrl* BucketList() const { return m_bucketList; }
+  CLSListCtrl* PriceList() const { return m_priceList; }
+  CPriceVolumeWnd* PriceBars() const { return m_priceBars; }
+  CMarketProfileWnd* ProfileWindow() const { return m_profileWnd; }
+  const CTransactionList& Table() const { return *m_table; }
   QString StatusText() const;
   bool IsToday() const { return m_bToday != 0; }
   bool IsReceiving() const { return m_bReceiving; }
@@ -98,6 +120,10 @@ class CCorvantiViewIntraDay : public CCorvantiView {
   void StepProgress();
   bool IsLocalMarket() const;
   bool IsClosed(std::time_t day) const;
+  // What the volume-at-price table asks of the page.
+  void SetPriceListItemCount(int count) override;
+  void RefreshStatusLine() override { UpdateStatusLine(); }
+  void ShowPriceControls(bool show) override;
 
   std::string m_strSymbol;
   // Of the symbol's record at the last data request.
@@ -111,10 +137,16 @@ class CCorvantiViewIntraDay : public CCorvantiView {
   CCVListCtrl* m_queueList = nullptr;
   CCVListCtrl* m_bucketList = nullptr;
   CColorStatic* m_status = nullptr;
+  QSplitter* m_priceSplitter = nullptr;
+  CLSListCtrl* m_priceList = nullptr;
+  CPriceVolumeWnd* m_priceBars = nullptr;
+  CMarketProfileWnd* m_profileWnd = nullptr;
   CIntraTickStore m_store;
   CIntraTickListData m_tickRows{m_store};
   CIntraBucketListData m_bucketRows{m_store};
   CIntraDownload m_download;
+  std::unique_ptr<CTransactionList> m_table;
+  std::unique_ptr<CPriceListData> m_priceRows;
   CIntraQueue m_queue;
   CBlockFilter m_tickFilter;
   CBlockFilter m_tableFilter;
