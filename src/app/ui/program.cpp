@@ -7,6 +7,7 @@
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/monitor_wiring.h"
+#include "app/ui/news_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -171,6 +172,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   auto frame = std::make_unique<CMainFrame>();
   WireChartLoading(*frame);
   WireMonitorQuickBar(*frame);
+  WireHeadlineQuickBar(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -199,6 +201,7 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
+    m_newsPages.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -226,6 +229,7 @@ class CProgramParts {
         [](QWidget* parent) -> CCorvantiView* { return WireChartPage(new CCorvantiViewChartViewer(parent)); });
     m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
+    m_newsPages = std::make_unique<CNewsPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -258,6 +262,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
+  std::unique_ptr<CNewsPageParts> m_newsPages;
 };
 
 CComposedProgram::CComposedProgram() = default;
