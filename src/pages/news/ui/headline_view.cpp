@@ -3,6 +3,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPagedPaintDevice>
 #include <QtGui/QPainter>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
@@ -413,9 +414,16 @@ void CCorvantiViewHeadLine::OnPrint(QPainter& painter, const QRect& pageRect, in
   const int linesPerPage = std::max(1, pageRect.height() / lineHeight - 6);
   const int width = std::max(2, (pageRect.width() - 60) / std::max(1, metrics.averageCharWidth()));
   const std::vector<std::string> lines = BuildPrintLines(width);
-  int first = 0, last = 0;
-  PrintPageRange(static_cast<int>(lines.size()), linesPerPage, page, first, last);
-  for (int i = first; i < last; ++i)
-    painter.drawText(pageRect.left() + 30, pageRect.top() + (i - first + 4) * lineHeight,
-                     UiText(lines[static_cast<size_t>(i)], DisplayLanguage()));
+  const int count = static_cast<int>(lines.size());
+  // Asked for the first page of a paged device, the page prints them all.
+  auto* paged = dynamic_cast<QPagedPaintDevice*>(painter.device());
+  const int last = page == 1 && paged ? PrintPageCount(count, linesPerPage) : page;
+  for (int p = page; p <= last; ++p) {
+    if (p > page) paged->newPage();
+    int first = 0, end = 0;
+    PrintPageRange(count, linesPerPage, p, first, end);
+    for (int i = first; i < end; ++i)
+      painter.drawText(pageRect.left() + 30, pageRect.top() + (i - first + 4) * lineHeight,
+                       UiText(lines[static_cast<size_t>(i)], DisplayLanguage()));
+  }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -61,6 +65,30 @@ TEST_F(NewsViewsTest, HeadlinePageShowsABatchNewestFirstAndItsBarFiltersByKeywor
   view.Bar()->KeywordCheck()->click();
   EXPECT_EQ(view.Page().GetFilterMode(), 0);
   EXPECT_FALSE(view.Bar()->KeywordEdit()->isEnabled());
+}
+
+TEST_F(NewsViewsTest, HeadlinePagePrintsEveryPageOfItsList) {
+  CCorvantiViewHeadLine view;
+  CNewsList list;
+  for (int i = 0; i < 400; ++i) list.AddTail(NewsAt(i, "Headline number " + std::to_string(i)));
+  view.OnRecordList(&list, "FINISH");
+  const QString path = QDir::temp().filePath(QStringLiteral("headline_print_test.pdf"));
+  {
+    QPdfWriter pdf(path);
+    QPainter painter(&pdf);
+    const QRect page(QPoint(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
+    const int lineHeight = QFontMetrics(painter.font()).height() + QFontMetrics(painter.font()).leading();
+    const int perPage = page.height() / lineHeight - 6;
+    ASSERT_GT(perPage, 0);
+    ASSERT_LT(perPage, 400) << "the list should need more than one page";
+    view.OnPrint(painter, page, 1);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  QFile::remove(path);
+  EXPECT_GT(bytes.count("/Type /Page\n"), 1);
 }
 
 TEST_F(NewsViewsTest, HeadlineCommandsHideTheBarAndSwitchTheAlarm) {
