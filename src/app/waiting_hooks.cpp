@@ -23,8 +23,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CViewHooks::pendingBackgroundText", H::kWaits, "the company background request of the session"},
       {"CViewHooks::clearBackgroundText", H::kWaits, "the company background request of the session"},
       {"CViewHooks::companyProfileBase", H::kWaits, "the company background request of the session"},
-      {"CGeneralPageHooks::newsReady", H::kWaits, "the headline news page"},
-      {"CGeneralPageHooks::dropNewsList", H::kWaits, "the headline news page"},
       {"CMainFrame::ServiceHooks::runDialog", H::kDefault, "exec() runs the dialog"},
       {"CMainFrame::ServiceHooks::beep", H::kDefault, "the desktop's bell"},
       {"CMainFrame::ServiceHooks::gatewayDialog", H::kWaits, "the access ports' settings dialog"},

@@ -8,6 +8,7 @@
 #include "app/ui/chart_wiring.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/monitor_wiring.h"
+#include "app/ui/news_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -176,6 +177,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   WireMonitorQuickBar(*frame);
   WireIntradayQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
+  WireHeadlineQuickBar(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -205,6 +207,7 @@ class CProgramParts {
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
+    m_newsPages.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -234,6 +237,7 @@ class CProgramParts {
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
                                                          CScopedViewClass::Make<CCorvantiViewIntraDay>());
+    m_newsPages = std::make_unique<CNewsPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -267,6 +271,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
   std::unique_ptr<CScopedViewClass> m_intradayClass;
+  std::unique_ptr<CNewsPageParts> m_newsPages;
 };
 
 CComposedProgram::CComposedProgram() = default;

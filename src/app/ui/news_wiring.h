@@ -1,0 +1,32 @@
+// The news pages in the composed program: the headline, trade list and
+// text page classes, the news cache serving the views' page requests, the
+// quick bar's related symbol and the General page's news hooks.
+#pragma once
+
+#include <memory>
+
+#include "pages/news/news_record_source.h"
+#include "settings/general_page_data.h"
+#include "shell/ui/view/view_registry.h"
+
+class CMainFrame;
+
+class CNewsPageParts {
+ public:
+  // Registers the classes and installs the record source and the hooks.
+  CNewsPageParts();
+  // Puts back what was there before.
+  ~CNewsPageParts();
+  CNewsPageParts(const CNewsPageParts&) = delete;
+  CNewsPageParts& operator=(const CNewsPageParts&) = delete;
+
+ private:
+  CHistNewsRecordSource m_source;
+  CNewsRecordSource* m_previousSource;
+  CGeneralPageHooks m_previousGeneral;
+  std::unique_ptr<CScopedViewClass> m_headlineClass;
+  std::unique_ptr<CScopedViewClass> m_textClass;
+};
+
+// The quick bar's symbols reach the headline pages of the active tab.
+void WireHeadlineQuickBar(CMainFrame& frame);
