@@ -110,8 +110,8 @@ std::string CFuturePage::NextContractCode(const std::string& code, int year, int
 }
 
 std::string CFuturePage::NextContractCode(const std::string& code) const {
-  int year = 1970, month = 1;
-  if (m_serverMonth) m_serverMonth(year, month);
+  int year = 0, month = 0;
+  if (!m_serverMonth || !m_serverMonth(year, month)) return {};
   return NextContractCode(code, year, month);
 }
 
@@ -147,9 +147,13 @@ void CFuturePage::RequestCash() {
 }
 
 void CFuturePage::RequestFrontContract() {
-  if (Rows() < 1) return;
+  m_frontPending = false;
+  if (Rows() < 1 || m_productCode.empty()) return;
   const std::string first = TrimUpper(NextContractCode(m_productCode));
-  if (first.empty()) return;
+  if (first.empty()) {
+    m_frontPending = true;
+    return;
+  }
   m_retryCount = 0;
   m_page.SetRowSymbol(1, first);
   m_source.RequestSymbol(CMonitorPage::GetSymbolKey(first), 1, 0);
@@ -177,6 +181,10 @@ void CFuturePage::OnOnline() {
   if (m_productCode.empty()) return;
   RequestCash();
   RequestFrontContract();
+}
+
+void CFuturePage::OnTimer() {
+  if (m_frontPending && m_source.IsOnline()) RequestFrontContract();
 }
 
 void CFuturePage::EndChain(int row, int textId, const std::string& code) {

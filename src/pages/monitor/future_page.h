@@ -54,8 +54,9 @@ class CFuturePage {
     kIdsTotalOpenInterest = 13941,
   };
 
-  // The server's current year and month (1..12).
-  using ServerMonthFn = std::function<void(int& year, int& month)>;
+  // The server's current year and month (1..12); false while the server
+  // has not told its date yet.
+  using ServerMonthFn = std::function<bool(int& year, int& month)>;
 
   CFuturePage(CMonitorPage& page, IMonitorGrid& grid, IMonitorItemSource& source, IMonitorPageHost& host,
               ServerMonthFn serverMonth);
@@ -66,6 +67,7 @@ class CFuturePage {
   // product and gets the current month's letter and year digit. "" for an
   // empty code.
   static std::string NextContractCode(const std::string& code, int year, int month);
+  // "" while the server's date is not known.
   std::string NextContractCode(const std::string& code) const;
 
   // The catalogue positions of the fourteen columns, in order.
@@ -89,8 +91,14 @@ class CFuturePage {
   // Going online: the cash instrument and the front contract of the code
   // kept, once until the page goes offline.
   void OnOnline();
-  void OnOffline() { m_started = false; }
+  void OnOffline() {
+    m_started = false;
+    m_frontPending = false;
+  }
   bool IsStarted() const { return m_started; }
+  // Timer 1: a front contract that waited for the server's date is asked for.
+  void OnTimer();
+  bool IsFrontContractPending() const { return m_frontPending; }
 
   void OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbolInfo* record);
   // True when a total changed (the strip is repainted).
@@ -128,6 +136,9 @@ class CFuturePage {
   uint64_t m_totalOpenInterest = 0;
   int m_retryCount = 0;
   bool m_started = false;
+  // The product's months are counted from the server's date, not the
+  // computer's: the chain waits until the server has told it.
+  bool m_frontPending = false;
   std::array<std::string, kSummaryCells + 1> m_summary;
 };
 

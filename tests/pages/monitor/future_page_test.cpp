@@ -25,6 +25,7 @@ struct CTestFuturePage {
   std::unique_ptr<CMonitorPage> page;
   std::unique_ptr<CFuturePage> future;
   int year = 2025, month = 3;
+  bool dateKnown = true;
   size_t answered = 0;
   // Codes the server refuses as not permitted (status 1) or otherwise
   // unavailable (status 3); any other unknown code is status 2.
@@ -35,6 +36,7 @@ struct CTestFuturePage {
     future = std::make_unique<CFuturePage>(*page, grid, source, host, [this](int& y, int& m) {
       y = year;
       m = month;
+      return dateKnown;
     });
     future->LoadColumns();
     page->SetRowHeight(CFuturePage::kRowHeight);
@@ -279,6 +281,19 @@ TEST(FuturePage, GoingOnlineRestartsTheChainOfTheKeptCode) {
   t.future->OnOffline();
   t.future->OnOnline();
   EXPECT_EQ(t.Requests().size(), 4u);
+  // Before the server has told its date the front contract waits: the
+  // computer's month may not be the exchange's.
+  CTestFuturePage early(2);
+  early.dateKnown = false;
+  ASSERT_TRUE(early.Enter("HSI"));
+  EXPECT_EQ(early.Requests(), (std::vector<std::pair<std::string, int>>{{"HSI", 0}}));
+  EXPECT_TRUE(early.future->IsFrontContractPending());
+  early.future->OnTimer();
+  EXPECT_EQ(early.Requests().size(), 1u);
+  early.dateKnown = true;
+  early.future->OnTimer();
+  EXPECT_EQ(early.Requests().back(), (std::pair<std::string, int>{"HSIH5", 1}));
+  EXPECT_FALSE(early.future->IsFrontContractPending());
   // Without a code nothing is asked for.
   CTestFuturePage empty(2);
   empty.future->OnOnline();
