@@ -21,6 +21,7 @@
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
+#include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
@@ -199,6 +200,7 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
+    m_futureClass.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -226,6 +228,8 @@ class CProgramParts {
         [](QWidget* parent) -> CCorvantiView* { return WireChartPage(new CCorvantiViewChartViewer(parent)); });
     m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
+    m_futureClass = std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName,
+                                                       CScopedViewClass::Make<CCorvantiViewFuture>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -258,6 +262,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
+  std::unique_ptr<CScopedViewClass> m_futureClass;
 };
 
 CComposedProgram::CComposedProgram() = default;
