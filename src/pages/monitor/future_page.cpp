@@ -148,9 +148,10 @@ void CFuturePage::RequestCash() {
 
 void CFuturePage::RequestFrontContract() {
   m_frontPending = false;
-  if (Rows() < 1 || m_productCode.empty()) return;
+  if (m_productCode.empty()) return;
   const std::string first = TrimUpper(NextContractCode(m_productCode));
-  if (first.empty()) {
+  // A page not yet set up has no row for it either.
+  if (first.empty() || Rows() < 1) {
     m_frontPending = true;
     return;
   }
