@@ -24,6 +24,7 @@
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
@@ -208,6 +209,7 @@ class CProgramParts {
   ~CProgramParts() {
     m_intradayClass.reset();
     m_newsPages.reset();
+    m_futureClass.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -238,6 +240,8 @@ class CProgramParts {
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
                                                          CScopedViewClass::Make<CCorvantiViewIntraDay>());
     m_newsPages = std::make_unique<CNewsPageParts>();
+    m_futureClass = std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName,
+                                                       CScopedViewClass::Make<CCorvantiViewFuture>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -272,6 +276,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_monitorClass;
   std::unique_ptr<CScopedViewClass> m_intradayClass;
   std::unique_ptr<CNewsPageParts> m_newsPages;
+  std::unique_ptr<CScopedViewClass> m_futureClass;
 };
 
 CComposedProgram::CComposedProgram() = default;

@@ -237,6 +237,25 @@ void CMonitorPage::SetRowSymbols(std::vector<std::string> symbols) {
   m_rowSymbols = keep;
 }
 
+void CMonitorPage::SetRowSymbol(int row, const std::string& symbol) {
+  if (row >= 1 && static_cast<size_t>(row) < m_rowSymbols.size()) m_rowSymbols[static_cast<size_t>(row)] = symbol;
+}
+
+void CMonitorPage::ResetRowLists(int rows) {
+  if (rows < 0) {
+    m_rowSymbols.clear();
+    m_rowSubscribed.clear();
+    m_rowLimitValue.clear();
+    m_rowHighLimit.clear();
+    m_rowLowLimit.clear();
+    m_rowReserved.clear();
+    return;
+  }
+  rows = std::min(rows, kMaxRows);
+  if (m_gridReady) m_grid.SetRowCount(rows);
+  ResizeRowLists(rows);
+}
+
 int CMonitorPage::GetRowMark(int row) const {
   return row >= 1 && row <= kMaxRows ? m_rowMarks[static_cast<size_t>(row)] : 0;
 }

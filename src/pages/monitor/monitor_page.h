@@ -105,6 +105,11 @@ class CMonitorPage {
   // Rows' symbols of a page file, before InitGrid (entry 0 unused).
   void SetRowSymbols(std::vector<std::string> symbols);
   const std::vector<std::string>& GetRowSymbols() const { return m_rowSymbols; }
+  // One row's symbol (rows outside the lists are left alone).
+  void SetRowSymbol(int row, const std::string& symbol);
+  // The grid gets `rows` rows (once set up) and the per-row lists `rows` + 1
+  // empty entries without limits; none for -1.
+  void ResetRowLists(int rows);
   // Text-colour mark of a row: 0 none, 1 rise, 2 fall. Marks belong to the
   // row number: no row operation moves them.
   int GetRowMark(int row) const;

@@ -14,6 +14,8 @@ MonitorSymbolInfo MonitorSymbolInfoOf(const CSymbolRecord& record) {
   info.warrantLetter = record.GetSecondFlag();
   info.complete = record.IsComplete() != 0;
   info.status = record.GetErrorReason();
+  info.nameEnglish = record.GetNameByLanguage(1);
+  info.nameChinese = record.GetNameByLanguage(2);
   BuildFieldIdList(record.GetCode(), record.GetFieldChars(), info.fieldIds);
   return info;
 }

@@ -24,6 +24,8 @@ struct MonitorSymbolInfo {
   bool complete = false;   // the server confirmed the symbol
   int status = 0;          // refused look-up: 1 not allowed, 2 no such symbol, else not available
   std::string fieldIds;    // the quote fields below 256 the symbol's feed carries, one byte each
+  std::string nameEnglish;
+  std::string nameChinese;  // traditional Chinese (Big5)
 };
 MonitorSymbolInfo MonitorSymbolInfoOf(const CSymbolRecord& record);
 

@@ -146,8 +146,8 @@ void CCorvantiViewMonitor::EnsureGrid() {
   while (sized && (!sized->isVisible() || sized->width() < kMinSetUpWidth)) sized = sized->parentWidget();
   const QSize size = sized ? sized->size() : QSize(800, 400);
   m_page->SetDefaultViewMode(GetViewMode() == 1);
-  if (!m_loadedFromFile) m_page->LoadColumnTemplate(ColumnTemplatePath(), IsSinglePane());
-  m_page->InitGrid(size.width(), size.height());
+  if (!m_loadedFromFile) LoadColumnTemplate();
+  InitGrid(size);
   if (m_loadedFromFile) m_page->ApplySavedSizes();
   m_page->ApplyLanguage();
   if (GetViewMode() == 1)
@@ -158,6 +158,10 @@ void CCorvantiViewMonitor::EnsureGrid() {
   m_exportTimer.start();
   if (m_source.IsOnline()) OnOnline();
 }
+
+void CCorvantiViewMonitor::LoadColumnTemplate() { m_page->LoadColumnTemplate(ColumnTemplatePath(), IsSinglePane()); }
+
+void CCorvantiViewMonitor::InitGrid(const QSize& size) { m_page->InitGrid(size.width(), size.height()); }
 
 void CCorvantiViewMonitor::showEvent(QShowEvent* event) {
   CCorvantiView::showEvent(event);
@@ -331,9 +335,10 @@ void CCorvantiViewMonitor::SetViewModeFull() {
   int sumW = 0, sumH = 0;
   for (int col = 0; col <= cols; ++col) sumW += m_grid->GetColWidth(col);
   for (int row = 0; row <= rows; ++row) sumH += m_grid->GetRowHeight(row);
-  if (sumW <= 0 || sumH <= 0 || width() <= 0 || height() <= 0) return;
-  const float fx = static_cast<float>(width()) / static_cast<float>(sumW);
-  const float fy = static_cast<float>(height()) / static_cast<float>(sumH);
+  const QSize area = ViewModeArea();
+  if (sumW <= 0 || sumH <= 0 || area.width() <= 0 || area.height() <= 0) return;
+  const float fx = static_cast<float>(area.width()) / static_cast<float>(sumW);
+  const float fy = static_cast<float>(area.height()) / static_cast<float>(sumH);
   m_scaleX *= fx;
   m_scaleY *= fy;
   {

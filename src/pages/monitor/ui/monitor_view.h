@@ -134,7 +134,7 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   void ShowPageMenu(int row, const QPoint& globalPos);
   // The menu as it would show now (tests read it as data).
   std::vector<CMonitorMenuEntry> BuildPageMenu(int row) const;
-  CMonitorCommandState CommandState() const;
+  virtual CMonitorCommandState CommandState() const;
   // Whether the page has a handler for the command (an item without one is
   // shown disabled) and whether it is enabled now.
   static bool IsPageCommandServed(int command);
@@ -174,6 +174,15 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The grid set-up's steps, which a page kind of its own replaces: the
+  // columns of a new page, and the grid of `size` pixels.
+  virtual void LoadColumnTemplate();
+  virtual void InitGrid(const QSize& size);
+  // The part of the view the full view mode fits the grid into.
+  virtual QSize ViewModeArea() const { return size(); }
+  bool IsLoadedFromFile() const { return m_loadedFromFile; }
+  IMonitorItemSource& ItemSource() { return m_source; }
+  IMonitorPageHost& PageHost() { return *this; }
 
  private:
   // IMonitorPageHost
