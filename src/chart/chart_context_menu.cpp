@@ -148,6 +148,8 @@ const CMenuRow kMenu10698[] = {
     // 擺動交易系統 / 摆动交易系统
     {2, kRowCommand, 10931, false, "Swing Trader System", "\xC2\x5C\xB0\xCA\xA5\xE6\xA9\xF6\xA8t\xB2\xCE", "\xB0\xDA\xB6\xAF\xBD\xBB\xD2\xD7\xCF\xB5\xCD\xB3"},
     {1, kRowSeparator, 0, false, nullptr, nullptr, nullptr},
+    // 其它 / 其它
+    {1, kRowPopup, 0, false, "Other", "\xA8\xE4\xA5\xA6", "\xC6\xE4\xCB\xFC"},
     // 移動平均線 / 移动平均线
     {1, kRowPopup, 0, false, "Moving Average", "\xB2\xBE\xB0\xCA\xA5\xAD\xA7\xA1\xBDu", "\xD2\xC6\xB6\xAF\xC6\xBD\xBE\xF9\xCF\xDF"},
     {1, kRowSeparator, 0, false, nullptr, nullptr, nullptr},

@@ -1077,6 +1077,43 @@ void CCorvantiViewChart::ResetSpreadLegs() {
   if (m_layout->drawHooks.startTimer) m_layout->drawHooks.startTimer(kSpreadStartTimer, 500);
 }
 
+void CCorvantiViewChart::AlignSpreadSeries(int n) {
+  if (!HasSpreadFormula() || n < 0 || n >= kChartSeriesSlots) return;
+  // The last leg to arrive does the work.
+  for (int leg = n; leg < kChartSeriesSlots; ++leg) {
+    if (m_symbols[leg].empty()) continue;
+    const CPriceSeries* s = GetSeries(leg);
+    if (!s || s->HasPendingRequest()) return;
+  }
+  // Legs pair by position from the newest bar. Without bars in the first
+  // leg there is nothing to pair: the others keep theirs.
+  const CPriceSeries* first = GetSeries(0);
+  int32_t count = first ? first->GetBarCount() : 0;
+  if (count == 0) return;
+  for (int leg = 1; leg < kChartSeriesSlots; ++leg) {
+    const CPriceSeries* s = GetSeries(leg);
+    const int32_t bars = s ? s->GetBarCount() : 0;
+    if (bars != 0 && bars <= count) count = bars;
+  }
+  for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
+    CPriceSeries* s = GetSeries(leg);
+    if (!s) continue;
+    const int32_t cut = s->GetBarCount() - count;
+    for (int32_t i = 0; i < cut; ++i) s->RemoveFirstBar();
+    if (leg == 0 && cut > 0)
+      m_timeAxis.erase(
+          m_timeAxis.begin(),
+          m_timeAxis.begin() + std::min<std::ptrdiff_t>(cut, static_cast<std::ptrdiff_t>(m_timeAxis.size())));
+  }
+  if (m_timeAxis.empty()) return;
+  if (static_cast<int32_t>(m_timeAxis.size()) - 1 != GetLastMappedBar()) {
+    ResetPositionMap(m_timeAxis);
+    m_rangeEnd = m_timeAxis.back();
+  }
+  // Rebuilt panes are drawn anew.
+  RebuildPanes();
+}
+
 void CCorvantiViewChart::ReloadAll() {
   ClearTimeAxis();
   for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);

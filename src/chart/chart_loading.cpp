@@ -595,6 +595,7 @@ void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failu
   s = GetSeries(n);
   if (!s) return;
   s->SetCode(m_symbols[n]);
+  AlignSpreadSeries(n);
   if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
   if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_loader->liveStarted[n]) {
     if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
@@ -850,6 +851,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
     m_loader->blocksLeft[n] = 0;
     if (FinishSeriesLoad(n) == 0) {
+      AlignSpreadSeries(n);
       if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
       s = GetSeries(n);
       if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_loader->liveStarted[n])

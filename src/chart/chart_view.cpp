@@ -171,10 +171,14 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
   m_quiet = quiet ? 1 : 0;
   m_layout->userBoxSize = -1.0;
   m_layout->userBrickSize = -1.0;
-  if (m_hooks.deleteAllTools) m_hooks.deleteAllTools();
+  // The tools, comments and marks belong to the symbol they were drawn on:
+  // setting the same symbol again (a spread's legs on every reload) keeps
+  // them.
+  if (code != m_symbols[n] && m_hooks.deleteAllTools) m_hooks.deleteAllTools();
   Redraw(1);
   m_symbols[n] = code;
-  if (n == 1) m_compare = m_symbols[1].empty() ? 0 : 1;
+  // Only a compare symbol makes a compare chart; a spread's legs do not.
+  if (n == 1) m_compare = m_symbols[1].empty() || HasSpreadFormula() ? 0 : 1;
   MarkSeriesStudies(n);
   if (m_hooks.refillDataList) m_hooks.refillDataList();
   return true;

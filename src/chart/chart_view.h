@@ -515,6 +515,9 @@ class CCorvantiViewChart {
   // the window does the painting.
   void Redraw(int rescale);
   bool HasSpreadFormula() const { return m_hooks.hasSpreadFormula ? m_hooks.hasSpreadFormula() : false; }
+  // A spread chart's legs, once the last of them from slot n on has
+  // arrived, keep only their newest bars up to the shortest leg's count.
+  void AlignSpreadSeries(int n);
   // Background mode 1 (white, the default) or 0 ("Second Background Color").
   int32_t GetBackgroundMode() const { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }

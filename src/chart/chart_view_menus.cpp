@@ -105,25 +105,43 @@ void MarkStates(const CCorvantiViewChart& view, std::vector<CChartMenuEntry>& it
 }
 
 // The Study pop-up's layout in the menu table.
-constexpr size_t kStudyMovingAverages = 5;  // the "Moving Average" pop-up
+constexpr size_t kStudyOther = 5;           // the "Other" pop-up
+constexpr size_t kStudyMovingAverages = 6;  // the "Moving Average" pop-up
 constexpr size_t kStudyCustom = 5;          // where "Custom Study" goes
 
-bool IsMovingAverageCommand(int command) { return command >= 10830 && command <= 10832; }
+enum class StudyGroup { kMovingAverage, kMain, kOther };
 
-// The study commands the program offers: the moving averages in their
-// pop-up, the others after it.
+// The averages (with the Guppy and volume-adjusted ones) in their pop-up;
+// the classic oscillators and bands, Inverse and Williams's %R in the
+// Study pop-up itself; every other study under "Other".
+StudyGroup StudyGroupOf(int command) {
+  switch (command) {
+    case 10830:
+    case 10831:
+    case 10832:
+    case 10895:
+    case 10902: return StudyGroup::kMovingAverage;
+    case 10888:
+    case 10927: return StudyGroup::kMain;
+    default: return command >= 10833 && command <= 10845 ? StudyGroup::kMain : StudyGroup::kOther;
+  }
+}
+
+// The study commands the program offers, each in its group; the main ones
+// follow the two pop-ups.
 void AddStudyCommands(CChartMenuEntry& study, const std::vector<std::pair<int, std::string>>& commands) {
   if (study.items.size() <= kStudyMovingAverages) return;
-  std::vector<CChartMenuEntry> others;
+  std::vector<CChartMenuEntry> main;
   for (const auto& [command, caption] : commands) {
     CChartMenuEntry entry = CChartMenuEntry::Command(command, caption);
-    if (IsMovingAverageCommand(command))
-      study.items[kStudyMovingAverages].items.push_back(std::move(entry));
-    else
-      others.push_back(std::move(entry));
+    switch (StudyGroupOf(command)) {
+      case StudyGroup::kMovingAverage: study.items[kStudyMovingAverages].items.push_back(std::move(entry)); break;
+      case StudyGroup::kOther: study.items[kStudyOther].items.push_back(std::move(entry)); break;
+      case StudyGroup::kMain: main.push_back(std::move(entry)); break;
+    }
   }
   const auto at = study.items.begin() + static_cast<std::ptrdiff_t>(kStudyMovingAverages + 1);
-  study.items.insert(at, others.begin(), others.end());
+  study.items.insert(at, main.begin(), main.end());
 }
 
 bool ClipboardHoldsTool(const CChartToolClipboard* clipboard) {

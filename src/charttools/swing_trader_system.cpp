@@ -172,8 +172,15 @@ void CSwingTraderSystem::Compute() {
   if (!m_pSeries) return;
   m_signals.clear();
   const int32_t n = m_pSeries->GetBarCount();
+  // One walk over the bars, which lie apart in memory; the rest works on
+  // the two arrays.
   m_prices.resize(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) m_prices[static_cast<size_t>(i)] = GetBarPrice(m_pSeries->PeekBar(i), m_maPrice);
+  m_closes.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const CPriceBar* bar = m_pSeries->PeekBar(i);
+    m_prices[static_cast<size_t>(i)] = GetBarPrice(bar, m_maPrice);
+    m_closes[static_cast<size_t>(i)] = bar->GetClose();
+  }
   m_averages.clear();
   MovingAverage(m_prices, m_averages, m_maPeriod, m_maType);
   const int64_t nA = static_cast<int64_t>(m_averages.size());
@@ -182,7 +189,7 @@ void CSwingTraderSystem::Compute() {
   for (int32_t i = 0; i < n; ++i) {
     const int64_t j = static_cast<int64_t>(i) - m_offset - (n - nA);
     int32_t code = kSignalNone;
-    if (j >= 0 && j < nA) code = CodeOf(m_pSeries->PeekBar(i)->GetClose(), m_averages[static_cast<size_t>(j)]);
+    if (j >= 0 && j < nA) code = CodeOf(m_closes[static_cast<size_t>(i)], m_averages[static_cast<size_t>(j)]);
     m_signals.push_back(code);
   }
 }

@@ -57,5 +57,6 @@ class CSwingTraderSystem : public CTradeSignal {
  private:
   int32_t CodeOf(double close, double average) const;
   std::vector<double> m_prices;  // reused by Compute
+  std::vector<double> m_closes;  // reused by Compute: the bars are read once
   std::vector<double> m_averages;
 };

@@ -1,5 +1,6 @@
 #include "shell/frame_logic.h"
 
+#include "history/managers/live_bars.h"
 #include "link/client/access_port_manager.h"
 #include "link/client/data_managers.h"
 #include "link/client/quote_client.h"
@@ -67,6 +68,9 @@ void CMainFrameLogic::OnPumpTimer() {
   if (ExportLinkPumped()) m_view.PumpExportLink();
   if (IsOnline()) {
     if (CQuoteItemTable* items = GetQuoteItemTable()) items->OnTimer();
+    // A live bar whose first price waits for its volume is published when
+    // its wait is over, also when no second update comes.
+    if (CLiveBarManager* live = GetLiveBarManager()) live->OnTimer();
     if (IsOnline())
       if (CQuoteClient* client = GetQuoteClient()) client->Flush();
   }

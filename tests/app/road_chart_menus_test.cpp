@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "chart/chart_study.h"
 #include "chart/chart_tool.h"
@@ -17,6 +18,7 @@
 #include "charttools/cv_line.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "studies/framework/study_commands.h"
 
 namespace CV_TEST_NS {
 
@@ -128,6 +130,57 @@ TEST_F(ChartMenusRoadTest, ExportDataAndTheFloatingCopyNeedTheirRights) {
   EXPECT_FALSE(Has(items, QStringLiteral("Copy To New Float Window")));
   EXPECT_FALSE(Has(items, QStringLiteral("Copy To New Float Window (off)")));
   EXPECT_TRUE(Has(items, QStringLiteral("Copy To New Tab")));
+}
+
+// The Study pop-up holds the averages under "Moving Average" and the rarer
+// studies under "Other"; a study chosen from "Other" lands on the chart.
+TEST_F(ChartMenusRoadTest, TheOtherStudiesHaveTheirPopUpAndOneOfThemIsPlaced) {
+  StartServer();
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = OpenChart(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  std::map<int, QString> names;
+  for (const auto& [command, name] : GetStudyMenuCommands()) names[command] = QString::fromStdString(name);
+  ASSERT_FALSE(names[10901].isEmpty());
+  ASSERT_FALSE(names[10830].isEmpty());
+
+  // Each pop-up's own items, by its title.
+  std::map<QString, std::vector<QString>> popups;
+  std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (!a->menu()) continue;
+      std::vector<QString>& items = popups[a->text().remove(QLatin1Char('&'))];
+      for (QAction* item : a->menu()->actions())
+        if (!item->isSeparator() && !item->menu()) items.push_back(item->text());
+      collect(a->menu());
+    }
+  };
+  const QPoint empty = PanePoint(chart, chart.GetLastVisibleBar() - 2, 0.9);
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    collect(menu);
+    menu->close();
+  });
+  testsupport::SendClick(wnd, empty, Qt::RightButton);
+  EXPECT_TRUE(Has(popups[QStringLiteral("Other")], names[10901]));
+  EXPECT_FALSE(Has(popups[QStringLiteral("Other")], names[10830]));
+  EXPECT_TRUE(Has(popups[QStringLiteral("Moving Average")], names[10830]));
+
+  const auto studies = [&chart] {
+    size_t count = 0;
+    for (int pane = 0; pane < 6; ++pane) count += chart.GetPaneStudies(pane).size();
+    return count;
+  };
+  const size_t before = studies();
+  {
+    AcceptDialogs sheet;
+    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, empty, names[10901]));
+    EXPECT_GE(sheet.accepted, 1);
+  }
+  EXPECT_EQ(studies(), before + 1);
 }
 
 }  // namespace CV_TEST_NS

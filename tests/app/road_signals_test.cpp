@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -27,9 +30,10 @@ constexpr int kCmdObjectProperty = 33447;
 
 class SignalRoadTest : public roadtest::ProgramTest {
  protected:
-  // A one-minute chart of 00005 on a market that steps every 20 ms.
-  CChartViewWnd* OpenMinuteChart() {
-    StartServer("2025-03-14T10:30:00", {"--tick-ms", "20"});
+  // A one-minute chart of 00005 on a market that steps every 20 ms (or as
+  // `server` says).
+  CChartViewWnd* OpenMinuteChart(const std::vector<std::string>& server = {"--tick-ms", "20"}) {
+    StartServer("2025-03-14T10:30:00", server);
     Start(true);
     if (!WaitOnline()) return nullptr;
     CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 5);
@@ -140,6 +144,61 @@ TEST_F(SignalRoadTest, TheSwingSystemColoursTheBarsAndItsDialogOpensAgain) {
   wnd->OnCommand(kCmdObjectProperty);
   EXPECT_EQ(again.shown, 1);
   EXPECT_EQ(swing->m_offset, 0);
+}
+
+// A trade the quote server makes reaches the one-minute chart's newest bar
+// as it forms, and the breakout system (windows of one bar, notice window
+// on) announces the breakout through its notice window.
+TEST_F(SignalRoadTest, ALiveTradeReachesTheNewestBarAndItsBreakoutIsAnnounced) {
+  const std::string trades = (home->Path() / "trades.txt").string();
+  { std::ofstream(trades) << ""; }
+  // A still market: only the test's one trade moves the price, so the bar
+  // is published by the live bars' timer, not by a second update. Without
+  // a market delay the trade's time is the chart's newest minute.
+  CChartViewWnd* wnd = OpenMinuteChart({"--tick-ms", "0", "--trades", trades, "--delay", ""});
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  auto price = [&chart] { return chart.GetPaneChart(0); };
+  ASSERT_NE(price(), nullptr);
+  ASSERT_TRUE(chart.IsAutoUpdate());
+  // Loaded whole, so the system sees every bar.
+  ASSERT_TRUE(Until([&] { return !chart.HasPendingRequests(); }, 20000));
+  {
+    AnswerDialog<CF1TraderDlg> answer([](CF1TraderDlg& dialog) {
+      dialog.BuyPeriodEdit()->setText(QStringLiteral("1"));
+      dialog.SellPeriodEdit()->setText(QStringLiteral("1"));
+      dialog.PopupBox()->setChecked(true);
+    });
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("V-1 Edazaz Erirer")));
+    ASSERT_EQ(answer.shown, 1);
+  }
+  ASSERT_EQ(price()->GetSignalCount(), 1);
+  auto* f1 = dynamic_cast<CF1TraderSystem*>(price()->GetSignal(0));
+  ASSERT_NE(f1, nullptr);
+  const CPriceSeries& series = *chart.GetSeries(0);
+  const int32_t bars = series.GetBarCount();
+  ASSERT_GT(bars, 2);
+  const double high = std::max(series.PeekBar(bars - 1)->GetHigh(), series.PeekBar(bars - 2)->GetHigh());
+  char line[64];
+  const double target = static_cast<double>(static_cast<int64_t>(high * 1.2 * 100)) / 100;
+  std::snprintf(line, sizeof line, "00005 %.2f\n", target);
+  { std::ofstream(trades, std::ios::app) << line; }
+
+  const auto newest = [&chart] {
+    const CPriceSeries* s = chart.GetSeries(0);
+    return s && s->GetBarCount() > 0 ? s->PeekBar(s->GetBarCount() - 1) : nullptr;
+  };
+  ASSERT_TRUE(Until([&] { return newest() && std::fabs(newest()->GetClose() - target) < 1e-6; }, 20000))
+      << "the trade at " << target << " did not reach the newest bar; its close is "
+      << (newest() ? newest()->GetClose() : -1.0) << ", bars " << chart.GetSeries(0)->GetBarCount() << " (were " << bars
+      << ")";
+  EXPECT_GE(newest()->GetHigh(), target);
+  ASSERT_TRUE(Until([&] { return f1->GetNotice() && f1->GetNotice()->GetShownCount() > 0; }, 5000))
+      << "no breakout notice";
+  EXPECT_EQ(f1->GetSignals().back(), kSignalBuy);
+  EXPECT_NE(f1->GetNotice()->GetMessage().find("Buy Signal"), std::string::npos) << f1->GetNotice()->GetMessage();
+  chart.Redraw(1);
+  testsupport::GrabToPng(Frame(), "road_signal_live_breakout");
 }
 
 }  // namespace CV_TEST_NS

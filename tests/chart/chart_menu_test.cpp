@@ -330,6 +330,52 @@ TEST_F(MenuFixture, ChartMenuOffersExportFloatAndCustomStudiesByTheAccessFlags) 
   EXPECT_EQ(view.OnRButtonDown(0, Inside(1)).items.back().command, 8064);
 }
 
+// The Study pop-up files each offered study: the averages in "Moving
+// Average", the classic studies in the pop-up itself after it, the rest in
+// "Other" before it; the Custom Study pop-up still goes fifth.
+TEST_F(MenuFixture, TheStudyPopUpFilesStudiesUnderOtherMovingAverageOrItself) {
+  view.MenuHooks().studyCommands = {{10830, "SMA"}, {10846, "PCI"}, {10833, "RSI"},  {10895, "GMMA"},
+                                    {10918, "HMA"}, {10840, "PAR"}, {10902, "VAMA"}, {10888, "INV"},
+                                    {10926, "ADR"}, {10927, "WMS"}, {10893, "SPD"}};
+  const auto commandsOf = [](const std::vector<CChartMenuEntry>& items) {
+    std::vector<int> out;
+    for (const CChartMenuEntry& e : items)
+      if (e.kind == CChartMenuEntry::kCommand) out.push_back(e.command);
+    return out;
+  };
+  struct Case {
+    const char* flags;
+    size_t other;  // the position of "Other" in the Study pop-up
+  };
+  for (const Case& c : {Case{"00000000", 5}, Case{"00000010", 6}}) {
+    SCOPED_TRACE(c.flags);
+    flags = c.flags;
+    const CChartMenu menu = view.OnRButtonDown(0, Inside(0));
+    const CChartMenuEntry* study = Popup(menu, "Study");
+    ASSERT_NE(study, nullptr);
+    ASSERT_GT(study->items.size(), c.other + 6);
+    const CChartMenuEntry& other = study->items[c.other];
+    EXPECT_EQ(other.text, "Other");
+    EXPECT_EQ(commandsOf(other.items), (std::vector<int>{10846, 10918, 10926, 10893}));
+    const CChartMenuEntry& averages = study->items[c.other + 1];
+    EXPECT_EQ(averages.text, "Moving Average");
+    EXPECT_EQ(commandsOf(averages.items), (std::vector<int>{10830, 10895, 10902}));
+    const std::vector<CChartMenuEntry> rest(study->items.begin() + static_cast<std::ptrdiff_t>(c.other + 2),
+                                            study->items.begin() + static_cast<std::ptrdiff_t>(c.other + 6));
+    EXPECT_EQ(commandsOf(rest), (std::vector<int>{10833, 10840, 10888, 10927}));
+    EXPECT_EQ(study->items[c.other + 6].kind, CChartMenuEntry::kSeparator);
+  }
+  // The pop-up's caption in the Chinese menus.
+  SetUiLanguage(2);
+  const CChartMenu chinese = view.OnRButtonDown(0, Inside(0));
+  ASSERT_NE(chinese.Find(10846), nullptr);
+  bool found = false;
+  for (const CChartMenuEntry& e : chinese.items)
+    for (const CChartMenuEntry& p : e.items)
+      if (p.kind == CChartMenuEntry::kPopup && p.text == "\xA8\xE4\xA5\xA6") found = !p.items.empty();
+  EXPECT_TRUE(found);
+}
+
 TEST_F(MenuFixture, CommandsWithoutAHandlerAndRefusedCommandsAreDisabled) {
   view.MenuHooks().isServed = [](int command) { return command != 10823 && command != 33504; };
   const CChartMenu chart = view.OnRButtonDown(0, Inside(0));

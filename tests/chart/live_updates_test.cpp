@@ -27,6 +27,7 @@
 #include "panes_test_util.h"
 #include "platform/textconv.h"
 #include "settings/app_settings.h"
+#include "stub_tool.h"
 
 namespace CV_TEST_NS {
 
@@ -576,6 +577,86 @@ TEST_F(LiveUpdatesTest, SpreadLegsMakeTheResultBarsOfSeriesZero) {
   view.OnCacheDone(1, 0, &state);
   EXPECT_DOUBLE_EQ(view.GetSeries(0)->PeekBar(6)->GetClose(), 7.5);
   view.SetSpreadFormula(nullptr);
+}
+
+// The legs of a spread chart pair by position from the newest bar: once
+// the last leg has come, every leg keeps only as many of its newest bars as
+// the shortest one holds, and the time axis follows the first leg.
+TEST_F(LiveUpdatesTest, SpreadLegsAreCutToTheShortestOnceTheLastHasCome) {
+  bool spread = false;
+  view.Hooks().hasSpreadFormula = [&spread] { return spread; };
+  Load(kPeriod5Minutes, 0, 8);
+  Load(kPeriod5Minutes, 1, 5);
+  Load(kPeriod5Minutes, 2, 6);
+  const auto counts = [this] {
+    return std::vector<int32_t>{view.GetSeries(0)->GetBarCount(), view.GetSeries(1)->GetBarCount(),
+                                view.GetSeries(2)->GetBarCount()};
+  };
+  // Not a spread chart: compare series keep their own lengths.
+  view.AlignSpreadSeries(0);
+  EXPECT_EQ(counts(), (std::vector<int32_t>{8, 5, 6}));
+
+  spread = true;
+  view.SetSeriesSymbol(2, "00001");
+  // A leg still waiting for its history: the last arrival does the work.
+  view.GetSeries(2)->AddPendingRequest();
+  view.AlignSpreadSeries(1);
+  EXPECT_EQ(counts(), (std::vector<int32_t>{8, 5, 6}));
+  view.GetSeries(2)->ReleasePendingRequest();
+  // A leg named but not loaded yet waits as well.
+  std::unique_ptr<CPriceSeries> third = view.TakeSeries(2);
+  view.AlignSpreadSeries(2);
+  EXPECT_EQ(view.GetSeries(0)->GetBarCount(), 8);
+  view.SetSeries(2, std::move(third));
+
+  redraws.clear();
+  view.AlignSpreadSeries(2);
+  EXPECT_EQ(counts(), (std::vector<int32_t>{5, 5, 5}));
+  for (int n = 0; n < 3; ++n)
+    EXPECT_EQ(view.GetSeries(n)->PeekBar(4)->GetTime(), K(2025, 3, 14, 10, 5 * (n == 0 ? 7 : n == 1 ? 4 : 5))) << n;
+  EXPECT_EQ(view.GetSeries(0)->PeekBar(0)->GetTime(), K(2025, 3, 14, 10, 15));
+  ASSERT_EQ(view.GetTimeAxis().size(), 5u);
+  EXPECT_EQ(view.GetTimeAxis().front(), K(2025, 3, 14, 10, 15));
+  EXPECT_EQ(view.GetLastMappedBar(), 4);
+  EXPECT_EQ(view.GetEndTime(), K(2025, 3, 14, 10, 35));
+  EXPECT_EQ(redraws, std::vector<int>{1});
+
+  // A leg without bars does not count; a first leg without bars cuts nothing.
+  view.GetSeries(1)->RemoveAllBars(1);
+  view.AlignSpreadSeries(0);
+  EXPECT_EQ(counts(), (std::vector<int32_t>{5, 0, 5}));
+  view.GetSeries(0)->RemoveAllBars(1);
+  view.AlignSpreadSeries(0);
+  EXPECT_EQ(counts(), (std::vector<int32_t>{0, 0, 5}));
+}
+
+// Every reload sets a spread's legs again. Drawing tools made on those legs
+// stay; a leg that changes is another chart and takes them away. The second
+// leg makes no compare chart, a second symbol without a spread does.
+TEST_F(LiveUpdatesTest, ASpreadReloadKeepsTheToolsAndIsNoCompareChart) {
+  bool spread = true;
+  view.Hooks().hasSpreadFormula = [&spread] { return spread; };
+  std::vector<std::string> legs = {"00005", "00700", "00001"};
+  view.GetDrawHooks().spreadLegSymbol = [&legs](int leg) { return legs[static_cast<size_t>(leg)]; };
+  view.ReloadAll();
+  ASSERT_EQ(view.GetSeriesSymbol(2), "00001");
+  EXPECT_EQ(view.m_compare, 0);
+  view.GetDrawingTools().trendLines[0].push_back(std::make_unique<charttest::StubTool>(1, 1));
+
+  view.ReloadAll();
+  EXPECT_TRUE(view.HasDrawingTools()) << "a reload of the same legs deleted the tools";
+  EXPECT_EQ(view.m_compare, 0);
+
+  legs[1] = "00011";
+  view.ReloadAll();
+  EXPECT_EQ(view.GetSeriesSymbol(1), "00011");
+  EXPECT_FALSE(view.HasDrawingTools());
+
+  spread = false;
+  view.SetSeriesSymbol(1, "00700");
+  EXPECT_EQ(view.m_compare, 1);
+  view.SetSeriesSymbol(1, "");
+  EXPECT_EQ(view.m_compare, 0);
 }
 
 // A trade signal that notes the bars it is refreshed with.
