@@ -35,9 +35,8 @@ std::unique_ptr<CTickList> Day(int day) {
   const std::time_t start = DayStart(day);
   for (int i = 0; i < kPerDay; ++i) {
     const double volume = 1000.0 * (1 + (i * 7) % 23) * (i % 61 == 0 ? 50 : 1);
-    list->AddTail(std::make_unique<CTickRecord>(3.80 + 0.01 * ((i * 13) % 21), volume,
-                                                start + (i * 19800LL) / kPerDay, i % 211 == 0 ? 'D' : ' ',
-                                                sides[i % 5]));
+    list->AddTail(std::make_unique<CTickRecord>(3.80 + 0.01 * ((i * 13) % 21), volume, start + (i * 19800LL) / kPerDay,
+                                                i % 211 == 0 ? 'D' : ' ', sides[i % 5]));
   }
   return list;
 }
