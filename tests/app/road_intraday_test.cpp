@@ -217,6 +217,20 @@ TEST_F(IntradayRoadTest, NewIntradayOfAPaneMenuOpensThePageAndAnUnknownCodeIsTol
   TypeSymbol(*page, QStringLiteral("03 988"));
   ASSERT_EQ(Prompts().messages.size(), 1u);
   EXPECT_TRUE(Prompts().messages[0].text.contains(QStringLiteral("blanks")));
+  // A right click on the transaction list offers Symbol Lock and the
+  // Split Window entries, and Symbol Lock locks the page.
+  QWidget* list = page->TickList()->viewport();
+  const std::vector<QString> items = ContextMenuItems(list, QPoint(20, 20));
+  const std::vector<QString> expected = {
+      QStringLiteral("Symbol Lock"),         QStringLiteral("Add Right"), QStringLiteral("Add Left"),
+      QStringLiteral("Add Bottom"),          QStringLiteral("Add Top"),   QStringLiteral("Delete"),
+      QStringLiteral("Zoom Splitter Window")};
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_TRUE(items[i].startsWith(expected[i])) << items[i].toStdString();
+  EXPECT_FALSE(page->IsSymbolLocked());
+  ASSERT_TRUE(ChooseFromContextMenuAt(list, QPoint(20, 20), QStringLiteral("Symbol Lock")));
+  EXPECT_TRUE(page->IsSymbolLocked());
 }
 
 }  // namespace CV_TEST_NS

@@ -148,11 +148,11 @@ void CCorvantiViewIntraDay::CreateChildWindows() {
   font.setFamily(QStringLiteral("Fixedsys"));
   font.setWeight(QFont::DemiBold);
   m_status->setFont(font);
-  // A right click on a list opens the page's menu (symbol lock, splitting).
+  // A right click on a list opens the page's menu: Symbol Lock and splitting.
   for (CStripedReportList* list :
        std::initializer_list<CStripedReportList*>{m_tickList, m_bucketList, m_queueList, m_priceList})
     connect(list, &CStripedReportList::rightButtonDown, this,
-            [this](QPoint point) { ShowContextMenu(mapToGlobal(point)); });
+            [this](QPoint point) { ShowSymbolLockMenu(mapToGlobal(point)); });
   LoadCaptions();
   const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int cx = std::max(width(), 500);

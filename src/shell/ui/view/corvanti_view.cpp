@@ -604,6 +604,27 @@ void CCorvantiView::ShowContextMenu(const QPoint& globalPos) {
   split->addAction(QStringLiteral("Add Left"))->setData(int{kCmdSplitLeft});
   split->addAction(QStringLiteral("Add Bottom"))->setData(int{kCmdSplitBottom});
   split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
+  RunViewMenu(menu, globalPos);
+}
+
+void CCorvantiView::ShowSymbolLockMenu(const QPoint& globalPos) {
+  QMenu menu(this);
+  QAction* lock = menu.addAction(QStringLiteral("Symbol &Lock"));
+  lock->setData(int{kCmdLockSymbolInput});
+  lock->setCheckable(true);
+  lock->setChecked(IsSymbolLocked());
+  menu.addSeparator();
+  QMenu* split = menu.addMenu(MenuTitleText(cmdtext::kMenuSplitWindow));
+  split->addAction(QStringLiteral("Add &Right"))->setData(int{kCmdSplitRight});
+  split->addAction(QStringLiteral("Add &Left"))->setData(int{kCmdSplitLeft});
+  split->addAction(QStringLiteral("Add &Bottom"))->setData(int{kCmdSplitBottom});
+  split->addAction(QStringLiteral("Add &Top"))->setData(int{kCmdSplitTop});
+  split->addAction(QStringLiteral("&Delete"))->setData(int{kCmdSplitDelete});
+  split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
+  RunViewMenu(menu, globalPos);
+}
+
+void CCorvantiView::RunViewMenu(QMenu& menu, const QPoint& globalPos) {
   // The entries in the interface language, each with its prompt.
   ApplyMenuDataTexts(menu);
   CViewHooks& hooks = GetViewHooks();

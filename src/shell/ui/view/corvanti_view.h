@@ -209,6 +209,9 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   virtual void OnSymbolLockChanged(bool) {}
   // The right-button menu of the view at a global point.
   void ShowContextMenu(const QPoint& globalPos);
+  // The short menu of a page that follows the linked symbol: Symbol Lock,
+  // then the Split Window entries.
+  void ShowSymbolLockMenu(const QPoint& globalPos);
   bool UsesScrolling() const { return ::UsesScrolling(m_bScrollMode != 0, m_nPageKind); }
   void SetScrollMode(bool on) { m_bScrollMode = on ? 1 : 0; }
   void SetTextSymbol(std::string symbol) { m_strTextSymbol = std::move(symbol); }
@@ -309,6 +312,7 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   int32_t m_bPaneZoomed = 0;
 
  private:
+  void RunViewMenu(QMenu& menu, const QPoint& globalPos);
   CCorvantiDoc* m_pDocument = nullptr;
   std::map<int, QTimer*> m_timers;
   QTimer* m_backgroundTimer = nullptr;
