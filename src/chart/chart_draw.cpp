@@ -1038,6 +1038,7 @@ void CCorvantiViewChart::MarkSeriesStudies(int n, bool flag) {
 }
 
 void CCorvantiViewChart::RecalcAllStudies(bool flag) {
+  m_layout->studiesDeferred = false;
   for (CChartStudyList& list : m_layout->paneStudies) {
     for (const auto& study : list) {
       if (!study) continue;
@@ -1178,6 +1179,7 @@ bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uin
   if (!target || target->GetBarCount() == 0 || GetTimeAxis().empty()) return false;
   const bool full = IsTickBased(m_period.GetType()) || barAdded;
   bool repaint = false;
+  m_layout->ComputeDeferredStudies();
   dc.Save();
   dc.SetFont(m_layout->drawFont);
   m_layout->liveHighlight = 1;

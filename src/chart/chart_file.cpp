@@ -249,7 +249,8 @@ struct CChartFileBlock {
   int32_t decimals = 0;
   std::string tickText;
   std::array<int32_t, 3> flags{};
-  std::vector<CPriceBar> bars;
+  // Made once here and handed to the series as they are.
+  std::vector<std::unique_ptr<CPriceBar>> bars;
 };
 
 struct CChartFileRecord {
@@ -451,8 +452,11 @@ class CChartFileReader {
         block.decimals = ar.ReadInt();
         block.tickText = ar.ReadString();
         for (int32_t& flag : block.flags) flag = ar.ReadInt();
-        block.bars.resize(bars);
-        for (CPriceBar& bar : block.bars) bar.Serialize(ar);
+        block.bars.reserve(bars);
+        for (size_t i = 0; i < bars; ++i) {
+          block.bars.push_back(std::make_unique<CPriceBar>());
+          block.bars.back()->Serialize(ar);
+        }
       }
       m_r.blocks.push_back(std::move(block));
     }
@@ -668,7 +672,7 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     series->SetDecimals(block.decimals);
     series->SetTickSize(block.tickText);
     series->SetSymbolFlags(block.flags[0], block.flags[1], block.flags[2]);
-    for (const CPriceBar& bar : block.bars) series->AddBar(std::make_unique<CPriceBar>(bar));
+    for (auto& bar : block.bars) series->AddBar(std::move(bar));
     // An untagged block follows the view's setting.
     if (block.tagged ? block.hideFlat != 0 : m_flatBarMode > 0) series->HideFlatBars(1);
     if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
@@ -700,6 +704,9 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
   for (CChartMark& m : r.marks) m_tools->marks.push_back(m);
   m_layout->maxRightMargin = r.maxRightMargin;
   m_fullyBySession = r.fullyBySession;
+  // The loaded studies are computed at their first use (the first paint
+  // asks for them), not here: a connected chart reloads its bars anyway.
+  m_layout->studiesDeferred = true;
   RebuildPanes();
   AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
   ResetPositionMap(m_timeAxis);
@@ -783,6 +790,11 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   int32_t blocks = 0;
   for (int n = 0; n < kChartSeriesSlots; ++n)
     if (m_series[n] && m_series[n]->GetBarCount() > 0) blocks = n + 1;
+  // The bars are nearly all of the file: room for them at once.
+  size_t barBytes = 0;
+  for (int n = 0; n < blocks; ++n)
+    if (m_series[n]) barBytes += static_cast<size_t>(m_series[n]->GetBarCount()) * CPriceBar::kStoredBytes;
+  ar.Reserve(barBytes + 4096);
   ar.WriteInt(blocks);
   for (int n = 0; n < blocks; ++n) {
     CPriceSeries* s = m_series[n].get();

@@ -141,6 +141,8 @@ void CCorvantiViewChart::RedrawValueCursor() {
 }
 
 void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
+  // A study extends bar by bar from lines computed over the bars before.
+  m_layout->ComputeDeferredStudies();
   for (CChartStudyList& list : m_layout->paneStudies)
     for (const auto& study : list)
       if (study && study->GetSeriesIndex() == n) study->AddBar(bar, position);

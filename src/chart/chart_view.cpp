@@ -191,6 +191,7 @@ void CCorvantiViewChart::MarkSeriesStudies(int n) {
 }
 
 void CCorvantiViewChart::RecalcAllStudies() {
+  m_layout->studiesDeferred = false;
   for (auto& list : m_layout->paneStudies)
     for (auto& study : list) {
       if (!study) continue;

@@ -48,6 +48,16 @@ class CChartViewLayout {
   std::array<int16_t, kChartPanes> paneKinds;
   std::array<std::unique_ptr<CChart>, kChartPanes> paneCharts;
   std::array<CChartStudyList, kChartPanes> paneStudies;
+  // Set while the studies of a loaded file wait for their first use: the
+  // first paint computes them, or a live bar before it.
+  bool studiesDeferred = false;
+  void ComputeDeferredStudies() {
+    if (!studiesDeferred) return;
+    studiesDeferred = false;
+    for (CChartStudyList& list : paneStudies)
+      for (const auto& study : list)
+        if (study) study->EnsureStudyData();
+  }
   std::array<int16_t, kChartSeriesSlots> seriesScaleSides{11, 11, 11};
   int16_t viewScaleSide = 11;
 

@@ -109,6 +109,13 @@ class CArchive {
   const std::string& GetBuffer() const { return m_data; }
   std::string TakeBuffer();
 
+  // Storing: room for `bytes` more, so a large block grows its buffer once
+  // instead of copying it at every doubling.
+  void Reserve(size_t bytes);
+  // Loading: the next n bytes in place, or null when fewer are left; the
+  // position does not move (Skip past them once they are read).
+  const uint8_t* Peek(size_t n) const;
+
   // Loading: move the position back by n bytes already read (push-back).
   void PushBack(size_t n);
   // Loading: skip n bytes.

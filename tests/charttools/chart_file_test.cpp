@@ -570,6 +570,32 @@ TEST_F(RoundTripTest, WhatIsWrittenReadsBackToTheSameBlock) {
   EXPECT_NE(copy->GetPaneChart(1), nullptr);
 }
 
+TEST_F(RoundTripTest, LoadedStudiesAreComputedAtTheirFirstUseAsTheSourceHadThem) {
+  auto copy = NewView(&DrawingToolMaker());
+  CArchive ar(Store(*source));
+  copy->Serialize(ar);
+  for (int pane : {0, 1}) {
+    auto* loaded = dynamic_cast<CStudy*>(copy->GetPaneStudies(pane)[0].get());
+    const auto* original = dynamic_cast<const CStudy*>(source->GetPaneStudies(pane)[0].get());
+    ASSERT_TRUE(loaded && original) << pane;
+    // The load leaves them to the first paint, which sizes the pane's scale.
+    EXPECT_TRUE(loaded->NeedsRecalc()) << pane;
+    copy->GetPaneChart(pane)->CalcScale();
+    EXPECT_FALSE(loaded->NeedsRecalc()) << pane;
+    ASSERT_FALSE(original->GetValues(0).empty()) << pane;
+    ASSERT_EQ(loaded->GetValues(0).size(), original->GetValues(0).size()) << pane;
+    for (size_t i = 0; i < original->GetValues(0).size(); ++i) {
+      EXPECT_EQ(loaded->GetValues(0)[i].bar, original->GetValues(0)[i].bar) << pane << " " << i;
+      EXPECT_EQ(loaded->GetValues(0)[i].value, original->GetValues(0)[i].value) << pane << " " << i;
+    }
+  }
+  // A study that waits still stores the block it was read from.
+  auto again = NewView(&DrawingToolMaker());
+  CArchive ar2(Store(*source));
+  again->Serialize(ar2);
+  EXPECT_EQ(Store(*again), Store(*source));
+}
+
 TEST_F(RoundTripTest, EveryCutOfTheFileEitherLoadsWholeOrChangesNothing) {
   const std::string bytes = Store(*source);
   for (size_t cut = 0; cut < bytes.size(); cut += 7) {

@@ -168,4 +168,27 @@ TEST(PriceBarArchive, TruncatedDataThrowsAndLeavesTheBar) {
   }
 }
 
+TEST(PriceBarArchive, BarsBackToBackAndADamagedTimeInTheTaggedForm) {
+  // Two tagged bars then an older one: each read stops where its bar ends.
+  const std::string tagged = std::string(kBarHead) + kBarTag + kInterest7 + kBarTime + " ";
+  CArchive in(Hex(tagged + tagged + kBarHead + kBarTime));
+  for (int i = 0; i < 3; ++i) {
+    CPriceBar b;
+    b.SetInterest(42);
+    b.Serialize(in);
+    ExpectFixtureValues(b);
+    EXPECT_EQ(b.GetInterest(), i < 2 ? 7 : 42) << i;
+  }
+  EXPECT_TRUE(in.AtEnd());
+
+  // Month 13 in a whole tagged bar: the read fails and the bar stays.
+  std::string damaged = Hex(tagged);
+  damaged[CPriceBar::kStoredBytes - 20] = 13;
+  CArchive bad(damaged);
+  CPriceBar b(K(2000, 1, 1), 9, 9, 9, 9, 9, 9, 9);
+  EXPECT_THROW(b.Serialize(bad), CArchiveException);
+  EXPECT_EQ(b.GetOpen(), 9);
+  EXPECT_EQ(Show(b.GetTime()), Show(K(2000, 1, 1)));
+}
+
 }  // namespace CV_TEST_NS

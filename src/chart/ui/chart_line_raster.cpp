@@ -13,6 +13,10 @@ constexpr int kCapEnd = 2;
 // 16.16 quotient of two 26.6 lengths, truncated toward zero.
 int64_t FixedDiv(int64_t a, int64_t b) { return (a * 65536) / b; }
 
+// n / d rounded down and up, for d > 0.
+int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
+
 }  // namespace
 
 CChartLineRaster::CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
@@ -145,28 +149,45 @@ void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py
       else
         Row(b, static_cast<int32_t>(along), static_cast<int32_t>(end));
     } else {
-      // Only the steps whose own coordinate lies inside the clip can set a
-      // pixel: start and stop the walk there (the cross coordinate moves by
-      // the same step from any start).
-      const int64_t clipLo = steep ? m_clip.top : m_clip.left;
-      const int64_t clipHi = (steep ? m_clip.bottom : m_clip.right) - 1;
+      // The line is cut to the clip first, along and across, so the walk
+      // visits only steps that set a pixel and tests none of them.
       int64_t a = along;
-      if (a < clipLo) {
-        across += (clipLo - a) * inc;
-        a = clipLo;
-      }
-      const int64_t stop = std::min(end, clipHi);
-      for (; a <= stop; ++a, across += inc) {
-        const int32_t b = static_cast<int32_t>(across >> 16);
-        if (steep)
-          Plot(b, static_cast<int32_t>(a));
-        else
-          Plot(static_cast<int32_t>(a), b);
+      int64_t stop = end;
+      if (ClipWalk(steep, along, across, inc, a, stop)) {
+        across += (a - along) * inc;
+        const ptrdiff_t stride = m_stride;
+        const uint32_t argb = m_argb;
+        if (steep) {
+          uint32_t* row = m_pixels + static_cast<ptrdiff_t>(a) * stride;
+          for (; a <= stop; ++a, across += inc, row += stride) row[across >> 16] = argb;
+        } else {
+          uint32_t* column = m_pixels + a;
+          for (; a <= stop; ++a, across += inc, ++column) column[(across >> 16) * stride] = argb;
+        }
       }
     }
   }
   m_lastX = lastX;
   m_lastY = lastY;
+}
+
+bool CChartLineRaster::ClipWalk(bool steep, int64_t along, int64_t across, int64_t inc, int64_t& first,
+                                int64_t& last) const {
+  // Along the walk: the step's own coordinate inside the clip.
+  first = std::max<int64_t>(first, steep ? m_clip.top : m_clip.left);
+  last = std::min<int64_t>(last, (steep ? m_clip.bottom : m_clip.right) - 1);
+  // Across it: step k sets (across + k * inc) >> 16, which moves one way;
+  // keep the steps where it lies in lo..hi.
+  const int64_t lo = int64_t{steep ? m_clip.left : m_clip.top} * 65536;
+  const int64_t hi = int64_t{steep ? m_clip.right : m_clip.bottom} * 65536;  // first value past the clip
+  if (inc > 0) {
+    first = std::max(first, along + CeilDiv(lo - across, inc));
+    last = std::min(last, along + FloorDiv(hi - 1 - across, inc));
+  } else {
+    first = std::max(first, along + FloorDiv(across - hi, -inc) + 1);
+    last = std::min(last, along + FloorDiv(across - lo, -inc));
+  }
+  return first <= last;
 }
 
 void CChartLineRaster::Column(int32_t x, int32_t y0, int32_t y1) {

@@ -38,7 +38,11 @@ class CChartLineRaster {
   // Walks one segment; with `onlyEnd` it only notes where the walk would
   // end and in which direction, drawing nothing.
   void Segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool onlyEnd);
-  // Once per pixel of a sloped line: kept inline.
+  // Narrows the steps first..last of a sloped walk (cross coordinate
+  // `across` in 16.16 at step `along`, moving by `inc`) to those whose pixel
+  // lies in the clip; false when none does.
+  bool ClipWalk(bool steep, int64_t along, int64_t across, int64_t inc, int64_t& first, int64_t& last) const;
+  // A lone dot.
   void Plot(int32_t x, int32_t y) {
     if (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom) return;
     m_pixels[static_cast<ptrdiff_t>(y) * m_stride + x] = m_argb;

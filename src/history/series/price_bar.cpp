@@ -1,8 +1,36 @@
 #include "history/series/price_bar.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/archive.h"
 
 namespace {
+
+// A stored bar: nine doubles, the tag, the interest, six time parts.
+constexpr size_t kTagAt = 9 * 8;
+constexpr size_t kStoredBarBytes = CPriceBar::kStoredBytes;
+
+void PutLittle(uint8_t*& at, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+}
+void PutDouble(uint8_t*& at, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  PutLittle(at, bits, 8);
+}
+uint64_t GetLittle(const uint8_t*& at, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | at[i];
+  at += bytes;
+  return v;
+}
+double GetDouble(const uint8_t*& at) {
+  const uint64_t bits = GetLittle(at, 8);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
 
 // {458E63A1-699B-4EDF-86CD-5676BA96E66A}
 const CGuid& BarTag() {
@@ -68,13 +96,20 @@ void CPriceBar::MergeFrom(const CPriceBar& newer) {
 
 void CPriceBar::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << m_open << m_close << m_high << m_low << m_cumVolume << m_cumTurnover << m_volume << m_turnover
-       << m_cumInterest;
-    ar.WriteGuid(BarTag());
-    ar << m_interest;
-    m_time.Serialize(ar);
+    // One block per bar: a chart file holds hundreds of thousands.
+    uint8_t block[kStoredBarBytes];
+    uint8_t* at = block;
+    for (double v : {m_open, m_close, m_high, m_low, m_cumVolume, m_cumTurnover, m_volume, m_turnover, m_cumInterest})
+      PutDouble(at, v);
+    std::memcpy(at, BarTag().bytes.data(), 16);
+    at += 16;
+    PutDouble(at, m_interest);
+    for (int32_t part : {m_time.year, m_time.month, m_time.day, m_time.hour, m_time.minute, m_time.second})
+      PutLittle(at, static_cast<uint32_t>(part), 4);
+    ar.Write(block, sizeof block);
     return;
   }
+  if (ReadWholeBlock(ar)) return;
   // Read into a copy so that a truncated archive leaves the bar as it was.
   CPriceBar b = *this;
   ar >> b.m_open >> b.m_close >> b.m_high >> b.m_low >> b.m_cumVolume >> b.m_cumTurnover >> b.m_volume >>
@@ -82,4 +117,23 @@ void CPriceBar::Serialize(CArchive& ar) {
   if (ar.ReadGuidTag(BarTag())) ar >> b.m_interest;
   b.m_time.Serialize(ar);
   *this = b;
+}
+
+bool CPriceBar::ReadWholeBlock(CArchive& ar) {
+  const uint8_t* at = ar.Peek(kStoredBarBytes);
+  if (!at || std::memcmp(at + kTagAt, BarTag().bytes.data(), 16) != 0) return false;
+  CTimeKey key;
+  const uint8_t* t = at + kStoredBarBytes - 6 * 4;
+  for (int32_t* part : {&key.year, &key.month, &key.day, &key.hour, &key.minute, &key.second})
+    *part = static_cast<int32_t>(static_cast<uint32_t>(GetLittle(t, 4)));
+  // A damaged time takes the field-by-field road, which names it.
+  if (!key.PartsInRange()) return false;
+  for (double* v :
+       {&m_open, &m_close, &m_high, &m_low, &m_cumVolume, &m_cumTurnover, &m_volume, &m_turnover, &m_cumInterest})
+    *v = GetDouble(at);
+  at += 16;
+  m_interest = GetDouble(at);
+  m_time = key;
+  ar.Skip(kStoredBarBytes);
+  return true;
 }

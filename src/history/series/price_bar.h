@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "history/core/timekey.h"
@@ -76,8 +77,14 @@ class CPriceBar {
   // flag and live state are not stored. An archive without the tag leaves
   // the interest as it was.
   void Serialize(CArchive& ar);
+  // Bytes of one bar stored with its tag, the form Serialize writes.
+  static constexpr size_t kStoredBytes = 9 * 8 + 16 + 8 + 6 * 4;
 
  private:
+  // The usual tagged bar read straight from the buffer; false (nothing
+  // read) for any other form.
+  bool ReadWholeBlock(CArchive& ar);
+
   char m_flag = ' ';
   CTimeKey m_time;
   double m_open = 0;

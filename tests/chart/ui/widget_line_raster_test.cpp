@@ -143,6 +143,42 @@ TEST(ChartLineRaster, ClippedLinesMatchThePainter) {
   EXPECT_EQ(nested.image.pixel(20, 15), 0xFFFAFAFA);
 }
 
+TEST(ChartLineRaster, LinesCutByTheClipOnEachEdgeMatchThePainter) {
+  // The clip sits inside the picture, so a line can run on beyond it.
+  const CChartRect clip{8, 6, 32, 24};
+  const std::vector<CLineCase> cases = {
+      {"flat in through the left", {{0, 10}, {20, 14}}},
+      {"flat out through the right", {{20, 14}, {40, 9}}},
+      {"steep in through the top", {{14, 0}, {18, 15}}},
+      {"steep out through the bottom", {{18, 15}, {12, 30}}},
+      {"flat in through the top, out through the bottom", {{2, 4}, {38, 27}}},
+      {"steep in through the left, out through the right", {{6, 1}, {34, 29}}},
+      {"steep across the whole picture", {{30, -1}, {10, 31}}},
+      {"flat across the whole picture", {{-1, 25}, {41, 4}}},
+      {"through a corner only", {{4, 9}, {11, 2}}},
+      {"wholly above", {{0, 0}, {40, 5}}},
+      {"wholly below, steep", {{10, 25}, {14, 30}}},
+      {"wholly left", {{0, 0}, {7, 30}}},
+      {"wholly right, flat", {{33, 2}, {40, 28}}},
+      {"missing the corner diagonally", {{0, 4}, {6, -1}}},
+      {"ending on the edges", {{8, 6}, {31, 23}}},
+      {"one past the edges", {{7, 5}, {32, 24}}},
+  };
+  for (const CLineCase& c : cases) EXPECT_GT(ExpectSamePixels(c.points, 1, EChartPenStyle::kSolid, clip, c.name), 0);
+  // Every line between points around the picture's border, through clips
+  // that leave a margin, touch the border and are one pixel wide.
+  std::vector<CChartPoint> border;
+  for (int x = -1; x <= kWidth + 1; x += 3) border.insert(border.end(), {{x, -1}, {x, kHeight + 1}});
+  for (int y = 2; y <= kHeight; y += 3) border.insert(border.end(), {{-1, y}, {kWidth + 1, y}});
+  for (const CChartRect& cut : {clip, CChartRect{0, 11, 40, 12}, CChartRect{17, 0, 18, 30}})
+    for (size_t i = 0; i < border.size(); ++i)
+      for (size_t j = i + 1; j < border.size(); j += 2) {
+        ExpectSamePixels({border[i], border[j]}, 1, EChartPenStyle::kSolid, cut,
+                         "border line" + PointsText({border[i], border[j]}));
+        if (HasFailure()) return;
+      }
+}
+
 TEST(ChartLineRaster, WidePensAndPatternsStayWithThePainter) {
   const struct {
     int32_t width;
