@@ -92,7 +92,25 @@ void BM_ChartFileLoad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSeries * kBars);
 }
 
+// The load as a user waits for it: the studies the load leaves to the
+// first paint are computed too.
+void BM_ChartFileLoadWithStudies(benchmark::State& state) {
+  const std::string file = Save(*MakeChart());
+  for (auto _ : state) {
+    auto chart = NewView();
+    CArchive ar(file);
+    chart->Serialize(ar);
+    chart->RecalcAllStudies(true);
+    benchmark::DoNotOptimize(chart->GetSeries(0));
+    state.PauseTiming();
+    chart.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSeries * kBars);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChartFileSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartFileLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFileLoadWithStudies)->Unit(benchmark::kMillisecond);
