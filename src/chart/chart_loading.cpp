@@ -726,15 +726,15 @@ void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSe
   }
 }
 
+// The cache turns every reply key into the bar's time as the record
+// arrives and keeps its bars that way: its deliveries are taken as they are.
+// Adjusting them again shifts intraday bars by hours (15-minute bars even
+// land out of order and are dropped).
 void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   CPriceSeries* s = GetSeries(n);
-  const int32_t type = m_period.GetType();
   if (s) {
     // A further chunk, older than what the series holds.
-    PrependOlderBars(n, *s, *reply, reply->GetBarCount() - 1, [type](CTimeKey key) {
-      key.AdjustForPeriod(type);
-      return key;
-    });
+    PrependOlderBars(n, *s, *reply, reply->GetBarCount() - 1, [](const CTimeKey& key) { return key; });
     if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
     if (m_itemCount - s->GetBarCount() <= 1 && m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
@@ -750,10 +750,8 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   bool any = false;
   for (int32_t i = 0; i < reply->GetBarCount(); ++i) {
     CPriceBar bar = *reply->PeekBar(i);
-    CTimeKey key = bar.GetTime();
-    key.AdjustForPeriod(type);
+    const CTimeKey key = bar.GetTime();
     if (any && key < previous) continue;
-    bar.SetKey(key);
     made->AddBar(std::make_unique<CPriceBar>(bar));
     previous = key;
     any = true;

@@ -4,7 +4,8 @@
 // over the history on its worker and follows live updates. The way a user
 // names the formula: the Property sheet's Formula Spread Mode, its "..."
 // button's Formula Spread dialog, whose right-click Add opens Formula Edit,
-// and the chosen row handed back to the page and on to the chart.
+// and the chosen row handed back to the page and on to the chart, which
+// then loads its legs and builds the spread.
 #include <gtest/gtest.h>
 
 #include <QtGui/QContextMenuEvent>
@@ -226,13 +227,26 @@ TEST_F(ProgramTest, ThePropertySheetsSpreadModeReachesTheFormulaDialogsAndGivesT
       << chart.GetSeriesSymbol(1) << "' '" << chart.GetSeriesSymbol(2) << "', items " << chart.m_itemCount;
   EXPECT_EQ(chart.GetSeriesSymbol(1), "00700");
   EXPECT_EQ(chart.m_itemCount, 80);
-  // The legs load from the loopback server.
-  EXPECT_TRUE(Until(
-      [&] {
-        return chart.GetSeries(1) && chart.GetSeries(1)->GetBarCount() > 0 && chart.GetSeries(2) &&
-               chart.GetSeries(2)->GetBarCount() > 0;
-      },
-      20000));
+  // The legs load from the loopback server (partly from the history cache
+  // the first load filled) and the spread is built over them: every leg
+  // keeps the bars it asked for, one period apart.
+  ASSERT_TRUE(Until([&] { return chart.GetDrawHooks().spreadResultReady(); }, 30000))
+      << "the spread was not built; bars of the legs " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1)
+      << ", " << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << ", "
+      << (chart.GetSeries(2) ? chart.GetSeries(2)->GetBarCount() : -1) << " of " << chart.m_itemCount;
+  for (int n = 1; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    const CPriceSeries* leg = chart.GetSeries(n);
+    ASSERT_NE(leg, nullptr);
+    EXPECT_GE(leg->GetBarCount(), 79) << "bars of one hour merged into one";
+    for (int32_t i = 1; i < leg->GetBarCount(); ++i) {
+      ASSERT_LT(leg->PeekBar(i - 1)->GetTime(), leg->PeekBar(i)->GetTime()) << i;
+    }
+  }
+  const CPriceSeries* s0 = chart.GetSeries(0);
+  ASSERT_NE(s0, nullptr);
+  EXPECT_LT(NewestOf(s0, 3)->GetClose(), 0) << "series 0 holds the spread, far below zero";
+  testsupport::GrabToPng(Frame(), "road_spread_chart_after_property_sheet");
 }
 
 }  // namespace CV_TEST_NS

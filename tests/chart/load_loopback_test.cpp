@@ -11,6 +11,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_loader.h"
 #include "history/cache/history_cache.h"
+#include "history/history_test_util.h"
 #include "history/managers/history_manager.h"
 #include "link/e2e_fixture.h"
 #include "load_test_util.h"
@@ -39,12 +40,12 @@ class LoadLoopbackTest : public loadtest::LoopbackChartTest {
   // logged in, its clock received.
   void Connect() { ASSERT_NO_FATAL_FAILURE(StartAndAwaitClock({"--tick-ms", "0", "--clock", "2025-03-14T16:30:00"})); }
 
-  CCorvantiViewChart* MakeChart(const std::vector<std::string>& symbols, int bars) {
+  CCorvantiViewChart* MakeChart(const std::vector<std::string>& symbols, int bars, int32_t period = kPeriodDaily) {
     charts.push_back(std::make_unique<CCorvantiViewChart>());
     CCorvantiViewChart* chart = charts.back().get();
     clients.push_back(std::make_unique<ChartClient>(chart));
     chart->SetDataClient(clients.back().get());
-    chart->SetBarPeriod(CBarPeriod(kPeriodDaily));
+    chart->SetBarPeriod(CBarPeriod(period));
     for (size_t n = 0; n < symbols.size(); ++n) chart->SetSeriesSymbol(static_cast<int>(n), symbols[n]);
     chart->m_itemCount = bars;
     chart->m_rangeStart = K(2000, 1, 1);
@@ -161,6 +162,71 @@ TEST_F(LoadLoopbackTest, CacheRoadLoadsTheSeries) {
   ExpectSameBars(*s, Reference("00005", 300));
   EXPECT_EQ(chart->GetTimeAxis().size(), 300u);
   EXPECT_FALSE(chart->IsTimer750Armed());
+}
+
+// Intraday bars on the cache road keep the times the server gave them: the
+// cache turns each reply key into the bar's time as it arrives, and the chart
+// must take those bars as they are (adjusting them a second time moved
+// 15-minute bars by hours, so that most of them fell out of order and were
+// dropped). The same symbol loaded again comes from the cache's own bars.
+// Keys are plain arithmetic: the computer's time zone must not matter.
+TEST_F(LoadLoopbackTest, IntradayCacheRoadKeepsEveryBarAtItsTime) {
+  Connect();
+  AppSettings().m_bUseCache = 1;
+  ASSERT_NE(GetHistoryDataCache(), nullptr);
+  struct Case {
+    int32_t period;
+    int step;  // minutes
+  };
+  const Case cases[] = {
+      {kPeriod1Minute, 1}, {kPeriod5Minutes, 5}, {kPeriod15Minutes, 15}, {kPeriodHalfHourly, 30}, {kPeriodHourly, 60}};
+  constexpr int kBars = 120;
+  struct Zone {
+    const char* tz;
+    const char* symbol;  // one each, so each zone starts with an empty cache
+  };
+  for (const Zone zone : {Zone{"Asia/Hong_Kong", "00005"}, Zone{"UTC", "00700"}}) {
+    histtest::ScopedTZ tz(zone.tz);
+    for (const Case& c : cases) {
+      for (const char* pass : {"from the server", "from the cache"}) {
+        SCOPED_TRACE(std::string(zone.tz) + ", " + std::to_string(c.step) + " minutes, " + pass);
+        CCorvantiViewChart* chart = MakeChart({zone.symbol}, kBars, c.period);
+        ASSERT_TRUE(chart->IsCacheEnabled());
+        chart->RequestSeriesData(0);
+        ASSERT_TRUE(PumpUntil([&] { return LoadDone(*chart); }, 10000ms));
+        const CPriceSeries* s = chart->GetSeries(0);
+        ASSERT_NE(s, nullptr);
+        // An intraday load through the cache may end one bar short of its
+        // count; what matters here is that no bar sent is lost or merged.
+        ASSERT_GE(s->GetBarCount(), kBars - 1) << "bars were lost on the way into the chart";
+        EXPECT_EQ(chart->GetTimeAxis().size(), static_cast<size_t>(s->GetBarCount()));
+        // The newest bar closes the Friday's afternoon session.
+        EXPECT_EQ(s->PeekBar(s->GetBarCount() - 1)->GetTime(), K(2025, 3, 14, 16, 0, 0));
+        for (int32_t i = 0; i < s->GetBarCount(); ++i) {
+          const CTimeKey& t = s->PeekBar(i)->GetTime();
+          const int minute = t.GetHour() * 60 + t.GetMinute();
+          // Bars end on the period's grid inside 09:30-12:00 or 13:00-16:00.
+          ASSERT_EQ(minute % c.step, 0) << i;
+          ASSERT_TRUE((minute > 570 && minute <= 720) || (minute > 780 && minute <= 960)) << i << " at " << minute;
+          ASSERT_LE(t.GetSecond(), 0) << i;
+          if (i) {
+            ASSERT_LT(s->PeekBar(i - 1)->GetTime(), t) << i;
+          }
+        }
+        // Consecutive bars of one session lie one period apart.
+        for (int32_t i = 1; i < s->GetBarCount(); ++i) {
+          const CTimeKey& a = s->PeekBar(i - 1)->GetTime();
+          const CTimeKey& b = s->PeekBar(i)->GetTime();
+          const int ma = a.GetHour() * 60 + a.GetMinute(), mb = b.GetHour() * 60 + b.GetMinute();
+          const bool sameSession = a.GetDay() == b.GetDay() && (ma <= 720) == (mb <= 720);
+          if (sameSession) {
+            ASSERT_EQ(mb - ma, c.step) << i;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(ServerComplaints().empty()) << ::testing::PrintToString(ServerComplaints());
 }
 
 // Three series queued, the first one mid-load, and the view closes; the
