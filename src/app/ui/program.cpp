@@ -7,6 +7,7 @@
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/intraday_wiring.h"
+#include "app/ui/marquee_wiring.h"
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
 #include "app/ui/signal_wiring.h"
@@ -179,6 +180,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   WireIntradayQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
   WireHeadlineQuickBar(*frame);
+  WireMarquee(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};

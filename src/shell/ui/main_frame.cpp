@@ -193,10 +193,6 @@ void CMainFrame::CreateTickerBar() {
   m_pTickerBar = new QToolBar(QStringLiteral("Ticker"), this);
   m_pTickerBar->setObjectName(QStringLiteral("tickerBar59401"));
   m_pTickerBar->setMovable(false);
-  m_pTickerPane = new QLabel(m_pTickerBar);
-  m_pTickerPane->setObjectName(QStringLiteral("pane%1").arg(kTickerPaneId));
-  m_pTickerPane->clear();
-  m_pTickerBar->addWidget(m_pTickerPane);
   addToolBar(Qt::BottomToolBarArea, m_pTickerBar);
   m_pTickerBar->setVisible(m_bTickerBarShown);
 }
@@ -381,13 +377,10 @@ void CMainFrame::CloseConnectionLog() { delete m_pLogWindow; }
 
 void CMainFrame::AddMarqueeNews(int kind, int stringId) {
   if (m_marqueeNews) m_marqueeNews(kind, stringId);
-  // Until the marquee draws in the ticker bar its notices show here too.
-  statusBar()->showMessage(ResText(stringId));
 }
 
 void CMainFrame::AddMarqueeText(int kind, const std::string& text) {
   if (m_marqueeText) m_marqueeText(kind, text);
-  statusBar()->showMessage(UiText(text));
 }
 
 bool CMainFrame::AddSystemMessage(char kind, const std::string& text) {
@@ -414,6 +407,10 @@ void CMainFrame::ShowNewProgramPrompt(const std::string& localName, uint32_t siz
 
 void CMainFrame::StepMarquee() {
   if (m_stepMarquee) m_stepMarquee();
+}
+
+void CMainFrame::ClearMarquee() {
+  if (m_clearMarquee) m_clearMarquee();
 }
 
 void CMainFrame::SetQuickBarButton(int command, int image) {

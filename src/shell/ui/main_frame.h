@@ -110,6 +110,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void SetMarqueeTextHook(std::function<void(int kind, const std::string& text)> news) {
     m_marqueeText = std::move(news);
   }
+  // Empties the line when a login completes.
+  void SetMarqueeClearHook(std::function<void()> clear) { m_clearMarquee = std::move(clear); }
 
   // The frame's tooltip.
   void ShowToolTip(const QPoint& at, const std::string& text, bool bold);
@@ -297,6 +299,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void CloseConnectionLog() override;
   void AddMarqueeNews(int kind, int stringId) override;
   void StepMarquee() override;
+  void ClearMarquee() override;
   void SetQuickBarButton(int command, int image) override;
   void RefreshConnectionStatus() override;
   void PumpExportLink() override;
@@ -333,7 +336,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CCVToolBar* m_pSplitBar = nullptr;
   CCVToolBar* m_pFavouritesBar = nullptr;
   QToolBar* m_pTickerBar = nullptr;
-  QLabel* m_pTickerPane = nullptr;
   std::array<QLabel*, 6> m_panes{};
   CToolTipWnd* m_pToolTip = nullptr;
   QMenu* m_pWindowMenu = nullptr;
@@ -359,6 +361,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   std::function<void()> m_stepMarquee;
   std::function<void(int, int)> m_marqueeNews;
   std::function<void(int, const std::string&)> m_marqueeText;
+  std::function<void()> m_clearMarquee;
   // The server's notice boxes still open: they have no parent, so they go
   // with the frame.
   std::vector<QPointer<QDialog>> m_serverMessages;

@@ -18,6 +18,7 @@
 #include "link/connect/connection_controller.h"
 #include "link/connect/connection_log.h"
 #include "link/e2e_fixture.h"
+#include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
@@ -91,6 +92,8 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   EXPECT_TRUE(time.startsWith("09:3") && time.endsWith("AM ")) << time.toStdString();
   GrabToPng(*frame, "main_frame_online");
 
+  std::vector<std::pair<int, int>> notices;
+  frame->SetMarqueeHooks({}, [&notices](int kind, int id) { notices.emplace_back(kind, id); });
   frame->Disconnect();
   EXPECT_FALSE(frame->Logic().IsOnline());
   EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
@@ -99,7 +102,8 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   EXPECT_EQ(GetLinkPort(), nullptr);
   EXPECT_EQ(GetQuoteClient(), nullptr);
   EXPECT_FALSE(frame->Timer(CMainFrameLogic::kTimerKeepAlive).isActive());
-  EXPECT_EQ(frame->statusBar()->currentMessage(), "Connection Lost.");
+  // The notice goes to the marquee, no longer to the status bar.
+  EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{69, IDS_CONNECTION_LOST}}));
   // Offline the panes go back to the computer's clock.
   frame->UpdateStatusClock();
   EXPECT_NE(frame->Pane(CMainFrame::kDatePane)->text(), "04 Mar 31 ");
