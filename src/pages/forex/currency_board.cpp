@@ -1,10 +1,9 @@
 #include "pages/forex/currency_board.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "pages/forex/currency_table.h"
+#include "pages/forex/forex_grid.h"
 
 int BoardFlagIndex(const std::string& code) {
   std::string key = code.substr(0, 3);
@@ -27,21 +26,6 @@ std::vector<CBoardRow> BoardRows(const std::string& baseCode, const std::vector<
   return rows;
 }
 
-namespace {
-
-double LeadingNumber(const std::string& text) {
-  const char* first = text.c_str();
-  const char* last = first + text.size();
-  while (first < last && (*first == ' ' || *first == '\t')) ++first;
-  if (first < last && *first == '+') ++first;
-  double value = 0;
-  const auto result = std::from_chars(first, last, value);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
-  return value;
-}
-
-}  // namespace
-
 std::pair<std::string, std::string> BoardDifferenceTexts(const std::map<std::string, std::string>& differences,
                                                          const std::string& code) {
   const auto it = differences.find(code);
@@ -53,7 +37,7 @@ std::pair<std::string, std::string> BoardDifferenceTexts(const std::map<std::str
 
 CBoardDifference BoardDifferenceOf(const std::map<std::string, std::string>& differences, const std::string& code) {
   const auto [buy, sell] = BoardDifferenceTexts(differences, code);
-  return {LeadingNumber(buy), LeadingNumber(sell)};
+  return {LeadingRate(buy), LeadingRate(sell)};
 }
 
 std::string JoinBoardDifference(const std::string& buy, const std::string& sell) { return buy + "|" + sell; }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "pages/forex/currency_table.h"
+#include "platform/trim.h"
 
 namespace {
 
@@ -20,16 +21,9 @@ std::string Printed(int decimals, double value) {
   return text;
 }
 
-std::string TrimmedBoth(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
+}  // namespace
 
-// A price text as a number: a leading decimal number, 0 when there is none
-// or it is not finite.
-double PriceOf(const std::string& text) {
+double LeadingRate(const std::string& text) {
   const char* first = text.c_str();
   const char* last = first + text.size();
   while (first < last && (*first == ' ' || *first == '\t')) ++first;
@@ -40,8 +34,6 @@ double PriceOf(const std::string& text) {
   return value;
 }
 
-}  // namespace
-
 std::string FormatRate(double x) {
   if (!std::isfinite(x)) return CForexGrid::kMissingRate;
   if (x >= 100) return Printed(2, x);
@@ -50,7 +42,7 @@ std::string FormatRate(double x) {
   return Printed(4, x * 100);
 }
 
-CGridColor GridColorOfRef(uint32_t ref) {
+CGridColor ForexGridColor(uint32_t ref) {
   return {static_cast<uint8_t>(ref), static_cast<uint8_t>(ref >> 8), static_cast<uint8_t>(ref >> 16)};
 }
 
@@ -85,10 +77,10 @@ std::vector<std::string> CForexGrid::DefaultCurrencies() {
 }
 
 void CForexGrid::SetColors(const GridColorSet& colors) {
-  m_background = GridColorOfRef(colors.values[0]);
-  m_header = GridColorOfRef(colors.values[2]);
-  m_text = GridColorOfRef(colors.values[3]);
-  m_highlightColor = GridColorOfRef(colors.values[5]);
+  m_background = ForexGridColor(colors.values[0]);
+  m_header = ForexGridColor(colors.values[2]);
+  m_text = ForexGridColor(colors.values[3]);
+  m_highlightColor = ForexGridColor(colors.values[5]);
 }
 
 int CForexGrid::FlagOfRow(int row) const {
@@ -153,8 +145,8 @@ void CForexGrid::SetCurrencies(std::vector<std::string> codes, std::vector<doubl
 std::string CForexGrid::CrossText(int r, int c) const {
   const double bidR = m_dollarBid[static_cast<size_t>(r)], askR = m_dollarAsk[static_cast<size_t>(r)];
   const double bidC = m_dollarBid[static_cast<size_t>(c)], askC = m_dollarAsk[static_cast<size_t>(c)];
-  const std::string line1 = askC <= 0 || bidR <= 0 ? kMissingRate : TrimmedBoth(FormatRate(bidR / askC));
-  const std::string line2 = bidC <= 0 || askR <= 0 ? kMissingRate : TrimmedBoth(FormatRate(askR / bidC));
+  const std::string line1 = askC <= 0 || bidR <= 0 ? kMissingRate : std::string(Trim(FormatRate(bidR / askC)));
+  const std::string line2 = bidC <= 0 || askR <= 0 ? kMissingRate : std::string(Trim(FormatRate(askR / bidC)));
   // Two currencies with the same dollar ask (the same currency twice) have no cross rate.
   if (line1 == kMissingRate || line2 == kMissingRate || askR == askC) return {};
   return line1 + "\n" + line2;
@@ -185,7 +177,7 @@ void CForexGrid::MarkHighlight(int b) {
 }
 
 void CForexGrid::OnRateUpdate(int row, int fieldId, const std::string& value) {
-  const double p = PriceOf(value);
+  const double p = LeadingRate(value);
   if (value.empty() || p == 0) return;
   // Row 0 holds the header cells: a rate there would overwrite the flags.
   if (row < 1 || row > RowCount() || m_highlight > RowCount()) return;

@@ -28,6 +28,9 @@ class IForexGridHost {
 // The text of a rate: "%7.2f" from 100, "%7.3f" from 10, "%7.4f" below;
 // a rate below 0.1 is shown per 100 units.
 std::string FormatRate(double value);
+// The leading decimal number of a text (blanks and a '+' before it allowed);
+// 0 when there is none or it is not finite.
+double LeadingRate(const std::string& text);
 
 class CForexGrid {
  public:
@@ -104,6 +107,6 @@ class CForexGrid {
 };
 
 // Colours as the page stores them (0x00BBGGRR) to the grid's.
-CGridColor GridColorOfRef(uint32_t ref);
+CGridColor ForexGridColor(uint32_t ref);
 // The forex page's colour defaults.
 GridColorSet ForexDefaultColors();

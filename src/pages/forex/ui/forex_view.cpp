@@ -157,14 +157,14 @@ void CCorvantiViewForex::ApplyGridStyle() {
   CGridUpdateLock lock(core);
   m_grid->SetColors(m_colors);
   CGridStyle corner;
-  corner.interior = GridColorOfRef(m_colors.values[2]);
+  corner.interior = ForexGridColor(m_colors.values[2]);
   core.SetCellStyle(0, 0, corner);
   CGridStyle text;
-  text.textColor = GridColorOfRef(m_colors.values[3]);
+  text.textColor = ForexGridColor(m_colors.values[3]);
   core.SetRangeStyle({0, 0, core.RowCount(), core.ColCount()}, text);
   if (core.RowCount() > 0 && core.ColCount() > 0) {
     CGridStyle back;
-    back.interior = GridColorOfRef(m_colors.values[0]);
+    back.interior = ForexGridColor(m_colors.values[0]);
     core.SetRangeStyle({1, 1, core.RowCount(), core.ColCount()}, back);
   }
 }

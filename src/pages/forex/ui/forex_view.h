@@ -14,7 +14,7 @@
 #include "shell/ui/view/corvanti_view.h"
 
 class CGridWidget;
-class CFlagList;
+#include "pages/forex/ui/flag_list.h"
 class QMenu;
 
 class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, private IForexGridHost {

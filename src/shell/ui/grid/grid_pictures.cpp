@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -142,8 +144,19 @@ void PaintPictureCell(QPainter& painter, const QRect& rect, int id, const QStrin
   const int band = std::max(2 * rect.height() / 5, 15);
   const int pictureHeight = std::max(0, rect.height() - band);
   painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(rect.left(), rect.top(), rect.width(), pictureHeight), GridPicture(id));
+  if (rect.width() > 0 && pictureHeight > 0) {
+    // Scaled once per size: a live grid repaints its header flags often.
+    static std::map<std::tuple<int, int, int>, QImage> scaled;
+    if (scaled.size() > 512) scaled.clear();
+    const auto key = std::make_tuple(id, rect.width(), pictureHeight);
+    auto it = scaled.find(key);
+    if (it == scaled.end())
+      it = scaled
+               .emplace(key, GridPicture(id).scaled(rect.width(), pictureHeight, Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation))
+               .first;
+    painter.drawImage(rect.topLeft(), it->second);
+  }
   const QRect bandRect(rect.left(), rect.top() + pictureHeight, rect.width(), rect.height() - pictureHeight);
   painter.fillRect(bandRect, Qt::white);
   painter.setPen(Qt::black);
