@@ -24,6 +24,7 @@
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
+#include "pages/forex/ui/forex_view.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
@@ -212,6 +213,7 @@ class CProgramParts {
     m_intradayClass.reset();
     m_newsPages.reset();
     m_futureClass.reset();
+    m_forexClass.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -244,6 +246,8 @@ class CProgramParts {
     m_newsPages = std::make_unique<CNewsPageParts>();
     m_futureClass = std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewFuture>());
+    m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
+                                                      CScopedViewClass::Make<CCorvantiViewForex>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -279,6 +283,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_intradayClass;
   std::unique_ptr<CNewsPageParts> m_newsPages;
   std::unique_ptr<CScopedViewClass> m_futureClass;
+  std::unique_ptr<CScopedViewClass> m_forexClass;
 };
 
 CComposedProgram::CComposedProgram() = default;

@@ -26,6 +26,7 @@ void CGridStyle::Merge(const CGridStyle& over) {
   Take(wrapText, over.wrapText);
   Take(arrow, over.arrow);
   Take(choices, over.choices);
+  Take(picture, over.picture);
 }
 
 bool CGridStyle::IsEmpty() const { return *this == CGridStyle{}; }
@@ -43,6 +44,7 @@ void CGridLook::Apply(const CGridStyle& style) {
   Set(wrapText, style.wrapText);
   Set(arrow, style.arrow);
   Set(choices, style.choices);
+  Set(picture, style.picture);
 }
 
 std::vector<std::string> SplitGridChoices(const std::string& choices) {

@@ -37,6 +37,7 @@ enum class EGridControl {
   DropDownList,  // pick one of the style's choices (header field chooser on row 0)
   ArrowEdit,     // text with a rise/fall arrow at the right edge; the text keeps clear of it
   SortFlag,      // header cell that shows the grid's sort arrow
+  Picture,       // a picture (the style's picture id) above a band with the cell's text
 };
 
 // Arrow of an ArrowEdit cell: which way the value moved at its last change.
@@ -57,6 +58,8 @@ struct CGridStyle {
   // Choices of a DropDownList cell, one per line ("\n"-terminated, as the
   // pages build them); empty lines are skipped.
   std::optional<std::string> choices;
+  // Picture id of a Picture cell (see shell/ui/grid/grid_pictures.h).
+  std::optional<int> picture;
 
   // Fields `over` sets replace ours.
   void Merge(const CGridStyle& over);
@@ -78,6 +81,7 @@ struct CGridLook {
   bool wrapText = false;
   EGridArrow arrow = EGridArrow::None;
   std::string choices;
+  int picture = -1;
 
   void Apply(const CGridStyle& style);
   // True when a user may type into the cell.

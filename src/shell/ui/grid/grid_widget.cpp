@@ -1,5 +1,7 @@
 #include "shell/ui/grid/grid_widget.h"
 
+#include "shell/ui/grid/grid_pictures.h"
+
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -125,6 +127,11 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   DrawFrame(p, rect, look.frame);
   QRect textRect = rect.adjusted(2, 1, -2, -1);
   const QFont font = GridQFont(look.font, zoom);
+  if (look.control == EGridControl::Picture) {
+    PaintPictureCell(p, rect.adjusted(0, 0, -1, -1), look.picture, text.toString(), font);
+    p.restore();
+    return;
+  }
   if (look.control == EGridControl::ArrowEdit || look.control == EGridControl::SortFlag) {
     const int d = CGridCellDelegate::ArrowSize(look.font.pointSize * zoom / 100.0);
     if (!text.toString().isEmpty()) {

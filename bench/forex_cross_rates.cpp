@@ -1,0 +1,97 @@
+// Live dollar prices into the forex grid: 21 currencies, shown offscreen,
+// receive 1,000 bid or ask updates a second for 10 seconds from a timer, as
+// the page's item callbacks deliver them. Each update recomputes its
+// currency's row and column. Reports the share of the wall time the UI
+// thread spent busy (its CPU time), repaints included.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "pages/forex/forex_grid.h"
+#include "shell/ui/grid/grid_widget.h"
+
+namespace {
+
+constexpr int kCurrencies = 21;
+constexpr int kUpdatesPerSecond = 1000;
+constexpr int kTickMs = 5;
+constexpr int kSeconds = 10;
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+struct COfflineHost : IForexGridHost {
+  bool IsConnected() const override { return false; }
+  void SubscribeRate(const std::string&, int, int) override {}
+  void UnsubscribeRate(const std::string&, int, int) override {}
+  void RequestSymbolRecord(const std::string&, int) override {}
+  bool HasCompleteSymbol(const std::string&) const override { return true; }
+};
+
+void BM_ForexCrossRates(benchmark::State& state) {
+  int argc = 1;
+  char name[] = "forex_cross_rates";
+  char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qapp(argc, argv);
+  for (auto _ : state) {
+    CGridWidget widget;
+    COfflineHost host;
+    CForexGrid grid(widget.Core(), host);
+    const char* codes[] = {"NONE", "USD", "DEM", "JPY", "GBP", "CHF", "AUD", "NZD", "CAD", "EUR", "HKD",
+                           "SIN",  "TWD", "KOR", "RMB", "THB", "PHI", "IND", "MEX", "DKR", "NKR", "SKR"};
+    grid.SetCurrencies(std::vector<std::string>(codes, codes + kCurrencies + 1),
+                       std::vector<double>(kCurrencies + 1, 0.0), std::vector<double>(kCurrencies + 1, 0.0));
+    grid.SetupHeaders(ForexDefaultColors());
+    widget.resize(1600, 1000);
+    widget.show();
+    QCoreApplication::processEvents();
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> row(2, kCurrencies), price(5000, 15000), side(0, 1);
+    long updates = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::CoarseTimer);
+    QElapsedTimer wall;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const long due = static_cast<long>(wall.nsecsElapsed() * 1e-9 * kUpdatesPerSecond);
+      char text[16];
+      for (; updates < due; ++updates) {
+        const int v = price(random);
+        std::snprintf(text, sizeof text, "%d.%04d", v / 10000, v % 10000);
+        grid.OnRateUpdate(row(random), side(random) ? CForexGrid::kBidField : CForexGrid::kAskField, text);
+      }
+    });
+    const double cpu0 = ThreadCpuSeconds();
+    wall.start();
+    tick.start(kTickMs);
+    QEventLoop loop;
+    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    tick.stop();
+    QCoreApplication::processEvents();
+    const double elapsed = wall.nsecsElapsed() * 1e-9;
+    const double busy = (ThreadCpuSeconds() - cpu0) / elapsed;
+    state.SetIterationTime(elapsed);
+    state.counters["ui_busy_pct"] = busy * 100;
+    state.counters["updates"] = static_cast<double>(updates);
+    state.SetItemsProcessed(updates);
+    std::printf("forex_cross_rates: %ld updates in %.1f s, UI thread busy %.1f%% of the time\n", updates, elapsed,
+                busy * 100);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ForexCrossRates)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,106 @@
+// CCorvantiViewForex: the forex page, live cross rates between up to 21
+// currencies in one CForexGrid. Header cells show flags; a click on one
+// opens the flag list to choose its currency; the right button offers the
+// page's commands (property, add/remove a row or column, copy to a new
+// tab, the currency board).
+#pragma once
+
+#include <QtCore/QPointer>
+#include <memory>
+#include <string>
+
+#include "pages/forex/forex_grid.h"
+#include "settings/grid_color_set.h"
+#include "shell/ui/view/corvanti_view.h"
+
+class CGridWidget;
+#include "pages/forex/ui/flag_list.h"
+class QMenu;
+
+class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, private IForexGridHost {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kClassName = "CCorvantiViewForex";
+  static constexpr int16_t kPageKind = 1657;
+  enum ECommand {
+    kCmdAddColumn = 11055,
+    kCmdAddRow = 11056,
+    kCmdDeleteRow = 11057,
+    kCmdDeleteColumn = 11062,
+    kCmdProperty = 11101,
+    kCmdCopyToNewTab = 11165,
+    kCmdDashBoard = 11170,
+  };
+
+  explicit CCorvantiViewForex(QWidget* parent = nullptr);
+  ~CCorvantiViewForex() override;
+
+  const char* GetRunTimeClassName() const override { return kClassName; }
+
+  CForexGrid& Grid() { return *m_grid; }
+  CGridWidget& GridWnd() { return *m_gridWnd; }
+  const GridColorSet& GetGridStyle() const { return m_colors; }
+  GridColorSet& GridStyle() { return m_colors; }
+  void ApplyGridStyle() override;
+  void CopyPageFrom(CCorvantiViewForex& source);
+
+  // The grid's current cell as the commands see it (header cells included).
+  void SetCurrentCell(int row, int col);
+  int CurrentRow() const { return m_row; }
+  int CurrentCol() const { return m_col; }
+  bool IsForexCommandEnabled(int id) const;
+  // Runs a page command; false when it is none of the page's.
+  bool OnForexCommand(int id);
+  // The page's right-button menu for header or inner cell (row, col).
+  QMenu* MakeCellMenu(int row, int col, QWidget* parent);
+  // Opens the flag list of header cell (row, col); null for inner cells.
+  CFlagList* OpenFlagList(int row, int col);
+  CFlagList* OpenList() const { return m_list; }
+
+  void Serialize(CArchive& ar) override;
+  void OnOnline() override;
+  void OnOffline() override;
+  void OnAfterOnline() override;
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                    const std::string& value) override;
+  void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
+  void SetViewModeDefault() override;
+  void SetViewModeFull() override;
+  void IncreaseFont() override;
+  void DecreaseFont() override;
+  bool OnViewCommand(int commandId) override;
+  void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  void ZoomToFit();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // IForexGridHost
+  bool IsConnected() const override;
+  void SubscribeRate(const std::string& symbol, int fieldId, int tag1) override;
+  void UnsubscribeRate(const std::string& symbol, int fieldId, int tag1) override;
+  void RequestSymbolRecord(const std::string& code, int tag1) override;
+  bool HasCompleteSymbol(const std::string& code) const override;
+
+  void RequestAllSymbols();
+  void ReadCurrentCell();
+  void OpenProperty();
+  void OpenDashBoard();
+  void CopyToNewTab();
+  void LayoutGrid();
+
+  CGridWidget* m_gridWnd = nullptr;
+  std::unique_ptr<CForexGrid> m_grid;
+  GridColorSet m_colors;
+  QPointer<CFlagList> m_list;
+  int m_row = 0;
+  int m_col = 0;
+  int m_rowHeight = CForexGrid::kDefaultRowHeight;
+  int m_colWidth = CForexGrid::kDefaultColWidth;
+  bool m_activated = false;
+  bool m_initialRequest = false;
+};

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pages/forex/currency_table.h"
+#include "pages/forex/forex_grid.h"
+
+namespace CV_TEST_NS {
+
+struct CFakeForexHost : IForexGridHost {
+  bool connected = true;
+  std::vector<std::string> complete = {"DEM", "JPY", "GBP", "CHF", "AUD", "NZD", "CAD", "EUR", "HKD"};
+  std::vector<std::string> calls;
+  bool IsConnected() const override { return connected; }
+  void SubscribeRate(const std::string& symbol, int fieldId, int tag1) override {
+    calls.push_back("sub " + symbol + " " + std::to_string(fieldId) + " " + std::to_string(tag1));
+  }
+  void UnsubscribeRate(const std::string& symbol, int fieldId, int tag1) override {
+    calls.push_back("unsub " + symbol + " " + std::to_string(fieldId) + " " + std::to_string(tag1));
+  }
+  void RequestSymbolRecord(const std::string& code, int tag1) override {
+    calls.push_back("request " + code + " " + std::to_string(tag1));
+  }
+  bool HasCompleteSymbol(const std::string& code) const override {
+    for (const auto& c : complete)
+      if (c == code) return true;
+    return false;
+  }
+};
+
+struct CForexGridFixture : ::testing::Test {
+  CGridCore cells;
+  CFakeForexHost host;
+  CForexGrid grid{cells, host};
+  void SetUp() override { grid.SetupHeaders(ForexDefaultColors()); }
+  int RowOf(const std::string& code) const {
+    const auto& list = grid.Currencies();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == code) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST(ForexRateText, FormatsByMagnitudeAndShowsSmallRatesPer100) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {7.8, " 7.8000"}, {0.0091, " 0.9100"},  {123.456, " 123.46"},      {12.3456, " 12.346"},
+      {0.1, " 0.1000"}, {99.9999, "100.000"}, {1234567.0, "1234567.00"}, {0.0, " 0.0000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatRate(c.value), c.text) << c.value;
+}
+
+TEST(CurrencyTable, MapsCodesToTableIndexes) {
+  struct Case {
+    const char* code;
+    int index;
+  } cases[] = {{"USD", 0},  {"DEM", 1}, {"EUR", 41},  {"VND", 42}, {"BTHB", 40}, {"THB", 40}, {"BRM", 26},
+               {"RTG", 26}, {"RP", 32}, {"NONE", -1}, {"usd", -1}, {"", -1},     {"XYZ", -1}};
+  for (const Case& c : cases) EXPECT_EQ(CodeToFlagIndex(c.code), c.index) << c.code;
+  const CCurrencyTable& table = GetCurrencyTable();
+  EXPECT_EQ(table.Item(43).code, "NONE");
+  EXPECT_EQ(table.Item(43).bitmapId, 743);
+  EXPECT_EQ(table.Item(9).id, 10);
+  EXPECT_EQ(FlagLabelOfBitmap(709), "HKD");
+  EXPECT_EQ(FlagLabelOfBitmap(748), "NONE");
+  EXPECT_EQ(FlagLabelOfBitmap(761), "");
+}
+
+TEST(CurrencyTable, SplitsAFlagCellIntoPictureAndBand) {
+  EXPECT_EQ(FlagBandsOf(30).pictureHeight, 15);
+  EXPECT_EQ(FlagBandsOf(30).bandHeight, 15);
+  EXPECT_EQ(FlagBandsOf(100).bandHeight, 40);
+  EXPECT_EQ(FlagBandsOf(100).pictureHeight, 60);
+}
+
+TEST_F(CForexGridFixture, DefaultPageListsNineCurrenciesInBothHeaders) {
+  const std::vector<std::string> expected = {"USD", "DEM", "JPY", "GBP", "CHF", "AUD", "NZD", "CAD", "EUR"};
+  ASSERT_EQ(cells.RowCount(), 9);
+  ASSERT_EQ(cells.ColCount(), 9);
+  for (int i = 1; i <= 9; ++i) {
+    EXPECT_EQ(cells.Value(0, i), expected[static_cast<size_t>(i - 1)]);
+    EXPECT_EQ(cells.Value(i, 0), expected[static_cast<size_t>(i - 1)]);
+    EXPECT_EQ(cells.Look(0, i).control, EGridControl::Picture);
+    EXPECT_EQ(cells.Look(i, 0).picture, CodeToFlagIndex(expected[static_cast<size_t>(i - 1)]));
+  }
+  EXPECT_EQ(grid.DollarBids()[1], 1.0);
+  EXPECT_EQ(grid.DollarAsks()[1], 1.0);
+}
+
+TEST_F(CForexGridFixture, CrossRatesUseBidOverAskAndInvertSterlingStyleQuotes) {
+  // Swap CAD for HKD: while offline the choice keeps the old prices.
+  host.connected = false;
+  grid.OnCurrencyChosen("HKD", 8, 0);
+  const int hkd = RowOf("HKD");
+  ASSERT_EQ(hkd, 8);
+  grid.OnRateUpdate(hkd, CForexGrid::kBidField, "7.8");
+  grid.OnRateUpdate(hkd, CForexGrid::kAskField, "7.84");
+  EXPECT_EQ(cells.Value(hkd, 1), "7.8000\n7.8400");  // HKD per USD
+  EXPECT_EQ(cells.Value(1, hkd), "0.1276\n0.1282");  // USD per HKD
+  EXPECT_EQ(cells.Value(hkd, hkd), "");
+  EXPECT_EQ(grid.HighlightIndex(), hkd);
+  EXPECT_EQ(cells.Look(hkd, 3).textColor, (CGridColor{255, 0, 0}));
+
+  const int gbp = RowOf("GBP");
+  grid.OnRateUpdate(gbp, CForexGrid::kBidField, "1.25");
+  EXPECT_DOUBLE_EQ(grid.DollarAsks()[static_cast<size_t>(gbp)], 0.8);
+  grid.OnRateUpdate(gbp, CForexGrid::kAskField, "1.25");
+  EXPECT_EQ(cells.Value(gbp, 1), "0.8000\n0.8000");
+  EXPECT_EQ(cells.Value(hkd, gbp), "9.7500\n9.8000");
+  // The old highlight goes back to the normal text colour.
+  EXPECT_EQ(cells.Look(hkd, 2).textColor, (CGridColor{0, 0, 0}));
+  EXPECT_EQ(grid.HighlightIndex(), gbp);
+}
+
+TEST_F(CForexGridFixture, IgnoresUpdatesThatCannotBeRates) {
+  const std::string corner = cells.Value(0, 0), header = cells.Value(0, 2);
+  for (const char* value : {"", "0", "abc", "nan", "inf"}) grid.OnRateUpdate(2, CForexGrid::kBidField, value);
+  grid.OnRateUpdate(0, CForexGrid::kBidField, "1.5");  // the header row
+  grid.OnRateUpdate(10, CForexGrid::kBidField, "1.5");
+  grid.OnRateUpdate(-1, CForexGrid::kBidField, "1.5");
+  EXPECT_EQ(grid.DollarBids()[2], 0.0);
+  EXPECT_EQ(cells.Value(0, 0), corner);
+  EXPECT_EQ(cells.Value(0, 2), header);
+  EXPECT_EQ(grid.HighlightIndex(), 0);
+  // One price alone leaves the cells empty.
+  grid.OnRateUpdate(2, CForexGrid::kBidField, "1.5");
+  EXPECT_EQ(cells.Value(2, 1), "");
+}
+
+TEST_F(CForexGridFixture, ChoosingACurrencySwapsItsSubscriptions) {
+  grid.OnCurrencyChosen("JPY", 0, 3);  // already shown
+  EXPECT_TRUE(host.calls.empty());
+  grid.OnCurrencyChosen("THB", 0, 3);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"unsub JPY        129 3", "unsub JPY        130 3", "request BTHB 3"}));
+  EXPECT_EQ(grid.Currencies()[3], "BTHB");
+  EXPECT_EQ(cells.Look(3, 0).picture, 40);
+  EXPECT_EQ(cells.Value(0, 3), "THB");
+  host.calls.clear();
+  // Picked again: the picked code is compared before it becomes BTHB.
+  grid.OnCurrencyChosen("THB", 3, 0);
+  EXPECT_EQ(host.calls.size(), 3u);
+  host.calls.clear();
+  grid.OnCurrencyChosen("USD", 3, 0);
+  EXPECT_EQ(grid.DollarBids()[3], 1.0);
+  EXPECT_EQ(cells.Value(3, 2), "");  // DEM has no price yet
+}
+
+TEST_F(CForexGridFixture, AddsAndRemovesCurrenciesAndResubscribesMovedOnes) {
+  grid.InsertCurrency(8);  // before CAD
+  EXPECT_EQ(cells.RowCount(), 10);
+  EXPECT_EQ(cells.ColCount(), 10);
+  EXPECT_EQ(grid.Currencies()[8], "USD");
+  EXPECT_EQ(grid.Currencies()[9], "CAD");
+  EXPECT_EQ(grid.Currencies().size(), 11u);
+  EXPECT_EQ(grid.DollarBids().size(), 11u);
+  EXPECT_EQ(cells.Look(8, 0).picture, CCurrencyTable::kNewCurrencyIndex);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"unsub CAD        129 8", "unsub CAD        130 8",
+                                                  "unsub EUR        129 9", "unsub EUR        130 9", "sub CAD 129 9",
+                                                  "sub CAD 130 9", "sub EUR 129 10", "sub EUR 130 10"}));
+  host.calls.clear();
+  grid.RemoveCurrency(8);
+  EXPECT_EQ(grid.Currencies()[8], "CAD");
+  EXPECT_EQ(cells.RowCount(), 9);
+  EXPECT_EQ(cells.Value(0, 8), "CAD");
+  EXPECT_EQ(grid.FlagOfRow(8), CodeToFlagIndex("CAD"));
+
+  host.connected = false;
+  grid.RemoveCurrency(0);
+  EXPECT_EQ(cells.RowCount(), 9);
+  while (cells.RowCount() > 2) grid.RemoveCurrency(1);
+  grid.RemoveCurrency(1);
+  EXPECT_EQ(cells.RowCount(), 2);
+  while (cells.RowCount() <= CForexGrid::kMaxRows) grid.InsertCurrency(1);
+  EXPECT_EQ(cells.RowCount(), 21);
+  grid.InsertCurrency(1);
+  EXPECT_EQ(cells.RowCount(), 21);
+  EXPECT_EQ(grid.Currencies().size(), 22u);
+}
+
+TEST(ForexZoom, ScalesFromA43By32Cell) {
+  EXPECT_EQ(CForexGrid::ZoomFor(43, 32), 100);
+  EXPECT_EQ(CForexGrid::ZoomFor(76, 38), 118);
+  EXPECT_EQ(CForexGrid::ZoomFor(86, 32), 100);
+  EXPECT_EQ(CForexGrid::MakeSymbolKey("dem"), "DEM       ");
+}
+
+}  // namespace CV_TEST_NS
