@@ -63,7 +63,7 @@ CTradeBar::CTradeBar(CCorvantiViewTrade* page) : QWidget(page), m_page(page) {
   m_datePicker = new QDateEdit(this);
   m_datePicker->setObjectName(QStringLiteral("tradeDate"));
   m_datePicker->setCalendarPopup(true);
-  m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  m_datePicker->setDisplayFormat(QStringLiteral("yy-MM-dd"));
   m_datePicker->setGeometry(237, 5, 85, 20);
   for (int i = 0; i < 3; ++i) {
     m_labels[i] = new QLabel(this);

@@ -58,7 +58,8 @@ CCorvantiViewTrade::CCorvantiViewTrade(QWidget* parent) : CCorvantiView(parent) 
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(0, Qt::DescendingOrder);
   QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(20);
+  // A cell height of 20 pixels.
+  font.setPixelSize(15);
   m_list->setFont(font);
   m_list->setContextMenuPolicy(Qt::NoContextMenu);
   m_list->viewport()->installEventFilter(this);
@@ -109,6 +110,11 @@ void CCorvantiViewTrade::OnOnline() {
   if (!m_bActivated || m_bRequested || !IsOnline()) return;
   if (!HasDataClientId()) TakeDataClientId();
   m_bRequested = true;
+  // A page made before the server's date was known starts on that date.
+  if (!m_bDatePicked) {
+    m_selected = Today();
+    m_bar->SetDate(m_selected);
+  }
   if (IsQuotedFilter(m_filter)) AskForPrices();
   m_records.clear();
   m_list->clear();
@@ -140,6 +146,7 @@ void CCorvantiViewTrade::RequestSelectedDay() {
 
 void CCorvantiViewTrade::SelectDate(const CTimeKey& day) {
   m_selected = day;
+  m_bDatePicked = true;
   StopLive();
   if (!IsOnline() || !HasDataClientId()) {
     m_bar->EnableDatePicker(true);

@@ -98,4 +98,5 @@ class CCorvantiViewTrade : public CCorvantiView {
   bool m_bActivated = false;
   bool m_bRequested = false;
   bool m_bLive = false;
+  bool m_bDatePicked = false;
 };
