@@ -11,6 +11,7 @@
 #include "history/news/news_cache.h"
 #include "pages/news/news_record_source.h"
 #include "pages/news/trade_lines.h"
+#include "pages/news/ui/page_menu.h"
 #include "pages/news/ui/trade_bar.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
@@ -339,18 +340,8 @@ bool CCorvantiViewTrade::eventFilter(QObject* watched, QEvent* event) {
 
 void CCorvantiViewTrade::ShowPageMenu(const QPoint& globalPos) {
   QMenu menu(this);
-  QMenu* split = menu.addMenu(QStringLiteral("&Split Window"));
-  split->addAction(QStringLiteral("Add &Right"))->setData(int{kCmdSplitRight});
-  split->addAction(QStringLiteral("Add &Left"))->setData(int{kCmdSplitLeft});
-  split->addAction(QStringLiteral("Add &Bottom"))->setData(int{kCmdSplitBottom});
-  split->addAction(QStringLiteral("Add &Top"))->setData(int{kCmdSplitTop});
-  split->addAction(QStringLiteral("&Delete"))->setData(int{kCmdSplitDelete});
-  split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
-  if (!chosen) return;
-  const int id = chosen->data().toInt();
-  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+  AddSplitWindowMenu(menu)->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
+  RunPageMenu(*this, menu, globalPos);
 }
 
 // ---------------------------------------------------------------- page file
