@@ -1251,6 +1251,23 @@ TEST_F(QuoteServerTest, LiveTransactionLinesTravelOnItemIdPlus25) {
   EXPECT_GT(updates, 5);
 }
 
+// A metal's futures record (LF.CU, item 5200) serves its cash price on
+// item id + 1 and its three-month price, 45 ticks over, on + 11; the items
+// between are nobody's.
+TEST_F(QuoteServerTest, MetalPricesTravelOnItemIdPlus1AndPlus11) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, Batch({"\x02   0     7#000005201 000001", "\x02   0     8#000005211 000001",
+                             "\x02   0     9#000005202 000001"})));
+  std::map<std::string, std::string> first;
+  for (const Record& r : c.ReadFor(800ms))
+    if (r.cls == 101 && r.text[0] == 'L') first.emplace(r.text.substr(1, 6), r.text.substr(7));
+  EXPECT_EQ(first["000007"], "8672.5");
+  EXPECT_EQ(first["000008"], "8695.0");
+  EXPECT_EQ(first.count("000009"), 0u);
+}
+
 TEST_F(QuoteServerTest, RaceMeetingRecordsAreServedByItemId) {
   StartServer();
   Client c;

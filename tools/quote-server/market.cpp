@@ -121,6 +121,14 @@ std::optional<std::string> Instrument::DepthValue(char c) const {
   return std::nullopt;
 }
 
+std::optional<std::string> Instrument::MetalPrice(std::uint32_t item_id) const {
+  if (!seed_.metal || seed_.item_id == 0) return std::nullopt;
+  // The three-month price stands a fixed number of ticks over the cash.
+  if (item_id == seed_.item_id + kCashItemOffset) return Price(last_);
+  if (item_id == seed_.item_id + kThreeMonthItemOffset) return Price(last_ + 45 * seed_.tick);
+  return std::nullopt;
+}
+
 std::string Instrument::TradeLine(std::int64_t now) const {
   const std::int64_t secs = ((now % 86400) + 86400) % 86400;
   std::string out;
@@ -235,6 +243,12 @@ const Instrument* Market::FindTradesItem(std::uint32_t item_id) const {
   if (item_id == 0) return nullptr;
   for (const Instrument& i : instruments_)
     if (i.trades_item() == item_id) return &i;
+  return nullptr;
+}
+
+const Instrument* Market::FindMetalItem(std::uint32_t item_id) const {
+  for (const Instrument& i : instruments_)
+    if (i.MetalPrice(item_id)) return &i;
   return nullptr;
 }
 

@@ -52,6 +52,11 @@ class Instrument {
   // The item id of the live transaction lines; 0 for an instrument without sides.
   std::uint32_t trades_item() const { return seed_.sides && seed_.item_id ? seed_.item_id + kTradesItemOffset : 0; }
   static constexpr std::uint32_t kTradesItemOffset = 25;
+  static constexpr std::uint32_t kCashItemOffset = 1;
+  static constexpr std::uint32_t kThreeMonthItemOffset = 11;
+  // A metal's price item (cash or three-month) at `item_id`; nothing for
+  // any other item.
+  std::optional<std::string> MetalPrice(std::uint32_t item_id) const;
 
   // One step of the walk from a random number; false when nothing traded.
   bool Step(std::uint32_t r);
@@ -89,6 +94,8 @@ class Market {
 
   // The instrument whose live transaction item is `item_id`, or null.
   const Instrument* FindTradesItem(std::uint32_t item_id) const;
+  // The metal whose cash or three-month price item is `item_id`, or null.
+  const Instrument* FindMetalItem(std::uint32_t item_id) const;
   // Case-insensitive match of the code without surrounding blanks.
   const Instrument* FindCode(std::string_view code) const;
   const Instrument* FindItem(std::uint32_t item_id) const;

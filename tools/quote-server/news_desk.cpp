@@ -14,6 +14,8 @@ namespace {
 constexpr std::int64_t kOffset = 8 * 3600;
 constexpr unsigned kTradeGroup = 15;
 const char* const kRelated[] = {"00005", "00700", "00005,00700", "00388"};
+// Trade messages name the London metals in turn.
+const char* const kMetals[] = {"AL", "CU"};
 const char* const kTopicsE[] = {"Bank results beat forecasts", "Property sales slow", "Exchange adds new index",
                                 "Tech shares rally",           "Oil prices ease",     "Bond yields steady"};
 const char* const kTopicsC[] = {"Bank results (C)", "Property sales (C)", "Index review (C)",
@@ -24,6 +26,15 @@ std::string Clock(std::int64_t exchange_seconds) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60));
   return buf;
+}
+
+// "yy-mm-dd hh:mm METAL lots @ price BROKER Broker Full Name".
+std::string TradeLine(const std::string& date, const std::string& clock, int n) {
+  const char* metal = kMetals[static_cast<std::size_t>(n) % 2];
+  char line[96];
+  std::snprintf(line, sizeof line, "%s %s %s %d @ %d.5 BRK%d Metal Broker %d", date.c_str(), clock.c_str(), metal,
+                5 * n, metal[0] == 'C' ? 8600 + n : 2200 + n, n, n);
+  return line;
 }
 
 std::string Lower(std::string_view s) {
@@ -78,10 +89,11 @@ std::vector<NewsItem> NewsOfDay(char language, unsigned group, std::int64_t utc,
     unsigned m, d;
     CivilFromDays(day_start / 86400, y, m, d);
     for (int h = 9; h <= 16; ++h) {
-      char head[48];
-      std::snprintf(head, sizeof head, "%02d-%02u-%02u %02d:00 Trade message %d", static_cast<int>(y % 100), m, d, h,
-                    h - 8);
-      add(day_start + h * 3600, kTradeGroup, head);
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d-%02u-%02u", static_cast<int>(y % 100), m, d);
+      const std::int64_t t = day_start + h * 3600;
+      add(t, kTradeGroup, TradeLine(date, Clock(t), h - 8));
+      out.back().related = kMetals[static_cast<std::size_t>(h - 8) % 2];
     }
     return out;
   }
@@ -230,6 +242,17 @@ void Session::PushNews() {
     n.source = "QSNEWS";
     n.related = "00005";
     n.headline = Clock(now + kOffset) + " Flash " + std::to_string(news_pushed_);
+    if (key == " 000") {
+      // The live trade messages.
+      std::int64_t y;
+      unsigned m, d;
+      CivilFromDays(FloorDiv(now + kOffset, 86400), y, m, d);
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d-%02u-%02u", static_cast<int>(y % 100), m, d);
+      n.group = kTradeGroup;
+      n.related = kMetals[news_pushed_ % 2];
+      n.headline = TradeLine(date, Clock(now + kOffset), static_cast<int>(news_pushed_ % 2 + 100));
+    }
     std::string rec = " ";
     rec += NewsRecordText(n);
     Send(kDUPN, rec);

@@ -295,6 +295,8 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       ok = ParseBool(value, sym->moves);
     else if (key == "sides")
       ok = ParseBool(value, sym->sides);
+    else if (key == "metal")
+      ok = ParseBool(value, sym->metal);
     else if (key == "aliases")
       sym->aliases = value;
     else if (key == "description")

@@ -70,6 +70,9 @@ struct SymbolSeed {
   // Trades carry their side ('B' at the bid, 'A' at the ask, blank between)
   // and now and then a 'D' time suffix (a trade shown but not counted).
   bool sides = false;
+  // A metal's futures record: its item id + 1 carries the cash price and
+  // + 11 the three-month price.
+  bool metal = false;
   std::string aliases;
   std::string description;
   std::map<char, std::string> chars;

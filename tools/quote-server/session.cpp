@@ -270,6 +270,7 @@ std::string Session::CurrentValue(const Subscription& sub) const {
     case Subscription::Kind::kNumbered: return sub.instrument->NumberedValue(sub.field_id).value_or(std::string());
     case Subscription::Kind::kRacing: return RacingRecord(sub.item_id).value_or(std::string());
     case Subscription::Kind::kTrades: return sub.instrument->TradeLine(clock_.Now());
+    case Subscription::Kind::kMetal: return sub.instrument->MetalPrice(sub.item_id).value_or(std::string());
   }
   return {};
 }
@@ -379,6 +380,12 @@ void Session::OnRARi(const FieldReader& r) {
       }
       if (const Instrument* traded = inst ? nullptr : market_.FindTradesItem(first + k)) {
         Subscribe(start + k, Subscription{Subscription::Kind::kTrades, traded});
+        continue;
+      }
+      if (const Instrument* metal = inst ? nullptr : market_.FindMetalItem(first + k)) {
+        Subscription sub{Subscription::Kind::kMetal, metal};
+        sub.item_id = first + k;
+        Subscribe(start + k, std::move(sub));
         continue;
       }
       if (!inst) {

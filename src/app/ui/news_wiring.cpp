@@ -3,6 +3,7 @@
 #include "history/news/news_cache.h"
 #include "pages/news/ui/headline_view.h"
 #include "pages/news/ui/text_view.h"
+#include "pages/news/ui/trade_view.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/quick/quick_nodes.h"
 #include "store/common/run_state.h"
@@ -13,6 +14,8 @@ CNewsPageParts::CNewsPageParts() : m_previousSource(GetNewsRecordSource()), m_pr
                                                        CScopedViewClass::Make<CCorvantiViewHeadLine>());
   m_textClass =
       std::make_unique<CScopedViewClass>(CCorvantiViewText::kClassName, CScopedViewClass::Make<CCorvantiViewText>());
+  m_tradeClass =
+      std::make_unique<CScopedViewClass>(CCorvantiViewTrade::kClassName, CScopedViewClass::Make<CCorvantiViewTrade>());
   CGeneralPageHooks general = GetGeneralPageHooks();
   general.newsReady = [] {
     return AreDataManagersReady() && GetHistNewsCache() != nullptr && GetNewsWatchManager() != nullptr;
@@ -29,6 +32,7 @@ CNewsPageParts::~CNewsPageParts() {
   general.newsReady = m_previousGeneral.newsReady;
   general.dropNewsList = m_previousGeneral.dropNewsList;
   SetGeneralPageHooks(std::move(general));
+  m_tradeClass.reset();
   m_textClass.reset();
   m_headlineClass.reset();
   SetNewsRecordSource(m_previousSource);

@@ -26,6 +26,7 @@ class CNewsPageParts {
   CGeneralPageHooks m_previousGeneral;
   std::unique_ptr<CScopedViewClass> m_headlineClass;
   std::unique_ptr<CScopedViewClass> m_textClass;
+  std::unique_ptr<CScopedViewClass> m_tradeClass;
 };
 
 // The quick bar's symbols reach the headline pages of the active tab.

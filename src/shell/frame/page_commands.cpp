@@ -36,7 +36,7 @@ constexpr std::array<CPageCommand, 29> kCommands = {{
     {ID_NEW_OPTION, A::kShowCaption, "CCorvantiViewOption", nullptr, 0, false, "New &Option"},
     {ID_NEW_ALERT, A::kShow, "CCorvantiViewMessage", nullptr, 0, false, "&Alert"},
     {ID_NEW_HEADLINE, A::kShow, "CCorvantiViewHeadLine", nullptr, 0, false, "New &HeadLine"},
-    {ID_NEW_TRADE, A::kShow, "CCorvantiViewTrade", nullptr, 0, false, nullptr},
+    {ID_NEW_TRADE, A::kShow, "CCorvantiViewTrade", nullptr, 0, false, "New T&rade"},
     {ID_NEW_NEWS_BROWSER, A::kNewsBrowser, nullptr, nullptr, 0, false, nullptr},
     {ID_NEW_TEXT, A::kShow, "CCorvantiViewText", nullptr, 0, false, "New &Text"},
 }};

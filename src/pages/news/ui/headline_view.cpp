@@ -12,6 +12,7 @@
 #include "history/news/news_cache.h"
 #include "pages/news/news_record_source.h"
 #include "pages/news/ui/headline_bar.h"
+#include "pages/news/ui/page_menu.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
@@ -381,18 +382,9 @@ void CCorvantiViewHeadLine::ShowPageMenu(const QPoint& globalPos) {
     lock->setCheckable(true);
     lock->setChecked(CCorvantiView::IsSymbolLocked());
     menu.addSeparator();
-    QMenu* split = menu.addMenu(QStringLiteral("&Split Window"));
-    split->addAction(QStringLiteral("Add &Right"))->setData(int{kCmdSplitRight});
-    split->addAction(QStringLiteral("Add &Left"))->setData(int{kCmdSplitLeft});
-    split->addAction(QStringLiteral("Add &Bottom"))->setData(int{kCmdSplitBottom});
-    split->addAction(QStringLiteral("Add &Top"))->setData(int{kCmdSplitTop});
-    split->addAction(QStringLiteral("&Delete"))->setData(int{kCmdSplitDelete});
+    AddSplitWindowMenu(menu);
   }
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
-  if (!chosen) return;
-  const int id = chosen->data().toInt();
-  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+  RunPageMenu(*this, menu, globalPos);
 }
 
 // ---------------------------------------------------------------- printing

@@ -593,6 +593,7 @@ void CCorvantiView::ShowContextMenu(const QPoint& globalPos) {
       {10742, "New &Chart"},  {10741, "New &Monitor"}, {10744, "Open &Fullpage"}, {10745, "New &Intraday"},
       {10746, "New &Option"}, {10740, "New F&orex"},   {10748, "New &HeadLine"},  {10751, "New &Text"},
       {10539, "&Portfolio"},  {10747, "&Alert"},       {10806, "Open &View"},     {33145, "ReTransmission"},
+      {10749, "New T&rade"},
   };
   QMenu menu(this);
   for (const auto& item : kItems) menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
