@@ -18,6 +18,7 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::optionSetUnderlying", H::kWaits, "the option page"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
       {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
+      {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CViewHooks::registerSplitter", H::kWaits, "the child frame's splitter list (splitter colours)"},
       {"CViewHooks::requestCompanyBackground", H::kWaits, "the company background request of the session"},
       {"CViewHooks::pendingBackgroundText", H::kWaits, "the company background request of the session"},

@@ -129,6 +129,12 @@ void CIntraDownload::Release() {
   m_side.SetSymbol(std::string());
 }
 
+void CIntraDownload::Adopt(std::unique_ptr<CTickList> source) {
+  Release();
+  m_source = std::move(source);
+  m_bLiveShown = 1;
+}
+
 void CIntraDownload::Begin(int days, std::time_t firstDay) {
   m_nDayCount = std::max(1, days);
   m_requestedDay = firstDay;

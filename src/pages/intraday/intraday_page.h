@@ -82,6 +82,9 @@ class CIntraDownload {
   void Begin(int days, std::time_t firstDay);
   // The tick source goes to the deferred-delete queue; nothing is held.
   void Release();
+  // Takes transactions read from a page file as the tick source (the old
+  // one released); no download runs.
+  void Adopt(std::unique_ptr<CTickList> source);
 
   // One batch (null: the request ended without data). The batch is merged
   // into `store` and the tick source when its day is complete; on the last

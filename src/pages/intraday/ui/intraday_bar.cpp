@@ -1,5 +1,8 @@
 #include "pages/intraday/ui/intraday_bar.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QDialogButtonBox>
@@ -13,11 +16,13 @@
 
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/intraday_texts.h"
+#include "pages/intraday/ui/delayed_clipboard.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/intraday/ui/market_profile_wnd.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/color_picker.h"
+#include "shell/controls/ui/icon_button.h"
 #include "shell/controls/ui/shade_button.h"
 #include "store/common/run_state.h"
 
@@ -92,6 +97,14 @@ CIntraDayBar::CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent) : QWidg
   for (int i = 1; i <= 5; ++i) m_days->addItem(QString::number(i));
   m_request = new CShadeButton(this);
   m_request->setEnabled(false);
+  m_copy = new CIconButton(this);
+  m_copy->setObjectName(QStringLiteral("IntraCopyButton"));
+  m_copy->SetFlat(true);
+  // The desktop theme's copy picture, or a letter where the theme has none.
+  if (const QIcon icon = QIcon::fromTheme(QStringLiteral("edit-copy")); !icon.isNull())
+    m_copy->SetIcon(icon, QSize(20, 20));
+  else
+    m_copy->setText(QStringLiteral("C"));
   m_typeLabel = new CColorStatic(this);
   m_typeLabel->setAlignment(Qt::AlignCenter);
   m_typeLabel->SetTextColor(labelColour);
@@ -131,6 +144,7 @@ CIntraDayBar::CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent) : QWidg
   connect(m_request, &QAbstractButton::clicked, this, [this] { OnRequest(); });
   connect(m_view, QOverload<int>::of(&QComboBox::activated), this, [this] { OnViewModeChange(); });
   connect(m_block, &QAbstractButton::clicked, this, [this] { OnBlock(); });
+  connect(m_copy, &QAbstractButton::clicked, this, [this] { OnCopy(); });
   connect(m_bracket, QOverload<int>::of(&QComboBox::activated), this, [this] { OnBracketChange(); });
   connect(m_format, QOverload<int>::of(&QComboBox::activated), this, [this] { OnFormatChange(); });
   connect(m_set, &QAbstractButton::clicked, this, [this] { OnSetStep(); });
@@ -149,6 +163,7 @@ void CIntraDayBar::UpdateTexts() {
   m_byDays->SetTipText(Text(IDS_BY_DAYS), QString());
   m_request->setText(Text(IDS_REQUEST));
   m_request->SetTipText(Text(IDS_REQUEST_TIP), QString());
+  m_copy->SetTipText(Text(IDS_COPY));
   m_typeLabel->setText(Text(IDS_TYPE_LABEL));
   m_block->setText(Text(IDS_BLOCK));
   m_block->SetTipText(Text(IDS_BLOCK), QString());
@@ -221,6 +236,7 @@ void CIntraDayBar::LayOut() {
   else
     place(m_pickers[3], 78, 5, 25);
   place(m_request, 62, 5, 25);
+  place(m_copy, 22, 5, 25);
   place(m_typeLabel, 48, 9, 27);
   place(m_view, 87, 3, 27);
   place(m_block, 60, 5, 25);
@@ -361,6 +377,23 @@ void CIntraDayBar::SetViewMode(int mode) {
 
 // ---- commands ----
 
+void CIntraDayBar::OnCopy() {
+  if (!m_page) return;
+  m_nCopyKind = GetViewMode() == 0 ? 1 : 0;
+  const int kind = m_nCopyKind;
+  CCorvantiViewIntraDay* page = m_page;
+  auto* offered = new CDelayedClipboardText([page, kind] { return page->RenderClipboardText(kind); });
+  QGuiApplication::clipboard()->setMimeData(offered);
+  m_offered = offered;
+}
+
+void CIntraDayBar::KeepClipboardText() {
+  if (m_offered) m_offered->RenderNow();
+  m_offered = nullptr;
+}
+
+CIntraDayBar::~CIntraDayBar() = default;
+
 void CIntraDayBar::OnRequest() {
   const std::string typed = TrimmedRight(m_strSymbolText);
   if (m_page && !typed.empty()) {
@@ -450,12 +483,14 @@ void CIntraDayBar::OnViewModeChange() {
     ShowProfileControls(true);
     m_block->setEnabled(false);
     m_block->setChecked(false);
+    m_copy->setEnabled(false);
     if (m_page) m_page->ShowMarketProfile(1);
     return;
   }
   ShowProfileControls(false);
   m_bProfileLayout = 0;
   m_block->setEnabled(mode == 0 || mode == 1);
+  m_copy->setEnabled(mode == 0 || mode == 1);
   if (m_page) {
     if (mode == 0 || mode == 1) {
       m_block->setChecked(m_page->GetBlockFilter(mode)->enabled != 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 #include <ctime>
@@ -14,6 +15,8 @@ class QDateTimeEdit;
 class QLineEdit;
 class CColorStatic;
 class CShadeButton;
+class CIconButton;
+class CDelayedClipboardText;
 class CCorvantiViewIntraDay;
 
 // The block-volume question: "Volume > =" and a text the caller parses.
@@ -37,6 +40,7 @@ class CIntraDayBar : public QWidget {
   static constexpr int kModes[] = {0, 1, 2, 3, 4};
 
   explicit CIntraDayBar(CCorvantiViewIntraDay* page, QWidget* parent);
+  ~CIntraDayBar() override;
 
   // Puts a symbol into the edit (trimmed, its first characters selected).
   void SetSymbol(const std::string& symbol);
@@ -65,6 +69,12 @@ class CIntraDayBar : public QWidget {
   void OnViewModeChange();
   void OnByDays();
   void OnBlock();
+  // Offers the shown table on the clipboard; it is rendered by the page when
+  // a program asks for it (the tick list in "List", else the price table).
+  void OnCopy();
+  // The page is going away: a text still offered is rendered now and kept.
+  void KeepClipboardText();
+  int GetCopyKind() const { return m_nCopyKind; }
   // Lays the controls out for a number of days up to a date (true) or for a
   // start and end date-time.
   void SetByDaysMode(bool byDays);
@@ -91,6 +101,7 @@ class CIntraDayBar : public QWidget {
   CShadeButton* RequestButton() const { return m_request; }
   CShadeButton* ByDaysButton() const { return m_byDays; }
   CShadeButton* BlockButton() const { return m_block; }
+  CIconButton* CopyButton() const { return m_copy; }
   QComboBox* DaysBox() const { return m_days; }
   QComboBox* ViewSelector() const { return m_view; }
   QDateTimeEdit* Picker(int index) const { return m_pickers[index]; }
@@ -110,6 +121,9 @@ class CIntraDayBar : public QWidget {
   QDateTimeEdit* m_pickers[4];
   QComboBox* m_days;
   CShadeButton* m_request;
+  CIconButton* m_copy;
+  int m_nCopyKind = 1;
+  QPointer<CDelayedClipboardText> m_offered;
   CColorStatic* m_typeLabel;
   QComboBox* m_view;
   CShadeButton* m_block;

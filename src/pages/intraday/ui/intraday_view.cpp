@@ -12,10 +12,13 @@
 #include <initializer_list>
 
 #include "history/ticks/tick_list.h"
+#include "pages/intraday/intraday_page_file.h"
 #include "pages/intraday/intraday_texts.h"
 #include "pages/intraday/ui/intraday_bar.h"
 #include "pages/intraday/ui/market_profile_wnd.h"
 #include "pages/intraday/ui/price_volume_wnd.h"
+#include "platform/archive.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/controls/ui/color_picker.h"
@@ -58,6 +61,17 @@ std::time_t ServerNow() {
   return std::time(nullptr);
 }
 
+std::vector<int> ColumnWidths(const QTreeWidget* list, int count) {
+  std::vector<int> widths;
+  for (int c = 0; c < count && c < list->columnCount(); ++c) widths.push_back(list->columnWidth(c));
+  return widths;
+}
+
+void SetColumnWidths(QTreeWidget* list, const std::vector<uint16_t>& widths) {
+  for (int c = 0; c < list->columnCount() && c < static_cast<int>(widths.size()); ++c)
+    list->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+}
+
 std::tm LocalParts(std::time_t t) {
   std::tm parts{};
   localtime_r(&t, &parts);
@@ -79,6 +93,8 @@ CCorvantiViewIntraDay::CCorvantiViewIntraDay(QWidget* parent) : CCorvantiView(pa
 }
 
 CCorvantiViewIntraDay::~CCorvantiViewIntraDay() {
+  // A text still offered on the clipboard is rendered while the page can.
+  if (m_bar) m_bar->KeepClipboardText();
   EndReceiving();
   if (AreDataManagersReady()) UnsubscribeAll();
   m_download.Release();
@@ -600,6 +616,76 @@ void CCorvantiViewIntraDay::SetPriceListItemCount(int count) {
 
 void CCorvantiViewIntraDay::ShowPriceControls(bool show) {
   if (m_priceSplitter) m_priceSplitter->setVisible(show);
+}
+
+// ---- page file and clipboard ----
+
+void CCorvantiViewIntraDay::ApplyColumnWidths() {
+  SetColumnWidths(m_tickList, m_widths611);
+  SetColumnWidths(m_priceList, m_widths614);
+  SetColumnWidths(m_queueList, m_widths616);
+  SetColumnWidths(m_bucketList, m_widths619);
+}
+
+void CCorvantiViewIntraDay::Serialize(CArchive& ar) {
+  CCorvantiView::Serialize(ar);
+  if (ar.IsStoring()) {
+    PutWidths(m_widths611, ColumnWidths(m_tickList, 4));
+    PutWidths(m_widths614, ColumnWidths(m_priceList, 5));
+    PutWidths(m_widths616, ColumnWidths(m_queueList, 7));
+    PutWidths(m_widths619, ColumnWidths(m_bucketList, 5));
+    CIntraPageFile file;
+    file.widths611 = m_widths611;
+    file.widths614 = m_widths614;
+    file.widths616 = m_widths616;
+    file.widths619 = m_widths619;
+    file.symbol = m_strSymbol;
+    file.tickSize = m_strTickSize;
+    file.displayMode = m_bar ? m_bar->GetViewMode() : 0;
+    file.Write(ar, m_download.Source());
+    return;
+  }
+  CIntraPageFile file;
+  if (!file.Read(ar)) {
+    GetPromptService().ShowMessage(this, QStringLiteral("Incorrect intraday page file format. Can't Load."),
+                                   EPromptIcon::kError);
+    throw CArchiveException(CArchiveException::kBadIndex, "not an intraday page");
+  }
+  // Everything is read: the page takes it.
+  m_widths611 = std::move(file.widths611);
+  m_widths614 = std::move(file.widths614);
+  m_widths616 = std::move(file.widths616);
+  m_widths619 = std::move(file.widths619);
+  CreateChildWindows();
+  ApplyColumnWidths();
+  m_strSymbol = file.symbol;
+  if (m_bar) m_bar->SetSymbol(m_strSymbol);
+  GetCaption();
+  m_strTickSize = file.tickSize;
+  m_end = IntraDayAt(ServerNow(), 23, 59, 0);
+  m_start = m_end;
+  m_profileWnd->Init(m_strSymbol, 1, m_start, m_start);
+  if (!file.ticks.empty()) {
+    m_store.Release();
+    m_store.Summary().SetTexts(m_strTickSize.substr(0, 10), m_strSymbol.substr(0, 20));
+    auto source = std::make_unique<CTickList>(m_strSymbol);
+    for (CTickRecord& tick : file.ticks) source->AddTail(std::make_unique<CTickRecord>(std::move(tick)));
+    m_download.Adopt(std::move(source));
+    if (m_download.Source()->GetCount() > 0) m_store.MergeTicks(*m_download.Source());
+    SetItemCounts();
+    UpdateStatusLine();
+  }
+  if (file.modeValid && m_bar) {
+    m_bar->SetViewMode(file.displayMode);
+    m_bar->OnViewModeChange();
+  }
+}
+
+std::string CCorvantiViewIntraDay::RenderClipboardText(int flag) const {
+  const CTickList* source = m_download.Source();
+  if (!source) return std::string();
+  if (flag) return BuildTickClipboardText(source, m_store.BuildSummaryText());
+  return BuildPriceClipboardText(*m_table);
 }
 
 QString CPriceListData::CellText(int row, int column) const { return UiText(m_table.CellText(row, column)); }

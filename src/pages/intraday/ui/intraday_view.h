@@ -7,8 +7,10 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/intraday/intraday_page.h"
+#include "pages/intraday/intraday_page_file.h"
 #include "pages/intraday/intraday_store.h"
 #include "pages/intraday/transaction_list.h"
 #include "pages/intraday/ui/intraday_list_data.h"
@@ -19,6 +21,7 @@ class CLSListCtrl;
 class CMarketProfileWnd;
 class CPriceVolumeWnd;
 class QSplitter;
+class QPrinter;
 class CColorStatic;
 class CIntraDayBar;
 class CSymbolRecord;
@@ -61,6 +64,8 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   void ResetDisplay() override;
   void GetCaption() override;
   void ApplyLanguage() override;
+  // The page part of workspaces and "*.ind" files after the base view's.
+  void Serialize(CArchive& ar) override;
 
   // ---- operations of the bar and the frame ----
   int Request(const std::string& symbol);
@@ -81,6 +86,18 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   void SortTicks(int column);
   void UpdateStatusLine();
   void UpdateQueue(const std::string& value, int fieldId);
+  // The clipboard text (bytes): the transactions (flag non-zero) or the
+  // volume-at-price table (flag 0); empty without transactions.
+  std::string RenderClipboardText(int flag) const;
+  // ---- printing the visible list ----
+  void OnBeginPrinting(QPainter& painter, const QRect& pageRect);
+  void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  // Every page to the printer; false (and told) when the printer could not
+  // be used or refused a page, which stops the job.
+  bool PrintPages(QPrinter& printer);
+  void OnFilePrint();
+  bool OnViewCommand(int commandId) override;
+  int GetPrintPageCount() const { return m_printLayout.pages; }
 
   // ---- what tests and the program read ----
   int GetDisplayMode() const { return m_nDisplayMode; }
@@ -96,6 +113,7 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   CMarketProfileWnd* ProfileWindow() const { return m_profileWnd; }
   const CTransactionList& Table() const { return *m_table; }
   QString StatusText() const;
+  const std::string& GetTickSizeText() const { return m_strTickSize; }
   bool IsToday() const { return m_bToday != 0; }
   bool IsReceiving() const { return m_bReceiving; }
   std::time_t GetStartTime() const { return m_start; }
@@ -106,6 +124,9 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
 
  private:
   void CreateChildWindows();
+  // The saved widths put on the lists' columns (missing entries leave a
+  // column as it is).
+  void ApplyColumnWidths();
   void LayOutChildren();
   void LoadCaptions();
   void RequestData(const CSymbolRecord& record);
@@ -126,6 +147,13 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   void ShowPriceControls(bool show) override;
 
   std::string m_strSymbol;
+  // Of the page's price series; kept through the page file.
+  std::string m_strTickSize;
+  // Column widths as saved: 611 ticks, 614 prices, 616 queue, 619 periods.
+  std::vector<uint16_t> m_widths611;
+  std::vector<uint16_t> m_widths614;
+  std::vector<uint16_t> m_widths616;
+  std::vector<uint16_t> m_widths619;
   // Of the symbol's record at the last data request.
   uint16_t m_nMarketId = 0;
   int32_t m_nItemId = 0;
@@ -151,6 +179,10 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   CBlockFilter m_tickFilter;
   CBlockFilter m_tableFilter;
   QTimer m_symbolTimer;
+  // What a print job prints: 0 transactions, 1 prices, 2 queue, 3 periods,
+  // -1 nothing of the page's own.
+  int m_nPrintList = -1;
+  CIntraPrintLayout m_printLayout;
 
   int m_nDisplayMode = kModeTicks;
   std::time_t m_start = 0;

@@ -13,6 +13,7 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QPrinter;
 class QUrl;
 class QWidget;
 class CCorvantiView;
@@ -23,6 +24,8 @@ struct CViewHooks {
   std::function<void()> forgetDialogFolders;
   // Shows a menu at the point; the chosen action or null.
   std::function<QAction*(QMenu& menu, const QPoint& globalPos)> execMenu;
+  // The print dialog: false when cancelled (null: the desktop's dialog).
+  std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
 
   // ---- the main frame ----
   // Appends a page path to the favourites and rebuilds their menu.
