@@ -275,6 +275,8 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       sym->fields = value;
     else if (key == "width")
       ok = ParseUnsigned(value, sym->width, 60u);
+    else if (key == "strikes")
+      ok = ParseUnsigned(value, sym->strikes, 619u);
     else if (key == "decimals") {
       unsigned d = 0;
       ok = ParseUnsigned(value, d, 6u);
