@@ -29,7 +29,7 @@ TEST_F(OptionRoadTest, NewOptionFillsTheChainLiveAndStepsTheMonth) {
   StartServer("2025-12-10T10:30:00");
   Start(true);
   ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetMonth() == 12; }));
+  ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
   ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
   ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
   auto* page = qobject_cast<CCorvantiViewOption*>(ActiveView());

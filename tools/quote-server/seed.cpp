@@ -161,7 +161,9 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
     if (!sym) return true;
     std::string why;
     if (!FinishSymbol(*sym, pending, why)) return fail(symbol_line, sym->code + ": " + why);
-    if (sym->item_id != 0 && !items.insert(sym->item_id).second)
+    // An option chain's underlying code names the item id of its first
+    // series: the series takes the id, the chain code does not hold it.
+    if (sym->item_id != 0 && sym->strikes == 0 && !items.insert(sym->item_id).second)
       return fail(symbol_line, sym->code + ": item id used twice");
     pending = PendingPrices{};
     sym = nullptr;

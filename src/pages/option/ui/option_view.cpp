@@ -537,3 +537,8 @@ void CCorvantiViewOption::focusInEvent(QFocusEvent* event) {
   CCorvantiView::focusInEvent(event);
   m_codeBox->setFocus();
 }
+
+void CCorvantiViewOption::showEvent(QShowEvent* event) {
+  CCorvantiView::showEvent(event);
+  if (AreDataManagersReady() && !m_bActivated) OnAfterOnline();
+}

@@ -113,6 +113,8 @@ class CCorvantiViewOption : public CCorvantiView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  // A page asks for its data once it has been shown while online.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void LoadChain();
