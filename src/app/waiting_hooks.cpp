@@ -15,7 +15,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::fullPageEnterSymbol", H::kWaits, "the full page view"},
       {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},
       {"CFramePageHooks::rebuildPageCaption", H::kWaits, "the full page view"},
-      {"CFramePageHooks::optionSetUnderlying", H::kWaits, "the option page"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
       {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},

@@ -1311,4 +1311,18 @@ TEST_F(QuoteServerTest, BadNoticeFilesAreRefusedWithTheLineNamed) {
   }
 }
 
+// An option chain's underlying code: the layout leads with the strike count
+// (two), and the item id is that of its first series.
+TEST_F(QuoteServerTest, OptionChainCodeCarriesItsStrikeCount) {
+  StartServer();
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, Batch({"\x0a  11HSIOZ5    "})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.cls == 110; });
+  ASSERT_FALSE(got.empty());
+  const std::string& text = got.back().text;
+  EXPECT_EQ(text.substr(0, 34), "  11HSIOZ5    HSIOZ5          4100");
+  EXPECT_NE(text.find("02S00008O16624Z32340148256464572I80 "), std::string::npos) << text;
+}
+
 }  // namespace CV_TEST_NS

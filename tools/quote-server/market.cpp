@@ -189,7 +189,8 @@ std::string Instrument::WholeRecord() const {
 
 std::string Instrument::FieldLayout() const {
   if (!is_option()) return seed_.fields;
-  std::string out = "00";
+  // A chain's underlying code leads with its strike count.
+  std::string out = seed_.strikes > 0 ? EncodeLayoutPosition(seed_.strikes) : "00";
   unsigned position = 0;
   for (char c : seed_.fields) {
     out.push_back(c);
@@ -254,8 +255,9 @@ const Instrument* Market::FindMetalItem(std::uint32_t item_id) const {
 
 const Instrument* Market::FindItem(std::uint32_t item_id) const {
   if (item_id == 0) return nullptr;
+  // A chain's underlying code shares its item id with its first series.
   for (const Instrument& i : instruments_)
-    if (i.seed().item_id == item_id) return &i;
+    if (i.seed().item_id == item_id && i.seed().strikes == 0) return &i;
   return nullptr;
 }
 

@@ -161,7 +161,9 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
     if (!sym) return true;
     std::string why;
     if (!FinishSymbol(*sym, pending, why)) return fail(symbol_line, sym->code + ": " + why);
-    if (sym->item_id != 0 && !items.insert(sym->item_id).second)
+    // An option chain's underlying code names the item id of its first
+    // series: the series takes the id, the chain code does not hold it.
+    if (sym->item_id != 0 && sym->strikes == 0 && !items.insert(sym->item_id).second)
       return fail(symbol_line, sym->code + ": item id used twice");
     pending = PendingPrices{};
     sym = nullptr;
@@ -275,6 +277,8 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       sym->fields = value;
     else if (key == "width")
       ok = ParseUnsigned(value, sym->width, 60u);
+    else if (key == "strikes")
+      ok = ParseUnsigned(value, sym->strikes, 619u);
     else if (key == "decimals") {
       unsigned d = 0;
       ok = ParseUnsigned(value, d, 6u);

@@ -55,6 +55,9 @@ struct SymbolSeed {
   std::uint32_t item_id = 0;
   std::string fields;   // feed field characters, in layout order
   unsigned width = 16;  // width of each feed field inside the whole-record text
+  // An option chain's underlying code: the number of strikes, whose series
+  // records sit on the item ids from `item_id` on (calls even, puts odd).
+  unsigned strikes = 0;
   int decimals = 2;
   // Prices in units of 10^-decimals.
   std::int64_t price = 0;

@@ -9,7 +9,7 @@
 CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view) { return qobject_cast<CCorvantiViewIntraDay*>(view); }
 
 void InstallIntradayPageHooks(CFramePageHooks& pages) {
-  // The option page names its tab too; it adds its own case when it comes.
+  // The option page wraps this with its own case (option_wiring.cpp).
   pages.setTabCaption = [](CCorvantiView* view) {
     if (CCorvantiViewIntraDay* page = AsIntraDay(view)) page->SetTabCaption(std::string());
   };

@@ -10,6 +10,7 @@
 #include "app/ui/marquee_wiring.h"
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
+#include "app/ui/option_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -28,6 +29,7 @@
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
+#include "pages/option/ui/option_view.h"
 #include "platform/hook_fields.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -158,6 +160,7 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
   InstallChartPageHooks(pages, spread);
   InstallMonitorPageHooks(pages);
   InstallIntradayPageHooks(pages);
+  InstallOptionPageHooks(pages);
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
@@ -211,6 +214,7 @@ class CProgramParts {
         m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
+    m_optionClass.reset();
     m_newsPages.reset();
     m_futureClass.reset();
     m_forexClass.reset();
@@ -243,6 +247,8 @@ class CProgramParts {
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
                                                          CScopedViewClass::Make<CCorvantiViewIntraDay>());
+    m_optionClass = std::make_unique<CScopedViewClass>(CCorvantiViewOption::kClassName,
+                                                       CScopedViewClass::Make<CCorvantiViewOption>());
     m_newsPages = std::make_unique<CNewsPageParts>();
     m_futureClass = std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewFuture>());
@@ -281,6 +287,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
   std::unique_ptr<CScopedViewClass> m_intradayClass;
+  std::unique_ptr<CScopedViewClass> m_optionClass;
   std::unique_ptr<CNewsPageParts> m_newsPages;
   std::unique_ptr<CScopedViewClass> m_futureClass;
   std::unique_ptr<CScopedViewClass> m_forexClass;
