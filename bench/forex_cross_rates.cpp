@@ -17,6 +17,7 @@
 
 #include "pages/forex/forex_grid.h"
 #include "shell/ui/grid/grid_widget.h"
+#include "ui_busy.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr int kCurrencies = 21;
 constexpr int kUpdatesPerSecond = 1000;
 constexpr int kTickMs = 5;
 constexpr int kSeconds = 10;
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
 
 struct COfflineHost : IForexGridHost {
   bool IsConnected() const override { return false; }
@@ -73,22 +68,7 @@ void BM_ForexCrossRates(benchmark::State& state) {
         grid.OnRateUpdate(row(random), side(random) ? CForexGrid::kBidField : CForexGrid::kAskField, text);
       }
     });
-    const double cpu0 = ThreadCpuSeconds();
-    wall.start();
-    tick.start(kTickMs);
-    QEventLoop loop;
-    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    tick.stop();
-    QCoreApplication::processEvents();
-    const double elapsed = wall.nsecsElapsed() * 1e-9;
-    const double busy = (ThreadCpuSeconds() - cpu0) / elapsed;
-    state.SetIterationTime(elapsed);
-    state.counters["ui_busy_pct"] = busy * 100;
-    state.counters["updates"] = static_cast<double>(updates);
-    state.SetItemsProcessed(updates);
-    std::printf("forex_cross_rates: %ld updates in %.1f s, UI thread busy %.1f%% of the time\n", updates, elapsed,
-                busy * 100);
+    cv_bench::MeasureUiBusy(state, "forex_cross_rates", "updates", kSeconds, wall, {{&tick, kTickMs}}, updates);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "shell/ui/grid/grid_widget.h"
+#include "ui_busy.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr int kRows = 500, kCols = 20;
 constexpr int kUpdatesPerSecond = 2000;
 constexpr int kTickMs = 5;
 constexpr int kSeconds = 10;
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
 
 void BM_GridUpdates(benchmark::State& state) {
   int argc = 1;
@@ -64,23 +59,7 @@ void BM_GridUpdates(benchmark::State& state) {
         grid.Core().SetValue(row(random), col(random), text);
       }
     });
-    const double cpu0 = ThreadCpuSeconds();
-    wall.start();
-    tick.start(kTickMs);
-    // A real event loop, as the terminal runs one: it sleeps between ticks.
-    QEventLoop loop;
-    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    tick.stop();
-    QCoreApplication::processEvents();
-    const double elapsed = wall.nsecsElapsed() * 1e-9;
-    const double busy = (ThreadCpuSeconds() - cpu0) / elapsed;
-    state.SetIterationTime(elapsed);
-    state.counters["ui_busy_pct"] = busy * 100;
-    state.counters["updates"] = static_cast<double>(updates);
-    state.SetItemsProcessed(updates);
-    std::printf("grid_updates: %ld updates in %.1f s, UI thread busy %.1f%% of the time\n", updates, elapsed,
-                busy * 100);
+    cv_bench::MeasureUiBusy(state, "grid_updates", "updates", kSeconds, wall, {{&tick, kTickMs}}, updates);
   }
 }
 

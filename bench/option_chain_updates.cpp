@@ -16,6 +16,7 @@
 #include <string>
 
 #include "pages/option/ui/option_view.h"
+#include "ui_busy.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ constexpr int kSeconds = 10;
 // Strike, previous close, open, volume, change, last, bid, ask, high, low,
 // open interest, eight characters each; "A0" is 100 strikes.
 constexpr const char* kFieldChars = "A0S00008O16624Z32340148256464572I80";
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
 
 void BM_OptionChainUpdates(benchmark::State& state) {
   int argc = 1;
@@ -65,24 +60,8 @@ void BM_OptionChainUpdates(benchmark::State& state) {
         page.OnItemUpdate(static_cast<uint16_t>(i), 0, "HSI", 0, 2, record);
       }
     });
-    const double cpu0 = ThreadCpuSeconds();
-    wall.start();
-    tick.start(kTickMs);
-    pending.start(CCorvantiViewOption::kUpdateTimerMs);
-    QEventLoop loop;
-    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    tick.stop();
-    pending.stop();
-    QCoreApplication::processEvents();
-    const double elapsed = wall.nsecsElapsed() * 1e-9;
-    const double busy = (ThreadCpuSeconds() - cpu0) / elapsed;
-    state.SetIterationTime(elapsed);
-    state.counters["ui_busy_pct"] = busy * 100;
-    state.counters["updates"] = static_cast<double>(updates);
-    state.SetItemsProcessed(updates);
-    std::printf("option_chain_updates: %ld records in %.1f s, UI thread busy %.1f%% of the time\n", updates, elapsed,
-                busy * 100);
+    cv_bench::MeasureUiBusy(state, "option_chain_updates", "records", kSeconds, wall,
+                            {{&tick, kTickMs}, {&pending, CCorvantiViewOption::kUpdateTimerMs}}, updates);
   }
 }
 
