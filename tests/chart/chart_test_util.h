@@ -32,14 +32,14 @@ inline std::unique_ptr<CPriceSeries> MakeSeries(int32_t type, const std::vector<
 // `count` daily bars from 2023-03-01: close base + i, open half below, high
 // and low one either side, volume 1000 x (i + 1).
 inline std::unique_ptr<CPriceSeries> RisingDailySeries(int count, double base = 100) {
-  std::vector<BarSpec> specs;
+  std::vector<BarSpec> bars;
   CTimeKey day(2023, 3, 1, 0, 0, 0);
   for (int i = 0; i < count; ++i) {
     const double c = base + i;
-    specs.push_back({day, c - 0.5, c, c + 1, c - 1, 0, 1000.0 * (i + 1), 0, 0});
+    bars.push_back({day, c - 0.5, c, c + 1, c - 1, 0, 1000.0 * (i + 1), 0, 0});
     day.AddDay();
   }
-  return MakeSeries(kPeriodDaily, specs);
+  return MakeSeries(kPeriodDaily, bars);
 }
 
 // A calendar that knows one market, with a fixed day start.

@@ -223,9 +223,9 @@ void CCorvantiViewHeadLine::showEvent(QShowEvent* event) {
 }
 
 void CCorvantiViewHeadLine::ApplyListFont() {
-  const CFixedFontSpec spec = GetFixedFontSpec(GetUiLanguage() == 3 ? 2 : 1);
-  QFont font(QString::fromStdString(spec.face));
-  font.setPixelSize(spec.height);
+  const CFixedFontSpec fixedFont = GetFixedFontSpec(GetUiLanguage() == 3 ? 2 : 1);
+  QFont font(QString::fromStdString(fixedFont.face));
+  font.setPixelSize(fixedFont.height);
   m_list->setFont(font);
 }
 
