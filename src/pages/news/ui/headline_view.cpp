@@ -12,7 +12,6 @@
 #include "history/news/news_cache.h"
 #include "pages/news/news_record_source.h"
 #include "pages/news/ui/headline_bar.h"
-#include "pages/news/ui/page_menu.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
@@ -384,7 +383,7 @@ void CCorvantiViewHeadLine::ShowPageMenu(const QPoint& globalPos) {
     menu.addSeparator();
     AddSplitWindowMenu(menu);
   }
-  RunPageMenu(*this, menu, globalPos);
+  RunViewMenu(menu, globalPos);
 }
 
 // ---------------------------------------------------------------- printing

@@ -11,7 +11,6 @@
 #include "history/news/news_cache.h"
 #include "pages/news/news_record_source.h"
 #include "pages/news/trade_lines.h"
-#include "pages/news/ui/page_menu.h"
 #include "pages/news/ui/trade_bar.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
@@ -341,7 +340,7 @@ bool CCorvantiViewTrade::eventFilter(QObject* watched, QEvent* event) {
 void CCorvantiViewTrade::ShowPageMenu(const QPoint& globalPos) {
   QMenu menu(this);
   AddSplitWindowMenu(menu)->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
-  RunPageMenu(*this, menu, globalPos);
+  RunViewMenu(menu, globalPos);
 }
 
 // ---------------------------------------------------------------- page file

@@ -605,6 +605,8 @@ void CCorvantiView::ShowContextMenu(const QPoint& globalPos) {
   split->addAction(QStringLiteral("Add Left"))->setData(int{kCmdSplitLeft});
   split->addAction(QStringLiteral("Add Bottom"))->setData(int{kCmdSplitBottom});
   split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
+  // The entries in the interface language, each with its prompt.
+  ApplyMenuDataTexts(menu);
   RunViewMenu(menu, globalPos);
 }
 
@@ -615,19 +617,25 @@ void CCorvantiView::ShowSymbolLockMenu(const QPoint& globalPos) {
   lock->setCheckable(true);
   lock->setChecked(IsSymbolLocked());
   menu.addSeparator();
-  QMenu* split = menu.addMenu(MenuTitleText(cmdtext::kMenuSplitWindow));
+  QMenu* split = AddSplitWindowMenu(menu);
+  split->setTitle(MenuTitleText(cmdtext::kMenuSplitWindow));
+  split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
+  // The entries in the interface language, each with its prompt.
+  ApplyMenuDataTexts(menu);
+  RunViewMenu(menu, globalPos);
+}
+
+QMenu* CCorvantiView::AddSplitWindowMenu(QMenu& menu) {
+  QMenu* split = menu.addMenu(QStringLiteral("&Split Window"));
   split->addAction(QStringLiteral("Add &Right"))->setData(int{kCmdSplitRight});
   split->addAction(QStringLiteral("Add &Left"))->setData(int{kCmdSplitLeft});
   split->addAction(QStringLiteral("Add &Bottom"))->setData(int{kCmdSplitBottom});
   split->addAction(QStringLiteral("Add &Top"))->setData(int{kCmdSplitTop});
   split->addAction(QStringLiteral("&Delete"))->setData(int{kCmdSplitDelete});
-  split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
-  RunViewMenu(menu, globalPos);
+  return split;
 }
 
 void CCorvantiView::RunViewMenu(QMenu& menu, const QPoint& globalPos) {
-  // The entries in the interface language, each with its prompt.
-  ApplyMenuDataTexts(menu);
   CViewHooks& hooks = GetViewHooks();
   QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
   if (chosen == nullptr) return;

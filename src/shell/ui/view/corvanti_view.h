@@ -212,6 +212,11 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   // The short menu of a page that follows the linked symbol: Symbol Lock,
   // then the Split Window entries.
   void ShowSymbolLockMenu(const QPoint& globalPos);
+  // "&Split Window" with Add Right, Left, Bottom, Top and Delete.
+  static QMenu* AddSplitWindowMenu(QMenu& menu);
+  // Shows a page's menu; the chosen command goes to the view, else to the
+  // frame.
+  void RunViewMenu(QMenu& menu, const QPoint& globalPos);
   bool UsesScrolling() const { return ::UsesScrolling(m_bScrollMode != 0, m_nPageKind); }
   void SetScrollMode(bool on) { m_bScrollMode = on ? 1 : 0; }
   void SetTextSymbol(std::string symbol) { m_strTextSymbol = std::move(symbol); }
@@ -312,7 +317,6 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   int32_t m_bPaneZoomed = 0;
 
  private:
-  void RunViewMenu(QMenu& menu, const QPoint& globalPos);
   CCorvantiDoc* m_pDocument = nullptr;
   std::map<int, QTimer*> m_timers;
   QTimer* m_backgroundTimer = nullptr;
