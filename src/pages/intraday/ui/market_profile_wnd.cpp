@@ -1,6 +1,5 @@
 #include "pages/intraday/ui/market_profile_wnd.h"
 
-#include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
@@ -149,6 +148,11 @@ void CMarketProfileWnd::ShowMessage(const std::string& text) {
 }
 
 void CMarketProfileWnd::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CMarketProfileWnd::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (m_bAttached) AttachDrawing();
+}
 
 template <class Each>
 void CMarketProfileWnd::ForEachColumn(Each each) const {

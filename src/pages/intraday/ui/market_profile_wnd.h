@@ -73,6 +73,8 @@ class CMarketProfileWnd : public QAbstractScrollArea, public IMarketProfileView 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // Once attached, the pictures follow the size even when the page does not ask.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ReleaseDrawingObjects();

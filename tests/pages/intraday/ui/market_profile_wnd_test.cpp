@@ -98,9 +98,9 @@ TEST_F(MarketProfileWndTest, ScrollBarsFollowTheContentAndReturnToTheTopLeft) {
   EXPECT_EQ(h->maximum(), 0);
   EXPECT_EQ(v->maximum(), std::max(0, height - wnd.viewport()->height()));
 
+  // The pictures follow the new size without a further AttachDrawing.
   wnd.resize(300, 200);
   QCoreApplication::processEvents();
-  wnd.AttachDrawing();
   wnd.UpdateScrollBars();
   EXPECT_EQ(h->maximum(), profile.ContentWidth() - wnd.viewport()->width());
   wnd.horizontalScrollBar()->setValue(40);
