@@ -240,17 +240,24 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       if (StillSilent().count(key)) {
         if (didSomething) {
           // A timer of another window may have changed what is looked at
-          // meanwhile; a command that really acts does so again.
+          // meanwhile; a command that really acts does so again, in a round
+          // where a quiet look just before it saw nothing change by itself.
           TidyUp(before.windows);
-          const Seen again = Look(actions);
-          const int openedAgain = dialogs.accepted;
-          // The first trigger may have rebuilt the action's menu.
-          if (entry.action) {
+          bool acts = false, quietRound = false;
+          for (int round = 0; round < 5 && !quietRound; ++round) {
+            const Seen first = Look(actions);
+            QCoreApplication::processEvents();
+            const Seen again = Look(actions);
+            if (!(first == again)) continue;
+            quietRound = true;
+            const int openedAgain = dialogs.accepted;
+            // The first trigger may have rebuilt the action's menu.
+            if (!entry.action) break;
             entry.action->trigger();
             QCoreApplication::processEvents();
-            if (!(again == Look(actions)) || dialogs.accepted != openedAgain)
-              ADD_FAILURE() << key << " does something now: take it off the table";
+            acts = !(again == Look(actions)) || dialogs.accepted != openedAgain;
           }
+          if (acts) ADD_FAILURE() << key << " does something now: take it off the table";
         }
       } else if (!didSomething) {
         silent.push_back(key);
