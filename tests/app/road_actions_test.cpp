@@ -207,18 +207,28 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
     // not with whatever the last kind left in front.
     ASSERT_TRUE(ShowKind(kind)) << "no pane of " << kind;
     Frame().UpdateCommandUi();
-    std::vector<NamedAction> actions;
-    for (QAction* a : Frame().menuBar()->actions())
-      if (a->menu()) CollectMenu(a->menu(), a->text().remove(QLatin1Char('&')).toStdString(), actions);
-    for (QToolBar* bar : Frame().findChildren<QToolBar*>())
-      for (QAction* a : bar->actions()) {
-        if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) continue;
-        const QVariant command = a->property(CCVToolBar::kCommandProperty);
-        const std::string id = command.isValid() ? std::to_string(command.toInt()) : a->text().toStdString();
-        actions.push_back({"ToolBar " + bar->windowTitle().toStdString() + "/" + id, a});
-      }
-    for (const NamedAction& entry : actions) {
-      if (NotTriggered().count(entry.name) || !entry.action) continue;
+    auto collect = [this] {
+      std::vector<NamedAction> all;
+      for (QAction* a : Frame().menuBar()->actions())
+        if (a->menu()) CollectMenu(a->menu(), a->text().remove(QLatin1Char('&')).toStdString(), all);
+      for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+          if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) continue;
+          const QVariant command = a->property(CCVToolBar::kCommandProperty);
+          const std::string id = command.isValid() ? std::to_string(command.toInt()) : a->text().toStdString();
+          all.push_back({"ToolBar " + bar->windowTitle().toStdString() + "/" + id, a});
+        }
+      return all;
+    };
+    std::vector<NamedAction> actions = collect();
+    for (NamedAction& entry : actions) {
+      if (NotTriggered().count(entry.name)) continue;
+      // An earlier action may have rebuilt this one's menu: find it again
+      // by its path in the menus as they are now.
+      if (!entry.action)
+        for (const NamedAction& now : collect())
+          if (now.name == entry.name) entry.action = now.action;
+      if (!entry.action) continue;
       ASSERT_TRUE(ShowKind(kind)) << "no pane of " << kind << " before " << entry.name;
       Frame().UpdateCommandUi();
       const std::string key = kind + ": " + entry.name;
