@@ -156,6 +156,7 @@ CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent
   m_bInitialised = true;
   LayoutControls();
   OnMarketChange();
+  m_bSettingUp = false;
 }
 
 CSearchPage::~CSearchPage() { m_listResults->SetOwnerData(nullptr); }
@@ -247,7 +248,9 @@ void CSearchPage::OnMarketChange() {
     m_results.clear();
     m_listResults->SetSelectedRow(-1);
     const std::string key = m_comboMarket->currentData().toByteArray().toStdString();
-    if (m_hooks.rememberMarket) m_hooks.rememberMarket(key);
+    // The sheet makes its pages together; the holiday page's first choice
+    // must not take the symbol page's remembered market away.
+    if (m_hooks.rememberMarket && !(IsHoliday() && m_bSettingUp)) m_hooks.rememberMarket(key);
     if (const CSearchData* market = m_tables.FindMarket(key)) {
       if (IsHoliday()) {
         for (const auto& row : market->m_listChildren) m_results.push_back(row.get());

@@ -111,6 +111,7 @@ class CSearchPage : public QWidget, private IReportListData {
   CSearchResults m_results;
   std::string m_strLastText;
   bool m_bInitialised = false;
+  bool m_bSettingUp = true;
   bool m_bChineseNames = false;
   QFrame* m_band = nullptr;
   QLabel* m_labels[4] = {};

@@ -161,6 +161,10 @@ TEST_F(SearchSheetTest, HolidayPageSelectsTheServerYear) {
   CSearchSheet sheet(Hooks(), nullptr);
   CSearchPage& page = *sheet.HolidayPage();
   EXPECT_TRUE(page.IsHoliday());
+  EXPECT_EQ(calls.remembered, "US");  // the symbol page's market stays
+  page.MarketCombo()->setCurrentIndex(0);
+  page.OnMarketChange();
+  EXPECT_EQ(calls.remembered, "HK");
   ASSERT_EQ(page.Results().size(), 5u);
   EXPECT_EQ(page.ResultList()->GetSelectedRow(), 2);
   EXPECT_EQ(page.ResultList()->model()->columnCount(), 2);
