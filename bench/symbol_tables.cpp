@@ -32,7 +32,8 @@ Files MakeFiles() {
   std::uniform_int_distribution<int> trail(0xA1, 0xFE);
   Files f;
   f.menu = "[main]\r\n";
-  for (int m = 0; m < kMarkets; ++m) f.menu += "M" + std::to_string(m) + "=Market " + std::to_string(m) + ",\xA5\xAB\r\n";
+  for (int m = 0; m < kMarkets; ++m)
+    f.menu += "M" + std::to_string(m) + "=Market " + std::to_string(m) + ",\xA5\xAB\r\n";
   for (int m = 0; m < kMarkets; ++m) {
     f.menu += "[M" + std::to_string(m) + "]\r\n";
     for (int s = 0; s < kSectors; ++s) f.menu += "S" + std::to_string(s) + "=Sector,\xB2\xD5,PAGE\r\n";
