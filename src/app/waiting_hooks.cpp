@@ -9,8 +9,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CCorvantiDoc::Hooks::chooseSaveName", H::kDefault, "the desktop's save dialog for workspaces"},
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
       {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
-      {"CFramePageHooks::openSearchSheet", H::kWaits, "the stock search sheet (market pages)"},
-      {"CFramePageHooks::closeSearchSheet", H::kWaits, "the stock search sheet (market pages)"},
       {"CFramePageHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CFramePageHooks::fullPageEnterSymbol", H::kWaits, "the full page view"},
       {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},

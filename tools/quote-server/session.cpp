@@ -115,6 +115,7 @@ Session::Session(int id, const SessionConfig& config, const LoginSeed& login, co
   Register(kRHA8, &Session::OnRecordEdit);
   Register(kRHC, &Session::OnRecordEdit);
   Register(kIUPU, &Session::OnRecordEdit);
+  Register(kRSS, &Session::OnRSS);
   for (unsigned c = 1; c <= 34; ++c)
     if (!handlers_[c]) Register(static_cast<std::uint8_t>(c), &Session::OnNotServed);
 }
@@ -585,6 +586,11 @@ void Session::OnNotServed(const FieldReader& r) {
 void Session::OnRecordEdit(const FieldReader& r) {
   const std::uint8_t cls = r.record_class();
   Note("record edit of class " + std::to_string(cls) + ", " + std::to_string(r.size()) + " bytes");
+  LogRequest(r);
+}
+
+void Session::LogRequest(const FieldReader& r) {
+  const std::uint8_t cls = r.record_class();
   if (!config_.requests_log) return;
   std::ofstream out(*config_.requests_log, std::ios::binary | std::ios::app);
   const std::string_view rest = r.Rest(1);
@@ -592,6 +598,33 @@ void Session::OnRecordEdit(const FieldReader& r) {
   out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
   out << '\n';
   if (!out) Note("requests log not written");
+}
+
+// The stock filter query: "<market text>*<condition text>" after the request
+// id. The fixed rule answers every query that names a market and a condition
+// with the codes of the instruments whose code is all digits, in seed order;
+// anything else gets an empty answer flagged 'N'.
+void Session::OnRSS(const FieldReader& r) {
+  LogRequest(r);
+  const std::string_view text = r.Rest(5);
+  const std::size_t star = text.find('*');
+  const bool asked = star != std::string_view::npos && star > 0 && star + 1 < text.size();
+  std::string answer;
+  if (asked) {
+    for (const Instrument& instrument : market_.instruments()) {
+      const std::string& code = instrument.code();
+      if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (!answer.empty()) answer.push_back(',');
+      answer += code;
+    }
+  }
+  Note("stock filter query of " + std::to_string(text.size()) + " bytes answered with " +
+       std::to_string(answer.size()) + " bytes");
+  std::string t;
+  PutNumber(t, r.RequestId(), 4);
+  t.push_back(asked ? 'Y' : 'N');
+  t += answer;
+  Send(kDSS, t);
 }
 
 }  // namespace qs

@@ -114,6 +114,8 @@ class Session {
   void OnClientHKK(const FieldReader& r);
   void OnNotServed(const FieldReader& r);
   void OnRecordEdit(const FieldReader& r);
+  void OnRSS(const FieldReader& r);
+  void LogRequest(const FieldReader& r);
   // News (news_desk.cpp).
   void OnRQRR(const FieldReader& r);
   void OnRQRM(const FieldReader& r);

@@ -34,7 +34,7 @@ enum RecordClass : std::uint8_t {
   kRHA7 = 29,
   kRHA8 = 30,
   kRHC = 31,
-  kRSS = 32,
+  kRSS = 32,   // stock filter query
   kRARX = 33,  // numbered fields of a symbol of 11 to 20 characters
   kRQRs = 34,  // symbol record, code of 11 to 20 characters
 
@@ -53,6 +53,7 @@ enum RecordClass : std::uint8_t {
   kHHI = 121,   // login completed
   kHKK = 122,   // error or refusal
   kHOK = 123,   // keep-alive answer
+  kDSS = 127,   // stock filter answer
   kDQRs = 128,  // symbol record of a longer code
 };
 

@@ -11,6 +11,7 @@
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
+#include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -161,6 +162,7 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
   InstallMonitorPageHooks(pages);
   InstallIntradayPageHooks(pages);
   InstallOptionPageHooks(pages);
+  InstallSearchSheetHooks(pages);
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every

@@ -1,0 +1,41 @@
+// The search sheet's texts, registered where the string table lacks them.
+#pragma once
+
+enum ESearchText {
+  kIdsOnlineFirst = 10358,
+  kIdsSymbolColumn = 16583,
+  kIdsDateColumn = 16640,
+  kIdsHolidayColumn = 16642,
+  kIdsViewChart = 33382,
+  kIdsViewFullpage = 33383,
+  kIdsAddToMonitor = 33384,
+  kIdsAddCondition = 33390,
+  kIdsRemoveCondition = 33391,
+  kIdsNameColumn = 33433,
+  kIdsAll = 33434,
+  kIdsSearch = 33439,
+  kIdsMarket = 33440,
+  kIdsSector = 33441,
+  kIdsCondition = 33442,
+  kIdsRegion = 33451,
+  kIdsUnifyItem = 33452,
+  kIdsComp = 33453,
+  kIdsValue = 33454,
+  kIdsLogic = 33455,
+  kIdsStockFilter = 33456,
+  kIdsSelectCondition = 33457,
+  kIdsLogicItems = 33458,
+  kIdsNoResult = 33459,
+  kIdsPermissionDenied = 33460,
+  kIdsSymbolPage = 33498,
+  kIdsHolidayPage = 33499,
+  kIdsModifyCondition = 33730,
+  kIdsSaveFilter = 33732,
+  kIdsLoadFilter = 33734,
+  kIdsFuzzySearch = 34430,
+  kIdsByWholeSymbol = 33435,
+  kIdsByWholeName = 33437,
+  kIdsByPartOfName = 33438,
+};
+
+void RegisterSearchStrings();

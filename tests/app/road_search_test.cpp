@@ -1,0 +1,110 @@
+// The search sheet's roads: the Search button of the function bar (command
+// 10544) opens the frame's sheet over the reference files the session
+// downloaded at login; a symbol found by name opens its chart from the
+// list's context menu; a stock filter query reaches the loopback server
+// and its answer fills the filter page.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <fstream>
+
+#include "pages/search/ui/search_sheet.h"
+#include "road_fixture.h"
+#include "shell/controls/ui/draw_combo_box.h"
+
+namespace CV_TEST_NS {
+
+class SearchRoadTest : public roadtest::ProgramTest {
+ protected:
+  static constexpr int kSearchCommand = 10544;
+
+  // The server offers the menu, the market file and the holidays.
+  void StartWithReferenceFiles(const std::vector<std::string>& extra = {}) {
+    const std::filesystem::path files = home->Path() / "served";
+    std::filesystem::create_directories(files);
+    std::ofstream(files / "lssymbols.menu", std::ios::binary)
+        << "[Main]\r\nHKSE=Hong Kong,\xAD\xBB\xB4\xE4\r\n[HKSE]\r\nSTOCK=Stocks,\xAA\xD1\xB2\xBC\r\n";
+    std::ofstream(files / "lssymbols.hkse", std::ios::binary)
+        << "[STOCK]\r\n00005=HSBC HOLDINGS,\xB6\xD7\xC2\xD7\r\n00700=TENCENT,\xBB\xB0\xB0T\r\n"
+           "00001=CKH HOLDINGS,\xAA\xF8\xB9\xC0\r\n";
+    std::ofstream(files / "Holidays.list", std::ios::binary)
+        << "[main]\r\nHK=\xAD\xBB\xB4\xE4,Hong Kong\r\n[HK]\r\n2025\r\n2025-01-01=x,New Year\r\n";
+    std::vector<std::string> args = {"--files", files.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00", args));
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_TRUE(WaitOnline());
+    for (const char* name : {"lssymbols.menu", "lssymbols.hkse", "Holidays.list"})
+      ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / name); }, 20000)) << name;
+  }
+
+  CSearchSheet* OpenSheet() {
+    QAction* button = ToolBarButton(kSearchCommand);
+    if (!button || !button->isEnabled()) return nullptr;
+    button->trigger();
+    CSearchSheet* sheet = nullptr;
+    Until([&] { return Child() && (sheet = Child()->findChild<CSearchSheet*>()) && sheet->isVisible(); });
+    return sheet;
+  }
+};
+
+TEST_F(SearchRoadTest, TheSearchButtonOpensTheSheetAndAFoundSymbolOpensItsChart) {
+  ASSERT_NO_FATAL_FAILURE(StartWithReferenceFiles());
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  CSearchPage& page = *sheet->SymbolPage();
+  ASSERT_EQ(page.MarketCombo()->count(), 1);
+  ASSERT_EQ(page.Results().size(), 3u);
+  EXPECT_EQ(Frame().GetLastSearch(), "HKSE");
+  page.SearchEdit()->setText(QStringLiteral("hsbc"));
+  ASSERT_EQ(page.Results().size(), 1u);
+  EXPECT_EQ(page.Results()[0]->m_strKey, "00005");
+  testsupport::GrabToPng(*sheet, "road_search_sheet");
+
+  // OK hides the sheet; the command shows the same one again.
+  sheet->hide();
+  EXPECT_EQ(OpenSheet(), sheet);
+
+  CCVListCtrl* list = page.ResultList();
+  const QPoint row0(10, list->OwnerRowHeight() / 2);
+  ASSERT_TRUE(ChooseFromContextMenuAt(list->viewport(), row0, QStringLiteral("View Chart")));
+  CChartViewWnd* wnd = nullptr;
+  ASSERT_TRUE(Until([&] { return (wnd = qobject_cast<CChartViewWnd*>(ActiveView())) != nullptr; }));
+  EXPECT_TRUE(Until([&] { return wnd->GetChart().GetSymbol() == "00005"; })) << wnd->GetChart().GetSymbol();
+}
+
+TEST_F(SearchRoadTest, AStockFilterQueryReachesTheServerAndItsAnswerIsListed) {
+  const std::filesystem::path log = home->Path() / "requests.log";
+  ASSERT_NO_FATAL_FAILURE(StartWithReferenceFiles({"--requests-log", log.string()}));
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  sheet->Tabs()->setCurrentIndex(2);
+  CStockSearchPage& page = *sheet->StockPage();
+  ASSERT_EQ(page.MarketTree()->topLevelItemCount(), 1);
+  page.MarketTree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  ASSERT_GT(page.ItemCombo()->count(), 0);
+  page.ItemCombo()->setCurrentIndex(0);
+  page.CompareCombo()->setCurrentIndex(3);  // ">"
+  page.ValueCombo()->setEditText(QStringLiteral("1.5K"));
+  page.OnAddCondition();
+  const std::string condition = page.Conditions().ConditionText();
+  ASSERT_FALSE(condition.empty());
+  page.SearchButton()->click();
+  ASSERT_TRUE(Until([&] { return page.Rows().size() == 6 && !page.IsFilling(); }, 10000)) << page.Rows().size();
+  EXPECT_EQ(page.Rows()[0].first, "00001");
+  EXPECT_EQ(page.Rows()[0].second, "CKH HOLDINGS");
+  EXPECT_EQ(page.Rows()[1].first, "00005");
+  EXPECT_EQ(page.Rows()[5].first, "21002");
+  testsupport::GrabToPng(*sheet, "road_search_stock_filter");
+
+  // The bytes the server received: class 32, the request id, market and
+  // condition joined by "*".
+  std::ifstream in(log, std::ios::binary);
+  const std::string logged((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(logged.find("32    0HKSE*" + condition + "\n"), std::string::npos) << logged;
+  EXPECT_NE(condition.find(">1500"), std::string::npos) << condition;
+}
+
+}  // namespace CV_TEST_NS
