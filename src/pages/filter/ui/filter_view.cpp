@@ -40,8 +40,11 @@ void SayInStatusBar(const QString& text) {
 
 }  // namespace
 
-CCorvantiViewFilter::CCorvantiViewFilter(QWidget* parent) : CCorvantiView(parent), m_date(Today()) {
+CCorvantiViewFilter::CCorvantiViewFilter(QWidget* parent) : CCorvantiView(parent) {
   RegisterPageStrings();
+  bool known = false;
+  m_date = Today(&known);
+  m_provisionalDate = !known;
   m_dlg = new CFilterConditionDlg(this);
   m_dlg->setGeometry(rect());
   ReadSymbolLists();
@@ -57,9 +60,11 @@ CCorvantiViewFilter::~CCorvantiViewFilter() {
   CloseData();
 }
 
-QDate CCorvantiViewFilter::Today() {
+QDate CCorvantiViewFilter::Today(bool* known) {
   const CTimeKey& key = GetServerClock().userTime;
-  if (key.GetYear() > 1970) return QDate(key.GetYear(), key.GetMonth(), key.GetDay());
+  const bool fromServer = key.GetYear() > 1970;
+  if (known) *known = fromServer;
+  if (fromServer) return QDate(key.GetYear(), key.GetMonth(), key.GetDay());
   return QDate::currentDate();
 }
 
@@ -82,6 +87,7 @@ void CCorvantiViewFilter::ApplyLanguage() {
 void CCorvantiViewFilter::Refilter() { m_book.Refilter(); }
 
 void CCorvantiViewFilter::SetDate(const QDate& date) {
+  m_provisionalDate = false;
   if (!date.isValid() || date == m_date) return;
   const QDate today = Today();
   if (m_date == today && IsConnected()) {
@@ -106,7 +112,8 @@ void CCorvantiViewFilter::LoadDay(const QDate& date) {
   const std::optional<std::string> bytes = ReadFileBounded(path, CLargeTradeBook::kMaxDayFileBytes, &status);
   if (!bytes) {
     if (status != ReadStatus::kNotFound)
-      SayInStatusBar(QStringLiteral("The large-trade file %1 cannot be read.").arg(QString::fromStdString(path.filename().string())));
+      SayInStatusBar(QStringLiteral("The large-trade file %1 cannot be read.")
+                         .arg(QString::fromStdString(path.filename().string())));
     return;
   }
   const CDayLoadResult result = m_book.LoadDayBytes(*bytes);
@@ -122,11 +129,11 @@ void CCorvantiViewFilter::LoadDay(const QDate& date) {
 bool CCorvantiViewFilter::SaveDay(const QDate& date) {
   std::string error;
   if (AtomicWriteFile(DayPath(date), m_book.DayFileBytes(), &error)) return true;
-  GetPromptService().ShowMessage(this,
-                                 QStringLiteral("The large trades of %1 could not be saved: %2")
-                                     .arg(QString::fromStdString(DayPath(date).filename().string()),
-                                          QString::fromStdString(error)),
-                                 EPromptIcon::kWarning);
+  GetPromptService().ShowMessage(
+      this,
+      QStringLiteral("The large trades of %1 could not be saved: %2")
+          .arg(QString::fromStdString(DayPath(date).filename().string()), QString::fromStdString(error)),
+      EPromptIcon::kWarning);
   return false;
 }
 
@@ -146,9 +153,25 @@ void CCorvantiViewFilter::OnAfterOnline() {
 void CCorvantiViewFilter::OnOnline() {
   if (!m_activated) return;
   if (!HasDataClientId()) TakeDataClientId();
+  AdoptServerDate();
   if (m_requested || m_date != Today()) return;
   RequestSymbol(kFeedItem, 0, 0);
   m_requested = true;
+}
+
+void CCorvantiViewFilter::OnServerTime() { AdoptServerDate(); }
+
+// A page made before the server told its time shows the computer's date:
+// once the server's day is known, that is the day shown and collected.
+void CCorvantiViewFilter::AdoptServerDate() {
+  bool known = false;
+  const QDate today = Today(&known);
+  if (!m_provisionalDate || !known) return;
+  m_provisionalDate = false;
+  if (today == m_date) return;
+  if (m_requested) UnsubscribeFeed();
+  m_requested = false;
+  SetDate(today);
 }
 
 void CCorvantiViewFilter::OnOffline() {
@@ -224,7 +247,9 @@ void CCorvantiViewFilter::Serialize(CArchive& ar) {
     cond.hideStocks = record.hideStocks;
   }
   // A loaded page always shows today.
-  SetDate(Today());
+  bool known = false;
+  SetDate(Today(&known));
+  m_provisionalDate = !known;
   m_book.Refilter();
   m_dlg->UpdateControls();
 }

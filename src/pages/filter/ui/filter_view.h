@@ -43,12 +43,14 @@ class CCorvantiViewFilter : public CCorvantiView {
   void UnsubscribeFeed();
   bool NotInOtherCodes(const std::string& code) const { return m_book.NotInOtherCodes(code); }
   void RequestSymbolPage(const std::string& code);
-  // The midnight of the server's (time-zone shifted) date.
-  static QDate Today();
+  // The midnight of the server's (time-zone shifted) date; the computer's
+  // date until the server has told its time (`known` says which).
+  static QDate Today(bool* known = nullptr);
 
   void ApplyLanguage() override;
   void OnOnline() override;
   void OnOffline() override;
+  void OnServerTime() override;
   void OnAfterOnline() override;
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                     const std::string& value) override;
@@ -62,10 +64,13 @@ class CCorvantiViewFilter : public CCorvantiView {
  private:
   bool IsConnected() const;
   void ReadSymbolLists();
+  void AdoptServerDate();
 
   CLargeTradeBook m_book;
   CFilterConditionDlg* m_dlg = nullptr;
   QDate m_date;
   bool m_activated = false;
   bool m_requested = false;
+  // The date was taken before the server told its time.
+  bool m_provisionalDate = false;
 };
