@@ -808,6 +808,22 @@ TEST_F(QuoteServerTest, ServerTimeIsUtc) {
   EXPECT_LE(sent, after + 1) << text;
 }
 
+// Without a signal file of its own the folder serves the sample, scrambled
+// with 0x5A: "D:2025/03/14", two "B:" lines and one "S:" line.
+TEST_F(QuoteServerTest, TheSignalSampleIsServedScrambled) {
+  const std::string folder = home_ + "/signals";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  StartServer({"--files", folder});
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, "\x11   5         0hkse_signal.dat"));
+  std::string received;
+  for (const Record& r : c.ReadUntil([](const Record& r) { return IsClass(r, 119); }))
+    if (r.cls == 118) received += r.text.substr(6);
+  for (char& ch : received) ch = static_cast<char>(static_cast<unsigned char>(ch) ^ 0x5A);
+  EXPECT_EQ(received, "D:2025/03/14\r\nB:5 HSBC HOLDINGS\r\nB:3988 BANK OF CHINA\r\nS:700 TENCENT\r\n");
+}
+
 TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {
   const std::string folder = home_ + "/files";
   std::filesystem::create_directory(folder);
@@ -1249,6 +1265,31 @@ TEST_F(QuoteServerTest, LiveTransactionLinesTravelOnItemIdPlus25) {
     }
   }
   EXPECT_GT(updates, 5);
+}
+
+// The large-trade page HX784 (item 7840): row r, column k at item 7840 + r +
+// 23k. Rows 2-4 are filled at start; row 5 gets its trades after 5 ticks.
+TEST_F(QuoteServerTest, LargeTradeSegmentsTravelBehindTheirPage) {
+  StartServer({"--tick-ms", "20"});
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(
+      1, Batch({"\x02   0     0#000007842 000001", "\x02   0     1#000007865 000001", "\x02   0     2#000007888 000001",
+                "\x02   0     3#000007891 000001", "\x02   0     4#000007840 000001"})));
+  std::map<std::string, std::string> first;
+  std::string row5;
+  for (const Record& r : c.ReadFor(800ms)) {
+    if (r.cls != 101) continue;
+    if (r.text[0] == 'L') first.emplace(r.text.substr(1, 6), r.text.substr(7));
+    if (r.text[0] == 'U' && r.text.substr(1, 6) == "000003") row5 = r.text.substr(7);
+  }
+  EXPECT_EQ(first["000000"], "5 HSBC HOLDINGS");
+  EXPECT_EQ(first["000001"], "62.50");
+  const std::string& shared = first["000002"];
+  ASSERT_NE(shared.find(' '), std::string::npos) << shared;
+  EXPECT_GT(std::stol(shared.substr(0, shared.find(' '))) * 6250 / 100, 200000) << shared;
+  EXPECT_EQ(first["000003"], "");  // row 5: not filled yet
+  EXPECT_NE(row5.find(' '), std::string::npos) << "row 5 was never filled";
 }
 
 // A metal's futures record (LF.CU, item 5200) serves its cash price on

@@ -29,6 +29,14 @@ class FileStore {
   // Reads a served file whole.
   bool Read(std::string_view name, std::string& data, Info& info) const;
 
+  // The stock-selection signal file the folder serves when it has none of
+  // its own: lines "D:date", "B:code name" (upward) and "S:code name"
+  // (downward) ended by CR LF, every byte XORed with kSignalScramble (the
+  // client's default).
+  static constexpr const char* kSignalFile = "hkse_signal.dat";
+  static constexpr unsigned char kSignalScramble = 0x5A;
+  static std::string SignalSample();
+
  private:
   // The file's path inside the folder; false for a name that is not served.
   bool PathOf(std::string_view name, std::string& path) const;

@@ -230,6 +230,7 @@ void Instrument::Deal(std::int64_t price, std::int64_t lot) {
 Market::Market(const Seed& seed, std::uint32_t random_seed) : random_(random_seed) {
   instruments_.reserve(seed.symbols.size());
   for (const SymbolSeed& s : seed.symbols) instruments_.emplace_back(s);
+  large_trades_.Build(instruments_);
 }
 
 const Instrument* Market::FindCode(std::string_view code) const {
@@ -285,9 +286,12 @@ bool Market::Trade(std::string_view code, std::string_view price) {
 }
 
 void Market::Tick() {
-  // One number per instrument, moving or not, so the path of each depends
-  // only on the seed and the tick count.
-  for (Instrument& i : instruments_) i.Step(static_cast<std::uint32_t>(random_()));
+  // One number per instrument, moving or not (the large-trade page aside),
+  // so the path of each depends only on the seed and the tick count.
+  for (Instrument& i : instruments_)
+    if (&i != large_trades_.page()) i.Step(static_cast<std::uint32_t>(random_()));
+  // The large-trade page draws no random number: the walks stay as they were.
+  large_trades_.Tick();
 }
 
 ExchangeClock::ExchangeClock(std::int64_t start_exchange_seconds)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "large_trades.h"
 #include "seed.h"
 
 namespace qs {
@@ -91,6 +92,9 @@ class Instrument {
 class Market {
  public:
   Market(const Seed& seed, std::uint32_t random_seed);
+  // The large-trade page points into the instruments.
+  Market(const Market&) = delete;
+  Market& operator=(const Market&) = delete;
 
   // The instrument whose live transaction item is `item_id`, or null.
   const Instrument* FindTradesItem(std::uint32_t item_id) const;
@@ -100,6 +104,8 @@ class Market {
   const Instrument* FindCode(std::string_view code) const;
   const Instrument* FindItem(std::uint32_t item_id) const;
   const std::vector<Instrument>& instruments() const { return instruments_; }
+  // The large-trade page "HX784" and its segment items.
+  const LargeTradeBoard& large_trades() const { return large_trades_; }
 
   // Advances every moving instrument by one step of the walk.
   void Tick();
@@ -109,6 +115,7 @@ class Market {
 
  private:
   std::vector<Instrument> instruments_;
+  LargeTradeBoard large_trades_;
   std::mt19937 random_;
 };
 

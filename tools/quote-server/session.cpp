@@ -272,12 +272,17 @@ std::string Session::CurrentValue(const Subscription& sub) const {
     case Subscription::Kind::kRacing: return RacingRecord(sub.item_id).value_or(std::string());
     case Subscription::Kind::kTrades: return sub.instrument->TradeLine(clock_.Now());
     case Subscription::Kind::kMetal: return sub.instrument->MetalPrice(sub.item_id).value_or(std::string());
+    case Subscription::Kind::kLargeTrade: return market_.large_trades().Segment(sub.item_id);
   }
   return {};
 }
 
+std::uint64_t Session::Revision(const Subscription& sub) const {
+  return sub.kind == Subscription::Kind::kLargeTrade ? market_.large_trades().revision() : sub.instrument->revision();
+}
+
 void Session::Subscribe(std::uint32_t slot, Subscription sub) {
-  sub.revision = sub.instrument->revision();
+  sub.revision = Revision(sub);
   sub.last_value = CurrentValue(sub);
   SendQuote('L', slot, sub.last_value);
   slots_.insert_or_assign(slot, std::move(sub));
@@ -287,8 +292,8 @@ void Session::OnMarketTick() {
   if (phase_ != Phase::kLoggedIn || closing_) return;
   ++ticks_;
   for (auto& [slot, sub] : slots_) {
-    if (sub.instrument->revision() == sub.revision) continue;
-    sub.revision = sub.instrument->revision();
+    if (Revision(sub) == sub.revision) continue;
+    sub.revision = Revision(sub);
     std::string value = CurrentValue(sub);
     if (value == sub.last_value) continue;
     sub.last_value = std::move(value);
@@ -385,6 +390,12 @@ void Session::OnRARi(const FieldReader& r) {
       }
       if (const Instrument* metal = inst ? nullptr : market_.FindMetalItem(first + k)) {
         Subscription sub{Subscription::Kind::kMetal, metal};
+        sub.item_id = first + k;
+        Subscribe(start + k, std::move(sub));
+        continue;
+      }
+      if (!inst && market_.large_trades().IsSegmentItem(first + k)) {
+        Subscription sub{Subscription::Kind::kLargeTrade, market_.large_trades().page()};
         sub.item_id = first + k;
         Subscribe(start + k, std::move(sub));
         continue;

@@ -64,13 +64,13 @@ class Session {
   using Handler = void (Session::*)(const FieldReader&);
 
   struct Subscription {
-    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades, kMetal };
+    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades, kMetal, kLargeTrade };
     Subscription(Kind k, const Instrument* i) : kind(k), instrument(i) {}
     Kind kind;
     const Instrument* instrument;
     char feed_char = 0;
     unsigned field_id = 0;
-    std::uint32_t item_id = 0;  // kRacing: a record of the race meeting; kMetal: the price item
+    std::uint32_t item_id = 0;  // kRacing: a record of the race meeting; kMetal: the price item; kLargeTrade: a segment
     std::uint64_t revision = 0;
     std::string last_value;
   };
@@ -92,6 +92,8 @@ class Session {
   void SendQuote(char kind, std::uint32_t slot, std::string_view value);
   void SendServerTime();
   std::string CurrentValue(const Subscription& sub) const;
+  // The revision that tells whether a subscription's value may have changed.
+  std::uint64_t Revision(const Subscription& sub) const;
   void Subscribe(std::uint32_t slot, Subscription sub);
   void Note(const std::string& line) const { log_("[client " + std::to_string(id_) + "] " + line); }
   void Detail(const std::string& line) const {
