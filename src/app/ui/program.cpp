@@ -25,6 +25,7 @@
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
+#include "pages/browser/ui/browser_view.h"
 #include "pages/forex/ui/forex_view.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/monitor/ui/future_view.h"
@@ -218,6 +219,7 @@ class CProgramParts {
     m_newsPages.reset();
     m_futureClass.reset();
     m_forexClass.reset();
+    m_browserClass.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -254,6 +256,8 @@ class CProgramParts {
                                                        CScopedViewClass::Make<CCorvantiViewFuture>());
     m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
                                                       CScopedViewClass::Make<CCorvantiViewForex>());
+    m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
+                                                        CScopedViewClass::Make<CCorvantiViewBrowser>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -291,6 +295,7 @@ class CProgramParts {
   std::unique_ptr<CNewsPageParts> m_newsPages;
   std::unique_ptr<CScopedViewClass> m_futureClass;
   std::unique_ptr<CScopedViewClass> m_forexClass;
+  std::unique_ptr<CScopedViewClass> m_browserClass;
 };
 
 CComposedProgram::CComposedProgram() = default;
