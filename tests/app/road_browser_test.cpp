@@ -20,11 +20,19 @@
 
 namespace CV_TEST_NS {
 
+// Every road of this suite (the action sweep too) meets the browser page
+// with the desktop in place of the web view: the web view would need
+// Chromium's sandbox turned off in this process (CI runs as root), which
+// only the web view's own test does.
+const bool kDesktopInPlaceOfWebView = [] {
+  CWebBrowserCtrl::SetWebViewEnabled(false);
+  return true;
+}();
+
 class BrowserRoadTest : public roadtest::ProgramTest {
  protected:
   static constexpr int kWebBrowserCommand = 10529;
   void TearDown() override {
-    CWebBrowserCtrl::SetWebViewEnabled(true);
     CBrowserAddressBar::SetNameQuestion(nullptr);
     roadtest::ProgramTest::TearDown();
   }
@@ -36,7 +44,7 @@ TEST_F(BrowserRoadTest, TheFunctionBarOpensThePageAtItsHomePageAndFavouritesAreA
   StartServer("2025-03-14T10:30:00");
   Start(true);
   ASSERT_TRUE(WaitOnline());
-  CWebBrowserCtrl::SetWebViewEnabled(false);
+  ASSERT_TRUE(kDesktopInPlaceOfWebView);
   GetFramePageHooks().openUrl = [this](const QUrl& url) {
     opened.push_back(url.toString().toStdString());
     return true;
