@@ -27,6 +27,7 @@
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
 #include "pages/filter/ui/filter_view.h"
+#include "pages/browser/ui/browser_view.h"
 #include "pages/forex/ui/forex_view.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/monitor/ui/future_view.h"
@@ -222,6 +223,7 @@ class CProgramParts {
     m_futureClass.reset();
     m_forexClass.reset();
     m_filterClass.reset();
+    m_browserClass.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -260,6 +262,8 @@ class CProgramParts {
                                                       CScopedViewClass::Make<CCorvantiViewForex>());
     m_filterClass = std::make_unique<CScopedViewClass>(CCorvantiViewFilter::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewFilter>());
+    m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
+                                                        CScopedViewClass::Make<CCorvantiViewBrowser>());
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -298,6 +302,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_futureClass;
   std::unique_ptr<CScopedViewClass> m_forexClass;
   std::unique_ptr<CScopedViewClass> m_filterClass;
+  std::unique_ptr<CScopedViewClass> m_browserClass;
 };
 
 CComposedProgram::CComposedProgram() = default;

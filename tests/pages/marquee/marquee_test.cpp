@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
@@ -181,6 +184,46 @@ TEST_F(MarqueeTest, OfflineAnEmptyLineQueuesATipEachTimeTheTextRunsOut) {
   marquee->OnTimer();
   ASSERT_EQ(marquee->Entries().size(), 1u);
   EXPECT_EQ(marquee->Entries()[0]->m_strText.rfind("Should you have problems", 0), 0u);
+}
+
+// The Chinese interfaces queue the tips in their own code page: Big5 for
+// Traditional, GB for Simplified ("you are not connected to the network").
+TEST_F(MarqueeTest, ChineseInterfacesQueueTipsInTheirCodePage) {
+  struct Case {
+    int language;
+    std::string firstTip;
+  };
+  const Case cases[] = {
+      {2,
+       "\xB1z\xA5\xD8\xAB"
+       "e\xA9|\xA5\xBC\xB3s\xB1\xB5\xBA\xF4\xB5\xB8\xA1"
+       "C "},
+      {3, "\xC4\xFA\xC4\xBF\xC7\xB0\xC9\xD0\xCE\xB4\xC1\xAC\xBD\xD3\xCD\xF8\xC2\xE7\xA1\xA3 "},
+  };
+  const int saved = GetUiLanguage();
+  marquee->OnConnectState(kStateOffline);
+  SetOnline(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetUiLanguage(c.language);
+    marquee->ClearNewsItems();
+    tip = 0;
+    marquee->OnTimer();
+    ASSERT_EQ(marquee->Entries().size(), 1u);
+    EXPECT_EQ(marquee->Entries()[0]->m_strText, c.firstTip);
+    // Every tip has its own text in the language, double-byte from its first
+    // byte and ending in the blank that parts it from the next entry.
+    std::set<std::string> texts;
+    for (int id = CMarquee::kFirstTip; id < CMarquee::kFirstTip + CMarquee::kTipCount; ++id) {
+      const std::string text = LoadResString(id, c.language);
+      EXPECT_GE(static_cast<unsigned char>(text.at(0)), 0x81u) << id;
+      EXPECT_EQ(text.back(), ' ') << id;
+      EXPECT_NE(text, LoadResString(id, 1)) << id;
+      texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), static_cast<size_t>(CMarquee::kTipCount));
+  }
+  SetUiLanguage(saved);
 }
 
 TEST_F(MarqueeTest, StepsScrollOnePixelAndDropPiecesThatLeftTheLine) {

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "history/news/news_cache.h"
+#include "link/client/client_shell.h"
 #include "pages/news/news_record_source.h"
 #include "pages/news/trade_lines.h"
 #include "pages/news/ui/trade_bar.h"
@@ -16,6 +17,8 @@
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/app.h"
+#include "shell/ui/main_frame.h"
 #include "shell/ui/view/view_hooks.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
@@ -288,7 +291,15 @@ void CCorvantiViewTrade::TellMissingSymbol(const CSymbolRecord& record) {
   const bool refused = record.IsComplete() == 0 && record.GetErrorReason() == 1;
   std::snprintf(text, sizeof text, refused ? "Item %s is not available to you." : "Item %s is not available.",
                 m_filter.c_str());
+  // The page stops waiting for this symbol: the status bar's receiving
+  // display no longer counts it.
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  if (CMainFrameHost* host = app ? app->GetMainFrame() : nullptr)
+    if (auto* frame = qobject_cast<CMainFrame*>(host->Window())) frame->EndReceiving(this);
   PostMarqueeNews(69, text, refused ? 2 : 0);
+  // A symbol that is missing (not merely refused) is also written to a fresh
+  // connection log, which replaces any log shown before.
+  if (!refused) GetLinkShell().ShowConnectionLogLine(text);
   SetStatusText(text);
 }
 

@@ -9,10 +9,12 @@
 #include <cstdio>
 
 #include "history/core/civil_days.h"
+#include "link/client/client_shell.h"
 #include "pages/news/ui/trade_bar.h"
 #include "pages/news/ui/trade_view.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
+#include "store/symbols/symbol_record.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -172,6 +174,35 @@ TEST_F(TradeViewTest, TheLastColumnReachesTheRightEdge) {
   view.resize(900, 200);
   EXPECT_EQ(view.List()->columnWidth(4), 900 - 400 - 2);
   EXPECT_EQ(view.Bar()->geometry(), QRect(0, 0, 900, CTradeBar::kHeight));
+}
+
+// What the page tells the link shell: the lines of fresh connection logs.
+struct LogLines : CLinkShell {
+  std::vector<std::string> lines;
+  void ShowConnectionLogLine(const std::string& line) override { lines.push_back(line); }
+};
+
+TEST_F(TradeViewTest, AMissingSymbolGoesToAFreshConnectionLogAndARefusedOneDoesNot) {
+  LogLines shell;
+  SetLinkShell(&shell);
+  CCorvantiViewTrade view;
+  view.SetSymbolFilter("CU");
+  struct Case {
+    int complete, reason;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {0, 1, {}},                             // refused: the marquee and the status bar only
+      {0, 2, {"Item CU is not available."}},  // not found
+      {1, 7, {"Item CU is not available."}},  // any other fault
+  };
+  for (const Case& c : cases) {
+    shell.lines.clear();
+    CSymbolRecord reply(std::string("LM.CU     "), c.complete, c.reason);
+    view.OnItemRecord(0, 0, &reply);
+    EXPECT_EQ(shell.lines, c.log) << c.complete << "/" << c.reason;
+  }
+  SetLinkShell(nullptr);
 }
 
 }  // namespace CV_TEST_NS
