@@ -1,5 +1,6 @@
 #include "pages/intraday/intraday_history.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "history/managers/history_manager.h"
+#include "history/managers/item_recorder.h"
+#include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
 #include "pages/intraday/intraday_page_file.h"
 #include "pages/intraday/intraday_texts.h"
@@ -25,9 +28,6 @@
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/app.h"
 #include "shell/ui/main_frame.h"
-#include "history/managers/history_manager.h"
-#include "history/managers/item_recorder.h"
-#include "history/series/price_series.h"
 #include "store/common/run_state.h"
 #include "store/reference/timetable.h"
 #include "store/symbols/symbol_record.h"
@@ -670,13 +670,14 @@ void CCorvantiViewIntraDay::FinishHistory(CIntraHistoryLoader::CPage& page, bool
   if (m_history.TakeReplay()) ReplayRecordedTicks();
   EndReceiving();
   RefreshHistoryDisplay(*page.ticks);
-  if (m_bToday) StartHistoryLiveBars();
+  // A local-market symbol follows its live transaction stream instead.
+  if (m_bToday && !IsLocalMarket()) StartHistoryLiveBars();
   if (page.stoppedEarly) {
     const std::string format = IntraText(IDS_HISTORY_STOPPED);
     const size_t at = format.find("%d");
-    SetStatus(at == std::string::npos ? format
-                                      : format.substr(0, at) + std::to_string(m_history.GetRequestCount()) +
-                                            format.substr(at + 2));
+    SetStatus(at == std::string::npos
+                  ? format
+                  : format.substr(0, at) + std::to_string(m_history.GetRequestCount()) + format.substr(at + 2));
   }
 }
 
