@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <ctime>
 #include <fstream>
@@ -268,6 +269,33 @@ TEST_F(IntradayRoadTest, ASymbolOfAnotherMarketComesFromTickBarsPageByPageAndFol
   ASSERT_TRUE(Until([&] { return page->Store().EntryCount() > before; }, 10000));
   EXPECT_NE(page->Store().Entries().front().priceText.find("401.4"), std::string::npos)
       << page->Store().Entries().front().priceText;
+  EXPECT_EQ(page->Download().Source()->GetCount(), page->Store().EntryCount());
+}
+
+TEST_F(IntradayRoadTest, ADateRangeOfAnotherMarketsSymbolComesFromTickBarsOfThatRangeOnly) {
+  CCorvantiViewIntraDay* page = OpenIntraday("2025-03-14T10:30:00");
+  ASSERT_NE(page, nullptr);
+  // By Days off: the range of the four pickers, the 13th from 14:00 to 16:00.
+  if (page->Bar()->IsByDays()) page->Bar()->ByDaysButton()->click();
+  ASSERT_FALSE(page->Bar()->IsByDays());
+  const QDate day(2025, 3, 13);
+  page->Bar()->Picker(0)->setDate(day);
+  page->Bar()->Picker(1)->setTime(QTime(14, 0, 0));
+  page->Bar()->Picker(2)->setDate(day);
+  page->Bar()->Picker(3)->setTime(QTime(16, 0, 0));
+  TypeSymbol(*page, QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return !page->IsReceiving() && page->Store().EntryCount() > 0; }, 30000))
+      << page->StatusText().toStdString();
+  EXPECT_FALSE(page->IsToday());
+  EXPECT_GT(page->History().GetRequestCount(), 3);
+  const std::time_t from = testsupport::LocalTime(2025, 3, 13, 14, 0, 0);
+  const std::time_t to = testsupport::LocalTime(2025, 3, 13, 16, 0, 0);
+  for (const CIntraTickEntry& e : page->Store().Entries()) {
+    ASSERT_GE(e.time, from) << e.timeText;
+    ASSERT_LE(e.time, to) << e.timeText;
+  }
+  // Two hours of a bar in three of every four 15-second slots.
+  EXPECT_GT(page->Store().EntryCount(), 300);
   EXPECT_EQ(page->Download().Source()->GetCount(), page->Store().EntryCount());
 }
 
