@@ -566,11 +566,11 @@ void CCorvantiViewIntraDay::DropHistory() {
     for (int guard = 0; guard < CIntraHistoryLoader::kMaxRequests && history->CancelRequests(probe); ++guard) {
     }
   }
+  if (AreDataManagersReady() && !TrimmedRight(m_strSymbol).empty()) StopItemRecorder(0, 1, m_strSymbol);
   std::unique_ptr<CPriceSeries> series = m_history.ReleaseSeries();
   if (!series) return;
   StopLiveBars(series.get(), 0, 1, series->GetDisplayCode());
   if (CHistoryManager* history = GetHistoryManager()) history->RemoveSeries(series.get());
-  if (AreDataManagersReady() && !TrimmedRight(m_strSymbol).empty()) StopItemRecorder(0, 1, m_strSymbol);
 }
 
 void CCorvantiViewIntraDay::OnHistoryData(uint16_t /*tag1*/, uint16_t tag2, CPriceSeries* series) {
