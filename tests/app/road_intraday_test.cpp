@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <ctime>
 #include <fstream>
@@ -231,6 +232,71 @@ TEST_F(IntradayRoadTest, NewIntradayOfAPaneMenuOpensThePageAndAnUnknownCodeIsTol
   EXPECT_FALSE(page->IsSymbolLocked());
   ASSERT_TRUE(ChooseFromContextMenuAt(list, QPoint(20, 20), QStringLiteral("Symbol Lock")));
   EXPECT_TRUE(page->IsSymbolLocked());
+}
+
+}  // namespace CV_TEST_NS
+
+namespace CV_TEST_NS {
+
+TEST_F(IntradayRoadTest, ASymbolOfAnotherMarketComesFromTickBarsPageByPageAndFollowsLiveBars) {
+  // 00700 trades on another market than the local one: its transactions
+  // are the server's tick bars, a page of 100 at a time, two days of them.
+  CCorvantiViewIntraDay* page = OpenIntraday("2025-03-14T10:30:00");
+  ASSERT_NE(page, nullptr);
+  page->Bar()->DaysBox()->setCurrentIndex(1);
+  TypeSymbol(*page, QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return !page->IsReceiving() && page->Store().EntryCount() > 0; }, 30000))
+      << page->StatusText().toStdString();
+  EXPECT_EQ(page->GetTabTitle(), "00700.I");
+  EXPECT_TRUE(page->IsToday());
+  EXPECT_EQ(DaysOf(page->Store()), (std::set<int>{13, 14}));
+  EXPECT_GT(page->History().GetRequestCount(), 5) << "a full day takes several pages";
+  const std::vector<CIntraTickEntry> entries(page->Store().Entries().begin(), page->Store().Entries().end());
+  for (size_t i = 1; i < entries.size(); ++i) {
+    ASSERT_GE(entries[i - 1].time, entries[i].time) << i;
+    // One transaction for each bar: no seam repeats one.
+    ASSERT_FALSE(entries[i - 1].time == entries[i].time && entries[i - 1].volumeText == entries[i].volumeText &&
+                 entries[i - 1].priceText == entries[i].priceText)
+        << i;
+  }
+  EXPECT_EQ(page->Download().Source()->GetCount(), page->Store().EntryCount());
+  EXPECT_EQ(page->TickList()->GetItemCount(), page->Store().EntryCount());
+  testsupport::GrabToPng(*page, "intraday_page_tick_bars");
+
+  // A trade at a new price reaches the page as a live bar.
+  const int before = page->Store().EntryCount();
+  std::ofstream(trades, std::ios::app) << "00700 401.4\n";
+  ASSERT_TRUE(Until([&] { return page->Store().EntryCount() > before; }, 10000));
+  EXPECT_NE(page->Store().Entries().front().priceText.find("401.4"), std::string::npos)
+      << page->Store().Entries().front().priceText;
+  EXPECT_EQ(page->Download().Source()->GetCount(), page->Store().EntryCount());
+}
+
+TEST_F(IntradayRoadTest, ADateRangeOfAnotherMarketsSymbolComesFromTickBarsOfThatRangeOnly) {
+  CCorvantiViewIntraDay* page = OpenIntraday("2025-03-14T10:30:00");
+  ASSERT_NE(page, nullptr);
+  // By Days off: the range of the four pickers, the 13th from 14:00 to 16:00.
+  if (page->Bar()->IsByDays()) page->Bar()->ByDaysButton()->click();
+  ASSERT_FALSE(page->Bar()->IsByDays());
+  const QDate day(2025, 3, 13);
+  page->Bar()->Picker(0)->setDate(day);
+  page->Bar()->Picker(1)->setTime(QTime(14, 0, 0));
+  page->Bar()->Picker(2)->setDate(day);
+  page->Bar()->Picker(3)->setTime(QTime(16, 0, 0));
+  TypeSymbol(*page, QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return !page->IsReceiving() && page->Store().EntryCount() > 0; }, 30000))
+      << page->StatusText().toStdString();
+  EXPECT_FALSE(page->IsToday());
+  EXPECT_GT(page->History().GetRequestCount(), 3);
+  const std::time_t from = testsupport::LocalTime(2025, 3, 13, 14, 0, 0);
+  const std::time_t to = testsupport::LocalTime(2025, 3, 13, 16, 0, 0);
+  for (const CIntraTickEntry& e : page->Store().Entries()) {
+    ASSERT_GE(e.time, from) << e.timeText;
+    ASSERT_LE(e.time, to) << e.timeText;
+  }
+  // Two hours of a bar in three of every four 15-second slots.
+  EXPECT_GT(page->Store().EntryCount(), 300);
+  EXPECT_EQ(page->Download().Source()->GetCount(), page->Store().EntryCount());
 }
 
 }  // namespace CV_TEST_NS

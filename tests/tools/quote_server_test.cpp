@@ -1090,6 +1090,58 @@ TEST_F(QuoteServerTest, LargeHistoryRequestsComeInBlocksUpToTheMaximum) {
   }
 }
 
+TEST_F(QuoteServerTest, TickBarsOfARangeComeAPageAtATimeWithTheDaysCumulativeVolume) {
+  StartServer();
+  Client c;
+  Login(c);
+  // The newest 100 per-tick bars of 00700 (another market than the local
+  // one) up to 2025-03-13 16:00, then pages of the range from the 13th's
+  // midnight (hour 2 'C', minute 6 'G') up to each page's oldest bar.
+  std::uint16_t seq = 1;
+  c.Send(MakeFrame(seq++, HistoryRequest("DR!% 00700 R #100 nCMSG00 CVF")));
+  std::vector<std::string> page = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(page.size(), 100u);
+  std::vector<std::string> all(page.rbegin(), page.rend());  // newest first
+  int pages = 1;
+  while (page.size() == 100u && pages < 30) {
+    c.Send(MakeFrame(seq++, HistoryRequest("DR!% 00700 R @nCMCG00 " + KeyOf(page.front()) + " CVF")));
+    const std::vector<std::string> older = DataRecords(ReadHistoryReply(c));
+    ++pages;
+    ASSERT_FALSE(older.empty());
+    ASSERT_LE(older.size(), 100u) << "a range of tick bars comes a page at a time";
+    // The seam bar comes again as the newest of the next page, alike.
+    EXPECT_EQ(older.back(), page.front());
+    for (auto it = older.rbegin() + 1; it != older.rend(); ++it) all.push_back(*it);
+    page = older;
+  }
+  EXPECT_GT(pages, 5) << "a day of tick bars is several pages deep";
+  EXPECT_LT(pages, 30);
+  // Newest first down to the first trade of the 13th; the volume is the
+  // day's running total, so it falls towards the day's start; no sides
+  // for a symbol whose trades have none.
+  double previous = 1e18;
+  for (const std::string& r : all) {
+    const std::string key = KeyOf(r);
+    ASSERT_EQ(key.substr(0, 3), "nCM") << r;
+    const std::map<char, double> f = Tokens(r);
+    EXPECT_EQ(f.count('F'), 0u) << r;
+    ASSERT_LT(f.at('V'), previous) << r;
+    previous = f.at('V');
+  }
+  EXPECT_LE(previous, 100 * 20) << "the first bar of the day carries its own volume";
+  // A symbol whose trades have sides marks them under 'F'.
+  c.Send(MakeFrame(seq++, HistoryRequest("DR!% 03988 R #100 nCMSG00 CVF")));
+  int sides = 0;
+  for (const std::string& r : DataRecords(ReadHistoryReply(c))) {
+    const std::map<char, double> f = Tokens(r);
+    if (f.count('F')) {
+      ++sides;
+      EXPECT_TRUE(f.at('F') == 'B' || f.at('F') == 'A') << r;
+    }
+  }
+  EXPECT_GT(sides, 50);
+}
+
 TEST_F(QuoteServerTest, HistoryRequestsItCannotServeAreRefused) {
   StartServer();
   Client c;

@@ -141,7 +141,23 @@ class Generator {
     return Hex(std::min<std::uint64_t>(v / 1000000, 0xFFFFFFFFull)) + "M";
   }
 
-  std::string BarTokens(const Item& it, char letter, std::string_view fields) const {
+  // The volume of a tick bar ('R': the day's cumulative volume is what the
+  // bar carries).
+  std::uint64_t TickBarVolume(const Item& it) const {
+    const std::uint64_t h = Noise(m_code, it.key, 2);
+    const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
+    return static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)));
+  }
+
+  // The side of a tick bar: 'B', 'A' or 0, as the symbol's trades have sides.
+  char TickBarSide(const Item& it) const {
+    if (!m_seed.sides) return 0;
+    const std::uint64_t side = (Noise(m_code, it.key, 2) >> 40) % 10;
+    return side < 4 ? 'B' : side < 8 ? 'A' : 0;
+  }
+
+  // cumVolume: for 'R' bars, the day's volume up to and with this bar.
+  std::string BarTokens(const Item& it, char letter, std::string_view fields, std::uint64_t cumVolume = 0) const {
     const std::uint64_t h = Noise(m_code, it.key, 2);
     const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
     const std::int64_t close = IsTickLetter(letter)
@@ -155,7 +171,8 @@ class Generator {
     minutes = std::max<std::int64_t>(1, minutes);
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
     const std::uint64_t volume =
-        static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)) * minutes);
+        letter == 'R' ? cumVolume
+                      : static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)) * minutes);
     const std::uint64_t turnover =
         volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
     std::string out;
@@ -163,6 +180,10 @@ class Generator {
     for (char f : fields) {
       if (seen.find(f) != std::string::npos) continue;
       seen.push_back(f);
+      if (letter == 'R' && f == 'F') {
+        if (const char side = TickBarSide(it)) out += std::string(" F") + side;
+        continue;
+      }
       if (IsTickLetter(letter) && f != 'C' && f != 'V') continue;  // such bars carry no range
       switch (f) {
         case 'O': out += " O" + Price(open); break;
@@ -394,12 +415,21 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
   const std::int64_t end = std::min(KeySeconds(endKey, true, now), now);
   const std::int64_t start = range ? KeySeconds(startKey, false, now) : kFirstDataDay * kDay;
   const std::int64_t endDay = FloorDiv(end, kDay), startDay = FloorDiv(start, kDay);
-  std::vector<Item> picked;  // newest first
+  // Tick bars of a range come a page at a time, the newest first: the
+  // client asks again up to the oldest bar it got.
+  if (range && letter == 'R') count = kBarsPerBlock;
+  std::vector<Item> picked;               // newest first
+  std::vector<std::uint64_t> cumulative;  // of each picked 'R' bar
   // A weekly or monthly bar lies on a later day than the request's end while
   // its period runs: look that far ahead.
   const std::int64_t ahead = letter == 'O' ? 31 : letter == 'W' ? 6 : 0;
   for (std::int64_t day = endDay + ahead; day >= kFirstDataDay && static_cast<int>(picked.size()) < count; --day) {
     const std::vector<Item> items = gen.DayItems(letter, day);
+    std::vector<std::uint64_t> dayCum;
+    if (letter == 'R') {
+      std::uint64_t sum = 0;
+      for (const Item& item : items) dayCum.push_back(sum += gen.TickBarVolume(item));
+    }
     bool before = false;
     for (auto it = items.rbegin(); it != items.rend() && static_cast<int>(picked.size()) < count; ++it) {
       if (it->start > now) continue;  // not begun yet
@@ -409,13 +439,15 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
         break;
       }
       picked.push_back(*it);
+      if (letter == 'R') cumulative.push_back(dayCum[static_cast<std::size_t>(items.rend() - it - 1)]);
     }
     if (before) break;
   }
   std::vector<std::string> records;
   records.reserve(picked.size());
-  for (auto it = picked.rbegin(); it != picked.rend(); ++it)
-    records.push_back("R" + ReplyKey(letter, it->key) + gen.BarTokens(*it, letter, fields));
+  for (std::size_t i = picked.size(); i-- > 0;)
+    records.push_back("R" + ReplyKey(letter, picked[i].key) +
+                      gen.BarTokens(picked[i], letter, fields, letter == 'R' ? cumulative[i] : 0));
   AddReplies(a, id, records, kBarsPerBlock);
   a.note =
       "history of " + inst->code() + " " + std::string(1, letter) + ": " + std::to_string(records.size()) + " bars";

@@ -26,6 +26,11 @@
 // hour + 2 and 'A'; 'Q' bars the hour + 2 and 'A' + minute / 15 + 2; 'V' and
 // 'M' bars the hour + 2 and minute + 6; transactions and 'T'/'R' bars also the
 // seconds.
+// Per-tick ('R') bars carry the day's cumulative volume up to the bar and,
+// when the field set asks for 'F' and the symbol's trades have sides, the
+// side ("FB", "FA"); a range ("@") of them is answered a page of 100 bars at
+// a time, the newest of the range first, so a client pages back by asking
+// again up to the oldest bar it got (that bar comes again as the newest).
 #pragma once
 
 #include <cstdint>

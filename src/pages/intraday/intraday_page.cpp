@@ -226,6 +226,12 @@ CIntraDownload::CStep CIntraDownload::OnBatch(const CTickList* batch, CIntraTick
   return result;
 }
 
+CTickList& CIntraDownload::HistorySource() {
+  if (!m_source) m_source = std::make_unique<CTickList>();
+  m_bLiveShown = 1;
+  return *m_source;
+}
+
 bool CIntraDownload::OnLiveTick(const CTickRecord& tick) {
   if (!m_source) return false;
   if (!m_bLiveShown) {

@@ -91,6 +91,10 @@ class CIntraDownload {
   // day the held live trades follow.
   CStep OnBatch(const CTickList* batch, CIntraTickStore& store, const IntraClosedDay& closed);
 
+  // The tick source of a history download, made when missing; that road
+  // holds no live trades.
+  CTickList& HistorySource();
+
   // A live trade: held (false) while the download runs, else taken into the
   // tick source (true) for the caller to show.
   bool OnLiveTick(const CTickRecord& tick);

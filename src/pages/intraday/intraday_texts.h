@@ -47,6 +47,7 @@ enum : int {
   IDS_DETAIL = 3800,
   IDS_BRIEF = 3803,
   IDS_PRICE_LIST_CAPTIONS = 10439,
+  IDS_HISTORY_STOPPED = 10488,
 };
 
 // The text of an id in the current interface language (the built-in

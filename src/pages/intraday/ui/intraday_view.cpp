@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "history/managers/history_manager.h"
+#include "history/managers/item_recorder.h"
+#include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
 #include "pages/intraday/intraday_page_file.h"
 #include "pages/intraday/intraday_texts.h"
@@ -96,6 +99,7 @@ CCorvantiViewIntraDay::~CCorvantiViewIntraDay() {
   // A text still offered on the clipboard is rendered while the page can.
   if (m_bar) m_bar->KeepClipboardText();
   EndReceiving();
+  DropHistory();
   if (AreDataManagersReady()) UnsubscribeAll();
   m_download.Release();
   m_store.Release();
@@ -354,6 +358,7 @@ bool CCorvantiViewIntraDay::IsClosed(std::time_t day) const {
 void CCorvantiViewIntraDay::ReleaseRequests() {
   if (!m_bHasRecord) return;
   if (m_bToday && IsLocalMarket()) UnsubscribeItemId(m_nItemId + 25, 0, 1);
+  UnsubscribeItem(m_strRecordCode, 133, kFirstTradeTag, kFirstTradeTag);
   for (int field : CIntraQueue::kFields) UnsubscribeItem(m_strRecordCode, field, kQueueTag, kQueueTag);
 }
 
@@ -361,6 +366,7 @@ int CCorvantiViewIntraDay::RequestSymbolData(const std::string& symbol) {
   if (!AreDataManagersReady()) return 0;
   if (!HasDataClientId()) TakeDataClientId();
   if (FindSymbol(m_strSymbol)) ReleaseRequests();
+  DropHistory();
   m_download.Release();
   m_store.Release();
   SetItemCounts();
@@ -398,22 +404,35 @@ void CCorvantiViewIntraDay::RequestData(const CSymbolRecord& record) {
   m_strRecordCode = record.GetCode();
   m_bHasRecord = true;
   m_store.Summary().SetTexts(record.GetFurtherCode().substr(0, 10), m_strSymbol.substr(0, 20));
-  // Transactions from history bars (other markets, and date ranges) are not
-  // read by this page yet.
-  if (!IsLocalMarket() || !m_bByDays) {
-    m_bToday = 0;
-    m_bar->SetRequestInfo(m_strSymbol, m_bar->GetEndDateTime());
-    ShowNoData();
+  if (!m_bByDays) {
+    RequestDateRange(record);
     return;
   }
   m_nDayCount = m_bar->GetDayCount();
   const auto closed = [this](std::time_t day) { return IsClosed(day); };
-  const std::time_t d = StepBackWhileClosed(IntraDayAt(m_bar->GetDate(), 23, 59, 0), closed);
+  std::time_t d = IntraDayAt(m_bar->GetDate(), 23, 59, 0);
+  if (IsLocalMarket()) d = StepBackWhileClosed(d, closed);
   m_end = d;
   m_start = StartOfOpenDays(d, m_nDayCount, closed);
   SetTimeKey(CTimeKey::FromTime(m_end));
   m_bToday = IntraDayAt(d, 0, 0, 0) == IntraDayAt(ServerNow(), 0, 0, 0) ? 1 : 0;
   m_bar->SetRequestInfo(m_strSymbol, d);
+  if (!IsLocalMarket()) {
+    // The session of the day, stepped back over the open days asked for.
+    // Without a timetable the whole days are asked for.
+    CTimeKey start = CTimeKey::FromTime(d);
+    CTimeKey end = start;
+    if (const CTimetable* table = GetTimetable();
+        table && table->GetSessionBounds(m_nMarketId, m_strRecordCode, &start, &end) > 0) {
+      const std::time_t open = start.GetTime(0);
+      const std::tm parts = LocalParts(open);
+      m_start = IntraDayAt(StartOfOpenDays(open, m_nDayCount, closed), parts.tm_hour, parts.tm_min, parts.tm_sec);
+      m_end = end.GetTime(0);
+    }
+    SetTimeKey(CTimeKey::FromTime(m_end));
+    RequestHistoryRange(record, m_bToday != 0);
+    return;
+  }
   m_download.Begin(m_nDayCount, d);
   if (m_bToday) SubscribeItemId(m_nItemId + 25, 0, 1);
   m_profileWnd->ClearPrices();
@@ -471,7 +490,7 @@ void CCorvantiViewIntraDay::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std
                                          int kind, const std::string& value) {
   if (tag1 == kFirstTradeTag && tag2 == kFirstTradeTag) {
     if (!value.empty() && kind == 2) {
-      UnsubscribeItem(m_strSymbol, 133, kFirstTradeTag, kFirstTradeTag);
+      UnsubscribeItem(m_strRecordCode, 133, kFirstTradeTag, kFirstTradeTag);
       ResetDisplay();
     }
     return;
@@ -487,19 +506,242 @@ void CCorvantiViewIntraDay::OnLiveLine(const std::string& value) {
   // The line carries a time of day: its date is the server's.
   CTickRecord tick(value, ServerNow());
   if (!m_download.OnLiveTick(tick)) return;
+  ShowLiveTick(tick, LiveDateTimeText(tick));
+}
+
+void CCorvantiViewIntraDay::ShowLiveTick(const CTickRecord& tick, const std::string& shownTime) {
+  const std::string timeText = shownTime.empty() ? tick.GetDateTimeText() : shownTime;
   if (m_table->HasRows() && (!m_tableFilter.enabled || tick.GetVolume() >= m_tableFilter.minimum))
     m_table->AddTick(&tick);
   if (!m_tickFilter.enabled || tick.GetVolume() >= m_tickFilter.minimum) {
     const int top = m_tickList->GetTopRow();
     const int selected = m_tickList->GetSelectedRow();
-    m_store.AddTickEntry(tick, 1, LiveDateTimeText(tick));
+    m_store.AddTickEntry(tick, 1, timeText);
     UpdateStatusLine();
     SetItemCounts();
     // The same transactions stay in view and selected.
     if (top > 0) m_tickList->SetTopRow(top + 1);
     if (selected >= 0 && selected + 1 < m_store.EntryCount()) m_tickList->SetSelectedRow(selected + 1);
   }
-  m_profileWnd->AddLiveTick(tick.GetPrice(), tick.GetVolume(), tick.GetTime(), LiveDateTimeText(tick));
+  m_profileWnd->AddLiveTick(tick.GetPrice(), tick.GetVolume(), tick.GetTime(), timeText);
+}
+
+// ---- the history road ----
+
+void CCorvantiViewIntraDay::RequestDateRange(const CSymbolRecord& record) {
+  m_start = m_bar->GetStartDateTime();
+  m_end = m_bar->GetEndDateTime();
+  SetTimeKey(CTimeKey::FromTime(m_end));
+  m_nDayCount = static_cast<int>((IntraDayAt(m_end, 12, 0, 0) - IntraDayAt(m_start, 12, 0, 0) + kSecondsPerDay / 2) /
+                                 kSecondsPerDay) +
+                1;
+  m_bar->SetRequestInfo(m_strSymbol, m_end);
+  // A range that reaches the server's present follows the symbol live.
+  const CTimeKey endKey = CTimeKey::FromTime(m_end);
+  const CTimeKey now = CTimeKey::FromTime(ServerNow());
+  m_bToday = CompareTimeKeys(&endKey, &now, true) ? 1 : 0;
+  if (IsLocalMarket()) {
+    m_download.Release();
+    if (m_bToday) SubscribeItemId(m_nItemId + 25, 0, 1);
+  }
+  RequestHistoryRange(record, m_bToday != 0);
+}
+
+void CCorvantiViewIntraDay::RequestHistoryRange(const CSymbolRecord& record, bool recordLive) {
+  m_history.Begin();
+  m_download.HistorySource();
+  m_profileWnd->ClearPrices();
+  m_profileWnd->Init(m_strRecordCode, m_nDayCount, IntraDayAt(m_start, 0, 0, 0), IntraDayAt(m_end, 23, 59, 0));
+  if (m_nDisplayMode == kModeProfile) m_profileWnd->Repaint(true);
+  RequestHistoryAndRecord(record.GetCode(), CTimeKey::FromTime(m_start), CTimeKey::FromTime(m_end), recordLive ? 1 : 0,
+                          0);
+  BeginReceiving();
+  StepProgress();
+}
+
+void CCorvantiViewIntraDay::DropHistory() {
+  if (CHistoryManager* history = GetHistoryManager(); history && HasDataClientId()) {
+    // Pages still on their way would land in the next request's display.
+    const CCorvantiViewWatcher probe(GetDataClientId(), this, 0, 1);
+    for (int guard = 0; guard < CIntraHistoryLoader::kMaxRequests && history->CancelRequests(probe); ++guard) {
+    }
+  }
+  if (AreDataManagersReady() && !TrimmedRight(m_strSymbol).empty()) StopItemRecorder(0, 1, m_strSymbol);
+  std::unique_ptr<CPriceSeries> series = m_history.ReleaseSeries();
+  if (!series) return;
+  StopLiveBars(series.get(), 0, 1, series->GetDisplayCode());
+  if (CHistoryManager* history = GetHistoryManager()) history->RemoveSeries(series.get());
+}
+
+void CCorvantiViewIntraDay::OnHistoryData(uint16_t /*tag1*/, uint16_t tag2, CPriceSeries* series) {
+  if (tag2 != 1) return;
+  if (!series) {
+    // The request failed: what arrived so far stays.
+    EndReceiving();
+    if (m_store.EntryCount() == 0) ShowNoData();
+    return;
+  }
+  if (m_bByDays)
+    LoadHistoryTicksByDays(*series);
+  else
+    LoadHistoryTicksByRange(*series);
+}
+
+void CCorvantiViewIntraDay::LoadHistoryTicksByDays(CPriceSeries& series) { LoadHistoryTicks(series, true); }
+
+void CCorvantiViewIntraDay::LoadHistoryTicksByRange(CPriceSeries& series) { LoadHistoryTicks(series, false); }
+
+void CCorvantiViewIntraDay::LoadHistoryTicks(CPriceSeries& series, bool byDays) {
+  CIntraHistoryContext context;
+  context.pageSymbol = m_strSymbol;
+  if (const CSymbolRecord* record = FindSymbol(m_strSymbol)) {
+    context.symbolKnown = true;
+    context.alternateCode = record->GetAltCode();
+    context.recordCode = record->GetCode();
+  }
+  context.startKey = CTimeKey::FromTime(m_start);
+  context.dayCount = m_nDayCount;
+  context.byDays = byDays;
+  context.sameTradingDay = [this](const CTimeKey& newer, const CTimeKey& older) {
+    if (const CTimetable* table = GetTimetable()) {
+      const int minutes = table->GetTradingMinutes(m_nMarketId, &newer, &older, m_strRecordCode);
+      if (minutes >= 0) return minutes != 0;
+    }
+    return newer.year == older.year && newer.month == older.month && newer.day == older.day;
+  };
+  CTickList& source = m_download.HistorySource();
+  CIntraHistoryLoader::CPage page = m_history.LoadPage(series, context, source);
+  if (page.next == CIntraHistoryLoader::ENext::kIgnored) return;
+  if (page.next == CIntraHistoryLoader::ENext::kEmpty) {
+    EndReceiving();
+    if (m_store.EntryCount() == 0)
+      ShowNoData();
+    else
+      UpdateStatusLine();
+    update();
+    // Before the day's first trade: that trade asks again.
+    if (m_bToday) SubscribeItem(m_strRecordCode, 133, kFirstTradeTag, kFirstTradeTag);
+    return;
+  }
+  if (page.startedOver) {
+    m_store.Release();
+    m_table->Clear();
+    m_profileWnd->ClearPrices();
+  }
+  m_store.MergeHistoryTicks(*page.ticks);
+  SetItemCounts();
+  UpdateStatusLine();
+  if (page.next == CIntraHistoryLoader::ENext::kMore) {
+    RefreshHistoryDisplay(*page.ticks);
+    StepProgress();
+    if (byDays && page.seriesMade && page.moreCount == -12) {
+      if (m_history.TakeReplay()) ReplayRecordedTicks();
+      if (m_bToday) StartHistoryLiveBars();
+    }
+    CViewHistoryRequest request;
+    request.symbol = series.GetSymbol();
+    request.value1 = 1;
+    request.value2 = 0;
+    request.periodType = kTickBarPeriodType;
+    request.periodValue = kTickBarPeriodKind;
+    request.start = page.moreStart;
+    request.end = page.moreEnd;
+    request.count = page.moreCount;
+    request.extraText = "CVF";
+    request.recordFlag = 0;
+    request.tag1 = 0;
+    request.tag2 = 1;
+    RequestHistory(std::move(request));
+    return;
+  }
+  FinishHistory(page, byDays);
+}
+
+void CCorvantiViewIntraDay::FinishHistory(CIntraHistoryLoader::CPage& page, bool byDays) {
+  CTickRecord oldest;
+  if (byDays && m_history.TakeStoredBar(oldest)) {
+    m_store.AddTickEntry(oldest, 0);
+    m_download.HistorySource().AddCopy(&oldest, 0);
+    page.ticks->AddCopy(&oldest, 1);
+    SetItemCounts();
+    UpdateStatusLine();
+  }
+  // The trades of the seconds the request took come before the live bars.
+  if (m_history.TakeReplay()) ReplayRecordedTicks();
+  EndReceiving();
+  RefreshHistoryDisplay(*page.ticks);
+  // A local-market symbol follows its live transaction stream instead.
+  if (m_bToday && !IsLocalMarket()) StartHistoryLiveBars();
+  if (page.stoppedEarly) {
+    const std::string format = IntraText(IDS_HISTORY_STOPPED);
+    const size_t at = format.find("%d");
+    SetStatus(at == std::string::npos
+                  ? format
+                  : format.substr(0, at) + std::to_string(m_history.GetRequestCount()) + format.substr(at + 2));
+  }
+}
+
+void CCorvantiViewIntraDay::RefreshHistoryDisplay(const CTickList& newestFirst) {
+  switch (m_nDisplayMode) {
+    case kModeProfile: {
+      CTickList oldestFirst(newestFirst.GetSymbol());
+      for (int i = newestFirst.GetCount() - 1; i >= 0; --i) oldestFirst.AddCopy(newestFirst.PeekTick(i), 1);
+      m_profileWnd->AddTicks(&oldestFirst, 0);
+      break;
+    }
+    case kModeVolumeAtPrice:
+      m_table->Clear();
+      m_table->Build(m_download.Source());
+      break;
+    case kModeTicks: ShowTickList(); break;
+    case kModeVolumeByTime: ShowVolumeByTime(); break;
+    default: break;
+  }
+}
+
+void CCorvantiViewIntraDay::StartHistoryLiveBars() {
+  if (!m_history.TakeLiveStart()) return;
+  CPriceSeries* series = m_history.Series();
+  StartLiveBars(series, 0, 1, m_strSymbol);
+  if (CHistoryManager* history = GetHistoryManager()) history->RequestSeries(series, 1);
+}
+
+void CCorvantiViewIntraDay::OnHistoryBars(uint16_t /*tag1*/, uint16_t /*tag2*/, CPriceBar* bar, int32_t /*a*/,
+                                          int32_t /*b*/) {
+  if (!bar || !m_download.Source()) return;
+  CTickRecord tick;
+  if (!m_history.LiveBarTick(*bar, CTimeKey::FromTime(m_start), tick)) return;
+  if (!m_download.OnLiveTick(tick)) return;
+  ShowLiveTick(tick, std::string());
+}
+
+int CCorvantiViewIntraDay::ReplayRecordedTicks() {
+  CItemRecorderList* recorders = GetItemRecorderList();
+  const CSymbolRecord* record = FindSymbol(m_strSymbol);
+  if (!recorders || !record || !HasDataClientId()) return 0;
+  const std::string code = record->GetCode();
+  const CItemRecorder probe(GetDataClientId(), 0, 1, code, kTickBarPeriodType);
+  const CItemSampleArray* samples = recorders->FindSamples(probe);
+  CTickList* source = m_download.Source();
+  bool anyValue = false;
+  for (int32_t i = 0; samples && i < samples->GetSize(); ++i) anyValue = anyValue || samples->GetAt(i)->fieldId != 0;
+  if (!anyValue || !source || source->GetCount() == 0) {
+    recorders->RemoveRecorder(probe, code);
+    return 0;
+  }
+  double last = m_history.GetLastCumVolume();
+  const double lastPrice = source->PeekTick(source->GetCount() - 1)->GetPrice();
+  ReplayRecordedSamples(*samples, lastPrice, last, [&](const CTickRecord& tick) {
+    m_store.AddTickEntry(tick, 1);
+    source->AddCopy(&tick, 1);
+  });
+  UpdateStatusLine();
+  CIntraTickStore::SetSortFlag(false);
+  m_store.SortTicks(0);
+  SetItemCounts();
+  m_history.SetLastCumVolume(last);
+  recorders->RemoveRecorder(probe, code);
+  return 1;
 }
 
 void CCorvantiViewIntraDay::SetItemCounts() {

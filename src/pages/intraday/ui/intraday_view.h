@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/intraday/intraday_history.h"
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/intraday_page_file.h"
 #include "pages/intraday/intraday_store.h"
@@ -61,6 +62,15 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
                     const std::string& value) override;
   void OnSymbolNotice(CTickList* ticks) override;
+  // Tick-bar pages of symbols the tick service does not serve (and of date
+  // ranges), and the live bars that follow them.
+  void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
+  void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
+  void LoadHistoryTicksByDays(CPriceSeries& series);
+  void LoadHistoryTicksByRange(CPriceSeries& series);
+  // The samples recorded since the request as transactions; 1 when it
+  // replayed.
+  int ReplayRecordedTicks();
   void ResetDisplay() override;
   void GetCaption() override;
   void ApplyLanguage() override;
@@ -103,6 +113,7 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   int GetDisplayMode() const { return m_nDisplayMode; }
   const CIntraTickStore& Store() const { return m_store; }
   const CIntraDownload& Download() const { return m_download; }
+  const CIntraHistoryLoader& History() const { return m_history; }
   const CIntraQueue& Queue() const { return m_queue; }
   CIntraDayBar* Bar() const { return m_bar; }
   CCVListCtrl* TickList() const { return m_tickList; }
@@ -130,6 +141,19 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   void LayOutChildren();
   void LoadCaptions();
   void RequestData(const CSymbolRecord& record);
+  void RequestDateRange(const CSymbolRecord& record);
+  // The tick-bar request of a range, with the live samples recorded when
+  // the range reaches today.
+  void RequestHistoryRange(const CSymbolRecord& record, bool recordLive);
+  void LoadHistoryTicks(CPriceSeries& series, bool byDays);
+  void FinishHistory(CIntraHistoryLoader::CPage& page, bool byDays);
+  void RefreshHistoryDisplay(const CTickList& newestFirst);
+  void StartHistoryLiveBars();
+  // Live bars, the price series and the outstanding pages of the page go.
+  void DropHistory();
+  // A live transaction shown like the stream's (`shownTime` empty: its own
+  // date-time text).
+  void ShowLiveTick(const CTickRecord& tick, const std::string& shownTime);
   void ReleaseRequests();
   void ShowNoData();
   void OnLiveLine(const std::string& value);
@@ -173,6 +197,7 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   CIntraTickListData m_tickRows{m_store};
   CIntraBucketListData m_bucketRows{m_store};
   CIntraDownload m_download;
+  CIntraHistoryLoader m_history;
   std::unique_ptr<CTransactionList> m_table;
   std::unique_ptr<CPriceListData> m_priceRows;
   CIntraQueue m_queue;
