@@ -61,6 +61,10 @@ void SideBySide(benchmark::State& state, Make make, PeerFunction peer, std::vect
   std::vector<std::vector<double>> out(static_cast<size_t>(outputs), std::vector<double>(static_cast<size_t>(bars)));
   std::vector<double*> outPointers;
   for (auto& o : out) outPointers.push_back(o.data());
+  // One untimed computation each first: a chart recomputes a study that
+  // already holds its lines, and the library's outputs are already touched.
+  study->SetStudyData();
+  peer(static_cast<int>(bars), in, options.data(), outPointers.data());
   using Clock = std::chrono::steady_clock;
   Clock::duration ours{}, theirs{};
   for (auto _ : state) {

@@ -64,9 +64,14 @@ void SeriesBytesPerBar(benchmark::State& state) {
     for (int32_t i = 0; i < model.GetBarCount(); ++i) series->AddBar(std::make_unique<CPriceBar>(*model.PeekBar(i)));
   }
   const size_t bars = HeapInUse() - before;
+  // The columns the main studies read: high, low and close.
+  for (PriceColumn column : {kColumnHigh, kColumnLow, kColumnClose}) series->GetColumn(column);
+  const size_t withColumns = HeapInUse() - before;
   for (auto _ : state) benchmark::DoNotOptimize(series->GetBarCount());
   const double count = static_cast<double>(series->GetBarCount());
   state.counters["bytes_per_bar"] = static_cast<double>(bars) / count;
+  state.counters["with_columns"] = static_cast<double>(withColumns) / count;
+  state.counters["column_bytes_per_bar"] = static_cast<double>(series->GetColumnBytes()) / count;
 }
 BENCHMARK(SeriesBytesPerBar)->Iterations(1);
 

@@ -25,13 +25,6 @@ constexpr uint16_t kPagePeriod = 20;
 constexpr double kPageFactor = 2.0;
 constexpr int kPagePriceClose = 3;
 
-// Prices of a full computation, kept between computations so that a long
-// series is not allocated (and its pages touched) afresh every time.
-std::vector<double>& PriceBuffer() {
-  thread_local std::vector<double> buffer;
-  return buffer;
-}
-
 // The window's sums about an anchor price (deviations and their squares)
 // and its prices weighted 1, 2, ... from the oldest, taken afresh.
 void SumsAbout(const double* first, const double* last, double anchor, double& devSum, double& devSquares,
@@ -163,7 +156,13 @@ int CStudyBOLL::GetLegendItem(int part, std::string& text, ChartColor& /*color*/
 void CStudyBOLL::SetStudyData() { ComputeBands(nullptr); }
 
 void CStudyBOLL::ComputeBands(const CPriceBar* next) {
-  ClearValues();
+  // The band lines keep their storage for the computation to rewrite;
+  // every line it does not write is emptied.
+  m_window.clear();
+  for (size_t k = kBandLines; k < m_values.size(); ++k) m_values[k].clear();
+  const int32_t bandBars = IsPricedSeries() && m_periods[2] != 0 ? m_pSeries->GetBarCount() + (next ? 1 : 0) : 0;
+  if (bandBars < m_periods[2] || bandBars == 0)
+    for (int k = 0; k < kBandLines; ++k) m_values[static_cast<size_t>(k)].clear();
   m_lastBar = -1;
   m_sum = m_weighted = m_devSum = m_devSquares = m_anchor = 0.0;
   m_emaLast = m_emaPrev = 0.0;
@@ -178,14 +177,13 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
 
-  // The prices are read once, into a buffer the computations reuse.
-  std::vector<double>& prices = PriceBuffer();
-  prices.resize(static_cast<size_t>(count));
-  const int32_t field = m_prices[0];
-  ReadSeriesBars(*m_pSeries, next, prices.data(), [field](const CPriceBar& bar) { return StudyPrice(bar, field); });
+  // The prices are read once: the series' column, or a buffer the
+  // computations reuse.
+  const std::span<const double> prices = StudyPrices(*m_pSeries, next, m_prices[0], m_priceScratch);
   CStudyValue* lines[kBandLines] = {};
   if (count >= n) {
     for (int k = 0; k < kBandLines; ++k) {
+      // Sized in place: lines of the same size are not filled again.
       m_values[static_cast<size_t>(k)].resize(static_cast<size_t>(count - n + 1));
       lines[k] = m_values[static_cast<size_t>(k)].data();
     }
