@@ -28,7 +28,8 @@ inline double Smooth(double average, double x, int32_t n) {
 }
 
 inline double RsiValue(double up, double down) {
-  if (down >= kLossFloor) return 100.0 - 100.0 / (up / down + 1.0);
+  // 100 - 100 / (up / down + 1), with one division.
+  if (down >= kLossFloor) return 100.0 * up / (up + down);
   // No losses: only gains is the top of the scale; a flat stretch stays 0.
   return up > 0.0 ? 100.0 : 0.0;
 }

@@ -43,9 +43,9 @@ namespace {
 
 // The weighted sum follows the window: with the newest price at weight n,
 // every other weight falls by one, which takes the plain sum of the window
-// off it. Both sums are taken afresh every kRestartBars bars, so rounding
-// cannot build up over a long series.
-constexpr int32_t kRestartBars = 1024;
+// off it. Both sums are taken afresh every kRestartBars bars (or every n
+// bars when n is longer), so rounding cannot build up over a long series.
+constexpr int32_t kRestartBars = 128;
 
 void FillWeightedMean(CStudyValueArray& line, const double* prices, int32_t count, uint16_t n) {
   const double inverse = 1.0 / (static_cast<double>(n) * static_cast<double>(n + 1) * 0.5);
@@ -56,8 +56,9 @@ void FillWeightedMean(CStudyValueArray& line, const double* prices, int32_t coun
     for (int32_t i = 0; i < count; ++i) out[i] = {i, prices[i]};
     return;
   }
-  for (int32_t from = n - 1; from < count; from += kRestartBars) {
-    const int32_t to = std::min(count, from + kRestartBars);
+  const int32_t stretch = std::max<int32_t>(kRestartBars, n);
+  for (int32_t from = n - 1; from < count; from += stretch) {
+    const int32_t to = std::min(count, from + stretch);
     double weighted = 0.0;
     double sum = 0.0;
     for (int32_t j = 0; j < n; ++j) {

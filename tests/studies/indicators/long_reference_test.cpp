@@ -12,6 +12,8 @@
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_sma.h"
 #include "studies/indicators/study_wma.h"
@@ -53,7 +55,7 @@ struct Walk {
   std::vector<long double> high, low, close;
 };
 
-Walk Prices(const CPriceSeries& series) {
+Walk WalkOf(const CPriceSeries& series) {
   Walk walk;
   for (int32_t i = 0; i < series.GetBarCount(); ++i) {
     walk.high.push_back(series.PeekBar(i)->GetHigh());
@@ -143,37 +145,96 @@ std::vector<long double> StrengthReference(const Walk& walk, int n) {
   return out;
 }
 
-TEST(StudyLongReference, RunningSumsStayWithinTheWrittenOutOrder) {
+// MACD 12/26/9: both averages start at the first price and step as
+// price * 2 / (p + 1) + (1 - 2 / (p + 1)) * average; the signal starts at
+// the first difference and steps by 2 / (9 + 1); the bars are twice the
+// difference less the signal.
+std::vector<std::vector<long double>> MacdReference(const Walk& walk) {
+  const std::vector<long double>& c = walk.close;
+  auto step = [](long double average, long double price, int p) {
+    return price * 2 / (p + 1) + (1 - 2.0L / (p + 1)) * average;
+  };
+  std::vector<std::vector<long double>> lines(3);
+  long double fast = c[0], slow = c[0], signal = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (i > 0) {
+      fast = step(fast, c[i], 12);
+      slow = step(slow, c[i], 26);
+    }
+    const long double difference = fast - slow;
+    signal = i == 0 ? difference : signal + (difference - signal) * (2 / (9 + 1.0L));
+    lines[0].push_back(difference);
+    lines[1].push_back(signal);
+    lines[2].push_back((difference - signal) * 2);
+  }
+  return lines;
+}
+
+// Bollinger 20 with the simple middle: the mean of each window, and the
+// population deviation of the window twice above and below it.
+std::vector<std::vector<long double>> BollingerReference(const Walk& walk) {
+  const std::vector<long double>& c = walk.close;
+  const size_t n = 20;
+  std::vector<std::vector<long double>> lines(3);
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    long double sum = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) sum += c[j];
+    const long double mean = sum / n;
+    long double squares = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) squares += (c[j] - mean) * (c[j] - mean);
+    const long double half = std::sqrt(squares / n) * 2;
+    lines[0].push_back(mean);
+    lines[1].push_back(mean + half);
+    lines[2].push_back(mean - half);
+  }
+  return lines;
+}
+
+TEST(StudyLongReference, FullComputationsStayWithinTheWrittenOutOrder) {
   const CPriceSeries& series = LongWalk();
   auto& bars = const_cast<CPriceSeries&>(series);
-  const Walk walk = Prices(series);
+  const Walk walk = WalkOf(series);
+  using Lines = std::vector<std::vector<long double>>;
+  auto byPeriod = [&walk](std::vector<long double> (*reference)(const Walk&, int), std::vector<int> periods) {
+    Lines lines;
+    for (int n : periods) lines.push_back(reference(walk, n));
+    return lines;
+  };
   struct Case {
     const char* name;
     std::function<std::unique_ptr<CStudy>()> make;
-    std::function<std::vector<long double>(const Walk&, int)> reference;
-    std::vector<int> periods;  // of lines 0..
+    std::function<Lines()> reference;
   };
   const Case cases[] = {
-      {"SMA",
-       [&] { return std::make_unique<CStudySMA>(nullptr, &bars, 0, 1, 2, 20, 250, 3000, kLineMaskAll); },
-       SimpleReference,
-       {1, 2, 20, 250, 3000}},
-      {"WMA",
-       [&] { return std::make_unique<CStudyWMA>(nullptr, &bars, 0, 1, 2, 20, 60, 0, kLineMaskAll); },
-       WeightedReference,
-       {1, 2, 20, 60}},
-      {"ATR", [&] { return std::make_unique<CStudyATR>(nullptr, &bars, 0, 14); }, TrueRangeReference, {14}},
-      {"ATR1", [&] { return std::make_unique<CStudyATR>(nullptr, &bars, 0, 1); }, TrueRangeReference, {1}},
-      {"RSI", [&] { return std::make_unique<CStudyRSI>(nullptr, &bars, 0, 14, 6, 3); }, StrengthReference, {14}},
-      {"RSI2", [&] { return std::make_unique<CStudyRSI>(nullptr, &bars, 0, 2, 6, 3); }, StrengthReference, {2}},
+      {"SMA", [&] { return std::make_unique<CStudySMA>(nullptr, &bars, 0, 1, 2, 20, 250, 3000, kLineMaskAll); },
+       [&] {
+         return byPeriod(SimpleReference, {1, 2, 20, 250, 3000});
+       }},
+      {"WMA", [&] { return std::make_unique<CStudyWMA>(nullptr, &bars, 0, 1, 2, 20, 60, 0, kLineMaskAll); },
+       [&] {
+         return byPeriod(WeightedReference, {1, 2, 20, 60});
+       }},
+      {"ATR", [&] { return std::make_unique<CStudyATR>(nullptr, &bars, 0, 14); },
+       [&] { return byPeriod(TrueRangeReference, {14}); }},
+      {"ATR1", [&] { return std::make_unique<CStudyATR>(nullptr, &bars, 0, 1); },
+       [&] { return byPeriod(TrueRangeReference, {1}); }},
+      {"RSI", [&] { return std::make_unique<CStudyRSI>(nullptr, &bars, 0, 14, 6, 3); },
+       [&] { return byPeriod(StrengthReference, {14}); }},
+      {"RSI2", [&] { return std::make_unique<CStudyRSI>(nullptr, &bars, 0, 2, 6, 3); },
+       [&] { return byPeriod(StrengthReference, {2}); }},
+      {"MACD", [&] { return std::make_unique<CStudyMACD>(nullptr, &bars, 0, 12, 26, 9); },
+       [&] { return MacdReference(walk); }},
+      {"BOLL", [&] { return std::make_unique<CStudyBOLL>(nullptr, &bars, 0, 20, CStudyBOLL::kSimple, 2.0, 0, 3); },
+       [&] { return BollingerReference(walk); }},
   };
   for (const Case& c : cases) {
     std::unique_ptr<CStudy> study = c.make();
     study->SetStudyData();
-    for (size_t k = 0; k < c.periods.size(); ++k) {
-      const std::vector<long double> expected = c.reference(walk, c.periods[k]);
+    const Lines expectedLines = c.reference();
+    for (size_t k = 0; k < expectedLines.size(); ++k) {
+      const std::vector<long double>& expected = expectedLines[k];
       const CStudyValueArray& line = study->GetValues(static_cast<int>(k));
-      ASSERT_EQ(line.size(), expected.size()) << c.name << " period " << c.periods[k];
+      ASSERT_EQ(line.size(), expected.size()) << c.name << " line " << k;
       size_t worst = 0;
       long double worstError = 0;
       for (size_t i = 0; i < line.size(); ++i) {
@@ -183,8 +244,8 @@ TEST(StudyLongReference, RunningSumsStayWithinTheWrittenOutOrder) {
           worst = i;
         }
       }
-      EXPECT_LE(worstError, 1e-12L) << c.name << " period " << c.periods[k] << " at point " << worst << ": "
-                                    << line[worst].value << " against " << static_cast<double>(expected[worst]);
+      EXPECT_LE(worstError, 1e-12L) << c.name << " line " << k << " at point " << worst << ": " << line[worst].value
+                                    << " against " << static_cast<double>(expected[worst]);
       EXPECT_EQ(line.back().bar, series.GetBarCount() - 1) << c.name;
     }
   }
