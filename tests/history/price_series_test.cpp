@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,51 @@ TEST(PriceSeriesAddBar, TickSeriesAlwaysAppend) {
 }
 
 // ---- navigation, insertion, removal ----
+
+std::vector<double> ColumnOf(const CPriceSeries& s, PriceColumn column) {
+  const std::span<const double> values = s.GetColumn(column);
+  return {values.begin(), values.end()};
+}
+
+// The columns follow every way the bar list changes: appends, a refreshed
+// newest bar, the newest bar edited in place, edits announced by
+// MarkBarsChanged, removals and hidden flat bars.
+TEST(PriceSeriesColumns, FollowTheBarsThroughEveryChange) {
+  CPriceSeries s;
+  s.SetPeriod(CBarPeriod(kPeriodDaily));
+  EXPECT_TRUE(s.GetColumn(kColumnClose).empty());
+  FillDaily(s, 3);
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(ColumnOf(s, kColumnHigh), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(ColumnOf(s, kColumnLow), (std::vector<double>{-1, 0, 1}));
+  EXPECT_EQ(ColumnOf(s, kColumnVolume), (std::vector<double>{100, 100, 100}));
+  EXPECT_EQ(ColumnOf(s, kColumnTurnover), (std::vector<double>{1000, 1000, 1000}));
+
+  CTimeKey t = K(2000, 1, 4);
+  ASSERT_EQ(s.AddBar(Bar(t, 7)), 1);
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{0, 1, 2, 7}));
+  ASSERT_EQ(s.AddBar(Bar(t, 8)), 0);  // the newest refreshed
+  EXPECT_EQ(ColumnOf(s, kColumnHigh), (std::vector<double>{1, 2, 3, 9}));
+  s.GetLastBar()->SetClose(8.5);  // a live update in place
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{0, 1, 2, 8.5}));
+  s.GetBarAt(0)->SetClose(-3);
+  s.MarkBarsChanged();
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{-3, 1, 2, 8.5}));
+  s.RemoveBarAt(1);
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{-3, 2, 8.5}));
+  s.AddBarAtHead(Bar(K(1999, 12, 31), 5));
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{5, -3, 2, 8.5}));
+  s.GetBarAt(1)->SetHigh(-3);
+  s.GetBarAt(1)->SetLow(-3);
+  s.GetBarAt(1)->SetOpen(-3);
+  s.MarkBarsChanged();
+  s.HideFlatBars(1);
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{5, 2, 8.5}));
+  s.HideFlatBars(0);
+  EXPECT_EQ(ColumnOf(s, kColumnOpen), (std::vector<double>{5, -3, 2, 8}));
+  s.RemoveAllBars();
+  EXPECT_TRUE(s.GetColumn(kColumnClose).empty());
+}
 
 TEST(PriceSeriesNavigation, SharedCursorWalksBothWays) {
   CPriceSeries s;

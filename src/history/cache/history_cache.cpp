@@ -415,7 +415,11 @@ void CHistoryCacheEngine::ExtendOlder(CPriceSeries& target, const CPriceSeries& 
   for (int32_t i = source.GetBarCount() - 1; i >= 0; --i) {
     const CPriceBar& b = *source.PeekBar(i);
     if (b.GetTime().Matches(pt)) {
-      if (overwriteBoundary) p->CopyFrom(b);
+      if (overwriteBoundary) {
+        p->CopyFrom(b);
+        // The oldest bar changed in place: what is kept of the bars is stale.
+        target.MarkBarsChanged();
+      }
     } else if (b.GetTime() < pt) {
       target.AddBarAtHead(std::make_unique<CPriceBar>(b));
     }

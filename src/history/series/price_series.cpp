@@ -182,18 +182,90 @@ uint64_t CPriceSeries::NextBarsVersion() {
 
 void CPriceSeries::MarkBarsChanged() { m_barsVersion = NextBarsVersion(); }
 
+namespace {
+
+double ColumnValue(const CPriceBar& bar, PriceColumn column) {
+  switch (column) {
+    case kColumnOpen: return bar.GetOpen();
+    case kColumnHigh: return bar.GetHigh();
+    case kColumnLow: return bar.GetLow();
+    case kColumnVolume: return bar.GetVolume();
+    case kColumnTurnover: return bar.GetTurnover();
+    case kColumnInterest: return bar.GetInterest();
+    default: return bar.GetClose();
+  }
+}
+
+// The field read by a plain loop per column, not a choice per bar.
+template <class Read>
+void FillColumn(const std::deque<std::unique_ptr<CPriceBar>>& bars, double* out, Read read) {
+  for (const auto& bar : bars) *out++ = read(*bar);
+}
+
+}  // namespace
+
+std::span<const double> CPriceSeries::GetColumn(PriceColumn column) const {
+  Column& made = m_columns[static_cast<size_t>(column)];
+  if (made.version != m_barsVersion || made.values.size() != m_bars.size()) {
+    made.values.resize(m_bars.size());
+    double* out = made.values.data();
+    switch (column) {
+      case kColumnOpen: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetOpen(); }); break;
+      case kColumnHigh: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetHigh(); }); break;
+      case kColumnLow: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetLow(); }); break;
+      case kColumnVolume: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetVolume(); }); break;
+      case kColumnTurnover: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetTurnover(); }); break;
+      case kColumnInterest: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetInterest(); }); break;
+      default: FillColumn(m_bars, out, [](const CPriceBar& b) { return b.GetClose(); }); break;
+    }
+    made.version = m_barsVersion;
+  } else if (!m_bars.empty()) {
+    made.values.back() = ColumnValue(*m_bars.back(), column);
+  }
+  return made.values;
+}
+
+size_t CPriceSeries::GetColumnBytes() const {
+  size_t bytes = 0;
+  for (const Column& made : m_columns) bytes += made.values.capacity() * sizeof(double);
+  return bytes;
+}
+
+void CPriceSeries::KeepColumns(uint64_t before, bool appended) {
+  for (size_t k = 0; k < m_columns.size(); ++k) {
+    Column& made = m_columns[k];
+    if (made.version != before || made.version == 0) continue;
+    if (appended) {
+      if (made.values.size() + 1 != m_bars.size()) continue;
+      made.values.push_back(ColumnValue(*m_bars.back(), static_cast<PriceColumn>(k)));
+    } else if (made.values.size() != m_bars.size()) {
+      continue;
+    }
+    made.version = m_barsVersion;
+  }
+}
+
 int CPriceSeries::AddBar(std::unique_ptr<CPriceBar> bar) {
+  const uint64_t before = m_barsVersion;
   MarkBarsChanged();
-  if (!bar) return 0;
+  if (!bar) {
+    KeepColumns(before, false);
+    return 0;
+  }
   if (m_period.GetType() < kPeriodPerChange && !m_bars.empty()) {
     CPriceBar& last = *m_bars.back();
-    if (bar->GetTime() < last.GetTime()) return 0;  // older than the newest: dropped
+    if (bar->GetTime() < last.GetTime()) {
+      KeepColumns(before, false);
+      return 0;  // older than the newest: dropped
+    }
     if (last.GetTime().Matches(bar->GetTime())) {
       last.CopyFrom(*bar);  // the newest bar refreshed
+      KeepColumns(before, false);
       return 0;
     }
   }
   m_bars.push_back(std::move(bar));
+  KeepColumns(before, true);
   return 1;
 }
 

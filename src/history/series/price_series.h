@@ -4,17 +4,33 @@
 // flags. Also the history reply record and the request text of a series.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_bar.h"
+
+// The price fields a series keeps side by side, one contiguous column each.
+enum PriceColumn : int {
+  kColumnOpen,
+  kColumnHigh,
+  kColumnLow,
+  kColumnClose,
+  kColumnVolume,
+  kColumnTurnover,
+  kColumnInterest,
+  kColumnCount
+};
 
 class CPriceSeries {
  public:
@@ -114,6 +130,15 @@ class CPriceSeries {
   uint64_t GetBarsVersion() const { return m_barsVersion; }
   void MarkBarsChanged();
 
+  // One price field of every bar, oldest first, for the computations that
+  // read a field of every bar: made on first use and after any change of the
+  // bar list, and kept up by appends. The newest bar may change in place
+  // (live updates), so its entry is read again on every call. The span stays
+  // valid until the next change of the bar list or the next call.
+  std::span<const double> GetColumn(PriceColumn column) const;
+  // The bytes the columns made so far hold.
+  size_t GetColumnBytes() const;
+
   // Takes ownership. For time periods a bar older than the newest is
   // dropped and one at the newest bar's time refreshes it (both 0);
   // otherwise the bar is appended (1).
@@ -203,8 +228,17 @@ class CPriceSeries {
   int32_t m_partial = 0;
   int32_t m_separateLiveBar = 0;
   uint64_t m_barsVersion = NextBarsVersion();
+  // A column and the bar-list stamp it was made for (0: never made).
+  struct Column {
+    std::vector<double> values;
+    uint64_t version = 0;
+  };
+  mutable std::array<Column, kColumnCount> m_columns;
 
   static uint64_t NextBarsVersion();
+  // The columns that were up to date before the change to `version` took
+  // the newest bar as appended (`appended`) or refreshed: they stay valid.
+  void KeepColumns(uint64_t before, bool appended);
 };
 
 // Reads one history reply record ("R" + key + blank-separated tokens) into a

@@ -26,7 +26,9 @@ struct CBarHLC {
 
 // The smoothed average of the true range: the seed at bar n-1 is the sum of
 // the true ranges of bars 0 to n-2 divided by n (the range of bar n-1 takes
-// no part), then each bar's average is ((n-1) * previous + TR) / n.
+// no part), then each bar's average is ((n-1) * previous + TR) / n, taken
+// as previous * ((n-1)/n) + TR * (1/n) so that no division waits on the
+// bar before.
 class CAverageTrueRange {
  public:
   // Over `count` bars, each read once through `barAt(i)` in bar order:
@@ -34,22 +36,27 @@ class CAverageTrueRange {
   // when the bars are fewer than n (or n is 0).
   template <class BarAt, class Emit>
   bool Run(int32_t count, uint16_t n, BarAt&& barAt, Emit&& emit);
-  double Next(double previous, double trueRange) const { return ((m_n - 1) * previous + trueRange) / m_n; }
+  double Next(double previous, double trueRange) const { return previous * m_keep + trueRange * m_inverse; }
   // The average of bar n-1, which carries no point.
   double GetSeed() const { return m_seed; }
 
  private:
   double m_n = 1.0;
+  double m_keep = 0.0;
+  double m_inverse = 1.0;
   double m_seed = 0.0;
 };
 
 template <class BarAt, class Emit>
 bool CAverageTrueRange::Run(int32_t count, uint16_t n, BarAt&& barAt, Emit&& emit) {
   m_n = n;
+  m_keep = (m_n - 1) / m_n;
+  m_inverse = 1.0 / m_n;
   m_seed = 0.0;
   if (n == 0 || count < n) return false;
   const int32_t seedBar = n - 1;
-  const double keep = m_n - 1;
+  const double keep = m_keep;
+  const double inverse = m_inverse;
   double sum = 0.0;
   double average = 0.0;
   double prevClose = 0.0;
@@ -63,7 +70,7 @@ bool CAverageTrueRange::Run(int32_t count, uint16_t n, BarAt&& barAt, Emit&& emi
       average = sum / m_n;
       m_seed = average;
     } else {
-      average = (keep * average + range) / m_n;
+      average = average * keep + range * inverse;
       emit(i, average, bar);
     }
   }
@@ -76,11 +83,14 @@ template <class Emit>
 bool RunSeriesAverage(CAverageTrueRange& atr, const CPriceSeries& series, const CPriceBar* next, uint16_t n,
                       Emit&& emit) {
   const int32_t held = series.GetBarCount();
+  const double* high = series.GetColumn(kColumnHigh).data();
+  const double* low = series.GetColumn(kColumnLow).data();
+  const double* close = series.GetColumn(kColumnClose).data();
   return atr.Run(
       held + (next ? 1 : 0), n,
-      [&series, held, next](int32_t i) {
-        const CPriceBar& bar = i < held ? *series.PeekBar(i) : *next;
-        return CBarHLC{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
+      [high, low, close, held, next](int32_t i) {
+        return i < held ? CBarHLC{high[i], low[i], close[i]}
+                        : CBarHLC{next->GetHigh(), next->GetLow(), next->GetClose()};
       },
       emit);
 }

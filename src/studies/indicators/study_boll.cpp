@@ -25,13 +25,6 @@ constexpr uint16_t kPagePeriod = 20;
 constexpr double kPageFactor = 2.0;
 constexpr int kPagePriceClose = 3;
 
-// Prices of a full computation, kept between computations so that a long
-// series is not allocated (and its pages touched) afresh every time.
-std::vector<double>& PriceBuffer() {
-  thread_local std::vector<double> buffer;
-  return buffer;
-}
-
 // The window's sums about an anchor price (deviations and their squares)
 // and its prices weighted 1, 2, ... from the oldest, taken afresh.
 void SumsAbout(const double* first, const double* last, double anchor, double& devSum, double& devSquares,
@@ -48,11 +41,17 @@ void SumsAbout(const double* first, const double* last, double anchor, double& d
 
 // The population deviation around the simple mean of a full window of n
 // prices, whatever the middle line's method, times the factor.
-double BandHalfWidth(double devSum, double devSquares, int32_t n, double factor) {
-  const double mean = devSum / n;
-  const double variance = devSquares / n - mean * mean;
+// Over n prices, `inverse` being 1/n: the divisions are taken as
+// multiplications, which the computation of every bar can afford.
+double BandHalfWidth(double devSum, double devSquares, double inverse, double factor) {
+  const double mean = devSum * inverse;
+  const double variance = devSquares * inverse - mean * mean;
   return variance > 0.0 ? std::sqrt(variance) * factor : 0.0;
 }
+
+// One step of the exponential middle, as price * alpha + last * (1 - alpha):
+// a bar waits on one multiplication and one addition of the bar before.
+double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
 
 }  // namespace
 
@@ -163,7 +162,13 @@ int CStudyBOLL::GetLegendItem(int part, std::string& text, ChartColor& /*color*/
 void CStudyBOLL::SetStudyData() { ComputeBands(nullptr); }
 
 void CStudyBOLL::ComputeBands(const CPriceBar* next) {
-  ClearValues();
+  // The band lines keep their storage for the computation to rewrite;
+  // every line it does not write is emptied.
+  m_window.clear();
+  for (size_t k = kBandLines; k < m_values.size(); ++k) m_values[k].clear();
+  const int32_t bandBars = IsPricedSeries() && m_periods[2] != 0 ? m_pSeries->GetBarCount() + (next ? 1 : 0) : 0;
+  if (bandBars < m_periods[2] || bandBars == 0)
+    for (int k = 0; k < kBandLines; ++k) m_values[static_cast<size_t>(k)].clear();
   m_lastBar = -1;
   m_sum = m_weighted = m_devSum = m_devSquares = m_anchor = 0.0;
   m_emaLast = m_emaPrev = 0.0;
@@ -178,14 +183,13 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
 
-  // The prices are read once, into a buffer the computations reuse.
-  std::vector<double>& prices = PriceBuffer();
-  prices.resize(static_cast<size_t>(count));
-  const int32_t field = m_prices[0];
-  ReadSeriesBars(*m_pSeries, next, prices.data(), [field](const CPriceBar& bar) { return StudyPrice(bar, field); });
+  // The prices are read once: the series' column, or a buffer the
+  // computations reuse.
+  const std::span<const double> prices = StudyPrices(*m_pSeries, next, m_prices[0], m_priceScratch);
   CStudyValue* lines[kBandLines] = {};
   if (count >= n) {
     for (int k = 0; k < kBandLines; ++k) {
+      // Sized in place: lines of the same size are not filled again.
       m_values[static_cast<size_t>(k)].resize(static_cast<size_t>(count - n + 1));
       lines[k] = m_values[static_cast<size_t>(k)].data();
     }
@@ -197,7 +201,8 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
   const double alpha = m_alpha;
   const double factor = m_factors[2];
   const int32_t method = m_param1;
-  const double weights = n * (n + 1.0) * 0.5;
+  const double inverse = 1.0 / n;
+  const double inverseWeights = 1.0 / (n * (n + 1.0) * 0.5);
   double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
   double emaLast = 0.0, emaPrev = 0.0;
   // The deviation sums are taken afresh at every bar whose index is a
@@ -209,7 +214,7 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
       emaLast = emaPrev = price;
     } else {
       emaPrev = emaLast;
-      emaLast = emaLast + (price - emaLast) * alpha;
+      emaLast = EmaStep(emaLast, price, alpha);
     }
     const bool full = i >= n;
     // Adding the newest weight and lowering every other by one leaves the
@@ -219,7 +224,11 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
     if (full) sum -= p[i - n];
     if (phase == 0) {
       anchor = price;
-      SumsAbout(p + (i >= n - 1 ? i - n + 1 : 0), p + i + 1, anchor, devSum, devSquares, weighted);
+      const double* first = p + (i >= n - 1 ? i - n + 1 : 0);
+      SumsAbout(first, p + i + 1, anchor, devSum, devSquares, weighted);
+      // The plain sum is taken afresh too, so rounding cannot build up.
+      sum = 0.0;
+      for (const double* q = first; q <= p + i; ++q) sum += *q;
     } else {
       const double d = price - anchor;
       devSum += d;
@@ -231,8 +240,10 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
       }
     }
     if (i >= n - 1) {
-      const double middle = method == kSimple ? sum / n : method == kWeighted ? weighted / weights : emaLast;
-      const double half = BandHalfWidth(devSum, devSquares, n, factor);
+      const double middle = method == kSimple     ? sum * inverse
+                            : method == kWeighted ? weighted * inverseWeights
+                                                  : emaLast;
+      const double half = BandHalfWidth(devSum, devSquares, inverse, factor);
       const int32_t at = i - n + 1;
       lines[0][at] = {i, middle};
       lines[1][at] = {i, middle + half};
@@ -253,20 +264,23 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
 void CStudyBOLL::AnchorDeviation(double anchor) {
   m_anchor = anchor;
   SumsAbout(m_window.data(), m_window.data() + m_window.size(), anchor, m_devSum, m_devSquares, m_weighted);
+  // As the full computation does at the same bars.
+  m_sum = 0.0;
+  for (double price : m_window) m_sum += price;
 }
 
 double CStudyBOLL::Middle() const {
   switch (m_param1) {
-    case kSimple: return m_sum / m_n;
+    case kSimple: return m_sum * (1.0 / m_n);
     case kWeighted: {
       const double k = static_cast<double>(m_window.size());
-      return m_weighted / (k * (k + 1) * 0.5);
+      return m_weighted * (1.0 / (k * (k + 1) * 0.5));
     }
     default: return m_emaLast;
   }
 }
 
-double CStudyBOLL::HalfWidth() const { return BandHalfWidth(m_devSum, m_devSquares, m_n, m_factors[2]); }
+double CStudyBOLL::HalfWidth() const { return BandHalfWidth(m_devSum, m_devSquares, 1.0 / m_n, m_factors[2]); }
 
 void CStudyBOLL::PutPoints(int32_t position) {
   const double middle = Middle();
@@ -284,7 +298,7 @@ void CStudyBOLL::AddBandStep(const CPriceBar& bar, int32_t position) {
     m_emaLast = m_emaPrev = price;
   } else {
     m_emaPrev = m_emaLast;
-    m_emaLast = m_emaLast + (price - m_emaLast) * m_alpha;
+    m_emaLast = EmaStep(m_emaLast, price, m_alpha);
   }
   const bool full = m_window.size() >= n;
   const double oldest = full ? m_window.front() : 0.0;
@@ -342,7 +356,7 @@ void CStudyBOLL::UpdateBands() {
   if (m_lastBar == 0)
     m_emaLast = m_emaPrev = price;
   else
-    m_emaLast = m_emaPrev + m_alpha * (price - m_emaPrev);
+    m_emaLast = EmaStep(m_emaPrev, price, m_alpha);
   if (m_values[0].empty()) return;
   const double middle = Middle();
   const double half = HalfWidth();

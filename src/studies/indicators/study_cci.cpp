@@ -43,21 +43,32 @@ double CStudyCCI::Index(const double* tp, size_t n, double sum) {
 }
 
 void CStudyCCI::SetStudyData() {
-  ClearValues();
+  // The index line keeps its storage for the computation to rewrite.
+  m_window.clear();
+  for (size_t k = 1; k < m_values.size(); ++k) m_values[k].clear();
   Compute(nullptr);
 }
 
 void CStudyCCI::Compute(const CPriceBar* next) {
   m_sum = m_sumBefore = 0.0;
   const int32_t n = m_periods[0];
-  if (!IsPricedSeries() || n == 0) return;
-  const int32_t held = m_pSeries->GetBarCount();
+  const int32_t held = IsPricedSeries() ? m_pSeries->GetBarCount() : 0;
   const int32_t count = held + (next ? 1 : 0);
-  if (count < 2 * n - 1) return;
+  if (!IsPricedSeries() || n == 0 || count < 2 * n - 1) {
+    m_values[0].clear();
+    return;
+  }
   // Bars 0 to n-2 do not enter: the first index is at bar 2n - 2.
-  std::vector<double> tp(static_cast<size_t>(count - (n - 1)));
-  for (int32_t i = n - 1; i < count; ++i)
-    tp[static_cast<size_t>(i - (n - 1))] = TypicalPrice(i < held ? *m_pSeries->PeekBar(i) : *next);
+  std::vector<double>& tp = m_priceScratch;
+  tp.resize(static_cast<size_t>(count - (n - 1)));
+  {
+    const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+    const double* low = m_pSeries->GetColumn(kColumnLow).data();
+    const double* close = m_pSeries->GetColumn(kColumnClose).data();
+    double* out = tp.data();
+    for (int32_t i = n - 1; i < held; ++i) out[i - (n - 1)] = (low[i] + high[i] + close[i]) * 0.3333333333333333;
+    if (next) tp.back() = TypicalPrice(*next);
+  }
   CStudyValueArray& line = m_values[0];
   line.resize(tp.size() - static_cast<size_t>(n - 1));
   const size_t window = static_cast<size_t>(n);

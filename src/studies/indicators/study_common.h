@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "history/series/price_series.h"
 
@@ -17,3 +19,15 @@ void ReadSeriesBars(const CPriceSeries& series, const CPriceBar* next, T* out, R
   for (int32_t i = 0; i < held; ++i) out[i] = read(*series.PeekBar(i));
   if (next) out[held] = read(*next);
 }
+
+// One price column of the series followed, when given, by the field of
+// `next` (the bar about to be appended). Without `next` it is the series'
+// own column; with it, a copy in `scratch`.
+std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
+                                     std::vector<double>& scratch);
+
+// The prices of a study's price field (as StudyPrice reads one bar) over the
+// series and, when given, `next`: a column for the plain fields, else
+// computed into `scratch`.
+std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field,
+                                    std::vector<double>& scratch);

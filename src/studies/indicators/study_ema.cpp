@@ -1,5 +1,8 @@
 #include "studies/indicators/study_ema.h"
 
+#include <algorithm>
+#include <array>
+
 #include "history/series/price_series.h"
 #include "platform/strings.h"
 #include "studies/indicators/study_common.h"
@@ -20,15 +23,39 @@ struct Lane {
   CStudyValue* out = nullptr;
 };
 
+// One lane alone: its average and, from its first point on, its points.
+void RunLane(const double* prices, int32_t count, Lane& lane) {
+  const double alpha = lane.alpha;
+  double average = prices[0];
+  double before = average;
+  CStudyValue* out = lane.out;
+  const int32_t first = std::min(lane.first, count);
+  for (int32_t i = 1; i < first; ++i) {
+    before = average;
+    average = average + (prices[i] - average) * alpha;
+  }
+  for (int32_t i = std::max(first, 1); i < count; ++i) {
+    before = average;
+    average = average + (prices[i] - average) * alpha;
+    *out++ = {i, average};
+  }
+  lane.average = average;
+  lane.before = before;
+  lane.out = out;
+}
+
 // Runs the lanes side by side over `count` prices, one price at a time, so
 // each bar is read once however many lines there are.
-template <class PriceAt>
-void RunLanes(PriceAt priceAt, int32_t count, Lane* lanes, size_t laneCount) {
+void RunLanes(const double* prices, int32_t count, Lane* lanes, size_t laneCount) {
   if (count <= 0 || laneCount == 0) return;
-  const double seed = priceAt(0);
+  if (laneCount == 1) {
+    RunLane(prices, count, lanes[0]);
+    return;
+  }
+  const double seed = prices[0];
   for (size_t k = 0; k < laneCount; ++k) lanes[k].average = lanes[k].before = seed;
   for (int32_t i = 1; i < count; ++i) {
-    const double price = priceAt(i);
+    const double price = prices[i];
     for (size_t k = 0; k < laneCount; ++k) {
       Lane& lane = lanes[k];
       lane.before = lane.average;
@@ -43,8 +70,9 @@ Lane MakeLane(uint16_t n, int32_t count, CStudyValueArray& line) {
   Lane lane;
   lane.alpha = CStudyEMA::Alpha(n);
   lane.first = n >= 2 ? n - 1 : 1;
-  line.clear();
-  if (count > lane.first) line.resize(static_cast<size_t>(count - lane.first));
+  // Sized without emptying first: a line of the same size is not filled
+  // again before it is overwritten.
+  line.resize(count > lane.first ? static_cast<size_t>(count - lane.first) : 0);
   lane.out = line.data();
   return lane;
 }
@@ -93,7 +121,7 @@ double CStudyEMA::ComputeLine(const double* prices, int32_t count, uint16_t n, C
   line.clear();
   if (count <= 0 || n == 0) return 0.0;
   Lane lane = MakeLane(n, count, line);
-  RunLanes([prices](int32_t i) { return prices[i]; }, count, &lane, 1);
+  RunLanes(prices, count, &lane, 1);
   return lane.before;
 }
 
@@ -106,30 +134,36 @@ void CStudyEMA::SetStudyData() {
 }
 
 void CStudyEMA::ComputeInnerAverage(const CPriceBar* next) {
-  m_values[0].clear();
-  if (!m_pSeries) return;
+  if (!m_pSeries) {
+    m_values[0].clear();
+    return;
+  }
   const uint16_t n = m_periods[0];
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   // A period of 0 (a damaged chart file) has no average.
-  if (n == 0 || count < n) return;
+  if (n == 0 || count < n) {
+    m_values[0].clear();
+    return;
+  }
   ApplyTickPriceRule();
   m_window.assign(1, Alpha(n));
   Lane lane = MakeLane(n, count, m_values[0]);
-  RunLanes([this, held, next](int32_t i) { return GetPrice(i < held ? *m_pSeries->PeekBar(i) : *next); }, count, &lane,
-           1);
+  RunLanes(StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data(), count, &lane, 1);
   m_before[0] = lane.before;
 }
 
 void CStudyEMA::ComputeLines(const CPriceBar* next) {
-  ClearValues();
+  m_window.clear();
   m_emaPendingPeriod = 0;
   ApplyTickPriceRule();
   m_window.resize(5);
   for (size_t k = 0; k < 5; ++k) m_window[k] = Alpha(m_periods[k]);
-  if (!m_pSeries) return;
-  const int32_t held = m_pSeries->GetBarCount();
-  const int32_t count = held + (next ? 1 : 0);
+  if (!m_pSeries) {
+    for (CStudyValueArray& line : m_values) line.clear();
+    return;
+  }
+  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   // The lines computed are those before the first one longer than the
   // series; they are all run in one pass over the bars.
   std::array<Lane, 5> lanes;
@@ -148,8 +182,13 @@ void CStudyEMA::ComputeLines(const CPriceBar* next) {
     laneLine[laneCount] = static_cast<size_t>(k);
     lanes[laneCount++] = MakeLane(n, count, m_values[static_cast<size_t>(k)]);
   }
-  RunLanes([this, held, next](int32_t i) { return GetPrice(i < held ? *m_pSeries->PeekBar(i) : *next); }, count,
-           lanes.data(), laneCount);
+  // The lines not computed are emptied; the others were sized in place.
+  std::array<bool, kStudyMaxLines> computed{};
+  for (size_t j = 0; j < laneCount; ++j) computed[laneLine[j]] = true;
+  for (size_t k = 0; k < m_values.size(); ++k)
+    if (!computed[k]) m_values[k].clear();
+  if (laneCount != 0)
+    RunLanes(StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data(), count, lanes.data(), laneCount);
   for (size_t j = 0; j < laneCount; ++j) m_before[laneLine[j]] = lanes[j].before;
 }
 

@@ -5,6 +5,7 @@
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -75,12 +76,19 @@ constexpr CStudyMACDBase::MacdRule kPriceRule = {
 void CStudyMACD::SetStudyData() { Compute(nullptr); }
 
 void CStudyMACD::Compute(const CPriceBar* next) {
-  ClearValues();
+  m_window.clear();
   ApplyTickPriceRule();
   m_shortLast = m_shortPrevious = m_longLast = m_longPrevious = 0.0;
-  if (!m_pSeries || !PeriodsInRange()) return;
-  if (m_pSeries->GetBarCount() + (next ? 1 : 0) == 0) return;
-  ComputeMacdLines(next, kPriceRule);
+  if (!m_pSeries || !PeriodsInRange() || m_pSeries->GetBarCount() + (next ? 1 : 0) == 0) {
+    ClearValues();
+    return;
+  }
+  // The three lines are rewritten in place; the others stay empty.
+  for (size_t k = 3; k < m_values.size(); ++k) m_values[k].clear();
+  ComputeMacdLines(
+      StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch),
+      [](double average, double price, int32_t p) { return Step(average, price, p); },
+      [](double difference, double signal) { return (difference - signal) * 2.0; });
 }
 
 void CStudyMACD::AddBar(const CPriceBar& bar, int32_t position) {

@@ -29,8 +29,11 @@ class CStudyMACD : public CStudyMACDBase {
   // price from the first (its seed); nothing for p <= 0 or no prices.
   static void ComputeEMA(const std::vector<double>& prices, std::vector<double>& output, int32_t p);
   // One step of that average.
+  // The weight 2 / (p + 1) is taken once for the step: a computation over
+  // many bars divides once, not at every bar.
   static double Step(double average, double price, int32_t p) {
-    return price * 2.0 / (p + 1.0) + (1.0 - 2.0 / (p + 1.0)) * average;
+    const double weight = 2.0 / (p + 1.0);
+    return price * weight + (1.0 - weight) * average;
   }
 
  private:

@@ -18,6 +18,22 @@ namespace {
 constexpr double kLossFloor = 0.00001;
 constexpr uint16_t kDefaultSignalPeriod = 6;
 
+// One smoothing step of the average gain or loss, ((n-1) * average + x) / n
+// taken as average * ((n-1)/n) + x * (1/n), so that no division waits on the
+// bar before; the full computation and the live steps share it.
+inline double Smooth(double average, double x, int32_t n) {
+  const double keep = static_cast<double>(n - 1) / n;
+  const double inverse = 1.0 / n;
+  return average * keep + x * inverse;
+}
+
+inline double RsiValue(double up, double down) {
+  // 100 - 100 / (up / down + 1), with one division.
+  if (down >= kLossFloor) return 100.0 * up / (up + down);
+  // No losses: only gains is the top of the scale; a flat stretch stays 0.
+  return up > 0.0 ? 100.0 : 0.0;
+}
+
 }  // namespace
 
 std::string OscValueText(double value) { return FormatOscillatorValue(value); }
@@ -54,29 +70,26 @@ void CStudyRSI::Init() {
 
 bool CStudyRSI::HasSignal() const { return m_periods[1] != 0 && m_param1 >= kSignalSMA && m_param1 <= kSignalWMA; }
 
-double CStudyRSI::Value() const {
-  if (m_down >= kLossFloor) return 100.0 - 100.0 / (m_up / m_down + 1.0);
-  // No losses: only gains is the top of the scale; a flat stretch stays 0.
-  return m_up > 0.0 ? 100.0 : 0.0;
-}
+double CStudyRSI::Value() const { return RsiValue(m_up, m_down); }
 
 // ---- full computation ----
 
 void CStudyRSI::SetStudyData() { Compute(nullptr); }
 
 void CStudyRSI::Compute(const CPriceBar* next) {
-  ClearValues();
+  m_window.clear();
+  for (size_t k = 1; k < m_values.size(); ++k) m_values[k].clear();
+  CStudyValueArray& line = m_values[0];
   m_up = m_down = m_upPrev = m_downPrev = 0.0;
   m_sigSum = m_sigSumPrev = m_emaPrev = 0.0;
   m_weighted.clear();
   const int32_t n = m_periods[0];
-  if (!m_pSeries || n == 0) return;
-  const int32_t held = m_pSeries->GetBarCount();
-  const int32_t count = held + (next ? 1 : 0);
-  if (count < n) return;
-  double* close = PriceScratch(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, close, BarClose);
-  const double* c = close;
+  const int32_t count = m_pSeries ? m_pSeries->GetBarCount() + (next ? 1 : 0) : 0;
+  if (n == 0 || count < n) {
+    line.clear();
+    return;
+  }
+  const double* c = SeriesColumn(*m_pSeries, next, kColumnClose, m_priceScratch).data();
 
   double up = 0.0;
   double down = 0.0;
@@ -85,23 +98,32 @@ void CStudyRSI::Compute(const CPriceBar* next) {
     up += std::max(change, 0.0);
     down += std::max(-change, 0.0);
   }
-  m_up = up / n;
-  m_down = down / n;
-  CStudyValueArray& line = m_values[0];
+  up /= n;
+  down /= n;
+  // Sized in place: a line of the same size is not filled again.
+  line.resize(count > n ? static_cast<size_t>(count - n) : 0);
   if (count > n) {
-    line.reserve(static_cast<size_t>(count - n));
+    CStudyValue* out = line.data();
     // The first point shows the seed; the change of its own bar takes no
     // part in any average.
-    line.push_back({n, Value()});
+    m_up = up;
+    m_down = down;
+    *out++ = {n, Value()};
+    double upPrev = 0.0;
+    double downPrev = 0.0;
     for (int32_t i = n + 1; i < count; ++i) {
       const double change = c[i] - c[i - 1];
-      m_upPrev = m_up;
-      m_downPrev = m_down;
-      m_up = ((n - 1) * m_up + std::max(change, 0.0)) / n;
-      m_down = ((n - 1) * m_down + std::max(-change, 0.0)) / n;
-      line.push_back({i, Value()});
+      upPrev = up;
+      downPrev = down;
+      up = Smooth(up, std::max(change, 0.0), n);
+      down = Smooth(down, std::max(-change, 0.0), n);
+      *out++ = {i, RsiValue(up, down)};
     }
+    m_upPrev = upPrev;
+    m_downPrev = downPrev;
   }
+  m_up = up;
+  m_down = down;
   // The newest n - 1 changes.
   for (int32_t i = std::max(1, count - n + 1); i < count; ++i) m_window.push_back(c[i] - c[i - 1]);
   ComputeSignal();
@@ -184,8 +206,8 @@ void CStudyRSI::AddBar(const CPriceBar& bar, int32_t position) {
   const double change = bar.GetClose() - m_pSeries->GetLastBar()->GetClose();
   m_upPrev = m_up;
   m_downPrev = m_down;
-  m_up = ((n - 1) * m_up + std::max(change, 0.0)) / n;
-  m_down = ((n - 1) * m_down + std::max(-change, 0.0)) / n;
+  m_up = Smooth(m_up, std::max(change, 0.0), n);
+  m_down = Smooth(m_down, std::max(-change, 0.0), n);
   if (!m_window.empty()) {
     m_window.push_back(change);
     m_window.erase(m_window.begin());
@@ -221,8 +243,8 @@ void CStudyRSI::UpdateLastBar() {
   // The first point shows the seed, which the newest bar's change takes
   // no part in.
   if (line.size() < 2) return;
-  m_up = ((n - 1) * m_upPrev + std::max(change, 0.0)) / n;
-  m_down = ((n - 1) * m_downPrev + std::max(-change, 0.0)) / n;
+  m_up = Smooth(m_upPrev, std::max(change, 0.0), n);
+  m_down = Smooth(m_downPrev, std::max(-change, 0.0), n);
   const double rsi = Value();
   line.back().value = rsi;
 

@@ -1,6 +1,7 @@
 #include "studies/indicators/study_sma.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -182,18 +183,34 @@ void CStudySMA::ApplyTickPriceRule() {
 
 namespace {
 
-// The running average drops the oldest price and takes the newest, in that
-// order; the value at bar n-1 is the plain mean of bars 0 to n-1 (the price
-// it drops there is the 0.0 the window starts with).
+// The running sum is taken afresh every kRestartBars bars, so rounding
+// cannot build up over a long series; the mean is the sum times 1/n.
+constexpr int32_t kRestartBars = 1024;
+
 void FillRunningMean(CStudyValueArray& line, const double* p, int32_t count, uint16_t n) {
+  CStudyValue* out = line.data();
+  if (n == 1) {
+    // The mean of one price is the price itself.
+    for (int32_t i = 0; i < count; ++i) out[i] = {i, p[i]};
+    return;
+  }
+  const double inverse = 1.0 / n;
   double sum = 0.0;
   for (int32_t i = 0; i < n - 1; ++i) sum += p[i];
-  double average = sum / n;
-  double dropped = 0.0;
-  for (int32_t i = n - 1; i < count; ++i) {
-    average = (n * average - dropped + p[i]) / n;
-    dropped = p[i - n + 1];
-    line[static_cast<size_t>(i - n + 1)] = {i, average};
+  for (int32_t from = n - 1; from < count; from += kRestartBars) {
+    const int32_t to = std::min(count, from + kRestartBars);
+    if (from != n - 1) {
+      sum = 0.0;
+      for (int32_t j = from - n + 1; j < from; ++j) sum += p[j];
+    }
+    // The price leaving is taken from the one entering first, so the sum
+    // waits on one addition a bar.
+    sum += p[from];
+    out[from - n + 1] = {from, sum * inverse};
+    for (int32_t i = from + 1; i < to; ++i) {
+      sum += p[i] - p[i - n];
+      out[i - n + 1] = {i, sum * inverse};
+    }
   }
 }
 
@@ -210,15 +227,13 @@ constexpr CStudySMA::WindowLineRule kSmaRule = {&FillRunningMean, &PlainMean};
 void CStudySMA::SetStudyData() { ComputeWindowLines(nullptr, m_pendingPeriod, kSmaRule); }
 
 void CStudySMA::ComputeWindowLines(const CPriceBar* next, uint16_t& pending, const WindowLineRule& rule) {
-  ClearValues();
+  m_window.clear();
   pending = 0;
-  if (!m_pSeries) return;
-  const int32_t held = m_pSeries->GetBarCount();
-  const int32_t count = held + (next ? 1 : 0);
-  // The prices are read once, when the first line fits the series.
-  std::vector<double> prices;
-  size_t longest = 0;
-  for (int k = 0; k < 5; ++k) {
+  const int32_t count = m_pSeries ? m_pSeries->GetBarCount() + (next ? 1 : 0) : 0;
+  // The lines computed are those before the first one longer than the
+  // series; their storage is rewritten in place, the others emptied.
+  std::array<bool, kStudyMaxLines> computed{};
+  for (int k = 0; k < 5 && m_pSeries; ++k) {
     if (!IsLineOn(k)) continue;
     const uint16_t n = m_periods[static_cast<size_t>(k)];
     // A line without a period has no average; the page never makes one.
@@ -228,10 +243,20 @@ void CStudySMA::ComputeWindowLines(const CPriceBar* next, uint16_t& pending, con
       break;
     }
     pending = 0;
+    computed[static_cast<size_t>(k)] = true;
+  }
+  for (size_t k = 0; k < m_values.size(); ++k)
+    if (!computed[k]) m_values[k].clear();
+  if (!m_pSeries) return;
+  // The prices are read once, when the first line fits the series.
+  std::span<const double> prices;
+  size_t longest = 0;
+  for (int k = 0; k < 5; ++k) {
+    if (!computed[static_cast<size_t>(k)]) continue;
+    const uint16_t n = m_periods[static_cast<size_t>(k)];
     if (prices.empty()) {
       ApplyTickPriceRule();
-      prices.resize(static_cast<size_t>(count));
-      ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
+      prices = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch);
     }
     CStudyValueArray& line = m_values[static_cast<size_t>(k)];
     line.resize(static_cast<size_t>(count - n + 1));

@@ -135,6 +135,11 @@ class CStudySMA : public CStudy {
   uint16_t m_lineMask = kLineMaskGroup;
   uint16_t m_pendingPeriod = 0;
 
+  // The prices of a full computation when they are not a column of the
+  // series as they are; kept, so a computation allocates nothing once its
+  // size is reached.
+  std::vector<double> m_priceScratch;
+
  private:
   void InitMA(uint16_t lineMask);
   // The sheet's shift, percentage and price while Properties runs.

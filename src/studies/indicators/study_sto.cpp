@@ -94,8 +94,13 @@ struct Prices {
     high = PriceScratch(static_cast<size_t>(count) * static_cast<size_t>(3 + extra));
     low = high + count;
     close = low + count;
-    for (int32_t i = 0; i < held; ++i) Read(*series.PeekBar(i), i);
-    if (next) Read(*next, count - 1);
+    const std::span<const double> highs = series.GetColumn(kColumnHigh);
+    const std::span<const double> lows = series.GetColumn(kColumnLow);
+    const std::span<const double> closes = series.GetColumn(kColumnClose);
+    std::copy(highs.begin(), highs.end(), high);
+    std::copy(lows.begin(), lows.end(), low);
+    std::copy(closes.begin(), closes.end(), close);
+    if (next) Read(*next, held);
   }
   void Read(const CPriceBar& bar, int32_t i) {
     high[i] = bar.GetHigh();

@@ -9,6 +9,7 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_mom.h"
 
 namespace {
@@ -87,46 +88,6 @@ std::unique_ptr<CStudyParamData> CStudyMACDBase::CreateParamData() {
 }
 
 bool CStudyMACDBase::Properties() { return CStudy::Properties(); }
-
-void CStudyMACDBase::ComputeMacdLines(const CPriceBar* next, const MacdRule& rule) {
-  const int32_t held = m_pSeries->GetBarCount();
-  const int32_t count = held + (next ? 1 : 0);
-  CStudyValueArray& dif = m_values[0];
-  CStudyValueArray& dea = m_values[1];
-  CStudyValueArray& histogram = m_values[2];
-  dif.reserve(static_cast<size_t>(count));
-  dea.reserve(static_cast<size_t>(count));
-  histogram.reserve(static_cast<size_t>(count));
-  const double alpha = SignalAlpha();
-  const double first = rule.input(*this, held > 0 ? *m_pSeries->PeekBar(0) : *next);
-  double shortAverage = first;
-  double longAverage = first;
-  double shortPrevious = first;
-  double longPrevious = first;
-  double signal = shortAverage - longAverage;
-  // Each bar's input is read once and both averages, the difference, the
-  // signal and the histogram advance together.
-  for (int32_t i = 0; i < count; ++i) {
-    const double difference = [&] {
-      if (i == 0) return shortAverage - longAverage;
-      const double input = rule.input(*this, i < held ? *m_pSeries->PeekBar(i) : *next);
-      shortPrevious = shortAverage;
-      longPrevious = longAverage;
-      shortAverage = rule.step(shortAverage, input, m_periods[0]);
-      longAverage = rule.step(longAverage, input, m_longPeriod);
-      const double d = shortAverage - longAverage;
-      signal = SignalStep(signal, d, alpha);
-      return d;
-    }();
-    dif.push_back({i, difference});
-    dea.push_back({i, signal});
-    histogram.push_back({i, rule.histogram(difference, signal)});
-  }
-  m_shortLast = shortAverage;
-  m_longLast = longAverage;
-  m_shortPrevious = shortPrevious;
-  m_longPrevious = longPrevious;
-}
 
 double CStudyMACDBase::StepAverages(const CPriceBar& bar, const MacdRule& rule) {
   const double input = rule.input(*this, bar);
@@ -209,7 +170,10 @@ void CStudyVMACD::Compute(const CPriceBar* next) {
   if (!m_pSeries || !PeriodsInRange()) return;
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   if (count < std::max(m_periods[0], m_longPeriod) + m_signalPeriod - 1) return;
-  ComputeMacdLines(next, kVolumeRule);
+  ComputeMacdLines(
+      SeriesColumn(*m_pSeries, next, kColumnVolume, m_priceScratch),
+      [](double average, double volume, int32_t p) { return Step(average, volume, static_cast<uint16_t>(p)); },
+      [](double difference, double signal) { return difference - signal; });
 }
 
 void CStudyVMACD::AddBar(const CPriceBar& bar, int32_t position) {

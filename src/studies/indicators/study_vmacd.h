@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "studies/indicators/study_ema.h"
@@ -64,10 +65,12 @@ class CStudyMACDBase : public CStudyEMA {
   std::string MakeTitle(const char* stem) const;
   double SignalAlpha() const { return 2.0 / (m_signalPeriod + 1.0); }
 
-  // The three lines over the series and, when given, the bar about to be
-  // appended to it (at least one bar): both averages start at the first
-  // input, the signal at the first difference.
-  void ComputeMacdLines(const CPriceBar* next, const MacdRule& rule);
+  // The three lines over `inputs` (one a bar: the series', then the bar
+  // about to be appended): `step(average, input, p)` advances an average
+  // of period p and `histogram(difference, signal)` gives the third line.
+  // Both are resolved before the loop, which calls nothing else.
+  template <class Step, class Histogram>
+  void ComputeMacdLines(std::span<const double> inputs, Step step, Histogram histogram);
   // The live step of both averages over a new bar; returns the difference.
   double StepAverages(const CPriceBar& bar, const MacdRule& rule);
   // The signal and histogram points of a difference after the signal's
@@ -85,6 +88,50 @@ class CStudyMACDBase : public CStudyEMA {
   double m_longLast = 0.0;
   double m_longPrevious = 0.0;
 };
+
+template <class Step, class Histogram>
+void CStudyMACDBase::ComputeMacdLines(std::span<const double> inputs, Step step, Histogram histogram) {
+  const size_t count = inputs.size();
+  // Sized in place: lines of the same size are not filled again.
+  m_values[0].resize(count);
+  m_values[1].resize(count);
+  m_values[2].resize(count);
+  CStudyValue* dif = m_values[0].data();
+  CStudyValue* dea = m_values[1].data();
+  CStudyValue* bars = m_values[2].data();
+  const double* in = inputs.data();
+  const double alpha = SignalAlpha();
+  const int32_t shortPeriod = m_periods[0];
+  const int32_t longPeriod = m_longPeriod;
+  const double first = in[0];
+  double shortAverage = first;
+  double longAverage = first;
+  double shortPrevious = first;
+  double longPrevious = first;
+  double signal = shortAverage - longAverage;
+  // Each bar's input is read once and both averages, the difference, the
+  // signal and the histogram advance together.
+  dif[0] = {0, signal};
+  dea[0] = {0, signal};
+  bars[0] = {0, histogram(signal, signal)};
+  for (size_t i = 1; i < count; ++i) {
+    const double input = in[i];
+    shortPrevious = shortAverage;
+    longPrevious = longAverage;
+    shortAverage = step(shortAverage, input, shortPeriod);
+    longAverage = step(longAverage, input, longPeriod);
+    const double difference = shortAverage - longAverage;
+    signal = SignalStep(signal, difference, alpha);
+    const int32_t bar = static_cast<int32_t>(i);
+    dif[i] = {bar, difference};
+    dea[i] = {bar, signal};
+    bars[i] = {bar, histogram(difference, signal)};
+  }
+  m_shortLast = shortAverage;
+  m_longLast = longAverage;
+  m_shortPrevious = shortPrevious;
+  m_longPrevious = longPrevious;
+}
 
 class CStudyVMACD : public CStudyMACDBase {
  public:

@@ -121,7 +121,8 @@ TEST(StudyRSI, FollowsItsDefinitionOverAVariedSeries) {
     auto rsi = MakeRsi(*series, n, 0, 7);
     rsi->SetStudyData();
     const std::vector<CStudyValue> expected = ReferenceRsi(closes, n);
-    ExpectLineNear(rsi->GetValues(0), expected, 0.0, "n " + std::to_string(n));
+    // The smoothing multiplies by (n-1)/n and 1/n: the last bits may differ.
+    ExpectLineRelative(rsi->GetValues(0), expected, 1e-12, "n " + std::to_string(n));
     EXPECT_TRUE(rsi->GetValues(1).empty()) << "method 7 has no signal";
     EXPECT_EQ(rsi->GetWindow().size(), n - 1u) << "the newest n - 1 changes";
   }

@@ -1,0 +1,48 @@
+#include "studies/indicators/study_common.h"
+
+#include <algorithm>
+
+#include "studies/indicators/study_sma.h"
+
+std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
+                                     std::vector<double>& scratch) {
+  const std::span<const double> held = series.GetColumn(column);
+  if (!next) return held;
+  scratch.resize(held.size() + 1);
+  std::copy(held.begin(), held.end(), scratch.begin());
+  switch (column) {
+    case kColumnOpen: scratch.back() = next->GetOpen(); break;
+    case kColumnHigh: scratch.back() = next->GetHigh(); break;
+    case kColumnLow: scratch.back() = next->GetLow(); break;
+    case kColumnVolume: scratch.back() = next->GetVolume(); break;
+    case kColumnTurnover: scratch.back() = next->GetTurnover(); break;
+    case kColumnInterest: scratch.back() = next->GetInterest(); break;
+    default: scratch.back() = next->GetClose(); break;
+  }
+  return scratch;
+}
+
+std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field,
+                                    std::vector<double>& scratch) {
+  switch (field) {
+    case 0: return SeriesColumn(series, next, kColumnOpen, scratch);
+    case 1: return SeriesColumn(series, next, kColumnHigh, scratch);
+    case 2: return SeriesColumn(series, next, kColumnLow, scratch);
+    case 4:
+    case 5: break;
+    default: return SeriesColumn(series, next, kColumnClose, scratch);
+  }
+  const std::span<const double> high = series.GetColumn(kColumnHigh);
+  const std::span<const double> low = series.GetColumn(kColumnLow);
+  const size_t held = high.size();
+  scratch.resize(held + (next ? 1 : 0));
+  double* out = scratch.data();
+  if (field == 4) {
+    for (size_t i = 0; i < held; ++i) out[i] = (high[i] + low[i]) * 0.5;
+  } else {
+    const std::span<const double> close = series.GetColumn(kColumnClose);
+    for (size_t i = 0; i < held; ++i) out[i] = (high[i] + low[i] + close[i]) * 0.3333333333333333;
+  }
+  if (next) out[held] = StudyPrice(*next, field);
+  return scratch;
+}
