@@ -16,13 +16,13 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonLayout {
   int id;
   int left;
   int tipId;
 };
 // Left to right: back, forward, stop, refresh, favourites; each 20 x 30.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonLayout kButtons[] = {
     {CBrowserAddressBar::kCmdBack, 2, CBrowserAddressBar::kIdsBackward},
     {CBrowserAddressBar::kCmdForward, 24, CBrowserAddressBar::kIdsForward},
     {CBrowserAddressBar::kCmdStop, 46, CBrowserAddressBar::kIdsStop},
@@ -127,17 +127,17 @@ void CBrowserAddressBar::CreateBar(CCorvantiViewBrowser* page, const std::vector
   RegisterStrings();
   m_page = page;
   for (size_t i = 0; i < std::size(kButtons); ++i) {
-    const ButtonSpec& spec = kButtons[i];
+    const ButtonLayout& layout = kButtons[i];
     auto* button = new CIconButton(this);
-    button->setObjectName(QStringLiteral("browserButton%1").arg(spec.id));
-    button->setGeometry(spec.left, 2, 20, 30);
-    button->SetIcon(DrawIcon(spec.id), QSize(20, 20));
+    button->setObjectName(QStringLiteral("browserButton%1").arg(layout.id));
+    button->setGeometry(layout.left, 2, 20, 30);
+    button->SetIcon(DrawIcon(layout.id), QSize(20, 20));
     button->AdjustColor(CIconButton::kBkActive, 30);
-    button->SetTipText(ResText(spec.tipId));
+    button->SetTipText(ResText(layout.tipId));
     button->SetFlat(true);
     button->SetPushStyle(1);
     button->setFocusPolicy(Qt::TabFocus);
-    const int id = spec.id;
+    const int id = layout.id;
     connect(button, &QPushButton::clicked, this, [this, id] { OnBrowseCommand(id); });
     m_buttons[i] = button;
   }

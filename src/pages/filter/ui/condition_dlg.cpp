@@ -74,9 +74,9 @@ CFilterConditionDlg::CFilterConditionDlg(CCorvantiViewFilter* view) : QWidget(vi
   const int widths[] = {310, 230, 230, 230};
   for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, widths[c]);
   m_list->header()->setDefaultAlignment(Qt::AlignCenter);
-  const CFixedFontSpec spec = GetFixedFontSpec(GetSystemCodePageKind());
-  QFont font(QString::fromStdString(spec.face));
-  font.setPixelSize(spec.height);
+  const CFixedFontSpec fixedFont = GetFixedFontSpec(GetSystemCodePageKind());
+  QFont font(QString::fromStdString(fixedFont.face));
+  font.setPixelSize(fixedFont.height);
   m_list->setFont(font);
   m_list->header()->setFont(font);
   m_list->SetOwnerData(this);
@@ -119,8 +119,8 @@ void CFilterConditionDlg::UpdateLanguage() {
   m_dateLabel->setText(Text(kIdsFilterDate));
   m_warrant->setText(Text(kIdsFilterWarrant));
   m_stock->setText(Text(kIdsFilterStock));
-  m_list->setHeaderLabels({Text(kIdsFilterColStock), Text(kIdsFilterColPrice), Text(kIdsFilterColVolume),
-                           Text(kIdsFilterColTurnover)});
+  m_list->setHeaderLabels(
+      {Text(kIdsFilterColStock), Text(kIdsFilterColPrice), Text(kIdsFilterColVolume), Text(kIdsFilterColTurnover)});
 }
 
 void CFilterConditionDlg::UpdateControls() {
