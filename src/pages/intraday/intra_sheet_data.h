@@ -11,10 +11,18 @@
 #include "history/core/timekey.h"
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/intraday_store.h"
-#include "shell/view/view_client.h"
 
 class CTickList;
 class CTickRecord;
+
+// The sheet's trade filter of one page, as its owner keeps it: while enabled
+// only trades of at least the minimum volume; cleared asks for every trade
+// again once.
+struct CTradeFilter {
+  int32_t enabled = 0;
+  int32_t minimum = 0;
+  int32_t cleared = 0;
+};
 
 // The decimals of a price text: the characters after its first '.'.
 int PriceTextDecimals(const std::string& text);

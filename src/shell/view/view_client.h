@@ -120,14 +120,6 @@ struct CViewHistoryRequest {
   uint16_t tag2 = 0;
 };
 
-// The detail sheet's trade filter of one page: while enabled only trades of
-// at least the minimum volume; cleared asks for every trade again once.
-struct CTradeFilter {
-  int32_t enabled = 0;
-  int32_t minimum = 0;
-  int32_t cleared = 0;
-};
-
 // Told when any view closes, so lists that point at views (the main frame's
 // loading charts and receiving views, the child frame's drag source and
 // linked views) forget it. Returns an id for RemoveViewClosedObserver.
@@ -178,10 +170,8 @@ class CViewDataClient {
   virtual const char* GetRunTimeClassName() const { return "CCorvantiView"; }
   virtual std::string GetSymbol() const { return {}; }
   virtual bool IsWaiting() const { return false; }
-  // The detail sheet asks its owner for the transactions up to `end`
-  // (date mode), or whether today's may be asked again (today mode).
-  virtual bool ReloadData(const CTimeKey& /*end*/) { return true; }
-  virtual bool CanReload(const CTimeKey& /*end*/) { return true; }
+  virtual bool ReloadData(int) { return true; }
+  virtual bool CanReload(int) { return true; }
   // Calls OnOffline and clears the loaded, pending and data-client-id flags.
   virtual int ResetView();
   virtual bool IsCacheEnabled() const;

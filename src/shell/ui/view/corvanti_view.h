@@ -65,10 +65,8 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   virtual void HideHelperWindows(int) {}
   virtual const CLinkedViews* SetLinkedViews(const CLinkedViews& views);
   virtual void ApplyLanguage() {}
-  // The detail sheet's filter of its transaction page (SetTradeFilter) and
-  // of its distribution page (SetTradeFilter2); none re-applies the stored one.
-  virtual void SetTradeFilter(const CTradeFilter*) {}
-  virtual void SetTradeFilter2(const CTradeFilter*) {}
+  virtual void SetTradeFilter(int) {}
+  virtual void SetTradeFilter2(int) {}
   // The workspace document; the child frame sets it when it places the view.
   virtual CCorvantiDoc* GetDocument() const { return m_pDocument; }
   virtual void SetViewModeDefault() {}
