@@ -45,6 +45,9 @@ QLabel* MakeStatus(QWidget* parent) {
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(14);
   status->setFont(font);
+  // Two lines: the summary wraps rather than being cut at the sheet's edge.
+  status->setWordWrap(true);
+  status->setFixedHeight(2 * QFontMetrics(font).height() + 2);
   return status;
 }
 
