@@ -7,6 +7,7 @@
 #include <array>
 
 #include "chart/chart_element.h"
+#include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_view.h"
@@ -265,6 +266,7 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
       }
       return true;
     case kCmdAlertCenter: run(h.showAlertCenter); return true;
+    case kCmdIntradayData: OnIntradayData(); return true;
     case kCmdTradeF1:
     case kCmdTradeSwing: OnTradeSystem(id); return true;
     default: break;

@@ -34,10 +34,14 @@ int64_t SampleMs(const CSampleTime& t) { return static_cast<int64_t>(t.ToKey().G
 
 void CChartIntraday::OnIntradayData() {
   CChartViewHooks& vh = m_view.Hooks();
-  if (!m_view.DataSource().IsLoggedIn()) return;
+  if (!m_view.DataSource().IsLoggedIn()) {
+    if (vh.setStatusText) vh.setStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
+    return;
+  }
   CChartIntraSheet* sheet = Sheet();
   if (!sheet) {
-    if (vh.setStatusText) vh.setStatusText(33423, "Intraday Data: the intraday sheet is not available in this version");
+    if (vh.setStatusText)
+      vh.setStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
     return;
   }
   m_requestStart = CTimeKey();
@@ -415,6 +419,7 @@ void CChartIntraday::ClearPages() {
   if (CChartIntraSheet* sheet = Sheet()) {
     sheet->TransactionPage().ClearTicks();
     sheet->VolDistPage().Clear();
+    sheet->ResetQueue();
   }
 }
 

@@ -20,6 +20,11 @@ class CCorvantiViewChart;
 class CItemSampleArray;
 class CPriceSeries;
 
+// Intraday Data: the sheet of the chart's main symbol.
+constexpr int kCmdIntradayData = 33423;
+// The history requests of the sheet's per-tick series carry this first tag.
+constexpr uint16_t kChartSheetSeriesTag = 0xBEEF;
+
 // The intraday sheet as the chart drives it; the intraday pages make it.
 class CChartIntraSheet {
  public:
@@ -36,6 +41,8 @@ class CChartIntraSheet {
   virtual int GetActivePage() const = 0;
   virtual CChartTickPage& TransactionPage() = 0;
   virtual CChartVolDistPage& VolDistPage() = 0;
+  // The queue page's cells back to blanks.
+  virtual void ResetQueue() = 0;
 };
 
 // What the intraday side asks of the program; unset hooks answer "no".

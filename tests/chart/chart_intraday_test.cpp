@@ -48,7 +48,7 @@ struct FakeVolDistPage : CChartVolDistPage {
 };
 
 struct FakeSheet : CChartIntraSheet {
-  int range = 0, days = 1, active = kTransactionPage;
+  int range = 0, days = 1, active = kTransactionPage, queueResets = 0;
   bool visible = true;
   std::string symbol;
   FakeTickPage data;
@@ -63,6 +63,7 @@ struct FakeSheet : CChartIntraSheet {
   int GetActivePage() const override { return active; }
   CChartTickPage& TransactionPage() override { return data; }
   CChartVolDistPage& VolDistPage() override { return dist; }
+  void ResetQueue() override { ++queueResets; }
 };
 
 struct FakeSource : CChartDataSource {
@@ -143,6 +144,8 @@ TEST_F(ChartIntradayTest, ThreeDaysOnAMondayAskMondayFridayAndThursday) {
   view.OnIntradayData();
   EXPECT_EQ(sheet.range, 5);
   EXPECT_EQ(sheet.symbol, "00005");
+  // Each load blanks the queue of the previous symbol.
+  EXPECT_GE(sheet.queueResets, 1);
   EXPECT_EQ(Intra().GetRoad(), 0);
   ASSERT_EQ(tickDays.size(), 1u);
   EXPECT_EQ(tickDays[0], CTimeKey(2025, 3, 17, 23, 59, 0));

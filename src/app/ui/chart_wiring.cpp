@@ -158,6 +158,7 @@ void WireChartView(CChartViewWnd& wnd) {
   WireChartCopies(wnd);
   WireChartTemplates(wnd);
   WireChartMenus(wnd);
+  WireChartIntradaySheet(wnd);
 }
 
 void WireChartLoading(CMainFrame& frame) {

@@ -30,6 +30,8 @@ void WireChartCopies(CChartViewWnd& wnd);
 void WireChartTemplates(CChartViewWnd& wnd);
 // Its context menus' study commands and the user formulas they list.
 void WireChartMenus(CChartViewWnd& wnd);
+// Its Intraday Data command's detail sheet and the sheet's requests.
+void WireChartIntradaySheet(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
 // waiting for history loads its series.

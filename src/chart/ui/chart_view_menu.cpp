@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 
 #include "chart/chart_context_menu.h"
+#include "chart/chart_intraday.h"
 #include "chart/chart_record_commands.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -54,16 +55,6 @@ CDesktopToolClipboard& DesktopToolClipboard() {
   return clipboard;
 }
 
-// Commands of the menus whose windows this program does not have yet; their
-// items are shown disabled until those windows come.
-struct CWaitingCommand {
-  int command;
-  const char* waitsFor;
-};
-constexpr CWaitingCommand kWaitingCommands[] = {
-    {33423, "the chart's intraday data window"},
-};
-
 void AddEntries(QMenu& menu, const std::vector<CChartMenuEntry>& items) {
   for (const CChartMenuEntry& e : items) {
     switch (e.kind) {
@@ -99,6 +90,7 @@ bool CChartViewWnd::IsMenuCommandServed(int command) const {
     case 11165:
     case kMenuCmdCopyToFloatWindow: return static_cast<bool>(h.copyView);
     case 10825: return static_cast<bool>(h.showAlertCenter);
+    case kCmdIntradayData: return static_cast<bool>(m_chart->Intraday().Hooks().sheet);
     case 10824: return static_cast<bool>(h.runRemoveChartSheet);
     case 10960: return static_cast<bool>(h.runChangeStudySheet);
     case 10961: return static_cast<bool>(h.runRemoveStudySheet);
@@ -109,8 +101,6 @@ bool CChartViewWnd::IsMenuCommandServed(int command) const {
   }
   if (command >= kMenuCmdCustomStudyFirst && command <= kMenuCmdCustomStudyLast)
     return m.formulas && m.formulas->CanInsertStudy();
-  for (const CWaitingCommand& waiting : kWaitingCommands)
-    if (waiting.command == command) return false;
   return true;
 }
 

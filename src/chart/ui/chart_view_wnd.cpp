@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "chart/chart_context_menu.h"
+#include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -457,6 +458,10 @@ void CChartViewWnd::focusInEvent(QFocusEvent* event) {
 // ---- notifications ----
 
 void CChartViewWnd::OnHistoryData(uint16_t slot, uint16_t tag, CPriceSeries* series) {
+  if (slot == kChartSheetSeriesTag) {
+    m_chart->LoadTickSeries(series);
+    return;
+  }
   m_chart->OnHistoryData(slot, tag, series);
 }
 
@@ -468,8 +473,14 @@ void CChartViewWnd::OnHistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, 
 }
 
 void CChartViewWnd::OnCacheData(uint16_t slot, uint16_t tag, CPriceSeries* series) {
+  if (slot == kChartSheetSeriesTag) {
+    m_chart->LoadTickSeries(series);
+    return;
+  }
   m_chart->OnCacheData(slot, tag, series);
 }
+
+void CChartViewWnd::OnSymbolNotice(CTickList* ticks) { m_chart->Intraday().OnSymbolNotice(ticks); }
 
 void CChartViewWnd::OnCacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) {
   m_chart->OnCacheDone(slot, tag, bar);

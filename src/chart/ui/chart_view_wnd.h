@@ -83,6 +83,8 @@ class CChartViewWnd : public CCorvantiView {
   void OnItemRecord(uint16_t slot, uint16_t tag, CSymbolRecord* record) override;
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                     const std::string& value) override;
+  // The intraday sheet's tick lists (its per-tick series come as history).
+  void OnSymbolNotice(CTickList* ticks) override;
   void OnOnline() override;
   void OnOffline() override;
   void OnAfterOnline() override;

@@ -85,7 +85,7 @@ bool CIntraQueue::Update(const std::string& value, int field) {
   for (size_t start = 0; count < kRows;) {
     const size_t slash = value.find('/', start);
     parts[static_cast<size_t>(count++)] =
-        value.substr(start, slash == std::string::npos ? std::string::npos : slash - start).substr(0, 31);
+        value.substr(start, slash == std::string::npos ? std::string::npos : slash - start).substr(0, m_pieceLimit);
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
@@ -95,9 +95,10 @@ bool CIntraQueue::Update(const std::string& value, int field) {
   auto levels = [&](int column) {
     for (int row = 0; row < kRows; ++row) set(row, column, row < count ? parts[static_cast<size_t>(row)] : "");
   };
+  const std::string& price = m_wholePrices ? value : parts[0];
   switch (field) {
-    case 129: set(0, 1, parts[0]); break;
-    case 130: set(0, 4, parts[0]); break;
+    case 129: set(0, 1, price); break;
+    case 130: set(0, 4, price); break;
     case 158: levels(0); break;
     case 156: levels(2); break;
     case 157: levels(3); break;
@@ -105,7 +106,7 @@ bool CIntraQueue::Update(const std::string& value, int field) {
     default: {
       // 191..198: rows 1-4, bid then ask.
       const int n = field - 191;
-      set(1 + n / 2, n % 2 == 0 ? 1 : 4, parts[0]);
+      set(1 + n / 2, n % 2 == 0 ? 1 : 4, price);
       break;
     }
   }

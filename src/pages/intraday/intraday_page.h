@@ -45,7 +45,13 @@ class CIntraQueue {
   // The fields the page subscribes, in order.
   static constexpr std::array<int, 14> kFields = {129, 130, 156, 157, 158, 159, 191, 192, 193, 194, 195, 196, 197, 198};
 
-  CIntraQueue() { Clear(); }
+  // `pieceLimit`: the bytes a level keeps (the page 31, the detail sheet
+  // 32); `wholePrices`: a single-level price field shows its whole value
+  // (the detail sheet) rather than its first level.
+  explicit CIntraQueue(size_t pieceLimit = 31, bool wholePrices = false)
+      : m_pieceLimit(pieceLimit), m_wholePrices(wholePrices) {
+    Clear();
+  }
   // Every cell back to two blanks.
   void Clear();
   // Puts a field's value into its cells; false for a field the queue does
@@ -56,6 +62,8 @@ class CIntraQueue {
 
  private:
   std::array<std::array<std::string, kColumns>, kRows> m_cells;
+  size_t m_pieceLimit = 31;
+  bool m_wholePrices = false;
 };
 
 // The transactions of one request of a local-market symbol, as they arrive

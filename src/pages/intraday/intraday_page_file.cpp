@@ -31,6 +31,8 @@ std::vector<uint16_t> ReadWords(CArchive& ar) {
   return words;
 }
 
+}  // namespace
+
 // A line of blanks with its texts laid in column by column; a text runs on
 // until the next one covers it but never past the line's end.
 std::string LayLine(size_t width, std::initializer_list<std::pair<size_t, std::string>> texts) {
@@ -43,8 +45,6 @@ std::string LayLine(size_t width, std::initializer_list<std::pair<size_t, std::s
   line += "\r\n";
   return line;
 }
-
-}  // namespace
 
 void PutWidths(std::vector<uint16_t>& array, const std::vector<int>& current) {
   if (array.size() < current.size()) array.resize(current.size(), 0);

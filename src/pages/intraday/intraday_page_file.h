@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/ticks/tick_record.h"
@@ -52,6 +54,10 @@ struct CIntraPageFile {
 // The current widths put into a saved array: the first `count` entries are
 // replaced (or added), any further ones kept.
 void PutWidths(std::vector<uint16_t>& array, const std::vector<int>& current);
+
+// A line of `width` blanks and CR LF with each text laid in at its column; a
+// text runs on until the next one covers it but never past the line's end.
+std::string LayLine(size_t width, std::initializer_list<std::pair<size_t, std::string>> texts);
 
 // Clipboard text of the transactions: a 50-character header line, one line
 // per transaction from the newest (time at 0, volume at 15, price at 30,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "history/ticks/tick_list.h"
+#include "pages/intraday/intra_sheet_data.h"
 #include "platform/format.h"
 #include "shell/deferred_delete.h"
 #include "shell/view/quantity_text.h"
@@ -262,6 +263,10 @@ void CIntraTickStore::ApplyBlockFilter(CBlockFilter& filter, const CTickList* so
       m_buckets = buckets;
     }
   }
+}
+
+void CIntraTickStore::PadPriceTexts(int decimals) {
+  for (CIntraTickEntry& e : m_entries) e.priceText = PadPriceText(e.priceText, decimals);
 }
 
 void CIntraTickStore::SortTicks(int column) {

@@ -104,6 +104,9 @@ class CIntraTickStore {
   // rebuilds entries and summary from `source` while the buckets stay.
   void ApplyBlockFilter(CBlockFilter& filter, const CTickList* source);
 
+  // Every price text with fewer decimals padded on the right to `decimals`.
+  void PadPriceTexts(int decimals);
+
   // Stable sort by column 0 time, 1 volume, 2 price, 3 type; the direction
   // flag (shared by every intraday page) toggles after each sort.
   void SortTicks(int column);

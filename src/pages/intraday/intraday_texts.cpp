@@ -88,6 +88,18 @@ const CResString kTexts[] = {
     {IDS_BRIEF, "Brief", "\xC2\xB2\xADn", "\xBC\xF2\xD2\xAA"},
     {IDS_PRICE_LIST_CAPTIONS, "Price,Vol, B , A , X ,", "\xBB\xF9\xAE\xE6,\xA6\xA8\xA5\xE6\xB6q, B , A , X ,",
      "\xBC\xDB\xB8\xF1,\xB3\xC9\xBD\xBB\xC1\xBF, B , A , X ,"},
+    // The detail sheet beside charts, monitors and full pages.
+    {IDS_PRINT_TIP, "Print", "\xA6\x43\xA6L", "\xB4\xF2\xD3\xA1"},
+    {IDS_SHEET_NO_DATA, "No Data!", "\xA8S\xA6\xB3\xB8\xEA\xAE\xC6!", "\xC3\xBB\xD3\xD0\xD7\xCA\xC1\xCF!"},
+    {IDS_SHEET_TICK_HEADER, "Time               Volume     Price          Type",
+     "Time               Volume     Price          Type", "Time               Volume     Price          Type"},
+    {IDS_SHEET_QUEUE_HEADER, "BuyQueue   Buy        Sell       SellQueue ",
+     "BuyQueue   Buy        Sell       SellQueue ", "BuyQueue   Buy        Sell       SellQueue "},
+    {IDS_SHEET_QUEUE, "Queue Info", "\xB6R\xBD\xE6\xBDL", "\xC2\xF2\xC2\xF4\xC5\xCC"},
+    {IDS_SHEET_DIST, "Dist", "\xA4\xC0\xA7G", "\xB7\xD6\xB2\xBC"},
+    {IDS_SHEET_DIST_CAPTIONS, "Price,Vol, B , A , X ,", "\xBB\xF9\xAE\xE6,\xA6\xA8\xA5\xE6\xB6q, B , A , X ,",
+     "\xBC\xDB\xB8\xF1,\xB3\xC9\xBD\xBB\xC1\xBF, B , A , X ,"},
+    {IDS_SHEET_RECORD, "Record", "\xAC\xF6\xBF\xFD", "\xBC\xC7\xC2\xBC"},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "history/ticks/tick_list.h"
 #include "pages/intraday/intraday_page_file.h"
 #include "pages/intraday/intraday_texts.h"
+#include "pages/intraday/ui/intra_sheet.h"
 #include "pages/intraday/ui/intraday_bar.h"
 #include "pages/intraday/ui/market_profile_wnd.h"
 #include "pages/intraday/ui/price_volume_wnd.h"
@@ -43,19 +44,6 @@ CMainFrame* MainFrame() {
 std::string TrimmedRight(const std::string& s) {
   const size_t last = s.find_last_not_of(' ');
   return last == std::string::npos ? std::string() : s.substr(0, last + 1);
-}
-
-// The comma-separated captions of a text, at most `limit`.
-QStringList Captions(const std::string& text, int limit) {
-  QStringList out;
-  size_t start = 0;
-  while (out.size() < limit) {
-    const size_t comma = text.find(',', start);
-    if (comma == std::string::npos) break;
-    out << UiText(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return out;
 }
 
 std::time_t ServerNow() {
@@ -195,9 +183,9 @@ void CCorvantiViewIntraDay::LoadCaptions() {
   m_tickList->setHeaderLabels(ticks);
   m_bucketList->setHeaderLabels(
       {UiText(IntraText(IDS_TIME)), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("X"), QString()});
-  m_priceList->setHeaderLabels(Captions(IntraText(IDS_PRICE_LIST_CAPTIONS), 5));
+  m_priceList->setHeaderLabels(IntraCaptions(IntraText(IDS_PRICE_LIST_CAPTIONS), 5));
   for (int c = 0; c < m_priceList->columnCount(); ++c) m_priceList->headerItem()->setTextAlignment(c, Qt::AlignHCenter);
-  QStringList queue = Captions(IntraText(IDS_QUEUE_CAPTIONS), 6);
+  QStringList queue = IntraCaptions(IntraText(IDS_QUEUE_CAPTIONS), 6);
   while (queue.size() < 7) queue << QString();
   m_queueList->setHeaderLabels(queue);
   for (CCVListCtrl* list : {m_tickList, m_bucketList, m_queueList})

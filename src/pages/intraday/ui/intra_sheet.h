@@ -1,0 +1,248 @@
+// The intraday detail sheet: a tool window beside a chart, monitor or full
+// page with the focused symbol's transactions, their volume by price and the
+// bid/ask queue. The host view owns it, loads it and feeds it; the sheet asks
+// the host to reload and to filter through the base view's operations.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/chart_intraday.h"
+#include "pages/intraday/intra_sheet_data.h"
+#include "pages/intraday/ui/intraday_list_data.h"
+
+class QDateEdit;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class CCorvantiView;
+class CCVListCtrl;
+class CDelayedClipboardText;
+
+// Split "a,b,c," at the commas into at most `limit` captions.
+QStringList IntraCaptions(const std::string& text, int limit);
+
+// What a page prints: captions, the rows' cells and a last line.
+struct CIntraPrintText {
+  std::vector<std::string> captions;
+  std::vector<std::vector<std::string>> rows;
+  std::string lastLine;
+};
+
+// The transaction-detail page: an owner-data list over the entries and the
+// summary line under it.
+class CIntraDataProperty : public QWidget, public CChartTickPage {
+  Q_OBJECT
+ public:
+  explicit CIntraDataProperty(QWidget* parent = nullptr);
+
+  void SetItemCode(const std::string& code) { m_data.SetItemCode(code); }
+  // CChartTickPage
+  void AddTick(const CTickRecord& tick, int atFront) override;
+  void RefreshList() override;
+  void UpdateSummary() override;
+  void ClearTicks() override;
+  void LoadTicksNewestFirst(const CTickList& list) override;
+  // Latest first, as after every load.
+  void SortTicks() override;
+  // A column header click.
+  void SortTicks(int column);
+
+  std::string GetSummaryText() const { return m_data.SummaryText(); }
+  std::string CopyText() const { return m_data.CopyText(); }
+  CIntraPrintText PrintText() const;
+  const CIntraDetailList& Data() const { return m_data; }
+  CCVListCtrl* List() const { return m_list; }
+  QLabel* Status() const { return m_status; }
+
+ private:
+  CIntraDetailList m_data;
+  CIntraTickListData m_rows{m_data.Store()};
+  CCVListCtrl* m_list = nullptr;
+  QLabel* m_status = nullptr;
+};
+
+// The bars of the distribution: one per price, split into B, A and X.
+class CIntraBarView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CIntraBarView(const CIntraVolDist& data, QWidget* parent = nullptr);
+  // Rows change: the height follows them.
+  void Changed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int RowHeight() const;
+  int HeaderHeight() const;
+  const CIntraVolDist& m_data;
+};
+
+// The volume-distribution page: the price list above the bars.
+class CIntraVolDistProperty : public QWidget, public CChartVolDistPage {
+  Q_OBJECT
+ public:
+  explicit CIntraVolDistProperty(QWidget* parent = nullptr);
+
+  // The status line repeats this text (the transaction page's summary).
+  void SetSummarySource(std::function<std::string()> summary) { m_summary = std::move(summary); }
+  // CChartVolDistPage
+  void AddTick(const CTickRecord& tick, int updateTitle) override;
+  void OnNewTick(CTickList& list, const CTickRecord& tick) override;
+  void AlignPriceDecimals() override;
+  void Clear() override;
+  void BuildFromTicks(const CTickList& list) override;
+  void SetTickSource(CTickList& list) override;
+  void UpdateTitle() override;
+  // Shown: builds from the source given meanwhile.
+  void OnSetActive();
+
+  std::string CopyText() const { return m_data.CopyText(); }
+  CIntraPrintText PrintText() const;
+  const CIntraVolDist& Data() const { return m_data; }
+  CCVListCtrl* List() const { return m_list; }
+  CIntraBarView* Bars() const { return m_bars; }
+
+ private:
+  class RowData;
+  void Refresh();
+
+  CIntraVolDist m_data;
+  std::unique_ptr<RowData> m_rows;
+  std::function<std::string()> m_summary;
+  CCVListCtrl* m_list = nullptr;
+  CIntraBarView* m_bars = nullptr;
+  QLabel* m_status = nullptr;
+
+ public:
+  ~CIntraVolDistProperty() override;
+};
+
+// The bid/ask queue page: five levels of both sides.
+class CQueueInfoProperty : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CQueueInfoProperty(QWidget* parent = nullptr);
+
+  void SetSummarySource(std::function<std::string()> summary) { m_summary = std::move(summary); }
+  void OnFieldUpdate(const std::string& value, int fieldId);
+  // Every cell back to two blanks.
+  void ResetQueue();
+  void UpdateTitle();
+  std::string CopyText() const { return BuildQueueCopyText(m_queue); }
+  CIntraPrintText PrintText() const;
+  const CIntraQueue& Queue() const { return m_queue; }
+  CCVListCtrl* List() const { return m_list; }
+
+ private:
+  void Fill();
+  CIntraQueue m_queue{32, true};
+  std::function<std::string()> m_summary;
+  CCVListCtrl* m_list = nullptr;
+  QLabel* m_status = nullptr;
+};
+
+class CIntraSheet : public QWidget, public CChartIntraSheet {
+  Q_OBJECT
+ public:
+  // What the sheet asks of the program; each unset one has a default.
+  struct Hooks {
+    // The main frame's active view; the sheet hides when it is another
+    // view than the owner. Unset: the sheet stays.
+    std::function<CCorvantiView*()> activeView;
+    // The block-volume dialog: its text, none when cancelled. Unset: the
+    // dialog runs.
+    std::function<std::optional<std::string>(QWidget* parent)> askBlockVolume;
+    // The print dialog: false when cancelled. Unset: the desktop's.
+    std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
+    // The owner forgets that the sheet is shown.
+    std::function<void()> closed;
+    // The owner's operations: reload up to the day's end (date mode), ask
+    // whether today may be reloaded (today mode), and filter the
+    // transaction page (0) or the distribution page (1). Unset: nothing is
+    // asked of the owner.
+    std::function<void(const CTimeKey& end)> reloadData;
+    std::function<void(const CTimeKey& end)> canReload;
+    std::function<void(int page, const CTradeFilter& filter)> setTradeFilter;
+  };
+
+  // Made by the host (its owner), hidden; page 0 selected.
+  explicit CIntraSheet(CCorvantiView* owner);
+  ~CIntraSheet() override;
+
+  Hooks& GetHooks() { return m_hooks; }
+  CCorvantiView* GetOwnerView() const { return m_owner; }
+
+  // CChartIntraSheet
+  void SetDayRange(int maxDays) override;
+  void SetTodayMode(bool today) override;
+  void SetDate(const CTimeKey& day) override;
+  int GetDayCount() const override { return m_rules.GetDayCount(); }
+  void SetSymbol(const std::string& code) override;
+  bool IsSheetVisible() const override { return isVisible(); }
+  void ShowOnTop() override;
+  int GetActivePage() const override;
+  CChartTickPage& TransactionPage() override { return *m_dataPage; }
+  CChartVolDistPage& VolDistPage() override { return *m_distPage; }
+  void ResetQueue() override;
+
+  CIntraDataProperty* DataPage() const { return m_dataPage; }
+  CIntraVolDistProperty* DistPage() const { return m_distPage; }
+  CQueueInfoProperty* QueuePage() const { return m_queuePage; }
+  QTabWidget* Tabs() const { return m_tabs; }
+  void SetActivePage(int page);
+  std::string GetSummaryText() const;
+  const CIntraSheetRules& Rules() const { return m_rules; }
+
+  // The strip's controls and commands.
+  QDateEdit* DatePicker() const { return m_date; }
+  QSpinBox* DaySpin() const { return m_days; }
+  QPushButton* BlockButton() const { return m_block; }
+  QToolButton* RequestButton() const { return m_request; }
+  void OnRequestCommand();
+  // Offers the active page's text on the clipboard, made when it is pasted.
+  void OnCopyCommand();
+  // The text of the page the last copy or print named.
+  std::string RenderClipboard() const;
+  void OnPrintCommand();
+  // Prints the page the last copy or print named; false when it failed.
+  bool PrintTo(QPrinter& printer);
+  void OnBlockCommand(bool checked);
+  // The 100 ms check: another view active hides the sheet.
+  void OnTimer();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void OnPageActivated(int page);
+  void UpdateRequestButton();
+
+  CCorvantiView* m_owner = nullptr;
+  Hooks m_hooks;
+  CIntraSheetRules m_rules;
+  // The enabled flag sent to the owner for the transaction and distribution pages.
+  int32_t m_blockOn[2] = {0, 0};
+  int m_copyPage = 0;
+  QTimer m_timer;
+  QPointer<CDelayedClipboardText> m_offered;
+  QTabWidget* m_tabs = nullptr;
+  CIntraDataProperty* m_dataPage = nullptr;
+  CIntraVolDistProperty* m_distPage = nullptr;
+  CQueueInfoProperty* m_queuePage = nullptr;
+  QPushButton* m_block = nullptr;
+  QDateEdit* m_date = nullptr;
+  QSpinBox* m_days = nullptr;
+  QToolButton* m_request = nullptr;
+  QToolButton* m_copy = nullptr;
+  QToolButton* m_print = nullptr;
+};
