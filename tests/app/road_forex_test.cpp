@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <cstdlib>
@@ -16,7 +15,6 @@
 #include "pages/forex/ui/forex_view.h"
 #include "road_fixture.h"
 #include "shell/ui/grid/grid_widget.h"
-#include "shell/ui/view/view_hooks.h"
 
 namespace CV_TEST_NS {
 
@@ -128,14 +126,7 @@ TEST_F(ForexRoadTest, FilePrintWritesTheRatePagesToPdf) {
   ASSERT_NE(forex, nullptr);
   ASSERT_TRUE(Until([&] { return BidNear(*forex, 2, 1, 1.6); }, 20000)) << Cell(*forex, 2, 1);
   const std::filesystem::path pdf = home->Path() / "forex.pdf";
-  struct Hook {
-    ~Hook() { GetViewHooks().choosePrinter = nullptr; }
-  } reset;
-  GetViewHooks().choosePrinter = [&pdf](QWidget*, QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    return true;
-  };
+  PrintToPdf(pdf.string());
   QAction* print = ToolBarButton(CCorvantiViewForex::kCmdFilePrint);
   ASSERT_NE(print, nullptr);
   print->trigger();

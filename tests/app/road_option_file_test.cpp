@@ -3,25 +3,18 @@
 // then fills from the server again.
 #include <gtest/gtest.h>
 
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QLineEdit>
 #include <filesystem>
 #include <string>
 
 #include "pages/option/ui/option_view.h"
 #include "road_fixture.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/common/run_state.h"
 
 namespace CV_TEST_NS {
 
 class OptionFileRoadTest : public roadtest::ProgramTest {
  protected:
-  void TearDown() override {
-    GetViewHooks().choosePrinter = nullptr;
-    roadtest::ProgramTest::TearDown();
-  }
-
   // A pane's New Option, filled with both strikes of the server's chain.
   CCorvantiViewOption* OpenFilledPage() {
     StartServer("2025-12-10T10:30:00");
@@ -42,11 +35,7 @@ TEST_F(OptionFileRoadTest, FilePrintWritesTheChainPages) {
   CCorvantiViewOption* page = OpenFilledPage();
   ASSERT_NE(page, nullptr);
   const std::filesystem::path pdf = home->Path() / "option.pdf";
-  GetViewHooks().choosePrinter = [&pdf](QWidget*, QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    return true;
-  };
+  PrintToPdf(pdf.string());
   QAction* print = ToolBarButton(CCorvantiViewOption::kCmdFilePrint);
   ASSERT_NE(print, nullptr);
   print->trigger();
@@ -61,12 +50,7 @@ TEST_F(OptionFileRoadTest, ASavedWorkspaceBringsThePageBackOnItsCode) {
   ASSERT_NE(page, nullptr);
   const auto layout = page->Chain().Layout();
   ASSERT_FALSE(layout.empty());
-  QAction* save = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Save Current WorkSpace"));
-  ASSERT_NE(save, nullptr);
-  save->trigger();
-  Close();
-
-  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAndRestart(true));
   ASSERT_TRUE(WaitOnline());
   CCorvantiViewOption* again = nullptr;
   ASSERT_TRUE(Until([&] { return (again = qobject_cast<CCorvantiViewOption*>(ActiveView())) != nullptr; }));
