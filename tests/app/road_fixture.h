@@ -12,6 +12,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -42,6 +43,7 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_hooks.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -62,11 +64,31 @@ class ProgramTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    GetViewHooks().choosePrinter = nullptr;
     Close();
     CConnectPromptDialog::SetRunner(nullptr);
     server.Stop();
     ReloadRegistry();
     home.reset();
+  }
+
+  // The print dialog answered with a PDF file at `path` (until TearDown).
+  static void PrintToPdf(const std::string& path) {
+    GetViewHooks().choosePrinter = [path](QWidget*, QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(path));
+      return true;
+    };
+  }
+
+  // File > Save Current WorkSpace, the program ended, and started again
+  // (`connect` answers the start's question).
+  void SaveWorkspaceAndRestart(bool connect) {
+    QAction* save = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Save Current WorkSpace"));
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    Close();
+    ASSERT_NO_FATAL_FAILURE(Start(connect));
   }
 
   static testsupport::RecordingPrompts& Prompts() { return testsupport::RecordingPrompts::Current(); }

@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <cstdlib>
+#include <filesystem>
 
 #include "pages/forex/ui/currency_dlg.h"
 #include "pages/forex/ui/flag_list.h"
@@ -118,6 +119,22 @@ TEST_F(ForexRoadTest, RatesFillLiveAndCurrenciesAreAddedSwappedAndRemoved) {
   EXPECT_EQ(forex->Grid().Currencies()[2], "DEM");
   const std::string before = Cell(*forex, 2, 1);
   ASSERT_TRUE(Until([&] { return Cell(*forex, 2, 1) != before && !Cell(*forex, 2, 1).empty(); }, 20000));
+}
+
+TEST_F(ForexRoadTest, FilePrintWritesTheRatePagesToPdf) {
+  CCorvantiViewForex* forex = OpenFromTheFunctionBar();
+  ASSERT_NE(forex, nullptr);
+  ASSERT_TRUE(Until([&] { return BidNear(*forex, 2, 1, 1.6); }, 20000)) << Cell(*forex, 2, 1);
+  const std::filesystem::path pdf = home->Path() / "forex.pdf";
+  PrintToPdf(pdf.string());
+  QAction* print = ToolBarButton(CCorvantiViewForex::kCmdFilePrint);
+  ASSERT_NE(print, nullptr);
+  print->trigger();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(Prompts().messages.empty());
+  const CForexPrintLayout& layout = forex->GetLastPrintLayout();
+  EXPECT_GE(layout.pages, 1);
+  EXPECT_EQ(testsupport::PdfPageCount(pdf.string()), layout.pages);
 }
 
 }  // namespace CV_TEST_NS

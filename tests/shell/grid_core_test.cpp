@@ -211,6 +211,24 @@ TEST(GridCoreTest, CopyWritesRowsAndColumnsInTheAskedFormat) {
   EXPECT_EQ(grid.CopyText(CGridRange{0, 1, 3, 3}), "0,1\t0,2\t0,3\na\t1,2\t\n3,1\t\t\n");
 }
 
+// A row and a column rewritten cell by cell under the lock (one currency's
+// cross rates) come back as the blocks they fill, not cell by cell.
+TEST(GridCoreTest, CellsContinuingAWaitingBlockJoinIt) {
+  CGridCore grid(12, 12);
+  Recorder rec;
+  grid.SetListener(&rec);
+  {
+    CGridUpdateLock lock(grid);
+    for (int i = 1; i <= 10; ++i) {
+      if (i == 5) continue;
+      grid.SetValue(5, i, "r");
+      grid.SetValue(i, 5, "c");
+    }
+    grid.SetValue(5, 2, "again");  // inside a waiting block
+  }
+  EXPECT_EQ(rec.cells, (std::vector<CGridRange>{{5, 1, 5, 4}, {1, 5, 4, 5}, {5, 6, 5, 10}, {6, 5, 10, 5}}));
+}
+
 TEST(GridCoreTest, ReportsExactlyTheChangedCellAndBatchesUnderTheLock) {
   CGridCore grid(500, 20);
   Recorder rec;

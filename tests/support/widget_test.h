@@ -13,6 +13,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,17 @@ inline std::string GrabToPng(QWidget& widget, const std::string& name) {
     return {};
   }
   return path.toStdString();
+}
+
+// The number of page objects in a PDF file that a test printed (0 when it
+// cannot be read).
+inline int PdfPageCount(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int pages = 0;
+  for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 namespace {
 // Beyond this many separate changes a locked grid reports their bounding block.
 constexpr size_t kMaxPendingBlocks = 256;
+// How many of the latest waiting blocks a new one may join.
+constexpr size_t kJoinLookBack = 4;
 
 const std::string& EmptyText() {
   static const std::string kEmpty;
@@ -428,6 +430,22 @@ void CGridCore::RangeChanged(const CGridRange& cells) {
     return;
   }
   if (m_pendingLayout) return;
+  // A block inside or continuing one of the last few waiting joins it: a
+  // row and a column filled cell by cell (a cross-rate update) come back as
+  // two blocks, not as one report (and one repaint rectangle) per cell.
+  const size_t from = m_pending.size() > kJoinLookBack ? m_pending.size() - kJoinLookBack : 0;
+  for (size_t i = m_pending.size(); i-- > from;) {
+    CGridRange& p = m_pending[i];
+    const bool sameRows = p.top == cells.top && p.bottom == cells.bottom;
+    const bool sameCols = p.left == cells.left && p.right == cells.right;
+    const bool inside =
+        cells.top >= p.top && cells.bottom <= p.bottom && cells.left >= p.left && cells.right <= p.right;
+    if (inside || (sameRows && cells.left <= p.right + 1 && cells.right + 1 >= p.left) ||
+        (sameCols && cells.top <= p.bottom + 1 && cells.bottom + 1 >= p.top)) {
+      p = Bound(p, cells);
+      return;
+    }
+  }
   if (m_pending.size() < kMaxPendingBlocks) {
     m_pending.push_back(cells);
     return;

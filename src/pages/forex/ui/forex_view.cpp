@@ -2,6 +2,7 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "settings/ui/mon_page.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/grid/grid_widget.h"
+#include "shell/ui/view/print_job.h"
 #include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 
@@ -276,7 +278,13 @@ bool CCorvantiViewForex::OnForexCommand(int id) {
   }
 }
 
-bool CCorvantiViewForex::OnViewCommand(int commandId) { return OnForexCommand(commandId); }
+bool CCorvantiViewForex::OnViewCommand(int commandId) {
+  if (commandId == kCmdFilePrint) {
+    OnFilePrint();
+    return true;
+  }
+  return OnForexCommand(commandId);
+}
 
 void CCorvantiViewForex::OpenProperty() {
   CMonitorPropertySheet sheet(EGridPageKind::kForex, m_colors, this, AppSettings(), this);
@@ -443,29 +451,59 @@ void CCorvantiViewForex::Serialize(CArchive& ar) {
 
 // ---------------------------------------------------------------- printing
 
+int CCorvantiViewForex::OnBeginPrinting(QPainter& painter, const QRect& pageRect) {
+  const QFontMetrics metrics(painter.font(), painter.device());
+  const CGridCore& core = m_gridWnd->Core();
+  // The rows go above the header's lines at the foot of the page.
+  const int line = std::max(1, metrics.height() + metrics.leading());
+  m_print = CForexPrintLayout::Make(pageRect.height() - 4 * line, pageRect.width(), line, metrics.averageCharWidth(),
+                                    core.RowCount(), core.ColCount());
+  m_lastPrint = m_print;
+  return m_print.pages;
+}
+
 void CCorvantiViewForex::OnPrint(QPainter& painter, const QRect& pageRect, int page) {
   QRect rect = pageRect;
   PrintHeader(painter, rect, QStringLiteral("Forex Page"), page);
-  const QFontMetrics metrics(painter.font());
-  const int line = metrics.lineSpacing();
-  const int width = 8 * std::max(1, metrics.averageCharWidth());
+  const int margin = std::max(1, 100 * painter.device()->logicalDpiY() / 600);
+  painter.translate(rect.left(), rect.top() + margin);
   const CGridCore& core = m_gridWnd->Core();
   const auto& codes = m_grid->Currencies();
-  const int x0 = rect.left(), y0 = rect.top();
-  const int cols = std::min(core.ColCount(), std::max(1, rect.width() / width - 1));
-  const int rows = std::min(core.RowCount(), std::max(1, rect.height() / line / 3 - 3));
-  for (int k = 1; k <= rows; ++k) painter.drawText(x0, y0 + (3 * k + 2) * line, UiText(codes[static_cast<size_t>(k)]));
-  for (int j = 1; j <= cols; ++j)
-    painter.drawText(x0 + j * width + width / 2, y0 + line, UiText(codes[static_cast<size_t>(j)]));
-  painter.drawLine(x0, y0 + 3 * line, rect.right(), y0 + 3 * line);
-  for (int k = 1; k <= rows; ++k) {
-    for (int j = 1; j <= cols; ++j) {
-      const std::string& value = core.Value(k, j);
+  const int line = m_print.lineHeight;
+  const int width = m_print.colWidth;
+  const CForexPrintLayout::CPage part = m_print.Page(page, core.RowCount(), core.ColCount());
+  const auto text = [&](int x, int y, const std::string& value) {
+    painter.drawText(QRect(x, y, 1 << 16, line), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, UiText(value));
+  };
+  const auto code = [&](int index) {
+    return index >= 0 && index < static_cast<int>(codes.size()) ? codes[static_cast<size_t>(index)] : std::string();
+  };
+  const auto x = [&](int col) { return (col - part.firstCol + 1) * width - width / 2; };
+  const auto y = [&](int row) { return (3 * (row - part.firstRow + 1) + 2) * line; };
+  for (int row = part.firstRow; row <= part.lastRow; ++row) text(0, y(row), code(row));
+  for (int col = part.firstCol; col <= part.lastCol; ++col) text(x(col), line, code(col));
+  painter.drawLine(0, 3 * line, rect.width(), 3 * line);
+  for (int row = part.firstRow; row <= part.lastRow; ++row) {
+    for (int col = part.firstCol; col <= part.lastCol; ++col) {
+      const std::string& value = core.Value(row, col);
       const size_t lf = value.find('\n');
       if (lf == std::string::npos) continue;
-      painter.drawText(x0 + j * width + width / 2, y0 + (3 * k + 2) * line, UiText(value.substr(0, lf)));
-      painter.drawText(x0 + j * width + width / 2, y0 + (3 * k + 3) * line,
-                       UiText(std::string(Trim(value.substr(lf + 1)))));
+      text(x(col), y(row), value.substr(0, lf));
+      text(x(col), y(row) + line, std::string(TrimLeft(value.substr(lf + 1))));
     }
   }
+}
+
+bool CCorvantiViewForex::PrintPages(QPrinter& printer) {
+  CPrintJob job;
+  job.begin = [this](QPainter& painter, const QRect& page) { return OnBeginPrinting(painter, page); };
+  job.print = [this](QPainter& painter, const QRect& page, int p) { OnPrint(painter, page, p); };
+  job.end = [this] { OnEndPrinting(); };
+  return RunPrintJob(this, printer, QStringLiteral("Forex Page"), job);
+}
+
+void CCorvantiViewForex::OnFilePrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!ChoosePrinter(this, printer)) return;
+  PrintPages(printer);
 }

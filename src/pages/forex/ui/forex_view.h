@@ -10,12 +10,14 @@
 #include <string>
 
 #include "pages/forex/forex_grid.h"
+#include "pages/forex/forex_print.h"
 #include "settings/grid_color_set.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CGridWidget;
 #include "pages/forex/ui/flag_list.h"
 class QMenu;
+class QPrinter;
 
 class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, private IForexGridHost {
   Q_OBJECT
@@ -31,6 +33,7 @@ class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, privat
     kCmdProperty = 11101,
     kCmdCopyToNewTab = 11165,
     kCmdDashBoard = 11170,
+    kCmdFilePrint = 57607,
   };
 
   explicit CCorvantiViewForex(QWidget* parent = nullptr);
@@ -70,7 +73,14 @@ class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, privat
   void IncreaseFont() override;
   void DecreaseFont() override;
   bool OnViewCommand(int commandId) override;
+  // Printing: bands of columns across, pages of rows down each band.
+  int OnBeginPrinting(QPainter& painter, const QRect& pageRect);
   void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  void OnEndPrinting() { m_print = CForexPrintLayout{}; }
+  bool PrintPages(QPrinter& printer);
+  void OnFilePrint();
+  // The last print job's layout (the job's own is reset at its end).
+  const CForexPrintLayout& GetLastPrintLayout() const { return m_lastPrint; }
   void ZoomToFit();
 
  protected:
@@ -103,4 +113,7 @@ class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, privat
   int m_colWidth = CForexGrid::kDefaultColWidth;
   bool m_activated = false;
   bool m_initialRequest = false;
+  CForexPrintLayout m_print;
+  // The print job's layout, kept after it for the caller.
+  CForexPrintLayout m_lastPrint;
 };

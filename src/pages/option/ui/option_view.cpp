@@ -2,7 +2,9 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <cstdio>
@@ -11,12 +13,16 @@
 #include "history/managers/manager_common.h"
 #include "link/client/data_managers.h"
 #include "pages/option/option_codes.h"
+#include "pages/option/option_page_file.h"
+#include "platform/archive.h"
 #include "platform/files.h"
+#include "platform/ui/memory_dc.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/view/print_job.h"
 #include "store/common/run_state.h"
 #include "store/fields/field_names.h"
 #include "store/symbols/symbol_record.h"
@@ -163,6 +169,7 @@ void COptionGrid::mousePressEvent(QMouseEvent* event) {
 
 CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent) {
   SetPageKind(kPageKind);
+  m_nLanguageIndex = AppSettings().m_nLanguage - 1;
   m_throttle = std::make_unique<COptionThrottle>([] { return NowMs(); });
   m_codeBox = new QLineEdit(this);
   m_codeBox->setObjectName(QStringLiteral("OptionCode"));
@@ -282,6 +289,7 @@ void CCorvantiViewOption::OnOnline() {
   ShowCode();
   m_nItemCount = 0;
   m_chain->ResetLayout();
+  ResetCarriedData();
   RequestSymbol(m_strOptionCode, 0, 0);
 }
 
@@ -459,7 +467,13 @@ void CCorvantiViewOption::resizeEvent(QResizeEvent* event) {
 void CCorvantiViewOption::paintEvent(QPaintEvent* event) {
   GetCaption();
   QPainter painter(this);
-  const QRect clip = event->rect();
+  CMemoryDC dc(painter, event->rect());
+  if (dc.IsOffScreen()) dc->setClipRect(dc.Area());
+  OnDraw(*dc);
+}
+
+void CCorvantiViewOption::OnDraw(QPainter& painter) {
+  const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : rect();
   if (clip.top() < kBandHeight) DrawBand(painter);
   if (clip.bottom() >= height() - kTotalsHeight) DrawTotals(painter);
 }

@@ -10,16 +10,19 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "pages/option/option_chain.h"
+#include "pages/option/option_print.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class QMenu;
+class QPrinter;
 
 // The chain grid: the page code, the series code of a right click, and the
 // chart, monitor, export and copy commands.
@@ -86,6 +89,24 @@ class CCorvantiViewOption : public CCorvantiView {
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& code, uint16_t fieldId, int kind,
                     const std::string& value) override;
   void GetCaption() override;
+  // The page file and the workspace's block: the base view's part, then the
+  // codes, names, layout and the carried per-field data. A file of another
+  // kind is told; any read failure leaves the page without a layout and
+  // goes on to the caller (the workspace loader) as the archive's exception.
+  void Serialize(CArchive& ar) override;
+  // The band (arrows, name) and the totals bar, where the painter's clip
+  // box reaches them.
+  void OnDraw(QPainter& painter) override;
+
+  // ---- printing ----
+  enum : int { kCmdFilePrint = 57607 };
+  // Sets the pages up for a printer page; returns their number.
+  int OnBeginPrinting(QPainter& painter, const QRect& pageRect);
+  void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  bool PrintPages(QPrinter& printer);
+  void OnFilePrint();
+  bool OnViewCommand(int commandId) override;
+  const COptionPrintLayout& GetPrintLayout() const { return m_printLayout; }
 
   // The timer's step: pending series values whose time has come.
   void ApplyPendingUpdates();
@@ -100,6 +121,8 @@ class CCorvantiViewOption : public CCorvantiView {
   const std::string& GetCashCode() const { return m_strCashCode; }
   const std::string& GetFuturesCode() const { return m_strFuturesCode; }
   int GetItemCount() const { return m_nItemCount; }
+  const std::vector<std::string>& GetFieldTexts() const { return m_fieldTexts; }
+  const std::map<uint16_t, std::vector<std::string>>& GetRowTable() const { return m_rowTable; }
   bool IsUpHover() const { return m_bUpHover; }
   bool IsDownHover() const { return m_bDownHover; }
   static void SetTickSourceForTesting(std::function<uint32_t()> ticks);
@@ -125,6 +148,7 @@ class CCorvantiViewOption : public CCorvantiView {
   void SetColumnWidths();
   void DrawBand(QPainter& painter);
   void DrawTotals(QPainter& painter);
+  void ResetCarriedData();
 
   COptionGrid* m_grid = nullptr;
   CGridWidget* m_table = nullptr;
@@ -139,7 +163,14 @@ class CCorvantiViewOption : public CCorvantiView {
   std::string m_strCashCode;
   std::string m_strFuturesCode;
   std::string m_strNames[3];
+  int32_t m_nLanguageIndex = 0;
   int32_t m_nItemCount = 0;
+  // Carried from a page file to the next, never shown.
+  std::vector<std::string> m_fieldTexts;
+  std::vector<int32_t> m_fieldFlags;
+  std::vector<int32_t> m_fieldPositions;
+  std::map<uint16_t, std::vector<std::string>> m_rowTable;
+  COptionPrintLayout m_printLayout;
   int32_t m_bWidthsSet = 0;
   std::set<int> m_requestedStrikes;
   // The codes asked for again after an unusual answer, since the last code

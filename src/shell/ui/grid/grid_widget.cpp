@@ -14,6 +14,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <set>
 
 #include "platform/ui/ui_text.h"
@@ -101,7 +103,8 @@ void DrawSortArrow(QPainter& p, const QRect& r, int direction) {
   p.drawPolygon(shape);
 }
 
-// The grid's covered cells as spans of a view; the headers draw no covers.
+// The grid's covered cells as spans of a view; the header row draws its
+// own covers (CGridHeaderView::paintSection), the header column none.
 void ApplySpans(QTableView& view, const std::vector<CGridRange>& covers) {
   view.clearSpans();
   for (const CGridRange& c : covers) {
@@ -210,16 +213,37 @@ CGridHeaderView::CGridHeaderView(Qt::Orientation orientation, CGridWidget& grid)
 }
 
 void CGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  const int row = orientation() == Qt::Horizontal ? 0 : logicalIndex + 1;
-  const int col = orientation() == Qt::Horizontal ? logicalIndex + 1 : 0;
+  int row = orientation() == Qt::Horizontal ? 0 : logicalIndex + 1;
+  int col = orientation() == Qt::Horizontal ? logicalIndex + 1 : 0;
   const CGridCore& core = m_grid.Core();
+  // A covered block of the header row is drawn as one cell over all its
+  // sections: each section paints its own slice of it.
+  QRect cell = rect;
+  bool spanned = false;
+  if (orientation() == Qt::Horizontal) {
+    if (const std::optional<CGridRange> cover = core.CoveringRange(0, col); cover && cover->top == 0) {
+      int left = INT_MAX, right = INT_MIN;
+      for (int c = cover->left; c <= cover->right; ++c) {
+        const int at = sectionViewportPosition(c - 1);
+        if (isSectionHidden(c - 1) || sectionSize(c - 1) == 0) continue;
+        left = std::min(left, at);
+        right = std::max(right, at + sectionSize(c - 1));
+      }
+      if (left < right) {
+        cell = QRect(left, rect.top(), right - left, rect.height());
+        col = cover->left;
+        spanned = true;
+      }
+    }
+  }
   const CGridLook look = core.Look(row, col);
   const int sortDirection = col == m_grid.SortFlagColumn() ? m_grid.SortFlagDirection() : -1;
-  PaintGridCell(*painter, rect, UiText(core.Value(row, col)), look, m_grid.Zoom(), false, sortDirection);
   painter->save();
+  if (spanned) painter->setClipRect(rect);
+  PaintGridCell(*painter, cell, UiText(core.Value(row, col)), look, m_grid.Zoom(), false, sortDirection);
   painter->setPen(QColor(160, 160, 160));
-  painter->drawLine(rect.topRight(), rect.bottomRight());
-  painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+  painter->drawLine(cell.topRight(), cell.bottomRight());
+  painter->drawLine(cell.bottomLeft(), cell.bottomRight());
   painter->restore();
 }
 

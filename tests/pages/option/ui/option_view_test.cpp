@@ -2,12 +2,17 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMouseEvent>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "pages/option/option_page_file.h"
 #include "pages/option/ui/option_view.h"
+#include "platform/archive.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -137,6 +142,112 @@ TEST(OptionViewTest, ArrowsHoverAndStepTheMonth) {
   EXPECT_EQ(f.page.GetFuturesCode(), "HSIF6 ");
   testsupport::SendClick(&f.page, QPoint(175, 15), Qt::LeftButton);
   EXPECT_EQ(f.page.CodeBox()->text(), "HSIOZ5");
+}
+
+// The page painted through the off-screen context: the band with its
+// arrows (green under the pointer), the totals bar; and the chain's band
+// headers drawn across the columns they cover.
+TEST(OptionViewTest, PaintsTheBandArrowsAndTotalsAndSpansTheBandHeaders) {
+  OptionPage f;
+  f.Fill();
+  f.page.show();
+  QApplication::processEvents();
+  QImage shot = f.page.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(100, 50), QColor(253, 244, 229));
+  EXPECT_EQ(shot.pixelColor(175, 25), QColor(100, 145, 110));
+  EXPECT_EQ(shot.pixelColor(5, f.page.height() - 3), QColor(240, 233, 159));
+  QMouseEvent move(QEvent::MouseMove, QPointF(175, 25), QPointF(175, 25), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&f.page, &move);
+  shot = f.page.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(175, 25), QColor(0, 200, 0));
+  EXPECT_EQ(shot.pixelColor(175, 15), QColor(100, 145, 110));
+  GrabToPng(f.page, "option_page_hover");
+
+  // "Call Option" covers columns 1 to 8: no section line between them, one
+  // after the last.
+  QHeaderView* header = f.page.Grid()->horizontalHeader();
+  const QImage band = header->grab().toImage();
+  const int y = header->height() / 2;
+  const int inside = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+  ASSERT_GT(inside, 3);
+  EXPECT_EQ(band.pixelColor(inside, y), band.pixelColor(inside - 3, y)) << "a line inside the band";
+  const int end = header->sectionViewportPosition(7) + header->sectionSize(7) - 1;
+  EXPECT_EQ(band.pixelColor(end, y), QColor(160, 160, 160));
+  GrabToPng(*header, "option_band_headers");
+}
+
+TEST(OptionViewTest, PrintsEveryRowAndColumnBlockToPdf) {
+  OptionPage f;
+  f.Fill();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("chain.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(f.page.PrintPages(printer));
+  const COptionPrintLayout& layout = f.page.GetPrintLayout();
+  // Both strikes are printed: the rows end before the first empty one.
+  EXPECT_EQ(layout.lastRow, 3);
+  EXPECT_GE(layout.pages, 1);
+  EXPECT_EQ(testsupport::PdfPageCount(pdf.toStdString()), layout.pages);
+
+  // A printer that cannot be opened is told, and nothing else happens.
+  RecordingPrompts& prompts = RecordingPrompts::Current();
+  prompts.messages.clear();
+  QPrinter broken(QPrinter::HighResolution);
+  broken.setOutputFormat(QPrinter::PdfFormat);
+  broken.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/chain.pdf")));
+  EXPECT_FALSE(f.page.PrintPages(broken));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+}
+
+TEST(OptionViewTest, PageFileKeepsTheCodeAndLayoutAndAFailedReadLeavesNoLayout) {
+  OptionPage f;
+  f.page.SetUnderlying("HSIOZ5");
+  CArchive out;
+  f.page.Serialize(out);
+  const std::string bytes = out.GetBuffer();
+
+  CCorvantiViewOption copy;
+  CArchive in(bytes);
+  copy.Serialize(in);
+  EXPECT_EQ(in.GetRemaining(), 0u);
+  EXPECT_EQ(copy.CodeBox()->text(), "HSIOZ5");
+  EXPECT_EQ(copy.GetCashCode(), "HSI       ");
+  EXPECT_EQ(copy.Chain().Layout(), f.page.Chain().Layout());
+  EXPECT_GT(copy.Chain().FieldCount(), 0);
+  // The same bytes again: nothing of the page is lost on the way.
+  CArchive again;
+  copy.Serialize(again);
+  EXPECT_EQ(again.GetBuffer(), bytes);
+
+  CArchive base;
+  f.page.CCorvantiView::Serialize(base);
+  const size_t kindAt = base.GetBuffer().size();
+  ASSERT_EQ(bytes.substr(kindAt, 4), std::string("\x88\x06\0\0", 4));
+  RecordingPrompts& prompts = RecordingPrompts::Current();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool told;
+  } cases[] = {
+      {"an intraday page (1671)", bytes.substr(0, kindAt) + std::string("\x87", 1) + bytes.substr(kindAt + 1), true},
+      {"cut inside the layout", bytes.substr(0, bytes.size() - 12), false},
+  };
+  for (const Case& c : cases) {
+    prompts.messages.clear();
+    CCorvantiViewOption page;
+    page.Chain().LoadLayout(kFieldChars);
+    ASSERT_GT(page.Chain().FieldCount(), 0);
+    CArchive bad(c.bytes);
+    EXPECT_THROW(page.Serialize(bad), CArchiveException) << c.what;
+    EXPECT_EQ(page.Chain().FieldCount(), 0) << c.what;
+    ASSERT_EQ(prompts.messages.size(), c.told ? 1u : 0u) << c.what;
+    if (c.told) {
+      EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Incorrect option page file format. Can't Load."));
+      EXPECT_EQ(prompts.messages[0].icon, EPromptIcon::kError);
+    }
+  }
 }
 
 }  // namespace CV_TEST_NS
