@@ -11,6 +11,7 @@
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
+#include "app/ui/portfolio_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -218,6 +219,7 @@ class CProgramParts {
     m_newsPages.reset();
     m_futureClass.reset();
     m_forexClass.reset();
+    m_portfolioPages.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -254,6 +256,7 @@ class CProgramParts {
                                                        CScopedViewClass::Make<CCorvantiViewFuture>());
     m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
                                                       CScopedViewClass::Make<CCorvantiViewForex>());
+    m_portfolioPages = std::make_unique<CPortfolioPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -291,6 +294,7 @@ class CProgramParts {
   std::unique_ptr<CNewsPageParts> m_newsPages;
   std::unique_ptr<CScopedViewClass> m_futureClass;
   std::unique_ptr<CScopedViewClass> m_forexClass;
+  std::unique_ptr<CPortfolioPageParts> m_portfolioPages;
 };
 
 CComposedProgram::CComposedProgram() = default;

@@ -1,19 +1,10 @@
 #include "pages/portfolio/portfolio_file.h"
 
 #include "platform/archive.h"
+#include "shell/holdings/holding_table.h"
 
 namespace {
 
-const CGuid& RemarksTag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x014B341F, 0x2331, 0x446E, {0xA9, 0xEC, 0xFA, 0x58, 0xB7, 0xB8, 0xD7, 0xAB});
-  return tag;
-}
-const CGuid& NamesTag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x9ED55D26, 0xB968, 0x44CB, {0x9E, 0x73, 0xF4, 0xC9, 0x9E, 0xCB, 0x63, 0xC3});
-  return tag;
-}
 const CGuid& ViewTag() {
   static const CGuid tag =
       CGuid::FromFields(0xA4ADD4C0, 0x0137, 0x4C31, {0x94, 0xE0, 0xC3, 0x50, 0x7F, 0x52, 0x42, 0x7B});
@@ -69,10 +60,10 @@ void WritePortfolio(CArchive& ar, const CPortfolioHoldings& holdings, const CPor
     ar.WriteString(h.m_strExchangeRate);
     ar.WriteInt(h.m_nCommodity);
   }
-  ar.WriteGuid(RemarksTag());
+  ar.WriteGuid(HoldingNotes1Tag());
   for (const auto& h : holdings)
     if (h) ar.WriteString(h->m_strRemark);
-  ar.WriteGuid(NamesTag());
+  ar.WriteGuid(HoldingNotes2Tag());
   for (const auto& h : holdings)
     if (h) ar.WriteString(h->m_strName);
   ar.WriteGuid(ViewTag());
@@ -119,9 +110,9 @@ CPortfolioFileData ReadPortfolio(CArchive& ar) {
     data.holdings.push_back(std::move(h));
   }
   // A section whose tag is not next is absent: its bytes belong to what follows.
-  if (ar.ReadGuidTag(RemarksTag()))
+  if (ar.ReadGuidTag(HoldingNotes1Tag()))
     for (auto& h : data.holdings) h->m_strRemark = ReadText(ar);
-  if (ar.ReadGuidTag(NamesTag()))
+  if (ar.ReadGuidTag(HoldingNotes2Tag()))
     for (auto& h : data.holdings) h->m_strName = ReadText(ar);
   if (ar.ReadGuidTag(ViewTag())) {
     CPortfolioFileView view;

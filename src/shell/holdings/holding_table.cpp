@@ -14,18 +14,6 @@
 
 namespace {
 
-// Section tags of the two note columns.
-const CGuid& Notes1Tag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x014B341F, 0x2331, 0x446E, {0xA9, 0xEC, 0xFA, 0x58, 0xB7, 0xB8, 0xD7, 0xAB});
-  return tag;
-}
-const CGuid& Notes2Tag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x9ED55D26, 0xB968, 0x44CB, {0x9E, 0x73, 0xF4, 0xC9, 0x9E, 0xCB, 0x63, 0xC3});
-  return tag;
-}
-
 bool HasSlash(const std::string& unit) { return unit.find('/') != std::string::npos; }
 
 std::string ReadBoundedText(CArchive& ar) {
@@ -40,6 +28,18 @@ bool FitsArchive(int64_t quantity) {
 }
 
 }  // namespace
+
+const CGuid& HoldingNotes1Tag() {
+  static const CGuid tag =
+      CGuid::FromFields(0x014B341F, 0x2331, 0x446E, {0xA9, 0xEC, 0xFA, 0x58, 0xB7, 0xB8, 0xD7, 0xAB});
+  return tag;
+}
+
+const CGuid& HoldingNotes2Tag() {
+  static const CGuid tag =
+      CGuid::FromFields(0x9ED55D26, 0xB968, 0x44CB, {0x9E, 0x73, 0xF4, 0xC9, 0x9E, 0xCB, 0x63, 0xC3});
+  return tag;
+}
 
 CHoldingTable::CHoldingTable(bool takeWatchClientId) {
   if (takeWatchClientId) {
@@ -135,9 +135,9 @@ void CHoldingTable::Serialize(CArchive& ar) {
       ar.WriteString(row.resultUnit);
       ar.WriteInt(row.commissionMode);
     }
-    ar.WriteGuid(Notes1Tag());
+    ar.WriteGuid(HoldingNotes1Tag());
     for (const Entry& e : m_rows) ar.WriteString(e.row.notes1);
-    ar.WriteGuid(Notes2Tag());
+    ar.WriteGuid(HoldingNotes2Tag());
     for (const Entry& e : m_rows) ar.WriteString(e.row.notes2);
     return;
   }
@@ -173,9 +173,9 @@ void CHoldingTable::Serialize(CArchive& ar) {
     row.commissionMode = ar.ReadInt();
   }
   // A missing section leaves empty notes; the bytes read belong to what follows.
-  if (ar.ReadGuidTag(Notes1Tag()))
+  if (ar.ReadGuidTag(HoldingNotes1Tag()))
     for (Entry& r : rows) r.row.notes1 = ReadBoundedText(ar);
-  if (ar.ReadGuidTag(Notes2Tag()))
+  if (ar.ReadGuidTag(HoldingNotes2Tag()))
     for (Entry& r : rows) r.row.notes2 = ReadBoundedText(ar);
 
   // Everything was read: only now does the table change.

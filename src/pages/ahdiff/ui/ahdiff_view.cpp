@@ -114,8 +114,9 @@ void CCorvantiViewAHDiff::ShowDifference(int row, double a, double h) {
 void CCorvantiViewAHDiff::resizeEvent(QResizeEvent* event) {
   CCorvantiView::resizeEvent(event);
   m_grid->setGeometry(rect());
-  if (m_bWidthsSet || width() <= 0) return;
-  m_bWidthsSet = true;
+  // The columns share the width, laid out again when the width changes.
+  if (width() <= 0 || width() == m_nLaidOutWidth) return;
+  m_nLaidOutWidth = width();
   const double w = width() - 17;
   CGridCore& core = m_grid->Core();
   int used = 0;
@@ -252,10 +253,7 @@ void CCorvantiViewAHDiff::ApplyLanguage() {
 
 bool CCorvantiViewAHDiff::OnViewCommand(int commandId) {
   if (commandId != kCmdPrint) return false;
-  QPrinter printer(QPrinter::HighResolution);
-  const auto& hooks = GetViewHooks();
-  if (hooks.choosePrinter && !hooks.choosePrinter(this, printer)) return true;
-  PrintPages(printer);
+  RunGridPrintCommand(*this, [this](QPrinter& printer) { return PrintPages(printer); });
   return true;
 }
 

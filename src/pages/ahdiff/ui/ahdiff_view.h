@@ -73,7 +73,7 @@ class CCorvantiViewAHDiff : public CCorvantiView {
   std::array<int, 13> m_sortDirection{};
   bool m_bAPriceSeen = false;
   bool m_bHPriceSeen = false;
-  bool m_bWidthsSet = false;
+  int m_nLaidOutWidth = 0;
   bool m_bActivated = false;
   bool m_bSubscribed = false;
   CGridPrintState m_print;

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/grid/grid_core.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_hooks.h"
 
 bool PrintGridPages(QPrinter& printer, CCorvantiView& view, const CGridCore& grid, const CGridPrintJob& job,
                     CGridPrintState& state) {
@@ -78,4 +79,11 @@ bool PrintGridPages(QPrinter& printer, CCorvantiView& view, const CGridCore& gri
   }
   state = CGridPrintState{};
   return painter.end();
+}
+
+void RunGridPrintCommand(CCorvantiView& view, const std::function<bool(QPrinter&)>& print) {
+  QPrinter printer(QPrinter::HighResolution);
+  const auto& hooks = GetViewHooks();
+  if (hooks.choosePrinter && !hooks.choosePrinter(&view, printer)) return;
+  print(printer);
 }

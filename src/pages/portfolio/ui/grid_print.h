@@ -30,3 +30,7 @@ struct CGridPrintJob {
 // Prints every page; false (and told) when the printer could not be used.
 bool PrintGridPages(QPrinter& printer, CCorvantiView& view, const CGridCore& grid, const CGridPrintJob& job,
                     CGridPrintState& state);
+
+// The print command of a grid page: the printer the user chooses, then
+// `print`; nothing when the choice is cancelled.
+void RunGridPrintCommand(CCorvantiView& view, const std::function<bool(QPrinter&)>& print);

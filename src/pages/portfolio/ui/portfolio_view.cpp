@@ -212,8 +212,10 @@ void CCorvantiViewPortfolio::resizeEvent(QResizeEvent* event) {
   const int cy = height();
   m_grid->setGeometry(0, 0, cx, std::max(0, cy - 20));
   m_totals->setGeometry(0, std::max(0, cy - 20), cx, 20);
-  if (!m_bWidthsSet && cx > 0) {
-    m_bWidthsSet = true;
+  // The columns share the width; a window first placed small (before the
+  // frame lays it out) gets them again at its real width.
+  if (cx > 0 && cx != m_nLaidOutWidth) {
+    m_nLaidOutWidth = cx;
     LayoutColumns(cx);
   }
   if (cx > 0) RefreshGrid();
@@ -591,13 +593,7 @@ bool CCorvantiViewPortfolio::OnViewCommand(int commandId) {
       if (column != 0) SortByColumn(column, commandId == kCmdSortDescending);
       return true;
     }
-    case kCmdPrint: {
-      QPrinter printer(QPrinter::HighResolution);
-      const auto& hooks = GetViewHooks();
-      if (hooks.choosePrinter && !hooks.choosePrinter(this, printer)) return true;
-      PrintPages(printer);
-      return true;
-    }
+    case kCmdPrint: RunGridPrintCommand(*this, [this](QPrinter& printer) { return PrintPages(printer); }); return true;
     default: return false;
   }
 }

@@ -148,7 +148,7 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
   QLabel* m_totals = nullptr;
   std::vector<int32_t> m_pendingRowHeights;
   CGridPrintState m_print;
-  bool m_bWidthsSet = false;
+  int m_nLaidOutWidth = 0;
   bool m_bActivated = false;
   bool m_bSubscribed = false;
   CHoldingTable* m_pHoldingTable = nullptr;
