@@ -247,10 +247,14 @@ void CCorvantiViewPortfolio::UpdateHoldingRow(int index) {
   CGridCore& core = m_grid->Core();
   const int row = index + 1;
   for (int c : {1, 5, 6, 7, 8, 9, 10, 11}) core.SetValue(row, c, PortfolioCellText(h, c));
-  CGridStyle colour;
-  colour.textColor = h.m_dProfit >= 0 ? kBlue : kRed;
-  core.SetCellStyle(row, 10, colour);
-  core.SetCellStyle(row, 11, colour);
+  // Restyled only when the sign changes: a style change repaints the cell.
+  const CGridColor wanted = h.m_dProfit >= 0 ? kBlue : kRed;
+  if (core.Look(row, 10).textColor != wanted || core.Look(row, 11).textColor != wanted) {
+    CGridStyle colour;
+    colour.textColor = wanted;
+    core.SetCellStyle(row, 10, colour);
+    core.SetCellStyle(row, 11, colour);
+  }
 }
 
 void CCorvantiViewPortfolio::RefreshGrid() {
