@@ -12,6 +12,7 @@
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
 #include "app/ui/search_wiring.h"
+#include "app/ui/portfolio_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -224,6 +225,7 @@ class CProgramParts {
     m_forexClass.reset();
     m_filterClass.reset();
     m_browserClass.reset();
+    m_portfolioPages.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -264,6 +266,7 @@ class CProgramParts {
                                                        CScopedViewClass::Make<CCorvantiViewFilter>());
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewBrowser>());
+    m_portfolioPages = std::make_unique<CPortfolioPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -303,6 +306,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_forexClass;
   std::unique_ptr<CScopedViewClass> m_filterClass;
   std::unique_ptr<CScopedViewClass> m_browserClass;
+  std::unique_ptr<CPortfolioPageParts> m_portfolioPages;
 };
 
 CComposedProgram::CComposedProgram() = default;

@@ -7,30 +7,14 @@
 
 #include "platform/archive.h"
 #include "platform/log.h"
+#include "shell/holdings/holding_math.h"
 #include "store/items/quote_item_table.h"
 #include "store/options/field_subscription_table.h"
 #include "store/watchers/watcher.h"
 
 namespace {
 
-// Section tags of the two note columns.
-const CGuid& Notes1Tag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x014B341F, 0x2331, 0x446E, {0xA9, 0xEC, 0xFA, 0x58, 0xB7, 0xB8, 0xD7, 0xAB});
-  return tag;
-}
-const CGuid& Notes2Tag() {
-  static const CGuid tag =
-      CGuid::FromFields(0x9ED55D26, 0xB968, 0x44CB, {0x9E, 0x73, 0xF4, 0xC9, 0x9E, 0xCB, 0x63, 0xC3});
-  return tag;
-}
-
 bool HasSlash(const std::string& unit) { return unit.find('/') != std::string::npos; }
-
-// A result that cannot be shown (a zero divisor, an overflow, a NaN read
-// from a file) counts as nothing rather than poisoning the totals.
-double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
-double Divide(double a, double b) { return b == 0.0 ? 0.0 : Finite(a / b); }
 
 std::string ReadBoundedText(CArchive& ar) {
   std::string text = ar.ReadString();
@@ -44,6 +28,18 @@ bool FitsArchive(int64_t quantity) {
 }
 
 }  // namespace
+
+const CGuid& HoldingNotes1Tag() {
+  static const CGuid tag =
+      CGuid::FromFields(0x014B341F, 0x2331, 0x446E, {0xA9, 0xEC, 0xFA, 0x58, 0xB7, 0xB8, 0xD7, 0xAB});
+  return tag;
+}
+
+const CGuid& HoldingNotes2Tag() {
+  static const CGuid tag =
+      CGuid::FromFields(0x9ED55D26, 0xB968, 0x44CB, {0x9E, 0x73, 0xF4, 0xC9, 0x9E, 0xCB, 0x63, 0xC3});
+  return tag;
+}
 
 CHoldingTable::CHoldingTable(bool takeWatchClientId) {
   if (takeWatchClientId) {
@@ -139,9 +135,9 @@ void CHoldingTable::Serialize(CArchive& ar) {
       ar.WriteString(row.resultUnit);
       ar.WriteInt(row.commissionMode);
     }
-    ar.WriteGuid(Notes1Tag());
+    ar.WriteGuid(HoldingNotes1Tag());
     for (const Entry& e : m_rows) ar.WriteString(e.row.notes1);
-    ar.WriteGuid(Notes2Tag());
+    ar.WriteGuid(HoldingNotes2Tag());
     for (const Entry& e : m_rows) ar.WriteString(e.row.notes2);
     return;
   }
@@ -177,9 +173,9 @@ void CHoldingTable::Serialize(CArchive& ar) {
     row.commissionMode = ar.ReadInt();
   }
   // A missing section leaves empty notes; the bytes read belong to what follows.
-  if (ar.ReadGuidTag(Notes1Tag()))
+  if (ar.ReadGuidTag(HoldingNotes1Tag()))
     for (Entry& r : rows) r.row.notes1 = ReadBoundedText(ar);
-  if (ar.ReadGuidTag(Notes2Tag()))
+  if (ar.ReadGuidTag(HoldingNotes2Tag()))
     for (Entry& r : rows) r.row.notes2 = ReadBoundedText(ar);
 
   // Everything was read: only now does the table change.
@@ -191,128 +187,36 @@ void CHoldingTable::Serialize(CArchive& ar) {
 
 // ---- computation ----
 
-namespace {
-
-// The value of the row at price p, fractional when `unit` holds a "/".
-double ValueAt(const CHoldingRow& r, double p, const std::string& unit) {
-  const double q = static_cast<double>(r.quantity);
-  if (r.priceFactor < 0) return Divide(q, p) * r.multiplier;
-  if (!HasSlash(unit)) return q * p * r.priceFactor * r.multiplier;
-  // Fractional prices: the digits after the point count in units of the factor.
-  const double whole = std::trunc(p);
-  return (whole + r.priceFactor * (p - whole)) * q * 0.01 * r.multiplier;
-}
-
-double Commission(const CHoldingRow& r, double value) {
-  switch (r.commissionMode) {
-    case 0:
-      if (r.commissionRate > 0) return std::max(value * r.commissionRate, r.minCommission);
-      return 0.0;
-    case 1: return static_cast<double>(r.quantity) * r.minCommission;
-    default: return 0.0;
-  }
-}
-
-double PerThousand(const CHoldingRow& r, double value) {
-  // Every started thousand of the value is charged.
-  double thousands = std::trunc(value * 0.001);
-  if (value - thousands * 1000.0 > 0) thousands += 1.0;
-  return thousands * r.perThousandFee;
-}
-
-double OpeningFees(const CHoldingRow& r, double value) {
-  return r.percentFee * 0.01 * value + PerThousand(r, value) + r.fixedFee + Commission(r, value);
-}
-
-double ClosingFees(const CHoldingRow& r, double value) {
-  return r.percentFee * 0.01 * value + PerThousand(r, value) + Commission(r, value);
-}
-
-double ExitPriceForResult(const CHoldingRow& r, double cost, double openingFees) {
-  const bool isShort = r.shortFlag != 0;
-  const double q = static_cast<double>(r.quantity);
-  const double factor = r.priceFactor;
-  const double multiplier = r.multiplier;
-  const double rate = r.commissionRate;
-  const bool fractional = HasSlash(r.resultUnit);
-  double result = r.exitResult;
-  if (!(factor < 0 || fractional)) {
-    result = Divide(result, factor);
-    cost = Divide(cost, factor);
-  }
-  double exitPrice;
-  if (rate > 0) {
-    double units = isShort ? q * (1 + rate) : q * (1 - rate);
-    if (units <= r.minCommission) units = r.minCommission;
-    const double amount = Divide(isShort ? cost - result - openingFees : cost + result + openingFees, multiplier);
-    if (factor < 0)
-      exitPrice = Divide(units, amount);
-    else if (fractional)
-      exitPrice = Divide(amount, units * 0.01);
-    else
-      exitPrice = Divide(amount, units);
-  } else {
-    const double perUnit = r.minCommission;
-    const double amount =
-        Divide(isShort ? cost - result - perUnit - openingFees : cost + result + perUnit + openingFees, multiplier);
-    if (factor < 0)
-      exitPrice = Divide(q, amount);
-    else if (fractional)
-      exitPrice = Divide(amount, static_cast<double>(r.quantity / 100));
-    else
-      exitPrice = Divide(amount, q);
-  }
-  if (factor > 0 && fractional) {
-    const double whole = std::trunc(exitPrice);
-    exitPrice = whole + Divide(exitPrice - whole, factor);
-  }
-  return Finite(exitPrice);
-}
-
-}  // namespace
-
 double CHoldingTable::ComputeRow(int m) {
   if (m < 0 || m >= GetRowCount()) return 0.0;
   Entry& e = m_rows[static_cast<size_t>(m)];
-  CHoldingRow& r = e.row;
-  const bool isShort = r.shortFlag != 0;
-
-  double cost = 0.0;
-  double openingFees = 0.0;
-  if (!r.code.empty() || r.quantity > 0 || r.buyPrice > 0) {
-    cost = Finite(ValueAt(r, r.buyPrice, r.priceUnit));
-    openingFees = Finite(OpeningFees(r, cost));
-  }
-
-  if (r.exitPrice == 0 && r.exitAmount == 0) {
-    e.exitForResult = 0.0;
-    r.exitResult = 0.0;
-  } else if (r.exitPrice > 0) {
-    const double exitValue = Finite(ValueAt(r, r.exitPrice, r.priceUnit));
-    const double closing = Finite(ClosingFees(r, exitValue));
-    r.exitResult =
-        Finite(isShort ? cost - exitValue - closing - openingFees : exitValue - closing - cost - openingFees);
-  } else {
-    e.exitForResult = ExitPriceForResult(r, cost, openingFees);
-  }
-
-  if (r.currentPrice > 0) {
-    const double value = Finite(ValueAt(r, r.currentPrice, r.priceUnit));
-    const double closing = Finite(ClosingFees(r, value));
-    double profit;
-    if (isShort) {
-      e.costTotal = Finite(value + openingFees + closing);
-      e.counterValue = cost;
-      profit = cost - closing - value - openingFees;
-    } else {
-      e.costTotal = Finite(cost + openingFees + closing);
-      e.counterValue = value;
-      profit = value - closing - cost - openingFees;
-    }
-    e.profit = Finite(profit);
-    const double total = e.costTotal;
-    e.profitPercent = (total > -0.000001 && total < 0.000001) ? 0.0 : Finite(e.profit * 100.0 / total);
-  }
+  const CHoldingRow& r = e.row;
+  CHoldingTerms t;
+  t.quantity = r.quantity;
+  t.isShort = r.shortFlag != 0;
+  t.hasCode = !r.code.empty();
+  t.openPrice = r.buyPrice;
+  t.currentPrice = r.currentPrice;
+  t.exitPrice = r.exitPrice;
+  t.exitAmount = r.exitAmount;
+  t.minCommission = r.minCommission;
+  t.commissionRate = r.commissionRate;
+  t.commissionMode = r.commissionMode;
+  t.perThousandFee = r.perThousandFee;
+  t.percentFee = r.percentFee;
+  t.fixedFee = r.fixedFee;
+  t.multiplier = r.multiplier;
+  t.priceFactor = r.priceFactor;
+  t.fractionalPrice = HasSlash(r.priceUnit);
+  t.fractionalResult = HasSlash(r.resultUnit);
+  CHoldingFigures f{e.exitForResult, r.exitResult, e.costTotal, e.counterValue, e.profit, e.profitPercent};
+  ComputeHolding(t, f);
+  e.exitForResult = f.exitForResult;
+  e.row.exitResult = f.exitResult;
+  e.costTotal = f.costTotal;
+  e.counterValue = f.counterValue;
+  e.profit = f.profit;
+  e.profitPercent = f.profitPercent;
   return e.profit;
 }
 

@@ -10,6 +10,12 @@
 #include <vector>
 
 class CArchive;
+struct CGuid;
+
+// Section tags of the two note columns; a portfolio page file keeps its
+// remarks and names behind the same two.
+const CGuid& HoldingNotes1Tag();
+const CGuid& HoldingNotes2Tag();
 
 // What a holdings table needs of a portfolio page: a repaint of its grid
 // after the rows were computed. The portfolio page implements it and
