@@ -4,6 +4,8 @@
 // with the reason, and the table only shrinks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QPointer>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLabel>
@@ -117,7 +119,7 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-class ActionsTest : public ProgramTest {
+class ActionsTest : public ProgramTest, public ::testing::WithParamInterface<int> {
  protected:
   Seen Look(const std::vector<NamedAction>& actions) {
     Seen s;
@@ -182,7 +184,11 @@ class ActionsTest : public ProgramTest {
   }
 };
 
-TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
+// The page kinds are taken in groups, one test each, so the groups run side
+// by side and none runs long.
+constexpr int kKindGroups = 4;
+
+TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(WaitOnline());
@@ -201,7 +207,12 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   std::vector<std::string> silent;
   std::set<std::string> seenSilentTable;
   int triggered = 0;
-  for (const std::string& kind : CViewClassRegistry::Instance().GetClassNames()) {
+  std::vector<std::string> kinds;
+  const std::vector<std::string> allKinds = CViewClassRegistry::Instance().GetClassNames();
+  for (size_t i = 0; i < allKinds.size(); ++i)
+    if (static_cast<int>(i % kKindGroups) == GetParam()) kinds.push_back(allKinds[i]);
+  ASSERT_FALSE(kinds.empty());
+  for (const std::string& kind : kinds) {
     SCOPED_TRACE(kind);
     // The menu bar follows the active page: collect it with this kind shown,
     // not with whatever the last kind left in front.
@@ -276,12 +287,17 @@ TEST_F(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       if (!Child()) FAIL() << entry.name << " left no workspace";
     }
   }
-  EXPECT_GT(triggered, 50);
-  for (const auto& [name, reason] : StillSilent())
+  EXPECT_GT(triggered, 10);
+  for (const auto& [name, reason] : StillSilent()) {
+    const std::string kind = name.substr(0, name.find(':'));
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
     EXPECT_TRUE(seenSilentTable.count(name)) << name << " was not met: take it off the table";
+  }
   std::string list;
   for (const std::string& s : silent) list += "  " + s + "\n";
   EXPECT_TRUE(silent.empty()) << "actions that did nothing:\n" << list;
 }
+
+INSTANTIATE_TEST_SUITE_P(KindGroups, ActionsTest, ::testing::Range(0, kKindGroups));
 
 }  // namespace CV_TEST_NS

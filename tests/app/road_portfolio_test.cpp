@@ -9,6 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QStatusBar>
 
 #include "pages/ahdiff/ui/ahdiff_view.h"
 #include "pages/portfolio/portfolio_file.h"
@@ -16,6 +17,7 @@
 #include "pages/portfolio/ui/profit_loss_dlg.h"
 #include "platform/archive.h"
 #include "road_fixture.h"
+#include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/popup/open_file_wnd.h"
 
 namespace CV_TEST_NS {

@@ -92,11 +92,13 @@ TEST_F(SearchRoadTest, AStockFilterQueryReachesTheServerAndItsAnswerIsListed) {
   const std::string condition = page.Conditions().ConditionText();
   ASSERT_FALSE(condition.empty());
   page.SearchButton()->click();
-  ASSERT_TRUE(Until([&] { return page.Rows().size() == 6 && !page.IsFilling(); }, 10000)) << page.Rows().size();
+  // The server answers with every all-digit code of its seed, in code order.
+  ASSERT_TRUE(Until([&] { return page.Rows().size() == 11 && !page.IsFilling(); }, 10000)) << page.Rows().size();
   EXPECT_EQ(page.Rows()[0].first, "00001");
   EXPECT_EQ(page.Rows()[0].second, "CKH HOLDINGS");
   EXPECT_EQ(page.Rows()[1].first, "00005");
-  EXPECT_EQ(page.Rows()[5].first, "21002");
+  EXPECT_EQ(page.Rows()[2].first, "386");
+  EXPECT_EQ(page.Rows()[10].first, "601857");
   testsupport::GrabToPng(*sheet, "road_search_stock_filter");
 
   // The bytes the server received: class 32, the request id, market and

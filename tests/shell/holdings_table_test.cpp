@@ -584,4 +584,22 @@ TEST(HoldingTable, ItemClientIsTakenWhenLoggedInAndRemovedWithTheTable) {
   SetQuoteItemTable(nullptr);
   SetWatcherList(nullptr);
 }
+// A frame's table goes before the frame's views; a view still attached is
+// told, so its own end does not reach the table.
+TEST(HoldingTable, TellsItsAttachedViewsWhenItGoes) {
+  struct View : CPortfolioGridView {
+    void RefreshGrid() override {}
+    void OnHoldingTableGone() override { ++gone; }
+    int gone = 0;
+  } kept, detached;
+  {
+    CHoldingTable table;
+    table.AttachView(&kept);
+    table.AttachView(&detached);
+    table.DetachView(&detached);
+  }
+  EXPECT_EQ(kept.gone, 1);
+  EXPECT_EQ(detached.gone, 0);
+}
+
 }  // namespace CV_TEST_NS

@@ -606,12 +606,14 @@ TEST_F(QuoteServerTest, ItemRequestsAreAnsweredWithFullValues) {
   Login(c);
   // RARi "%4hu%6d%-10.10s%s": feed characters 0 3 6 9 of 00005 into slots 0..3;
   // a run of one whole record, item 4001, into slot 10; item 777 is unknown;
-  // RARx numbered field 271 into slot 20; then HPG to mark the end.
-  c.Send(MakeFrame(1, Batch({"\x02   0     000005     0369", "\x02   0    10#000004001 000001",
-                             "\x02   0    11#000000777 000001", "\x03   0    2000005     271", "\x18"})));
+  // RARx numbered fields 271, 256 (bid odd lots) and 309 (closing auction)
+  // into slots 20-22; then HPG to mark the end.
+  c.Send(MakeFrame(
+      1, Batch({"\x02   0     000005     0369", "\x02   0    10#000004001 000001", "\x02   0    11#000000777 000001",
+                "\x03   0    2000005     271", "\x03   0    2100005     256", "\x03   0    2200005     309", "\x18"})));
   std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
-  ASSERT_EQ(got.size(), 7u);
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got[i].cls, 101) << i;
+  ASSERT_EQ(got.size(), 9u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(got[i].cls, 101) << i;
   EXPECT_EQ(got[0].text, "L00000062.00");
   EXPECT_EQ(got[1].text, "L00000162.50");
   EXPECT_EQ(got[2].text, "L00000212,345,600");
@@ -620,7 +622,9 @@ TEST_F(QuoteServerTest, ItemRequestsAreAnsweredWithFullValues) {
   EXPECT_EQ(got[4].text, "L000010"s + "17600     " + "342       " + "349       " + "351       " + "350       " +
                              "350       " + "345       " + "1,520     " + "8,800     ");
   EXPECT_EQ(got[5].text, "L0000200.85");
-  EXPECT_EQ(got[6].text, "   0");
+  EXPECT_EQ(got[6].text, "L00002162.45 3 120,62.40 1 80");
+  EXPECT_EQ(got[7].text, "L000022N");
+  EXPECT_EQ(got[8].text, "   0");
 
   // A feed character the symbol does not carry, and an unknown symbol, get no value.
   c.Send(MakeFrame(2, Batch({"\x02   0    3000005     Q", "\x02   0    31NOSUCH    3", "\x18"})));

@@ -49,7 +49,11 @@ CHoldingTable::CHoldingTable(bool takeWatchClientId) {
 
 // Whatever took an item client id (a page may subscribe a table that has no
 // watch client id) leaves no watcher behind for a table that is gone.
-CHoldingTable::~CHoldingTable() { Unsubscribe(); }
+CHoldingTable::~CHoldingTable() {
+  Unsubscribe();
+  const std::vector<CPortfolioGridView*> views = std::move(m_views);
+  for (CPortfolioGridView* view : views) view->OnHoldingTableGone();
+}
 
 bool CHoldingTable::Acceptable(const CHoldingRow& row) {
   const size_t limit = kMaxTextLength;

@@ -24,6 +24,9 @@ class CPortfolioGridView {
  public:
   virtual ~CPortfolioGridView() = default;
   virtual void RefreshGrid() = 0;
+  // The table goes before its frame's views (they are the frame's children):
+  // a view must not reach it afterwards.
+  virtual void OnHoldingTableGone() {}
 };
 
 // One row as the editing side sees it. The quantity is 64-bit here, but the

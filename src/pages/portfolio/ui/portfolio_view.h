@@ -91,6 +91,7 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
 
   void CreateGrid();
   void RefreshGrid() override;
+  void OnHoldingTableGone() override { m_pHoldingTable = nullptr; }
   void RefreshRow(int index);
   void SubscribeHolding(const std::string& symbol, uint16_t priceField);
   void UnsubscribeHolding(const std::string& symbol, uint16_t priceField);
