@@ -6,8 +6,8 @@ void RegisterFilterStrings() {
   static const bool done = [] {
     static const CResString texts[] = {
         {kIdsFilterVolume, "Volume   > =", "\xA6\xA8\xA5\xE6\xB6\x71 > =", "\xB3\xC9\xBD\xBB\xC1\xBF > ="},
-        {kIdsFilterTurnover, "Turnover > =", "\xA6\xA8\xA5\xE6\xAA\xF7\xC3\x42 > =",
-         "\xB3\xC9\xBD\xBB\xBD\xF0\xB6\xEE > ="},
+        {kIdsFilterTurnover,
+         "Turnover > =", "\xA6\xA8\xA5\xE6\xAA\xF7\xC3\x42 > =", "\xB3\xC9\xBD\xBB\xBD\xF0\xB6\xEE > ="},
         {kIdsFilterDate, "Date:", "\xA4\xE9\xB4\xC1:", "\xC8\xD5\xC6\xDA:"},
         {kIdsFilterColStock, "Stock", "\xAA\xD1\xB2\xBC", "\xB9\xC9\xC6\xB1"},
         {kIdsFilterColPrice, "Price", "\xBB\xF9\xAE\xE6", "\xBC\xDB\xB8\xF1"},

@@ -18,7 +18,8 @@ uint16_t g_lastTag = 0;
 bool g_lastTagSet = false;
 
 // The tag of the page file section that holds the two hide flags.
-const CGuid kHideFlagsTag{{0x29, 0x4D, 0xAF, 0xDB, 0x2A, 0xE5, 0x2D, 0x44, 0x87, 0xD6, 0x81, 0xD4, 0xE4, 0x78, 0x73, 0xBB}};
+const CGuid kHideFlagsTag{
+    {0x29, 0x4D, 0xAF, 0xDB, 0x2A, 0xE5, 0x2D, 0x44, 0x87, 0xD6, 0x81, 0xD4, 0xE4, 0x78, 0x73, 0xBB}};
 
 // A day file trade takes at least its string length byte and three 32-bit values.
 constexpr size_t kMinTradeBytes = 13;
@@ -131,8 +132,10 @@ std::optional<CFilterTrade> CLargeTradeBook::OnSegment(uint16_t tag, std::string
   if (!trimmed.empty()) {
     m_segments[tag] = std::string(trimmed);
     if (tag >= g_lastTag) {
-      if (tag >= 48 && tag <= 68) trade = ParseTradeA(tag);
-      else if (tag >= 94 && tag <= 114) trade = ParseTradeB(tag);
+      if (tag >= 48 && tag <= 68)
+        trade = ParseTradeA(tag);
+      else if (tag >= 94 && tag <= 114)
+        trade = ParseTradeB(tag);
     }
   }
   g_lastTag = tag;

@@ -105,9 +105,9 @@ TEST(LargeTradeRules, ConditionsAsATable) {
                        "# codes\n[Main Board]\n5=HSBC\n700=TENCENT\n[Warrants A]\n12345=CALL\nno equals\n");
   EXPECT_EQ(book.OtherCodeCount(), 2u);
   EXPECT_EQ(book.WarrantCodeCount(), 1u);
-  const CFilterTrade stock = Trade(FormatStockText("5", "HSBC"), 62.5f, 20000);         // turnover 1,250,000
-  const CFilterTrade warrant = Trade(FormatStockText("12345", "CALL"), 0.5f, 400000);   // 200,000
-  const CFilterTrade nameless = Trade(FormatStockText("", "?"), 10.0f, 50000);          // 500,000
+  const CFilterTrade stock = Trade(FormatStockText("5", "HSBC"), 62.5f, 20000);        // turnover 1,250,000
+  const CFilterTrade warrant = Trade(FormatStockText("12345", "CALL"), 0.5f, 400000);  // 200,000
+  const CFilterTrade nameless = Trade(FormatStockText("", "?"), 10.0f, 50000);         // 500,000
   struct Case {
     CFilterConditions cond;
     bool stock, warrant, nameless;
@@ -210,11 +210,11 @@ TEST_F(LargeTradeFeed, OrderSmallTradesAndEmptyValues) {
 
 TEST(LargeTradePageFile, AHandWrittenPartWithAndWithoutTheTag) {
   const std::string withTag =
-      Hex("0400 0000 0000 0000 0000"     // reserved words
-          "01000000 00000000"             // volume on, turnover off
-          "10270000 00000000 00E1F565"   // 10000, 0, the date
+      Hex("0400 0000 0000 0000 0000"    // reserved words
+          "01000000 00000000"           // volume on, turnover off
+          "10270000 00000000 00E1F565"  // 10000, 0, the date
           "294DAFDB2AE52D4487D681D4E47873BB"
-          "01000000 00000000");          // hide warrants, show stocks
+          "01000000 00000000");  // hide warrants, show stocks
   CArchive in(withTag);
   CFilterPageRecord record;
   ReadFilterPageRecord(in, record);

@@ -276,9 +276,9 @@ TEST(IntradayHistoryTest, LiveBarsAreMeasuredAgainstTheLastCumulativeVolume) {
     double cum;
     double volume;
   } steps[] = {
-      {40, 40},   // a new day: the volume measure starts at 0
+      {40, 40},  // a new day: the volume measure starts at 0
       {140, 100},
-      {140, 1},   // no growth: one lot all the same
+      {140, 1},  // no growth: one lot all the same
       {150, 10},
   };
   for (const Step& s : steps) {
