@@ -57,16 +57,12 @@ void BM_ForexCrossRates(benchmark::State& state) {
     std::uniform_int_distribution<int> row(2, kCurrencies), price(5000, 15000), side(0, 1);
     long updates = 0;
     QTimer tick;
-    tick.setTimerType(Qt::CoarseTimer);
     QElapsedTimer wall;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const long due = static_cast<long>(wall.nsecsElapsed() * 1e-9 * kUpdatesPerSecond);
+    cv_bench::FeedAtRate(tick, wall, kUpdatesPerSecond, updates, [&] {
       char text[16];
-      for (; updates < due; ++updates) {
-        const int v = price(random);
-        std::snprintf(text, sizeof text, "%d.%04d", v / 10000, v % 10000);
-        grid.OnRateUpdate(row(random), side(random) ? CForexGrid::kBidField : CForexGrid::kAskField, text);
-      }
+      const int v = price(random);
+      std::snprintf(text, sizeof text, "%d.%04d", v / 10000, v % 10000);
+      grid.OnRateUpdate(row(random), side(random) ? CForexGrid::kBidField : CForexGrid::kAskField, text);
     });
     cv_bench::MeasureUiBusy(state, "forex_cross_rates", "updates", kSeconds, wall, {{&tick, kTickMs}}, updates);
   }

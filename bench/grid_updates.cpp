@@ -45,19 +45,12 @@ void BM_GridUpdates(benchmark::State& state) {
     std::uniform_int_distribution<int> row(1, kRows), col(1, kCols), price(1, 99999);
     long updates = 0;
     QTimer tick;
-    // A coarse timer, as the page timers are: a precise 5 ms timer makes the
-    // event loop poll without sleeping and would be measured as grid work.
-    tick.setTimerType(Qt::CoarseTimer);
     QElapsedTimer wall;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      // Keep the rate even when a tick comes late.
-      const long due = static_cast<long>(wall.nsecsElapsed() * 1e-9 * kUpdatesPerSecond);
+    cv_bench::FeedAtRate(tick, wall, kUpdatesPerSecond, updates, [&] {
       char text[16];
-      for (; updates < due; ++updates) {
-        const int v = price(random);
-        std::snprintf(text, sizeof text, "%d.%02d", v / 100, v % 100);
-        grid.Core().SetValue(row(random), col(random), text);
-      }
+      const int v = price(random);
+      std::snprintf(text, sizeof text, "%d.%02d", v / 100, v % 100);
+      grid.Core().SetValue(row(random), col(random), text);
     });
     cv_bench::MeasureUiBusy(state, "grid_updates", "updates", kSeconds, wall, {{&tick, kTickMs}}, updates);
   }

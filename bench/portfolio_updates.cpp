@@ -77,16 +77,12 @@ void BM_PortfolioUpdates(benchmark::State& state) {
     for (int i = 0; i < kSymbols; ++i) codes.push_back(SymbolName(i));
     long updates = 0;
     QTimer tick;
-    tick.setTimerType(Qt::CoarseTimer);
     QElapsedTimer wall;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const long due = static_cast<long>(wall.nsecsElapsed() * 1e-9 * kUpdatesPerSecond);
+    cv_bench::FeedAtRate(tick, wall, kUpdatesPerSecond, updates, [&] {
       char text[16];
-      for (; updates < due; ++updates) {
-        const int v = price(random);
-        std::snprintf(text, sizeof text, "%d.%02d", v / 100, v % 100);
-        page.OnFieldValue(codes[static_cast<size_t>(symbol(random))], kPortfolioLastField, 1, text);
-      }
+      const int v = price(random);
+      std::snprintf(text, sizeof text, "%d.%02d", v / 100, v % 100);
+      page.OnFieldValue(codes[static_cast<size_t>(symbol(random))], kPortfolioLastField, 1, text);
     });
     cv_bench::MeasureUiBusy(state, "portfolio_updates", "updates", kSeconds, wall, {{&tick, kTickMs}}, updates);
   }

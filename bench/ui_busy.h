@@ -44,4 +44,17 @@ inline void MeasureUiBusy(benchmark::State& state, const char* name, const char*
   std::printf("%s: %ld %s in %.1f s, UI thread busy %.1f%% of the time\n", name, updates, what, elapsed, busy * 100);
 }
 
+// Feeds `one` `perSecond` times a second of `wall` time from `tick`, a coarse
+// timer as the page timers are (a precise short timer makes the event loop
+// poll without sleeping, which would be measured as work); the rate holds
+// when a tick comes late.
+template <class F>
+void FeedAtRate(QTimer& tick, const QElapsedTimer& wall, double perSecond, long& updates, F one) {
+  tick.setTimerType(Qt::CoarseTimer);
+  QObject::connect(&tick, &QTimer::timeout, [&wall, &updates, perSecond, one]() mutable {
+    const long due = static_cast<long>(wall.nsecsElapsed() * 1e-9 * perSecond);
+    for (; updates < due; ++updates) one();
+  });
+}
+
 }  // namespace cv_bench
