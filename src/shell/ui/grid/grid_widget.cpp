@@ -787,6 +787,7 @@ void CGridRepaintThrottle::Repaint() {
   QAbstractItemModel* model = m_view.model();
   if (!m_view.isVisible() || model == nullptr) return;
   const QRect visible = viewport->rect();
+  QRegion region;
   for (const CBlock& b : blocks) {
     const QRect first = m_view.visualRect(model->index(b.top, b.left));
     const QRect last = m_view.visualRect(model->index(b.bottom, b.right));
@@ -803,7 +804,17 @@ void CGridRepaintThrottle::Repaint() {
         continue;
       r = r.united(m_view.visualRect(model->index(c.top - 1, c.left - 1)));
     }
-    r = r.intersected(visible);
-    if (!r.isEmpty()) viewport->update(r);
+    region += r.intersected(visible);
   }
+  // The table view draws every cell once for each rectangle of the region
+  // it meets: rows and columns crossing (a cross-rate table) would draw
+  // their shared cells many times over. A region that fills most of its
+  // bounds is drawn as one rectangle.
+  const QRect bounds = region.boundingRect();
+  qint64 area = 0;
+  for (const QRect& r : region) area += static_cast<qint64>(r.width()) * r.height();
+  if (region.rectCount() > 1 && area * 2 >= static_cast<qint64>(bounds.width()) * bounds.height())
+    viewport->update(bounds);
+  else if (!region.isEmpty())
+    viewport->update(region);
 }
