@@ -9,6 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QStatusBar>
 
 #include "pages/ahdiff/ui/ahdiff_view.h"
 #include "pages/portfolio/portfolio_file.h"
@@ -16,6 +17,7 @@
 #include "pages/portfolio/ui/profit_loss_dlg.h"
 #include "platform/archive.h"
 #include "road_fixture.h"
+#include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/popup/open_file_wnd.h"
 
 namespace CV_TEST_NS {
@@ -82,6 +84,8 @@ TEST_F(PortfolioRoadTest, PortfolioFileOpensFromTheButtonAndTradesValueLive) {
                page->Holdings()[2]->m_dCurrentPrice > 0 && page->Holdings()[3]->m_strName == "N/A";
       },
       20000));
+  // The totals follow the prices a moment later.
+  ASSERT_TRUE(Until([&] { return !page->TotalsPending(); }));
   EXPECT_EQ(page->Holdings()[0]->m_nPriceField, 133);
   EXPECT_EQ(page->Holdings()[1]->m_nPriceField, 133);
   EXPECT_EQ(page->Holdings()[2]->m_nPriceField, 129);
