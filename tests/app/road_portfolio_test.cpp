@@ -84,6 +84,8 @@ TEST_F(PortfolioRoadTest, PortfolioFileOpensFromTheButtonAndTradesValueLive) {
                page->Holdings()[2]->m_dCurrentPrice > 0 && page->Holdings()[3]->m_strName == "N/A";
       },
       20000));
+  // The totals follow the prices a moment later.
+  ASSERT_TRUE(Until([&] { return !page->TotalsPending(); }));
   EXPECT_EQ(page->Holdings()[0]->m_nPriceField, 133);
   EXPECT_EQ(page->Holdings()[1]->m_nPriceField, 133);
   EXPECT_EQ(page->Holdings()[2]->m_nPriceField, 129);

@@ -37,6 +37,12 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+// Until the grid's gathered changes are painted.
+void SettleRepaint(CGridWidget& grid) {
+  EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !grid.RepaintPending(); }, 2000));
+  Settle();
+}
+
 // A quote page's look: coloured headers with a field chooser, striped rows,
 // right-aligned numbers, an arrow column and one updated cell.
 void StyleQuotePage(CGridWidget& grid) {
@@ -162,9 +168,25 @@ TEST(GridWidgetTest, OneCellUpdateRepaintsOnlyThatCell) {
     Settle();
     EXPECT_TRUE(delegate->painted.empty());
   }
-  Settle();
+  SettleRepaint(grid);
   EXPECT_TRUE(delegate->painted.count({2, 2}));
   EXPECT_TRUE(delegate->painted.count({3, 4}));
+  EXPECT_FALSE(delegate->painted.count({10, 10}));
+  // Blocks of a burst (a row and a column, as a cross rate changes) are
+  // painted together, their cells only, not the whole view.
+  delegate->painted.clear();
+  for (int i = 0; i < 5; ++i) {
+    CGridStyle back;
+    back.interior = CGridColor{255, 255, static_cast<uint8_t>(i)};
+    grid.Core().SetRangeStyle({4, 1, 4, 6}, back);
+    grid.Core().SetRangeStyle({1, 9, 8, 9}, back);
+  }
+  EXPECT_TRUE(grid.RepaintPending());
+  SettleRepaint(grid);
+  EXPECT_TRUE(delegate->painted.count({4, 1}));
+  EXPECT_TRUE(delegate->painted.count({4, 6}));
+  EXPECT_TRUE(delegate->painted.count({8, 9}));
+  EXPECT_FALSE(delegate->painted.count({4, 7}));
   EXPECT_FALSE(delegate->painted.count({10, 10}));
 }
 

@@ -122,6 +122,12 @@ CCorvantiViewPortfolio::CCorvantiViewPortfolio(QWidget* parent) : CCorvantiView(
   m_nFontSize = (screen != nullptr && screen->geometry().width() > 800) ? 10 : 8;
   CreateGrid();
   RefreshGrid();
+  m_totalsTimer.setSingleShot(true);
+  m_totalsTimer.setInterval(kTotalsDelayMs);
+  connect(&m_totalsTimer, &QTimer::timeout, this, [this] {
+    ShowTotalProfit(SumHoldings(m_holdings).profit);
+    UpdateTotalsLine();
+  });
 }
 
 CCorvantiViewPortfolio::~CCorvantiViewPortfolio() {
@@ -440,6 +446,8 @@ void CCorvantiViewPortfolio::OnItemUpdate(uint16_t tag1, uint16_t tag2, const st
 void CCorvantiViewPortfolio::OnFieldValue(const std::string& code, uint16_t fieldId, int, const std::string& value) {
   const double v = LeadingNumber(value);
   bool matched = false;
+  // The rows' cells go out as one block each.
+  CGridUpdateLock lock(m_grid->Core());
   for (size_t i = 0; i < m_holdings.size(); ++i) {
     CPortfolioHolding& h = *m_holdings[i];
     if (h.m_nPriceField != fieldId || h.m_strItemCode != code) continue;
@@ -448,9 +456,7 @@ void CCorvantiViewPortfolio::OnFieldValue(const std::string& code, uint16_t fiel
     UpdateHoldingRow(static_cast<int>(i));
     matched = true;
   }
-  if (!matched) return;
-  ShowTotalProfit(SumHoldings(m_holdings).profit);
-  UpdateTotalsLine();
+  if (matched && !m_totalsTimer.isActive()) m_totalsTimer.start();
 }
 
 // ---------------------------------------------------------------- trades

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <array>
 #include <functional>
@@ -106,6 +107,10 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
   void ChangeHoldingSymbol(int row, const std::string& text);
   void ShowTotalProfit(double total);
   void UpdateTotalsLine();
+  // Live prices gather their totals for kTotalsDelayMs: a burst of updates
+  // writes the totals line and the status text once.
+  static constexpr int kTotalsDelayMs = 40;
+  bool TotalsPending() const { return m_totalsTimer.isActive(); }
   // Asks for a file and writes the grid; false when nothing was written.
   bool ExportCsv();
   bool ExportCsvTo(const std::string& path);
@@ -147,6 +152,7 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
   std::vector<std::string> m_watchCodes;
   CPortfolioGrid* m_grid = nullptr;
   QLabel* m_totals = nullptr;
+  QTimer m_totalsTimer;
   std::vector<int32_t> m_pendingRowHeights;
   CGridPrintState m_print;
   int m_nLaidOutWidth = 0;

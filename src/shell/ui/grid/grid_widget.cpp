@@ -28,8 +28,20 @@ int Zoomed(int px, int zoom) { return std::max(1, px * zoom / 100); }
 // its cells, whose editors would otherwise open under it.
 class CGridFrozenView : public QTableView {
  public:
-  using QTableView::QTableView;
+  CGridFrozenView(CGridWidget& grid) : QTableView(&grid), m_repaint(*this, grid.Core()) {}
   bool EditFrom(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+  bool RepaintPending() const { return m_repaint.Pending(); }
+
+ protected:
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+    if (state() == EditingState || !topLeft.isValid() || !bottomRight.isValid())
+      QTableView::dataChanged(topLeft, bottomRight, roles);
+    else
+      m_repaint.Add(topLeft, bottomRight);
+  }
+
+ private:
+  CGridRepaintThrottle m_repaint;
 };
 
 CGridLook LookOf(const QModelIndex& index) {
@@ -438,7 +450,7 @@ std::vector<QTableView*> CGridWidget::FrozenViews() const {
 }
 
 QTableView* CGridWidget::MakeFrozenView(bool rowHeader, bool colHeader, Qt::Orientations follows) {
-  auto* view = new CGridFrozenView(this);
+  auto* view = new CGridFrozenView(*this);
   auto* cols = new CGridHeaderView(Qt::Horizontal, *this);
   auto* rows = new CGridHeaderView(Qt::Vertical, *this);
   view->setHorizontalHeader(cols);
@@ -703,4 +715,106 @@ void CGridWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+void CGridWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  // An open editor takes its new text the table view's own way.
+  if (state() == EditingState || !topLeft.isValid() || !bottomRight.isValid())
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+  else
+    m_repaint.Add(topLeft, bottomRight);
+}
+
+bool CGridWidget::RepaintPending() const {
+  if (m_repaint.Pending()) return true;
+  for (QTableView* view : FrozenViews())
+    if (static_cast<CGridFrozenView*>(view)->RepaintPending()) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+CGridRepaintThrottle::CGridRepaintThrottle(QAbstractItemView& view, const CGridCore& core)
+    : m_view(view), m_core(core) {
+  m_timer.setSingleShot(true);
+  QObject::connect(&m_timer, &QTimer::timeout, &view, [this] { Repaint(); });
+}
+
+void CGridRepaintThrottle::Add(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+  const CBlock block{topLeft.row(), topLeft.column(), bottomRight.row(), bottomRight.column()};
+  const auto bound = [](const CBlock& a, const CBlock& b) {
+    return CBlock{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+                  std::max(a.right, b.right)};
+  };
+  // A block inside or next to one waiting (a row rewritten cell by cell)
+  // joins it.
+  bool joined = false;
+  const size_t from = m_blocks.size() > kJoinLookBack ? m_blocks.size() - kJoinLookBack : 0;
+  for (size_t i = from; i < m_blocks.size(); ++i) {
+    CBlock& b = m_blocks[i];
+    const bool inside =
+        block.top >= b.top && block.bottom <= b.bottom && block.left >= b.left && block.right <= b.right;
+    const bool rowNext =
+        block.top == b.top && block.bottom == b.bottom && block.left <= b.right + 1 && block.right + 1 >= b.left;
+    const bool colNext =
+        block.left == b.left && block.right == b.right && block.top <= b.bottom + 1 && block.bottom + 1 >= b.top;
+    if (inside || rowNext || colNext) {
+      b = bound(b, block);
+      joined = true;
+      break;
+    }
+  }
+  if (!joined && m_blocks.size() < kMaxBlocks) {
+    m_blocks.push_back(block);
+  } else if (!joined) {
+    CBlock all = block;
+    for (const CBlock& b : m_blocks) all = bound(all, b);
+    m_blocks.assign(1, all);
+  }
+  if (m_timer.isActive()) return;
+  // The first change after a quiet spell shows on the next turn of the
+  // event loop; later ones wait for the interval since the last repaint.
+  const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : kIntervalMs;
+  m_timer.start(static_cast<int>(std::max<qint64>(0, kIntervalMs - since)));
+}
+
+void CGridRepaintThrottle::Repaint() {
+  if (m_blocks.empty()) return;
+  m_sinceRepaint.start();
+  std::vector<CBlock> blocks;
+  blocks.swap(m_blocks);
+  QWidget* viewport = m_view.viewport();
+  QAbstractItemModel* model = m_view.model();
+  if (!m_view.isVisible() || model == nullptr) return;
+  const QRect visible = viewport->rect();
+  QRegion region;
+  for (const CBlock& b : blocks) {
+    const QRect first = m_view.visualRect(model->index(b.top, b.left));
+    const QRect last = m_view.visualRect(model->index(b.bottom, b.right));
+    // A corner hidden or gone: the block's rectangle is unknown.
+    if (!first.isValid() || !last.isValid()) {
+      viewport->update();
+      return;
+    }
+    QRect r = first.united(last);
+    // A covered block reaching into the changed one is drawn whole.
+    for (const CGridRange& c : m_core.CoveredRanges()) {
+      if (c.top < 1 || c.left < 1 || c.bottom - 1 < b.top || c.top - 1 > b.bottom || c.right - 1 < b.left ||
+          c.left - 1 > b.right)
+        continue;
+      r = r.united(m_view.visualRect(model->index(c.top - 1, c.left - 1)));
+    }
+    region += r.intersected(visible);
+  }
+  // The table view draws every cell once for each rectangle of the region
+  // it meets: rows and columns crossing (a cross-rate table) would draw
+  // their shared cells many times over. A region that fills most of its
+  // bounds is drawn as one rectangle.
+  const QRect bounds = region.boundingRect();
+  qint64 area = 0;
+  for (const QRect& r : region) area += static_cast<qint64>(r.width()) * r.height();
+  if (region.rectCount() > 1 && area * 2 >= static_cast<qint64>(bounds.width()) * bounds.height())
+    viewport->update(bounds);
+  else if (!region.isEmpty())
+    viewport->update(region);
 }

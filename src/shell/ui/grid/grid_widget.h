@@ -29,10 +29,16 @@
 //   sorting by a header click and for pages that follow what is in view.
 // - Ctrl+C copies the selected rows × columns as text (CopyFormat()).
 // - Live data: a value set on the core repaints only its cell; rows are
-//   virtual (no widget per cell), so large grids scroll smoothly.
+//   virtual (no widget per cell), so large grids scroll smoothly. Changed
+//   blocks repaint their own rectangles, gathered to at most one repaint
+//   every CGridRepaintThrottle::kIntervalMs (the first after a quiet spell
+//   at once), so a grid fed many updates a second does not redraw on every
+//   event-loop turn.
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -45,6 +51,33 @@
 #include "shell/ui/grid/grid_model.h"
 
 class CGridWidget;
+
+// Gathers the changed blocks of a view over the grid and repaints the
+// rectangles they cover, at most every kIntervalMs.
+class CGridRepaintThrottle {
+ public:
+  static constexpr int kIntervalMs = 40;
+  CGridRepaintThrottle(QAbstractItemView& view, const CGridCore& core);
+  // Model rows and columns of a changed block.
+  void Add(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+  bool Pending() const { return !m_blocks.empty(); }
+
+ private:
+  // Blocks kept apart before all become their bounding block, and how many
+  // of the last ones a new block may join.
+  static constexpr size_t kMaxBlocks = 4096;
+  static constexpr size_t kJoinLookBack = 8;
+  struct CBlock {
+    int top, left, bottom, right;
+  };
+  void Repaint();
+
+  QAbstractItemView& m_view;
+  const CGridCore& m_core;
+  QTimer m_timer;
+  QElapsedTimer m_sinceRepaint;
+  std::vector<CBlock> m_blocks;
+};
 
 enum class EGridScrollBar { Auto, AlwaysOn, AlwaysOff };
 
@@ -166,6 +199,9 @@ class CGridWidget : public QTableView {
 
   using QTableView::edit;
 
+  // Changed cells wait for their repaint (see CGridRepaintThrottle).
+  bool RepaintPending() const;
+
   // The page may refuse a row move (first, last, dest).
   std::function<bool(int, int, int)> allowRowMove;
 
@@ -187,6 +223,8 @@ class CGridWidget : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void updateGeometries() override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
   // Cells under a frozen view are edited in that view.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
@@ -220,4 +258,5 @@ class CGridWidget : public QTableView {
   QTableView* m_frozenRows = nullptr;
   QTableView* m_frozenCols = nullptr;
   QTableView* m_frozenCorner = nullptr;
+  CGridRepaintThrottle m_repaint{*this, m_core};
 };

@@ -154,6 +154,11 @@ TEST(PortfolioViewTest, TradesTotalsSortingAndRemoval) {
   EXPECT_EQ(grid.Look(1, 10).textColor, (CGridColor{0, 0, 255}));
   EXPECT_EQ(grid.Value(2, 7), "310.5");
   EXPECT_EQ(grid.Look(2, 10).textColor, (CGridColor{255, 0, 0}));
+  // The totals follow the prices a moment later, once for the burst.
+  const QString before = page.TotalsLine()->text();
+  EXPECT_TRUE(page.TotalsPending());
+  EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !page.TotalsPending(); }, 2000));
+  EXPECT_NE(page.TotalsLine()->text(), before);
   EXPECT_TRUE(page.TotalsLine()->text().contains(QStringLiteral("Total Profit Ratio")));
   EXPECT_FALSE(GrabToPng(page, "portfolio_page").empty());
 
