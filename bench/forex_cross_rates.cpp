@@ -4,13 +4,11 @@
 // currency's row and column. Reports the share of the wall time the UI
 // thread spent busy (its CPU time), repaints included.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -35,11 +33,7 @@ struct COfflineHost : IForexGridHost {
 };
 
 void BM_ForexCrossRates(benchmark::State& state) {
-  int argc = 1;
-  char name[] = "forex_cross_rates";
-  char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
+  cv_bench::CBenchApplication app("forex_cross_rates");
   for (auto _ : state) {
     CGridWidget widget;
     COfflineHost host;

@@ -3,13 +3,11 @@
 // quote watchers would deliver them. Reports the share of the wall time
 // the UI thread spent busy (its CPU time), updates and repaints included.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -25,11 +23,7 @@ constexpr int kTickMs = 5;
 constexpr int kSeconds = 10;
 
 void BM_GridUpdates(benchmark::State& state) {
-  int argc = 1;
-  char name[] = "grid_updates";
-  char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
+  cv_bench::CBenchApplication app("grid_updates");
   for (auto _ : state) {
     CGridWidget grid(nullptr, kRows, kCols);
     CGridStyle standard;

@@ -4,13 +4,11 @@
 // throttle and its one-second timer. Reports the share of the wall time the
 // UI thread spent busy (its CPU time), parsing and repaints included.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -29,11 +27,7 @@ constexpr int kSeconds = 10;
 constexpr const char* kFieldChars = "A0S00008O16624Z32340148256464572I80";
 
 void BM_OptionChainUpdates(benchmark::State& state) {
-  int argc = 1;
-  char name[] = "option_chain_updates";
-  char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
+  cv_bench::CBenchApplication app("option_chain_updates");
   for (auto _ : state) {
     CCorvantiViewOption page;
     page.resize(1280, 800);

@@ -5,11 +5,9 @@
 // share of the wall time the UI thread spent busy (its CPU time), repaints
 // included.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -34,11 +32,7 @@ std::string SymbolName(int i) {
 }
 
 void BM_PortfolioUpdates(benchmark::State& state) {
-  int argc = 1;
-  char name[] = "portfolio_updates";
-  char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
+  cv_bench::CBenchApplication app("portfolio_updates");
   for (auto _ : state) {
     // The holdings come in as a page file does.
     CPortfolioHoldings holdings;

@@ -10,11 +10,29 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace cv_bench {
+
+// The widgets application a benchmark runs in: the offscreen platform
+// unless the caller chose one.
+class CBenchApplication {
+ public:
+  explicit CBenchApplication(const char* name) : m_argv{const_cast<char*>(name), nullptr} {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    m_app = std::make_unique<QApplication>(m_argc, m_argv);
+  }
+
+ private:
+  int m_argc = 1;
+  char* m_argv[2];
+  std::unique_ptr<QApplication> m_app;
+};
 
 inline double ThreadCpuSeconds() {
   timespec ts{};

@@ -14,6 +14,7 @@
 #include "link/client/client_shell.h"
 #include "pages/search/search_tables.h"
 #include "pages/search/stock_filter.h"
+#include "platform/ui/prompt.h"
 #include "shell/controls/ui/striped_lists.h"
 
 class QComboBox;
@@ -160,6 +161,7 @@ class CStockSearchPage : public QWidget, public CStockSearchHook, private IRepor
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QString AskFilterFile(CFileQuestion::Kind kind, int captionId);
   QString CellText(int row, int column) const override;
   void FillMarketTree();
   void SyncTicks();

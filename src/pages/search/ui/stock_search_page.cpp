@@ -243,36 +243,36 @@ void CStockSearchPage::OnConditionDoubleClick(int row) {
   m_btnModify->setEnabled(true);
 }
 
-void CStockSearchPage::OnSaveFilter() {
+// The ".ssf" file the user chooses in the program folder; empty when cancelled.
+QString CStockSearchPage::AskFilterFile(CFileQuestion::Kind kind, int captionId) {
   CFileQuestion q;
-  q.kind = CFileQuestion::kSave;
-  q.caption = ResText(kIdsSaveFilter).remove(QLatin1Char('&'));
+  q.kind = kind;
+  q.caption = ResText(captionId).remove(QLatin1Char('&'));
   q.folder = m_hooks.programFolder ? QFile::decodeName(m_hooks.programFolder().c_str()) : QString();
   q.filters = {FilterFileFilter()};
   q.defaultSuffix = QStringLiteral("ssf");
   const QStringList chosen = GetPromptService().AskFiles(this, q);
-  if (chosen.isEmpty()) return;
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+void CStockSearchPage::OnSaveFilter() {
+  const QString file = AskFilterFile(CFileQuestion::kSave, kIdsSaveFilter);
+  if (file.isEmpty()) return;
   std::string error;
-  if (!SaveFilterFile(std::filesystem::path(QFile::encodeName(chosen.front()).toStdString()), m_conditions, &error))
-    GetPromptService().ShowMessage(
-        this, QStringLiteral("%1 could not be saved: %2").arg(chosen.front(), QString::fromStdString(error)),
-        EPromptIcon::kError);
+  if (!SaveFilterFile(std::filesystem::path(QFile::encodeName(file).toStdString()), m_conditions, &error))
+    GetPromptService().ShowMessage(this,
+                                   QStringLiteral("%1 could not be saved: %2").arg(file, QString::fromStdString(error)),
+                                   EPromptIcon::kError);
 }
 
 void CStockSearchPage::OnLoadFilter() {
-  CFileQuestion q;
-  q.kind = CFileQuestion::kOpen;
-  q.caption = ResText(kIdsLoadFilter).remove(QLatin1Char('&'));
-  q.folder = m_hooks.programFolder ? QFile::decodeName(m_hooks.programFolder().c_str()) : QString();
-  q.filters = {FilterFileFilter()};
-  q.defaultSuffix = QStringLiteral("ssf");
-  const QStringList chosen = GetPromptService().AskFiles(this, q);
-  if (chosen.isEmpty()) return;
+  const QString file = AskFilterFile(CFileQuestion::kOpen, kIdsLoadFilter);
+  if (file.isEmpty()) return;
   std::string error;
-  const auto text = ReadFilterFile(std::filesystem::path(QFile::encodeName(chosen.front()).toStdString()), &error);
+  const auto text = ReadFilterFile(std::filesystem::path(QFile::encodeName(file).toStdString()), &error);
   if (!text) {
     GetPromptService().ShowMessage(
-        this, QStringLiteral("%1 could not be opened: %2").arg(chosen.front(), QString::fromStdString(error)),
+        this, QStringLiteral("%1 could not be opened: %2").arg(file, QString::fromStdString(error)),
         EPromptIcon::kError);
     return;
   }
