@@ -2,7 +2,6 @@
 // views' common page header, newest transactions first.
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QSplitter>
 
@@ -11,7 +10,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/striped_lists.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/print_job.h"
 
 namespace {
 
@@ -142,12 +141,7 @@ bool CCorvantiViewIntraDay::PrintPages(QPrinter& printer) {
 
 void CCorvantiViewIntraDay::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
-  if (const CViewHooks& hooks = GetViewHooks(); hooks.choosePrinter) {
-    if (!hooks.choosePrinter(this, printer)) return;
-  } else {
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-  }
+  if (!ChoosePrinter(this, printer)) return;
   PrintPages(printer);
 }
 

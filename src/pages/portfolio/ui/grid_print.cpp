@@ -13,7 +13,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/grid/grid_core.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/print_job.h"
 
 bool PrintGridPages(QPrinter& printer, CCorvantiView& view, const CGridCore& grid, const CGridPrintJob& job,
                     CGridPrintState& state) {
@@ -83,7 +83,6 @@ bool PrintGridPages(QPrinter& printer, CCorvantiView& view, const CGridCore& gri
 
 void RunGridPrintCommand(CCorvantiView& view, const std::function<bool(QPrinter&)>& print) {
   QPrinter printer(QPrinter::HighResolution);
-  const auto& hooks = GetViewHooks();
-  if (hooks.choosePrinter && !hooks.choosePrinter(&view, printer)) return;
+  if (!ChoosePrinter(&view, printer)) return;
   print(printer);
 }
