@@ -162,6 +162,6 @@ void CCorvantiViewChart::CopyStudies(CCorvantiViewChart& source) {
       if (copy) mine.push_back(std::move(copy));
     }
   }
-  RecalcAllStudies();
+  RecalcAllStudies(true);
   Redraw(1);
 }

@@ -179,25 +179,9 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
   m_symbols[n] = code;
   // Only a compare symbol makes a compare chart; a spread's legs do not.
   if (n == 1) m_compare = m_symbols[1].empty() || HasSpreadFormula() ? 0 : 1;
-  MarkSeriesStudies(n);
+  MarkSeriesStudies(n, true);
   if (m_hooks.refillDataList) m_hooks.refillDataList();
   return true;
-}
-
-void CCorvantiViewChart::MarkSeriesStudies(int n) {
-  for (auto& list : m_layout->paneStudies)
-    for (auto& study : list)
-      if (study && study->GetSeriesIndex() == n) study->SetNeedRecalc(true);
-}
-
-void CCorvantiViewChart::RecalcAllStudies() {
-  m_layout->studiesDeferred = false;
-  for (auto& list : m_layout->paneStudies)
-    for (auto& study : list) {
-      if (!study) continue;
-      study->SetNeedRecalc(true);
-      study->EnsureStudyData();
-    }
 }
 
 void CCorvantiViewChart::ReleaseSeries(int n) {
@@ -311,7 +295,7 @@ void CCorvantiViewChart::SetBarPeriod(const CBarPeriod& period) {
     }
   }
   ResetRange();
-  RecalcAllStudies();
+  RecalcAllStudies(true);
 }
 
 void CCorvantiViewChart::ResetRange() {
@@ -425,7 +409,7 @@ void CCorvantiViewChart::SetPaneKind(int pane, int16_t kind) {
   if (pane == 0 && kind != m_layout->paneKinds[0] && (positional(kind) || positional(m_layout->paneKinds[0])))
     ResetVisibleLimit();
   m_layout->paneKinds[pane] = kind;
-  if (!(kind == kPanePlain && pane != 0)) RecalcAllStudies();
+  if (!(kind == kPanePlain && pane != 0)) RecalcAllStudies(true);
 }
 
 void CCorvantiViewChart::SetAutoUpdate(bool on, bool moveEnd) {

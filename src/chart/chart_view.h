@@ -1213,8 +1213,6 @@ class CCorvantiViewChart {
   void FinishMerge(int n, int32_t outCount);
   void ResetVisibleToEnd(bool firstToo);
   const CChartCalendar& Calendar() const;
-  void RecalcAllStudies();
-  void MarkSeriesStudies(int n);
 
   CChartViewHooks m_hooks;
   CViewDataClient* m_pDataClient = nullptr;

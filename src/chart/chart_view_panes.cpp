@@ -145,7 +145,7 @@ void CCorvantiViewChart::RebuildPanes() {
     }
     CreatePaneChart(p, code);
   }
-  if (!m_layout->studiesDeferred) RecalcAllStudies();
+  if (!m_layout->studiesDeferred) RecalcAllStudies(true);
   if (m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
     m_layout->paneCharts[0]->RefreshSignals(0, nullptr, nullptr);
   if (m_hooks.rebuildPositions) m_hooks.rebuildPositions();
