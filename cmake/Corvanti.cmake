@@ -49,12 +49,13 @@ endfunction()
 # its file, and a macro a file defines is #undef'd at its end. A file that
 # includes its own moc output compiles alone.
 set(CV_UNITY_BATCH 8 CACHE STRING "Library files compiled as one unit (0: each file alone)")
+# A target's sources compiled `batch` files a unit.
+function(_cv_unity_batches target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch})
+endfunction()
 function(cv_lib_unity target)
   if(CV_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON
-      UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${CV_UNITY_BATCH})
+    _cv_unity_batches(${target} ${CV_UNITY_BATCH})
     foreach(_src IN LISTS ARGN)
       if(_src MATCHES "\\.cpp$")
         file(STRINGS ${_src} _moc REGEX "#include \"[^\"]*\\.moc\"")
@@ -182,11 +183,8 @@ endfunction()
 set(CV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit (0: each file alone)")
 function(cv_test_unity target)
   if(CV_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON
-      UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${CV_TEST_UNITY_BATCH}
-      UNITY_BUILD_UNIQUE_ID CV_TEST_NS)
+    _cv_unity_batches(${target} ${CV_TEST_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID CV_TEST_NS)
   else()
     target_compile_definitions(${target} PRIVATE CV_TEST_NS=)
   endif()
