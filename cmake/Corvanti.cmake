@@ -42,6 +42,31 @@ function(cv_apply_build_options)
   endif()
 endfunction()
 
+# Library sources build as unity batches too (CV_UNITY_BATCH files a unit, 0
+# turns it off): the standard, Qt and project headers a batch includes are
+# parsed once, not once per file. Files of one batch share one anonymous
+# namespace, so an internal name is defined once per library or named for
+# its file, and a macro a file defines is #undef'd at its end. A file that
+# includes its own moc output compiles alone.
+set(CV_UNITY_BATCH 8 CACHE STRING "Library files compiled as one unit (0: each file alone)")
+# A target's sources compiled `batch` files a unit.
+function(_cv_unity_batches target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch})
+endfunction()
+function(cv_lib_unity target)
+  if(CV_UNITY_BATCH GREATER 0)
+    _cv_unity_batches(${target} ${CV_UNITY_BATCH})
+    foreach(_src IN LISTS ARGN)
+      if(_src MATCHES "\\.cpp$")
+        file(STRINGS ${_src} _moc REGEX "#include \"[^\"]*\\.moc\"")
+        if(_moc)
+          set_source_files_properties(${_src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # cv_add_library(<name> [UNDER folder] [EXCLUDE folders...] [DEPS libs...]):
 # a logic library from every .cpp below the current folder (or below its
 # sub-folder UNDER), leaving out any ui/ folder (widgets are separate targets)
@@ -70,6 +95,7 @@ function(cv_add_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  cv_lib_unity(${name} ${_srcs})
   _cv_pch(${name} cv_std_pch "" "" ${CV_STD_PCH_HEADERS})
 endfunction()
 
@@ -157,11 +183,8 @@ endfunction()
 set(CV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit (0: each file alone)")
 function(cv_test_unity target)
   if(CV_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON
-      UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${CV_TEST_UNITY_BATCH}
-      UNITY_BUILD_UNIQUE_ID CV_TEST_NS)
+    _cv_unity_batches(${target} ${CV_TEST_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID CV_TEST_NS)
   else()
     target_compile_definitions(${target} PRIVATE CV_TEST_NS=)
   endif()
@@ -262,6 +285,7 @@ function(cv_add_ui_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
+  cv_lib_unity(${name} ${_srcs})
   _cv_qt_target(${name})
   _cv_autogen_follows_sources(${name} "${_srcs}")
 endfunction()

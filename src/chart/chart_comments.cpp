@@ -7,6 +7,7 @@
 
 #include "chart/chart_comment_editor.h"
 #include "chart/chart_comment_texts.h"
+#include "chart/chart_context_menu.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kCmdObjectProperty = 33447;
 constexpr const char* kNoSheet = "not available in this version";
 
 bool ValidIndex(int i, size_t size) { return i >= 0 && i < static_cast<int>(size); }
@@ -270,7 +270,7 @@ void CCorvantiViewChart::EditComment() {
   if (!ValidIndex(i, t.comments.size())) return;
   const CChartCommandHooks& h = m_input->commandHooks;
   if (!h.editComment) {
-    SayCommand(kCmdObjectProperty, kNoSheet);
+    SayCommand(kMenuCmdObjectProperties, kNoSheet);
     return;
   }
   CChartComment edited = t.comments[static_cast<size_t>(i)];
@@ -319,7 +319,7 @@ void CCorvantiViewChart::EditMark() {
   if (!ValidIndex(i, t.marks.size())) return;
   const CChartCommandHooks& h = m_input->commandHooks;
   if (!h.editMark) {
-    SayCommand(kCmdObjectProperty, kNoSheet);
+    SayCommand(kMenuCmdObjectProperties, kNoSheet);
     return;
   }
   CChartMark edited = t.marks[static_cast<size_t>(i)];

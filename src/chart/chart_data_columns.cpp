@@ -6,7 +6,7 @@
 
 namespace {
 
-const CResString kTexts[] = {
+const CResString kColumnTexts[] = {
     {kStringDataColumns, "Date,Open,High,Low,Close,Volume,Turnover,Open Interest,", nullptr, nullptr},
     {kStringLastTrade, "L.Trade", nullptr, nullptr},
 };
@@ -24,7 +24,7 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 
 void RegisterColumnStrings() {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterMissingStrings(kTexts); });
+  std::call_once(once, [] { RegisterMissingStrings(kColumnTexts); });
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-const CResString kTexts[] = {
+const CResString kWindowTexts[] = {
     {kStringChartData, "Chart Data", nullptr, nullptr},
     {kStringChartDataList, "Chart Data List", nullptr, nullptr},
     {kStringDataListColumns, "Item,Value,", nullptr, nullptr},
@@ -30,7 +30,7 @@ const CResString kTexts[] = {
 
 void RegisterTexts() {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterMissingStrings(kTexts); });
+  std::call_once(once, [] { RegisterMissingStrings(kWindowTexts); });
 }
 
 CGridColor GridColor(ChartColor colour) { return {ChartRed(colour), ChartGreen(colour), ChartBlue(colour)}; }

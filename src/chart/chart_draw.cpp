@@ -51,8 +51,6 @@ void RegisterDrawStrings() {
   (void)done;
 }
 
-bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
-
 int KindCode(int kind) { return kind; }
 bool IsPriceKind(int kind) { return KindCode(kind) >= 41 && KindCode(kind) <= 47; }
 bool IsVolumeKind(int kind) { return KindCode(kind) >= 48 && KindCode(kind) <= 54; }
@@ -140,7 +138,7 @@ void CCorvantiViewChart::StoreTimeStripRect() {
 }
 
 std::pair<int32_t, int32_t> CCorvantiViewChart::GetPaneBorder(int pane) const {
-  return IsPane(pane) ? m_layout->paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
+  return IsChartPane(pane) ? m_layout->paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
 }
 
 void CCorvantiViewChart::RescaleIfNeeded(int rescale) {
@@ -434,7 +432,7 @@ void CCorvantiViewChart::DrawPaneContents(CChartDC& dc, int pane, CChart& chart)
 }
 
 void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout) {
-  if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;
+  if (m_hideLegends || GetTimeAxis().empty() || !IsChartPane(pane)) return;
   dc.Save();
   dc.SetFont(m_layout->drawFont);
   dc.SetTextColor(GetLegendColor(0));
@@ -565,7 +563,7 @@ void CCorvantiViewChart::DrawPaneLegendFor(CChartDC& dc, int pane, int32_t posit
 }
 
 void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags) {
-  if (m_hideLegends || GetTimeAxis().empty() || !IsPane(pane)) return;
+  if (m_hideLegends || GetTimeAxis().empty() || !IsChartPane(pane)) return;
   const CPriceSeries* target = GetSeries(series);
   if (!target || bar < 0 || bar >= target->GetBarCount()) return;
   dc.Save();

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
-
 constexpr int kMsgNotEnoughSelected = 10510;
 constexpr int kCaptionTime = 33360;
 constexpr int kCaptionOpen = 16577;
@@ -331,7 +329,7 @@ void CCorvantiViewChart::OnLButtonDown(uint32_t flags, CChartPoint point) {
 
   Redraw(0);
   if (in.valueCursor.on) in.valueCursor.held = true;
-  if (in.border.hover && IsPane(in.border.pane)) {
+  if (in.border.hover && IsChartPane(in.border.pane)) {
     in.border.active = true;
     m_layout->layoutHeld = 1;
     in.cursorBeforeDrag = in.cursor;
@@ -414,7 +412,7 @@ void CCorvantiViewChart::OnMouseMove(uint32_t flags, CChartPoint point) {
 
   if (in.border.active) {
     in.cursor = EChartCursor::kSize;
-    if (IsPane(in.border.pane)) {
+    if (IsChartPane(in.border.pane)) {
       in.dragOverlay.borderLine = true;
       in.dragOverlay.borderY = point.y;
       in.border.current = point;
@@ -439,7 +437,7 @@ void CCorvantiViewChart::OnMouseMove(uint32_t flags, CChartPoint point) {
   }
 
   if (!in.placing || in.zoom.armed) {
-    if (IsPane(in.scaleDragPane)) {
+    if (IsChartPane(in.scaleDragPane)) {
       if (CChart* chart = GetPaneChart(in.scaleDragPane)) {
         in.dragOverlay.scaleGuides.clear();
         chart->GetAxisDragGuides(point, in.scaleOrigin, in.dragOverlay.scaleGuides);
@@ -599,7 +597,7 @@ void CCorvantiViewChart::OnLButtonUp(uint32_t flags, CChartPoint point) {
     in.border.active = false;
     in.cursor = in.cursorBeforeDrag;
     const int i = in.border.pane;
-    if (IsPane(i)) {
+    if (IsChartPane(i)) {
       const int32_t dy = point.y - in.border.start.y;
       const float area = static_cast<float>(std::max(1, m_layout->chartArea.Height()));
       CChartRect& above = m_layout->paneRects[static_cast<size_t>(i)];
@@ -622,7 +620,7 @@ void CCorvantiViewChart::OnLButtonUp(uint32_t flags, CChartPoint point) {
   if (in.placing) {
     EndZoomSelect();
     in.placing = 0;
-  } else if (IsPane(in.scaleDragPane)) {
+  } else if (IsChartPane(in.scaleDragPane)) {
     if (CChart* chart = GetPaneChart(in.scaleDragPane)) chart->EndAxisDrag(in.scaleLast, point, in.scaleOrigin);
     in.scaleDragPane = -999;
     in.dragOverlay.scaleGuides.clear();

@@ -12,14 +12,8 @@
 #include "shell/controls/color_palette.h"
 #include "shell/view/view_client.h"
 
-namespace {
-
-bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
-
-}  // namespace
-
 void CCorvantiViewChart::CollapsePane(int n) {
-  if (!IsPane(n)) return;
+  if (!IsChartPane(n)) return;
   CChartViewLayout& l = *m_layout;
   const int32_t h = l.paneRects[static_cast<size_t>(n)].Height();
   const float area = static_cast<float>(std::max(1, l.chartArea.Height()));

@@ -74,6 +74,7 @@ bool IsUsableChartSymbol(std::string_view text);
 
 constexpr int kChartSeriesSlots = 3;
 constexpr int kChartPanes = 6;
+inline bool IsChartPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 constexpr int kChartMaxSessions = 5;
 
 // Pane kind characters: ')' .. '/' the chart types 0-6, '(' studies only,

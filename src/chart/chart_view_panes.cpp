@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsPane(int pane) { return pane >= 0 && pane < kChartPanes; }
-
 // Folds one side code into a running common code: 0 none yet, 12 mixed.
 int16_t MergeSide(int16_t common, int16_t code) {
   if (code < 10 || code > 12) return common;
@@ -51,7 +49,7 @@ std::string PeriodChartName(int32_t periodType, int32_t /*language*/) {
 // ---- pane elements ----
 
 int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
-  if (!IsPane(pane)) return 0;
+  if (!IsChartPane(pane)) return 0;
   m_receivingDisplay = 0;
   if (code == kPaneEmpty) return 0;
   const CChartRect rect = m_layout->paneRects[pane];
@@ -98,7 +96,7 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
 }
 
 void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
-  if (!IsPane(pane)) return;
+  if (!IsChartPane(pane)) return;
   std::vector<CTradeSignal*> signals;
   if (pane == 0 && m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
     m_layout->paneCharts[0]->DetachSignals(signals);
@@ -116,7 +114,7 @@ void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
 }
 
 void CCorvantiViewChart::DeletePaneChart(int pane) {
-  if (!IsPane(pane) || !m_layout->paneCharts[pane]) return;
+  if (!IsChartPane(pane) || !m_layout->paneCharts[pane]) return;
   if (m_input->selected == m_layout->paneCharts[pane].get()) m_input->selected = nullptr;
   m_layout->paneCharts[pane].reset();
   m_layout->paneKinds[pane] = kPaneEmpty;
@@ -127,7 +125,7 @@ void CCorvantiViewChart::DeleteAllPaneCharts() {
 }
 
 void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) {
-  if (!IsPane(pane)) return;
+  if (!IsChartPane(pane)) return;
   for (auto& study : m_layout->paneStudies[pane]) {
     if (!study) continue;
     study->SetChart(chart);
@@ -172,7 +170,7 @@ CChartRect CCorvantiViewChart::GetPanePlotRect(int pane) const {
 }
 
 bool CCorvantiViewChart::HasBothScaleStudy(int pane) const {
-  if (!IsPane(pane)) return false;
+  if (!IsChartPane(pane)) return false;
   for (const auto& study : m_layout->paneStudies[pane])
     if (study && study->GetScaleSide() == 12) return true;
   return false;
@@ -230,17 +228,19 @@ void CCorvantiViewChart::ResetVisibleLimit() {
 }
 
 CChartRect CCorvantiViewChart::GetPaneRect(int pane) const {
-  return IsPane(pane) ? m_layout->paneRects[pane] : CChartRect{};
+  return IsChartPane(pane) ? m_layout->paneRects[pane] : CChartRect{};
 }
 
 void CCorvantiViewChart::SetPaneRect(int pane, const CChartRect& rect) {
-  if (IsPane(pane)) m_layout->paneRects[pane] = rect;
+  if (IsChartPane(pane)) m_layout->paneRects[pane] = rect;
 }
 
-CChartStudyList& CCorvantiViewChart::GetPaneStudies(int pane) { return m_layout->paneStudies[IsPane(pane) ? pane : 0]; }
+CChartStudyList& CCorvantiViewChart::GetPaneStudies(int pane) {
+  return m_layout->paneStudies[IsChartPane(pane) ? pane : 0];
+}
 
 bool CCorvantiViewChart::PaneHasSeries(int pane, int n) const {
-  if (!IsPane(pane)) return false;
+  if (!IsChartPane(pane)) return false;
   const std::vector<int>& list = m_layout->paneSeries[pane];
   return std::find(list.begin(), list.end(), n) != list.end();
 }
@@ -255,7 +255,7 @@ int16_t CCorvantiViewChart::GetScaleSide() const {
 }
 
 int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const {
-  if (!IsPane(pane)) return 0;
+  if (!IsChartPane(pane)) return 0;
   int16_t common = 0;
   for (int n : m_layout->paneSeries[pane]) {
     const int16_t code = GetSeriesScaleSide(n);
@@ -268,7 +268,7 @@ int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const {
 }
 
 int16_t CCorvantiViewChart::GetPaneStudyScaleSide(int pane) const {
-  if (!IsPane(pane)) return 0;
+  if (!IsChartPane(pane)) return 0;
   int16_t common = 0;
   for (const auto& study : m_layout->paneStudies[pane])
     if (study) common = MergeSide(common, study->GetScaleSide());

@@ -7,6 +7,7 @@
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/digits.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
 
@@ -17,7 +18,6 @@ const CGuid kSpreadTag =
     CGuid::FromFields(0xA9A256C0, 0x5053, 0x4AEA, {0x96, 0xC2, 0xF8, 0x60, 0x3E, 0xBF, 0xE4, 0x24});
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOperator(char c) { return c == '_' || c == '+' || c == '-' || c == '*' || c == '/'; }
 
 // Lower-cases ASCII letters only: symbols may hold Big5 bytes.

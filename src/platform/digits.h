@@ -6,6 +6,20 @@
 #include <cstdint>
 #include <string_view>
 
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number a text begins with (0 when it begins with no digit),
+// saturating at UINT64_MAX; the text after the digits is ignored.
+inline uint64_t LeadingDecimalValue(std::string_view s) {
+  uint64_t v = 0;
+  for (char c : s) {
+    if (!IsDigit(c)) break;
+    const uint64_t next = v * 10 + static_cast<uint64_t>(c - '0');
+    v = next / 10 == v ? next : UINT64_MAX;
+  }
+  return v;
+}
+
 // Decimal digits, at most 18 (so the value cannot overflow). An empty text
 // reads as 0.
 inline bool ReadDecimalDigits(std::string_view digits, int64_t& out) {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/digits.h"
+
 namespace {
 
 locale_t CLocale() {
@@ -40,8 +42,6 @@ std::string VFormat(const char* format, va_list args) {
   std::vsnprintf(big.data(), big.size(), format, args);
   return std::string(big.data(), static_cast<size_t>(n));
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "%.1f" of v with the trailing zero and then the point cut.
 std::string OneDecimal(double v) {

@@ -9,11 +9,11 @@ namespace {
 // A carriage return left over from a stray "\r\r\n" counts as a blank: a
 // value never holds one (a write turns it into a blank), and a rewrite with
 // the file's line end would drop it.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+std::string_view TrimProfileBlanks(std::string_view s) {
+  while (!s.empty() && IsProfileBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsProfileBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -30,22 +30,22 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 // "[name]" (blanks allowed around and inside the brackets) -> name.
 bool SectionName(std::string_view line, std::string_view& name) {
-  line = Trim(line);
+  line = TrimProfileBlanks(line);
   if (line.size() < 2 || line.front() != '[') return false;
   size_t close = line.find(']');
   if (close == std::string_view::npos) return false;
-  name = Trim(line.substr(1, close - 1));
+  name = TrimProfileBlanks(line.substr(1, close - 1));
   return true;
 }
 
 // "key=value" -> key, value (trimmed). Comments and lines without '=' fail.
 bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
-  std::string_view t = Trim(line);
+  std::string_view t = TrimProfileBlanks(line);
   if (t.empty() || t.front() == ';' || t.front() == '[') return false;
   size_t eq = t.find('=');
   if (eq == std::string_view::npos) return false;
-  key = Trim(t.substr(0, eq));
-  value = Trim(t.substr(eq + 1));
+  key = TrimProfileBlanks(t.substr(0, eq));
+  value = TrimProfileBlanks(t.substr(eq + 1));
   return true;
 }
 
@@ -64,8 +64,8 @@ std::string OneLine(std::string_view s) {
 
 // Names that could not be found again once written.
 bool BadName(std::string_view section, std::string_view key) {
-  section = Trim(section);
-  key = Trim(key);
+  section = TrimProfileBlanks(section);
+  key = TrimProfileBlanks(key);
   return section.empty() || key.empty() || section.find(']') != std::string_view::npos ||
          key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[';
 }
@@ -120,7 +120,7 @@ bool CProfileFile::Save(std::string* error) {
 }
 
 int CProfileFile::FindSection(std::string_view section) const {
-  section = Trim(section);
+  section = TrimProfileBlanks(section);
   for (size_t i = 0; i < m_lines.size(); ++i) {
     std::string_view name;
     if (SectionName(m_lines[i], name) && EqualNoCase(name, section)) return static_cast<int>(i);
@@ -136,7 +136,7 @@ int CProfileFile::SectionEnd(int sectionLine) const {
 }
 
 int CProfileFile::FindKey(int sectionLine, std::string_view key) const {
-  key = Trim(key);
+  key = TrimProfileBlanks(key);
   const int end = SectionEnd(sectionLine);
   for (int i = sectionLine + 1; i < end; ++i) {
     std::string_view k, v;
@@ -197,14 +197,14 @@ int CProfileFile::GetInt(std::string_view section, std::string_view key, int def
 
 void CProfileFile::SetString(std::string_view sectionIn, std::string_view keyIn, std::string_view valueIn) {
   // A line end inside a name or value would make lines of its own.
-  const std::string sectionText = OneLine(Trim(sectionIn));
-  const std::string keyText = OneLine(Trim(keyIn));
+  const std::string sectionText = OneLine(TrimProfileBlanks(sectionIn));
+  const std::string keyText = OneLine(TrimProfileBlanks(keyIn));
   const std::string valueText = OneLine(valueIn);
   std::string_view section = sectionText, key = keyText, value = valueText;
   const std::string line = std::string(key) + "=" + std::string(value);
   int s = FindSection(section);
   if (s < 0) {
-    if (!m_lines.empty() && !Trim(m_lines.back()).empty()) m_lines.emplace_back();
+    if (!m_lines.empty() && !TrimProfileBlanks(m_lines.back()).empty()) m_lines.emplace_back();
     m_lines.push_back("[" + std::string(section) + "]");
     m_lines.push_back(line);
     m_finalEol = true;
@@ -220,7 +220,7 @@ void CProfileFile::SetString(std::string_view sectionIn, std::string_view keyIn,
   }
   // After the last non-blank line of the section.
   int insert = SectionEnd(s);
-  while (insert - 1 > s && Trim(m_lines[insert - 1]).empty()) --insert;
+  while (insert - 1 > s && TrimProfileBlanks(m_lines[insert - 1]).empty()) --insert;
   m_lines.insert(m_lines.begin() + insert, line);
   if (insert == static_cast<int>(m_lines.size()) - 1) m_finalEol = true;
 }

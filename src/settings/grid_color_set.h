@@ -15,6 +15,25 @@ class CAppSettings;
 struct GridColorSet {
   static constexpr int kEntries = 16;
   static constexpr int kXRowEntry = 15;
+  // The entries in order.
+  enum EEntry : int {
+    kGridColor = 0,
+    kEvenRowColor,
+    kHeaderColor,
+    kFontColor,
+    kHeaderFontColor,
+    kUpdateColor,
+    kBackUpdateColor,
+    kPriceUpColor,
+    kPriceDownColor,
+    kBidAskUpFontColor,
+    kBidAskUpBackColor,
+    kBidAskDownFontColor,
+    kBidAskDownBackColor,
+    kLinesColor,
+    kXRowColor,
+    kXRow
+  };
   std::array<uint32_t, kEntries> values{};
 
   bool operator==(const GridColorSet&) const = default;

@@ -103,7 +103,6 @@ class CMainFrameLogic : public CLinkShell {
   static constexpr int kCmdConnect = 10640;
   static constexpr int kImageOffline = 0;
   static constexpr int kImageOnline = 19;
-  static constexpr int kConnectionNoticeKind = 69;
   static constexpr int kIdsStartingConnection = 11202;
   static constexpr int kIdsConnectionLost = 11225;
 

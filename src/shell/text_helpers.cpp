@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/digits.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/textconv.h"
@@ -14,8 +15,6 @@
 namespace {
 
 std::atomic<int> g_codePageKind{0};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 
 QColor ToQColor(ChartColor color) { return QColor(ChartRed(color), ChartGreen(color), ChartBlue(color)); }
 
+QRect ToQRect(const CChartRect& r) { return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())); }
+
 namespace {
 
 Qt::PenStyle ToQtStyle(EChartPenStyle style) {
@@ -24,8 +26,6 @@ Qt::PenStyle ToQtStyle(EChartPenStyle style) {
   }
   return Qt::SolidLine;
 }
-
-QRect ToQRect(const CChartRect& r) { return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())); }
 
 }  // namespace
 

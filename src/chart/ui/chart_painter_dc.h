@@ -8,6 +8,7 @@
 
 #include <QtCore/QLine>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -23,6 +24,8 @@
 class QPainter;
 
 QColor ToQColor(ChartColor color);
+// A chart rectangle as a Qt one; a negative width or height becomes 0.
+QRect ToQRect(const CChartRect& r);
 
 class CChartPainterDC : public CChartDC {
  public:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "chart/chart_view.h"
+#include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
@@ -22,8 +23,6 @@ namespace {
 
 // The data rows are printed at this size, in the chart font's face.
 constexpr double kRowFontPoints = 10.0;
-
-QRect ToQRect(const CChartRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
 
 bool TellPrintFailed(QWidget* parent) {
   GetPromptService().ShowMessage(parent, ResText(IDS_PRINT_FAILED), EPromptIcon::kError);

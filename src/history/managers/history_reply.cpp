@@ -6,7 +6,6 @@
 #include "platform/digits.h"
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBase95(unsigned char c) { return c >= 32 && c <= 126; }
 bool IsTail(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0' || c == '\t'; }
 }  // namespace

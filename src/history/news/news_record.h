@@ -3,6 +3,7 @@
 // lists they travel and are kept in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ class CNewsRecord {
   // A record read without a story gets an empty story. Throws
   // CArchiveException on truncated data.
   virtual void Serialize(CArchive& ar);
+  // The smallest archived record: two characters, group, time, three empty
+  // strings and the story flag (what a stored count is checked against).
+  static constexpr size_t kMinArchiveBytes = 1 + 1 + 2 + 4 + 1 + 1 + 4 + 1;
 
   // Stores the codes with leading and trailing blanks removed.
   void SetRelatedCodes(std::string_view codes);

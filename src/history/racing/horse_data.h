@@ -41,6 +41,25 @@ std::string WithoutChar(std::string text, char c);
 // without digits; capped so that a long run cannot overflow).
 int LeadingRaceNumber(const std::string& code);
 
+// The races and horses the race and pair objects serve (the pair matrix
+// holds kHorses x kHorses cells).
+inline constexpr int kFirstRace = 1;
+inline constexpr int kLastRace = 14;
+inline constexpr int kHorses = 14;
+inline constexpr int kCells = kHorses * kHorses;
+// A value this close to 0 is none (a scratched horse).
+inline constexpr double kZero = 0.00001;
+// The first horse's record from the item id of the race's "R%dA" record
+// (one record every two ids).
+inline constexpr int kHorseOffset = 568;
+
+inline bool ValidRace(int race) { return race >= kFirstRace && race <= kLastRace; }
+// The race's record and its pair matrix.
+inline std::string RaceCode(int race) { return "R" + std::to_string(race) + "A"; }
+inline std::string MatrixCode(int race) { return "JC" + std::to_string(race) + "D1"; }
+// The first watcher key of a category's items of a race.
+inline uint16_t CategoryKey(int category, int race) { return static_cast<uint16_t>(category * 1000 + race); }
+
 }  // namespace racing
 
 class CHorseData {

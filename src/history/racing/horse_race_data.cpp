@@ -9,25 +9,12 @@
 
 namespace {
 
-constexpr int kFirstRace = 1;
-constexpr int kLastRace = 14;
-constexpr int kHorses = 14;
-constexpr int kCells = kHorses * kHorses;
-constexpr double kZero = 0.00001;
-
 // Offsets from the item id of the race's "R%dA" record.
 constexpr int kSelectionOffset[2][2] = {{111, 116}, {118, 486}};
 constexpr int kAmountOffset = 564;
-constexpr int kHorseOffset = 568;
 constexpr int kNameOffset = 19;
 
-bool ValidRace(int r) { return r >= kFirstRace && r <= kLastRace; }
-
-std::string RaceCode(int race) { return "R" + std::to_string(race) + "A"; }
 std::string WinCode(int race) { return "JCWOTN" + std::to_string(race); }
-std::string MatrixCode(int race) { return "JC" + std::to_string(race) + "D1"; }
-
-uint16_t Key(int category, int race) { return static_cast<uint16_t>(category * 1000 + race); }
 
 // Name subscriptions are kept apart from the category groups.
 int64_t NameGroup(int race, int which) { return 1000000 + race * 2 + which; }
@@ -42,7 +29,7 @@ CHorseRaceData::CHorseRaceData(int variant, CQuoteItemTable* table, CSymbolDirec
 CHorseRaceData::~CHorseRaceData() = default;
 
 std::string CHorseRaceData::ValueText(double value) {
-  return std::fabs(value) <= kZero ? std::string("SCR") : racing::FormatOne(value);
+  return std::fabs(value) <= racing::kZero ? std::string("SCR") : racing::FormatOne(value);
 }
 
 int CHorseRaceData::Language() const { return m_language ? m_language() : AppSettings().m_nLanguage; }
@@ -55,7 +42,7 @@ const double* CHorseRaceData::Find(const std::map<int, Row>& m, int race, int in
 }
 
 void CHorseRaceData::SubscribeList(int race, Category category, const std::string& code, int first, int count) {
-  const uint16_t key1 = Key(category, race);
+  const uint16_t key1 = racing::CategoryKey(category, race);
   if (IsGroupSubscribed(key1)) return;
   const CSymbolRecord* record = FindSymbol(code);
   if (!record) {
@@ -69,44 +56,46 @@ void CHorseRaceData::SubscribeList(int race, Category category, const std::strin
 }
 
 void CHorseRaceData::SubscribeRaceRecords(int race) {
-  if (IsGroupSubscribed(Key(kSelection, race))) return;
-  const CSymbolRecord* record = FindSymbol(RaceCode(race));
+  if (IsGroupSubscribed(racing::CategoryKey(kSelection, race))) return;
+  const CSymbolRecord* record = FindSymbol(racing::RaceCode(race));
   if (!record) {
-    RequestSymbol(RaceCode(race), static_cast<uint16_t>(kHorse * 1000), static_cast<uint16_t>(race));
+    RequestSymbol(racing::RaceCode(race), static_cast<uint16_t>(kHorse * 1000), static_cast<uint16_t>(race));
     return;
   }
   const int32_t id = record->GetItemId();
-  WatchRecord(Key(kSelection, race), id + kSelectionOffset[m_nVariant][0], Key(kSelection, race), 0);
-  WatchRecord(Key(kSelection, race), id + kSelectionOffset[m_nVariant][1], Key(kSelection, race), 1);
-  WatchRecord(Key(kAmount, race), id + kAmountOffset, Key(kAmount, race), 0);
-  SubscribeList(race, kHorse, RaceCode(race), kHorseOffset, kHorses);
+  WatchRecord(racing::CategoryKey(kSelection, race), id + kSelectionOffset[m_nVariant][0],
+              racing::CategoryKey(kSelection, race), 0);
+  WatchRecord(racing::CategoryKey(kSelection, race), id + kSelectionOffset[m_nVariant][1],
+              racing::CategoryKey(kSelection, race), 1);
+  WatchRecord(racing::CategoryKey(kAmount, race), id + kAmountOffset, racing::CategoryKey(kAmount, race), 0);
+  SubscribeList(race, kHorse, racing::RaceCode(race), racing::kHorseOffset, racing::kHorses);
 }
 
 // The per-horse values of the next race, under keys whose race part is that race.
 void CHorseRaceData::SubscribeNextRace(int next) {
-  const uint16_t key1 = Key(kNextRaceHorse, next);
+  const uint16_t key1 = racing::CategoryKey(kNextRaceHorse, next);
   if (IsGroupSubscribed(key1)) return;
-  const CSymbolRecord* record = FindSymbol(RaceCode(next));
+  const CSymbolRecord* record = FindSymbol(racing::RaceCode(next));
   if (!record) {
-    RequestSymbol(RaceCode(next), static_cast<uint16_t>(kNextRaceHorse * 1000), static_cast<uint16_t>(next));
+    RequestSymbol(racing::RaceCode(next), static_cast<uint16_t>(kNextRaceHorse * 1000), static_cast<uint16_t>(next));
     return;
   }
-  for (int i = 0; i < kHorses; ++i)
-    WatchRecord(key1, record->GetItemId() + kHorseOffset + 2 * i, key1, static_cast<uint16_t>(i));
+  for (int i = 0; i < racing::kHorses; ++i)
+    WatchRecord(key1, record->GetItemId() + racing::kHorseOffset + 2 * i, key1, static_cast<uint16_t>(i));
 }
 
 int CHorseRaceData::Watch(const std::string& code, int displayNumber, std::unique_ptr<CWatcher> watcher) {
   const int r = ParseRaceItem(code);
-  if (!ValidRace(r)) return 0;
+  if (!racing::ValidRace(r)) return 0;
   AddSubscriber(int64_t{r} * 1000 + displayNumber, std::move(watcher), false);
   if (std::find(m_raceList.begin(), m_raceList.end(), r) == m_raceList.end()) {
     m_raceList.push_back(r);
     SubscribeRaceRecords(r);
     SubscribeNextRace(r + 1);
-    SubscribeList(r, kWinOdds, WinCode(r), 0, kHorses);
-    SubscribeList(r, kMatrix, MatrixCode(r), 1, kCells);
+    SubscribeList(r, kWinOdds, WinCode(r), 0, racing::kHorses);
+    SubscribeList(r, kMatrix, racing::MatrixCode(r), 1, racing::kCells);
   }
-  if (displayNumber >= kMatrixRow0 && displayNumber < kMatrixRow0 + 2 * kHorses) RecomputeAll(r, 0);
+  if (displayNumber >= kMatrixRow0 && displayNumber < kMatrixRow0 + 2 * racing::kHorses) RecomputeAll(r, 0);
   return 1;
 }
 
@@ -119,8 +108,8 @@ int CHorseRaceData::OnSymbolReady(uint16_t key1, uint16_t key2) {
   switch (category) {
     case kHorse: SubscribeRaceRecords(race); break;
     case kNextRaceHorse: SubscribeNextRace(race); break;
-    case kWinOdds: SubscribeList(race, kWinOdds, WinCode(race), 0, kHorses); break;
-    case kMatrix: SubscribeList(race, kMatrix, MatrixCode(race), 1, kCells); break;
+    case kWinOdds: SubscribeList(race, kWinOdds, WinCode(race), 0, racing::kHorses); break;
+    case kMatrix: SubscribeList(race, kMatrix, racing::MatrixCode(race), 1, racing::kCells); break;
     default: return 0;
   }
   return 1;
@@ -129,7 +118,7 @@ int CHorseRaceData::OnSymbolReady(uint16_t key1, uint16_t key2) {
 // One name item per race and selection: a new selection releases the name
 // item of the old one.
 void CHorseRaceData::SubscribeName(int race, int which, int selection) {
-  const CSymbolRecord* record = FindSymbol(RaceCode(race));
+  const CSymbolRecord* record = FindSymbol(racing::RaceCode(race));
   if (!record) return;
   const int32_t item = record->GetItemId() + kNameOffset + 4 * selection + (Language() <= 1 ? 1 : 0);
   const int slot = race * 2 + which;
@@ -137,7 +126,7 @@ void CHorseRaceData::SubscribeName(int race, int which, int selection) {
   if (it != m_nameItem.end() && it->second == item && IsGroupSubscribed(NameGroup(race, which))) return;
   ReleaseGroup(NameGroup(race, which));
   m_nameItem[slot] = item;
-  WatchRecord(NameGroup(race, which), item, Key(kName, race), static_cast<uint16_t>(which));
+  WatchRecord(NameGroup(race, which), item, racing::CategoryKey(kName, race), static_cast<uint16_t>(which));
 }
 
 void CHorseRaceData::Send(int race, int number, int updateKind, const std::string& text) {
@@ -155,7 +144,7 @@ int CHorseRaceData::OnItemValue(uint16_t key1, uint16_t key2, const std::string&
       if (key2 > 1) return 0;
       const std::optional<int64_t> n = derived::LeadingInteger(value);
       // Selections come from the network: only horses 1-14 are taken.
-      if (!n || *n < 1 || *n > kHorses) return 0;
+      if (!n || *n < 1 || *n > racing::kHorses) return 0;
       (key2 == 0 ? m_sel0 : m_sel1)[r] = static_cast<int>(*n);
       if (m_amount.count(r)) RecomputeAll(r, 2);
       SubscribeName(r, key2, static_cast<int>(*n));
@@ -175,15 +164,15 @@ int CHorseRaceData::OnItemValue(uint16_t key1, uint16_t key2, const std::string&
       const std::optional<double> v = racing::ReadNumber(value);
       if (!v) return 0;
       if (category == kHorse || category == kNextRaceHorse) {
-        if (key2 >= kHorses) return 0;
+        if (key2 >= racing::kHorses) return 0;
         m_horse[r][key2] = *v;
         if (category == kNextRaceHorse) EstimateFromNextRace(r, key2);
       } else if (category == kWinOdds) {
-        if (key2 >= kHorses) return 0;
+        if (key2 >= racing::kHorses) return 0;
         m_win[r][key2] = *v;
         EstimateFromWinOdds(r, key2);
       } else {
-        if (key2 < 1 || key2 > kCells) return 0;
+        if (key2 < 1 || key2 > racing::kCells) return 0;
         m_matrix[r][key2] = *v;
         RecomputeCell(r, key2, updateKind);
       }
@@ -201,7 +190,7 @@ int CHorseRaceData::OnItemValue(uint16_t key1, uint16_t key2, const std::string&
 }
 
 void CHorseRaceData::RecomputeAll(int race, int updateKind) {
-  for (int k = 1; k <= kCells; ++k) RecomputeCell(race, k, updateKind);
+  for (int k = 1; k <= racing::kCells; ++k) RecomputeCell(race, k, updateKind);
 }
 
 void CHorseRaceData::SendEstimate(int race, double g, double estimate, int estimateDisplay, int diffDisplay,
@@ -221,8 +210,8 @@ void CHorseRaceData::RecomputeCell(int r, int k, int updateKind) {
   if (auto n = m_names.find(r * 1000); n != m_names.end()) Send(r, kName0, updateKind, n->second);
   if (auto n = m_names.find(r * 1000 + 1); n != m_names.end()) Send(r, kName1, updateKind, n->second);
   if (!m_matrix.count(r)) return;
-  const int row = (k - 1) / kHorses + 1;
-  const int c = (k - 1) % kHorses;
+  const int row = (k - 1) / racing::kHorses + 1;
+  const int c = (k - 1) % racing::kHorses;
   auto i1 = m_sel1.find(r);
   int selection, valueDisplay, nextDisplay, nextDiff, winDisplay, winDiff;
   if (row == i0->second) {
@@ -252,7 +241,7 @@ void CHorseRaceData::EstimateRows(int r, int c, const double* source, int displa
   auto i0 = m_sel0.find(r);
   if (!source || i0 == m_sel0.end() || !m_amount.count(r) || !m_matrix.count(r)) return;
   auto row = [&](int selection, int display, int diff) {
-    const double* g = Find(m_matrix, r, kHorses * (selection - 1) + c + 1);
+    const double* g = Find(m_matrix, r, racing::kHorses * (selection - 1) + c + 1);
     const double* y = Find(m_horse, r, selection - 1);
     if (g && y) SendEstimate(r, *g, *source * *y * 0.1, display + c, diff + c, 2);
   };
@@ -271,7 +260,7 @@ void CHorseRaceData::EstimateFromWinOdds(int r, int c) {
 
 int CHorseRaceData::Unwatch(const std::string& code, int displayNumber, const CWatcher& probe) {
   const int r = ParseRaceItem(code);
-  if (!ValidRace(r)) return 0;
+  if (!racing::ValidRace(r)) return 0;
   RemoveSubscriber(int64_t{r} * 1000 + displayNumber, probe);
   if (HasAnySubscriber() || m_raceList.empty()) return 1;
   // The last gadget left: every race's items go (names too: nobody shows

@@ -12,10 +12,14 @@ class CLinkShell {
  public:
   virtual ~CLinkShell() = default;
 
+  // The marquee entry kind of connection notices.
+  static constexpr int kConnectionNoticeKind = 69;
+
   // Main frame: the marquee.
   virtual void ClearMarquee() {}
   // Loads string `stringId` in the interface language and adds it to the
-  // marquee as an entry of `kind` (69 for connection notices).
+  // marquee as an entry of `kind` (kConnectionNoticeKind for connection
+  // notices).
   virtual void AddMarqueeNewsById(int kind, int stringId) {
     (void)kind;
     (void)stringId;

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kConnectionNoticeKind = 69;
 constexpr int kIdsConnectionLost = 11225;
 
 void PublishQuoteClient(CQuoteClient* client) {
@@ -122,7 +121,7 @@ void CDataServices::TearDown() {
   // item table and the field subscription table still take their unwatches.
   if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateOffline);
   SetReady(false);
-  shell.AddMarqueeNewsById(kConnectionNoticeKind, kIdsConnectionLost);
+  shell.AddMarqueeNewsById(CLinkShell::kConnectionNoticeKind, kIdsConnectionLost);
   DestroyObjects(&shell);
 }
 

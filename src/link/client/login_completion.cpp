@@ -23,8 +23,7 @@
 
 namespace {
 
-// Marquee entry kind of connection notices, and the notice of a good login.
-constexpr int kConnectionNoticeKind = 69;
+// The notice of a good login.
 constexpr int kIdsConnectionSuccessful = 11224;
 
 // The reference files asked for at every login, in this order.
@@ -119,7 +118,7 @@ void CQuoteClient::OnLoginCompleted(const CQuoteMessage& m) {
   if (CWatcherList* list = GetWatcherList()) list->Broadcast(kStateOnline);
   SendGSA();
   shell.ClearMarquee();
-  shell.AddMarqueeNewsById(kConnectionNoticeKind, kIdsConnectionSuccessful);
+  shell.AddMarqueeNewsById(CLinkShell::kConnectionNoticeKind, kIdsConnectionSuccessful);
 
   // The login fields, kept as the status window's texts.
   CPayloadReader r(m);

@@ -5,6 +5,7 @@
 
 #include "link/datalink/data_link.h"
 #include "link/ports/comm_port.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ constexpr int32_t kReceiveMargin = 494;
 std::string NameField(const uint8_t* field) {
   const auto* p = reinterpret_cast<const char*>(field);
   return std::string(p, strnlen(p, kCallNameSize));
-}
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 }  // namespace

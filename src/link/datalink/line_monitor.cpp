@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 const char* const kControlNames[32] = {"<NUL>", "<SOH>", "<STX>", "<ETX>", "<EOT>", "<ENQ>", "<ACK>", "<BEL>",
@@ -39,8 +41,6 @@ int32_t FieldLength(const uint8_t* frame, int32_t at, int32_t size, int32_t end)
   while (at + n < end && n < size && frame[at + n] != 0) ++n;
   return n;
 }
-
-int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/steady_clock.h"
+
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -73,11 +75,6 @@ int ConnectSocket(const std::string& path) {
     return -1;
   }
   return fd;
-}
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -194,7 +191,7 @@ std::unique_ptr<CCommPort> CKVRNamedPipePort::Accept(const std::string& pipeName
   }
   // Every instance is in use: none can wait for a client.
   if (*m_pLiveCount >= m_nInstances) return nullptr;
-  const int64_t start = NowMs();
+  const int64_t start = SteadyNowMs();
   for (;;) {
     const int fd = ::accept4(m_hListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
@@ -207,7 +204,7 @@ std::unique_ptr<CCommPort> CKVRNamedPipePort::Accept(const std::string& pipeName
       return instance;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) return nullptr;
-    const int64_t left = timeoutMs - (NowMs() - start);
+    const int64_t left = timeoutMs - (SteadyNowMs() - start);
     if (left <= 0) return nullptr;
     pollfd pfd{m_hListen, POLLIN, 0};
     ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(left, 1000)));

@@ -15,17 +15,13 @@
 #include <cstring>
 
 #include "platform/registry.h"
+#include "platform/steady_clock.h"
 
 using namespace netbios;
 
 namespace {
 
 constexpr int32_t kTcpConnectWaitMs = 3000;
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // "host:port" to an IPv4 address; false when it cannot be read or resolved.
 bool ResolveAddress(const std::string& text, sockaddr_in& address) {
@@ -53,7 +49,7 @@ bool ResolveAddress(const std::string& text, sockaddr_in& address) {
 // waiting for `event` while the socket would block.
 template <typename Byte, typename Io>
 bool TransferAll(int fd, Byte* p, size_t count, int32_t waitMs, short event, Io io) {
-  const int64_t until = NowMs() + waitMs;
+  const int64_t until = SteadyNowMs() + waitMs;
   while (count > 0) {
     const ssize_t n = io(fd, p, count);
     if (n > 0) {
@@ -63,7 +59,7 @@ bool TransferAll(int fd, Byte* p, size_t count, int32_t waitMs, short event, Io 
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const int64_t left = until - NowMs();
+      const int64_t left = until - SteadyNowMs();
       if (left <= 0) return false;
       pollfd pfd{fd, event, 0};
       ::poll(&pfd, 1, static_cast<int>(left));
@@ -204,7 +200,7 @@ void CKVRNetbiosPort::Connect(const std::string& address) {
   m_hSocket = fd;
   m_strRemoteName = remote;
   m_bCalling = true;
-  m_nCallDeadline = NowMs() + kCallWaitMs;
+  m_nCallDeadline = SteadyNowMs() + kCallWaitMs;
 }
 
 int CKVRNetbiosPort::PollConnect() {
@@ -212,12 +208,12 @@ int CKVRNetbiosPort::PollConnect() {
   uint8_t head[kFrameHead];
   const ssize_t n = ::recv(m_hSocket, head, sizeof head, MSG_PEEK);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-    if (NowMs() < m_nCallDeadline) return 1;
+    if (SteadyNowMs() < m_nCallDeadline) return 1;
     EndSession(kSessionRefused);
     return 0;
   }
   if (n < kFrameHead) {
-    if (n > 0 && NowMs() < m_nCallDeadline) return 1;
+    if (n > 0 && SteadyNowMs() < m_nCallDeadline) return 1;
     EndSession(n == 0 ? kSessionClosed : kSessionRefused);
     return 0;
   }
@@ -264,11 +260,11 @@ std::unique_ptr<CCommPort> CKVRNetbiosPort::Accept(const std::string& address, i
     m_nPortNumber = ntohs(local.sin_port);
     m_nListenState = 2;
   }
-  const int64_t start = NowMs();
+  const int64_t start = SteadyNowMs();
   for (;;) {
     if (!TakeNewCalls()) return nullptr;
     if (std::unique_ptr<CCommPort> session = AnswerWaitingCalls()) return session;
-    const int64_t left = timeoutMs - (NowMs() - start);
+    const int64_t left = timeoutMs - (SteadyNowMs() - start);
     if (left <= 0) return nullptr;
     // Wakes for a new caller or more of a call frame, one step at a time.
     std::vector<pollfd> fds{{m_hListen, POLLIN, 0}};
@@ -290,13 +286,13 @@ bool CKVRNetbiosPort::TakeNewCalls() {
     }
     CWaitingCall call;
     call.fd = fd;
-    call.deadline = NowMs() + kCallFrameWaitMs;
+    call.deadline = SteadyNowMs() + kCallFrameWaitMs;
     m_waitingCalls.push_back(call);
   }
 }
 
 std::unique_ptr<CCommPort> CKVRNetbiosPort::AnswerWaitingCalls() {
-  const int64_t now = NowMs();
+  const int64_t now = SteadyNowMs();
   for (auto it = m_waitingCalls.begin(); it != m_waitingCalls.end();) {
     CWaitingCall& call = *it;
     bool drop = false;

@@ -10,15 +10,11 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/steady_clock.h"
 
 using namespace sharedfile;
 
 namespace {
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // Moves exactly `count` bytes at `offset` through `io` (pread or pwrite).
 template <typename Byte, typename Io>
@@ -177,7 +173,7 @@ std::unique_ptr<CCommPort> CKVRFilePort::Accept(const std::string& name, int32_t
     m_bCreator = true;
     m_strFile = fileName;
   }
-  const int64_t start = NowMs();
+  const int64_t start = SteadyNowMs();
   for (;;) {
     const int fd = ::open(m_strFile.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) {
@@ -204,7 +200,7 @@ std::unique_ptr<CCommPort> CKVRFilePort::Accept(const std::string& name, int32_t
         }
       }
     }
-    const int64_t waited = NowMs() - start;
+    const int64_t waited = SteadyNowMs() - start;
     if (waited >= timeoutMs) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(500, timeoutMs - waited)));
   }
@@ -237,7 +233,7 @@ bool CKVRFilePort::ReadIndexes(int fd, int64_t area, int32_t& write, int32_t& re
 
 void CKVRFilePort::Receive() {
   if (!m_bOpen) return;
-  const int64_t now = NowMs();
+  const int64_t now = SteadyNowMs();
   if (m_nLastReceive != 0 && now - m_nLastReceive < m_nPollMs) return;
   const int32_t space = ReceiveRing().GetFree();
   if (space <= 0) return;
@@ -266,7 +262,7 @@ void CKVRFilePort::Receive() {
 
 void CKVRFilePort::Send() {
   if (!m_bOpen || SendRing().GetCount() == 0) return;
-  const int64_t now = NowMs();
+  const int64_t now = SteadyNowMs();
   if (m_nLastSend != 0 && now - m_nLastSend < m_nPollMs) return;
   m_nLastSend = now;
   const int fd = OpenFile();

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/steady_clock.h"
 #include "platform/strings.h"
 
 namespace {
@@ -57,13 +58,8 @@ bool IsNumericHost(const std::string& host) {
   return std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // A deadline `waitMs` from now, rounded up to the next whole millisecond:
-// compared against the rounded-down NowMs(), a rounded-down start would let
+// compared against the rounded-down SteadyNowMs(), a rounded-down start would let
 // the wait end up to a millisecond early.
 int64_t DeadlineMs(int64_t waitMs) {
   using namespace std::chrono;
@@ -221,7 +217,7 @@ int CKVRSockPort::PollConnect() {
       address = m_pResolve->address;
     }
     if (!done) {
-      if (NowMs() < m_nDeadline) return 1;
+      if (SteadyNowMs() < m_nDeadline) return 1;
       FailConnect(PortText(kIdsCannotParseAddress));
       return 0;
     }
@@ -238,7 +234,7 @@ int CKVRSockPort::PollConnect() {
   int ready = ::poll(&pfd, 1, 0);
   if (ready < 0 && errno == EINTR) ready = 0;
   if (ready == 0) {
-    if (NowMs() < m_nDeadline) return 1;
+    if (SteadyNowMs() < m_nDeadline) return 1;
     FailConnect(PortText(kIdsConnectTimeout));
     return 0;
   }
@@ -356,7 +352,7 @@ std::unique_ptr<CCommPort> CKVRSockPort::Accept(const std::string& address, int3
   }
 
   if (!m_pPendingAccept) m_pPendingAccept = std::make_unique<CKVRSockPort>(16384, 0);
-  const int64_t start = NowMs();
+  const int64_t start = SteadyNowMs();
   for (;;) {
     const int fd = ::accept4(m_hSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
@@ -375,7 +371,7 @@ std::unique_ptr<CCommPort> CKVRSockPort::Accept(const std::string& address, int3
       return nullptr;
     }
     if (timeoutMs <= 0) return nullptr;
-    const int64_t left = start + timeoutMs - NowMs();
+    const int64_t left = start + timeoutMs - SteadyNowMs();
     if (left <= 0) return nullptr;
     // Wakes as soon as a client knocks, at most one step at a time.
     pollfd pfd{m_hSocket, POLLIN, 0};

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
+std::string TrimmedOfSpaces(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return std::string();
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -101,9 +101,9 @@ CIntraHistoryLoader::CPage CIntraHistoryLoader::LoadPage(CPriceSeries& reply, co
   }
   bool made = false;
   if (!m_series) m_series = std::make_unique<CPriceSeries>();
-  const std::string replySymbol = Trimmed(reply.GetSymbol());
-  if (context.symbolKnown && !EqualNoCase(Trimmed(context.alternateCode), replySymbol) &&
-      !EqualNoCase(Trimmed(context.recordCode), replySymbol))
+  const std::string replySymbol = TrimmedOfSpaces(reply.GetSymbol());
+  if (context.symbolKnown && !EqualNoCase(TrimmedOfSpaces(context.alternateCode), replySymbol) &&
+      !EqualNoCase(TrimmedOfSpaces(context.recordCode), replySymbol))
     return page;  // kIgnored
   ++m_nRequests;
   // A new symbol (or the first page of a request) starts everything over.

@@ -11,6 +11,7 @@
 #include "history/ticks/tick_list.h"
 #include "pages/intraday/intra_sheet_data.h"
 #include "platform/format.h"
+#include "platform/trim.h"
 #include "shell/deferred_delete.h"
 #include "shell/view/quantity_text.h"
 
@@ -20,15 +21,9 @@ namespace {
 
 constexpr double kSideEpsilon = 0.0001;
 
-std::string TrimmedRight(const std::string& s) {
-  size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
-
 // A transaction whose time text ends in 'D' is shown but not counted.
 bool IsUncounted(const std::string& timeText) {
-  const std::string t = TrimmedRight(timeText);
+  const std::string t = TrimTrailingBlanks(timeText);
   return !t.empty() && t.back() == 'D';
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/strings.h"
+#include "platform/trim.h"
 #include "settings/app_settings.h"
 #include "store/common/run_state.h"
 #include "store/fields/field_set.h"
@@ -12,11 +13,6 @@
 #include "store/symbols/symbol_record.h"
 
 namespace {
-
-std::string TrimmedRight(const std::string& s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 bool SameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -176,7 +172,7 @@ std::string CMarquee::ItemText(const std::string& name, int item) const {
 
 void CMarquee::OnItemValue(const std::string& code, uint16_t fieldId, int updateKind, const std::string& value) {
   if (value.empty()) return;
-  const std::string trimmed = TrimmedRight(code);
+  const std::string trimmed = TrimTrailingBlanks(code);
   // A code the directory no longer holds shows under its own code.
   std::string name = trimmed;
   if (CSymbolDirectory* directory = GetSymbolDirectory()) {
@@ -185,7 +181,7 @@ void CMarquee::OnItemValue(const std::string& code, uint16_t fieldId, int update
   }
   const std::vector<std::string>& symbols = AppSettings().m_strTickerSymbols;
   const auto it = std::find_if(symbols.begin(), symbols.end(),
-                               [&](const std::string& s) { return SameNoCase(TrimmedRight(s), trimmed); });
+                               [&](const std::string& s) { return SameNoCase(TrimTrailingBlanks(s), trimmed); });
   const size_t item = static_cast<size_t>(it - symbols.begin());
   // The line has room for 30 items; later ones are not shown.
   if (item >= static_cast<size_t>(kItems)) return;

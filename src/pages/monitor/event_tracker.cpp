@@ -9,16 +9,9 @@
 #include "platform/format.h"
 #include "platform/profile.h"
 #include "platform/textconv.h"
+#include "store/fields/field_ids.h"
 
 namespace {
-
-constexpr uint16_t kFieldLastTrade = 133;
-constexpr uint16_t kFieldChangePercent = 139;
-constexpr uint16_t kFieldHigh = 144;
-constexpr uint16_t kFieldLow = 145;
-constexpr uint16_t kFieldHighLow = 146;
-constexpr uint16_t kFieldHighLow52 = 183;
-constexpr uint16_t kFieldTradedVolume = 190;
 
 constexpr size_t kMaxTemplateText = 255;
 
@@ -99,10 +92,10 @@ bool Has(const std::vector<uint16_t>& columns, uint16_t field) {
 // place.
 std::array<uint16_t, 2> PeriodFields(int period, bool high) {
   switch (period) {
-    case 0: return {high ? kFieldHigh : kFieldLow, kFieldHighLow};
+    case 0: return {static_cast<uint16_t>(high ? kFieldHigh : kFieldLow), kFieldHighLow};
     case 1: return {static_cast<uint16_t>(high ? 266 : 267), 0};
     case 2: return {static_cast<uint16_t>(high ? 268 : 269), 0};
-    default: return {kFieldHighLow52, static_cast<uint16_t>(high ? 322 : 323)};
+    default: return {kField52WeekHighLow, static_cast<uint16_t>(high ? 322 : 323)};
   }
 }
 
@@ -140,11 +133,11 @@ std::vector<CEventTracker::Raised> CEventTracker::OnFieldValue(const CMonitorPag
       case CTrackerEvent::kLow:
       case CTrackerEvent::kRetracement:
       case CTrackerEvent::kRecovery:
-        if (field != kFieldLastTrade) continue;
+        if (field != kFieldLast) continue;
         break;
       case CTrackerEvent::kPriceUp:
       case CTrackerEvent::kPriceDown:
-        if (field != kFieldChangePercent) continue;
+        if (field != kFieldPercentChange) continue;
         break;
       case CTrackerEvent::kBulkTrade:
         if (field != kFieldTradedVolume) continue;
@@ -203,17 +196,17 @@ TrackerEventAdd MakeTrackerEvent(int kind, int period, const std::string& editTe
       const auto fields = PeriodFields(period, high);
       std::string message = period == 0 ? Pick(high ? kNeedDayHigh : kNeedDayLow, language)
                                         : PeriodMessage(high ? kNeedHigh : kNeedLow, period, language);
-      ok = need({fields[0], fields[1]}, std::move(message)) && need({kFieldLastTrade}, Pick(kNeedLastTrade, language));
+      ok = need({fields[0], fields[1]}, std::move(message)) && need({kFieldLast}, Pick(kNeedLastTrade, language));
       break;
     }
     case CTrackerEvent::kPriceUp:
-    case CTrackerEvent::kPriceDown: ok = need({kFieldChangePercent}, Pick(kNeedChange, language)); break;
+    case CTrackerEvent::kPriceDown: ok = need({kFieldPercentChange}, Pick(kNeedChange, language)); break;
     case CTrackerEvent::kRetracement:
-      ok = need({kFieldLastTrade}, Pick(kNeedLastTrade, language)) &&
+      ok = need({kFieldLast}, Pick(kNeedLastTrade, language)) &&
            need({kFieldHigh, kFieldHighLow}, Pick(kNeedDayHigh, language));
       break;
     case CTrackerEvent::kRecovery:
-      ok = need({kFieldLastTrade}, Pick(kNeedLastTrade, language)) &&
+      ok = need({kFieldLast}, Pick(kNeedLastTrade, language)) &&
            need({kFieldLow, kFieldHighLow}, Pick(kNeedDayLow, language));
       break;
     default: ok = need({kFieldTradedVolume}, Pick(kNeedVolume, language)); break;

@@ -49,12 +49,6 @@ void RegisterFutureStrings() {
   (void)done;
 }
 
-std::string TrimUpper(std::string_view text) {
-  std::string out(text);
-  CViewDataClient::TrimUpperString(out);
-  return out;
-}
-
 // The leading whole number of a grid text, commas removed; 0 when it has none.
 uint64_t CellNumber(std::string text) {
   RemoveCommas(text);
@@ -76,7 +70,7 @@ const CFutureMarket* FindFutureMarket(std::string_view product) {
 
 std::string FutureCashCode(const std::string& product) {
   const CFutureMarket* market = FindFutureMarket(product);
-  if (!market) return TrimUpper(product);
+  if (!market) return CViewDataClient::TrimUpperCopy(product);
   return market->cashCode ? std::string(market->cashCode) : std::string();
 }
 
@@ -149,7 +143,7 @@ void CFuturePage::RequestCash() {
 void CFuturePage::RequestFrontContract() {
   m_frontPending = false;
   if (m_productCode.empty()) return;
-  const std::string first = TrimUpper(NextContractCode(m_productCode));
+  const std::string first = CViewDataClient::TrimUpperCopy(NextContractCode(m_productCode));
   // A page not yet set up has no row for it either.
   if (first.empty() || Rows() < 1) {
     m_frontPending = true;
@@ -161,7 +155,7 @@ void CFuturePage::RequestFrontContract() {
 }
 
 bool CFuturePage::EnterCode(const std::string& text, std::string& cleaned) {
-  cleaned = TrimUpper(text);
+  cleaned = CViewDataClient::TrimUpperCopy(text);
   if (cleaned.empty() || !m_source.IsOnline() || cleaned == m_productCode) return false;
   m_productCode = cleaned;
   m_page.UnsubscribeAll();
@@ -178,7 +172,7 @@ bool CFuturePage::EnterCode(const std::string& text, std::string& cleaned) {
 void CFuturePage::OnOnline() {
   if (m_started || !m_source.IsOnline()) return;
   m_started = true;
-  m_productCode = TrimUpper(m_productCode);
+  m_productCode = CViewDataClient::TrimUpperCopy(m_productCode);
   if (m_productCode.empty()) return;
   RequestCash();
   RequestFrontContract();
@@ -203,7 +197,7 @@ void CFuturePage::OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbol
   const int row = tag1;
   if (row == 0) {
     if (m_productNames[0].empty()) m_productNames = {record->nameEnglish, record->nameChinese};
-    const std::string code = TrimUpper(record->code);
+    const std::string code = CViewDataClient::TrimUpperCopy(record->code);
     if (code.empty()) return;
     const std::string key = CMonitorPage::GetSymbolKey(code);
     for (int n = 1; n <= kSummaryCells; ++n)
@@ -214,8 +208,8 @@ void CFuturePage::OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbol
   // longer waits for (a code entered since), is not this chain's.
   if (row > Rows()) return;
   const std::string& waited = m_page.GetRowSymbol(row);
-  const std::string code = record->code.empty() ? waited : TrimUpper(record->code);
-  if (waited.empty() || code != TrimUpper(waited)) return;
+  const std::string code = record->code.empty() ? waited : CViewDataClient::TrimUpperCopy(record->code);
+  if (waited.empty() || code != CViewDataClient::TrimUpperCopy(waited)) return;
 
   if (record->complete) {
     m_retryCount = 0;
@@ -227,14 +221,14 @@ void CFuturePage::OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbol
     m_grid.SetValue(row, 0, code);
     // The chain stops at the page's last row.
     if (row >= Rows()) return;
-    const std::string next = TrimUpper(NextContractCode(code));
+    const std::string next = CViewDataClient::TrimUpperCopy(NextContractCode(code));
     if (next.empty()) return;
     m_page.SetRowSymbol(row + 1, next);
     m_source.RequestSymbol(CMonitorPage::GetSymbolKey(next), static_cast<uint16_t>(row + 1), 0);
     return;
   }
   if (record->status == 2 && m_retryCount < kMaxRetries) {
-    const std::string next = TrimUpper(NextContractCode(code));
+    const std::string next = CViewDataClient::TrimUpperCopy(NextContractCode(code));
     if (next.empty()) return;
     m_page.SetRowSymbol(row, next);
     ++m_retryCount;
@@ -272,5 +266,6 @@ bool CFuturePage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& 
 void WriteFutureProductCode(CArchive& ar, const std::string& productCode) { ar.WriteString(productCode); }
 
 std::string ReadFutureProductCode(CArchive& ar) {
-  return TrimUpper(workspace::ReadBoundedString(ar, monitor_file::kMaxText, "futures page: product code"));
+  return CViewDataClient::TrimUpperCopy(
+      workspace::ReadBoundedString(ar, monitor_file::kMaxText, "futures page: product code"));
 }

@@ -5,14 +5,10 @@
 #include "pages/monitor/monitor_columns.h"
 #include "pages/monitor/monitor_page.h"
 #include "platform/trim.h"
+#include "store/fields/field_ids.h"
 
 namespace {
 
-constexpr uint16_t kFieldChangePercent = 139;
-constexpr uint16_t kFieldChange = 140;
-constexpr uint16_t kFieldName = 142;
-constexpr uint16_t kFieldVolume = 147;
-constexpr uint16_t kFieldStrike = 213;
 constexpr uint32_t kCellRowFactor = 10000;
 constexpr int kNewColumnWidth = 56;
 
@@ -43,11 +39,11 @@ void CMonitorPage::SortByColumn(int col, int order) {
   CGridSortKey key;
   key.column = col;
   key.descending = descending;
-  key.type = field == kFieldChange || field == kFieldChangePercent ? EGridSortType::Numeric : EGridSortType::Auto;
+  key.type = field == kFieldChange || field == kFieldPercentChange ? EGridSortType::Numeric : EGridSortType::Auto;
   keys.push_back(key);
-  if (field == kFieldStrike) {
+  if (field == kFieldStrikePrice) {
     for (int c = 1; c <= DataColumns(); ++c)
-      if (GetColumnField(c) == kFieldVolume) {
+      if (GetColumnField(c) == kFieldCumVolume) {
         key.column = c;
         keys.push_back(key);
         break;
@@ -59,7 +55,7 @@ void CMonitorPage::SortByColumn(int col, int order) {
     std::string text = MonitorSortKey(f, m_grid.GetValue(row, column));
     // A change shows its sign and percent mark; as numbers "+12" and "3%"
     // must read as 12 and 3, not as unreadable texts counting 0.
-    if (f == kFieldChange || f == kFieldChangePercent) {
+    if (f == kFieldChange || f == kFieldPercentChange) {
       if (!text.empty() && text.front() == '+') text.erase(0, 1);
       if (!text.empty() && text.back() == '%') text.pop_back();
     }
@@ -117,7 +113,7 @@ void CMonitorPage::SortByColumn(int col, int order) {
   m_sortColumn = col;
 
   if (m_warrantPage) {
-    if (field == kFieldStrike) {
+    if (field == kFieldStrikePrice) {
       HighlightNearestStrike(col, true);
     } else {
       for (int r = 1; r <= rows; ++r) {

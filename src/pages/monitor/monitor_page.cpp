@@ -11,30 +11,13 @@
 #include "shell/view/quantity_text.h"
 #include "shell/view/view_client.h"
 #include "store/common/run_state.h"
+#include "store/fields/field_ids.h"
 
 namespace {
 
 // Quote fields the page treats specially.
-constexpr uint16_t kFieldBid = 129;
-constexpr uint16_t kFieldAsk = 130;
-constexpr uint16_t kFieldLastTrade = 133;
-constexpr uint16_t kFieldChangePercent = 139;
-constexpr uint16_t kFieldChange = 140;
-constexpr uint16_t kFieldMarket = 141;
-constexpr uint16_t kFieldName = 142;
-constexpr uint16_t kFieldHigh = 144;
-constexpr uint16_t kFieldLow = 145;
-constexpr uint16_t kFieldHighLow = 146;
-constexpr uint16_t kFieldBidVolume = 151;
-constexpr uint16_t kFieldAskVolume = 152;
-constexpr uint16_t kFieldTime = 161;
 constexpr uint16_t kFieldHighLimit = 162;
 constexpr uint16_t kFieldLowLimit = 163;
-constexpr uint16_t kFieldTradedVolume = 190;
-constexpr uint16_t kFieldSpread = 210;
-constexpr uint16_t kFieldSpreadChinese = 211;
-constexpr uint16_t kFieldStrike = 213;
-constexpr uint16_t kFieldExpiry = 218;
 
 constexpr int kCellTagRowFactor = 10000;
 constexpr double kBidAskEpsilon = 0.00001;
@@ -50,26 +33,6 @@ constexpr uint32_t kBlack = 0;
 constexpr uint32_t kCornerColor = MonitorRgb(175, 175, 175);
 constexpr uint32_t kNearestStrikeColor = MonitorRgb(255, 255, 160);
 constexpr uint32_t kFirstUpdateColor = MonitorRgb(255, 0, 0);
-
-// Entries of the page's colour set.
-enum EColor {
-  kGridColor = 0,
-  kEvenRowColor,
-  kHeaderColor,
-  kFontColor,
-  kHeaderFontColor,
-  kUpdateColor,
-  kBackUpdateColor,
-  kPriceUpColor,
-  kPriceDownColor,
-  kBidAskUpFontColor,
-  kBidAskUpBackColor,
-  kBidAskDownFontColor,
-  kBidAskDownBackColor,
-  kLinesColor,
-  kXRowColor,
-  kXRow
-};
 
 // Texts of the page's messages: English, Traditional (Big5), Simplified (GB).
 struct Text3 {
@@ -107,12 +70,6 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
       out += pattern[i];
     }
   }
-  return out;
-}
-
-std::string TrimUpper(const std::string& text) {
-  std::string out = text;
-  CViewDataClient::TrimUpperString(out);
   return out;
 }
 
@@ -180,14 +137,16 @@ int CMonitorPage::Language() { return AppSettings().m_nLanguage; }
 
 uint16_t CMonitorPage::LanguageField(uint16_t fieldId) {
   const bool english = Language() == 1;
-  if (fieldId == kFieldSpread && !english) return kFieldSpreadChinese;
-  if (fieldId == kFieldSpreadChinese && english) return kFieldSpread;
+  if (fieldId == kFieldSpread && !english) return kFieldSpreadText;
+  if (fieldId == kFieldSpreadText && english) return kFieldSpread;
   return fieldId;
 }
 
 std::string CMonitorPage::FieldKey(const std::string& key, uint16_t fieldId) { return key + std::to_string(fieldId); }
 
-std::string CMonitorPage::GetSymbolKey(const std::string& symbol) { return PadSymbol(TrimUpper(symbol), false); }
+std::string CMonitorPage::GetSymbolKey(const std::string& symbol) {
+  return PadSymbol(CViewDataClient::TrimUpperCopy(symbol), false);
+}
 
 void CMonitorPage::SetInitialCounts(int rows, int columns) {
   m_rowCount = rows;
@@ -393,7 +352,7 @@ void CMonitorPage::AlignDataCells(int row) {
 void CMonitorPage::ApplyPageStyles() {
   const auto color = [this](int entry) { return GridColorOfRef(m_colors.values[static_cast<size_t>(entry)]); };
   CGridStyle corner;
-  corner.interior = color(kHeaderColor);
+  corner.interior = color(GridColorSet::kHeaderColor);
   m_grid.SetCellStyle(0, 0, corner);
 
   std::string choices;
@@ -403,8 +362,8 @@ void CMonitorPage::ApplyPageStyles() {
   // Both header bases: raised, centred, in the header colours.
   CGridStyle header;
   header.frame = EGridFrame::Raised;
-  header.interior = color(kHeaderColor);
-  header.textColor = color(kHeaderFontColor);
+  header.interior = color(GridColorSet::kHeaderColor);
+  header.textColor = color(GridColorSet::kHeaderFontColor);
   header.font = font;
   header.hAlign = EGridHAlign::Centre;
   header.vAlign = EGridVAlign::Centre;
@@ -420,19 +379,19 @@ void CMonitorPage::ApplyPageStyles() {
 
   CGridStyle standard;
   standard.control = EGridControl::Static;
-  standard.interior = color(kGridColor);
-  standard.textColor = color(kFontColor);
+  standard.interior = color(GridColorSet::kGridColor);
+  standard.textColor = color(GridColorSet::kFontColor);
   standard.font = font;
   standard.vAlign = EGridVAlign::Centre;
   m_grid.SetStandardStyle(standard);
-  m_updateTextColor = m_colors.values[kUpdateColor];
+  m_updateTextColor = m_colors.values[GridColorSet::kUpdateColor];
 
   const int rows = GetRowCount();
   const int cols = GetColumnCount();
   if (rows <= 1 || cols < 1) return;
   for (int r = 1; r <= rows; ++r) {
     CGridStyle band;
-    band.interior = color(r % 2 ? kGridColor : kEvenRowColor);
+    band.interior = color(r % 2 ? GridColorSet::kGridColor : GridColorSet::kEvenRowColor);
     m_grid.SetRangeStyle({r, 1, r, cols}, band);
   }
   for (int c = 1; c <= std::min(cols, DataColumns()); ++c) {
@@ -443,21 +402,24 @@ void CMonitorPage::ApplyPageStyles() {
 }
 
 uint32_t CMonitorPage::RowInterior(int row) const {
-  const auto x = static_cast<int32_t>(m_colors.values[kXRow]);
-  if (x > 0) return (row - 1) % (x + 1) == 0 ? m_colors.values[kXRowColor] : m_colors.values[kGridColor];
-  return row % 2 ? m_colors.values[kGridColor] : m_colors.values[kEvenRowColor];
+  const auto x = static_cast<int32_t>(m_colors.values[GridColorSet::kXRow]);
+  if (x > 0)
+    return (row - 1) % (x + 1) == 0 ? m_colors.values[GridColorSet::kXRowColor]
+                                    : m_colors.values[GridColorSet::kGridColor];
+  return row % 2 ? m_colors.values[GridColorSet::kGridColor] : m_colors.values[GridColorSet::kEvenRowColor];
 }
 
 uint32_t CMonitorPage::RowTextColor(int row) const {
   switch (GetRowMark(row)) {
-    case 1: return m_colors.values[kPriceUpColor];
-    case 2: return m_colors.values[kPriceDownColor];
-    default: return m_colors.values[kFontColor];
+    case 1: return m_colors.values[GridColorSet::kPriceUpColor];
+    case 2: return m_colors.values[GridColorSet::kPriceDownColor];
+    default: return m_colors.values[GridColorSet::kFontColor];
   }
 }
 
 void CMonitorPage::MarkUpdatedCell(int row, int lastRow, int columnIndex) {
-  m_grid.SetCellStyle(row, columnIndex + 1, ColorStyle(m_updateTextColor, m_colors.values[kBackUpdateColor]));
+  m_grid.SetCellStyle(row, columnIndex + 1,
+                      ColorStyle(m_updateTextColor, m_colors.values[GridColorSet::kBackUpdateColor]));
   if (row == lastRow || lastRow <= 0 || lastRow > GetRowCount()) return;
   m_grid.SetRangeStyle({lastRow, 1, lastRow, GetColumnCount()},
                        ColorStyle(RowTextColor(lastRow), RowInterior(lastRow)));
@@ -472,16 +434,17 @@ void CMonitorPage::ApplyColors() {
   CMonitorPaintLock lock(m_grid);
   const int rows = GetRowCount();
   const int cols = GetColumnCount();
-  const CGridStyle headerColors = ColorStyle(m_colors.values[kHeaderFontColor], m_colors.values[kHeaderColor]);
+  const CGridStyle headerColors =
+      ColorStyle(m_colors.values[GridColorSet::kHeaderFontColor], m_colors.values[GridColorSet::kHeaderColor]);
   m_grid.SetRangeStyle({0, 0, 0, cols}, headerColors);
   m_grid.SetRangeStyle({0, 0, rows, 0}, headerColors);
   if (!m_warrantPage && rows > 0 && cols > 0)
-    m_grid.SetRangeStyle({1, 1, rows, cols}, ColorStyle(m_colors.values[kFontColor], std::nullopt));
-  m_grid.SetGridLineColor(GridColorOfRef(m_colors.values[kLinesColor]));
+    m_grid.SetRangeStyle({1, 1, rows, cols}, ColorStyle(m_colors.values[GridColorSet::kFontColor], std::nullopt));
+  m_grid.SetGridLineColor(GridColorOfRef(m_colors.values[GridColorSet::kLinesColor]));
   if (cols > 0) {
     for (int r = 1; r <= rows; ++r) m_grid.SetRangeStyle({r, 1, r, cols}, ColorStyle(std::nullopt, RowInterior(r)));
   }
-  m_updateTextColor = m_colors.values[kUpdateColor];
+  m_updateTextColor = m_colors.values[GridColorSet::kUpdateColor];
   m_grid.Redraw();
 }
 
@@ -734,7 +697,7 @@ void CMonitorPage::ChangeColumnField(int col, const std::string& title) {
   m_columnFields[static_cast<size_t>(col - 1)] = field;
   if (online) SubscribeColumn(rows, col);
   if (rows < 1) return;
-  if (old == kFieldLastTrade) m_grid.SetRangeStyle({1, col, rows, col}, ControlStyle(EGridControl::Static));
+  if (old == kFieldLast) m_grid.SetRangeStyle({1, col, rows, col}, ControlStyle(EGridControl::Static));
   CGridStyle align;
   align.hAlign = field == kFieldName ? EGridHAlign::Left : EGridHAlign::Right;
   m_grid.SetRangeStyle({1, col, rows, col}, align);
@@ -844,7 +807,7 @@ bool CMonitorPage::IsFieldAvailable(const std::string& symbol, uint16_t field) c
   const std::optional<MonitorSymbolInfo> record = m_source.FindSymbol(GetSymbolKey(symbol));
   if (!record) return false;
   if (field >= 256) return true;
-  const uint16_t id = field == kFieldSpread && Language() != 1 ? kFieldSpreadChinese : field;
+  const uint16_t id = field == kFieldSpread && Language() != 1 ? kFieldSpreadText : field;
   return record->fieldIds.find(static_cast<char>(id)) != std::string::npos;
 }
 
@@ -1035,7 +998,7 @@ void CMonitorPage::OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbo
     return;
   }
   if (m_source.HasCompleteSymbol(GetSymbolKey(record->code))) {
-    const std::string text = TrimUpper(m_grid.GetValue(row, col));
+    const std::string text = CViewDataClient::TrimUpperCopy(m_grid.GetValue(row, col));
     if (!text.empty()) {
       if (!m_rowSymbols[i].empty()) {
         UnsubscribeRow(row, m_rowSymbols[i]);
@@ -1161,19 +1124,19 @@ void CMonitorPage::PaintCell(int row, int columnIndex, const std::string& symbol
   } else {
     const int language = Language();
     if (fieldId == kFieldSpread && language != 1) return;
-    if (fieldId == kFieldSpreadChinese && language == 1) return;
-    v = fieldId == kFieldName || fieldId == kFieldSpreadChinese ? m_host.ConvertName(value) : value;
+    if (fieldId == kFieldSpreadText && language == 1) return;
+    v = fieldId == kFieldName || fieldId == kFieldSpreadText ? m_host.ConvertName(value) : value;
     CViewDataClient::TrimUpperString(v);
     bool general = true;
     switch (fieldId) {
-      case kFieldLastTrade:
+      case kFieldLast:
         if (v.empty()) break;
         general = false;
         m_grid.SetCellStyle(row, col, ControlStyle(EGridControl::ArrowEdit));
         m_grid.SetValue(row, col, v);
         m_grid.SetNameArrowValue(row, AtofC(v));
         if (kind == kLive) {
-          if (m_host.HasEventTracker()) m_host.TrackRowValue(row, kFieldLastTrade, AtofC(v));
+          if (m_host.HasEventTracker()) m_host.TrackRowValue(row, kFieldLast, AtofC(v));
           m_host.PlayAlertSound(true);
         }
         followUps = kind == kLive;
@@ -1186,17 +1149,17 @@ void CMonitorPage::PaintCell(int row, int columnIndex, const std::string& symbol
         if (fieldId == kFieldBid || fieldId == kFieldAsk)
           m_grid.SetCellStyle(row, col, ControlStyle(EGridControl::ArrowEdit));
         if (diff < -kBidAskEpsilon) {
-          textColor = m_colors.values[kBidAskDownFontColor];
-          interior = m_colors.values[kBidAskDownBackColor];
+          textColor = m_colors.values[GridColorSet::kBidAskDownFontColor];
+          interior = m_colors.values[GridColorSet::kBidAskDownBackColor];
         } else if (diff > kBidAskEpsilon) {
-          textColor = m_colors.values[kBidAskUpFontColor];
-          interior = m_colors.values[kBidAskUpBackColor];
+          textColor = m_colors.values[GridColorSet::kBidAskUpFontColor];
+          interior = m_colors.values[GridColorSet::kBidAskUpBackColor];
         } else {
           changed = false;
         }
         break;
       }
-      case kFieldExpiry: {
+      case kFieldExpiryDate: {
         int day = 0, month = 0, year = 0;
         if (ReadDayMonthYear(v, day, month, year)) {
           std::string formatted = m_host.FormatShortDate(day, month, year);
@@ -1227,7 +1190,7 @@ void CMonitorPage::FollowUpdate(int row, int columnIndex, uint16_t fieldId, int 
   (void)columnIndex;
   const bool track = kind == kLive && m_host.HasEventTracker() && !value.empty();
   switch (fieldId) {
-    case kFieldChangePercent:
+    case kFieldPercentChange:
     case kFieldChange: {
       int direction = 0;
       if (value.find('-') != std::string::npos) {
@@ -1281,12 +1244,12 @@ void CMonitorPage::CheckRowLimits(int row, float value) {
   switch (CompareWithLimits(row, value)) {
     case 0: ShowLimitState(row, value, kLimitHighColor); break;
     case 1: ShowLimitState(row, value, kLimitLowColor); break;
-    default: ShowLimitState(row, value, m_colors.values[kHeaderColor]); break;
+    default: ShowLimitState(row, value, m_colors.values[GridColorSet::kHeaderColor]); break;
   }
 }
 
 void CMonitorPage::ShowLimitState(int row, float value, uint32_t color) {
-  uint32_t text = m_colors.values[kFontColor];
+  uint32_t text = m_colors.values[GridColorSet::kFontColor];
   if (color == kLimitHighColor || color == kLimitLowColor) {
     const std::string notice =
         FillIn(color == kLimitHighColor ? kLimitHighText : kLimitLowText, {GetRowSymbol(row), FormatFixedC(value, 3)});
@@ -1321,7 +1284,7 @@ bool CMonitorPage::TestRowEvent(int kind, double parameter, int row, double test
   out.time = now.GetHour() < 0 ? std::string()
                                : FormatC("%02d:%02d:%02d", static_cast<int>(now.GetHour()),
                                          static_cast<int>(now.GetMinute()), static_cast<int>(now.GetSecond()));
-  out.lastPrice = GetCellByField(kFieldLastTrade, row, text) ? AtofC(text) : 0;
+  out.lastPrice = GetCellByField(kFieldLast, row, text) ? AtofC(text) : 0;
 
   // The value of the row's cell of `field`, when the page shows one that
   // is not empty.
@@ -1533,7 +1496,7 @@ void CMonitorPage::OnRowCellChanged(int row, int col) {
   EnsureRowLists();
   const auto i = static_cast<size_t>(row);
   if (col == 0) {
-    const std::string text = TrimUpper(m_grid.GetValue(row, 0));
+    const std::string text = CViewDataClient::TrimUpperCopy(m_grid.GetValue(row, 0));
     if (text.empty()) {
       m_grid.SetValue(row, 0, m_rowSymbols[i]);
       return;
@@ -1554,7 +1517,7 @@ void CMonitorPage::OnRowCellChanged(int row, int col) {
   }
   const uint16_t field = GetColumnField(col);
   if (field != kFieldHighLimit && field != kFieldLowLimit) return;
-  std::string text = TrimUpper(m_grid.GetValue(row, col));
+  std::string text = CViewDataClient::TrimUpperCopy(m_grid.GetValue(row, col));
   const bool empty = text.empty();
   if (empty) text = "0";
   if (HasAsciiLetter(text)) {
@@ -1611,7 +1574,8 @@ void CMonitorPage::LoadWarrantGroups() {
 
 void CMonitorPage::SetUnderlyingPrice(const std::string& text) {
   m_underlyingPrice = AtofC(text);
-  if (m_sortColumn > 0 && GetColumnField(m_sortColumn) == kFieldStrike) HighlightNearestStrike(m_sortColumn, false);
+  if (m_sortColumn > 0 && GetColumnField(m_sortColumn) == kFieldStrikePrice)
+    HighlightNearestStrike(m_sortColumn, false);
 }
 
 void CMonitorPage::HighlightNearestStrike(int col, bool scroll) {
@@ -1635,17 +1599,18 @@ void CMonitorPage::HighlightNearestStrike(int col, bool scroll) {
   CMonitorPaintLock lock(m_grid);
   const int cols = GetColumnCount();
   for (int r = 1; r <= rows; ++r)
-    m_grid.SetRangeStyle({r, 1, r, cols},
-                         ColorStyle(std::nullopt, m_colors.values[r % 2 ? kGridColor : kEvenRowColor]));
+    m_grid.SetRangeStyle(
+        {r, 1, r, cols},
+        ColorStyle(std::nullopt, m_colors.values[r % 2 ? GridColorSet::kGridColor : GridColorSet::kEvenRowColor]));
   if (scroll) m_grid.ScrollToRow(std::max(best - 8, 1));
   m_grid.SetRangeStyle({best, 1, best, cols}, ColorStyle(std::nullopt, kNearestStrikeColor));
   m_grid.Redraw();
 }
 
 int CMonitorPage::ShowSymbolRow(const std::string& symbol) {
-  const std::string wanted = TrimUpper(symbol);
+  const std::string wanted = CViewDataClient::TrimUpperCopy(symbol);
   for (size_t r = 1; r < m_rowSymbols.size() && static_cast<int>(r) <= GetRowCount(); ++r) {
-    if (TrimUpper(m_rowSymbols[r]) == wanted) {
+    if (CViewDataClient::TrimUpperCopy(m_rowSymbols[r]) == wanted) {
       m_grid.SetCurrentCell(static_cast<int>(r), 1);
       return static_cast<int>(r);
     }
@@ -1690,7 +1655,7 @@ void CMonitorPage::ApplyLanguage() {
     if (spreadColumn >= 0) {
       // The spread is subscribed under the other language's field id until
       // now: that subscription goes, or the item would stay subscribed.
-      const uint16_t other = Language() == 1 ? kFieldSpreadChinese : kFieldSpread;
+      const uint16_t other = Language() == 1 ? kFieldSpreadText : kFieldSpread;
       ReleaseCell(key, other, static_cast<uint32_t>(row) * kCellTagRowFactor + static_cast<uint32_t>(spreadColumn));
       SubscribeItem(key, kFieldSpread, row, static_cast<uint16_t>(spreadColumn));
     }

@@ -34,6 +34,10 @@ struct CMonitorPageRecord;
 
 class CMonitorPage {
  public:
+  // The interface language of the settings (1 English, 2 Traditional, 3
+  // Simplified).
+  static int Language();
+
   static constexpr int kMaxRows = 9999;
   static constexpr int kMaxWarrantRows = 9998;  // a warrant list is cut to this
   static constexpr int kMaxAddRows = 500;       // the add-rows dialog's range
@@ -374,7 +378,6 @@ class CMonitorPage {
   static std::string FieldKey(const std::string& key, uint16_t fieldId);
   // 210 and 211 exchanged for the interface language.
   static uint16_t LanguageField(uint16_t fieldId);
-  static int Language();
 
   int DataColumns() const { return static_cast<int>(m_columnFields.size()); }
   bool Online() const { return m_source.IsOnline(); }

@@ -30,18 +30,6 @@ namespace {
 
 using namespace monitor_file;
 
-// Entries of the page's colour set, in the settings' order.
-enum : size_t {
-  kGrid = 0,
-  kEvenRow = 1,
-  kHeader = 2,
-  kBackUpdate = 6,
-  kBidAskFirst = 9,
-  kLines = 13,
-  kXRowColor = 14,
-  kXRow = 15,
-};
-
 // Smallest stored event: kind, value, colour and two empty texts.
 constexpr size_t kMinEventBytes = 4 + 8 + 4 + 1 + 1;
 constexpr int32_t kMaxRowEntries = kMaxRows + 1;
@@ -105,15 +93,17 @@ void WriteMonitorPageRecord(CArchive& ar, const CMonitorPageRecord& r) {
   for (int32_t row = 0; row <= r.rowCount; ++row)
     ar.WriteInt(static_cast<size_t>(row) < r.savedRowHeights.size() ? r.savedRowHeights[static_cast<size_t>(row)] : -1);
   ar.WriteString(r.symbolText);
-  WriteColor(ar, r.colors, kGrid);
+  WriteColor(ar, r.colors, GridColorSet::kGridColor);
   ar.WriteGuid(kEvenRowsTag);
-  WriteColor(ar, r.colors, kEvenRow);
-  for (size_t entry = kHeader; entry < kBidAskFirst; ++entry) WriteColor(ar, r.colors, entry);
+  WriteColor(ar, r.colors, GridColorSet::kEvenRowColor);
+  for (size_t entry = GridColorSet::kHeaderColor; entry < GridColorSet::kBidAskUpFontColor; ++entry)
+    WriteColor(ar, r.colors, entry);
   ar.WriteGuid(kBidAskTag);
-  for (size_t entry = kBidAskFirst; entry < kLines; ++entry) WriteColor(ar, r.colors, entry);
+  for (size_t entry = GridColorSet::kBidAskUpFontColor; entry < GridColorSet::kLinesColor; ++entry)
+    WriteColor(ar, r.colors, entry);
   ar.WriteGuid(kRowGroupsTag);
-  WriteColor(ar, r.colors, kXRowColor);
-  WriteColor(ar, r.colors, kXRow);
+  WriteColor(ar, r.colors, GridColorSet::kXRowColor);
+  WriteColor(ar, r.colors, GridColorSet::kXRow);
   ar.WriteWord(r.fontSize);
   for (int32_t c = 0; c <= r.columnCount; ++c)
     ar.WriteInt(static_cast<size_t>(c) < r.currentWidths.size() ? r.currentWidths[static_cast<size_t>(c)] : 0);
@@ -124,7 +114,7 @@ void WriteMonitorPageRecord(CArchive& ar, const CMonitorPageRecord& r) {
   ar.WriteGuid(kWarrantFilterTag);
   ar.WriteInt(r.warrantFilter);
   ar.WriteGuid(kGridLinesTag);
-  WriteColor(ar, r.colors, kLines);
+  WriteColor(ar, r.colors, GridColorSet::kLinesColor);
   for (int i = 0; i < 4; ++i) ar.WriteInt(0);
   if (!r.hasTracker) return;
   ar.WriteGuid(kEventTrackerTag);
@@ -184,21 +174,22 @@ bool ReadMonitorPageRecord(CArchive& ar, CMonitorPageRecord& r) {
   r.savedRowHeights = ReadInts(ar, r.rowCount + 1, "monitor page: row heights cut short");
   r.symbolText = workspace::ReadBoundedString(ar, kMaxText, "monitor page: symbol text");
 
-  ReadColor(ar, r.colors, kGrid);
+  ReadColor(ar, r.colors, GridColorSet::kGridColor);
   if (ReadSectionTag(ar, kEvenRowsTag))
-    ReadColor(ar, r.colors, kEvenRow);
+    ReadColor(ar, r.colors, GridColorSet::kEvenRowColor);
   else
-    r.colors.values[kEvenRow] = r.colors.values[kGrid];
-  for (size_t entry = kHeader; entry < kBidAskFirst; ++entry) {
+    r.colors.values[GridColorSet::kEvenRowColor] = r.colors.values[GridColorSet::kGridColor];
+  for (size_t entry = GridColorSet::kHeaderColor; entry < GridColorSet::kBidAskUpFontColor; ++entry) {
     // The first version has no background update colour.
-    if (entry == kBackUpdate && static_cast<uint32_t>(r.version) <= 1) continue;
+    if (entry == GridColorSet::kBackUpdateColor && static_cast<uint32_t>(r.version) <= 1) continue;
     ReadColor(ar, r.colors, entry);
   }
   if (ReadSectionTag(ar, kBidAskTag))
-    for (size_t entry = kBidAskFirst; entry < kLines; ++entry) ReadColor(ar, r.colors, entry);
+    for (size_t entry = GridColorSet::kBidAskUpFontColor; entry < GridColorSet::kLinesColor; ++entry)
+      ReadColor(ar, r.colors, entry);
   if (ReadSectionTag(ar, kRowGroupsTag)) {
-    ReadColor(ar, r.colors, kXRowColor);
-    ReadColor(ar, r.colors, kXRow);
+    ReadColor(ar, r.colors, GridColorSet::kXRowColor);
+    ReadColor(ar, r.colors, GridColorSet::kXRow);
   }
   r.fontSize = ar.ReadWord();
   r.currentWidths = ReadInts(ar, r.columnCount + 1, "monitor page: column widths cut short");
@@ -217,7 +208,7 @@ bool ReadMonitorPageRecord(CArchive& ar, CMonitorPageRecord& r) {
     if (r.warrantFilter == 0) r.warrantFilter = 5;
   }
   if (ReadSectionTag(ar, kGridLinesTag)) {
-    ReadColor(ar, r.colors, kLines);
+    ReadColor(ar, r.colors, GridColorSet::kLinesColor);
     ReadInts(ar, 4, "monitor page: grid lines cut short");
   }
 

@@ -8,10 +8,11 @@
 // tests give fakes of all three.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/steady_clock.h"
 
 class CSymbolRecord;
 class CViewDataClient;
@@ -115,8 +116,5 @@ class IMonitorClock {
 
 class CSteadyMonitorClock : public IMonitorClock {
  public:
-  int64_t NowMs() const override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
+  int64_t NowMs() const override { return SteadyNowMs(); }
 };

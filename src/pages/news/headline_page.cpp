@@ -11,9 +11,6 @@
 namespace {
 
 constexpr int64_t kExchangeOffset = 8 * 3600;
-// The smallest archived record: two characters, group, time, three empty
-// strings and the story flag.
-constexpr size_t kMinRecordBytes = 1 + 1 + 2 + 4 + 1 + 1 + 4 + 1;
 
 const CGuid kTagA{{0xeb, 0xd0, 0xa4, 0x47, 0x15, 0x5a, 0xdd, 0x4d, 0x94, 0x95, 0x32, 0xa1, 0x1b, 0x62, 0xb2, 0x12}};
 const CGuid kTagB{{0xdc, 0x63, 0x42, 0x1a, 0x5a, 0x28, 0x71, 0x41, 0x9b, 0x9e, 0x02, 0x14, 0xb1, 0x7a, 0x31, 0x3a}};
@@ -563,7 +560,7 @@ void CHeadlinePage::Serialize(CArchive& ar) {
     alarm = ar.ReadInt() != 0;
   }
   const int32_t count = ar.ReadInt();
-  if (count < 0 || static_cast<size_t>(count) > ar.GetRemaining() / kMinRecordBytes)
+  if (count < 0 || static_cast<size_t>(count) > ar.GetRemaining() / CNewsRecord::kMinArchiveBytes)
     throw CArchiveException(CArchiveException::kBadCount, "headline count larger than the data left");
   std::vector<std::unique_ptr<CNewsRecord>> records;
   records.reserve(static_cast<size_t>(count));

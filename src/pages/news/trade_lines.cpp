@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kMinRecordBytes = 1 + 1 + 2 + 4 + 1 + 1 + 4 + 1;
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string_view TrimLeft(std::string_view s) {
@@ -105,7 +103,7 @@ CTradePageFile ReadTradePage(CArchive& ar, void (*onWrongKind)(void*), void* con
   ar.ReadInt();  // version: every version reads alike
   file.filter = ar.ReadString();
   const int32_t count = ar.ReadInt();
-  if (count < 0 || static_cast<size_t>(count) > ar.GetRemaining() / kMinRecordBytes)
+  if (count < 0 || static_cast<size_t>(count) > ar.GetRemaining() / CNewsRecord::kMinArchiveBytes)
     throw CArchiveException(CArchiveException::kBadCount, "trade count larger than the data left");
   for (int32_t i = 0; i < count; ++i) {
     auto r = std::make_unique<CNewsRecord>();

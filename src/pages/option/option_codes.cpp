@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/digits.h"
 #include "shell/view/view_client.h"
 
 namespace {
@@ -16,8 +17,6 @@ int MonthIndex(char letter) {
   const char* at = std::strchr(kOptionMonthLetters, letter);
   return at ? static_cast<int>(at - kOptionMonthLetters) : -1;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string Normalized(std::string code) {
   CViewDataClient::NormalizeSymbol(code);

@@ -3,28 +3,16 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/digits.h"
 #include "platform/files.h"
 #include "platform/textconv.h"
 #include "platform/trim.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The number a key begins with, saturating (keys are short codes).
-uint64_t LeadingValue(std::string_view s) {
-  uint64_t v = 0;
-  for (char c : s) {
-    if (!IsDigit(c)) break;
-    const uint64_t next = v * 10 + static_cast<uint64_t>(c - '0');
-    v = next / 10 == v ? next : UINT64_MAX;
-  }
-  return v;
-}
-
 bool CodeLess(const std::string& a, const std::string& b) {
   if (!a.empty() && !b.empty() && IsDigit(a[0]) && IsDigit(b[0])) {
-    const uint64_t va = LeadingValue(a), vb = LeadingValue(b);
+    const uint64_t va = LeadingDecimalValue(a), vb = LeadingDecimalValue(b);
     if (va != vb) return va < vb;
   }
   // std::string compares its bytes as unsigned char.

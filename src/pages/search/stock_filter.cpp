@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/digits.h"
 #include "platform/files.h"
 #include "platform/trim.h"
 #include "shell/view/quantity_text.h"
@@ -22,8 +23,6 @@ constexpr size_t kMaxMarketText = 255;
 constexpr size_t kMaxConditionText = 1024;
 constexpr size_t kMaxFilterMarkets = 256;
 constexpr size_t kMaxToken = 100;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string Pad10(std::string_view s) {
   std::string out(s);
@@ -320,16 +319,6 @@ std::vector<std::string> SplitAnswerCodes(std::string_view answer) {
 
 namespace {
 
-uint64_t LeadingValue(std::string_view s) {
-  uint64_t v = 0;
-  for (char c : s) {
-    if (!IsDigit(c)) break;
-    const uint64_t next = v * 10 + static_cast<uint64_t>(c - '0');
-    v = next / 10 == v ? next : UINT64_MAX;
-  }
-  return v;
-}
-
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -337,7 +326,7 @@ char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a
 bool CompareResultCodes(const std::string& a, const std::string& b) {
   const bool da = !a.empty() && IsDigit(a[0]), db = !b.empty() && IsDigit(b[0]);
   if (da && db) {
-    const uint64_t va = LeadingValue(a), vb = LeadingValue(b);
+    const uint64_t va = LeadingDecimalValue(a), vb = LeadingDecimalValue(b);
     if (va != vb) return va < vb;
   } else {
     // An empty code counts as beginning with a blank.

@@ -8,3 +8,6 @@ class QWidget;
 
 // Pixels of `x` by `y` dialog units in the widget's font.
 QSize DialogUnits(const QWidget& widget, int x, int y);
+// Places `child` at `x`, `y` with size `w` by `h`, all in dialog units of
+// `dialog`.
+void PlaceInDialogUnits(QWidget& dialog, QWidget& child, int x, int y, int w, int h);

@@ -5,19 +5,14 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/trim.h"
+
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // The leading decimal number of `s` after leading blanks and an optional
 // sign; 0 when there is none.
 double LeadingNumber(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  s = TrimLeft(s);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
     negative = s.front() == '-';
@@ -33,8 +28,7 @@ double LeadingNumber(std::string_view s) {
 }  // namespace
 
 std::optional<CListRgb> TradeSideTint(std::string_view side) {
-  while (!side.empty() && IsBlank(side.front())) side.remove_prefix(1);
-  side = TrimRight(side);
+  side = Trim(side);
   if (side == "A") return listlook::kTintBuy;
   if (side == "B") return listlook::kTintSell;
   return std::nullopt;

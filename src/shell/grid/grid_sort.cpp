@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/digits.h"
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -12,8 +14,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads 1..maxDigits digits at s[pos]; advances pos.
 bool ReadInt(std::string_view s, size_t& pos, int minDigits, int maxDigits, int& out) {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/trim.h"
 #include "shell/text_helpers.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string_view StripOneM(std::string_view text) {
   if (!text.empty() && text.front() == 'M') text.remove_prefix(1);
@@ -16,9 +15,7 @@ std::string_view StripOneM(std::string_view text) {
 }  // namespace
 
 std::string NormaliseQuickText(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  std::string out(text);
+  std::string out(Trim(text));
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/core/timekey.h"
@@ -223,6 +224,12 @@ class CViewDataClient {
   static void NormalizeSymbol(std::string& code);
   static void PadSymbolInPlace(std::string& code);
   static void TrimUpperString(std::string& text);
+  // A copy of `text` as TrimUpperString leaves it.
+  static std::string TrimUpperCopy(std::string_view text) {
+    std::string out(text);
+    TrimUpperString(out);
+    return out;
+  }
 
   // ---- the frame ----
   void SetFrameLink(CViewFrameLink* link) { m_pFrameLink = link; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/digits.h"
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // Three digits at `at`, or -1.
 int ReadId(std::string_view text, size_t at) {

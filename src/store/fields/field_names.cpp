@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 4u << 20;
-constexpr size_t kMaxLineBytes = 255;  // the longest line the file holds
-constexpr size_t kMaxLines = 65536;
+constexpr size_t kMaxFieldFileBytes = 4u << 20;
+constexpr size_t kMaxFieldLineBytes = 255;  // the longest line the file holds
+constexpr size_t kMaxFieldLines = 65536;
 
 struct BuiltInName {
   int column;
@@ -279,7 +279,8 @@ int CMonitorDBItemTable::Load() {
   const std::optional<std::filesystem::path> path = ProgramFile(kFileName);
   if (!path) return 0;
   reftext::LineFile file;
-  const reftext::ReadResult result = reftext::ReadLines(*path, kMaxFileBytes, kMaxLineBytes, kMaxLines, file);
+  const reftext::ReadResult result =
+      reftext::ReadLines(*path, kMaxFieldFileBytes, kMaxFieldLineBytes, kMaxFieldLines, file);
   if (result != reftext::ReadResult::kOk) {
     reftext::ReportFile(kFileName, result);
     return 0;

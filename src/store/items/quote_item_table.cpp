@@ -148,6 +148,7 @@ namespace {
 #define CV_ITEM_POOL 1
 #endif
 constexpr bool kPoolItems = CV_ITEM_POOL != 0;
+#undef CV_ITEM_POOL
 
 // The store lives on the user-interface thread, so one free list without a
 // lock serves. A purged table's blocks serve the next items; once every

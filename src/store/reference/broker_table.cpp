@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 4u << 20;
-constexpr size_t kMaxLineBytes = 255;  // the longest line the files hold
-constexpr size_t kMaxLines = 200000;
+constexpr size_t kMaxBrokerFileBytes = 4u << 20;
+constexpr size_t kMaxBrokerLineBytes = 255;  // the longest line the files hold
+constexpr size_t kMaxBrokerLines = 200000;
 
 struct Word {
   std::string_view text;
@@ -77,7 +77,8 @@ void CBrokerTable::LoadFile(const char* fileName, bool chinese) {
   const std::optional<std::filesystem::path> path = ProgramFile(fileName);
   if (!path) return;
   reftext::LineFile file;
-  const reftext::ReadResult result = reftext::ReadLines(*path, kMaxFileBytes, kMaxLineBytes, kMaxLines, file);
+  const reftext::ReadResult result =
+      reftext::ReadLines(*path, kMaxBrokerFileBytes, kMaxBrokerLineBytes, kMaxBrokerLines, file);
   if (result != reftext::ReadResult::kOk) {
     reftext::ReportFile(fileName, result);
     return;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/digits.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -19,7 +20,7 @@
 
 namespace reftext {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using ::IsDigit;
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -31,9 +31,9 @@ namespace {
 using reftext::IsAsciiLetter;
 using reftext::IsDigit;
 
-constexpr size_t kMaxFileBytes = 1u << 20;
-constexpr size_t kMaxLineBytes = 1023;  // the file's line buffer holds 1024 bytes
-constexpr size_t kMaxLines = 20000;
+constexpr size_t kMaxTimetableFileBytes = 1u << 20;
+constexpr size_t kMaxTimetableLineBytes = 1023;  // the file's line buffer holds 1024 bytes
+constexpr size_t kMaxTimetableLines = 20000;
 constexpr size_t kMaxNameBytes = 32;  // names of holiday entries
 
 int PairAt(std::string_view token, size_t pos) {
@@ -469,7 +469,8 @@ bool CTimetable::Load() {
   const std::optional<std::filesystem::path> path = ProgramFile(kFileName);
   if (!path) return false;
   reftext::LineFile file;
-  const reftext::ReadResult result = reftext::ReadLines(*path, kMaxFileBytes, kMaxLineBytes, kMaxLines, file);
+  const reftext::ReadResult result =
+      reftext::ReadLines(*path, kMaxTimetableFileBytes, kMaxTimetableLineBytes, kMaxTimetableLines, file);
   if (result != reftext::ReadResult::kOk) {
     reftext::ReportFile(kFileName, result);
     return false;

@@ -7,9 +7,9 @@
 namespace {
 // Symbol lists run to tens of thousands of lines; these bounds only stop a
 // runaway or hostile file.
-constexpr size_t kMaxFileBytes = 32u << 20;
-constexpr size_t kMaxLineBytes = 4096;
-constexpr size_t kMaxLines = 1000000;
+constexpr size_t kMaxNameFileBytes = 32u << 20;
+constexpr size_t kMaxNameLineBytes = 4096;
+constexpr size_t kMaxNameLines = 1000000;
 }  // namespace
 
 CSymbolNameList::CSymbolNameList() { Load(); }
@@ -30,7 +30,8 @@ bool CSymbolNameList::LoadFile(const std::string& fileName) {
     return false;
   }
   reftext::LineFile file;
-  const reftext::ReadResult result = reftext::ReadLines(*path, kMaxFileBytes, kMaxLineBytes, kMaxLines, file);
+  const reftext::ReadResult result =
+      reftext::ReadLines(*path, kMaxNameFileBytes, kMaxNameLineBytes, kMaxNameLines, file);
   reftext::ReportFile(fileName, result, file.skippedLines);
   if (result != reftext::ReadResult::kOk) return false;
   // Parsed aside and merged only once the whole file was read.

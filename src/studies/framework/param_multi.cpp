@@ -4,24 +4,11 @@
 #include <vector>
 
 #include "settings/app_settings.h"
+#include "studies/framework/param_period.h"
 
 namespace {
 
-struct StemOfName {
-  int nameId;
-  const char* stem;
-};
-
-template <size_t N>
-const char* StemOf(const StemOfName (&table)[N], int nameId) {
-  for (const StemOfName& entry : table)
-    if (entry.nameId == nameId) return entry.stem;
-  return "";
-}
-
 using Values = std::vector<std::string>;
-
-constexpr int kSixLast = 5;
 
 }  // namespace
 
@@ -400,7 +387,7 @@ void CStdWSSParaData::LoadValues(const CAppSettings& settings) {
   ReadParamInt(v, 3, m_shift1, -10000, 10000);
   ReadParamInt(v, 4, m_shift2, -10000, 10000);
   ReadParamInt(v, 5, m_shift3, -10000, 10000);
-  ReadParamInt(v, 6, m_price, 0, kSixLast);
+  ReadParamInt(v, 6, m_price, 0, kPriceListOfSix - 1);
 }
 
 void CStdWSSParaData::ApplyValues(CAppSettings& settings) {
@@ -452,7 +439,7 @@ void CStdTSI2ParaData::LoadValues(const CAppSettings& settings) {
   ReadParamInt(v, 1, m_maPeriod, 1, 252);
   ReadParamInt(v, 2, m_smooth, 1, 252);
   ReadParamInt(v, 3, m_method, 0, 1);
-  ReadParamInt(v, 4, m_price, 0, kSixLast);
+  ReadParamInt(v, 4, m_price, 0, kPriceListOfSix - 1);
   ReadParamInt(v, 5, m_maMethod, 0, 1);
 }
 

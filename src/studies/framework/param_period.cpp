@@ -7,18 +7,6 @@
 
 namespace {
 
-struct StemOfName {
-  int nameId;
-  const char* stem;
-};
-
-template <size_t N>
-const char* StemOf(const StemOfName (&table)[N], int nameId) {
-  for (const StemOfName& entry : table)
-    if (entry.nameId == nameId) return entry.stem;
-  return "";
-}
-
 using Values = std::vector<std::string>;
 
 constexpr int kSixLast = kPriceListOfSix - 1;

@@ -11,11 +11,6 @@ constexpr int kV3GoI = 11645;
 constexpr int kSuperTrend = 11652;
 constexpr int kWilliamsR = 11658;
 
-struct StemOfName {
-  int nameId;
-  const char* stem;
-};
-
 // Williams's %R and V3GoI share one string.
 constexpr StemOfName kStems[] = {
     {11569, "MOM"}, {11573, "ARBR"}, {11574, "PSY"},  {11576, "CCI"}, {11577, "PCI"},  {11578, "HLC"},

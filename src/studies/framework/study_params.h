@@ -61,6 +61,19 @@ const std::string* FindStudyParamString(const CAppSettings& settings, std::strin
 
 // ---- Shared by the page values classes ----
 
+// A study's name string id and the stem of its default string.
+struct StemOfName {
+  int nameId;
+  const char* stem;
+};
+// The stem of `nameId` in `table`; "" when the table has none.
+template <size_t N>
+const char* StemOf(const StemOfName (&table)[N], int nameId) {
+  for (const StemOfName& entry : table)
+    if (entry.nameId == nameId) return entry.stem;
+  return "";
+}
+
 // The values of the default string "<stem> Parameters" (SplitParamValues);
 // none for an empty stem or one the settings do not keep.
 std::vector<std::string> ReadDefaultParams(const CAppSettings& settings, std::string_view stem,

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kMethodNameIds[] = {16589, 16590, 16591};
 constexpr const char* kMethodNames[] = {"SIMPLE", "WEIGHTED", "EXPONENTIAL"};
-constexpr int32_t kLineColor = 26;
+constexpr int32_t kBollLineColor = 26;
 constexpr int kBandLines = 3;
 
 // The page's defaults, which differ from the built-in defaults of a study
@@ -96,7 +96,7 @@ CStudyBOLL::CStudyBOLL(CChart* chart, CPriceSeries* series, int16_t seriesIndex,
 }
 
 void CStudyBOLL::InitBands() {
-  for (int k = 0; k < kBandLines; ++k) Style(k).color = kLineColor;
+  for (int k = 0; k < kBandLines; ++k) Style(k).color = kBollLineColor;
   m_defaultPeriod = kDefaultPeriod;
   m_defaultFactor = kDefaultFactor;
 }

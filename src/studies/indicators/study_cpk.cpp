@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kLineColor = 2;
+constexpr int32_t kCpkLineColor = 2;
 
 bool InRange(uint16_t p) { return p >= CStudyCPK::kMinPeriod && p <= CStudyCPK::kMaxPeriod; }
 
@@ -55,7 +55,7 @@ void CStudyCPK::Init(uint16_t a, uint16_t b, uint16_t w) {
   m_type = 593;
   m_lineCount = 1;
   SetPeriods(a, b, w);
-  Style(0).color = kLineColor;
+  Style(0).color = kCpkLineColor;
   SetSingleHorizonLine(m_horizonLines, 0.0);
   LoadDefaultStyles();
 }

@@ -16,12 +16,6 @@ constexpr uint16_t kDefaultShort = 10;
 constexpr uint16_t kDefaultLong = 60;
 constexpr uint16_t kDefaultAverage = 10;
 
-std::string LegendNumber(double value) {
-  char text[400];
-  std::snprintf(text, sizeof text, "  %.*f", LegendDecimals(value, 6), value);
-  return text;
-}
-
 }  // namespace
 
 CStudyDMA::CStudyDMA() {
@@ -128,7 +122,7 @@ void CStudyDMA::UpdateLastBar() {
 
 void CStudyDMA::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
   static const std::string kNames[2] = {"DMA", "AMA"};
-  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, kNames, 2, LegendNumber, m_displacement);
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, kNames, 2, SixDigitLegendNumber, m_displacement);
 }
 
 std::unique_ptr<CStudyParamData> CStudyDMA::CreateParamData() {

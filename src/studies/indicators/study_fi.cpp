@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int16_t kFiType = 567;
-constexpr int32_t kLineColor = 2;
+constexpr int32_t kFiLineColor = 2;
 
 // The section holding the period and the method; older files end before it.
 const CGuid& ParameterTag() {
@@ -34,7 +34,7 @@ CStudyFI::CStudyFI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, uin
 void CStudyFI::Init() {
   m_lineCount = 1;
   m_type = kFiType;
-  m_lineStyles[0].color = kLineColor;
+  m_lineStyles[0].color = kFiLineColor;
   LoadDefaultStyles();
 }
 

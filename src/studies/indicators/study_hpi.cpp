@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int16_t kHpiType = 566;
-constexpr int32_t kLineColor = 2;
+constexpr int32_t kHpiLineColor = 2;
 constexpr double kNoInterest = 0.000001;
 
 double Median(const CPriceBar& bar) { return (bar.GetHigh() + bar.GetLow()) * 0.5; }
@@ -31,7 +31,7 @@ CStudyHPI::CStudyHPI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, i
 void CStudyHPI::Init() {
   m_lineCount = 1;
   m_type = kHpiType;
-  m_lineStyles[0].color = kLineColor;
+  m_lineStyles[0].color = kHpiLineColor;
   LoadDefaultStyles();
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kLineColor = 21;
+constexpr int32_t kPoscLineColor = 21;
 
 // Opens the section that carries the average method; older files end the
 // block before it.
@@ -38,7 +38,7 @@ CStudyPOSC::CStudyPOSC(CChart* chart, CPriceSeries* series, int16_t seriesIndex,
 void CStudyPOSC::InitPOSC(uint16_t shortPeriod, uint16_t longPeriod, int32_t displayMode, uint16_t averageMethod) {
   m_type = 522;
   m_lineCount = 1;
-  Style(0).color = kLineColor;
+  Style(0).color = kPoscLineColor;
   m_shortPeriod = shortPeriod;
   m_longPeriod = longPeriod;
   m_displayMode = displayMode;

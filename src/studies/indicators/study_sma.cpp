@@ -57,6 +57,13 @@ int LegendDecimals(double value, int significant) {
   return std::max(0, significant - digits);
 }
 
+std::string SixDigitLegendNumber(double value) {
+  // Large enough for the widest double printed without decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "  %.*f", LegendDecimals(value, 6), value);
+  return text;
+}
+
 std::string TitleWithPeriod(const std::string& name, int period) { return name + "(" + std::to_string(period) + ")"; }
 
 void DrawNamedLinesLegend(CStudy& study, CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y,

@@ -43,6 +43,8 @@ double DisplacedNewest(const CStudyValueArray& line, int32_t displacement);
 // integer part (the times its magnitude can be divided by ten while it
 // stays 1 or more), never below 0.
 int LegendDecimals(double value, int significant);
+// Two blanks and the value with LegendDecimals(value, 6) decimals.
+std::string SixDigitLegendNumber(double value);
 
 // Decimals of a legend value: `significant` places less the times its
 // magnitude can be divided by ten while it stays above 1 (none for a value

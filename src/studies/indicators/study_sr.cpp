@@ -5,14 +5,9 @@
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_sma.h"
 
 namespace {
-
-std::string LegendNumber(double value) {
-  char text[400];
-  std::snprintf(text, sizeof text, "  %.*f", LegendDecimals(value, 6), value);
-  return text;
-}
 
 // One step of a band towards the price; full computations and live steps
 // take the same step, so they agree to the bit.
@@ -100,5 +95,5 @@ void CStudySR::UpdateLastBar() {
 
 void CStudySR::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {
   static const std::string kNames[2] = {"SR High", "Low"};
-  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, kNames, 2, LegendNumber, m_displacement);
+  DrawNamedLinesLegend(*this, dc, bar, useBar, x, y, kNames, 2, SixDigitLegendNumber, m_displacement);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int16_t kUosType = 574;
-constexpr int32_t kLineColor = 2;
+constexpr int32_t kUosLineColor = 2;
 
 double TrueRange(double h, double l, double previousClose) {
   return std::max({h - l, h - previousClose, previousClose - l});
@@ -34,7 +34,7 @@ CStudyUOS::CStudyUOS(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
 void CStudyUOS::Init() {
   m_lineCount = 1;
   m_type = kUosType;
-  m_lineStyles[0].color = kLineColor;
+  m_lineStyles[0].color = kUosLineColor;
   SetSingleHorizonLine(m_horizonLines, 50.0);
   LoadDefaultStyles();
 }

@@ -19,7 +19,7 @@ const CGuid& MethodTag() {
   return tag;
 }
 
-constexpr int32_t kLineColor = 7;
+constexpr int32_t kVrocLineColor = 7;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ CStudyVRC::CStudyVRC(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
 void CStudyVRC::Init() {
   m_lineCount = 1;
   m_type = 538;
-  m_lineStyles[0].color = kLineColor;
+  m_lineStyles[0].color = kVrocLineColor;
   LoadDefaultStyles();
 }
 

@@ -19,12 +19,6 @@ namespace {
 
 constexpr size_t kMaxSymbolListBytes = 16u << 20;
 
-CCorvantiFrame* FrameOf(QWidget* w) {
-  for (QWidget* up = w ? w->parentWidget() : nullptr; up; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
-}
-
 std::filesystem::path DayPath(const QDate& date) {
   return GetProgramFolder() / DayFileName(date.year(), date.month(), date.day());
 }
@@ -203,7 +197,7 @@ void CCorvantiViewFilter::OnItemRecord(uint16_t tag1, uint16_t, CSymbolRecord* r
   if (tag1 == 1) {
     const auto& aliases = record->GetAliases();
     const std::string page = aliases.empty() || aliases.front().empty() ? kDefaultPage : aliases.front();
-    if (CCorvantiFrame* frame = FrameOf(this)) frame->OpenOptionPage(page, record->GetCode());
+    if (CCorvantiFrame* frame = CCorvantiFrame::Holding(this)) frame->OpenOptionPage(page, record->GetCode());
   }
 }
 

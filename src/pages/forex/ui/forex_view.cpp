@@ -25,12 +25,6 @@
 
 namespace {
 
-CCorvantiFrame* FrameOf(QWidget* w) {
-  for (QWidget* up = w ? w->parentWidget() : nullptr; up; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
-}
-
 // Page-file colours: grid-style values 0, 2, 3 and 5.
 constexpr int kStoredColors[] = {0, 2, 3, 5};
 
@@ -289,7 +283,7 @@ bool CCorvantiViewForex::OnViewCommand(int commandId) {
 void CCorvantiViewForex::OpenProperty() {
   CMonitorPropertySheet sheet(EGridPageKind::kForex, m_colors, this, AppSettings(), this);
   sheet.setWindowTitle(UiText(ForexText(kIdsForexProperty)));
-  CCorvantiFrame* frame = FrameOf(this);
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
   if (frame && frame->Hooks().runDialog)
     frame->Hooks().runDialog(sheet);
   else
@@ -317,7 +311,7 @@ void CCorvantiViewForex::OpenDashBoard() {
 }
 
 void CCorvantiViewForex::CopyToNewTab() {
-  CCorvantiFrame* frame = FrameOf(this);
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
   CCorvantiView* made = nullptr;
   if (!frame || !frame->CreateView(kClassName, nullptr, &made, true)) return;
   if (auto* page = qobject_cast<CCorvantiViewForex*>(made)) page->CopyPageFrom(*this);

@@ -19,6 +19,7 @@
 #include "pages/intraday/ui/delayed_clipboard.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/intraday/ui/market_profile_wnd.h"
+#include "platform/trim.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/color_picker.h"
@@ -34,11 +35,6 @@ std::string Trimmed(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return std::string();
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string TrimmedRight(const std::string& s) {
-  const size_t last = s.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
 }
 
 // The shifted server date, or the computer's while there is none.
@@ -395,7 +391,7 @@ void CIntraDayBar::KeepClipboardText() {
 CIntraDayBar::~CIntraDayBar() = default;
 
 void CIntraDayBar::OnRequest() {
-  const std::string typed = TrimmedRight(m_strSymbolText);
+  const std::string typed = TrimTrailingBlanks(m_strSymbolText);
   if (m_page && !typed.empty()) {
     if (!IsRequestableSymbol(m_strSymbolText)) {
       GetPromptService().ShowMessage(this, Text(IDS_BAD_SYMBOL), EPromptIcon::kWarning);
@@ -471,7 +467,8 @@ void CIntraDayBar::OnDateTimeChange() {
 
 void CIntraDayBar::OnDaysChange() {
   const bool unchanged = m_days->currentIndex() + 1 == m_nDayCount &&
-                         TrimmedRight(m_strSymbolText) == m_strAppliedSymbol && GetStartDateTime() == m_requestStart;
+                         TrimTrailingBlanks(m_strSymbolText) == m_strAppliedSymbol &&
+                         GetStartDateTime() == m_requestStart;
   m_request->setEnabled(!unchanged);
 }
 

@@ -22,6 +22,7 @@
 #include "pages/intraday/ui/market_profile_wnd.h"
 #include "pages/intraday/ui/price_volume_wnd.h"
 #include "platform/archive.h"
+#include "platform/trim.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -39,11 +40,6 @@ CMainFrame* MainFrame() {
   CCorvantiApp* app = CCorvantiApp::Instance();
   CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
   return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
-}
-
-std::string TrimmedRight(const std::string& s) {
-  const size_t last = s.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
 }
 
 std::time_t ServerNow() {
@@ -303,7 +299,7 @@ void CCorvantiViewIntraDay::ResetDisplay() { Request(m_strSymbol); }
 
 void CCorvantiViewIntraDay::GetCaption() {
   std::string title = "\\Intraday ";
-  std::string symbol = TrimmedRight(m_strSymbol);
+  std::string symbol = TrimTrailingBlanks(m_strSymbol);
   TrimUpperString(symbol);
   if (!symbol.empty()) title += symbol;
   setWindowTitle(UiText(title));
@@ -325,12 +321,12 @@ void CCorvantiViewIntraDay::SetLinkedSymbol(const std::string& symbol) {
 }
 
 void CCorvantiViewIntraDay::SetTabCaption(const std::string& code) {
-  std::string name = TrimmedRight(code.empty() ? m_strSymbol : code) + ".I";
+  std::string name = TrimTrailingBlanks(code.empty() ? m_strSymbol : code) + ".I";
   SetTabTitle(name);
 }
 
 bool CCorvantiViewIntraDay::IsLocalMarket() const {
-  const std::string code = TrimmedRight(m_strSymbol);
+  const std::string code = TrimTrailingBlanks(m_strSymbol);
   return m_nMarketId == 3 && code.compare(0, 2, "HS") != 0 && code.compare(0, 2, "MH") != 0;
 }
 
@@ -364,19 +360,19 @@ int CCorvantiViewIntraDay::RequestSymbolData(const std::string& symbol) {
   m_strSymbol = code;
   m_bHasRecord = false;
   if (IsSinglePane()) {
-    const std::string tab = TrimmedRight(GetTabTitle());
+    const std::string tab = TrimTrailingBlanks(GetTabTitle());
     if (tab.size() >= 2 && tab.compare(tab.size() - 2, 2, ".I") == 0) SetTabCaption(m_strSymbol);
   }
   GetCaption();
   if (CSymbolRecord* record = FindSymbol(m_strSymbol); record && record->IsComplete()) {
     RequestData(*record);
-  } else if (!TrimmedRight(m_strSymbol).empty()) {
-    RequestSymbol(TrimmedRight(m_strSymbol), 0, 1);
+  } else if (!TrimTrailingBlanks(m_strSymbol).empty()) {
+    RequestSymbol(TrimTrailingBlanks(m_strSymbol), 0, 1);
     SetStatus(IntraText(IDS_REQUESTING_SYMBOL));
     BeginReceiving();
     m_symbolTimer.start();
   }
-  if (!TrimmedRight(m_strSymbol).empty()) RequestSymbol(TrimmedRight(m_strSymbol), 0, 0);
+  if (!TrimTrailingBlanks(m_strSymbol).empty()) RequestSymbol(TrimTrailingBlanks(m_strSymbol), 0, 0);
   return 1;
 }
 
@@ -447,7 +443,8 @@ void CCorvantiViewIntraDay::OnItemRecord(uint16_t /*tag1*/, uint16_t tag2, CSymb
   const std::string format = IntraText(refused ? IDS_ITEM_REFUSED : IDS_ITEM_UNKNOWN);
   std::string message;
   const size_t at = format.find("%s");
-  message = at == std::string::npos ? format : format.substr(0, at) + TrimmedRight(m_strSymbol) + format.substr(at + 2);
+  message =
+      at == std::string::npos ? format : format.substr(0, at) + TrimTrailingBlanks(m_strSymbol) + format.substr(at + 2);
   PostMarqueeNews(69, message, refused ? 2 : 0);
   SetStatusText(message);
   SetStatus(message);
@@ -554,7 +551,7 @@ void CCorvantiViewIntraDay::DropHistory() {
     for (int guard = 0; guard < CIntraHistoryLoader::kMaxRequests && history->CancelRequests(probe); ++guard) {
     }
   }
-  if (AreDataManagersReady() && !TrimmedRight(m_strSymbol).empty()) StopItemRecorder(0, 1, m_strSymbol);
+  if (AreDataManagersReady() && !TrimTrailingBlanks(m_strSymbol).empty()) StopItemRecorder(0, 1, m_strSymbol);
   std::unique_ptr<CPriceSeries> series = m_history.ReleaseSeries();
   if (!series) return;
   StopLiveBars(series.get(), 0, 1, series->GetDisplayCode());

@@ -9,16 +9,9 @@
 
 namespace {
 
-CCommonInputDlg::Runner& RunnerSlot() {
+CCommonInputDlg::Runner& InputDlgRunner() {
   static CCommonInputDlg::Runner runner;
   return runner;
-}
-
-// Places a child at a position and size given in dialog units.
-void Place(QWidget& dialog, QWidget& child, int x, int y, int w, int h) {
-  const QSize at = DialogUnits(dialog, x, y);
-  const QSize size = DialogUnits(dialog, w, h);
-  child.setGeometry(at.width(), at.height(), size.width(), size.height());
 }
 
 }  // namespace
@@ -33,10 +26,10 @@ CCommonInputDlg::CCommonInputDlg(const std::string& title, const std::string& la
   m_pLabel = new QLabel(UiText(label), this);
   m_pEdit = new QLineEdit(UiText(value), this);
   // Fixed places as the dialog's layout gives them; longer texts are clipped.
-  Place(*this, *m_pTitle, 7, 13, 85, 8);
-  Place(*this, *m_pLabel, 7, 31, 39, 8);
-  Place(*this, *m_pEdit, 49, 29, 37, 12);
-  Place(*this, *m_pOk, 42, 52, 19, 14);
+  PlaceInDialogUnits(*this, *m_pTitle, 7, 13, 85, 8);
+  PlaceInDialogUnits(*this, *m_pLabel, 7, 31, 39, 8);
+  PlaceInDialogUnits(*this, *m_pEdit, 49, 29, 37, 12);
+  PlaceInDialogUnits(*this, *m_pOk, 42, 52, 19, 14);
   setFixedSize(DialogUnits(*this, 100, 74));
   connect(m_pOk, &QPushButton::clicked, this, &CCommonInputDlg::OnOk);
   m_pEdit->setFocus();
@@ -48,9 +41,9 @@ void CCommonInputDlg::OnOk() {
 }
 
 int CCommonInputDlg::DoModal() {
-  const Runner& runner = RunnerSlot();
+  const Runner& runner = InputDlgRunner();
   const int result = runner ? runner(*this) : exec();
   return result == kIdOk ? kIdOk : kIdCancel;
 }
 
-void CCommonInputDlg::SetRunner(Runner runner) { RunnerSlot() = std::move(runner); }
+void CCommonInputDlg::SetRunner(Runner runner) { InputDlgRunner() = std::move(runner); }

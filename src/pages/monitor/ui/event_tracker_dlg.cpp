@@ -38,23 +38,15 @@ namespace {
 constexpr int kBandHeight = 30;
 constexpr int kFixedColumnsWidth = 322;
 
-int Language() { return AppSettings().m_nLanguage; }
-
 // English for the English interface, else the Big5 twin (GB on a
 // Simplified interface).
 QString Text(const char* english, const char* big5) {
-  const int language = Language();
+  const int language = CMonitorPage::Language();
   if (language == 1) return QString::fromLatin1(english);
   return UiText(language == 3 ? Big5ToGB(big5) : std::string(big5));
 }
 
 QColor QColorOf(COLORREF color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
-
-CCorvantiFrame* FrameOf(const QWidget* view) {
-  for (QWidget* up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -93,7 +85,7 @@ CEventTrackerDlg::CEventTrackerDlg(CCorvantiViewMonitor* owner) : QDialog(owner)
 CEventTrackerDlg::~CEventTrackerDlg() = default;
 
 void CEventTrackerDlg::ApplyLanguage() {
-  if (Language() != 1) setWindowTitle(Text("Event Tracker", "\xb1\xf8\xa5\xf3\xb9\x77\xc4\xb5"));
+  if (CMonitorPage::Language() != 1) setWindowTitle(Text("Event Tracker", "\xb1\xf8\xa5\xf3\xb9\x77\xc4\xb5"));
   m_band->setText(Text("Real Time Event Updates", "\xb9\xea\xae\xc9\xb9\x77\xc4\xb5\xa7\xf3\xb7\x73"));
   m_popupBox->setText(Text("Popup Window", "\xbc\x75\xa5\x58\xb5\xa1\xa4\x66"));
   m_settingButton->setText(Text("Setting", "\xb3\x5d\xb8\x6d"));
@@ -164,7 +156,7 @@ void CEventTrackerDlg::OnListDblClk(int index) {
   QTreeWidgetItem* item = m_list->topLevelItem(index);
   if (!item || !m_owner) return;
   const std::string symbol = UiBytes(item->text(1));
-  if (CCorvantiFrame* frame = FrameOf(m_owner)) {
+  if (CCorvantiFrame* frame = CCorvantiFrame::Holding(m_owner)) {
     // The tab's window is the outermost split window around the page.
     CSplitExWnd* tab = nullptr;
     for (QWidget* up = m_owner->parentWidget(); up && up != frame; up = up->parentWidget())
@@ -279,7 +271,7 @@ void CEventSettingDlg::SetEventList(std::vector<CTrackerEvent>* events) { m_even
 void CEventSettingDlg::SetColumnFields(const std::vector<uint16_t>* fields) { m_fields = fields; }
 
 void CEventSettingDlg::OnInitDialog() {
-  const int language = Language();
+  const int language = CMonitorPage::Language();
   for (int k = 0; k < kRows; ++k) {
     const RowLook& look = kRowLooks[static_cast<size_t>(k)];
     Row& row = m_rows[static_cast<size_t>(k)];
@@ -298,7 +290,7 @@ void CEventSettingDlg::OnInitDialog() {
 void CEventSettingDlg::FillTree() {
   m_tree->clear();
   if (!m_events) return;
-  const int language = Language();
+  const int language = CMonitorPage::Language();
   for (size_t i = 0; i < m_events->size(); ++i) {
     auto* item = new QTreeWidgetItem(QStringList{UiText(TrackerEventText((*m_events)[i], language))});
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -315,7 +307,8 @@ void CEventSettingDlg::OnAdd(int kind) {
   if (static_cast<int>(m_events->size()) >= CEventTracker::kMaxEvents) return;
   const int period = row.period ? row.period->currentIndex() : 0;
   const std::string text = row.edit ? UiBytes(row.edit->text().trimmed()) : std::string();
-  TrackerEventAdd made = MakeTrackerEvent(kind, period, text, row.color->currentIndex(), *m_fields, Language());
+  TrackerEventAdd made =
+      MakeTrackerEvent(kind, period, text, row.color->currentIndex(), *m_fields, CMonitorPage::Language());
   if (!made.message.empty()) {
     GetPromptService().ShowMessage(this, UiText(made.message), EPromptIcon::kWarning);
     return;

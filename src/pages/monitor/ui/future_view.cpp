@@ -41,8 +41,6 @@ CGridColor GridOf(QColor c) {
   return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
-int Language() { return AppSettings().m_nLanguage; }
-
 }  // namespace
 
 CCorvantiViewFuture::CCorvantiViewFuture(QWidget* parent) : CCorvantiViewMonitor(parent) {
@@ -121,7 +119,7 @@ void CCorvantiViewFuture::SetUpSummaryGrid() {
 
 void CCorvantiViewFuture::ShowSummaryCaptions() {
   CGridCore& core = m_pSummaryGrid->Core();
-  const int language = Language();
+  const int language = CMonitorPage::Language();
   for (int n = 1; n <= CFuturePage::kSummaryCells; ++n)
     core.SetValue(0, n, FixedColumnTitle(CFuturePage::SummaryPositions()[static_cast<size_t>(n - 1)], language));
   core.SetValue(1, 0, LoadResString(CFuturePage::kIdsCashLabel, language));
@@ -133,7 +131,7 @@ void CCorvantiViewFuture::ShowSummaryValues() {
 }
 
 std::string CCorvantiViewFuture::ProductName() const {
-  const int language = Language();
+  const int language = CMonitorPage::Language();
   const std::string& name = m_future->GetProductName(language);
   CCorvantiApp* app = CCorvantiApp::Instance();
   if (language != 1 && app && app->GetCodePageKind() == 2) return CCorvantiApp::Big5ToGB(name);
@@ -167,7 +165,7 @@ void CCorvantiViewFuture::OnDraw(QPainter& painter) {
   painter.fillRect(rect(), kStripColor);
   painter.save();
   painter.setFont(font());
-  const int language = Language();
+  const int language = CMonitorPage::Language();
   const QFontMetrics metrics(painter.font());
   const auto at = [&](QPoint topLeft) { return QPoint(topLeft.x(), topLeft.y() + metrics.ascent()); };
   painter.drawText(at(kLabelAt), UiText(LoadResString(CFuturePage::kIdsFutureLabel, language)));

@@ -16,15 +16,9 @@
 
 namespace {
 
-CMonitorColumnDlg::Runner& RunnerSlot() {
+CMonitorColumnDlg::Runner& ColumnDlgRunner() {
   static CMonitorColumnDlg::Runner runner;
   return runner;
-}
-
-void Place(QWidget& dialog, QWidget& child, int x, int y, int w, int h) {
-  const QSize at = DialogUnits(dialog, x, y);
-  const QSize size = DialogUnits(dialog, w, h);
-  child.setGeometry(at.width(), at.height(), size.width(), size.height());
 }
 
 // English caption, then the Traditional Chinese (Big5) twin.
@@ -80,13 +74,13 @@ CMonitorColumnDlg::CMonitorColumnDlg(int unused, CMonitorPage& page, QWidget* pa
   };
   for (const auto& b : buttons) {
     auto* button = new QPushButton(Caption(b.english, b.big5), this);
-    Place(*this, *button, b.x, b.y, 60, 14);
+    PlaceInDialogUnits(*this, *button, b.x, b.y, 60, 14);
     m_buttons.emplace_back(b.id, button);
   }
-  Place(*this, *availableLabel, 7, 7, 105, 8);
-  Place(*this, *m_available, 7, 18, 105, 160);
-  Place(*this, *chosenLabel, 187, 7, 105, 8);
-  Place(*this, *m_chosen, 187, 18, 105, 160);
+  PlaceInDialogUnits(*this, *availableLabel, 7, 7, 105, 8);
+  PlaceInDialogUnits(*this, *m_available, 7, 18, 105, 160);
+  PlaceInDialogUnits(*this, *chosenLabel, 187, 7, 105, 8);
+  PlaceInDialogUnits(*this, *m_chosen, 187, 18, 105, 160);
   setFixedSize(DialogUnits(*this, 367, 186));
   Button(kIdOk)->setDefault(true);
   // Help has no page to show on this system.
@@ -142,12 +136,12 @@ void CMonitorColumnDlg::showEvent(QShowEvent* event) {
 
 bool CMonitorColumnDlg::DoModal() {
   if (!m_chooser) OnInitDialog();
-  const Runner& runner = RunnerSlot();
+  const Runner& runner = ColumnDlgRunner();
   const int result = runner ? runner(*this) : exec();
   return result == QDialog::Accepted;
 }
 
-void CMonitorColumnDlg::SetRunner(Runner runner) { RunnerSlot() = std::move(runner); }
+void CMonitorColumnDlg::SetRunner(Runner runner) { ColumnDlgRunner() = std::move(runner); }
 
 bool CMonitorColumnDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && m_chooser) {

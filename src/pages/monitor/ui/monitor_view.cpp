@@ -38,12 +38,6 @@ std::string MakeViewKey() {
   return std::string(CCorvantiViewMonitor::kClassName) + parts;
 }
 
-CCorvantiFrame* FrameOf(const QWidget* view) {
-  for (QWidget* up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
-}
-
 CQuoteSession* CurrentSession() { return GetQuoteClient(); }
 
 }  // namespace
@@ -95,7 +89,7 @@ void CCorvantiViewMonitor::WireGrid() {
   // Every button-up ends the wait of a chart for a symbol; on a row it
   // opens that row's symbol in the chart.
   m_grid->GetActions().buttonReleased = [this](int row) {
-    CCorvantiFrame* frame = FrameOf(this);
+    CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
     CCorvantiView* owner = frame ? frame->GetStatusBarOwner() : nullptr;
     if (frame) frame->SetStatusBarOwner(nullptr);
     if (!owner || owner == this || std::string_view(owner->GetRunTimeClassName()) != "CCorvantiViewChart") return false;
@@ -265,7 +259,7 @@ void CCorvantiViewMonitor::OpenRowSymbol(int row, CCorvantiView* target) {
     if (GetViewHooks().activateView) GetViewHooks().activateView(*m_linkedChart);
     return;
   }
-  CCorvantiFrame* frame = FrameOf(this);
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
   if (frame && !frame->ActivateViewFor(symbol, this)) frame->OpenChart(symbol, this, true);
 }
 

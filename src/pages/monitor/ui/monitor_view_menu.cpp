@@ -22,12 +22,6 @@
 
 namespace {
 
-CCorvantiFrame* FrameHolding(const QWidget* view) {
-  for (QWidget* up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
-}
-
 void Tell(QWidget* parent, const std::string& text) {
   GetPromptService().ShowMessage(parent, UiText(text), EPromptIcon::kWarning);
 }
@@ -294,7 +288,7 @@ void CCorvantiViewMonitor::OnViewChart() {
 }
 
 void CCorvantiViewMonitor::OnCopyToNewTab() {
-  CCorvantiFrame* frame = FrameHolding(this);
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
   CCorvantiView* view = nullptr;
   if (!frame || !frame->AddViewTab(kClassName, CViewCreateContext{}, nullptr, &view, true) || !view) {
     Tell(this, "The page could not be copied to a new tab.");
@@ -322,7 +316,7 @@ void CCorvantiViewMonitor::CopyFrom(CCorvantiViewMonitor& source) {
 
 void CCorvantiViewMonitor::OnGotoRelatedChart() {
   CCorvantiView* chart = m_linkedChart.data();
-  CCorvantiFrame* frame = chart ? FrameHolding(chart) : nullptr;
+  CCorvantiFrame* frame = chart ? CCorvantiFrame::Holding(chart) : nullptr;
   if (!frame) {
     SetStatusText("The page's chart is no longer open.");
     return;

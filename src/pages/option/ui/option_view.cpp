@@ -16,6 +16,7 @@
 #include "pages/option/option_page_file.h"
 #include "platform/archive.h"
 #include "platform/files.h"
+#include "platform/trim.h"
 #include "platform/ui/memory_dc.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
@@ -44,17 +45,6 @@ std::function<uint32_t()>& TickSource() {
 uint32_t NowMs() {
   if (TickSource()) return TickSource()();
   return ManagerTickMs();
-}
-
-std::string TrimmedRight(const std::string& s) {
-  const size_t last = s.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
-}
-
-CCorvantiFrame* FrameOf(const QWidget* view) {
-  for (QWidget* up = view ? view->parentWidget() : nullptr; up; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
 }
 
 // The field names of the analysis fields 270 to 274.
@@ -115,21 +105,22 @@ void COptionGrid::OnViewChart() {
   const std::string code = m_strSeriesCode;
   m_strSeriesCode.clear();
   if (!AreDataManagersReady() || code.empty()) return;
-  if (CCorvantiFrame* frame = FrameOf(this)) frame->OpenChart(code, nullptr, true);
+  if (CCorvantiFrame* frame = CCorvantiFrame::Holding(this)) frame->OpenChart(code, nullptr, true);
 }
 
 void COptionGrid::OnAddToMonitor() {
   const std::string code = m_strSeriesCode;
   m_strSeriesCode.clear();
   if (!AreDataManagersReady() || code.empty()) return;
-  if (CCorvantiFrame* frame = FrameOf(this)) frame->OpenMonitor({code});
+  if (CCorvantiFrame* frame = CCorvantiFrame::Holding(this)) frame->OpenMonitor({code});
 }
 
 bool COptionGrid::OnExportData() {
   CFileQuestion question;
   question.kind = CFileQuestion::kSave;
   question.folder = QString::fromStdString(GetProgramFolder().string());
-  question.fileName = UiText(TrimmedRight(m_strCode).empty() ? std::string("*.csv") : TrimmedRight(m_strCode));
+  question.fileName =
+      UiText(TrimTrailingBlanks(m_strCode).empty() ? std::string("*.csv") : TrimTrailingBlanks(m_strCode));
   question.filters = {QStringLiteral("CSV Files (*.csv)")};
   question.defaultSuffix = QStringLiteral("csv");
   const QStringList files = GetPromptService().AskFiles(this, question);
@@ -239,13 +230,13 @@ QPolygon CCorvantiViewOption::DownArrow() { return QPolygon({QPoint(167, 22), QP
 void CCorvantiViewOption::ShowCode() {
   std::string shown = m_strOptionCode;
   const size_t first = shown.find_first_not_of(' ');
-  shown = first == std::string::npos ? std::string() : TrimmedRight(shown.substr(first));
+  shown = first == std::string::npos ? std::string() : TrimTrailingBlanks(shown.substr(first));
   m_codeBox->setText(UiText(shown));
   m_codeBox->setSelection(0, std::min<int>(12, static_cast<int>(shown.size())));
 }
 
 void CCorvantiViewOption::SetTabCaption(const std::string& text) {
-  SetTabTitle(TrimmedRight(text.empty() ? m_strOptionCode : text) + ".O");
+  SetTabTitle(TrimTrailingBlanks(text.empty() ? m_strOptionCode : text) + ".O");
 }
 
 void CCorvantiViewOption::ClearAll() {
@@ -267,7 +258,7 @@ void CCorvantiViewOption::SetUnderlying(const std::string& code) {
   DeriveUnderlyingCodes(m_strOptionCode, m_strCashCode, m_strFuturesCode);
   m_grid->SetSymbol(m_strOptionCode);
   ShowCode();
-  const std::string tab = TrimmedRight(GetTabTitle());
+  const std::string tab = TrimTrailingBlanks(GetTabTitle());
   if (IsSinglePane() && tab.size() > 1 && tab.compare(tab.size() - 2, 2, ".O") == 0) SetTabCaption(m_strOptionCode);
   update();
   if (AreDataManagersReady()) RequestSymbol(m_strOptionCode, 0, 0);
@@ -315,11 +306,11 @@ void CCorvantiViewOption::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolReco
   const bool found = record && HasCompleteSymbol(record->GetCode());
   if (tag1 == 0) {
     if (!found) {
-      if (tag2 == 0) SetStatusText("Item " + TrimmedRight(m_strOptionCode) + " is not available.");
+      if (tag2 == 0) SetStatusText("Item " + TrimTrailingBlanks(m_strOptionCode) + " is not available.");
       return;
     }
     if (record->GetTypeLetter() != 'O') {
-      SetStatusText(TrimmedRight(m_strOptionCode) + " is an invalid option symbol!");
+      SetStatusText(TrimTrailingBlanks(m_strOptionCode) + " is an invalid option symbol!");
       return;
     }
     LoadChain();
@@ -417,7 +408,7 @@ void CCorvantiViewOption::SetMode(int mode) {
 
 void CCorvantiViewOption::GetCaption() {
   std::string title = "\\option ";
-  std::string code = TrimmedRight(m_strOptionCode);
+  std::string code = TrimTrailingBlanks(m_strOptionCode);
   TrimUpperString(code);
   if (!code.empty()) title += code;
   setWindowTitle(UiText(title));
@@ -486,7 +477,7 @@ void CCorvantiViewOption::DrawBand(QPainter& painter) {
   for (int j = 0; j <= 8; ++j) painter.drawLine(167 + j, 21 + j, 184 - j, 21 + j);
   painter.setPen(QColor(0, 0, 255));
   const std::string& name = AppSettings().m_nLanguage == 1 ? m_strNames[0] : m_strNames[1];
-  painter.drawText(QPoint(10, 38 + painter.fontMetrics().ascent()), UiText(TrimmedRight(name)));
+  painter.drawText(QPoint(10, 38 + painter.fontMetrics().ascent()), UiText(TrimTrailingBlanks(name)));
 }
 
 void CCorvantiViewOption::DrawTotals(QPainter& painter) {

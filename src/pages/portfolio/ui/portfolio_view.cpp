@@ -24,13 +24,6 @@
 
 namespace {
 
-// The child frame a view lies in.
-CCorvantiFrame* FrameAbove(QWidget* widget) {
-  for (QWidget* up = widget; up != nullptr; up = up->parentWidget())
-    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
-  return nullptr;
-}
-
 const CGridColor kHeaderBack{192, 192, 192};
 const CGridColor kCellBack{16, 250, 116};
 const CGridColor kBlue{0, 0, 255};
@@ -231,7 +224,7 @@ void CCorvantiViewPortfolio::showEvent(QShowEvent* event) {
   CCorvantiView::showEvent(event);
   // The frame's holdings table repaints the portfolio pages it holds.
   if (m_pHoldingTable == nullptr) {
-    if (CCorvantiFrame* frame = FrameAbove(this)) {
+    if (CCorvantiFrame* frame = CCorvantiFrame::Holding(this)) {
       m_pHoldingTable = frame->GetHoldingTable();
       if (m_pHoldingTable != nullptr) m_pHoldingTable->AttachView(this);
     }

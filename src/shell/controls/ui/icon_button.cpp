@@ -7,6 +7,7 @@
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QToolTip>
 
+#include "shell/controls/ui/frame_lines.h"
 #include "shell/controls/ui/qt_color.h"
 
 namespace {
@@ -16,18 +17,6 @@ constexpr int kIconMargin = 3;
 CIconButton::IconSource& Source() {
   static CIconButton::IconSource source;
   return source;
-}
-
-// 1-pixel lines of a 3-D frame: `topLeft` on the top and left edges,
-// `bottomRight` on the bottom and right edges (inside `rect`).
-void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
-  const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
-  painter.setPen(topLeft);
-  painter.drawLine(l, t, r - 1, t);
-  painter.drawLine(l, t, l, b - 1);
-  painter.setPen(bottomRight);
-  painter.drawLine(l, b, r, b);
-  painter.drawLine(r, t, r, b);
 }
 
 }  // namespace

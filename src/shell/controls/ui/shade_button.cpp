@@ -4,6 +4,8 @@
 #include <QtGui/QPainterPath>
 #include <random>
 
+#include "shell/controls/ui/frame_lines.h"
+
 QImage DibToImage(const CDibImage& dib) {
   if (!dib.HasData()) return {};
   const int w = dib.GetWidth(), h = dib.GetHeight();
@@ -46,24 +48,16 @@ CDibImage::Rgb ToRgb(const QColor& c) {
   return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
-void Draw3dRect(QPainter& p, const QRect& r, const QColor& tl, const QColor& br) {
-  const QRect q = r.adjusted(0, 0, -1, -1);
-  p.setPen(tl);
-  p.drawLine(q.topLeft(), q.topRight());
-  p.drawLine(q.topLeft(), q.bottomLeft());
-  p.setPen(br);
-  p.drawLine(q.bottomLeft(), q.bottomRight());
-  p.drawLine(q.topRight(), q.bottomRight());
-}
-
 // A two-pixel edge: raised (light top-left) or sunken (dark top-left).
 void DrawEdge(QPainter& p, const QRect& r, const QPalette& pal, bool raised) {
   const QColor outerTL = raised ? pal.color(QPalette::Light) : pal.color(QPalette::Mid);
   const QColor outerBR = raised ? pal.color(QPalette::Shadow) : pal.color(QPalette::Light);
   const QColor innerTL = raised ? pal.color(QPalette::Midlight) : pal.color(QPalette::Shadow);
   const QColor innerBR = raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Midlight);
-  Draw3dRect(p, r, outerTL, outerBR);
-  Draw3dRect(p, r.adjusted(1, 1, -1, -1), innerTL, innerBR);
+  // Frames stop one pixel short of the right and bottom edges.
+  const QRect q = r.adjusted(0, 0, -1, -1);
+  Draw3dRect(p, q, outerTL, outerBR);
+  Draw3dRect(p, q.adjusted(1, 1, -1, -1), innerTL, innerBR);
 }
 
 }  // namespace
@@ -228,7 +222,7 @@ void CShadeButton::paintEvent(QPaintEvent*) {
     if (m_bPushLike) caption.translate(1, 1);
     if (m_bBorder) {
       if (m_bFlat)
-        Draw3dRect(p, item, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+        Draw3dRect(p, item.adjusted(0, 0, -1, -1), pal.color(QPalette::Dark), pal.color(QPalette::Light));
       else
         DrawEdge(p, item, pal, false);
     }
@@ -242,7 +236,7 @@ void CShadeButton::paintEvent(QPaintEvent*) {
         DrawEdge(p, item, pal, false);
         DrawEdge(p, item.adjusted(1, 1, -1, -1), pal, true);
       } else if (m_bFlat) {
-        Draw3dRect(p, item, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+        Draw3dRect(p, item.adjusted(0, 0, -1, -1), pal.color(QPalette::Light), pal.color(QPalette::Dark));
       } else {
         DrawEdge(p, item, pal, true);
       }

@@ -1051,3 +1051,9 @@ void CCorvantiFrame::closeEvent(QCloseEvent* event) {
 void CCorvantiFrame::ReportError(const std::string& text) {
   GetPromptService().ShowMessage(this, UiText(text), EPromptIcon::kError);
 }
+
+CCorvantiFrame* CCorvantiFrame::Holding(const QWidget* widget) {
+  for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget())
+    if (auto* frame = qobject_cast<CCorvantiFrame*>(up)) return frame;
+  return nullptr;
+}

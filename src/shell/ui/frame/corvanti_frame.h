@@ -117,6 +117,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // class is unknown or the archive cannot be read into it.
   QWidget* ReplaceActivePaneView(const std::string& className, const CViewCreateContext* context, CArchive* archive);
   static bool IsPageClass(const std::string& className);
+  // The nearest frame above `widget` (a view, a dialog's owner); null when
+  // it lies in none.
+  static CCorvantiFrame* Holding(const QWidget* widget);
   // Every view of a tree, depth first (rows, then columns) through nested
   // splitters.
   static void CollectViews(const QWidget* tree, std::vector<CCorvantiView*>& views, int depth = 0);

@@ -407,3 +407,5 @@ CStdTSI2ParaPage::CStdTSI2ParaPage(CStdTSI2ParaData& data, CAppSettings& setting
   MarkModifiedOn({rocPeriod, maPeriod, smooth, method, price, maMethod});
   InitDialog();
 }
+
+#undef CV_PARAM_PAGE_DELEGATE

@@ -345,3 +345,5 @@ void CStdKCParaPage::OnDefaults() {
   SetModified(true);
   ExchangeToControls();
 }
+
+#undef CV_PARAM_PAGE_DELEGATE
