@@ -1,6 +1,7 @@
 #include "shell/ui/grid/grid_widget.h"
 
 #include "shell/ui/grid/grid_pictures.h"
+#include "shell/ui/grid/grid_text.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -165,7 +166,7 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   const QString s = text.toString();
   if (look.wrapText) {
     p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
-  } else {
+  } else if (!DrawNumberText(p, font, textRect, align, s)) {
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
   }
