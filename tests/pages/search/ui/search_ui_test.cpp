@@ -84,6 +84,15 @@ class SearchSheetTest : public ::testing::Test {
     for (const CSearchData* n : page.Results()) out.push_back(n->m_strKey);
     return out;
   }
+  // The sheet shown with its symbol page on the first market.
+  static CSearchPage& ShowOnFirstMarket(CSearchSheet& sheet) {
+    sheet.resize(460, 420);
+    sheet.show();
+    CSearchPage& page = *sheet.SymbolPage();
+    page.MarketCombo()->setCurrentIndex(0);
+    page.OnMarketChange();
+    return page;
+  }
   // A right click on row `row` of a page's owner-data list.
   template <class Page>
   static void RightClickRow(Page& page, CCVListCtrl* list, int row) {
@@ -128,11 +137,7 @@ TEST_F(SearchSheetTest, SymbolPageStartsOnTheRememberedMarketAndSearches) {
 
 TEST_F(SearchSheetTest, RowActionsGoThroughTheHooks) {
   CSearchSheet sheet(Hooks(), nullptr);
-  sheet.resize(460, 420);
-  sheet.show();
-  CSearchPage& page = *sheet.SymbolPage();
-  page.MarketCombo()->setCurrentIndex(0);
-  page.OnMarketChange();
+  CSearchPage& page = ShowOnFirstMarket(sheet);
   page.SectorCombo()->setCurrentIndex(1);
   page.OnSectorChange();
   CCVListCtrl* list = page.ResultList();
@@ -165,11 +170,7 @@ TEST_F(SearchSheetTest, AddToMonitorTakesEverySelectedRowInIndexOrder) {
   for (int i = 0; i < 10000; ++i) hkse += std::to_string(10000 + i) + "=WARRANT\n";
   Write("lssymbols.hkse", hkse);
   CSearchSheet sheet(Hooks(), nullptr);
-  sheet.resize(460, 420);
-  sheet.show();
-  CSearchPage& page = *sheet.SymbolPage();
-  page.MarketCombo()->setCurrentIndex(0);
-  page.OnMarketChange();
+  CSearchPage& page = ShowOnFirstMarket(sheet);
   ASSERT_EQ(page.Results().size(), 10002u);
   CCVListCtrl* list = page.ResultList();
   calls.menuChoice = QStringLiteral("Add to &Monitor");
