@@ -9,8 +9,10 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStatusBar>
 
+#include "link/ui/connection_log_window.h"
 #include "pages/ahdiff/ui/ahdiff_view.h"
 #include "pages/portfolio/portfolio_file.h"
 #include "pages/portfolio/ui/portfolio_view.h"
@@ -18,6 +20,9 @@
 #include "platform/archive.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/striped_lists.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
 
 namespace CV_TEST_NS {
@@ -84,6 +89,13 @@ TEST_F(PortfolioRoadTest, PortfolioFileOpensFromTheButtonAndTradesValueLive) {
                page->Holdings()[2]->m_dCurrentPrice > 0 && page->Holdings()[3]->m_strName == "N/A";
       },
       20000));
+  // The unknown symbol is also the line of a fresh connection log window.
+  EXPECT_TRUE(Until([&] {
+    return Frame().LogWindow() && Frame().LogWindow()->LogView()->toPlainText().contains(QStringLiteral("NOSUCH"));
+  })) << "no connection log line";
+  // The document's title names the workspace and the page file.
+  ASSERT_NE(page->GetDocument(), nullptr);
+  EXPECT_EQ(page->GetDocument()->GetTitle(), Child()->GetWorkspacePath() + "\\mine.pfl");
   // The totals follow the prices a moment later.
   ASSERT_TRUE(Until([&] { return !page->TotalsPending(); }));
   EXPECT_EQ(page->Holdings()[0]->m_nPriceField, 133);

@@ -5,11 +5,14 @@
 // and its answer fills the filter page.
 #include <gtest/gtest.h>
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <fstream>
 
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_view.h"
 #include "pages/search/ui/search_sheet.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/draw_combo_box.h"
@@ -73,6 +76,36 @@ TEST_F(SearchRoadTest, TheSearchButtonOpensTheSheetAndAFoundSymbolOpensItsChart)
   CChartViewWnd* wnd = nullptr;
   ASSERT_TRUE(Until([&] { return (wnd = qobject_cast<CChartViewWnd*>(ActiveView())) != nullptr; }));
   EXPECT_TRUE(Until([&] { return wnd->GetChart().GetSymbol() == "00005"; })) << wnd->GetChart().GetSymbol();
+}
+
+TEST_F(SearchRoadTest, SeveralSelectedSymbolsGoToOneMonitor) {
+  ASSERT_NO_FATAL_FAILURE(StartWithReferenceFiles());
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  CSearchPage& page = *sheet->SymbolPage();
+  ASSERT_EQ(page.Results().size(), 3u);  // 00001, 00005, 00700
+  CCVListCtrl* list = page.ResultList();
+  const int h = list->OwnerRowHeight();
+  // The first row clicked, the third added with Ctrl.
+  const auto press = [list](QPoint at, Qt::KeyboardModifiers mods) {
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                     Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(list->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                   Qt::NoButton, mods);
+    QCoreApplication::sendEvent(list->viewport(), &up);
+  };
+  press(QPoint(10, h / 2), Qt::NoModifier);
+  press(QPoint(10, 2 * h + h / 2), Qt::ControlModifier);
+  ASSERT_EQ(list->GetSelectedRows(), (std::vector<int>{0, 2}));
+  ASSERT_TRUE(ChooseFromContextMenuAt(list->viewport(), QPoint(10, 2 * h + h / 2), QStringLiteral("Add to Monitor")));
+  CCorvantiViewMonitor* monitor = nullptr;
+  ASSERT_TRUE(Until([&] { return (monitor = qobject_cast<CCorvantiViewMonitor*>(ActiveView())) != nullptr; }));
+  CMonitorGrid& grid = monitor->Grid();
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, 0) == "00001" && grid.GetValue(2, 0) == "00700"; }))
+      << grid.GetValue(1, 0) << " " << grid.GetValue(2, 0);
+  EXPECT_EQ(grid.GetValue(3, 0), "");
+  testsupport::GrabToPng(Frame(), "road_search_monitor_of_two");
 }
 
 TEST_F(SearchRoadTest, AStockFilterQueryReachesTheServerAndItsAnswerIsListed) {

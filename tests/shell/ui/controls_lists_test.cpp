@@ -305,4 +305,78 @@ TEST(ControlsLists, OwnerDataListsLookLikeItemListsAndAskOnlyForShownRows) {
   EXPECT_EQ(rows.asked, 0);
 }
 
+// Clicks and keys with Shift or Ctrl held, as the window system sends them.
+void ClickWith(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(widget->mapToGlobal(at)), button, button, mods);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)), button, Qt::NoButton,
+                      mods);
+  QApplication::sendEvent(widget, &release);
+}
+
+void KeyWith(QWidget* widget, int key, Qt::KeyboardModifiers mods) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(widget, &press);
+}
+
+TEST(ControlsLists, OwnerDataListsSelectManyRowsWithShiftCtrlAndKeys) {
+  CCVListCtrl list;
+  CountingRows rows;
+  list.setColumnCount(4);
+  list.setHeaderLabels({"Time", "Volume", "Price", "Side"});
+  list.resize(360, 260);
+  list.SetOwnerData(&rows);
+  list.SetMultipleSelection(true);
+  list.SetItemCount(40);
+  list.show();
+  QCoreApplication::processEvents();
+  int changes = 0;
+  QObject::connect(&list, &CStripedReportList::ownerSelectionChanged, [&] { ++changes; });
+  const int h = list.OwnerRowHeight();
+  const auto rowAt = [h](int row) { return QPoint(20, row * h + h / 2); };
+
+  ClickWith(list.viewport(), rowAt(1), Qt::NoModifier);
+  ClickWith(list.viewport(), rowAt(3), Qt::ShiftModifier);
+  ClickWith(list.viewport(), rowAt(6), Qt::ControlModifier);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{1, 2, 3, 6}));
+  EXPECT_EQ(list.GetSelectedRow(), 6);
+  EXPECT_EQ(changes, 3);
+  // A right click on a selected row keeps them all for the menu.
+  ClickWith(list.viewport(), rowAt(2), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{1, 2, 3, 6}));
+  testsupport::GrabToPng(list, "controls_owner_data_list_many_selected");
+  // The selected rows are painted selected, the others striped.
+  const QImage img = list.viewport()->grab().toImage();
+  EXPECT_EQ(img.pixelColor(120, rowAt(3).y()), QColor(240, 233, 159));
+  EXPECT_EQ(img.pixelColor(120, rowAt(6).y()), QColor(240, 233, 159));
+  EXPECT_NE(img.pixelColor(120, rowAt(4).y()), QColor(240, 233, 159));
+
+  // Shift+Down twice from a plain arrow press; then Ctrl+A.
+  KeyWith(&list, Qt::Key_Down, Qt::NoModifier);
+  KeyWith(&list, Qt::Key_Down, Qt::ShiftModifier);
+  KeyWith(&list, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{3, 4, 5}));
+  KeyWith(&list, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list.GetSelectedCount(), 40);
+  // The count shrinks: rows beyond it leave the selection.
+  list.SetItemCount(5);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  // A plain click below the last row clears.
+  ClickWith(list.viewport(), rowAt(8), Qt::NoModifier);
+  EXPECT_EQ(list.GetSelectedCount(), 0);
+
+  // A list left in single mode takes one row whatever the keys.
+  CCVListCtrl single;
+  single.setColumnCount(4);
+  single.SetOwnerData(&rows);
+  single.SetItemCount(10);
+  single.resize(360, 200);
+  single.show();
+  QCoreApplication::processEvents();
+  ClickWith(single.viewport(), rowAt(1), Qt::NoModifier);
+  ClickWith(single.viewport(), rowAt(4), Qt::ShiftModifier);
+  KeyWith(&single, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(single.GetSelectedRows(), (std::vector<int>{4}));
+}
+
 }  // namespace CV_TEST_NS

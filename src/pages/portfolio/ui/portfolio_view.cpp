@@ -8,6 +8,7 @@
 #include <QtWidgets/QMenu>
 #include <algorithm>
 
+#include "link/client/client_shell.h"
 #include "pages/portfolio/portfolio_file.h"
 #include "pages/portfolio/portfolio_texts.h"
 #include "pages/portfolio/ui/profit_loss_dlg.h"
@@ -17,8 +18,10 @@
 #include "platform/trim.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/view_hooks.h"
+#include "shell/view/page_file.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -394,6 +397,9 @@ void CCorvantiViewPortfolio::OnSymbolRecord(CSymbolRecord* record, const std::st
   }
   const std::string text = PortfolioItemFailureText(record->GetErrorReason(), code);
   PostMarqueeNews(69, text, 2);
+  // A symbol that is missing (not merely refused) is also written to a fresh
+  // connection log, which replaces any log shown before.
+  if (record->GetErrorReason() != 1) GetLinkShell().ShowConnectionLogLine(text);
   SetStatusText(text);
   for (auto& h : m_holdings) {
     if (h->m_strSymbol != code) continue;
@@ -613,7 +619,15 @@ void CCorvantiViewPortfolio::DecreaseFont() {
   ApplyFont();
 }
 
-void CCorvantiViewPortfolio::GetCaption() {}
+void CCorvantiViewPortfolio::GetCaption() {
+  // The document's title names the workspace and the page, as the print
+  // header shows it.
+  CCorvantiDoc* document = GetDocument();
+  const CCorvantiFrame* frame = FrameAbove(this);
+  if (document == nullptr || frame == nullptr) return;
+  const std::string name = PageFileTitle(GetFilePath());
+  document->SetTitle(frame->GetWorkspacePath() + "\\" + (name.empty() ? std::string("Portfolio") : name));
+}
 
 bool CCorvantiViewPortfolio::ExportCsv() {
   CFileQuestion question;

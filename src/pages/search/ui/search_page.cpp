@@ -117,6 +117,7 @@ CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent
   m_listResults->setColumnWidth(0, kFirstColumnWidth);
   if (holiday) m_listResults->header()->setSectionsClickable(false);
   m_listResults->SetOwnerData(this);
+  m_listResults->SetMultipleSelection(!holiday);
   m_listResults->viewport()->installEventFilter(this);
 
   // The tables stay as read now; files downloaded later are seen by a new sheet.
@@ -354,12 +355,13 @@ void CSearchPage::OnRightClick(const QPoint& point) {
   const int row = m_listResults->GetTopRow() + at.y() / std::max(1, m_listResults->OwnerRowHeight());
   const bool hit = at.y() >= 0 && row >= 0 && static_cast<size_t>(row) < m_results.size();
   m_actions.m_pRightClicked = hit ? m_results[static_cast<size_t>(row)] : nullptr;
-  if (hit) m_listResults->SetSelectedRow(row);
-  m_actions.RunMenu(this, mapToGlobal(point), [this]() -> std::vector<std::string> {
-    // The list keeps one selected row.
-    const int selected = m_listResults->GetSelectedRow();
-    if (selected < 0 || static_cast<size_t>(selected) >= m_results.size()) return {};
-    return {m_results[static_cast<size_t>(selected)]->m_strKey};
+  if (hit) m_listResults->SelectForContextMenu(row);
+  m_actions.RunMenu(this, mapToGlobal(point), [this]() {
+    std::vector<std::string> keys;
+    for (const int selected : m_listResults->GetSelectedRows())
+      if (static_cast<size_t>(selected) < m_results.size())
+        keys.push_back(m_results[static_cast<size_t>(selected)]->m_strKey);
+    return keys;
   });
 }
 

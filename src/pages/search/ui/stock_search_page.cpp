@@ -64,6 +64,7 @@ CStockSearchPage::CStockSearchPage(CSearchPageHooks& hooks, QWidget* parent)
   m_listResults->setColumnWidth(0, 100);
   m_listResults->setColumnWidth(1, 340);
   m_listResults->SetOwnerData(this);
+  m_listResults->SetMultipleSelection(true);
   m_listResults->viewport()->installEventFilter(this);
   m_listConditions->viewport()->installEventFilter(this);
 
@@ -370,14 +371,17 @@ void CStockSearchPage::OnRightClick(const QPoint& point) {
   const bool hit = at.y() >= 0 && row >= 0 && static_cast<size_t>(row) < m_rows.size();
   m_actions.m_pRightClicked =
       hit && m_pSymbolPage ? m_pSymbolPage->FindSymbolByCode(m_rows[static_cast<size_t>(row)].first) : nullptr;
-  if (hit) m_listResults->SetSelectedRow(row);
-  m_actions.RunMenu(this, mapToGlobal(point), [this]() -> std::vector<std::string> {
-    const int selected = m_listResults->GetSelectedRow();
-    if (selected < 0 || static_cast<size_t>(selected) >= m_rows.size() || !m_pSymbolPage) return {};
-    // A code the tables do not hold has no key to pass on.
-    const CSearchData* node = m_pSymbolPage->FindSymbolByCode(m_rows[static_cast<size_t>(selected)].first);
-    if (!node) return {};
-    return {node->m_strKey};
+  if (hit) m_listResults->SelectForContextMenu(row);
+  m_actions.RunMenu(this, mapToGlobal(point), [this]() {
+    std::vector<std::string> keys;
+    if (!m_pSymbolPage) return keys;
+    for (const int selected : m_listResults->GetSelectedRows()) {
+      if (static_cast<size_t>(selected) >= m_rows.size()) continue;
+      // A code the tables do not hold has no key to pass on.
+      if (const CSearchData* node = m_pSymbolPage->FindSymbolByCode(m_rows[static_cast<size_t>(selected)].first))
+        keys.push_back(node->m_strKey);
+    }
+    return keys;
   });
 }
 

@@ -231,17 +231,24 @@ void CStripedReportList::SortRows(int column, bool descending) {
 }
 
 void CStripedReportList::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton && parentWidget())
-    emit rightButtonDown(viewport()->mapTo(parentWidget(), event->position().toPoint()));
-  if (m_pOwnerData) {
-    setFocus(Qt::MouseFocusReason);
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-      const int row = GetTopRow() + static_cast<int>(event->position().y()) / OwnerRowHeight();
-      if (row < m_nOwnerCount) SetSelectedRow(row);
-    }
+  if (!m_pOwnerData) {
+    if (event->button() == Qt::RightButton && parentWidget())
+      emit rightButtonDown(viewport()->mapTo(parentWidget(), event->position().toPoint()));
+    QTreeWidget::mousePressEvent(event);
     return;
   }
-  QTreeWidget::mousePressEvent(event);
+  setFocus(Qt::MouseFocusReason);
+  const int row = OwnerRowAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    ChangeSelection([&] {
+      m_selection.Click(row, {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier)});
+    });
+  } else if (event->button() == Qt::RightButton) {
+    // The selection is settled before the parent opens its menu over it.
+    ChangeSelection([&] { m_selection.RightClick(row); });
+    if (parentWidget()) emit rightButtonDown(viewport()->mapTo(parentWidget(), event->position().toPoint()));
+  }
 }
 
 void CStripedReportList::keyPressEvent(QKeyEvent* event) {
@@ -250,8 +257,24 @@ void CStripedReportList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (m_nOwnerCount == 0) return;
+  const bool multiple = m_selection.IsMultiple();
+  if (multiple && event->matches(QKeySequence::SelectAll)) {
+    SelectAllRows();
+    return;
+  }
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const COwnerListSelection::Keys keys{mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier)};
+  if (multiple && event->key() == Qt::Key_Space) {
+    ChangeSelection([&] {
+      if (keys.ctrl)
+        m_selection.ToggleFocused();
+      else
+        m_selection.MoveFocus(m_selection.GetFocus(), {});
+    });
+    return;
+  }
   const int page = std::max(1, VisibleRowCount() - 1);
-  int row = m_nOwnerSelected;
+  int row = m_selection.GetFocus();
   switch (event->key()) {
     case Qt::Key_Up: row = std::max(0, row - 1); break;
     case Qt::Key_Down: row = std::min(m_nOwnerCount - 1, row + 1); break;
@@ -261,7 +284,7 @@ void CStripedReportList::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End: row = m_nOwnerCount - 1; break;
     default: QTreeWidget::keyPressEvent(event); return;
   }
-  SetSelectedRow(row);
+  ChangeSelection([&] { m_selection.MoveFocus(row, keys); });
   EnsureRowVisible(row);
 }
 
@@ -270,7 +293,7 @@ void CStripedReportList::keyPressEvent(QKeyEvent* event) {
 void CStripedReportList::SetOwnerData(IReportListData* data) {
   m_pOwnerData = data;
   m_nOwnerCount = 0;
-  m_nOwnerSelected = -1;
+  m_selection.SetCount(0);
   if (data) clear();
   UpdateOwnerScrollRange();
   viewport()->update();
@@ -307,18 +330,47 @@ void CStripedReportList::SetItemCount(int count) {
   if (!m_pOwnerData) return;
   const int top = GetTopRow();
   m_nOwnerCount = std::max(0, count);
-  if (m_nOwnerSelected >= m_nOwnerCount) m_nOwnerSelected = -1;
+  ChangeSelection([&] { m_selection.SetCount(m_nOwnerCount); });
   UpdateOwnerScrollRange();
   verticalScrollBar()->setValue(std::min(top, verticalScrollBar()->maximum()));
   viewport()->update();
 }
 
-void CStripedReportList::SetSelectedRow(int row) {
-  const int next = row >= 0 && row < m_nOwnerCount ? row : -1;
-  if (next == m_nOwnerSelected) return;
-  m_nOwnerSelected = next;
+template <class Change>
+void CStripedReportList::ChangeSelection(Change change) {
+  const int before = m_selection.GetCurrentSelected();
+  const int countBefore = m_selection.GetSelectedCount();
+  const int focusBefore = m_selection.GetFocus();
+  change();
   viewport()->update();
-  emit ownerRowSelected(next);
+  const int after = m_selection.GetCurrentSelected();
+  // Every change of the selection moves its count, its current row or the
+  // focus.
+  if (before != after || countBefore != m_selection.GetSelectedCount() || focusBefore != m_selection.GetFocus())
+    emit ownerSelectionChanged();
+  if (before != after) emit ownerRowSelected(after);
+}
+
+void CStripedReportList::SetSelectedRow(int row) {
+  ChangeSelection([&] { m_selection.SelectOnly(row >= 0 && row < m_nOwnerCount ? row : -1); });
+}
+
+void CStripedReportList::SetMultipleSelection(bool on) {
+  ChangeSelection([&] { m_selection.SetMultiple(on); });
+}
+
+void CStripedReportList::SelectAllRows() {
+  ChangeSelection([&] { m_selection.SelectAll(); });
+}
+
+void CStripedReportList::SelectForContextMenu(int row) {
+  ChangeSelection([&] { m_selection.RightClick(row); });
+}
+
+int CStripedReportList::OwnerRowAt(const QPoint& viewportPoint) const {
+  if (viewportPoint.y() < 0) return -1;
+  const int row = GetTopRow() + viewportPoint.y() / OwnerRowHeight();
+  return row < m_nOwnerCount ? row : -1;
 }
 
 void CStripedReportList::UpdateOwnerScrollRange() {
@@ -354,7 +406,7 @@ void CStripedReportList::PaintOwnerRows(QPainter& p, const QRect& area) {
   int row = top;
   for (; row < m_nOwnerCount && y <= area.bottom(); ++row, y += height) {
     if (y + height <= area.top()) continue;
-    const bool selected = row == m_nOwnerSelected;
+    const bool selected = m_selection.IsSelected(row);
     QColor textColor;
     if (m_nColorMode == 1) {
       const int64_t c = m_pOwnerData->RowColor(row);
@@ -377,7 +429,7 @@ void CStripedReportList::PaintOwnerRows(QPainter& p, const QRect& area) {
     }
     if (columnsRight < viewport()->width())
       p.fillRect(QRect(columnsRight, y, viewport()->width() - columnsRight, height), Q(listlook::kGrid));
-    if (selected && hasFocus()) {
+    if (row == m_selection.GetFocus() && (selected || m_selection.IsMultiple()) && hasFocus()) {
       p.save();
       p.setPen(Q(listlook::kFocusFrame));
       p.setBrush(Qt::NoBrush);

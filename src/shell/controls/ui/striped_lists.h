@@ -9,8 +9,10 @@
 #include <QtWidgets/QTreeWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/controls/list_look.h"
+#include "shell/controls/list_selection.h"
 
 // A list box of single texts.
 class CStripedListBox : public QListWidget {
@@ -76,9 +78,23 @@ class CStripedReportList : public QTreeWidget {
   // they are (a selection beyond the new count is dropped).
   void SetItemCount(int count);
   int GetItemCount() const { return m_nOwnerCount; }
-  // The selected row of an owner-data list, -1 for none.
-  int GetSelectedRow() const { return m_nOwnerSelected; }
+  // The selected row of an owner-data list: the focused row when it is
+  // selected, else the first selected one; -1 for none.
+  int GetSelectedRow() const { return m_selection.GetCurrentSelected(); }
+  // Makes `row` the only selected row (-1: none).
   void SetSelectedRow(int row);
+  // Multiple selection (off by default): Shift and Ctrl with clicks and
+  // keys, and Ctrl+A, select many rows.
+  void SetMultipleSelection(bool on);
+  // The selected rows in index order.
+  std::vector<int> GetSelectedRows() const { return m_selection.GetSelectedRows(); }
+  int GetSelectedCount() const { return m_selection.GetSelectedCount(); }
+  bool IsRowSelected(int row) const { return m_selection.IsSelected(row); }
+  void SelectAllRows();
+  // What a right click on `row` does to the selection: a selected row keeps
+  // it (the menu then acts on every selected row), another row becomes the
+  // only one.
+  void SelectForContextMenu(int row);
   // The first row shown; EnsureRowVisible scrolls as little as needed.
   int GetTopRow() const;
   void SetTopRow(int row);
@@ -94,6 +110,8 @@ class CStripedReportList : public QTreeWidget {
   void columnClicked(int column);
   // The selected row of an owner-data list changed (-1: none).
   void ownerRowSelected(int row);
+  // The set of selected rows of an owner-data list changed.
+  void ownerSelectionChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -118,10 +136,14 @@ class CStripedReportList : public QTreeWidget {
  private:
   void PaintOwnerRows(QPainter& p, const QRect& area);
   void UpdateOwnerScrollRange();
+  // Runs a change of the selection and tells what it changed.
+  template <class Change>
+  void ChangeSelection(Change change);
+  int OwnerRowAt(const QPoint& viewportPoint) const;
 
   IReportListData* m_pOwnerData = nullptr;
   int m_nOwnerCount = 0;
-  int m_nOwnerSelected = -1;
+  COwnerListSelection m_selection;
 };
 
 class CCVListCtrl : public CStripedReportList {

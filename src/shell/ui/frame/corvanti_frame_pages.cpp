@@ -500,6 +500,8 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
 
   ActivatePageView(view);
   view->SetFilePath(pathText);
+  // Pages whose caption names their file learn it now.
+  view->GetCaption();
   if (IsSinglePane()) {
     const int tab = TabIndexOfView(view);
     if (ClassOf(view) == kChartView || ClassOf(view) == kChartViewer) {

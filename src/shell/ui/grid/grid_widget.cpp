@@ -1,6 +1,7 @@
 #include "shell/ui/grid/grid_widget.h"
 
 #include "shell/ui/grid/grid_pictures.h"
+#include "shell/ui/grid/grid_text.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -163,9 +164,11 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   p.setPen(look.enabled ? fore : QColor(128, 128, 128));
   Qt::Alignment align = GridQAlignment(look);
   const QString s = text.toString();
-  if (look.wrapText) {
+  // A number that fits its cell is one line, wrapped or not.
+  const bool drawn = DrawNumberText(p, font, textRect, align, s);
+  if (!drawn && look.wrapText) {
     p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
-  } else {
+  } else if (!drawn) {
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
   }

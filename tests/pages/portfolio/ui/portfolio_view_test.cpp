@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/client/client_shell.h"
 #include "pages/portfolio/ui/portfolio_view.h"
 #include "pages/portfolio/ui/profit_loss_dlg.h"
 #include "platform/archive.h"
+#include "store/symbols/symbol_record.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -242,6 +244,40 @@ TEST(PortfolioViewTest, StoredFormExportAndPrinting) {
   ASSERT_TRUE(page.PrintPages(printer));
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
   EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+struct PortfolioLogLines : CLinkShell {
+  std::vector<std::string> lines;
+  void ShowConnectionLogLine(const std::string& line) override { lines.push_back(line); }
+};
+
+TEST(PortfolioViewTest, AMissingSymbolGoesToAFreshConnectionLogAndARefusedOneDoesNot) {
+  RunnerReset reset;
+  PortfolioLogLines shell;
+  SetLinkShell(&shell);
+  CCorvantiViewPortfolio page;
+  TypedTrade trade;
+  trade.symbol = "NOSUCH";
+  trade.Install();
+  page.OnViewCommand(CCorvantiViewPortfolio::kCmdAddTrade);
+  ASSERT_EQ(page.Holdings().size(), 1u);
+  struct Case {
+    int reason;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {1, {}},                                 // refused: marquee and status bar only
+      {2, {"Item NOSUCH is not found."}},      // not found
+      {7, {"Item NOSUCH is not available."}},  // any other fault
+  };
+  for (const Case& c : cases) {
+    shell.lines.clear();
+    CSymbolRecord reply(std::string("NOSUCH    "), 0, c.reason);
+    page.OnSymbolRecord(&reply, "NOSUCH");
+    EXPECT_EQ(shell.lines, c.log) << c.reason;
+    EXPECT_EQ(page.Holdings()[0]->m_strName, "N/A") << c.reason;
+  }
+  SetLinkShell(nullptr);
 }
 
 }  // namespace CV_TEST_NS

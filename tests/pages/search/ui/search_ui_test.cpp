@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -82,6 +84,15 @@ class SearchSheetTest : public ::testing::Test {
     for (const CSearchData* n : page.Results()) out.push_back(n->m_strKey);
     return out;
   }
+  // The sheet shown with its symbol page on the first market.
+  static CSearchPage& ShowOnFirstMarket(CSearchSheet& sheet) {
+    sheet.resize(460, 420);
+    sheet.show();
+    CSearchPage& page = *sheet.SymbolPage();
+    page.MarketCombo()->setCurrentIndex(0);
+    page.OnMarketChange();
+    return page;
+  }
   // A right click on row `row` of a page's owner-data list.
   template <class Page>
   static void RightClickRow(Page& page, CCVListCtrl* list, int row) {
@@ -126,11 +137,7 @@ TEST_F(SearchSheetTest, SymbolPageStartsOnTheRememberedMarketAndSearches) {
 
 TEST_F(SearchSheetTest, RowActionsGoThroughTheHooks) {
   CSearchSheet sheet(Hooks(), nullptr);
-  sheet.resize(460, 420);
-  sheet.show();
-  CSearchPage& page = *sheet.SymbolPage();
-  page.MarketCombo()->setCurrentIndex(0);
-  page.OnMarketChange();
+  CSearchPage& page = ShowOnFirstMarket(sheet);
   page.SectorCombo()->setCurrentIndex(1);
   page.OnSectorChange();
   CCVListCtrl* list = page.ResultList();
@@ -155,6 +162,60 @@ TEST_F(SearchSheetTest, RowActionsGoThroughTheHooks) {
   const int menus = calls.menus;
   RightClickRow(page, list, 0);
   EXPECT_EQ(calls.menus, menus);
+}
+
+TEST_F(SearchSheetTest, AddToMonitorTakesEverySelectedRowInIndexOrder) {
+  // Ten thousand and two symbols under "ALL": more than a monitor takes.
+  std::string hkse = "[STOCK]\n00005=HSBC HOLDINGS\n700=TENCENT\n[WARR]\n";
+  for (int i = 0; i < 10000; ++i) hkse += std::to_string(10000 + i) + "=WARRANT\n";
+  Write("lssymbols.hkse", hkse);
+  CSearchSheet sheet(Hooks(), nullptr);
+  CSearchPage& page = ShowOnFirstMarket(sheet);
+  ASSERT_EQ(page.Results().size(), 10002u);
+  CCVListCtrl* list = page.ResultList();
+  calls.menuChoice = QStringLiteral("Add to &Monitor");
+
+  // Row 3, Shift+click row 1, Ctrl+click row 5: the menu over row 2 (one
+  // of them) adds all four, top to bottom.
+  const auto rowAt = [list](int row) { return QPoint(10, row * list->OwnerRowHeight() + 2); };
+  const auto click = [&](int row, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(rowAt(row)), QPointF(list->viewport()->mapToGlobal(rowAt(row))),
+                      button, button, mods);
+    QCoreApplication::sendEvent(list->viewport(), &press);
+  };
+  click(3, Qt::NoModifier);
+  click(1, Qt::ShiftModifier);
+  click(5, Qt::ControlModifier);
+  click(2, Qt::NoModifier, Qt::RightButton);
+  ASSERT_EQ(calls.monitors.size(), 1u);
+  EXPECT_EQ(calls.monitors[0], (std::vector<std::string>{"700", "10000", "10001", "10003"}));
+  GrabToPng(sheet, "search_sheet_many_selected");
+
+  // A right click outside the selection takes that row alone.
+  click(7, Qt::NoModifier, Qt::RightButton);
+  ASSERT_EQ(calls.monitors.size(), 2u);
+  EXPECT_EQ(calls.monitors[1], (std::vector<std::string>{"10005"}));
+
+  // Ctrl+A: more than 9999 rows ask first; No adds nothing, Yes the first 9999.
+  QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  QCoreApplication::sendEvent(list, &all);
+  EXPECT_EQ(list->GetSelectedCount(), 10002);
+  RecordingPrompts::Current().answerYes = false;
+  click(0, Qt::NoModifier, Qt::RightButton);
+  ASSERT_EQ(RecordingPrompts::Current().questions.size(), 1u);
+  EXPECT_TRUE(RecordingPrompts::Current().questions[0].contains(QStringLiteral("should not exceed  9999!")));
+  EXPECT_EQ(calls.monitors.size(), 2u);
+  RecordingPrompts::Current().answerYes = true;
+  click(0, Qt::NoModifier, Qt::RightButton);
+  RecordingPrompts::Current().answerYes = false;
+  ASSERT_EQ(calls.monitors.size(), 3u);
+  ASSERT_EQ(calls.monitors[2].size(), 9999u);
+  EXPECT_EQ(calls.monitors[2].front(), "00005");
+  EXPECT_EQ(calls.monitors[2].back(), "19996");
+
+  // A new search clears the selection.
+  page.SearchEdit()->setText(QStringLiteral("tencent"));
+  EXPECT_EQ(list->GetSelectedCount(), 0);
 }
 
 TEST_F(SearchSheetTest, HolidayPageSelectsTheServerYear) {
