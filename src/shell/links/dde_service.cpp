@@ -76,10 +76,8 @@ std::string CDdeService::DdeDispatchItemTransaction(const std::string& verb, con
     return answer.empty() ? "ACK" : answer;
   }
   if (verb == "ADVISE") {
-    conversation.advised.insert(key);
     DdeOnRequest(key);
-    // A link that already has a value shows it at once.
-    if (const std::string& text = m_values[key]; !text.empty()) m_sink.DdePostAdvise(key.first, key.second, text);
+    conversation.advised.insert(key);
     return "ACK";
   }
   if (verb == "UNADVISE") {

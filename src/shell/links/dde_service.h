@@ -5,7 +5,8 @@
 //   CONNECT [service]          ACK, or NACK without the data-export right
 //   REQUEST topic item         records the link; ACK, or NULL while offline
 //   ADVISE topic item          ACK; the item's texts follow as
-//                              "DATA topic item text" lines
+//                              "DATA topic item text" lines, the stored
+//                              text at once when there is one
 //   UNADVISE topic item        ACK
 //   POKE topic item [data]     ACK; the item is advised again (data dropped)
 //   EXECUTE ...                NACK

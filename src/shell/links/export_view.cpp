@@ -45,9 +45,13 @@ void CCorvantiViewExport::Reply(uint32_t window, std::string_view text) {
   if (window != 0) m_sink.PostReply(window, export_records::kText, EncodeExportText(text));
 }
 
+void CCorvantiViewExport::ReplySender(uint32_t sender, std::string_view text) {
+  if (sender != 0) m_sink.PostToSender(sender, export_records::kText, EncodeExportText(text));
+}
+
 void CCorvantiViewExport::OnCopyData(uint32_t sender, uint32_t code, std::string_view data) {
   if (!AreDataManagersReady()) {
-    Reply(sender, "WARNING: corvanti offline. make sure corvanti online first.");
+    ReplySender(sender, "WARNING: corvanti offline. make sure corvanti online first.");
     return;
   }
   switch (code) {
@@ -57,13 +61,13 @@ void CCorvantiViewExport::OnCopyData(uint32_t sender, uint32_t code, std::string
     case export_records::kHistoryByCount:
     case export_records::kHistoryByRange: OnHistoryRequest(sender, code, data); break;
     case export_records::kText: break;
-    default: Reply(sender, Format("Invalid protocol type %u", code)); break;
+    default: ReplySender(sender, Format("Invalid protocol type %u", code)); break;
   }
 }
 
 void CCorvantiViewExport::OnHandshake(uint32_t sender, std::string_view data) {
   const std::string_view text = data.substr(0, std::min(data.find('\0'), data.size()));
-  if (!data.empty() && text == m_strHandshake) Reply(sender, kHandshakeReply);
+  if (!data.empty() && text == m_strHandshake) ReplySender(sender, kHandshakeReply);
 }
 
 void CCorvantiViewExport::OnSubscribeRequest(std::string_view data) {
@@ -130,19 +134,19 @@ void CCorvantiViewExport::OnHistoryRequest(uint32_t sender, uint32_t code, std::
   const std::string symbol = Normalized(request.symbol);
   const char* sent = request.symbol.c_str();
   if (symbol.empty())
-    return Reply(sender,
-                 Format(byCount ? "WARNING: %s tag = %u. symbol is empty." : "WARNING: %s tag = %u. symbol is empty",
-                        name, request.tag));
+    return ReplySender(
+        sender, Format(byCount ? "WARNING: %s tag = %u. symbol is empty." : "WARNING: %s tag = %u. symbol is empty",
+                       name, request.tag));
   // The symbol field holds 20 bytes, so a longer symbol cannot arrive here.
   int32_t periodType = 0;
   int32_t kind = 0;
   if (request.period == 0 || !ExportPeriodType(request.period, periodType, kind))
-    return Reply(sender, Format("WARNING: %s symbol = [%s], tag = %u unsupported historical period type %c", name, sent,
-                                request.tag, request.period));
+    return ReplySender(sender, Format("WARNING: %s symbol = [%s], tag = %u unsupported historical period type %c", name,
+                                      sent, request.tag, request.period));
   if (byCount) {
     if (request.count < 1 || request.count > export_records::kMaxBars)
-      return Reply(sender, Format("WARNING: %s symbol = [%s], tag = %u, ticks = %d not in range[1,%d]", name, sent,
-                                  request.tag, request.count, export_records::kMaxBars));
+      return ReplySender(sender, Format("WARNING: %s symbol = [%s], tag = %u, ticks = %d not in range[1,%d]", name,
+                                        sent, request.tag, request.count, export_records::kMaxBars));
   } else {
     request.count = export_records::kRangeCount;
   }

@@ -19,6 +19,10 @@ class CExportReplySink {
  public:
   virtual ~CExportReplySink() = default;
   virtual void PostReply(uint32_t window, uint32_t code, std::string data) = 0;
+  // An answer to the request's sender (its connection), not to a window.
+  virtual void PostToSender(uint32_t sender, uint32_t code, std::string data) {
+    PostReply(sender, code, std::move(data));
+  }
 };
 
 class CCorvantiViewExport : public CViewDataClient {
@@ -56,6 +60,7 @@ class CCorvantiViewExport : public CViewDataClient {
   void StartHistoryRequest(const ExportHistoryRequest& request);
   bool AddExportSymbol(const std::string& symbol);
   void Reply(uint32_t window, std::string_view text);
+  void ReplySender(uint32_t sender, std::string_view text);
 
   CExportReplySink& m_sink;
   std::string m_strHandshake;
