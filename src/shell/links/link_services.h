@@ -18,7 +18,7 @@ class CExportService : private CLocalServer::Handler, private CExportReplySink {
   explicit CExportService(std::string handshake = CCorvantiViewExport::kDefaultHandshake);
   ~CExportService() override;
 
-  bool Start() { return m_server.Listen(CCorvantiViewExport::kWindowText); }
+  bool Start(const std::string& runtime = {}) { return m_server.Listen(CCorvantiViewExport::kWindowText, runtime); }
   void Step() { m_server.Step(); }
   CCorvantiViewExport& GetView() { return *m_pView; }
   const CLocalServer& GetServer() const { return m_server; }
@@ -42,7 +42,7 @@ class CDdeSocketService : private CLocalServer::Handler, private CDdeAdviseSink 
   ~CDdeSocketService() override;
 
   // Listens under the service name; false when the socket cannot be made.
-  bool Register() { return m_server.Listen(CDdeService::kServiceName); }
+  bool Register(const std::string& runtime = {}) { return m_server.Listen(CDdeService::kServiceName, runtime); }
   void Step() { m_server.Step(); }
   CDdeService& GetService() { return *m_pService; }
   const CLocalServer& GetServer() const { return m_server; }

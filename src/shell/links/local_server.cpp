@@ -37,6 +37,19 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
+// The socket folder under a given runtime folder: made 0700 when missing,
+// refused when it is not a folder of ours closed to others.
+std::string SocketPathUnder(const std::string& runtime, const std::string& name) {
+  const std::string folder = runtime + "/corvanti-pipes";
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) {
+    if (errno != ENOENT || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)) return {};
+    if (::lstat(folder.c_str(), &st) != 0) return {};
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) return {};
+  return folder + "/" + name;
+}
+
 }  // namespace
 
 CLocalServer::~CLocalServer() {
@@ -47,9 +60,9 @@ CLocalServer::~CLocalServer() {
   }
 }
 
-bool CLocalServer::Listen(const std::string& name) {
+bool CLocalServer::Listen(const std::string& name, const std::string& runtime) {
   if (m_listenFd >= 0) return true;
-  const std::string path = NamedPipeSocketPath(name, true);
+  const std::string path = runtime.empty() ? NamedPipeSocketPath(name, true) : SocketPathUnder(runtime, name);
   sockaddr_un address{};
   if (!FillAddress(path, address)) return false;
   struct stat st {};

@@ -28,9 +28,10 @@ class CLocalServer {
   CLocalServer(const CLocalServer&) = delete;
   CLocalServer& operator=(const CLocalServer&) = delete;
 
-  // Listens under the name in the private socket folder. False when the
-  // folder is unsafe, or another program already serves the name.
-  bool Listen(const std::string& name);
+  // Listens under the name in the private socket folder (under `runtime`
+  // when given, else the user's runtime folder). False when the folder is
+  // unsafe, or another program already serves the name.
+  bool Listen(const std::string& name, const std::string& runtime = {});
   const std::string& GetPath() const { return m_path; }
   bool IsListening() const { return m_listenFd >= 0; }
   // Accepts, reads and writes without waiting.
