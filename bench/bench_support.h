@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "store/common/request_sender.h"
+#include "store/common/run_state.h"
+#include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
 
@@ -63,5 +65,42 @@ inline std::vector<std::string> AddStockSymbols(CSymbolDirectory& directory, int
   }
   return codes;
 }
+
+// The data managers the views of a benchmark reach, logged in: a request
+// sender that sends nothing, the watcher list, a directory of `symbols`
+// numbered stocks and the quote item table. Put back as they were at the end.
+struct CQuoteWorld {
+  CRunTimeState runTime;
+  NullSender sender;
+  CWatcherList list;
+  std::unique_ptr<CSymbolDirectory> directory;
+  std::unique_ptr<CQuoteItemTable> table;
+  std::vector<std::string> codes;
+
+  explicit CQuoteWorld(int symbols) {
+    UseTempHome();
+    SetRequestSender(&sender);
+    InstallRunTimeState(&runTime);
+    SetWatcherList(&list);
+    directory = std::make_unique<CServerSymbolDirectory>();
+    SetSymbolDirectory(directory.get());
+    codes = AddStockSymbols(*directory, symbols);
+    table = std::make_unique<CQuoteItemTable>(directory.get());
+    SetQuoteItemTable(table.get());
+    runTime.dataManagersReady = true;
+  }
+  ~CQuoteWorld() {
+    runTime.dataManagersReady = false;
+    SetQuoteItemTable(nullptr);
+    table.reset();
+    SetSymbolDirectory(nullptr);
+    directory.reset();
+    SetWatcherList(nullptr);
+    InstallRunTimeState(nullptr);
+    SetRequestSender(nullptr);
+  }
+  CQuoteWorld(const CQuoteWorld&) = delete;
+  CQuoteWorld& operator=(const CQuoteWorld&) = delete;
+};
 
 }  // namespace cv_bench

@@ -24,8 +24,6 @@ constexpr int kSymbolsPerView = 50;
 constexpr int kViewsPerSymbol = 4;
 constexpr int kSymbols = kViews * kSymbolsPerView / kViewsPerSymbol;
 
-using cv_bench::NullSender;
-
 class CountingView : public CViewDataClient {
  public:
   ~CountingView() override { CloseData(); }
@@ -45,25 +43,13 @@ struct Update {
 };
 
 struct World {
-  CRunTimeState runTime;
-  NullSender sender;
-  CWatcherList list;
-  std::unique_ptr<CSymbolDirectory> directory;
-  std::unique_ptr<CQuoteItemTable> table;
+  cv_bench::CQuoteWorld quotes{kSymbols};
+  CQuoteItemTable* table = quotes.table.get();
   std::vector<std::unique_ptr<CountingView>> views;
   std::vector<Update> updates;
 
   World() {
-    cv_bench::UseTempHome();
-    SetRequestSender(&sender);
-    InstallRunTimeState(&runTime);
-    SetWatcherList(&list);
-    directory = std::make_unique<CServerSymbolDirectory>();
-    SetSymbolDirectory(directory.get());
-    const std::vector<std::string> codes = cv_bench::AddStockSymbols(*directory, kSymbols);
-    table = std::make_unique<CQuoteItemTable>(directory.get());
-    SetQuoteItemTable(table.get());
-    runTime.dataManagersReady = true;
+    const std::vector<std::string>& codes = quotes.codes;
     for (int v = 0; v < kViews; ++v) {
       views.push_back(std::make_unique<CountingView>());
       for (int s = 0; s < kSymbolsPerView; ++s) {
@@ -78,17 +64,6 @@ struct World {
         std::snprintf(last, sizeof last, "%.2f", 10 + (s % 300) * 0.25 + round * 0.05);
         updates.push_back({table->FindField(codes[s], '3'), last});
       }
-  }
-  ~World() {
-    views.clear();
-    runTime.dataManagersReady = false;
-    SetQuoteItemTable(nullptr);
-    table.reset();
-    SetSymbolDirectory(nullptr);
-    directory.reset();
-    SetWatcherList(nullptr);
-    InstallRunTimeState(nullptr);
-    SetRequestSender(nullptr);
   }
 };
 

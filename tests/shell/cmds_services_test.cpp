@@ -6,7 +6,7 @@
 
 #include "settings/app_settings.h"
 #include "shell/frame_commands.h"
-#include "shell/frame_export_setting.h"
+#include "shell/links/export_data.h"
 
 namespace CV_TEST_NS {
 
@@ -103,53 +103,51 @@ TEST(CmdsExportSetting, ChangingTheMethodClosesTheOldLinkAndOpensTheFeed) {
   }
 }
 
-TEST(CmdsExportSetting, FieldsAreCheckedForTheChosenMethodOnly) {
-  CExportSettingData data;
-  data.method = 1;
-  data.host = "";
-  EXPECT_FALSE(data.Check().empty());
-  data.host = "feed.example";
-  for (const char* port : {"0", "65536", "12x", "", "-1"}) {
+TEST(CmdsExportSetting, PortMustBeWholeAndSpeedTakesItsLeadingNumber) {
+  EXPECT_EQ(CExportData::ListItems(CExportData::kMethodItems),
+            (std::vector<std::string>{"Com Port", "Winsock(TCP/IP)", "File", "DDE to Excel(Append)", "DDE to Excel"}));
+  EXPECT_EQ(CExportData::ListItems("a,b,tail"), (std::vector<std::string>{"a", "b"}));
+  CExportData data;
+  for (const char* port : {"65536", "12x", "", "-1", "4.5"}) {
     data.port = port;
     EXPECT_FALSE(data.Check().empty()) << port;
   }
-  data.port = "65535";
+  data.port = " 0 ";
   EXPECT_TRUE(data.Check().empty());
-  data.host = "a b";
+  // Speeds are 16-bit: 115200 is refused rather than stored cut.
+  data.speed = "115200";
   EXPECT_FALSE(data.Check().empty());
-  // The file needs neither host nor port.
-  data.method = 2;
-  data.port = "bad";
-  EXPECT_TRUE(data.Check().empty());
-  data.method = 0;
-  data.com = "0";
-  EXPECT_FALSE(data.Check().empty());
-  data.com = "3";
-  EXPECT_TRUE(data.Check().empty());
+
+  struct Case {
+    const char* speed;
+    uint16_t stored;
+  } cases[] = {{"57600", 57600}, {"9600 baud", 9600}, {"fast", 0}, {"", 0}, {"65535", 65535}};
+  for (const Case& c : cases) {
+    CAppSettings settings;
+    data.speed = c.speed;
+    ASSERT_TRUE(data.Check().empty()) << c.speed;
+    data.Store(settings);
+    EXPECT_EQ(settings.m_nExportSpeed, c.stored) << c.speed;
+  }
 }
 
-TEST(CmdsExportSetting, StoreKeepsStoredValuesForFieldsThatAreNotValid) {
+TEST(CmdsExportSetting, StoreWritesAllSixFields) {
   CAppSettings settings;
   settings.m_strExportHost = "old.host";
-  settings.m_nExportPort = 4200;
-  settings.m_nExportCom = 2;
-  CExportSettingData data = CExportSettingData::FromSettings(settings);
+  CExportData data = CExportData::FromSettings(settings);
   EXPECT_EQ(data.port, "4200");
+  EXPECT_EQ(data.speed, "38400");
   data.method = 2;
   data.format = 1;
-  data.host = "";
-  data.port = "x";
-  data.com = "7";
+  data.com = "3";
+  data.port = "50000";
   data.Store(settings);
   EXPECT_EQ(settings.m_nExportMethod, 2u);
   EXPECT_EQ(settings.m_nExportFormat, 1);
   EXPECT_EQ(settings.m_strExportHost, "old.host");
-  EXPECT_EQ(settings.m_nExportPort, 4200);
-  EXPECT_EQ(settings.m_nExportCom, 7);
+  EXPECT_EQ(settings.m_nExportCom, 3);
   // A port above 32767 survives the 16-bit field.
-  data.port = "50000";
-  data.Store(settings);
-  EXPECT_EQ(CExportSettingData::FromSettings(settings).port, "50000");
+  EXPECT_EQ(CExportData::FromSettings(settings).port, "50000");
 }
 
 TEST(CmdsSounds, AlarmSettingDecidesOnlyTheConditionalSound) {

@@ -44,6 +44,7 @@
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/links/link_host.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
@@ -181,6 +182,13 @@ void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
       });
 }
 
+// The folder of the program links' sockets: the one the composition was
+// given for the single-instance socket, else the user's runtime folder.
+std::string& LinkRuntimeFolder() {
+  static std::string folder;
+  return folder;
+}
+
 // The main frame's services that have one answer in this program.
 std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   auto frame = std::make_unique<CMainFrame>();
@@ -190,6 +198,8 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   CreateTodayTradesWindow(*frame);
   WireHeadlineQuickBar(*frame);
   WireMarquee(*frame);
+  // The export window and the spreadsheet link service live with the frame.
+  CreateLinkServices(*frame, LinkRuntimeFolder());
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -376,6 +386,7 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
   hooks.saveFormulaLibrary = [] { SaveTechniqueLibrary(); };
   program->m_app = std::make_unique<CCorvantiApp>(&MakeMainFrame, std::move(hooks));
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
+  LinkRuntimeFolder() = options.runtimeFolder.toStdString();
   program->m_app->SetShowSplash(options.showSplash);
   return program;
 }

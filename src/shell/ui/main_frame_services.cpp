@@ -39,9 +39,9 @@
 #include "shell/ui/bars/command_ui.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
-#include "shell/ui/export/export_setting_dlg.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/links/export_data_dlg.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/quick/quick_bar.h"
@@ -354,7 +354,7 @@ void CMainFrame::OnTickerSymbols() {
 void CMainFrame::OnExportSetting() {
   CAppSettings& settings = AppSettings();
   const uint32_t oldMethod = settings.m_nExportMethod;
-  CExportSettingDlg dialog(this);
+  CExportDataDlg dialog(this);
   if (RunDialog(dialog) != QDialog::Accepted) return;
   CCorvantiApp* app = CCorvantiApp::Instance();
   CExportLink* link = app != nullptr ? app->GetExportLink() : nullptr;

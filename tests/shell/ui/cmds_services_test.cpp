@@ -9,6 +9,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -33,9 +34,9 @@
 #include "shell/frame_commands.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
-#include "shell/ui/export/export_setting_dlg.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/links/export_data_dlg.h"
 #include "shell/ui/quick/quick_bar.h"
 #include "shell/ui/search/symbol_search_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
@@ -237,29 +238,51 @@ TEST_F(CmdsServices, ConnectionSettingsSheetHoldsTheThreePagesAndSavesTheSection
   EXPECT_EQ(reread.m_nFrequency, AppSettings().m_nFrequency);
 }
 
-TEST_F(CmdsServices, ExportSettingStoresCheckedFieldsAndRefusesBadOnes) {
+TEST_F(CmdsServices, ExportDataDialogStoresItsFieldsAndRefusesABadPort) {
   AppSettings().m_nExportMethod = 4;
+  AppSettings().m_nExportCom = 2;
   bool refused = false;
+  bool fieldsFollowMethod = false;
   frame->Services().runDialog = [&](QDialog& dialog) {
-    auto* export_ = dynamic_cast<CExportSettingDlg*>(&dialog);
+    auto* export_ = dynamic_cast<CExportDataDlg*>(&dialog);
     if (!export_) return 0;
+    EXPECT_EQ(export_->windowTitle(), QStringLiteral("Data Export"));
+    EXPECT_EQ(export_->MethodCombo()->currentIndex(), 4);
+    EXPECT_EQ(export_->ComCombo()->currentText(), QStringLiteral("2"));
+    EXPECT_FALSE(export_->MethodNote()->isHidden());
     export_->MethodCombo()->setCurrentIndex(1);
+    fieldsFollowMethod =
+        export_->HostEdit()->isEnabled() && !export_->ComCombo()->isEnabled() && export_->MethodNote()->isHidden();
     export_->HostEdit()->setText(QStringLiteral("127.0.0.1"));
     export_->PortEdit()->setText(QStringLiteral("99999"));
     export_->accept();
     refused = export_->result() != QDialog::Accepted && !RecordingPrompts::Current().messages.empty();
     export_->PortEdit()->setText(QStringLiteral("4300"));
+    export_->FormatCombo()->setCurrentIndex(1);
     export_->show();
     QCoreApplication::processEvents();
-    GrabToPng(*export_, "cmds_export_setting");
+    GrabToPng(*export_, "cmds_export_data");
     export_->accept();
     return export_->result();
   };
   frame->OnCommand(framecmd::kExportSetting);
   EXPECT_TRUE(refused);
+  EXPECT_TRUE(fieldsFollowMethod);
   EXPECT_EQ(AppSettings().m_nExportMethod, 1u);
+  EXPECT_EQ(AppSettings().m_nExportFormat, 1);
   EXPECT_EQ(AppSettings().m_strExportHost, "127.0.0.1");
   EXPECT_EQ(static_cast<uint16_t>(AppSettings().m_nExportPort), 4300);
+
+  // Cancel stores nothing.
+  frame->Services().runDialog = [&](QDialog& dialog) {
+    auto* export_ = dynamic_cast<CExportDataDlg*>(&dialog);
+    if (!export_) return 0;
+    export_->MethodCombo()->setCurrentIndex(2);
+    export_->reject();
+    return export_->result();
+  };
+  frame->OnCommand(framecmd::kExportSetting);
+  EXPECT_EQ(AppSettings().m_nExportMethod, 1u);
 }
 
 TEST_F(CmdsServices, LaterPartsReportThemselvesNotAvailable) {

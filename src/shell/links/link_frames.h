@@ -1,0 +1,47 @@
+// The two local services' framing. The export service reads frames: a
+// 32-bit code, a 32-bit byte count and the bytes (little-endian); the DDE
+// service reads text lines. A frame over 4 KB or a line over 512 bytes is a
+// broken peer: the reader fails and the connection is closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct CExportFrame {
+  uint32_t code = 0;
+  std::string data;
+};
+
+class CExportFrameReader {
+ public:
+  static constexpr size_t kMaxFrameData = 4096;
+  enum class Result { kFrame, kNeedMore, kBroken };
+
+  void Append(std::string_view bytes) { m_buffer.append(bytes); }
+  // The next whole frame; kBroken once a frame is over the limit.
+  Result Next(CExportFrame& out);
+
+ private:
+  std::string m_buffer;
+  size_t m_read = 0;
+  bool m_broken = false;
+};
+
+// A frame as the export service writes it.
+std::string EncodeExportFrame(uint32_t code, std::string_view data);
+
+class CDdeLineReader {
+ public:
+  static constexpr size_t kMaxLine = 512;
+  enum class Result { kLine, kNeedMore, kBroken };
+
+  void Append(std::string_view bytes) { m_buffer.append(bytes); }
+  // The next line without its LF (and a CR before it).
+  Result Next(std::string& line);
+
+ private:
+  std::string m_buffer;
+  size_t m_read = 0;
+  bool m_broken = false;
+};

@@ -1,0 +1,211 @@
+// The program links' road: another program of the same user reaches the
+// export window and the spreadsheet link service over their sockets in the
+// running program, against the loopback quote server.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+
+#include "road_fixture.h"
+#include "settings/app_settings.h"
+#include "shell/links/link_frames.h"
+#include "shell/ui/links/export_data_dlg.h"
+#include "shell/ui/links/link_host.h"
+
+namespace CV_TEST_NS {
+
+// A client of one of the services; reads without blocking while the
+// program's events run.
+class LinkClient {
+ public:
+  explicit LinkClient(const std::string& path) {
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~LinkClient() { ::close(fd); }
+  void Send(const std::string& bytes) const { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  void Read() {
+    char buffer[8192];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+      frames.Append(std::string_view(buffer, static_cast<size_t>(n)));
+      lines.Append(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+  }
+  // The next frame of the code (others are kept aside), within the limit.
+  bool NextFrame(uint32_t code, CExportFrame& out, int limitMs = 15000) {
+    bool found = false;
+    testsupport::RunEventsUntil(
+        [&] {
+          if (found) return true;
+          Read();
+          CExportFrame frame;
+          while (frames.Next(frame) == CExportFrameReader::Result::kFrame) other.push_back(frame);
+          for (auto it = other.begin(); it != other.end(); ++it)
+            if (it->code == code) {
+              out = *it;
+              other.erase(it);
+              found = true;
+              break;
+            }
+          return found;
+        },
+        limitMs);
+    return found;
+  }
+  bool NextLine(std::string& out, int limitMs = 15000) {
+    bool found = false;
+    testsupport::RunEventsUntil(
+        [&] {
+          if (!found) {
+            Read();
+            found = lines.Next(out) == CDdeLineReader::Result::kLine;
+          }
+          return found;
+        },
+        limitMs);
+    return found;
+  }
+  int fd = -1;
+  bool connected = false;
+  CExportFrameReader frames;
+  CDdeLineReader lines;
+  std::vector<CExportFrame> other;
+};
+
+std::string Text(const CExportFrame& frame) { return frame.data.substr(0, frame.data.find('\0')); }
+
+std::string ItemRequest(uint32_t window, uint32_t tag, int32_t type, const std::string& symbol) {
+  std::string out(32, '\0');
+  std::memcpy(out.data(), &window, 4);
+  std::memcpy(out.data() + 4, &tag, 4);
+  std::memcpy(out.data() + 8, &type, 4);
+  std::memcpy(out.data() + 12, symbol.data(), std::min<size_t>(symbol.size(), 20));
+  return out;
+}
+
+class LinksRoadTest : public roadtest::ProgramTest {
+ protected:
+  CLinkServicesHost& Host() {
+    CLinkServicesHost* host = CLinkServicesHost::Of(&Frame());
+    EXPECT_NE(host, nullptr);
+    return *host;
+  }
+  // The program online against the server, and a client of the export
+  // service or (dde) of the spreadsheet link service; null when either
+  // could not be reached.
+  std::unique_ptr<LinkClient> StartAndConnect(bool dde) {
+    StartServer();
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    const CLocalServer& server = dde ? Host().Dde().GetServer() : Host().Export().GetServer();
+    if (!server.IsListening()) return nullptr;
+    auto client = std::make_unique<LinkClient>(server.GetPath());
+    return client->connected ? std::move(client) : nullptr;
+  }
+};
+
+TEST_F(LinksRoadTest, ExportClientShakesHandsAndFollowsLiveUpdatesWithinTheSymbolLimit) {
+  std::unique_ptr<LinkClient> client = StartAndConnect(false);
+  ASSERT_NE(client, nullptr);
+
+  client->Send(EncodeExportFrame(111, std::string("Nkoz yxTgznlopdx.") + '\0'));
+  CExportFrame frame;
+  ASSERT_TRUE(client->NextFrame(666, frame));
+  EXPECT_EQ(Text(frame), "ruDuvirizod init OK!");
+
+  // The last trade of 00005 follows the server's moving prices.
+  client->Send(EncodeExportFrame(222, ItemRequest(77, 0x00010002, 1, "00005")));
+  std::set<std::string> values;
+  while (values.size() < 3 && client->NextFrame(777, frame)) {
+    ASSERT_GE(frame.data.size(), 36u);
+    EXPECT_EQ(frame.data.substr(0, 4), std::string("\x02\x00\x01\x00", 4));
+    EXPECT_EQ(frame.data.substr(8, 4), std::string("\x01\x00\x00\x00", 4));
+    values.insert(frame.data.substr(33, frame.data.size() - 36));
+  }
+  EXPECT_GE(values.size(), 3u) << "the value did not move";
+
+  // 100 symbols are admitted (00005 and 99 horses); the next is refused.
+  int sent = 0;
+  for (int race = 1; race <= 4 && sent < 99; ++race)
+    for (const char* kind : {"W", "P"})
+      for (int horse = 1; horse <= 14 && sent < 99; ++horse, ++sent)
+        client->Send(
+            EncodeExportFrame(222, ItemRequest(77, 100 + static_cast<uint32_t>(sent), 1,
+                                               "R" + std::to_string(race) + kind + "." + std::to_string(horse))));
+  ASSERT_TRUE(Until([&] { return Host().Export().GetView().GetExportSymbolCount() == 100; }, 20000));
+  client->Send(EncodeExportFrame(222, ItemRequest(77, 999, 1, "00700")));
+  bool refused = false;
+  while (!refused && client->NextFrame(666, frame))
+    refused = Text(frame) ==
+              "WARNING: Request Update Item. Symbol = [00700], tag = 999, type = 1. Symbol limits reached. max = 100";
+  EXPECT_TRUE(refused);
+}
+
+TEST_F(LinksRoadTest, OfflineProgramAnswersEveryRequestWithTheOfflineText) {
+  StartServer();
+  Start(false);
+  LinkClient client(Host().Export().GetServer().GetPath());
+  ASSERT_TRUE(client.connected);
+  client.Send(EncodeExportFrame(222, ItemRequest(5, 1, 1, "00005")));
+  CExportFrame frame;
+  ASSERT_TRUE(client.NextFrame(666, frame));
+  EXPECT_EQ(Text(frame), "WARNING: corvanti offline. make sure corvanti online first.");
+}
+
+TEST_F(LinksRoadTest, SpreadsheetLinkAdvisesTheLiveValue) {
+  std::unique_ptr<LinkClient> client = StartAndConnect(true);
+  ASSERT_NE(client, nullptr);
+  client->Send("CONNECT Corvanti\nADVISE 00005 L133@1:1\n");
+  std::string line;
+  ASSERT_TRUE(client->NextLine(line));
+  EXPECT_EQ(line, "ACK");
+  ASSERT_TRUE(client->NextLine(line));
+  EXPECT_EQ(line, "ACK");
+  std::set<std::string> values;
+  while (values.size() < 2 && client->NextLine(line)) {
+    ASSERT_EQ(line.rfind("DATA 00005 L133@1:1 ", 0), 0u) << line;
+    const std::string value = line.substr(20);
+    if (value.empty()) continue;
+    EXPECT_NE(value.find_first_of("0123456789"), std::string::npos) << value;
+    values.insert(value);
+  }
+  EXPECT_GE(values.size(), 2u);
+}
+
+TEST_F(LinksRoadTest, DataExportDialogOpensFromTheToolsMenuAndStoresTheChosenMethod) {
+  StartServer();
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  QAction* command = nullptr;
+  for (QAction* a : Frame().menuBar()->actions())
+    if (!command) command = ActionByText(a->menu(), QStringLiteral("Export Data Setting"));
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(command->isEnabled()) << "the login grants the export right";
+  int dialogs = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<CExportDataDlg*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    ++dialogs;
+    dialog->MethodCombo()->setCurrentIndex(2);
+    testsupport::GrabToPng(*dialog, "road_links_export_data");
+    dialog->accept();
+  });
+  answer.start(20);
+  command->trigger();
+  answer.stop();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(AppSettings().m_nExportMethod, 2u);
+  CAppSettings reread;
+  reread.LoadGeneral();
+  EXPECT_EQ(reread.m_nExportMethod, 2u);
+}
+
+}  // namespace CV_TEST_NS
