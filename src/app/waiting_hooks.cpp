@@ -48,8 +48,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
-      {"CCorvantiViewMonitor::Hooks::OnCopyToFloatWindow", H::kWaits, "the floating monitor window (monitor III)"},
-      {"CCorvantiViewMonitor::Hooks::OnIntradayData", H::kWaits, "the monitor's intraday detail sheet (monitor III)"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };

@@ -194,40 +194,12 @@ void CChartIntraday::OnSymbolNotice(CTickList* list) {
 
 void CChartIntraday::SetTradeFilter(const CChartVolumeFilter* filter) {
   if (filter) m_dataFilter = *filter;
-  CChartIntraSheet* sheet = Sheet();
-  if (!sheet || !m_collected) return;
-  CChartTickPage& page = sheet->TransactionPage();
-  if (m_dataFilter.on) {
-    page.ClearTicks();
-    for (int32_t i = 0; i < m_collected->GetCount(); ++i) {
-      const CTickRecord& tick = *m_collected->PeekTick(i);
-      if (!m_dataFilter.Rejects(tick.GetVolume())) page.AddTick(tick, 1);
-    }
-    page.RefreshList();
-    page.UpdateSummary();
-  } else if (m_dataFilter.reset) {
-    m_dataFilter.reset = 0;
-    ReloadTransactions(*m_collected);
-  }
+  ApplyTransactionFilter(Sheet(), m_collected.get(), m_dataFilter);
 }
 
 void CChartIntraday::SetTradeFilter2(const CChartVolumeFilter* filter) {
   if (filter) m_volDistFilter = *filter;
-  CChartIntraSheet* sheet = Sheet();
-  if (!sheet || !m_collected) return;
-  CChartVolDistPage& page = sheet->VolDistPage();
-  if (m_volDistFilter.on) {
-    page.Clear();
-    for (int32_t i = 0; i < m_collected->GetCount(); ++i) {
-      const CTickRecord& tick = *m_collected->PeekTick(i);
-      if (!m_volDistFilter.Rejects(tick.GetVolume())) page.AddTick(tick, 1);
-    }
-    page.AlignPriceDecimals();
-    page.UpdateTitle();
-  } else if (m_volDistFilter.reset) {
-    m_volDistFilter.reset = 0;
-    page.BuildFromTicks(*m_collected);
-  }
+  ApplyVolDistFilter(Sheet(), m_collected.get(), m_volDistFilter);
 }
 
 // ---- the per-tick series road ----
@@ -415,23 +387,10 @@ int CChartIntraday::AppendRecordedTicks() {
 
 // ---- helpers ----
 
-void CChartIntraday::ClearPages() {
-  if (CChartIntraSheet* sheet = Sheet()) {
-    sheet->TransactionPage().ClearTicks();
-    sheet->VolDistPage().Clear();
-    sheet->ResetQueue();
-  }
-}
+void CChartIntraday::ClearPages() { ClearSheetPages(Sheet()); }
 
 void CChartIntraday::ReloadTransactions(const CTickList& list) {
-  CChartIntraSheet* sheet = Sheet();
-  if (!sheet) return;
-  CChartTickPage& page = sheet->TransactionPage();
-  page.ClearTicks();
-  page.LoadTicksNewestFirst(list);
-  page.SortTicks();
-  page.RefreshList();
-  page.UpdateSummary();
+  if (CChartIntraSheet* sheet = Sheet()) ReloadTransactionPage(sheet->TransactionPage(), list);
 }
 
 void CChartIntraday::AddTransaction(const CTickRecord& tick) {
@@ -441,6 +400,57 @@ void CChartIntraday::AddTransaction(const CTickRecord& tick) {
 
 void CChartIntraday::EndReceiving() {
   if (m_hooks.endReceiving) m_hooks.endReceiving();
+}
+
+// ---- what the sheet's hosts share ----
+
+void ClearSheetPages(CChartIntraSheet* sheet) {
+  if (!sheet) return;
+  sheet->TransactionPage().ClearTicks();
+  sheet->VolDistPage().Clear();
+  sheet->ResetQueue();
+}
+
+void ReloadTransactionPage(CChartTickPage& page, const CTickList& list) {
+  page.ClearTicks();
+  page.LoadTicksNewestFirst(list);
+  page.SortTicks();
+  page.RefreshList();
+  page.UpdateSummary();
+}
+
+void ApplyTransactionFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter) {
+  if (!sheet || !list) return;
+  CChartTickPage& page = sheet->TransactionPage();
+  if (filter.on) {
+    page.ClearTicks();
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+      const CTickRecord& tick = *list->PeekTick(i);
+      if (!filter.Rejects(tick.GetVolume())) page.AddTick(tick, 1);
+    }
+    page.RefreshList();
+    page.UpdateSummary();
+  } else if (filter.reset) {
+    filter.reset = 0;
+    ReloadTransactionPage(page, *list);
+  }
+}
+
+void ApplyVolDistFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter) {
+  if (!sheet || !list) return;
+  CChartVolDistPage& page = sheet->VolDistPage();
+  if (filter.on) {
+    page.Clear();
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+      const CTickRecord& tick = *list->PeekTick(i);
+      if (!filter.Rejects(tick.GetVolume())) page.AddTick(tick, 1);
+    }
+    page.AlignPriceDecimals();
+    page.UpdateTitle();
+  } else if (filter.reset) {
+    filter.reset = 0;
+    page.BuildFromTicks(*list);
+  }
 }
 
 // ---- the view's face ----

@@ -70,6 +70,15 @@ struct CChartIntradayHooks {
   std::function<void()> stepProgress;
 };
 
+// What the sheet's hosts share: the pages emptied, the transaction page
+// reloaded from a whole list, and a size filter applied to the transaction
+// page or the distribution page from the host's list (a filter switched off
+// with its reset flag shows the whole list again and clears the flag).
+void ClearSheetPages(CChartIntraSheet* sheet);
+void ReloadTransactionPage(CChartTickPage& page, const CTickList& list);
+void ApplyTransactionFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter);
+void ApplyVolDistFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter);
+
 class CChartIntraday {
  public:
   // Further per-tick requests for one day stop here, so a server that

@@ -59,7 +59,7 @@ TEST_F(MonitorMenuRoadTest, TheMenuListsThePageCommandsWithWaitingOnesDisabled) 
     return std::find(items.begin(), items.end(), QString::fromUtf8(text)) != items.end();
   };
   for (const char* item : {"Property", "Del Selected Rows", "Ascending", "Descending", "View Chart", "Copy To New Tab",
-                           "Goto Related Chart (off)", "Event Tracker", "Intraday Data (off)"})
+                           "Goto Related Chart (off)", "Event Tracker", "Intraday Data"})
     EXPECT_TRUE(has(item)) << item << " in " << ::testing::PrintToString(items.size());
   EXPECT_TRUE(has("Get DDE"));
   EXPECT_FALSE(has("Copy To New Float Window") || has("Copy To New Float Window (off)"));
@@ -67,7 +67,7 @@ TEST_F(MonitorMenuRoadTest, TheMenuListsThePageCommandsWithWaitingOnesDisabled) 
   EXPECT_GE(std::count_if(items.begin(), items.end(), [](const QString& s) { return s.startsWith("Add "); }), 4);
 }
 
-TEST_F(MonitorMenuRoadTest, WithoutTheLinkRightGetDdeIsMissingAndWithTheFloatRightTheCopyWaits) {
+TEST_F(MonitorMenuRoadTest, WithoutTheLinkRightGetDdeIsMissingAndWithTheFloatRightTheCopyIsOffered) {
   CCorvantiViewMonitor* monitor = OpenMonitorWith({QStringLiteral("00005")}, "00000001");
   ASSERT_NE(monitor, nullptr);
   const std::vector<QString> items = ContextMenuItems(monitor->Grid().viewport(), CellPoint(*monitor, 1, 1));
@@ -75,8 +75,8 @@ TEST_F(MonitorMenuRoadTest, WithoutTheLinkRightGetDdeIsMissingAndWithTheFloatRig
     return std::find(items.begin(), items.end(), QString::fromUtf8(text)) != items.end();
   };
   EXPECT_FALSE(has("Get DDE") || has("Get DDE (off)"));
-  // The floating monitor window is not built yet: its item shows disabled.
-  EXPECT_TRUE(has("Copy To New Float Window (off)"));
+  // With the right the page copies itself into a floating window.
+  EXPECT_TRUE(has("Copy To New Float Window"));
 }
 
 TEST_F(MonitorMenuRoadTest, SortViewChartAndCopyToNewTab) {

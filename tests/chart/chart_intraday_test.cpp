@@ -11,60 +11,12 @@
 #include "chart/chart_data_source.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_view.h"
+#include "chart/intra_sheet_fakes.h"
 #include "history/core/civil_days.h"
 #include "history/managers/item_recorder.h"
 #include "history/series/price_series.h"
 
 namespace CV_TEST_NS {
-
-struct FakeTickPage : CChartTickPage {
-  std::vector<double> volumes;  // what the page shows, in the order added
-  int loads = 0, refreshes = 0, summaries = 0, sorts = 0;
-  void AddTick(const CTickRecord& tick, int) override { volumes.push_back(tick.GetVolume()); }
-  void RefreshList() override { ++refreshes; }
-  void UpdateSummary() override { ++summaries; }
-  void ClearTicks() override { volumes.clear(); }
-  void LoadTicksNewestFirst(const CTickList& list) override {
-    ++loads;
-    for (int32_t i = list.GetCount() - 1; i >= 0; --i) volumes.push_back(list.PeekTick(i)->GetVolume());
-  }
-  void SortTicks() override { ++sorts; }
-};
-
-struct FakeVolDistPage : CChartVolDistPage {
-  std::vector<double> volumes;
-  int builds = 0, sources = 0;
-  void AddTick(const CTickRecord& tick, int) override { volumes.push_back(tick.GetVolume()); }
-  void OnNewTick(CTickList&, const CTickRecord& tick) override { volumes.push_back(tick.GetVolume()); }
-  void AlignPriceDecimals() override {}
-  void Clear() override { volumes.clear(); }
-  void BuildFromTicks(const CTickList& list) override {
-    ++builds;
-    volumes.clear();
-    for (int32_t i = 0; i < list.GetCount(); ++i) volumes.push_back(list.PeekTick(i)->GetVolume());
-  }
-  void SetTickSource(CTickList&) override { ++sources; }
-  void UpdateTitle() override {}
-};
-
-struct FakeSheet : CChartIntraSheet {
-  int range = 0, days = 1, active = kTransactionPage, queueResets = 0;
-  bool visible = true;
-  std::string symbol;
-  FakeTickPage data;
-  FakeVolDistPage dist;
-  void SetDayRange(int n) override { range = n < 1 ? 1 : n; }
-  void SetTodayMode(bool) override {}
-  void SetDate(const CTimeKey&) override {}
-  int GetDayCount() const override { return days; }
-  void SetSymbol(const std::string& code) override { symbol = code; }
-  bool IsSheetVisible() const override { return visible; }
-  void ShowOnTop() override { visible = true; }
-  int GetActivePage() const override { return active; }
-  CChartTickPage& TransactionPage() override { return data; }
-  CChartVolDistPage& VolDistPage() override { return dist; }
-  void ResetQueue() override { ++queueResets; }
-};
 
 struct FakeSource : CChartDataSource {
   CItemSampleArray samples;
@@ -78,23 +30,6 @@ struct FakeSource : CChartDataSource {
   bool HasItemRecorders() const override { return true; }
   const CItemSampleArray* FindRecordedSamples(int, int tag2) override { return tag2 == 1 ? &samples : nullptr; }
 };
-
-// 1970-01-01 was a Thursday: 0 Sunday .. 6 Saturday.
-int Weekday(const CTimeKey& k) {
-  return static_cast<int>((civil::DaysFromCivil(k.GetYear(), k.GetMonth(), k.GetDay()) % 7 + 11) % 7);
-}
-bool IsWeekday(const CTimeKey& k) { return Weekday(k) != 0 && Weekday(k) != 6; }
-
-std::unique_ptr<CTickList> DayTicks(const std::string& symbol, int y, int mo, int d, std::vector<double> volumes,
-                                    bool last = true) {
-  auto list = std::make_unique<CTickList>(symbol);
-  const std::time_t base = CTimeKey(y, mo, d, 10, 0, 0).GetTime(0);
-  for (size_t i = 0; i < volumes.size(); ++i)
-    list->AddTail(std::make_unique<CTickRecord>(10.0 + static_cast<double>(i), volumes[i],
-                                                base + static_cast<std::time_t>(i), ' ', ' '));
-  list->SetFinalBatch(last ? 1 : 0);
-  return list;
-}
 
 class ChartIntradayTest : public ::testing::Test {
  protected:
@@ -279,20 +214,6 @@ TEST_F(ChartIntradayTest, FiltersShowTradesFromTheSmallestVolume) {
   f = CChartVolumeFilter{1, 600, 0};
   Intra().SetTradeFilter(&f);
   EXPECT_EQ(sheet.data.volumes, (std::vector<double>{900}));
-}
-
-CItemSample Sample(int second, int ms, uint16_t field, const std::string& value) {
-  CItemSample s;
-  s.time.year = 2025;
-  s.time.month = 3;
-  s.time.day = 17;
-  s.time.hour = 10;
-  s.time.minute = 1;
-  s.time.second = static_cast<int16_t>(second);
-  s.time.milliseconds = static_cast<int16_t>(ms);
-  s.fieldId = field;
-  s.value = value;
-  return s;
 }
 
 TEST(ChartIntradayPairing, PriceAndVolumeSamplesPairWithinAFifthOfASecond) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/intra_sheet_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
@@ -35,7 +36,28 @@ std::tm LocalDay(const CTimeKey& day) {
 }
 
 CIntraSheet* MakeSheet(CChartViewWnd& wnd) {
-  auto* sheet = new CIntraSheet(&wnd);
+  CIntraSheet* sheet = MakeIntraSheet(wnd);
+  CIntraSheet::Hooks& hooks = sheet->GetHooks();
+  // The chart reloads and filters; it has no today mode to ask about.
+  QPointer<CChartViewWnd> self(&wnd);
+  hooks.reloadData = [self](const CTimeKey& end) {
+    if (self) self->GetChart().Intraday().ReloadData(end);
+  };
+  hooks.setTradeFilter = [self](int page, const CTradeFilter& filter) {
+    if (!self) return;
+    const CChartVolumeFilter f = VolumeFilterOf(filter);
+    if (page == CChartIntraSheet::kTransactionPage)
+      self->GetChart().Intraday().SetTradeFilter(&f);
+    else
+      self->GetChart().Intraday().SetTradeFilter2(&f);
+  };
+  return sheet;
+}
+
+}  // namespace
+
+CIntraSheet* MakeIntraSheet(CCorvantiView& owner) {
+  auto* sheet = new CIntraSheet(&owner);
   CIntraSheet::Hooks& hooks = sheet->GetHooks();
   hooks.activeView = []() -> CCorvantiView* {
     CMainFrame* frame = ProgramMainFrame();
@@ -47,47 +69,17 @@ CIntraSheet* MakeSheet(CChartViewWnd& wnd) {
     return view.choosePrinter && view.choosePrinter(parent, printer);
   };
   if (!GetViewHooks().choosePrinter) hooks.choosePrinter = nullptr;
-  // The chart reloads and filters; it has no today mode to ask about.
-  QPointer<CChartViewWnd> self(&wnd);
-  hooks.reloadData = [self](const CTimeKey& end) {
-    if (self) self->GetChart().Intraday().ReloadData(end);
-  };
-  hooks.setTradeFilter = [self](int page, const CTradeFilter& filter) {
-    if (!self) return;
-    const CChartVolumeFilter f{filter.enabled, static_cast<uint32_t>(std::max<int32_t>(0, filter.minimum)),
-                               filter.cleared};
-    if (page == CChartIntraSheet::kTransactionPage)
-      self->GetChart().Intraday().SetTradeFilter(&f);
-    else
-      self->GetChart().Intraday().SetTradeFilter2(&f);
-  };
   // Every page exists before data arrives.
   for (int page : {CChartIntraSheet::kVolDistPage, CChartIntraSheet::kQueuePage, CChartIntraSheet::kTransactionPage})
     sheet->SetActivePage(page);
   return sheet;
 }
 
-}  // namespace
+CChartVolumeFilter VolumeFilterOf(const CTradeFilter& filter) {
+  return {filter.enabled, static_cast<uint32_t>(std::max<int32_t>(0, filter.minimum)), filter.cleared};
+}
 
-void WireChartIntradaySheet(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
-  auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  CChartIntradayHooks& h = wnd.GetChart().Intraday().Hooks();
-
-  h.sheet = [self, sheet]() -> CChartIntraSheet* {
-    if (!self) return nullptr;
-    if (!*sheet) *sheet = MakeSheet(*self);
-    return sheet->data();
-  };
-  h.findSymbol = [self](const std::string& symbol, int& market, std::string& code) {
-    if (!self || symbol.empty()) return false;
-    const CSymbolRecord* record = self->FindSymbol(symbol);
-    if (!record) record = self->FindSymbol(CViewDataClient::PadSymbol(symbol, false));
-    if (!record || !record->IsComplete()) return false;
-    market = record->GetMarketId();
-    code = record->GetCode();
-    return true;
-  };
+void InstallTimetableHooks(CChartIntradayHooks& h) {
   h.isTradingWeekday = [](int market, const CTimeKey& day) {
     const int weekday = LocalDay(day).tm_wday;
     return (weekday >= 1 && weekday <= 5) || (weekday == 6 && market == static_cast<int>(kSaturdayMarket));
@@ -111,14 +103,33 @@ void WireChartIntradaySheet(CChartViewWnd& wnd) {
     if (!table) return LocalDay(ka).tm_yday == LocalDay(kb).tm_yday;
     return table->IsSameSessionDay(&ka, &kb, {}) == 1;
   };
+}
+
+const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::string& symbol) {
+  if (symbol.empty()) return nullptr;
+  const CSymbolRecord* record = view.FindSymbol(symbol);
+  if (!record) record = view.FindSymbol(CViewDataClient::PadSymbol(symbol, false));
+  return record && record->IsComplete() ? record : nullptr;
+}
+
+void InstallSheetRequests(CChartIntradayHooks& h, CCorvantiView* view, uint16_t historyTag, uint16_t queueTag) {
+  QPointer<CCorvantiView> self(view);
+  h.findSymbol = [self](const std::string& symbol, int& market, std::string& code) {
+    const CSymbolRecord* record = self ? FindCompleteSymbol(*self, symbol) : nullptr;
+    if (!record) return false;
+    market = record->GetMarketId();
+    code = record->GetCode();
+    return true;
+  };
+  InstallTimetableHooks(h);
   h.requestTicks = [self](const std::string& code, const CTimeKey& day) {
     if (self) self->RequestTicks(self->FindSymbol(code), day.GetTime(0));
   };
-  h.requestTickHistory = [self](const std::string& code, const CTimeKey& start, const CTimeKey& end, int count,
-                                bool record) {
+  h.requestTickHistory = [self, historyTag](const std::string& code, const CTimeKey& start, const CTimeKey& end,
+                                            int count, bool record) {
     if (!self) return;
     if (count == 0) {
-      self->RequestHistoryAndRecord(code, start, end, record ? 1 : 0, kChartSheetSeriesTag);
+      self->RequestHistoryAndRecord(code, start, end, record ? 1 : 0, historyTag);
       return;
     }
     // Further pages of the same range.
@@ -131,19 +142,32 @@ void WireChartIntradaySheet(CChartViewWnd& wnd) {
     request.end = end;
     request.count = count;
     request.extraText = "CVF";
-    request.tag1 = kChartSheetSeriesTag;
+    request.tag1 = historyTag;
     request.tag2 = 1;
     self->RequestHistory(request);
   };
-  h.subscribeSheetFields = [self](const std::string& code, bool on) {
+  h.subscribeSheetFields = [self, queueTag](const std::string& code, bool on) {
     if (!self) return;
     for (int field : CIntraQueue::kFields) {
       if (on)
-        self->SubscribeItem(code, field, kChartQueuePageTag, kChartQueuePageTag);
+        self->SubscribeItem(code, field, queueTag, queueTag);
       else
-        self->UnsubscribeItem(code, field, kChartQueuePageTag, kChartQueuePageTag);
+        self->UnsubscribeItem(code, field, queueTag, queueTag);
     }
   };
+}
+
+void WireChartIntradaySheet(CChartViewWnd& wnd) {
+  QPointer<CChartViewWnd> self(&wnd);
+  auto sheet = std::make_shared<QPointer<CIntraSheet>>();
+  CChartIntradayHooks& h = wnd.GetChart().Intraday().Hooks();
+
+  h.sheet = [self, sheet]() -> CChartIntraSheet* {
+    if (!self) return nullptr;
+    if (!*sheet) *sheet = MakeSheet(*self);
+    return sheet->data();
+  };
+  InstallSheetRequests(h, &wnd, kChartSheetSeriesTag, kChartQueuePageTag);
   // The main frame's receiving display, as the chart's loading uses it.
   const CCorvantiViewChart::CChartLoadHooks& load = wnd.GetChart().LoadHooks();
   h.beginReceiving = load.beginReceiving;

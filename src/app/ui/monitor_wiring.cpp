@@ -7,6 +7,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "pages/monitor/ui/float_monitor_wnd.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
@@ -81,5 +82,13 @@ void WireMonitorQuickBar(CMainFrame& frame) {
   };
   ops.monitorEnterAtCurrentRow = [](CCorvantiView* view, const std::string& symbol) {
     if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->SetCurrentRowSymbol(symbol);
+  };
+}
+
+void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks) {
+  hooks.OnCopyToFloatWindow = [](CCorvantiViewMonitor& page) { CFloatMonitorWnd::CopyFromPageCommand(page); };
+  hooks.OnIntradayData = [](CCorvantiViewMonitor& page) {
+    if (!page.Detail().Hooks().sheet) WireMonitorDetailSheet(page);
+    page.Detail().OnIntradayData(page.CurrentRowSymbol());
   };
 }

@@ -2,6 +2,8 @@
 // quick bar and the charts it opens reach the page's own operations.
 #pragma once
 
+#include "pages/monitor/ui/monitor_view.h"
+
 class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
@@ -18,6 +20,12 @@ void InstallMonitorPageHooks(CFramePageHooks& pages);
 // Every chart's related-monitor commands (next and previous row symbol,
 // go to the page) reach the page that last opened a row in it.
 void WireChartRelatedMonitor(CChartViewWnd& wnd);
+
+// The monitor page's windows of its own: the floating copy of a page and
+// the intraday detail sheet of its current row.
+void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks);
+// The page's detail side reaches its sheet and the page's data client.
+void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
 
 // The quick bar's symbols go into the current row of a monitor page.
 void WireMonitorQuickBar(CMainFrame& frame);

@@ -226,7 +226,8 @@ class CProgramParts {
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_print(GetChartPrintUiHooks()),
-        m_services(GetViewFrameServices()) {}
+        m_services(GetViewFrameServices()),
+        m_monitorHooks(CCorvantiViewMonitor::GetHooks()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -248,6 +249,7 @@ class CProgramParts {
     CCorvantiDoc::GetHooks() = m_doc;
     GetViewHooks() = m_views;
     GetFramePageHooks() = m_pages;
+    CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -290,6 +292,7 @@ class CProgramParts {
     SetViewFrameServices(&m_viewServices);
     InstallViewHooks(GetViewHooks());
     InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
+    InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
   }
   // What the chart sheets' spread mode asks of the spread formulas.
@@ -304,6 +307,7 @@ class CProgramParts {
   CCorvantiViewChart::StudyMaker m_studyMaker;
   CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
+  CCorvantiViewMonitor::Hooks m_monitorHooks;
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;

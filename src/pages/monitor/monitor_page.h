@@ -143,6 +143,12 @@ class CMonitorPage {
   void SetDefaultViewMode(bool defaultSizes) { m_defaultViewMode = defaultSizes; }
   void RecordDefaultSizes();
   void ApplySavedSizes();
+  // The view modes on the grid: the saved sizes with both scroll bars when
+  // needed, or every size scaled to fill `width` x `height` pixels without
+  // scroll bars (`scaleX`, `scaleY` take the factors; an empty grid or area
+  // changes nothing).
+  void ShowDefaultSizes();
+  void FitToArea(int width, int height, float& scaleX, float& scaleY);
   std::vector<int32_t>& SavedRowHeights() { return m_savedRowHeights; }
   std::vector<int32_t>& SavedColumnWidths() { return m_savedColumnWidths; }
   // The page was resized: a warrant page takes its subscription window

@@ -13,6 +13,7 @@
 #include "pages/monitor/ui/common_input_dlg.h"
 #include "pages/monitor/ui/event_tracker_dlg.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_host.h"
 #include "pages/monitor/ui/server_data_edit.h"
 #include "platform/trim.h"
 #include "platform/ui/prompt.h"
@@ -37,8 +38,6 @@ std::string MakeViewKey() {
                 now.GetMinute(), now.GetSecond());
   return std::string(CCorvantiViewMonitor::kClassName) + parts;
 }
-
-CQuoteSession* CurrentSession() { return GetQuoteClient(); }
 
 }  // namespace
 
@@ -68,6 +67,7 @@ CCorvantiViewMonitor::CCorvantiViewMonitor(QWidget* parent) : CCorvantiView(pare
 }
 
 CCorvantiViewMonitor::~CCorvantiViewMonitor() {
+  m_detail.Hooks() = CMonitorDetailHooks{};
   m_dataTimer.stop();
   m_exportTimer.stop();
   // Every subscription goes before the page and its grid.
@@ -268,29 +268,7 @@ void CCorvantiViewMonitor::OnProperty() {
   sheet.exec();
 }
 
-void CCorvantiViewMonitor::EditServerData(int row, int col) {
-  if (row < 1 || col < 1 || row > m_page->GetRowCount() || col > m_page->GetColumnCount()) return;
-  const std::optional<char> fieldChar = ServerFieldChar(m_page->GetColumnField(col));
-  if (!fieldChar) return;
-  std::string symbol(Trim(m_grid->GetValue(row, 0)));
-  CViewDataClient::TrimUpperString(symbol);
-  if (symbol.empty()) return;
-  if (CheckServerEdit(symbol, std::string()) == EServerEditCheck::kBadKey) {
-    GetPromptService().ShowMessage(this, QStringLiteral("The symbol is longer than the server's 10-character key."),
-                                   EPromptIcon::kWarning);
-    return;
-  }
-  CCommonInputDlg dialog("Modify Server Data", "New Value", m_grid->GetValue(row, col), this);
-  if (dialog.DoModal() != CCommonInputDlg::kIdOk) return;
-  if (CheckServerEdit(symbol, dialog.Value()) != EServerEditCheck::kOk) {
-    GetPromptService().ShowMessage(
-        this, QStringLiteral("The new value must be a short text (at most 20 characters) without control characters."),
-        EPromptIcon::kWarning);
-    return;
-  }
-  if (CQuoteSession* session = CurrentSession())
-    session->SendIUPU(0, CViewDataClient::PadSymbol(symbol, false), *fieldChar, dialog.Value());
-}
+void CCorvantiViewMonitor::EditServerData(int row, int col) { ::EditServerData(this, *m_page, *m_grid, row, col); }
 
 // ---- view operations ----
 
@@ -307,45 +285,14 @@ void CCorvantiViewMonitor::ApplyLanguage() {
 
 void CCorvantiViewMonitor::SetViewModeDefault() {
   if (!m_page->IsGridReady()) return;
-  m_page->SetDefaultViewMode(true);
-  {
-    CMonitorPaintLock lock(*m_grid);
-    const auto& widths = m_page->SavedColumnWidths();
-    const auto& heights = m_page->SavedRowHeights();
-    for (int col = 0; col <= m_grid->GetColCount() && col < CMonitorPage::kSavedColumns; ++col)
-      if (widths[static_cast<size_t>(col)] > 0) m_grid->SetColWidth(col, widths[static_cast<size_t>(col)]);
-    for (int row = 0; row <= m_grid->GetRowCount() && row < CMonitorPage::kSavedRows; ++row)
-      if (heights[static_cast<size_t>(row)] > 0) m_grid->SetRowHeight(row, heights[static_cast<size_t>(row)]);
-  }
+  m_page->ShowDefaultSizes();
   m_scaleX = m_scaleY = 1.0f;
-  m_grid->SetScrollBarModes(2, 2);
-  m_grid->Redraw();
 }
 
 void CCorvantiViewMonitor::SetViewModeFull() {
   if (!m_page->IsGridReady()) return;
-  m_page->SetDefaultViewMode(false);
-  const int rows = m_grid->GetRowCount(), cols = m_grid->GetColCount();
-  int sumW = 0, sumH = 0;
-  for (int col = 0; col <= cols; ++col) sumW += m_grid->GetColWidth(col);
-  for (int row = 0; row <= rows; ++row) sumH += m_grid->GetRowHeight(row);
   const QSize area = ViewModeArea();
-  if (sumW <= 0 || sumH <= 0 || area.width() <= 0 || area.height() <= 0) return;
-  const float fx = static_cast<float>(area.width()) / static_cast<float>(sumW);
-  const float fy = static_cast<float>(area.height()) / static_cast<float>(sumH);
-  m_scaleX *= fx;
-  m_scaleY *= fy;
-  {
-    CMonitorPaintLock lock(*m_grid);
-    for (int col = 0; col <= cols; ++col)
-      if (const int px = static_cast<int>(static_cast<float>(m_grid->GetColWidth(col)) * fx); px > 0)
-        m_grid->SetColWidth(col, px);
-    for (int row = 0; row <= rows; ++row)
-      if (const int px = static_cast<int>(static_cast<float>(m_grid->GetRowHeight(row)) * fy); px > 0)
-        m_grid->SetRowHeight(row, px);
-  }
-  m_grid->SetScrollBarModes(0, 0);
-  m_grid->Redraw();
+  m_page->FitToArea(area.width(), area.height(), m_scaleX, m_scaleY);
 }
 
 void CCorvantiViewMonitor::ApplyFontToCells() {
@@ -398,7 +345,26 @@ void CCorvantiViewMonitor::OnAfterOnline() {
 
 void CCorvantiViewMonitor::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId,
                                         int kind, const std::string& value) {
+  // The detail sheet's items are its own.
+  if (tag1 == CMonitorPage::kQueueTag) return m_detail.OnQueueField(value, fieldId);
+  if (tag1 == CMonitorPage::kDetailTag) return m_detail.AddDetailTick(value, kind);
   m_page->OnItemUpdate(tag1, tag2, symbol, fieldId, kind, value);
+}
+
+void CCorvantiViewMonitor::OnSymbolNotice(CTickList* list) { m_detail.OnTicksReceived(list); }
+
+void CCorvantiViewMonitor::OnHistoryData(uint16_t /*tag1*/, uint16_t /*tag2*/, CPriceSeries* series) {
+  m_detail.OnHistoryData(series);
+}
+
+void CCorvantiViewMonitor::OnHistoryBars(uint16_t /*tag1*/, uint16_t /*tag2*/, CPriceBar* bar, int32_t, int32_t) {
+  if (bar) m_detail.OnHistoryBars(*bar);
+}
+
+std::string CCorvantiViewMonitor::CurrentRowSymbol() const {
+  int row = 0, col = 0;
+  if (!m_grid->GetCurrentCell(row, col) || row < 1 || row > m_page->GetRowCount()) return {};
+  return std::string(Trim(m_page->GetRowSymbol(row)));
 }
 
 void CCorvantiViewMonitor::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
@@ -412,29 +378,13 @@ void CCorvantiViewMonitor::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRec
 
 // ---- the user, as the page's rules reach them ----
 
-void CCorvantiViewMonitor::ShowError(const std::string& text) {
-  GetPromptService().ShowMessage(this, UiText(text), EPromptIcon::kWarning);
-}
+void CCorvantiViewMonitor::ShowError(const std::string& text) { ShowMonitorError(this, text); }
 
-bool CCorvantiViewMonitor::OfferConnect(const std::string& /*question*/) {
-  // A connection under way takes the row when it comes up: no question.
-  CFramePageHooks& hooks = GetFramePageHooks();
-  if (hooks.isConnected && hooks.isConnected()) return true;
-  // The question is string 10278, which the connect prompt asks.
-  if (!CConnectPromptDialog::Ask(this, 10278)) return false;
-  if (hooks.connect) hooks.connect();
-  return true;
-}
+bool CCorvantiViewMonitor::OfferConnect(const std::string& /*question*/) { return OfferMonitorConnect(this); }
 
-void CCorvantiViewMonitor::PostNotice(const std::string& text) {
-  PostMarqueeNews(69, text, 2);
-  CCorvantiView::SetStatusText(text);
-}
+void CCorvantiViewMonitor::PostNotice(const std::string& text) { PostMonitorNotice(*this, text); }
 
-void CCorvantiViewMonitor::PlayAlertSound(bool updateSound) {
-  if (updateSound && !AppSettings().m_bAlarm) return;
-  CCorvantiView::PlayAlertSound(0);
-}
+void CCorvantiViewMonitor::PlayAlertSound(bool updateSound) { PlayMonitorSound(*this, updateSound); }
 
 void CCorvantiViewMonitor::SetSymbolText(const std::string& symbol) {
   SetTextSymbol(symbol);

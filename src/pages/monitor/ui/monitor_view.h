@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/monitor/detail_ticks.h"
 #include "pages/monitor/monitor_menu.h"
 #include "pages/monitor/monitor_page.h"
 #include "pages/monitor/monitor_print.h"
@@ -112,6 +113,15 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                     const std::string& value) override;
   void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
+  // The intraday detail sheet's data: tick replies, the per-tick history
+  // and its live bars.
+  void OnSymbolNotice(CTickList* list) override;
+  void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
+  void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
+  // The detail sheet's side of the page (its hooks reach the sheet).
+  CMonitorDetailTicks& Detail() { return m_detail; }
+  // The symbol of the current row ("" when it has none).
+  std::string CurrentRowSymbol() const;
 
   // ---- the page's menu and commands (monitor_view_menu.cpp) ----
   // Windows of other parts that some commands open; a command whose hook
@@ -216,4 +226,5 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   // Read from a page file: the columns are the file's, not the template's.
   bool m_loadedFromFile = false;
   CMonitorPrintLayout m_printLayout;
+  CMonitorDetailTicks m_detail;
 };

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+class CMonitorPage;
+class IMonitorGrid;
+class QWidget;
+
 // The IUPU field character of a quote field; none for fields the server
 // does not take edits of.
 std::optional<char> ServerFieldChar(uint16_t fieldId);
@@ -23,3 +27,7 @@ enum class EServerEditCheck { kOk, kBadKey, kBadValue };
 // ASCII text of at most 20 characters without control characters (an
 // empty value is sent as the user left it).
 EServerEditCheck CheckServerEdit(const std::string& symbol, const std::string& value);
+
+// Ctrl+Alt+click on data cell (row, col) of a monitor grid: asks for a new
+// value and sends it to the quote server; a refused key or value is told.
+void EditServerData(QWidget* parent, const CMonitorPage& page, const IMonitorGrid& grid, int row, int col);
