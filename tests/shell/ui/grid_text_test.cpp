@@ -27,7 +27,7 @@ TEST(GridNumberText, DrawsTheTextEnginesPixels) {
   const int aligns[] = {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
                         Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
                         Qt::AlignRight | Qt::AlignBottom};
-  const QSize sizes[] = {QSize(80, 18), QSize(61, 21), QSize(75, 17), QSize(120, 25), QSize(70, 12), QSize(90, 9)};
+  const QSize sizes[] = {QSize(80, 18), QSize(61, 21), QSize(75, 17), QSize(120, 25)};
   int drawn = 0;
   for (const QFont& font : fonts)
     for (const char* text : texts)
@@ -73,9 +73,13 @@ TEST(GridNumberText, LeavesOtherTextsAndDevicesToTheEngine) {
     bool drawn;
   };
   const Case cases[] = {
-      {"12.50", rect, true}, {"N/A", rect, false},    // letters may be kerned
-      {"1.5K", rect, false}, {"12.5 ", rect, false},  // trailing blanks are trimmed by the engine
-      {"", rect, false},     {"123456789012.3456", QRect(2, 2, 30, 18), false},  // too wide: elided
+      {"12.50", rect, true},
+      {"N/A", rect, false},  // letters may be kerned
+      {"1.5K", rect, false},
+      {"12.5 ", rect, false},  // trailing blanks are trimmed by the engine
+      {"", rect, false},
+      {"123456789012.3456", QRect(2, 2, 30, 18), false},  // too wide: elided
+      {"12", QRect(2, 2, 30, 6), false},                  // too low: clipped
   };
   for (const Case& c : cases) {
     QPainter p(&image);

@@ -100,9 +100,8 @@ bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt:
   }
   const qreal width = x;
   const qreal height = table.ascent + table.descent;
-  // A text too wide is elided or wrapped: the text engine's work. One too
-  // high is clipped, by both alike.
-  if (width > rect.width()) return false;
+  // A text that does not fit is elided or clipped: the text engine's work.
+  if (width > rect.width() || height > rect.height()) return false;
   qreal dx = 0;
   qreal dy = 0;
   if (align & Qt::AlignRight)
