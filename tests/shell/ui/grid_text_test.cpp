@@ -1,6 +1,6 @@
 // Number texts of the grids drawn from glyph tables: the same pixels as the
-// text engine draws, wrapped or not, and every text the tables cannot draw
-// exactly is left to the engine.
+// text engine draws, and every text the tables cannot draw exactly is left
+// to the engine.
 #include <gtest/gtest.h>
 
 #include <QtGui/QFont>
@@ -32,34 +32,33 @@ TEST(GridNumberText, DrawsTheTextEnginesPixels) {
   for (const QFont& font : fonts)
     for (const char* text : texts)
       for (const int align : aligns)
-        for (const int wrap : {0, static_cast<int>(Qt::TextWordWrap)})
-          for (const QSize& size : sizes) {
-            QImage engine(140, 36, QImage::Format_ARGB32_Premultiplied);
-            engine.fill(QColor(16, 250, 116));
-            QImage table = engine;
-            const QRect rect(QPoint(5, 3), size);
-            const QString s = QString::fromLatin1(text);
-            {
-              QPainter p(&engine);
-              p.setFont(font);
-              p.setPen(QColor(0, 0, 255));
-              p.drawText(rect, align | wrap, s);
-            }
-            bool used = false;
-            {
-              QPainter p(&table);
-              p.setFont(font);
-              p.setPen(QColor(0, 0, 255));
-              used = DrawNumberText(p, font, rect, Qt::Alignment(align), s);
-            }
-            if (!used) continue;  // too wide for the cell: the engine elides it
-            ++drawn;
-            EXPECT_TRUE(engine == table) << font.family().toStdString() << " " << font.pointSizeF() << " "
-                                         << font.weight() << " '" << text << "' align " << align << " wrap " << wrap
-                                         << " " << size.width() << "x" << size.height();
+        for (const QSize& size : sizes) {
+          QImage engine(140, 36, QImage::Format_ARGB32_Premultiplied);
+          engine.fill(QColor(16, 250, 116));
+          QImage table = engine;
+          const QRect rect(QPoint(5, 3), size);
+          const QString s = QString::fromLatin1(text);
+          {
+            QPainter p(&engine);
+            p.setFont(font);
+            p.setPen(QColor(0, 0, 255));
+            p.drawText(rect, align, s);
           }
+          bool used = false;
+          {
+            QPainter p(&table);
+            p.setFont(font);
+            p.setPen(QColor(0, 0, 255));
+            used = DrawNumberText(p, font, rect, Qt::Alignment(align), s);
+          }
+          if (!used) continue;  // too wide for the cell: the engine elides it
+          ++drawn;
+          EXPECT_TRUE(engine == table) << font.family().toStdString() << " " << font.pointSizeF() << " "
+                                       << font.weight() << " '" << text << "' align " << align << " " << size.width()
+                                       << "x" << size.height();
+        }
   // Most of them fit their cells.
-  EXPECT_GT(drawn, 1000);
+  EXPECT_GT(drawn, 500);
 }
 
 TEST(GridNumberText, LeavesOtherTextsAndDevicesToTheEngine) {

@@ -164,11 +164,9 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   p.setPen(look.enabled ? fore : QColor(128, 128, 128));
   Qt::Alignment align = GridQAlignment(look);
   const QString s = text.toString();
-  // A number that fits its cell is one line, wrapped or not.
-  const bool drawn = DrawNumberText(p, font, textRect, align, s);
-  if (!drawn && look.wrapText) {
+  if (look.wrapText) {
     p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
-  } else if (!drawn) {
+  } else if (!DrawNumberText(p, font, textRect, align, s)) {
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
   }
