@@ -20,8 +20,8 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
 #include "shell/view/page_file.h"
+#include "shell/ui/view/view_hooks.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 

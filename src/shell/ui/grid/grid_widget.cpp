@@ -1,7 +1,6 @@
 #include "shell/ui/grid/grid_widget.h"
 
 #include "shell/ui/grid/grid_pictures.h"
-#include "shell/ui/grid/grid_text.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -166,7 +165,7 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   const QString s = text.toString();
   if (look.wrapText) {
     p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
-  } else if (!DrawNumberText(p, font, textRect, align, s)) {
+  } else {
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
   }
