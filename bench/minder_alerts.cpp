@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "pages/minder/ui/mind_grid.h"
 #include "pages/minder/ui/minder_view.h"
 #include "platform/archive.h"
 #include "shell/doc/minder_item.h"
