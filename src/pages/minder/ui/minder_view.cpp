@@ -74,22 +74,37 @@ std::string LimitText(double limit) { return limit < 0 ? std::string() : FormatL
 
 // ---------------------------------------------------------------- hit list
 
+CMinderHitModel::CMinderHitModel(QObject* parent) : QAbstractListModel(parent), m_timer(new QTimer(this)) {
+  m_timer->setSingleShot(true);
+  m_timer->setInterval(kBatchMs);
+  connect(m_timer, &QTimer::timeout, this, &CMinderHitModel::Flush);
+}
+
 int CMinderHitModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_lines.size() - m_waiting);
 }
 
 QVariant CMinderHitModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
-  return UiText(m_lines[static_cast<size_t>(index.row())]);
+  return UiText(m_lines[m_waiting + static_cast<size_t>(index.row())]);
 }
 
 void CMinderHitModel::AddNewest(std::string line) {
-  beginInsertRows(QModelIndex(), 0, 0);
   m_lines.push_front(std::move(line));
+  ++m_waiting;
+  if (!m_timer->isActive()) m_timer->start();
+}
+
+void CMinderHitModel::Flush() {
+  m_timer->stop();
+  if (m_waiting == 0) return;
+  beginInsertRows(QModelIndex(), 0, static_cast<int>(m_waiting) - 1);
+  m_waiting = 0;
   endInsertRows();
 }
 
 void CMinderHitModel::Remove(std::vector<int> rows) {
+  Flush();
   std::sort(rows.rbegin(), rows.rend());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   for (int row : rows) {

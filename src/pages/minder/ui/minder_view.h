@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QtCore/QAbstractListModel>
+#include <QtCore/QTimer>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,19 +29,27 @@ class QListView;
 class QPrinter;
 
 // The hit list's lines (bytes), newest first; the list view shows them.
+// New lines reach the view in batches (at most every kBatchMs), so a burst
+// of alerts costs one insertion in the view, not one per line.
 class CMinderHitModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  using QAbstractListModel::QAbstractListModel;
+  static constexpr int kBatchMs = 50;
+  explicit CMinderHitModel(QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   void AddNewest(std::string line);
-  // Removes the lines at these rows.
+  // Hands the waiting lines to the view now.
+  void Flush();
+  // Removes the lines at these rows (of the view).
   void Remove(std::vector<int> rows);
+  // Every line, the waiting ones included.
   const std::deque<std::string>& Lines() const { return m_lines; }
 
  private:
   std::deque<std::string> m_lines;
+  size_t m_waiting = 0;
+  QTimer* m_timer = nullptr;
 };
 
 class CCorvantiViewMinder : public CCorvantiView {

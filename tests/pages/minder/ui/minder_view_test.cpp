@@ -210,6 +210,8 @@ TEST(MinderViewTest, HitListDeletesSelectedLinesAndSavesToTheChosenFile) {
 
   // Delete takes the selected lines only.
   QListView& list = page.view.HitList();
+  // New lines reach the list in a batch.
+  ASSERT_TRUE(testsupport::RunEventsUntil([&] { return list.model()->rowCount() == 3; }, 2000));
   list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
   list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select);
   page.view.DeleteButton().click();
