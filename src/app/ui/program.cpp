@@ -31,6 +31,7 @@
 #include "pages/filter/ui/filter_view.h"
 #include "pages/forex/ui/forex_view.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/minder/ui/minder_view.h"
 #include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "pages/option/ui/option_view.h"
@@ -234,6 +235,7 @@ class CProgramParts {
     m_newsPages.reset();
     m_futureClass.reset();
     m_forexClass.reset();
+    m_minderClass.reset();
     m_filterClass.reset();
     m_browserClass.reset();
     m_portfolioPages.reset();
@@ -274,6 +276,8 @@ class CProgramParts {
                                                        CScopedViewClass::Make<CCorvantiViewFuture>());
     m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
                                                       CScopedViewClass::Make<CCorvantiViewForex>());
+    m_minderClass = std::make_unique<CScopedViewClass>(CCorvantiViewMinder::kClassName,
+                                                       CScopedViewClass::Make<CCorvantiViewMinder>());
     m_filterClass = std::make_unique<CScopedViewClass>(CCorvantiViewFilter::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewFilter>());
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
@@ -318,6 +322,7 @@ class CProgramParts {
   std::unique_ptr<CNewsPageParts> m_newsPages;
   std::unique_ptr<CScopedViewClass> m_futureClass;
   std::unique_ptr<CScopedViewClass> m_forexClass;
+  std::unique_ptr<CScopedViewClass> m_minderClass;
   std::unique_ptr<CScopedViewClass> m_filterClass;
   std::unique_ptr<CScopedViewClass> m_browserClass;
   std::unique_ptr<CPortfolioPageParts> m_portfolioPages;
