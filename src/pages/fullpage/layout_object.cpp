@@ -13,8 +13,6 @@ namespace {
 const CGuid kHiddenTag =
     CGuid::FromFields(0xD8656C0C, 0x49F5, 0x434E, {0xB4, 0x41, 0x0F, 0x16, 0xF1, 0x2D, 0x5E, 0x3D});
 
-CAppSettings* g_colorSettings = nullptr;
-
 void EmptyIfOneBlank(std::string& text) {
   if (text == " ") text.clear();
 }
@@ -299,9 +297,6 @@ int32_t CGadgetObj::CentredTextTop(CGadgetDC& dc, const std::string& sample) con
 }
 
 void CGadgetObj::SelectBorderPen(CGadgetDC& dc) const { dc.SetPen(m_borderWidth, m_clrForeground); }
-
-void UseGadgetColorSettings(CAppSettings* settings) { g_colorSettings = settings; }
-CAppSettings* GetGadgetColorSettings() { return g_colorSettings; }
 
 namespace {
 
