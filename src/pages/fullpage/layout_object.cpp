@@ -115,6 +115,7 @@ void CGadgetObj::SetRect(const CGadgetRect& rect) {
 
 void CGadgetObj::MoveHandleTo(int handle, int32_t x, int32_t y) {
   constexpr int32_t kMin = 10;
+  if (m_shape == kShapeLine && handle == 2) handle = 5;
   CGadgetRect r = m_rect;
   const int32_t L = m_rect.left, T = m_rect.top, R = m_rect.right, B = m_rect.bottom;
   switch (handle) {
