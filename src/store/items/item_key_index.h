@@ -92,12 +92,12 @@ class CSymbolItemIndex {
   size_t SymbolCount() const { return m_nSize; }
 
   // The slots of a text's items in its array's own byte range, record array
-  // first: slots[0, recordCount) are record or feed slots, the rest derived.
+  // first: slotList[0, recordCount) are record or feed slots, the rest derived.
   // False when the text has no entry. Valid until the index next changes.
-  bool SlotsOf(std::string_view text, const int32_t*& slots, int& recordCount, int& count) const {
+  bool SlotsOf(std::string_view text, const int32_t*& slotList, int& recordCount, int& count) const {
     const int e = FindEntryCached(text);
     if (e < 0) return false;
-    slots = m_pLast->itemSlots.data();
+    slotList = m_pLast->itemSlots.data();
     recordCount = m_pLast->before[2];  // the ids below 128
     count = static_cast<int>(m_pLast->itemSlots.size());
     return true;

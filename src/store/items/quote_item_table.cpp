@@ -825,13 +825,13 @@ std::string CQuoteItemTable::GetFieldText(const std::string& symbol, int fieldId
 // reads and writes a dozen of them would wait for each in turn: ask for all
 // of them at once and let the fetches overlap.
 void CQuoteItemTable::PrefetchSymbolItems(const std::string& symbol) const {
-  const int32_t* slots = nullptr;
+  const int32_t* slotList = nullptr;
   int recordCount = 0;
   int count = 0;
-  if (!m_index.SlotsOf(symbol, slots, recordCount, count)) return;
+  if (!m_index.SlotsOf(symbol, slotList, recordCount, count)) return;
   for (int k = 0; k < count; ++k) {
     const int a = k < recordCount ? kRecordArray : kDerivedArray;
-    const int s = slots[k];
+    const int s = slotList[k];
     if (s < 0 || s >= m_nCapacity[a]) continue;
     if (a == kDerivedArray) {
       // Read by every store of a derived value.
