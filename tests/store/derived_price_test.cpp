@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <string>
@@ -524,7 +525,15 @@ TEST(DerivedNumbers, IntegersAndAmounts) {
                                                     {1234567, "1.2M"}, {-1500, "-1.5K"}, {2500000, "2.5M"},
                                                     {12500, "12.5K"},  {0, "0"}};
   for (const auto& [value, text] : amounts) EXPECT_EQ(derived::FormatAmountText(value), text) << value;
-  EXPECT_EQ(derived::MidText("12.3", "12.4"), "12.35");
+  // One more decimal when the two prices, in the bid's decimals, sum to an
+  // odd number; past 2^53 every double is even.
+  const std::array<std::array<const char*, 3>, 6> mids = {{{"12.3", "12.4", "12.35"},
+                                                           {"12.2", "12.4", "12.3"},
+                                                           {"3", "4", "3.5"},
+                                                           {"0.01", "0.02", "0.015"},
+                                                           {"9007199254740990", "1", "4503599627370495.5"},
+                                                           {"9007199254740992", "1", "4503599627370496"}}};
+  for (const auto& [bid, ask, mid] : mids) EXPECT_EQ(derived::MidText(bid, ask), mid) << bid << " " << ask;
   EXPECT_EQ(derived::MidText("1." + std::string(50, '0'), "2"), "1.5000000000");
 }
 

@@ -192,7 +192,13 @@ std::string MidText(std::string_view bid, std::string_view ask) {
   } else {
     sum = std::trunc(b) + std::trunc(a);
   }
-  if (sum > 0 && std::isfinite(sum) && std::fmod(sum, 2.0) == 1.0) ++decimals;
+  // sum is a whole number: below 2^53 its parity is that of the integer.
+  bool odd = false;
+  if (sum > 0 && sum < 9007199254740992.0)
+    odd = (static_cast<int64_t>(sum) & 1) != 0;
+  else if (sum > 0 && std::isfinite(sum))
+    odd = std::fmod(sum, 2.0) == 1.0;
+  if (odd) ++decimals;
   return FormatFixed(mid, decimals);
 }
 

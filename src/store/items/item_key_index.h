@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -92,6 +91,18 @@ class CSymbolItemIndex {
 
   size_t SymbolCount() const { return m_nSize; }
 
+  // The slots of a text's items in its array's own byte range, record array
+  // first: slotList[0, recordCount) are record or feed slots, the rest derived.
+  // False when the text has no entry. Valid until the index next changes.
+  bool SlotsOf(std::string_view text, const int32_t*& slotList, int& recordCount, int& count) const {
+    const int e = FindEntryCached(text);
+    if (e < 0) return false;
+    slotList = m_pLast->itemSlots.data();
+    recordCount = m_pLast->before[2];  // the ids below 128
+    count = static_cast<int>(m_pLast->itemSlots.size());
+    return true;
+  }
+
  private:
   struct Entry {
     std::string text;
@@ -109,7 +120,15 @@ class CSymbolItemIndex {
     size_t Rank(int position) const {
       const int w = position >> 6;
       const uint64_t below = bits[w] & ((uint64_t{1} << (position & 63)) - 1);
-      return before[w] + static_cast<size_t>(std::popcount(below));
+      return before[w] + static_cast<size_t>(BitCount(below));
+    }
+    // Set bits of a word, inline: without a popcount instruction in the
+    // target, std::popcount is a library call on every lookup.
+    static int BitCount(uint64_t v) {
+      v -= (v >> 1) & 0x5555555555555555ull;
+      v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+      v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+      return static_cast<int>((v * 0x0101010101010101ull) >> 56);
     }
     bool Has(int position) const { return (bits[position >> 6] >> (position & 63)) & 1; }
     static uint64_t Tag(int arrayFlag, int fieldId) {

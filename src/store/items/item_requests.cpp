@@ -175,7 +175,13 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
   SortSlots(listed, m_nCapacity[a]);  // ascending slots, for the release runs
   constexpr size_t kAhead = 8;        // items are scattered: fetch a few ahead
   for (size_t k = 0; k < listed.size(); ++k) {
-    if (k + kAhead < listed.size()) __builtin_prefetch(m_items[a][listed[k + kAhead]].get());
+    if (k + kAhead < listed.size()) {
+      const char* ahead = reinterpret_cast<const char*>(m_items[a][listed[k + kAhead]].get());
+      if (ahead) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + sizeof(CQuoteItem) - 1);
+      }
+    }
     const int i = listed[k];
     uint8_t& byte = m_state[a][i];
     byte &= static_cast<uint8_t>(~kSlotListed);

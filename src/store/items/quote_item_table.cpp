@@ -161,6 +161,12 @@ class CItemPool {
     void* p = m_pFree;
     m_pFree = *static_cast<void**>(p);
     --m_nFree;
+    // The next block was most likely freed by a purge long ago and is cold:
+    // fetch it while the caller works, not when the next item is made.
+    if (m_pFree) {
+      __builtin_prefetch(m_pFree, 1);
+      __builtin_prefetch(static_cast<char*>(m_pFree) + kBlock - 1, 1);
+    }
     return p;
   }
   void Free(void* p) {
@@ -816,9 +822,38 @@ std::string CQuoteItemTable::GetFieldText(const std::string& symbol, int fieldId
   return a == kRecordArray ? GetItemValue(idx) : GetFieldItemText(idx);
 }
 
+// The items of one symbol sit wherever their slots fell, so an update that
+// reads and writes a dozen of them would wait for each in turn: ask for all
+// of them at once and let the fetches overlap.
+void CQuoteItemTable::PrefetchSymbolItems(const std::string& symbol) const {
+  const int32_t* slotList = nullptr;
+  int recordCount = 0;
+  int count = 0;
+  if (!m_index.SlotsOf(symbol, slotList, recordCount, count)) return;
+  for (int k = 0; k < count; ++k) {
+    const int a = k < recordCount ? kRecordArray : kDerivedArray;
+    const int s = slotList[k];
+    if (s < 0 || s >= m_nCapacity[a]) continue;
+    if (a == kDerivedArray) {
+      // Read by every store of a derived value.
+      __builtin_prefetch(&m_holds[s]);
+      __builtin_prefetch(&m_state[a][s]);
+    }
+    if (const CQuoteItem* item = m_items[a][s].get()) {
+      const char* p = reinterpret_cast<const char*>(item);
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
+      __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
+    }
+  }
+}
+
 int CQuoteItemTable::SetItemValue(int index, const std::string& value, int updateKind) {
   CQuoteItem* item = GetItem(kRecordArray, index);
   if (!item) return 0;  // a value for a purged or never made item
+  // Only a feed character's value makes derived values of its symbol.
+  if (const int id = item->GetFieldId(); id >= 33 && id <= 125 && id != kFieldWholeRecord)
+    PrefetchSymbolItems(item->GetKey());
   m_countdowns[index] = 0;
   const std::string previous = item->GetValue();
   item->BeginWalk();  // kept alive through the watchers and the recompute
@@ -873,8 +908,11 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
   for (int i = 0; i < 2; ++i)
     minutes[i] = std::max<int32_t>(0, keys[i]->hour) % 24 * 60 + std::max<int32_t>(0, keys[i]->minute) % 60;
 
-  if (const CSymbolRecord* rec = m_pDirectory ? m_pDirectory->Find(symbol) : nullptr) {
-    const int delay = MarketDelaysOf(GetMarketDelayText()).Minutes(rec->GetMarketId());
+  // Without delays (the usual case) the symbol's market is not needed: no
+  // directory lookup on every quote.
+  const CMarketDelayTable& delays = MarketDelaysOf(GetMarketDelayText());
+  if (const CSymbolRecord* rec = !delays.IsEmpty() && m_pDirectory ? m_pDirectory->Find(symbol) : nullptr) {
+    const int delay = delays.Minutes(rec->GetMarketId());
     if (delay > 0)
       for (int& m : minutes) m = ((m - delay) % 1440 + 1440) % 1440;
   }

@@ -238,6 +238,7 @@ class CQuoteItemTable : public CWatcherRegistry {
     uintptr_t m_v = 0;  // 0 empty; odd: one entry in the upper bits; else int[count + 1]
   };
 
+  void PrefetchSymbolItems(const std::string& symbol) const;
   uint8_t SlotState(int arrayFlag, int index) const;
   void SetSlotState(int arrayFlag, int index, uint8_t state) {
     if ((m_state[arrayFlag][index] & kSlotStateMask) != state) ChangeSlotState(arrayFlag, index, state);
