@@ -1,0 +1,68 @@
+// What the layout objects and window gadgets need of the full page that
+// shows them. The full-page view implements it; tests use a fake. Every
+// operation is answered by the page, so objects and gadgets stay free of
+// the window layer.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pages/fullpage/gadget_types.h"
+
+class CGadgetObj;
+class CGadgetSymbolObj;
+class CGadgetProperties;
+class CGadgetWindow;
+
+class CGadgetHost {
+ public:
+  virtual ~CGadgetHost() = default;
+
+  // ---- the page ----
+  virtual bool IsEditMode() const = 0;
+  // Interface language: 1 English, 2 Traditional, 3 Simplified Chinese.
+  virtual int GetLanguage() const = 0;
+  // Logical size of the page.
+  virtual CGadgetSize GetPageSize() const = 0;
+  // The number the font-size commands add to every font height.
+  virtual int GetFontStep() const = 0;
+  // The page's market text ("HK" for the home market).
+  virtual std::string GetPageMarket() const = 0;
+  virtual void SetModified() = 0;
+
+  // ---- layout objects (object pages) ----
+  virtual CGadgetPoint PageToDevicePoint(CGadgetPoint p) const = 0;
+  virtual CGadgetRect PageToDeviceRect(const CGadgetRect& r) const = 0;
+  virtual CGadgetRect DeviceToPageRect(const CGadgetRect& r) const = 0;
+  // Repaint of a device rectangle, without erasing.
+  virtual void InvalidateDeviceRect(const CGadgetRect& r) = 0;
+  // A shown view object whose rectangle wholly contains the object's.
+  virtual bool IsCoveredByView(const CGadgetObj& object) const = 0;
+  // The symbol object confirmed a code (the symbol-entered message).
+  virtual void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) = 0;
+
+  // ---- window gadgets (window-gadget pages) ----
+  // The view's client rectangle; its frame's client rectangle (false when
+  // it has no frame).
+  virtual CGadgetRect GetClientRect() const = 0;
+  virtual bool GetFrameClientRect(CGadgetRect& out) const = 0;
+  // The page is fitted to the window (not shown at a zoom).
+  virtual bool IsFitted() const = 0;
+  virtual int GetFrameBorder() const = 0;
+  virtual CGadgetPoint GetScrollPosition() const = 0;
+  virtual CGadgetRect PageToClientRect(const CGadgetRect& r) const = 0;
+  // A window-gadget section in the older 16-bit form is being read.
+  virtual bool IsReadingOldForm() const = 0;
+  // Repaint of the whole view without erasing.
+  virtual void InvalidateView() = 0;
+  // The child window of a symbol or colour gadget (hidden until shown).
+  virtual std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties& gadget) = 0;
+  // PinYin input forwards typed characters to the view.
+  virtual bool IsPinYinInput() const = 0;
+  virtual void ForwardChar(int ch) = 0;
+  virtual void ForwardKeyUp(int key) = 0;
+  // A symbol or colour gadget confirmed a value (the symbol-entered
+  // message); `entered` is set for the symbol gadget's Enter.
+  virtual void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) = 0;
+  virtual void SetSymbolEntryGadget(CGadgetProperties* gadget) = 0;
+};

@@ -1,0 +1,39 @@
+// The layout objects' and gadgets' drawing surface on a QPainter: the
+// page's cached picture, a gadget's own window or a printer.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+
+#include "pages/fullpage/gadget_types.h"
+
+class CQtGadgetDC : public CGadgetDC {
+ public:
+  // `language` chooses how text bytes are decoded (3: GB, else Big5).
+  CQtGadgetDC(QPainter& painter, int language, bool printing = false);
+
+  bool IsPrinting() const override { return m_printing; }
+  void FillRect(const CGadgetRect& rect, GadgetColor color) override;
+  void SetPen(int width, GadgetColor color) override;
+  void DrawPolyline(const CGadgetPoint* points, size_t count) override;
+  void FillPolygon(const CGadgetPoint* points, size_t count, GadgetColor color) override;
+  void DrawFrame(const CGadgetRect& rect, GadgetColor fill) override;
+  void SetFont(const LogFont& font) override;
+  CGadgetSize MeasureText(std::string_view text) override;
+  void DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color, const CGadgetRect& clip,
+                bool opaque, GadgetColor background) override;
+
+  static QColor ToQColor(GadgetColor color);
+  // The font record as a QFont (faces through the program's substitution).
+  static QFont ToQFont(const LogFont& font);
+
+ private:
+  QString Decode(std::string_view text) const;
+
+  QPainter& m_painter;
+  int m_language;
+  bool m_printing;
+  int m_penWidth = 0;
+  GadgetColor m_penColor = 0;
+  QFont m_font;
+};
