@@ -38,6 +38,9 @@ class CGadgetHost {
   virtual void InvalidateDeviceRect(const CGadgetRect& r) = 0;
   // A shown view object whose rectangle wholly contains the object's.
   virtual bool IsCoveredByView(const CGadgetObj& object) const = 0;
+  // The broker's name for a number shown by a Broker Name item, or empty
+  // when the page shows numbers (option off, unknown broker).
+  virtual std::string GetBrokerName(int number) const = 0;
   // The symbol object confirmed a code (the symbol-entered message).
   virtual void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) = 0;
 

@@ -47,8 +47,9 @@ class CGadgetObj : public CSerializable {
   virtual void SetText(const std::string& text) { m_text = text; }
   virtual std::string GetText() const { return m_text; }
   virtual int GetKind() const { return kGadgetKindStatic; }
-  // A copy built from the creation rectangle, added to `page` when given.
-  virtual CGadgetObj* Clone(CGadgetHost* page) const;
+  // A copy built from the creation rectangle (null for a kind that cannot
+  // be copied); the page that asked adds it to its list.
+  virtual std::unique_ptr<CGadgetObj> Clone() const;
   virtual void CopyAttributesTo(CGadgetObj& other) const;
   virtual void Draw(CGadgetDC& dc);
   virtual void Invalidate();
@@ -108,7 +109,14 @@ class CGadgetObj : public CSerializable {
   void SelectBorderPen(CGadgetDC& dc) const;
   // Kinds that copy: base of their Clone.
   template <class T>
-  T* CloneAs(CGadgetHost* page) const;
+  std::unique_ptr<CGadgetObj> CloneAs() const {
+    auto copy = std::make_unique<T>(m_creationRect);
+    copy->m_shape = m_shape;
+    static_cast<const T*>(this)->CopyOwnAttributesTo(*copy);
+    return copy;
+  }
+  // Repaints an area of the page (page coordinates) whatever the object's state.
+  void RepaintArea(const CGadgetRect& rect) const;
 
   CGadgetHost* m_owner = nullptr;
   int32_t m_pageWidth = 0;

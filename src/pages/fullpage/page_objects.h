@@ -17,7 +17,7 @@ class CGadgetStaticObj : public CGadgetObj {
   void Serialize(CArchive& ar) override;
   void SetDefaults() override;
   int GetKind() const override { return kGadgetKindStatic; }
-  CGadgetObj* Clone(CGadgetHost* page) const override;
+  std::unique_ptr<CGadgetObj> Clone() const override;
   void Draw(CGadgetDC& dc) override;
   virtual void CopyOwnAttributesTo(CGadgetObj& other) const;
 };
@@ -35,7 +35,7 @@ class CGadgetSymbolObj : public CGadgetObj {
   void Serialize(CArchive& ar) override;
   void SetDefaults() override;
   int GetKind() const override { return kGadgetKindSymbol; }
-  CGadgetObj* Clone(CGadgetHost* page) const override;
+  std::unique_ptr<CGadgetObj> Clone() const override;
   void Draw(CGadgetDC& dc) override;
   virtual void CopyOwnAttributesTo(CGadgetObj& other) const;
 
@@ -74,7 +74,7 @@ class CGadgetItemObj : public CGadgetObj {
   void Serialize(CArchive& ar) override;
   void SetDefaults() override;
   int GetKind() const override { return kGadgetKindItem; }
-  CGadgetObj* Clone(CGadgetHost* page) const override;
+  std::unique_ptr<CGadgetObj> Clone() const override;
   void Draw(CGadgetDC& dc) override;
   virtual void CopyOwnAttributesTo(CGadgetObj& other) const;
 

@@ -32,8 +32,10 @@ class CEntryGadget : public CGadgetProperties {
   // Paints the window (client coordinates from 0, 0).
   void Paint(CGadgetDC& dc) const;
 
-  const std::string& GetText() const { return m_text; }
-  void SetText(const std::string& text) { m_text = text; }
+  // The text being typed: the cached "Value", stored into the property on
+  // Enter and on the release of Up or Down.
+  const std::string& GetText() const { return m_value; }
+  void SetText(const std::string& text) { m_value = text; }
   bool IsFresh() const { return m_fresh != 0; }
   const CGadgetRect& GetWindowRect() const { return m_windowRect; }
   CGadgetWindow* GetWindow() const { return m_window.get(); }
@@ -46,11 +48,12 @@ class CEntryGadget : public CGadgetProperties {
   void Erase();
   void InvalidateWindow(bool erase);
   void Report(bool entered);
+  // Stores the text as "Value" (upper case on Enter).
+  void StoreValue(bool upper);
   // The cell width in characters used for typing and painting.
   int CellCount() const;
   LogFont PaintFont(int width, int height) const;
 
-  std::string m_text;
   int32_t m_fresh = 0;
   CGadgetRect m_windowRect;
   CGadgetRect m_textRect;
