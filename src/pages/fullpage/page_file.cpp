@@ -189,8 +189,7 @@ void ReadGadgetPageBody(CArchive& ar, CFullPage& page, const CPageFileContext& c
   context.baseSection(ar);
   // The old 16-bit form asks to be converted first; this program reads the
   // current form only, which leaves the old page as it was.
-  if (context.baseWasLegacy && context.baseWasLegacy())
-    Fail(CArchiveException::kBadSchema, "full page: old page form");
+  if (context.baseWasLegacy && context.baseWasLegacy()) Fail(CArchiveException::kBadSchema, "full page: old page form");
   const uint16_t format = ar.ReadWord();
   ar.ReadWord();
   page.pageFileName = ReadName(ar);

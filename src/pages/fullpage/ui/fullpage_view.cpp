@@ -487,8 +487,8 @@ std::string CCorvantiViewFullpage::ApplyActionMask(CSymbolGadget& gadget, const 
   CGadgetProperties* masterGadget =
       !masterName.empty() && entry.hideSymbol == 0 ? FindGadgetByName(masterName) : nullptr;
   if (masterGadget != nullptr) master = masterGadget->GetProperty("ActionSymbol");
-  const std::string action = ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll,
-                                               masterGadget ? &master : nullptr, ServerDate());
+  const std::string action =
+      ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll, masterGadget ? &master : nullptr, ServerDate());
   gadget.SetProperty("ActionSymbol", entry.actionSymbol);
   gadget.m_retries = static_cast<uint16_t>(entry.retries);
   return action;
@@ -543,8 +543,7 @@ void CCorvantiViewFullpage::OnSymbolEntered(CSymbolGadget& gadget) {
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].get() == &gadget) clear(*this, i);
   for (auto& item : list)
-    if (auto* symbol = dynamic_cast<CSymbolGadget*>(item.get());
-        symbol && symbol->GetProperty("MasterSymbol").empty())
+    if (auto* symbol = dynamic_cast<CSymbolGadget*>(item.get()); symbol && symbol->GetProperty("MasterSymbol").empty())
       ApplyActionMask(*symbol, {}, false);
   TakeEntrySymbol(gadget.GetProperty("ActionSymbol"));
   RunSymbolGadget(gadget);

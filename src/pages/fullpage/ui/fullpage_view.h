@@ -35,8 +35,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   struct Hooks {
     // The record of an entry's symbol arrived (tag1 the entry's position):
     // binds the gadgets it controls.
-    std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, CSymbolRecord* record)>
-        onEntryRecord;
+    std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, CSymbolRecord* record)> onEntryRecord;
     // A value of a bound gadget changed.
     std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
                        uint16_t fieldId, int kind, const std::string& value)>
@@ -150,9 +149,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void DrawObjectPage(QPainter& painter, const QRect& clip);
   CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
-  CWindowGadgetList& CurrentGadgets() {
-    return m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish];
-  }
+  CWindowGadgetList& CurrentGadgets() { return m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish]; }
 
   std::unique_ptr<CFullPage> m_page;
   int m_nLanguage = 1;
