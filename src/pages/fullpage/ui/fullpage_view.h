@@ -113,6 +113,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override { return r; }
   void InvalidateDeviceRect(const CGadgetRect& r) override;
   bool IsCoveredByView(const CGadgetObj&) const override { return false; }
+  std::string GetBrokerName(int number) const override;
   void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
   CGadgetRect GetClientRect() const override;
   bool GetFrameClientRect(CGadgetRect& out) const override;
