@@ -66,7 +66,7 @@ class CGadgetDC {
   // Extent of the text in the current font.
   virtual CGadgetSize MeasureText(std::string_view text) = 0;
   // One line at (x, y) (y is the top of the line), clipped to `clip`. When
-  // `opaque`, the text's box is filled with `background` first.
+  // `opaque`, the clip rectangle is filled with `background` first.
   virtual void DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color,
                         const CGadgetRect& clip, bool opaque = false, GadgetColor background = 0) = 0;
 };

@@ -13,8 +13,6 @@ namespace {
 const CGuid kHiddenTag =
     CGuid::FromFields(0xD8656C0C, 0x49F5, 0x434E, {0xB4, 0x41, 0x0F, 0x16, 0xF1, 0x2D, 0x5E, 0x3D});
 
-CAppSettings* g_colorSettings = nullptr;
-
 void EmptyIfOneBlank(std::string& text) {
   if (text == " ") text.clear();
 }
@@ -117,6 +115,7 @@ void CGadgetObj::SetRect(const CGadgetRect& rect) {
 
 void CGadgetObj::MoveHandleTo(int handle, int32_t x, int32_t y) {
   constexpr int32_t kMin = 10;
+  if (m_shape == kShapeLine && handle == 2) handle = 5;
   CGadgetRect r = m_rect;
   const int32_t L = m_rect.left, T = m_rect.top, R = m_rect.right, B = m_rect.bottom;
   switch (handle) {
@@ -299,9 +298,6 @@ int32_t CGadgetObj::CentredTextTop(CGadgetDC& dc, const std::string& sample) con
 }
 
 void CGadgetObj::SelectBorderPen(CGadgetDC& dc) const { dc.SetPen(m_borderWidth, m_clrForeground); }
-
-void UseGadgetColorSettings(CAppSettings* settings) { g_colorSettings = settings; }
-CAppSettings* GetGadgetColorSettings() { return g_colorSettings; }
 
 namespace {
 

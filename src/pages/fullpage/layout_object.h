@@ -12,8 +12,6 @@
 #include "pages/fullpage/gadget_types.h"
 #include "platform/archive.h"
 
-class CAppSettings;
-
 // Kind codes.
 enum : int {
   kGadgetKindSymbol = 2,
@@ -122,12 +120,6 @@ class CGadgetObj : public CSerializable {
   int32_t m_pageWidth = 0;
   int32_t m_pageHeight = 0;
 };
-
-// The remembered colour triples (background, foreground, label) of the
-// static, symbol and item kinds live in the settings; a program without
-// settings gives zero. The settings object outlives every page.
-void UseGadgetColorSettings(CAppSettings* settings);
-CAppSettings* GetGadgetColorSettings();
 
 // Registers the layout-object classes with the archive; safe to call more
 // than once. An unknown class fails the read of a page.

@@ -16,13 +16,10 @@ constexpr size_t kMaxTypedText = 255;
 
 using ColorTriple = std::array<uint32_t, kFullpageColors>;
 
+// The colours last applied to an object of the kind, kept in the settings
+// (background, foreground, label).
 void ApplyTriple(CGadgetObj& object, const ColorTriple CAppSettings::*member) {
-  const CAppSettings* settings = GetGadgetColorSettings();
-  if (!settings) {
-    object.m_clrBackground = object.m_clrForeground = object.m_clrLabel = 0;
-    return;
-  }
-  const ColorTriple& triple = settings->*member;
+  const ColorTriple& triple = AppSettings().*member;
   object.m_clrBackground = triple[0];
   object.m_clrForeground = triple[1];
   object.m_clrLabel = triple[2];

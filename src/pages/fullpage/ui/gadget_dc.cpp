@@ -1,0 +1,108 @@
+#include "pages/fullpage/ui/gadget_dc.h"
+
+#include <QFontMetrics>
+#include <QPolygon>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/textconv.h"
+
+CQtGadgetDC::CQtGadgetDC(QPainter& painter, int language, bool printing)
+    : m_painter(painter), m_language(language), m_printing(printing), m_font(painter.font()) {}
+
+QColor CQtGadgetDC::ToQColor(GadgetColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont CQtGadgetDC::ToQFont(const LogFont& font) {
+  QFont out(QString::fromLatin1(font.FaceName().data(), static_cast<qsizetype>(font.FaceName().size())));
+  const int height = std::abs(font.lfHeight);
+  out.setPixelSize(std::max(height, 1));
+  out.setWeight(static_cast<QFont::Weight>(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 1, 1000)));
+  out.setItalic(font.lfItalic != 0);
+  out.setUnderline(font.lfUnderline != 0);
+  out.setStrikeOut(font.lfStrikeOut != 0);
+  if (font.lfWidth > 0 && height > 0) {
+    // A narrower or wider character than the face's own: stretch it.
+    const QFontMetrics metrics(out);
+    const int natural = std::max(metrics.averageCharWidth(), 1);
+    out.setStretch(std::clamp(font.lfWidth * 100 / natural, 1, 4000));
+  }
+  return out;
+}
+
+QString CQtGadgetDC::Decode(std::string_view text) const {
+  const std::string utf8 = m_language == 3 ? ToUtf8FromGB(text) : ToUtf8FromBig5(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void CQtGadgetDC::FillRect(const CGadgetRect& r, GadgetColor color) {
+  const CGadgetRect n = r.Normalized();
+  m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), ToQColor(color));
+}
+
+void CQtGadgetDC::SetPen(int width, GadgetColor color) {
+  m_penWidth = width;
+  m_penColor = color;
+}
+
+void CQtGadgetDC::DrawPolyline(const CGadgetPoint* points, size_t count) {
+  if (m_penWidth < 1 || count == 0) return;
+  QPolygon polygon;
+  for (size_t i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+  m_painter.save();
+  m_painter.setPen(QPen(ToQColor(m_penColor), m_penWidth));
+  m_painter.drawPolyline(polygon);
+  m_painter.restore();
+}
+
+void CQtGadgetDC::FillPolygon(const CGadgetPoint* points, size_t count, GadgetColor color) {
+  if (count == 0) return;
+  QPolygon polygon;
+  for (size_t i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+  m_painter.save();
+  m_painter.setPen(Qt::NoPen);
+  m_painter.setBrush(ToQColor(color));
+  m_painter.drawPolygon(polygon);
+  m_painter.restore();
+}
+
+void CQtGadgetDC::DrawFrame(const CGadgetRect& r, GadgetColor fill) {
+  const CGadgetRect n = r.Normalized();
+  m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), ToQColor(fill));
+  if (m_penWidth < 1 || n.Width() < 1 || n.Height() < 1) return;
+  m_painter.save();
+  m_painter.setPen(QPen(ToQColor(m_penColor), m_penWidth));
+  m_painter.setBrush(Qt::NoBrush);
+  m_painter.drawRect(QRect(n.left, n.top, n.Width() - 1, n.Height() - 1));
+  m_painter.restore();
+}
+
+void CQtGadgetDC::SetFont(const LogFont& font) {
+  m_font = ToQFont(font);
+  m_painter.setFont(m_font);
+}
+
+CGadgetSize CQtGadgetDC::MeasureText(std::string_view text) {
+  const QFontMetrics metrics(m_font);
+  return {metrics.horizontalAdvance(Decode(text)), metrics.height()};
+}
+
+void CQtGadgetDC::DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color,
+                           const CGadgetRect& clip, bool opaque, GadgetColor background) {
+  if (text.empty()) return;
+  const QString shown = Decode(text);
+  const QFontMetrics metrics(m_font);
+  const int width = metrics.horizontalAdvance(shown);
+  if (align == Align::kCentre) x -= width / 2;
+  if (align == Align::kRight) x -= width;
+  const CGadgetRect c = clip.Normalized();
+  m_painter.save();
+  m_painter.setClipRect(QRect(c.left, c.top, c.Width(), c.Height()));
+  if (opaque) m_painter.fillRect(QRect(c.left, c.top, c.Width(), c.Height()), ToQColor(background));
+  m_painter.setFont(m_font);
+  m_painter.setPen(ToQColor(color));
+  m_painter.drawText(QPoint(x, y + metrics.ascent()), shown);
+  m_painter.restore();
+}
