@@ -27,8 +27,7 @@ inline CPageFileContext SamplePageContext() {
   return context;
 }
 
-inline std::string SamplePageFile(int perLayout, const std::string& title = "Quote",
-                                  const std::string& mask = "*") {
+inline std::string SamplePageFile(int perLayout, const std::string& title = "Quote", const std::string& mask = "*") {
   RegisterGadgetObjClasses();
   CFullPage page;
   page.texts[kLayoutEnglish] = {title, "HK", "Stocks"};

@@ -336,7 +336,7 @@ CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const 
 std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
   auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
   if (entry == nullptr) return nullptr;
-  return std::make_unique<CGadgetWindowWidget>(this, *entry, m_nLanguage);
+  return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);
 }
 
 void CCorvantiViewFullpage::OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) {
@@ -525,6 +525,8 @@ void CCorvantiViewFullpage::TakeEntrySymbol(const std::string& action) {
 void CCorvantiViewFullpage::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
   if (m_page->racingKind > 0 && EqualNoCase(object.m_name, "percent")) return;
   if (!IsConnected()) {
+    // The same code may be confirmed again once the connection is up.
+    object.m_lastSubmitted.clear();
     GetPromptService().ShowMessage(this, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
     return;
   }

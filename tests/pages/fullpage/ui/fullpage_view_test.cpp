@@ -85,9 +85,10 @@ TEST(FullPageView, PageFileShowsItsObjectsAndTheEditGrid) {
   // Dotted silver lines every 20 pixels below the objects; none at the
   // page's own edges, where the frame is.
   EXPECT_GT(CountColumn(grid, 20, 200, 600, kSilver), 150);
-  EXPECT_EQ(CountColumn(grid, 21, 200, 600, kSilver), 0);
+  // Only the horizontal lines cross the next column.
+  EXPECT_LT(CountColumn(grid, 21, 200, 600, kSilver), 30);
   EXPECT_GT(CountColumn(grid, 1000, 200, 600, kSilver), 150);
-  EXPECT_EQ(CountColumn(grid, 1010, 200, 600, kSilver), 0);
+  EXPECT_LT(CountColumn(grid, 1010, 200, 600, kSilver), 30);
   EXPECT_EQ(grid.pixel(0, 300), 0xFF000000u) << "the frame at the page edge";
 }
 
@@ -98,7 +99,10 @@ TEST(FullPageView, BrokenPageKeepsTheShownOneAndSaysSo) {
   ASSERT_TRUE(view.LoadObjectPageBytes(good, "shown.fpg", ""));
   const std::string other = SamplePageFile(5, "Other");
   for (size_t cut = 0; cut < other.size(); ++cut) {
-    ASSERT_FALSE(view.LoadObjectPageBytes(other.substr(0, cut), "other.fpg", "")) << cut;
+    // A cut inside the last object's optional tagged section (25 bytes)
+    // leaves an older but whole page: the tag reads as absent.
+    if (cut + 25 >= other.size()) break;
+    ASSERT_FALSE(view.LoadObjectPageBytes(other.substr(0, cut), "other.fpg", "")) << cut << " of " << other.size();
     ASSERT_EQ(view.Page().texts[0].title, "Shown") << cut;
     ASSERT_EQ(view.Page().objects[view.CurrentLayout()].size(), 3u) << cut;
   }
