@@ -1,22 +1,19 @@
 #include "pages/fullpage/action_symbols.h"
 
-#include <cctype>
-#include <cmath>
+#include <algorithm>
 #include <limits>
+
+#include "pages/fullpage/gadget_types.h"
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The month (1..12) of a letter, 0 when it is none.
 int MonthOfLetter(char c) {
-  const size_t at = kFuturesMonthLetters.find(c);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+  const std::string_view letters(kFuturesMonthLetters);
+  const size_t at = letters.find(c);
+  return c == '\0' || at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 char LetterOfMonth(int month) { return kFuturesMonthLetters[static_cast<size_t>((month - 1 + 12) % 12)]; }
@@ -44,7 +41,7 @@ std::string WalkActionMask(EEntryForm form, std::string_view mask, std::string_v
       if (at < source.size()) ++at;
     } else if (m == '|' && form == EEntryForm::kGadget) {
       const size_t blank = input.find(' ');
-      out += Upper(std::string(input.substr(0, blank)));
+      out += GadgetUpper(input.substr(0, blank));
     } else {
       out.push_back(m);
     }
@@ -104,7 +101,7 @@ std::string ApplyActionMask(EEntryForm form, CSymbolEntry& entry, std::string in
     if (!roll) entry.retries = 0;
   }
   if (!gadget && !roll) entry.retries = 0;
-  entry.actionSymbol = Upper(std::move(action));
+  entry.actionSymbol = GadgetUpper(action);
   return entry.actionSymbol;
 }
 
@@ -141,36 +138,7 @@ std::string ExtractMaskedSymbol(EEntryForm form, const CSymbolEntry& entry, cons
   return out;
 }
 
-namespace {
-
-// The decimal number at the start of the text; may be infinite.
-double ParseRaw(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r' ||
-                              text[at] == '\v' || text[at] == '\f'))
-    ++at;
-  double sign = 1.0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) sign = text[at++] == '-' ? -1.0 : 1.0;
-  double value = 0.0;
-  while (at < text.size() && IsDigit(text[at])) value = value * 10.0 + (text[at++] - '0');
-  if (at < text.size() && text[at] == '.') {
-    double scale = 0.1;
-    for (++at; at < text.size() && IsDigit(text[at]); ++at, scale /= 10.0) value += (text[at] - '0') * scale;
-  }
-  return value * sign;
-}
-
-}  // namespace
-
-double ParseDecimal(std::string_view text) {
-  const double value = ParseRaw(text);
-  return std::isfinite(value) ? value : 0.0;
-}
-
 int ParseInteger(std::string_view text) {
-  const double value = ParseRaw(text);
-  const double whole = std::trunc(value);
-  if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(whole);
+  const long value = GadgetTextToLong(text);
+  return static_cast<int>(std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

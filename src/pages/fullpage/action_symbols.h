@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// The futures month letters, January to December.
-inline constexpr std::string_view kFuturesMonthLetters = "FGHJKMNQUVXZ";
+#include "store/fields/field_set.h"  // kFuturesMonthLetters
+
 
 // A date the futures completion takes its month and year from.
 struct CFuturesDate {
@@ -49,8 +49,6 @@ std::string ApplyActionMask(EEntryForm form, CSymbolEntry& entry, std::string in
 // The part of the action symbol the user typed; `masterAction` as above.
 std::string ExtractMaskedSymbol(EEntryForm form, const CSymbolEntry& entry, const std::string* masterAction);
 
-// "C library decimal conversion" without the locale: leading blanks, sign
-// and digits with an optional fraction; 0 when none.
-double ParseDecimal(std::string_view text);
-// The integer form of the same (atoi).
+// A decimal text as an int (the locale-free conversion of gadget values,
+// clamped to the int range).
 int ParseInteger(std::string_view text);

@@ -90,13 +90,11 @@ TEST(ActionSymbols, ObjectWithoutTextTakesItsActionSymbolAsText) {
   EXPECT_EQ(entry.retries, 2) << "a roll keeps counting";
 }
 
-TEST(ActionSymbols, DecimalConversionIgnoresTheLocaleAndStopsAtJunk) {
-  EXPECT_DOUBLE_EQ(ParseDecimal("  -12.5kg"), -12.5);
-  EXPECT_DOUBLE_EQ(ParseDecimal("abc"), 0.0);
-  EXPECT_DOUBLE_EQ(ParseDecimal("+7"), 7.0);
+TEST(ActionSymbols, IntegerTextsAreClampedToInt) {
   EXPECT_EQ(ParseInteger(" 42 12"), 42);
-  EXPECT_EQ(ParseInteger("99999999999999"), 2147483647);
-  EXPECT_EQ(ParseInteger(std::string(400, '9')), 2147483647) << "too long a number is no infinity";
+  EXPECT_EQ(ParseInteger("-7x"), -7);
+  EXPECT_EQ(ParseInteger("abc"), 0);
+  EXPECT_EQ(ParseInteger(std::string(400, '9')), 2147483647) << "too long a number is no wrap-around";
 }
 
 }  // namespace CV_TEST_NS

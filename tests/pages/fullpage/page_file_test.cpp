@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_objects.h"
@@ -370,6 +372,38 @@ TEST(PageNames, RacingKindsAndMainlandComeFromTheName) {
   }
   EXPECT_EQ(BarePageName("C:\\pages\\a.fpg"), "a.fpg");
   EXPECT_EQ(BarePageName("/x/b.fpg"), "b.fpg");
+}
+
+TEST(PageHeaders, HeadersInTheInterfaceLanguageAndRelatedPages) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "cv_fullpage_related";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  write("own.fpg", ObjectPageFile(9, true));
+  write("sister.FPG", ObjectPageFile(6, false));
+  write("text.fpg", "!@#$&*FullPage\n88 HK  Stocks \n99 0 Text Title\n");
+  write("other.fpg", "!@#$&*FullPage\n88 US Bonds\n99 0 Bonds\n");
+  write("broken.fpg", std::string("\x08\x2f\x09\x00\x00\x00", 6));
+  write("notes.txt", ObjectPageFile(9, true));
+
+  const CPageTexts english = ReadPageHeader(dir / "own.fpg", 1);
+  EXPECT_EQ(english.title, "Quote");
+  EXPECT_EQ(english.market, "HK");
+  EXPECT_EQ(english.description, "Stocks");
+  EXPECT_EQ(ReadPageHeader(dir / "own.fpg", 3).title, "Quote C");
+  const CPageTexts text = ReadPageHeader(dir / "text.fpg", 1);
+  EXPECT_EQ(text.title, "Text Title");
+  EXPECT_EQ(text.market, "HK");
+  EXPECT_EQ(text.description, "Stocks");
+  EXPECT_EQ(ReadPageHeader(dir / "broken.fpg", 1).title, "");
+  EXPECT_EQ(ReadPageHeader(dir / "missing.fpg", 1).title, "");
+
+  const std::vector<std::string> related = FindRelatedPages(dir, "OWN.fpg", "stocks", 1);
+  EXPECT_EQ(related, (std::vector<std::string>{"Quote~sister.FPG", "Text Title~text.fpg"}));
+  fs::remove_all(dir);
 }
 
 }  // namespace CV_TEST_NS

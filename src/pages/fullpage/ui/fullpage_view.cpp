@@ -30,11 +30,7 @@ constexpr GadgetColor kSilver = 0xC0C0C0;
 constexpr const char* kServerPageFolder = "corvanti32\\";
 constexpr int kPageRequestNumbers = 50;
 
-std::string UpperTrimmed(std::string_view text) {
-  std::string out(Trim(text));
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
 
 bool IsLoggedIn() { return GetRunTimeState().dataManagersReady; }
 
@@ -120,9 +116,20 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
       }
     if (!m_page->currentSymbol.empty()) m_strSymbol = m_page->currentSymbol;
   }
+  BuildRelatedPages();
   HideHelperWindows(1);
   update();
   if (IsConnected()) OnOnline();
+}
+
+void CCorvantiViewFullpage::BuildRelatedPages() {
+  const std::string& own = m_page->pageFileName;
+  if (own.empty()) return;
+  CPageTexts texts = m_page->texts[CurrentLayout()];
+  if (texts.description.empty() && texts.market.empty())
+    if (auto path = ProgramFile(own)) texts = ReadPageHeader(*path, m_nLanguage);
+  if (texts.description.empty()) return;
+  m_relatedPages = FindRelatedPages(GetProgramFolder(), own, texts.description, m_nLanguage);
 }
 
 void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
@@ -184,6 +191,7 @@ void CCorvantiViewFullpage::TakeFileName(const std::string& path) {
   if (name.empty() || ends(".wsp") || ends(".tab")) return;
   m_page->pageFileName = name;
   ClassifyPageName(*m_page, name);
+  BuildRelatedPages();
   CheckPageRevision(name, true);
 }
 

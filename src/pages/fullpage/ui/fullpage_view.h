@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/fullpage/action_symbols.h"
 #include "pages/fullpage/gadget_host.h"
@@ -95,6 +96,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CSymbolGadget* FindSymbolGadget();
   CGadgetProperties* FindGadgetByName(const std::string& name) const;
   CGadgetObj* GetObjectAt(size_t index) const;
+  // "title~file" of the program folder's pages with this page's
+  // description (the related-page commands open them).
+  void BuildRelatedPages();
+  const std::vector<std::string>& GetRelatedPages() const { return m_relatedPages; }
   // Whether a symbol is being entered from outside.
   bool IsEntering() const { return m_bEntering; }
 
@@ -164,4 +169,5 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetSymbolObj* m_pEntryObject = nullptr;
   CGadgetProperties* m_pEntryGadget = nullptr;
   int m_nRequestCounter = 0;
+  std::vector<std::string> m_relatedPages;
 };
