@@ -1,4 +1,4 @@
-// The full page's roads: File > Open of a ".fpg" shows the page drawn in a
+// The full page's roads: Open File (the View bar) of a ".fpg" shows the page drawn in a
 // tab; a page the server's "UpdatePagelist.txt" lists as newer is asked for
 // again and the server's copy replaces the program folder's; the page
 // comes back from the saved workspace; a code typed into the quick bar
@@ -47,9 +47,10 @@ class FullPageRoadTest : public roadtest::ProgramTest {
   std::string serverCopy;
 };
 
-TEST_F(FullPageRoadTest, FileOpenShowsThePageAndAnOutOfDatePageIsFetchedAgain) {
+TEST_F(FullPageRoadTest, OpenFileShowsThePageAndAnOutOfDatePageIsFetchedAgain) {
   ASSERT_NO_FATAL_FAILURE(StartWithPages());
-  QAction* open = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Open..."));
+  // The View bar's Open File button (command 10806) asks for the file.
+  QAction* open = ToolBarButton(10806);
   ASSERT_NE(open, nullptr);
   Prompts().fileAnswer = {QString::fromStdString((home->Path() / "hkexs.fpg").string())};
   open->trigger();
