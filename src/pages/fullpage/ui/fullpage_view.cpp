@@ -255,14 +255,15 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip)
 void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
   if (!m_bGadgetWindowsMade) HideHelperWindows(1);
   const QRect clip = rect().adjusted(-5, -5, 5, 5);
-  // One picture per paint: the many small objects do not flicker.
-  QImage picture(clip.size(), QImage::Format_RGB32);
+  // The page is drawn into a picture kept between paints, then put on the
+  // window at once: the many small objects do not flicker.
+  if (m_picture.size() != clip.size()) m_picture = QImage(clip.size(), QImage::Format_RGB32);
   {
-    QPainter into(&picture);
+    QPainter into(&m_picture);
     into.translate(-clip.topLeft());
     DrawObjectPage(into, clip);
   }
-  painter.drawImage(clip.topLeft(), picture);
+  painter.drawImage(clip.topLeft(), m_picture);
   CCorvantiView::OnDraw(painter);
 }
 

@@ -170,4 +170,5 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetProperties* m_pEntryGadget = nullptr;
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
+  QImage m_picture;
 };
