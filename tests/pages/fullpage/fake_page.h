@@ -12,7 +12,7 @@
 #include "pages/fullpage/layout_object.h"
 #include "pages/fullpage/page_objects.h"
 
-namespace CV_TEST_NS {
+namespace fullpage_fakes {
 
 class FakeGadgetWindow : public CGadgetWindow {
  public:
@@ -143,4 +143,4 @@ class RecordingDC : public CGadgetDC {
   std::vector<Text> texts;
 };
 
-}  // namespace CV_TEST_NS
+}  // namespace fullpage_fakes

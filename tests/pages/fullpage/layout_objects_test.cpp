@@ -9,6 +9,9 @@
 
 namespace CV_TEST_NS {
 
+using fullpage_fakes::FakeGadgetWindow;
+using fullpage_fakes::FakePage;
+using fullpage_fakes::RecordingDC;
 using testsupport::Hex;
 
 // ---- hand-made bytes of an object list: a static, a symbol and an item object ----
