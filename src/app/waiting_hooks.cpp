@@ -10,9 +10,7 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
       {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
       {"CFramePageHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
-      {"CFramePageHooks::fullPageEnterSymbol", H::kWaits, "the full page view"},
       {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},
-      {"CFramePageHooks::rebuildPageCaption", H::kWaits, "the full page view"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
       {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
@@ -49,6 +47,10 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
+      {"CCorvantiViewFullpage::Hooks::onEntryRecord", H::kWaits, "the full page's record binding (full page II)"},
+      {"CCorvantiViewFullpage::Hooks::onGadgetValue", H::kWaits, "the full page's live values (full page II)"},
+      {"CCorvantiViewFullpage::Hooks::clearControlled", H::kWaits,
+       "the full page's clearing of item values (full page II)"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;

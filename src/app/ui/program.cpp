@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/fullpage_wiring.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/marquee_wiring.h"
 #include "app/ui/monitor_wiring.h"
@@ -30,6 +31,7 @@
 #include "pages/browser/ui/browser_view.h"
 #include "pages/filter/ui/filter_view.h"
 #include "pages/forex/ui/forex_view.h"
+#include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/minder/ui/minder_view.h"
 #include "pages/monitor/ui/future_view.h"
@@ -168,6 +170,7 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
   InstallIntradayPageHooks(pages);
   InstallOptionPageHooks(pages);
   InstallSearchSheetHooks(pages);
+  InstallFullPageHooks(pages);
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
@@ -201,6 +204,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   WireMarquee(*frame);
   // The export window and the spreadsheet link service live with the frame.
   CreateLinkServices(*frame, LinkRuntimeFolder());
+  WireFullPageOpening(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
   frame->Services().closeSpreadsheetLinks = [] {};
@@ -239,6 +243,7 @@ class CProgramParts {
     m_filterClass.reset();
     m_browserClass.reset();
     m_portfolioPages.reset();
+    m_fullPages.reset();
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
@@ -283,6 +288,7 @@ class CProgramParts {
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewBrowser>());
     m_portfolioPages = std::make_unique<CPortfolioPageParts>();
+    m_fullPages = std::make_unique<CFullPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows();
@@ -326,6 +332,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_filterClass;
   std::unique_ptr<CScopedViewClass> m_browserClass;
   std::unique_ptr<CPortfolioPageParts> m_portfolioPages;
+  std::unique_ptr<CFullPageParts> m_fullPages;
 };
 
 CComposedProgram::CComposedProgram() = default;
@@ -357,6 +364,7 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewMonitor::GetHooks());
+  AddUnset(out, CCorvantiViewFullpage::GetHooks());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());

@@ -1,0 +1,42 @@
+#include "app/ui/fullpage_wiring.h"
+
+#include "link/client/file_updates.h"
+#include "pages/fullpage/page_list_updates.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/main_frame.h"
+#include "shell/view/page_file.h"
+
+// The downloaded "UpdatePagelist.txt" is read again once it is installed.
+class CFullPageReloads : public CFileReloadHooks {
+ public:
+  void ReadPageListUpdates() override { PageListUpdates().Read(); }
+};
+
+CFullPageParts::CFullPageParts()
+    : m_fullPageClass(std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
+                                                         CScopedViewClass::Make<CCorvantiViewFullpage>())),
+      m_reloads(std::make_unique<CFullPageReloads>()) {
+  SetFileReloadHooks(m_reloads.get());
+}
+
+CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }
+
+void InstallFullPageHooks(CFramePageHooks& pages) {
+  pages.fullPageEnterSymbol = [](CCorvantiView* view, const std::string& symbol) {
+    if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
+  };
+  // A page opened from its own file takes the file's name and asks for a
+  // newer copy when the page list says so.
+  pages.rebuildPageCaption = [](CCorvantiView* view) {
+    if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->TakeFileName(view->GetFilePath());
+  };
+}
+
+void WireFullPageOpening(CMainFrame& frame) {
+  frame.SetOpenFullPageHook([&frame](const std::filesystem::path& file) {
+    CCorvantiFrame* child = frame.ActiveChildFrame();
+    return child != nullptr && child->OpenPageFile(file.filename().string(), {}, EPageName::kNamedByFile);
+  });
+}

@@ -1,0 +1,29 @@
+// The full page in the composed program: its view class, the frame's and
+// the quick bar's symbol entry into it, the main frame's opening of a
+// pending page, and the reload of the page-list updates.
+#pragma once
+
+#include <memory>
+
+#include "shell/ui/view/view_registry.h"
+
+class CFramePageHooks;
+class CMainFrame;
+class CFullPageReloads;
+
+class CFullPageParts {
+ public:
+  CFullPageParts();
+  ~CFullPageParts();
+  CFullPageParts(const CFullPageParts&) = delete;
+  CFullPageParts& operator=(const CFullPageParts&) = delete;
+
+ private:
+  std::unique_ptr<CScopedViewClass> m_fullPageClass;
+  std::unique_ptr<CFullPageReloads> m_reloads;
+};
+
+void InstallFullPageHooks(CFramePageHooks& pages);
+// The main frame opens a pending page (named by the server) in its active
+// child frame.
+void WireFullPageOpening(CMainFrame& frame);

@@ -1,0 +1,672 @@
+#include "pages/fullpage/ui/fullpage_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <ctime>
+
+#include "link/client/quote_client.h"
+#include "pages/fullpage/page_list_updates.h"
+#include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/ui/gadget_dc.h"
+#include "pages/fullpage/ui/gadget_window.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/trim.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/view/view_hooks.h"
+#include "shell/view/view_archive_block.h"
+#include "store/common/run_state.h"
+#include "store/reference/broker_table.h"
+
+namespace {
+
+constexpr GadgetColor kSilver = 0xC0C0C0;
+constexpr const char* kServerPageFolder = "corvanti32\\";
+constexpr int kPageRequestNumbers = 50;
+
+std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
+
+bool IsLoggedIn() { return GetRunTimeState().dataManagersReady; }
+
+CFuturesDate LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_mon + 1, local.tm_year + 1900};
+}
+
+}  // namespace
+
+CCorvantiViewFullpage::Hooks& CCorvantiViewFullpage::GetHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
+    : CCorvantiView(parent), m_page(std::make_unique<CFullPage>()), m_nLanguage(GetUiLanguage()) {
+  RegisterGadgetObjClasses();
+  SetPageKind(static_cast<int16_t>(kObjectPageKind));
+  m_nViewMode = 0;
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+CCorvantiViewFullpage::~CCorvantiViewFullpage() {
+  UnsubscribePage();
+  // The gadgets' windows are children of this widget: they go before it.
+  for (auto& list : m_page->gadgets)
+    for (auto& gadget : list) {
+      gadget->DestroyGadgetWindow();
+      gadget->SetOwnerView(nullptr);
+    }
+}
+
+// ---- the stored forms ----
+
+CPageFileContext CCorvantiViewFullpage::MakeContext(const std::string& archiveName, bool* legacy) {
+  CPageFileContext context;
+  context.baseSection = [this](CArchive& ar) { CCorvantiView::Serialize(ar); };
+  context.baseWasLegacy = [this, legacy] {
+    if (legacy) *legacy = IsLegacyLayout();
+    return IsLegacyLayout();
+  };
+  context.host = this;
+  context.language = m_nLanguage;
+  context.editMode = m_bEditMode;
+  context.archiveFileName = archiveName;
+  return context;
+}
+
+void CCorvantiViewFullpage::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    WritePageSection(ar, *m_page, MakeContext({}, nullptr));
+    return;
+  }
+  auto page = std::make_unique<CFullPage>();
+  ReadPageSection(ar, *page, MakeContext({}, nullptr));
+  InstallPage(std::move(page), {});
+}
+
+void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol) {
+  UnsubscribePage();
+  HideHelperWindows(0);
+  m_pEntryObject = nullptr;
+  m_pEntryGadget = nullptr;
+  m_page = std::move(page);
+  SetPageKind(static_cast<int16_t>(m_page->IsObjectPage() ? kObjectPageKind : kGadgetPageSingle));
+  m_bStarted = false;
+  if (m_page->IsObjectPage()) {
+    PrepareObjectPage(startSymbol);
+  } else {
+    for (auto& list : m_page->gadgets)
+      for (auto& gadget : list) {
+        gadget->SetOwnerView(this);
+        auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get());
+        if (symbol == nullptr) continue;
+        const std::string shown = ExtractMaskedSymbol(*symbol);
+        if (!shown.empty()) {
+          symbol->SetValue(shown);
+          ApplyActionMask(*symbol, {}, false);
+        }
+      }
+    if (!m_page->currentSymbol.empty()) m_strSymbol = m_page->currentSymbol;
+  }
+  BuildRelatedPages();
+  HideHelperWindows(1);
+  update();
+  if (IsConnected()) OnOnline();
+}
+
+void CCorvantiViewFullpage::BuildRelatedPages() {
+  const std::string& own = m_page->pageFileName;
+  if (own.empty()) return;
+  CPageTexts texts = m_page->texts[CurrentLayout()];
+  if (texts.description.empty() && texts.market.empty())
+    if (auto path = ProgramFile(own)) texts = ReadPageHeader(*path, m_nLanguage);
+  if (texts.description.empty()) return;
+  m_relatedPages = FindRelatedPages(GetProgramFolder(), own, texts.description, m_nLanguage);
+}
+
+void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
+  for (int layout : {kLayoutEnglish, kLayoutChinese}) {
+    const bool shown = layout == CurrentLayout();
+    for (auto& object : m_page->objects[layout]) {
+      object->SetOwner(this);
+      auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get());
+      if (symbol == nullptr) continue;
+      if (m_page->racingKind > 0 && EqualNoCase(symbol->m_name, "percent")) continue;
+      if (shown && symbol->m_autoPage != 0 && !startSymbol.empty()) {
+        symbol->m_actionSymbol = startSymbol;
+        symbol->SetText(ExtractObjectMaskedSymbol(*symbol));
+      }
+      if (!symbol->m_masterSymbol.empty() || startSymbol.empty()) symbol->SetText(ExtractObjectMaskedSymbol(*symbol));
+      ApplyObjectActionMask(*symbol, {}, false);
+    }
+  }
+}
+
+bool CCorvantiViewFullpage::LoadObjectPageBytes(const std::string& bytes, const std::string& fileName,
+                                                const std::string& startSymbol) {
+  auto page = std::make_unique<CFullPage>();
+  try {
+    CArchive ar(bytes);
+    ReadObjectPageFile(ar, *page, MakeContext(fileName, nullptr));
+  } catch (const std::exception&) {
+    SetStatusText("Cannot read the full page " + BarePageName(fileName) + ": the file is damaged or not a page.");
+    return false;
+  }
+  InstallPage(std::move(page), startSymbol);
+  CheckPageRevision(fileName, true);
+  return true;
+}
+
+bool CCorvantiViewFullpage::OpenObjectPage(const std::filesystem::path& file, bool clearSymbol) {
+  const std::string name = file.filename().string();
+  const auto bytes = ReadFileBounded(file, 16u << 20);
+  if (!bytes) {
+    CheckPageRevision(name, false);
+    SetStatusText("Cannot open the full page " + name + ".");
+    return false;
+  }
+  std::string start;
+  if (!clearSymbol)
+    for (auto& object : CurrentObjects())
+      if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get()); symbol && symbol->m_hideSymbol == 0) {
+        start = symbol->m_actionSymbol;
+        break;
+      }
+  return LoadObjectPageBytes(*bytes, name, start);
+}
+
+void CCorvantiViewFullpage::TakeFileName(const std::string& path) {
+  const std::string name = BarePageName(path);
+  const auto ends = [&](std::string_view end) {
+    return name.size() >= end.size() && EqualNoCase(std::string_view(name).substr(name.size() - end.size()), end);
+  };
+  if (name.empty() || ends(".wsp") || ends(".tab")) return;
+  m_page->pageFileName = name;
+  ClassifyPageName(*m_page, name);
+  BuildRelatedPages();
+  CheckPageRevision(name, true);
+}
+
+void CCorvantiViewFullpage::CheckPageRevision(const std::string& fileName, bool fileFound) {
+  const std::string name = BarePageName(fileName);
+  if (name.empty() || name.size() > kMaxPageLine) return;
+  const auto path = ProgramFile(name);
+  if (!path) return;
+  bool wanted = false;
+  if (fileFound) {
+    if (name.size() < 3 || !EqualNoCase(std::string_view(name).substr(name.size() - 3), "fpg")) return;
+    if (!IsConnected()) return;
+    int version = 0;
+    CPageListUpdates::ReadPageDescription(*path, version, m_nLanguage);
+    wanted = version == 0 || PageListUpdates().IsNewerListed(name, version);
+  } else {
+    wanted = IsLoggedIn() && PageListUpdates().IsNewerListed(name, 0);
+  }
+  if (!wanted) return;
+  if (CQuoteSession* session = GetQuoteClient())
+    session->SendRFV(static_cast<uint16_t>(m_nRequestCounter), kServerPageFolder + name);
+  m_nRequestCounter = (m_nRequestCounter + 1) % kPageRequestNumbers;
+}
+
+// ---- painting ----
+
+QImage CCorvantiViewFullpage::RenderPage() {
+  const CGadgetSize size = GetPageSize();
+  QImage image(std::max(1, size.cx), std::max(1, size.cy), QImage::Format_RGB32);
+  QPainter painter(&image);
+  DrawObjectPage(painter, image.rect());
+  return image;
+}
+
+void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip) {
+  const CGadgetSize size = GetPageSize();
+  const int layout = CurrentLayout();
+  painter.fillRect(clip, CQtGadgetDC::ToQColor(kSilver));
+  const QRect pageRect(0, 0, size.cx, size.cy);
+  const GadgetColor back =
+      m_page->IsObjectPage() ? m_page->backColor[layout] : m_page->pageColor[m_page->twoLayouts ? layout : 0];
+  painter.fillRect(clip & pageRect, CQtGadgetDC::ToQColor(back));
+  if (m_bEditMode && m_page->showGrid && m_page->gridStep > 0) {
+    QPen grid(CQtGadgetDC::ToQColor(kSilver), 1);
+    grid.setDashPattern({1, 1});
+    painter.setPen(grid);
+    for (int x = m_page->gridStep; x < size.cx; x += m_page->gridStep) painter.drawLine(x, 0, x, size.cy);
+    for (int y = m_page->gridStep; y < size.cy; y += m_page->gridStep) painter.drawLine(0, y, size.cx, y);
+    painter.setPen(QPen(Qt::black, 1));
+    const QPoint frame[] = {{0, 0}, {size.cx, 0}, {size.cx, size.cy}, {0, size.cy}, {0, 0}};
+    painter.drawPolyline(frame, 5);
+  }
+  CQtGadgetDC dc(painter, m_nLanguage);
+  if (m_page->IsObjectPage()) {
+    for (auto& object : CurrentObjects()) object->Draw(dc);
+  } else {
+    for (auto& gadget : CurrentGadgets()) gadget->Draw(dc);
+  }
+}
+
+void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
+  if (!m_bGadgetWindowsMade) HideHelperWindows(1);
+  const QRect clip = rect().adjusted(-5, -5, 5, 5);
+  // The page is drawn into a picture kept between paints, then put on the
+  // window at once: the many small objects do not flicker.
+  if (m_picture.size() != clip.size()) m_picture = QImage(clip.size(), QImage::Format_RGB32);
+  {
+    QPainter into(&m_picture);
+    into.translate(-clip.topLeft());
+    DrawObjectPage(into, clip);
+  }
+  painter.drawImage(clip.topLeft(), m_picture);
+  CCorvantiView::OnDraw(painter);
+}
+
+void CCorvantiViewFullpage::HideHelperWindows(int show) {
+  if ((show != 0) == m_bGadgetWindowsMade) return;
+  m_bGadgetWindowsMade = show != 0;
+  if (m_page->IsObjectPage()) return;
+  const CGadgetRect pageRect = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
+  for (auto& gadget : CurrentGadgets()) {
+    if (!show) {
+      gadget->DestroyGadgetWindow();
+      continue;
+    }
+    gadget->Place(this, gadget->GetDesignRect());
+    gadget->SetReferenceRect(pageRect);
+    gadget->InitProperties();
+    if (GetViewMode() != 0)
+      gadget->ApplyZoom();
+    else
+      gadget->FitToView();
+  }
+}
+
+void CCorvantiViewFullpage::SetEditMode(bool on) {
+  m_bEditMode = on;
+  update();
+}
+
+void CCorvantiViewFullpage::SetShowGrid(bool on) {
+  m_page->showGrid = on ? 1 : 0;
+  update();
+}
+
+// ---- CGadgetHost ----
+
+CGadgetSize CCorvantiViewFullpage::GetPageSize() const {
+  if (m_page->IsObjectPage()) return m_page->pageSize[CurrentLayout()];
+  const CGadgetRect& r = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
+  return {r.Width(), r.Height()};
+}
+
+std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
+  if (m_page->showBrokerCurrent == 0 || number < 0 || number > 0xFFFF) return {};
+  // The program folder's broker files, read when a page first shows a name.
+  static CBrokerTable table;
+  const std::string text(Trim(table.GetBrokerText(static_cast<uint16_t>(number), m_nLanguage == 1 ? 0 : 1)));
+  return text == std::to_string(number) ? std::string() : text;
+}
+
+std::string CCorvantiViewFullpage::GetPageMarket() const { return m_page->texts[CurrentLayout()].market; }
+
+void CCorvantiViewFullpage::InvalidateDeviceRect(const CGadgetRect& r) {
+  update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
+CGadgetRect CCorvantiViewFullpage::GetClientRect() const { return {0, 0, width(), height()}; }
+
+bool CCorvantiViewFullpage::GetFrameClientRect(CGadgetRect& out) const {
+  const QWidget* frame = window();
+  if (frame == nullptr || frame == this) return false;
+  out = {0, 0, frame->width(), frame->height()};
+  return true;
+}
+
+CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const {
+  const int b = CCorvantiView::GetFrameBorder();
+  const int w = width() - 2 * b;
+  const int h = height() - 2 * b;
+  const CGadgetRect& page = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
+  const int64_t pw = page.Width();
+  const int64_t ph = page.Height();
+  // A page or window without size keeps the design rectangle.
+  if (pw == 0 || ph == 0 || w <= 0 || h <= 0) return r;
+  auto sx = [&](int32_t x) { return static_cast<int32_t>(int64_t{w} * (x - b) / pw); };
+  auto sy = [&](int32_t y) { return static_cast<int32_t>(int64_t{h} * (y - b) / ph); };
+  return {b + sx(r.left), b + sy(r.top), b + sx(r.right), b + sy(r.bottom)};
+}
+
+std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
+  auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
+  if (entry == nullptr) return nullptr;
+  return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);
+}
+
+void CCorvantiViewFullpage::OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) {
+  if (auto* symbol = dynamic_cast<CSymbolGadget*>(&gadget); symbol && entered) OnSymbolEntered(*symbol);
+}
+
+// ---- input ----
+
+void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it) {
+      CGadgetObj& object = **it;
+      if (object.IsHidden() || object.HitTest(at.x(), at.y(), false) == 0) continue;
+      if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(&object)) {
+        if (m_pEntryObject && m_pEntryObject != symbol) m_pEntryObject->SetActive(false);
+        m_pEntryObject = symbol;
+        symbol->SetActive(true);
+        update();
+        return;
+      }
+      object.OnLButtonDown(0, at.x(), at.y());
+      break;
+    }
+  }
+  CCorvantiView::mousePressEvent(event);
+}
+
+void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
+  if (m_page->IsObjectPage() && !m_bEditMode) {
+    CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
+    if (entry != nullptr) {
+      const int key = GadgetVirtualKey(event->key());
+      const QByteArray text = event->text().toLatin1();
+      if (key == 13 || key == 8) {
+        entry->OnChar(key);
+      } else if (key != 0) {
+        entry->OnKeyDown(key);
+      } else if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20) {
+        entry->OnChar(static_cast<unsigned char>(text[0]));
+      } else {
+        CCorvantiView::keyPressEvent(event);
+        return;
+      }
+      update();
+      return;
+    }
+  }
+  CCorvantiView::keyPressEvent(event);
+}
+
+// ---- symbol entry ----
+
+CGadgetSymbolObj* CCorvantiViewFullpage::FindSymbolObject() {
+  if (m_pEntryObject != nullptr) return m_pEntryObject;
+  for (auto& object : CurrentObjects())
+    if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get()); symbol && !symbol->IsHidden()) {
+      m_pEntryObject = symbol;
+      return symbol;
+    }
+  return nullptr;
+}
+
+CSymbolGadget* CCorvantiViewFullpage::FindSymbolGadget() {
+  if (auto* known = dynamic_cast<CSymbolGadget*>(m_pEntryGadget)) return known;
+  for (auto& gadget : CurrentGadgets())
+    if (auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get()); symbol && !symbol->IsHidden()) {
+      m_pEntryGadget = symbol;
+      return symbol;
+    }
+  return nullptr;
+}
+
+CGadgetProperties* CCorvantiViewFullpage::FindGadgetByName(const std::string& name) const {
+  for (auto& gadget : const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets())
+    if (gadget->GetProperty("Name") == name) return gadget.get();
+  return nullptr;
+}
+
+CGadgetObj* CCorvantiViewFullpage::GetObjectAt(size_t index) const {
+  const auto& list = m_page->objects[CurrentLayout()];
+  return index < list.size() ? list[index].get() : nullptr;
+}
+
+void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
+  m_bEntering = true;
+  if (m_page->IsObjectPage()) {
+    if (CGadgetSymbolObj* entry = FindSymbolObject()) {
+      entry->SetText(text);
+      entry->m_fresh = 0;
+      entry->OnChar(13);
+    }
+  } else if (CSymbolGadget* gadget = FindSymbolGadget()) {
+    gadget->SetValue(text);
+    gadget->SetText(text);
+    if (CGadgetWindow* window = gadget->GetWindow(); window && window->Exists()) window->Invalidate(true);
+    OnSymbolEntered(*gadget);
+  }
+  m_bEntering = false;
+  update();
+}
+
+bool CCorvantiViewFullpage::IsConnected() const {
+  const auto& connected = GetViewHooks().isConnected;
+  return connected && connected();
+}
+
+CFuturesDate CCorvantiViewFullpage::ServerDate() const {
+  const CTimeKey& server = GetServerClock().serverTime;
+  if (server.IsEmpty()) return LocalDate();
+  return {server.GetMonth(), server.GetYear()};
+}
+
+std::string CCorvantiViewFullpage::ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input,
+                                                         bool roll) {
+  CSymbolEntry entry;
+  entry.mask = object.m_actionMask;
+  entry.value = object.GetText();
+  entry.actionSymbol = object.m_actionSymbol;
+  entry.autoFuture = object.m_autoFutureSymbol != 0;
+  entry.hideSymbol = object.m_hideSymbol;
+  const std::string action = ::ApplyActionMask(EEntryForm::kObject, entry, input, roll, nullptr, LocalDate());
+  if (entry.value != object.GetText()) object.SetText(entry.value);
+  object.m_actionSymbol = entry.actionSymbol;
+  return action;
+}
+
+std::string CCorvantiViewFullpage::ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const {
+  CSymbolEntry entry;
+  entry.mask = object.m_actionMask;
+  entry.actionSymbol = object.m_actionSymbol;
+  entry.autoFuture = object.m_autoFutureSymbol != 0;
+  return ::ExtractMaskedSymbol(EEntryForm::kObject, entry, nullptr);
+}
+
+namespace {
+
+CSymbolEntry GadgetEntry(const CSymbolGadget& gadget) {
+  CSymbolEntry entry;
+  entry.mask = gadget.GetProperty("ActionMask");
+  entry.value = gadget.GetProperty("Value");
+  entry.actionSymbol = gadget.GetProperty("ActionSymbol");
+  entry.autoFuture = gadget.GetIntProperty("AutoFutureSym") != 0;
+  entry.hideSymbol = static_cast<int>(gadget.GetIntProperty("HideSymbol"));
+  entry.retries = gadget.m_retries;
+  return entry;
+}
+
+}  // namespace
+
+std::string CCorvantiViewFullpage::ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll) {
+  CSymbolEntry entry = GadgetEntry(gadget);
+  gadget.m_autoPage = 0;
+  std::string master;
+  const std::string masterName = gadget.GetProperty("MasterSymbol");
+  CGadgetProperties* masterGadget =
+      !masterName.empty() && entry.hideSymbol == 0 ? FindGadgetByName(masterName) : nullptr;
+  if (masterGadget != nullptr) master = masterGadget->GetProperty("ActionSymbol");
+  const std::string action =
+      ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll, masterGadget ? &master : nullptr, ServerDate());
+  gadget.SetProperty("ActionSymbol", entry.actionSymbol);
+  gadget.m_retries = static_cast<uint16_t>(entry.retries);
+  return action;
+}
+
+std::string CCorvantiViewFullpage::ExtractMaskedSymbol(const CSymbolGadget& gadget) const {
+  const CSymbolEntry entry = GadgetEntry(gadget);
+  const std::string masterName = gadget.GetProperty("MasterSymbol");
+  const CGadgetProperties* masterGadget =
+      !masterName.empty() && entry.hideSymbol == 0 ? FindGadgetByName(masterName) : nullptr;
+  const std::string master = masterGadget ? masterGadget->GetProperty("ActionSymbol") : std::string();
+  return ::ExtractMaskedSymbol(EEntryForm::kGadget, entry, masterGadget ? &master : nullptr);
+}
+
+void CCorvantiViewFullpage::TakeEntrySymbol(const std::string& action) {
+  const std::string symbol = UpperTrimmed(action);
+  SetTextSymbol(symbol);
+  const std::string padded = PadSymbol(symbol, true);
+  m_strPageSymbol = padded;
+  m_strDataSymbol = padded;
+  m_strSymbol = m_strPageSymbol;
+  if (IsSinglePane()) SetTabTitle(symbol);
+}
+
+void CCorvantiViewFullpage::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
+  if (m_page->racingKind > 0 && EqualNoCase(object.m_name, "percent")) return;
+  if (!IsConnected()) {
+    // The same code may be confirmed again once the connection is up.
+    object.m_lastSubmitted.clear();
+    GetPromptService().ShowMessage(this, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
+    return;
+  }
+  auto& list = CurrentObjects();
+  if (const auto& clear = GetHooks().clearControlled)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == &object) clear(*this, i);
+  for (auto& item : list)
+    if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(item.get()); symbol && symbol->m_masterSymbol.empty())
+      ApplyObjectActionMask(*symbol, {}, false);
+  TakeEntrySymbol(object.m_actionSymbol);
+  RunSymbolObject(object);
+  const auto& toQuickBar = GetViewHooks().setQuickBarSymbol;
+  if (IsLinked() && !m_bEntering && toQuickBar) toQuickBar(UpperTrimmed(object.m_actionSymbol));
+}
+
+void CCorvantiViewFullpage::OnSymbolEntered(CSymbolGadget& gadget) {
+  if (!IsConnected()) {
+    GetPromptService().ShowMessage(this, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
+    return;
+  }
+  if (EqualNoCase(gadget.GetProperty("Name"), "percent")) return;
+  auto& list = CurrentGadgets();
+  if (const auto& clear = GetHooks().clearControlled)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == &gadget) clear(*this, i);
+  for (auto& item : list)
+    if (auto* symbol = dynamic_cast<CSymbolGadget*>(item.get()); symbol && symbol->GetProperty("MasterSymbol").empty())
+      ApplyActionMask(*symbol, {}, false);
+  TakeEntrySymbol(gadget.GetProperty("ActionSymbol"));
+  RunSymbolGadget(gadget);
+  const auto& toQuickBar = GetViewHooks().setQuickBarSymbol;
+  if (IsLinked() && !m_bEntering && toQuickBar) toQuickBar(UpperTrimmed(gadget.GetProperty("ActionSymbol")));
+}
+
+bool CCorvantiViewFullpage::RunSymbolObject(CGadgetObj& object) {
+  auto& list = CurrentObjects();
+  size_t index = 0;
+  while (index < list.size() && list[index].get() != &object) ++index;
+  if (index == list.size()) return false;
+  if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(&object)) {
+    symbol->m_lastSubmitted.clear();
+    if (symbol->m_autoRun == 0 && symbol->GetText().empty() && !symbol->m_masterSymbol.empty()) return false;
+    ApplyObjectActionMask(*symbol, {}, false);
+    const std::string padded = PadSymbol(symbol->m_actionSymbol, false);
+    if (padded.empty() || !IsConnected()) return false;
+    RequestSymbol(padded, static_cast<uint16_t>(index), 0);
+    return true;
+  }
+  if (auto* item = dynamic_cast<CGadgetItemObj*>(&object); item && item->m_itemCode.rfind('#', 0) == 0) {
+    if (!IsConnected()) return false;
+    SubscribeItemId(ParseInteger(std::string_view(item->m_itemCode).substr(1)), static_cast<uint16_t>(index), 0);
+    return true;
+  }
+  return false;
+}
+
+bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
+  auto& list = CurrentGadgets();
+  size_t index = 0;
+  while (index < list.size() && list[index].get() != &gadget) ++index;
+  if (index == list.size()) return false;
+  if (auto* symbol = dynamic_cast<CSymbolGadget*>(&gadget)) {
+    symbol->m_waitingForMaster = 0;
+    if (symbol->GetIntProperty("AutoRun") == 0 && symbol->GetProperty("Value").empty() &&
+        !symbol->GetProperty("MasterSymbol").empty())
+      return false;
+    ApplyActionMask(*symbol, {}, false);
+    const std::string padded = PadSymbol(symbol->GetProperty("ActionSymbol"), false);
+    if (padded.empty() || !IsConnected()) return false;
+    RequestSymbol(padded, static_cast<uint16_t>(index), 0);
+    return true;
+  }
+  const std::string code = gadget.GetProperty("UnifiedType");
+  if (gadget.GetKind() == kWindowGadgetItem && code.rfind('#', 0) == 0 && IsConnected()) {
+    SubscribeItemId(ParseInteger(std::string_view(code).substr(1)), static_cast<uint16_t>(index), 0);
+    return true;
+  }
+  return false;
+}
+
+// ---- data ----
+
+void CCorvantiViewFullpage::OnOnline() {
+  if (m_bEditMode || m_bStarted) return;
+  m_bStarted = true;
+  SubscribePage();
+}
+
+void CCorvantiViewFullpage::OnOffline() { m_bStarted = false; }
+
+void CCorvantiViewFullpage::SubscribePage() {
+  if (!IsConnected()) return;
+  if (m_page->IsObjectPage()) {
+    auto& list = CurrentObjects();
+    for (size_t i = 0; i < list.size(); ++i) {
+      auto* symbol = dynamic_cast<CGadgetSymbolObj*>(list[i].get());
+      if (symbol == nullptr) continue;
+      symbol->m_lastSubmitted.clear();
+      if (symbol->m_autoRun == 0 || symbol->GetText().empty() || !symbol->m_masterSymbol.empty()) continue;
+      const std::string padded = PadSymbol(symbol->m_actionSymbol, false);
+      if (padded.empty()) continue;
+      RequestSymbol(padded, static_cast<uint16_t>(i), 0);
+      if (symbol->m_hideSymbol == 0 && m_strPageSymbol.empty()) {
+        m_strPageSymbol = PadSymbol(ExtractObjectMaskedSymbol(*symbol), false);
+        if (m_strSymbol.empty()) m_strSymbol = m_strPageSymbol;
+      }
+    }
+    return;
+  }
+  auto& list = CurrentGadgets();
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto* symbol = dynamic_cast<CSymbolGadget*>(list[i].get());
+    if (symbol == nullptr || symbol->GetIntProperty("AutoRun") == 0 || symbol->GetProperty("Value").empty() ||
+        !symbol->GetProperty("MasterSymbol").empty())
+      continue;
+    symbol->m_waitingForMaster = 0;
+    const std::string padded = PadSymbol(symbol->GetProperty("ActionSymbol"), false);
+    if (!padded.empty()) RequestSymbol(padded, static_cast<uint16_t>(i), 0);
+  }
+}
+
+void CCorvantiViewFullpage::UnsubscribePage() {
+  if (IsConnected()) UnsubscribeAll();
+}
+
+void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
+  if (const auto& bind = GetHooks().onEntryRecord) bind(*this, tag1, tag2, record);
+}
+
+void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
+                                         int kind, const std::string& value) {
+  if (const auto& show = GetHooks().onGadgetValue) show(*this, tag1, tag2, key, fieldId, kind, value);
+}

@@ -1,0 +1,76 @@
+// A full page file made through the page's own writer, for the widget
+// tests, the user-road tests and the benchmarks: `perLayout` objects in each
+// of the English and Chinese layouts (a symbol entry first, then static
+// captions and item values in turn), laid out on a 20-column grid.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pages/fullpage/page_file.h"
+#include "pages/fullpage/page_objects.h"
+#include "platform/archive.h"
+#include "shell/view/view_archive_block.h"
+
+namespace testsupport {
+
+inline CPageFileContext SamplePageContext() {
+  CPageFileContext context;
+  context.baseSection = [](CArchive& ar) {
+    CViewArchiveBlock block;
+    block.viewMode = 0;
+    if (ar.IsStoring())
+      WriteViewArchiveBlock(ar, block);
+    else
+      ReadViewArchiveBlock(ar, block);
+  };
+  return context;
+}
+
+inline std::string SamplePageFile(int perLayout, const std::string& title = "Quote", const std::string& mask = "*") {
+  RegisterGadgetObjClasses();
+  CFullPage page;
+  page.texts[kLayoutEnglish] = {title, "HK", "Stocks"};
+  page.texts[kLayoutChinese] = {title + " C", "HK", "Stocks C"};
+  page.backColor = {0x00FFFFFF, 0x00FFFFFF};
+  for (int layout : {kLayoutEnglish, kLayoutChinese}) {
+    for (int i = 0; i < perLayout; ++i) {
+      const int column = i % 20, row = i / 20;
+      const CGadgetRect rect{8 + column * 50, 8 + row * 24, 8 + column * 50 + 46, 8 + row * 24 + 20};
+      std::unique_ptr<CGadgetObj> object;
+      if (i == 0) {
+        auto symbol = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
+        symbol->m_name = "Entry";
+        symbol->m_actionMask = mask;
+        symbol->m_actionSymbol = "0005";
+        symbol->SetText("5");
+        symbol->m_clrBackground = 0x00000000;
+        symbol->m_clrForeground = 0x0000FFFF;
+        symbol->m_clrLabel = 0x0000FFFF;
+        object = std::move(symbol);
+      } else if (i % 2 == 1) {
+        auto caption = std::make_unique<CGadgetStaticObj>(rect);
+        caption->m_label = "Cap" + std::to_string(i);
+        caption->m_clrBackground = 0x00C0C0C0;
+        caption->m_clrLabel = 0x00800000;
+        object = std::move(caption);
+      } else {
+        auto item = std::make_unique<CGadgetItemObj>(rect);
+        item->m_itemCode = "L1";
+        item->m_controlSymbol = "Entry";
+        item->m_label = "12.34";
+        item->m_clrBackground = 0x00000000;
+        item->m_clrLabel = 0x0000FF00;
+        object = std::move(item);
+      }
+      page.objects[layout].push_back(std::move(object));
+    }
+  }
+  CArchive ar;
+  ar.WriteWord(kObjectPageKind);
+  ar.WriteDword(9);
+  WriteObjectPageBody(ar, page, SamplePageContext());
+  return ar.TakeBuffer();
+}
+
+}  // namespace testsupport
