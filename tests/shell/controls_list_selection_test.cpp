@@ -29,7 +29,7 @@ struct SelectionCase {
   int current;  // GetCurrentSelected
 };
 
-void Run(COwnerListSelection& s, const SelectionStep& step) {
+void ApplyStep(COwnerListSelection& s, const SelectionStep& step) {
   const COwnerListSelection::Keys keys{step.shift, step.ctrl};
   switch (step.action) {
     case 'c': s.Click(step.row, keys); break;
@@ -58,13 +58,7 @@ TEST(OwnerListSelection, FollowsTheClickAndKeyRules) {
        3,
        1},
       {"ctrl+click adds and moves the anchor", true, {{'c', 3}, {'c', 7, N, C}}, {3, 7}, 7, 7, 7},
-      {"ctrl+click on a selected row drops it",
-       true,
-       {{'c', 3}, {'c', 7, N, C}, {'c', 3, N, C}},
-       {7},
-       3,
-       3,
-       7},
+      {"ctrl+click on a selected row drops it", true, {{'c', 3}, {'c', 7, N, C}, {'c', 3, N, C}}, {7}, 3, 3, 7},
       {"ctrl+shift+click adds a range to what is there",
        true,
        {{'c', 1}, {'c', 5, N, C}, {'c', 7, S, C}},
@@ -77,13 +71,7 @@ TEST(OwnerListSelection, FollowsTheClickAndKeyRules) {
       {"a ctrl+click below the rows keeps", true, {{'c', 3}, {'c', 10, N, C}}, {3}, 3, 3, 3},
       {"ctrl+A selects every row", true, {{'c', 3}, {'a'}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3, 3},
       {"shift+down twice from a click", true, {{'c', 4}, {'k', 5, S}, {'k', 6, S}}, {4, 5, 6}, 6, 4, 6},
-      {"shift+up past the anchor turns the range",
-       true,
-       {{'c', 4}, {'k', 5, S}, {'k', 3, S}},
-       {3, 4},
-       3,
-       4,
-       3},
+      {"shift+up past the anchor turns the range", true, {{'c', 4}, {'k', 5, S}, {'k', 3, S}}, {3, 4}, 3, 4, 3},
       {"a plain arrow selects one again", true, {{'c', 4}, {'k', 6, S}, {'k', 7}}, {7}, 7, 7, 7},
       {"ctrl+arrow moves only the focus, ctrl+space toggles",
        true,
@@ -101,13 +89,7 @@ TEST(OwnerListSelection, FollowsTheClickAndKeyRules) {
        3},
       {"right click elsewhere selects that row only", true, {{'c', 2}, {'c', 5, S}, {'r', 8}}, {8}, 8, 8, 8},
       {"right click below the rows changes nothing", true, {{'c', 2}, {'r', -1}}, {2}, 2, 2, 2},
-      {"fewer rows drop the selection beyond them",
-       true,
-       {{'c', 2}, {'c', 8, S}, {'n', 5}},
-       {2, 3, 4},
-       -1,
-       2,
-       2},
+      {"fewer rows drop the selection beyond them", true, {{'c', 2}, {'c', 8, S}, {'n', 5}}, {2, 3, 4}, -1, 2, 2},
       {"the program selecting one row", true, {{'a'}, {'o', 6}}, {6}, 6, 6, 6},
       {"the program selecting none", true, {{'c', 2}, {'o', -1}}, {}, -1, -1, -1},
       {"single mode: shift+click selects one", false, {{'c', 3}, {'c', 6, S}}, {6}, 6, 6, 6},
@@ -120,7 +102,7 @@ TEST(OwnerListSelection, FollowsTheClickAndKeyRules) {
     COwnerListSelection s;
     s.SetMultiple(c.multiple);
     s.SetCount(10);
-    for (const SelectionStep& step : c.steps) Run(s, step);
+    for (const SelectionStep& step : c.steps) ApplyStep(s, step);
     EXPECT_EQ(s.GetSelectedRows(), c.selected) << c.name;
     EXPECT_EQ(s.GetSelectedCount(), static_cast<int>(c.selected.size())) << c.name;
     EXPECT_EQ(s.GetFocus(), c.focus) << c.name;

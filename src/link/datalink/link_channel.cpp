@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "platform/trim.h"
 
 namespace {
@@ -33,11 +34,6 @@ int FixedSize(uint8_t type) {
 }
 
 int PrefixSize(uint8_t type) { return type == 0x8B || type == 0x8C ? 2 : 4; }
-
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));

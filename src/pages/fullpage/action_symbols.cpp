@@ -4,10 +4,9 @@
 #include <limits>
 
 #include "pages/fullpage/gadget_types.h"
+#include "platform/digits.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The month (1..12) of a letter, 0 when it is none.
 int MonthOfLetter(char c) {

@@ -4,8 +4,6 @@
 
 namespace {
 
-int32_t ReadInt(CArchive& ar) { return static_cast<int32_t>(ar.ReadDword()); }
-
 // Pairs of short strings: a length byte each at least.
 constexpr size_t kMinPairBytes = 2;
 
@@ -166,16 +164,16 @@ void CGadgetProperties::SerializeProperties(CArchive& ar) {
     rect.right = static_cast<int16_t>(ar.ReadWord());
     rect.bottom = static_cast<int16_t>(ar.ReadWord());
   } else {
-    rect.left = ReadInt(ar);
-    rect.top = ReadInt(ar);
-    rect.right = ReadInt(ar);
-    rect.bottom = ReadInt(ar);
+    rect.left = ar.ReadInt();
+    rect.top = ar.ReadInt();
+    rect.right = ar.ReadInt();
+    rect.bottom = ar.ReadInt();
   }
   m_designRect = rect;
   m_name = ar.ReadString();
   m_label = ar.ReadString();
   m_value = ar.ReadString();
-  if (!oldForm) m_storedValue = ReadInt(ar);
+  if (!oldForm) m_storedValue = ar.ReadInt();
   m_clrBackground = ar.ReadDword();
   m_clrForeground = ar.ReadDword();
   m_clrLabel = ar.ReadDword();
@@ -193,13 +191,13 @@ void CGadgetProperties::SerializeProperties(CArchive& ar) {
   }
   const uint16_t fontLength = ar.ReadWord();
   m_storedFont = oldForm ? ReadGadgetFont16Block(ar, fontLength) : ReadGadgetFontBlock(ar, fontLength);
-  m_englishRows = ReadInt(ar);
-  m_chineseRows = ReadInt(ar);
-  m_zoomPercent = ReadInt(ar);
-  m_zoomed = ReadInt(ar);
-  m_cellWidth = ReadInt(ar);
-  m_cellRow = ReadInt(ar);
-  m_cellColumn = ReadInt(ar);
+  m_englishRows = ar.ReadInt();
+  m_chineseRows = ar.ReadInt();
+  m_zoomPercent = ar.ReadInt();
+  m_zoomed = ar.ReadInt();
+  m_cellWidth = ar.ReadInt();
+  m_cellRow = ar.ReadInt();
+  m_cellColumn = ar.ReadInt();
   ar.Read(reserved.data(), reserved.size());
   m_workingFont = m_storedFont;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/digits.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -25,15 +26,11 @@ void ApplyTriple(CGadgetObj& object, const ColorTriple CAppSettings::*member) {
   object.m_clrLabel = triple[2];
 }
 
-int32_t ReadInt(CArchive& ar) { return static_cast<int32_t>(ar.ReadDword()); }
-
 void CopyBaseOwn(const CGadgetObj& from, CGadgetObj& to) {
   from.CopyAttributesTo(to);
   to.m_name = from.m_name;
   to.m_label = from.m_label;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -108,12 +105,12 @@ void CGadgetSymbolObj::Serialize(CArchive& ar) {
     return;
   }
   ar.Read(m_reserved.data(), m_reserved.size());
-  m_autoFutureSymbol = ReadInt(ar);
-  m_autoRun = ReadInt(ar);
-  m_hideSymbol = ReadInt(ar);
-  m_repeat = ReadInt(ar);
-  m_inputType = ReadInt(ar);
-  m_autoPage = ReadInt(ar);
+  m_autoFutureSymbol = ar.ReadInt();
+  m_autoRun = ar.ReadInt();
+  m_hideSymbol = ar.ReadInt();
+  m_repeat = ar.ReadInt();
+  m_inputType = ar.ReadInt();
+  m_autoPage = ar.ReadInt();
   m_actionMask = ar.ReadString();
   m_actionSymbol = ar.ReadString();
   m_masterSymbol = ar.ReadString();
@@ -285,11 +282,11 @@ void CGadgetItemObj::Serialize(CArchive& ar) {
     ar.WriteInt(m_historyCount);
     return;
   }
-  m_multiLine = ReadInt(ar);
+  m_multiLine = ar.ReadInt();
   m_controlSymbol = ar.ReadString();
-  m_align = ReadInt(ar);
+  m_align = ar.ReadInt();
   m_itemCode = ar.ReadString();
-  SetItemType(ReadInt(ar));
+  SetItemType(ar.ReadInt());
   // An older code of the arrow item.
   if (GadgetEqualNoCase(m_itemCode, "L208")) m_itemCode = "L254";
   m_text.clear();
@@ -298,9 +295,9 @@ void CGadgetItemObj::Serialize(CArchive& ar) {
   m_clrFlashText = 255;
   m_historyOffset = 30;
   if (ar.ReadGuidTag(kItemHistoryTag)) {
-    m_requestHistory = ReadInt(ar);
+    m_requestHistory = ar.ReadInt();
     m_historySymbol = ar.ReadString();
-    m_historyCount = ReadInt(ar);
+    m_historyCount = ar.ReadInt();
   }
 }
 

@@ -9,12 +9,12 @@
 #include "history/series/price_series.h"
 #include "platform/format.h"
 #include "platform/trim.h"
+#include "store/fields/field_ids.h"
 
 namespace {
 
 constexpr uint16_t kFieldBidPrice = 129;
 constexpr uint16_t kFieldLastPrice = 133;
-constexpr uint16_t kFieldCumVolume = 147;
 // Markets whose sheet offers up to 20 days; the others 5.
 constexpr int kLongHistoryMarkets[] = {10, 16};
 // Per-tick history blocks come in these sizes while more of the range is left.

@@ -21,24 +21,24 @@ struct FilterText {
   const char* groups[2];
 };
 
-constexpr uint32_t kBlack = 0;
+constexpr uint32_t kWarrantTextBlack = 0;
 constexpr uint32_t kCallRed = 136;         // RGB(136, 0, 0)
 constexpr uint32_t kPutBlue = 255u << 16;  // RGB(0, 0, 255)
 
 const FilterText kFilters[kWarrantFilterCount] = {
     {{"Show All", "\xC5\xE3\xA5\xDC\xA5\xFE\xB3\xA1", "\xCF\xD4\xCA\xBE\xC8\xAB\xB2\xBF"},
      {"All", "\xA5\xFE\xB3\xA1", "\xC8\xAB\xB2\xBF"},
-     kBlack,
+     kWarrantTextBlack,
      {nullptr, nullptr}},
     {{"Show Call+Put", "\xC5\xE3\xA5\xDC\xBB\x7B\xC1\xCA+\xBB\x7B\xAA\x66",
       "\xCF\xD4\xCA\xBE\xC8\xCF\xB9\xBA+\xC8\xCF\xB9\xC1"},
      {"Call+Put", "\xBB\x7B\xC1\xCA+\xBB\x7B\xAA\x66", "\xC8\xCF\xB9\xBA+\xC8\xCF\xB9\xC1"},
-     kBlack,
+     kWarrantTextBlack,
      {kGroupWarrantsCall, kGroupWarrantsPut}},
     {{"Show Bull+Bear", "\xC5\xE3\xA5\xDC\xA4\xFB\xC3\xD2+\xBA\xB5\xC3\xD2",
       "\xCF\xD4\xCA\xBE\xC5\xA3\xD6\xA4+\xD0\xDC\xD6\xA4"},
      {"Bull+Bear", "\xA4\xFB\xC3\xD2+\xBA\xB5\xC3\xD2", "\xC5\xA3\xD6\xA4+\xD0\xDC\xD6\xA4"},
-     kBlack,
+     kWarrantTextBlack,
      {kGroupBullCall, kGroupBearPut}},
     {{"Show Call+Bull", "\xC5\xE3\xA5\xDC\xBB\x7B\xC1\xCA+\xA4\xFB\xC3\xD2",
       "\xCF\xD4\xCA\xBE\xC8\xCF\xB9\xBA+\xC5\xA3\xD6\xA4"},
@@ -162,7 +162,7 @@ std::string WarrantFilterLabel(int filter, int language) {
 }
 
 uint32_t WarrantFilterLabelColor(int filter) {
-  return filter >= 0 && filter < kWarrantFilterCount ? kFilters[filter].color : kBlack;
+  return filter >= 0 && filter < kWarrantFilterCount ? kFilters[filter].color : kWarrantTextBlack;
 }
 
 std::string WarrantFilterMenuText(int filter, int language) {

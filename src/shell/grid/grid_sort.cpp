@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimSpacesAndTabs(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
@@ -85,7 +85,7 @@ struct Column {
 }  // namespace
 
 std::optional<int64_t> ParseGridDate(std::string_view text) {
-  const std::string_view s = Trim(text);
+  const std::string_view s = TrimSpacesAndTabs(text);
   if (s.empty()) return std::nullopt;
   int64_t seconds = 0;
   if (ReadTime(s, 0, seconds)) return seconds;
@@ -123,7 +123,7 @@ std::optional<int64_t> ParseGridDate(std::string_view text) {
 }
 
 bool IsGridDigitString(std::string_view text) {
-  const std::string_view s = Trim(text);
+  const std::string_view s = TrimSpacesAndTabs(text);
   bool digit = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const char ch = s[i];
@@ -158,7 +158,7 @@ EGridSortType DetectTypeOf(const Keys& keys, Get get) {
   bool dates = true, digits = true, any = false;
   for (const auto& entry : keys) {
     const std::string_view k = get(entry);
-    if (Trim(k).empty()) continue;
+    if (TrimSpacesAndTabs(k).empty()) continue;
     any = true;
     if (dates && !ParseGridDate(k)) dates = false;
     if (digits && !IsGridDigitString(k)) digits = false;
@@ -197,7 +197,7 @@ std::vector<int> GridSortOrder(const std::vector<std::vector<std::string_view>>&
     if (col.type == EGridSortType::Date) col.moments.assign(rows, 0);
     for (size_t r = 0; r < rows; ++r) {
       const std::string_view key = KeyAt(keys, static_cast<int>(r), k);
-      const bool empty = Trim(key).empty();
+      const bool empty = TrimSpacesAndTabs(key).empty();
       if (col.type == EGridSortType::Numeric) {
         // The numeric type counts an empty key as 0; the automatic type
         // keeps empty rows at the bottom.

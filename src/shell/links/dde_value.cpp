@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/trim.h"
+
 namespace {
 
 // A number of one or two digits from 1 to 10, else 0.
@@ -14,18 +16,6 @@ int ReadSmallNumber(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 10) return 0;
   return n;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 std::string_view CutPart(std::string_view v, int p, int c) {
@@ -58,11 +48,11 @@ std::string FormatDdeValue(std::string_view item, std::string_view value) {
   int p = 1;
   int c = 1;
   if (at != std::string_view::npos) {
-    const std::string_view spec = item.substr(at + 1);
-    const size_t colon = spec.find(':');
+    const std::string_view partCount = item.substr(at + 1);
+    const size_t colon = partCount.find(':');
     if (colon != std::string_view::npos) {
-      p = std::max(ReadSmallNumber(spec.substr(0, colon)), 1);
-      c = ReadSmallNumber(spec.substr(colon + 1));
+      p = std::max(ReadSmallNumber(partCount.substr(0, colon)), 1);
+      c = ReadSmallNumber(partCount.substr(colon + 1));
     }
   }
   std::string_view text = c > 1 ? CutPart(value, p, c) : value;

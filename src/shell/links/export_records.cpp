@@ -1,5 +1,7 @@
 #include "shell/links/export_records.h"
 
+#include "platform/little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,14 +9,6 @@
 
 namespace {
 
-uint32_t ReadU32(std::string_view d, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(d[at + static_cast<size_t>(i)]);
-  return v;
-}
-uint16_t ReadU16(std::string_view d, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8));
-}
 // A NUL-padded field: the bytes before the first NUL, never past the field.
 std::string ReadPadded(std::string_view d, size_t at, size_t size) {
   const std::string_view field = d.substr(at, size);
@@ -34,8 +28,7 @@ void PutDouble(std::string& out, size_t at, double v) {
 }
 // A SYSTEMTIME: year, month, day of week, day, hour, minute, second, ms.
 CTimeKey ReadSystemTime(std::string_view d, size_t at) {
-  return CTimeKey(ReadU16(d, at), ReadU16(d, at + 2), ReadU16(d, at + 6), ReadU16(d, at + 8), ReadU16(d, at + 10),
-                  ReadU16(d, at + 12));
+  return CTimeKey(Le16(d, at), Le16(d, at + 2), Le16(d, at + 6), Le16(d, at + 8), Le16(d, at + 10), Le16(d, at + 12));
 }
 
 struct ItemType {
@@ -49,19 +42,19 @@ constexpr ItemType kItemTypes[] = {{161, "Time"}, {133, "L.Trade"}, {154, "O.Pri
 
 bool ExportItemRequest::Parse(std::string_view data, ExportItemRequest& out) {
   if (data.size() != export_records::kItemRequestSize) return false;
-  out.clientWindow = ReadU32(data, 0);
-  out.tag = ReadU32(data, 4);
-  out.itemType = static_cast<int32_t>(ReadU32(data, 8));
+  out.clientWindow = Le32(data, 0);
+  out.tag = Le32(data, 4);
+  out.itemType = static_cast<int32_t>(Le32(data, 8));
   out.symbol = ReadPadded(data, 12, export_records::kSymbolFieldSize);
   return true;
 }
 
 bool ExportHistoryRequest::Parse(std::string_view data, ExportHistoryRequest& out) {
   if (data.size() != export_records::kHistoryRequestSize) return false;
-  out.clientWindow = ReadU32(data, 0);
-  out.tag = ReadU32(data, 4);
+  out.clientWindow = Le32(data, 0);
+  out.tag = Le32(data, 4);
   out.period = data[8];
-  out.count = static_cast<int32_t>(ReadU32(data, 12));
+  out.count = static_cast<int32_t>(Le32(data, 12));
   out.start = ReadSystemTime(data, 16);
   out.end = ReadSystemTime(data, 32);
   out.symbol = ReadPadded(data, 48, export_records::kSymbolFieldSize);

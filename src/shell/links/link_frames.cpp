@@ -1,12 +1,8 @@
 #include "shell/links/link_frames.h"
 
-namespace {
+#include "platform/little_endian.h"
 
-uint32_t ReadU32(std::string_view d, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(d[at + static_cast<size_t>(i)]);
-  return v;
-}
+namespace {
 
 // Drops the consumed front once it is large, so the buffer stays bounded.
 void Compact(std::string& buffer, size_t& read) {
@@ -23,13 +19,13 @@ CExportFrameReader::Result CExportFrameReader::Next(CExportFrame& out) {
   Compact(m_buffer, m_read);
   const std::string_view rest = std::string_view(m_buffer).substr(m_read);
   if (rest.size() < 8) return Result::kNeedMore;
-  const uint32_t size = ReadU32(rest, 4);
+  const uint32_t size = Le32(rest, 4);
   if (size > kMaxFrameData) {
     m_broken = true;
     return Result::kBroken;
   }
   if (rest.size() < 8 + size) return Result::kNeedMore;
-  out.code = ReadU32(rest, 0);
+  out.code = Le32(rest, 0);
   out.data.assign(rest.substr(8, size));
   m_read += 8 + size;
   return Result::kFrame;

@@ -26,21 +26,21 @@ constexpr CField kFields[] = {
     {CMinderEditDlg::kIdMaxAsk, minder::kIdsLimitMaxAsk}, {CMinderEditDlg::kIdMinAsk, minder::kIdsLimitMinAsk},
 };
 
-QString Text(int id) { return UiText(minder::MinderText(id)); }
-
 }  // namespace
+
+QString MinderUiText(int id) { return UiText(minder::MinderText(id)); }
 
 CMinderEditDlg::CMinderEditDlg(QWidget* parent) : QDialog(parent) {
   minder::RegisterMinderStrings();
   setObjectName(QStringLiteral("minderEditDlg"));
-  setWindowTitle(Text(minder::kIdsLimitMinder));
+  setWindowTitle(MinderUiText(minder::kIdsLimitMinder));
   auto* grid = new QGridLayout;
   int row = 0;
   for (const CField& field : kFields) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("edit%1").arg(field.id));
     m_edits[field.id] = edit;
-    auto* label = new QLabel(Text(field.caption), this);
+    auto* label = new QLabel(MinderUiText(field.caption), this);
     label->setBuddy(edit);
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
@@ -49,12 +49,12 @@ CMinderEditDlg::CMinderEditDlg(QWidget* parent) : QDialog(parent) {
   m_remark = new QPlainTextEdit(this);
   m_remark->setObjectName(QStringLiteral("edit%1").arg(int{kIdRemark}));
   m_remark->setFixedHeight(60);
-  grid->addWidget(new QLabel(Text(minder::kIdsRemark), this), row, 0, Qt::AlignTop);
+  grid->addWidget(new QLabel(MinderUiText(minder::kIdsRemark), this), row, 0, Qt::AlignTop);
   grid->addWidget(m_remark, row, 1);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(Text(minder::kIdsOk));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Text(minder::kIdsCancel));
+  buttons->button(QDialogButtonBox::Ok)->setText(MinderUiText(minder::kIdsOk));
+  buttons->button(QDialogButtonBox::Cancel)->setText(MinderUiText(minder::kIdsCancel));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,9 @@
 #include <map>
 #include <string>
 
+// A minder text in the interface language, for the page's windows.
+QString MinderUiText(int id);
+
 class QLineEdit;
 class QPlainTextEdit;
 

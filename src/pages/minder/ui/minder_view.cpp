@@ -64,8 +64,6 @@ bool SameSymbol(const std::string& a, const std::string& b) {
          });
 }
 
-QString Text(int id) { return UiText(MinderText(id)); }
-
 // A limit as its cell and the edit dialog show it: every digit kept (a
 // short "%g" form would round 1234567 to 1.23457e+06 and lose it on OK).
 std::string LimitText(double limit) { return limit < 0 ? std::string() : FormatLimit(limit); }
@@ -197,11 +195,11 @@ CCorvantiViewMinder::CCorvantiViewMinder(QWidget* parent) : CCorvantiView(parent
   m_deleteButton = new CIconButton(this);
   m_deleteButton->setObjectName(QStringLiteral("button1701"));
   m_deleteButton->SetIconById(kIconDelete);
-  m_deleteButton->SetTipText(Text(kIdsDeleteTip));
+  m_deleteButton->SetTipText(MinderUiText(kIdsDeleteTip));
   m_saveButton = new CIconButton(this);
   m_saveButton->setObjectName(QStringLiteral("button1700"));
   m_saveButton->SetIconById(kIconSave);
-  m_saveButton->SetTipText(Text(kIdsSaveToFileTip));
+  m_saveButton->SetTipText(MinderUiText(kIdsSaveToFileTip));
   connect(m_deleteButton, &QPushButton::clicked, this, &CCorvantiViewMinder::DeleteSelectedHits);
   connect(m_saveButton, &QPushButton::clicked, this, &CCorvantiViewMinder::SaveHitListToFile);
 
@@ -235,8 +233,8 @@ bool CCorvantiViewMinder::IsLoggedIn() const {
 void CCorvantiViewMinder::SetCaptions() {
   CGridCore& core = m_grid->Core();
   for (int col = 1; col <= kLastColumn; ++col) core.SetValue(0, col, MinderText(ColumnCaptionId(col)));
-  if (m_soundBox) m_soundBox->setText(Text(kIdsSoundAlarm));
-  if (m_popupBox) m_popupBox->setText(Text(kIdsPopupMinder));
+  if (m_soundBox) m_soundBox->setText(MinderUiText(kIdsSoundAlarm));
+  if (m_popupBox) m_popupBox->setText(MinderUiText(kIdsPopupMinder));
 }
 
 // ---------------------------------------------------------------- layout
@@ -302,7 +300,7 @@ bool CCorvantiViewMinder::eventFilter(QObject* watched, QEvent* event) {
 void CCorvantiViewMinder::ShowMinderMenu(const QPoint& globalPos) {
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("minderMenu"));
-  menu.addAction(Text(kIdsDelete))->setData(int{kCmdRemoveMinder});
+  menu.addAction(MinderUiText(kIdsDelete))->setData(int{kCmdRemoveMinder});
   menu.addSeparator();
   QMenu* split = AddSplitWindowMenu(menu);
   split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
@@ -784,7 +782,7 @@ void CCorvantiViewMinder::OnPrint(QPainter& painter, const QRect& pageRect, int 
   const int left = rect.left();
   const int top = rect.top();
   for (int col = 1; col <= kLastColumn; ++col)
-    painter.drawText(left + col * w - w / 2, top + h, Text(ColumnCaptionId(col)));
+    painter.drawText(left + col * w - w / 2, top + h, MinderUiText(ColumnCaptionId(col)));
   painter.drawLine(left, top + 3 * h, rect.right(), top + 3 * h);
   int y = top + 4 * h;
   const CPrintPage& plan = m_print->pages[static_cast<size_t>(page - 1)];

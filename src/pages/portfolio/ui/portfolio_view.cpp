@@ -20,8 +20,8 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/view/page_file.h"
 #include "shell/ui/view/view_hooks.h"
+#include "shell/view/page_file.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
 
@@ -623,7 +623,7 @@ void CCorvantiViewPortfolio::GetCaption() {
   // The document's title names the workspace and the page, as the print
   // header shows it.
   CCorvantiDoc* document = GetDocument();
-  const CCorvantiFrame* frame = FrameAbove(this);
+  const CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
   if (document == nullptr || frame == nullptr) return;
   const std::string name = PageFileTitle(GetFilePath());
   document->SetTitle(frame->GetWorkspacePath() + "\\" + (name.empty() ? std::string("Portfolio") : name));
