@@ -88,11 +88,11 @@ TEST_F(SearchRoadTest, SeveralSelectedSymbolsGoToOneMonitor) {
   const int h = list->OwnerRowHeight();
   // The first row clicked, the third added with Ctrl.
   const auto press = [list](QPoint at, Qt::KeyboardModifiers mods) {
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)),
-                     Qt::LeftButton, Qt::LeftButton, mods);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                     Qt::LeftButton, mods);
     QCoreApplication::sendEvent(list->viewport(), &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)),
-                   Qt::LeftButton, Qt::NoButton, mods);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                   Qt::NoButton, mods);
     QCoreApplication::sendEvent(list->viewport(), &up);
   };
   press(QPoint(10, h / 2), Qt::NoModifier);

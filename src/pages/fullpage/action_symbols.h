@@ -9,7 +9,6 @@
 
 #include "store/fields/field_set.h"  // kFuturesMonthLetters
 
-
 // A date the futures completion takes its month and year from.
 struct CFuturesDate {
   int month = 1;  // 1..12

@@ -11,8 +11,7 @@ const CGuid kPageItemsTag =
 const CGuid kPageFlagsTag =
     CGuid::FromFields(0xFAB8E2B2, 0x147C, 0x4FF1, {0x9F, 0xAD, 0x91, 0x5F, 0x42, 0x2C, 0x85, 0xAB});
 
-void WritePageRecord(CArchive& ar, const std::vector<const CMinderItem*>& items, int32_t soundFlag,
-                     int32_t popupFlag) {
+void WritePageRecord(CArchive& ar, const std::vector<const CMinderItem*>& items, int32_t soundFlag, int32_t popupFlag) {
   ar << kPageItemsTag << static_cast<int32_t>(items.size());
   for (const CMinderItem* item : items) const_cast<CMinderItem*>(item)->Serialize(ar);
   ar << kPageFlagsTag << soundFlag << popupFlag;
@@ -31,8 +30,8 @@ std::unique_ptr<CMinderItem> ReadItem(CArchive& ar, int32_t defaultRow) {
 
 void ReadPageRecord(CArchive& ar, CPageRecord& record) {
   if (ReadSectionTag(ar, kPageItemsTag)) {
-    const int32_t count = workspace::ReadBoundedCount(ar, kMaxPageItems, CMinderItem::kMinRecordBytes,
-                                                      "minder page: item count");
+    const int32_t count =
+        workspace::ReadBoundedCount(ar, kMaxPageItems, CMinderItem::kMinRecordBytes, "minder page: item count");
     for (int32_t i = 0; i < count; ++i) record.items.push_back(ReadItem(ar, i + 1));
   } else {
     // The older layout: one presence flag per grid row, then the items of

@@ -25,8 +25,7 @@ struct CPageRecord {
   int32_t popupFlag = 0;
 };
 
-void WritePageRecord(CArchive& ar, const std::vector<const CMinderItem*>& items, int32_t soundFlag,
-                     int32_t popupFlag);
+void WritePageRecord(CArchive& ar, const std::vector<const CMinderItem*>& items, int32_t soundFlag, int32_t popupFlag);
 
 // Reads a block into `record`; `record`'s flags stay when the block has
 // none. Items without a row get their position (the older layout: the row

@@ -36,9 +36,7 @@ class COwnerListSelection {
   // The only selected row, or none for -1; focus and anchor go there too.
   void SelectOnly(int row);
 
-  bool IsSelected(int row) const {
-    return row >= 0 && row < GetCount() && m_selected[static_cast<size_t>(row)] != 0;
-  }
+  bool IsSelected(int row) const { return row >= 0 && row < GetCount() && m_selected[static_cast<size_t>(row)] != 0; }
   int GetSelectedCount() const { return m_nSelected; }
   // The selected rows in index order.
   std::vector<int> GetSelectedRows() const;

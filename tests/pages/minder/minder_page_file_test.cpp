@@ -27,8 +27,8 @@ const std::string kUnset = Hex("000000000000F0BF");  // -1.0
 // 0005: limit high 85.5, low unset, volume 2000000, row 3, max bid 86,
 // remark "hi".
 const std::string kItem0005 = Hex("04 30303035 0000000000605540") + kUnset + Hex("00000000 80843E41") + kTagA +
-                              Hex("03000000") + kTagB + Hex("0000000000805540") + kUnset + kUnset + kUnset +
-                              kTagC + Hex("02 6869");
+                              Hex("03000000") + kTagB + Hex("0000000000805540") + kUnset + kUnset + kUnset + kTagC +
+                              Hex("02 6869");
 // 0700 in the first layout: the symbol and three limits only.
 const std::string kItem0700Old = Hex("04 30373030") + kUnset + Hex("0000000000003E40") + kUnset;
 

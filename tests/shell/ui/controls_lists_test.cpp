@@ -309,8 +309,8 @@ TEST(ControlsLists, OwnerDataListsLookLikeItemListsAndAskOnlyForShownRows) {
 void ClickWith(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(widget->mapToGlobal(at)), button, button, mods);
   QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)), button,
-                      Qt::NoButton, mods);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)), button, Qt::NoButton,
+                      mods);
   QApplication::sendEvent(widget, &release);
 }
 

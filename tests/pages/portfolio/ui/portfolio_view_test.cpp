@@ -266,9 +266,9 @@ TEST(PortfolioViewTest, AMissingSymbolGoesToAFreshConnectionLogAndARefusedOneDoe
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {1, {}},                                   // refused: marquee and status bar only
-      {2, {"Item NOSUCH is not found."}},        // not found
-      {7, {"Item NOSUCH is not available."}},    // any other fault
+      {1, {}},                                 // refused: marquee and status bar only
+      {2, {"Item NOSUCH is not found."}},      // not found
+      {7, {"Item NOSUCH is not available."}},  // any other fault
   };
   for (const Case& c : cases) {
     shell.lines.clear();
