@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/archive.h"
+#include "platform/little_endian.h"
 
 CGadgetRect CGadgetRect::Normalized() const {
   return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
@@ -45,11 +46,8 @@ void WriteGadgetFont(CArchive& ar, const LogFont& font) {
 
 namespace {
 
-int32_t Int32At(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-int16_t Int16At(const unsigned char* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
+int32_t Int32At(const unsigned char* p) { return static_cast<int32_t>(Le32(p)); }
+int16_t Int16At(const unsigned char* p) { return static_cast<int16_t>(Le16(p)); }
 void SetBytes(LogFont& font, const unsigned char* p) {
   font.lfItalic = p[0];
   font.lfUnderline = p[1];

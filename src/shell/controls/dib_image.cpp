@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/little_endian.h"
 
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 uint8_t* CDibImage::Allocate(int width, int height, int bits) {
   m_block.clear();

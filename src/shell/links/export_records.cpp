@@ -1,11 +1,10 @@
 #include "shell/links/export_records.h"
 
-#include "platform/little_endian.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "history/series/price_bar.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -13,13 +12,6 @@ namespace {
 std::string ReadPadded(std::string_view d, size_t at, size_t size) {
   const std::string_view field = d.substr(at, size);
   return std::string(field.substr(0, std::min(field.find('\0'), field.size())));
-}
-void PutU32(std::string& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void PutU16(std::string& out, size_t at, uint16_t v) {
-  out[at] = static_cast<char>(v & 0xFF);
-  out[at + 1] = static_cast<char>(v >> 8);
 }
 void PutDouble(std::string& out, size_t at, double v) {
   uint64_t bits = 0;
@@ -97,9 +89,9 @@ std::string EncodeExportText(std::string_view text) {
 std::string EncodeExportItemUpdate(uint32_t tag, int32_t updateKind, int32_t itemType, std::string_view itemKey,
                                    std::string_view value) {
   std::string out(export_records::kItemUpdateHeader + value.size(), '\0');
-  PutU32(out, 0, tag);
-  PutU32(out, 4, static_cast<uint32_t>(updateKind));
-  PutU32(out, 8, static_cast<uint32_t>(itemType));
+  PutLe32(out, 0, tag);
+  PutLe32(out, 4, static_cast<uint32_t>(updateKind));
+  PutLe32(out, 8, static_cast<uint32_t>(itemType));
   const std::string_view key = itemKey.substr(0, export_records::kSymbolFieldSize);
   std::copy(key.begin(), key.end(), out.begin() + 12);
   std::copy(value.begin(), value.end(), out.begin() + 33);
@@ -110,7 +102,7 @@ void AppendExportBar(std::string& out, const CPriceBar& bar, const CTimeKey& tim
   const size_t at = out.size();
   out.resize(at + export_records::kBarRecordSize, '\0');
   const int32_t parts[] = {time.year, time.month, time.day, time.hour, time.minute, time.second};
-  for (size_t i = 0; i < 6; ++i) PutU16(out, at + 2 * i, static_cast<uint16_t>(std::max(parts[i], 0)));
+  for (size_t i = 0; i < 6; ++i) PutLe16(out, at + 2 * i, static_cast<uint16_t>(std::max(parts[i], 0)));
   const double values[] = {bar.GetOpen(),      bar.GetHigh(),        bar.GetLow(),        bar.GetClose(),
                            bar.GetCumVolume(), bar.GetCumTurnover(), bar.GetCumInterest()};
   for (size_t i = 0; i < 7; ++i) PutDouble(out, at + 16 + 8 * i, values[i]);
@@ -119,12 +111,12 @@ void AppendExportBar(std::string& out, const CPriceBar& bar, const CTimeKey& tim
 std::string EncodeExportHistoryReply(uint32_t tag, char period, std::string_view symbolAsSent,
                                      const std::string& bars) {
   std::string out(export_records::kHistoryReplyHeader, '\0');
-  PutU32(out, 0, tag);
-  PutU32(out, 4, static_cast<uint32_t>(export_records::kBarRecordSize));
+  PutLe32(out, 0, tag);
+  PutLe32(out, 4, static_cast<uint32_t>(export_records::kBarRecordSize));
   out[8] = period;
   const std::string_view symbol = symbolAsSent.substr(0, export_records::kSymbolFieldSize);
   std::copy(symbol.begin(), symbol.end(), out.begin() + 9);
-  PutU32(out, 32, static_cast<uint32_t>(bars.size() / export_records::kBarRecordSize));
+  PutLe32(out, 32, static_cast<uint32_t>(bars.size() / export_records::kBarRecordSize));
   out += bars;
   return out;
 }
