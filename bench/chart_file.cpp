@@ -3,6 +3,9 @@
 // Raff tools and 200 comments. Goals: save under 100 ms, load under 200 ms.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "chart_bench_bars.h"
 #include "charttools/chart_tool_maker.h"
 #include "platform/archive.h"
+#include "platform/files.h"
 #include "studies/indicators/study_factory.h"
 
 namespace {
@@ -78,12 +82,36 @@ void BM_ChartFileSave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSeries * kBars);
 }
 
-void BM_ChartFileLoad(benchmark::State& state) {
-  const std::string file = Save(*MakeChart());
-  for (auto _ : state) {
+// The saved chart as a file on disk: a load reads it back as the program
+// does, whole into memory, then into a fresh view.
+class SavedChartFile {
+ public:
+  SavedChartFile()
+      : m_path(std::filesystem::temp_directory_path() / ("cv_chart_bench_" + std::to_string(::getpid()) + ".cvc")) {
+    AtomicWriteFile(m_path, Save(*MakeChart()));
+  }
+  ~SavedChartFile() {
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
+  }
+  std::unique_ptr<CCorvantiViewChart> Load() const {
     auto chart = NewView();
-    CArchive ar(file);
+    std::optional<std::string> bytes = ReadFileBounded(m_path, size_t{1} << 30);
+    if (!bytes) return chart;
+    CArchive ar(std::move(*bytes));
     chart->Serialize(ar);
+    return chart;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+void BM_ChartFileLoad(benchmark::State& state) {
+  const SavedChartFile file;
+  for (auto _ : state) {
+    auto chart = file.Load();
+    if (chart->GetSeries(0) == nullptr) state.SkipWithError("the chart did not load");
     benchmark::DoNotOptimize(chart->GetSeries(0));
     state.PauseTiming();
     chart.reset();
@@ -95,11 +123,9 @@ void BM_ChartFileLoad(benchmark::State& state) {
 // The load as a user waits for it: the studies the load leaves to the
 // first paint are computed too.
 void BM_ChartFileLoadWithStudies(benchmark::State& state) {
-  const std::string file = Save(*MakeChart());
+  const SavedChartFile file;
   for (auto _ : state) {
-    auto chart = NewView();
-    CArchive ar(file);
-    chart->Serialize(ar);
+    auto chart = file.Load();
     chart->RecalcAllStudies(true);
     benchmark::DoNotOptimize(chart->GetSeries(0));
     state.PauseTiming();

@@ -790,11 +790,13 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   int32_t blocks = 0;
   for (int n = 0; n < kChartSeriesSlots; ++n)
     if (m_series[n] && m_series[n]->GetBarCount() > 0) blocks = n + 1;
-  // The bars are nearly all of the file: room for them at once.
+  // The bars are nearly all of the file: room for them and for what follows
+  // them at once, since a regrow copies the whole file into fresh pages.
+  // Room never written costs no memory.
   size_t barBytes = 0;
   for (int n = 0; n < blocks; ++n)
     if (m_series[n]) barBytes += static_cast<size_t>(m_series[n]->GetBarCount()) * CPriceBar::kStoredBytes;
-  ar.Reserve(barBytes + 4096);
+  ar.Reserve(barBytes + barBytes / 4 + (size_t{1} << 20));
   ar.WriteInt(blocks);
   for (int n = 0; n < blocks; ++n) {
     CPriceSeries* s = m_series[n].get();

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include <sys/mman.h>
-
 #include "platform/hex_text.h"
+#include "platform/large_pages.h"
 #include "platform/textconv.h"
 
 namespace {
@@ -142,15 +141,7 @@ void CArchive::Need(size_t n, const char* what) const {
 void CArchive::Reserve(size_t bytes) {
   NeedStore("reserve");
   if (bytes <= m_data.capacity() - m_data.size()) return;
-  m_data.reserve(m_data.size() + bytes);
-  // A fresh large buffer costs a page fault per 4 KB on first write; ask
-  // for large pages over it where the system gives them (a hint only).
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  if (m_data.capacity() < 4 * kLargePage) return;
-  const auto start = reinterpret_cast<uintptr_t>(m_data.data());
-  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t end = (start + m_data.capacity()) & ~(kLargePage - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  ReserveWithLargePages(m_data, m_data.size() + bytes);
 }
 
 const uint8_t* CArchive::Peek(size_t n) const {

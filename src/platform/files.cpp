@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/large_pages.h"
 #include "platform/program_files/program_files.h"
 
 namespace fs = std::filesystem;
@@ -178,19 +179,27 @@ std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes
   // A regular file reads alike in either mode; plain blocking reads from here.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // Read straight into room for the whole file (and a byte more, to see a
+  // file that grew); it grows by doubling only when the file did.
   std::string data;
-  char buf[65536];
+  ReserveWithLargePages(data, static_cast<size_t>(st.st_size) + 1);
   while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // Here the file is at most maxBytes long, so there is room to grow.
+    if (data.size() == data.capacity())
+      data.reserve(std::min(maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes, data.size() * 2));
+    const size_t before = data.size();
+    const size_t room = data.capacity() - before;
+    data.resize(data.capacity());
+    ssize_t n = ::read(fd, data.data() + before, room);
+    data.resize(before + static_cast<size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(ReadStatus::kError, ErrnoText("read failed", errno));
     }
     if (n == 0) break;
-    if (data.size() + static_cast<size_t>(n) > maxBytes) {  // grew while being read
+    if (data.size() > maxBytes) {  // grew while being read
       return fail(ReadStatus::kTooLarge, "grew beyond the limit while being read");
     }
-    data.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   if (status) *status = ReadStatus::kOk;

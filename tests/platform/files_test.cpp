@@ -273,6 +273,29 @@ TEST(ReadBounded, StatusAndLimit) {
   EXPECT_EQ(st, ReadStatus::kError);
 }
 
+// Files past one read's worth and past the large-page threshold come back
+// byte for byte, the empty file too, and the limit holds at its edge.
+TEST(ReadBounded, LargeAndEmptyFilesWhole) {
+  TempHome home;
+  for (size_t size : {size_t{0}, size_t{65537}, size_t{9} << 20}) {
+    SCOPED_TRACE(size);
+    const fs::path p = home.Path() / ("big" + std::to_string(size));
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
+    Put(p, bytes);
+    ReadStatus st;
+    const auto data = ReadFileBounded(p, size, &st);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(st, ReadStatus::kOk);
+    EXPECT_TRUE(*data == bytes);
+    if (size > 0) {
+      EXPECT_FALSE(ReadFileBounded(p, size - 1, &st));
+      EXPECT_EQ(st, ReadStatus::kTooLarge);
+    }
+    EXPECT_TRUE(ReadFileBounded(p, SIZE_MAX, &st));
+  }
+}
+
 // A named pipe in place of a reference file must not hold the program: with
 // no writer a blocking open never returns. The read runs on another thread;
 // should it block, the test opens the pipe for writing to release it, so a
