@@ -5,11 +5,13 @@
 #include "app/ui/demo_chart.h"
 #include "app/ui/demo_monitor.h"
 #include "app/ui/program.h"
+#include "platform/large_page_heap.h"
 #include "shell/ui/app.h"
 #include "shell/ui/exit_signals.h"
 #include "shell/ui/main_frame.h"
 
 int main(int argc, char** argv) {
+  RestartWithLargePageHeap(argv);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
   std::unique_ptr<CComposedProgram> program = ComposeProgram();
