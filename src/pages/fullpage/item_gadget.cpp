@@ -152,8 +152,11 @@ void CItemGadget::Draw(CGadgetDC& dc) {
   const bool editing = !IsLive();
   const std::string value = GetProperty("Value");
   dc.SetFont(MakeFont(static_cast<int>(value.size())));
-  GadgetColor text = m_updated != 0 ? m_clrUpdateText : m_clrForeground;
-  GadgetColor back = m_updated != 0 ? m_clrUpdateBack : m_clrBackground;
+  // A gadget without update colours keeps its own while updated: colour 0
+  // would show an updated value black on black.
+  const bool updated = m_updated != 0;
+  GadgetColor text = updated && HasProperty("UpDateFgColor") ? m_clrUpdateText : m_clrForeground;
+  GadgetColor back = updated && HasProperty("UpDateBgColor") ? m_clrUpdateBack : m_clrBackground;
   if (m_indicator != nullptr) {
     text = m_indicator->m_clrForeground;
     back = m_indicator->m_clrBackground;
@@ -269,7 +272,7 @@ void CItemGadget::DrawPagedList(CGadgetDC& dc, const std::string& list, const CG
   while (budget > 0 && list[budget - 1] != ',' && budget < list.size()) --budget;
   if (budget == 0) return;
   const int rows = std::max(m_rowsPerPage, 1);
-  const GadgetColor color = m_updated != 0 ? m_clrUpdateText : m_clrForeground;
+  const GadgetColor color = m_updated != 0 && HasProperty("UpDateFgColor") ? m_clrUpdateText : m_clrForeground;
 
   auto record = [&](const std::string& row, int y) {
     std::string s(TrimLeft(row));

@@ -93,6 +93,16 @@ TEST(ItemGadgetTest, ColoursFollowTheUpdateFlagTheIndicatorAndEditMode) {
     ASSERT_FALSE(dc.texts.empty());
     EXPECT_EQ(dc.texts.back().color, c.text);
   }
+  // Without update colours an updated value keeps the gadget's own.
+  auto bare = PlacedItem(page, 80, 4);
+  bare->SetProperty("BackgroundColor", "65280");
+  bare->SetValue("7");
+  bare->m_updated = 1;
+  RecordingDC plain;
+  bare->Draw(plain);
+  ASSERT_FALSE(plain.fills.empty());
+  EXPECT_EQ(plain.fills.front().second, 65280u);
+
   // Edit mode: outline one pixel outside, grey placeholder and grey value.
   item->SetIndicator(nullptr);
   item->m_updated = 0;

@@ -289,7 +289,7 @@ TEST(FullPageLiveValues, ItemGadgetsShowValuesTotalsAndUpdateColours) {
   CArchive in(made.bytes);
   view.Serialize(in);
   ASSERT_EQ(view.Page().gadgets[kLayoutEnglish].size(), 6u);
-  view.resize(400, 200);
+  view.resize(600, 300);
   auto item = [&](size_t i) { return dynamic_cast<CItemGadget*>(view.Page().gadgets[kLayoutEnglish][i].get()); };
   view.OnItemUpdate(0, 0, "00005     ", 133, 0, "1,200");
   view.OnItemUpdate(1, 0, "00005     ", 133, 0, "300");
