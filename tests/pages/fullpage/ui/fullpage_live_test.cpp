@@ -52,18 +52,8 @@ class LiveScope {
   std::function<bool()> m_connected;
 };
 
-// An object page of the given objects (one layout, copied to both).
 std::string LivePageBytes(const std::function<void(CGadgetObjList&)>& fill) {
-  RegisterGadgetObjClasses();
-  CFullPage page;
-  page.texts[kLayoutEnglish] = {"Live", "HK", "Stocks"};
-  page.texts[kLayoutChinese] = {"Live", "HK", "Stocks"};
-  for (int layout : {kLayoutEnglish, kLayoutChinese}) fill(page.objects[layout]);
-  CArchive ar;
-  ar.WriteWord(kObjectPageKind);
-  ar.WriteDword(9);
-  WriteObjectPageBody(ar, page, testsupport::SamplePageContext());
-  return ar.TakeBuffer();
+  return testsupport::ObjectPageFile("Live", fill);
 }
 
 void FuturesEntryPage(CGadgetObjList& list, bool withMaster) {
