@@ -14,6 +14,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage/ui/item_gadget_dlg.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -915,6 +916,20 @@ void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) {
 }
 
 // ---- the frame ----
+
+int CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
+  auto* item = dynamic_cast<CItemGadget*>(&gadget);
+  if (item == nullptr) return 0;
+  CItemGadgetDlg dialog(*item, this);
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  const int result = frame && frame->Hooks().runDialog ? frame->Hooks().runDialog(dialog) : dialog.exec();
+  if (result == QDialog::Accepted) {
+    dialog.ApplyTo(*item);
+    SetModified();
+    update();
+  }
+  return 1;
+}
 
 bool CCorvantiViewFullpage::OpenPageByName(const std::string& name) {
   // Names from the server are bare names in the program folder, compared

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 #include <array>
 #include <filesystem>
@@ -161,6 +162,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool IsCoveredByView(const CGadgetObj&) const override { return false; }
   std::string GetBrokerName(int number) const override;
   bool ShowsBrokerNames() const override { return m_page->showBrokerCurrent != 0; }
+  int EditGadgetProperties(CGadgetProperties& gadget) override;
   void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
   CGadgetRect GetClientRect() const override;
   bool GetFrameClientRect(CGadgetRect& out) const override;
@@ -181,6 +183,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
@@ -195,7 +198,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void UnsubscribePage();
   // The symbol entry worked out `action`: the page's symbols follow it.
   void TakeEntrySymbol(const std::string& action);
-  void DrawObjectPage(QPainter& painter, const QRect& clip);
+  // `parts`, when given, are the pieces of `clip` that need drawing.
+  void DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts = QRegion());
   CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
   CWindowGadgetList& CurrentGadgets() { return m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish]; }
@@ -214,6 +218,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
   QImage m_picture;
+  // The part of the window being painted (empty outside a paint event).
+  QRegion m_paintRegion;
 
   // ---- live data ----
   void ApplyLiveValue(const CLiveValue& value);
