@@ -28,7 +28,6 @@
 namespace {
 
 constexpr uint16_t kTransactionsTag = 9876;
-constexpr uint16_t kQueueTag = 48879;
 constexpr uint16_t kOddLotTag = 3243;
 constexpr uint16_t kAuctionTag = 3258;
 constexpr uint16_t kHistoryTag2 = 2;
@@ -94,9 +93,8 @@ void CCorvantiViewFullpage::HandleItemValue(uint16_t tag1, uint16_t tag2, const 
   // The odd-lot and auction dialogs take their own tags; the page has
   // neither dialog, so their values stop here.
   if ((tag1 == kOddLotTag && tag2 == kOddLotTag) || (tag1 == kAuctionTag && tag2 == kAuctionTag)) return;
-  // The queue page of the intraday sheet: without the sheet the value goes
-  // on as an ordinary value for a position no gadget has.
-  (void)kQueueTag;
+  // Values for the intraday sheet's queue page (tag 48879) go on as ordinary
+  // values for a position no gadget has: the page shows no sheet.
   const CLiveValue live{tag1, tag2, key, fieldId, kind, value};
   if (!m_updates.Admit(live)) return;
   ApplyLiveValue(live);
@@ -339,7 +337,6 @@ void CCorvantiViewFullpage::RacingHighlights() {
       if (kind != 5) continue;
       const auto it = m_racingValues.find(static_cast<int>(i));
       if (it != m_racingValues.end() && it->second > m_racingThreshold && static_cast<int>(i) == m_racingBestIndex) {
-        item->SetIntProperty("UpDateBgColor", 0xFF0000);
         item->SetProperty("UpDateBgColor", "16711680");
         item->m_updated = 1;
         PaintGadgetNow(*item);
@@ -830,13 +827,13 @@ void CCorvantiViewFullpage::ClearSymbolGadget(CSymbolGadget& symbol) {
   if (!IsConnected()) return;
   const std::string padded = PadSymbol(symbol.GetProperty("ActionSymbol"), true);
   const std::string name = symbol.GetProperty("Name");
-  symbol.m_waitingForMaster = 1;
   auto& list = CurrentGadgets();
   for (size_t i = 0; i < list.size(); ++i) {
     CGadgetProperties& gadget = *list[i];
     if (auto* slave = dynamic_cast<CSymbolGadget*>(&gadget); slave && slave != &symbol &&
                                                              !gadget.GetProperty("MasterSymbol").empty() &&
                                                              gadget.GetProperty("MasterSymbol") == name) {
+      slave->m_waitingForMaster = 1;
       ClearSymbolGadget(*slave);
     } else if (gadget.GetKind() == kWindowGadgetItem && gadget.GetProperty("ControllingSymbol") == name) {
       UnsubscribeItemCode(gadget.GetProperty("UnifiedType"), i, padded);
@@ -844,7 +841,6 @@ void CCorvantiViewFullpage::ClearSymbolGadget(CSymbolGadget& symbol) {
       PaintGadgetNow(gadget);
     }
   }
-  symbol.m_waitingForMaster = 0;
 }
 
 // ---- history lists ----
@@ -891,7 +887,8 @@ void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) {
   bool moved = false;
   std::vector<std::pair<std::string, std::string>> shown;
   for (const auto& [key, list] : m_valueHistory.Lists()) {
-    if (!list || CValueHistory::PageNumberOf(key) != pageNumber) continue;
+    // Racing window-gadget pages page the lists of the race shown only.
+    if (!list || (!m_page->IsObjectPage() && CValueHistory::PageNumberOf(key) != pageNumber)) continue;
     const int index = CValueHistory::IndexOf(key);
     if (!m_page->IsObjectPage()) {
       if (!moved) moved = StepHistoryOffset(m_historyOffset, list->size(), pageUp);

@@ -225,6 +225,28 @@ TEST(FullPageLiveValues, ObjectValuesShowLabelSumsAndThrottle) {
   EXPECT_EQ(view.GetObjectAt(0)->GetText(), "1");
 }
 
+TEST(FullPageLiveValues, PageUpAndDownStepAnItemThroughItsHistoryList) {
+  LiveScope live;
+  CCorvantiViewFullpage view;
+  ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes([](CGadgetObjList& list) {
+                                         FuturesEntryPage(list, false);
+                                         auto* item = dynamic_cast<CGadgetItemObj*>(list.back().get());
+                                         item->m_requestHistory = 1;
+                                         item->m_historyCount = 3;
+                                       }),
+                                       "history.fpg", ""));
+  auto* item = dynamic_cast<CGadgetItemObj*>(view.GetObjectAt(1));
+  ASSERT_NE(item, nullptr);
+  item->m_historyOffset = 0;  // as a history reply leaves it
+  view.ValueHistory().Fill(CValueHistory::KeyOf("JC01D0101", 1), {1.0, 2.0, 3.0}, 3);
+  const std::vector<std::pair<bool, const char*>> presses = {
+      {true, "       2.0"}, {true, "       1.0"}, {true, "       1.0"}, {false, "       2.0"}, {false, "       3.0"}};
+  for (const auto& [up, shown] : presses) {
+    view.PageHistoryLists(up);
+    EXPECT_EQ(item->GetText(), shown) << (up ? "up" : "down");
+  }
+}
+
 // A window-gadget page of item gadgets: computed totals, colour
 // indicators and the drawing of the four ways an item shows its value.
 class ItemGadgetPage {
