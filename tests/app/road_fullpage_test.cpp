@@ -2,7 +2,9 @@
 // tab; a page the server's "UpdatePagelist.txt" lists as newer is asked for
 // again and the server's copy replaces the program folder's; the page
 // comes back from the saved workspace; a code typed into the quick bar
-// goes to the page's symbol entry.
+// goes to the page's symbol entry; an object page shows the server's prices
+// and follows them, a typed symbol rebinds it, a race page follows the
+// racing symbols.
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -11,6 +13,7 @@
 
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "platform/trim.h"
 #include "road_fixture.h"
 #include "support/fullpage_sample.h"
 
@@ -91,6 +94,92 @@ TEST_F(FullPageRoadTest, TheQuickBarsSymbolGoesToThePageAndTheWorkspaceKeepsIt) 
   // The workspace holds the page as it was shown, whatever the file became.
   EXPECT_EQ(restored->Page().objects[restored->CurrentLayout()].size(), 40u);
   EXPECT_EQ(restored->Page().texts[restored->CurrentLayout()].title.rfind("Local", 0), 0u);
+}
+
+// A page of a symbol entry and the item objects it controls.
+std::string QuotePageBytes(const std::string& symbol, const std::vector<std::string>& itemCodes) {
+  return testsupport::ObjectPageFile("Live quote", [&](CGadgetObjList& list) {
+    auto entry = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
+    entry->m_name = "Entry";
+    entry->m_actionSymbol = symbol;
+    entry->SetText(symbol);
+    entry->m_autoRun = 1;
+    list.push_back(std::move(entry));
+    int y = 40;
+    for (const std::string& code : itemCodes) {
+      auto item = std::make_unique<CGadgetItemObj>(CGadgetRect{8, y, 200, y + 20});
+      item->m_name = "Item" + code;
+      item->m_itemCode = code;
+      item->m_controlSymbol = "Entry";
+      item->m_clrBackground = 0x00000000;
+      item->m_clrForeground = 0x0000FFFF;
+      list.push_back(std::move(item));
+      y += 24;
+    }
+  });
+}
+
+class FullPageLiveRoadTest : public FullPageRoadTest {
+ protected:
+  // The server with a trades file, the program online, the page `name`
+  // opened from the program folder.
+  CCorvantiViewFullpage* OpenLivePage(const std::string& name, const std::string& bytes) {
+    trades = (home->Path() / "trades.txt").string();
+    std::ofstream(trades) << "";
+    std::ofstream(home->Path() / name, std::ios::binary) << bytes;
+    StartServer("2025-03-14T10:30:00", {"--tick-ms", "0", "--trades", trades});
+    Start(true);
+    if (!WaitOnline()) return nullptr;
+    if (!Child()->OpenPageFile(name, "")) return nullptr;
+    CCorvantiViewFullpage* page = nullptr;
+    Until([&] { return (page = ActivePage()) != nullptr; });
+    return page;
+  }
+  std::string Shown(CCorvantiViewFullpage& page, size_t i) {
+    const CGadgetObj* object = page.GetObjectAt(i);
+    return object ? object->GetText() : std::string("<none>");
+  }
+  void Trade(const std::string& line) { std::ofstream(trades, std::ios::app) << line << "\n"; }
+  std::string trades;
+};
+
+TEST_F(FullPageLiveRoadTest, AnObjectPageShowsTheServersPricesFollowsThemAndATypedSymbolRebindsIt) {
+  CCorvantiViewFullpage* page = OpenLivePage("live.fpg", QuotePageBytes("00005", {"L133"}));
+  ASSERT_NE(page, nullptr);
+  // The seed's last price of HSBC.
+  ASSERT_TRUE(Until([&] { return Shown(*page, 1) == "62.50"; }, 10000)) << Shown(*page, 1);
+  testsupport::GrabToPng(*page, "road_fullpage_live_quote");
+
+  // A trade moves the price: the page follows (at once or by its timer).
+  Trade("00005 63.10");
+  EXPECT_TRUE(Until([&] { return Shown(*page, 1) == "63.10"; }, 10000)) << Shown(*page, 1);
+
+  // A symbol typed into the quick bar rebinds the page's items: the seed's
+  // price of 00700, then its trades; HSBC's trades no longer reach it.
+  TypeIntoSymbolBox(QStringLiteral("00700"));
+  ASSERT_TRUE(Until([&] { return Shown(*page, 1) == "380.0"; }, 10000)) << Shown(*page, 1);
+  auto* entry = dynamic_cast<CGadgetSymbolObj*>(page->GetObjectAt(0));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(Trim(entry->m_actionSymbol), "00700");
+  Trade("00005 64.00");
+  Trade("00700 388.2");
+  EXPECT_TRUE(Until([&] { return Shown(*page, 1) == "388.2"; }, 10000)) << Shown(*page, 1);
+  Until([] { return false; }, 1500);
+  EXPECT_EQ(Shown(*page, 1), "388.2");
+}
+
+TEST_F(FullPageLiveRoadTest, ARacePageFollowsTheRacingSymbols) {
+  // A racing page: the entry takes a race's head symbol, the item shows the
+  // win odds of horse 1 (the race block's record 568).
+  CCorvantiViewFullpage* page = OpenLivePage("hkjcdouble.fpg", QuotePageBytes("R1A", {"+568"}));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Page().racingKind, 1);
+  // Win odds 2.0 + ((5 r + 3 h) % 17) x 0.5: race 1 horse 1 is 6.0.
+  ASSERT_TRUE(Until([&] { return Trim(Shown(*page, 1)) == "6.0"; }, 10000)) << Shown(*page, 1);
+  TypeIntoSymbolBox(QStringLiteral("R2A"));
+  // Race 2, horse 1: 8.5.
+  EXPECT_TRUE(Until([&] { return Trim(Shown(*page, 1)) == "8.5"; }, 10000)) << Shown(*page, 1);
+  testsupport::GrabToPng(*page, "road_fullpage_race");
 }
 
 }  // namespace CV_TEST_NS

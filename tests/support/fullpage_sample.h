@@ -73,4 +73,19 @@ inline std::string SamplePageFile(int perLayout, const std::string& title = "Quo
   return ar.TakeBuffer();
 }
 
+// An object page file of the objects `fill` makes for each layout.
+template <typename Fill>
+std::string ObjectPageFile(const std::string& title, Fill fill) {
+  RegisterGadgetObjClasses();
+  CFullPage page;
+  page.texts[kLayoutEnglish] = {title, "HK", "Stocks"};
+  page.texts[kLayoutChinese] = {title, "HK", "Stocks"};
+  for (int layout : {kLayoutEnglish, kLayoutChinese}) fill(page.objects[layout]);
+  CArchive ar;
+  ar.WriteWord(kObjectPageKind);
+  ar.WriteDword(9);
+  WriteObjectPageBody(ar, page, SamplePageContext());
+  return ar.TakeBuffer();
+}
+
 }  // namespace testsupport

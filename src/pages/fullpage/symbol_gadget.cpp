@@ -1,5 +1,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 
+#include "pages/fullpage/item_gadget.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -287,6 +289,7 @@ std::unique_ptr<CGadgetProperties> CreateWindowGadget(int kind) {
   switch (kind) {
     case kWindowGadgetSymbol: return std::make_unique<CSymbolGadget>();
     case kWindowGadgetColor: return std::make_unique<CColorGadget>();
+    case kWindowGadgetItem: return std::make_unique<CItemGadget>();
     default: return nullptr;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -226,7 +227,7 @@ QImage CCorvantiViewFullpage::RenderPage() {
   return image;
 }
 
-void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip) {
+void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts) {
   const CGadgetSize size = GetPageSize();
   const int layout = CurrentLayout();
   painter.fillRect(clip, CQtGadgetDC::ToQColor(kSilver));
@@ -245,10 +246,18 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip)
     painter.drawPolyline(frame, 5);
   }
   CQtGadgetDC dc(painter, m_nLanguage);
+  // Only what meets the part being painted is drawn (outlines reach a
+  // pixel or two outside a rectangle).
+  const auto meets = [&clip, &parts](const CGadgetRect& r) {
+    const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).adjusted(-3, -3, 3, 3);
+    return parts.isEmpty() ? area.intersects(clip) : parts.intersects(area);
+  };
   if (m_page->IsObjectPage()) {
-    for (auto& object : CurrentObjects()) object->Draw(dc);
+    for (auto& object : CurrentObjects())
+      if (meets(PageToDeviceRect(object->GetRect().Normalized()))) object->Draw(dc);
   } else {
-    for (auto& gadget : CurrentGadgets()) gadget->Draw(dc);
+    for (auto& gadget : CurrentGadgets())
+      if (meets(gadget->GetDeviceRect().Normalized())) gadget->Draw(dc);
   }
 }
 
@@ -257,14 +266,27 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
   const QRect clip = rect().adjusted(-5, -5, 5, 5);
   // The page is drawn into a picture kept between paints, then put on the
   // window at once: the many small objects do not flicker.
-  if (m_picture.size() != clip.size()) m_picture = QImage(clip.size(), QImage::Format_RGB32);
+  // A repaint of a part (one gadget's new value) redraws that part of the
+  // picture only.
+  QRegion dirty(clip);
+  if (m_picture.size() != clip.size())
+    m_picture = QImage(clip.size(), QImage::Format_RGB32);
+  else if (!m_paintRegion.isEmpty())
+    dirty = m_paintRegion & clip;
   {
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
-    DrawObjectPage(into, clip);
+    into.setClipRegion(dirty);
+    DrawObjectPage(into, dirty.boundingRect(), dirty);
   }
-  painter.drawImage(clip.topLeft(), m_picture);
+  for (const QRect& part : dirty) painter.drawImage(part.topLeft(), m_picture, part.translated(-clip.topLeft()));
   CCorvantiView::OnDraw(painter);
+}
+
+void CCorvantiViewFullpage::paintEvent(QPaintEvent* event) {
+  m_paintRegion = event->region();
+  CCorvantiView::paintEvent(event);
+  m_paintRegion = QRegion();
 }
 
 void CCorvantiViewFullpage::HideHelperWindows(int show) {
@@ -289,6 +311,10 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
 
 void CCorvantiViewFullpage::SetEditMode(bool on) {
   m_bEditMode = on;
+  if (on)
+    StopLiveTimers();
+  else if (m_bStarted)
+    StartLiveTimers();
   update();
 }
 
@@ -398,6 +424,15 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
   CCorvantiView::keyPressEvent(event);
 }
 
+void CCorvantiViewFullpage::keyReleaseEvent(QKeyEvent* event) {
+  // Page Up and Page Down step the item history lists back and forth.
+  if (!m_bEditMode && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+    PageHistoryLists(event->key() == Qt::Key_PageUp);
+    return;
+  }
+  CCorvantiView::keyReleaseEvent(event);
+}
+
 // ---- symbol entry ----
 
 CGadgetSymbolObj* CCorvantiViewFullpage::FindSymbolObject() {
@@ -471,6 +506,8 @@ std::string CCorvantiViewFullpage::ApplyObjectActionMask(CGadgetSymbolObj& objec
   const std::string action = ::ApplyActionMask(EEntryForm::kObject, entry, input, roll, nullptr, LocalDate());
   if (entry.value != object.GetText()) object.SetText(entry.value);
   object.m_actionSymbol = entry.actionSymbol;
+  object.m_autoPageTried = 0;
+  if (!roll) object.m_retries = 0;
   return action;
 }
 
@@ -622,10 +659,17 @@ bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
 void CCorvantiViewFullpage::OnOnline() {
   if (m_bEditMode || m_bStarted) return;
   m_bStarted = true;
+  ResetDeferredQueue();
+  StartLiveTimers();
+  m_bSubscribing = true;
   SubscribePage();
+  m_bSubscribing = false;
 }
 
-void CCorvantiViewFullpage::OnOffline() { m_bStarted = false; }
+void CCorvantiViewFullpage::OnOffline() {
+  m_bStarted = false;
+  StopLiveTimers();
+}
 
 void CCorvantiViewFullpage::SubscribePage() {
   if (!IsConnected()) return;
