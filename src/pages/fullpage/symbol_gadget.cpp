@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pages/fullpage/plain_gadgets.h"
 #include "platform/archive.h"
 
 namespace {
@@ -287,6 +288,11 @@ std::unique_ptr<CGadgetProperties> CreateWindowGadget(int kind) {
   switch (kind) {
     case kWindowGadgetSymbol: return std::make_unique<CSymbolGadget>();
     case kWindowGadgetColor: return std::make_unique<CColorGadget>();
+    case kWindowGadgetLine: return std::make_unique<CLineGadget>();
+    case kWindowGadgetPage: return std::make_unique<CPageGadget>();
+    case kWindowGadgetText: return std::make_unique<CTextGadget>();
+    case kWindowGadgetBox: return std::make_unique<CBoxGadget>();
+    case kWindowGadgetBitmap: return std::make_unique<CBitmapGadget>();
     default: return nullptr;
   }
 }

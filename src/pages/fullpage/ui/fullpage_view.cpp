@@ -92,7 +92,8 @@ void CCorvantiViewFullpage::Serialize(CArchive& ar) {
   InstallPage(std::move(page), {});
 }
 
-void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol) {
+void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol,
+                                        bool workOutSymbols) {
   UnsubscribePage();
   HideHelperWindows(0);
   m_pEntryObject = nullptr;
@@ -107,7 +108,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
       for (auto& gadget : list) {
         gadget->SetOwnerView(this);
         auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get());
-        if (symbol == nullptr) continue;
+        if (symbol == nullptr || !workOutSymbols) continue;
         const std::string shown = ExtractMaskedSymbol(*symbol);
         if (!shown.empty()) {
           symbol->SetValue(shown);
@@ -280,6 +281,7 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
     gadget->Place(this, gadget->GetDesignRect());
     gadget->SetReferenceRect(pageRect);
     gadget->InitProperties();
+    gadget->SetZoomPercent(m_page->zoomPercent);
     if (GetViewMode() != 0)
       gadget->ApplyZoom();
     else

@@ -62,6 +62,25 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
                     const std::string& value) override;
   void HideHelperWindows(int show) override;
+  void SetViewModeDefault() override;
+  void SetViewModeFull() override;
+  void ZoomIn() override;
+  void ZoomOut() override;
+  void IncreaseFont() override;
+  void DecreaseFont() override;
+  void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+
+  // ---- text pages and copies ----
+  // Reads the network's text form of a page ("!@#$&*FullPage" or
+  // "!@#$^*FullPage" first line): 1 when it was one and is shown, 0 when the
+  // first line is not a page header or the header is short (the shown page
+  // stays and the status bar says why).
+  int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol);
+  // This view takes a copy of the source's page through an in-memory
+  // archive; false (and said) when it could not be read back.
+  bool CopyPageFrom(CCorvantiViewFullpage& source);
+  // Window-gadget pages: the zoom the gadgets are shown at (40 to 130).
+  int GetZoomPercent() const { return m_page->zoomPercent; }
 
   // ---- pages ----
   // Reads a page file (an object page, first word 12040) into a new page
@@ -143,7 +162,13 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
-  void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol);
+  // `workOutSymbols`: the symbol gadgets' shown and action symbols are
+  // worked out again (a text page's reader did that already).
+  void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol, bool workOutSymbols = true);
+  // The gadgets at the page's zoom percent.
+  void ZoomGadgets();
+  // The page drawn for a printer: gadgets from copies in print colours.
+  void DrawPageForPrint(QPainter& painter);
   void PrepareObjectPage(const std::string& startSymbol);
   // Asks the server for a newer copy of a page file when the list says so.
   void CheckPageRevision(const std::string& fileName, bool fileFound);
