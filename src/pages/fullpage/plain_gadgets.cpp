@@ -11,18 +11,6 @@
 
 namespace {
 
-CPlainGadgetEditor& PlainGadgetEditor() {
-  static CPlainGadgetEditor editor;
-  return editor;
-}
-
-int RunPlainGadgetEditor(CGadgetProperties& gadget) {
-  const CPlainGadgetEditor& editor = PlainGadgetEditor();
-  if (!editor) return 0;
-  editor(gadget);
-  return 1;
-}
-
 // The colours and texts every kind starts with.
 void SetPlainDefaults(CGadgetProperties& gadget) {
   gadget.SetIntProperty("ForegroundColor", 0);
@@ -45,7 +33,10 @@ char PlainSystemLetter() {
 
 }  // namespace
 
-void SetPlainGadgetEditor(CPlainGadgetEditor editor) { PlainGadgetEditor() = std::move(editor); }
+int RunGadgetPropertyEditor(CGadgetProperties& gadget) {
+  CGadgetHost* owner = gadget.GetOwnerView();
+  return owner != nullptr && owner->RunGadgetDialog(gadget) ? 1 : 0;
+}
 
 // ---- line ----
 
@@ -55,7 +46,7 @@ CLineGadget::CLineGadget() {
   SetIntProperty("PenWidth", 1);
 }
 
-int CLineGadget::EditProperties() { return RunPlainGadgetEditor(*this); }
+int CLineGadget::EditProperties() { return RunGadgetPropertyEditor(*this); }
 
 void CLineGadget::InitProperties() {
   m_penStyle = static_cast<int32_t>(GetIntProperty("PenStyle"));
@@ -91,7 +82,7 @@ CPageGadget::CPageGadget() {
   SetProperty("PageNumber", "");
 }
 
-int CPageGadget::EditProperties() { return RunPlainGadgetEditor(*this); }
+int CPageGadget::EditProperties() { return RunGadgetPropertyEditor(*this); }
 
 void CPageGadget::InitProperties() {
   m_labelOffset = static_cast<int32_t>(GetIntProperty("LabelOffset"));
@@ -128,7 +119,7 @@ CTextGadget::CTextGadget() {
   SetIntProperty("ShowBorder", 1);
 }
 
-int CTextGadget::EditProperties() { return RunPlainGadgetEditor(*this); }
+int CTextGadget::EditProperties() { return RunGadgetPropertyEditor(*this); }
 
 void CTextGadget::InitProperties() { m_showBorder = static_cast<int32_t>(GetIntProperty("ShowBorder")); }
 
@@ -200,7 +191,7 @@ CBoxGadget::CBoxGadget() {
 }
 
 int CBoxGadget::EditProperties() {
-  const int shown = RunPlainGadgetEditor(*this);
+  const int shown = RunGadgetPropertyEditor(*this);
   if (shown != 0) RepaintOwner(*this);
   return shown;
 }
@@ -230,7 +221,7 @@ CBitmapGadget::CBitmapGadget() {
   SetProperty("BitmapFile", "");
 }
 
-int CBitmapGadget::EditProperties() { return RunPlainGadgetEditor(*this); }
+int CBitmapGadget::EditProperties() { return RunGadgetPropertyEditor(*this); }
 
 void CBitmapGadget::InitProperties() {
   m_labelOffset = static_cast<int32_t>(GetIntProperty("LabelOffset"));

@@ -2,10 +2,9 @@
 // its own surface: lines, page boxes, text cells, boxes and pictures. Each
 // keeps its settings as named properties and caches what it draws with;
 // InitProperties refreshes the caches. Their property dialogs belong to the
-// window layer, which installs them through SetPlainGadgetEditor.
+// window layer: the owning page runs them.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,8 +99,5 @@ class CBitmapGadget : public CGadgetProperties {
   std::vector<uint8_t> m_picture;
 };
 
-// The property dialogs of these kinds (the window layer's); unset, a kind
-// has no dialog and EditProperties returns 0. The editor returns whether the
-// user confirmed.
-using CPlainGadgetEditor = std::function<bool(CGadgetProperties& gadget)>;
-void SetPlainGadgetEditor(CPlainGadgetEditor editor);
+// The dialog of the gadget's kind, run by its page: 1 when it was shown.
+int RunGadgetPropertyEditor(CGadgetProperties& gadget);

@@ -167,6 +167,8 @@ CSymbolGadget::CSymbolGadget() {
   SetIntProperty("AutoMaxRepeat", 0);
 }
 
+int CSymbolGadget::EditProperties() { return RunGadgetPropertyEditor(*this); }
+
 void CSymbolGadget::SetProperty(const std::string& name, const std::string& text) {
   if (name == "HideSymbol") m_hide = static_cast<int32_t>(GadgetTextToLong(text));
   CGadgetProperties::SetProperty(name, text);

@@ -75,8 +75,10 @@ TEST(PlainGadgets, NewGadgetsStartWithTheirDefaults) {
   EXPECT_TRUE(page.HasProperty("PageNumber"));
   CBitmapGadget bitmap;
   EXPECT_EQ(bitmap.GetProperty("AutoResize"), "1");
-  // Without a dialog the kinds offer none.
-  SetPlainGadgetEditor({});
+  // A page that shows no dialogs (or none at all) offers none.
+  EXPECT_EQ(box.EditProperties(), 0);
+  FakePage host;
+  box.SetOwnerView(&host);
   EXPECT_EQ(box.EditProperties(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "pages/fullpage/text_page.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
+#include "pages/fullpage/ui/gadget_dialogs.h"
 #include "platform/archive.h"
 #include "store/common/run_state.h"
 
@@ -245,4 +246,21 @@ bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
   }
   InstallPage(std::move(page), {});
   return true;
+}
+
+bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) { return RunGadgetPropertyDialog(this, gadget); }
+
+bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
+  const bool shown = gadget.EditProperties() != 0;
+  update();
+  return shown;
+}
+
+void CCorvantiViewFullpage::ReportPictureErrors() {
+  if (m_page->IsObjectPage()) return;
+  for (auto& gadget : CurrentGadgets())
+    if (auto* bitmap = dynamic_cast<CBitmapGadget*>(gadget.get()); bitmap && !bitmap->GetLoadError().empty()) {
+      SetStatusText(bitmap->GetLoadError());
+      return;
+    }
 }

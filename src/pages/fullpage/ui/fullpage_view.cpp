@@ -119,6 +119,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   }
   BuildRelatedPages();
   HideHelperWindows(1);
+  ReportPictureErrors();
   update();
   if (IsConnected()) OnOnline();
 }
@@ -234,7 +235,9 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip)
   const QRect pageRect(0, 0, size.cx, size.cy);
   const GadgetColor back =
       m_page->IsObjectPage() ? m_page->backColor[layout] : m_page->pageColor[m_page->twoLayouts ? layout : 0];
-  painter.fillRect(clip & pageRect, CQtGadgetDC::ToQColor(back));
+  // Window gadgets are placed over the whole window: its background is the
+  // page's.
+  painter.fillRect(m_page->IsObjectPage() ? clip & pageRect : clip, CQtGadgetDC::ToQColor(back));
   if (m_bEditMode && m_page->showGrid && m_page->gridStep > 0) {
     QPen grid(CQtGadgetDC::ToQColor(kSilver), 1);
     grid.setDashPattern({1, 1});

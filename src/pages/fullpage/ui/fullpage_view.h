@@ -153,6 +153,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void ForwardKeyUp(int) override {}
   void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) override;
   void SetSymbolEntryGadget(CGadgetProperties* gadget) override { m_pEntryGadget = gadget; }
+  bool RunGadgetDialog(CGadgetProperties& gadget) override;
+  // Command 8050 on a window-gadget page: the gadget's own dialog; false
+  // when its kind has none.
+  bool EditGadgetProperties(CGadgetProperties& gadget);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -169,6 +173,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void ZoomGadgets();
   // The page drawn for a printer: gadgets from copies in print colours.
   void DrawPageForPrint(QPainter& painter);
+  // Pictures of bitmap gadgets that could not be read are named in the
+  // status bar.
+  void ReportPictureErrors();
   void PrepareObjectPage(const std::string& startSymbol);
   // Asks the server for a newer copy of a page file when the list says so.
   void CheckPageRevision(const std::string& fileName, bool fileFound);
