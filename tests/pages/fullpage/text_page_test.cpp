@@ -265,4 +265,25 @@ TEST(TextPage, ZoomAndFontStepsStopAtTheirEnds) {
   EXPECT_EQ(step, -5);
 }
 
+TEST(TextPage, ScrollBarsOfAZoomedPage) {
+  struct Case {
+    int pageWidth, pageHeight;
+    CGadgetScrollBars bars;
+  };
+  // A 400 x 300 window, bars 15 thick.
+  const Case cases[] = {
+      {400, 300, {}},
+      {300, 500, {true, false, 200, 0}},
+      // Taller, and narrower by less than the vertical bar: both bars.
+      {390, 500, {true, true, 215, 5}},
+      {390, 290, {}},
+      {600, 290, {true, true, 5, 215}},
+      {600, 280, {false, true, 0, 200}},
+      {900, 900, {true, true, 615, 515}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ComputeGadgetScrollBars(400, 300, c.pageWidth, c.pageHeight, 15, 15), c.bars)
+        << c.pageWidth << " x " << c.pageHeight;
+}
+
 }  // namespace CV_TEST_NS

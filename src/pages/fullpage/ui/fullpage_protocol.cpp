@@ -1,5 +1,11 @@
 // The full page's text pages, zoom and font steps, printing and copying.
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QSignalBlocker>
 
 #include <utility>
 
@@ -11,6 +17,11 @@
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
 #include "platform/archive.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/view/print_job.h"
+#include "shell/view/page_file.h"
 #include "store/common/run_state.h"
 
 namespace {
@@ -136,12 +147,59 @@ void CCorvantiViewFullpage::ZoomGadgets() {
   }
 }
 
+CGadgetPoint CCorvantiViewFullpage::GetScrollPosition() const {
+  CGadgetPoint at;
+  if (m_hBar && m_hBar->isVisible()) at.x = m_hBar->value();
+  if (m_vBar && m_vBar->isVisible()) at.y = m_vBar->value();
+  return at;
+}
+
 void CCorvantiViewFullpage::SetViewModeDefault() {
   if (m_page->IsObjectPage()) {
     update();
     return;
   }
+  if (std::exchange(m_bPlacingBars, true)) return;
+  const int b = CCorvantiView::GetFrameBorder();
+  const CGadgetSize size = GetPageSize();
+  const int pageWidth = static_cast<int>(static_cast<int64_t>(size.cx) * m_page->zoomPercent / 100);
+  const int pageHeight = static_cast<int>(static_cast<int64_t>(size.cy) * m_page->zoomPercent / 100);
+  auto makeBar = [this](QScrollBar*& bar, Qt::Orientation orientation) {
+    if (bar) return;
+    bar = new QScrollBar(orientation, this);
+    bar->hide();
+    // The window content follows the bar: the gadgets are placed again.
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      ZoomGadgets();
+      update();
+    });
+  };
+  makeBar(m_vBar, Qt::Vertical);
+  makeBar(m_hBar, Qt::Horizontal);
+  const int barWidth = m_vBar->sizeHint().width();
+  const int barHeight = m_hBar->sizeHint().height();
+  const int innerWidth = width() - 2 * b;
+  const int innerHeight = height() - 2 * b;
+  const CGadgetScrollBars bars =
+      ComputeGadgetScrollBars(innerWidth, innerHeight, pageWidth, pageHeight, barWidth, barHeight);
+  {
+    const QSignalBlocker quietV(m_vBar);
+    const QSignalBlocker quietH(m_hBar);
+    m_vBar->setRange(0, bars.verticalRange);
+    m_vBar->setPageStep(std::max(1, innerHeight));
+    m_vBar->setSingleStep(20);
+    m_hBar->setRange(0, bars.horizontalRange);
+    m_hBar->setPageStep(std::max(1, innerWidth));
+    m_hBar->setSingleStep(20);
+    m_vBar->setGeometry(width() - b - barWidth, b, barWidth,
+                        std::max(0, innerHeight - (bars.horizontal ? barHeight : 0)));
+    m_hBar->setGeometry(b, height() - b - barHeight, std::max(0, innerWidth - (bars.vertical ? barWidth : 0)),
+                        barHeight);
+    m_vBar->setVisible(bars.vertical);
+    m_hBar->setVisible(bars.horizontal);
+  }
   ZoomGadgets();
+  m_bPlacingBars = false;
   update();
 }
 
@@ -150,6 +208,8 @@ void CCorvantiViewFullpage::SetViewModeFull() {
     update();
     return;
   }
+  if (m_vBar) m_vBar->hide();
+  if (m_hBar) m_hBar->hide();
   for (auto& gadget : CurrentGadgets()) gadget->FitToView();
   m_page->zoomPercent = ZoomPercentOfPageName(m_page->pageFileName, m_nLanguage);
   update();
@@ -263,4 +323,94 @@ void CCorvantiViewFullpage::ReportPictureErrors() {
       SetStatusText(bitmap->GetLoadError());
       return;
     }
+}
+
+bool CCorvantiViewFullpage::OnViewCommand(int commandId) {
+  if (commandId == kCmdEditMode) {
+    OnCommandEditMode();
+    return true;
+  }
+  if (commandId != kCmdFilePrint) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  if (ChoosePrinter(this, printer)) PrintView(printer);
+  return true;
+}
+
+namespace {
+
+// The edit menu's entries (no embedded objects on this platform).
+struct CFullPageEditEntry {
+  int id;
+  const char* text;
+};
+constexpr CFullPageEditEntry kFullPageEditEntries[] = {
+    {57643, "&Undo\tCtrl+Z"}, {57644, "&Redo\tCtrl+Y"}, {0, nullptr},
+    {57635, "Cu&t\tCtrl+X"},  {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"},
+};
+
+}  // namespace
+
+void CCorvantiViewFullpage::OnCommandEditMode() {
+  if (!m_page->IsObjectPage() || !IsSinglePane()) {
+    SetStatusText("Only an object page alone in its tab can be edited.");
+    return;
+  }
+  m_pEntryGadget = nullptr;
+  m_bEditMode = !m_bEditMode;
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (frame) frame->ShowEditBar(m_bEditMode);
+  auto* mainWindow = qobject_cast<QMainWindow*>(window());
+  if (m_bEditMode) {
+    if (mainWindow) {
+      m_editMenu = new QMenu(QStringLiteral("&Edit"), mainWindow->menuBar());
+      for (const CFullPageEditEntry& entry : kFullPageEditEntries) {
+        if (entry.text == nullptr) {
+          m_editMenu->addSeparator();
+          continue;
+        }
+        const QStringList parts = QString::fromLatin1(entry.text).split(QLatin1Char('\t'));
+        QAction* action = m_editMenu->addAction(parts.front());
+        if (parts.size() > 1) action->setShortcut(QKeySequence(parts.back()));
+        action->setData(entry.id);
+      }
+      connect(m_editMenu, &QMenu::triggered, this, [this](QAction* action) {
+        const int id = action->data().toInt();
+        if (!OnCommand(id)) SetStatusText(UiBytes(action->text().remove(QLatin1Char('&'))) + ": not available");
+      });
+      const QList<QAction*> bar = mainWindow->menuBar()->actions();
+      mainWindow->menuBar()->insertMenu(bar.size() > 1 ? bar.at(1) : nullptr, m_editMenu);
+    }
+    OnOffline();
+    if (m_page->zoomStep != 0 || GetViewMode() == 0) {
+      m_nViewMode = 1;
+      m_page->zoomStep = 0;
+      m_page->zoomPercent = 100;
+    }
+    m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
+    if (const auto& prepare = GetHooks().prepareEditing) prepare(*this);
+  } else {
+    delete std::exchange(m_editMenu, nullptr);
+    m_nViewMode = 0;
+    SetViewModeFull();
+    if (const auto& end = GetHooks().endEditing) end(*this);
+    if (IsConnected()) OnOnline();
+  }
+  update();
+}
+
+void CCorvantiViewFullpage::GetCaption() {
+  CCorvantiDoc* document = GetDocument();
+  const CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (document == nullptr || frame == nullptr) return;
+  const std::string name = PageFileTitle(GetFilePath());
+  document->SetTitle(frame->GetWorkspacePath() + "\\" + (name.empty() ? std::string("Fullpage") : name));
+}
+
+void CCorvantiViewFullpage::resizeEvent(QResizeEvent* event) {
+  CCorvantiView::resizeEvent(event);
+  if (m_page->IsObjectPage() || !m_bGadgetWindowsMade) return;
+  if (GetViewMode() != 0)
+    SetViewModeDefault();
+  else
+    SetViewModeFull();
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QShortcut>
 
 #include <ctime>
 
@@ -54,9 +55,14 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
   setFocusPolicy(Qt::StrongFocus);
+  auto* editMode = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+E")), this);
+  editMode->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(editMode, &QShortcut::activated, this, [this] { OnCommandEditMode(); });
 }
 
 CCorvantiViewFullpage::~CCorvantiViewFullpage() {
+  // The edit menu lives in the main window's menu bar.
+  delete m_editMenu;
   UnsubscribePage();
   // The gadgets' windows are children of this widget: they go before it.
   for (auto& list : m_page->gadgets)

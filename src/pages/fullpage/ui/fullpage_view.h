@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QImage>
+#include <QMenu>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <functional>
@@ -44,6 +46,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
     // Empties and unsubscribes the gadgets an entry controls before it
     // takes a new symbol (`entry` is its position in the current list).
     std::function<void(CCorvantiViewFullpage& page, size_t entry)> clearControlled;
+    // Edit mode began on an object page: the undo history and the editing
+    // tools are made; it ended: they go.
+    std::function<void(CCorvantiViewFullpage& page)> prepareEditing;
+    std::function<void(CCorvantiViewFullpage& page)> endEditing;
   };
   static Hooks& GetHooks();
 
@@ -69,6 +75,18 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void IncreaseFont() override;
   void DecreaseFont() override;
   void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  // The document's title names the workspace and the page (the print
+  // header shows it).
+  void GetCaption() override;
+  // File > Print (57607): the page on the chosen printer.
+  bool OnViewCommand(int commandId) override;
+  static constexpr int kCmdFilePrint = 57607;
+  // Edit mode (Ctrl+Alt+E): only an object page alone in its tab; the
+  // main menu bar gets the Edit menu while it lasts.
+  static constexpr int kCmdEditMode = 11100;
+  void OnCommandEditMode();
+  // The Edit menu inserted while editing (null otherwise).
+  QMenu* GetEditMenu() const { return m_editMenu; }
 
   // ---- text pages and copies ----
   // Reads the network's text form of a page ("!@#$&*FullPage" or
@@ -81,6 +99,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool CopyPageFrom(CCorvantiViewFullpage& source);
   // Window-gadget pages: the zoom the gadgets are shown at (40 to 130).
   int GetZoomPercent() const { return m_page->zoomPercent; }
+  // A zoomed window-gadget page larger than its window scrolls with its own
+  // bars (null until first needed; hidden when not needed).
+  QScrollBar* GetPageScrollBar(bool vertical) const { return vertical ? m_vBar : m_hBar; }
 
   // ---- pages ----
   // Reads a page file (an object page, first word 12040) into a new page
@@ -143,7 +164,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool GetFrameClientRect(CGadgetRect& out) const override;
   bool IsFitted() const override { return GetViewMode() == 0; }
   int GetFrameBorder() const override { return CCorvantiView::GetFrameBorder(); }
-  CGadgetPoint GetScrollPosition() const override { return {}; }
+  CGadgetPoint GetScrollPosition() const override;
   CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
   bool IsReadingOldForm() const override { return false; }
   void InvalidateView() override { update(); }
@@ -161,6 +182,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
@@ -203,4 +225,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
   QImage m_picture;
+  QMenu* m_editMenu = nullptr;
+  QScrollBar* m_vBar = nullptr;
+  QScrollBar* m_hBar = nullptr;
+  // Zoomed display is not entered again while it lays the bars out.
+  bool m_bPlacingBars = false;
 };

@@ -10,6 +10,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <fstream>
 #include <functional>
 
@@ -91,6 +92,35 @@ TEST(FullPageTextView, ATextPageShowsItsCellsAndZoomsWithinItsSteps) {
   EXPECT_EQ(view.Page().fontStep, 5);
   for (int i = 0; i < 12; ++i) view.DecreaseFont();
   EXPECT_EQ(view.Page().fontStep, -5);
+}
+
+TEST(FullPageTextView, AZoomedPageLargerThanItsWindowScrollsItsGadgets) {
+  CCorvantiViewFullpage view;
+  view.resize(300, 200);
+  ASSERT_EQ(view.LoadTextPage(kTextPage, "quotes.fpg", {}), 1);
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.GetPageScrollBar(true) == nullptr || !view.GetPageScrollBar(true)->isVisible());
+  view.ZoomIn();  // 400 x 230 at 115 percent: larger both ways
+  QScrollBar* vertical = view.GetPageScrollBar(true);
+  QScrollBar* horizontal = view.GetPageScrollBar(false);
+  ASSERT_NE(vertical, nullptr);
+  ASSERT_NE(horizontal, nullptr);
+  EXPECT_TRUE(vertical->isVisible());
+  EXPECT_TRUE(horizontal->isVisible());
+  const int b = view.GetFrameBorder();
+  EXPECT_EQ(horizontal->maximum(), 460 - (300 - 2 * b) + vertical->sizeHint().width());
+  const CGadgetRect before = view.Page().gadgets[0][0]->GetDeviceRect();
+  vertical->setValue(20);
+  horizontal->setValue(10);
+  const CGadgetRect after = view.Page().gadgets[0][0]->GetDeviceRect();
+  EXPECT_EQ(after.top, before.top - 20);
+  EXPECT_EQ(after.left, before.left - 10);
+  GrabToPng(view, "fullpage_text_page_scrolled");
+  // Fitted again: no bars, the gadgets in the window.
+  view.SetViewMode(0);
+  EXPECT_FALSE(vertical->isVisible());
+  EXPECT_FALSE(horizontal->isVisible());
 }
 
 TEST(FullPageTextView, APrintedPageComesOutAsAPdfAndTheShownGadgetsStay) {
