@@ -200,13 +200,11 @@ void CTextPageReader::HeaderRecord(unsigned number, std::string_view line) {
 void CTextPageReader::GadgetRecord(std::string_view line, const CTextRecordFields& common) {
   const auto kind = static_cast<unsigned>(common.numbers[0]);
   unsigned row = static_cast<unsigned>(common.numbers[1]);
-  int layout = m_two ? LayoutOfLanguage(m_context.language) : kLayoutEnglish;
-  if (m_two) {
-    layout = kLayoutEnglish;
-    if (common.count >= 2 && row >= 1000) {
-      layout = kLayoutChinese;
-      row -= 1000;
-    }
+  // Two layouts: rows from 1000 on belong to the Chinese one.
+  int layout = kLayoutEnglish;
+  if (m_two && common.count >= 2 && row >= 1000) {
+    layout = kLayoutChinese;
+    row -= 1000;
   }
   CWindowGadgetList& list = m_page.gadgets[layout];
   std::unique_ptr<CGadgetProperties> gadget;

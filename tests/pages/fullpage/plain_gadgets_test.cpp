@@ -64,6 +64,27 @@ TEST(PlainGadgets, EachKindReadsItsRecordAndWritesTheSameBytes) {
   EXPECT_EQ(line.m_penWidth, 3);
 }
 
+TEST(PlainGadgets, ATextCellOfTheOldFormLosesItsBorder) {
+  FakePage host;
+  host.oldForm = true;
+  CTextGadget text;
+  text.SetOwnerView(&host);
+  CArchive in(Hex("0A00 1400 6E00 2C00"           // 16-bit design rectangle
+                  "00 05 4869686969 00"           // name, label "Hihii", value
+                  "FFFFFF00 FF000000 00000000"    // colours (no stored value)
+                  "0100 0A 53686F77426F72646572 01 31"  // ShowBorder = 1
+                  "1200 1700 0A00 0000 0000 9001 00 00 00 01 00 00 00 00"  // 16-bit font
+                  "19000000 19000000 64000000 00000000 00000000 00000000 00000000"
+                  "00000000000000000000000000000000"));
+  text.Serialize(in);
+  EXPECT_EQ(in.GetRemaining(), 0u);
+  EXPECT_EQ(text.GetDesignRect(), (CGadgetRect{10, 20, 110, 44}));
+  EXPECT_EQ(text.m_label, "Hihii");
+  EXPECT_EQ(text.GetStoredFont().lfHeight, 23);
+  EXPECT_EQ(text.GetProperty("ShowBorder"), "0");
+  text.SetOwnerView(nullptr);
+}
+
 TEST(PlainGadgets, NewGadgetsStartWithTheirDefaults) {
   CBoxGadget box;
   EXPECT_EQ(box.GetProperty("HatchStyle"), "-1");
