@@ -46,12 +46,8 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
-      {"CCorvantiViewFullpage::Hooks::onEntryRecord", H::kWaits, "the full page's record binding (full page II)"},
-      {"CCorvantiViewFullpage::Hooks::onGadgetValue", H::kWaits, "the full page's live values (full page II)"},
       {"CCorvantiViewFullpage::Hooks::prepareEditing", H::kWaits, "the full page's editing tools (full page III)"},
       {"CCorvantiViewFullpage::Hooks::endEditing", H::kWaits, "the full page's editing tools (full page III)"},
-      {"CCorvantiViewFullpage::Hooks::clearControlled", H::kWaits,
-       "the full page's clearing of item values (full page II)"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;

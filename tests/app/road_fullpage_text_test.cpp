@@ -1,5 +1,6 @@
 // The road of the network's text pages: Open File (the View bar) of a text
-// ".fpg" shows it as a window-gadget page; its tool bar buttons zoom it and
+// ".fpg" shows it as a window-gadget page with the server's last price of
+// its symbol entry's code, following the updates; its tool bar buttons zoom it and
 // step its font; Print puts it on paper (a PDF here). Ctrl+Alt+E puts an
 // object page into edit mode with the Edit menu, and takes it out again.
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class FullPageTextRoadTest : public roadtest::ProgramTest {
       "99 x Quotes\r\n"
       "2 2 3 10 0 15 Last price\r\n"
       "0 4 3 6 0 15 0 1 Code * 0005 _ 0 0 0 0\r\n"
-      "1 4 12 10 0 15 0 0 1 9 12 Code 0 0 0 0\r\n";
+      "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n";
 
   void StartWithTextPage() {
     std::ofstream(home->Path() / "textquotes.fpg", std::ios::binary) << kPage;
@@ -52,6 +53,12 @@ TEST_F(FullPageTextRoadTest, OpenFileShowsATextPageThatZoomsStepsItsFontAndPrint
   EXPECT_EQ(page->Page().texts[0].title, "Quotes");
   ASSERT_EQ(page->Page().gadgets[0].size(), 3u);
   EXPECT_EQ(page->Page().gadgets[0][0]->GetProperty("Label"), "Last price");
+  // The entry's code is asked for and its item shows the server's last
+  // price, then follows it.
+  CGadgetProperties& last = *page->Page().gadgets[0][2];
+  ASSERT_TRUE(Until([&] { return !last.GetProperty("Value").empty(); }, 20000)) << "no price";
+  const std::string first = last.GetProperty("Value");
+  EXPECT_TRUE(Until([&] { return last.GetProperty("Value") != first; }, 30000)) << "not live: " << first;
   const QImage shot(QString::fromStdString(testsupport::GrabToPng(*page, "road_fullpage_text_open")));
   ASSERT_FALSE(shot.isNull());
 

@@ -2,6 +2,7 @@
 
 #include "link/client/file_updates.h"
 #include "pages/fullpage/page_list_updates.h"
+#include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
@@ -24,6 +25,7 @@ CFullPageParts::CFullPageParts()
 CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }
 
 void InstallFullPageHooks(CFramePageHooks& pages) {
+  InstallFullPageLiveHooks(CCorvantiViewFullpage::GetHooks());
   pages.fullPageEnterSymbol = [](CCorvantiView* view, const std::string& symbol) {
     if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
   };

@@ -232,7 +232,8 @@ class CProgramParts {
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
-        m_monitorHooks(CCorvantiViewMonitor::GetHooks()) {}
+        m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
+        m_fullPageHooks(CCorvantiViewFullpage::GetHooks()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -257,6 +258,7 @@ class CProgramParts {
     GetViewHooks() = m_views;
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
+    CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -318,6 +320,7 @@ class CProgramParts {
   CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
+  CCorvantiViewFullpage::Hooks m_fullPageHooks;
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;

@@ -41,6 +41,8 @@ class CGadgetHost {
   // The broker's name for a number shown by a Broker Name item, or empty
   // when the page shows numbers (option off, unknown broker).
   virtual std::string GetBrokerName(int number) const = 0;
+  // Whether broker queues show names rather than numbers.
+  virtual bool ShowsBrokerNames() const { return false; }
   // The symbol object confirmed a code (the symbol-entered message).
   virtual void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) = 0;
 

@@ -61,6 +61,12 @@ class CGadgetSymbolObj : public CGadgetObj {
   int32_t m_fresh = 1;
   int32_t m_editing = 0;
   std::string m_lastSubmitted;
+  // Not stored: futures rolls of the code being asked for, whether the
+  // shown symbol was tried once after a not-found answer, and whether the
+  // object waits for its master's record.
+  uint16_t m_retries = 0;
+  int32_t m_autoPageTried = 0;
+  int32_t m_waitingForMaster = 0;
 };
 
 class CGadgetItemObj : public CGadgetObj {

@@ -1,5 +1,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 
+#include "pages/fullpage/item_gadget.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -295,6 +297,7 @@ std::unique_ptr<CGadgetProperties> CreateWindowGadget(int kind) {
     case kWindowGadgetText: return std::make_unique<CTextGadget>();
     case kWindowGadgetBox: return std::make_unique<CBoxGadget>();
     case kWindowGadgetBitmap: return std::make_unique<CBitmapGadget>();
+    case kWindowGadgetItem: return std::make_unique<CItemGadget>();
     default: return nullptr;
   }
 }

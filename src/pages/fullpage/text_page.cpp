@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/plain_gadgets.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "platform/format.h"
@@ -217,9 +218,7 @@ void CTextPageReader::GadgetRecord(std::string_view line, const CTextRecordField
       minimum = m_two ? 13 : 12;
       break;
     case 1:
-      gadget = CreateWindowGadget(kWindowGadgetItem);
-      // Without an item gadget of its own the record's properties are kept.
-      if (!gadget) gadget = std::make_unique<CGadgetProperties>();
+      gadget = std::make_unique<CItemGadget>();
       fields = ScanTextRecord(line, m_two ? "uhhhhhuulhhsuuuusss" : "uhhhhhuulhhsuuuu");
       minimum = 12;
       break;
@@ -296,6 +295,8 @@ void CTextPageReader::SetItem(CGadgetProperties& gadget, const CTextRecordFields
     gadget.SetIntProperty(kTail[i], static_cast<long>(static_cast<uint32_t>(f.numbers[12 + i])));
   for (int i = 16; i < f.count && i < 19; ++i) gadget.SetProperty("ColorIndicater", WithoutUnderscores(f.words[i]));
   gadget.SetIntProperty("ShowBorder", 0);
+  // The cell's width in characters is the width its value is laid out in.
+  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) item->SetDisplayWidth(static_cast<int>(f.numbers[3]));
 }
 
 void CTextPageReader::SetSymbol(CSymbolGadget& gadget, const CTextRecordFields& f, const CWindowGadgetList& list) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fake_page.h"
+#include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/page_zoom.h"
 #include "pages/fullpage/plain_gadgets.h"
 #include "pages/fullpage/symbol_gadget.h"
@@ -171,6 +172,10 @@ TEST(TextPage, TwoLayoutPageSplitsItsRecordsBetweenTheLayouts) {
   const CWindowGadgetList& english = page.gadgets[kLayoutEnglish];
   ASSERT_EQ(english.size(), 5u);
   EXPECT_EQ(english[0]->GetProperty("UnifiedType"), "H7");
+  auto* indicated = dynamic_cast<CItemGadget*>(english[0].get());
+  ASSERT_NE(indicated, nullptr);
+  EXPECT_EQ(indicated->m_colorIndicators, (std::vector<std::string>{"red", "green", "blue"}));
+  EXPECT_EQ(indicated->GetDisplayWidth(), 10);
   EXPECT_EQ(english[1]->GetProperty("UnifiedType"), "O8");
   EXPECT_EQ(english[2]->GetKind(), kWindowGadgetColor);
   EXPECT_EQ(english[2]->GetProperty("Name"), "Limit");

@@ -300,6 +300,10 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
 
 void CCorvantiViewFullpage::SetEditMode(bool on) {
   m_bEditMode = on;
+  if (on)
+    StopLiveTimers();
+  else if (m_bStarted)
+    StartLiveTimers();
   update();
 }
 
@@ -409,6 +413,15 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
   CCorvantiView::keyPressEvent(event);
 }
 
+void CCorvantiViewFullpage::keyReleaseEvent(QKeyEvent* event) {
+  // Page Up and Page Down step the item history lists back and forth.
+  if (!m_bEditMode && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+    PageHistoryLists(event->key() == Qt::Key_PageUp);
+    return;
+  }
+  CCorvantiView::keyReleaseEvent(event);
+}
+
 // ---- symbol entry ----
 
 CGadgetSymbolObj* CCorvantiViewFullpage::FindSymbolObject() {
@@ -482,6 +495,8 @@ std::string CCorvantiViewFullpage::ApplyObjectActionMask(CGadgetSymbolObj& objec
   const std::string action = ::ApplyActionMask(EEntryForm::kObject, entry, input, roll, nullptr, LocalDate());
   if (entry.value != object.GetText()) object.SetText(entry.value);
   object.m_actionSymbol = entry.actionSymbol;
+  object.m_autoPageTried = 0;
+  if (!roll) object.m_retries = 0;
   return action;
 }
 
@@ -633,10 +648,17 @@ bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
 void CCorvantiViewFullpage::OnOnline() {
   if (m_bEditMode || m_bStarted) return;
   m_bStarted = true;
+  ResetDeferredQueue();
+  StartLiveTimers();
+  m_bSubscribing = true;
   SubscribePage();
+  m_bSubscribing = false;
 }
 
-void CCorvantiViewFullpage::OnOffline() { m_bStarted = false; }
+void CCorvantiViewFullpage::OnOffline() {
+  m_bStarted = false;
+  StopLiveTimers();
+}
 
 void CCorvantiViewFullpage::SubscribePage() {
   if (!IsConnected()) return;

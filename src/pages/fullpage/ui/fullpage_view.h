@@ -9,18 +9,25 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pages/fullpage/action_symbols.h"
 #include "pages/fullpage/gadget_host.h"
+#include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "shell/ui/view/corvanti_view.h"
 
+class CGadgetItemObj;
 class CGadgetSymbolObj;
+class CItemGadget;
+class CPriceSeries;
+class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
 
@@ -146,6 +153,40 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The page painted at its own size (run mode or the edit grid).
   QImage RenderPage();
 
+  // ---- live data (fullpage_live.cpp) ----
+  // A value from the page's watcher: throttled, then shown.
+  void HandleItemValue(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
+                       const std::string& value);
+  void OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
+                          const std::string& value);
+  // The value routine of a window-gadget page.
+  void OnItemValue(int index, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                   const std::string& value);
+  // A symbol record for an entry (tag2 0), the data symbol (1) or an
+  // item's history symbol (2).
+  void HandleRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record);
+  void OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRecord* record);
+  void OnGadgetRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record);
+  // Empties and unsubscribes what the entry at `entry` controls.
+  void ClearControlled(size_t entry);
+  void ClearSymbolGadget(CSymbolGadget& gadget);
+  void ClearSymbolObject(CGadgetSymbolObj& object);
+  void UnsubscribeGadget(CSymbolGadget& gadget);
+  void UnsubscribeObject(CGadgetSymbolObj& object);
+  void UpdateRacingValue(int tag1, int kind, const std::string& value);
+  void RacingHighlights();
+  void FlushDeferredUpdates();
+  void ResetDeferredQueue() { m_updates.RequestReset(); }
+  void PageHistoryLists(bool pageUp);
+  void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
+  CFullPageUpdateQueue& UpdateQueue() { return m_updates; }
+  CValueHistory& ValueHistory() { return m_valueHistory; }
+  double GetRacingThreshold() const { return m_racingThreshold; }
+  void SetRacingThreshold(double threshold) { m_racingThreshold = threshold; }
+  int GetRacingBestIndex() const { return m_racingBestIndex; }
+  const std::map<int, double>& RacingValues() const { return m_racingValues; }
+  int GetHistoryOffset() const { return m_historyOffset; }
+
   // ---- CGadgetHost ----
   bool IsEditMode() const override { return m_bEditMode; }
   int GetLanguage() const override { return m_nLanguage; }
@@ -159,6 +200,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void InvalidateDeviceRect(const CGadgetRect& r) override;
   bool IsCoveredByView(const CGadgetObj&) const override { return false; }
   std::string GetBrokerName(int number) const override;
+  bool ShowsBrokerNames() const override { return m_page->showBrokerCurrent != 0; }
   void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
   CGadgetRect GetClientRect() const override;
   bool GetFrameClientRect(CGadgetRect& out) const override;
@@ -183,6 +225,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
@@ -230,4 +273,43 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   QScrollBar* m_hBar = nullptr;
   // Zoomed display is not entered again while it lays the bars out.
   bool m_bPlacingBars = false;
+
+  // ---- live data ----
+  void ApplyLiveValue(const CLiveValue& value);
+  void StartLiveTimers();
+  void StopLiveTimers();
+  void ShowRecordMessage(int stringId, const std::string& code);
+  void SubscribeItemObject(CGadgetItemObj& item, size_t index, const std::string& padded, CSymbolRecord* record);
+  void UnsubscribeItemCode(const std::string& code, size_t index, const std::string& padded);
+  void SubscribeItemGadget(CGadgetProperties& item, size_t index, const std::string& padded, CSymbolRecord* record);
+  void RequestItemHistory(CGadgetItemObj& item, size_t index, const std::string& action);
+  void PaintGadgetNow(CGadgetProperties& gadget);
+  void BeginReceiving();
+  void EndReceiving();
+  void StepReceiving();
+  void ShowLabelSum(const CGadgetObj& changed);
+  void ShowComputedTotal(CItemGadget& changed);
+  void NotArbitrary(const std::string& name, const std::string& padded);
+  // The child frame shows the option page of the code.
+  void ShowOptionPageOf(const std::string& code);
+  // Opens a page named by the server; false when the name is refused.
+  bool OpenPageByName(const std::string& name);
+  // Mainland pages: every chart of the outermost splitter around the page
+  // follows the code.
+  void LinkChartsToSymbol(const std::string& code);
+
+  CFullPageUpdateQueue m_updates;
+  CValueHistory m_valueHistory;
+  std::map<int, double> m_racingValues;
+  std::array<double, 56> m_racingSlots{};
+  double m_racingThreshold = 0;
+  double m_racingBestValue = 1.7976931348623157e308;
+  int m_racingBestIndex = -1;
+  int m_historyOffset = 0;
+  int32_t m_historyRequests = 0;
+  int32_t m_historyReplies = 0;
+  uint16_t m_listItemTag = 0;
+  bool m_bSubscribing = false;
+  QTimer* m_flushTimer = nullptr;
+  QTimer* m_racingTimer = nullptr;
 };

@@ -255,6 +255,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // on failure.
   bool SaveTabTo(const std::filesystem::path& path);
   void LinkWarrantViews(CSplitExWnd* tree);
+  // Every chart view of the splitter tree shows the symbol.
+  void LinkChartsInSplitter(CSplitExWnd* splitter, const std::string& symbol);
   void Serialize(CArchive& ar);
   CHoldingTable* GetHoldingTable() const { return m_pHoldingTable.get(); }
   // What WM_CLOSE does before the window goes: the save, the settings.

@@ -257,6 +257,14 @@ void CCorvantiFrame::NewChart() {
   AskToConnect();
 }
 
+void CCorvantiFrame::LinkChartsInSplitter(CSplitExWnd* splitter, const std::string& symbol) {
+  const auto& link = GetFramePageHooks().chartLinkSymbol;
+  if (splitter == nullptr || !link) return;
+  ForEachView(splitter, [&](CCorvantiView* view) {
+    if (ClassOf(view) == kChartView) link(view, symbol);
+  });
+}
+
 bool CCorvantiFrame::OpenOptionForSymbol(const std::string& symbol) {
   const std::string upper = UpperTrimmed(symbol);
   const std::string padded = PadSymbol(upper);

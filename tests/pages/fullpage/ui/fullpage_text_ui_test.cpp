@@ -167,12 +167,13 @@ TEST(FullPageTextView, ACopiedPageHoldsTheSameGadgets) {
       "!@#$^*FullPage 8 0 15 0 0 0 0 0 0 0 12 40\n"
       "2 2 3 10 11 4 HANG SENG \n"
       "0 6 3 6 0 15 0 1 Code * 0005 _ 0 0 0 0\n"
+      "1 4 3 12 14 0 0 1 5 9 12 Code 0 0 0 0 up_ down\n"
       "2 1002 3 10 11 4 HANG SENG \n";
   ASSERT_EQ(source.LoadTextPage(page, "quotes.fpg", {}), 1);
   CCorvantiViewFullpage copy;
   ASSERT_TRUE(copy.CopyPageFrom(source));
   EXPECT_EQ(copy.GetPageFileName(), "quotes.fpg");
-  ASSERT_EQ(copy.Page().gadgets[0].size(), 2u);
+  ASSERT_EQ(copy.Page().gadgets[0].size(), 3u);
   ASSERT_EQ(copy.Page().gadgets[1].size(), 1u);
   EXPECT_EQ(copy.Page().pageRect[1], (CGadgetRect{0, 0, 400, 276}));
   EXPECT_EQ(copy.Page().gadgets[0][0]->GetProperty("Label"), "HANG SENG ");

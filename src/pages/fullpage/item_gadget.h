@@ -1,0 +1,67 @@
+// The window gadget that shows one quote item: a plain value laid out in a
+// fixed character grid, a broker queue in four columns, or a code list in
+// pages of rows. The page writes each new value into "Value" and paints the
+// gadget through Draw.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pages/fullpage/gadget_props.h"
+
+class CItemGadget : public CGadgetProperties {
+ public:
+  static constexpr const char* kPlaceholder = "Item-6789012345678901234567890";
+  static constexpr GadgetColor kEditGrey = 0xC0C0C0;
+
+  CItemGadget();
+  ~CItemGadget() override;
+
+  void Draw(CGadgetDC& dc) override;
+  void Place(CGadgetHost* view, const CGadgetRect& designRect) override;
+  void MoveTo(const CGadgetRect& deviceRect) override;
+  void Serialize(CArchive& ar) override;
+  int GetKind() const override { return kWindowGadgetItem; }
+  void SetIntProperty(const std::string& name, long value) override;
+  void SetProperty(const std::string& name, const std::string& text) override;
+
+  const std::string& GetShownText() const { return m_shownText; }
+  void SetDisplayWidth(int characters) { m_displayWidth = characters; }
+  int GetDisplayWidth() const { return m_displayWidth; }
+  // The colour gadget whose colours the item shows, or none; not owned.
+  void SetIndicator(CGadgetProperties* gadget) { m_indicator = gadget; }
+  CGadgetProperties* GetIndicator() const { return m_indicator; }
+  void DrawPagedList(CGadgetDC& dc, const std::string& text, const CGadgetRect& rect);
+
+  // The text laid out in n cells by "Justify" (2 right, 6 centre, else left).
+  static std::string FitToWidth(const std::string& text, int n, long justify);
+
+  int m_borderFlag = 0;
+  int m_fontHeight = 0;
+  int m_brokerFlag = 0;
+  CGadgetRect m_windowRect;
+  CGadgetRect m_drawRect;
+  GadgetColor m_clrUpdateText = 0;
+  GadgetColor m_clrUpdateBack = 0;
+  int m_updated = 0;
+  int m_pageNumber = 1;
+  int m_rowsPerPage = 0;
+  std::vector<std::string> m_colorIndicators;
+  int m_numberWidth = 0;
+  std::string m_shownText;
+  std::string m_hoverText;
+  int m_tokenCount = 0;
+  int m_linkedMode = 0;
+  int m_displayWidth = 0;
+  int m_computeId = 0;
+  std::vector<std::string> m_rowTexts;
+  std::vector<CGadgetRect> m_rowRects;
+
+ private:
+  LogFont MakeFont(int textLength);
+  void DrawBrokerQueue(CGadgetDC& dc, GadgetColor text);
+  void DrawGrid(CGadgetDC& dc, const std::string& text, GadgetColor color);
+  void UpdateRects(const CGadgetRect& deviceRect);
+
+  CGadgetProperties* m_indicator = nullptr;
+};
