@@ -114,7 +114,9 @@ TEST(TextPage, OneLayoutPageSetsTheScreenTextsAndEveryGadgetRecord) {
   // A short record keeps its gadget and font but takes nothing else.
   const CGadgetProperties& shortItem = *list[6];
   EXPECT_EQ(shortItem.GetDesignRect(), CGadgetRect{});
-  EXPECT_FALSE(shortItem.HasProperty("Justify"));
+  shortItem.GetTextCell(row, column, width);
+  EXPECT_EQ((std::vector<int>{row, column, width}), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(shortItem.GetProperty("ControllingSymbol"), "");
   // The last line has no line end: nothing of it is cut.
   EXPECT_EQ(list[7]->GetProperty("Label"), "end");
 
@@ -137,7 +139,7 @@ const std::string kTwoLayoutPage =
     "99 x Main Board Quotes\n"
     "88 HK Indices\n"
     "2 1005 3 4 0 15 ABCD\n"
-    "1 2 1 10 0 0 0 3 7 0 0 HSI 0 0 0 0 red_ green__ blue\n"
+    "1 2 1 10 0 0 0 3 7 0 0 HSI 0 0 0 0 colorUp_ colorDown__ plain\n"
     "1 3 1 10 0 0 0 4 8 0 0 HSI\n"
     "6 3 1 5 0 0 Limit_ 100__\n"
     "0 2 1 6 0 15 1 0 Code * 0005 _ 0\n"
@@ -174,7 +176,7 @@ TEST(TextPage, TwoLayoutPageSplitsItsRecordsBetweenTheLayouts) {
   EXPECT_EQ(english[0]->GetProperty("UnifiedType"), "H7");
   auto* indicated = dynamic_cast<CItemGadget*>(english[0].get());
   ASSERT_NE(indicated, nullptr);
-  EXPECT_EQ(indicated->m_colorIndicators, (std::vector<std::string>{"red", "green", "blue"}));
+  EXPECT_EQ(indicated->m_colorIndicators, (std::vector<std::string>{"Up", "Down"}));
   EXPECT_EQ(indicated->GetDisplayWidth(), 10);
   EXPECT_EQ(english[1]->GetProperty("UnifiedType"), "O8");
   EXPECT_EQ(english[2]->GetKind(), kWindowGadgetColor);
