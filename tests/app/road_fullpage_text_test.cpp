@@ -23,7 +23,7 @@ class FullPageTextRoadTest : public roadtest::ProgramTest {
       "!@#$&*FullPage 8 0 15 0 0 0 0 0 0 0 20 60\r\n"
       "99 x Quotes\r\n"
       "2 2 3 10 0 15 Last price\r\n"
-      "0 4 3 6 0 15 0 1 Code * 0005 _ 0 0 0 0\r\n"
+      "0 4 3 6 0 15 0 1 Code * 00005 _ 0 0 0 0\r\n"
       "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n";
 
   void StartWithTextPage() {
@@ -100,11 +100,8 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
     return false;
   };
   auto pressCtrlAltE = [](QWidget* target) {
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
     target->setFocus();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendEvent(target, &press);
     QCoreApplication::sendEvent(target, &key);
     QCoreApplication::processEvents();
   };

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
-#include <QShortcut>
 
 #include <ctime>
 
@@ -55,9 +54,6 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
   setFocusPolicy(Qt::StrongFocus);
-  auto* editMode = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+E")), this);
-  editMode->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(editMode, &QShortcut::activated, this, [this] { OnCommandEditMode(); });
 }
 
 CCorvantiViewFullpage::~CCorvantiViewFullpage() {
@@ -391,6 +387,10 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_E && event->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
+    OnCommandEditMode();
+    return;
+  }
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
     if (entry != nullptr) {
