@@ -10,7 +10,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
       {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
       {"CFramePageHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
-      {"CFramePageHooks::loadTextPage", H::kWaits, "the full page view (text pages)"},
       {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
       {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
@@ -47,6 +46,8 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
+      {"CCorvantiViewFullpage::Hooks::prepareEditing", H::kWaits, "the full page's editing tools (full page III)"},
+      {"CCorvantiViewFullpage::Hooks::endEditing", H::kWaits, "the full page's editing tools (full page III)"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;

@@ -29,6 +29,11 @@ void InstallFullPageHooks(CFramePageHooks& pages) {
   pages.fullPageEnterSymbol = [](CCorvantiView* view, const std::string& symbol) {
     if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
   };
+  // Files that are not binary pages are read as the network's text pages.
+  pages.loadTextPage = [](CCorvantiView* view, const std::string& bytes, const std::string& fileName) {
+    auto* page = dynamic_cast<CCorvantiViewFullpage*>(view);
+    return page != nullptr && page->LoadTextPage(bytes, fileName, {}) == 1;
+  };
   // A page opened from its own file takes the file's name and asks for a
   // newer copy when the page list says so.
   pages.rebuildPageCaption = [](CCorvantiView* view) {

@@ -75,4 +75,10 @@ class CGadgetHost {
   // message); `entered` is set for the symbol gadget's Enter.
   virtual void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) = 0;
   virtual void SetSymbolEntryGadget(CGadgetProperties* gadget) = 0;
+  // Runs the property dialog of the gadget's kind; false when the kind has
+  // none (or the page shows no dialogs).
+  virtual bool RunGadgetDialog(CGadgetProperties& gadget) {
+    (void)gadget;
+    return false;
+  }
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/chart_settings.h"  // LogFont
 
@@ -69,6 +70,31 @@ class CGadgetDC {
   // `opaque`, the clip rectangle is filled with `background` first.
   virtual void DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color,
                         const CGadgetRect& clip, bool opaque = false, GadgetColor background = 0) = 0;
+  // A line in a pen style (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot,
+  // 5 none). Surfaces without styles draw it solid.
+  virtual void DrawStyledLine(CGadgetPoint from, CGadgetPoint to, int penStyle, int width, GadgetColor color) {
+    if (penStyle == 5) return;
+    SetPen(width, color);
+    const CGadgetPoint points[] = {from, to};
+    DrawPolyline(points, 2);
+  }
+  // A 1-pixel frame in `pen` over a fill: solid for a hatch below 0, else
+  // hatch lines of that style (0 horizontal .. 5 diagonal cross) in `fill`
+  // over what is there; a corner size above 0 rounds the corners.
+  virtual void DrawBox(const CGadgetRect& rect, GadgetColor pen, GadgetColor fill, int hatch, int corner) {
+    (void)hatch;
+    (void)corner;
+    SetPen(1, pen);
+    DrawFrame(rect, fill);
+  }
+  // The `source` part of a packed bitmap (as bitmap_file.h checks it),
+  // stretched into `dest` when the sizes differ.
+  virtual void DrawPackedBitmap(const CGadgetRect& dest, const std::vector<uint8_t>& packed,
+                                const CGadgetRect& source) {
+    (void)dest;
+    (void)packed;
+    (void)source;
+  }
 };
 
 // The font record as files hold it (60 bytes).

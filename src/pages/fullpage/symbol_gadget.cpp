@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pages/fullpage/plain_gadgets.h"
 #include "platform/archive.h"
 
 namespace {
@@ -168,6 +169,8 @@ CSymbolGadget::CSymbolGadget() {
   SetIntProperty("AutoMaxRepeat", 0);
 }
 
+int CSymbolGadget::EditProperties() { return RunGadgetPropertyEditor(*this); }
+
 void CSymbolGadget::SetProperty(const std::string& name, const std::string& text) {
   if (name == "HideSymbol") m_hide = static_cast<int32_t>(GadgetTextToLong(text));
   CGadgetProperties::SetProperty(name, text);
@@ -289,6 +292,11 @@ std::unique_ptr<CGadgetProperties> CreateWindowGadget(int kind) {
   switch (kind) {
     case kWindowGadgetSymbol: return std::make_unique<CSymbolGadget>();
     case kWindowGadgetColor: return std::make_unique<CColorGadget>();
+    case kWindowGadgetLine: return std::make_unique<CLineGadget>();
+    case kWindowGadgetPage: return std::make_unique<CPageGadget>();
+    case kWindowGadgetText: return std::make_unique<CTextGadget>();
+    case kWindowGadgetBox: return std::make_unique<CBoxGadget>();
+    case kWindowGadgetBitmap: return std::make_unique<CBitmapGadget>();
     case kWindowGadgetItem: return std::make_unique<CItemGadget>();
     default: return nullptr;
   }

@@ -64,6 +64,7 @@ class CSymbolGadget : public CEntryGadget {
  public:
   CSymbolGadget();
   int GetKind() const override { return kWindowGadgetSymbol; }
+  int EditProperties() override;
   void SetProperty(const std::string& name, const std::string& text) override;
   void Serialize(CArchive& ar) override;
   void MoveTo(const CGadgetRect& deviceRect) override;

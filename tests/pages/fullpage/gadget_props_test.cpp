@@ -243,7 +243,7 @@ TEST_F(EntryGadgets, ASymbolGadgetStartsWithItsProperties) {
   EXPECT_FALSE(gadget.HasProperty("AutoFullPage"));
   EXPECT_EQ(CreateWindowGadget(kWindowGadgetColor)->GetKind(), kWindowGadgetColor);
   EXPECT_EQ(CreateWindowGadget(kWindowGadgetSymbol)->GetKind(), kWindowGadgetSymbol);
-  EXPECT_EQ(CreateWindowGadget(kWindowGadgetBox), nullptr);
+  EXPECT_EQ(CreateWindowGadget(99), nullptr);
 }
 
 TEST_F(EntryGadgets, SymbolGadgetKeysStepTheNumber) {

@@ -58,6 +58,8 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
 }
 
 CCorvantiViewFullpage::~CCorvantiViewFullpage() {
+  // The edit menu lives in the main window's menu bar.
+  delete m_editMenu;
   UnsubscribePage();
   // The gadgets' windows are children of this widget: they go before it.
   for (auto& list : m_page->gadgets)
@@ -93,7 +95,8 @@ void CCorvantiViewFullpage::Serialize(CArchive& ar) {
   InstallPage(std::move(page), {});
 }
 
-void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol) {
+void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol,
+                                        bool workOutSymbols) {
   UnsubscribePage();
   HideHelperWindows(0);
   m_pEntryObject = nullptr;
@@ -108,7 +111,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
       for (auto& gadget : list) {
         gadget->SetOwnerView(this);
         auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get());
-        if (symbol == nullptr) continue;
+        if (symbol == nullptr || !workOutSymbols) continue;
         const std::string shown = ExtractMaskedSymbol(*symbol);
         if (!shown.empty()) {
           symbol->SetValue(shown);
@@ -119,6 +122,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   }
   BuildRelatedPages();
   HideHelperWindows(1);
+  ReportPictureErrors();
   update();
   if (IsConnected()) OnOnline();
 }
@@ -234,7 +238,9 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
   const QRect pageRect(0, 0, size.cx, size.cy);
   const GadgetColor back =
       m_page->IsObjectPage() ? m_page->backColor[layout] : m_page->pageColor[m_page->twoLayouts ? layout : 0];
-  painter.fillRect(clip & pageRect, CQtGadgetDC::ToQColor(back));
+  // Window gadgets are placed over the whole window: its background is the
+  // page's.
+  painter.fillRect(m_page->IsObjectPage() ? clip & pageRect : clip, CQtGadgetDC::ToQColor(back));
   if (m_bEditMode && m_page->showGrid && m_page->gridStep > 0) {
     QPen grid(CQtGadgetDC::ToQColor(kSilver), 1);
     grid.setDashPattern({1, 1});
@@ -302,6 +308,7 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
     gadget->Place(this, gadget->GetDesignRect());
     gadget->SetReferenceRect(pageRect);
     gadget->InitProperties();
+    gadget->SetZoomPercent(m_page->zoomPercent);
     if (GetViewMode() != 0)
       gadget->ApplyZoom();
     else
@@ -402,6 +409,10 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_E && event->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
+    OnCommandEditMode();
+    return;
+  }
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
     if (entry != nullptr) {

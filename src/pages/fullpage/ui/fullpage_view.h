@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QMenu>
+#include <QScrollBar>
 
 #include <array>
 #include <filesystem>
@@ -52,6 +54,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
     // Empties and unsubscribes the gadgets an entry controls before it
     // takes a new symbol (`entry` is its position in the current list).
     std::function<void(CCorvantiViewFullpage& page, size_t entry)> clearControlled;
+    // Edit mode began on an object page: the undo history and the editing
+    // tools are made; it ended: they go.
+    std::function<void(CCorvantiViewFullpage& page)> prepareEditing;
+    std::function<void(CCorvantiViewFullpage& page)> endEditing;
   };
   static Hooks& GetHooks();
 
@@ -70,6 +76,40 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
                     const std::string& value) override;
   void HideHelperWindows(int show) override;
+  void SetViewModeDefault() override;
+  void SetViewModeFull() override;
+  void ZoomIn() override;
+  void ZoomOut() override;
+  void IncreaseFont() override;
+  void DecreaseFont() override;
+  void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
+  // The document's title names the workspace and the page (the print
+  // header shows it).
+  void GetCaption() override;
+  // File > Print (57607): the page on the chosen printer.
+  bool OnViewCommand(int commandId) override;
+  static constexpr int kCmdFilePrint = 57607;
+  // Edit mode (Ctrl+Alt+E): only an object page alone in its tab; the
+  // main menu bar gets the Edit menu while it lasts.
+  static constexpr int kCmdEditMode = 11100;
+  void OnCommandEditMode();
+  // The Edit menu inserted while editing (null otherwise).
+  QMenu* GetEditMenu() const { return m_editMenu; }
+
+  // ---- text pages and copies ----
+  // Reads the network's text form of a page ("!@#$&*FullPage" or
+  // "!@#$^*FullPage" first line): 1 when it was one and is shown, 0 when the
+  // first line is not a page header or the header is short (the shown page
+  // stays and the status bar says why).
+  int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol);
+  // This view takes a copy of the source's page through an in-memory
+  // archive; false (and said) when it could not be read back.
+  bool CopyPageFrom(CCorvantiViewFullpage& source);
+  // Window-gadget pages: the zoom the gadgets are shown at (40 to 130).
+  int GetZoomPercent() const { return m_page->zoomPercent; }
+  // A zoomed window-gadget page larger than its window scrolls with its own
+  // bars (null until first needed; hidden when not needed).
+  QScrollBar* GetPageScrollBar(bool vertical) const { return vertical ? m_vBar : m_hBar; }
 
   // ---- pages ----
   // Reads a page file (an object page, first word 12040) into a new page
@@ -168,7 +208,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool GetFrameClientRect(CGadgetRect& out) const override;
   bool IsFitted() const override { return GetViewMode() == 0; }
   int GetFrameBorder() const override { return CCorvantiView::GetFrameBorder(); }
-  CGadgetPoint GetScrollPosition() const override { return {}; }
+  CGadgetPoint GetScrollPosition() const override;
   CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
   bool IsReadingOldForm() const override { return false; }
   void InvalidateView() override { update(); }
@@ -178,10 +218,15 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void ForwardKeyUp(int) override {}
   void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) override;
   void SetSymbolEntryGadget(CGadgetProperties* gadget) override { m_pEntryGadget = gadget; }
+  bool RunGadgetDialog(CGadgetProperties& gadget) override;
+  // Command 8050 on a window-gadget page: the gadget's own dialog; false
+  // when its kind has none.
+  bool EditGadgetProperties(CGadgetProperties& gadget);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -189,7 +234,16 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
-  void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol);
+  // `workOutSymbols`: the symbol gadgets' shown and action symbols are
+  // worked out again (a text page's reader did that already).
+  void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol, bool workOutSymbols = true);
+  // The gadgets at the page's zoom percent.
+  void ZoomGadgets();
+  // The page drawn for a printer: gadgets from copies in print colours.
+  void DrawPageForPrint(QPainter& painter);
+  // Pictures of bitmap gadgets that could not be read are named in the
+  // status bar.
+  void ReportPictureErrors();
   void PrepareObjectPage(const std::string& startSymbol);
   // Asks the server for a newer copy of a page file when the list says so.
   void CheckPageRevision(const std::string& fileName, bool fileFound);
@@ -220,6 +274,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   QImage m_picture;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
+  QMenu* m_editMenu = nullptr;
+  QScrollBar* m_vBar = nullptr;
+  QScrollBar* m_hBar = nullptr;
+  // Zoomed display is not entered again while it lays the bars out.
+  bool m_bPlacingBars = false;
 
   // ---- live data ----
   void ApplyLiveValue(const CLiveValue& value);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/textconv.h"
+#include "shell/controls/ui/bitmap_draw.h"
 
 CQtGadgetDC::CQtGadgetDC(QPainter& painter, int language, bool printing)
     : m_painter(painter), m_language(language), m_printing(printing), m_font(painter.font()) {}
@@ -105,4 +106,41 @@ void CQtGadgetDC::DrawText(int32_t x, int32_t y, std::string_view text, Align al
   m_painter.setPen(ToQColor(color));
   m_painter.drawText(QPoint(x, y + metrics.ascent()), shown);
   m_painter.restore();
+}
+
+void CQtGadgetDC::DrawStyledLine(CGadgetPoint from, CGadgetPoint to, int penStyle, int width, GadgetColor color) {
+  static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                             Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+  const Qt::PenStyle style = penStyle >= 0 && penStyle <= 5 ? kStyles[penStyle] : Qt::SolidLine;
+  if (style == Qt::NoPen || width < 1) return;
+  m_painter.save();
+  QPen pen(ToQColor(color), width);
+  pen.setStyle(style);
+  m_painter.setPen(pen);
+  m_painter.drawLine(from.x, from.y, to.x, to.y);
+  m_painter.restore();
+}
+
+void CQtGadgetDC::DrawBox(const CGadgetRect& rect, GadgetColor pen, GadgetColor fill, int hatch, int corner) {
+  const CGadgetRect n = rect.Normalized();
+  if (n.Width() < 1 || n.Height() < 1) return;
+  static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+  m_painter.save();
+  m_painter.setPen(QPen(ToQColor(pen), 1));
+  m_painter.setBrush(hatch >= 0 && hatch <= 5 ? QBrush(ToQColor(fill), kHatches[hatch]) : QBrush(ToQColor(fill)));
+  const QRect r(n.left, n.top, n.Width() - 1, n.Height() - 1);
+  if (corner > 0)
+    m_painter.drawRoundedRect(r, corner / 2.0, corner / 2.0);
+  else
+    m_painter.drawRect(r);
+  m_painter.restore();
+}
+
+void CQtGadgetDC::DrawPackedBitmap(const CGadgetRect& dest, const std::vector<uint8_t>& packed,
+                                   const CGadgetRect& source) {
+  const CGadgetRect d = dest.Normalized();
+  if (d.IsEmpty() || source.IsEmpty()) return;
+  ::DrawPackedBitmap(m_painter, QRect(d.left, d.top, d.Width(), d.Height()), packed,
+                     QRect(source.left, source.top, source.Width(), source.Height()));
 }

@@ -22,6 +22,10 @@ class CQtGadgetDC : public CGadgetDC {
   CGadgetSize MeasureText(std::string_view text) override;
   void DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color, const CGadgetRect& clip,
                 bool opaque, GadgetColor background) override;
+  void DrawStyledLine(CGadgetPoint from, CGadgetPoint to, int penStyle, int width, GadgetColor color) override;
+  void DrawBox(const CGadgetRect& rect, GadgetColor pen, GadgetColor fill, int hatch, int corner) override;
+  void DrawPackedBitmap(const CGadgetRect& dest, const std::vector<uint8_t>& packed,
+                        const CGadgetRect& source) override;
 
   static QColor ToQColor(GadgetColor color);
   // The font record as a QFont (faces through the program's substitution).

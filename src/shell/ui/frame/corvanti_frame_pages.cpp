@@ -499,7 +499,7 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
         // nothing is shown.
         if (!EnsureViewClass(kFullPageView) || !hooks.loadTextPage) return false;
         view = PlaceLoadedView(kFullPageView, nullptr, 0,
-                               [&](CCorvantiView* page) { return hooks.loadTextPage(page, *bytes); });
+                               [&](CCorvantiView* page) { return hooks.loadTextPage(page, *bytes, fileName); });
         if (view == nullptr) return false;
       }
       break;

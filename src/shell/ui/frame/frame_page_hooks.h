@@ -64,7 +64,7 @@ struct CFramePageHooks {
   // Each view records the other as its linked chart or owner.
   std::function<void(CCorvantiView* chart, CCorvantiView* owner)> linkChartWithOwner;
   std::function<bool(CCorvantiView* chart, const std::string& path)> importChartData;
-  std::function<bool(CCorvantiView* fullPage, const std::string& bytes)> loadTextPage;
+  std::function<bool(CCorvantiView* fullPage, const std::string& bytes, const std::string& fileName)> loadTextPage;
   std::function<void(CCorvantiView* fullPage)> rebuildPageCaption;
   std::function<void(CCorvantiView* fullPage, const std::string& symbol)> fullPageEnterSymbol;
   std::function<void(CCorvantiView* option, const std::string& symbol)> optionSetUnderlying;

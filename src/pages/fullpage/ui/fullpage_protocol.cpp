@@ -1,0 +1,416 @@
+// The full page's text pages, zoom and font steps, printing and copying.
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+
+#include <utility>
+
+#include "pages/fullpage/page_zoom.h"
+#include "pages/fullpage/plain_gadgets.h"
+#include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/text_page.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage/ui/gadget_dc.h"
+#include "pages/fullpage/ui/gadget_dialogs.h"
+#include "platform/archive.h"
+#include "platform/ui/ui_text.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/view/print_job.h"
+#include "shell/view/page_file.h"
+#include "store/common/run_state.h"
+
+namespace {
+
+// A printed gadget's window: it exists, so the gadget draws itself on the
+// printer, and shows nothing on the screen.
+class CPrintGadgetWindow : public CGadgetWindow {
+ public:
+  void Create(const CGadgetRect&) override { m_exists = true; }
+  bool Exists() const override { return m_exists; }
+  void MoveWindow(const CGadgetRect&) override {}
+  void Show() override {}
+  void Invalidate(bool) override {}
+  void TakeFocus() override {}
+  bool Destroy() override { return std::exchange(m_exists, false); }
+
+ private:
+  bool m_exists = false;
+};
+
+// What a printed copy of a gadget sees of its page: the page's answers, at
+// its design size, with windows that never show.
+class CPrintGadgetHost : public CGadgetHost {
+ public:
+  explicit CPrintGadgetHost(CGadgetHost& page) : m_page(page) {}
+  bool IsEditMode() const override { return false; }
+  int GetLanguage() const override { return m_page.GetLanguage(); }
+  CGadgetSize GetPageSize() const override { return m_page.GetPageSize(); }
+  int GetFontStep() const override { return m_page.GetFontStep(); }
+  std::string GetPageMarket() const override { return m_page.GetPageMarket(); }
+  void SetModified() override {}
+  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override { return p; }
+  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override { return r; }
+  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override { return r; }
+  void InvalidateDeviceRect(const CGadgetRect&) override {}
+  bool IsCoveredByView(const CGadgetObj&) const override { return false; }
+  std::string GetBrokerName(int number) const override { return m_page.GetBrokerName(number); }
+  void OnSymbolObjectSubmitted(CGadgetSymbolObj&) override {}
+  CGadgetRect GetClientRect() const override {
+    const CGadgetSize size = m_page.GetPageSize();
+    return {0, 0, size.cx, size.cy};
+  }
+  bool GetFrameClientRect(CGadgetRect&) const override { return false; }
+  bool IsFitted() const override { return false; }
+  int GetFrameBorder() const override { return m_page.GetFrameBorder(); }
+  CGadgetPoint GetScrollPosition() const override { return {}; }
+  CGadgetRect PageToClientRect(const CGadgetRect& r) const override { return r; }
+  bool IsReadingOldForm() const override { return false; }
+  void InvalidateView() override {}
+  std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties&) override {
+    return std::make_unique<CPrintGadgetWindow>();
+  }
+  bool IsPinYinInput() const override { return false; }
+  void ForwardChar(int) override {}
+  void ForwardKeyUp(int) override {}
+  void OnGadgetSymbolEntered(CGadgetProperties&, bool) override {}
+  void SetSymbolEntryGadget(CGadgetProperties*) override {}
+
+ private:
+  CGadgetHost& m_page;
+};
+
+// A gadget copied through its archive form; null when it cannot be.
+std::unique_ptr<CGadgetProperties> CopyGadgetForPrint(CGadgetProperties& gadget, CGadgetHost& host) {
+  std::unique_ptr<CGadgetProperties> copy = CreateWindowGadget(gadget.GetKind());
+  if (!copy) return nullptr;
+  try {
+    CArchive out;
+    gadget.Serialize(out);
+    CArchive in(out.GetBuffer());
+    copy->SetOwnerView(&host);
+    copy->Serialize(in);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  copy->SetBackgroundColor(0xFFFFFF);
+  copy->SetForegroundColor(0);
+  copy->SetLabelColor(0);
+  copy->SetLiveFlag(true);
+  copy->SetValue(gadget.GetProperty("Value"));
+  copy->Place(&host, copy->GetDesignRect());
+  copy->InitProperties();
+  copy->MoveTo(copy->GetDesignRect());
+  return copy;
+}
+
+}  // namespace
+
+int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::string& fileName,
+                                        const std::string& startSymbol) {
+  auto page = std::make_unique<CFullPage>();
+  CTextPageContext context;
+  context.host = this;
+  context.language = m_nLanguage;
+  context.editMode = m_bEditMode;
+  context.frameBorder = CCorvantiView::GetFrameBorder();
+  context.startSymbol = startSymbol;
+  context.date = ServerDate();
+  size_t pos = 0;
+  std::string first;
+  NextTextPageLine(bytes, pos, first);
+  if (TextPageFormOf(first) == ETextPageForm::kNone) return 0;
+  m_bStarted = false;
+  CheckPageRevision(fileName, true);
+  if (!ReadTextPage(bytes, fileName, *page, context)) {
+    for (auto& list : page->gadgets)
+      for (auto& gadget : list) gadget->SetOwnerView(nullptr);
+    SetStatusText("Cannot read the full page " + BarePageName(fileName) + ": its header line is incomplete.");
+    return 0;
+  }
+  InstallPage(std::move(page), startSymbol, false);
+  if (GetViewMode() != 0)
+    SetViewModeDefault();
+  else
+    SetViewModeFull();
+  return 1;
+}
+
+void CCorvantiViewFullpage::ZoomGadgets() {
+  for (auto& gadget : CurrentGadgets()) {
+    gadget->SetZoomPercent(m_page->zoomPercent);
+    gadget->ApplyZoom();
+  }
+}
+
+CGadgetPoint CCorvantiViewFullpage::GetScrollPosition() const {
+  CGadgetPoint at;
+  if (m_hBar && m_hBar->isVisible()) at.x = m_hBar->value();
+  if (m_vBar && m_vBar->isVisible()) at.y = m_vBar->value();
+  return at;
+}
+
+void CCorvantiViewFullpage::SetViewModeDefault() {
+  if (m_page->IsObjectPage()) {
+    update();
+    return;
+  }
+  if (std::exchange(m_bPlacingBars, true)) return;
+  const int b = CCorvantiView::GetFrameBorder();
+  const CGadgetSize size = GetPageSize();
+  const int pageWidth = static_cast<int>(static_cast<int64_t>(size.cx) * m_page->zoomPercent / 100);
+  const int pageHeight = static_cast<int>(static_cast<int64_t>(size.cy) * m_page->zoomPercent / 100);
+  auto makeBar = [this](QScrollBar*& bar, Qt::Orientation orientation) {
+    if (bar) return;
+    bar = new QScrollBar(orientation, this);
+    bar->hide();
+    // The window content follows the bar: the gadgets are placed again.
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      ZoomGadgets();
+      update();
+    });
+  };
+  makeBar(m_vBar, Qt::Vertical);
+  makeBar(m_hBar, Qt::Horizontal);
+  const int barWidth = m_vBar->sizeHint().width();
+  const int barHeight = m_hBar->sizeHint().height();
+  const int innerWidth = width() - 2 * b;
+  const int innerHeight = height() - 2 * b;
+  const CGadgetScrollBars bars =
+      ComputeGadgetScrollBars(innerWidth, innerHeight, pageWidth, pageHeight, barWidth, barHeight);
+  {
+    const QSignalBlocker quietV(m_vBar);
+    const QSignalBlocker quietH(m_hBar);
+    m_vBar->setRange(0, bars.verticalRange);
+    m_vBar->setPageStep(std::max(1, innerHeight));
+    m_vBar->setSingleStep(20);
+    m_hBar->setRange(0, bars.horizontalRange);
+    m_hBar->setPageStep(std::max(1, innerWidth));
+    m_hBar->setSingleStep(20);
+    m_vBar->setGeometry(width() - b - barWidth, b, barWidth,
+                        std::max(0, innerHeight - (bars.horizontal ? barHeight : 0)));
+    m_hBar->setGeometry(b, height() - b - barHeight, std::max(0, innerWidth - (bars.vertical ? barWidth : 0)),
+                        barHeight);
+    m_vBar->setVisible(bars.vertical);
+    m_hBar->setVisible(bars.horizontal);
+  }
+  ZoomGadgets();
+  m_bPlacingBars = false;
+  update();
+}
+
+void CCorvantiViewFullpage::SetViewModeFull() {
+  if (m_page->IsObjectPage()) {
+    update();
+    return;
+  }
+  if (m_vBar) m_vBar->hide();
+  if (m_hBar) m_hBar->hide();
+  for (auto& gadget : CurrentGadgets()) gadget->FitToView();
+  m_page->zoomPercent = ZoomPercentOfPageName(m_page->pageFileName, m_nLanguage);
+  update();
+}
+
+void CCorvantiViewFullpage::ZoomIn() {
+  if (m_page->IsObjectPage()) {
+    if (m_bEditMode) return;
+    m_nViewMode = 1;
+    m_page->zoomStep = ObjectZoomIn(m_page->zoomStep);
+    m_page->zoomPercent = ObjectZoomPercent(m_page->zoomStep);
+    update();
+    return;
+  }
+  m_nViewMode = 1;
+  m_page->zoomPercent = GadgetZoomIn(m_page->zoomPercent);
+  SetViewModeDefault();
+}
+
+void CCorvantiViewFullpage::ZoomOut() {
+  if (m_page->IsObjectPage()) {
+    if (m_bEditMode) return;
+    m_nViewMode = 1;
+    m_page->zoomStep = ObjectZoomOut(m_page->zoomStep);
+    m_page->zoomPercent = ObjectZoomPercent(m_page->zoomStep);
+    update();
+    return;
+  }
+  m_nViewMode = 1;
+  m_page->zoomPercent = GadgetZoomOut(m_page->zoomPercent);
+  SetViewModeDefault();
+}
+
+void CCorvantiViewFullpage::IncreaseFont() {
+  m_page->fontStep = FontStepUp(m_page->fontStep);
+  update();
+}
+
+void CCorvantiViewFullpage::DecreaseFont() {
+  m_page->fontStep = FontStepDown(m_page->fontStep);
+  update();
+}
+
+void CCorvantiViewFullpage::DrawPageForPrint(QPainter& painter) {
+  const CGadgetSize size = GetPageSize();
+  painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
+  CQtGadgetDC dc(painter, m_nLanguage, true);
+  if (m_page->IsObjectPage()) {
+    for (auto& object : CurrentObjects()) object->Draw(dc);
+    return;
+  }
+  CPrintGadgetHost host(*this);
+  for (auto& gadget : CurrentGadgets())
+    if (std::unique_ptr<CGadgetProperties> copy = CopyGadgetForPrint(*gadget, host)) {
+      copy->Draw(dc);
+      copy->DestroyGadgetWindow();
+    }
+}
+
+void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, int page) {
+  QRect rect = pageRect;
+  PrintHeader(painter, rect, QStringLiteral("Full Page"), page);
+  const CGadgetSize size = GetPageSize();
+  if (size.cx <= 0 || size.cy <= 0 || rect.width() <= 0 || rect.height() <= 0) return;
+  // The page below a margin, fitted to the printable width and height.
+  const int top = m_page->IsObjectPage() ? 0 : std::min(rect.height() / 10, 150);
+  const double scale = std::min(1.0 * rect.width() / size.cx, 1.0 * std::max(1, rect.height() - top) / size.cy);
+  if (!(scale > 0.0)) return;
+  painter.save();
+  painter.translate(rect.left(), rect.top() + top);
+  painter.scale(scale, scale);
+  DrawPageForPrint(painter);
+  painter.restore();
+}
+
+bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
+  CArchive out;
+  try {
+    WritePageSection(out, *source.m_page, source.MakeContext({}, nullptr));
+  } catch (const std::exception&) {
+    return false;
+  }
+  auto page = std::make_unique<CFullPage>();
+  try {
+    CArchive in(out.GetBuffer());
+    ReadPageSection(in, *page, MakeContext({}, nullptr));
+  } catch (const std::exception&) {
+    // The copy stays empty: a new page in place of the half-read one.
+    for (auto& list : page->gadgets)
+      for (auto& gadget : list) gadget->SetOwnerView(nullptr);
+    InstallPage(std::make_unique<CFullPage>(), {});
+    SetStatusText("The full page could not be copied.");
+    return false;
+  }
+  InstallPage(std::move(page), {});
+  return true;
+}
+
+bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) { return RunGadgetPropertyDialog(this, gadget); }
+
+bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
+  const bool shown = gadget.EditProperties() != 0;
+  update();
+  return shown;
+}
+
+void CCorvantiViewFullpage::ReportPictureErrors() {
+  if (m_page->IsObjectPage()) return;
+  for (auto& gadget : CurrentGadgets())
+    if (auto* bitmap = dynamic_cast<CBitmapGadget*>(gadget.get()); bitmap && !bitmap->GetLoadError().empty()) {
+      SetStatusText(bitmap->GetLoadError());
+      return;
+    }
+}
+
+bool CCorvantiViewFullpage::OnViewCommand(int commandId) {
+  if (commandId == kCmdEditMode) {
+    OnCommandEditMode();
+    return true;
+  }
+  if (commandId != kCmdFilePrint) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  if (ChoosePrinter(this, printer)) PrintView(printer);
+  return true;
+}
+
+namespace {
+
+// The edit menu's entries (no embedded objects on this platform).
+struct CFullPageEditEntry {
+  int id;
+  const char* text;
+};
+constexpr CFullPageEditEntry kFullPageEditEntries[] = {
+    {57643, "&Undo\tCtrl+Z"}, {57644, "&Redo\tCtrl+Y"}, {0, nullptr},
+    {57635, "Cu&t\tCtrl+X"},  {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"},
+};
+
+}  // namespace
+
+void CCorvantiViewFullpage::OnCommandEditMode() {
+  if (!m_page->IsObjectPage() || !IsSinglePane()) {
+    SetStatusText("Only an object page alone in its tab can be edited.");
+    return;
+  }
+  m_pEntryGadget = nullptr;
+  m_bEditMode = !m_bEditMode;
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (frame) frame->ShowEditBar(m_bEditMode);
+  auto* mainWindow = qobject_cast<QMainWindow*>(window());
+  if (m_bEditMode) {
+    if (mainWindow) {
+      m_editMenu = new QMenu(QStringLiteral("&Edit"), mainWindow->menuBar());
+      for (const CFullPageEditEntry& entry : kFullPageEditEntries) {
+        if (entry.text == nullptr) {
+          m_editMenu->addSeparator();
+          continue;
+        }
+        const QStringList parts = QString::fromLatin1(entry.text).split(QLatin1Char('\t'));
+        QAction* action = m_editMenu->addAction(parts.front());
+        if (parts.size() > 1) action->setShortcut(QKeySequence(parts.back()));
+        action->setData(entry.id);
+      }
+      connect(m_editMenu, &QMenu::triggered, this, [this](QAction* action) {
+        const int id = action->data().toInt();
+        if (!OnCommand(id)) SetStatusText(UiBytes(action->text().remove(QLatin1Char('&'))) + ": not available");
+      });
+      const QList<QAction*> bar = mainWindow->menuBar()->actions();
+      mainWindow->menuBar()->insertMenu(bar.size() > 1 ? bar.at(1) : nullptr, m_editMenu);
+    }
+    OnOffline();
+    if (m_page->zoomStep != 0 || GetViewMode() == 0) {
+      m_nViewMode = 1;
+      m_page->zoomStep = 0;
+      m_page->zoomPercent = 100;
+    }
+    m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
+    if (const auto& prepare = GetHooks().prepareEditing) prepare(*this);
+  } else {
+    delete std::exchange(m_editMenu, nullptr);
+    m_nViewMode = 0;
+    SetViewModeFull();
+    if (const auto& end = GetHooks().endEditing) end(*this);
+    if (IsConnected()) OnOnline();
+  }
+  update();
+}
+
+void CCorvantiViewFullpage::GetCaption() {
+  CCorvantiDoc* document = GetDocument();
+  const CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (document == nullptr || frame == nullptr) return;
+  const std::string name = PageFileTitle(GetFilePath());
+  document->SetTitle(frame->GetWorkspacePath() + "\\" + (name.empty() ? std::string("Fullpage") : name));
+}
+
+void CCorvantiViewFullpage::resizeEvent(QResizeEvent* event) {
+  CCorvantiView::resizeEvent(event);
+  if (m_page->IsObjectPage() || !m_bGadgetWindowsMade) return;
+  if (GetViewMode() != 0)
+    SetViewModeDefault();
+  else
+    SetViewModeFull();
+}

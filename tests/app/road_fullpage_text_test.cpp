@@ -1,0 +1,142 @@
+// The road of the network's text pages: Open File (the View bar) of a text
+// ".fpg" shows it as a window-gadget page with the server's last price of
+// its symbol entry's code, following the updates; its tool bar buttons zoom it and
+// step its font; Print puts it on paper (a PDF here). Ctrl+Alt+E puts an
+// object page into edit mode with the Edit menu, and takes it out again.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <fstream>
+
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "road_fixture.h"
+#include "support/fullpage_sample.h"
+
+namespace CV_TEST_NS {
+
+class FullPageTextRoadTest : public roadtest::ProgramTest {
+ protected:
+  // A one-layout page of 20 rows by 60 columns: a caption, a symbol entry
+  // on HSBC and its last price.
+  static constexpr const char* kPage =
+      "!@#$&*FullPage 8 0 15 0 0 0 0 0 0 0 20 60\r\n"
+      "99 x Quotes\r\n"
+      "2 2 3 10 0 15 Last price\r\n"
+      "0 4 3 6 0 15 0 1 Code * 00005 _ 0 0 0 0\r\n"
+      "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n";
+
+  void StartWithTextPage() {
+    std::ofstream(home->Path() / "textquotes.fpg", std::ios::binary) << kPage;
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_TRUE(WaitOnline());
+  }
+
+  CCorvantiViewFullpage* OpenTextPage() {
+    QAction* open = ToolBarButton(10806);
+    if (open == nullptr) return nullptr;
+    Prompts().fileAnswer = {QString::fromStdString((home->Path() / "textquotes.fpg").string())};
+    open->trigger();
+    CCorvantiViewFullpage* page = nullptr;
+    Until([&] { return (page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView())) != nullptr; });
+    return page;
+  }
+};
+
+TEST_F(FullPageTextRoadTest, OpenFileShowsATextPageThatZoomsStepsItsFontAndPrints) {
+  ASSERT_NO_FATAL_FAILURE(StartWithTextPage());
+  CCorvantiViewFullpage* page = OpenTextPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetPageFileName(), "textquotes.fpg");
+  EXPECT_FALSE(page->Page().IsObjectPage());
+  EXPECT_EQ(page->Page().texts[0].title, "Quotes");
+  ASSERT_EQ(page->Page().gadgets[0].size(), 3u);
+  EXPECT_EQ(page->Page().gadgets[0][0]->GetProperty("Label"), "Last price");
+  // The entry's code is asked for and its item shows the server's last
+  // price, then follows it.
+  CGadgetProperties& last = *page->Page().gadgets[0][2];
+  ASSERT_TRUE(Until([&] { return !last.GetProperty("Value").empty(); }, 20000)) << "no price";
+  const std::string first = last.GetProperty("Value");
+  EXPECT_TRUE(Until([&] { return last.GetProperty("Value") != first; }, 30000)) << "not live: " << first;
+  const QImage shot(QString::fromStdString(testsupport::GrabToPng(*page, "road_fullpage_text_open")));
+  ASSERT_FALSE(shot.isNull());
+
+  // The View bar's zoom and font buttons.
+  QAction* zoomIn = ToolBarButton(10656);
+  QAction* zoomOut = ToolBarButton(10655);
+  QAction* larger = ToolBarButton(10658);
+  ASSERT_NE(zoomIn, nullptr);
+  ASSERT_NE(zoomOut, nullptr);
+  ASSERT_NE(larger, nullptr);
+  EXPECT_EQ(page->GetZoomPercent(), 110);
+  zoomIn->trigger();
+  EXPECT_EQ(page->GetZoomPercent(), 115);
+  EXPECT_EQ(page->GetViewMode(), 1);
+  zoomOut->trigger();
+  zoomOut->trigger();
+  EXPECT_EQ(page->GetZoomPercent(), 105);
+  larger->trigger();
+  EXPECT_EQ(page->Page().fontStep, 1);
+  testsupport::GrabToPng(*page, "road_fullpage_text_zoomed");
+
+  // Print (the View bar) to a PDF.
+  const std::filesystem::path pdf = home->Path() / "textpage.pdf";
+  PrintToPdf(pdf.string());
+  QAction* print = ToolBarButton(57607);
+  ASSERT_NE(print, nullptr);
+  print->trigger();
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(pdf); }));
+  EXPECT_EQ(testsupport::PdfPageCount(pdf.string()), 1);
+  EXPECT_TRUE(Prompts().messages.empty());
+}
+
+TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
+  std::ofstream(home->Path() / "objects.fpg", std::ios::binary) << testsupport::SamplePageFile(4, "Objects");
+  ASSERT_NO_FATAL_FAILURE(StartWithTextPage());
+  auto editMenuShown = [&] {
+    for (QAction* a : Frame().menuBar()->actions())
+      if (a->menu() && a->text() == QStringLiteral("&Edit")) return true;
+    return false;
+  };
+  auto pressCtrlAltE = [](QWidget* target) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    target->setFocus();
+    QCoreApplication::sendEvent(target, &key);
+    QCoreApplication::processEvents();
+  };
+
+  // A text page has no edit mode: the status bar says so.
+  CCorvantiViewFullpage* text = OpenTextPage();
+  ASSERT_NE(text, nullptr);
+  text->OnCommand(CCorvantiViewFullpage::kCmdEditMode);
+  EXPECT_FALSE(text->IsPageEditMode());
+  EXPECT_FALSE(editMenuShown());
+  EXPECT_NE(Frame().statusBar()->currentMessage().indexOf(QStringLiteral("can be edited")), -1);
+
+  ASSERT_TRUE(Child()->OpenPageFile("objects.fpg", ""));
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_TRUE(Until([&] {
+    page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
+    return page != nullptr && page->Page().IsObjectPage();
+  }));
+  const int menus = static_cast<int>(Frame().menuBar()->actions().size());
+  pressCtrlAltE(page);
+  ASSERT_TRUE(page->IsPageEditMode());
+  ASSERT_NE(page->GetEditMenu(), nullptr);
+  EXPECT_EQ(Frame().menuBar()->actions().at(1)->menu(), page->GetEditMenu());
+  QStringList entries;
+  for (QAction* a : page->GetEditMenu()->actions())
+    if (!a->isSeparator()) entries << a->text().remove(QLatin1Char('&'));
+  EXPECT_EQ(entries, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste"}));
+  EXPECT_EQ(page->GetZoomPercent(), 100);
+
+  // Twice: edit mode ends and the menu bar is as it was.
+  pressCtrlAltE(page);
+  EXPECT_FALSE(page->IsPageEditMode());
+  EXPECT_EQ(page->GetEditMenu(), nullptr);
+  EXPECT_FALSE(editMenuShown());
+  EXPECT_EQ(static_cast<int>(Frame().menuBar()->actions().size()), menus);
+}
+
+}  // namespace CV_TEST_NS
