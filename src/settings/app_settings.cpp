@@ -290,6 +290,7 @@ void CAppSettings::LoadGeneral() {
   reg.ReadShort("Export Method", &method, method);
   m_nExportMethod = method;
   reg.ReadShort("Export Format", &m_nExportFormat, m_nExportFormat);
+  reg.ReadString("Export Handshake", &m_strExportHandshake, m_strExportHandshake);
 
   reg.ReadLong("Update Ticker", &m_bUpdateTicker, m_bUpdateTicker);
   reg.ReadInt("Auto Connect", &m_bAutoConnect, m_bAutoConnect);
@@ -365,6 +366,7 @@ bool CAppSettings::SaveGeneral() {
     reg.WriteShort("Export Speed", static_cast<int16_t>(m_nExportSpeed));
     reg.WriteShort("Export Method", static_cast<int16_t>(m_nExportMethod));
     reg.WriteShort("Export Format", m_nExportFormat);
+    reg.WriteString("Export Handshake", m_strExportHandshake);
     reg.WriteLong("Update Ticker", m_bUpdateTicker);
     reg.WriteInt("Auto Connect", m_bAutoConnect);
     reg.WriteLong("Enable Auto Update", m_bEnableAutoUpdate);

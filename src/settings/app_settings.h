@@ -83,19 +83,22 @@ class CAppSettings {
   std::array<std::string, kListSlots> m_strConnList;
   // "DialList": telephone numbers, stored like the server list.
   std::array<std::string, kListSlots> m_strDialList;
-  std::string m_strModemInit;                   // "Modem Init"
-  std::string m_strDialDest;                    // "Dial Dest"
-  std::string m_strNetVariable;                 // "NetVariable": the subscriber's login text (kept in the secret store)
-  int32_t m_bAutoConnect = 1;                   // "Auto Connect"
-  int32_t m_bUseCache = 1;                      // "Use Cache System": history replies go to the data cache
-  uint32_t m_dwMarketType = 0;                  // "Market Type": 0 HK, 1 SG, 2 KL, 3 SZ, 4 SH; above 4 loads as 4
-  int32_t m_nNewsLanguage = 0;                  // "News Language": 0 as the interface, 1-3; others load as 0
-  std::string m_strExportHost;                  // "Export Host"
-  int16_t m_nExportPort = 4200;                 // "Export Port"
-  int16_t m_nExportCom = 1;                     // "Export Com"
-  uint16_t m_nExportSpeed = 38400;              // "Export Speed"
-  uint32_t m_nExportMethod = 4;                 // "Export Method": stored as 16 bits
-  int16_t m_nExportFormat = 0;                  // "Export Format"
+  std::string m_strModemInit;       // "Modem Init"
+  std::string m_strDialDest;        // "Dial Dest"
+  std::string m_strNetVariable;     // "NetVariable": the subscriber's login text (kept in the secret store)
+  int32_t m_bAutoConnect = 1;       // "Auto Connect"
+  int32_t m_bUseCache = 1;          // "Use Cache System": history replies go to the data cache
+  uint32_t m_dwMarketType = 0;      // "Market Type": 0 HK, 1 SG, 2 KL, 3 SZ, 4 SH; above 4 loads as 4
+  int32_t m_nNewsLanguage = 0;      // "News Language": 0 as the interface, 1-3; others load as 0
+  std::string m_strExportHost;      // "Export Host"
+  int16_t m_nExportPort = 4200;     // "Export Port"
+  int16_t m_nExportCom = 1;         // "Export Com"
+  uint16_t m_nExportSpeed = 38400;  // "Export Speed"
+  uint32_t m_nExportMethod = 4;     // "Export Method": stored as 16 bits
+  int16_t m_nExportFormat = 0;      // "Export Format"
+  // "Export Handshake": the text a companion program's handshake must carry
+  // before the export window answers it.
+  std::string m_strExportHandshake = "Nkoz yxTgznlopdx.";
   int32_t m_bUpdateTicker = 0;                  // "Update Ticker"
   int32_t m_bEnableAutoUpdate = 1;              // "Enable Auto Update"
   int32_t m_nCachePort = 8400;                  // "Cache System Listening Port"

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <set>
 
@@ -90,6 +91,43 @@ std::string ItemRequest(uint32_t window, uint32_t tag, int32_t type, const std::
   return out;
 }
 
+// A history request (444 by count, 555 by range); times as year, month,
+// day, hour, minute, second.
+std::string HistoryRequest(uint32_t window, uint32_t tag, char period, int32_t count,
+                           const std::array<uint16_t, 6>& start, const std::array<uint16_t, 6>& end,
+                           const std::string& symbol) {
+  std::string out(68, '\0');
+  std::memcpy(out.data(), &window, 4);
+  std::memcpy(out.data() + 4, &tag, 4);
+  out[8] = period;
+  std::memcpy(out.data() + 12, &count, 4);
+  auto time = [&](size_t at, const std::array<uint16_t, 6>& t) {
+    // Year, month, (day of week), day, hour, minute, second, (ms).
+    const uint16_t parts[8] = {t[0], t[1], 0, t[2], t[3], t[4], t[5], 0};
+    std::memcpy(out.data() + at, parts, 16);
+  };
+  time(16, start);
+  time(32, end);
+  std::memcpy(out.data() + 48, symbol.data(), std::min<size_t>(symbol.size(), 20));
+  return out;
+}
+
+int32_t Int32At(const std::string& bytes, size_t at) {
+  int32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+double DoubleAt(const std::string& bytes, size_t at) {
+  double v = 0;
+  std::memcpy(&v, bytes.data() + at, 8);
+  return v;
+}
+uint16_t Uint16At(const std::string& bytes, size_t at) {
+  uint16_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 2);
+  return v;
+}
+
 class LinksRoadTest : public roadtest::ProgramTest {
  protected:
   CLinkServicesHost& Host() {
@@ -146,6 +184,90 @@ TEST_F(LinksRoadTest, ExportClientShakesHandsAndFollowsLiveUpdatesWithinTheSymbo
     refused = Text(frame) ==
               "WARNING: Request Update Item. Symbol = [00700], tag = 999, type = 1. Symbol limits reached. max = 100";
   EXPECT_TRUE(refused);
+}
+
+TEST_F(LinksRoadTest, ExportClientGetsTheServersDailyBarsByCountAndByRange) {
+  std::unique_ptr<LinkClient> client = StartAndConnect(false);
+  ASSERT_NE(client, nullptr);
+
+  // The last 20 daily bars of 00005 up to the server's day.
+  client->Send(EncodeExportFrame(
+      444, HistoryRequest(91, 0x00070003, 'D', 20, {2025, 3, 1, 0, 0, 0}, {2025, 3, 14, 23, 59, 0}, "00005")));
+  CExportFrame frame;
+  ASSERT_TRUE(client->NextFrame(888, frame, 20000)) << "no bars came";
+  ASSERT_GE(frame.data.size(), 36u);
+  EXPECT_EQ(Int32At(frame.data, 0), 0x00070003);
+  EXPECT_EQ(Int32At(frame.data, 4), 72);
+  EXPECT_EQ(frame.data[8], 'D');
+  EXPECT_EQ(Text(CExportFrame{0, frame.data.substr(9, 21)}), "00005");
+  const int32_t n = Int32At(frame.data, 32);
+  EXPECT_EQ(n, 20);
+  ASSERT_EQ(frame.data.size(), 36u + 72u * static_cast<size_t>(n));
+  // Oldest first, trading days up to the 14th, with prices that hold together.
+  int previous = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const size_t at = 36 + 72 * static_cast<size_t>(i);
+    const int day =
+        Uint16At(frame.data, at) * 10000 + Uint16At(frame.data, at + 2) * 100 + Uint16At(frame.data, at + 4);
+    EXPECT_GT(day, previous) << i;
+    previous = day;
+    const double open = DoubleAt(frame.data, at + 16), high = DoubleAt(frame.data, at + 24);
+    const double low = DoubleAt(frame.data, at + 32), close = DoubleAt(frame.data, at + 40);
+    EXPECT_GT(low, 0.0) << i;
+    EXPECT_LE(low, std::min(open, close)) << i;
+    EXPECT_GE(high, std::max(open, close)) << i;
+  }
+  EXPECT_EQ(previous, 20250314);
+
+  // By range: the bars of the first two weeks of March.
+  client->Send(EncodeExportFrame(
+      555, HistoryRequest(91, 0x00070004, 'D', 0, {2025, 3, 3, 0, 0, 0}, {2025, 3, 14, 0, 0, 0}, "00005")));
+  ASSERT_TRUE(client->NextFrame(888, frame, 20000)) << "no bars came for the range";
+  EXPECT_EQ(Int32At(frame.data, 0), 0x00070004);
+  const int32_t inRange = Int32At(frame.data, 32);
+  EXPECT_GE(inRange, 9);
+  EXPECT_LE(inRange, 10);
+  ASSERT_EQ(frame.data.size(), 36u + 72u * static_cast<size_t>(inRange));
+  EXPECT_EQ(Uint16At(frame.data, 36 + 4), 3);
+
+  // One-minute bars of a symbol the program had not asked for yet: its
+  // record is requested first, then the bars, the newest at the server's
+  // clock.
+  client->Send(EncodeExportFrame(
+      444, HistoryRequest(91, 0x00070005, 'M', 30, {2025, 3, 14, 0, 0, 0}, {2025, 3, 14, 10, 30, 0}, "00700")));
+  ASSERT_TRUE(client->NextFrame(888, frame, 20000)) << "no minute bars came";
+  EXPECT_EQ(Int32At(frame.data, 0), 0x00070005);
+  EXPECT_EQ(frame.data[8], 'M');
+  const int32_t minutes = Int32At(frame.data, 32);
+  ASSERT_EQ(minutes, 30);
+  const size_t last = 36 + 72 * 29;
+  EXPECT_EQ(Uint16At(frame.data, last + 4), 14);
+  EXPECT_EQ(Uint16At(frame.data, last + 6) * 100 + Uint16At(frame.data, last + 8), 1030);
+}
+
+TEST_F(LinksRoadTest, TheHandshakeTextIsTheStoredSetting) {
+  // The settings object outlives the program; later tests get the text back.
+  struct Restore {
+    std::string text = AppSettings().m_strExportHandshake;
+    ~Restore() { AppSettings().m_strExportHandshake = text; }
+  } restore;
+  StartServer();
+  GetRegistry().SetString("General", "Export Handshake", "road key");
+  ASSERT_TRUE(GetRegistry().Save());
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  LinkClient client(Host().Export().GetServer().GetPath());
+  ASSERT_TRUE(client.connected);
+  // Answers keep their order on one connection: the built-in text gets
+  // none, so the unknown code's answer comes first.
+  client.Send(EncodeExportFrame(111, std::string("Nkoz yxTgznlopdx.") + '\0'));
+  client.Send(EncodeExportFrame(1, ""));
+  client.Send(EncodeExportFrame(111, std::string("road key") + '\0'));
+  CExportFrame frame;
+  ASSERT_TRUE(client.NextFrame(666, frame));
+  EXPECT_EQ(Text(frame), "Invalid protocol type 1");
+  ASSERT_TRUE(client.NextFrame(666, frame));
+  EXPECT_EQ(Text(frame), "ruDuvirizod init OK!");
 }
 
 TEST_F(LinksRoadTest, OfflineProgramAnswersEveryRequestWithTheOfflineText) {

@@ -2,7 +2,9 @@
 // opens the page; symbols typed into its rows get the quote server's live
 // values, and limits those values cross raise hit lines and the notice
 // window, until the notice's "Show on Next" is cleared. Two rows of one
-// symbol keep their own values when one of them is deleted.
+// symbol keep their own values when one of them is deleted. A right click
+// on a cell shows the page's menu and then the row's edit dialog; the
+// menu's "DashBoard" shows the rows' bids and asks on the currency board.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
@@ -11,13 +13,18 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 
+#include "pages/forex/ui/currency_dlg.h"
 #include "pages/minder/ui/mind_grid.h"
+#include "pages/minder/ui/minder_edit_dlg.h"
 #include "pages/minder/ui/minder_view.h"
 #include "road_fixture.h"
 #include "shell/doc/minder_item.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
+#include "support/modal_answer.h"
 
 namespace CV_TEST_NS {
+
+using AnswerEditDialog = testsupport::OnNextDialog<CMinderEditDlg>;
 
 class MinderRoadTest : public roadtest::ProgramTest {
  protected:
@@ -120,6 +127,67 @@ TEST_F(MinderRoadTest, TwoRowsOfOneSymbolKeepTheirValuesWhenOneGoes) {
   // Row 2 keeps receiving its live prices.
   minder->Grid().Core().SetValue(2, 2, "");
   EXPECT_TRUE(Until([&] { return !Cell(*minder, 2, 2).empty(); }, 20000)) << "row 2 lost its subscription";
+}
+
+TEST_F(MinderRoadTest, ARightClickOnACellShowsTheMenuAndThenTheRowsEditDialog) {
+  CCorvantiViewMinder* minder = OpenFromTheFunctionBar();
+  ASSERT_NE(minder, nullptr);
+  CMindGrid& grid = minder->Grid();
+  const QPoint cell = grid.visualRect(grid.IndexOf(3, 2)).center();
+
+  AnswerEditDialog answer([](CMinderEditDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Limit Minder"));
+    EXPECT_TRUE(dialog.Edit(CMinderEditDlg::kIdSymbol)->text().isEmpty());
+    dialog.Edit(CMinderEditDlg::kIdSymbol)->setText(QStringLiteral("00005"));
+    dialog.Edit(CMinderEditDlg::kIdLimitHigh)->setText(QStringLiteral("1"));
+    dialog.RemarkEdit()->setPlainText(QStringLiteral("road"));
+    testsupport::GrabToPng(dialog, "road_minder_edit_dialog");
+    dialog.accept();
+  });
+  const std::vector<QString> items = ContextMenuItems(grid.viewport(), cell);
+  EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("Delete")), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("DashBoard")), items.end());
+  ASSERT_TRUE(Until([&] { return answer.Answered(); })) << "no edit dialog after the menu";
+  ASSERT_TRUE(Until([&] { return minder->Items().size() == 1u; }));
+  const CMinderItem& item = *minder->Items()[0];
+  EXPECT_EQ(item.m_strSymbol, "00005");
+  EXPECT_EQ(item.m_nRow, 3);
+  EXPECT_DOUBLE_EQ(item.m_dLimitHigh, 1);
+  EXPECT_EQ(Cell(*minder, 3, 17), "road");
+  // The item is watched: live values arrive in its row and cross its limit.
+  ASSERT_TRUE(Until([&] { return !Cell(*minder, 3, 4).empty() && !Cell(*minder, 3, 5).empty(); }, 20000));
+  ASSERT_TRUE(Until([&] { return !minder->HitLines().empty(); }, 20000)) << "no hit";
+
+  // The symbol column opens the dialog with the item's texts; the dialog's
+  // Cancel changes nothing.
+  AnswerEditDialog second([](CMinderEditDlg& dialog) {
+    EXPECT_EQ(dialog.Edit(CMinderEditDlg::kIdSymbol)->text(), QStringLiteral("00005"));
+    EXPECT_EQ(dialog.Edit(CMinderEditDlg::kIdLimitHigh)->text(), QStringLiteral("1"));
+    dialog.Edit(CMinderEditDlg::kIdSymbol)->clear();
+    dialog.reject();
+  });
+  CGridHeaderView& header = minder->Grid().RowHeader();
+  const QPoint symbolCell(header.width() / 2, header.sectionViewportPosition(2) + header.sectionSize(2) / 2);
+  ContextMenuItems(header.viewport(), symbolCell);
+  ASSERT_TRUE(Until([&] { return second.Answered(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(minder->Items().size(), 1u);
+
+  // "DashBoard" of the hit list's menu: the board lists the rows whose
+  // symbols are currencies with their names, bids and asks.
+  ASSERT_TRUE(TypeSymbol(*minder, 4, QStringLiteral("JPY")));
+  ASSERT_TRUE(Until([&] { return !Cell(*minder, 4, 4).empty() && !Cell(*minder, 4, 5).empty(); }, 20000));
+  ASSERT_TRUE(ChooseFromContextMenu(minder->HitList().viewport(), QStringLiteral("DashBoard")));
+  CCurrencyDlg* board = CCurrencyDlg::Current();
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->isVisible());
+  ASSERT_EQ(board->Grid().Core().RowCount(), 1);
+  EXPECT_EQ(board->Grid().Core().Value(1, 0), "JPY");
+  EXPECT_EQ(board->Grid().Core().Value(1, 1), Cell(*minder, 4, 1));
+  EXPECT_NEAR(std::atof(board->Grid().Core().Value(1, 2).c_str()), std::atof(Cell(*minder, 4, 4).c_str()), 2.0);
+  EXPECT_NEAR(std::atof(board->Grid().Core().Value(1, 3).c_str()), std::atof(Cell(*minder, 4, 5).c_str()), 2.0);
+  testsupport::GrabToPng(*board, "road_minder_dashboard");
+  board->close();
 }
 
 }  // namespace CV_TEST_NS

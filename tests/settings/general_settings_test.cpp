@@ -28,6 +28,7 @@ KeyTable GeneralDefaults() {
       {"Export Speed", 'B', "38400"},
       {"Export Method", 'B', "4"},
       {"Export Format", 'B', "0"},
+      {"Export Handshake", 'S', "Nkoz yxTgznlopdx."},
       {"Update Ticker", 'D', "0"},
       {"Auto Connect", 'D', "1"},
       {"Enable Auto Update", 'D', "1"},

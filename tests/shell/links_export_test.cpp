@@ -4,6 +4,7 @@
 
 #include "history/managers_fixture.h"
 #include "history/series/bar_period.h"
+#include "settings/app_settings.h"
 #include "shell/links/export_records.h"
 #include "shell/links/export_view.h"
 #include "shell/links/link_frames.h"
@@ -186,6 +187,15 @@ TEST_F(ExportViewTest, OfflineHandshakeAndUnknownCodesAnswerTheSender) {
   view->OnCopyData(9, 666, "anything");
   view->OnCopyData(9, 999, "");
   EXPECT_EQ(sink.Texts(9), (std::vector<std::string>{"ruDuvirizod init OK!", "Invalid protocol type 999"}));
+
+  // The text is the stored setting: a changed one is the only one answered.
+  sink.replies.clear();
+  const std::string stored = AppSettings().m_strExportHandshake;
+  AppSettings().m_strExportHandshake = "other key";
+  view->OnCopyData(9, 111, std::string("Nkoz yxTgznlopdx.") + '\0');
+  view->OnCopyData(9, 111, std::string("other key") + '\0');
+  AppSettings().m_strExportHandshake = stored;
+  EXPECT_EQ(sink.Texts(9), std::vector<std::string>{"ruDuvirizod init OK!"});
 
   runTime.dataManagersReady = false;
   sink.replies.clear();

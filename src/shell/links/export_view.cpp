@@ -6,6 +6,7 @@
 
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
+#include "settings/app_settings.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 
@@ -36,8 +37,7 @@ constexpr const char* kHistoryWarning = "WARNING: Request Historical Data. Symbo
 
 }  // namespace
 
-CCorvantiViewExport::CCorvantiViewExport(CExportReplySink& sink, std::string handshake)
-    : m_sink(sink), m_strHandshake(std::move(handshake)) {}
+CCorvantiViewExport::CCorvantiViewExport(CExportReplySink& sink) : m_sink(sink) {}
 
 CCorvantiViewExport::~CCorvantiViewExport() { CloseData(); }
 
@@ -67,7 +67,7 @@ void CCorvantiViewExport::OnCopyData(uint32_t sender, uint32_t code, std::string
 
 void CCorvantiViewExport::OnHandshake(uint32_t sender, std::string_view data) {
   const std::string_view text = data.substr(0, std::min(data.find('\0'), data.size()));
-  if (!data.empty() && text == m_strHandshake) ReplySender(sender, kHandshakeReply);
+  if (!data.empty() && text == AppSettings().m_strExportHandshake) ReplySender(sender, kHandshakeReply);
 }
 
 void CCorvantiViewExport::OnSubscribeRequest(std::string_view data) {

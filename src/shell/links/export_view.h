@@ -28,10 +28,11 @@ class CExportReplySink {
 class CCorvantiViewExport : public CViewDataClient {
  public:
   static constexpr const char* kWindowText = "_corvanti_export_wnd_";
-  static constexpr const char* kDefaultHandshake = "Nkoz yxTgznlopdx.";
   static constexpr const char* kHandshakeReply = "ruDuvirizod init OK!";
 
-  explicit CCorvantiViewExport(CExportReplySink& sink, std::string handshake = kDefaultHandshake);
+  // The handshake text a client must send is the stored setting "Export
+  // Handshake", read at each handshake.
+  explicit CCorvantiViewExport(CExportReplySink& sink);
   ~CCorvantiViewExport() override;
 
   const char* GetRunTimeClassName() const override { return "CCorvantiViewExport"; }
@@ -48,7 +49,6 @@ class CCorvantiViewExport : public CViewDataClient {
 
   size_t GetSubscriptionCount() const { return m_subscriptions.size(); }
   size_t GetExportSymbolCount() const { return m_symbols.size(); }
-  const std::string& GetHandshake() const { return m_strHandshake; }
 
  private:
   void OnHandshake(uint32_t sender, std::string_view data);
@@ -63,7 +63,6 @@ class CCorvantiViewExport : public CViewDataClient {
   void ReplySender(uint32_t sender, std::string_view text);
 
   CExportReplySink& m_sink;
-  std::string m_strHandshake;
   std::map<std::string, std::vector<ExportItemRequest>> m_pendingSubscriptions;
   std::map<uint32_t, ExportItemRequest> m_subscriptions;
   std::map<std::string, std::vector<ExportHistoryRequest>> m_pendingHistory;

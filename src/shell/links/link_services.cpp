@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-CExportService::CExportService(std::string handshake)
-    : m_server(*this),
-      m_pView(std::make_unique<CCorvantiViewExport>(static_cast<CExportReplySink&>(*this), std::move(handshake))) {}
+CExportService::CExportService()
+    : m_server(*this), m_pView(std::make_unique<CCorvantiViewExport>(static_cast<CExportReplySink&>(*this))) {}
 
 CExportService::~CExportService() { m_pView.reset(); }
 

@@ -15,7 +15,7 @@
 
 class CExportService : private CLocalServer::Handler, private CExportReplySink {
  public:
-  explicit CExportService(std::string handshake = CCorvantiViewExport::kDefaultHandshake);
+  CExportService();
   ~CExportService() override;
 
   bool Start(const std::string& runtime = {}) { return m_server.Listen(CCorvantiViewExport::kWindowText, runtime); }

@@ -1,5 +1,6 @@
 #include "pages/minder/ui/minder_view.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -211,6 +212,7 @@ CCorvantiViewMinder::CCorvantiViewMinder(QWidget* parent) : CCorvantiView(parent
 
   for (QWidget* w :
        {static_cast<QWidget*>(m_hitList->viewport()), static_cast<QWidget*>(m_grid->ColumnHeader().viewport()),
+        static_cast<QWidget*>(m_grid->viewport()), static_cast<QWidget*>(m_grid->RowHeader().viewport()),
         static_cast<QWidget*>(m_soundBox), static_cast<QWidget*>(m_popupBox)})
     w->installEventFilter(this);
   SetCaptions();
@@ -290,8 +292,12 @@ bool CCorvantiViewMinder::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
+      // In the grid's cells and symbol column the menu comes first; the
+      // press then goes on to the grid, which opens the row's edit dialog.
+      const bool gridCell = watched == m_grid->viewport() || watched == m_grid->RowHeader().viewport();
+      QPointer<QObject> alive(watched);
       ShowMinderMenu(mouse->globalPosition().toPoint());
-      return true;
+      return !gridCell || !alive;
     }
   }
   return CCorvantiView::eventFilter(watched, event);

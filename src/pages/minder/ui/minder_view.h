@@ -30,11 +30,14 @@ class QPrinter;
 
 // The hit list's lines (bytes), newest first; the list view shows them.
 // New lines reach the view in batches (at most every kBatchMs), so a burst
-// of alerts costs one insertion in the view, not one per line.
+// of alerts costs one insertion in the view, not one per line. Every
+// insertion lays the whole list out again (100,000 lines take some
+// milliseconds), so a quarter second is the pace: the newest hit shows
+// within it, and a long list costs little.
 class CMinderHitModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  static constexpr int kBatchMs = 50;
+  static constexpr int kBatchMs = 250;
   explicit CMinderHitModel(QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QTimer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -20,6 +19,7 @@
 #include "shell/doc/minder_item.h"
 #include "shell/ui/view/view_hooks.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
+#include "support/modal_answer.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -63,23 +63,7 @@ struct Page {
   CMinderItem& Item(size_t i) { return *view.Items().at(i); }
 };
 
-// While it lives, runs `fill` on the next edit dialog that opens modally.
-class OnNextDialog {
- public:
-  explicit OnNextDialog(std::function<void(CMinderEditDlg&)> fill) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, fill] {
-      if (auto* dialog = qobject_cast<CMinderEditDlg*>(QApplication::activeModalWidget())) {
-        m_timer.stop();
-        fill(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-      }
-    });
-    m_timer.start(10);
-  }
-
- private:
-  QTimer m_timer;
-};
+using OnNextDialog = testsupport::OnNextDialog<CMinderEditDlg>;
 
 TEST(MinderViewTest, TypedSymbolsAndLimitsMakeItemsAndClearingRemovesThem) {
   Page page;
