@@ -1,11 +1,17 @@
 // Small pieces the indicator studies share that need the bar series.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "history/series/price_series.h"
+#include "studies/framework/study.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The close of a bar, for the studies that read nothing else.
 inline double BarClose(const CPriceBar& bar) { return bar.GetClose(); }
@@ -31,3 +37,16 @@ std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar
 // computed into `scratch`.
 std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field,
                                     std::vector<double>& scratch);
+
+// Writes one point of a line as one 16-byte store (the padding as 0)
+// instead of two: a computation that writes several lines per bar is
+// bound by its stores.
+inline void PutStudyPoint(CStudyValue& point, int32_t bar, double value) {
+#if defined(__SSE2__)
+  static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
+  const __m128d both = _mm_unpacklo_pd(_mm_castsi128_pd(_mm_cvtsi32_si128(bar)), _mm_set_sd(value));
+  _mm_storeu_pd(reinterpret_cast<double*>(&point), both);
+#else
+  point = {bar, value};
+#endif
+}
