@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_atr.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_kc.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_sma.h"
@@ -239,6 +241,16 @@ std::vector<std::vector<long double>> StochasticReference(const Walk& walk, int 
   return lines;
 }
 
+// Keltner 20 on the close: the weighted mean of each window (weights 1,
+// oldest, to 20) with bands twice the window's population deviation above
+// and below it, which are the weighted Bollinger bands' lines with the
+// upper line first.
+std::vector<std::vector<long double>> KeltnerReference(const Walk& walk) {
+  std::vector<std::vector<long double>> bands = BollingerReference(walk, CStudyBOLL::kWeighted);
+  std::swap(bands[0], bands[1]);
+  return bands;
+}
+
 TEST(StudyLongReference, FullComputationsStayWithinTheWrittenOutOrder) {
   const CPriceSeries& series = LongWalk();
   auto& bars = const_cast<CPriceSeries&>(series);
@@ -281,6 +293,8 @@ TEST(StudyLongReference, FullComputationsStayWithinTheWrittenOutOrder) {
       {"BOLL exponential",
        [&] { return std::make_unique<CStudyBOLL>(nullptr, &bars, 0, 20, CStudyBOLL::kExponential, 2.0, 0, 3); },
        [&] { return BollingerReference(walk, CStudyBOLL::kExponential); }},
+      {"KC", [&] { return std::make_unique<CStudyKC>(nullptr, &bars, 0, 20, 1, 3, 2.0, 20, 2); },
+       [&] { return KeltnerReference(walk); }},
       // Windows of 14 and 5 bars; the last k and d values sit in rings that
       // wrap at other lengths than the windows.
       {"STO", [&] { return std::make_unique<CStudySTO>(nullptr, &bars, 0, 14, 3, 3, 0); },
