@@ -53,6 +53,112 @@ double BandHalfWidth(double devSum, double devSquares, double inverse, double fa
 // a bar waits on one multiplication and one addition of the bar before.
 double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
 
+// What a full computation carries from bar to bar.
+struct BandSums {
+  double sum = 0.0;
+  double weighted = 0.0;
+  double anchor = 0.0;
+  double devSum = 0.0;
+  double devSquares = 0.0;
+  double emaLast = 0.0;
+  double emaPrev = 0.0;
+};
+
+// The band lines over prices p[0..count) for one method of the middle
+// line, so that a bar carries only the sums its method reads: the weighted
+// sum and the exponential average wait on the bar before, and a chain left
+// out is time saved. The deviation sums and the plain sum are taken afresh
+// at every bar whose index is a multiple of n, so rounding cannot build up.
+template <int kMethod>
+void BandLoop(const double* p, int32_t count, int n, double alpha, double factor, CStudyValue* const* lines,
+              BandSums& s) {
+  constexpr bool kWeightedSums = kMethod == CStudyBOLL::kWeighted;
+  constexpr bool kEma = kMethod == CStudyBOLL::kExponential;
+  const double inverse = 1.0 / n;
+  const double inverseWeights = 1.0 / (n * (n + 1.0) * 0.5);
+  double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
+  double emaLast = p[0], emaPrev = p[0];
+  CStudyValue* const middles = lines[0];
+  CStudyValue* const uppers = lines[1];
+  CStudyValue* const lowers = lines[2];
+  auto put = [&](int32_t i) {
+    const double middle = kMethod == CStudyBOLL::kSimple ? sum * inverse
+                          : kWeightedSums                ? weighted * inverseWeights
+                                                         : emaLast;
+    const double half = BandHalfWidth(devSum, devSquares, inverse, factor);
+    const int32_t at = i - n + 1;
+    PutStudyPoint(middles[at], i, middle);
+    PutStudyPoint(uppers[at], i, middle + half);
+    PutStudyPoint(lowers[at], i, middle - half);
+  };
+  for (int32_t block = 0; block < count; block += n) {
+    // The block's first bar: the sums afresh from its window.
+    const int32_t i = block;
+    const double price = p[i];
+    if (kEma && i > 0) {
+      emaPrev = emaLast;
+      emaLast = EmaStep(emaLast, price, alpha);
+    }
+    anchor = price;
+    const double* first = p + (i >= n - 1 ? i - n + 1 : 0);
+    if (kWeightedSums) {
+      SumsAbout(first, p + i + 1, anchor, devSum, devSquares, weighted);
+    } else {
+      devSum = devSquares = 0.0;
+      for (const double* v = first; v <= p + i; ++v) {
+        const double d = *v - anchor;
+        devSum += d;
+        devSquares += d * d;
+      }
+    }
+    sum = 0.0;
+    for (const double* q = first; q <= p + i; ++q) sum += *q;
+    if (i >= n - 1) put(i);
+    const int32_t end = std::min(count, block + n);
+    if (block == 0) {
+      // The window fills: nothing drops out of it yet.
+      for (int32_t j = 1; j < end; ++j) {
+        const double v = p[j];
+        if (kEma) {
+          emaPrev = emaLast;
+          emaLast = EmaStep(emaLast, v, alpha);
+        }
+        if (kWeightedSums) weighted += (j + 1) * v;
+        sum += v;
+        const double d = v - anchor;
+        devSum += d;
+        devSquares += d * d;
+        if (j >= n - 1) put(j);
+      }
+      continue;
+    }
+    for (int32_t j = i + 1; j < end; ++j) {
+      const double v = p[j];
+      const double old = p[j - n];
+      if (kEma) {
+        emaPrev = emaLast;
+        emaLast = EmaStep(emaLast, v, alpha);
+      }
+      // Adding the newest weight and lowering every other by one leaves
+      // the oldest at 0, which drops it.
+      if (kWeightedSums) weighted = weighted + n * v - sum;
+      sum += v - old;
+      const double d = v - anchor;
+      const double d0 = old - anchor;
+      devSum += d - d0;
+      devSquares += d * d - d0 * d0;
+      put(j);
+    }
+  }
+  s.sum = sum;
+  s.weighted = weighted;
+  s.anchor = anchor;
+  s.devSum = devSum;
+  s.devSquares = devSquares;
+  s.emaLast = emaLast;
+  s.emaPrev = emaPrev;
+}
+
 }  // namespace
 
 namespace boll {
@@ -195,68 +301,21 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
     }
   }
 
-  // The state lives in locals while the lines are written (the compiler
-  // cannot keep members in registers across the stores).
-  const double* p = prices.data();
-  const double alpha = m_alpha;
-  const double factor = m_factors[2];
-  const int32_t method = m_param1;
-  const double inverse = 1.0 / n;
-  const double inverseWeights = 1.0 / (n * (n + 1.0) * 0.5);
-  double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
-  double emaLast = 0.0, emaPrev = 0.0;
-  // The deviation sums are taken afresh at every bar whose index is a
-  // multiple of n.
-  int32_t phase = 0;
-  for (int32_t i = 0; i < count; ++i, phase = phase + 1 == n ? 0 : phase + 1) {
-    const double price = p[i];
-    if (i == 0) {
-      emaLast = emaPrev = price;
-    } else {
-      emaPrev = emaLast;
-      emaLast = EmaStep(emaLast, price, alpha);
-    }
-    const bool full = i >= n;
-    // Adding the newest weight and lowering every other by one leaves the
-    // oldest at 0, which drops it.
-    weighted = full ? weighted + n * price - sum : weighted + (i + 1) * price;
-    sum += price;
-    if (full) sum -= p[i - n];
-    if (phase == 0) {
-      anchor = price;
-      const double* first = p + (i >= n - 1 ? i - n + 1 : 0);
-      SumsAbout(first, p + i + 1, anchor, devSum, devSquares, weighted);
-      // The plain sum is taken afresh too, so rounding cannot build up.
-      sum = 0.0;
-      for (const double* q = first; q <= p + i; ++q) sum += *q;
-    } else {
-      const double d = price - anchor;
-      devSum += d;
-      devSquares += d * d;
-      if (full) {
-        const double d0 = p[i - n] - anchor;
-        devSum -= d0;
-        devSquares -= d0 * d0;
-      }
-    }
-    if (i >= n - 1) {
-      const double middle = method == kSimple     ? sum * inverse
-                            : method == kWeighted ? weighted * inverseWeights
-                                                  : emaLast;
-      const double half = BandHalfWidth(devSum, devSquares, inverse, factor);
-      const int32_t at = i - n + 1;
-      lines[0][at] = {i, middle};
-      lines[1][at] = {i, middle + half};
-      lines[2][at] = {i, middle - half};
-    }
+  // Only the sums of the middle line's method are carried; the others
+  // are not kept up (a change of method computes afresh).
+  BandSums sums;
+  switch (m_param1) {
+    case kSimple: BandLoop<kSimple>(prices.data(), count, n, m_alpha, m_factors[2], lines, sums); break;
+    case kWeighted: BandLoop<kWeighted>(prices.data(), count, n, m_alpha, m_factors[2], lines, sums); break;
+    default: BandLoop<kExponential>(prices.data(), count, n, m_alpha, m_factors[2], lines, sums); break;
   }
-  m_sum = sum;
-  m_weighted = weighted;
-  m_anchor = anchor;
-  m_devSum = devSum;
-  m_devSquares = devSquares;
-  m_emaLast = emaLast;
-  m_emaPrev = emaPrev;
+  m_sum = sums.sum;
+  m_weighted = sums.weighted;
+  m_anchor = sums.anchor;
+  m_devSum = sums.devSum;
+  m_devSquares = sums.devSquares;
+  m_emaLast = sums.emaLast;
+  m_emaPrev = sums.emaPrev;
   m_window.assign(prices.end() - std::min<int32_t>(count, n), prices.end());
   m_lastBar = count - 1;
 }
@@ -303,23 +362,17 @@ void CStudyBOLL::AddBandStep(const CPriceBar& bar, int32_t position) {
   const bool full = m_window.size() >= n;
   const double oldest = full ? m_window.front() : 0.0;
   m_weighted = full ? m_weighted + n * price - m_sum : m_weighted + static_cast<double>(m_window.size() + 1) * price;
-  m_sum += price;
-  if (full) {
-    m_sum -= oldest;
-    m_window.erase(m_window.begin());
-  }
+  // In the full computation's order: the change of the window at once.
+  m_sum += full ? price - oldest : price;
+  if (full) m_window.erase(m_window.begin());
   m_window.push_back(price);
   if (position % n == 0) {
     AnchorDeviation(price);
   } else {
     const double d = price - m_anchor;
-    m_devSum += d;
-    m_devSquares += d * d;
-    if (full) {
-      const double d0 = oldest - m_anchor;
-      m_devSum -= d0;
-      m_devSquares -= d0 * d0;
-    }
+    const double d0 = full ? oldest - m_anchor : 0.0;
+    m_devSum += d - d0;
+    m_devSquares += d * d - d0 * d0;
   }
   m_lastBar = position;
   if (m_window.size() >= n) PutPoints(position);

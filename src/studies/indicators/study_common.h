@@ -1,11 +1,18 @@
 // Small pieces the indicator studies share that need the bar series.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "history/series/price_series.h"
+#include "studies/framework/study.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The close of a bar, for the studies that read nothing else.
 inline double BarClose(const CPriceBar& bar) { return bar.GetClose(); }
@@ -31,3 +38,84 @@ std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar
 // computed into `scratch`.
 std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field,
                                     std::vector<double>& scratch);
+
+// Writes one point of a line as one 16-byte store (the padding as 0)
+// instead of two: a computation that writes several lines per bar is
+// bound by its stores.
+inline void PutStudyPoint(CStudyValue& point, int32_t bar, double value) {
+#if defined(__SSE2__)
+  static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
+  const __m128d both = _mm_unpacklo_pd(_mm_castsi128_pd(_mm_cvtsi32_si128(bar)), _mm_set_sd(value));
+  _mm_storeu_pd(reinterpret_cast<double*>(&point), both);
+#else
+  point = {bar, value};
+#endif
+}
+
+// The weighted means (weights 1, oldest, to n) of every full window of n
+// prices, put(i, mean) for i from n - 1 on. The weighted sum follows the
+// window: with the newest price at weight n, every other weight falls by
+// one, which takes the plain sum of the window off it. Both sums are taken
+// afresh every 128 bars (or every n bars when n is longer), so rounding
+// cannot build up over a long series.
+template <class Put>
+void RunningWeightedMeans(const double* prices, int32_t count, int32_t n, Put&& put) {
+  if (n < 1) return;
+  if (n == 1) {
+    // One price weighs alone.
+    for (int32_t i = 0; i < count; ++i) put(i, prices[i]);
+    return;
+  }
+  const double inverse = 1.0 / (static_cast<double>(n) * static_cast<double>(n + 1) * 0.5);
+  const double newest = n;
+  const int32_t stretch = n > 128 ? n : 128;
+  for (int32_t from = n - 1; from < count; from += stretch) {
+    const int32_t to = count < from + stretch ? count : from + stretch;
+    double weighted = 0.0;
+    double sum = 0.0;
+    for (int32_t j = 0; j < n; ++j) {
+      const double p = prices[from - n + 1 + j];
+      weighted += static_cast<double>(j + 1) * p;
+      sum += p;
+    }
+    put(from, weighted * inverse);
+    for (int32_t i = from + 1; i < to; ++i) {
+      const double p = prices[i];
+      weighted += newest * p - sum;
+      sum += p - prices[i - n];
+      put(i, weighted * inverse);
+    }
+  }
+}
+
+// The population deviations of every full window of n prices, put(i,
+// deviation) for i from n - 1 on. The window's deviations from an anchor
+// price and their squares are summed as it moves; the sums are taken afresh
+// about the newest price every n bars, so they stay small and rounding
+// cannot build up.
+template <class Put>
+void RunningDeviations(const double* prices, int32_t count, int32_t n, Put&& put) {
+  if (n < 1) return;
+  const double inverse = 1.0 / n;
+  for (int32_t from = n - 1; from < count; from += n) {
+    const int32_t to = count < from + n ? count : from + n;
+    const double anchor = prices[from];
+    double devSum = 0.0;
+    double devSquares = 0.0;
+    for (int32_t j = from - n + 1; j <= from; ++j) {
+      const double d = prices[j] - anchor;
+      devSum += d;
+      devSquares += d * d;
+    }
+    for (int32_t i = from;;) {
+      const double mean = devSum * inverse;
+      const double variance = devSquares * inverse - mean * mean;
+      put(i, variance > 0.0 ? std::sqrt(variance) : 0.0);
+      if (++i >= to) break;
+      const double d = prices[i] - anchor;
+      const double d0 = prices[i - n] - anchor;
+      devSum += d - d0;
+      devSquares += d * d - d0 * d0;
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_texts.h"
 
@@ -171,15 +172,10 @@ void CStudyKC::AverageInto(const std::vector<double>& in, int32_t m, int32_t met
   }
   switch (method) {
     case 1: {
-      // Weights 1 (oldest) to m (newest).
-      const double divisor = static_cast<double>(m) * (m + 1) / 2.0;
+      // Weights 1 (oldest) to m (newest), the sums following the window.
       out.resize(static_cast<size_t>(n - m + 1));
-      for (int32_t j = m - 1; j < n; ++j) {
-        double sum = 0.0;
-        const double* window = x + j - m + 1;
-        for (int32_t w = 0; w < m; ++w) sum += (w + 1) * window[w];
-        out[static_cast<size_t>(j - m + 1)] = sum / divisor;
-      }
+      double* to = out.data();
+      RunningWeightedMeans(x, n, m, [to, m](int32_t j, double mean) { to[j - m + 1] = mean; });
       if (lane) lane->regular = true;
       return;
     }
@@ -331,15 +327,8 @@ void CStudyKC::DeviationInto(const std::vector<double>& prices, int32_t l, std::
   if (l < 1 || count < l) return;
   out.resize(static_cast<size_t>(count - l + 1));
   const double* p = prices.data();
-  for (int32_t t = l - 1; t < count; ++t) {
-    const double* window = p + t - l + 1;
-    double sum = 0.0;
-    for (int32_t i = 0; i < l; ++i) sum += window[i];
-    const double mean = sum / l;
-    double squares = 0.0;
-    for (int32_t i = 0; i < l; ++i) squares += (window[i] - mean) * (window[i] - mean);
-    out[static_cast<size_t>(t - l + 1)] = std::sqrt(squares / l);
-  }
+  double* to = out.data();
+  RunningDeviations(p, count, l, [to, l](int32_t t, double deviation) { to[t - l + 1] = deviation; });
   if (lane) {
     lane->m = l;
     lane->ring.assign(static_cast<size_t>(l), 0.0);

@@ -8,6 +8,7 @@
 #include "history/series/price_series.h"
 #include "platform/strings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_texts.h"
 
@@ -40,74 +41,96 @@ double SumOf(const std::vector<double>& values) {
 }
 
 // The extreme of the last `width` values at each position, at a constant
-// cost a position and without data-dependent branches: the positions are cut into
-// blocks of `width`; the extremes from each position to the end of its
-// block are taken backwards beforehand, those from the start of the block
-// forwards as the positions come, and a window joins the tail of one block
-// to the head of the next.
+// cost a position and without data-dependent branches: the positions are
+// cut into blocks of `width`; the extremes from the start of the block are
+// taken forwards as the positions come, and when a block is complete, those
+// from each of its positions to its end are taken backwards; a window joins
+// the tail of one block to the head of the next. Only one block's tail is
+// kept, so the work stays in the cache however long the series.
 template <bool kLargest>
 class CBlockExtreme {
  public:
-  // `suffix` holds `count` values for the backward pass.
-  CBlockExtreme(const double* values, int32_t count, int32_t width, double* suffix)
-      : m_values(values), m_suffix(suffix), m_width(width) {
-    for (int32_t start = 0; start < count; start += width) {
-      const int32_t end = std::min(count, start + width) - 1;
-      suffix[end] = values[end];
-      for (int32_t j = end - 1; j >= start; --j) suffix[j] = Pick(values[j], suffix[j + 1]);
-    }
-  }
+  // `tail` has room for `width` values.
+  CBlockExtreme(const double* values, int32_t width, double* tail) : m_values(values), m_tail(tail), m_width(width) {}
   // Takes the positions in order from 0; the extreme of positions
   // i - width + 1 to i (from 0 while i < width - 1).
   double Take(int32_t i) {
     if (m_left == 0) {
       m_prefix = m_values[i];
       m_left = m_width;
+      m_offset = 0;
     } else {
       m_prefix = Pick(m_prefix, m_values[i]);
+      ++m_offset;
     }
-    --m_left;
-    return i >= m_width - 1 ? Pick(m_suffix[i - m_width + 1], m_prefix) : m_prefix;
+    if (--m_left == 0) {
+      const double* block = m_values + (i - (m_width - 1));
+      m_tail[m_width - 1] = block[m_width - 1];
+      for (int32_t j = m_width - 2; j >= 0; --j) m_tail[j] = Pick(block[j], m_tail[j + 1]);
+      return Pick(m_tail[0], m_prefix);
+    }
+    return i >= m_width - 1 ? Pick(m_tail[m_offset + 1], m_prefix) : m_prefix;
   }
 
  private:
   static double Pick(double a, double b) { return kLargest ? std::max(a, b) : std::min(a, b); }
   const double* m_values;
-  const double* m_suffix;
+  double* m_tail;
   int32_t m_width;
   int32_t m_left = 0;
+  int32_t m_offset = 0;  // of position i in its block
   double m_prefix = 0.0;
 };
 
-// The prices of the series and, when given, the bar about to be appended.
+// The prices of the series and, when given, the bar about to be appended:
+// the series' own columns, or copies with the new bar when one is given or
+// the prices are to be changed.
 struct Prices {
   int32_t count = 0;
-  double* high = nullptr;
-  double* low = nullptr;
-  double* close = nullptr;
-  // The scratch array `index` past the prices.
-  double* Extra(int index) const { return close + static_cast<ptrdiff_t>(count) * (1 + index); }
-  // `extra` further arrays of `count` values follow the prices.
-  Prices(const CPriceSeries& series, const CPriceBar* next, int extra = 0) {
-    const int32_t held = series.GetBarCount();
-    count = held + (next ? 1 : 0);
-    high = PriceScratch(static_cast<size_t>(count) * static_cast<size_t>(3 + extra));
-    low = high + count;
-    close = low + count;
+  const double* high = nullptr;
+  const double* low = nullptr;
+  const double* close = nullptr;
+  Prices(const CPriceSeries& series, const CPriceBar* next, bool copy = false) {
     const std::span<const double> highs = series.GetColumn(kColumnHigh);
     const std::span<const double> lows = series.GetColumn(kColumnLow);
     const std::span<const double> closes = series.GetColumn(kColumnClose);
-    std::copy(highs.begin(), highs.end(), high);
-    std::copy(lows.begin(), lows.end(), low);
-    std::copy(closes.begin(), closes.end(), close);
-    if (next) Read(*next, held);
+    const int32_t held = series.GetBarCount();
+    count = held + (next ? 1 : 0);
+    if (!next && !copy) {
+      high = highs.data();
+      low = lows.data();
+      close = closes.data();
+      return;
+    }
+    double* h = PriceScratch(static_cast<size_t>(count) * 3);
+    double* l = h + count;
+    double* c = l + count;
+    std::copy(highs.begin(), highs.end(), h);
+    std::copy(lows.begin(), lows.end(), l);
+    std::copy(closes.begin(), closes.end(), c);
+    if (next) {
+      h[held] = next->GetHigh();
+      l[held] = next->GetLow();
+      c[held] = next->GetClose();
+    }
+    high = h;
+    low = l;
+    close = c;
   }
-  void Read(const CPriceBar& bar, int32_t i) {
-    high[i] = bar.GetHigh();
-    low[i] = bar.GetLow();
-    close[i] = bar.GetClose();
-  }
+  // The copies, for the computations that change them.
+  double* High() const { return const_cast<double*>(high); }
+  double* Low() const { return const_cast<double*>(low); }
 };
+
+// Lines 0-2 of a computation sized for their points (a line of the same
+// size is not filled again), and every other emptied.
+template <class Lines>
+void SizeLines(Lines& lines, int32_t k, int32_t d) {
+  lines[0].resize(static_cast<size_t>(k));
+  lines[1].resize(static_cast<size_t>(d));
+  lines[2].resize(static_cast<size_t>(d));
+  for (size_t line = 3; line < lines.size(); ++line) lines[line].clear();
+}
 
 }  // namespace
 
@@ -255,71 +278,77 @@ std::string CStudyFSTO::LegendPeriods() const {
 void CStudyFSTO::SetStudyData() { Compute(nullptr); }
 
 void CStudyFSTO::Compute(const CPriceBar* next) {
-  ClearValues();
+  m_window.clear();
   m_highs.clear();
   m_lows.clear();
   m_diffs.clear();
   m_ranges.clear();
+  SizeLines(m_values, 0, 0);
   // No high and low on a series of ticks or real-time snapshots.
   if (!IsPricedSeries()) return;
   if (IsFast()) m_slowing = 1;
   const int32_t p = m_periods[0];
   const int32_t k = m_slowing;
   const int32_t d = m_dPeriod;
-  // The prices, then close - LL, HH - LL and %K of every bar, and the
-  // scratch of the two extremes.
-  const Prices prices(*m_pSeries, next, 5);
+  const Prices prices(*m_pSeries, next);
   const int32_t count = prices.count;
   if (p == 0 || count < std::max(p, d)) return;
   const double* h = prices.high;
   const double* l = prices.low;
   const double* c = prices.close;
-  double* diff = prices.Extra(0);
-  double* range = prices.Extra(1);
-  double* kv = prices.Extra(2);
+  // The last k values of close - LL and HH - LL and the last d of %K live
+  // in rings, and the tails of the two extremes beside them.
+  size_t ring = 1;
+  while (ring < static_cast<size_t>(std::max(k, d))) ring <<= 1;
+  const size_t mask = ring - 1;
+  m_work.resize(ring * 3 + static_cast<size_t>(p) * 2);
+  double* diff = m_work.data();
+  double* range = diff + ring;
+  double* kv = range + ring;
+  CBlockExtreme<true> highest(h, p, kv + ring);
+  CBlockExtreme<false> lowest(l, p, kv + ring + p);
 
-  CBlockExtreme<true> highest(h, count, p, prices.Extra(3));
-  CBlockExtreme<false> lowest(l, count, p, prices.Extra(4));
-  CStudyValueArray& kLine = m_values[0];
-  CStudyValueArray& dLine = m_values[1];
-  CStudyValueArray& jLine = m_values[2];
-  if (count >= p + k) kLine.reserve(static_cast<size_t>(count - (p + k - 1)));
-  if (d > 0 && count >= p + k + d) {
-    dLine.reserve(static_cast<size_t>(count - (p + k + d - 1)));
-    jLine.reserve(dLine.capacity());
-  }
+  // The points of each line from its first bar on.
+  const int32_t firstK = p + k - 1;
+  const int32_t firstD = firstK + d;
+  // %D multiplies by 1/d, as the live steps do.
+  const double inverseD = d > 0 ? 1.0 / d : 0.0;
+  SizeLines(m_values, std::max(0, count - firstK), d > 0 ? std::max(0, count - firstD) : 0);
+  CStudyValue* const kLine = m_values[0].data();
+  CStudyValue* const dLine = m_values[1].data();
+  CStudyValue* const jLine = m_values[2].data();
   for (int32_t i = 0; i < count; ++i) {
     const double hh = std::max(0.0, highest.Take(i));
     const double ll = std::min(kLowestStart, lowest.Take(i));
     if (i < p - 1) continue;
-    diff[i] = c[i] - ll;
-    range[i] = hh - ll;
-    if (i < p + k - 1) continue;
+    diff[static_cast<size_t>(i) & mask] = c[i] - ll;
+    range[static_cast<size_t>(i) & mask] = hh - ll;
+    if (i < firstK) continue;
     // The k values oldest first, as the live steps sum them.
     double sumDiff = 0.0;
     double sumRange = 0.0;
     for (int32_t j = i - k + 1; j <= i; ++j) {
-      sumDiff += diff[j];
-      sumRange += range[j];
+      sumDiff += diff[static_cast<size_t>(j) & mask];
+      sumRange += range[static_cast<size_t>(j) & mask];
     }
     const double kValue = k == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
-    kv[i] = kValue;
-    kLine.push_back({i, kValue});
+    kv[static_cast<size_t>(i) & mask] = kValue;
+    PutStudyPoint(kLine[i - firstK], i, kValue);
     // %D waits one bar past its first full window of d %K values.
-    if (d == 0 || i < p + k + d - 1) continue;
+    if (d == 0 || i < firstD) continue;
     double sum = 0.0;
-    for (int32_t j = i - d + 1; j <= i; ++j) sum += kv[j];
-    const double dValue = sum / d;
-    dLine.push_back({i, dValue});
-    jLine.push_back({i, 3 * kValue - 2 * dValue});
+    for (int32_t j = i - d + 1; j <= i; ++j) sum += kv[static_cast<size_t>(j) & mask];
+    const double dValue = sum * inverseD;
+    PutStudyPoint(dLine[i - firstD], i, dValue);
+    PutStudyPoint(jLine[i - firstD], i, 3 * kValue - 2 * dValue);
   }
   m_highs.assign(h + count - p, h + count);
   m_lows.assign(l + count - p, l + count);
-  const int32_t firstDiff = std::max(p - 1, count - k);
-  m_diffs.assign(diff + firstDiff, diff + count);
-  m_ranges.assign(range + firstDiff, range + count);
-  const int32_t firstK = std::max(p + k - 1, count - d);
-  if (firstK < count) m_window.assign(kv + firstK, kv + count);
+  for (int32_t j = std::max(p - 1, count - k); j < count; ++j) {
+    m_diffs.push_back(diff[static_cast<size_t>(j) & mask]);
+    m_ranges.push_back(range[static_cast<size_t>(j) & mask]);
+  }
+  for (int32_t j = std::max(firstK, count - d); j < count; ++j) m_window.push_back(kv[static_cast<size_t>(j) & mask]);
 }
 
 void CStudyFSTO::Extremes(double& hh, double& ll) const {
@@ -335,7 +364,7 @@ double CStudyFSTO::KValue() const {
   return m_slowing == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
 }
 
-double CStudyFSTO::DValue() const { return SumOf(m_window) / m_dPeriod; }
+double CStudyFSTO::DValue() const { return SumOf(m_window) * (1.0 / m_dPeriod); }
 
 void CStudyFSTO::AddBar(const CPriceBar& bar, int32_t position) {
   if (!IsPricedSeries()) return;
@@ -506,18 +535,19 @@ void CStudySTO2::Compute(const CPriceBar* next) {
   const int32_t n = m_periods[0];
   // Each smoothing divides by its period: none of them may be 0.
   if (n == 0 || m_slowing == 0 || m_dPeriod == 0) return;
-  Prices prices(*m_pSeries, next, 2);
+  const Prices prices(*m_pSeries, next, true);
   const int32_t count = prices.count;
   if (count < m_slowing + n) return;
-  double* h = prices.high;
-  double* l = prices.low;
+  double* h = prices.High();
+  double* l = prices.Low();
   const double* c = prices.close;
   // A bar without a high and a low counts with its close as both, the
   // first n - 1 bars as well.
   for (int32_t i = 0; i < count; ++i)
     if (h[i] == 0.0 && l[i] == 0.0) h[i] = l[i] = c[i];
-  CBlockExtreme<true> highest(h, count, n, prices.Extra(0));
-  CBlockExtreme<false> lowest(l, count, n, prices.Extra(1));
+  m_work.resize(static_cast<size_t>(n) * 2);
+  CBlockExtreme<true> highest(h, n, m_work.data());
+  CBlockExtreme<false> lowest(l, n, m_work.data() + n);
   for (size_t line : {0, 1, 2, 3}) m_values[line].reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     const double hh = std::max(0.0, highest.Take(i));

@@ -49,6 +49,8 @@ class CStudyStochastic : public CStudySMA {
   uint16_t m_dPeriod = 3;
   uint16_t m_builtInSlowing = 3;
   uint16_t m_builtInD = 3;
+  // Scratch of the full computation, kept for the next.
+  std::vector<double> m_work;
 
  private:
   void InitStochastic(int type, uint16_t slowing, uint16_t dPeriod, int32_t method);

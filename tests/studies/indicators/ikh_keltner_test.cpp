@@ -259,8 +259,9 @@ TEST(StudyKC, AShortOrTickSeriesLeavesNothingOfTheLastComputation) {
 
 TEST(StudyKC, LiveStepsEqualAFullRecompute) {
   auto bars = MakeSeries(VariedRows(60));
-  // Every average with every band width; the live steps repeat the full
-  // computation's operations, so the values match exactly.
+  // Every average with every band width. The live steps sum the window
+  // afresh where the full computation lets the weighted average's and the
+  // deviation's sums follow the window: the two agree within 1e-12.
   for (uint16_t method : {0, 1, 2}) {
     for (int32_t channel : {0, 1, 2}) {
       for (auto [period, channelPeriod] : {std::pair<uint16_t, int32_t>{7, 5}, {5, 12}, {1, 2}}) {
@@ -270,7 +271,7 @@ TEST(StudyKC, LiveStepsEqualAFullRecompute) {
         for (int32_t firstBars : {std::max<int32_t>(p.period, p.channelPeriod) + 2, 1}) {
           LiveCheckOptions options;
           options.firstBars = firstBars;
-          options.tolerance = 0.0;
+          options.tolerance = 1e-12;
           EXPECT_TRUE(ExpectLiveEqualsRecompute(
               [p](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeKc(s, p).release()); }, *bars, options))
               << Name(p) << " from " << firstBars;

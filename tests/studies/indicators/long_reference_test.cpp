@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_atr.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_kc.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_sto.h"
 #include "studies/indicators/study_wma.h"
 
 namespace CV_TEST_NS {
@@ -170,24 +173,82 @@ std::vector<std::vector<long double>> MacdReference(const Walk& walk) {
   return lines;
 }
 
-// Bollinger 20 with the simple middle: the mean of each window, and the
-// population deviation of the window twice above and below it.
-std::vector<std::vector<long double>> BollingerReference(const Walk& walk) {
+// Bollinger 20: the middle is the mean of each window, its weighted mean
+// (weights 1, oldest, to 20) or the exponential average from the first
+// price by 2 / 21; the bands lie twice the population deviation of the
+// window about its mean above and below the middle.
+std::vector<std::vector<long double>> BollingerReference(const Walk& walk, int method) {
   const std::vector<long double>& c = walk.close;
   const size_t n = 20;
+  const long double alpha = 2.0L / (n + 1);
   std::vector<std::vector<long double>> lines(3);
-  for (size_t i = n - 1; i < c.size(); ++i) {
+  long double ema = c[0];
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (i > 0) ema = c[i] * alpha + ema * (1 - alpha);
+    if (i + 1 < n) continue;
     long double sum = 0;
-    for (size_t j = i + 1 - n; j <= i; ++j) sum += c[j];
+    long double weighted = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      sum += c[j];
+      weighted += static_cast<long double>(j + n - i) * c[j];
+    }
     const long double mean = sum / n;
     long double squares = 0;
     for (size_t j = i + 1 - n; j <= i; ++j) squares += (c[j] - mean) * (c[j] - mean);
     const long double half = std::sqrt(squares / n) * 2;
-    lines[0].push_back(mean);
-    lines[1].push_back(mean + half);
-    lines[2].push_back(mean - half);
+    const long double middle = method == CStudyBOLL::kSimple     ? mean
+                               : method == CStudyBOLL::kWeighted ? weighted / (n * (n + 1) / 2.0L)
+                                                                 : ema;
+    lines[0].push_back(middle);
+    lines[1].push_back(middle + half);
+    lines[2].push_back(middle - half);
   }
   return lines;
+}
+
+// Stochastics p/k/d: %K is 100 times the sum of the last k (close - lowest
+// low of p bars) over the sum of the last k (highest high - lowest low), %D
+// the mean of the last d %K values (from one bar after its first full
+// window), J = 3 %K - 2 %D.
+std::vector<std::vector<long double>> StochasticReference(const Walk& walk, int p, int k, int d) {
+  const size_t count = walk.close.size();
+  std::vector<long double> diff(count), range(count), kValues(count);
+  std::vector<std::vector<long double>> lines(3);
+  for (size_t i = static_cast<size_t>(p - 1); i < count; ++i) {
+    long double hh = 0;
+    long double ll = 1e9L;
+    for (size_t j = i + 1 - static_cast<size_t>(p); j <= i; ++j) {
+      hh = std::fmax(hh, walk.high[j]);
+      ll = std::fmin(ll, walk.low[j]);
+    }
+    diff[i] = walk.close[i] - ll;
+    range[i] = hh - ll;
+    if (i < static_cast<size_t>(p + k - 1)) continue;
+    long double sumDiff = 0;
+    long double sumRange = 0;
+    for (size_t j = i + 1 - static_cast<size_t>(k); j <= i; ++j) {
+      sumDiff += diff[j];
+      sumRange += range[j];
+    }
+    kValues[i] = sumRange == 0 ? 0 : 100 * sumDiff / sumRange;
+    lines[0].push_back(kValues[i]);
+    if (i < static_cast<size_t>(p + k + d - 1)) continue;
+    long double sum = 0;
+    for (size_t j = i + 1 - static_cast<size_t>(d); j <= i; ++j) sum += kValues[j];
+    lines[1].push_back(sum / d);
+    lines[2].push_back(3 * kValues[i] - 2 * (sum / d));
+  }
+  return lines;
+}
+
+// Keltner 20 on the close: the weighted mean of each window (weights 1,
+// oldest, to 20) with bands twice the window's population deviation above
+// and below it, which are the weighted Bollinger bands' lines with the
+// upper line first.
+std::vector<std::vector<long double>> KeltnerReference(const Walk& walk) {
+  std::vector<std::vector<long double>> bands = BollingerReference(walk, CStudyBOLL::kWeighted);
+  std::swap(bands[0], bands[1]);
+  return bands;
 }
 
 TEST(StudyLongReference, FullComputationsStayWithinTheWrittenOutOrder) {
@@ -225,7 +286,21 @@ TEST(StudyLongReference, FullComputationsStayWithinTheWrittenOutOrder) {
       {"MACD", [&] { return std::make_unique<CStudyMACD>(nullptr, &bars, 0, 12, 26, 9); },
        [&] { return MacdReference(walk); }},
       {"BOLL", [&] { return std::make_unique<CStudyBOLL>(nullptr, &bars, 0, 20, CStudyBOLL::kSimple, 2.0, 0, 3); },
-       [&] { return BollingerReference(walk); }},
+       [&] { return BollingerReference(walk, CStudyBOLL::kSimple); }},
+      {"BOLL weighted",
+       [&] { return std::make_unique<CStudyBOLL>(nullptr, &bars, 0, 20, CStudyBOLL::kWeighted, 2.0, 0, 3); },
+       [&] { return BollingerReference(walk, CStudyBOLL::kWeighted); }},
+      {"BOLL exponential",
+       [&] { return std::make_unique<CStudyBOLL>(nullptr, &bars, 0, 20, CStudyBOLL::kExponential, 2.0, 0, 3); },
+       [&] { return BollingerReference(walk, CStudyBOLL::kExponential); }},
+      {"KC", [&] { return std::make_unique<CStudyKC>(nullptr, &bars, 0, 20, 1, 3, 2.0, 20, 2); },
+       [&] { return KeltnerReference(walk); }},
+      // Windows of 14 and 5 bars; the last k and d values sit in rings that
+      // wrap at other lengths than the windows.
+      {"STO", [&] { return std::make_unique<CStudySTO>(nullptr, &bars, 0, 14, 3, 3, 0); },
+       [&] { return StochasticReference(walk, 14, 3, 3); }},
+      {"STO 5/6/7", [&] { return std::make_unique<CStudySTO>(nullptr, &bars, 0, 5, 6, 7, 0); },
+       [&] { return StochasticReference(walk, 5, 6, 7); }},
   };
   for (const Case& c : cases) {
     std::unique_ptr<CStudy> study = c.make();
