@@ -102,7 +102,7 @@ struct Library {
 inline std::vector<double> Values(const CTechResult& r, const std::string& name) {
   std::vector<double> out;
   if (const CTechOutput* o = r.FindOutput(name))
-    for (const auto& rec : o->m_records) out.push_back(rec->m_nNoValue ? NAN : rec->m_dValue);
+    for (size_t k = 0; k < o->Size(); ++k) out.push_back(o->NoValue(k) ? NAN : o->Value(k));
   return out;
 }
 

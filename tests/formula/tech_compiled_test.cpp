@@ -49,27 +49,14 @@ void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const st
     const CTechOutput& g = *got.m_outputs[o];
     ASSERT_EQ(g.m_strName, w.m_strName) << what;
     ASSERT_EQ(g.m_nKind, w.m_nKind) << what;
-    ASSERT_EQ(g.m_records.size(), w.m_records.size()) << what << " " << w.m_strName;
-    for (size_t k = 0; k < w.m_records.size(); ++k) {
-      const CTechStatement& a = *g.m_records[k];
-      const CTechStatement& b = *w.m_records[k];
+    ASSERT_EQ(g.Size(), w.Size()) << what << " " << w.m_strName;
+    EXPECT_EQ(g.m_strText, w.m_strText) << what << " " << w.m_strName;
+    for (size_t k = 0; k < w.Size(); ++k) {
       const std::string at = what + " " + w.m_strName + " bar " + std::to_string(k);
-      EXPECT_EQ(a.m_nNoValue, b.m_nNoValue) << at;
-      EXPECT_EQ(a.m_nKind, b.m_nKind) << at;
-      EXPECT_EQ(a.m_strName, b.m_strName) << at;
-      EXPECT_TRUE(Same(a.m_dValue, b.m_dValue)) << at << ": " << a.m_dValue << " vs " << b.m_dValue;
-      if (const auto* bs = dynamic_cast<const CTechShapeRecord*>(&b)) {
-        const auto* as = dynamic_cast<const CTechShapeRecord*>(&a);
-        ASSERT_NE(as, nullptr) << at;
-        EXPECT_EQ(as->m_bCondition, bs->m_bCondition) << at;
-        EXPECT_EQ(as->m_nShape, bs->m_nShape) << at;
-      }
-      if (const auto* bt = dynamic_cast<const CTechTextRecord*>(&b)) {
-        const auto* as = dynamic_cast<const CTechTextRecord*>(&a);
-        ASSERT_NE(as, nullptr) << at;
-        EXPECT_EQ(as->m_bCondition, bt->m_bCondition) << at;
-        EXPECT_EQ(as->m_strText, bt->m_strText) << at;
-      }
+      EXPECT_EQ(g.NoValue(k), w.NoValue(k)) << at;
+      EXPECT_TRUE(Same(g.Value(k), w.Value(k))) << at << ": " << g.Value(k) << " vs " << w.Value(k);
+      EXPECT_EQ(g.Condition(k), w.Condition(k)) << at;
+      EXPECT_EQ(g.Shape(k), w.Shape(k)) << at;
     }
   }
 }
