@@ -1,6 +1,7 @@
 // The technique "MA(CLOSE,20)" against the native simple moving average over
 // the same 1,000,000 bars (goal: the interpreter within 10 times the
-// native study). After the runs the ratio of the two is printed.
+// native study). After the runs the ratio of the two is printed, from the
+// best of several warm runs of each (a first run pays for fresh memory).
 #include <chrono>
 #include <cstdio>
 
@@ -34,11 +35,18 @@ void Native(benchmark::State& state) {
 }
 BENCHMARK(Native)->Unit(benchmark::kMillisecond);
 
+// The best of `runs` timed runs after one untimed warm-up.
 template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
+double BestSeconds(F&& f, int runs) {
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double best = 0.0;
+  for (int k = 0; k < runs; ++k) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (k == 0 || s < best) best = s;
+  }
+  return best;
 }
 
 }  // namespace
@@ -50,9 +58,9 @@ int main(int argc, char** argv) {
   CPriceSeries& series = study_bench::Series(study_bench::kLongBars);
   CTechManager manager(&Technique(), &formula_bench::Library());
   CStudySMA study(nullptr, &series, 0, 20, 0, 0, 0, 0, kLineMaskGroup);
-  const double formula = Seconds([&] { manager.ComputeData(series); });
-  const double native = Seconds([&] { study.SetStudyData(); });
-  std::printf("formula_vs_native: interpreter %.1f ms, native %.1f ms, ratio %.1f\n", formula * 1e3, native * 1e3,
-              native > 0 ? formula / native : 0.0);
+  const double formula = BestSeconds([&] { benchmark::DoNotOptimize(manager.ComputeData(series)); }, 10);
+  const double native = BestSeconds([&] { study.SetStudyData(); }, 10);
+  std::printf("formula_vs_native: interpreter %.2f ms, native %.2f ms (best of 10 warm runs), ratio %.1f\n",
+              formula * 1e3, native * 1e3, native > 0 ? formula / native : 0.0);
   return 0;
 }

@@ -105,9 +105,28 @@ void CTechOutput::Truncate(size_t n) {
   if (m_shapes.size() > n) m_shapes.resize(n);
 }
 
+void CTechResult::Reset(CPriceSeries* series) {
+  m_pSeries = series;
+  m_byName.clear();
+  m_nPosition = 0;
+  for (auto& out : m_outputs) m_spare.push_back(std::move(out));
+  m_outputs.clear();
+}
+
 CTechOutput& CTechResult::GetOutput(std::string_view name, int32_t kind) {
   if (const auto it = m_byName.find(name); it != m_byName.end()) return *it->second;
-  m_outputs.push_back(std::make_unique<CTechOutput>(kind, std::string(name)));
+  if (m_spare.empty()) {
+    m_outputs.push_back(std::make_unique<CTechOutput>(kind, std::string(name)));
+  } else {
+    m_outputs.push_back(std::move(m_spare.back()));
+    m_spare.pop_back();
+    CTechOutput& out = *m_outputs.back();
+    out.m_nKind = kind;
+    out.m_strName.assign(name);
+    out.Truncate(0);
+    out.m_strText.clear();
+    out.m_nPosition = 0;
+  }
   CTechOutput* out = m_outputs.back().get();
   m_byName.emplace(std::string(name), out);
   return *out;
@@ -415,7 +434,11 @@ CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
   m_barPointers.clear();
   m_pBarSource = nullptr;
   m_nBarsToCopy = 0;
-  m_pResult = std::make_unique<CTechResult>(&series);
+  // The outputs of the last computation lend their room to this one.
+  if (m_pResult)
+    m_pResult->Reset(&series);
+  else
+    m_pResult = std::make_unique<CTechResult>(&series);
   if (!m_pTechnique) {
     m_bSuccess = false;
     return m_pResult.get();

@@ -70,6 +70,9 @@ class CTechResult {
   explicit CTechResult(CPriceSeries* series = nullptr) : m_pSeries(series) {}
   virtual ~CTechResult() = default;
 
+  // Drops every output for a new computation over `series`, keeping their
+  // room for the outputs it makes.
+  void Reset(CPriceSeries* series);
   // The output of that name, made (with `kind`) when there is none.
   CTechOutput& GetOutput(std::string_view name, int32_t kind);
   const CTechOutput* FindOutput(std::string_view name) const;
@@ -82,6 +85,9 @@ class CTechResult {
   std::vector<std::unique_ptr<CTechOutput>> m_outputs;
   std::map<std::string, CTechOutput*, std::less<>> m_byName;
   size_t m_nPosition = 0;
+
+ private:
+  std::vector<std::unique_ptr<CTechOutput>> m_spare;
 };
 
 class CTechFormula {

@@ -351,6 +351,10 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
   for (CNode& n : program->m_nodes)
     if (n.op == ENode::kCall && n.code == kFnSum) n.running = sums++;
   program->m_running.resize(static_cast<size_t>(sums));
+  program->m_keyRead.assign(program->m_keys.size(), 0);
+  for (const CNode& n : program->m_nodes)
+    if (n.op == ENode::kCall && (n.code == kFnSma || n.code == kFnEma))
+      program->m_keyRead[static_cast<size_t>(n.key)] = 1;
   program->m_bColumns = true;
   for (const CStatement& st : program->m_statements) {
     const bool plain = st.kind == kTechStmtNew || st.kind == kTechStmtVariable || st.kind == kTechStmtLine;
@@ -410,10 +414,12 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   m_pResult = result;
   m_bars.assign(bars.begin(), bars.end());
   m_keySeries.clear();
-  for (const std::string& key : m_keys) {
-    CTechFormula::CSeries& s = owner.m_calls[key];
-    s.values.reserve(bars.size());
-    s.present.reserve(bars.size());
+  for (size_t k = 0; k < m_keys.size(); ++k) {
+    CTechFormula::CSeries& s = owner.m_calls[m_keys[k]];
+    if (m_keyRead[k]) {
+      s.values.reserve(bars.size());
+      s.present.reserve(bars.size());
+    }
     m_keySeries.push_back(&s);
   }
   m_varSeries.clear();
@@ -454,27 +460,24 @@ constexpr size_t kColumnBlock = 1024;
 // first from 0.0 (or the far end of the range) exactly as a bar's own walk
 // back does, so every result is the same to the last bit; the bars of the
 // block are independent, which lets the loop run several at once.
-void ProgramSumBlock(const double* __restrict x, size_t period, size_t m, double* __restrict acc) {
-  for (size_t b = 0; b < m; ++b) acc[b] = 0.0;
-  for (size_t i = 0; i < period; ++i) {
-    const double* __restrict src = x - i;
-    for (size_t b = 0; b < m; ++b) acc[b] += src[b];
+template <class Op>
+void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op) {
+  // Strips of bars whose running values stay in registers over the window.
+  constexpr size_t kStrip = 16;
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    double a[kStrip];
+    for (size_t t = 0; t < kStrip; ++t) a[t] = init;
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kStrip; ++t) a[t] = op(a[t], src[t]);
+    }
+    for (size_t t = 0; t < kStrip; ++t) acc[b + t] = a[t];
   }
-}
-
-void ProgramHighBlock(const double* __restrict x, size_t period, size_t m, double* __restrict acc) {
-  for (size_t b = 0; b < m; ++b) acc[b] = -DBL_MAX;
-  for (size_t i = 0; i < period; ++i) {
-    const double* __restrict src = x - i;
-    for (size_t b = 0; b < m; ++b) acc[b] = acc[b] <= src[b] ? src[b] : acc[b];
-  }
-}
-
-void ProgramLowBlock(const double* __restrict x, size_t period, size_t m, double* __restrict acc) {
-  for (size_t b = 0; b < m; ++b) acc[b] = DBL_MAX;
-  for (size_t i = 0; i < period; ++i) {
-    const double* __restrict src = x - i;
-    for (size_t b = 0; b < m; ++b) acc[b] = acc[b] >= src[b] ? src[b] : acc[b];
+  for (; b < m; ++b) {
+    double a = init;
+    for (size_t i = 0; i < period; ++i) a = op(a, x[b - i]);
+    acc[b] = a;
   }
 }
 
@@ -487,10 +490,14 @@ void CTechProgram::WindowColumn(const CNode& node, const double* x, size_t from,
     const size_t m = std::min(kColumnBlock, m_nColumnBars - j0);
     double* acc = out + j0;
     switch (node.code) {
-      case kFnHhv: ProgramHighBlock(x + j0, period, m, acc); break;
-      case kFnLlv: ProgramLowBlock(x + j0, period, m, acc); break;
+      case kFnHhv:
+        ProgramWindowBlock(x + j0, period, m, acc, -DBL_MAX, [](double r, double v) { return r <= v ? v : r; });
+        break;
+      case kFnLlv:
+        ProgramWindowBlock(x + j0, period, m, acc, DBL_MAX, [](double r, double v) { return r >= v ? v : r; });
+        break;
       default:
-        ProgramSumBlock(x + j0, period, m, acc);
+        ProgramWindowBlock(x + j0, period, m, acc, 0.0, [](double r, double v) { return r + v; });
         if (node.code == kFnMa)
           for (size_t b = 0; b < m; ++b) acc[b] /= n;
         break;
@@ -576,13 +583,6 @@ size_t CTechProgram::ColumnOf(int32_t n, size_t before, double* out) {
       std::fill(out, out + after, 0.0);
       WindowColumn(node, x, after, out);
       --m_nScratch;
-      CTechFormula::CSeries& calls = *m_keySeries[static_cast<size_t>(node.key)];
-      if (!m_keyFilled[static_cast<size_t>(node.key)]) {
-        // The first call of a text at a bar keeps its value there.
-        m_keyFilled[static_cast<size_t>(node.key)] = 1;
-        calls.values.assign(out, out + count);
-        calls.present.assign(count, 1);
-      }
       return after;
     }
   }
@@ -599,7 +599,6 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   for (const std::string& key : m_keys) m_keySeries.push_back(&owner.m_calls[key]);
   m_varSeries.clear();
   for (const std::string& name : m_varNames) m_varSeries.push_back(&owner.m_variables[name]);
-  m_keyFilled.assign(m_keys.size(), 0);
   m_noValue.assign(m_varNames.size(), 0);
   m_noValueBefore = m_noValue;
   m_flaggedNames = 0;
@@ -797,7 +796,7 @@ double CTechProgram::CallValue(int32_t key, int32_t j) const {
 }
 
 void CTechProgram::StoreCall(int32_t key, int32_t j, double v) {
-  CTechFormula::Put(*m_keySeries[static_cast<size_t>(key)], j, v, false);
+  if (m_keyRead[static_cast<size_t>(key)]) CTechFormula::Put(*m_keySeries[static_cast<size_t>(key)], j, v, false);
 }
 
 double CTechProgram::Binary(const CNode& node, int32_t j, int32_t& flag) {

@@ -125,6 +125,9 @@ class CTechProgram {
   std::vector<CNode> m_nodes;
   std::vector<CStatement> m_statements;
   std::vector<std::string> m_keys;
+  // Whether a key's values are read back (by SMA and EMA, at the bar after):
+  // the values of the other keys are not kept.
+  std::vector<uint8_t> m_keyRead;
   std::vector<std::string> m_varNames;
   std::vector<CMemo> m_memos;  // two per kept node: entered without and with the flag
   std::vector<CRunning> m_running;
@@ -137,12 +140,11 @@ class CTechProgram {
   CTechResult* m_pResult = nullptr;
   std::vector<const CTechBar*> m_bars;
   // A column run: its price fields and bar count, and its scratch columns
-  // (one per nesting level) with the keys it has filled.
+  // (one per nesting level).
   const double* const* m_pFields = nullptr;
   size_t m_nColumnBars = 0;
   std::vector<std::vector<double>> m_scratch;
   size_t m_nScratch = 0;
-  std::vector<uint8_t> m_keyFilled;
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood
