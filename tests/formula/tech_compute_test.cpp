@@ -28,17 +28,7 @@ std::map<std::string, std::string> Defaults(const CTechnique& t) {
   return out;
 }
 
-std::unique_ptr<CPriceSeries> Series(const formulatest::Bars& b, size_t count) {
-  auto s = std::make_unique<CPriceSeries>();
-  s->SetPeriod(CBarPeriod(kPeriodDaily));
-  CTimeKey key(2020, 1, 2, 0, 0, 0);
-  for (size_t i = 0; i < count; ++i) {
-    s->AddBar(std::make_unique<CPriceBar>(key, b.open[i], b.close[i], b.high[i], b.low[i], b.volume[i],
-                                          b.volume[i] * b.close[i], 0.0));
-    key.AddSeconds(86400);
-  }
-  return s;
-}
+using formulatest::Series;
 
 CPriceBar BarOf(const formulatest::Bars& b, size_t i, double bump = 0.0) {
   return CPriceBar(CTimeKey(2030, 1, 1, 0, 0, 0), b.open[i], b.close[i] + bump, b.high[i] + bump, b.low[i],
