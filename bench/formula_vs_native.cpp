@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
   CPriceSeries& series = study_bench::Series(study_bench::kLongBars);
   CTechManager manager(&Technique(), &formula_bench::Library());
   CStudySMA study(nullptr, &series, 0, 20, 0, 0, 0, 0, kLineMaskGroup);
-  const double formula = BestSeconds([&] { benchmark::DoNotOptimize(manager.ComputeData(series)); }, 10);
-  const double native = BestSeconds([&] { study.SetStudyData(); }, 10);
-  std::printf("formula_vs_native: interpreter %.2f ms, native %.2f ms (best of 10 warm runs), ratio %.1f\n",
+  const double formula = BestSeconds([&] { benchmark::DoNotOptimize(manager.ComputeData(series)); }, 20);
+  const double native = BestSeconds([&] { study.SetStudyData(); }, 20);
+  std::printf("formula_vs_native: interpreter %.2f ms, native %.2f ms (best of 20 warm runs), ratio %.1f\n",
               formula * 1e3, native * 1e3, native > 0 ? formula / native : 0.0);
   return 0;
 }

@@ -157,21 +157,19 @@ CTechLibrary& CTechFormula::Library() const { return m_pLibrary ? *m_pLibrary : 
 void CTechFormula::Clear() {
   m_pProgram.reset();
   // Emptied, not dropped: the next computation over as many bars reuses the
-  // room (a series not made again reads as absent at every bar).
+  // room (a series not made again reads as absent at every bar). A series
+  // is as long as its presence marks; values past them mean nothing.
   for (auto* series : {&m_calls, &m_variables})
-    for (auto& [name, s] : *series) {
-      s.values.clear();
-      s.present.clear();
-    }
+    for (auto& [name, s] : *series) s.present.clear();
   m_referenced.clear();
 }
 
 void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
   if (index < 0) return;
   const auto at = static_cast<size_t>(index);
-  if (at >= s.values.size()) {
-    s.values.resize(at + 1, 0.0);
+  if (at >= s.present.size()) {
     s.present.resize(at + 1, 0);
+    if (at >= s.values.size()) s.values.resize(at + 1, 0.0);
   } else if (s.present[at] && !replace) {
     return;
   }
@@ -180,7 +178,7 @@ void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
 }
 
 bool CTechFormula::Get(const CSeries& s, int32_t index, double& out) {
-  if (index < 0 || static_cast<size_t>(index) >= s.values.size() || !s.present[static_cast<size_t>(index)])
+  if (index < 0 || static_cast<size_t>(index) >= s.present.size() || !s.present[static_cast<size_t>(index)])
     return false;
   out = s.values[static_cast<size_t>(index)];
   return true;

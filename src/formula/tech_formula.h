@@ -143,6 +143,8 @@ class CTechFormula {
 
  private:
   friend class CTechProgram;
+  // A value a bar, as long as its presence marks (the values may run on:
+  // their room is kept from computation to computation).
   struct CSeries {
     std::vector<double> values;
     std::vector<uint8_t> present;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "formula/tech_function_ids.h"
@@ -460,23 +461,34 @@ constexpr size_t kColumnBlock = 1024;
 // first from 0.0 (or the far end of the range) exactly as a bar's own walk
 // back does, so every result is the same to the last bit; the bars of the
 // block are independent, which lets the loop run several at once.
+// Two bars side by side; the compiler keeps them in one vector register.
+using ProgramPair = double __attribute__((vector_size(16)));
+
+inline ProgramPair ProgramLoadPair(const double* at) {
+  ProgramPair v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
 template <class Op>
 void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op) {
-  // Strips of bars whose running values stay in registers over the window.
-  constexpr size_t kStrip = 16;
+  // Strips of sixteen bars whose running values stay in registers while
+  // the window is walked.
+  constexpr size_t kPairs = 8;
+  constexpr size_t kStrip = kPairs * 2;
   size_t b = 0;
   for (; b + kStrip <= m; b += kStrip) {
-    double a[kStrip];
-    for (size_t t = 0; t < kStrip; ++t) a[t] = init;
+    ProgramPair a[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) a[t] = ProgramPair{init, init};
     for (size_t i = 0; i < period; ++i) {
       const double* src = x + b - i;
-      for (size_t t = 0; t < kStrip; ++t) a[t] = op(a[t], src[t]);
+      for (size_t t = 0; t < kPairs; ++t) a[t] = op(a[t], ProgramLoadPair(src + 2 * t));
     }
-    for (size_t t = 0; t < kStrip; ++t) acc[b + t] = a[t];
+    std::memcpy(acc + b, a, sizeof a);
   }
   for (; b < m; ++b) {
     double a = init;
-    for (size_t i = 0; i < period; ++i) a = op(a, x[b - i]);
+    for (size_t i = 0; i < period; ++i) a = op(ProgramPair{a, a}, ProgramPair{x[b - i], x[b - i]})[0];
     acc[b] = a;
   }
 }
@@ -491,13 +503,15 @@ void CTechProgram::WindowColumn(const CNode& node, const double* x, size_t from,
     double* acc = out + j0;
     switch (node.code) {
       case kFnHhv:
-        ProgramWindowBlock(x + j0, period, m, acc, -DBL_MAX, [](double r, double v) { return r <= v ? v : r; });
+        ProgramWindowBlock(x + j0, period, m, acc, -DBL_MAX,
+                           [](ProgramPair r, ProgramPair v) { return r <= v ? v : r; });
         break;
       case kFnLlv:
-        ProgramWindowBlock(x + j0, period, m, acc, DBL_MAX, [](double r, double v) { return r >= v ? v : r; });
+        ProgramWindowBlock(x + j0, period, m, acc, DBL_MAX,
+                           [](ProgramPair r, ProgramPair v) { return r >= v ? v : r; });
         break;
       default:
-        ProgramWindowBlock(x + j0, period, m, acc, 0.0, [](double r, double v) { return r + v; });
+        ProgramWindowBlock(x + j0, period, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; });
         if (node.code == kFnMa)
           for (size_t b = 0; b < m; ++b) acc[b] /= n;
         break;
@@ -619,7 +633,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (m_nScratch == m_scratch.size()) m_scratch.emplace_back();
       column = &m_scratch[m_nScratch++];
     }
-    column->resize(count);
+    if (column->size() < count) column->resize(count);
     double* v = column->data();
     const size_t flagged = std::min(count, ColumnOf(st.root, 0, v));
     if (st.var < 0) {
