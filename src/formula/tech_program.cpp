@@ -470,8 +470,10 @@ inline ProgramPair ProgramLoadPair(const double* at) {
   return v;
 }
 
+// `divisor`: what each sum is divided by (MA), or 0 for none.
 template <class Op>
-void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op) {
+void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op,
+                        double divisor = 0.0) {
   // Strips of sixteen bars whose running values stay in registers while
   // the window is walked.
   constexpr size_t kPairs = 8;
@@ -484,12 +486,14 @@ void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, d
       const double* src = x + b - i;
       for (size_t t = 0; t < kPairs; ++t) a[t] = op(a[t], ProgramLoadPair(src + 2 * t));
     }
+    if (divisor != 0.0)
+      for (size_t t = 0; t < kPairs; ++t) a[t] /= divisor;
     std::memcpy(acc + b, a, sizeof a);
   }
   for (; b < m; ++b) {
     double a = init;
     for (size_t i = 0; i < period; ++i) a = op(ProgramPair{a, a}, ProgramPair{x[b - i], x[b - i]})[0];
-    acc[b] = a;
+    acc[b] = divisor != 0.0 ? a / divisor : a;
   }
 }
 
@@ -511,9 +515,9 @@ void CTechProgram::WindowColumn(const CNode& node, const double* x, size_t from,
                            [](ProgramPair r, ProgramPair v) { return r >= v ? v : r; });
         break;
       default:
-        ProgramWindowBlock(x + j0, period, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; });
-        if (node.code == kFnMa)
-          for (size_t b = 0; b < m; ++b) acc[b] /= n;
+        ProgramWindowBlock(
+            x + j0, period, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; },
+            node.code == kFnMa ? n : 0.0);
         break;
     }
   }
