@@ -183,6 +183,8 @@ class CTechManager {
   // Name to value text (read whatever the locale).
   void SetInputs(const std::map<std::string, std::string>& inputs);
   const TechParameters& GetParameters() const { return m_params; }
+  // The series must stay until the next ComputeData: the first live step
+  // after a computation from its columns copies its bars.
   CTechResult* ComputeData(CPriceSeries& series);
   // Null after a failed computation, until a full one succeeds.
   CTechResult* UpdateLast(const CPriceBar& bar, bool add);

@@ -395,17 +395,15 @@ bool CTechProgram::ColumnNode(int32_t n) const {
   if (period.op != ENode::kNumber || !(p >= 1.0 && p <= kMaxColumnPeriod) || p != std::floor(p)) return false;
   // The argument is read at earlier bars too: without calls or names, the
   // flag it enters with does not change it.
-  const CNode& x = m_nodes[static_cast<size_t>(node.arg[0])];
-  return x.reads == 0 && x.key < 0 && ColumnNode(node.arg[0]) && [&] {
-    std::vector<int32_t> todo{node.arg[0]};
-    while (!todo.empty()) {
-      const CNode& k = m_nodes[static_cast<size_t>(todo.back())];
-      todo.pop_back();
-      if (k.op == ENode::kCall || k.op == ENode::kVariable) return false;
-      for (int32_t a = 0; a < k.argc; ++a) todo.push_back(k.arg[a]);
-    }
-    return true;
-  }();
+  return Arithmetic(node.arg[0]);
+}
+
+bool CTechProgram::Arithmetic(int32_t n) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op == ENode::kCall || node.op == ENode::kVariable) return false;
+  for (int32_t a = 0; a < node.argc; ++a)
+    if (!Arithmetic(node.arg[a])) return false;
+  return true;
 }
 
 // ---- running ----

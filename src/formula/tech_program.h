@@ -116,6 +116,8 @@ class CTechProgram {
   void RunBar(int32_t k, CTechResult* result, bool add);
   void Forget(int32_t k);
   bool ColumnNode(int32_t n) const;
+  // Numbers, price fields and operators only.
+  bool Arithmetic(int32_t n) const;
   // Node n at every bar into `out`, entered with the flag raised at the bars
   // below `before`; gives the bar below which it is raised afterwards.
   size_t ColumnOf(int32_t n, size_t before, double* out);
