@@ -70,9 +70,63 @@ std::vector<size_t> StatementOffsets(std::string_view text) {
 
 // ---- outputs ----
 
+void CTechOutput::Put(const CTechStatement& record, bool add) {
+  const bool mark = m_nKind == kTechStmtText || m_nKind == kTechStmtShape;
+  if (add || m_values.empty()) {
+    m_values.push_back(record.m_dValue);
+    m_noValue.push_back(static_cast<uint8_t>(record.m_nNoValue));
+    if (mark) m_conditions.push_back(0);
+    if (m_nKind == kTechStmtShape) m_shapes.push_back(0);
+  } else {
+    m_values.back() = record.m_dValue;
+    m_noValue.back() = static_cast<uint8_t>(record.m_nNoValue);
+  }
+  if (const auto* text = dynamic_cast<const CTechTextRecord*>(&record)) {
+    if (mark) m_conditions.back() = text->m_bCondition ? 1 : 0;
+    m_strText = text->m_strText;
+  } else if (const auto* shape = dynamic_cast<const CTechShapeRecord*>(&record)) {
+    if (mark) m_conditions.back() = shape->m_bCondition ? 1 : 0;
+    if (m_nKind == kTechStmtShape) m_shapes.back() = shape->m_nShape;
+  }
+}
+
+void CTechOutput::Reserve(size_t n) {
+  m_values.reserve(n);
+  m_noValue.reserve(n);
+  if (m_nKind == kTechStmtText || m_nKind == kTechStmtShape) m_conditions.reserve(n);
+  if (m_nKind == kTechStmtShape) m_shapes.reserve(n);
+}
+
+void CTechOutput::Truncate(size_t n) {
+  if (n >= m_values.size()) return;
+  m_values.resize(n);
+  m_noValue.resize(n);
+  if (m_conditions.size() > n) m_conditions.resize(n);
+  if (m_shapes.size() > n) m_shapes.resize(n);
+}
+
+void CTechResult::Reset(CPriceSeries* series) {
+  m_pSeries = series;
+  m_byName.clear();
+  m_nPosition = 0;
+  for (auto& out : m_outputs) m_spare.push_back(std::move(out));
+  m_outputs.clear();
+}
+
 CTechOutput& CTechResult::GetOutput(std::string_view name, int32_t kind) {
   if (const auto it = m_byName.find(name); it != m_byName.end()) return *it->second;
-  m_outputs.push_back(std::make_unique<CTechOutput>(kind, std::string(name)));
+  if (m_spare.empty()) {
+    m_outputs.push_back(std::make_unique<CTechOutput>(kind, std::string(name)));
+  } else {
+    m_outputs.push_back(std::move(m_spare.back()));
+    m_spare.pop_back();
+    CTechOutput& out = *m_outputs.back();
+    out.m_nKind = kind;
+    out.m_strName.assign(name);
+    out.Truncate(0);
+    out.m_strText.clear();
+    out.m_nPosition = 0;
+  }
   CTechOutput* out = m_outputs.back().get();
   m_byName.emplace(std::string(name), out);
   return *out;
@@ -102,17 +156,20 @@ CTechLibrary& CTechFormula::Library() const { return m_pLibrary ? *m_pLibrary : 
 
 void CTechFormula::Clear() {
   m_pProgram.reset();
-  m_calls.clear();
-  m_variables.clear();
+  // Emptied, not dropped: the next computation over as many bars reuses the
+  // room (a series not made again reads as absent at every bar). A series
+  // is as long as its presence marks; values past them mean nothing.
+  for (auto* series : {&m_calls, &m_variables})
+    for (auto& [name, s] : *series) s.present.clear();
   m_referenced.clear();
 }
 
 void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
   if (index < 0) return;
   const auto at = static_cast<size_t>(index);
-  if (at >= s.values.size()) {
-    s.values.resize(at + 1, 0.0);
+  if (at >= s.present.size()) {
     s.present.resize(at + 1, 0);
+    if (at >= s.values.size()) s.values.resize(at + 1, 0.0);
   } else if (s.present[at] && !replace) {
     return;
   }
@@ -121,7 +178,7 @@ void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
 }
 
 bool CTechFormula::Get(const CSeries& s, int32_t index, double& out) {
-  if (index < 0 || static_cast<size_t>(index) >= s.values.size() || !s.present[static_cast<size_t>(index)])
+  if (index < 0 || static_cast<size_t>(index) >= s.present.size() || !s.present[static_cast<size_t>(index)])
     return false;
   out = s.values[static_cast<size_t>(index)];
   return true;
@@ -162,11 +219,7 @@ bool CTechFormula::RunStatements(CTechInterpreter& interp, const CTechBar* bar, 
     if (!record || !result) continue;
     const int32_t kind = record->m_nKind;
     if (kind != kTechStmtLine && kind != kTechStmtText && kind != kTechStmtShape) continue;
-    CTechOutput& out = result->GetOutput(record->m_strName, kind);
-    if (add || out.m_records.empty())
-      out.m_records.push_back(std::move(record));
-    else
-      out.m_records.back() = std::move(record);
+    result->GetOutput(record->m_strName, kind).Put(*record, add);
   }
   return true;
 }
@@ -197,7 +250,7 @@ bool CTechFormula::Compute(const std::vector<CTechBar*>* bars, std::string_view 
         std::unique_ptr<CTechStatement> record = interp.RunStatement(m_statements[i], static_cast<int32_t>(i));
         const int32_t kind = record->m_nKind;
         if (kind == kTechStmtLine || kind == kTechStmtText || kind == kTechStmtShape) {
-          if (result) result->GetOutput(record->m_strName, kind).m_records.push_back(std::move(record));
+          if (result) result->GetOutput(record->m_strName, kind).Put(*record, true);
         } else if (kind == kTechStmtEmpty || kind == kTechStmtComment || kind == kTechStmtInput) {
           skip[i] = 1;
         }
@@ -221,7 +274,7 @@ bool CTechFormula::RunCompiled(const std::vector<CTechBar*>& bars, std::string_v
   const size_t outputs = result ? result->m_outputs.size() : 0;
   std::vector<size_t> records;
   if (result)
-    for (const auto& out : result->m_outputs) records.push_back(out->m_records.size());
+    for (const auto& out : result->m_outputs) records.push_back(out->Size());
   try {
     program->Run(*this, bars, result);
   } catch (const CTechProgram::CFallback&) {
@@ -230,13 +283,41 @@ bool CTechFormula::RunCompiled(const std::vector<CTechBar*>& bars, std::string_v
       for (size_t n = outputs; n < result->m_outputs.size(); ++n)
         result->m_byName.erase(result->m_outputs[n]->m_strName);
       result->m_outputs.resize(outputs);
-      for (size_t n = 0; n < outputs; ++n) result->m_outputs[n]->m_records.resize(records[n]);
+      for (size_t n = 0; n < outputs; ++n) result->m_outputs[n]->Truncate(records[n]);
     }
     return false;
   }
   m_pProgram = std::move(program);
   m_strProgramFormula.assign(formula);
   return true;
+}
+
+bool CTechFormula::ComputeColumns(const CPriceSeries& series, std::string_view formula, const TechParameters* params,
+                                  CTechResult* result) {
+  CScopedTimer timer("CTechFormula::ComputeColumns", 1);
+  Clear();
+  if (!m_bCompiled) return false;
+  m_statements.clear();
+  SplitStatements(formula, m_statements, true);
+  m_bOverwrite = false;
+  m_nOverwriteBar = -1;
+  std::unique_ptr<CTechProgram> program = CTechProgram::Compile(m_statements, params, Library());
+  if (!program || !program->RunsByColumns()) return false;
+  // The price fields by function id (close, open, high, low, volume, turnover).
+  static constexpr PriceColumn kFields[] = {kColumnClose, kColumnOpen,   kColumnHigh,
+                                            kColumnLow,   kColumnVolume, kColumnTurnover};
+  const double* fields[std::size(kFields)] = {};
+  const auto count = static_cast<size_t>(std::max(series.GetBarCount(), 0));
+  for (size_t f = 0; f < std::size(kFields); ++f)
+    if (program->PriceFields() & (uint32_t{1} << (f + 1))) fields[f] = series.GetColumn(kFields[f]).data();
+  program->RunColumns(*this, fields, count, result);
+  m_pProgram = std::move(program);
+  m_strProgramFormula.assign(formula);
+  return true;
+}
+
+void CTechFormula::AttachBars(const std::vector<CTechBar*>& bars) {
+  if (m_pProgram) m_pProgram->AttachBars(bars);
 }
 
 bool CTechFormula::ComputeLast(const CTechBar* bar, std::string_view formula, const TechParameters* params, bool add,
@@ -329,11 +410,9 @@ void CTechManager::CopyBar(const CPriceBar& from, CTechBar& to) {
   to.turnover = from.GetTurnover();
 }
 
-CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
-  CScopedTimer timer("CTechManager::ComputeData", 1);
+void CTechManager::CopyBars(const CPriceSeries& series, int32_t count) {
   m_bars.clear();
   m_barPointers.clear();
-  const int32_t count = series.GetBarCount();
   m_barPointers.reserve(static_cast<size_t>(count));
   for (int32_t n = 0; n < count; ++n) {
     CTechBar& bar = m_bars.emplace_back();
@@ -345,14 +424,49 @@ CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
     }
     m_barPointers.push_back(&bar);
   }
-  m_pResult = std::make_unique<CTechResult>(&series);
-  m_bSuccess =
-      m_pTechnique && m_formula.Compute(&m_barPointers, m_pTechnique->m_strFormula, &m_params, m_pResult.get(), false);
+}
+
+CTechResult* CTechManager::ComputeData(CPriceSeries& series) {
+  CScopedTimer timer("CTechManager::ComputeData", 1);
+  m_bars.clear();
+  m_barPointers.clear();
+  m_pBarSource = nullptr;
+  m_nBarsToCopy = 0;
+  // The outputs of the last computation lend their room to this one.
+  if (m_pResult)
+    m_pResult->Reset(&series);
+  else
+    m_pResult = std::make_unique<CTechResult>(&series);
+  if (!m_pTechnique) {
+    m_bSuccess = false;
+    return m_pResult.get();
+  }
+  const std::string& formula = m_pTechnique->m_strFormula;
+  if (m_formula.ComputeColumns(series, formula, &m_params, m_pResult.get())) {
+    m_pBarSource = &series;
+    m_nBarsToCopy = series.GetBarCount();
+    m_bSuccess = true;
+    return m_pResult.get();
+  }
+  CopyBars(series, series.GetBarCount());
+  m_bSuccess = m_formula.Compute(&m_barPointers, formula, &m_params, m_pResult.get(), false);
   return m_pResult.get();
 }
 
 CTechResult* CTechManager::UpdateLast(const CPriceBar& bar, bool add) {
   if (!m_bSuccess || !m_pTechnique || !m_pResult) return nullptr;
+  if (m_pBarSource) {
+    // The bars of a computation from the columns, as the series holds them
+    // now; a series that lost bars since cannot carry on live.
+    const CPriceSeries& source = *m_pBarSource;
+    m_pBarSource = nullptr;
+    if (source.GetBarCount() < m_nBarsToCopy) {
+      m_bSuccess = false;
+      return nullptr;
+    }
+    CopyBars(source, m_nBarsToCopy);
+    m_formula.AttachBars(m_barPointers);
+  }
   if (add || m_bars.empty()) {
     CTechBar& fresh = m_bars.emplace_back();
     CopyBar(bar, fresh);

@@ -3,6 +3,7 @@
 // a formula that references it), its outputs and the per-study manager.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -29,15 +30,38 @@ void SplitStatements(std::string_view text, std::vector<std::string>& out, bool 
 // so that an error's statement number and position find their place.
 std::vector<size_t> StatementOffsets(std::string_view text);
 
-// One named output: a line (4), texts (5) or shapes (6), a record per bar.
+// One named output: a line (4), texts (5) or shapes (6), a record per bar,
+// kept column by column (a million bars make a few arrays, not a million
+// objects). Marks fill their condition column; shapes their shape column;
+// a text output's text is the same at every bar.
 class CTechOutput {
  public:
   CTechOutput(int32_t kind, std::string name) : m_nKind(kind), m_strName(std::move(name)) {}
   virtual ~CTechOutput() = default;
 
+  size_t Size() const { return m_values.size(); }
+  bool Empty() const { return m_values.empty(); }
+  // The record of bar `k` (< Size()), as the interpreter made it.
+  double Value(size_t k) const { return m_values[k]; }
+  int32_t NoValue(size_t k) const { return m_noValue[k]; }
+  bool Condition(size_t k) const { return k < m_conditions.size() && m_conditions[k] != 0; }
+  int32_t Shape(size_t k) const { return k < m_shapes.size() ? m_shapes[k] : 0; }
+  // Present, with a value, and a finite one: a point on the chart.
+  bool HasPoint(size_t k) const { return m_noValue[k] == 0 && std::isfinite(m_values[k]); }
+
+  // Appends `record` (add, or no record yet) or replaces the newest one.
+  void Put(const CTechStatement& record, bool add);
+  void Reserve(size_t n);
+  // Keeps the first `n` records.
+  void Truncate(size_t n);
+
   int32_t m_nKind;
   std::string m_strName;
-  std::vector<std::unique_ptr<CTechStatement>> m_records;
+  std::vector<double> m_values;
+  std::vector<uint8_t> m_noValue;
+  std::vector<uint8_t> m_conditions;
+  std::vector<int32_t> m_shapes;
+  std::string m_strText;
   size_t m_nPosition = 0;
 };
 
@@ -46,6 +70,9 @@ class CTechResult {
   explicit CTechResult(CPriceSeries* series = nullptr) : m_pSeries(series) {}
   virtual ~CTechResult() = default;
 
+  // Drops every output for a new computation over `series`, keeping their
+  // room for the outputs it makes.
+  void Reset(CPriceSeries* series);
   // The output of that name, made (with `kind`) when there is none.
   CTechOutput& GetOutput(std::string_view name, int32_t kind);
   const CTechOutput* FindOutput(std::string_view name) const;
@@ -58,6 +85,9 @@ class CTechResult {
   std::vector<std::unique_ptr<CTechOutput>> m_outputs;
   std::map<std::string, CTechOutput*, std::less<>> m_byName;
   size_t m_nPosition = 0;
+
+ private:
+  std::vector<std::unique_ptr<CTechOutput>> m_spare;
 };
 
 class CTechFormula {
@@ -77,6 +107,13 @@ class CTechFormula {
   // Runs every statement at the last bar: adds a record to each output, or
   // replaces each output's last record. False after a formula error (the
   // outputs keep what they had).
+  // The full computation straight from the series' price columns, when the
+  // formula runs column by column (false, with nothing kept, otherwise; the
+  // caller then computes over bars). The last-bar steps after it need the
+  // bars: AttachBars before the first.
+  bool ComputeColumns(const CPriceSeries& series, std::string_view formula, const TechParameters* params,
+                      CTechResult* result);
+  void AttachBars(const std::vector<CTechBar*>& bars);
   bool ComputeLast(const CTechBar* bar, std::string_view formula, const TechParameters* params, bool add,
                    CTechResult* result);
   // Runs technique `name` at `bar` and gives its output line `line` (the
@@ -106,6 +143,8 @@ class CTechFormula {
 
  private:
   friend class CTechProgram;
+  // A value a bar, as long as its presence marks (the values may run on:
+  // their room is kept from computation to computation).
   struct CSeries {
     std::vector<double> values;
     std::vector<uint8_t> present;
@@ -144,6 +183,8 @@ class CTechManager {
   // Name to value text (read whatever the locale).
   void SetInputs(const std::map<std::string, std::string>& inputs);
   const TechParameters& GetParameters() const { return m_params; }
+  // The series must stay until the next ComputeData: the first live step
+  // after a computation from its columns copies its bars.
   CTechResult* ComputeData(CPriceSeries& series);
   // Null after a failed computation, until a full one succeeds.
   CTechResult* UpdateLast(const CPriceBar& bar, bool add);
@@ -156,10 +197,15 @@ class CTechManager {
   static void CopyBar(const CPriceBar& from, CTechBar& to);
 
  private:
+  // The bars the formula reads, copied from the series; after a computation
+  // from the columns only at the first live step (`m_nBarsToCopy` of them).
+  void CopyBars(const CPriceSeries& series, int32_t count);
   CTechFormula m_formula;
   std::unique_ptr<CTechResult> m_pResult;
   std::deque<CTechBar> m_bars;  // in place as it grows
   std::vector<CTechBar*> m_barPointers;
+  const CPriceSeries* m_pBarSource = nullptr;
+  int32_t m_nBarsToCopy = 0;
   CTechnique* m_pTechnique;
   TechParameters m_params;
   bool m_bSuccess = false;

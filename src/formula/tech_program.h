@@ -40,6 +40,20 @@ class CTechProgram {
   // Binds the runner's call values and variable series (emptied before),
   // then runs every statement at every bar, oldest first.
   void Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result);
+  // Whether every statement is made of numbers, price fields, operators
+  // and the windows MA, SUM, HHV and LLV of a whole period of one or more
+  // over an argument without calls or names. Such a formula runs column by
+  // column: its no-value flag at a bar depends only on how far back the
+  // windows before it reach, so the records equal a run bar by bar.
+  bool RunsByColumns() const { return m_bColumns; }
+  // The full run column by column over `count` bars; `fields[id - 1]` holds
+  // the price field of function id (only those the formula reads are set).
+  void RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result);
+  // The bars a column run went over, for the last-bar steps after it.
+  void AttachBars(const std::vector<CTechBar*>& bars);
+  // The price fields the formula reads, a bit per function id.
+  uint32_t PriceFields() const { return m_priceFields; }
+
   // True when `bar` is the newest bar (replace) or the one after it (add)
   // and the parameters are those of the full run.
   bool CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const;
@@ -101,19 +115,38 @@ class CTechProgram {
   // output's last one.
   void RunBar(int32_t k, CTechResult* result, bool add);
   void Forget(int32_t k);
+  bool ColumnNode(int32_t n) const;
+  // Numbers, price fields and operators only.
+  bool Arithmetic(int32_t n) const;
+  // Node n at every bar into `out`, entered with the flag raised at the bars
+  // below `before`; gives the bar below which it is raised afterwards.
+  size_t ColumnOf(int32_t n, size_t before, double* out);
+  void WindowColumn(const CNode& node, const double* x, size_t from, double* out);
+  const double* ColumnInput(int32_t n, std::vector<double>& scratch);
 
   std::vector<CNode> m_nodes;
   std::vector<CStatement> m_statements;
   std::vector<std::string> m_keys;
+  // Whether a key's values are read back (by SMA and EMA, at the bar after):
+  // the values of the other keys are not kept.
+  std::vector<uint8_t> m_keyRead;
   std::vector<std::string> m_varNames;
   std::vector<CMemo> m_memos;  // two per kept node: entered without and with the flag
   std::vector<CRunning> m_running;
   TechParameters m_params;
+  bool m_bColumns = false;
+  uint32_t m_priceFields = 0;
 
   // Bound by a run.
   CTechFormula* m_pOwner = nullptr;
   CTechResult* m_pResult = nullptr;
   std::vector<const CTechBar*> m_bars;
+  // A column run: its price fields and bar count, and its scratch columns
+  // (one per nesting level).
+  const double* const* m_pFields = nullptr;
+  size_t m_nColumnBars = 0;
+  std::vector<std::vector<double>> m_scratch;
+  size_t m_nScratch = 0;
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

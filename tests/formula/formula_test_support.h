@@ -12,6 +12,7 @@
 
 #include "formula/tech_formula.h"
 #include "formula/tech_library.h"
+#include "history/series/price_series.h"
 
 namespace formulatest {
 
@@ -102,7 +103,7 @@ struct Library {
 inline std::vector<double> Values(const CTechResult& r, const std::string& name) {
   std::vector<double> out;
   if (const CTechOutput* o = r.FindOutput(name))
-    for (const auto& rec : o->m_records) out.push_back(rec->m_nNoValue ? NAN : rec->m_dValue);
+    for (size_t k = 0; k < o->Size(); ++k) out.push_back(o->NoValue(k) ? NAN : o->Value(k));
   return out;
 }
 
@@ -116,6 +117,19 @@ inline void ExpectSeries(const std::vector<double>& got, const std::vector<doubl
       EXPECT_NEAR(got[i], want[i], 1e-9 * std::fmax(1.0, std::fabs(want[i]))) << what << " bar " << i;
     }
   }
+}
+
+// The first `count` bars as a daily price series (turnover: volume times close).
+inline std::unique_ptr<CPriceSeries> Series(const Bars& b, size_t count) {
+  auto s = std::make_unique<CPriceSeries>();
+  s->SetPeriod(CBarPeriod(kPeriodDaily));
+  CTimeKey key(2020, 1, 2, 0, 0, 0);
+  for (size_t i = 0; i < count; ++i) {
+    s->AddBar(std::make_unique<CPriceBar>(key, b.open[i], b.close[i], b.high[i], b.low[i], b.volume[i],
+                                          b.volume[i] * b.close[i], 0.0));
+    key.AddSeconds(86400);
+  }
+  return s;
 }
 
 }  // namespace formulatest

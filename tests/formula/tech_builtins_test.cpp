@@ -185,15 +185,14 @@ TEST(TechBuiltinsTest, MarksAndInputs) {
   const CTechOutput* texts = r->FindOutput("Drawtext 1");
   ASSERT_TRUE(shapes && texts);
   EXPECT_EQ(shapes->m_nKind, kTechStmtShape);
-  ASSERT_EQ(shapes->m_records.size(), f.b.size());
+  ASSERT_EQ(shapes->Size(), f.b.size());
+  ASSERT_EQ(texts->Size(), f.b.size());
+  EXPECT_EQ(texts->m_strText, "BUY NOW");  // statements are upper-cased whole
   for (size_t k = 0; k < f.b.size(); ++k) {
-    const auto& s = dynamic_cast<const CTechShapeRecord&>(*shapes->m_records[k]);
-    EXPECT_EQ(s.m_nShape, 2);
-    EXPECT_EQ(s.m_bCondition, f.b.close[k] > 12) << k;
-    EXPECT_EQ(s.m_dValue, f.b.high[k]);
-    const auto& t = dynamic_cast<const CTechTextRecord&>(*texts->m_records[k]);
-    EXPECT_EQ(t.m_strText, "BUY NOW");  // statements are upper-cased whole
-    EXPECT_EQ(t.m_bCondition, f.b.close[k] < 10.5) << k;
+    EXPECT_EQ(shapes->Shape(k), 2);
+    EXPECT_EQ(shapes->Condition(k), f.b.close[k] > 12) << k;
+    EXPECT_EQ(shapes->Value(k), f.b.high[k]);
+    EXPECT_EQ(texts->Condition(k), f.b.close[k] < 10.5) << k;
   }
 
   // Inputs: the parameter, else a queued argument, else the default, which

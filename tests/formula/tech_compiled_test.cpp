@@ -8,6 +8,7 @@
 #include "formula/tech_formula.h"
 #include "formula/tech_samples.h"
 #include "formula_test_support.h"
+#include "history/series/price_series.h"
 
 namespace CV_TEST_NS {
 
@@ -49,27 +50,14 @@ void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const st
     const CTechOutput& g = *got.m_outputs[o];
     ASSERT_EQ(g.m_strName, w.m_strName) << what;
     ASSERT_EQ(g.m_nKind, w.m_nKind) << what;
-    ASSERT_EQ(g.m_records.size(), w.m_records.size()) << what << " " << w.m_strName;
-    for (size_t k = 0; k < w.m_records.size(); ++k) {
-      const CTechStatement& a = *g.m_records[k];
-      const CTechStatement& b = *w.m_records[k];
+    ASSERT_EQ(g.Size(), w.Size()) << what << " " << w.m_strName;
+    EXPECT_EQ(g.m_strText, w.m_strText) << what << " " << w.m_strName;
+    for (size_t k = 0; k < w.Size(); ++k) {
       const std::string at = what + " " + w.m_strName + " bar " + std::to_string(k);
-      EXPECT_EQ(a.m_nNoValue, b.m_nNoValue) << at;
-      EXPECT_EQ(a.m_nKind, b.m_nKind) << at;
-      EXPECT_EQ(a.m_strName, b.m_strName) << at;
-      EXPECT_TRUE(Same(a.m_dValue, b.m_dValue)) << at << ": " << a.m_dValue << " vs " << b.m_dValue;
-      if (const auto* bs = dynamic_cast<const CTechShapeRecord*>(&b)) {
-        const auto* as = dynamic_cast<const CTechShapeRecord*>(&a);
-        ASSERT_NE(as, nullptr) << at;
-        EXPECT_EQ(as->m_bCondition, bs->m_bCondition) << at;
-        EXPECT_EQ(as->m_nShape, bs->m_nShape) << at;
-      }
-      if (const auto* bt = dynamic_cast<const CTechTextRecord*>(&b)) {
-        const auto* as = dynamic_cast<const CTechTextRecord*>(&a);
-        ASSERT_NE(as, nullptr) << at;
-        EXPECT_EQ(as->m_bCondition, bt->m_bCondition) << at;
-        EXPECT_EQ(as->m_strText, bt->m_strText) << at;
-      }
+      EXPECT_EQ(g.NoValue(k), w.NoValue(k)) << at;
+      EXPECT_TRUE(Same(g.Value(k), w.Value(k))) << at << ": " << g.Value(k) << " vs " << w.Value(k);
+      EXPECT_EQ(g.Condition(k), w.Condition(k)) << at;
+      EXPECT_EQ(g.Shape(k), w.Shape(k)) << at;
     }
   }
 }
@@ -215,6 +203,129 @@ TEST(TechCompiledTest, LiveStepsFromTheTreesEqualWholeComputations) {
         ExpectSameRecords(result, whole.result, text + " live at " + std::to_string(k));
       }
       EXPECT_TRUE(live.RanCompiled()) << text;
+    }
+  }
+}
+
+// The bars of a price series as the interpreter reads them.
+struct SeriesBars {
+  std::vector<std::unique_ptr<CTechBar>> owned;
+  std::vector<CTechBar*> bars;
+  SeriesBars(const CPriceSeries& series, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      owned.push_back(std::make_unique<CTechBar>());
+      CTechBar& bar = *owned.back();
+      CTechManager::CopyBar(*series.PeekBar(static_cast<int32_t>(k)), bar);
+      bar.index = static_cast<int32_t>(k);
+      if (k) {
+        bar.prev = bars.back();
+        bars.back()->next = &bar;
+      }
+      bars.push_back(&bar);
+    }
+  }
+};
+
+// Random bars with holes, and the no-value mark itself as a price.
+RandomBars ColumnBars(size_t count, unsigned seed) {
+  RandomBars b(count, seed, true);
+  if (count > 30) {
+    b.open[15] = kTechNoValue;
+    b.volume[21] = INFINITY;
+  }
+  return b;
+}
+
+struct ColumnCase {
+  const char* formula;
+  bool columns;  // false: run bar by bar
+};
+
+const ColumnCase kColumnCases[] = {
+    {"X:MA(CLOSE,20);", true},
+    // Period 1, and periods as long as and longer than the data.
+    {"X:MA(CLOSE,1);Y:SUM(VOL,1);Z:HHV(HIGH,1);W:LLV(LOW,1);", true},
+    {"X:MA(CLOSE,500);Y:SUM(CLOSE,90);Z:HHV(HIGH,60);W:LLV(LOW,61);V:MA(OPEN,3);", true},
+    {"X:MA(CLOSE,N)+SUM(HIGH,N);", true},
+    // Windows entered with the flag a window before them raised, and window
+    // values inside arithmetic.
+    {"X:MA(CLOSE,5)+SUM(OPEN,3)*2;Y:HHV(HIGH,2)-LLV(LOW,7)/MA(VOL,4);Z:-MA(CLOSE,3)+MA(CLOSE,3);", true},
+    {"X:SUM(CLOSE,2)*0+MA(CLOSE,9);Y:HHV(HIGH,9)+LLV(LOW,2);", true},
+    // Arithmetic window arguments, the guarded division, the comparisons,
+    // AND/OR, a bare expression and a name defined but not read.
+    {"X:MA((HIGH+LOW)/2,4);Y:SUM(CLOSE-OPEN,3);Z:HHV(-LOW,3);W:LLV(VOL/(CLOSE-CLOSE),2);V:MA(TURNOVER/VOL,3);", true},
+    {"A:=MA(CLOSE,3);X:MA(CLOSE,3)>OPEN AND HIGH>=LOW OR CLOSE=OPEN;Y:CLOSE<OPEN;Z:1/0+CLOSE/(OPEN-OPEN);"
+     "MA(CLOSE,7);W:2>1>0;U:CLOSE<=OPEN OR CLOSE>HIGH;",
+     true},
+    // Bar by bar: period 0 or not whole, a call or a name inside a window,
+    // a name read.
+    {"X:SUM(CLOSE,0);", false},
+    {"X:MA(CLOSE,2.5);", false},
+    {"X:MA(MA(CLOSE,2),3);", false},
+    {"A:=CLOSE;X:MA(A,3);", false},
+    {"X:MA(CLOSE,3);Y:X+1;", false},
+};
+
+// A formula of price fields, operators and fixed windows runs column by
+// column from the series' own columns; its records and variable series
+// equal the interpreter's bit for bit.
+TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecordsBitForBit) {
+  formulatest::Library lib;
+  const TechParameters params{{"N", 4.0}};
+  const RandomBars data[] = {ColumnBars(90, 17), ColumnBars(60, 23), ColumnBars(3, 5), ColumnBars(0, 1)};
+  for (const ColumnCase& c : kColumnCases) {
+    for (const RandomBars& b : data) {
+      const std::string what = std::string(c.formula) + " over " + std::to_string(b.size());
+      auto series = formulatest::Series(b, b.size());
+      const SeriesBars bars(*series, b.size());
+      Computed ref(lib, false, bars.bars, c.formula, params);
+      CTechFormula fast(&lib.lib);
+      CTechResult result;
+      ASSERT_EQ(fast.ComputeColumns(*series, c.formula, &params, &result), c.columns) << what;
+      if (!c.columns) continue;
+      EXPECT_TRUE(ref.ok) << what;
+      ExpectSameRecords(result, ref.result, what);
+      for (const char* name : {"A", "X", "Y", "W"})
+        for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+          double x = 0.0, y = 0.0;
+          const bool has = fast.GetVariable(name, x, k);
+          ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
+          if (has) {
+            EXPECT_TRUE(Same(x, y)) << what << " " << name << " bar " << k;
+          }
+        }
+    }
+  }
+}
+
+// After a computation from the columns, a manager's live steps (a bar
+// added, then the newest bar replaced) equal whole computations.
+TEST(TechCompiledTest, LiveStepsAfterAColumnRunEqualWholeComputations) {
+  formulatest::Library lib;
+  const RandomBars b = ColumnBars(40, 29);
+  for (const ColumnCase& c : kColumnCases) {
+    if (!c.columns) continue;
+    CTechnique t("COLS", c.formula, "", "");
+    CTechManager manager(&t, &lib.lib);
+    manager.SetInputs({{"N", "4"}});
+    const TechParameters params = manager.GetParameters();
+    auto series = formulatest::Series(b, 36);
+    manager.ComputeData(*series);
+    ASSERT_TRUE(manager.IsSuccess()) << c.formula;
+    auto all = formulatest::Series(b, b.size());
+    for (size_t k = 36; k < b.size(); ++k) {
+      const CPriceBar& bar = *all->PeekBar(static_cast<int32_t>(k));
+      ASSERT_NE(manager.UpdateLast(bar, true), nullptr) << c.formula;
+      CPriceBar bumped = bar;
+      bumped.SetClose(bar.GetClose() + 0.37);
+      for (const CPriceBar* step : {static_cast<const CPriceBar*>(&bumped), &bar}) {
+        ASSERT_NE(manager.UpdateLast(*step, false), nullptr) << c.formula;
+        const SeriesBars upto(*all, k + 1);
+        std::vector<CTechBar*> whole(upto.bars);
+        if (step == &bumped) whole.back()->close = bumped.GetClose();
+        Computed ref(lib, false, whole, c.formula, params);
+        ExpectSameRecords(*manager.GetResult(), ref.result, std::string(c.formula) + " live at " + std::to_string(k));
+      }
     }
   }
 }

@@ -28,17 +28,7 @@ std::map<std::string, std::string> Defaults(const CTechnique& t) {
   return out;
 }
 
-std::unique_ptr<CPriceSeries> Series(const formulatest::Bars& b, size_t count) {
-  auto s = std::make_unique<CPriceSeries>();
-  s->SetPeriod(CBarPeriod(kPeriodDaily));
-  CTimeKey key(2020, 1, 2, 0, 0, 0);
-  for (size_t i = 0; i < count; ++i) {
-    s->AddBar(std::make_unique<CPriceBar>(key, b.open[i], b.close[i], b.high[i], b.low[i], b.volume[i],
-                                          b.volume[i] * b.close[i], 0.0));
-    key.AddSeconds(86400);
-  }
-  return s;
-}
+using formulatest::Series;
 
 CPriceBar BarOf(const formulatest::Bars& b, size_t i, double bump = 0.0) {
   return CPriceBar(CTimeKey(2030, 1, 1, 0, 0, 0), b.open[i], b.close[i] + bump, b.high[i] + bump, b.low[i],
@@ -51,21 +41,14 @@ void ExpectSameResult(const CTechResult& got, const CTechResult& want, const std
     const CTechOutput& w = *want.m_outputs[o];
     const CTechOutput* g = got.FindOutput(w.m_strName);
     ASSERT_NE(g, nullptr) << what << " " << w.m_strName;
-    ASSERT_EQ(g->m_records.size(), w.m_records.size()) << what << " " << w.m_strName;
-    for (size_t k = 0; k < w.m_records.size(); ++k) {
-      const CTechStatement& a = *g->m_records[k];
-      const CTechStatement& b = *w.m_records[k];
-      EXPECT_EQ(a.m_nNoValue, b.m_nNoValue) << what << " " << w.m_strName << " bar " << k;
-      EXPECT_EQ(a.m_nKind, b.m_nKind);
-      if (!b.m_nNoValue) {
-        EXPECT_NEAR(a.m_dValue, b.m_dValue, 1e-12 * std::fmax(1.0, std::fabs(b.m_dValue)))
+    ASSERT_EQ(g->Size(), w.Size()) << what << " " << w.m_strName;
+    for (size_t k = 0; k < w.Size(); ++k) {
+      EXPECT_EQ(g->NoValue(k), w.NoValue(k)) << what << " " << w.m_strName << " bar " << k;
+      if (!w.NoValue(k)) {
+        EXPECT_NEAR(g->Value(k), w.Value(k), 1e-12 * std::fmax(1.0, std::fabs(w.Value(k))))
             << what << " " << w.m_strName << " bar " << k;
       }
-      if (const auto* bs = dynamic_cast<const CTechShapeRecord*>(&b)) {
-        const auto* as = dynamic_cast<const CTechShapeRecord*>(&a);
-        ASSERT_NE(as, nullptr);
-        EXPECT_EQ(as->m_bCondition, bs->m_bCondition) << what << " bar " << k;
-      }
+      EXPECT_EQ(g->Condition(k), w.Condition(k)) << what << " bar " << k;
     }
   }
 }
@@ -171,7 +154,7 @@ TEST(TechComputeTest, SampleTechniquesGiveTheirValues) {
   for (const char* shape : {"Drawshape 9", "Drawshape 10"}) {
     const CTechOutput* o = qsdd->FindOutput(shape);
     ASSERT_NE(o, nullptr) << shape;
-    EXPECT_EQ(o->m_records.size(), n);
+    EXPECT_EQ(o->Size(), n);
   }
 }
 

@@ -17,23 +17,17 @@ namespace {
 constexpr int kLineHidden = 5;
 constexpr int kLineHistogram = 6;
 
-// A record that makes a point: present, with a value, and a finite one.
-bool HasPoint(const CTechStatement* record) {
-  return record && record->m_nNoValue == 0 && std::isfinite(record->m_dValue);
-}
-
-// The mark a record makes at `bar`; `withText` for a text output.
-CTechMark MarkOf(const CTechStatement& record, int32_t bar) {
+// The mark the record of bar `k` makes at chart bar `bar`.
+CTechMark MarkOf(const CTechOutput& output, size_t k, int32_t bar) {
   CTechMark mark;
   mark.bar = bar;
-  mark.price = record.m_dValue;
-  if (const auto* text = dynamic_cast<const CTechTextRecord*>(&record)) {
-    mark.condition = text->m_bCondition ? 1 : 0;
+  mark.price = output.Value(k);
+  mark.condition = output.Condition(k) ? 1 : 0;
+  if (output.m_nKind == kTechStmtText) {
     mark.type = 0;
-    mark.text = text->m_strText;
-  } else if (const auto* shape = dynamic_cast<const CTechShapeRecord*>(&record)) {
-    mark.condition = shape->m_bCondition ? 1 : 0;
-    mark.type = shape->m_nShape;
+    mark.text = output.m_strText;
+  } else if (output.m_nKind == kTechStmtShape) {
+    mark.type = output.Shape(k);
   }
   return mark;
 }
@@ -150,22 +144,14 @@ int CStudyCustom::SetStudyDataCount() {
       [&](const CTechOutput& output, int k) {
         m_lineNames.push_back(output.m_strName);
         CStudyValueArray& values = m_values[static_cast<size_t>(k)];
-        int32_t j = 0;
-        for (const auto& record : output.m_records) {
-          if (!record) break;
-          if (HasPoint(record.get())) values.push_back({j, record->m_dValue});
-          ++j;
-        }
+        for (size_t j = 0; j < output.Size(); ++j)
+          if (output.HasPoint(j)) values.push_back({static_cast<int32_t>(j), output.Value(j)});
         lines = k + 1;
       },
       [&](const CTechOutput& output, int) {
         CTechMarkList marks;
-        int32_t j = 0;
-        for (const auto& record : output.m_records) {
-          if (!record) break;
-          if (HasPoint(record.get())) marks.push_back(MarkOf(*record, j));
-          ++j;
-        }
+        for (size_t j = 0; j < output.Size(); ++j)
+          if (output.HasPoint(j)) marks.push_back(MarkOf(output, j, static_cast<int32_t>(j)));
         m_marks.push_back(std::move(marks));
       });
   m_lineCount = static_cast<uint16_t>(lines);
@@ -184,30 +170,30 @@ void CStudyCustom::UpdateLastBar() {
   ForEachOutput(
       *result,
       [&](const CTechOutput& output, int k) {
-        if (output.m_records.empty()) return;
-        const int32_t bar = static_cast<int32_t>(output.m_records.size()) - 1;
-        const CTechStatement* record = output.m_records.back().get();
+        if (output.Empty()) return;
+        const size_t last = output.Size() - 1;
+        const auto bar = static_cast<int32_t>(last);
         CStudyValueArray& values = m_values[static_cast<size_t>(k)];
         const bool same = !values.empty() && values.back().bar == bar;
-        if (!HasPoint(record)) {
+        if (!output.HasPoint(last)) {
           if (same) values.pop_back();
         } else if (same) {
-          values.back().value = record->m_dValue;
+          values.back().value = output.Value(last);
         } else {
-          values.push_back({bar, record->m_dValue});
+          values.push_back({bar, output.Value(last)});
         }
       },
       [&](const CTechOutput& output, int list) {
-        if (output.m_records.empty() || list >= static_cast<int>(m_marks.size())) return;
-        const int32_t bar = static_cast<int32_t>(output.m_records.size()) - 1;
-        const CTechStatement* record = output.m_records.back().get();
+        if (output.Empty() || list >= static_cast<int>(m_marks.size())) return;
+        const size_t last = output.Size() - 1;
+        const auto bar = static_cast<int32_t>(last);
         CTechMarkList& marks = m_marks[static_cast<size_t>(list)];
         const bool same = !marks.empty() && marks.back().bar == bar;
-        if (!HasPoint(record)) {
+        if (!output.HasPoint(last)) {
           if (same) marks.pop_back();
           return;
         }
-        const CTechMark fresh = MarkOf(*record, bar);
+        const CTechMark fresh = MarkOf(output, last, bar);
         if (!same) {
           marks.push_back(fresh);
           return;
@@ -226,14 +212,14 @@ void CStudyCustom::AddBar(const CPriceBar& bar, int32_t position) {
   ForEachOutput(
       *result,
       [&](const CTechOutput& output, int k) {
-        if (output.m_records.empty() || !HasPoint(output.m_records.back().get())) return;
-        m_values[static_cast<size_t>(k)].push_back({position, output.m_records.back()->m_dValue});
+        if (output.Empty() || !output.HasPoint(output.Size() - 1)) return;
+        m_values[static_cast<size_t>(k)].push_back({position, output.m_values.back()});
       },
       [&](const CTechOutput& output, int list) {
-        if (output.m_records.empty() || !HasPoint(output.m_records.back().get())) return;
+        if (output.Empty() || !output.HasPoint(output.Size() - 1)) return;
         // A list the full computation had no record for yet starts here.
         while (static_cast<int>(m_marks.size()) <= list) m_marks.emplace_back();
-        m_marks[static_cast<size_t>(list)].push_back(MarkOf(*output.m_records.back(), position));
+        m_marks[static_cast<size_t>(list)].push_back(MarkOf(output, output.Size() - 1, position));
       });
 }
 
