@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pages/fullpage/gadget_editor.h"
+#include "pages/fullpage/gadget_pages.h"
 #include "pages/fullpage/page_objects.h"
 
 namespace {
@@ -267,12 +268,15 @@ void CGadgetSelectTool::OnLButtonDblClk(CGadgetEditor& view, unsigned flags, CGa
 // ---- the creation tool ----
 
 std::unique_ptr<CGadgetObj> MakeGadgetObjForTool(int code, const CGadgetRect& rect) {
+  std::unique_ptr<CGadgetObj> object;
   switch (code) {
-    case kToolSymbol: return std::make_unique<CGadgetSymbolObj>(rect);
-    case kToolItem: return std::make_unique<CGadgetItemObj>(rect);
-    case kToolStatic: return std::make_unique<CGadgetStaticObj>(rect);
+    case kToolSymbol: object = std::make_unique<CGadgetSymbolObj>(rect); break;
+    case kToolItem: object = std::make_unique<CGadgetItemObj>(rect); break;
+    case kToolStatic: object = std::make_unique<CGadgetStaticObj>(rect); break;
     default: return nullptr;
   }
+  ApplyRememberedColours(*object);
+  return object;
 }
 
 void CGadgetCreateTool::OnLButtonDown(CGadgetEditor& view, unsigned flags, CGadgetPoint point) {

@@ -8,9 +8,11 @@
 #include <ctime>
 
 #include "link/client/quote_client.h"
+#include "pages/fullpage/gadget_editor.h"
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/ui/fullpage_edit.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
 #include "platform/archive.h"
@@ -93,6 +95,12 @@ void CCorvantiViewFullpage::Serialize(CArchive& ar) {
 }
 
 void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol) {
+  // The history and the selection belong to the page being replaced.
+  if (m_editor) {
+    m_editor->EndEditing();
+    m_editor->SetObjects(nullptr);
+  }
+  if (m_bEditMode) OnCommandEditMode();
   UnsubscribePage();
   HideHelperWindows(0);
   m_pEntryObject = nullptr;
@@ -118,7 +126,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   }
   BuildRelatedPages();
   HideHelperWindows(1);
-  update();
+  InvalidateView();
   if (IsConnected()) OnOnline();
 }
 
@@ -252,18 +260,29 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip)
   }
 }
 
+void CCorvantiViewFullpage::paintEvent(QPaintEvent* event) {
+  m_paintRegion = event->region();
+  CCorvantiView::paintEvent(event);
+}
+
 void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
   if (!m_bGadgetWindowsMade) HideHelperWindows(1);
   const QRect clip = rect().adjusted(-5, -5, 5, 5);
   // The page is drawn into a picture kept between paints, then put on the
-  // window at once: the many small objects do not flicker.
-  if (m_picture.size() != clip.size()) m_picture = QImage(clip.size(), QImage::Format_RGB32);
-  {
+  // window at once: the many small objects do not flicker. A paint that
+  // only moves the editing outlines puts the picture back as it is.
+  const bool overlayOnly = !m_pictureDirty && m_picture.size() == clip.size() && !m_overlayRegion.isEmpty() &&
+                           m_overlayRegion.contains(m_paintRegion.boundingRect());
+  if (!overlayOnly) {
+    if (m_picture.size() != clip.size()) m_picture = QImage(clip.size(), QImage::Format_RGB32);
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
     DrawObjectPage(into, clip);
   }
+  m_pictureDirty = false;
+  m_overlayRegion = QRegion();
   painter.drawImage(clip.topLeft(), m_picture);
+  if (m_bEditMode && m_editor) DrawEditOverlay(painter);
   CCorvantiView::OnDraw(painter);
 }
 
@@ -289,12 +308,12 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
 
 void CCorvantiViewFullpage::SetEditMode(bool on) {
   m_bEditMode = on;
-  update();
+  InvalidateView();
 }
 
 void CCorvantiViewFullpage::SetShowGrid(bool on) {
   m_page->showGrid = on ? 1 : 0;
-  update();
+  InvalidateView();
 }
 
 // ---- CGadgetHost ----
@@ -316,6 +335,7 @@ std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
 std::string CCorvantiViewFullpage::GetPageMarket() const { return m_page->texts[CurrentLayout()].market; }
 
 void CCorvantiViewFullpage::InvalidateDeviceRect(const CGadgetRect& r) {
+  m_pictureDirty = true;
   update(QRect(r.left, r.top, r.Width(), r.Height()));
 }
 
@@ -356,6 +376,15 @@ void CCorvantiViewFullpage::OnGadgetSymbolEntered(CGadgetProperties& gadget, boo
 
 void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   setFocus();
+  if (HasEditingLayoutObjects() && m_editor) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+      m_editor->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    else if (event->button() == Qt::RightButton)
+      ShowEditMenu(at, event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it) {
@@ -365,7 +394,7 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
         if (m_pEntryObject && m_pEntryObject != symbol) m_pEntryObject->SetActive(false);
         m_pEntryObject = symbol;
         symbol->SetActive(true);
-        update();
+        InvalidateView();
         return;
       }
       object.OnLButtonDown(0, at.x(), at.y());
@@ -376,6 +405,7 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
+  if (HasEditingLayoutObjects() && OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
     if (entry != nullptr) {
@@ -391,7 +421,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
         CCorvantiView::keyPressEvent(event);
         return;
       }
-      update();
+      InvalidateView();
       return;
     }
   }
@@ -446,7 +476,7 @@ void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
     OnSymbolEntered(*gadget);
   }
   m_bEntering = false;
-  update();
+  InvalidateView();
 }
 
 bool CCorvantiViewFullpage::IsConnected() const {

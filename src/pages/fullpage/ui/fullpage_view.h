@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "pages/fullpage/page_file.h"
 #include "shell/ui/view/corvanti_view.h"
 
+class CFullPageEditSurface;
+class CGadgetEditor;
 class CGadgetSymbolObj;
 class CSymbolGadget;
 class CSymbolRecord;
@@ -80,6 +83,26 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void SetEditMode(bool on);
   void SetShowGrid(bool on);
 
+  // ---- editing an object page ----
+  // Ctrl+Alt+E: edit mode on or off, for an object page alone in its tab.
+  void OnCommandEditMode();
+  // Makes the undo history and the editing tools when missing.
+  void PrepareEditing();
+  // The editing state (null before the page was first edited).
+  CGadgetEditor* Editor() const { return m_editor.get(); }
+  bool HasEditingLayoutObjects() const override { return m_bEditMode && m_page->IsObjectPage(); }
+  bool OnViewCommand(int commandId) override;
+  bool IsViewCommandEnabled(int commandId) const override;
+  bool IsViewCommandChecked(int commandId) const override;
+  // The edit-mode right click: the object under the point becomes the
+  // selection unless selected, then the edit menu.
+  void ShowEditMenu(const QPoint& client, const QPoint& global);
+  // Page Property: the page's title, texts, size and colour.
+  void EditPageProperties();
+  // The clipboard in the object-list form.
+  void CopySelection();
+  void PasteObjects();
+
   // ---- symbol entry ----
   // A symbol from outside (the frame, the quick bar): the page's symbol
   // entry takes it as if typed and confirmed.
@@ -127,7 +150,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetPoint GetScrollPosition() const override { return {}; }
   CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
   bool IsReadingOldForm() const override { return false; }
-  void InvalidateView() override { update(); }
+  void InvalidateView() override {
+    m_pictureDirty = true;
+    update();
+  }
   std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties& gadget) override;
   bool IsPinYinInput() const override { return CCorvantiView::IsPinYinInput(); }
   void ForwardChar(int) override {}
@@ -137,7 +163,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
@@ -171,4 +201,19 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
   QImage m_picture;
+
+  // ---- editing ----
+  friend class CFullPageEditSurface;
+  // Edit-mode keys (arrows, Delete, undo, redo, copy, paste); false when
+  // the key is not one of them.
+  bool OnEditKey(QKeyEvent* event);
+  // Trackers of the selection and the tools' outlines over the page.
+  void DrawEditOverlay(QPainter& painter);
+  std::unique_ptr<CFullPageEditSurface> m_editSurface;
+  std::unique_ptr<CGadgetEditor> m_editor;
+  // Only outlines changed since the page was last drawn: the picture is
+  // put back as it is.
+  QRegion m_overlayRegion;
+  QRegion m_paintRegion;
+  bool m_pictureDirty = true;
 };
