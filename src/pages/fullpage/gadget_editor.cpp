@@ -255,15 +255,19 @@ void CGadgetEditor::DeleteSelection() {
 
 namespace {
 
-// Moves the entry of `object` to `to` (an index of the list after removal).
+constexpr int kToHead = -1000000;
+constexpr int kToTail = 1000000;
+
+// Moves the entry of `object` by `step` places toward the tail (drawn
+// last), or to the head or the tail.
 void EditorMoveInList(CGadgetObjList& list, CGadgetObj* object, int step) {
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == object; });
   if (it == list.end()) return;
   const auto from = static_cast<std::ptrdiff_t>(it - list.begin());
   const auto last = static_cast<std::ptrdiff_t>(list.size()) - 1;
   std::ptrdiff_t to = from + step;
-  if (step == -1000000) to = 0;
-  if (step == 1000000) to = last;
+  if (step == kToHead) to = 0;
+  if (step == kToTail) to = last;
   to = std::clamp<std::ptrdiff_t>(to, 0, last);
   if (to == from) return;
   std::unique_ptr<CGadgetObj> held = std::move(*it);
@@ -273,29 +277,16 @@ void EditorMoveInList(CGadgetObjList& list, CGadgetObj* object, int step) {
 
 }  // namespace
 
-void CGadgetEditor::BringToFront() {
+void CGadgetEditor::MoveFirstSelected(int step) {
   if (m_selection.empty() || m_objects == nullptr) return;
-  EditorMoveInList(*m_objects, m_selection.front(), 1000000);
+  EditorMoveInList(*m_objects, m_selection.front(), step);
   InvalidateObject(*m_selection.front());
 }
 
-void CGadgetEditor::SendToBack() {
-  if (m_selection.empty() || m_objects == nullptr) return;
-  EditorMoveInList(*m_objects, m_selection.front(), -1000000);
-  InvalidateObject(*m_selection.front());
-}
-
-void CGadgetEditor::BringForward() {
-  if (m_selection.empty() || m_objects == nullptr) return;
-  EditorMoveInList(*m_objects, m_selection.front(), 1);
-  InvalidateObject(*m_selection.front());
-}
-
-void CGadgetEditor::SendBackward() {
-  if (m_selection.empty() || m_objects == nullptr) return;
-  EditorMoveInList(*m_objects, m_selection.front(), -1);
-  InvalidateObject(*m_selection.front());
-}
+void CGadgetEditor::BringToFront() { MoveFirstSelected(kToTail); }
+void CGadgetEditor::SendToBack() { MoveFirstSelected(kToHead); }
+void CGadgetEditor::BringForward() { MoveFirstSelected(1); }
+void CGadgetEditor::SendBackward() { MoveFirstSelected(-1); }
 
 void CGadgetEditor::EditSelectionProperties() {
   CGadgetObj* primary = Primary();

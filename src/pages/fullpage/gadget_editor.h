@@ -177,6 +177,8 @@ class CGadgetEditor {
 
  private:
   void ChooseTool(int command);
+  // The stacking-order commands act on the first selected object.
+  void MoveFirstSelected(int step);
 
   CGadgetHost& m_host;
   CGadgetEditSurface& m_surface;

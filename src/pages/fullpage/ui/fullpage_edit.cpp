@@ -74,8 +74,6 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
     return;
   }
   m_bEditMode = !m_bEditMode;
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.showGadgetBar) hooks.showGadgetBar(*this, m_bEditMode);
   if (m_bEditMode) {
     // The page is laid out still: no live data while it is edited.
     OnOffline();
@@ -85,7 +83,14 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
     setCursor(Qt::ArrowCursor);
     if (IsConnected()) OnOnline();
   }
+  CViewHooks& hooks = GetViewHooks();
+  if (hooks.showGadgetBar) hooks.showGadgetBar(*this, m_bEditMode);
   InvalidateView();
+}
+
+void CCorvantiViewFullpage::RefreshEditBar() {
+  CViewHooks& hooks = GetViewHooks();
+  if (HasEditingLayoutObjects() && hooks.showGadgetBar) hooks.showGadgetBar(*this, true);
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
@@ -93,7 +98,9 @@ bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
   if (id < kCmdEditSelectGadget || id > kCmdEditDelete) return true;
   if (!HasEditingLayoutObjects() || !m_editor) return false;
   switch (id) {
-    case kCmdEditLanguage:
+    // The Chinese layout is edited through the interface language until
+    // the layout switch of the view's protocol lands.
+    case kCmdEditLanguage: return false;
     case kCmdEditGrid:
     case kCmdPageProperty: return true;
     case kCmdEditPaste: {
@@ -139,7 +146,11 @@ bool CCorvantiViewFullpage::OnViewCommand(int id) {
       m_editor->RunCommand(id);
       InvalidateView();
       return true;
-    default: return m_editor->RunCommand(id);
+    default: {
+      const bool ran = m_editor->RunCommand(id);
+      RefreshEditBar();
+      return ran;
+    }
   }
 }
 
@@ -257,6 +268,7 @@ bool CCorvantiViewFullpage::OnEditKey(QKeyEvent* event) {
     return false;
   }
   event->accept();
+  RefreshEditBar();
   return true;
 }
 
@@ -265,6 +277,7 @@ void CCorvantiViewFullpage::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     m_editor->OnLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     event->accept();
+    RefreshEditBar();
     return;
   }
   CCorvantiView::mouseReleaseEvent(event);

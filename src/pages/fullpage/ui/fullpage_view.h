@@ -207,6 +207,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // Edit-mode keys (arrows, Delete, undo, redo, copy, paste); false when
   // the key is not one of them.
   bool OnEditKey(QKeyEvent* event);
+  // The frame's drawing tool bar follows the selection and the tool.
+  void RefreshEditBar();
   // Trackers of the selection and the tools' outlines over the page.
   void DrawEditOverlay(QPainter& painter);
   std::unique_ptr<CFullPageEditSurface> m_editSurface;

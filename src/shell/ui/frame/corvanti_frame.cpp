@@ -170,11 +170,14 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
   m_pEditBar->setWindowTitle(QStringLiteral("Edit"));
   m_pEditBar->hide();
   FillDrawToolBar(*m_pEditBar);
-  connect(m_pEditBar, &QToolBar::actionTriggered, this, [this](QAction* action) {
+  for (QAction* action : m_pEditBar->actions()) {
     const QVariant command = action->property(CCVToolBar::kCommandProperty);
-    if (command.isValid()) OnCommand(command.toInt());
-    UpdateEditBar();
-  });
+    if (!command.isValid()) continue;
+    connect(action, &QAction::triggered, this, [this, id = command.toInt()] {
+      OnCommand(id);
+      UpdateEditBar();
+    });
+  }
   layout->addWidget(m_pEditBar);
   m_pTabWnd = new CGXTabWnd(this);
   layout->addWidget(m_pTabWnd, 1);
