@@ -434,24 +434,22 @@ void CGadgetEditor::ToggleFormatBrush() {
 
 // ---- mouse ----
 
+void CGadgetEditor::PassToTool(ToolOperation operation, unsigned flags, CGadgetPoint point) {
+  if (!m_active || !m_tools) return;
+  if (CGadgetTool* tool = m_tools->FindCurrentTool()) (tool->*operation)(*this, flags, point);
+}
+
 void CGadgetEditor::OnLButtonDown(unsigned flags, CGadgetPoint point) {
-  if (!m_active || !m_tools) return;
-  if (CGadgetTool* tool = m_tools->FindCurrentTool()) tool->OnLButtonDown(*this, flags, point);
+  PassToTool(&CGadgetTool::OnLButtonDown, flags, point);
 }
-
 void CGadgetEditor::OnLButtonUp(unsigned flags, CGadgetPoint point) {
-  if (!m_active || !m_tools) return;
-  if (CGadgetTool* tool = m_tools->FindCurrentTool()) tool->OnLButtonUp(*this, flags, point);
+  PassToTool(&CGadgetTool::OnLButtonUp, flags, point);
 }
-
 void CGadgetEditor::OnLButtonDblClk(unsigned flags, CGadgetPoint point) {
-  if (!m_active || !m_tools) return;
-  if (CGadgetTool* tool = m_tools->FindCurrentTool()) tool->OnLButtonDblClk(*this, flags, point);
+  PassToTool(&CGadgetTool::OnLButtonDblClk, flags, point);
 }
-
 void CGadgetEditor::OnMouseMove(unsigned flags, CGadgetPoint point) {
-  if (!m_active || !m_tools) return;
-  if (CGadgetTool* tool = m_tools->FindCurrentTool()) tool->OnMouseMove(*this, flags, point);
+  PassToTool(&CGadgetTool::OnMouseMove, flags, point);
 }
 
 // ---- outlines ----

@@ -179,6 +179,9 @@ class CGadgetEditor {
   void ChooseTool(int command);
   // The stacking-order commands act on the first selected object.
   void MoveFirstSelected(int step);
+  // The mouse reaches the current tool only while the view is active.
+  using ToolOperation = void (CGadgetTool::*)(CGadgetEditor&, unsigned, CGadgetPoint);
+  void PassToTool(ToolOperation operation, unsigned flags, CGadgetPoint point);
 
   CGadgetHost& m_host;
   CGadgetEditSurface& m_surface;
