@@ -46,8 +46,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
-      {"CCorvantiViewFullpage::Hooks::prepareEditing", H::kWaits, "the full page's editing tools (full page III)"},
-      {"CCorvantiViewFullpage::Hooks::endEditing", H::kWaits, "the full page's editing tools (full page III)"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;

@@ -11,6 +11,7 @@
 
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "road_fixture.h"
+#include "shell/ui/frame/draw_tool_bar.h"
 #include "support/fullpage_sample.h"
 
 namespace CV_TEST_NS {
@@ -109,10 +110,10 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
   // A text page has no edit mode: the status bar says so.
   CCorvantiViewFullpage* text = OpenTextPage();
   ASSERT_NE(text, nullptr);
-  text->OnCommand(CCorvantiViewFullpage::kCmdEditMode);
+  text->OnCommand(kCmdAllowEditing);
   EXPECT_FALSE(text->IsPageEditMode());
   EXPECT_FALSE(editMenuShown());
-  EXPECT_NE(Frame().statusBar()->currentMessage().indexOf(QStringLiteral("can be edited")), -1);
+  EXPECT_NE(Frame().statusBar()->currentMessage().indexOf(QStringLiteral("no layout objects to edit")), -1);
 
   ASSERT_TRUE(Child()->OpenPageFile("objects.fpg", ""));
   CCorvantiViewFullpage* page = nullptr;

@@ -138,7 +138,10 @@ void InstallViewHooks(CViewHooks& views) {
     if (auto* tree = qobject_cast<CSplitExWnd*>(tabWindow); frame && tree) frame->TouchRecentTab(tree, false);
   };
   views.showGadgetBar = [](const CCorvantiView& view, bool show) {
-    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->ShowEditBar(show);
+    if (CCorvantiFrame* frame = FrameOfView(&view)) {
+      frame->SetEditMode(show);
+      frame->ShowDrawToolBar(show);
+    }
   };
 }
 

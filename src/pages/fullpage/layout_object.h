@@ -23,7 +23,7 @@ enum : int {
 };
 
 // Cursors of the handles.
-enum class GadgetCursor { kArrow, kSizeNWSE, kSizeNS, kSizeNESW, kSizeWE, kSizeAll };
+enum class GadgetCursor { kArrow, kSizeNWSE, kSizeNS, kSizeNESW, kSizeWE, kSizeAll, kCross };
 
 class CGadgetObj : public CSerializable {
  public:

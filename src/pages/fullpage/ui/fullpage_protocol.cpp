@@ -325,77 +325,9 @@ void CCorvantiViewFullpage::ReportPictureErrors() {
     }
 }
 
-bool CCorvantiViewFullpage::OnViewCommand(int commandId) {
-  if (commandId == kCmdEditMode) {
-    OnCommandEditMode();
-    return true;
-  }
-  if (commandId != kCmdFilePrint) return false;
+void CCorvantiViewFullpage::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
   if (ChoosePrinter(this, printer)) PrintView(printer);
-  return true;
-}
-
-namespace {
-
-// The edit menu's entries (no embedded objects on this platform).
-struct CFullPageEditEntry {
-  int id;
-  const char* text;
-};
-constexpr CFullPageEditEntry kFullPageEditEntries[] = {
-    {57643, "&Undo\tCtrl+Z"}, {57644, "&Redo\tCtrl+Y"}, {0, nullptr},
-    {57635, "Cu&t\tCtrl+X"},  {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"},
-};
-
-}  // namespace
-
-void CCorvantiViewFullpage::OnCommandEditMode() {
-  if (!m_page->IsObjectPage() || !IsSinglePane()) {
-    SetStatusText("Only an object page alone in its tab can be edited.");
-    return;
-  }
-  m_pEntryGadget = nullptr;
-  m_bEditMode = !m_bEditMode;
-  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
-  if (frame) frame->ShowEditBar(m_bEditMode);
-  auto* mainWindow = qobject_cast<QMainWindow*>(window());
-  if (m_bEditMode) {
-    if (mainWindow) {
-      m_editMenu = new QMenu(QStringLiteral("&Edit"), mainWindow->menuBar());
-      for (const CFullPageEditEntry& entry : kFullPageEditEntries) {
-        if (entry.text == nullptr) {
-          m_editMenu->addSeparator();
-          continue;
-        }
-        const QStringList parts = QString::fromLatin1(entry.text).split(QLatin1Char('\t'));
-        QAction* action = m_editMenu->addAction(parts.front());
-        if (parts.size() > 1) action->setShortcut(QKeySequence(parts.back()));
-        action->setData(entry.id);
-      }
-      connect(m_editMenu, &QMenu::triggered, this, [this](QAction* action) {
-        const int id = action->data().toInt();
-        if (!OnCommand(id)) SetStatusText(UiBytes(action->text().remove(QLatin1Char('&'))) + ": not available");
-      });
-      const QList<QAction*> bar = mainWindow->menuBar()->actions();
-      mainWindow->menuBar()->insertMenu(bar.size() > 1 ? bar.at(1) : nullptr, m_editMenu);
-    }
-    OnOffline();
-    if (m_page->zoomStep != 0 || GetViewMode() == 0) {
-      m_nViewMode = 1;
-      m_page->zoomStep = 0;
-      m_page->zoomPercent = 100;
-    }
-    m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
-    if (const auto& prepare = GetHooks().prepareEditing) prepare(*this);
-  } else {
-    delete std::exchange(m_editMenu, nullptr);
-    m_nViewMode = 0;
-    SetViewModeFull();
-    if (const auto& end = GetHooks().endEditing) end(*this);
-    if (IsConnected()) OnOnline();
-  }
-  update();
 }
 
 void CCorvantiViewFullpage::GetCaption() {

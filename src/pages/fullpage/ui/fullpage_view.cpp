@@ -9,9 +9,11 @@
 #include <ctime>
 
 #include "link/client/quote_client.h"
+#include "pages/fullpage/gadget_editor.h"
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/ui/fullpage_edit.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
 #include "platform/archive.h"
@@ -97,6 +99,12 @@ void CCorvantiViewFullpage::Serialize(CArchive& ar) {
 
 void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol,
                                         bool workOutSymbols) {
+  // The history and the selection belong to the page being replaced.
+  if (m_editor) {
+    m_editor->EndEditing();
+    m_editor->SetObjects(nullptr);
+  }
+  if (m_bEditMode) OnCommandEditMode();
   UnsubscribePage();
   HideHelperWindows(0);
   m_pEntryObject = nullptr;
@@ -123,7 +131,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   BuildRelatedPages();
   HideHelperWindows(1);
   ReportPictureErrors();
-  update();
+  InvalidateView();
   if (IsConnected()) OnOnline();
 }
 
@@ -271,21 +279,28 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
   if (!m_bGadgetWindowsMade) HideHelperWindows(1);
   const QRect clip = rect().adjusted(-5, -5, 5, 5);
   // The page is drawn into a picture kept between paints, then put on the
-  // window at once: the many small objects do not flicker.
-  // A repaint of a part (one gadget's new value) redraws that part of the
-  // picture only.
+  // window at once: the many small objects do not flicker. A repaint of a
+  // part (one gadget's new value) redraws that part of the picture only, and
+  // a paint that only moves the editing outlines puts the picture back as it
+  // is.
   QRegion dirty(clip);
-  if (m_picture.size() != clip.size())
+  const bool resized = m_picture.size() != clip.size();
+  if (resized)
     m_picture = QImage(clip.size(), QImage::Format_RGB32);
   else if (!m_paintRegion.isEmpty())
     dirty = m_paintRegion & clip;
-  {
+  const bool overlayOnly = !resized && !m_pictureDirty && !m_overlayRegion.isEmpty() &&
+                           m_overlayRegion.contains(m_paintRegion.boundingRect());
+  if (!overlayOnly) {
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
     into.setClipRegion(dirty);
     DrawObjectPage(into, dirty.boundingRect(), dirty);
   }
+  m_pictureDirty = false;
+  m_overlayRegion = QRegion();
   for (const QRect& part : dirty) painter.drawImage(part.topLeft(), m_picture, part.translated(-clip.topLeft()));
+  if (m_bEditMode && m_editor) DrawEditOverlay(painter);
   CCorvantiView::OnDraw(painter);
 }
 
@@ -322,12 +337,12 @@ void CCorvantiViewFullpage::SetEditMode(bool on) {
     StopLiveTimers();
   else if (m_bStarted)
     StartLiveTimers();
-  update();
+  InvalidateView();
 }
 
 void CCorvantiViewFullpage::SetShowGrid(bool on) {
   m_page->showGrid = on ? 1 : 0;
-  update();
+  InvalidateView();
 }
 
 // ---- CGadgetHost ----
@@ -349,6 +364,7 @@ std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
 std::string CCorvantiViewFullpage::GetPageMarket() const { return m_page->texts[CurrentLayout()].market; }
 
 void CCorvantiViewFullpage::InvalidateDeviceRect(const CGadgetRect& r) {
+  m_pictureDirty = true;
   update(QRect(r.left, r.top, r.Width(), r.Height()));
 }
 
@@ -389,6 +405,15 @@ void CCorvantiViewFullpage::OnGadgetSymbolEntered(CGadgetProperties& gadget, boo
 
 void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   setFocus();
+  if (HasEditingLayoutObjects() && m_editor) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+      m_editor->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    else if (event->button() == Qt::RightButton)
+      ShowEditMenu(at, event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it) {
@@ -398,7 +423,7 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
         if (m_pEntryObject && m_pEntryObject != symbol) m_pEntryObject->SetActive(false);
         m_pEntryObject = symbol;
         symbol->SetActive(true);
-        update();
+        InvalidateView();
         return;
       }
       object.OnLButtonDown(0, at.x(), at.y());
@@ -413,6 +438,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
     OnCommandEditMode();
     return;
   }
+  if (HasEditingLayoutObjects() && OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
     if (entry != nullptr) {
@@ -428,7 +454,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
         CCorvantiView::keyPressEvent(event);
         return;
       }
-      update();
+      InvalidateView();
       return;
     }
   }
@@ -492,7 +518,7 @@ void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
     OnSymbolEntered(*gadget);
   }
   m_bEntering = false;
-  update();
+  InvalidateView();
 }
 
 bool CCorvantiViewFullpage::IsConnected() const {

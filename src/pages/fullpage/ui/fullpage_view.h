@@ -25,6 +25,8 @@
 #include "shell/ui/view/corvanti_view.h"
 
 class CGadgetItemObj;
+class CFullPageEditSurface;
+class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
 class CPriceSeries;
@@ -54,10 +56,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
     // Empties and unsubscribes the gadgets an entry controls before it
     // takes a new symbol (`entry` is its position in the current list).
     std::function<void(CCorvantiViewFullpage& page, size_t entry)> clearControlled;
-    // Edit mode began on an object page: the undo history and the editing
-    // tools are made; it ended: they go.
-    std::function<void(CCorvantiViewFullpage& page)> prepareEditing;
-    std::function<void(CCorvantiViewFullpage& page)> endEditing;
   };
   static Hooks& GetHooks();
 
@@ -87,12 +85,14 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // header shows it).
   void GetCaption() override;
   // File > Print (57607): the page on the chosen printer.
-  bool OnViewCommand(int commandId) override;
   static constexpr int kCmdFilePrint = 57607;
-  // Edit mode (Ctrl+Alt+E): only an object page alone in its tab; the
-  // main menu bar gets the Edit menu while it lasts.
-  static constexpr int kCmdEditMode = 11100;
-  void OnCommandEditMode();
+  void OnFilePrint();
+  // The Edit menu's commands while a page is edited.
+  static constexpr int kCmdMenuCopy = 57634;
+  static constexpr int kCmdMenuCut = 57635;
+  static constexpr int kCmdMenuPaste = 57637;
+  static constexpr int kCmdMenuUndo = 57643;
+  static constexpr int kCmdMenuRedo = 57644;
   // The Edit menu inserted while editing (null otherwise).
   QMenu* GetEditMenu() const { return m_editMenu; }
 
@@ -127,6 +127,27 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   int CurrentLayout() const { return LayoutOfLanguage(m_nLanguage); }
   void SetEditMode(bool on);
   void SetShowGrid(bool on);
+
+  // ---- editing an object page ----
+  // Ctrl+Alt+E (11100): edit mode on or off, for an object page alone in
+  // its tab; the main menu bar gets the Edit menu while it lasts.
+  void OnCommandEditMode();
+  // Makes the undo history and the editing tools when missing.
+  void PrepareEditing();
+  // The editing state (null before the page was first edited).
+  CGadgetEditor* Editor() const { return m_editor.get(); }
+  bool HasEditingLayoutObjects() const override { return m_bEditMode && m_page->IsObjectPage(); }
+  bool OnViewCommand(int commandId) override;
+  bool IsViewCommandEnabled(int commandId) const override;
+  bool IsViewCommandChecked(int commandId) const override;
+  // The edit-mode right click: the object under the point becomes the
+  // selection unless selected, then the edit menu.
+  void ShowEditMenu(const QPoint& client, const QPoint& global);
+  // Page Property: the page's title, texts, size and colour.
+  void EditPageProperties();
+  // The clipboard in the object-list form.
+  void CopySelection();
+  void PasteObjects();
 
   // ---- symbol entry ----
   // A symbol from outside (the frame, the quick bar): the page's symbol
@@ -211,7 +232,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetPoint GetScrollPosition() const override;
   CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
   bool IsReadingOldForm() const override { return false; }
-  void InvalidateView() override { update(); }
+  void InvalidateView() override {
+    m_pictureDirty = true;
+    update();
+  }
   std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties& gadget) override;
   bool IsPinYinInput() const override { return CCorvantiView::IsPinYinInput(); }
   void ForwardChar(int) override {}
@@ -225,6 +249,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -318,4 +345,22 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool m_bSubscribing = false;
   QTimer* m_flushTimer = nullptr;
   QTimer* m_racingTimer = nullptr;
+
+  // ---- editing ----
+  friend class CFullPageEditSurface;
+  // Edit-mode keys (arrows, Delete, undo, redo, copy, paste); false when
+  // the key is not one of them.
+  bool OnEditKey(QKeyEvent* event);
+  // Puts the Edit menu in the main menu bar, or takes it out.
+  void ShowMainEditMenu(bool show);
+  // The frame's drawing tool bar follows the selection and the tool.
+  void RefreshEditBar();
+  // Trackers of the selection and the tools' outlines over the page.
+  void DrawEditOverlay(QPainter& painter);
+  std::unique_ptr<CFullPageEditSurface> m_editSurface;
+  std::unique_ptr<CGadgetEditor> m_editor;
+  // Only outlines changed since the page was last drawn: the picture is
+  // put back as it is.
+  QRegion m_overlayRegion;
+  bool m_pictureDirty = true;
 };

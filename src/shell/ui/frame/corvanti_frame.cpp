@@ -23,6 +23,7 @@
 #include "shell/split/split_layout.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/draw_tool_bar.h"
 #include "shell/ui/frame/tab_beam.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -168,6 +169,15 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
   m_pEditBar = new CCVToolBar(170, QStringLiteral("Edit"), this);
   m_pEditBar->setWindowTitle(QStringLiteral("Edit"));
   m_pEditBar->hide();
+  FillDrawToolBar(*m_pEditBar);
+  for (QAction* action : m_pEditBar->actions()) {
+    const QVariant command = action->property(CCVToolBar::kCommandProperty);
+    if (!command.isValid()) continue;
+    connect(action, &QAction::triggered, this, [this, id = command.toInt()] {
+      OnCommand(id);
+      UpdateEditBar();
+    });
+  }
   layout->addWidget(m_pEditBar);
   m_pTabWnd = new CGXTabWnd(this);
   layout->addWidget(m_pTabWnd, 1);
@@ -185,7 +195,8 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
                                                {QKeySequence(Qt::ALT | Qt::Key_Right), ID_NEXT_TAB},
                                                {QKeySequence(Qt::Key_Tab), ID_NEXT_PANE},
                                                {QKeySequence(Qt::SHIFT | Qt::Key_Backtab), ID_PREV_PANE},
-                                               {QKeySequence(Qt::Key_Backtab), ID_PREV_PANE}};
+                                               {QKeySequence(Qt::Key_Backtab), ID_PREV_PANE},
+                                               {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), kCmdAllowEditing}};
   for (const auto& [key, id] : keys) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -856,6 +867,17 @@ bool CCorvantiFrame::OnCommand(int id) {
 void CCorvantiFrame::ShowEditBar(bool show) {
   if (m_pEditBar == nullptr) return;
   m_pEditBar->setVisible(show);
+  if (show) UpdateEditBar();
+}
+
+void CCorvantiFrame::UpdateEditBar() {
+  CCorvantiView* view = GetActiveView();
+  for (QAction* action : m_pEditBar->actions()) {
+    const QVariant command = action->property(CCVToolBar::kCommandProperty);
+    if (!command.isValid()) continue;
+    action->setEnabled(view != nullptr && view->IsCommandEnabled(command.toInt()));
+    action->setChecked(view != nullptr && view->IsCommandChecked(command.toInt()));
+  }
 }
 
 QWidget* CCorvantiFrame::PaneFromPoint(const QPoint& globalPos) const {

@@ -179,6 +179,12 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   const CRecentTabList& RecentTabs() const { return m_recentTabs; }
   void ShowEditBar(bool show);
   CCVToolBar* EditBar() const { return m_pEditBar; }
+  // The edit bar is the drawing tool bar of a full page in edit mode.
+  void ShowDrawToolBar(bool show) { ShowEditBar(show); }
+  void SetEditMode(bool on) { m_bEditMode = on; }
+  bool IsEditMode() const { return m_bEditMode; }
+  // Enables and checks the edit bar's buttons as the active view says.
+  void UpdateEditBar();
   void SetDragSource(CCorvantiView* view) { m_pDragSource = view; }
   CCorvantiView* GetDragSource() const { return m_pDragSource; }
   const std::string& GetWorkspacePath() const { return m_strWorkspacePath; }
@@ -293,6 +299,7 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   bool m_bSaveOnClose = true;
   std::unique_ptr<CHoldingTable> m_pHoldingTable;
   CCVToolBar* m_pEditBar = nullptr;
+  bool m_bEditMode = false;
   std::string m_strWorkspacePath;
   std::string m_strPlaceholder;
   CCorvantiView* m_pDragSource = nullptr;

@@ -682,14 +682,14 @@ bool CCorvantiView::IsCommandEnabled(int id) const {
     case kCmdDecreaseFont: return m_nFontSize > 5;
     case kCmdRetransmit: return GetViewHooks().isConnected && GetViewHooks().isConnected();
     case kCmdRemoveView: return CanRemoveView();
-    default: return true;
+    default: return IsViewCommandEnabled(id);
   }
 }
 
 bool CCorvantiView::IsCommandChecked(int id) const {
   if (id == kCmdPinYinInput) return m_bPinYinInput != 0;
   if (id == kCmdLockSymbolInput) return m_bSymbolLocked != 0;
-  return false;
+  return IsViewCommandChecked(id);
 }
 
 void CCorvantiView::OnTabZoom() { SetViewMode(m_nViewMode == 1 ? 0 : 1); }

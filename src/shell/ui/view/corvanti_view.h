@@ -189,6 +189,9 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   // Commands a derived view takes over (the chart's type and study
   // commands); false when the id is none of its.
   virtual bool OnViewCommand(int /*commandId*/) { return false; }
+  // The enabling and check marks of a derived view's own commands.
+  virtual bool IsViewCommandEnabled(int /*commandId*/) const { return true; }
+  virtual bool IsViewCommandChecked(int /*commandId*/) const { return false; }
   // Whether a command is enabled now (true for commands without a rule).
   bool IsCommandEnabled(int commandId) const;
   // Whether a command's menu item is checked.
