@@ -43,11 +43,6 @@ class CGadgetHost {
   virtual std::string GetBrokerName(int number) const = 0;
   // Whether broker queues show names rather than numbers.
   virtual bool ShowsBrokerNames() const { return false; }
-  // Runs a window gadget's property dialog; 1 when the gadget has one.
-  virtual int EditGadgetProperties(CGadgetProperties& gadget) {
-    (void)gadget;
-    return 0;
-  }
   // The symbol object confirmed a code (the symbol-entered message).
   virtual void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) = 0;
 

@@ -18,7 +18,7 @@ class CItemGadget : public CGadgetProperties {
   ~CItemGadget() override;
 
   // Dialog 180, run by the page's window layer.
-  int EditProperties() override { return m_owner ? m_owner->EditGadgetProperties(*this) : 0; }
+  int EditProperties() override { return m_owner != nullptr && m_owner->RunGadgetDialog(*this) ? 1 : 0; }
   void Draw(CGadgetDC& dc) override;
   void Place(CGadgetHost* view, const CGadgetRect& designRect) override;
   void MoveTo(const CGadgetRect& deviceRect) override;

@@ -5,6 +5,7 @@
 
 #include "fake_page.h"
 #include "pages/fullpage/plain_gadgets.h"
+#include "pages/fullpage/symbol_gadget.h"
 #include "platform/archive.h"
 #include "shell/controls/bitmap_file.h"
 #include "support/hex.h"

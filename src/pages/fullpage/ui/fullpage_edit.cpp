@@ -16,6 +16,7 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_sheets.h"
+#include "platform/ui/ui_text.h"
 #include "shell/ui/frame/draw_tool_bar.h"
 #include "shell/ui/view/view_hooks.h"
 
@@ -77,9 +78,10 @@ struct CFullPageEditEntry {
   int id;
   const char* text;
 };
+using View = CCorvantiViewFullpage;
 constexpr CFullPageEditEntry kFullPageEditEntries[] = {
-    {kCmdMenuUndo, "&Undo\tCtrl+Z"}, {kCmdMenuRedo, "&Redo\tCtrl+Y"},   {0, nullptr},
-    {kCmdMenuCut, "Cu&t\tCtrl+X"},   {kCmdMenuCopy, "&Copy\tCtrl+C"}, {kCmdMenuPaste, "&Paste\tCtrl+V"},
+    {View::kCmdMenuUndo, "&Undo\tCtrl+Z"}, {View::kCmdMenuRedo, "&Redo\tCtrl+Y"},   {0, nullptr},
+    {View::kCmdMenuCut, "Cu&t\tCtrl+X"},   {View::kCmdMenuCopy, "&Copy\tCtrl+C"}, {View::kCmdMenuPaste, "&Paste\tCtrl+V"},
 };
 
 }  // namespace

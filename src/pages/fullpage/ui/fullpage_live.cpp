@@ -914,18 +914,16 @@ void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) {
 
 // ---- the frame ----
 
-int CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
-  auto* item = dynamic_cast<CItemGadget*>(&gadget);
-  if (item == nullptr) return 0;
-  CItemGadgetDlg dialog(*item, this);
+bool CCorvantiViewFullpage::RunItemGadgetDialog(CItemGadget& gadget) {
+  CItemGadgetDlg dialog(gadget, this);
   CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
   const int result = frame && frame->Hooks().runDialog ? frame->Hooks().runDialog(dialog) : dialog.exec();
   if (result == QDialog::Accepted) {
-    dialog.ApplyTo(*item);
+    dialog.ApplyTo(gadget);
     SetModified();
     update();
   }
-  return 1;
+  return true;
 }
 
 bool CCorvantiViewFullpage::OpenPageByName(const std::string& name) {

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/page_zoom.h"
 #include "pages/fullpage/plain_gadgets.h"
 #include "pages/fullpage/symbol_gadget.h"
@@ -308,7 +309,10 @@ bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
   return true;
 }
 
-bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) { return RunGadgetPropertyDialog(this, gadget); }
+bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) {
+  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return RunItemGadgetDialog(*item);
+  return RunGadgetPropertyDialog(this, gadget);
+}
 
 bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
   const bool shown = gadget.EditProperties() != 0;

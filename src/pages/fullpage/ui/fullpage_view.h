@@ -223,7 +223,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool IsCoveredByView(const CGadgetObj&) const override { return false; }
   std::string GetBrokerName(int number) const override;
   bool ShowsBrokerNames() const override { return m_page->showBrokerCurrent != 0; }
-  int EditGadgetProperties(CGadgetProperties& gadget) override;
   void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
   CGadgetRect GetClientRect() const override;
   bool GetFrameClientRect(CGadgetRect& out) const override;
@@ -243,6 +242,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) override;
   void SetSymbolEntryGadget(CGadgetProperties* gadget) override { m_pEntryGadget = gadget; }
   bool RunGadgetDialog(CGadgetProperties& gadget) override;
+  // The item gadget's own dialog (its kind lives with the live data).
+  bool RunItemGadgetDialog(CItemGadget& gadget);
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
   bool EditGadgetProperties(CGadgetProperties& gadget);
