@@ -153,7 +153,8 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
-  if (id == kCmdAllowEditing) return m_page->IsObjectPage() || m_bEditMode;
+  // Always on: where a page cannot be edited the status bar says why.
+  if (id == kCmdAllowEditing) return true;
   if (id < kCmdEditSelectGadget || id > kCmdEditDelete) return true;
   if (!HasEditingLayoutObjects() || !m_editor) return false;
   switch (id) {

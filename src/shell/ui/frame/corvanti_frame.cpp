@@ -173,6 +173,7 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
   for (QAction* action : m_pEditBar->actions()) {
     const QVariant command = action->property(CCVToolBar::kCommandProperty);
     if (!command.isValid()) continue;
+    action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id = command.toInt()] {
       OnCommand(id);
       UpdateEditBar();
@@ -867,7 +868,12 @@ bool CCorvantiFrame::OnCommand(int id) {
 void CCorvantiFrame::ShowEditBar(bool show) {
   if (m_pEditBar == nullptr) return;
   m_pEditBar->setVisible(show);
-  if (show) UpdateEditBar();
+  if (show) {
+    UpdateEditBar();
+    return;
+  }
+  // A hidden bar's commands are nobody's: they stay off until it shows.
+  for (QAction* action : m_pEditBar->actions()) action->setEnabled(false);
 }
 
 void CCorvantiFrame::UpdateEditBar() {
