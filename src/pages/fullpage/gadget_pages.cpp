@@ -49,17 +49,17 @@ CGadgetIntCheck CheckGadgetUnsigned(std::string_view text) {
   return {value, {}};
 }
 
-std::optional<std::vector<std::string>> BuildListRows(std::string_view spec) {
+std::optional<std::vector<std::string>> BuildListRows(std::string_view rowText) {
   std::vector<std::string> rows;
-  spec = Trim(spec);
-  if (spec.empty()) return rows;
+  rowText = Trim(rowText);
+  if (rowText.empty()) return rows;
   // The number at `from` with leading blanks skipped (0 when none);
   // nullopt past 65,535.
   auto numberAt = [&](size_t from) -> std::optional<long> {
-    while (from < spec.size() && spec[from] == ' ') ++from;
+    while (from < rowText.size() && rowText[from] == ' ') ++from;
     long value = 0;
-    for (; from < spec.size() && spec[from] >= '0' && spec[from] <= '9'; ++from) {
-      value = value * 10 + (spec[from] - '0');
+    for (; from < rowText.size() && rowText[from] >= '0' && rowText[from] <= '9'; ++from) {
+      value = value * 10 + (rowText[from] - '0');
       if (value > 0xFFFF) return std::nullopt;
     }
     return value;
@@ -71,15 +71,15 @@ std::optional<std::vector<std::string>> BuildListRows(std::string_view spec) {
   };
   size_t token = 0;
   char lastSeparator = 0;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    if (spec[i] == '-') {
+  for (size_t i = 0; i < rowText.size(); ++i) {
+    if (rowText[i] == '-') {
       const auto a = numberAt(token), b = numberAt(i + 1);
       if (!a || !b) return std::nullopt;
       for (long n = std::min(*a, *b); n <= std::max(*a, *b); ++n)
         if (!add(n)) return std::nullopt;
       lastSeparator = '-';
       token = i + 1;
-    } else if (spec[i] == ',') {
+    } else if (rowText[i] == ',') {
       if (lastSeparator != '-') {
         const auto a = numberAt(token);
         if (!a || !add(*a)) return std::nullopt;

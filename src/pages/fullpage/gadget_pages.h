@@ -50,7 +50,7 @@ CGadgetIntCheck CheckGadgetUnsigned(std::string_view text);
 // A list object's rows from its specification: "1-3,5" gives "+1", "+2",
 // "+3", "+5"; "7-5" gives "+5" to "+7". Numbers are 0 to 65,535 and at
 // most 1,000 rows are made; nullopt refuses a specification past either.
-std::optional<std::vector<std::string>> BuildListRows(std::string_view spec);
+std::optional<std::vector<std::string>> BuildListRows(std::string_view rowText);
 inline constexpr size_t kMaxListRows = 1000;
 
 // The logical field a chosen name stores: 118 is stored as 119 in the

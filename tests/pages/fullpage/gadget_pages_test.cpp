@@ -13,7 +13,7 @@ using Rows = std::vector<std::string>;
 
 TEST(GadgetPagesTest, ListRowsFromTheirSpecification) {
   const struct {
-    const char* spec;
+    const char* rowText;
     std::optional<Rows> rows;
   } cases[] = {
       {"1-3,5", Rows{"+1", "+2", "+3", "+5"}},
@@ -30,7 +30,7 @@ TEST(GadgetPagesTest, ListRowsFromTheirSpecification) {
       {"1-999999999", std::nullopt},
       {"0-1000", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(BuildListRows(c.spec), c.rows) << c.spec;
+  for (const auto& c : cases) EXPECT_EQ(BuildListRows(c.rowText), c.rows) << c.rowText;
   ASSERT_TRUE(BuildListRows("1-1000").has_value());
   EXPECT_EQ(BuildListRows("1-1000")->size(), kMaxListRows);
 }
