@@ -70,13 +70,14 @@ TEST(PlainGadgets, ATextCellOfTheOldFormLosesItsBorder) {
   host.oldForm = true;
   CTextGadget text;
   text.SetOwnerView(&host);
-  CArchive in(Hex("0A00 1400 6E00 2C00"           // 16-bit design rectangle
-                  "00 05 4869686969 00"           // name, label "Hihii", value
-                  "FFFFFF00 FF000000 00000000"    // colours (no stored value)
-                  "0100 0A 53686F77426F72646572 01 31"  // ShowBorder = 1
-                  "1200 1700 0A00 0000 0000 9001 00 00 00 01 00 00 00 00"  // 16-bit font
-                  "19000000 19000000 64000000 00000000 00000000 00000000 00000000"
-                  "00000000000000000000000000000000"));
+  CArchive in(
+      Hex("0A00 1400 6E00 2C00"                                    // 16-bit design rectangle
+          "00 05 4869686969 00"                                    // name, label "Hihii", value
+          "FFFFFF00 FF000000 00000000"                             // colours (no stored value)
+          "0100 0A 53686F77426F72646572 01 31"                     // ShowBorder = 1
+          "1200 1700 0A00 0000 0000 9001 00 00 00 01 00 00 00 00"  // 16-bit font
+          "19000000 19000000 64000000 00000000 00000000 00000000 00000000"
+          "00000000000000000000000000000000"));
   text.Serialize(in);
   EXPECT_EQ(in.GetRemaining(), 0u);
   EXPECT_EQ(text.GetDesignRect(), (CGadgetRect{10, 20, 110, 44}));

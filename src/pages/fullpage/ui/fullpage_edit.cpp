@@ -80,8 +80,12 @@ struct CFullPageEditEntry {
 };
 using View = CCorvantiViewFullpage;
 constexpr CFullPageEditEntry kFullPageEditEntries[] = {
-    {View::kCmdMenuUndo, "&Undo\tCtrl+Z"}, {View::kCmdMenuRedo, "&Redo\tCtrl+Y"},   {0, nullptr},
-    {View::kCmdMenuCut, "Cu&t\tCtrl+X"},   {View::kCmdMenuCopy, "&Copy\tCtrl+C"}, {View::kCmdMenuPaste, "&Paste\tCtrl+V"},
+    {View::kCmdMenuUndo, "&Undo\tCtrl+Z"},
+    {View::kCmdMenuRedo, "&Redo\tCtrl+Y"},
+    {0, nullptr},
+    {View::kCmdMenuCut, "Cu&t\tCtrl+X"},
+    {View::kCmdMenuCopy, "&Copy\tCtrl+C"},
+    {View::kCmdMenuPaste, "&Paste\tCtrl+V"},
 };
 
 }  // namespace

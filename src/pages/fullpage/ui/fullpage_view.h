@@ -6,8 +6,8 @@
 #pragma once
 
 #include <QImage>
-#include <QRegion>
 #include <QMenu>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <array>
