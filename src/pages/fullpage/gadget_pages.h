@@ -1,7 +1,7 @@
 // The rules of the layout objects' property sheets, apart from their
 // windows: how a page writes its fields to one object (Single mode) or to
 // the selected objects of one class (Multi mode), the integer checks, the
-// list rows of a row specification and the colours last applied per kind.
+// list rows of a rows text and the colours last applied per kind.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +47,9 @@ struct CGadgetIntCheck {
 CGadgetIntCheck CheckGadgetInt(std::string_view text, long low, long high);
 CGadgetIntCheck CheckGadgetUnsigned(std::string_view text);
 
-// A list object's rows from its specification: "1-3,5" gives "+1", "+2",
+// A list object's rows from its rows text: "1-3,5" gives "+1", "+2",
 // "+3", "+5"; "7-5" gives "+5" to "+7". Numbers are 0 to 65,535 and at
-// most 1,000 rows are made; nullopt refuses a specification past either.
+// most 1,000 rows are made; nullopt refuses a text past either.
 std::optional<std::vector<std::string>> BuildListRows(std::string_view rowText);
 inline constexpr size_t kMaxListRows = 1000;
 

@@ -11,7 +11,7 @@ namespace CV_TEST_NS {
 
 using Rows = std::vector<std::string>;
 
-TEST(GadgetPagesTest, ListRowsFromTheirSpecification) {
+TEST(GadgetPagesTest, ListRowsFromTheirText) {
   const struct {
     const char* rowText;
     std::optional<Rows> rows;
