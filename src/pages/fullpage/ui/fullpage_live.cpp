@@ -773,40 +773,37 @@ void CCorvantiViewFullpage::ClearControlled(size_t entry) {
     if (auto* symbol = dynamic_cast<CSymbolGadget*>(list[entry].get())) ClearSymbolGadget(*symbol);
 }
 
-void CCorvantiViewFullpage::UnsubscribeObject(CGadgetSymbolObj& symbol) {
-  if (!IsConnected()) return;
-  const std::string padded = PadSymbol(symbol.m_actionSymbol, true);
-  auto& list = CurrentObjects();
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (auto* slave = dynamic_cast<CGadgetSymbolObj*>(list[i].get());
-        slave && slave != &symbol && !slave->m_masterSymbol.empty() && slave->m_masterSymbol == symbol.m_name) {
-      UnsubscribeObject(*slave);
-    } else if (auto* item = dynamic_cast<CGadgetItemObj*>(list[i].get());
-               item && GadgetEqualNoCase(item->m_controlSymbol, symbol.m_name)) {
-      UnsubscribeItemCode(item->m_itemCode, i, padded);
-    }
-  }
-}
+void CCorvantiViewFullpage::UnsubscribeObject(CGadgetSymbolObj& symbol) { ReleaseControlled(symbol, false); }
 
-void CCorvantiViewFullpage::ClearSymbolObject(CGadgetSymbolObj& symbol) {
+void CCorvantiViewFullpage::ClearSymbolObject(CGadgetSymbolObj& symbol) { ReleaseControlled(symbol, true); }
+
+void CCorvantiViewFullpage::UnsubscribeGadget(CSymbolGadget& symbol) { ReleaseControlled(symbol, false); }
+
+void CCorvantiViewFullpage::ClearSymbolGadget(CSymbolGadget& symbol) { ReleaseControlled(symbol, true); }
+
+// What a symbol entry controls, its slave entries first-hand and through
+// them: the items are unsubscribed and, when `clear`, emptied, and the slaves
+// wait for their master's next code.
+void CCorvantiViewFullpage::ReleaseControlled(CGadgetSymbolObj& symbol, bool clear) {
   if (!IsConnected()) return;
   const std::string padded = PadSymbol(symbol.m_actionSymbol, true);
   auto& list = CurrentObjects();
   for (size_t i = 0; i < list.size(); ++i) {
     if (auto* slave = dynamic_cast<CGadgetSymbolObj*>(list[i].get());
         slave && slave != &symbol && !slave->m_masterSymbol.empty() && slave->m_masterSymbol == symbol.m_name) {
-      slave->m_waitingForMaster = 1;
-      ClearSymbolObject(*slave);
+      if (clear) slave->m_waitingForMaster = 1;
+      ReleaseControlled(*slave, clear);
     } else if (auto* item = dynamic_cast<CGadgetItemObj*>(list[i].get());
                item && GadgetEqualNoCase(item->m_controlSymbol, symbol.m_name)) {
       UnsubscribeItemCode(item->m_itemCode, i, padded);
+      if (!clear) continue;
       item->SetText({});
       item->Invalidate();
     }
   }
 }
 
-void CCorvantiViewFullpage::UnsubscribeGadget(CSymbolGadget& symbol) {
+void CCorvantiViewFullpage::ReleaseControlled(CSymbolGadget& symbol, bool clear) {
   if (!IsConnected()) return;
   const std::string padded = PadSymbol(symbol.GetProperty("ActionSymbol"), true);
   const std::string name = symbol.GetProperty("Name");
@@ -816,27 +813,11 @@ void CCorvantiViewFullpage::UnsubscribeGadget(CSymbolGadget& symbol) {
     if (auto* slave = dynamic_cast<CSymbolGadget*>(&gadget); slave && slave != &symbol &&
                                                              !gadget.GetProperty("MasterSymbol").empty() &&
                                                              gadget.GetProperty("MasterSymbol") == name) {
-      UnsubscribeGadget(*slave);
+      if (clear) slave->m_waitingForMaster = 1;
+      ReleaseControlled(*slave, clear);
     } else if (gadget.GetKind() == kWindowGadgetItem && gadget.GetProperty("ControllingSymbol") == name) {
       UnsubscribeItemCode(gadget.GetProperty("UnifiedType"), i, padded);
-    }
-  }
-}
-
-void CCorvantiViewFullpage::ClearSymbolGadget(CSymbolGadget& symbol) {
-  if (!IsConnected()) return;
-  const std::string padded = PadSymbol(symbol.GetProperty("ActionSymbol"), true);
-  const std::string name = symbol.GetProperty("Name");
-  auto& list = CurrentGadgets();
-  for (size_t i = 0; i < list.size(); ++i) {
-    CGadgetProperties& gadget = *list[i];
-    if (auto* slave = dynamic_cast<CSymbolGadget*>(&gadget); slave && slave != &symbol &&
-                                                             !gadget.GetProperty("MasterSymbol").empty() &&
-                                                             gadget.GetProperty("MasterSymbol") == name) {
-      slave->m_waitingForMaster = 1;
-      ClearSymbolGadget(*slave);
-    } else if (gadget.GetKind() == kWindowGadgetItem && gadget.GetProperty("ControllingSymbol") == name) {
-      UnsubscribeItemCode(gadget.GetProperty("UnifiedType"), i, padded);
+      if (!clear) continue;
       gadget.SetValue({});
       PaintGadgetNow(gadget);
     }

@@ -195,6 +195,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void ClearSymbolObject(CGadgetSymbolObj& object);
   void UnsubscribeGadget(CSymbolGadget& gadget);
   void UnsubscribeObject(CGadgetSymbolObj& object);
+  // Unsubscribes (and with `clear` empties) what an entry controls.
+  void ReleaseControlled(CGadgetSymbolObj& symbol, bool clear);
+  void ReleaseControlled(CSymbolGadget& symbol, bool clear);
   void UpdateRacingValue(int tag1, int kind, const std::string& value);
   void RacingHighlights();
   void FlushDeferredUpdates();
