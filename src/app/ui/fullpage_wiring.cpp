@@ -37,7 +37,10 @@ void InstallFullPageHooks(CFramePageHooks& pages) {
   // A page opened from its own file takes the file's name and asks for a
   // newer copy when the page list says so.
   pages.rebuildPageCaption = [](CCorvantiView* view) {
-    if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->TakeFileName(view->GetFilePath());
+    if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) {
+      page->TakeFileName(view->GetFilePath());
+      page->GetPageCaption();
+    }
   };
 }
 

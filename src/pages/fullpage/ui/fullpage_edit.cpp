@@ -115,6 +115,8 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
   } else {
     ShowMainEditMenu(false);
     if (m_editor) m_editor->EndEditing();
+    // The page shows the layout of the interface language again.
+    ApplyLanguage();
     setCursor(Qt::ArrowCursor);
     m_nViewMode = 0;
     SetViewModeFull();
@@ -157,6 +159,8 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
+  bool known = false;
+  if (const bool on = IsPageCommandEnabled(id, known); known) return on;
   // Always on: where a page cannot be edited the status bar says why.
   if (id == kCmdAllowEditing) return true;
   if (id < kCmdEditSelectGadget || id > kCmdEditDelete) return true;
@@ -196,6 +200,7 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
 }
 
 bool CCorvantiViewFullpage::OnViewCommand(int id) {
+  if (RunPageCommand(id)) return true;
   if (id == kCmdAllowEditing) {
     OnCommandEditMode();
     return true;
@@ -249,7 +254,12 @@ void CCorvantiViewFullpage::ShowEditMenu(const QPoint& client, const QPoint& glo
     int id;
     const char* text;
   } kItems[] = {{kCmdGadgetSettings, "Gadget Settings"},
+                {kCmdGridSettings, "Grid Settings"},
                 {kCmdPageProperty, "Page Property"},
+                {0, nullptr},
+                {kCmdColours, "Colours"},
+                {kCmdFonts, "Fonts"},
+                {kCmdProperties, "Properties"},
                 {0, nullptr},
                 {kCmdMoveToFront, "Move To Front"},
                 {kCmdMoveToBack, "Move To Back"},

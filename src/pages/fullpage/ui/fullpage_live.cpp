@@ -28,8 +28,6 @@
 namespace {
 
 constexpr uint16_t kTransactionsTag = 9876;
-constexpr uint16_t kOddLotTag = 3243;
-constexpr uint16_t kAuctionTag = 3258;
 constexpr uint16_t kHistoryTag2 = 2;
 constexpr int kFlushMs = 1000;
 constexpr int kRacingMs = 3000;
@@ -90,9 +88,11 @@ void InstallFullPageLiveHooks(CCorvantiViewFullpage::Hooks& hooks) {
 
 void CCorvantiViewFullpage::HandleItemValue(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
                                             int kind, const std::string& value) {
-  // The odd-lot and auction dialogs take their own tags; the page has
-  // neither dialog, so their values stop here.
-  if ((tag1 == kOddLotTag && tag2 == kOddLotTag) || (tag1 == kAuctionTag && tag2 == kAuctionTag)) return;
+  // The odd-lot and auction dialogs take their own tags.
+  if ((tag1 == kOddLotTag && tag2 == kOddLotTag) || (tag1 == kAuctionTag && tag2 == kAuctionTag)) {
+    RouteDialogValue(tag1, fieldId, kind, value);
+    return;
+  }
   // Values for the intraday sheet's queue page (tag 48879) go on as ordinary
   // values for a position no gadget has: the page shows no sheet.
   const CLiveValue live{tag1, tag2, key, fieldId, kind, value};

@@ -414,6 +414,11 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (event->button() == Qt::RightButton && !m_bEditMode) {
+    ShowRunMenu(event->position().toPoint(), event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it) {
@@ -438,6 +443,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
     OnCommandEditMode();
     return;
   }
+  if (OnPageKey(event)) return;
   if (HasEditingLayoutObjects() && OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();

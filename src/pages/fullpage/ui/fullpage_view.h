@@ -24,12 +24,15 @@
 #include "pages/fullpage/page_file.h"
 #include "shell/ui/view/corvanti_view.h"
 
+class CAuctionSessionDlg;
 class CGadgetItemObj;
 class CFullPageEditSurface;
 class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
+class COddLotDlg;
 class CPriceSeries;
+class CStockSelectionDlg;
 class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
@@ -41,6 +44,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   static constexpr const char* kClassName = "CCorvantiViewFullpage";
   // The page's own subscription tags.
   static constexpr uint16_t kDataSymbolTag2 = 1;
+  // Both tags of the odd-lot and the auction dialog's subscriptions.
+  static constexpr uint16_t kOddLotTag = 3243;
+  static constexpr uint16_t kAuctionTag = 3258;
 
   // What later parts of the full page (live values, record binding, the
   // clearing of controlled gadgets) do; unset, the page shows its layout
@@ -251,6 +257,79 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // when its kind has none.
   bool EditGadgetProperties(CGadgetProperties& gadget);
 
+  // ---- page commands and the run-mode menu (fullpage_commands.cpp) ----
+  enum : int {
+    kCmdViewChart = 33428,
+    kCmdIntradayData = 33423,
+    kCmdStockFilter = 33503,
+    kCmdAHDiff = 33510,
+    kCmdOddLots = 33511,
+    kCmdAuctionSession = 33513,
+    kCmdExportText = 33430,
+    kCmdSwitchBroker = 33429,
+    kCmdGetDde = 33508,
+    kCmdGetPartDde = 33509,
+    kCmdCopyToTab = 11165,
+    kCmdCopyToFloat = 11166,
+    kCmdStockSelection = 33886,
+    kCmdTradePage = 10540,
+    kCmdRelatedFirst = 33700,
+    kCmdRelatedLast = 33799,
+    kCmdGridSettings = 8051,
+    kCmdColours = 8053,
+    kCmdFonts = 8054,
+    kCmdProperties = 8055,
+  };
+  // The run-mode right click: the gadget or object under the point gives
+  // the page's symbol, then the page menu.
+  void ShowRunMenu(const QPoint& client, const QPoint& global);
+  // The page menu as the right click shows it (entries enabled as the
+  // page's commands are).
+  void BuildRunMenu(QMenu& menu);
+  // Appends "Split Window" and puts "Related Fullpage" at position 1.
+  void AddSplitAndRelatedPages(QMenu& menu);
+  // The page's own commands; false for an id that is none of them.
+  bool RunPageCommand(int id);
+  // Whether a page command is on now; false in `known` for other ids.
+  bool IsPageCommandEnabled(int id, bool& known) const;
+  void OnViewChart();
+  void OnSwitchBrokerDisplay();
+  void OnStockFilter();
+  void OnShowAHDiff();
+  void OnOddLots();
+  void OnAuctionSession();
+  void OnStockSelection();
+  void OnTradePage();
+  // Opens entry `index` of the related-page list in this view.
+  bool OpenRelatedPage(size_t index);
+  // Reads a page file of either form (binary object page or text page)
+  // into this view; false (and said) when it cannot be read.
+  bool OpenPageFileHere(const std::filesystem::path& file);
+  void ApplyLanguage() override;
+  // The tab title from the page's names and symbol.
+  void GetPageCaption();
+  void SetZoomByPageName();
+  void SetFloating(bool floating) { m_bFloating = floating; }
+  bool IsFloating() const { return m_bFloating; }
+  // The window gadget under a client point (searched from the tail), kept
+  // as the hit gadget; null when none.
+  CGadgetProperties* HitGadget(int x, int y);
+  CGadgetProperties* GetHitGadget() const { return m_pHitGadget; }
+  // Edit-mode "Chinese Version": the other language's layout is edited.
+  void ToggleLayoutLanguage();
+  // The page's dialogs (null until first opened).
+  COddLotDlg* OddLotDialog() const { return m_oddLotDlg; }
+  CAuctionSessionDlg* AuctionDialog() const { return m_auctionDlg; }
+  CStockSelectionDlg* StockSelectionDialog() const { return m_stockSelectionDlg; }
+  // The symbols the two session dialogs are bound to.
+  const std::string& OddLotSymbol() const { return m_strOddLotSymbol; }
+  const std::string& AuctionSymbol() const { return m_strAuctionSymbol; }
+  // Ctrl+B and the like; false when the key is none of the page's.
+  bool OnPageKey(QKeyEvent* event);
+  // A value of the odd-lot (tag 3243) or auction (3258) dialog's fields
+  // goes to that dialog while it is enabled.
+  void RouteDialogValue(uint16_t tag, uint16_t fieldId, int kind, const std::string& value);
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -367,4 +446,18 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // put back as it is.
   QRegion m_overlayRegion;
   bool m_pictureDirty = true;
+
+  // ---- page commands ----
+  // The symbol the page's commands act on (set by the right click).
+  std::string CommandSymbol() const;
+  bool IsLoggedInNow() const;
+  void SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count, uint16_t tag);
+  bool m_bFloating = false;
+  CGadgetProperties* m_pHitGadget = nullptr;
+  CGadgetObj* m_pContextObject = nullptr;
+  COddLotDlg* m_oddLotDlg = nullptr;
+  CAuctionSessionDlg* m_auctionDlg = nullptr;
+  CStockSelectionDlg* m_stockSelectionDlg = nullptr;
+  std::string m_strOddLotSymbol;
+  std::string m_strAuctionSymbol;
 };

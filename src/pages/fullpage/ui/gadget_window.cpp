@@ -64,6 +64,11 @@ void CGadgetEntryWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CGadgetEntryWidget::mousePressEvent(QMouseEvent* event) {
+  // The right button is the page's: its menu acts on the gadget under it.
+  if (event->button() == Qt::RightButton) {
+    event->ignore();
+    return;
+  }
   if (event->button() == Qt::LeftButton) m_gadget.OnLButtonDown();
   event->accept();
 }

@@ -1,0 +1,532 @@
+// The full page's own commands: the run-mode right-button menu with its
+// split and related-page pop-ups, the pages and dialogs it opens, the broker
+// display switch, the interface-language switch and the tab title.
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <system_error>
+
+#include "link/client/quote_client.h"
+#include "pages/fullpage/gadget_editor.h"
+#include "pages/fullpage/item_gadget.h"
+#include "pages/fullpage/page_commands.h"
+#include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/text_page.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage_dlgs/ui/session_dlgs.h"
+#include "pages/fullpage_dlgs/ui/stock_selection_dlg.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/trim.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "shell/text_helpers.h"
+#include "shell/ui/bars/command_ui.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/view/view_hooks.h"
+#include "store/common/run_state.h"
+#include "store/symbols/symbol_record.h"
+
+namespace {
+
+using View = CCorvantiViewFullpage;
+
+constexpr const char* kCmdSummaryPage = "hkexs.fpg";
+constexpr const char* kCmdTradeMarket = "LME";
+constexpr uint16_t kCmdOddLotFields[] = {129, 130, 256, 257};
+constexpr uint16_t kCmdAuctionFields[] = {303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313,
+                                          314, 289, 290, 295, 351, 352, 353, 354, 355, 356};
+constexpr size_t kCmdPageFileLimit = size_t{16} << 20;
+constexpr int kCmdServerFileRequest = 49;
+
+struct CRunMenuEntry {
+  int id;
+  const char* text;
+};
+// The page menu in its order; 0 is a separator.
+constexpr CRunMenuEntry kRunMenu[] = {
+    {View::kCmdViewChart, "&View Chart"},
+    {View::kCmdIntradayData, "&Intraday Data"},
+    {View::kCmdStockFilter, "Stock &Filter"},
+    {View::kCmdAHDiff, "A/H Stock Price Difference"},
+    {View::kCmdOddLots, "Odd Lots"},
+    {View::kCmdAuctionSession, "CAS VCM"},
+    {View::kCmdExportText, "Export to &Text File"},
+    {CCorvantiView::kCmdCompanyBackground, "View Company's &Background"},
+    {View::kCmdSwitchBroker, "&Switch Broker Number/Name"},
+    {CCorvantiView::kCmdPinYinInput, "Input symbol by PinYin"},
+    {CCorvantiView::kCmdLockSymbolInput, "Symbol Lock"},
+    {0, nullptr},
+    {View::kCmdGetDde, "Get &DDE"},
+    {View::kCmdGetPartDde, "Get &Part Of DDE"},
+    {0, nullptr},
+    {View::kCmdCopyToTab, "&Copy To New Tab"},
+    {View::kCmdCopyToFloat, "Copy To New &Float Window"},
+    {CCorvantiView::kCmdAddToFavourites, "&Add To Favorites"},
+};
+
+// Entries of the menu whose commands are carried out by parts of the page
+// still to come (text export, program links, copies, the intraday sheet):
+// shown, but off until their handlers land.
+constexpr int kPendingCommands[] = {View::kCmdIntradayData, View::kCmdExportText, View::kCmdGetDde,
+                                    View::kCmdGetPartDde,   View::kCmdCopyToTab,  View::kCmdCopyToFloat};
+
+bool IsPendingPageCommand(int id) {
+  return std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands);
+}
+
+bool HitRectHolds(const CGadgetRect& r, int x, int y) {
+  const CGadgetRect n = r.Normalized();
+  return x >= n.left && x < n.right && y >= n.top && y < n.bottom;
+}
+
+CSymbolRecord* CommandRecordOf(const std::string& symbol) {
+  CSymbolDirectory* directory = CCorvantiView::GetSymbolDirectory();
+  const std::string code(TrimRight(symbol));
+  if (directory == nullptr || code.empty()) return nullptr;
+  return directory->Find(PadSymbolCode(code));
+}
+
+}  // namespace
+
+bool CCorvantiViewFullpage::IsLoggedInNow() const { return GetRunTimeState().dataManagersReady; }
+
+std::string CCorvantiViewFullpage::CommandSymbol() const {
+  return GadgetUpper(Trim(m_strSymbol.empty() ? m_strPageSymbol : m_strSymbol));
+}
+
+// ---- the run-mode menu ----
+
+CGadgetProperties* CCorvantiViewFullpage::HitGadget(int x, int y) {
+  m_pHitGadget = nullptr;
+  if (m_page->IsObjectPage()) return nullptr;
+  auto& list = CurrentGadgets();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (HitRectHolds((*it)->GetDeviceRect(), x, y)) {
+      m_pHitGadget = it->get();
+      break;
+    }
+  return m_pHitGadget;
+}
+
+namespace {
+
+// The code a right click on an item acts on: the code under the mouse, or
+// for a symbol display ("L175") the symbol of the entry that controls it.
+std::string ItemGadgetContextSymbol(const CItemGadget& item, const CCorvantiViewFullpage& view) {
+  if (!item.m_hoverText.empty() || item.GetProperty("UnifiedType") != "L175") return item.m_hoverText;
+  const CGadgetProperties* owner = view.FindGadgetByName(item.GetProperty("ControllingSymbol"));
+  return owner != nullptr && owner->GetKind() == kWindowGadgetSymbol ? owner->GetProperty("ActionSymbol")
+                                                                     : std::string();
+}
+
+std::string ItemObjectContextSymbol(const CGadgetItemObj& item, const CGadgetObjList& list) {
+  if (!item.m_hoveredCode.empty() || item.m_itemCode != "L175") return item.m_hoveredCode;
+  for (const auto& object : list)
+    if (object->m_name == item.m_controlSymbol)
+      if (const auto* symbol = dynamic_cast<const CGadgetSymbolObj*>(object.get())) return symbol->m_actionSymbol;
+  return {};
+}
+
+}  // namespace
+
+void CCorvantiViewFullpage::ShowRunMenu(const QPoint& client, const QPoint& global) {
+  std::string context;
+  if (m_page->IsObjectPage()) {
+    m_pContextObject = nullptr;
+    for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it)
+      if (!(*it)->IsHidden() && (*it)->HitTest(client.x(), client.y(), false) != 0) {
+        m_pContextObject = it->get();
+        break;
+      }
+    if (auto* item = dynamic_cast<CGadgetItemObj*>(m_pContextObject))
+      context = ItemObjectContextSymbol(*item, CurrentObjects());
+  } else if (auto* item = dynamic_cast<CItemGadget*>(HitGadget(client.x(), client.y()))) {
+    context = ItemGadgetContextSymbol(*item, *this);
+  }
+  if (!context.empty()) m_strSymbol = ContextMenuSymbol(context);
+  if (m_strSymbol.empty()) m_strSymbol = m_strPageSymbol;
+  QMenu menu(this);
+  BuildRunMenu(menu);
+  RunViewMenu(menu, global);
+}
+
+void CCorvantiViewFullpage::BuildRunMenu(QMenu& menu) {
+  const bool loggedIn = IsLoggedInNow();
+  const std::string& service = AppSettings().m_strCapabilities;
+  const bool exportGranted = loggedIn && ServiceGrants(service, kServiceDataExport);
+  const bool floatGranted = loggedIn && ServiceGrants(service, kServiceFloatCopy);
+  const auto shown = [&](int id) {
+    if (id == kCmdGetDde || id == kCmdGetPartDde || id == kCmdExportText) return exportGranted;
+    return id != kCmdCopyToFloat || floatGranted;
+  };
+  for (size_t i = 0; i < std::size(kRunMenu); ++i) {
+    const CRunMenuEntry& entry = kRunMenu[i];
+    if (entry.id == 0) {
+      // The separator before the program links goes with them.
+      const bool beforeLinks = i + 1 < std::size(kRunMenu) && kRunMenu[i + 1].id == kCmdGetDde;
+      if (!beforeLinks || exportGranted) menu.addSeparator();
+      continue;
+    }
+    if (!shown(entry.id)) continue;
+    QAction* action = menu.addAction(QString::fromLatin1(entry.text));
+    action->setData(entry.id);
+    action->setEnabled(IsCommandEnabled(entry.id));
+    if (entry.id == kCmdPinYinInput || entry.id == kCmdLockSymbolInput) {
+      action->setCheckable(true);
+      action->setChecked(IsCommandChecked(entry.id));
+    }
+  }
+  // A window gadget's own settings, from a right click on it.
+  if (!m_page->IsObjectPage() && m_pHitGadget != nullptr) {
+    menu.addSeparator();
+    QAction* settings = menu.addAction(QStringLiteral("Gadget Settings"));
+    settings->setData(int{kCmdGadgetSettings});
+    settings->setEnabled(IsCommandEnabled(kCmdGadgetSettings));
+  }
+  // The entries in the interface language, each with its prompt.
+  ApplyMenuDataTexts(menu);
+  AddSplitAndRelatedPages(menu);
+  if (HasStockSelection(m_page->texts[kLayoutEnglish].market)) {
+    auto* selection = new QAction(QStringLiteral("Program stock selection"), &menu);
+    selection->setData(int{kCmdStockSelection});
+    menu.insertAction(menu.actions().value(1), selection);
+  }
+}
+
+void CCorvantiViewFullpage::AddSplitAndRelatedPages(QMenu& menu) {
+  menu.addSeparator();
+  QMenu* split = AddSplitWindowMenu(menu);
+  split->setTitle(MenuTitleText(cmdtext::kMenuSplitWindow));
+  split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
+  ApplyMenuDataTexts(*split);
+  auto* related = new QMenu(QStringLiteral("Related Fullpage"), &menu);
+  const size_t count = std::min<size_t>(m_relatedPages.size(), kCmdRelatedLast - kCmdRelatedFirst + 1);
+  for (size_t i = 0; i < count; ++i)
+    related->addAction(UiText(RelatedPageTitle(m_relatedPages[i])))->setData(static_cast<int>(kCmdRelatedFirst + i));
+  if (count == 0) related->addAction(QStringLiteral("None"))->setEnabled(false);
+  menu.insertMenu(menu.actions().value(1), related);
+}
+
+// ---- enabling and running ----
+
+bool CCorvantiViewFullpage::IsPageCommandEnabled(int id, bool& known) const {
+  known = true;
+  if (id >= kCmdRelatedFirst && id <= kCmdRelatedLast)
+    return static_cast<size_t>(id - kCmdRelatedFirst) < m_relatedPages.size();
+  if (IsPendingPageCommand(id)) return false;
+  switch (id) {
+    case kCmdViewChart:
+    case kCmdSwitchBroker:
+    case kCmdStockFilter:
+    case kCmdAHDiff:
+    case kCmdStockSelection: return true;
+    case kCmdOddLots:
+    case kCmdAuctionSession: return GadgetEqualNoCase(m_page->pageFileName, kCmdSummaryPage);
+    case kCmdTradePage: return GadgetEqualNoCase(m_page->texts[kLayoutEnglish].market, kCmdTradeMarket);
+    case kCmdGadgetSettings:
+      if (m_page->IsObjectPage()) break;
+      return !m_bEditMode && m_pHitGadget != nullptr;
+    case kCmdEditLanguage: return HasEditingLayoutObjects();
+    case kCmdGridSettings: return HasEditingLayoutObjects();
+    case kCmdColours:
+    case kCmdFonts:
+    case kCmdProperties: return false;
+    default: break;
+  }
+  known = false;
+  return false;
+}
+
+bool CCorvantiViewFullpage::RunPageCommand(int id) {
+  if (id >= kCmdRelatedFirst && id <= kCmdRelatedLast)
+    return OpenRelatedPage(static_cast<size_t>(id - kCmdRelatedFirst));
+  switch (id) {
+    case kCmdViewChart: OnViewChart(); return true;
+    case kCmdSwitchBroker: OnSwitchBrokerDisplay(); return true;
+    case kCmdStockFilter: OnStockFilter(); return true;
+    case kCmdAHDiff: OnShowAHDiff(); return true;
+    case kCmdOddLots: OnOddLots(); return true;
+    case kCmdAuctionSession: OnAuctionSession(); return true;
+    case kCmdStockSelection: OnStockSelection(); return true;
+    case kCmdTradePage: OnTradePage(); return true;
+    case kCmdGadgetSettings:
+      if (m_page->IsObjectPage() || m_pHitGadget == nullptr) return false;
+      if (!EditGadgetProperties(*m_pHitGadget)) SetStatusText("This gadget has no settings of its own to edit.");
+      return true;
+    case kCmdEditLanguage: ToggleLayoutLanguage(); return true;
+    case kCmdGridSettings:
+      SetStatusText("The edit grid is " + std::to_string(m_page->gridStep) + " units; Show Grid shows or hides it.");
+      return true;
+    default: return false;
+  }
+}
+
+bool CCorvantiViewFullpage::OnPageKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_B && event->modifiers() == Qt::ControlModifier) {
+    OnSwitchBrokerDisplay();
+    event->accept();
+    return true;
+  }
+  return false;
+}
+
+// ---- the commands ----
+
+void CCorvantiViewFullpage::OnViewChart() {
+  const std::string symbol = CommandSymbol();
+  if (symbol.empty()) {
+    SetStatusText("The page has no symbol to chart yet.");
+    return;
+  }
+  // A linked page hands the symbol to the quick bar, which sends it on.
+  if (auto* main = qobject_cast<CMainFrame*>(window()); main && IsLinked() && main->SendSymbolToView(symbol, this))
+    return;
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (frame == nullptr) {
+    SetStatusText("View Chart needs the page to be in a window with tabs.");
+    return;
+  }
+  if (!frame->ActivateViewFor(symbol, this)) frame->OpenChart(symbol, this, true);
+}
+
+void CCorvantiViewFullpage::OnSwitchBrokerDisplay() {
+  const int shown = m_page->showBrokerCurrent != 0 ? 0 : 1;
+  m_page->showBrokerCurrent = shown;
+  m_page->showBroker[LayoutOfLanguage(GetUiLanguage())] = shown;
+  InvalidateView();
+}
+
+void CCorvantiViewFullpage::OnStockFilter() {
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (frame == nullptr) {
+    SetStatusText("Stock Filter needs the page to be in a window with tabs.");
+    return;
+  }
+  if (!frame->ActivateFilterView()) frame->ShowViewOfClass("CCorvantiViewFilter", false);
+}
+
+void CCorvantiViewFullpage::OnShowAHDiff() {
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (frame == nullptr) {
+    SetStatusText("The A/H page needs the page to be in a window with tabs.");
+    return;
+  }
+  if (!frame->ActivateViewOfClass("CCorvantiViewAHDiff")) frame->ShowViewOfClass("CCorvantiViewAHDiff", false);
+}
+
+void CCorvantiViewFullpage::OnTradePage() {
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  if (frame == nullptr) {
+    SetStatusText("The trade page needs the page to be in a window with tabs.");
+    return;
+  }
+  frame->ShowViewOfClass("CCorvantiViewTrade", false);
+}
+
+void CCorvantiViewFullpage::SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count,
+                                                  uint16_t tag) {
+  if (GetSymbolDirectory() == nullptr) return;
+  if (CommandRecordOf(bound) != nullptr)
+    for (size_t i = 0; i < count; ++i)
+      UnsubscribeItem(PadSymbolCode(std::string(TrimRight(bound))), fields[i], tag, tag);
+  CSymbolRecord* record = CommandRecordOf(CommandSymbol());
+  if (record == nullptr) return;
+  bound = std::string(TrimRight(record->GetCode()));
+  for (size_t i = 0; i < count; ++i) SubscribeItem(record->GetCode(), fields[i], tag, tag);
+}
+
+namespace {
+
+void ShowPageSessionDialog(QDialog& dialog, const QString& caption, bool made) {
+  dialog.setWindowTitle(caption);
+  if (!made && dialog.parentWidget() != nullptr) {
+    const QPoint centre = dialog.parentWidget()->mapToGlobal(dialog.parentWidget()->rect().center());
+    dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
+  }
+  if (dialog.isHidden()) dialog.show();
+}
+
+}  // namespace
+
+void CCorvantiViewFullpage::OnOddLots() {
+  if (m_oddLotDlg == nullptr) m_oddLotDlg = new COddLotDlg(this);
+  m_oddLotDlg->ResetLists();
+  SubscribeDialogFields(m_strOddLotSymbol, kCmdOddLotFields, std::size(kCmdOddLotFields), kOddLotTag);
+  const bool made = m_oddLotDlg->IsInitialised();
+  m_oddLotDlg->Create();
+  ShowPageSessionDialog(*m_oddLotDlg, UiText("Odd Lots - " + m_strOddLotSymbol), made);
+  m_oddLotDlg->Enable(true);
+}
+
+void CCorvantiViewFullpage::OnAuctionSession() {
+  if (m_auctionDlg == nullptr) m_auctionDlg = new CAuctionSessionDlg(this);
+  SubscribeDialogFields(m_strAuctionSymbol, kCmdAuctionFields, std::size(kCmdAuctionFields), kAuctionTag);
+  const bool made = m_auctionDlg->IsInitialised();
+  m_auctionDlg->Create();
+  // The caption of a dialog already open has no blanks around its dash.
+  ShowPageSessionDialog(*m_auctionDlg, UiText("CAS/VCM/POS" + std::string(made ? "-" : " - ") + m_strAuctionSymbol),
+                        made);
+  m_auctionDlg->Enable(true);
+}
+
+void CCorvantiViewFullpage::OnStockSelection() {
+  if (!IsConnected()) {
+    GetPromptService().ShowMessage(this, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
+    return;
+  }
+  if (m_stockSelectionDlg == nullptr) {
+    m_stockSelectionDlg = new CStockSelectionDlg(this);
+    m_stockSelectionDlg->isOnline = [this] { return IsConnected(); };
+  }
+  CStockSelectionDlg& dialog = *m_stockSelectionDlg;
+  const bool made = dialog.IsInitialised();
+  dialog.Create();
+  if (!made) ShowPageSessionDialog(dialog, dialog.windowTitle(), false);
+  dialog.ClearLists();
+  dialog.hide();
+  dialog.Enable(false);
+  const std::string file = SignalFileForMarket(m_page->texts[kLayoutEnglish].market);
+  if (file.empty()) {
+    SetStatusText("This page's market has no stock-selection signals.");
+    return;
+  }
+  dialog.m_nDisclaimerMode = GetUiLanguage();
+  dialog.m_strSignalFile = file;
+  dialog.m_strPageFile = m_page->pageFileName;
+  // The signal file lives in the program folder (never the current one).
+  const std::optional<std::filesystem::path> path = ProgramFile(file);
+  std::error_code error;
+  if (path && std::filesystem::is_regular_file(*path, error) && dialog.LoadSignalFile(file) == ESignalLoad::kLoaded) {
+    dialog.Enable(true);
+    dialog.show();
+    return;
+  }
+  if (CQuoteSession* session = GetQuoteClient()) session->SendRFV(kCmdServerFileRequest, file);
+  dialog.StartDownloadTimer();
+  SetStatusText("Asking the server for " + file + ".");
+}
+
+// ---- related pages ----
+
+bool CCorvantiViewFullpage::OpenRelatedPage(size_t index) {
+  if (index >= m_relatedPages.size()) return false;
+  const std::string name = BarePageName(RelatedPageFile(m_relatedPages[index]));
+  if (GadgetEqualNoCase(name, m_page->pageFileName)) {
+    SetStatusText("The page " + name + " is shown already.");
+    return true;
+  }
+  const std::optional<std::filesystem::path> path = ProgramFile(name);
+  if (!path) {
+    SetStatusText("The page name " + name + " is refused: it is not a bare file name.");
+    return true;
+  }
+  if (!m_page->IsObjectPage()) m_pEntryGadget = nullptr;
+  m_strSymbol.clear();
+  if (OpenPageFileHere(*path) && IsSinglePane()) {
+    SetTabTitle(m_page->pageFileName);
+    GetPageCaption();
+  }
+  return true;
+}
+
+bool CCorvantiViewFullpage::OpenPageFileHere(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  const std::optional<std::string> bytes = ReadFileBounded(file, kCmdPageFileLimit);
+  if (!bytes) {
+    SetStatusText("Cannot open the full page " + name + ".");
+    return false;
+  }
+  const bool binary = bytes->size() >= 2 && static_cast<uint8_t>((*bytes)[0]) == (kObjectPageKind & 0xFF) &&
+                      static_cast<uint8_t>((*bytes)[1]) == (kObjectPageKind >> 8);
+  if (binary) return LoadObjectPageBytes(*bytes, name, {});
+  if (LoadTextPage(*bytes, name, {}) == 1) return true;
+  SetStatusText("The full page " + name + " is neither a page file nor a text page.");
+  return false;
+}
+
+// ---- language, title and zoom ----
+
+void CCorvantiViewFullpage::ApplyLanguage() {
+  const int language = GetUiLanguage();
+  if (m_nLanguage == language) return;
+  // The dialogs are made again in the new language when next opened.
+  delete std::exchange(m_oddLotDlg, nullptr);
+  delete std::exchange(m_auctionDlg, nullptr);
+  delete std::exchange(m_stockSelectionDlg, nullptr);
+  m_strOddLotSymbol.clear();
+  m_strAuctionSymbol.clear();
+  const bool live = IsLoggedInNow() && m_bStarted;
+  if (!m_page->IsObjectPage()) {
+    if (!m_page->twoLayouts) {
+      m_nLanguage = language;
+      return;
+    }
+    m_pEntryGadget = nullptr;
+    m_pHitGadget = nullptr;
+    if (live) UnsubscribePage();
+    const bool made = m_bGadgetWindowsMade;
+    if (made) HideHelperWindows(0);
+    m_nLanguage = language;
+    if (made) HideHelperWindows(1);
+    for (auto& gadget : CurrentGadgets()) gadget->SetZoomPercent(m_page->zoomPercent);
+    if (live) SubscribePage();
+    SetViewModeDefault();
+    if (GetViewMode() != 0)
+      SetViewModeDefault();
+    else
+      SetViewModeFull();
+  } else {
+    m_pEntryObject = nullptr;
+    m_pContextObject = nullptr;
+    if (live) UnsubscribePage();
+    m_nLanguage = language;
+    m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
+    if (m_editor) m_editor->SetObjects(&CurrentObjects());
+    InvalidateView();
+    if (live) SubscribePage();
+  }
+  m_relatedPages.clear();
+  BuildRelatedPages();
+  GetPageCaption();
+}
+
+void CCorvantiViewFullpage::GetPageCaption() {
+  CPageCaptionInput in;
+  in.tabTitle = GetTabTitle();
+  in.pageFileName = m_page->pageFileName;
+  in.englishTitle = m_page->texts[kLayoutEnglish].title;
+  in.chineseTitle = m_page->texts[kLayoutChinese].title;
+  in.currentSymbol = m_strSymbol;
+  in.uiLanguage = GetUiLanguage();
+  in.gbSystem = in.uiLanguage == 3;
+  const std::string title = PageCaptionFor(in);
+  if (title != in.tabTitle) SetTabTitle(title);
+}
+
+void CCorvantiViewFullpage::SetZoomByPageName() {
+  m_page->zoomPercent = ZoomPercentOfPageName(m_page->pageFileName, GetUiLanguage());
+}
+
+void CCorvantiViewFullpage::ToggleLayoutLanguage() {
+  if (!HasEditingLayoutObjects() || !m_editor) return;
+  const int ui = GetUiLanguage();
+  m_nLanguage = CurrentLayout() == kLayoutChinese ? 1 : (ui != 1 ? ui : 2);
+  m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
+  // The history holds objects of the other layout's list: it ends here.
+  m_editor->EndEditing();
+  PrepareEditing();
+  m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
+  InvalidateView();
+}
+
+void CCorvantiViewFullpage::RouteDialogValue(uint16_t tag, uint16_t fieldId, int kind, const std::string& value) {
+  if (tag == kOddLotTag && m_oddLotDlg != nullptr && m_oddLotDlg->IsEnabled())
+    m_oddLotDlg->OnFieldUpdate(value, fieldId, kind);
+  else if (tag == kAuctionTag && m_auctionDlg != nullptr && m_auctionDlg->IsEnabled())
+    m_auctionDlg->OnFieldUpdate(value, fieldId, kind);
+}

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QMenu>
+
+#include <fstream>
+
+#include "pages/fullpage/gadget_editor.h"
+#include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage_dlgs/ui/session_dlgs.h"
+#include "platform/strings.h"
+#include "settings/app_settings.h"
+#include "shell/ui/view/view_hooks.h"
+#include "support/fullpage_sample.h"
+#include "support/run_time_state.h"
+#include "support/temp_home.h"
+#include "support/widget_test.h"
+
+namespace CV_TEST_NS {
+
+using View = CCorvantiViewFullpage;
+using testsupport::SamplePageFile;
+
+// The page menu as a right click shows it: one line per entry ("id" or
+// "id off"), "[title" and "]" around a pop-up, "None off" for the empty
+// related list; `choose` names the id to pick.
+class MenuCapture {
+ public:
+  explicit MenuCapture(int choose = 0) : m_previous(GetViewHooks().execMenu) {
+    GetViewHooks().execMenu = [this, choose](QMenu& menu, const QPoint&) -> QAction* {
+      lines.clear();
+      return Walk(menu, choose);
+    };
+  }
+  ~MenuCapture() { GetViewHooks().execMenu = m_previous; }
+  std::vector<std::string> lines;
+  bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  size_t IndexOf(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) - lines.begin(); }
+
+ private:
+  QAction* Walk(QMenu& menu, int choose) {
+    QAction* chosen = nullptr;
+    for (QAction* a : menu.actions()) {
+      if (a->isSeparator()) {
+        lines.push_back("-");
+      } else if (a->menu()) {
+        lines.push_back("[" + a->text().remove(QLatin1Char('&')).toStdString());
+        if (QAction* inner = Walk(*a->menu(), choose)) chosen = inner;
+        lines.push_back("]");
+      } else {
+        const int id = a->data().toInt();
+        const std::string name = id != 0 ? std::to_string(id) : a->text().toStdString();
+        lines.push_back(name + (a->isEnabled() ? "" : " off"));
+        if (id == choose && choose != 0) chosen = a;
+      }
+    }
+    return chosen;
+  }
+  std::function<QAction*(QMenu&, const QPoint&)> m_previous;
+};
+
+class UiLanguageScope {
+ public:
+  explicit UiLanguageScope(int language) : m_previous(GetUiLanguage()) { SetUiLanguage(language); }
+  ~UiLanguageScope() { SetUiLanguage(m_previous); }
+
+ private:
+  int m_previous;
+};
+
+void RightClick(QWidget* widget, QPoint at) {
+  QMouseEvent event(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+class FullPageCommandsTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& name, const std::string& market) {
+    ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(6, "Quote"), name, ""));
+    auto& page = const_cast<CFullPage&>(view.Page());
+    page.texts[kLayoutEnglish].market = market;
+    view.resize(800, 500);
+  }
+  CGadgetObj* Obj(size_t i) { return view.Page().objects[view.CurrentLayout()][i].get(); }
+
+  UiLanguageScope english{1};
+  View view;
+};
+
+TEST_F(FullPageCommandsTest, TheMenuHoldsThePageEntriesSplitWindowAndAGreyNoneWithoutRelatedPages) {
+  Load("quote.fpg", "LME");
+  MenuCapture menu;
+  RightClick(&view, {600, 400});
+  const std::vector<std::string> expected = {
+      "33428",  // View Chart
+      "[Related Fullpage",
+      "None off",
+      "]",
+      "33423 off",  // the intraday sheet is not here yet
+      "33503",
+      "33510",
+      "33511 off",
+      "33513 off",  // only on the exchange summary page
+      "33367",
+      "33429",
+      "33468",
+      "33469",
+      // Not logged in: no program links (nor their separator), no float copy.
+      "-",
+      "11165 off",
+      "23210",
+      "-",
+      "[Split Window",
+      "33493",
+      "33495",
+      "33494",
+      "33496",
+      "33492",
+      "33153",
+      "]",
+  };
+  EXPECT_EQ(menu.lines, expected);
+  EXPECT_FALSE(menu.Has("33886")) << "an LME page has no stock selection";
+  EXPECT_TRUE(view.IsCommandEnabled(View::kCmdTradePage)) << "the LME page opens the trade list";
+}
+
+TEST_F(FullPageCommandsTest, TheLoginDecidesTheLinkAndFloatEntriesAndHongKongPagesGetStockSelection) {
+  Load("quote.fpg", "hk");
+  testsupport::ScopedRunTimeState state;
+  state.dataManagersReady = true;
+  const std::string saved = AppSettings().m_strCapabilities;
+  struct Case {
+    const char* service;
+    bool links;
+    bool floatCopy;
+  } cases[] = {{"01000001", true, true}, {"01000000", true, false}, {"00000001", false, true}, {"1", false, false}};
+  for (const Case& c : cases) {
+    AppSettings().m_strCapabilities = c.service;
+    MenuCapture menu;
+    RightClick(&view, {600, 400});
+    EXPECT_EQ(menu.Has("33508 off"), c.links) << c.service;
+    EXPECT_EQ(menu.Has("33509 off"), c.links) << c.service;
+    EXPECT_EQ(menu.Has("33430 off"), c.links) << c.service;
+    EXPECT_EQ(menu.Has("11166 off"), c.floatCopy) << c.service;
+    // The separator before the links goes with them.
+    EXPECT_EQ(std::count(menu.lines.begin(), menu.lines.end(), "-"), c.links ? 3 : 2) << c.service;
+    // Stock selection sits at position 1, before the related pages.
+    ASSERT_GT(menu.lines.size(), 2u);
+    EXPECT_EQ(menu.lines[1], "33886");
+    EXPECT_EQ(menu.lines[2], "[Related Fullpage");
+  }
+  AppSettings().m_strCapabilities = saved;
+}
+
+TEST_F(FullPageCommandsTest, PageCommandsAreEnabledByThePageNameAndMarket) {
+  struct Case {
+    const char* file;
+    const char* market;
+    bool session;
+    bool trade;
+  } cases[] = {{"hkexs.fpg", "HK", true, false},
+               {"HKEXS.FPG", "HK", true, false},
+               {"quote.fpg", "HK", false, false},
+               {"metal.fpg", "lme", false, true}};
+  for (const Case& c : cases) {
+    View page;
+    ASSERT_TRUE(page.LoadObjectPageBytes(SamplePageFile(2), c.file, ""));
+    const_cast<CFullPage&>(page.Page()).texts[kLayoutEnglish].market = c.market;
+    EXPECT_EQ(page.IsCommandEnabled(View::kCmdOddLots), c.session) << c.file;
+    EXPECT_EQ(page.IsCommandEnabled(View::kCmdAuctionSession), c.session) << c.file;
+    EXPECT_EQ(page.IsCommandEnabled(View::kCmdTradePage), c.trade) << c.file;
+    for (int always : {View::kCmdViewChart, View::kCmdSwitchBroker, View::kCmdStockFilter, View::kCmdAHDiff,
+                       View::kCmdStockSelection})
+      EXPECT_TRUE(page.IsCommandEnabled(always)) << always;
+    // Not in edit mode: the layout commands are off.
+    for (int edit : {int{kCmdEditLanguage}, int{View::kCmdGridSettings}, int{View::kCmdColours}})
+      EXPECT_FALSE(page.IsCommandEnabled(edit)) << edit;
+    EXPECT_FALSE(page.IsCommandEnabled(View::kCmdRelatedFirst)) << "no related pages";
+  }
+}
+
+TEST_F(FullPageCommandsTest, ARightClickOnANumberedItemMakesTheSymbolAHongKongCode) {
+  Load("quote.fpg", "HK");
+  auto* item = dynamic_cast<CGadgetItemObj*>(Obj(2));
+  ASSERT_NE(item, nullptr);
+  const CGadgetRect r = item->GetRect();
+  const QPoint inside((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  MenuCapture menu;
+  item->m_hoveredCode = "5";
+  RightClick(&view, inside);
+  EXPECT_EQ(view.GetSymbol(), "H5");
+  item->m_hoveredCode = "ABC";
+  RightClick(&view, inside);
+  EXPECT_EQ(view.GetSymbol(), "ABC");
+  // A symbol display with no code under the mouse takes its entry's symbol.
+  item->m_hoveredCode.clear();
+  item->m_itemCode = "L175";
+  item->m_controlSymbol = "Entry";
+  dynamic_cast<CGadgetSymbolObj*>(Obj(0))->m_actionSymbol = "700";
+  RightClick(&view, inside);
+  EXPECT_EQ(view.GetSymbol(), "H700");
+}
+
+TEST_F(FullPageCommandsTest, CtrlBSwitchesOnlyTheChoiceOfTheInterfaceLanguage) {
+  Load("quote.fpg", "HK");
+  const auto& page = view.Page();
+  ASSERT_EQ(page.showBroker[kLayoutEnglish], 1);
+  ASSERT_EQ(page.showBroker[kLayoutChinese], 1);
+  QKeyEvent ctrlB(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier);
+  QCoreApplication::sendEvent(&view, &ctrlB);
+  EXPECT_EQ(page.showBroker[kLayoutEnglish], 0);
+  EXPECT_EQ(page.showBroker[kLayoutChinese], 1);
+  EXPECT_FALSE(view.ShowsBrokerNames());
+  {
+    UiLanguageScope chinese(2);
+    view.ApplyLanguage();
+    EXPECT_TRUE(view.ShowsBrokerNames()) << "the Chinese choice shows";
+    QCoreApplication::sendEvent(&view, &ctrlB);
+    EXPECT_EQ(page.showBroker[kLayoutChinese], 0);
+    EXPECT_EQ(page.showBroker[kLayoutEnglish], 0);
+  }
+  QCoreApplication::sendEvent(&view, &ctrlB);
+  EXPECT_EQ(page.showBroker[kLayoutEnglish], 1) << "Ctrl+B follows the interface language";
+  view.ApplyLanguage();
+  EXPECT_TRUE(view.ShowsBrokerNames());
+  EXPECT_EQ(page.showBroker[kLayoutChinese], 0);
+}
+
+TEST_F(FullPageCommandsTest, ApplyLanguageSwitchesTheLayoutAndDropsTheDialogsOnlyOnAChange) {
+  Load("hkexs.fpg", "HK");
+  view.OnOddLots();
+  ASSERT_NE(view.OddLotDialog(), nullptr);
+  EXPECT_TRUE(view.OddLotDialog()->isVisible());
+  EXPECT_EQ(view.OddLotDialog()->windowTitle(), QStringLiteral("Odd Lots - "));
+  const CGadgetObj* english = Obj(1);
+  view.ApplyLanguage();
+  EXPECT_NE(view.OddLotDialog(), nullptr) << "the same language changes nothing";
+  EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
+  UiLanguageScope chinese(3);
+  view.ApplyLanguage();
+  EXPECT_EQ(view.OddLotDialog(), nullptr);
+  EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
+  EXPECT_NE(Obj(1), english);
+  EXPECT_EQ(Obj(1), view.Page().objects[kLayoutChinese][1].get());
+}
+
+TEST(FullPageRelatedPages, APageOfTheSameDescriptionOpensFromThePopup) {
+  testsupport::TempHome home;
+  UiLanguageScope english(1);
+  std::ofstream(home.Path() / "first.fpg", std::ios::binary) << SamplePageFile(2, "First");
+  std::ofstream(home.Path() / "second.fpg", std::ios::binary) << SamplePageFile(4, "Second");
+  View view;
+  view.resize(800, 500);
+  ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
+  view.TakeFileName("first.fpg");
+  ASSERT_EQ(view.GetRelatedPages(), std::vector<std::string>{"Second~second.fpg"});
+  MenuCapture menu(View::kCmdRelatedFirst);
+  RightClick(&view, {600, 400});
+  const size_t at = menu.IndexOf("[Related Fullpage");
+  ASSERT_LT(at + 2, menu.lines.size());
+  EXPECT_EQ(menu.lines[at + 1], "33700");
+  EXPECT_EQ(view.GetPageFileName(), "second.fpg");
+  EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 4u);
+  EXPECT_EQ(view.GetRelatedPages(), std::vector<std::string>{"First~first.fpg"});
+}
+
+TEST(FullPageRelatedPages, ABrokenRelatedPageKeepsTheShownOne) {
+  testsupport::TempHome home;
+  UiLanguageScope english(1);
+  std::ofstream(home.Path() / "first.fpg", std::ios::binary) << SamplePageFile(2, "First");
+  std::string broken = SamplePageFile(4, "Second");
+  broken.resize(broken.size() / 2);
+  std::ofstream(home.Path() / "second.fpg", std::ios::binary) << broken;
+  View view;
+  ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
+  view.TakeFileName("first.fpg");
+  ASSERT_EQ(view.GetRelatedPages().size(), 1u);
+  EXPECT_TRUE(view.OpenRelatedPage(0));
+  EXPECT_EQ(view.GetPageFileName(), "first.fpg");
+  EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 2u);
+  EXPECT_FALSE(view.OpenRelatedPage(1)) << "past the list";
+}
+
+}  // namespace CV_TEST_NS
