@@ -2,6 +2,7 @@
 // split and related-page pop-ups, the pages and dialogs it opens, the broker
 // display switch, the interface-language switch and the tab title.
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -529,4 +530,18 @@ void CCorvantiViewFullpage::RouteDialogValue(uint16_t tag, uint16_t fieldId, int
     m_oddLotDlg->OnFieldUpdate(value, fieldId, kind);
   else if (tag == kAuctionTag && m_auctionDlg != nullptr && m_auctionDlg->IsEnabled())
     m_auctionDlg->OnFieldUpdate(value, fieldId, kind);
+}
+
+void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect) {
+  const CGadgetSize size = GetPageSize();
+  CGadgetSize logical = PrintLogicalSize(size.cx);
+  // A page larger than its class's size is fitted whole rather than cut off
+  // at the paper's edge.
+  logical.cx = std::max(logical.cx, size.cx);
+  logical.cy = std::max(logical.cy, size.cy);
+  painter.save();
+  painter.translate(rect.topLeft());
+  painter.scale(1.0 * rect.width() / logical.cx, 1.0 * rect.height() / logical.cy);
+  DrawPageForPrint(painter);
+  painter.restore();
 }

@@ -275,6 +275,10 @@ void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, in
   PrintHeader(painter, rect, QStringLiteral("Full Page"), page);
   const CGadgetSize size = GetPageSize();
   if (size.cx <= 0 || size.cy <= 0 || rect.width() <= 0 || rect.height() <= 0) return;
+  if (m_page->IsObjectPage()) {
+    PrintObjectPage(painter, rect);
+    return;
+  }
   // The page below a margin, fitted to the printable width and height.
   const int top = m_page->IsObjectPage() ? 0 : std::min(rect.height() / 10, 150);
   const double scale = std::min(1.0 * rect.width() / size.cx, 1.0 * std::max(1, rect.height() - top) / size.cy);

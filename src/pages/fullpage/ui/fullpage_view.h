@@ -324,6 +324,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The symbols the two session dialogs are bound to.
   const std::string& OddLotSymbol() const { return m_strOddLotSymbol; }
   const std::string& AuctionSymbol() const { return m_strAuctionSymbol; }
+  // An object page on paper: mapped onto the logical size of its width
+  // class, stretched to the printable rectangle.
+  void PrintObjectPage(QPainter& painter, const QRect& rect);
   // Ctrl+B and the like; false when the key is none of the page's.
   bool OnPageKey(QKeyEvent* event);
   // A value of the odd-lot (tag 3243) or auction (3258) dialog's fields

@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 
 #include <fstream>
@@ -282,6 +283,39 @@ TEST(FullPageRelatedPages, ABrokenRelatedPageKeepsTheShownOne) {
   EXPECT_EQ(view.GetPageFileName(), "first.fpg");
   EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 2u);
   EXPECT_FALSE(view.OpenRelatedPage(1)) << "past the list";
+}
+
+}  // namespace CV_TEST_NS
+
+namespace CV_TEST_NS {
+
+// The printed width of the sample page's first row of objects (page units
+// 8 to 305) on paper 2048 pixels wide, measured along its middle.
+int PrintedRowWidth(View& view, CGadgetSize pageSize) {
+  const_cast<CFullPage&>(view.Page()).pageSize[view.CurrentLayout()] = pageSize;
+  QImage paper(2048, 1536, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  {
+    QPainter painter(&paper);
+    view.OnPrint(painter, paper.rect(), 1);
+  }
+  int first = -1, last = -1;
+  const int row = static_cast<int>(18.0 * paper.height() / 768 * 0.9);
+  for (int x = 0; x < paper.width() / 2; ++x)
+    if (paper.pixel(x, row) != 0xFFFFFFFFu) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(FullPageCommandsTest, PrintedObjectPagesMapOntoTheLogicalSizeOfTheirWidth) {
+  Load("quote.fpg", "HK");
+  // 297 units over 1024, 800 and (a 900-unit page fitted whole) 900.
+  EXPECT_NEAR(PrintedRowWidth(view, {1024, 700}), 297 * 2048 / 1024, 6);
+  EXPECT_NEAR(PrintedRowWidth(view, {760, 500}), 297 * 2048 / 800, 6);
+  EXPECT_NEAR(PrintedRowWidth(view, {900, 600}), 297 * 2048 / 900, 6);
+  EXPECT_NEAR(PrintedRowWidth(view, {640, 400}), 297 * 2048 / 640, 6);
 }
 
 }  // namespace CV_TEST_NS
