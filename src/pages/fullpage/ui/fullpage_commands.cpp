@@ -16,6 +16,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_page.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage_dlgs/fullpage_dlg_texts.h"
 #include "pages/fullpage_dlgs/ui/session_dlgs.h"
 #include "pages/fullpage_dlgs/ui/stock_selection_dlg.h"
 #include "platform/files.h"
@@ -193,7 +194,8 @@ void CCorvantiViewFullpage::BuildRunMenu(QMenu& menu) {
   ApplyMenuDataTexts(menu);
   AddSplitAndRelatedPages(menu);
   if (HasStockSelection(m_page->texts[kLayoutEnglish].market)) {
-    auto* selection = new QAction(QStringLiteral("Program stock selection"), &menu);
+    RegisterFullPageDlgStrings();
+    auto* selection = new QAction(UiText(LoadResString(kIdsSignalTitle)), &menu);
     selection->setData(int{kCmdStockSelection});
     menu.insertAction(menu.actions().value(1), selection);
   }
@@ -343,12 +345,17 @@ void CCorvantiViewFullpage::SubscribeDialogFields(std::string& bound, const uint
 
 namespace {
 
-void ShowPageSessionDialog(QDialog& dialog, const QString& caption, bool made) {
-  dialog.setWindowTitle(caption);
-  if (!made && dialog.parentWidget() != nullptr) {
-    const QPoint centre = dialog.parentWidget()->mapToGlobal(dialog.parentWidget()->rect().center());
+// A dialog made just now opens over the middle of its page.
+void CenterOnOwner(QDialog& dialog) {
+  if (QWidget* owner = dialog.parentWidget()) {
+    const QPoint centre = owner->mapToGlobal(owner->rect().center());
     dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
   }
+}
+
+void ShowPageSessionDialog(QDialog& dialog, const QString& caption, bool made) {
+  dialog.setWindowTitle(caption);
+  if (!made) CenterOnOwner(dialog);
   if (dialog.isHidden()) dialog.show();
 }
 
@@ -360,7 +367,7 @@ void CCorvantiViewFullpage::OnOddLots() {
   SubscribeDialogFields(m_strOddLotSymbol, kCmdOddLotFields, std::size(kCmdOddLotFields), kOddLotTag);
   const bool made = m_oddLotDlg->IsInitialised();
   m_oddLotDlg->Create();
-  ShowPageSessionDialog(*m_oddLotDlg, UiText("Odd Lots - " + m_strOddLotSymbol), made);
+  ShowPageSessionDialog(*m_oddLotDlg, UiText(LoadResString(kIdsOddLotTitle) + " - " + m_strOddLotSymbol), made);
   m_oddLotDlg->Enable(true);
 }
 
@@ -370,8 +377,8 @@ void CCorvantiViewFullpage::OnAuctionSession() {
   const bool made = m_auctionDlg->IsInitialised();
   m_auctionDlg->Create();
   // The caption of a dialog already open has no blanks around its dash.
-  ShowPageSessionDialog(*m_auctionDlg, UiText("CAS/VCM/POS" + std::string(made ? "-" : " - ") + m_strAuctionSymbol),
-                        made);
+  ShowPageSessionDialog(*m_auctionDlg,
+                        UiText(LoadResString(kIdsAuctionTitle) + (made ? "-" : " - ") + m_strAuctionSymbol), made);
   m_auctionDlg->Enable(true);
 }
 
@@ -387,7 +394,7 @@ void CCorvantiViewFullpage::OnStockSelection() {
   CStockSelectionDlg& dialog = *m_stockSelectionDlg;
   const bool made = dialog.IsInitialised();
   dialog.Create();
-  if (!made) ShowPageSessionDialog(dialog, dialog.windowTitle(), false);
+  if (!made) CenterOnOwner(dialog);
   dialog.ClearLists();
   dialog.hide();
   dialog.Enable(false);

@@ -11,6 +11,7 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage_dlgs/ui/session_dlgs.h"
+#include "pages/fullpage_dlgs/ui/stock_selection_dlg.h"
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "shell/ui/view/view_hooks.h"
@@ -316,6 +317,53 @@ TEST_F(FullPageCommandsTest, PrintedObjectPagesMapOntoTheLogicalSizeOfTheirWidth
   EXPECT_NEAR(PrintedRowWidth(view, {760, 500}), 297 * 2048 / 800, 6);
   EXPECT_NEAR(PrintedRowWidth(view, {900, 600}), 297 * 2048 / 900, 6);
   EXPECT_NEAR(PrintedRowWidth(view, {640, 400}), 297 * 2048 / 640, 6);
+}
+
+}  // namespace CV_TEST_NS
+
+namespace CV_TEST_NS {
+
+class OnlineScope {
+ public:
+  explicit OnlineScope(bool online) : m_previous(GetViewHooks().isConnected) {
+    GetViewHooks().isConnected = [online] { return online; };
+  }
+  ~OnlineScope() { GetViewHooks().isConnected = m_previous; }
+
+ private:
+  std::function<bool()> m_previous;
+};
+
+TEST_F(FullPageCommandsTest, StockSelectionAsksForAConnectionThenForTheMarketsSignalFile) {
+  testsupport::TempHome home;
+  Load("quote.fpg", "HK");
+  auto& prompts = testsupport::RecordingPrompts::Current();
+  prompts.messages.clear();
+  {
+    OnlineScope offline(false);
+    ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please connect first !"));
+    EXPECT_EQ(view.StockSelectionDialog(), nullptr);
+  }
+  OnlineScope online(true);
+  // No signal file in the program folder yet: the dialog waits for it.
+  ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
+  CStockSelectionDlg* dialog = view.StockSelectionDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->m_strSignalFile, "hkse_signal.dat");
+  EXPECT_EQ(dialog->m_strPageFile, "quote.fpg");
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(dialog->IsEnabled());
+  EXPECT_TRUE(dialog->IsDownloadTimerActive());
+
+  // A market without signals leaves the dialog closed and says so.
+  const_cast<CFullPage&>(view.Page()).texts[kLayoutEnglish].market = "LME";
+  dialog->m_strSignalFile.clear();
+  ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
+  EXPECT_EQ(dialog->m_strSignalFile, "");
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 }  // namespace CV_TEST_NS
