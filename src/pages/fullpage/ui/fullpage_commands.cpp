@@ -552,3 +552,18 @@ void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect
   DrawPageForPrint(painter);
   painter.restore();
 }
+
+void CCorvantiViewFullpage::showEvent(QShowEvent* event) {
+  CCorvantiView::showEvent(event);
+  if (m_oddLotDlg != nullptr) m_oddLotDlg->ShowForGadget(this);
+  if (m_auctionDlg != nullptr) m_auctionDlg->ShowForGadget(this);
+  if (m_stockSelectionDlg != nullptr) m_stockSelectionDlg->ShowForGadget(this);
+}
+
+void CCorvantiViewFullpage::hideEvent(QHideEvent* event) {
+  CCorvantiView::hideEvent(event);
+  // Another tab took the window: the dialogs wait for the page to come back.
+  if (m_oddLotDlg != nullptr) m_oddLotDlg->ShowForGadget(nullptr);
+  if (m_auctionDlg != nullptr) m_auctionDlg->ShowForGadget(nullptr);
+  if (m_stockSelectionDlg != nullptr) m_stockSelectionDlg->ShowForGadget(nullptr);
+}

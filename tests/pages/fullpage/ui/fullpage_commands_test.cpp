@@ -367,3 +367,28 @@ TEST_F(FullPageCommandsTest, StockSelectionAsksForAConnectionThenForTheMarketsSi
 }
 
 }  // namespace CV_TEST_NS
+
+namespace CV_TEST_NS {
+
+TEST_F(FullPageCommandsTest, TheSessionDialogsHideWithThePageAndComeBackWithIt) {
+  Load("hkexs.fpg", "HK");
+  view.show();
+  view.OnAuctionSession();
+  ASSERT_NE(view.AuctionDialog(), nullptr);
+  EXPECT_TRUE(view.AuctionDialog()->isVisible());
+  EXPECT_EQ(view.AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS - "));
+  view.hide();
+  EXPECT_FALSE(view.AuctionDialog()->isVisible());
+  view.show();
+  EXPECT_TRUE(view.AuctionDialog()->isVisible());
+  // Closed by the user, it stays closed until the page opens it again.
+  view.AuctionDialog()->reject();
+  view.hide();
+  view.show();
+  EXPECT_FALSE(view.AuctionDialog()->isVisible());
+  view.OnAuctionSession();
+  EXPECT_TRUE(view.AuctionDialog()->isVisible());
+  EXPECT_EQ(view.AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS-")) << "an open dialog's caption";
+}
+
+}  // namespace CV_TEST_NS
