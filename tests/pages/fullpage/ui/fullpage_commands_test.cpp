@@ -392,3 +392,36 @@ TEST_F(FullPageCommandsTest, TheSessionDialogsHideWithThePageAndComeBackWithIt) 
 }
 
 }  // namespace CV_TEST_NS
+
+namespace CV_TEST_NS {
+
+TEST_F(FullPageCommandsTest, ChineseVersionEditsTheOtherLayoutUntilEditModeEnds) {
+  Load("quote.fpg", "HK");
+  view.OnCommandEditMode();
+  ASSERT_TRUE(view.IsPageEditMode());
+  ASSERT_TRUE(view.IsCommandEnabled(kCmdEditLanguage));
+  EXPECT_FALSE(view.IsCommandChecked(kCmdEditLanguage));
+  EXPECT_FALSE(view.IsCommandEnabled(View::kCmdColours));
+  EXPECT_FALSE(view.IsCommandEnabled(View::kCmdFonts));
+  EXPECT_FALSE(view.IsCommandEnabled(View::kCmdProperties));
+  EXPECT_TRUE(view.IsCommandEnabled(View::kCmdGridSettings));
+
+  ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
+  EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
+  EXPECT_TRUE(view.IsCommandChecked(kCmdEditLanguage));
+  EXPECT_EQ(view.Editor()->GetObjects(), &view.Page().objects[kLayoutChinese]);
+  // A drag-free edit of the Chinese layout: delete its first caption.
+  view.Editor()->SelectLayoutObject(view.Page().objects[kLayoutChinese][1].get(), false);
+  view.Editor()->DeleteSelection();
+  EXPECT_EQ(view.Page().objects[kLayoutChinese].size(), 5u);
+  EXPECT_EQ(view.Page().objects[kLayoutEnglish].size(), 6u);
+
+  ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
+  EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
+  EXPECT_FALSE(view.Editor()->CanUndo()) << "the other layout's history is not replayed here";
+  view.OnCommand(kCmdEditLanguage);
+  view.OnCommandEditMode();
+  EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish) << "run mode shows the interface language's layout";
+}
+
+}  // namespace CV_TEST_NS
