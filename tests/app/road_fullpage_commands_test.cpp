@@ -25,18 +25,7 @@ namespace CV_TEST_NS {
 class FullPageCommandsRoadTest : public roadtest::ProgramTest {
  protected:
   static std::string PageBytes(const std::string& title, const std::string& symbol) {
-    return testsupport::ObjectPageFile(title, [&](CGadgetObjList& list) {
-      auto entry = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
-      entry->m_name = "Entry";
-      entry->m_actionSymbol = symbol;
-      entry->SetText(symbol);
-      entry->m_autoRun = 1;
-      list.push_back(std::move(entry));
-      auto item = std::make_unique<CGadgetItemObj>(CGadgetRect{8, 40, 200, 60});
-      item->m_itemCode = "L133";
-      item->m_controlSymbol = "Entry";
-      list.push_back(std::move(item));
-    });
+    return testsupport::QuotePageBytes(symbol, {"L133"}, title);
   }
   // The program online with the page files written into its folder, the
   // first of them open.

@@ -96,28 +96,7 @@ TEST_F(FullPageRoadTest, TheQuickBarsSymbolGoesToThePageAndTheWorkspaceKeepsIt) 
   EXPECT_EQ(restored->Page().texts[restored->CurrentLayout()].title.rfind("Local", 0), 0u);
 }
 
-// A page of a symbol entry and the item objects it controls.
-std::string QuotePageBytes(const std::string& symbol, const std::vector<std::string>& itemCodes) {
-  return testsupport::ObjectPageFile("Live quote", [&](CGadgetObjList& list) {
-    auto entry = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
-    entry->m_name = "Entry";
-    entry->m_actionSymbol = symbol;
-    entry->SetText(symbol);
-    entry->m_autoRun = 1;
-    list.push_back(std::move(entry));
-    int y = 40;
-    for (const std::string& code : itemCodes) {
-      auto item = std::make_unique<CGadgetItemObj>(CGadgetRect{8, y, 200, y + 20});
-      item->m_name = "Item" + code;
-      item->m_itemCode = code;
-      item->m_controlSymbol = "Entry";
-      item->m_clrBackground = 0x00000000;
-      item->m_clrForeground = 0x0000FFFF;
-      list.push_back(std::move(item));
-      y += 24;
-    }
-  });
-}
+using testsupport::QuotePageBytes;
 
 class FullPageLiveRoadTest : public FullPageRoadTest {
  protected:

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_objects.h"
@@ -86,6 +87,30 @@ std::string ObjectPageFile(const std::string& title, Fill fill) {
   ar.WriteDword(9);
   WriteObjectPageBody(ar, page, SamplePageContext());
   return ar.TakeBuffer();
+}
+
+// A page of a symbol entry and the item objects it controls.
+inline std::string QuotePageBytes(const std::string& symbol, const std::vector<std::string>& itemCodes,
+                                  const std::string& title = "Live quote") {
+  return ObjectPageFile(title, [&](CGadgetObjList& list) {
+    auto entry = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
+    entry->m_name = "Entry";
+    entry->m_actionSymbol = symbol;
+    entry->SetText(symbol);
+    entry->m_autoRun = 1;
+    list.push_back(std::move(entry));
+    int y = 40;
+    for (const std::string& code : itemCodes) {
+      auto item = std::make_unique<CGadgetItemObj>(CGadgetRect{8, y, 200, y + 20});
+      item->m_name = "Item" + code;
+      item->m_itemCode = code;
+      item->m_controlSymbol = "Entry";
+      item->m_clrBackground = 0x00000000;
+      item->m_clrForeground = 0x0000FFFF;
+      list.push_back(std::move(item));
+      y += 24;
+    }
+  });
 }
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "shell/ui/view/view_hooks.h"
+#include "support/connected_scope.h"
 #include "support/fullpage_sample.h"
 #include "support/run_time_state.h"
 #include "support/temp_home.h"
@@ -323,30 +324,19 @@ TEST_F(FullPageCommandsTest, PrintedObjectPagesMapOntoTheLogicalSizeOfTheirWidth
 
 namespace CV_TEST_NS {
 
-class OnlineScope {
- public:
-  explicit OnlineScope(bool online) : m_previous(GetViewHooks().isConnected) {
-    GetViewHooks().isConnected = [online] { return online; };
-  }
-  ~OnlineScope() { GetViewHooks().isConnected = m_previous; }
-
- private:
-  std::function<bool()> m_previous;
-};
-
 TEST_F(FullPageCommandsTest, StockSelectionAsksForAConnectionThenForTheMarketsSignalFile) {
   testsupport::TempHome home;
   Load("quote.fpg", "HK");
   auto& prompts = testsupport::RecordingPrompts::Current();
   prompts.messages.clear();
   {
-    OnlineScope offline(false);
+    testsupport::ConnectedScope offline(false);
     ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please connect first !"));
     EXPECT_EQ(view.StockSelectionDialog(), nullptr);
   }
-  OnlineScope online(true);
+  testsupport::ConnectedScope online(true);
   // No signal file in the program folder yet: the dialog waits for it.
   ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
   CStockSelectionDlg* dialog = view.StockSelectionDialog();

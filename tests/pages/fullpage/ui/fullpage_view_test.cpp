@@ -6,6 +6,7 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_hooks.h"
+#include "support/connected_scope.h"
 #include "support/fullpage_sample.h"
 #include "support/widget_test.h"
 
@@ -32,17 +33,7 @@ class RecordingStatus : public CViewFrameServices {
   CViewFrameServices* m_previous;
 };
 
-// Connected or not, as the view asks the program.
-class ConnectedScope {
- public:
-  explicit ConnectedScope(bool connected) : m_previous(GetViewHooks().isConnected) {
-    GetViewHooks().isConnected = [connected] { return connected; };
-  }
-  ~ConnectedScope() { GetViewHooks().isConnected = m_previous; }
-
- private:
-  std::function<bool()> m_previous;
-};
+using testsupport::ConnectedScope;
 
 constexpr QRgb kSilver = 0xFFC0C0C0;
 constexpr QRgb kWhite = 0xFFFFFFFF;
