@@ -109,6 +109,8 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   HideHelperWindows(0);
   m_pEntryObject = nullptr;
   m_pEntryGadget = nullptr;
+  m_pHitGadget = nullptr;
+  m_pContextObject = nullptr;
   m_page = std::move(page);
   SetPageKind(static_cast<int16_t>(m_page->IsObjectPage() ? kObjectPageKind : kGadgetPageSingle));
   m_bStarted = false;

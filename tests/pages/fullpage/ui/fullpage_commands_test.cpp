@@ -415,3 +415,30 @@ TEST_F(FullPageCommandsTest, ChineseVersionEditsTheOtherLayoutUntilEditModeEnds)
 }
 
 }  // namespace CV_TEST_NS
+
+namespace CV_TEST_NS {
+
+TEST(FullPageGadgetSettings, TheHitGadgetIsForgottenWithItsPage) {
+  // One layout: a caption, a symbol entry on HSBC and its last price.
+  constexpr const char* kText =
+      "!@#$&*FullPage 8 0 15 0 0 0 0 0 0 0 20 60\r\n"
+      "99 x Quotes\r\n"
+      "2 2 3 10 0 15 Last price\r\n"
+      "0 4 3 6 0 15 0 1 Code * 00005 _ 0 0 0 0\r\n"
+      "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n";
+  View view;
+  view.resize(600, 400);
+  ASSERT_EQ(view.LoadTextPage(kText, "quotes.fpg", {}), 1);
+  const CGadgetRect r = view.Page().gadgets[0][2]->GetDeviceRect().Normalized();
+  EXPECT_EQ(view.HitGadget(r.left + 1, r.top + 1), view.Page().gadgets[0][2].get());
+  EXPECT_TRUE(view.IsCommandEnabled(kCmdGadgetSettings));
+  EXPECT_EQ(view.HitGadget(r.right + 400, r.bottom + 300), nullptr);
+  EXPECT_FALSE(view.IsCommandEnabled(kCmdGadgetSettings)) << "nothing under the last right click";
+
+  view.HitGadget(r.left + 1, r.top + 1);
+  ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(2), "other.fpg", ""));
+  EXPECT_EQ(view.GetHitGadget(), nullptr);
+  EXPECT_FALSE(view.IsCommandEnabled(kCmdGadgetSettings));
+}
+
+}  // namespace CV_TEST_NS
