@@ -75,7 +75,7 @@ void BM_ExportUpdates(benchmark::State& state) {
       std::atomic<long> frames{0};
       std::atomic<bool> stop{false};
       std::thread client([&] {
-        CExportFrameReader reader;
+        CExportFrameReader reader(CExportFrameReader::kMaxAnswerData);
         char buffer[65536];
         timeval wait{0, 100000};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);

@@ -75,7 +75,7 @@ class LinkClient {
   }
   int fd = -1;
   bool connected = false;
-  CExportFrameReader frames;
+  CExportFrameReader frames{CExportFrameReader::kMaxAnswerData};
   CDdeLineReader lines;
   std::vector<CExportFrame> other;
 };
@@ -243,6 +243,99 @@ TEST_F(LinksRoadTest, ExportClientGetsTheServersDailyBarsByCountAndByRange) {
   const size_t last = 36 + 72 * 29;
   EXPECT_EQ(Uint16At(frame.data, last + 4), 14);
   EXPECT_EQ(Uint16At(frame.data, last + 6) * 100 + Uint16At(frame.data, last + 8), 1030);
+}
+
+// The bars of one answer as (year, month, day, hour, minute, second).
+std::vector<std::array<uint16_t, 6>> BarTimes(const CExportFrame& frame) {
+  std::vector<std::array<uint16_t, 6>> out;
+  for (size_t at = 36; at + 72 <= frame.data.size(); at += 72)
+    out.push_back({Uint16At(frame.data, at), Uint16At(frame.data, at + 2), Uint16At(frame.data, at + 4),
+                   Uint16At(frame.data, at + 6), Uint16At(frame.data, at + 8), Uint16At(frame.data, at + 10)});
+  return out;
+}
+
+TEST_F(LinksRoadTest, ExportClientGetsIntradayBarsByRangeAsByCount) {
+  std::unique_ptr<LinkClient> client = StartAndConnect(false);
+  ASSERT_NE(client, nullptr);
+  // The header of an answer, byte by byte.
+  auto header = [](uint32_t tag, char period, const std::string& symbol, int32_t n) {
+    std::string out(36, '\0');
+    std::memcpy(out.data(), &tag, 4);
+    out[4] = 72;
+    out[8] = period;
+    std::memcpy(out.data() + 9, symbol.data(), symbol.size());
+    std::memcpy(out.data() + 32, &n, 4);
+    return out;
+  };
+  using Time = std::array<uint16_t, 6>;
+  // The one-minute bars of a day of March 2025 from one minute to another,
+  // each named by the minute it ends.
+  auto minutes = [](uint16_t day, int from, int to) {
+    std::vector<Time> out;
+    for (int m = from; m <= to; ++m)
+      out.push_back({2025, 3, day, static_cast<uint16_t>(m / 60), static_cast<uint16_t>(m % 60), 0});
+    return out;
+  };
+  // Each symbol and letter may take 500 bars: a case asks for its bars
+  // twice.
+  struct Case {
+    char period;
+    const char* symbol;
+    Time start, end;
+    std::vector<Time> times;
+  } cases[] = {
+      // Minutes of the morning up to the server's clock, 10:30.
+      {'M', "00005", {2025, 3, 14, 10, 0, 0}, {2025, 3, 14, 10, 30, 0}, minutes(14, 10 * 60, 10 * 60 + 30)},
+      // An afternoon of minutes (trading from 13:00 to 16:00): the server
+      // answers in blocks of 100 bars, the program in one block of 180.
+      {'M', "00001", {2025, 3, 13, 13, 0, 0}, {2025, 3, 13, 16, 0, 0}, minutes(13, 13 * 60 + 1, 16 * 60)},
+      // Hours of two days up to the server's clock, each named by the hour
+      // it ends (09:30 to 12:00 and 13:00 to 16:00).
+      {'H',
+       "00005",
+       {2025, 3, 13, 0, 0, 0},
+       {2025, 3, 14, 23, 59, 0},
+       {{2025, 3, 13, 10, 0, 0},
+        {2025, 3, 13, 11, 0, 0},
+        {2025, 3, 13, 12, 0, 0},
+        {2025, 3, 13, 14, 0, 0},
+        {2025, 3, 13, 15, 0, 0},
+        {2025, 3, 13, 16, 0, 0},
+        {2025, 3, 14, 10, 0, 0}}},
+  };
+  uint32_t tag = 0x00090000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("period ") + c.period + " of " + c.symbol);
+    const uint32_t rangeTag = ++tag;
+    client->Send(EncodeExportFrame(555, HistoryRequest(91, rangeTag, c.period, 0, c.start, c.end, c.symbol)));
+    CExportFrame range;
+    ASSERT_TRUE(client->NextFrame(888, range, 20000)) << "no bars came for the range";
+    ASSERT_GE(range.data.size(), 36u);
+    const int32_t n = Int32At(range.data, 32);
+    EXPECT_EQ(range.data.substr(0, 36), header(rangeTag, c.period, c.symbol, n));
+    ASSERT_EQ(range.data.size(), 36u + 72u * static_cast<size_t>(n));
+    EXPECT_EQ(BarTimes(range), c.times);
+    ASSERT_GE(n, 1);
+    for (int32_t i = 0; i < n; ++i) {
+      // The second and the four bytes after it are 0; the prices hold
+      // together.
+      const size_t at = 36 + 72 * static_cast<size_t>(i);
+      EXPECT_EQ(range.data.substr(at + 10, 6), std::string(6, '\0')) << i;
+      const double open = DoubleAt(range.data, at + 16), high = DoubleAt(range.data, at + 24);
+      const double low = DoubleAt(range.data, at + 32), close = DoubleAt(range.data, at + 40);
+      EXPECT_GT(low, 0.0) << i;
+      EXPECT_LE(low, std::min(open, close)) << i;
+      EXPECT_GE(high, std::max(open, close)) << i;
+    }
+    // The same bars, asked for by count up to the range's newest bar, come
+    // byte for byte alike.
+    const uint32_t countTag = ++tag;
+    client->Send(EncodeExportFrame(444, HistoryRequest(91, countTag, c.period, n, c.start, c.times.back(), c.symbol)));
+    CExportFrame byCount;
+    ASSERT_TRUE(client->NextFrame(888, byCount, 20000)) << "no bars came by count";
+    EXPECT_EQ(byCount.data.substr(0, 36), header(countTag, c.period, c.symbol, n));
+    EXPECT_EQ(byCount.data.substr(36), range.data.substr(36));
+  }
 }
 
 TEST_F(LinksRoadTest, TheHandshakeTextIsTheStoredSetting) {

@@ -5,6 +5,7 @@
 #include "history/managers_fixture.h"
 #include "settings/app_settings.h"
 #include "shell/links/dde_service.h"
+#include "shell/text_helpers.h"
 
 namespace CV_TEST_NS {
 
@@ -85,6 +86,52 @@ TEST_F(DdeServiceTest, LinksMadeOfflineAreWatchedAfterTheNextLogin) {
   EXPECT_EQ(ItemWatchers("0005", 133), 1);
   Quote("0005", 133, "10.5/11.0");
   EXPECT_EQ(service->GetItemText("0005", "L133@2:3"), "11.0");
+}
+
+TEST_F(DdeServiceTest, NamesAreShownInGBOnGBSystemsOnly) {
+  // Big5 and GB bytes of the same name (Bank of China, traditional and
+  // simplified), from the program's own conversion tables.
+  const std::string big5 = "\xa4\xa4\xb0\xea\xbb\xc8\xa6\xe6";
+  const std::string gb = "\xd6\xd0\xb9\xfa\xd2\xf8\xd0\xd0";
+  struct Case {
+    int codePageKind;  // 2 GB, 1 Big5, 0 neither
+    int32_t language;
+    const char* item;
+    int quotedField;
+    std::string text;
+  } cases[] = {
+      {2, 3, "L142@1:1", 142, gb},
+      {2, 3, "L211@1:1", 211, gb},
+      // Field 210 is watched as 211 in a Chinese interface.
+      {2, 3, "L210@1:1", 211, gb},
+      {2, 1, "L142@1:1", 142, gb},
+      {1, 2, "L142@1:1", 142, big5},
+      {0, 1, "L211@1:1", 211, big5},
+      // Other fields stay as the network sent them.
+      {2, 3, "L133@1:1", 133, big5},
+      // Parts are cut from the converted text: the second of two is the
+      // last two characters.
+      {2, 3, "L142@2:2", 142, gb.substr(4)},
+  };
+  struct Restore {
+    int kind = GetSystemCodePageKind();
+    int32_t language = AppSettings().m_nLanguage;
+    ~Restore() {
+      SetSystemCodePageKind(kind);
+      AppSettings().m_nLanguage = language;
+    }
+  } restore;
+  ASSERT_EQ(Run("CONNECT"), "ACK");
+  for (const Case& c : cases) {
+    SetSystemCodePageKind(c.codePageKind);
+    AppSettings().m_nLanguage = c.language;
+    // A symbol of its own per case, so that each link is new.
+    const std::string code = "0" + std::to_string(100 + (&c - cases));
+    AddSymbol(code, "36E");
+    ASSERT_EQ(Run("REQUEST " + code + " " + c.item), "ACK");
+    Quote(code, c.quotedField, big5);
+    EXPECT_EQ(service->GetItemText(code, c.item), c.text) << c.item << " on code page kind " << c.codePageKind;
+  }
 }
 
 }  // namespace CV_TEST_NS

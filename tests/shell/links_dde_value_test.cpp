@@ -35,6 +35,9 @@ TEST(DdeValueTest, PartsAndSuffixes) {
       {"L133@1:1", "XS", "0.000000"},
       {"l142@1:1", "HSBC HOLDINGS", "HSBC HOLDINGS"},
       {"L161@1:1", "10:30M", "10:30M"},
+      // A Chinese name whose last Big5 character ends in 'S' (0xA4 0x53).
+      {"L211@1:1", "\xa4\xa4\xa4\x53", "\xa4\xa4\xa4\x53"},
+      {"L210@1:1", "\xa4\xa4\xa4\x4b", "\xa4\xa4\xa4\x4b"},
       {"L133", "5K", "5000.000000"},
       {"L133@1:1", "", ""},
   };

@@ -114,6 +114,18 @@ TEST(ExportFramesTest, FramesAndLinesAreCutFromAnyChunksAndBoundedInSize) {
   EXPECT_EQ(reader.Next(frame), CExportFrameReader::Result::kBroken);
   EXPECT_EQ(reader.Next(frame), CExportFrameReader::Result::kBroken);
 
+  // A client's reader of answers takes the largest block of bars whole (500
+  // bars, 36,036 bytes) and nothing larger.
+  const std::string bars(export_records::kBarRecordSize * export_records::kMaxBars, '\x11');
+  const std::string reply = EncodeExportHistoryReply(7, 'M', "00005", bars);
+  ASSERT_EQ(reply.size(), 36036u);
+  CExportFrameReader answers(CExportFrameReader::kMaxAnswerData);
+  answers.Append(EncodeExportFrame(888, reply));
+  ASSERT_EQ(answers.Next(frame), CExportFrameReader::Result::kFrame);
+  EXPECT_EQ(frame.data, reply);
+  answers.Append(EncodeExportFrame(888, reply + '\0'));
+  EXPECT_EQ(answers.Next(frame), CExportFrameReader::Result::kBroken);
+
   CDdeLineReader lines;
   std::string line;
   lines.Append("REQUEST 0005 L133@1:1\r\nADV");

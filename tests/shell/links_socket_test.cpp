@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -129,6 +130,42 @@ TEST_F(LinkSocketTest, DdeClientAdvisesTheLiveValueAndAnOverlongLineEndsTheConve
   client.Send(std::string(600, 'x'));
   client.Receive(1, [&] { service.Step(); });
   EXPECT_EQ(service.GetServer().GetConnectionCount(), 0u);
+}
+
+TEST_F(LinkSocketTest, DdeWildcardConnectListsTheTopicsNewestFirstAndOpensTheConversation) {
+  CDdeSocketService service;
+  ASSERT_TRUE(service.Register());
+  SocketClient client(service.GetServer().GetPath());
+  ASSERT_TRUE(client.connected);
+  auto transact = [&](const std::string& line, size_t want) {
+    client.Send(line + "\n");
+    return client.Receive(want, [&] { service.Step(); });
+  };
+  // Without the data-export right no pairs are told and nothing opens.
+  AppSettings().m_strCapabilities = "10000000";
+  EXPECT_EQ(transact("WILDCONNECT", 5), "NACK\n");
+  EXPECT_EQ(transact("REQUEST 0005 L133@1:1", 5), "NACK\n");
+  AppSettings().m_strCapabilities = "01000000";
+
+  // In order: each answer depends on the topics the earlier lines made.
+  const struct {
+    const char* line;
+    const char* answer;
+  } steps[] = {
+      {"WILDCONNECT", "PAIR Corvanti System\nPAIR\n"},
+      // The wildcard connect opened the conversation: the link is made.
+      {"REQUEST 0005 L133@1:1", "ACK\n"},
+      {"ADVISE hsi L133@1:1", "ACK\n"},
+      {"WILDCONNECT * *", "PAIR Corvanti hsi\nPAIR Corvanti 0005\nPAIR Corvanti System\nPAIR\n"},
+      {"WILDCONNECT corvanti", "PAIR Corvanti hsi\nPAIR Corvanti 0005\nPAIR Corvanti System\nPAIR\n"},
+      // A named topic: that one pair, found without regard to case.
+      {"WILDCONNECT Corvanti SYSTEM", "PAIR Corvanti System\nPAIR\n"},
+      {"WILDCONNECT * HSI", "PAIR Corvanti hsi\nPAIR\n"},
+      {"WILDCONNECT Corvanti 0700", "NACK\n"},
+      {"WILDCONNECT Other", "NACK\n"},
+      {"WILDCONNECT Other 0005", "NACK\n"},
+  };
+  for (const auto& step : steps) EXPECT_EQ(transact(step.line, std::strlen(step.answer)), step.answer) << step.line;
 }
 
 }  // namespace CV_TEST_NS

@@ -2,8 +2,10 @@
 
 #include <charconv>
 
+#include "platform/textconv.h"
 #include "settings/app_settings.h"
 #include "shell/links/dde_value.h"
+#include "shell/text_helpers.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 
@@ -32,6 +34,12 @@ int32_t ItemNumber(const std::string& item) {
   return n;
 }
 
+// Names stand for themselves in a wildcard connect unless they are "*".
+bool IsWild(std::string_view name) { return name.empty() || name == "*"; }
+
+// Names and values of the fields a GB system shows in GB.
+bool IsNameField(uint16_t fieldId) { return fieldId == 142 || fieldId == 211; }
+
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -43,7 +51,16 @@ bool CDdeConversation::Advises(const std::string& topic, const std::string& item
   return advised.count({UpperName(topic), UpperName(item)}) != 0;
 }
 
-CDdeService::CDdeService(CDdeAdviseSink& sink) : m_sink(sink) {}
+CDdeService::CDdeService(CDdeAdviseSink& sink) : m_sink(sink) {
+  AddTopic("System");
+  m_values.try_emplace(Key{"SYSTEM", "TOPICS"});
+}
+
+void CDdeService::AddTopic(std::string_view name) {
+  const std::string cut(name.substr(0, kMaxName));
+  if (!m_topicNames.insert(UpperName(cut)).second) return;
+  m_topics.push_back(cut);
+}
 
 CDdeService::~CDdeService() { CloseData(); }
 
@@ -57,20 +74,41 @@ std::string CDdeService::DdeServerCallback(std::string_view line, CDdeConversati
     conversation.connected = AppSettings().HasExportRight();
     return conversation.connected ? "ACK" : "NACK";
   }
+  if (verb == "WILDCONNECT") {
+    const std::string_view service = NextWord(rest);
+    return DdeWildConnect(service, NextWord(rest), conversation);
+  }
   if (!conversation.connected || verb == "EXECUTE") return "NACK";
-  const Key key{UpperName(NextWord(rest)), UpperName(NextWord(rest))};
+  const std::string_view topic = NextWord(rest);
+  const Key key{UpperName(topic), UpperName(NextWord(rest))};
   if (key.first.empty() || key.second.empty()) return "NACK";
+  // Items are made by the first transaction that names them, within the
+  // same bound as the links; so is their topic.
+  if (!m_values.count(key)) {
+    if (m_values.size() >= kMaxLinks) return "NULL";
+    AddTopic(topic);
+    m_values.try_emplace(key);
+  }
   return DdeDispatchItemTransaction(verb, key, conversation);
+}
+
+std::string CDdeService::DdeWildConnect(std::string_view service, std::string_view topic,
+                                        CDdeConversation& conversation) {
+  if (!IsWild(service) && UpperName(service) != UpperName(kServiceName)) return "NACK";
+  // A wildcard connect opens a conversation too, so it needs the same right
+  // as a plain one.
+  if (!AppSettings().HasExportRight()) return "NACK";
+  std::string pairs;
+  for (auto it = m_topics.rbegin(); it != m_topics.rend(); ++it)
+    if (IsWild(topic) || UpperName(*it) == UpperName(topic))
+      pairs += std::string("PAIR ") + kServiceName + " " + *it + "\n";
+  if (pairs.empty()) return "NACK";
+  conversation.connected = true;
+  return pairs + "PAIR";
 }
 
 std::string CDdeService::DdeDispatchItemTransaction(const std::string& verb, const Key& key,
                                                     CDdeConversation& conversation) {
-  // Items are made by the first transaction that names them, within the
-  // same bound as the links.
-  if (!m_values.count(key)) {
-    if (m_values.size() >= kMaxLinks) return "NULL";
-    m_values.try_emplace(key);
-  }
   if (verb == "REQUEST") {
     const std::string answer = DdeOnRequest(key);
     return answer.empty() ? "ACK" : answer;
@@ -131,12 +169,15 @@ void CDdeService::OnItemRecord(uint16_t tag1, uint16_t, CSymbolRecord* record) {
   }
 }
 
-void CDdeService::OnItemUpdate(uint16_t tag1, uint16_t, const std::string&, uint16_t, int, const std::string& value) {
+void CDdeService::OnItemUpdate(uint16_t tag1, uint16_t, const std::string&, uint16_t fieldId, int,
+                               const std::string& value) {
   if (tag1 == 0 || tag1 > m_links.size()) return;
   const Key key{TrimRight(m_links[tag1 - 1].first), TrimRight(m_links[tag1 - 1].second)};
   const auto it = m_values.find(key);
   if (it == m_values.end()) return;
-  it->second = FormatDdeValue(key.second, value);
+  // Names arrive in Big5; a GB system's spreadsheet reads them in GB.
+  const bool toGB = IsNameField(fieldId) && GetSystemCodePageKind() == 2;
+  it->second = FormatDdeValue(key.second, toGB ? Big5ToGB(value) : value);
   m_sink.DdePostAdvise(key.first, key.second, it->second);
 }
 

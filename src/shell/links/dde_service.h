@@ -10,6 +10,11 @@
 //   UNADVISE topic item        ACK
 //   POKE topic item [data]     ACK; the item is advised again (data dropped)
 //   EXECUTE ...                NACK
+//   WILDCONNECT [service|*] [topic|*]
+//                              one "PAIR Corvanti topic" line per topic
+//                              that matches (newest first), then an empty
+//                              "PAIR"; NACK when none matches or without
+//                              the data-export right
 // Topics and items are cut to 19 bytes and compared without regard to case.
 // Runs on the user-interface thread; its watchers come from the base view.
 #pragma once
@@ -65,6 +70,10 @@ class CDdeService : public CViewDataClient {
  private:
   using Key = std::pair<std::string, std::string>;
   std::string DdeDispatchItemTransaction(const std::string& verb, const Key& key, CDdeConversation& conversation);
+  // The pairs of a wildcard connect ("*" or nothing: any service or topic).
+  std::string DdeWildConnect(std::string_view service, std::string_view topic, CDdeConversation& conversation);
+  // Makes the topic (newest first) unless one of that name exists.
+  void AddTopic(std::string_view name);
   // Records the link of the key (once) and asks for its symbol; "NULL"
   // offline or beyond the link limit, else empty.
   std::string DdeOnRequest(const Key& key);
@@ -74,4 +83,6 @@ class CDdeService : public CViewDataClient {
   std::vector<Key> m_links;             // link n is m_links[n - 1]
   std::map<Key, size_t> m_linkOf;       // the link of a topic and item
   std::map<Key, std::string> m_values;  // the newest text of each item
+  std::vector<std::string> m_topics;    // as first named, oldest first
+  std::set<std::string> m_topicNames;   // the same, upper-case
 };

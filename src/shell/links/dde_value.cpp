@@ -57,8 +57,11 @@ std::string FormatDdeValue(std::string_view item, std::string_view value) {
   }
   std::string_view text = c > 1 ? CutPart(value, p, c) : value;
   text = Trim(text);
-  if (text.empty() || EqualNoCase(field, "L161") || EqualNoCase(field, "L142") || EqualNoCase(field, "L141"))
-    return std::string(text);
+  // Names and times are texts: the Chinese names (L210, L211) too, whose
+  // Big5 trail bytes can be 'A', 'B', 'K', 'M' or 'S'.
+  for (const char* name : {"L161", "L142", "L141", "L210", "L211"})
+    if (EqualNoCase(field, name)) return std::string(text);
+  if (text.empty()) return std::string(text);
   const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
   if (last != 'A' && last != 'B' && last != 'S' && last != 'K' && last != 'M') return std::string(text);
   text.remove_suffix(1);

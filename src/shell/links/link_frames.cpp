@@ -20,7 +20,7 @@ CExportFrameReader::Result CExportFrameReader::Next(CExportFrame& out) {
   const std::string_view rest = std::string_view(m_buffer).substr(m_read);
   if (rest.size() < 8) return Result::kNeedMore;
   const uint32_t size = Le32(rest, 4);
-  if (size > kMaxFrameData) {
+  if (size > m_maxData) {
     m_broken = true;
     return Result::kBroken;
   }
