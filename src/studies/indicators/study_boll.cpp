@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -64,6 +65,186 @@ struct BandSums {
   double emaPrev = 0.0;
 };
 
+// The points of the three lines, a chunk of bars at a time: the chained
+// sums of each bar are kept as they come, and the chunk's deviations, square
+// roots and stores are then taken two bars to an instruction, away from the
+// chain that waits on the bar before. The arithmetic of a bar is the same as
+// BandHalfWidth's, so the points are the same to the bit.
+class BandWriter {
+ public:
+  // `points` on each line; long lines are written past the caches.
+  BandWriter(CStudyValue* const* lines, size_t points, int n, double factor)
+      : m_middles(lines[0]),
+        m_uppers(lines[1]),
+        m_lowers(lines[2]),
+        m_n(n),
+        m_inverse(1.0 / n),
+        m_factor(factor),
+        m_stream(lines[0], points),
+        m_streams(m_stream.Streams() && Aligned(lines[1]) && Aligned(lines[2])) {}
+  BandWriter(const BandWriter&) = delete;
+  BandWriter& operator=(const BandWriter&) = delete;
+
+  // Bars come one after the other from n - 1 on, one at a time ...
+  void Take(int32_t bar, double middle, double devSum, double devSquares) {
+    Reserve(bar, 1);
+    m_middle[m_size] = middle;
+    m_devSum[m_size] = devSum;
+    m_devSquares[m_size] = devSquares;
+    ++m_size;
+  }
+
+  // ... or `count` (at most kChunk) from `bar` on: the caller writes them
+  // at Middles(), DevSums() and DevSquares(), then calls Added(count).
+  void Reserve(int32_t bar, int count) {
+    if (m_size + count > kCapacity) Flush();
+    if (m_size == 0) m_first = bar;
+  }
+  double* Middles() { return m_middle + m_size; }
+  double* DevSums() { return m_devSum + m_size; }
+  double* DevSquares() { return m_devSquares + m_size; }
+  void Added(int count) { m_size += count; }
+
+  static constexpr int kChunk = 128;
+
+  void Flush() {
+    int k = 0;
+    const int32_t at = m_first - m_n + 1;
+#if defined(__SSE2__)
+    if (m_streams)
+      k = FlushPairs<true>(at);
+    else
+      k = FlushPairs<false>(at);
+#endif
+    for (; k < m_size; ++k) {
+      const double middle = m_middle[k];
+      const double half = BandHalfWidth(m_devSum[k], m_devSquares[k], m_inverse, m_factor);
+      const int32_t bar = m_first + k;
+      PutStudyPoint(m_middles[at + k], bar, middle);
+      PutStudyPoint(m_uppers[at + k], bar, middle + half);
+      PutStudyPoint(m_lowers[at + k], bar, middle - half);
+    }
+    m_size = 0;
+  }
+
+ private:
+  static constexpr int kCapacity = 2 * kChunk;
+  static bool Aligned(const CStudyValue* points) { return reinterpret_cast<uintptr_t>(points) % 16 == 0; }
+#if defined(__SSE2__)
+  // The chunk's points two bars at a time; returns how many bars it wrote.
+  template <bool kStream>
+  int FlushPairs(int32_t at) {
+    int k = 0;
+    const __m128d inverse = _mm_set1_pd(m_inverse);
+    const __m128d factor = _mm_set1_pd(m_factor);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128i two = _mm_set1_epi64x(2);
+    // The bar numbers below the values, their padding 0.
+    __m128i bars = _mm_set_epi64x(m_first + 1, m_first);
+    for (; k + 2 <= m_size; k += 2, bars = _mm_add_epi64(bars, two)) {
+      const __m128d mean = _mm_mul_pd(_mm_loadu_pd(m_devSum + k), inverse);
+      const __m128d variance = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(m_devSquares + k), inverse), _mm_mul_pd(mean, mean));
+      // 0 where the variance is not above 0 (the root is then not taken).
+      const __m128d half = _mm_and_pd(_mm_cmpgt_pd(variance, zero), _mm_mul_pd(_mm_sqrt_pd(variance), factor));
+      const __m128d middle = _mm_loadu_pd(m_middle + k);
+      Store2<kStream>(m_middles + at + k, _mm_castsi128_pd(bars), middle);
+      Store2<kStream>(m_uppers + at + k, _mm_castsi128_pd(bars), _mm_add_pd(middle, half));
+      Store2<kStream>(m_lowers + at + k, _mm_castsi128_pd(bars), _mm_sub_pd(middle, half));
+    }
+    return k;
+  }
+  template <bool kStream>
+  static void Store2(CStudyValue* points, __m128d bars, __m128d values) {
+    static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
+    if constexpr (kStream) {
+      _mm_stream_pd(reinterpret_cast<double*>(points), _mm_unpacklo_pd(bars, values));
+      _mm_stream_pd(reinterpret_cast<double*>(points + 1), _mm_unpackhi_pd(bars, values));
+    } else {
+      _mm_storeu_pd(reinterpret_cast<double*>(points), _mm_unpacklo_pd(bars, values));
+      _mm_storeu_pd(reinterpret_cast<double*>(points + 1), _mm_unpackhi_pd(bars, values));
+    }
+  }
+#endif
+  CStudyValue* m_middles;
+  CStudyValue* m_uppers;
+  CStudyValue* m_lowers;
+  int32_t m_n;
+  double m_inverse;
+  double m_factor;
+  // Fences the streamed stores when the writer goes.
+  StudyPointStream m_stream;
+  bool m_streams;
+  int32_t m_first = 0;
+  int m_size = 0;
+  alignas(16) double m_middle[kCapacity];
+  alignas(16) double m_devSum[kCapacity];
+  alignas(16) double m_devSquares[kCapacity];
+};
+
+#if defined(__SSE2__)
+// Two whole blocks of n bars side by side, from bar `block` (past the
+// first block) and from block + n, each lane taking its block's sums in the
+// order the scalar loop of BandLoop takes them, so the points are the same
+// to the bit: the blocks' chains do not wait on each other, and one
+// instruction serves both. Leaves the sums of the second block.
+template <int kMethod>
+void BandPair(const double* p, int32_t block, int n, BandWriter& writer, BandSums& s) {
+  constexpr bool kWeightedSums = kMethod == CStudyBOLL::kWeighted;
+  const __m128d middleScale = _mm_set1_pd(kWeightedSums ? 1.0 / (n * (n + 1.0) * 0.5) : 1.0 / n);
+  const double* const a = p + block;
+  const double* const b = a + n;
+  auto pairAt = [](const double* x, const double* y) { return _mm_loadh_pd(_mm_load_sd(x), y); };
+  const __m128d anchor = pairAt(a, b);
+  __m128d sum = _mm_setzero_pd(), weighted = sum, devSum = sum, devSquares = sum;
+  __m128d weight = _mm_set1_pd(1.0);
+  const __m128d one = _mm_set1_pd(1.0);
+  for (int t = 1 - n; t <= 0; ++t) {
+    const __m128d v = pairAt(a + t, b + t);
+    const __m128d d = _mm_sub_pd(v, anchor);
+    devSum = _mm_add_pd(devSum, d);
+    devSquares = _mm_add_pd(devSquares, _mm_mul_pd(d, d));
+    if (kWeightedSums) {
+      weighted = _mm_add_pd(weighted, _mm_mul_pd(weight, v));
+      weight = _mm_add_pd(weight, one);
+    }
+    sum = _mm_add_pd(sum, v);
+  }
+  writer.Reserve(block, 2 * n);
+  double* const middles = writer.Middles();
+  double* const devSums = writer.DevSums();
+  double* const devSquareSums = writer.DevSquares();
+  auto keep = [&](int t) {
+    const __m128d middle = _mm_mul_pd(kWeightedSums ? weighted : sum, middleScale);
+    _mm_storel_pd(middles + t, middle);
+    _mm_storeh_pd(middles + n + t, middle);
+    _mm_storel_pd(devSums + t, devSum);
+    _mm_storeh_pd(devSums + n + t, devSum);
+    _mm_storel_pd(devSquareSums + t, devSquares);
+    _mm_storeh_pd(devSquareSums + n + t, devSquares);
+  };
+  keep(0);
+  const __m128d newest = _mm_set1_pd(n);
+  for (int t = 1; t < n; ++t) {
+    const __m128d v = pairAt(a + t, b + t);
+    const __m128d old = pairAt(a + t - n, b + t - n);
+    if (kWeightedSums) weighted = _mm_sub_pd(_mm_add_pd(weighted, _mm_mul_pd(newest, v)), sum);
+    sum = _mm_add_pd(sum, _mm_sub_pd(v, old));
+    const __m128d d = _mm_sub_pd(v, anchor);
+    const __m128d d0 = _mm_sub_pd(old, anchor);
+    devSum = _mm_add_pd(devSum, _mm_sub_pd(d, d0));
+    devSquares = _mm_add_pd(devSquares, _mm_sub_pd(_mm_mul_pd(d, d), _mm_mul_pd(d0, d0)));
+    keep(t);
+  }
+  writer.Added(2 * n);
+  auto second = [](__m128d x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); };
+  s.sum = second(sum);
+  s.weighted = second(weighted);
+  s.anchor = b[0];
+  s.devSum = second(devSum);
+  s.devSquares = second(devSquares);
+}
+#endif
+
 // The band lines over prices p[0..count) for one method of the middle
 // line, so that a bar carries only the sums its method reads: the weighted
 // sum and the exponential average wait on the bar before, and a chain left
@@ -78,20 +259,27 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   const double inverseWeights = 1.0 / (n * (n + 1.0) * 0.5);
   double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
   double emaLast = p[0], emaPrev = p[0];
-  CStudyValue* const middles = lines[0];
-  CStudyValue* const uppers = lines[1];
-  CStudyValue* const lowers = lines[2];
-  auto put = [&](int32_t i) {
-    const double middle = kMethod == CStudyBOLL::kSimple ? sum * inverse
-                          : kWeightedSums                ? weighted * inverseWeights
-                                                         : emaLast;
-    const double half = BandHalfWidth(devSum, devSquares, inverse, factor);
-    const int32_t at = i - n + 1;
-    PutStudyPoint(middles[at], i, middle);
-    PutStudyPoint(uppers[at], i, middle + half);
-    PutStudyPoint(lowers[at], i, middle - half);
+  BandWriter writer(lines, count >= n ? static_cast<size_t>(count - n + 1) : 0, n, factor);
+  auto middle = [&] {
+    return kMethod == CStudyBOLL::kSimple ? sum * inverse : kWeightedSums ? weighted * inverseWeights : emaLast;
   };
+  auto put = [&](int32_t i) { writer.Take(i, middle(), devSum, devSquares); };
   for (int32_t block = 0; block < count; block += n) {
+#if defined(__SSE2__)
+    // Whole blocks past the first go two at a time where their bars fit
+    // the writer's chunk; the exponential middle waits on every bar before
+    // and stays in the loop below.
+    if (!kEma && block > 0 && 2 * n <= BandWriter::kChunk && block + 2 * n <= count) {
+      BandSums pair;
+      for (; block + 2 * n <= count; block += 2 * n) BandPair<kMethod>(p, block, n, writer, pair);
+      sum = pair.sum;
+      weighted = pair.weighted;
+      anchor = pair.anchor;
+      devSum = pair.devSum;
+      devSquares = pair.devSquares;
+      if (block >= count) break;
+    }
+#endif
     // The block's first bar: the sums afresh from its window.
     const int32_t i = block;
     const double price = p[i];
@@ -103,16 +291,18 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
     const double* first = p + (i >= n - 1 ? i - n + 1 : 0);
     if (kWeightedSums) {
       SumsAbout(first, p + i + 1, anchor, devSum, devSquares, weighted);
+      sum = 0.0;
+      for (const double* q = first; q <= p + i; ++q) sum += *q;
     } else {
-      devSum = devSquares = 0.0;
+      // One pass; each sum in the order AnchorDeviation takes it.
+      devSum = devSquares = sum = 0.0;
       for (const double* v = first; v <= p + i; ++v) {
         const double d = *v - anchor;
         devSum += d;
         devSquares += d * d;
+        sum += *v;
       }
     }
-    sum = 0.0;
-    for (const double* q = first; q <= p + i; ++q) sum += *q;
     if (i >= n - 1) put(i);
     const int32_t end = std::min(count, block + n);
     if (block == 0) {
@@ -132,22 +322,34 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
       }
       continue;
     }
-    for (int32_t j = i + 1; j < end; ++j) {
-      const double v = p[j];
-      const double old = p[j - n];
-      if (kEma) {
-        emaPrev = emaLast;
-        emaLast = EmaStep(emaLast, v, alpha);
+    // The chained sums of the block's other bars go to the writer a chunk
+    // at a time.
+    for (int32_t from = i + 1; from < end; from += BandWriter::kChunk) {
+      const int32_t to = std::min(end, from + BandWriter::kChunk);
+      writer.Reserve(from, to - from);
+      double* const middles = writer.Middles() - from;
+      double* const devSums = writer.DevSums() - from;
+      double* const devSquareSums = writer.DevSquares() - from;
+      for (int32_t j = from; j < to; ++j) {
+        const double v = p[j];
+        const double old = p[j - n];
+        if (kEma) {
+          emaPrev = emaLast;
+          emaLast = EmaStep(emaLast, v, alpha);
+        }
+        // Adding the newest weight and lowering every other by one leaves
+        // the oldest at 0, which drops it.
+        if (kWeightedSums) weighted = weighted + n * v - sum;
+        sum += v - old;
+        const double d = v - anchor;
+        const double d0 = old - anchor;
+        devSum += d - d0;
+        devSquares += d * d - d0 * d0;
+        middles[j] = middle();
+        devSums[j] = devSum;
+        devSquareSums[j] = devSquares;
       }
-      // Adding the newest weight and lowering every other by one leaves
-      // the oldest at 0, which drops it.
-      if (kWeightedSums) weighted = weighted + n * v - sum;
-      sum += v - old;
-      const double d = v - anchor;
-      const double d0 = old - anchor;
-      devSum += d - d0;
-      devSquares += d * d - d0 * d0;
-      put(j);
+      writer.Added(to - from);
     }
   }
   s.sum = sum;
@@ -157,6 +359,7 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   s.devSquares = devSquares;
   s.emaLast = emaLast;
   s.emaPrev = emaPrev;
+  writer.Flush();
 }
 
 }  // namespace

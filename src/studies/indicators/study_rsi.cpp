@@ -111,14 +111,45 @@ void CStudyRSI::Compute(const CPriceBar* next) {
     *out++ = {n, Value()};
     double upPrev = 0.0;
     double downPrev = 0.0;
-    for (int32_t i = n + 1; i < count; ++i) {
-      const double change = c[i] - c[i - 1];
-      upPrev = up;
-      downPrev = down;
-      up = Smooth(up, std::max(change, 0.0), n);
-      down = Smooth(down, std::max(-change, 0.0), n);
-      *out++ = {i, RsiValue(up, down)};
-    }
+    auto smoothAll = [&]<bool kStream>() {
+#if defined(__SSE2__)
+      // The gain and the loss side by side, each as Smooth takes it, and
+      // without a branch on the sign of the change, which a random walk
+      // would mispredict every other bar.
+      const __m128d keep = _mm_set1_pd(static_cast<double>(n - 1) / n);
+      const __m128d inverse = _mm_set1_pd(1.0 / n);
+      const __m128d zero = _mm_setzero_pd();
+      __m128d averages = _mm_set_pd(down, up);
+      __m128d previous = _mm_set_pd(downPrev, upPrev);
+      for (int32_t i = n + 1; i < count; ++i) {
+        const double change = c[i] - c[i - 1];
+        // std::max(x, 0.0) in each lane: (0 > x) ? 0 : x.
+        const __m128d moves = _mm_max_pd(zero, _mm_set_pd(-change, change));
+        previous = averages;
+        averages = _mm_add_pd(_mm_mul_pd(averages, keep), _mm_mul_pd(moves, inverse));
+        StudyPointStream::Put<kStream>(
+            *out++, i, RsiValue(_mm_cvtsd_f64(averages), _mm_cvtsd_f64(_mm_unpackhi_pd(averages, averages))));
+      }
+      up = _mm_cvtsd_f64(averages);
+      down = _mm_cvtsd_f64(_mm_unpackhi_pd(averages, averages));
+      upPrev = _mm_cvtsd_f64(previous);
+      downPrev = _mm_cvtsd_f64(_mm_unpackhi_pd(previous, previous));
+#else
+      for (int32_t i = n + 1; i < count; ++i) {
+        const double change = c[i] - c[i - 1];
+        upPrev = up;
+        downPrev = down;
+        up = Smooth(up, std::max(change, 0.0), n);
+        down = Smooth(down, std::max(-change, 0.0), n);
+        StudyPointStream::Put<kStream>(*out++, i, RsiValue(up, down));
+      }
+#endif
+    };
+    const StudyPointStream stream(out, line.size());
+    if (stream.Streams())
+      smoothAll.operator()<true>();
+    else
+      smoothAll.operator()<false>();
     m_upPrev = upPrev;
     m_downPrev = downPrev;
   }

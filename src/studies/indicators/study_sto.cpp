@@ -1,6 +1,7 @@
 #include "studies/indicators/study_sto.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "chart/chart_dc.h"
@@ -130,6 +131,64 @@ void SizeLines(Lines& lines, int32_t k, int32_t d) {
   lines[1].resize(static_cast<size_t>(d));
   lines[2].resize(static_cast<size_t>(d));
   for (size_t line = 3; line < lines.size(); ++line) lines[line].clear();
+}
+
+struct StochasticLines {
+  CStudyValue* k;
+  CStudyValue* d;
+  CStudyValue* j;
+};
+
+// %K, %D and J over the prices, p the range period, k the slowing and d the
+// %D period; kK and kD are k and d when known as the code is compiled (0
+// when not), so that their sums unroll. `work` holds the rings (of mask + 1
+// values each) of the last k values of close - LL and of HH - LL and of the
+// last d of %K, and the tails of the two extremes (p values each).
+template <int kK, int kD>
+void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun, double* work, size_t maskRun,
+                    const StochasticLines& lines) {
+  constexpr bool kKnown = kK > 0 && kD > 0;
+  const int32_t k = kKnown ? kK : kRun;
+  const int32_t d = kKnown ? kD : dRun;
+  const size_t mask = kKnown ? std::bit_ceil(static_cast<size_t>(std::max(kK, kD))) - 1 : maskRun;
+  const int32_t count = prices.count;
+  const double* h = prices.high;
+  const double* l = prices.low;
+  const double* c = prices.close;
+  double* diff = work;
+  double* range = diff + mask + 1;
+  double* kv = range + mask + 1;
+  CBlockExtreme<true> highest(h, p, kv + mask + 1);
+  CBlockExtreme<false> lowest(l, p, kv + mask + 1 + p);
+  const int32_t firstK = p + k - 1;
+  const int32_t firstD = firstK + d;
+  // %D multiplies by 1/d, as the live steps do.
+  const double inverseD = d > 0 ? 1.0 / d : 0.0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double hh = std::max(0.0, highest.Take(i));
+    const double ll = std::min(kLowestStart, lowest.Take(i));
+    if (i < p - 1) continue;
+    diff[static_cast<size_t>(i) & mask] = c[i] - ll;
+    range[static_cast<size_t>(i) & mask] = hh - ll;
+    if (i < firstK) continue;
+    // The k values oldest first, as the live steps sum them.
+    double sumDiff = 0.0;
+    double sumRange = 0.0;
+    for (int32_t j = i - k + 1; j <= i; ++j) {
+      sumDiff += diff[static_cast<size_t>(j) & mask];
+      sumRange += range[static_cast<size_t>(j) & mask];
+    }
+    const double kValue = k == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
+    kv[static_cast<size_t>(i) & mask] = kValue;
+    PutStudyPoint(lines.k[i - firstK], i, kValue);
+    // %D waits one bar past its first full window of d %K values.
+    if (d == 0 || i < firstD) continue;
+    double sum = 0.0;
+    for (int32_t j = i - d + 1; j <= i; ++j) sum += kv[static_cast<size_t>(j) & mask];
+    const double dValue = sum * inverseD;
+    PutStudyPoint(lines.d[i - firstD], i, dValue);
+    PutStudyPoint(lines.j[i - firstD], i, 3 * kValue - 2 * dValue);
+  }
 }
 
 }  // namespace
@@ -283,19 +342,24 @@ void CStudyFSTO::Compute(const CPriceBar* next) {
   m_lows.clear();
   m_diffs.clear();
   m_ranges.clear();
-  SizeLines(m_values, 0, 0);
-  // No high and low on a series of ticks or real-time snapshots.
-  if (!IsPricedSeries()) return;
+  // No high and low on a series of ticks or real-time snapshots. Lines
+  // with points to come keep their storage for the computation to rewrite.
+  if (!IsPricedSeries()) {
+    SizeLines(m_values, 0, 0);
+    return;
+  }
   if (IsFast()) m_slowing = 1;
   const int32_t p = m_periods[0];
   const int32_t k = m_slowing;
   const int32_t d = m_dPeriod;
   const Prices prices(*m_pSeries, next);
   const int32_t count = prices.count;
-  if (p == 0 || count < std::max(p, d)) return;
+  if (p == 0 || count < std::max(p, d)) {
+    SizeLines(m_values, 0, 0);
+    return;
+  }
   const double* h = prices.high;
   const double* l = prices.low;
-  const double* c = prices.close;
   // The last k values of close - LL and HH - LL and the last d of %K live
   // in rings, and the tails of the two extremes beside them.
   size_t ring = 1;
@@ -305,43 +369,17 @@ void CStudyFSTO::Compute(const CPriceBar* next) {
   double* diff = m_work.data();
   double* range = diff + ring;
   double* kv = range + ring;
-  CBlockExtreme<true> highest(h, p, kv + ring);
-  CBlockExtreme<false> lowest(l, p, kv + ring + p);
 
   // The points of each line from its first bar on.
   const int32_t firstK = p + k - 1;
   const int32_t firstD = firstK + d;
-  // %D multiplies by 1/d, as the live steps do.
-  const double inverseD = d > 0 ? 1.0 / d : 0.0;
   SizeLines(m_values, std::max(0, count - firstK), d > 0 ? std::max(0, count - firstD) : 0);
-  CStudyValue* const kLine = m_values[0].data();
-  CStudyValue* const dLine = m_values[1].data();
-  CStudyValue* const jLine = m_values[2].data();
-  for (int32_t i = 0; i < count; ++i) {
-    const double hh = std::max(0.0, highest.Take(i));
-    const double ll = std::min(kLowestStart, lowest.Take(i));
-    if (i < p - 1) continue;
-    diff[static_cast<size_t>(i) & mask] = c[i] - ll;
-    range[static_cast<size_t>(i) & mask] = hh - ll;
-    if (i < firstK) continue;
-    // The k values oldest first, as the live steps sum them.
-    double sumDiff = 0.0;
-    double sumRange = 0.0;
-    for (int32_t j = i - k + 1; j <= i; ++j) {
-      sumDiff += diff[static_cast<size_t>(j) & mask];
-      sumRange += range[static_cast<size_t>(j) & mask];
-    }
-    const double kValue = k == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
-    kv[static_cast<size_t>(i) & mask] = kValue;
-    PutStudyPoint(kLine[i - firstK], i, kValue);
-    // %D waits one bar past its first full window of d %K values.
-    if (d == 0 || i < firstD) continue;
-    double sum = 0.0;
-    for (int32_t j = i - d + 1; j <= i; ++j) sum += kv[static_cast<size_t>(j) & mask];
-    const double dValue = sum * inverseD;
-    PutStudyPoint(dLine[i - firstD], i, dValue);
-    PutStudyPoint(jLine[i - firstD], i, 3 * kValue - 2 * dValue);
-  }
+  const StochasticLines lines{m_values[0].data(), m_values[1].data(), m_values[2].data()};
+  // The usual slowing and %D period of 3 have their sums unrolled.
+  if (k == 3 && d == 3)
+    StochasticLoop<3, 3>(prices, p, k, d, m_work.data(), mask, lines);
+  else
+    StochasticLoop<0, 0>(prices, p, k, d, m_work.data(), mask, lines);
   m_highs.assign(h + count - p, h + count);
   m_lows.assign(l + count - p, l + count);
   for (int32_t j = std::max(p - 1, count - k); j < count; ++j) {

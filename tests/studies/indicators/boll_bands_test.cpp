@@ -179,15 +179,51 @@ TEST(StudyBOLL, LiveStepsEqualAFullRecompute) {
     int32_t firstBars;
   };
   const Case cases[] = {
-      {CStudyBOLL::kSimple, 3, 20, 24}, {CStudyBOLL::kWeighted, 4, 20, 23},    {CStudyBOLL::kExponential, 5, 20, 25},
-      {CStudyBOLL::kSimple, 0, 20, 1},  {CStudyBOLL::kExponential, 3, 7, 1},   {CStudyBOLL::kWeighted, 1, 1, 1},
-      {CStudyBOLL::kSimple, 2, 5, 5},   {CStudyBOLL::kExponential, 3, 30, 29},
+      {CStudyBOLL::kSimple, 3, 20, 24},
+      {CStudyBOLL::kWeighted, 4, 20, 23},
+      {CStudyBOLL::kExponential, 5, 20, 25},
+      {CStudyBOLL::kSimple, 0, 20, 1},
+      {CStudyBOLL::kExponential, 3, 7, 1},
+      {CStudyBOLL::kWeighted, 1, 1, 1},
+      {CStudyBOLL::kSimple, 2, 5, 5},
+      {CStudyBOLL::kExponential, 3, 30, 29},
+      // The full computation takes whole blocks of n bars two at a time;
+      // these start the live steps from the sums it leaves after such a
+      // pair (bars 20-59 for n = 20, 5-44 for n = 5) or after a lone
+      // block past the pairs (bars 60-79).
+      {CStudyBOLL::kSimple, 3, 20, 60},
+      {CStudyBOLL::kWeighted, 3, 20, 60},
+      {CStudyBOLL::kSimple, 3, 5, 45},
+      {CStudyBOLL::kWeighted, 0, 5, 45},
+      {CStudyBOLL::kSimple, 3, 20, 80},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(ExpectLiveEqualsRecompute(
         [&c](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeBands(s, c.n, c.method, 2.0, c.price)); }, *bars,
         LiveFrom(c.firstBars)))
         << "method " << c.method << ", price " << c.price << ", n " << c.n << ", from " << c.firstBars << " bars";
+  }
+}
+
+TEST(StudyBOLL, TheNewestBarChangedRightAfterAFullComputationEqualsARecompute) {
+  // The full computation takes whole blocks of n bars two at a time; a
+  // change of the newest bar steps on from the sums it leaves, whether its
+  // last block came in such a pair (60 bars for n = 20, 45 for n = 5) or
+  // alone after them (70 bars for n = 20).
+  auto bars = MakeSeries(VariedRows(90));
+  for (int32_t method : {CStudyBOLL::kSimple, CStudyBOLL::kWeighted}) {
+    for (auto [n, count] : {std::pair{20, 60}, std::pair{5, 45}, std::pair{20, 70}}) {
+      auto series = CopyFirstBars(*bars, count);
+      auto live = MakeBands(*series, static_cast<uint16_t>(n), method, 2.0);
+      live->SetStudyData();
+      CPriceBar changed(*series->GetLastBar());
+      changed.SetClose(changed.GetClose() + 3.75);
+      *series->GetLastBar() = changed;
+      live->UpdateLastBar();
+      auto full = MakeBands(*series, static_cast<uint16_t>(n), method, 2.0);
+      full->SetStudyData();
+      EXPECT_EQ(detail::CompareLines(*live, *full, 1e-9), "") << "method " << method << ", n " << n << ", " << count;
+    }
   }
 }
 

@@ -224,6 +224,13 @@ TEST(StudyStochastics, LiveStepsEqualAFullRecompute) {
         },
         *bars, options))
         << "slow from " << first;
+    // Slowing and %D of 3, whose sums the full computation unrolls.
+    EXPECT_TRUE(ExpectLiveEqualsRecompute(
+        [](CPriceSeries& s) {
+          return std::unique_ptr<CStudy>(std::make_unique<CStudySTO>(nullptr, &s, 0, 14, 3, 3, 0));
+        },
+        *bars, options))
+        << "slow 14/3/3 from " << first;
     // With a slowing of 2 the study first fits the series before %D has a
     // point, so the live steps start %D themselves.
     for (auto [n, slowing] : {std::pair{1, 3}, std::pair{2, 3}, std::pair{9, 3}, std::pair{1, 2}, std::pair{4, 2}}) {
