@@ -52,6 +52,9 @@ class CChartViewWnd : public CCorvantiView {
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;
+  // Inside a full page's view object: set up once, then follow its symbols.
+  void SetupAsGadget() override;
+  void ShowGadgetSymbols(const std::string& main, const std::string& second) override;
   // The chart page's block of workspace and page files: the chart's own
   // block, which carries the base view's settings too.
   void Serialize(CArchive& ar) override;

@@ -59,6 +59,13 @@ class CCorvantiViewHeadLine : public CCorvantiView, public CNewsSearchOwner, pri
   // ---- what other parts of the program ask of the page ----
   void SetRelatedSymbol(bool on, const std::string& code) { m_page->SetRelatedSymbol(on, code); }
   void ShowSearchBar(bool show);
+  // Inside a full page's view object: no search bar; all news until the
+  // page gives a symbol.
+  void SetupAsGadget() override {
+    ShowSearchBar(false);
+    SetRelatedSymbol(true, {});
+  }
+  void ShowGadgetSymbols(const std::string& main, const std::string&) override { SetRelatedSymbol(true, main); }
   void ShowHeadlines(const std::string& keywords) { m_page->ShowHeadlines(keywords); }
   void ResetToAllNews(bool locked) { m_page->ResetToAllNews(locked); }
 
