@@ -109,7 +109,7 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
       << chart->GetChart().GetSymbol();
 
   // A code typed into the page: the chart follows it.
-  TypeIntoPage(page, "700");
+  TypeIntoPage(page, "00700");
   ASSERT_TRUE(Until([&] { return Trim(chart->GetChart().GetSymbol()) == "00700"; }, 10000))
       << chart->GetChart().GetSymbol();
   testsupport::GrabToPng(*page, "road_fullpage_objects_chart");

@@ -38,12 +38,20 @@ class CHostedViewWindow : public CHostedView {
     if (m_view) m_view->ApplyLanguage();
   }
   void ShowSymbols(const std::string& main, const std::string& second) override {
-    if (m_view) m_view->ShowGadgetSymbols(main, second);
+    if (!m_view) return;
+    // The frame's walks do not reach a view inside a page: it starts its
+    // data when first given a symbol.
+    if (!m_started) {
+      m_started = true;
+      m_view->OnAfterOnline();
+    }
+    m_view->ShowGadgetSymbols(main, second);
   }
   CCorvantiView* View() const { return m_view.data(); }
 
  private:
   QPointer<CCorvantiView> m_view;
+  bool m_started = false;
 };
 
 CCorvantiView* HostedWindowOf(const CGadgetViewObj& object) {
