@@ -16,6 +16,7 @@
 #include "chart/chart_dc.h"
 #include "chart/chart_record_commands.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/gadget_hosted_view.h"
 
 class CChartCommentEditUi;
 class CCorvantiViewChart;
@@ -29,7 +30,7 @@ struct CChartMenuItem {
   std::string caption;
 };
 
-class CChartViewWnd : public CCorvantiView {
+class CChartViewWnd : public CCorvantiView, public CGadgetHostedView {
   Q_OBJECT
 
  public:

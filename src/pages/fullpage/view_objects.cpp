@@ -469,6 +469,9 @@ void CGadgetListObj::Draw(CGadgetDC& dc) {
 
 void CGadgetListObj::DrawScrollBar(CGadgetDC& dc, const CGadgetRect& inner) {
   if (m_rowCount <= m_visibleRows) return;
+  // A list lower than its two arrow buttons has no track: no thumb to drag.
+  m_pixelsPerRow = 0;
+  if (inner.Height() < 2 * kBarWidth) return;
   constexpr GadgetColor kFace = 0xC8D0D4, kArrow = 0x000000;
   const int32_t left = inner.right - kBarWidth;
   dc.FillRect({left, inner.top + kBarWidth, inner.right, inner.bottom - kBarWidth}, kFace);

@@ -364,6 +364,18 @@ TEST(ListObject, ThumbDragNeverDividesByNothingNorGoesNegative) {
   EXPECT_EQ(list->m_firstRow, list->m_rowCount - list->m_visibleRows);
   list->OnMouseMove(CGadgetListObj::kLeftButton, 190, -5000);
   EXPECT_EQ(list->m_firstRow, 0);
+  // Shrunk below its two arrow buttons the bar has no track: the drag stays put.
+  list->SetRect({0, 0, 200, 33});
+  list->Draw(dc);
+  EXPECT_EQ(list->m_pixelsPerRow, 0.0f);
+  list->OnLButtonDown(0, 190, 16);
+  ASSERT_EQ(list->m_dragging, 1);
+  list->OnMouseMove(CGadgetListObj::kLeftButton, 190, 5000);
+  EXPECT_EQ(list->m_firstRow, 0);
+  list->EndDrag();
+  list->SetRect({0, 0, 200, 100});
+  list->Draw(dc);
+  list->OnLButtonDown(0, 190, 50);
   // Moving without the button held ends the drag.
   list->OnMouseMove(0, 190, 5000);
   EXPECT_EQ(list->m_firstRow, 0);

@@ -11,6 +11,7 @@
 #include "pages/fullpage/view_objects.h"
 #include "platform/trim.h"
 #include "shell/ui/news/news_windows.h"
+#include "shell/ui/view/gadget_hosted_view.h"
 #include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
 #include "store/reference/broker_table.h"
@@ -45,7 +46,7 @@ class CHostedViewWindow : public CHostedView {
       m_started = true;
       m_view->OnAfterOnline();
     }
-    m_view->ShowGadgetSymbols(main, second);
+    if (auto* hosted = dynamic_cast<CGadgetHostedView*>(m_view.data())) hosted->ShowGadgetSymbols(main, second);
   }
   CCorvantiView* View() const { return m_view.data(); }
 
@@ -130,7 +131,7 @@ std::unique_ptr<CHostedView> CCorvantiViewFullpage::CreateHostedView(CGadgetView
   if (view == nullptr) return nullptr;
   view->setObjectName(QStringLiteral("hostedView"));
   view->SetDocument(GetDocument());
-  view->SetupAsGadget();
+  if (auto* hosted = dynamic_cast<CGadgetHostedView*>(view)) hosted->SetupAsGadget();
   view->SetHostGadget(true, &object);
   const GadgetColor c = object.m_clrForeground;
   view->SetHostBorder(object.m_borderWidth, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));

@@ -223,10 +223,10 @@ class CGadgetListPage : public CGadgetSheetPage {
   }
 
   bool OnApply() override {
-    const std::string spec = KindPageBytes(m_rows);
+    const std::string rowsText = KindPageBytes(m_rows);
     std::optional<std::vector<std::string>> items;
-    if (spec != m_primary.m_itemCode) {
-      items = BuildListRows(spec);
+    if (rowsText != m_primary.m_itemCode) {
+      items = BuildListRows(rowsText);
       if (!items) {
         GetPromptService().ShowMessage(this,
                                        QStringLiteral("Rows are numbers from 0 to 65535, at most %1 of them.")
@@ -241,7 +241,7 @@ class CGadgetListPage : public CGadgetSheetPage {
     ApplyGadgetField<L>(m_primary, m_list, &L::m_controlSymbol, KindPageBytes(m_control));
     ApplyGadgetField<L>(m_primary, m_list, &L::m_mode, int32_t{m_broker->isChecked() ? 1 : 0});
     if (items) {
-      ApplyGadgetField<L>(m_primary, m_list, &L::m_itemCode, spec);
+      ApplyGadgetField<L>(m_primary, m_list, &L::m_itemCode, rowsText);
       ApplyGadgetField<L>(m_primary, m_list, &L::m_itemList, *items);
     }
     return true;

@@ -12,6 +12,7 @@
 #include "pages/news/headline_page.h"
 #include "shell/ui/news/news_windows.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/gadget_hosted_view.h"
 
 class QListView;
 class CHeadLineBar;
@@ -33,7 +34,10 @@ class CHeadlineListModel : public QAbstractListModel {
   int m_nRows = 0;
 };
 
-class CCorvantiViewHeadLine : public CCorvantiView, public CNewsSearchOwner, private IHeadlineHost {
+class CCorvantiViewHeadLine : public CCorvantiView,
+                              public CNewsSearchOwner,
+                              public CGadgetHostedView,
+                              private IHeadlineHost {
   Q_OBJECT
 
  public:

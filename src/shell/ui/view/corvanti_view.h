@@ -110,14 +110,6 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   // decides; without one only the active flag counts).
   bool IsInActiveTab() const;
   void SetHostGadget(bool hosted, void* gadget);
-  // A view shown inside a full page's view object sets itself up for it
-  // once, then takes the symbols the page gives it (a second one where it
-  // has a series for it).
-  virtual void SetupAsGadget() {}
-  virtual void ShowGadgetSymbols(const std::string& main, const std::string& second) {
-    (void)main;
-    (void)second;
-  }
   bool IsHosted() const { return m_bHosted != 0; }
   void GetSizeRatios(double& width, double& height) const;
   void SetSizeRatios(double width, double height);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include "pages/fullpage/fake_page.h"
 #include "pages/fullpage/ui/gadget_dc.h"
+#include "pages/fullpage/ui/gadget_sheets.h"
 #include "pages/fullpage/view_objects.h"
+#include "support/modal_answer.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -85,6 +91,58 @@ TEST(ViewObjectsUi, AListWithMoreRowsThanFitShowsItsScrollBar) {
   list.m_firstRow = list.m_rowCount - list.m_visibleRows;
   const QImage scrolled(QString::fromStdString(GrabToPng(surface, "fullpage_list_scrolled")));
   EXPECT_NE(shot, scrolled);
+}
+
+template <class W>
+W* Control(QWidget& sheet, int id) {
+  return sheet.findChild<W*>(QStringLiteral("c%1").arg(id));
+}
+
+TEST(ViewObjectsUi, TheListPageRebuildsItsItemsFromTheRowsText) {
+  CGadgetListObj list({0, 0, 200, 100});
+  list.m_rows = {"old"};
+  const struct {
+    const char* rows;
+    bool accepted;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"1-3,5", true, {"+1", "+2", "+3", "+5"}},
+      {"7-5", true, {"+5", "+6", "+7"}},
+      {"70000", false, {"+5", "+6", "+7"}},  // refused: the sheet stays open, nothing written
+  };
+  for (const auto& c : cases) {
+    testsupport::OnNextDialog<CGadgetPropertySheet> answer([&](CGadgetPropertySheet& sheet) {
+      Control<QLineEdit>(sheet, 1624)->setText(QString::fromLatin1(c.rows));
+      Control<QRadioButton>(sheet, 1622)->setChecked(true);
+      sheet.accept();
+    });
+    EXPECT_EQ(RunGadgetPropertySheet(nullptr, list, nullptr, 1), c.accepted) << c.rows;
+    EXPECT_EQ(list.m_itemList, c.items) << c.rows;
+  }
+  // Broker Name: four empty rows per item once the sheet closed with OK.
+  EXPECT_EQ(list.m_mode, CGadgetListObj::kModeBroker);
+  EXPECT_EQ(list.m_rowCount, 12);
+  EXPECT_EQ(list.m_rows, std::vector<std::string>(12));
+}
+
+TEST(ViewObjectsUi, TheButtonPageEditsItsNameListsAndSplitsTheLabel) {
+  CGadgetButtonObj button({0, 0, 80, 30});
+  button.m_downList = {"a", "b", "c", "d"};
+  testsupport::OnNextDialog<CGadgetPropertySheet> answer([&](CGadgetPropertySheet& sheet) {
+    auto* box = Control<QListWidget>(sheet, 1398);
+    box->item(1)->setSelected(true);
+    box->item(3)->setSelected(true);
+    Control<QPushButton>(sheet, 1628)->click();
+    Control<QLineEdit>(sheet, 369)->setText(QStringLiteral("  Chart "));
+    Control<QPushButton>(sheet, 1629)->click();
+    Control<QLineEdit>(sheet, 1626)->setText(QStringLiteral("Buy/Sell"));
+    sheet.accept();
+  });
+  ASSERT_TRUE(RunGadgetPropertySheet(nullptr, button, nullptr, 1));
+  EXPECT_EQ(button.m_downList, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(button.m_upList, (std::vector<std::string>{"Chart"}));
+  EXPECT_EQ(button.m_upCaption, "Buy");
+  EXPECT_EQ(button.m_caption, "Sell");
 }
 
 }  // namespace view_objects_pictures
