@@ -559,3 +559,21 @@ void CCorvantiViewChart::ApplyPendingSettings() {
 }
 
 bool CCorvantiViewChart::IsSinglePane() const { return m_hooks.isSinglePane ? m_hooks.isSinglePane() : false; }
+
+// ---- shown inside a full page's view object ----
+
+void CCorvantiViewChart::SetupAsGadget() {
+  m_hostedInGadget = 1;
+  if (GetBarPeriod().GetType() != kPeriodDaily) SetBarPeriod(CBarPeriod(kPeriodDaily));
+  // One price pane with its volume below; no other panes.
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    const int16_t kind = pane == 0 ? int16_t{kPaneCandle} : pane == 1 ? int16_t{kPaneVolumeBars} : int16_t{kPaneEmpty};
+    if (GetPaneKind(pane) != kind) SetPaneKind(pane, kind);
+  }
+  RebuildPanes();
+}
+
+void CCorvantiViewChart::SetSymbols(const std::string& main, const std::string& second) {
+  if (!main.empty() && main != GetSymbol()) LinkSymbol(0, main, true);
+  if (!second.empty()) LinkSymbol(1, second, true);
+}

@@ -579,6 +579,13 @@ class CCorvantiViewChart {
   // A symbol chosen in another view. False when it was refused (not a
   // symbol a request may carry).
   bool LinkSymbol(int n, const std::string& symbol, bool quiet);
+  // Shown inside a full page's view object: daily bars in one price pane
+  // with volume; the block the object keeps is not read.
+  void SetupAsGadget();
+  bool IsHostedInGadget() const { return m_hostedInGadget != 0; }
+  // The main symbol is shown (reloaded) when it differs from the one shown;
+  // a second symbol, when given, becomes the second series.
+  void SetSymbols(const std::string& main, const std::string& second);
   // Brings series S of slot n up to date from the quotes the slot's item
   // recorder caught while the history loaded, then removes the recorder.
   // *count receives the number of bars appended. 1 when there is nothing

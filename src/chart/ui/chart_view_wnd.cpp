@@ -519,3 +519,15 @@ void CChartViewWnd::OnServerTime() {
 void RegisterChartViewClass(CViewClassRegistry& registry) {
   if (!registry.IsRegistered("CCorvantiViewChart")) registry.Register<CChartViewWnd>("CCorvantiViewChart");
 }
+
+// The chart window inside a full page's view object takes no input.
+void CChartViewWnd::SetupAsGadget() {
+  GetChart().SetupAsGadget();
+  setEnabled(false);
+  update();
+}
+
+void CChartViewWnd::ShowGadgetSymbols(const std::string& main, const std::string& second) {
+  GetChart().SetSymbols(main, second);
+  update();
+}

@@ -16,6 +16,7 @@
 #include "chart/chart_dc.h"
 #include "chart/chart_record_commands.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/gadget_hosted_view.h"
 
 class CChartCommentEditUi;
 class CCorvantiViewChart;
@@ -29,7 +30,7 @@ struct CChartMenuItem {
   std::string caption;
 };
 
-class CChartViewWnd : public CCorvantiView {
+class CChartViewWnd : public CCorvantiView, public CGadgetHostedView {
   Q_OBJECT
 
  public:
@@ -52,6 +53,9 @@ class CChartViewWnd : public CCorvantiView {
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;
+  // Inside a full page's view object: set up once, then follow its symbols.
+  void SetupAsGadget() override;
+  void ShowGadgetSymbols(const std::string& main, const std::string& second) override;
   // The chart page's block of workspace and page files: the chart's own
   // block, which carries the base view's settings too.
   void Serialize(CArchive& ar) override;

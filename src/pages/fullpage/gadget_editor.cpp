@@ -344,11 +344,10 @@ bool CGadgetEditor::IsCommandEnabled(int command) const {
     case kCmdEditBrowse: return false;
     case kCmdEditSymbol:
     case kCmdEditItem:
-    case kCmdEditStatic: return m_drawToolActive;
-    // The view, button and list objects are not made by this editor yet.
+    case kCmdEditStatic:
     case kCmdEditView:
     case kCmdEditButton:
-    case kCmdEditList: return false;
+    case kCmdEditList: return m_drawToolActive;
     case kCmdAlignLeft:
     case kCmdAlignRight:
     case kCmdAlignTop:
@@ -382,6 +381,9 @@ void CGadgetEditor::ChooseTool(int command) {
     case kCmdEditSymbol: CGadgetTool::CurrentToolCode(kToolSymbol), m_drawToolActive = true; break;
     case kCmdEditItem: CGadgetTool::CurrentToolCode(kToolItem), m_drawToolActive = true; break;
     case kCmdEditStatic: CGadgetTool::CurrentToolCode(kToolStatic), m_drawToolActive = true; break;
+    case kCmdEditView: CGadgetTool::CurrentToolCode(kToolView), m_drawToolActive = true; break;
+    case kCmdEditButton: CGadgetTool::CurrentToolCode(kToolButton), m_drawToolActive = true; break;
+    case kCmdEditList: CGadgetTool::CurrentToolCode(kToolList), m_drawToolActive = true; break;
     default: break;
   }
 }
@@ -393,7 +395,10 @@ bool CGadgetEditor::RunCommand(int command) {
     case kCmdEditSelectDrawTool:
     case kCmdEditSymbol:
     case kCmdEditItem:
-    case kCmdEditStatic: ChooseTool(command); return true;
+    case kCmdEditStatic:
+    case kCmdEditView:
+    case kCmdEditButton:
+    case kCmdEditList: ChooseTool(command); return true;
     case kCmdEditFormatBrush: ToggleFormatBrush(); return true;
     case kCmdAlignLeft:
     case kCmdAlignRight:
@@ -422,6 +427,9 @@ bool CGadgetEditor::IsCommandChecked(int command) const {
     case kCmdEditSymbol: return code == kToolSymbol;
     case kCmdEditItem: return code == kToolItem;
     case kCmdEditStatic: return code == kToolStatic;
+    case kCmdEditView: return code == kToolView;
+    case kCmdEditButton: return code == kToolButton;
+    case kCmdEditList: return code == kToolList;
     case kCmdEditFormatBrush: return m_brushOn;
     default: return false;
   }

@@ -9,10 +9,27 @@
 
 #include "pages/fullpage/gadget_types.h"
 
+class CGadgetButtonObj;
 class CGadgetObj;
 class CGadgetSymbolObj;
+class CGadgetViewObj;
 class CGadgetProperties;
 class CGadgetWindow;
+
+// A view embedded in a view object (a chart or a headline list); the
+// window layer makes it and deletes it with this handle.
+class CHostedView {
+ public:
+  virtual ~CHostedView() = default;
+  virtual bool IsVisible() const = 0;
+  virtual void Show(bool show) = 0;
+  // Device rectangle of the page.
+  virtual void MoveTo(const CGadgetRect& rect) = 0;
+  virtual void ApplyLanguage(int language) = 0;
+  // The view follows a symbol (a chart re-subscribes and reloads), with a
+  // second one where it has a series for it.
+  virtual void ShowSymbols(const std::string& main, const std::string& second) = 0;
+};
 
 class CGadgetHost {
  public:
@@ -45,6 +62,46 @@ class CGadgetHost {
   virtual bool ShowsBrokerNames() const { return false; }
   // The symbol object confirmed a code (the symbol-entered message).
   virtual void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) = 0;
+
+  // ---- view, button and list objects ----
+  // The embedded view of a view object, or null when its class is not
+  // registered (the object then hosts nothing).
+  virtual std::unique_ptr<CHostedView> CreateHostedView(CGadgetViewObj& object) {
+    (void)object;
+    return nullptr;
+  }
+  // The object of the current list with that name, compared without case.
+  virtual CGadgetObj* FindObjectByName(const std::string& name) const {
+    (void)name;
+    return nullptr;
+  }
+  // The shown view object that wholly contains the object, if any.
+  virtual CGadgetObj* FindCoveringView(const CGadgetObj& object) const {
+    (void)object;
+    return nullptr;
+  }
+  // A button was clicked: its command and the view objects it switches.
+  virtual void OnButtonAction(CGadgetButtonObj& button) { (void)button; }
+  // The first symbol object of the current list not hidden by its hide
+  // symbol flag (and with the auto page flag when asked): clicked codes
+  // are entered there.
+  virtual CGadgetSymbolObj* FindCodeEntry(bool autoPageOnly) const {
+    (void)autoPageOnly;
+    return nullptr;
+  }
+  // A broker's name from the broker table whatever the page's option
+  // (empty when unknown); `chinese` picks the table's language.
+  virtual std::string GetBrokerText(int number, bool chinese) const {
+    (void)number;
+    (void)chinese;
+    return {};
+  }
+  // A code's name from the symbol names: letter 'e' English, 'c' Chinese.
+  virtual std::string GetCodeName(const std::string& code, char letter) const {
+    (void)code;
+    (void)letter;
+    return {};
+  }
 
   // ---- window gadgets (window-gadget pages) ----
   // The view's client rectangle; its frame's client rectangle (false when

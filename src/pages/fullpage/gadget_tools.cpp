@@ -5,6 +5,7 @@
 #include "pages/fullpage/gadget_editor.h"
 #include "pages/fullpage/gadget_pages.h"
 #include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/view_objects.h"
 
 namespace {
 
@@ -273,6 +274,9 @@ std::unique_ptr<CGadgetObj> MakeGadgetObjForTool(int code, const CGadgetRect& re
     case kToolSymbol: object = std::make_unique<CGadgetSymbolObj>(rect); break;
     case kToolItem: object = std::make_unique<CGadgetItemObj>(rect); break;
     case kToolStatic: object = std::make_unique<CGadgetStaticObj>(rect); break;
+    case kToolView: object = std::make_unique<CGadgetViewObj>(rect, CGadgetViewObj::kTypeChart); break;
+    case kToolButton: object = std::make_unique<CGadgetButtonObj>(rect); break;
+    case kToolList: object = std::make_unique<CGadgetListObj>(rect); break;
     default: return nullptr;
   }
   ApplyRememberedColours(*object);

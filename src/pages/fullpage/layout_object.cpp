@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/view_objects.h"
 #include "platform/textconv.h"
 
 namespace {
@@ -314,6 +315,9 @@ void RegisterGadgetObjClasses() {
     Register<CGadgetStaticObj>();
     Register<CGadgetSymbolObj>();
     Register<CGadgetItemObj>();
+    Register<CGadgetViewObj>();
+    Register<CGadgetButtonObj>();
+    Register<CGadgetListObj>();
   });
 }
 
@@ -321,6 +325,9 @@ std::unique_ptr<CGadgetObj> CreateGadgetObj(const std::string& className) {
   if (className == "CGadgetStaticObj") return std::make_unique<CGadgetStaticObj>();
   if (className == "CGadgetSymbolObj") return std::make_unique<CGadgetSymbolObj>();
   if (className == "CGadgetItemObj") return std::make_unique<CGadgetItemObj>();
+  if (className == "CGadgetViewObj") return std::make_unique<CGadgetViewObj>();
+  if (className == "CGadgetButtonObj") return std::make_unique<CGadgetButtonObj>();
+  if (className == "CGadgetListObj") return std::make_unique<CGadgetListObj>();
   return nullptr;
 }
 

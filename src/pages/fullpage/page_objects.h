@@ -82,6 +82,8 @@ class CGadgetItemObj : public CGadgetObj {
   int GetKind() const override { return kGadgetKindItem; }
   std::unique_ptr<CGadgetObj> Clone() const override;
   void Draw(CGadgetDC& dc) override;
+  // Run mode: a clicked broker or code goes into the page's symbol entry.
+  void OnLButtonDown(unsigned flags, int32_t x, int32_t y) override;
   virtual void CopyOwnAttributesTo(CGadgetObj& other) const;
 
   void SetItemType(int type);

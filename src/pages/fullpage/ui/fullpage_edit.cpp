@@ -16,6 +16,7 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_sheets.h"
+#include "pages/fullpage/view_objects.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/frame/draw_tool_bar.h"
 #include "shell/ui/view/view_hooks.h"
@@ -185,7 +186,8 @@ bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
   static constexpr int kRun[] = {kCmdEditSymbol,  kCmdEditItem,    kCmdEditStatic,     kCmdAlignLeft,   kCmdAlignRight,
                                  kCmdAlignTop,    kCmdAlignBottom, kCmdSpaceAcross,    kCmdSpaceDown,   kCmdSameWidth,
                                  kCmdSameHeight,  kCmdSameSize,    kCmdGadgetSettings, kCmdMoveToFront, kCmdMoveToBack,
-                                 kCmdMoveForward, kCmdMoveBack,    kCmdEditDelete};
+                                 kCmdMoveForward, kCmdMoveBack,    kCmdEditDelete,     kCmdEditView,    kCmdEditButton,
+                                 kCmdEditList};
   for (int run : kRun)
     if (run == id) return m_editor->IsCommandEnabled(id);
   return false;
@@ -370,8 +372,15 @@ void CCorvantiViewFullpage::mouseReleaseEvent(QMouseEvent* event) {
   if (HasEditingLayoutObjects() && m_editor && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     m_editor->OnLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    ReleaseLists(GadgetMouseFlags(event->modifiers()), DeviceToPagePoint({at.x(), at.y()}));
     event->accept();
     RefreshEditBar();
+    return;
+  }
+  if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    OnRunLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    event->accept();
     return;
   }
   CCorvantiView::mouseReleaseEvent(event);
@@ -384,6 +393,14 @@ void CCorvantiViewFullpage::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (m_page->IsObjectPage() && !m_bEditMode) {
+    const QPoint at = event->position().toPoint();
+    const unsigned held = (event->buttons() & Qt::LeftButton) ? CGadgetListObj::kLeftButton : 0u;
+    OnRunMouseMove(GadgetMouseFlags(event->modifiers()) | held, {at.x(), at.y()});
+  } else if (!m_page->IsObjectPage()) {
+    const QPoint at = event->position().toPoint();
+    DragZoomedPage((event->buttons() & Qt::LeftButton) != 0, {at.x(), at.y()});
+  }
   CCorvantiView::mouseMoveEvent(event);
 }
 
@@ -391,6 +408,12 @@ void CCorvantiViewFullpage::mouseDoubleClickEvent(QMouseEvent* event) {
   if (HasEditingLayoutObjects() && m_editor && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     m_editor->OnLButtonDblClk(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    event->accept();
+    return;
+  }
+  if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    OnRunLButtonDblClk(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     event->accept();
     return;
   }

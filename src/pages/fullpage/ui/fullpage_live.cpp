@@ -15,6 +15,7 @@
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/item_gadget_dlg.h"
+#include "pages/fullpage/view_objects.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -152,6 +153,11 @@ void CCorvantiViewFullpage::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, con
     return;
   }
   if (m_page->racingKind == 2) UpdateRacingValue(tag1, kind, value);
+  if (object->GetKind() == kGadgetKindList) {
+    // tag2 is the entry of the list's item list.
+    static_cast<CGadgetListObj*>(object)->SetRowText(tag2, value);
+    return;
+  }
   auto* item = dynamic_cast<CGadgetItemObj*>(object);
   if (item != nullptr && item->m_requestHistory != 0 && kind == 2 && tag2 != kHistoryTag2) {
     const std::string historyKey = CValueHistory::KeyOf(key, tag1);
@@ -638,10 +644,25 @@ void CCorvantiViewFullpage::OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbol
         SubscribeItemObject(*item, i, padded, record);
         break;
       }
-      case kGadgetKindView:
-      case kGadgetKindList:
+      case kGadgetKindView: {
         if (!complete) return;
+        auto* view = static_cast<CGadgetViewObj*>(&object);
+        if (GadgetEqualNoCase(view->m_controlSymbol, symbol->m_name)) ShowInViewObject(*view, action);
         break;
+      }
+      case kGadgetKindList: {
+        if (!complete) return;
+        auto* list = static_cast<CGadgetListObj*>(&object);
+        if (!GadgetEqualNoCase(list->m_controlSymbol, symbol->m_name)) break;
+        list->ClearRows();
+        for (size_t j = 0; j < list->m_itemList.size() && j <= 0xFFFF; ++j) {
+          const std::string& entry = list->m_itemList[j];
+          if (entry.empty() || entry[0] != '+') continue;
+          SubscribeItemId(record->GetItemId() + static_cast<int32_t>(GadgetTextToLong(entry.substr(1))),
+                          static_cast<uint16_t>(i), static_cast<uint16_t>(j));
+        }
+        break;
+      }
       default: break;
     }
   }

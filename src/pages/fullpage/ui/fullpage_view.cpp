@@ -16,6 +16,7 @@
 #include "pages/fullpage/ui/fullpage_edit.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
+#include "pages/fullpage/view_objects.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -163,6 +164,8 @@ void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
       ApplyObjectActionMask(*symbol, {}, false);
     }
   }
+  m_pPressedObject = m_pHotObject = nullptr;
+  MakeHostedViews();
 }
 
 bool CCorvantiViewFullpage::LoadObjectPageBytes(const std::string& bytes, const std::string& fileName,
@@ -423,19 +426,10 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
-    for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it) {
-      CGadgetObj& object = **it;
-      if (object.IsHidden() || object.HitTest(at.x(), at.y(), false) == 0) continue;
-      if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(&object)) {
-        if (m_pEntryObject && m_pEntryObject != symbol) m_pEntryObject->SetActive(false);
-        m_pEntryObject = symbol;
-        symbol->SetActive(true);
-        InvalidateView();
-        return;
-      }
-      object.OnLButtonDown(0, at.x(), at.y());
-      break;
-    }
+    OnRunLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    InvalidateView();
+    event->accept();
+    return;
   }
   CCorvantiView::mousePressEvent(event);
 }
@@ -721,6 +715,8 @@ void CCorvantiViewFullpage::SubscribePage() {
   if (m_page->IsObjectPage()) {
     auto& list = CurrentObjects();
     for (size_t i = 0; i < list.size(); ++i) {
+      // A view that follows no symbol shows its default one.
+      if (auto* view = AsViewObj(list[i].get()); view && view->m_controlSymbol.empty()) ShowInViewObject(*view, {});
       auto* symbol = dynamic_cast<CGadgetSymbolObj*>(list[i].get());
       if (symbol == nullptr) continue;
       symbol->m_lastSubmitted.clear();

@@ -25,7 +25,9 @@
 #include "shell/ui/view/corvanti_view.h"
 
 class CAuctionSessionDlg;
+class CGadgetButtonObj;
 class CGadgetItemObj;
+class CGadgetViewObj;
 class CFullPageEditSurface;
 class CGadgetEditor;
 class CGadgetSymbolObj;
@@ -229,7 +231,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override { return r; }
   CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override { return r; }
   void InvalidateDeviceRect(const CGadgetRect& r) override;
-  bool IsCoveredByView(const CGadgetObj&) const override { return false; }
+  bool IsCoveredByView(const CGadgetObj& object) const override;
   std::string GetBrokerName(int number) const override;
   bool ShowsBrokerNames() const override { return m_page->showBrokerCurrent != 0; }
   void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
@@ -251,6 +253,33 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) override;
   void SetSymbolEntryGadget(CGadgetProperties* gadget) override { m_pEntryGadget = gadget; }
   bool RunGadgetDialog(CGadgetProperties& gadget) override;
+  // ---- view, button and list objects (fullpage_objects.cpp) ----
+  CGadgetObj* FindObjectByName(const std::string& name) const override;
+  CGadgetObj* FindCoveringView(const CGadgetObj& object) const override;
+  void OnButtonAction(CGadgetButtonObj& button) override;
+  CGadgetSymbolObj* FindCodeEntry(bool autoPageOnly) const override;
+  std::string GetBrokerText(int number, bool chinese) const override;
+  std::string GetCodeName(const std::string& code, char letter) const override;
+  std::unique_ptr<CHostedView> CreateHostedView(CGadgetViewObj& object) override;
+  // The embedded view of the object shows the symbol (its default symbol
+  // for an empty one; "A,B" shows B as a chart's second series).
+  void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol);
+  // A page was installed: its view objects make their views (hidden until
+  // drawn).
+  void MakeHostedViews();
+  void HideHostedViews();
+  void ApplyHostedLanguage();
+  CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const;
+  // Run-mode mouse of an object page (client points).
+  void OnRunLButtonDown(unsigned flags, CGadgetPoint device);
+  void OnRunLButtonUp(unsigned flags, CGadgetPoint device);
+  void OnRunLButtonDblClk(unsigned flags, CGadgetPoint device);
+  void OnRunMouseMove(unsigned flags, CGadgetPoint device);
+  // Every list of the current list gets the release (ends thumb drags).
+  void ReleaseLists(unsigned flags, CGadgetPoint page);
+  // A window-gadget page shown zoomed scrolls with the mouse dragged over
+  // it (client points).
+  void DragZoomedPage(bool leftHeld, CGadgetPoint at);
   // The item gadget's own dialog (its kind lives with the live data).
   bool RunItemGadgetDialog(CItemGadget& gadget);
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
@@ -466,4 +495,12 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CStockSelectionDlg* m_stockSelectionDlg = nullptr;
   std::string m_strOddLotSymbol;
   std::string m_strAuctionSymbol;
+  // ---- run-mode mouse ----
+  // Whether the object is in the current list (pressed and hot objects
+  // are checked before use: the page may have changed since).
+  bool IsCurrentObject(const CGadgetObj* object) const;
+  CGadgetObj* m_pPressedObject = nullptr;
+  CGadgetObj* m_pHotObject = nullptr;
+  // Where the mouse was last over a window-gadget page.
+  CGadgetPoint m_dragPoint;
 };

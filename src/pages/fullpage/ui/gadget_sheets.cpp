@@ -520,6 +520,10 @@ bool RunGadgetPropertySheet(QWidget* parent, CGadgetObj& primary, const std::vec
     kind = "Static";
     own = new CGadgetTextPage(*text, list);
     caption = QStringLiteral("Genaral");
+  } else {
+    // A one-object selection of buttons is edited as a single button.
+    if (list && list->size() <= 1 && primary.GetKind() == kGadgetKindButton) list = nullptr;
+    own = MakeObjectKindPage(primary, list, kind, caption);
   }
   if (own == nullptr) return false;
   CGadgetPropertySheet sheet(parent, QStringLiteral("%1 %2 Properties")
@@ -528,6 +532,7 @@ bool RunGadgetPropertySheet(QWidget* parent, CGadgetObj& primary, const std::vec
   sheet.AddPage(own, caption);
   sheet.AddPage(new CGadgetStylePage(primary, list), QStringLiteral("Style"));
   const bool applied = sheet.exec() == QDialog::Accepted;
+  AfterObjectKindSheet(primary, list, applied);
   primary.Invalidate();
   return applied;
 }

@@ -48,6 +48,13 @@ class CGadgetPropertySheet : public QDialog {
   std::vector<bool> m_shown;
 };
 
+// The own page of a view, button or list object (null for other kinds),
+// with the kind's word for the title and the tab's caption; and what the
+// sheet does to those objects once closed.
+CGadgetSheetPage* MakeObjectKindPage(CGadgetObj& primary, const std::vector<CGadgetObj*>* list, const char*& kind,
+                                     QString& caption);
+void AfterObjectKindSheet(CGadgetObj& primary, const std::vector<CGadgetObj*>* list, bool applied);
+
 // Runs the sheet of the object's kind; true when OK applied it.
 bool RunGadgetPropertySheet(QWidget* parent, CGadgetObj& primary, const std::vector<CGadgetObj*>* list, int language);
 

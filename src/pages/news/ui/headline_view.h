@@ -12,6 +12,7 @@
 #include "pages/news/headline_page.h"
 #include "shell/ui/news/news_windows.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/gadget_hosted_view.h"
 
 class QListView;
 class CHeadLineBar;
@@ -33,7 +34,10 @@ class CHeadlineListModel : public QAbstractListModel {
   int m_nRows = 0;
 };
 
-class CCorvantiViewHeadLine : public CCorvantiView, public CNewsSearchOwner, private IHeadlineHost {
+class CCorvantiViewHeadLine : public CCorvantiView,
+                              public CNewsSearchOwner,
+                              public CGadgetHostedView,
+                              private IHeadlineHost {
   Q_OBJECT
 
  public:
@@ -59,6 +63,13 @@ class CCorvantiViewHeadLine : public CCorvantiView, public CNewsSearchOwner, pri
   // ---- what other parts of the program ask of the page ----
   void SetRelatedSymbol(bool on, const std::string& code) { m_page->SetRelatedSymbol(on, code); }
   void ShowSearchBar(bool show);
+  // Inside a full page's view object: no search bar; all news until the
+  // page gives a symbol.
+  void SetupAsGadget() override {
+    ShowSearchBar(false);
+    SetRelatedSymbol(true, {});
+  }
+  void ShowGadgetSymbols(const std::string& main, const std::string&) override { SetRelatedSymbol(true, main); }
   void ShowHeadlines(const std::string& keywords) { m_page->ShowHeadlines(keywords); }
   void ResetToAllNews(bool locked) { m_page->ResetToAllNews(locked); }
 

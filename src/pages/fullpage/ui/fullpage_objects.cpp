@@ -1,0 +1,318 @@
+// The view, button and list objects of an object page on the window side:
+// the views embedded in view objects, the button action, the lookups the
+// objects ask of the page, and the run-mode mouse of object pages.
+#include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage/view_objects.h"
+#include "platform/trim.h"
+#include "shell/ui/news/news_windows.h"
+#include "shell/ui/view/gadget_hosted_view.h"
+#include "shell/ui/view/view_registry.h"
+#include "store/common/run_state.h"
+#include "store/reference/broker_table.h"
+#include "store/symbols/symbol_names.h"
+
+namespace {
+
+bool ObjectMouseLoggedIn() { return GetRunTimeState().dataManagersReady; }
+
+// A registered view made as a child of the page; deleting the handle
+// deletes the window (unless the page took it down already).
+class CHostedViewWindow : public CHostedView {
+ public:
+  explicit CHostedViewWindow(CCorvantiView* view) : m_view(view) {}
+  ~CHostedViewWindow() override { delete m_view.data(); }
+  bool IsVisible() const override { return m_view && !m_view->isHidden(); }
+  void Show(bool show) override {
+    if (m_view) m_view->setVisible(show);
+  }
+  void MoveTo(const CGadgetRect& r) override {
+    if (m_view && m_view->geometry() != QRect(r.left, r.top, r.Width(), r.Height()))
+      m_view->setGeometry(r.left, r.top, r.Width(), r.Height());
+  }
+  void ApplyLanguage(int) override {
+    if (m_view) m_view->ApplyLanguage();
+  }
+  void ShowSymbols(const std::string& main, const std::string& second) override {
+    if (!m_view) return;
+    // The frame's walks do not reach a view inside a page: it starts its
+    // data when first given a symbol.
+    if (!m_started) {
+      m_started = true;
+      m_view->OnAfterOnline();
+    }
+    if (auto* hosted = dynamic_cast<CGadgetHostedView*>(m_view.data())) hosted->ShowGadgetSymbols(main, second);
+  }
+  CCorvantiView* View() const { return m_view.data(); }
+
+ private:
+  QPointer<CCorvantiView> m_view;
+  bool m_started = false;
+};
+
+CCorvantiView* HostedWindowOf(const CGadgetViewObj& object) {
+  auto* hosted = dynamic_cast<CHostedViewWindow*>(object.GetHostedView());
+  return hosted ? hosted->View() : nullptr;
+}
+
+}  // namespace
+
+// ---- lookups the objects ask of the page ----
+
+bool CCorvantiViewFullpage::IsCurrentObject(const CGadgetObj* object) const {
+  if (object == nullptr || !m_page->IsObjectPage()) return false;
+  for (const auto& o : m_page->objects[CurrentLayout()])
+    if (o.get() == object) return true;
+  return false;
+}
+
+CGadgetObj* CCorvantiViewFullpage::FindObjectByName(const std::string& name) const {
+  if (!m_page->IsObjectPage() || name.empty()) return nullptr;
+  for (const auto& object : m_page->objects[CurrentLayout()])
+    if (GadgetEqualNoCase(object->m_name, name)) return object.get();
+  return nullptr;
+}
+
+CGadgetObj* CCorvantiViewFullpage::FindCoveringView(const CGadgetObj& object) const {
+  if (!m_page->IsObjectPage() || m_bEditMode) return nullptr;
+  const CGadgetRect inner = object.GetRect().Normalized();
+  for (const auto& o : m_page->objects[CurrentLayout()]) {
+    const CGadgetViewObj* view = AsViewObj(o.get());
+    // Only a view object that shows an embedded view covers anything.
+    if (view == nullptr || view == &object || view->IsHidden() || view->GetHostedView() == nullptr) continue;
+    const CGadgetRect outer = view->GetRect().Normalized();
+    if (outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+        outer.bottom >= inner.bottom)
+      return o.get();
+  }
+  return nullptr;
+}
+
+bool CCorvantiViewFullpage::IsCoveredByView(const CGadgetObj& object) const {
+  return object.GetKind() != kGadgetKindView && FindCoveringView(object) != nullptr;
+}
+
+CGadgetSymbolObj* CCorvantiViewFullpage::FindCodeEntry(bool autoPageOnly) const {
+  if (!m_page->IsObjectPage()) return nullptr;
+  for (const auto& object : m_page->objects[CurrentLayout()]) {
+    if (object->GetKind() != kGadgetKindSymbol) continue;
+    auto* symbol = static_cast<CGadgetSymbolObj*>(object.get());
+    if (symbol->m_hideSymbol != 0 || (autoPageOnly && symbol->m_autoPage == 0)) continue;
+    return symbol;
+  }
+  return nullptr;
+}
+
+std::string CCorvantiViewFullpage::GetBrokerText(int number, bool chinese) const {
+  if (number <= 0 || number > 0xFFFF) return {};
+  static CBrokerTable table;
+  const std::string text(Trim(table.GetBrokerText(static_cast<uint16_t>(number), chinese ? 1 : 0)));
+  return text == std::to_string(number) ? std::string() : text;
+}
+
+std::string CCorvantiViewFullpage::GetCodeName(const std::string& code, char letter) const {
+  // The program folder's name files, read when a list first shows a code.
+  static CSymbolNameList names;
+  return names.GetName(code, letter);
+}
+
+// ---- embedded views ----
+
+std::unique_ptr<CHostedView> CCorvantiViewFullpage::CreateHostedView(CGadgetViewObj& object) {
+  CViewClassRegistry& registry = CViewClassRegistry::Instance();
+  const std::string className = object.ViewClassName();
+  if (!registry.IsRegistered(className)) return nullptr;
+  CCorvantiView* view = registry.Create(className, this);
+  if (view == nullptr) return nullptr;
+  view->setObjectName(QStringLiteral("hostedView"));
+  view->SetDocument(GetDocument());
+  if (auto* hosted = dynamic_cast<CGadgetHostedView*>(view)) hosted->SetupAsGadget();
+  view->SetHostGadget(true, &object);
+  const GadgetColor c = object.m_clrForeground;
+  view->SetHostBorder(object.m_borderWidth, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  const CGadgetRect r = PageToDeviceRect(object.GetRect());
+  view->setGeometry(r.left, r.top, r.Width(), r.Height());
+  view->hide();
+  return std::make_unique<CHostedViewWindow>(view);
+}
+
+void CCorvantiViewFullpage::ShowInViewObject(CGadgetViewObj& object, const std::string& symbol) {
+  if (object.GetHostedView() == nullptr || object.IsHidden()) return;
+  std::string text = symbol;
+  if (text.empty()) {
+    if (object.m_defaultSymbol.empty()) return;
+    text = object.m_defaultSymbol;
+  }
+  const size_t comma = text.find(',');
+  if (comma != std::string::npos && comma > 0 && comma + 1 < text.size())
+    object.GetHostedView()->ShowSymbols(text.substr(0, comma), text.substr(comma + 1));
+  else
+    object.GetHostedView()->ShowSymbols(text, {});
+}
+
+void CCorvantiViewFullpage::MakeHostedViews() {
+  if (!m_page->IsObjectPage() || m_bEditMode) return;
+  for (auto& object : m_page->objects[CurrentLayout()])
+    if (auto* view = AsViewObj(object.get())) view->CreateAfterLoad();
+}
+
+void CCorvantiViewFullpage::HideHostedViews() {
+  if (!m_page->IsObjectPage()) return;
+  for (int layout : {kLayoutEnglish, kLayoutChinese})
+    for (auto& object : m_page->objects[layout])
+      if (auto* view = AsViewObj(object.get())) view->HideHostedView();
+}
+
+void CCorvantiViewFullpage::ApplyHostedLanguage() {
+  if (!m_page->IsObjectPage()) return;
+  for (auto& object : m_page->objects[CurrentLayout()])
+    if (auto* view = AsViewObj(object.get())) view->ApplyHostedLanguage(m_nLanguage);
+}
+
+// ---- the button action ----
+
+void CCorvantiViewFullpage::OnButtonAction(CGadgetButtonObj& button) {
+  auto& list = CurrentObjects();
+  if (button.m_name.rfind("_cmd", 0) == 0) {
+    for (auto& object : list) {
+      auto* view = AsViewObj(object.get());
+      if (view == nullptr || view->m_viewType != CGadgetViewObj::kTypeHeadline) continue;
+      auto* owner = dynamic_cast<CNewsSearchOwner*>(HostedWindowOf(*view));
+      if (owner == nullptr) continue;
+      CNewsSearchDlg dialog(owner, this);
+      dialog.SetSearchDefaults(std::string(Trim(m_strSymbol)), 2, 6, 3);
+      dialog.exec();
+    }
+    return;
+  }
+  std::vector<CGadgetViewObj*> switched;
+  for (auto& object : list)
+    if (auto* view = AsViewObj(object.get()); view && GadgetEqualNoCase(view->m_switchButton, button.m_name))
+      switched.push_back(view);
+  if (!switched.empty()) {
+    // The first decides for all of them.
+    const bool show = switched.front()->IsHidden();
+    for (CGadgetViewObj* view : switched) {
+      view->SetHidden(!show);
+      if (!show) {
+        view->HideHostedView();
+        InvalidateView();
+        continue;
+      }
+      if (view->GetHostedView() == nullptr) view->ShowHostedView(false);
+      if (!ObjectMouseLoggedIn()) continue;
+      InvalidateView();
+      if (!view->m_controlSymbol.empty()) {
+        if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(FindObjectByName(view->m_controlSymbol)))
+          ShowInViewObject(*view, symbol->m_actionSymbol);
+      } else if (!view->m_defaultSymbol.empty()) {
+        ShowInViewObject(*view, {});
+      }
+    }
+  }
+  InvalidateView();
+  setFocus();
+}
+
+// ---- run-mode mouse of an object page ----
+
+CGadgetPoint CCorvantiViewFullpage::DeviceToPagePoint(CGadgetPoint device) const {
+  const CGadgetRect r = DeviceToPageRect({device.x, device.y, device.x, device.y});
+  return {r.left, r.top};
+}
+
+void CCorvantiViewFullpage::OnRunLButtonDown(unsigned flags, CGadgetPoint device) {
+  if (!IsCurrentObject(m_pHotObject)) m_pHotObject = nullptr;
+  const CGadgetPoint p = DeviceToPagePoint(device);
+  CGadgetObj* object = nullptr;
+  for (const auto& o : CurrentObjects())
+    if (!o->IsHidden() && o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) {
+      object = o.get();
+      break;
+    }
+  m_pPressedObject = object;
+  if (object == nullptr) {
+    if (m_pHotObject) m_pHotObject->SetFocusState(false);
+    return;
+  }
+  if (object->GetKind() != kGadgetKindView && FindCoveringView(*object) != nullptr) return;
+  switch (object->GetKind()) {
+    case kGadgetKindItem:
+      if (ObjectMouseLoggedIn()) object->OnLButtonDown(flags, p.x, p.y);
+      break;
+    case kGadgetKindButton:
+    case kGadgetKindList: object->OnLButtonDown(flags, p.x, p.y); break;
+    case kGadgetKindSymbol: {
+      auto* symbol = static_cast<CGadgetSymbolObj*>(object);
+      if (m_pEntryObject && m_pEntryObject != symbol && IsCurrentObject(m_pEntryObject))
+        m_pEntryObject->SetActive(false);
+      setFocus();
+      m_pEntryObject = symbol;
+      symbol->SetActive(true);
+      break;
+    }
+    default: break;
+  }
+  if (m_pHotObject && m_pHotObject != object) m_pHotObject->SetFocusState(false);
+  m_pHotObject = object;
+  object->SetFocusState(true);
+}
+
+void CCorvantiViewFullpage::OnRunLButtonUp(unsigned flags, CGadgetPoint device) {
+  const CGadgetPoint p = DeviceToPagePoint(device);
+  if (IsCurrentObject(m_pHotObject) && IsCurrentObject(m_pPressedObject)) {
+    for (const auto& o : CurrentObjects())
+      if (!o->IsHidden() && o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) {
+        if (o.get() == m_pPressedObject) o->OnLButtonUp(flags, p.x, p.y);
+        break;
+      }
+  }
+  m_pPressedObject = nullptr;
+  ReleaseLists(flags, p);
+}
+
+void CCorvantiViewFullpage::ReleaseLists(unsigned flags, CGadgetPoint page) {
+  // A list ends its thumb drag even when the mouse left it.
+  for (const auto& o : CurrentObjects())
+    if (o->GetKind() == kGadgetKindList) o->OnLButtonUp(flags, page.x, page.y);
+}
+
+void CCorvantiViewFullpage::OnRunLButtonDblClk(unsigned flags, CGadgetPoint device) {
+  const CGadgetPoint p = DeviceToPagePoint(device);
+  for (const auto& o : CurrentObjects()) {
+    if (o->IsHidden() || !o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) continue;
+    if (o->GetKind() == kGadgetKindList) static_cast<CGadgetListObj*>(o.get())->OnLButtonDblClk(flags, p.x, p.y);
+    break;
+  }
+}
+
+void CCorvantiViewFullpage::OnRunMouseMove(unsigned flags, CGadgetPoint device) {
+  if (!IsCurrentObject(m_pHotObject)) {
+    m_pHotObject = nullptr;
+    return;
+  }
+  if (m_pHotObject->GetKind() == kGadgetKindList) {
+    const CGadgetPoint p = DeviceToPagePoint(device);
+    static_cast<CGadgetListObj*>(m_pHotObject)->OnMouseMove(flags, p.x, p.y);
+  }
+}
+
+// ---- dragging a zoomed window-gadget page ----
+
+void CCorvantiViewFullpage::DragZoomedPage(bool leftHeld, CGadgetPoint at) {
+  if (leftHeld && GetViewMode() == 1 && IsActive() && !(m_dragPoint == CGadgetPoint{})) {
+    auto scroll = [](QScrollBar* bar, int d) {
+      if (bar == nullptr || bar->isHidden()) return;
+      const int h = bar->value();
+      if (d > 0 || (d < 0 && h != 0)) bar->setValue(std::max(h + d, 0));
+    };
+    scroll(m_hBar, m_dragPoint.x - at.x);
+    scroll(m_vBar, m_dragPoint.y - at.y);
+  }
+  m_dragPoint = at;
+}
