@@ -86,6 +86,8 @@ constexpr CFullPageEditEntry kFullPageEditEntries[] = {
     {View::kCmdMenuCut, "Cu&t\tCtrl+X"},
     {View::kCmdMenuCopy, "&Copy\tCtrl+C"},
     {View::kCmdMenuPaste, "&Paste\tCtrl+V"},
+    {0, nullptr},
+    {kCmdEditBrowse, "&Browse"},
 };
 
 }  // namespace
@@ -157,6 +159,7 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
+  if (id == kCmdEditBrowse) return IsBrowseEnabled();
   // Always on: where a page cannot be edited the status bar says why.
   if (id == kCmdAllowEditing) return true;
   if (id < kCmdEditSelectGadget || id > kCmdEditDelete) return true;
@@ -196,6 +199,10 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
 }
 
 bool CCorvantiViewFullpage::OnViewCommand(int id) {
+  if (id == kCmdEditBrowse) {
+    if (IsBrowseEnabled()) ShowObjectBrowser();
+    return true;
+  }
   if (id == kCmdAllowEditing) {
     OnCommandEditMode();
     return true;
@@ -258,6 +265,7 @@ void CCorvantiViewFullpage::ShowEditMenu(const QPoint& client, const QPoint& glo
                 {0, nullptr},
                 {kCmdEditCopy, "Copy"},
                 {kCmdEditPaste, "Paste"},
+                {kCmdEditBrowse, "Browse"},
                 {kCmdEditDelete, "Delete"}};
   QMenu menu(this);
   for (const auto& item : kItems) {

@@ -16,6 +16,7 @@
 #include "pages/fullpage/ui/fullpage_edit.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
+#include "pages/fullpage/ui/item_gadget_mouse.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -34,8 +35,6 @@ constexpr const char* kServerPageFolder = "corvanti32\\";
 constexpr int kPageRequestNumbers = 50;
 
 std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
-
-bool IsLoggedIn() { return GetRunTimeState().dataManagersReady; }
 
 CFuturesDate LocalDate() {
   const std::time_t now = std::time(nullptr);
@@ -392,6 +391,7 @@ CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const 
 }
 
 std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
+  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return MakeItemGadgetWindow(this, *item);
   auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
   if (entry == nullptr) return nullptr;
   return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);
