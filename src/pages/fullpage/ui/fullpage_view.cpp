@@ -26,7 +26,6 @@
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/view_archive_block.h"
 #include "store/common/run_state.h"
-#include "store/reference/broker_table.h"
 
 namespace {
 
@@ -354,9 +353,7 @@ CGadgetSize CCorvantiViewFullpage::GetPageSize() const {
 
 std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
   if (m_page->showBrokerCurrent == 0 || number < 0 || number > 0xFFFF) return {};
-  // The program folder's broker files, read when a page first shows a name.
-  static CBrokerTable table;
-  const std::string text(Trim(table.GetBrokerText(static_cast<uint16_t>(number), m_nLanguage == 1 ? 0 : 1)));
+  const std::string text(Trim(GetBrokerText(number, m_nLanguage == 1 ? 0 : 1)));
   return text == std::to_string(number) ? std::string() : text;
 }
 

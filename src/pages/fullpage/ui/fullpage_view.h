@@ -251,7 +251,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // when its kind has none.
   bool EditGadgetProperties(CGadgetProperties& gadget);
 
-  // ---- the item gadget's mouse and the inspection dialogs ----
+  // ---- the item gadget's mouse and the browsing dialogs ----
   bool IsLoggedIn() const override;
   void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) override;
   void SetGadgetTipFlag() override { m_bGadgetTip = true; }

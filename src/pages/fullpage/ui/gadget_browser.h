@@ -1,4 +1,4 @@
-// The two inspection dialogs of an edited full page: the object browser,
+// The two browsing dialogs of an edited full page: the object browser,
 // which lists the page's gadgets with their rectangles and named
 // properties, and the property list, which sets any named property of one
 // window gadget by name.

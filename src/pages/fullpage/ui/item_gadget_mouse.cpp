@@ -1,6 +1,6 @@
 // The item gadget's mouse window, and what the full-page view gives the
 // gadget's mouse: tips, names, the neighbouring gadgets, the item context
-// menu and the inspection dialogs of an edited page.
+// menu and the browsing dialogs of an edited page.
 #include "pages/fullpage/ui/item_gadget_mouse.h"
 
 #include <QMenu>
@@ -14,7 +14,6 @@
 #include "platform/files.h"
 #include "platform/textconv.h"
 #include "platform/trim.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/common/run_state.h"
 #include "store/reference/broker_table.h"
 #include "store/symbols/symbol_names.h"
@@ -127,6 +126,7 @@ std::string CCorvantiViewFullpage::GetSymbolName(const std::string& code, char l
 
 std::string CCorvantiViewFullpage::GetBrokerText(int number, int languageIndex) const {
   if (number < 0 || number > 0xFFFF) return {};
+  // The program folder's broker files, read when a page first shows a name.
   static CBrokerTable table;
   return table.GetBrokerText(static_cast<uint16_t>(number), languageIndex);
 }
@@ -179,17 +179,8 @@ void CCorvantiViewFullpage::ShowItemContextMenu(CGadgetProperties& gadget, const
   if (m_relatedPages.empty()) related->addAction(QStringLiteral("None"))->setEnabled(false);
   const QList<QAction*> actions = menu.actions();
   menu.insertMenu(actions.size() > 1 ? actions.at(1) : nullptr, related);
-  CViewHooks& hooks = GetViewHooks();
-  const QPoint global = mapToGlobal(QPoint(viewPoint.x, viewPoint.y));
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, global) : menu.exec(global);
-  if (chosen == nullptr) return;
-  const int id = chosen->data().toInt();
-  if (OnCommand(id)) return;
-  if (hooks.runFrameCommand) {
-    hooks.runFrameCommand(id);
-    return;
-  }
-  SetStatusText(UiBytes(chosen->text().remove(QLatin1Char('&'))) + ": not available");
+  // The commands are the view's, then the frame's.
+  RunViewMenu(menu, mapToGlobal(QPoint(viewPoint.x, viewPoint.y)));
 }
 
 bool CCorvantiViewFullpage::RunPropertyListDialog(CGadgetProperties& gadget) {

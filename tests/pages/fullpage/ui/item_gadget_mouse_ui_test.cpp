@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -179,6 +180,7 @@ TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages)
       menus.submenu.end());
   ASSERT_FALSE(menus.picture.isNull());
   const QString folder = QString::fromUtf8(CV_TEST_OUTPUT_DIR);
+  ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_TRUE(menus.picture.save(folder + QStringLiteral("/item_gadget_context_menu.png"), "PNG"));
 }
 
