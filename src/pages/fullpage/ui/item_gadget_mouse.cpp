@@ -20,7 +20,8 @@
 
 // ---- the mouse window ----
 
-CItemGadgetWidget::CItemGadgetWidget(QWidget* parentView, CItemGadget& gadget) : QWidget(parentView), m_gadget(gadget) {
+CItemGadgetWidget::CItemGadgetWidget(QWidget* parentView, CItemGadget& gadget)
+    : QWidget(parentView), m_gadget(&gadget) {
   setMouseTracking(true);
   // The view paints the gadget underneath.
   setAttribute(Qt::WA_NoSystemBackground);
@@ -28,18 +29,20 @@ CItemGadgetWidget::CItemGadgetWidget(QWidget* parentView, CItemGadget& gadget) :
 }
 
 void CItemGadgetWidget::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  m_gadget.OnMouseMove(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
   event->accept();
+  if (m_gadget == nullptr) return;
+  const QPoint at = event->position().toPoint();
+  m_gadget->OnMouseMove(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
 }
 
 void CItemGadgetWidget::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (m_gadget == nullptr) return;
   const QPoint at = event->position().toPoint();
   if (event->button() == Qt::LeftButton)
-    m_gadget.OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    m_gadget->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
   else if (event->button() == Qt::RightButton)
-    m_gadget.OnRButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-  event->accept();
+    m_gadget->OnRButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
 }
 
 void CItemGadgetWindow::Create(const CGadgetRect& rect) {
@@ -63,7 +66,12 @@ void CItemGadgetWindow::Invalidate(bool) {
 
 bool CItemGadgetWindow::Destroy() {
   if (!m_widget) return false;
-  delete m_widget.data();
+  // A click can replace the page (and its gadgets) while the window is
+  // still in its own mouse handler: it goes once that has returned.
+  m_widget->Detach();
+  m_widget->hide();
+  m_widget->deleteLater();
+  m_widget.clear();
   return true;
 }
 

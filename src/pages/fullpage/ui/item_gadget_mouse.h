@@ -12,14 +12,15 @@ class CItemGadgetWidget : public QWidget {
   Q_OBJECT
  public:
   CItemGadgetWidget(QWidget* parentView, CItemGadget& gadget);
-  CItemGadget& Gadget() const { return m_gadget; }
+  // The gadget is going: later events reach nothing.
+  void Detach() { m_gadget = nullptr; }
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  CItemGadget& m_gadget;
+  CItemGadget* m_gadget;
 };
 
 class CItemGadgetWindow : public CGadgetWindow {

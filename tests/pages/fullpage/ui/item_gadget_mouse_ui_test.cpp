@@ -184,6 +184,19 @@ TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages)
   EXPECT_TRUE(menus.picture.save(folder + QStringLiteral("/item_gadget_context_menu.png"), "PNG"));
 }
 
+TEST_F(ItemGadgetMouseUi, AReplacedPageLeavesNoMouseWindowPointingAtItsGadgets) {
+  QPointer<QWidget> old = widget;
+  const QPoint at = Cell(2);
+  // The page is replaced while the old window may still get events.
+  ASSERT_EQ(view.LoadTextPage(kMousePage, "other.fpg", {}), 1);
+  ASSERT_FALSE(old.isNull()) << "it goes once its own handler has returned";
+  EXPECT_FALSE(old->isVisible());
+  SendMouse(*old, QEvent::MouseMove, Qt::NoButton, at);
+  SendMouse(*old, QEvent::MouseButtonPress, Qt::LeftButton, at);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+}
+
 TEST(GadgetBrowserDialogs, TheBrowserListsKindsNamesRectanglesAndProperties) {
   CColorGadget colour;
   colour.SetName("flag");
