@@ -129,7 +129,7 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
   QStringList entries;
   for (QAction* a : page->GetEditMenu()->actions())
     if (!a->isSeparator()) entries << a->text().remove(QLatin1Char('&'));
-  EXPECT_EQ(entries, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste"}));
+  EXPECT_EQ(entries, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Browse"}));
   EXPECT_EQ(page->GetZoomPercent(), 100);
 
   // Twice: edit mode ends and the menu bar is as it was.

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/fullpage/gadget_types.h"
 
@@ -130,6 +131,58 @@ class CGadgetHost {
   // Runs the property dialog of the gadget's kind; false when the kind has
   // none (or the page shows no dialogs).
   virtual bool RunGadgetDialog(CGadgetProperties& gadget) {
+    (void)gadget;
+    return false;
+  }
+
+  // ---- the item gadget's mouse ----
+  // The session's data managers are ready: tips and clicks work only then.
+  virtual bool IsLoggedIn() const { return false; }
+  // A tip at a point of the view's client area.
+  virtual void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) {
+    (void)viewPoint;
+    (void)text;
+  }
+  // The view's flag that an item gadget shows a tip.
+  virtual void SetGadgetTipFlag() {}
+  virtual void TakeViewFocus() {}
+  // The instrument's name ('e' English, 'c' Chinese); empty when unknown.
+  virtual std::string GetSymbolName(const std::string& code, char language) const {
+    (void)code;
+    (void)language;
+    return {};
+  }
+  // The broker's text by number (language index 0 English, 1 or 2 Chinese).
+  virtual std::string GetBrokerText(int number, int languageIndex) const {
+    (void)number;
+    (void)languageIndex;
+    return {};
+  }
+  // 2: Chinese names from the reference tables are converted to GB.
+  virtual int GetNameConversionMode() const { return 0; }
+  // The gadgets of the interface language's list (English for language 1,
+  // else Chinese), empty when the page has no such list; and the list shown.
+  virtual std::vector<CGadgetProperties*> GetLanguageGadgets() const { return {}; }
+  virtual std::vector<CGadgetProperties*> GetShownGadgets() const { return {}; }
+  // The gadget whose text cell starts at (row, column); null when none.
+  virtual CGadgetProperties* FindGadgetAtCell(int row, int column) const {
+    (void)row;
+    (void)column;
+    return nullptr;
+  }
+  virtual CGadgetProperties* FindGadgetByName(const std::string& name) const {
+    (void)name;
+    return nullptr;
+  }
+  // The item context menu of a gadget at a point of the view's client
+  // area; a non-empty symbol text becomes the view's symbol first.
+  virtual void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) {
+    (void)gadget;
+    (void)symbolText;
+    (void)viewPoint;
+  }
+  // Dialog 172 on the gadget's named properties; false when none is shown.
+  virtual bool RunPropertyListDialog(CGadgetProperties& gadget) {
     (void)gadget;
     return false;
   }

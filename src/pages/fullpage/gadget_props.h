@@ -37,6 +37,8 @@ class CGadgetWindow {
   virtual bool Exists() const = 0;
   virtual void MoveWindow(const CGadgetRect& rect) = 0;
   virtual void Show() = 0;
+  // The mouse window's cursor: the hand over a clickable code, else the arrow.
+  virtual void SetHandCursor(bool hand) { (void)hand; }
   virtual void Invalidate(bool erase) = 0;
   virtual void TakeFocus() = 0;
   // True when a window was destroyed.
@@ -52,6 +54,8 @@ class CGadgetProperties {
 
   virtual int DestroyGadgetWindow() { return 0; }
   virtual int EditProperties() { return 0; }
+  // Dialog 172: every named property, any of them set by name.
+  int ShowPropertyList() { return m_owner != nullptr && m_owner->RunPropertyListDialog(*this) ? 1 : 0; }
   virtual void InitProperties() {}
   virtual void Draw(CGadgetDC& dc) { (void)dc; }
   virtual void Place(CGadgetHost* view, const CGadgetRect& designRect);

@@ -43,7 +43,8 @@ CItemGadget::CItemGadget() {
   SetProperty("Value", "");
 }
 
-CItemGadget::~CItemGadget() = default;
+// The mouse window goes before the members it reads.
+CItemGadget::~CItemGadget() { m_window.reset(); }
 
 void CItemGadget::SetProperty(const std::string& name, const std::string& text) {
   if (name == "ColorIndicater") {
@@ -85,11 +86,19 @@ void CItemGadget::UpdateRects(const CGadgetRect& deviceRect) {
 void CItemGadget::Place(CGadgetHost* view, const CGadgetRect& designRect) {
   CGadgetProperties::Place(view, designRect);
   UpdateRects(m_deviceRect);
+  // The mouse window stays hidden until Draw finds a value the mouse acts on.
+  if (!m_window && view != nullptr) {
+    m_window = view->CreateGadgetWindow(*this);
+    if (m_window) m_window->Create(m_windowRect);
+  } else if (m_window) {
+    m_window->MoveWindow(m_windowRect);
+  }
 }
 
 void CItemGadget::MoveTo(const CGadgetRect& deviceRect) {
   CGadgetProperties::MoveTo(deviceRect);
   UpdateRects(m_deviceRect);
+  if (m_window) m_window->MoveWindow(m_windowRect);
 }
 
 void CItemGadget::Serialize(CArchive& ar) {
@@ -169,9 +178,11 @@ void CItemGadget::Draw(CGadgetDC& dc) {
     dc.DrawText(m_drawRect.left, m_drawRect.top, kPlaceholder, CGadgetDC::Align::kLeft, text, m_drawRect);
   }
   if (m_brokerFlag != 0) {
+    if (m_window) m_window->Show();
     DrawBrokerQueue(dc, text);
     return;
   }
+  if (m_linkedMode != 0 && m_window) m_window->Show();
   const int language = m_owner->GetLanguage();
   const std::string shown = language == 3 ? Big5ToGB(value) : value;
   m_shownText = shown;

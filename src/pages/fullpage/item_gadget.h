@@ -4,6 +4,7 @@
 // gadget through Draw.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,22 @@ class CItemGadget : public CGadgetProperties {
   // The text laid out in n cells by "Justify" (2 right, 6 centre, else left).
   static std::string FitToWidth(const std::string& text, int n, long justify);
 
+  // ---- the mouse (gadget client coordinates) ----
+  void OnMouseMove(unsigned flags, CGadgetPoint point);
+  void OnLButtonDown(unsigned flags, CGadgetPoint point);
+  void OnRButtonDown(unsigned flags, CGadgetPoint point);
+  // The symbol the view's commands act on when this gadget is the context.
+  std::string GetContextSymbol() const;
+  // The paged-list entry drawn under the point; empty when none.
+  std::string HitRowEntry(CGadgetPoint point) const;
+  // 1 when the trimmed text is a code (the cleaned code left in it), else 0.
+  int IsCodeToken(std::string& text) const;
+  // The trimmed pieces of a text cut at a delimiter, pieces holding "*" cut
+  // further at every "*".
+  static std::vector<std::string> SplitTokens(const std::string& text, char delimiter);
+  // The mouse window (null until placed on a page's window).
+  CGadgetWindow* GetWindow() const { return m_window.get(); }
+
   int m_borderFlag = 0;
   int m_fontHeight = 0;
   int m_brokerFlag = 0;
@@ -64,6 +81,21 @@ class CItemGadget : public CGadgetProperties {
   void DrawBrokerQueue(CGadgetDC& dc, GadgetColor text);
   void DrawGrid(CGadgetDC& dc, const std::string& text, GadgetColor color);
   void UpdateRects(const CGadgetRect& deviceRect);
+  // The mouse: one per form of the value.
+  void BrokerTip(CGadgetPoint point);
+  void ChainTip(CGadgetPoint point);
+  void PagedTip(CGadgetPoint point);
+  void LinkedTextTip(CGadgetPoint point);
+  // The broker cell (0-3) under the point, or -1.
+  int BrokerCellAt(CGadgetPoint point) const;
+  // A tip formatted with a number (none below 1) at a gadget point.
+  void ShowNumberTip(CGadgetPoint point, long number, const std::string& name);
+  void ShowTipText(CGadgetPoint point, const std::string& text, bool hand);
+  // A name from the reference tables, converted when the page asks for GB.
+  std::string SymbolName(const std::string& code, bool convert) const;
+  // The page's symbol gadget takes the text as if typed and confirmed.
+  void EnterIntoSymbolGadget(const std::string& text);
 
   CGadgetProperties* m_indicator = nullptr;
+  std::unique_ptr<CGadgetWindow> m_window;
 };

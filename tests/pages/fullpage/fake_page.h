@@ -25,6 +25,7 @@ class FakeGadgetWindow : public CGadgetWindow {
   void Show() override { ++shows; }
   void Invalidate(bool) override { ++invalidations; }
   void TakeFocus() override { ++focusTaken; }
+  void SetHandCursor(bool on) override { hand = on ? 1 : 0; }
   bool Destroy() override {
     const bool was = exists;
     exists = false;
@@ -36,6 +37,8 @@ class FakeGadgetWindow : public CGadgetWindow {
   int shows = 0;
   int invalidations = 0;
   int focusTaken = 0;
+  // -1 until a cursor is set, then 1 for the hand and 0 for the arrow.
+  int hand = -1;
 };
 
 class FakePage : public CGadgetHost {

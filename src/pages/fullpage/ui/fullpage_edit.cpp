@@ -87,6 +87,8 @@ constexpr CFullPageEditEntry kFullPageEditEntries[] = {
     {View::kCmdMenuCut, "Cu&t\tCtrl+X"},
     {View::kCmdMenuCopy, "&Copy\tCtrl+C"},
     {View::kCmdMenuPaste, "&Paste\tCtrl+V"},
+    {0, nullptr},
+    {kCmdEditBrowse, "&Browse"},
 };
 
 }  // namespace
@@ -162,6 +164,7 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
   bool known = false;
   if (const bool on = IsPageCommandEnabled(id, known); known) return on;
+  if (id == kCmdEditBrowse) return IsBrowseEnabled();
   // Always on: where a page cannot be edited the status bar says why.
   if (id == kCmdAllowEditing) return true;
   if (id < kCmdEditSelectGadget || id > kCmdEditDelete) return true;
@@ -203,6 +206,10 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
 
 bool CCorvantiViewFullpage::OnViewCommand(int id) {
   if (RunPageCommand(id)) return true;
+  if (id == kCmdEditBrowse) {
+    if (IsBrowseEnabled()) ShowObjectBrowser();
+    return true;
+  }
   if (id == kCmdAllowEditing) {
     OnCommandEditMode();
     return true;
@@ -270,6 +277,7 @@ void CCorvantiViewFullpage::ShowEditMenu(const QPoint& client, const QPoint& glo
                 {0, nullptr},
                 {kCmdEditCopy, "Copy"},
                 {kCmdEditPaste, "Paste"},
+                {kCmdEditBrowse, "Browse"},
                 {kCmdEditDelete, "Delete"}};
   QMenu menu(this);
   for (const auto& item : kItems) {

@@ -319,7 +319,8 @@ bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) {
 }
 
 bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
-  const bool shown = gadget.EditProperties() != 0;
+  // A kind without a dialog of its own shows its named properties.
+  const bool shown = gadget.EditProperties() != 0 || gadget.ShowPropertyList() != 0;
   update();
   return shown;
 }

@@ -17,6 +17,7 @@
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
 #include "pages/fullpage/view_objects.h"
+#include "pages/fullpage/ui/item_gadget_mouse.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -26,7 +27,6 @@
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/view_archive_block.h"
 #include "store/common/run_state.h"
-#include "store/reference/broker_table.h"
 
 namespace {
 
@@ -35,8 +35,6 @@ constexpr const char* kServerPageFolder = "corvanti32\\";
 constexpr int kPageRequestNumbers = 50;
 
 std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
-
-bool IsLoggedIn() { return GetRunTimeState().dataManagersReady; }
 
 CFuturesDate LocalDate() {
   const std::time_t now = std::time(nullptr);
@@ -360,9 +358,7 @@ CGadgetSize CCorvantiViewFullpage::GetPageSize() const {
 
 std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
   if (m_page->showBrokerCurrent == 0 || number < 0 || number > 0xFFFF) return {};
-  // The program folder's broker files, read when a page first shows a name.
-  static CBrokerTable table;
-  const std::string text(Trim(table.GetBrokerText(static_cast<uint16_t>(number), m_nLanguage == 1 ? 0 : 1)));
+  const std::string text(Trim(GetBrokerText(number, m_nLanguage == 1 ? 0 : 1)));
   return text == std::to_string(number) ? std::string() : text;
 }
 
@@ -397,6 +393,7 @@ CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const 
 }
 
 std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
+  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return MakeItemGadgetWindow(this, *item);
   auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
   if (entry == nullptr) return nullptr;
   return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);

@@ -171,7 +171,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const;
   CGadgetSymbolObj* FindSymbolObject();
   CSymbolGadget* FindSymbolGadget();
-  CGadgetProperties* FindGadgetByName(const std::string& name) const;
+  CGadgetProperties* FindGadgetByName(const std::string& name) const override;
   CGadgetObj* GetObjectAt(size_t index) const;
   // "title~file" of the program folder's pages with this page's
   // description (the related-page commands open them).
@@ -361,6 +361,24 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // A value of the odd-lot (tag 3243) or auction (3258) dialog's fields
   // goes to that dialog while it is enabled.
   void RouteDialogValue(uint16_t tag, uint16_t fieldId, int kind, const std::string& value);
+  // ---- the item gadget's mouse and the browsing dialogs ----
+  bool IsLoggedIn() const override;
+  void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) override;
+  void SetGadgetTipFlag() override { m_bGadgetTip = true; }
+  bool HasGadgetTip() const { return m_bGadgetTip; }
+  void TakeViewFocus() override { setFocus(Qt::MouseFocusReason); }
+  std::string GetSymbolName(const std::string& code, char language) const override;
+  std::string GetBrokerText(int number, int languageIndex) const override;
+  std::vector<CGadgetProperties*> GetLanguageGadgets() const override;
+  std::vector<CGadgetProperties*> GetShownGadgets() const override;
+  CGadgetProperties* FindGadgetAtCell(int row, int column) const override;
+  void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
+  bool RunPropertyListDialog(CGadgetProperties& gadget) override;
+  // The gadget whose context menu was last opened (its commands act on it).
+  CGadgetProperties* GetContextGadget() const { return m_pContextGadget; }
+  // Browse (8065): the edited page's gadgets or layout objects.
+  bool IsBrowseEnabled() const;
+  void ShowObjectBrowser();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -416,6 +434,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetProperties* m_pEntryGadget = nullptr;
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
+  CGadgetProperties* m_pContextGadget = nullptr;
+  bool m_bGadgetTip = false;
   QImage m_picture;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;

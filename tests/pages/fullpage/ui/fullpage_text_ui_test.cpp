@@ -18,10 +18,12 @@
 #include "pages/fullpage/plain_gadgets.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage/ui/gadget_browser.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
 #include "shell/controls/bitmap_file.h"
 #include "shell/ui/view/view_hooks.h"
+#include "support/modal_answer.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -380,10 +382,13 @@ TEST(FullPageTextView, PropertyDialogsStoreTheirFieldsOnOkOnly) {
     for (const auto& [name, value] : c.expect) EXPECT_EQ(gadget->GetProperty(name), value) << c.caption << " " << name;
     gadget->SetOwnerView(nullptr);
   }
-  // Colour gadgets have no dialog of their own.
+  // Colour gadgets have no dialog of their own: their named properties are
+  // listed instead.
   CColorGadget colour;
   colour.SetOwnerView(&view);
-  EXPECT_FALSE(view.EditGadgetProperties(colour));
+  testsupport::OnNextDialog<CGadgetPropertyListDlg> list([](CGadgetPropertyListDlg& d) { d.accept(); });
+  EXPECT_TRUE(view.EditGadgetProperties(colour));
+  EXPECT_TRUE(list.Answered());
   colour.SetOwnerView(nullptr);
 }
 

@@ -1,0 +1,158 @@
+// The road of the item gadgets' mouse on a text page opened from the View
+// bar: a click on a broker cell enters its number (".568") into the page's
+// symbol entry, a click on a code of a paged list enters the code and the
+// page follows it, and the right click shows the item menu. The Edit menu
+// of an edited object page opens the object browser.
+#include <gtest/gtest.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <fstream>
+
+#include "pages/fullpage/item_gadget.h"
+#include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/fullpage/ui/gadget_browser.h"
+#include "pages/fullpage/ui/item_gadget_mouse.h"
+#include "road_fixture.h"
+#include "shell/ui/view/view_hooks.h"
+#include "support/fullpage_sample.h"
+#include "support/modal_answer.h"
+
+namespace CV_TEST_NS {
+
+class FullPageMouseRoadTest : public roadtest::ProgramTest {
+ protected:
+  // 20 rows by 60 columns: a symbol entry on HSBC, its last price, a broker
+  // queue and a paged code list of two rows (neither bound to an item: the
+  // test gives them the values a feed would).
+  static constexpr const char* kPage =
+      "!@#$&*FullPage 8 0 15 0 0 0 0 0 0 0 20 60\r\n"
+      "99 x Brokers\r\n"
+      "0 4 3 6 0 15 0 1 Code * 00005 _ 0 0 0 0\r\n"
+      "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n"
+      "1 6 3 40 0 15 0 9 0 9 12 _ 1 0 0 0\r\n"
+      "1 8 3 40 0 15 0 9 0 9 12 _ 0 2 0 2\r\n";
+
+  CCorvantiViewFullpage* OpenMousePage() {
+    std::ofstream(home->Path() / "brokers.fpg", std::ios::binary) << kPage;
+    QAction* open = ToolBarButton(10806);
+    if (open == nullptr) return nullptr;
+    Prompts().fileAnswer = {QString::fromStdString((home->Path() / "brokers.fpg").string())};
+    open->trigger();
+    CCorvantiViewFullpage* page = nullptr;
+    Until([&] { return (page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView())) != nullptr; });
+    return page;
+  }
+
+  static CItemGadget* Item(CCorvantiViewFullpage& page, size_t index) {
+    return dynamic_cast<CItemGadget*>(page.Page().gadgets[0].at(index).get());
+  }
+
+  // The item's mouse window once the page has drawn the value.
+  QWidget* MouseWindow(CCorvantiViewFullpage& page, CItemGadget& item) {
+    page.repaint();
+    auto* window = dynamic_cast<CItemGadgetWindow*>(item.GetWindow());
+    QWidget* widget = window != nullptr ? window->GetWidget() : nullptr;
+    if (widget == nullptr || !Until([&] { return widget->isVisible(); })) return nullptr;
+    return widget;
+  }
+
+  static void Mouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+  }
+};
+
+TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollows) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CCorvantiViewFullpage* page = OpenMousePage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Page().gadgets[0].size(), 4u);
+  auto* symbol = dynamic_cast<CSymbolGadget*>(page->Page().gadgets[0][0].get());
+  CItemGadget* last = Item(*page, 1);
+  CItemGadget* brokers = Item(*page, 2);
+  CItemGadget* codes = Item(*page, 3);
+  ASSERT_TRUE(symbol && last && brokers && codes);
+  ASSERT_TRUE(Until([&] { return !last->GetProperty("Value").empty(); }, 20000)) << "no price of 00005";
+
+  // A broker queue: the third cell holds broker 568.
+  brokers->SetValue("1234 5678 0568 0001 ");
+  QWidget* brokerWindow = MouseWindow(*page, *brokers);
+  ASSERT_NE(brokerWindow, nullptr);
+  const QPoint third(2 * brokerWindow->width() / 4 + brokers->m_numberWidth / 2, brokerWindow->height() / 2);
+  Mouse(*brokerWindow, QEvent::MouseMove, Qt::NoButton, third);
+  EXPECT_TRUE(page->HasGadgetTip());
+  EXPECT_EQ(brokerWindow->cursor().shape(), Qt::PointingHandCursor);
+  Mouse(*brokerWindow, QEvent::MouseButtonPress, Qt::LeftButton, third);
+  EXPECT_EQ(symbol->GetProperty("Value"), ".568");
+  testsupport::GrabToPng(*page, "road_fullpage_mouse_broker");
+
+  // A paged list of codes: a click on 00700 enters it and the page's last
+  // price follows Tencent (380.0 and about, against HSBC's 62.50).
+  codes->SetValue("00700,00001,");
+  QWidget* codeWindow = MouseWindow(*page, *codes);
+  ASSERT_NE(codeWindow, nullptr);
+  ASSERT_FALSE(codes->m_rowRects.empty());
+  ASSERT_EQ(codes->m_rowTexts.front(), "00700");
+  const CGadgetRect& entry = codes->m_rowRects.front();
+  const QPoint over((entry.left + entry.right) / 2 - codes->m_drawRect.left,
+                    (entry.top + entry.bottom) / 2 - codes->m_drawRect.top);
+  Mouse(*codeWindow, QEvent::MouseMove, Qt::NoButton, over);
+  Mouse(*codeWindow, QEvent::MouseButtonPress, Qt::LeftButton, over);
+  EXPECT_EQ(symbol->GetProperty("Value"), "00700");
+  EXPECT_TRUE(Until([&] { return std::atof(last->GetProperty("Value").c_str()) > 200; }, 20000))
+      << "the page did not follow: " << last->GetProperty("Value");
+
+  // The right click: the item menu, the view's symbol the code under the
+  // mouse with the H in front.
+  std::vector<std::string> entries;
+  auto previous = GetViewHooks().execMenu;
+  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    for (QAction* a : menu.actions()) entries.push_back(a->text().toStdString());
+    return nullptr;
+  };
+  Mouse(*codeWindow, QEvent::MouseButtonPress, Qt::RightButton, over);
+  GetViewHooks().execMenu = previous;
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front(), "&View Chart");
+  EXPECT_EQ(page->GetContextGadget(), codes);
+  EXPECT_EQ(page->GetSymbol().substr(0, 6), "H00700");
+}
+
+TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {
+  std::ofstream(home->Path() / "objects.fpg", std::ios::binary) << testsupport::SamplePageFile(4, "Objects");
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(Child()->OpenPageFile("objects.fpg", ""));
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_TRUE(Until([&] {
+    page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
+    return page != nullptr && page->Page().IsObjectPage();
+  }));
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+  page->setFocus();
+  QCoreApplication::sendEvent(page, &key);
+  ASSERT_TRUE(page->IsPageEditMode());
+  ASSERT_NE(page->GetEditMenu(), nullptr);
+  QAction* browse = nullptr;
+  for (QAction* a : page->GetEditMenu()->actions())
+    if (a->text() == QStringLiteral("&Browse")) browse = a;
+  ASSERT_NE(browse, nullptr);
+  std::vector<std::string> lines;
+  testsupport::OnNextDialog<CGadgetBrowserDlg> answer([&](CGadgetBrowserDlg& dialog) {
+    for (int i = 0; i < dialog.List()->count(); ++i) lines.push_back(dialog.List()->item(i)->text().toStdString());
+    dialog.accept();
+  });
+  browse->trigger();
+  ASSERT_TRUE(answer.Answered());
+  ASSERT_EQ(lines.size(), page->Page().objects[0].size());
+  for (const std::string& line : lines) EXPECT_NE(line.find(" Object <"), std::string::npos) << line;
+}
+
+}  // namespace CV_TEST_NS
