@@ -19,13 +19,15 @@ namespace CV_TEST_NS {
 
 class FullPageWarrantRoadTest : public roadtest::ProgramTest {
  protected:
-  // A page of a symbol entry that follows the symbol's page (and brings its
-  // symbol to the next page) and the last price it controls.
+  // A page of a symbol entry that asks for its symbol when the page shows
+  // and follows the symbol's page (bringing the symbol along), and the last
+  // price it controls.
   static std::string EntryPage(const std::string& title) {
     return testsupport::ObjectPageFile(title, [](CGadgetObjList& list) {
       auto entry = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
       entry->m_name = "Entry";
       entry->m_autoPage = 1;
+      entry->m_autoRun = 1;
       list.push_back(std::move(entry));
       auto last = std::make_unique<CGadgetItemObj>(CGadgetRect{8, 40, 200, 60});
       last->m_name = "Last";
@@ -119,7 +121,10 @@ TEST_F(FullPageWarrantRoadTest, AShareOnTheWarrantPageOpensItsCopyOfThePageAndFi
   const std::vector<std::string> warrants = {"21001", "21002"};
   EXPECT_TRUE(Until([&] { return linkedMonitor->Page().GetWarrantSymbols() == warrants; }, 20000))
       << ::testing::PrintToString(linkedMonitor->Page().GetWarrantSymbols());
-  EXPECT_TRUE(Until([&] { return page->GetObjectAt(1) && !page->GetObjectAt(1)->GetText().empty(); }, 20000));
+  auto* entry = dynamic_cast<CGadgetSymbolObj*>(page->GetObjectAt(0));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(Until([&] { return page->GetObjectAt(1) && !page->GetObjectAt(1)->GetText().empty(); }, 20000))
+      << "entry '" << entry->m_actionSymbol << "' page symbol '" << page->GetSymbol() << "'";
   EXPECT_TRUE(Until([&] { return linkedMonitor->Page().GetUnderlyingPrice() > 300.0; }, 20000))
       << linkedMonitor->Page().GetUnderlyingPrice();
   testsupport::GrabToPng(Frame(), "road_fullpage_warrant");

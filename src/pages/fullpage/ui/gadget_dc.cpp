@@ -20,13 +20,6 @@ QFont CQtGadgetDC::ToQFont(const LogFont& font) {
   QFont out(QString::fromLatin1(font.FaceName().data(), static_cast<qsizetype>(font.FaceName().size())));
   const int height = std::abs(font.lfHeight);
   out.setPixelSize(std::max(height, 1));
-  if (font.lfHeight > 0) {
-    // A positive height is the whole character cell (ascent and descent),
-    // a negative one the characters alone: a cell height taken as the
-    // characters' height drew text taller than its cell, cut at the bottom.
-    const int cell = QFontMetrics(out).height();
-    if (cell > height) out.setPixelSize(std::max(height * height / cell, 1));
-  }
   out.setWeight(static_cast<QFont::Weight>(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 1, 1000)));
   out.setItalic(font.lfItalic != 0);
   out.setUnderline(font.lfUnderline != 0);
