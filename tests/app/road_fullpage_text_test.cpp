@@ -1,7 +1,8 @@
 // The road of the network's text pages: Open File (the View bar) of a text
 // ".fpg" shows it as a window-gadget page with the server's last price of
 // its symbol entry's code, following the updates; its tool bar buttons zoom it and
-// step its font; Print puts it on paper (a PDF here). Ctrl+Alt+E puts an
+// step its font; Print puts it on paper (a PDF here); the server is asked
+// once about a newer copy of the page. Ctrl+Alt+E puts an
 // object page into edit mode with the Edit menu, and takes it out again.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QtWidgets/QStatusBar>
 #include <fstream>
 
+#include "pages/fullpage/item_gadget.h"
+#include "pages/fullpage/text_page.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "road_fixture.h"
 #include "shell/ui/frame/draw_tool_bar.h"
@@ -32,6 +35,34 @@ class FullPageTextRoadTest : public roadtest::ProgramTest {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(Start(true));
     ASSERT_TRUE(WaitOnline());
+  }
+
+  // The item's value is drawn on the fill its colour code names (15 white,
+  // 12 while it shows an update) in pixels that differ from that fill.
+  static void ExpectValueReadable(CCorvantiViewFullpage& page, const CItemGadget& item) {
+    const bool updated = item.m_updated != 0;
+    const QImage shot = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const GadgetColor code = TextColorFromCode(updated ? 12 : 15);
+    const QRgb fill = qRgb(static_cast<int>(code & 0xFF), static_cast<int>((code >> 8) & 0xFF),
+                           static_cast<int>((code >> 16) & 0xFF));
+    const CGadgetRect& r = item.m_drawRect;
+    ASSERT_TRUE(shot.rect().contains(QRect(r.left, r.top, r.Width(), r.Height())));
+    EXPECT_EQ(shot.pixel(r.left, r.top), fill) << "updated " << updated;
+    EXPECT_EQ(shot.pixel(r.right - 1, r.bottom - 1), fill) << "updated " << updated;
+    int text = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) text += shot.pixel(x, y) != fill ? 1 : 0;
+    EXPECT_GT(text, 10) << "no text pixels on the fill";
+    EXPECT_LT(text, r.Width() * r.Height() / 2) << "the value is a block";
+  }
+
+  // How many times the server was asked about the page file `name`.
+  int ServerFileChecks(const std::string& name) {
+    std::ifstream log(home->Path() / "server.log");
+    int checks = 0;
+    for (std::string line; std::getline(log, line);)
+      checks += line.find("file check '") != std::string::npos && line.find(name + "'") != std::string::npos ? 1 : 0;
+    return checks;
   }
 
   CCorvantiViewFullpage* OpenTextPage() {
@@ -62,6 +93,10 @@ TEST_F(FullPageTextRoadTest, OpenFileShowsATextPageThatZoomsStepsItsFontAndPrint
   EXPECT_TRUE(Until([&] { return last.GetProperty("Value") != first; }, 30000)) << "not live: " << first;
   const QImage shot(QString::fromStdString(testsupport::GrabToPng(*page, "road_fullpage_text_open")));
   ASSERT_FALSE(shot.isNull());
+  ExpectValueReadable(*page, dynamic_cast<CItemGadget&>(last));
+  // The page has no version: opening it asked the server about a newer
+  // copy, once.
+  EXPECT_EQ(ServerFileChecks("textquotes.fpg"), 1);
 
   // The View bar's zoom and font buttons.
   QAction* zoomIn = ToolBarButton(10656);

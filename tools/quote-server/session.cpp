@@ -482,6 +482,7 @@ void Session::OnSymbolRequest(const FieldReader& r) {
 void Session::OnRFV(const FieldReader& r) {
   const std::uint16_t id = r.RequestId();
   const std::string_view name = r.Rest(5);
+  Note("file check '" + Printable(name) + "'");
   FileStore::Info info;
   // A file this server does not hold is offered with time stamp 0: a client
   // that has it keeps its copy.

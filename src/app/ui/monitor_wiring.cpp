@@ -41,6 +41,9 @@ void InstallMonitorPageHooks(CFramePageHooks& pages) {
     CCorvantiViewMonitor* monitor = AsMonitor(view);
     return monitor ? monitor->LoadSymbolList(symbols, first) : size_t{0};
   };
+  pages.monitorReferencePrice = [](CCorvantiView* view, const std::string& price) {
+    if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->Page().SetUnderlyingPrice(price);
+  };
   // A chart opened from a monitor row is the page's linked chart, and the
   // page the chart's related page.
   pages.linkChartWithOwner = [](CCorvantiView* chart, CCorvantiView* owner) {

@@ -60,22 +60,13 @@ void CItemGadget::SetProperty(const std::string& name, const std::string& text) 
     m_brokerFlag = static_cast<int>(GadgetTextToLong(text));
   else if (name == "ShowBorder")
     m_borderFlag = static_cast<int>(GadgetTextToLong(text));
-  CGadgetProperties::SetProperty(name, text);
-}
-
-void CItemGadget::SetIntProperty(const std::string& name, long value) {
-  const int v = static_cast<int>(value);
-  if (name == "BrokerItem")
-    m_brokerFlag = v;
-  else if (name == "ShowBorder")
-    m_borderFlag = v;
   else if (name == "Linked")
-    m_linkedMode = v;
+    m_linkedMode = static_cast<int>(GadgetTextToLong(text));
   else if (name == "ComputeID")
-    m_computeId = v;
+    m_computeId = static_cast<int>(GadgetTextToLong(text));
   else if (name == "NumOfRow")
-    m_rowsPerPage = v;
-  CGadgetProperties::SetProperty(name, GadgetLongToText(value));
+    m_rowsPerPage = static_cast<int>(GadgetTextToLong(text));
+  CGadgetProperties::SetProperty(name, text);
 }
 
 void CItemGadget::UpdateRects(const CGadgetRect& deviceRect) {

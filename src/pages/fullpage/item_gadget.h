@@ -25,7 +25,8 @@ class CItemGadget : public CGadgetProperties {
   void MoveTo(const CGadgetRect& deviceRect) override;
   void Serialize(CArchive& ar) override;
   int GetKind() const override { return kWindowGadgetItem; }
-  void SetIntProperty(const std::string& name, long value) override;
+  // Numbers go through the base's SetIntProperty to here, so a member kept
+  // beside its property (the update colours above all) never misses one.
   void SetProperty(const std::string& name, const std::string& text) override;
 
   const std::string& GetShownText() const { return m_shownText; }

@@ -311,6 +311,7 @@ class CMonitorPage {
   const WarrantGroups& GetWarrantGroups() const { return m_warrantGroups; }
 
   void SetUnderlyingPrice(const std::string& text);
+  double GetUnderlyingPrice() const { return m_underlyingPrice; }
   void HighlightNearestStrike(int col, bool scroll);
   // Makes the first row showing the symbol current; its row, or 0.
   int ShowSymbolRow(const std::string& symbol);

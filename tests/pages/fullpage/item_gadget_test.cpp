@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fake_page.h"
 #include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/symbol_gadget.h"
@@ -195,6 +197,51 @@ TEST(ItemGadgetTest, PropertiesCacheTheirMembersAndIndicatorNamesAreCaseSensitiv
   EXPECT_EQ(item.m_linkedMode, 2);
   EXPECT_EQ(item.m_borderFlag, 1);
   EXPECT_EQ(item.GetProperty("ComputeID"), "5");
+}
+
+// The text page sets its numbers through SetIntProperty: each member kept
+// beside its property takes a number as it takes a text (update colours
+// left at 0 drew an updated value black on black).
+TEST(ItemGadgetTest, NumbersAndTextsSetTheSameMembers) {
+  struct Case {
+    const char* name;
+    long value;
+    std::function<long(const CItemGadget&)> member;
+  };
+  const Case cases[] = {
+      {"UpDateFgColor", 0xFF0000, [](const CItemGadget& g) { return static_cast<long>(g.m_clrUpdateText); }},
+      {"UpDateBgColor", 0x0000FF, [](const CItemGadget& g) { return static_cast<long>(g.m_clrUpdateBack); }},
+      {"ForegroundColor", 0x808000, [](const CItemGadget& g) { return static_cast<long>(g.m_clrForeground); }},
+      {"BackgroundColor", 0xFFFFFF, [](const CItemGadget& g) { return static_cast<long>(g.m_clrBackground); }},
+      {"BrokerItem", 1, [](const CItemGadget& g) { return static_cast<long>(g.m_brokerFlag); }},
+      {"ShowBorder", 1, [](const CItemGadget& g) { return static_cast<long>(g.m_borderFlag); }},
+      {"Linked", 2, [](const CItemGadget& g) { return static_cast<long>(g.m_linkedMode); }},
+      {"ComputeID", 7, [](const CItemGadget& g) { return static_cast<long>(g.m_computeId); }},
+      {"NumOfRow", 3, [](const CItemGadget& g) { return static_cast<long>(g.m_rowsPerPage); }},
+  };
+  for (const Case& c : cases) {
+    CItemGadget byNumber;
+    byNumber.SetIntProperty(c.name, c.value);
+    CItemGadget byText;
+    byText.SetProperty(c.name, std::to_string(c.value));
+    EXPECT_EQ(c.member(byNumber), c.value) << c.name;
+    EXPECT_EQ(c.member(byText), c.value) << c.name;
+    EXPECT_EQ(byNumber.GetIntProperty(c.name), c.value) << c.name;
+  }
+
+  // Drawn updated, the value is in the update colours on the update fill.
+  FakePage page;
+  auto item = PlacedItem(page, 80, 4);
+  item->SetIntProperty("UpDateFgColor", 0xFF0000);
+  item->SetIntProperty("UpDateBgColor", 0x0000FF);
+  item->SetValue("12.5");
+  item->m_updated = 1;
+  RecordingDC dc;
+  item->Draw(dc);
+  ASSERT_FALSE(dc.fills.empty());
+  EXPECT_EQ(dc.fills.front().second, 0x0000FFu);
+  ASSERT_FALSE(dc.texts.empty());
+  EXPECT_EQ(dc.texts.back().color, 0xFF0000u);
 }
 
 // The record after the property set, written by hand: display width 12,

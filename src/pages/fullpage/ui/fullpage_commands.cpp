@@ -387,11 +387,7 @@ void CCorvantiViewFullpage::OnStockSelection() {
     GetPromptService().ShowMessage(this, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
     return;
   }
-  if (m_stockSelectionDlg == nullptr) {
-    m_stockSelectionDlg = new CStockSelectionDlg(this);
-    m_stockSelectionDlg->isOnline = [this] { return IsConnected(); };
-  }
-  CStockSelectionDlg& dialog = *m_stockSelectionDlg;
+  CStockSelectionDlg& dialog = *GetStockSelectionDlg();
   const bool made = dialog.IsInitialised();
   dialog.Create();
   if (!made) CenterOnOwner(dialog);
@@ -409,12 +405,17 @@ void CCorvantiViewFullpage::OnStockSelection() {
   // The signal file lives in the program folder (never the current one).
   const std::optional<std::filesystem::path> path = ProgramFile(file);
   std::error_code error;
+  CQuoteClient* client = GetQuoteClient();
   if (path && std::filesystem::is_regular_file(*path, error) && dialog.LoadSignalFile(file) == ESignalLoad::kLoaded) {
     dialog.Enable(true);
     dialog.show();
+    // The server says whether the copy here is whole; a short one is asked
+    // for again (OnPageData).
+    if (client) client->RequestFileInfo(file, &FileWaiter());
     return;
   }
-  if (CQuoteSession* session = GetQuoteClient()) session->SendRFV(kCmdServerFileRequest, file);
+  // The file's arrival reaches the dialog through OnPageText.
+  if (client) client->RequestFile(file, &FileWaiter());
   dialog.StartDownloadTimer();
   SetStatusText("Asking the server for " + file + ".");
 }

@@ -112,6 +112,7 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
       m_nViewMode = 1;
       m_page->zoomStep = 0;
       m_page->zoomPercent = 100;
+      FitScrollSizes();
     }
     m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
     PrepareEditing();

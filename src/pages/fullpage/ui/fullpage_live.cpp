@@ -173,6 +173,7 @@ void CCorvantiViewFullpage::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, con
   object->Invalidate();
   if (item == nullptr) return;
   if (const int slot = RacingSlotOf(item->m_itemCode); slot >= 0) m_racingSlots[slot] = GadgetTextToDouble(value);
+  PassReferencePrice(*item, key, value);
   if (!item->m_label.empty()) ShowLabelSum(*item);
 }
 

@@ -157,7 +157,7 @@ CGadgetPoint CCorvantiViewFullpage::GetScrollPosition() const {
 
 void CCorvantiViewFullpage::SetViewModeDefault() {
   if (m_page->IsObjectPage()) {
-    update();
+    FitScrollSizes();
     return;
   }
   if (std::exchange(m_bPlacingBars, true)) return;
@@ -165,18 +165,7 @@ void CCorvantiViewFullpage::SetViewModeDefault() {
   const CGadgetSize size = GetPageSize();
   const int pageWidth = static_cast<int>(static_cast<int64_t>(size.cx) * m_page->zoomPercent / 100);
   const int pageHeight = static_cast<int>(static_cast<int64_t>(size.cy) * m_page->zoomPercent / 100);
-  auto makeBar = [this](QScrollBar*& bar, Qt::Orientation orientation) {
-    if (bar) return;
-    bar = new QScrollBar(orientation, this);
-    bar->hide();
-    // The window content follows the bar: the gadgets are placed again.
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-      ZoomGadgets();
-      update();
-    });
-  };
-  makeBar(m_vBar, Qt::Vertical);
-  makeBar(m_hBar, Qt::Horizontal);
+  MakePageScrollBars();
   const int barWidth = m_vBar->sizeHint().width();
   const int barHeight = m_hBar->sizeHint().height();
   const int innerWidth = width() - 2 * b;
@@ -206,7 +195,7 @@ void CCorvantiViewFullpage::SetViewModeDefault() {
 
 void CCorvantiViewFullpage::SetViewModeFull() {
   if (m_page->IsObjectPage()) {
-    update();
+    HideObjectPageScrollBars();
     return;
   }
   if (m_vBar) m_vBar->hide();
@@ -222,7 +211,7 @@ void CCorvantiViewFullpage::ZoomIn() {
     m_nViewMode = 1;
     m_page->zoomStep = ObjectZoomIn(m_page->zoomStep);
     m_page->zoomPercent = ObjectZoomPercent(m_page->zoomStep);
-    update();
+    FitScrollSizes();
     return;
   }
   m_nViewMode = 1;
@@ -236,7 +225,7 @@ void CCorvantiViewFullpage::ZoomOut() {
     m_nViewMode = 1;
     m_page->zoomStep = ObjectZoomOut(m_page->zoomStep);
     m_page->zoomPercent = ObjectZoomPercent(m_page->zoomStep);
-    update();
+    FitScrollSizes();
     return;
   }
   m_nViewMode = 1;
@@ -349,6 +338,7 @@ void CCorvantiViewFullpage::GetCaption() {
 
 void CCorvantiViewFullpage::resizeEvent(QResizeEvent* event) {
   CCorvantiView::resizeEvent(event);
+  if (m_page->IsObjectPage() && GetViewMode() != 0) FitScrollSizes();
   if (m_page->IsObjectPage() || !m_bGadgetWindowsMade) return;
   if (GetViewMode() != 0)
     SetViewModeDefault();

@@ -7,7 +7,9 @@
 #include <QPen>
 
 #include <ctime>
+#include <utility>
 
+#include "link/client/file_updates.h"
 #include "link/client/quote_client.h"
 #include "pages/fullpage/gadget_editor.h"
 #include "pages/fullpage/page_list_updates.h"
@@ -208,14 +210,21 @@ void CCorvantiViewFullpage::TakeFileName(const std::string& path) {
   m_page->pageFileName = name;
   ClassifyPageName(*m_page, name);
   BuildRelatedPages();
+  // A page just read from this file has asked already.
+  if (EqualNoCase(std::exchange(m_strRevisionAsked, std::string()), name)) return;
   CheckPageRevision(name, true);
+  m_strRevisionAsked.clear();
 }
 
 void CCorvantiViewFullpage::CheckPageRevision(const std::string& fileName, bool fileFound) {
+  // A page placed nowhere (the frame's trial read of a file) asks nothing:
+  // the page the frame then shows asks.
+  if (parentWidget() == nullptr) return;
   const std::string name = BarePageName(fileName);
   if (name.empty() || name.size() > kMaxPageLine) return;
   const auto path = ProgramFile(name);
   if (!path) return;
+  m_strRevisionAsked = name;
   bool wanted = false;
   if (fileFound) {
     if (name.size() < 3 || !EqualNoCase(std::string_view(name).substr(name.size() - 3), "fpg")) return;
@@ -242,16 +251,24 @@ QImage CCorvantiViewFullpage::RenderPage() {
   return image;
 }
 
-void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts) {
+void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts,
+                                           const CObjectPageMapping& mapping) {
   const CGadgetSize size = GetPageSize();
   const int layout = CurrentLayout();
   painter.fillRect(clip, CQtGadgetDC::ToQColor(kSilver));
-  const QRect pageRect(0, 0, size.cx, size.cy);
+  const CGadgetRect shownPage = mapping.ToDevice(CGadgetRect{0, 0, size.cx, size.cy});
+  const QRect pageRect(shownPage.left, shownPage.top, shownPage.Width(), shownPage.Height());
   const GadgetColor back =
       m_page->IsObjectPage() ? m_page->backColor[layout] : m_page->pageColor[m_page->twoLayouts ? layout : 0];
   // Window gadgets are placed over the whole window: its background is the
   // page's.
   painter.fillRect(m_page->IsObjectPage() ? clip & pageRect : clip, CQtGadgetDC::ToQColor(back));
+  // The grid and the objects are drawn in page coordinates.
+  painter.save();
+  if (m_page->IsObjectPage() && !mapping.IsIdentity()) {
+    painter.translate(-mapping.scroll.x, -mapping.scroll.y);
+    painter.scale(mapping.ScaleX(), mapping.ScaleY());
+  }
   if (m_bEditMode && m_page->showGrid && m_page->gridStep > 0) {
     QPen grid(CQtGadgetDC::ToQColor(kSilver), 1);
     grid.setDashPattern({1, 1});
@@ -271,8 +288,10 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
   };
   if (m_page->IsObjectPage()) {
     for (auto& object : CurrentObjects())
-      if (meets(PageToDeviceRect(object->GetRect().Normalized()))) object->Draw(dc);
+      if (meets(mapping.ToDevice(object->GetRect().Normalized()))) object->Draw(dc);
+    painter.restore();
   } else {
+    painter.restore();
     for (auto& gadget : CurrentGadgets())
       if (meets(gadget->GetDeviceRect().Normalized())) gadget->Draw(dc);
   }
@@ -298,7 +317,7 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
     into.setClipRegion(dirty);
-    DrawObjectPage(into, dirty.boundingRect(), dirty);
+    DrawObjectPage(into, dirty.boundingRect(), dirty, ObjectPageMapping());
   }
   m_pictureDirty = false;
   m_overlayRegion = QRegion();

@@ -22,19 +22,21 @@
 #include "pages/fullpage/gadget_host.h"
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
+#include "pages/fullpage/page_zoom.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CAuctionSessionDlg;
+class CFileWaiter;
 class CGadgetButtonObj;
 class CGadgetItemObj;
 class CGadgetViewObj;
+class CStockSelectionDlg;
 class CFullPageEditSurface;
 class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
 class COddLotDlg;
 class CPriceSeries;
-class CStockSelectionDlg;
 class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
@@ -113,6 +115,27 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // This view takes a copy of the source's page through an in-memory
   // archive; false (and said) when it could not be read back.
   bool CopyPageFrom(CCorvantiViewFullpage& source);
+  // ---- stock-selection signals (fullpage_signals.cpp) ----
+  // The page's dialog (made when first asked for; the page owns it).
+  CStockSelectionDlg* GetStockSelectionDlg();
+  // The session's answers about the page's requests for files.
+  CFileWaiter& FileWaiter();
+  // The server offers a file of `expectedLength` bytes: the dialog's signal
+  // file is loaded when the program folder holds it whole, else asked for
+  // again (the dialog waits for it).
+  using CCorvantiView::OnPageData;
+  void OnPageData(const std::string& fileName, uint32_t expectedLength);
+  // A file arrived: the dialog loads its signal file.
+  using CCorvantiView::OnPageText;
+  void OnPageText(const std::string& fileName);
+
+  // ---- zoomed object pages (fullpage_zoom.cpp) ----
+  // Page to window coordinates: zoomed, at 96 / (zoom percent x 96 / 100)
+  // less the scroll position; fitted, the page's own.
+  CObjectPageMapping ObjectPageMapping() const;
+  // The scroll bars follow the page's size at its zoom; each keeps its
+  // share of the range.
+  void FitScrollSizes();
   // Window-gadget pages: the zoom the gadgets are shown at (40 to 130).
   int GetZoomPercent() const { return m_page->zoomPercent; }
   // A zoomed window-gadget page larger than its window scrolls with its own
@@ -227,9 +250,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   int GetFontStep() const override { return m_page->fontStep; }
   std::string GetPageMarket() const override;
   void SetModified() override {}
-  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override { return p; }
-  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override { return r; }
-  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override { return r; }
+  // Through the object page's zoom and scroll position (fullpage_zoom.cpp).
+  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override;
+  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override;
+  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override;
   void InvalidateDeviceRect(const CGadgetRect& r) override;
   bool IsCoveredByView(const CGadgetObj& object) const override;
   std::string GetBrokerName(int number) const override;
@@ -410,13 +434,17 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void PrepareObjectPage(const std::string& startSymbol);
   // Asks the server for a newer copy of a page file when the list says so.
   void CheckPageRevision(const std::string& fileName, bool fileFound);
+  // The page last checked by a read, until the frame names the page's file.
+  std::string m_strRevisionAsked;
   bool IsConnected() const;
   void SubscribePage();
   void UnsubscribePage();
   // The symbol entry worked out `action`: the page's symbols follow it.
   void TakeEntrySymbol(const std::string& action);
   // `parts`, when given, are the pieces of `clip` that need drawing.
-  void DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts = QRegion());
+  // `mapping` places the page on the target (RenderPage: its own size).
+  void DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts = QRegion(),
+                      const CObjectPageMapping& mapping = CObjectPageMapping());
   CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
   CWindowGadgetList& CurrentGadgets() { return m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish]; }
@@ -442,6 +470,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   QMenu* m_editMenu = nullptr;
   QScrollBar* m_vBar = nullptr;
   QScrollBar* m_hBar = nullptr;
+  // The dialog's signal file when the name, trimmed, is it; else empty.
+  std::string SignalFileOf(const std::string& fileName) const;
+  std::unique_ptr<CFileWaiter> m_fileWaiter;
+  void MakePageScrollBars();
+  void HideObjectPageScrollBars();
   // Zoomed display is not entered again while it lays the bars out.
   bool m_bPlacingBars = false;
 
@@ -459,6 +492,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void EndReceiving();
   void StepReceiving();
   void ShowLabelSum(const CGadgetObj& changed);
+  // A warrant page's last price of a share or fund ("L133") is its linked
+  // monitor's reference price.
+  void PassReferencePrice(const CGadgetItemObj& item, const std::string& key, const std::string& value);
   void ShowComputedTotal(CItemGadget& changed);
   void NotArbitrary(const std::string& name, const std::string& padded);
   // The child frame shows the option page of the code.

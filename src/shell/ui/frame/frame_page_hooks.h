@@ -72,6 +72,9 @@ struct CFramePageHooks {
   // (0 stops the filling).
   std::function<size_t(CCorvantiView* monitor, const std::vector<std::string>& symbols, size_t first)>
       monitorLoadSymbols;
+  // The linked monitor of a warrant page takes the underlying share's last
+  // price as its reference price.
+  std::function<void(CCorvantiView* monitor, const std::string& price)> monitorReferencePrice;
 };
 
 // The program's hooks; tests assign their own and put `{}` back after.
