@@ -167,9 +167,10 @@ TEST_F(FullPageEditTest, EditMenuSelectsTheObjectUnderTheMouseAndRunsTheChosenCo
   const size_t count = Objects().size();
   SendMouse(&view, QEvent::MouseButtonPress, {220, 40}, Qt::NoModifier, Qt::RightButton);
   GetViewHooks().execMenu = previous;
-  EXPECT_EQ(offered, (std::vector<std::string>{"Gadget Settings", "Grid Settings", "Page Property", "Colours (off)",
-                                               "Fonts (off)", "Properties (off)", "Move To Front", "Move To Back",
-                                               "Move Forward", "Move Back", "Copy", "Paste (off)", "Delete"}));
+  EXPECT_EQ(offered,
+            (std::vector<std::string>{"Gadget Settings", "Grid Settings", "Page Property", "Colours (off)",
+                                      "Fonts (off)", "Properties (off)", "Move To Front", "Move To Back",
+                                      "Move Forward", "Move Back", "Copy", "Paste (off)", "Browse", "Delete"}));
   EXPECT_EQ(Objects().size(), count - 1);
   for (const auto& o : Objects()) EXPECT_NE(o.get(), target);
 }
