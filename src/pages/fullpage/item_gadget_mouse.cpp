@@ -6,6 +6,7 @@
 #include <map>
 
 #include "pages/fullpage/item_gadget.h"
+#include "pages/fullpage/page_commands.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "platform/digits.h"
 #include "platform/textconv.h"
@@ -416,7 +417,7 @@ void CItemGadget::OnLButtonDown(unsigned flags, CGadgetPoint point) {
 void CItemGadget::OnRButtonDown(unsigned flags, CGadgetPoint point) {
   (void)flags;
   if (m_owner == nullptr || !m_owner->IsLoggedIn()) return;
-  std::string symbol;
-  if (!m_hoverText.empty()) symbol = GadgetTextToLong(m_hoverText) < 1 ? m_hoverText : "H" + m_hoverText;
+  const std::string context = GetContextSymbol();
+  const std::string symbol = context.empty() ? std::string() : ContextMenuSymbol(context);
   m_owner->ShowItemContextMenu(*this, symbol, {point.x + m_drawRect.left, point.y + m_drawRect.top});
 }

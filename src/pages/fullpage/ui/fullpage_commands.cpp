@@ -117,15 +117,9 @@ CGadgetProperties* CCorvantiViewFullpage::HitGadget(int x, int y) {
 
 namespace {
 
-// The code a right click on an item acts on: the code under the mouse, or
-// for a symbol display ("L175") the symbol of the entry that controls it.
-std::string ItemGadgetContextSymbol(const CItemGadget& item, const CCorvantiViewFullpage& view) {
-  if (!item.m_hoverText.empty() || item.GetProperty("UnifiedType") != "L175") return item.m_hoverText;
-  const CGadgetProperties* owner = view.FindGadgetByName(item.GetProperty("ControllingSymbol"));
-  return owner != nullptr && owner->GetKind() == kWindowGadgetSymbol ? owner->GetProperty("ActionSymbol")
-                                                                     : std::string();
-}
-
+// The code a right click on an item object acts on: the code under the
+// mouse, or for a symbol display ("L175") the symbol of the entry that
+// controls it.
 std::string ItemObjectContextSymbol(const CGadgetItemObj& item, const CGadgetObjList& list) {
   if (!item.m_hoveredCode.empty() || item.m_itemCode != "L175") return item.m_hoveredCode;
   for (const auto& object : list)
@@ -147,10 +141,22 @@ void CCorvantiViewFullpage::ShowRunMenu(const QPoint& client, const QPoint& glob
       }
     if (auto* item = dynamic_cast<CGadgetItemObj*>(m_pContextObject))
       context = ItemObjectContextSymbol(*item, CurrentObjects());
-  } else if (auto* item = dynamic_cast<CItemGadget*>(HitGadget(client.x(), client.y()))) {
-    context = ItemGadgetContextSymbol(*item, *this);
+  } else {
+    m_pContextGadget = HitGadget(client.x(), client.y());
+    if (auto* item = dynamic_cast<CItemGadget*>(m_pContextGadget)) context = item->GetContextSymbol();
   }
-  if (!context.empty()) m_strSymbol = ContextMenuSymbol(context);
+  ShowRunMenuFor(context.empty() ? std::string() : ContextMenuSymbol(context), global);
+}
+
+void CCorvantiViewFullpage::ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText,
+                                                CGadgetPoint viewPoint) {
+  m_pHitGadget = &gadget;
+  m_pContextGadget = &gadget;
+  ShowRunMenuFor(symbolText, mapToGlobal(QPoint(viewPoint.x, viewPoint.y)));
+}
+
+void CCorvantiViewFullpage::ShowRunMenuFor(const std::string& menuSymbol, const QPoint& global) {
+  if (!menuSymbol.empty()) m_strSymbol = menuSymbol;
   if (m_strSymbol.empty()) m_strSymbol = m_strPageSymbol;
   QMenu menu(this);
   BuildRunMenu(menu);

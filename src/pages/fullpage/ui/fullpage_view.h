@@ -336,6 +336,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The run-mode right click: the gadget or object under the point gives
   // the page's symbol, then the page menu.
   void ShowRunMenu(const QPoint& client, const QPoint& global);
+  // The page menu with `menuSymbol` (when not empty) as the page's symbol.
+  void ShowRunMenuFor(const std::string& menuSymbol, const QPoint& global);
   // The page menu as the right click shows it (entries enabled as the
   // page's commands are).
   void BuildRunMenu(QMenu& menu);

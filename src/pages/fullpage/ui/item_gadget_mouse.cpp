@@ -3,7 +3,6 @@
 // menu and the browsing dialogs of an edited page.
 #include "pages/fullpage/ui/item_gadget_mouse.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 
 #include "pages/fullpage/gadget_editor.h"
@@ -94,30 +93,6 @@ std::vector<CGadgetProperties*> Pointers(const CWindowGadgetList& list) {
   return out;
 }
 
-// The item context menu's first popup, in order (0: a separator).
-constexpr struct {
-  int id;
-  const char* text;
-} kItemMenu[] = {{33428, "&View Chart"},
-                 {33423, "&Intraday Data"},
-                 {33503, "Stock &Filter"},
-                 {33510, "A/H Stock Price Difference"},
-                 {33511, "Odd Lots"},
-                 {33513, "CAS VCM"},
-                 {33430, "Export to &Text File"},
-                 {33367, "View Company's &Background"},
-                 {33429, "&Switch Broker Number/Name"},
-                 {33468, "Input symbol by PinYin"},
-                 {33469, "Symbol Lock"},
-                 {0, nullptr},
-                 {33508, "Get &DDE"},
-                 {33509, "Get &Part Of DDE"},
-                 {0, nullptr},
-                 {11165, "&Copy To New Tab"},
-                 {11166, "Copy To New &Float Window"},
-                 {23210, "&Add To Favorites"}};
-constexpr int kRelatedPageBase = 33700;
-
 }  // namespace
 
 bool CCorvantiViewFullpage::IsLoggedIn() const { return AreDataManagersReady(); }
@@ -156,39 +131,6 @@ CGadgetProperties* CCorvantiViewFullpage::FindGadgetAtCell(int row, int column) 
     if (r == row && c == column) return gadget.get();
   }
   return nullptr;
-}
-
-void CCorvantiViewFullpage::ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText,
-                                                CGadgetPoint viewPoint) {
-  if (!symbolText.empty()) {
-    m_strSymbol = PadSymbol(symbolText, true);
-    m_strPageSymbol = m_strSymbol;
-  }
-  m_pContextGadget = &gadget;
-  QMenu menu(this);
-  for (const auto& item : kItemMenu) {
-    if (item.id == 0) {
-      menu.addSeparator();
-      continue;
-    }
-    QAction* action = menu.addAction(QString::fromLatin1(item.text));
-    action->setData(item.id);
-    action->setEnabled(IsCommandEnabled(item.id));
-  }
-  menu.addSeparator();
-  QMenu* split = AddSplitWindowMenu(menu);
-  split->addAction(QStringLiteral("Zoom Splitter Window"))->setData(int{kCmdZoomPane});
-  auto* related = new QMenu(QStringLiteral("Related Fullpage"), &menu);
-  for (size_t i = 0; i < m_relatedPages.size(); ++i) {
-    const std::string& entry = m_relatedPages[i];
-    QAction* action = related->addAction(QString::fromStdString(ToUtf8FromBig5(entry.substr(0, entry.find('~')))));
-    action->setData(kRelatedPageBase + static_cast<int>(i));
-  }
-  if (m_relatedPages.empty()) related->addAction(QStringLiteral("None"))->setEnabled(false);
-  const QList<QAction*> actions = menu.actions();
-  menu.insertMenu(actions.size() > 1 ? actions.at(1) : nullptr, related);
-  // The commands are the view's, then the frame's.
-  RunViewMenu(menu, mapToGlobal(QPoint(viewPoint.x, viewPoint.y)));
 }
 
 bool CCorvantiViewFullpage::RunPropertyListDialog(CGadgetProperties& gadget) {
