@@ -157,6 +157,7 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
+  if (IsLinkCommand(id)) return IsLinkCommandEnabled(id);
   // Always on: where a page cannot be edited the status bar says why.
   if (id == kCmdAllowEditing) return true;
   if (id < kCmdEditSelectGadget || id > kCmdEditDelete) return true;
@@ -188,6 +189,7 @@ bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
+  if (IsLinkCommand(id)) return IsLinkCommandChecked(id);
   if (id == kCmdAllowEditing) return m_bEditMode;
   if (!m_editor || !m_bEditMode) return false;
   if (id == kCmdEditGrid) return m_page->showGrid != 0;
@@ -196,6 +198,7 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
 }
 
 bool CCorvantiViewFullpage::OnViewCommand(int id) {
+  if (IsLinkCommand(id)) return OnLinkCommand(id);
   if (id == kCmdAllowEditing) {
     OnCommandEditMode();
     return true;

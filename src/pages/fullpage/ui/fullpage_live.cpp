@@ -827,6 +827,8 @@ void CCorvantiViewFullpage::ReleaseControlled(CSymbolGadget& symbol, bool clear)
 // ---- history lists ----
 
 void CCorvantiViewFullpage::OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) {
+  // Every other history reply is the intraday sheet's.
+  if (tag2 != kHistoryTag2) return Intraday().OnHistoryData(series);
   if (tag2 != kHistoryTag2 || series == nullptr) return;
   long pageNumber = 0;
   if (!m_page->IsObjectPage())

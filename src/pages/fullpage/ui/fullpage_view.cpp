@@ -696,6 +696,7 @@ bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
 void CCorvantiViewFullpage::OnOnline() {
   if (m_bEditMode || m_bStarted) return;
   m_bStarted = true;
+  ResumeTextExport();
   ResetDeferredQueue();
   StartLiveTimers();
   m_bSubscribing = true;
@@ -749,5 +750,6 @@ void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRe
 
 void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
                                          int kind, const std::string& value) {
+  if (RouteIntradayValue(tag1, tag2, fieldId, kind, value)) return;
   if (const auto& show = GetHooks().onGadgetValue) show(*this, tag1, tag2, key, fieldId, kind, value);
 }
