@@ -6,6 +6,7 @@
 // sheet with the data symbol's transactions.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QStatusBar>
 #include <fstream>
 #include <sstream>
 
@@ -147,14 +148,27 @@ TEST_F(FullPageLinksRoadTest, IntradayDataFillsTheSheetWithTheDataSymbolsTransac
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(Until([&] { return GetServerClock().userTime.GetYear() == 2025; }));
   ASSERT_TRUE(page->IsCommandEnabled(CCorvantiViewFullpage::kCmdIntradayData));
+  // Before a symbol is entered there is nothing to show, and the status bar
+  // says so.
+  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdIntradayData));
+  EXPECT_EQ(page->findChild<CIntraSheet*>(), nullptr);
+  EXPECT_NE(Frame().statusBar()->currentMessage().indexOf(QStringLiteral("Enter a symbol")), -1);
+  // The quick bar's symbol goes into the page's entry.
+  page->EnterSymbol("03988");
+  ASSERT_TRUE(Until([&] { return page->GetSymbol().substr(0, 5) == "03988"; }, 10000)) << page->GetSymbol();
+  ASSERT_TRUE(Until([&] { return page->FindSymbol(page->GetSymbol()) != nullptr; }, 10000));
   ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdIntradayData));
   auto* sheet = page->findChild<CIntraSheet*>();
-  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet, nullptr) << Frame().statusBar()->currentMessage().toStdString();
   EXPECT_TRUE(sheet->isVisible());
   const CMonitorDetailTicks& detail = page->Intraday();
-  EXPECT_EQ(detail.GetCode().substr(0, 5), "00005");
+  // A market-3 stock: the day's ticks, then its live transactions.
+  EXPECT_EQ(detail.GetCode().substr(0, 5), "03988");
+  EXPECT_FALSE(detail.IsBarMode());
   ASSERT_TRUE(Until([&] { return detail.GetDetailTicks() && detail.GetDetailTicks()->GetCount() > 0; }, 20000));
-  ASSERT_TRUE(Until([&] { return sheet->DataPage()->Data().Count() > 0; }, 20000));
+  ASSERT_TRUE(Until([&] { return detail.IsDone(); }, 20000));
+  ASSERT_GT(sheet->DataPage()->Data().Count(), 0);
+  EXPECT_EQ(sheet->DataPage()->Data().Count(), detail.GetDetailTicks()->GetCount());
   ASSERT_TRUE(Until([&] { return sheet->QueuePage()->Queue().Cell(0, 0) != "  "; }));
   testsupport::GrabToPng(*sheet, "road_fullpage_intraday");
 }

@@ -93,8 +93,8 @@ void CCorvantiViewFullpage::HandleItemValue(uint16_t tag1, uint16_t tag2, const 
   // The odd-lot and auction dialogs take their own tags; the page has
   // neither dialog, so their values stop here.
   if ((tag1 == kOddLotTag && tag2 == kOddLotTag) || (tag1 == kAuctionTag && tag2 == kAuctionTag)) return;
-  // Values for the intraday sheet's queue page (tag 48879) go on as ordinary
-  // values for a position no gadget has: the page shows no sheet.
+  // The intraday sheet's values (tags 9876 and 48879) were taken by
+  // OnItemUpdate before they came here.
   const CLiveValue live{tag1, tag2, key, fieldId, kind, value};
   if (!m_updates.Admit(live)) return;
   ApplyLiveValue(live);
