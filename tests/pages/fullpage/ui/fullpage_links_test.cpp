@@ -95,7 +95,6 @@ class FullPageLinks : public ::testing::Test {
   std::filesystem::path txt;
 };
 
-
 TEST_F(FullPageLinks, ExportToTextFileWritesThePageUntilItIsSwitchedOff) {
   {
     LoggedIn noRight("10000000");
