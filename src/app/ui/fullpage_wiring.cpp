@@ -1,5 +1,6 @@
 #include "app/ui/fullpage_wiring.h"
 
+#include "app/ui/monitor_wiring.h"
 #include "link/client/file_updates.h"
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/ui/fullpage_live.h"
@@ -26,6 +27,11 @@ CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }
 
 void InstallFullPageHooks(CFramePageHooks& pages) {
   InstallFullPageLiveHooks(CCorvantiViewFullpage::GetHooks());
+  // The page's intraday sheet loads like a monitor page's detail sheet.
+  CCorvantiViewFullpage::GetHooks().wireIntradaySheet = [](CCorvantiViewFullpage& page) {
+    using P = CCorvantiViewFullpage;
+    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag});
+  };
   pages.fullPageEnterSymbol = [](CCorvantiView* view, const std::string& symbol) {
     if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
   };

@@ -20,35 +20,35 @@ namespace {
 
 // The live transaction ticker of a symbol is the item after its quote items.
 constexpr int32_t kTickerItemOffset = 25;
-// The per-tick history and its recorder are asked for under this tag.
-constexpr uint16_t kHistoryTag = CMonitorPage::kDetailTag;
 
-CIntraSheet* MakeSheet(CCorvantiViewMonitor& page) {
-  CIntraSheet* sheet = MakeIntraSheet(page);
-  QPointer<CCorvantiViewMonitor> self(&page);
-  sheet->GetHooks().reloadData = [self](const CTimeKey& end) {
-    if (self) self->Detail().ReloadData(end);
+CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail) {
+  CIntraSheet* sheet = MakeIntraSheet(view);
+  QPointer<CCorvantiView> self(&view);
+  CMonitorDetailTicks* loader = &detail;
+  sheet->GetHooks().reloadData = [self, loader](const CTimeKey& end) {
+    if (self) loader->ReloadData(end);
   };
-  sheet->GetHooks().setTradeFilter = [self](int which, const CTradeFilter& filter) {
+  sheet->GetHooks().setTradeFilter = [self, loader](int which, const CTradeFilter& filter) {
     if (!self) return;
     const CChartVolumeFilter f = VolumeFilterOf(filter);
     if (which == CChartIntraSheet::kTransactionPage)
-      self->Detail().SetTradeFilter(&f);
+      loader->SetTradeFilter(&f);
     else
-      self->Detail().SetTradeFilter2(&f);
+      loader->SetTradeFilter2(&f);
   };
   return sheet;
 }
 
 }  // namespace
 
-void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {
-  QPointer<CCorvantiViewMonitor> self(&page);
+void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags) {
+  QPointer<CCorvantiView> self(&view);
+  CMonitorDetailTicks* loader = &detail;
   auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  CMonitorDetailHooks& h = page.Detail().Hooks();
-  h.sheet = [self, sheet]() -> CChartIntraSheet* {
+  CMonitorDetailHooks& h = detail.Hooks();
+  h.sheet = [self, sheet, loader]() -> CChartIntraSheet* {
     if (!self) return nullptr;
-    if (!*sheet) *sheet = MakeSheet(*self);
+    if (!*sheet) *sheet = MakeSheet(*self, *loader);
     return sheet->data();
   };
   h.isOnline = [] {
@@ -56,31 +56,31 @@ void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {
     return frame && frame->Logic().IsOnline();
   };
   h.serverTime = [] { return EstimateUserNow(); };
-  InstallSheetRequests(h, &page, kHistoryTag, CMonitorPage::kQueueTag);
-  h.subscribeTicker = [self](const std::string& code, bool on) {
+  InstallSheetRequests(h, &view, tags.history, tags.queue);
+  h.subscribeTicker = [self, tags](const std::string& code, bool on) {
     const CSymbolRecord* record = self ? FindCompleteSymbol(*self, code) : nullptr;
     if (!record) return;
     const int32_t item = record->GetItemId() + kTickerItemOffset;
     if (on)
-      self->SubscribeItemId(item, CMonitorPage::kDetailTag, 0);
+      self->SubscribeItemId(item, tags.ticker, 0);
     else
-      self->UnsubscribeItemId(item, CMonitorPage::kDetailTag, 0);
+      self->UnsubscribeItemId(item, tags.ticker, 0);
   };
-  h.liveBars = [self](CPriceSeries& series, const std::string& code, bool on) {
+  h.liveBars = [self, tags](CPriceSeries& series, const std::string& code, bool on) {
     if (!self) return;
     if (on)
-      self->StartLiveBars(&series, kHistoryTag, 1, code);
+      self->StartLiveBars(&series, tags.history, 1, code);
     else
-      self->StopLiveBars(&series, kHistoryTag, 1, code);
+      self->StopLiveBars(&series, tags.history, 1, code);
   };
-  h.recordedSamples = [self](const std::string& code) -> const CItemSampleArray* {
+  h.recordedSamples = [self, tags](const std::string& code) -> const CItemSampleArray* {
     CItemRecorderList* recorders = GetItemRecorderList();
     if (!self || !recorders || !self->HasDataClientId()) return nullptr;
-    const CItemRecorder probe(self->GetDataClientId(), kHistoryTag, 1, code, kPeriodPerTick);
+    const CItemRecorder probe(self->GetDataClientId(), tags.history, 1, code, kPeriodPerTick);
     return recorders->FindSamples(probe);
   };
-  h.stopRecorder = [self](const std::string& code) {
-    if (self) self->StopItemRecorder(kHistoryTag, 1, code);
+  h.stopRecorder = [self, tags](const std::string& code) {
+    if (self) self->StopItemRecorder(tags.history, 1, code);
   };
   h.queueFieldUpdate = [sheet](const std::string& value, uint16_t fieldId) {
     if (*sheet) (*sheet)->QueuePage()->OnFieldUpdate(value, fieldId);
@@ -94,4 +94,8 @@ void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {
   h.stepProgress = [] {
     if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
   };
+}
+
+void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {
+  WireDetailSheet(page, page.Detail(), {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag});
 }

@@ -26,6 +26,16 @@ void WireChartRelatedMonitor(CChartViewWnd& wnd);
 void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks);
 // The page's detail side reaches its sheet and the page's data client.
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
+// The tags a view's intraday loader asks under: the per-tick history and
+// its recorder, the live transaction ticker, the queue fields.
+struct CDetailSheetTags {
+  uint16_t history = 0;
+  uint16_t ticker = 0;
+  uint16_t queue = 0;
+};
+// A view's intraday loader reaches its sheet (made beside the view on first
+// use) and the view's data client.
+void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags);
 
 // The quick bar's symbols go into the current row of a monitor page.
 void WireMonitorQuickBar(CMainFrame& frame);

@@ -74,13 +74,6 @@ constexpr CRunMenuEntry kRunMenu[] = {
 // Entries of the menu whose commands are carried out by parts of the page
 // still to come (text export, program links, copies, the intraday sheet):
 // shown, but off until their handlers land.
-constexpr int kPendingCommands[] = {View::kCmdIntradayData, View::kCmdExportText, View::kCmdGetDde,
-                                    View::kCmdGetPartDde,   View::kCmdCopyToTab,  View::kCmdCopyToFloat};
-
-bool IsPendingPageCommand(int id) {
-  return std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands);
-}
-
 bool HitRectHolds(const CGadgetRect& r, int x, int y) {
   const CGadgetRect n = r.Normalized();
   return x >= n.left && x < n.right && y >= n.top && y < n.bottom;
@@ -131,20 +124,12 @@ std::string ItemObjectContextSymbol(const CGadgetItemObj& item, const CGadgetObj
 }  // namespace
 
 void CCorvantiViewFullpage::ShowRunMenu(const QPoint& client, const QPoint& global) {
+  SetMenuTarget(client);
   std::string context;
-  if (m_page->IsObjectPage()) {
-    m_pContextObject = nullptr;
-    for (auto it = CurrentObjects().rbegin(); it != CurrentObjects().rend(); ++it)
-      if (!(*it)->IsHidden() && (*it)->HitTest(client.x(), client.y(), false) != 0) {
-        m_pContextObject = it->get();
-        break;
-      }
-    if (auto* item = dynamic_cast<CGadgetItemObj*>(m_pContextObject))
-      context = ItemObjectContextSymbol(*item, CurrentObjects());
-  } else {
-    m_pContextGadget = HitGadget(client.x(), client.y());
-    if (auto* item = dynamic_cast<CItemGadget*>(m_pContextGadget)) context = item->GetContextSymbol();
-  }
+  if (auto* object = dynamic_cast<CGadgetItemObj*>(m_pContextObject))
+    context = ItemObjectContextSymbol(*object, CurrentObjects());
+  else if (auto* item = dynamic_cast<CItemGadget*>(m_pContextGadget))
+    context = item->GetContextSymbol();
   ShowRunMenuFor(context.empty() ? std::string() : ContextMenuSymbol(context), global);
 }
 
@@ -227,7 +212,6 @@ bool CCorvantiViewFullpage::IsPageCommandEnabled(int id, bool& known) const {
   known = true;
   if (id >= kCmdRelatedFirst && id <= kCmdRelatedLast)
     return static_cast<size_t>(id - kCmdRelatedFirst) < m_relatedPages.size();
-  if (IsPendingPageCommand(id)) return false;
   switch (id) {
     case kCmdViewChart:
     case kCmdSwitchBroker:

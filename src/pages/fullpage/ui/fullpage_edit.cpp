@@ -163,6 +163,7 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
+  if (IsLinkCommand(id)) return IsLinkCommandEnabled(id);
   bool known = false;
   if (const bool on = IsPageCommandEnabled(id, known); known) return on;
   if (id == kCmdEditBrowse) return IsBrowseEnabled();
@@ -198,6 +199,7 @@ bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
+  if (IsLinkCommand(id)) return IsLinkCommandChecked(id);
   if (id == kCmdAllowEditing) return m_bEditMode;
   if (!m_editor || !m_bEditMode) return false;
   if (id == kCmdEditGrid) return m_page->showGrid != 0;
@@ -206,6 +208,7 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
 }
 
 bool CCorvantiViewFullpage::OnViewCommand(int id) {
+  if (IsLinkCommand(id)) return OnLinkCommand(id);
   if (RunPageCommand(id)) return true;
   if (id == kCmdEditBrowse) {
     if (IsBrowseEnabled()) ShowObjectBrowser();

@@ -94,8 +94,8 @@ void CCorvantiViewFullpage::HandleItemValue(uint16_t tag1, uint16_t tag2, const 
     RouteDialogValue(tag1, fieldId, kind, value);
     return;
   }
-  // Values for the intraday sheet's queue page (tag 48879) go on as ordinary
-  // values for a position no gadget has: the page shows no sheet.
+  // The intraday sheet's values (tags 9876 and 48879) were taken by
+  // OnItemUpdate before they came here.
   const CLiveValue live{tag1, tag2, key, fieldId, kind, value};
   if (!m_updates.Admit(live)) return;
   ApplyLiveValue(live);
@@ -849,6 +849,8 @@ void CCorvantiViewFullpage::ReleaseControlled(CSymbolGadget& symbol, bool clear)
 // ---- history lists ----
 
 void CCorvantiViewFullpage::OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) {
+  // Every other history reply is the intraday sheet's.
+  if (tag2 != kHistoryTag2) return Intraday().OnHistoryData(series);
   if (tag2 != kHistoryTag2 || series == nullptr) return;
   long pageNumber = 0;
   if (!m_page->IsObjectPage())

@@ -18,8 +18,8 @@
 #include "pages/fullpage/ui/fullpage_edit.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
-#include "pages/fullpage/view_objects.h"
 #include "pages/fullpage/ui/item_gadget_mouse.h"
+#include "pages/fullpage/view_objects.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -714,6 +714,7 @@ bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
 void CCorvantiViewFullpage::OnOnline() {
   if (m_bEditMode || m_bStarted) return;
   m_bStarted = true;
+  ResumeTextExport();
   ResetDeferredQueue();
   StartLiveTimers();
   m_bSubscribing = true;
@@ -769,5 +770,6 @@ void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRe
 
 void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
                                          int kind, const std::string& value) {
+  if (RouteIntradayValue(tag1, tag2, fieldId, kind, value)) return;
   if (const auto& show = GetHooks().onGadgetValue) show(*this, tag1, tag2, key, fieldId, kind, value);
 }

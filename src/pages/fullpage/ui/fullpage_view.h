@@ -23,10 +23,12 @@
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
+#include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CAuctionSessionDlg;
 class CFileWaiter;
+class CFloatFullpageWnd;
 class CGadgetButtonObj;
 class CGadgetItemObj;
 class CGadgetViewObj;
@@ -66,6 +68,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
     // Empties and unsubscribes the gadgets an entry controls before it
     // takes a new symbol (`entry` is its position in the current list).
     std::function<void(CCorvantiViewFullpage& page, size_t entry)> clearControlled;
+    // Gives the page's intraday loader its sheet and data requests (on the
+    // first Intraday Data).
+    std::function<void(CCorvantiViewFullpage& page)> wireIntradaySheet;
   };
   static Hooks& GetHooks();
 
@@ -243,6 +248,44 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   const std::map<int, double>& RacingValues() const { return m_racingValues; }
   int GetHistoryOffset() const { return m_historyOffset; }
 
+  // ---- program links, copies, intraday sheet (fullpage_links.cpp) ----
+  // The page's own tags: the data symbol's transactions and its queue.
+  static constexpr uint16_t kIntradayTag = 9876;
+  static constexpr uint16_t kQueueTag = 48879;
+  static bool IsLinkCommand(int id);
+  bool OnLinkCommand(int id);
+  bool IsLinkCommandEnabled(int id) const;
+  bool IsLinkCommandChecked(int id) const;
+  // Export to Text File: starts or stops the timed text export.
+  void OnExportCommand();
+  // One write of the text file; false when the page cannot be exported
+  // (the timer then stops). A failed write is said once and counts as done.
+  bool WriteTextExport(const std::filesystem::path& path);
+  std::filesystem::path TextExportPath() const;
+  bool IsTextExportRunning() const;
+  // A page stored with its export on starts it again when it goes online.
+  void ResumeTextExport();
+  // Get DDE / Get Part Of DDE on the item under the context menu.
+  void OnDdeLink(bool askPart);
+  // The item the context menu was opened on: the gadget or object under a
+  // client point (none when there is no item there).
+  void SetMenuTarget(const QPoint& client);
+  void SetMenuTarget(CGadgetProperties* gadget, CGadgetObj* object);
+  void OnCopyToNewTab();
+  // The page in a new floating window; null when none was made (a sixth is
+  // refused with a message).
+  CFloatFullpageWnd* OnCopyToFloatWindow();
+  // A view hosted by a floating window: it hears the connection itself.
+  void SetFloating(bool floating);
+  bool IsFloating() const { return m_bFloating; }
+  // Intraday Data: the data symbol's transactions in the intraday sheet.
+  void OnCommandSheet();
+  CMonitorDetailTicks& Intraday();
+  void OnSymbolNotice(CTickList* list) override;
+  void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
+  // The intraday sheet's own values (transactions, queue); false for others.
+  bool RouteIntradayValue(uint16_t tag1, uint16_t tag2, uint16_t fieldId, int kind, const std::string& value);
+
   // ---- CGadgetHost ----
   bool IsEditMode() const override { return m_bEditMode; }
   int GetLanguage() const override { return m_nLanguage; }
@@ -364,8 +407,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The tab title from the page's names and symbol.
   void GetPageCaption();
   void SetZoomByPageName();
-  void SetFloating(bool floating) { m_bFloating = floating; }
-  bool IsFloating() const { return m_bFloating; }
   // The window gadget under a client point (searched from the tail), kept
   // as the hit gadget; null when none.
   CGadgetProperties* HitGadget(int x, int y);
@@ -480,6 +521,15 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // Zoomed display is not entered again while it lays the bars out.
   bool m_bPlacingBars = false;
 
+  // ---- program links ----
+  QTimer* m_exportTimer = nullptr;
+  bool m_bExportFailureSaid = false;
+  bool m_bFloating = false;
+  std::unique_ptr<CMonitorDetailTicks> m_intraday;
+  // The menu target, when it is still on the page.
+  CGadgetProperties* MenuItemGadget() const;
+  CGadgetItemObj* MenuItemObject() const;
+
   // ---- live data ----
   void ApplyLiveValue(const CLiveValue& value);
   void StartLiveTimers();
@@ -545,7 +595,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string CommandSymbol() const;
   bool IsLoggedInNow() const;
   void SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count, uint16_t tag);
-  bool m_bFloating = false;
   CGadgetProperties* m_pHitGadget = nullptr;
   CGadgetObj* m_pContextObject = nullptr;
   COddLotDlg* m_oddLotDlg = nullptr;
