@@ -483,9 +483,12 @@ void CCorvantiViewFullpage::ApplyLanguage() {
     m_pEntryObject = nullptr;
     m_pContextObject = nullptr;
     if (live) UnsubscribePage();
+    // The old layout's embedded views go; the new layout's show when drawn.
+    HideHostedViews();
     m_nLanguage = language;
     m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
     if (m_editor) m_editor->SetObjects(&CurrentObjects());
+    ApplyHostedLanguage();
     InvalidateView();
     if (live) SubscribePage();
   }
