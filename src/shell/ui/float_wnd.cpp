@@ -1,6 +1,8 @@
 #include "shell/ui/float_wnd.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 
 #include "shell/ui/app.h"
 
@@ -27,4 +29,12 @@ void CFloatWnd::closeEvent(QCloseEvent* event) {
   Unregister();
   QWidget::closeEvent(event);
   deleteLater();
+}
+
+void CFloatWnd::CenterOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = geometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
 }

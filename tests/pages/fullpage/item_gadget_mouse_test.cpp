@@ -361,11 +361,15 @@ TEST(ItemGadgetMouseTest, ContextSymbolFallsBackToTheControllingSymbolsAction) {
   item->m_hoverText = "700";
   item->SetProperty("UnifiedType", "L175");
   EXPECT_EQ(item->GetContextSymbol(), "700");
-  // A right click without a code keeps the view's symbol.
+  // A right click without a code under the mouse offers the entry's symbol
+  // as a Hong Kong code; without a symbol display it keeps the view's.
   item->m_hoverText.clear();
   item->OnRButtonDown(0, {1, 1});
-  ASSERT_EQ(page.menus.size(), 1u);
-  EXPECT_EQ(page.menus[0].second, "");
+  item->SetProperty("UnifiedType", "L176");
+  item->OnRButtonDown(0, {1, 1});
+  ASSERT_EQ(page.menus.size(), 2u);
+  EXPECT_EQ(page.menus[0].second, "H00005");
+  EXPECT_EQ(page.menus[1].second, "");
 }
 
 }  // namespace CV_TEST_NS

@@ -3,8 +3,6 @@
 // intraday sheet of its data symbol.
 #include <strings.h>
 #include <QtCore/QTimer>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 
 #include <ctime>
 
@@ -175,9 +173,10 @@ void CCorvantiViewFullpage::SetMenuTarget(const QPoint& client) {
     return;
   }
   // The topmost shown object (drawn last) is the one under the point.
+  const CGadgetPoint at = DeviceToPagePoint(point);
   const CGadgetObjList& objects = CurrentObjects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-    if (!(*it)->IsHidden() && PageToClientRect((*it)->GetRect()).Normalized().Contains(point)) {
+    if (!(*it)->IsHidden() && (*it)->HitTest(at.x, at.y, false) != 0) {
       m_pContextObject = it->get();
       return;
     }
@@ -260,11 +259,7 @@ CFloatFullpageWnd* CCorvantiViewFullpage::OnCopyToFloatWindow() {
     delete window;
     return nullptr;
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window->geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
+  window->CenterOnScreen();
   // The copy starts its data itself when the program is online.
   if (CCorvantiViewFullpage* view = window->GetHostedView()) view->CopyPageFrom(*this);
   // The Window menu lists it as "FullPage:" and the source's tab title.

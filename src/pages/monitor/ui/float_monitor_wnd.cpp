@@ -176,11 +176,7 @@ CFloatMonitorWnd* CFloatMonitorWnd::CopyFromPageCommand(CCorvantiViewMonitor& pa
     delete window;
     return nullptr;
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window->geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
+  window->CenterOnScreen();
   window->CopyFromPage(page);
   window->SetTitle(UiText(FloatMonitorTitle(LoadResString(IDS_CAPTION_MONITOR), page.GetTabTitle())));
   window->Register();

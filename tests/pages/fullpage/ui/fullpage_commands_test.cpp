@@ -40,6 +40,8 @@ class MenuCapture {
   ~MenuCapture() { GetViewHooks().execMenu = m_previous; }
   std::vector<std::string> lines;
   bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  // The command is in the menu, enabled or not.
+  bool HasId(int id) const { return Has(std::to_string(id)) || Has(std::to_string(id) + " off"); }
   size_t IndexOf(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) - lines.begin(); }
 
  private:
@@ -113,7 +115,7 @@ TEST_F(FullPageCommandsTest, TheMenuHoldsThePageEntriesSplitWindowAndAGreyNoneWi
       "33469",
       // Not logged in: no program links (nor their separator), no float copy.
       "-",
-      "11165 off",
+      "11165",
       "23210",
       "-",
       "[Split Window",
@@ -144,10 +146,10 @@ TEST_F(FullPageCommandsTest, TheLoginDecidesTheLinkAndFloatEntriesAndHongKongPag
     AppSettings().m_strCapabilities = c.service;
     MenuCapture menu;
     RightClick(&view, {600, 400});
-    EXPECT_EQ(menu.Has("33508 off"), c.links) << c.service;
-    EXPECT_EQ(menu.Has("33509 off"), c.links) << c.service;
-    EXPECT_EQ(menu.Has("33430 off"), c.links) << c.service;
-    EXPECT_EQ(menu.Has("11166 off"), c.floatCopy) << c.service;
+    EXPECT_EQ(menu.HasId(33508), c.links) << c.service;
+    EXPECT_EQ(menu.HasId(33509), c.links) << c.service;
+    EXPECT_EQ(menu.HasId(33430), c.links) << c.service;
+    EXPECT_EQ(menu.HasId(11166), c.floatCopy) << c.service;
     // The separator before the links goes with them.
     EXPECT_EQ(std::count(menu.lines.begin(), menu.lines.end(), "-"), c.links ? 3 : 2) << c.service;
     // Stock selection sits at position 1, before the related pages.

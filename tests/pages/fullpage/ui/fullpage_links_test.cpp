@@ -21,6 +21,7 @@
 #include "shell/ui/view/corvanti_view.h"
 #include "support/fullpage_sample.h"
 #include "support/modal_answer.h"
+#include "support/recording_frame_services.h"
 #include "support/run_time_state.h"
 #include "support/widget_test.h"
 
@@ -38,22 +39,6 @@ const std::string kLinksPage =
     "2 2 3 10 11 4 HANG SENG \n"
     "1 4 3 12 14 0 0 1 5 9 12 Code 0 0 0 0\n"
     "0 6 3 6 0 15 0 1 Code * 0005 _ 0 0 0 0\n";
-
-class LinkStatusTexts : public CViewFrameServices {
- public:
-  LinkStatusTexts() : m_previous(GetViewFrameServices()) { SetViewFrameServices(this); }
-  ~LinkStatusTexts() override { SetViewFrameServices(m_previous); }
-  void SetStatusText(const QString& text) override { texts.push_back(text.toStdString()); }
-  void SetStatusTextById(int) override {}
-  void AddMarqueeNews(int, const std::string&, int) override {}
-  void PlayAlertSound(int) override {}
-  void ShowToolTip(const QPoint&, const QString&, bool) override {}
-  void HideToolTip() override {}
-  std::vector<std::string> texts;
-
- private:
-  CViewFrameServices* m_previous;
-};
 
 // Logged in with the service string `rights`.
 class LoggedIn {
@@ -124,7 +109,7 @@ TEST_F(FullPageLinks, ExportToTextFileWritesThePageUntilItIsSwitchedOff) {
 }
 
 TEST_F(FullPageLinks, AFailedWriteIsSaidOnceAndTheExportGoesOn) {
-  LinkStatusTexts status;
+  testsupport::RecordingFrameServices status;
   // A folder in the file's place cannot be replaced.
   std::filesystem::create_directories(txt / "inside");
   EXPECT_TRUE(view.WriteTextExport(txt));
@@ -195,7 +180,7 @@ TEST_F(FullPageLinks, GetDdeCopiesTheItemsLinkFormula) {
   EXPECT_EQ(clipboard->text().toStdString(), "=Corvanti|'" + symbol + "'!'" + field + "@2:3'");
 
   // Without its controlling entry nothing is copied, and the status bar says so.
-  LinkStatusTexts status;
+  testsupport::RecordingFrameServices status;
   clipboard->setText(QStringLiteral("kept"));
   item.SetProperty("ControllingSymbol", "nowhere");
   ASSERT_TRUE(view.OnCommand(CCorvantiViewFullpage::kCmdGetDde));

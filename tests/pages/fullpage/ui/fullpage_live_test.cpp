@@ -12,28 +12,11 @@
 #include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 #include "support/fullpage_sample.h"
+#include "support/recording_frame_services.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
-
-// What the page tells the status bar and the marquee.
-class LiveRecordingStatus : public CViewFrameServices {
- public:
-  LiveRecordingStatus() : m_previous(GetViewFrameServices()) { SetViewFrameServices(this); }
-  ~LiveRecordingStatus() override { SetViewFrameServices(m_previous); }
-  void SetStatusText(const QString& text) override { status.push_back(text.toStdString()); }
-  void SetStatusTextById(int) override {}
-  void AddMarqueeNews(int kind, const std::string& text, int) override { marquee.emplace_back(kind, text); }
-  void PlayAlertSound(int) override {}
-  void ShowToolTip(const QPoint&, const QString&, bool) override {}
-  void HideToolTip() override {}
-  std::vector<std::string> status;
-  std::vector<std::pair<int, std::string>> marquee;
-
- private:
-  CViewFrameServices* m_previous;
-};
 
 // The program's live hooks and a connected session, for one test.
 class LiveScope {
@@ -114,14 +97,14 @@ TEST(FullPageLiveRecords, NotFoundNotAllowedAndLateRecordsAsATable) {
       {"late answer", false, {{-1, 1}, {1, 2}}, 0, nullptr},
   };
   for (const Case& c : cases) {
-    LiveRecordingStatus status;
+    testsupport::RecordingFrameServices status;
     CCorvantiViewFullpage view;
     ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes([&](CGadgetObjList& l) { FuturesEntryPage(l, c.master); }),
                                          "live.fpg", ""));
     // The page completes the code with the current month when it loads.
     const std::string first = EntryOf(view).m_actionSymbol;
     ASSERT_EQ(first.size(), 5u) << first;
-    status.status.clear();
+    status.texts.clear();
     for (const Answer& a : c.answers) {
       CSymbolRecord record(Padded(a.roll < 0 ? "00700" : MonthsLater(first, a.roll)), 0, a.status);
       view.OnItemRecord(0, 0, &record);
@@ -134,7 +117,7 @@ TEST(FullPageLiveRecords, NotFoundNotAllowedAndLateRecordsAsATable) {
       text.replace(text.find("%s"), 2, last);
       messages.push_back(text);
     }
-    EXPECT_EQ(status.status, messages) << c.name;
+    EXPECT_EQ(status.texts, messages) << c.name;
     ASSERT_EQ(status.marquee.size(), messages.size()) << c.name;
     for (size_t i = 0; i < messages.size(); ++i) {
       EXPECT_EQ(status.marquee[i].first, 'E') << c.name;
@@ -177,7 +160,7 @@ TEST(FullPageLiveRecords, AliasesChangeThePageAndWarrantPagesUseTheirOwnCopies) 
       {"a name with a folder is refused", false, "quote.fpg", "../other.fpg", "quote.fpg"},
   };
   for (const Case& c : cases) {
-    LiveRecordingStatus status;
+    testsupport::RecordingFrameServices status;
     CCorvantiViewFullpage view;
     ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes(autoPage), c.pageName, ""));
     CCorvantiViewFullpage monitorStandIn;
@@ -185,7 +168,7 @@ TEST(FullPageLiveRecords, AliasesChangeThePageAndWarrantPagesUseTheirOwnCopies) 
     const auto record = AliasRecord("00005", c.alias);
     view.OnItemRecord(0, 0, record.get());
     EXPECT_TRUE(GadgetEqualNoCase(view.GetPageFileName(), c.pageAfter))
-        << c.name << ": " << view.GetPageFileName() << " " << ::testing::PrintToString(status.status);
+        << c.name << ": " << view.GetPageFileName() << " " << ::testing::PrintToString(status.texts);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "shell/ui/view/view_hooks.h"
 #include "support/connected_scope.h"
 #include "support/fullpage_sample.h"
+#include "support/recording_frame_services.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -15,23 +16,6 @@ namespace CV_TEST_NS {
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
 using testsupport::SamplePageFile;
-
-// The status bar texts the view sets.
-class RecordingStatus : public CViewFrameServices {
- public:
-  RecordingStatus() : m_previous(GetViewFrameServices()) { SetViewFrameServices(this); }
-  ~RecordingStatus() override { SetViewFrameServices(m_previous); }
-  void SetStatusText(const QString& text) override { texts.push_back(text.toStdString()); }
-  void SetStatusTextById(int) override {}
-  void AddMarqueeNews(int, const std::string&, int) override {}
-  void PlayAlertSound(int) override {}
-  void ShowToolTip(const QPoint&, const QString&, bool) override {}
-  void HideToolTip() override {}
-  std::vector<std::string> texts;
-
- private:
-  CViewFrameServices* m_previous;
-};
 
 using testsupport::ConnectedScope;
 
@@ -84,7 +68,7 @@ TEST(FullPageView, PageFileShowsItsObjectsAndTheEditGrid) {
 }
 
 TEST(FullPageView, BrokenPageKeepsTheShownOneAndSaysSo) {
-  RecordingStatus status;
+  testsupport::RecordingFrameServices status;
   CCorvantiViewFullpage view;
   const std::string good = SamplePageFile(3, "Shown");
   ASSERT_TRUE(view.LoadObjectPageBytes(good, "shown.fpg", ""));

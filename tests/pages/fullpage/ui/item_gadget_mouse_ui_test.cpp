@@ -17,6 +17,7 @@
 #include "shell/ui/view/view_hooks.h"
 #include "support/fullpage_sample.h"
 #include "support/modal_answer.h"
+#include "support/recording_frame_services.h"
 #include "support/run_time_state.h"
 #include "support/widget_test.h"
 
@@ -30,28 +31,6 @@ const std::string kMousePage =
     "99 x Brokers\n"
     "1 4 3 20 14 0 0 1 5 9 12 0005 1 0 0 0\n"
     "0 6 3 6 0 15 0 1 Code * 0005 _ 0 0 0 0\n";
-
-// The tips the view shows.
-class RecordingTips : public CViewFrameServices {
- public:
-  RecordingTips() : m_previous(GetViewFrameServices()) { SetViewFrameServices(this); }
-  ~RecordingTips() override { SetViewFrameServices(m_previous); }
-  void SetStatusText(const QString& text) override { status.push_back(text.toStdString()); }
-  void SetStatusTextById(int) override {}
-  void AddMarqueeNews(int, const std::string&, int) override {}
-  void PlayAlertSound(int) override {}
-  void ShowToolTip(const QPoint&, const QString& text, bool fullPage) override {
-    tips.push_back(text.toStdString());
-    fullPageTip = fullPage;
-  }
-  void HideToolTip() override {}
-  std::vector<std::string> tips;
-  std::vector<std::string> status;
-  bool fullPageTip = false;
-
- private:
-  CViewFrameServices* m_previous;
-};
 
 // The menus the view opens, answered with nothing chosen.
 class MenuScope {
@@ -118,7 +97,7 @@ class ItemGadgetMouseUi : public ::testing::Test {
   }
 
   testsupport::ScopedRunTimeState runTime;
-  RecordingTips tips;
+  testsupport::RecordingFrameServices tips;
   CCorvantiViewFullpage view;
   CItemGadget* item = nullptr;
   QWidget* widget = nullptr;
