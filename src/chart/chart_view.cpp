@@ -570,6 +570,10 @@ void CCorvantiViewChart::SetupAsGadget() {
     const int16_t kind = pane == 0 ? int16_t{kPaneCandle} : pane == 1 ? int16_t{kPaneVolumeBars} : int16_t{kPaneEmpty};
     if (GetPaneKind(pane) != kind) SetPaneKind(pane, kind);
   }
+  // Both panes show the main series (a chart made for a gadget has none
+  // placed yet, and an empty pane list draws nothing).
+  for (int pane : {0, 1})
+    if (GetPaneSeries(pane).empty()) AddPaneSeries(pane, 0);
   RebuildPanes();
 }
 

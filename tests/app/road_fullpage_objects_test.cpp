@@ -12,6 +12,7 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "history/series/price_series.h"
 #include "pages/fullpage/gadget_editor.h"
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
@@ -112,6 +113,15 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
   TypeIntoPage(page, "00700");
   ASSERT_TRUE(Until([&] { return Trim(chart->GetChart().GetSymbol()) == "00700"; }, 10000))
       << chart->GetChart().GetSymbol();
+  // Its bars arrive and are drawn.
+  EXPECT_TRUE(Until(
+      [&] {
+        const CPriceSeries* series = chart->GetChart().GetSeries(0);
+        return series != nullptr && series->GetBarCount() > 0 && !chart->GetChart().HasPendingRequests();
+      },
+      10000));
+  EXPECT_EQ(chart->GetChart().GetPaneSeries(0), std::vector<int>{0}) << "the price pane shows the main series";
+  EXPECT_EQ(chart->GetChart().GetPaneSeries(1), std::vector<int>{0}) << "and so does its volume pane";
   testsupport::GrabToPng(*page, "road_fullpage_objects_chart");
 
   // The button shows the hidden caption, and hides it again.

@@ -20,6 +20,12 @@ std::string RelatedPageFile(const std::string& entry) {
 }
 
 std::string PageCaptionFor(const CPageCaptionInput& in) {
+  if (in.warrantPage) {
+    // The Chinese name of warrants, in Big5.
+    static const std::string kWarrants = "\xBB{\xAA\xD1\xC3\xD2";
+    if (in.uiLanguage == 1) return "WT";
+    return in.gbSystem ? Big5ToGB(kWarrants) : kWarrants;
+  }
   const std::string chineseShown = in.gbSystem ? Big5ToGB(in.chineseTitle) : in.chineseTitle;
   const std::string& tab = in.tabTitle;
   const auto named = [&tab](const std::string& name) { return !name.empty() && tab == name; };

@@ -35,6 +35,9 @@ struct CPageCaptionInput {
   int uiLanguage = 1;
   // A Simplified-Chinese system shows Chinese texts converted to GB.
   bool gbSystem = false;
+  // A page the frame linked with a monitor and a chart is named as the
+  // warrant layout is.
+  bool warrantPage = false;
 };
 // The tab title: the title of the interface language while the tab shows
 // one of the page's own names, else the current symbol (trailing blanks

@@ -1,4 +1,5 @@
 #include "pages/fullpage/page_commands.h"
+#include "platform/textconv.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,21 @@ TEST(PageCommandRules, APageWithoutTitlesKeepsAnEmptyTabItsSymbol) {
   in.pageFileName = "x.fpg";
   in.currentSymbol = "HSI  ";
   EXPECT_EQ(PageCaptionFor(in), "HSI") << "empty names never match an empty tab";
+}
+
+TEST(PageCommandRules, AWarrantPageIsNamedAsTheWarrantLayoutWhateverItShows) {
+  CPageCaptionInput in;
+  in.tabTitle = "quote.fpg";
+  in.pageFileName = "quote.fpg";
+  in.englishTitle = "Quote";
+  in.currentSymbol = "00005";
+  in.warrantPage = true;
+  EXPECT_EQ(PageCaptionFor(in), "WT");
+  in.uiLanguage = 2;
+  EXPECT_EQ(PageCaptionFor(in), "\xBB{\xAA\xD1\xC3\xD2");
+  in.gbSystem = true;
+  EXPECT_EQ(PageCaptionFor(in), Big5ToGB("\xBB{\xAA\xD1\xC3\xD2"));
+  EXPECT_NE(PageCaptionFor(in), "\xBB{\xAA\xD1\xC3\xD2");
 }
 
 TEST(PageCommandRules, PrintedPagesMapOntoThreeLogicalSizes) {

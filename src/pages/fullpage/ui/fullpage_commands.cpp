@@ -505,7 +505,8 @@ void CCorvantiViewFullpage::GetPageCaption() {
   in.chineseTitle = m_page->texts[kLayoutChinese].title;
   in.currentSymbol = m_strSymbol;
   in.uiLanguage = GetUiLanguage();
-  in.gbSystem = in.uiLanguage == 3;
+  in.gbSystem = GetSystemCodePageKind() == 2;
+  in.warrantPage = GetLinkedViews().fullPage == this;
   const std::string title = PageCaptionFor(in);
   if (title != in.tabTitle) SetTabTitle(title);
 }
