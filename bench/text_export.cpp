@@ -80,7 +80,8 @@ void BM_TextExportWrite(benchmark::State& state) {
   const std::filesystem::path path = GetProgramFolder() / "quote.txt";
   for (auto _ : state) {
     const CTextExportResult result = BuildTextExport(Input(*page, path.string()));
-    if (!AtomicWriteFile(path, result.bytes)) state.SkipWithError("the file could not be written");
+    if (!AtomicWriteFile(path, result.bytes, nullptr, 0644, false, /*durable=*/false))
+      state.SkipWithError("the file could not be written");
   }
 }
 BENCHMARK(BM_TextExportWrite)->Unit(benchmark::kMillisecond);

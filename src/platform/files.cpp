@@ -74,7 +74,7 @@ std::optional<fs::path> ResolveBareName(const fs::path& folder, std::string_view
 std::optional<fs::path> ProgramFile(std::string_view name) { return ResolveBareName(GetProgramFolder(), name); }
 
 bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* error, mode_t newFileMode,
-                     bool forceMode) {
+                     bool forceMode, bool durable) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -103,7 +103,7 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* 
     return fail(why);
   };
   if (!WriteAll(fd, bytes)) return abandon(ErrnoText("write failed", errno));
-  if (::fsync(fd) != 0) return abandon(ErrnoText("flush failed", errno));
+  if (durable && ::fsync(fd) != 0) return abandon(ErrnoText("flush failed", errno));
   if (::fchmod(fd, mode) != 0) return abandon(ErrnoText("cannot set the file mode", errno));
   if (::close(fd) != 0) {
     int err = errno;
@@ -115,6 +115,7 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string* 
     ::unlink(tmpName.c_str());
     return fail(ErrnoText("rename failed", err));
   }
+  if (!durable) return true;
   // Make the rename itself durable; a failure here leaves a complete file.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -35,8 +35,11 @@ std::optional<std::filesystem::path> ProgramFile(std::string_view name);
 // says why. A new file gets `newFileMode`; an existing file keeps its mode
 // unless `forceMode` is set, when the file always ends with `newFileMode`
 // (set on the temporary file before it replaces the old one).
+// Without `durable` the file still replaces the old one whole, but is not
+// flushed to disk first: for files rewritten every few seconds, where a
+// crash may lose the last copy but never leaves a half-written one.
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
-                     mode_t newFileMode = 0644, bool forceMode = false);
+                     mode_t newFileMode = 0644, bool forceMode = false, bool durable = true);
 
 // Whether `fileName` is the name of an AtomicWriteFile temporary file:
 // ".<name>.tmp" and six letters or digits.

@@ -124,6 +124,21 @@ TEST(AtomicWrite, CreatesAndReplaces) {
   EXPECT_EQ(TempFilesIn(home.Path()), 0u);
 }
 
+TEST(AtomicWrite, AWriteWithoutFlushStillReplacesTheFileWhole) {
+  TempHome home;
+  const fs::path p = home.Path() / "export.txt";
+  Put(p, "old contents");
+  std::string err;
+  ASSERT_TRUE(AtomicWriteFile(p, "new", &err, 0644, false, /*durable=*/false)) << err;
+  EXPECT_EQ(Slurp(p), "new");
+  EXPECT_EQ(TempFilesIn(home.Path()), 0u);
+  // A failure is still reported and leaves what was there.
+  fs::create_directory(home.Path() / "adir");
+  EXPECT_FALSE(AtomicWriteFile(home.Path() / "adir", "data", &err, 0644, false, false));
+  EXPECT_TRUE(fs::is_directory(home.Path() / "adir"));
+  EXPECT_EQ(TempFilesIn(home.Path()), 0u);
+}
+
 TEST(AtomicWrite, FailedWriteLeavesTheOldFile) {
   TempHome home;
   const fs::path p = home.Path() / "keep.dat";

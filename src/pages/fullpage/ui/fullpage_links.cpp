@@ -147,7 +147,8 @@ bool CCorvantiViewFullpage::WriteTextExport(const std::filesystem::path& path) {
     case ETextExport::kWritten: break;
   }
   std::string error;
-  if (!AtomicWriteFile(path, result.bytes, &error)) {
+  // Rewritten on every tick: replaced whole, not flushed to disk each time.
+  if (!AtomicWriteFile(path, result.bytes, &error, 0644, false, /*durable=*/false)) {
     // Said once; the export goes on and says it again after a good write.
     if (!m_bExportFailureSaid) SetStatusText("The text export could not be written: " + error);
     m_bExportFailureSaid = true;
