@@ -564,6 +564,8 @@ bool CCorvantiViewChart::IsSinglePane() const { return m_hooks.isSinglePane ? m_
 
 void CCorvantiViewChart::SetupAsGadget() {
   m_hostedInGadget = 1;
+  // A page's chart follows the live trades: it has no menu to turn them on.
+  SetAutoUpdate(true, false);
   if (GetBarPeriod().GetType() != kPeriodDaily) SetBarPeriod(CBarPeriod(kPeriodDaily));
   // One price pane with its volume below; no other panes.
   for (int pane = 0; pane < kChartPanes; ++pane) {

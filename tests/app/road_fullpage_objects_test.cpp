@@ -105,6 +105,7 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
   ASSERT_TRUE(Until([&] { return (chart = HostedChart(*page)) != nullptr && chart->isVisible(); }));
   EXPECT_FALSE(chart->isEnabled()) << "the embedded chart takes no input";
   EXPECT_TRUE(chart->GetChart().IsHostedInGadget());
+  EXPECT_TRUE(chart->GetChart().IsAutoUpdate()) << "the page's chart follows live trades";
   EXPECT_EQ(chart->geometry(), QRect(8, 40, 400, 260));
   ASSERT_TRUE(Until([&] { return Trim(chart->GetChart().GetSymbol()) == "00005"; }, 10000))
       << chart->GetChart().GetSymbol();
