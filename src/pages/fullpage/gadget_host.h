@@ -90,19 +90,6 @@ class CGadgetHost {
     (void)autoPageOnly;
     return nullptr;
   }
-  // A broker's name from the broker table whatever the page's option
-  // (empty when unknown); `chinese` picks the table's language.
-  virtual std::string GetBrokerText(int number, bool chinese) const {
-    (void)number;
-    (void)chinese;
-    return {};
-  }
-  // A code's name from the symbol names: letter 'e' English, 'c' Chinese.
-  virtual std::string GetCodeName(const std::string& code, char letter) const {
-    (void)code;
-    (void)letter;
-    return {};
-  }
 
   // ---- window gadgets (window-gadget pages) ----
   // The view's client rectangle; its frame's client rectangle (false when

@@ -605,8 +605,10 @@ void CGadgetListObj::SetBrokerRows(size_t index, const std::string& text) {
     if (group.size() == 4 && IsDigit(group[0]) && IsDigit(group[3])) {
       const long n = GadgetTextToLong(group);
       if (n > 0 && m_owner) {
-        const std::string name(TrimRight(m_owner->GetBrokerText(static_cast<int>(n), Language() != 1)));
-        if (!name.empty() && !GadgetEqualNoCase(name, group)) shown += " " + ShownText(name);
+        const std::string name(Trim(m_owner->GetBrokerText(static_cast<int>(n), Language() != 1 ? 1 : 0)));
+        // A table that knows no name gives the number back.
+        if (!name.empty() && !GadgetEqualNoCase(name, group) && name != std::to_string(n))
+          shown += " " + ShownText(name);
       }
     }
     if (m_rows.size() <= row) m_rows.resize(row + 1);
@@ -630,8 +632,8 @@ void CGadgetListObj::SetLinkRows(const std::string& text) {
     const std::string code = std::to_string(n);
     const char first = Language() == 1 ? 'e' : 'c';
     const char second = first == 'e' ? 'c' : 'e';
-    std::string name = m_owner ? m_owner->GetCodeName(code, first) : std::string();
-    if (name.empty() && m_owner) name = m_owner->GetCodeName(code, second);
+    std::string name = m_owner ? m_owner->GetSymbolName(code, first) : std::string();
+    if (name.empty() && m_owner) name = m_owner->GetSymbolName(code, second);
     char shown[32];
     std::snprintf(shown, sizeof shown, n < 1000 ? "%.4ld" : "%ld", n);
     rows.push_back(std::string(shown) + " " + ShownText(name));

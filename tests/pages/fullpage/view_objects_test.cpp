@@ -210,12 +210,12 @@ class ObjectPage : public FakePage {
         return s;
     return nullptr;
   }
-  std::string GetBrokerText(int number, bool chinese) const override {
-    if (number == 123) return chinese ? "CN BROKER" : "ALPHA SEC   ";
+  std::string GetBrokerText(int number, int languageIndex) const override {
+    if (number == 123) return languageIndex != 0 ? "CN BROKER" : "ALPHA SEC   ";
     if (number == 4444) return "4444";
     return {};
   }
-  std::string GetCodeName(const std::string& code, char letter) const override {
+  std::string GetSymbolName(const std::string& code, char letter) const override {
     if (code == "5") return letter == 'e' ? "HSBC" : "";
     if (code == "388") return letter == 'c' ? "HKEX-C" : "";
     return {};

@@ -14,8 +14,6 @@
 #include "shell/ui/view/gadget_hosted_view.h"
 #include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
-#include "store/reference/broker_table.h"
-#include "store/symbols/symbol_names.h"
 
 namespace {
 
@@ -106,19 +104,6 @@ CGadgetSymbolObj* CCorvantiViewFullpage::FindCodeEntry(bool autoPageOnly) const 
     return symbol;
   }
   return nullptr;
-}
-
-std::string CCorvantiViewFullpage::GetBrokerText(int number, bool chinese) const {
-  if (number <= 0 || number > 0xFFFF) return {};
-  static CBrokerTable table;
-  const std::string text(Trim(table.GetBrokerText(static_cast<uint16_t>(number), chinese ? 1 : 0)));
-  return text == std::to_string(number) ? std::string() : text;
-}
-
-std::string CCorvantiViewFullpage::GetCodeName(const std::string& code, char letter) const {
-  // The program folder's name files, read when a list first shows a code.
-  static CSymbolNameList names;
-  return names.GetName(code, letter);
 }
 
 // ---- embedded views ----

@@ -325,8 +325,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetObj* FindCoveringView(const CGadgetObj& object) const override;
   void OnButtonAction(CGadgetButtonObj& button) override;
   CGadgetSymbolObj* FindCodeEntry(bool autoPageOnly) const override;
-  std::string GetBrokerText(int number, bool chinese) const override;
-  std::string GetCodeName(const std::string& code, char letter) const override;
   std::unique_ptr<CHostedView> CreateHostedView(CGadgetViewObj& object) override;
   // The embedded view of the object shows the symbol (its default symbol
   // for an empty one; "A,B" shows B as a chart's second series).
