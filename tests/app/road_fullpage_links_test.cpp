@@ -21,19 +21,13 @@
 #include "settings/app_settings.h"
 #include "shell/ui/app.h"
 #include "store/common/run_state.h"
+#include "support/fullpage_sample.h"
 
 namespace CV_TEST_NS {
 
 class FullPageLinksRoadTest : public roadtest::ProgramTest {
  protected:
-  // 20 rows by 60 columns: a caption, a symbol entry on HSBC and its last
-  // price.
-  static constexpr const char* kPage =
-      "!@#$&*FullPage 8 0 15 0 0 0 0 0 0 0 20 60\r\n"
-      "99 x Quotes\r\n"
-      "2 2 3 10 0 15 Last price\r\n"
-      "0 4 3 6 0 15 0 1 Code * 00005 _ 0 0 0 0\r\n"
-      "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n";
+  static constexpr const char* kPage = testsupport::kLastPriceTextPage;
 
   CCorvantiViewFullpage* StartWithLivePage(const std::vector<std::string>& serverArgs = {}) {
     std::ofstream(home->Path() / "linkquotes.fpg", std::ios::binary) << kPage;

@@ -21,14 +21,7 @@ namespace CV_TEST_NS {
 
 class FullPageTextRoadTest : public roadtest::ProgramTest {
  protected:
-  // A one-layout page of 20 rows by 60 columns: a caption, a symbol entry
-  // on HSBC and its last price.
-  static constexpr const char* kPage =
-      "!@#$&*FullPage 8 0 15 0 0 0 0 0 0 0 20 60\r\n"
-      "99 x Quotes\r\n"
-      "2 2 3 10 0 15 Last price\r\n"
-      "0 4 3 6 0 15 0 1 Code * 00005 _ 0 0 0 0\r\n"
-      "1 4 12 10 0 15 2 0 133 9 12 Code 0 0 0 0\r\n";
+  static constexpr const char* kPage = testsupport::kLastPriceTextPage;
 
   void StartWithTextPage() {
     std::ofstream(home->Path() / "textquotes.fpg", std::ios::binary) << kPage;
