@@ -23,10 +23,6 @@ constexpr int kMouseLinkedStep = 18;
 constexpr const char* kMouseNextPage = "Next Page";
 constexpr const char* kMousePreviousPage = "Previous Page";
 
-bool MouseHolds(const CGadgetRect& r, CGadgetPoint p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // The types of one-line code lists and the chains they form.
 bool IsMouseChainType(long t) { return t == 29 || (t >= 55 && t <= 60); }
 long MouseNextInChain(long t) {
@@ -126,7 +122,7 @@ int CItemGadget::IsCodeToken(std::string& text) const {
 std::string CItemGadget::HitRowEntry(CGadgetPoint point) const {
   const CGadgetPoint at{point.x + m_drawRect.left, point.y + m_drawRect.top};
   for (size_t i = 0; i < m_rowRects.size() && i < m_rowTexts.size(); ++i)
-    if (MouseHolds(m_rowRects[i], at)) return m_rowTexts[i];
+    if (m_rowRects[i].Contains(at)) return m_rowTexts[i];
   return {};
 }
 
@@ -233,7 +229,7 @@ void CItemGadget::ChainTip(CGadgetPoint point) {
       ++x;
       --r;
     }
-    if (hit == placed && MouseHolds(rect, point)) {
+    if (hit == placed && rect.Contains(point)) {
       hit = i;
       hitRect = rect;
     }
@@ -344,7 +340,7 @@ void CItemGadget::LinkedTextTip(CGadgetPoint point) {
     from = start + own_part.size();
     const int left = static_cast<int>(start) * m_deviceRect.Width() / m_displayWidth;
     const int span = static_cast<int>(own_part.size()) * m_windowRect.Width() / m_displayWidth;
-    if (!MouseHolds({left, 0, left + span, m_windowRect.Height()}, point)) continue;
+    if (!CGadgetRect{left, 0, left + span, m_windowRect.Height()}.Contains(point)) continue;
     std::string word = words[i];
     if (IsCodeToken(word) == 0) return;
     const long n = GadgetTextToLong(word);

@@ -71,14 +71,6 @@ constexpr CRunMenuEntry kRunMenu[] = {
     {CCorvantiView::kCmdAddToFavourites, "&Add To Favorites"},
 };
 
-// Entries of the menu whose commands are carried out by parts of the page
-// still to come (text export, program links, copies, the intraday sheet):
-// shown, but off until their handlers land.
-bool HitRectHolds(const CGadgetRect& r, int x, int y) {
-  const CGadgetRect n = r.Normalized();
-  return x >= n.left && x < n.right && y >= n.top && y < n.bottom;
-}
-
 CSymbolRecord* CommandRecordOf(const std::string& symbol) {
   CSymbolDirectory* directory = CCorvantiView::GetSymbolDirectory();
   const std::string code(TrimRight(symbol));
@@ -87,8 +79,6 @@ CSymbolRecord* CommandRecordOf(const std::string& symbol) {
 }
 
 }  // namespace
-
-bool CCorvantiViewFullpage::IsLoggedInNow() const { return GetRunTimeState().dataManagersReady; }
 
 std::string CCorvantiViewFullpage::CommandSymbol() const {
   return GadgetUpper(Trim(m_strSymbol.empty() ? m_strPageSymbol : m_strSymbol));
@@ -101,7 +91,7 @@ CGadgetProperties* CCorvantiViewFullpage::HitGadget(int x, int y) {
   if (m_page->IsObjectPage()) return nullptr;
   auto& list = CurrentGadgets();
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (HitRectHolds((*it)->GetDeviceRect(), x, y)) {
+    if ((*it)->GetDeviceRect().Normalized().Contains({x, y})) {
       m_pHitGadget = it->get();
       break;
     }
@@ -149,7 +139,7 @@ void CCorvantiViewFullpage::ShowRunMenuFor(const std::string& menuSymbol, const 
 }
 
 void CCorvantiViewFullpage::BuildRunMenu(QMenu& menu) {
-  const bool loggedIn = IsLoggedInNow();
+  const bool loggedIn = IsLoggedIn();
   const std::string& service = AppSettings().m_strCapabilities;
   const bool exportGranted = loggedIn && ServiceGrants(service, kServiceDataExport);
   const bool floatGranted = loggedIn && ServiceGrants(service, kServiceFloatCopy);
@@ -459,7 +449,7 @@ void CCorvantiViewFullpage::ApplyLanguage() {
   delete std::exchange(m_stockSelectionDlg, nullptr);
   m_strOddLotSymbol.clear();
   m_strAuctionSymbol.clear();
-  const bool live = IsLoggedInNow() && m_bStarted;
+  const bool live = IsLoggedIn() && m_bStarted;
   if (!m_page->IsObjectPage()) {
     if (!m_page->twoLayouts) {
       m_nLanguage = language;
@@ -512,7 +502,7 @@ void CCorvantiViewFullpage::GetPageCaption() {
 }
 
 void CCorvantiViewFullpage::SetZoomByPageName() {
-  m_page->zoomPercent = ZoomPercentOfPageName(m_page->pageFileName, GetUiLanguage());
+  m_page->zoomPercent = ZoomPercentOfPageName(m_page->pageFileName, m_nLanguage);
 }
 
 void CCorvantiViewFullpage::ToggleLayoutLanguage() {

@@ -1,11 +1,11 @@
 // The full page's program links (the timed text export and DDE link
 // formulas), its copies into a new tab or a floating window, and the
 // intraday sheet of its data symbol.
-#include <strings.h>
 #include <QtCore/QTimer>
 
 #include <ctime>
 
+#include "pages/fullpage/page_commands.h"
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_export.h"
@@ -26,19 +26,8 @@
 
 namespace {
 
-// Positions in the login's service string: data export, floating pages.
-constexpr size_t kExportRight = 1;
-constexpr size_t kFloatRight = 7;
-
-// The service string of the last login reply.
-bool ServiceGrants(size_t position) {
-  const std::string& flags = AppSettings().m_strCapabilities;
-  return flags.size() > position && flags[position] == '1';
-}
-
-bool LoggedIn() { return GetRunTimeState().dataManagersReady; }
-
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// The service string of the last login reply grants the right.
+bool Granted(size_t position) { return ServiceGrants(AppSettings().m_strCapabilities, position); }
 
 }  // namespace
 
@@ -57,12 +46,13 @@ bool CCorvantiViewFullpage::IsLinkCommand(int id) {
 bool CCorvantiViewFullpage::IsLinkCommandEnabled(int id) const {
   switch (id) {
     case kCmdIntradayData: return IsConnected();
-    case kCmdExportText: return ServiceGrants(kExportRight);
+    case kCmdExportText: return Granted(kServiceDataExport);
     case kCmdGetDde:
     case kCmdGetPartDde:
-      return LoggedIn() && ServiceGrants(kExportRight) && (MenuItemGadget() != nullptr || MenuItemObject() != nullptr);
+      return IsLoggedIn() && Granted(kServiceDataExport) &&
+             (MenuItemGadget() != nullptr || MenuItemObject() != nullptr);
     case kCmdCopyToTab: return true;
-    case kCmdCopyToFloat: return LoggedIn() && ServiceGrants(kFloatRight);
+    case kCmdCopyToFloat: return IsLoggedIn() && Granted(kServiceFloatCopy);
     default: return false;
   }
 }
@@ -120,7 +110,7 @@ void CCorvantiViewFullpage::OnExportCommand() {
 }
 
 void CCorvantiViewFullpage::ResumeTextExport() {
-  if (!IsTextExportRunning() || !ServiceGrants(kExportRight)) return;
+  if (!IsTextExportRunning() || !Granted(kServiceDataExport)) return;
   m_page->textExport = 0;
   OnExportCommand();
 }
@@ -204,7 +194,7 @@ void CCorvantiViewFullpage::OnDdeLink(bool askPart) {
     field = item->GetProperty("UnifiedType");
     const std::string control = item->GetProperty("ControllingSymbol");
     for (const auto& gadget : CurrentGadgets())
-      if (gadget->GetKind() == kWindowGadgetSymbol && SameName(gadget->GetProperty("Name"), control)) {
+      if (gadget->GetKind() == kWindowGadgetSymbol && GadgetEqualNoCase(gadget->GetProperty("Name"), control)) {
         symbol = gadget->GetProperty("ActionSymbol");
         break;
       }
@@ -212,7 +202,7 @@ void CCorvantiViewFullpage::OnDdeLink(bool askPart) {
     field = object->m_itemCode;
     for (const auto& other : CurrentObjects()) {
       const auto* entry = dynamic_cast<const CGadgetSymbolObj*>(other.get());
-      if (entry && SameName(entry->m_name, object->m_controlSymbol)) {
+      if (entry && GadgetEqualNoCase(entry->m_name, object->m_controlSymbol)) {
         symbol = entry->m_actionSymbol;
         break;
       }

@@ -201,7 +201,7 @@ void CCorvantiViewFullpage::SetViewModeFull() {
   if (m_vBar) m_vBar->hide();
   if (m_hBar) m_hBar->hide();
   for (auto& gadget : CurrentGadgets()) gadget->FitToView();
-  m_page->zoomPercent = ZoomPercentOfPageName(m_page->pageFileName, m_nLanguage);
+  SetZoomByPageName();
   update();
 }
 

@@ -591,7 +591,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // ---- page commands ----
   // The symbol the page's commands act on (set by the right click).
   std::string CommandSymbol() const;
-  bool IsLoggedInNow() const;
   void SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count, uint16_t tag);
   CGadgetProperties* m_pHitGadget = nullptr;
   CGadgetObj* m_pContextObject = nullptr;
