@@ -5,6 +5,9 @@
 // most, listed in the Window menu), and Intraday Data fills the intraday
 // sheet with the data symbol's transactions.
 #include <gtest/gtest.h>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QSpinBox>
 
 #include <QtWidgets/QStatusBar>
 #include <fstream>
@@ -12,6 +15,7 @@
 
 #include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/ui/float_fullpage_wnd.h"
+#include "pages/fullpage/ui/fullpage_link_dialogs.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/intraday/ui/intra_sheet.h"
 #include "platform/archive.h"
@@ -22,6 +26,7 @@
 #include "shell/ui/app.h"
 #include "store/common/run_state.h"
 #include "support/fullpage_sample.h"
+#include "support/modal_answer.h"
 
 namespace CV_TEST_NS {
 
@@ -49,6 +54,9 @@ class FullPageLinksRoadTest : public roadtest::ProgramTest {
   }
 
   static CGadgetProperties& LastPrice(CCorvantiViewFullpage& page) { return *page.Page().gadgets[0][2]; }
+  // A point of the page under no gadget: the page's own menu opens there.
+  static QPoint EmptySpot(const CCorvantiViewFullpage& page) { return {page.width() - 20, page.height() - 20}; }
+  static QPoint Centre(const CGadgetRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,7 +81,7 @@ TEST_F(FullPageLinksRoadTest, ExportToTextFileWritesTheLivePageIntoTheProgramFol
   ASSERT_NE(page, nullptr);
   const std::filesystem::path txt = GetProgramFolder() / "linkquotes.txt";
   ASSERT_TRUE(page->IsCommandEnabled(CCorvantiViewFullpage::kCmdExportText));
-  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdExportText));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Export to Text File")));
   EXPECT_TRUE(page->IsCommandChecked(CCorvantiViewFullpage::kCmdExportText));
   const std::string text = ReadAll(txt);
   ASSERT_FALSE(text.empty());
@@ -85,8 +93,30 @@ TEST_F(FullPageLinksRoadTest, ExportToTextFileWritesTheLivePageIntoTheProgramFol
   EXPECT_NE(text.find(shown), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n Updated "), std::string::npos);
   EXPECT_TRUE(Prompts().messages.empty());
-  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdExportText));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Export to Text File")));
   EXPECT_FALSE(page->IsCommandChecked(CCorvantiViewFullpage::kCmdExportText));
+}
+
+TEST_F(FullPageLinksRoadTest, GetPartOfDdeOnAnItemCopiesItsLinkFormula) {
+  CCorvantiViewFullpage* page = StartWithLivePage();
+  ASSERT_NE(page, nullptr);
+  CGadgetProperties& last = LastPrice(*page);
+  const std::string field = last.GetProperty("UnifiedType");
+  const std::string symbol = page->Page().gadgets[0][1]->GetProperty("ActionSymbol");
+  ASSERT_FALSE(field.empty());
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  bool answered = false;
+  {
+    testsupport::OnNextDialog<CDdePartDlg> answer([&](CDdePartDlg& dialog) {
+      dialog.TotalEdit()->setValue(3);
+      dialog.PartEdit()->setValue(2);
+      dialog.accept();
+    });
+    ASSERT_TRUE(ChooseFromContextMenuAt(page, Centre(last.GetDeviceRect()), QStringLiteral("Get Part Of DDE")));
+    answered = answer.Answered();
+  }
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "=Corvanti|'" + symbol + "'!'" + field + "@2:3'");
 }
 
 TEST_F(FullPageLinksRoadTest, CopyToNewTabAndToFloatingWindowsCopyThePage) {
@@ -95,7 +125,7 @@ TEST_F(FullPageLinksRoadTest, CopyToNewTabAndToFloatingWindowsCopyThePage) {
   const std::string stored = Stored(*page);
   const std::string tabTitle = page->GetTabTitle();
 
-  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdCopyToTab));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Copy To New Tab")));
   CCorvantiViewFullpage* copy = nullptr;
   ASSERT_TRUE(Until([&] {
     copy = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
@@ -123,7 +153,7 @@ TEST_F(FullPageLinksRoadTest, CopyToNewTabAndToFloatingWindowsCopyThePage) {
   testsupport::GrabToPng(*floating, "road_fullpage_float");
 
   // The sixth is refused; one closed makes room again.
-  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdCopyToFloat));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Copy To New Float Window")));
   EXPECT_EQ(CFloatFullpageWnd::GetLiveCount(), CFloatFullpageWnd::kMaxWindows);
   ASSERT_EQ(Prompts().messages.size(), 1u);
   EXPECT_EQ(Prompts().messages[0].text, QStringLiteral("Float windows reach the maximum limit of 5"));
@@ -144,14 +174,14 @@ TEST_F(FullPageLinksRoadTest, IntradayDataFillsTheSheetWithTheDataSymbolsTransac
   ASSERT_TRUE(page->IsCommandEnabled(CCorvantiViewFullpage::kCmdIntradayData));
   // Before a symbol is entered there is nothing to show, and the status bar
   // says so.
-  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdIntradayData));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Intraday Data")));
   EXPECT_EQ(page->findChild<CIntraSheet*>(), nullptr);
   EXPECT_NE(Frame().statusBar()->currentMessage().indexOf(QStringLiteral("Enter a symbol")), -1);
   // The quick bar's symbol goes into the page's entry.
   page->EnterSymbol("03988");
   ASSERT_TRUE(Until([&] { return page->GetSymbol().substr(0, 5) == "03988"; }, 10000)) << page->GetSymbol();
   ASSERT_TRUE(Until([&] { return page->FindSymbol(page->GetSymbol()) != nullptr; }, 10000));
-  ASSERT_TRUE(page->OnCommand(CCorvantiViewFullpage::kCmdIntradayData));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Intraday Data")));
   auto* sheet = page->findChild<CIntraSheet*>();
   ASSERT_NE(sheet, nullptr) << Frame().statusBar()->currentMessage().toStdString();
   EXPECT_TRUE(sheet->isVisible());
