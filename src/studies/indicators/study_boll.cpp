@@ -13,6 +13,11 @@
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CV_BOLL_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMethodNameIds[] = {16589, 16590, 16591};
@@ -50,10 +55,6 @@ double BandHalfWidth(double devSum, double devSquares, double inverse, double fa
   return variance > 0.0 ? std::sqrt(variance) * factor : 0.0;
 }
 
-// One step of the exponential middle, as price * alpha + last * (1 - alpha):
-// a bar waits on one multiplication and one addition of the bar before.
-double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
-
 // What a full computation carries from bar to bar.
 struct BandSums {
   double sum = 0.0;
@@ -65,23 +66,103 @@ struct BandSums {
   double emaPrev = 0.0;
 };
 
-// The points of the three lines, a chunk of bars at a time: the chained
-// sums of each bar are kept as they come, and the chunk's deviations, square
-// roots and stores are then taken two bars to an instruction, away from the
-// chain that waits on the bar before. The arithmetic of a bar is the same as
-// BandHalfWidth's, so the points are the same to the bit.
+// Where a flush writes: the three lines' points of its first bar, that bar
+// and how many bars follow; the sums are the writer's.
+struct BandFlush {
+  CStudyValue* middles;
+  CStudyValue* uppers;
+  CStudyValue* lowers;
+  const double* middle;
+  const double* devSum;
+  const double* devSquares;
+  int32_t first;
+  int size;
+  double inverse;
+  double factor;
+};
+
+#if defined(__SSE2__)
+void Store2(CStudyValue* points, __m128d bars, __m128d values) {
+  static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
+  _mm_storeu_pd(reinterpret_cast<double*>(points), _mm_unpacklo_pd(bars, values));
+  _mm_storeu_pd(reinterpret_cast<double*>(points + 1), _mm_unpackhi_pd(bars, values));
+}
+
+// The flush's points two bars at a time, from bar `k` on; returns how many
+// bars it has written.
+int FlushPairs(const BandFlush& f, int k) {
+  const __m128d inverse = _mm_set1_pd(f.inverse);
+  const __m128d factor = _mm_set1_pd(f.factor);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128i two = _mm_set1_epi64x(2);
+  // The bar numbers below the values, their padding 0.
+  __m128i bars = _mm_set_epi64x(f.first + k + 1, f.first + k);
+  for (; k + 2 <= f.size; k += 2, bars = _mm_add_epi64(bars, two)) {
+    const __m128d mean = _mm_mul_pd(_mm_loadu_pd(f.devSum + k), inverse);
+    const __m128d variance = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(f.devSquares + k), inverse), _mm_mul_pd(mean, mean));
+    // 0 where the variance is not above 0 (the root is then not taken).
+    const __m128d half = _mm_and_pd(_mm_cmpgt_pd(variance, zero), _mm_mul_pd(_mm_sqrt_pd(variance), factor));
+    const __m128d middle = _mm_loadu_pd(f.middle + k);
+    Store2(f.middles + k, _mm_castsi128_pd(bars), middle);
+    Store2(f.uppers + k, _mm_castsi128_pd(bars), _mm_add_pd(middle, half));
+    Store2(f.lowers + k, _mm_castsi128_pd(bars), _mm_sub_pd(middle, half));
+  }
+  return k;
+}
+#endif
+
+#if defined(CV_BOLL_AVX2)
+// Four bars at a time where the processor has the wider registers: the same
+// operations in the same order on each bar, so the same points to the bit.
+__attribute__((target("avx2"))) void Store4(CStudyValue* points, __m256d bars, __m256d values) {
+  // Bars 0 and 2, then 1 and 3, each beside its value.
+  const __m256d even = _mm256_unpacklo_pd(bars, values);
+  const __m256d odd = _mm256_unpackhi_pd(bars, values);
+  auto* out = reinterpret_cast<double*>(points);
+  _mm256_storeu_pd(out, _mm256_permute2f128_pd(even, odd, 0x20));
+  _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(even, odd, 0x31));
+}
+
+__attribute__((target("avx2"))) int FlushQuads(const BandFlush& f) {
+  int k = 0;
+  const __m256d inverse = _mm256_set1_pd(f.inverse);
+  const __m256d factor = _mm256_set1_pd(f.factor);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256i four = _mm256_set1_epi64x(4);
+  __m256i bars = _mm256_set_epi64x(f.first + 3, f.first + 2, f.first + 1, f.first);
+  for (; k + 4 <= f.size; k += 4, bars = _mm256_add_epi64(bars, four)) {
+    const __m256d mean = _mm256_mul_pd(_mm256_loadu_pd(f.devSum + k), inverse);
+    const __m256d variance =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(f.devSquares + k), inverse), _mm256_mul_pd(mean, mean));
+    const __m256d half =
+        _mm256_and_pd(_mm256_cmp_pd(variance, zero, _CMP_GT_OS), _mm256_mul_pd(_mm256_sqrt_pd(variance), factor));
+    const __m256d middle = _mm256_loadu_pd(f.middle + k);
+    const __m256d bar = _mm256_castsi256_pd(bars);
+    Store4(f.middles + k, bar, middle);
+    Store4(f.uppers + k, bar, _mm256_add_pd(middle, half));
+    Store4(f.lowers + k, bar, _mm256_sub_pd(middle, half));
+  }
+  return k;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// The points of the three lines, a few bars at a time: the chained sums of
+// each bar are kept as they come, and the deviations, square roots and
+// stores are then taken several bars to an instruction, away from the chain
+// that waits on the bar before. The arithmetic of a bar is the same as
+// BandHalfWidth's, so the points are the same to the bit. Every kFlushAt
+// bars or so the points are written, through the caches even on a long
+// series: stores past the caches measured slower here, holding the loop up
+// while they drained.
 class BandWriter {
  public:
-  // `points` on each line; long lines are written past the caches.
-  BandWriter(CStudyValue* const* lines, size_t points, int n, double factor)
-      : m_middles(lines[0]),
-        m_uppers(lines[1]),
-        m_lowers(lines[2]),
-        m_n(n),
-        m_inverse(1.0 / n),
-        m_factor(factor),
-        m_stream(lines[0], points),
-        m_streams(m_stream.Streams() && Aligned(lines[1]) && Aligned(lines[2])) {}
+  BandWriter(CStudyValue* const* lines, int n, double factor)
+      : m_middles(lines[0]), m_uppers(lines[1]), m_lowers(lines[2]), m_n(n), m_inverse(1.0 / n), m_factor(factor) {}
   BandWriter(const BandWriter&) = delete;
   BandWriter& operator=(const BandWriter&) = delete;
 
@@ -91,7 +172,7 @@ class BandWriter {
     m_middle[m_size] = middle;
     m_devSum[m_size] = devSum;
     m_devSquares[m_size] = devSquares;
-    ++m_size;
+    Added(1);
   }
 
   // ... or `count` (at most kChunk) from `bar` on: the caller writes them
@@ -103,82 +184,50 @@ class BandWriter {
   double* Middles() { return m_middle + m_size; }
   double* DevSums() { return m_devSum + m_size; }
   double* DevSquares() { return m_devSquares + m_size; }
-  void Added(int count) { m_size += count; }
+  void Added(int count) {
+    m_size += count;
+    if (m_size >= kFlushAt) Flush();
+  }
 
   static constexpr int kChunk = 128;
+  static constexpr int kFlushAt = 32;
 
   void Flush() {
-    int k = 0;
+    if (m_size == 0) return;
     const int32_t at = m_first - m_n + 1;
+    const BandFlush f{m_middles + at, m_uppers + at, m_lowers + at, m_middle,  m_devSum,
+                      m_devSquares,   m_first,       m_size,        m_inverse, m_factor};
+    int k = 0;
+#if defined(CV_BOLL_AVX2)
+    if (HasAvx2()) k = FlushQuads(f);
+#endif
 #if defined(__SSE2__)
-    if (m_streams)
-      k = FlushPairs<true>(at);
-    else
-      k = FlushPairs<false>(at);
+    k = FlushPairs(f, k);
 #endif
     for (; k < m_size; ++k) {
       const double middle = m_middle[k];
       const double half = BandHalfWidth(m_devSum[k], m_devSquares[k], m_inverse, m_factor);
       const int32_t bar = m_first + k;
-      PutStudyPoint(m_middles[at + k], bar, middle);
-      PutStudyPoint(m_uppers[at + k], bar, middle + half);
-      PutStudyPoint(m_lowers[at + k], bar, middle - half);
+      PutStudyPoint(f.middles[k], bar, middle);
+      PutStudyPoint(f.uppers[k], bar, middle + half);
+      PutStudyPoint(f.lowers[k], bar, middle - half);
     }
     m_size = 0;
   }
 
  private:
   static constexpr int kCapacity = 2 * kChunk;
-  static bool Aligned(const CStudyValue* points) { return reinterpret_cast<uintptr_t>(points) % 16 == 0; }
-#if defined(__SSE2__)
-  // The chunk's points two bars at a time; returns how many bars it wrote.
-  template <bool kStream>
-  int FlushPairs(int32_t at) {
-    int k = 0;
-    const __m128d inverse = _mm_set1_pd(m_inverse);
-    const __m128d factor = _mm_set1_pd(m_factor);
-    const __m128d zero = _mm_setzero_pd();
-    const __m128i two = _mm_set1_epi64x(2);
-    // The bar numbers below the values, their padding 0.
-    __m128i bars = _mm_set_epi64x(m_first + 1, m_first);
-    for (; k + 2 <= m_size; k += 2, bars = _mm_add_epi64(bars, two)) {
-      const __m128d mean = _mm_mul_pd(_mm_loadu_pd(m_devSum + k), inverse);
-      const __m128d variance = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(m_devSquares + k), inverse), _mm_mul_pd(mean, mean));
-      // 0 where the variance is not above 0 (the root is then not taken).
-      const __m128d half = _mm_and_pd(_mm_cmpgt_pd(variance, zero), _mm_mul_pd(_mm_sqrt_pd(variance), factor));
-      const __m128d middle = _mm_loadu_pd(m_middle + k);
-      Store2<kStream>(m_middles + at + k, _mm_castsi128_pd(bars), middle);
-      Store2<kStream>(m_uppers + at + k, _mm_castsi128_pd(bars), _mm_add_pd(middle, half));
-      Store2<kStream>(m_lowers + at + k, _mm_castsi128_pd(bars), _mm_sub_pd(middle, half));
-    }
-    return k;
-  }
-  template <bool kStream>
-  static void Store2(CStudyValue* points, __m128d bars, __m128d values) {
-    static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
-    if constexpr (kStream) {
-      _mm_stream_pd(reinterpret_cast<double*>(points), _mm_unpacklo_pd(bars, values));
-      _mm_stream_pd(reinterpret_cast<double*>(points + 1), _mm_unpackhi_pd(bars, values));
-    } else {
-      _mm_storeu_pd(reinterpret_cast<double*>(points), _mm_unpacklo_pd(bars, values));
-      _mm_storeu_pd(reinterpret_cast<double*>(points + 1), _mm_unpackhi_pd(bars, values));
-    }
-  }
-#endif
   CStudyValue* m_middles;
   CStudyValue* m_uppers;
   CStudyValue* m_lowers;
   int32_t m_n;
   double m_inverse;
   double m_factor;
-  // Fences the streamed stores when the writer goes.
-  StudyPointStream m_stream;
-  bool m_streams;
   int32_t m_first = 0;
   int m_size = 0;
-  alignas(16) double m_middle[kCapacity];
-  alignas(16) double m_devSum[kCapacity];
-  alignas(16) double m_devSquares[kCapacity];
+  alignas(32) double m_middle[kCapacity];
+  alignas(32) double m_devSum[kCapacity];
+  alignas(32) double m_devSquares[kCapacity];
 };
 
 #if defined(__SSE2__)
@@ -259,7 +308,7 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   const double inverseWeights = 1.0 / (n * (n + 1.0) * 0.5);
   double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
   double emaLast = p[0], emaPrev = p[0];
-  BandWriter writer(lines, count >= n ? static_cast<size_t>(count - n + 1) : 0, n, factor);
+  BandWriter writer(lines, n, factor);
   auto middle = [&] {
     return kMethod == CStudyBOLL::kSimple ? sum * inverse : kWeightedSums ? weighted * inverseWeights : emaLast;
   };
@@ -324,8 +373,8 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
     }
     // The chained sums of the block's other bars go to the writer a chunk
     // at a time.
-    for (int32_t from = i + 1; from < end; from += BandWriter::kChunk) {
-      const int32_t to = std::min(end, from + BandWriter::kChunk);
+    for (int32_t from = i + 1; from < end; from += BandWriter::kFlushAt) {
+      const int32_t to = std::min(end, from + BandWriter::kFlushAt);
       writer.Reserve(from, to - from);
       double* const middles = writer.Middles() - from;
       double* const devSums = writer.DevSums() - from;

@@ -23,21 +23,25 @@ struct Lane {
   CStudyValue* out = nullptr;
 };
 
-// One lane alone: its average and, from its first point on, its points.
+// One lane alone: its average and, from its first point on, its points. The
+// step is EmaStep's with 1 - alpha taken once: price * alpha is taken ahead
+// of the chain, which then waits on one multiplication and one addition a
+// bar.
 void RunLane(const double* prices, int32_t count, Lane& lane) {
   const double alpha = lane.alpha;
+  const double keep = 1.0 - alpha;
   double average = prices[0];
   double before = average;
   CStudyValue* out = lane.out;
   const int32_t first = std::min(lane.first, count);
   for (int32_t i = 1; i < first; ++i) {
     before = average;
-    average = average + (prices[i] - average) * alpha;
+    average = prices[i] * alpha + average * keep;
   }
   for (int32_t i = std::max(first, 1); i < count; ++i) {
     before = average;
-    average = average + (prices[i] - average) * alpha;
-    *out++ = {i, average};
+    average = prices[i] * alpha + average * keep;
+    PutStudyPoint(*out++, i, average);
   }
   lane.average = average;
   lane.before = before;
@@ -59,8 +63,8 @@ void RunLanes(const double* prices, int32_t count, Lane* lanes, size_t laneCount
     for (size_t k = 0; k < laneCount; ++k) {
       Lane& lane = lanes[k];
       lane.before = lane.average;
-      lane.average = lane.average + (price - lane.average) * lane.alpha;
-      if (i >= lane.first) *lane.out++ = {i, lane.average};
+      lane.average = EmaStep(lane.average, price, lane.alpha);
+      if (i >= lane.first) PutStudyPoint(*lane.out++, i, lane.average);
     }
   }
 }
@@ -221,7 +225,7 @@ void CStudyEMA::AddBar(const CPriceBar& bar, int32_t position) {
     if (values.empty()) continue;
     const double last = values.back().value;
     m_before[line] = last;
-    values.push_back({position, last + (price - last) * m_window[line]});
+    values.push_back({position, EmaStep(last, price, m_window[line])});
   }
   CheckMinder();
 }
@@ -238,7 +242,6 @@ void CStudyEMA::UpdateLastBar() {
     CStudyValueArray& values = m_values[line];
     // Only a point at the newest bar follows it.
     if (values.empty() || values.back().bar != m_pSeries->GetBarCount() - 1) continue;
-    const double before = m_before[line];
-    values.back().value = before + (price - before) * m_window[line];
+    values.back().value = EmaStep(m_before[line], price, m_window[line]);
   }
 }

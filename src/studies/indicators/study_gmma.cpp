@@ -99,7 +99,7 @@ void CStudyGMMA::AddBar(const CPriceBar& bar, int32_t position) {
     if (line.empty()) continue;
     const double last = line.back().value;
     m_lineBefore[static_cast<size_t>(k)] = last;
-    line.push_back({position, last + (price - last) * Alpha(LinePeriod(k))});
+    line.push_back({position, EmaStep(last, price, Alpha(LinePeriod(k)))});
   }
   CheckMinder();
 }
@@ -110,8 +110,7 @@ void CStudyGMMA::UpdateLastBar() {
   for (int k = 0; k < kLines; ++k) {
     CStudyValueArray& line = m_values[static_cast<size_t>(k)];
     if (line.empty()) continue;
-    const double before = m_lineBefore[static_cast<size_t>(k)];
-    line.back().value = before + (price - before) * Alpha(LinePeriod(k));
+    line.back().value = EmaStep(m_lineBefore[static_cast<size_t>(k)], price, Alpha(LinePeriod(k)));
   }
 }
 

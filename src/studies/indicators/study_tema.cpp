@@ -4,6 +4,7 @@
 
 #include "history/series/price_series.h"
 #include "platform/strings.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_texts.h"
 
 namespace {
@@ -11,9 +12,6 @@ namespace {
 constexpr int kTemaType = 592;
 constexpr int kTemaNameId = 11653;
 constexpr uint16_t kTemaDefaultPeriod = 14;
-
-// One exponential step, in the order the passes use.
-inline double Step(double alpha, double x, double e) { return alpha * x + (1.0 - alpha) * e; }
 
 }  // namespace
 
@@ -45,7 +43,7 @@ void CStudyTEMA::ComputeEMA(const std::vector<double>& in, std::vector<double>& 
   out.reserve(static_cast<size_t>(m));
   double e = in[0];
   for (int i = 1; i < m; ++i) {
-    e = Step(alpha, in[static_cast<size_t>(i)], e);
+    e = EmaStep(e, in[static_cast<size_t>(i)], alpha);
     if (i + 1 >= n) out.push_back(e);
   }
 }
@@ -70,18 +68,18 @@ void CStudyTEMA::Compute(const CPriceBar* next) {
   for (int32_t i = 1; i < count; ++i) {
     const double close = (i < held ? *m_pSeries->PeekBar(i) : *next).GetClose();
     m_before[0] = e1;
-    e1 = Step(alpha, close, e1);
+    e1 = EmaStep(e1, close, alpha);
     if (i == shift) {
       e2 = e1;
     } else if (i > shift) {
       m_before[1] = e2;
-      e2 = Step(alpha, e1, e2);
+      e2 = EmaStep(e2, e1, alpha);
     }
     if (i == 2 * shift) {
       e3 = e2;
     } else if (i > 2 * shift) {
       m_before[2] = e3;
-      e3 = Step(alpha, e2, e3);
+      e3 = EmaStep(e3, e2, alpha);
     }
     if (i >= 3 * shift) line[static_cast<size_t>(i - 3 * shift)] = {i, 3.0 * e1 - 3.0 * e2 + e3};
   }
@@ -104,17 +102,17 @@ void CStudyTEMA::AddBar(const CPriceBar& bar, int32_t position) {
   }
   const double alpha = 2.0 / (m_periods[0] + 1);
   m_before = m_newest;
-  m_newest[0] = Step(alpha, bar.GetClose(), m_before[0]);
-  m_newest[1] = Step(alpha, m_newest[0], m_before[1]);
-  m_newest[2] = Step(alpha, m_newest[1], m_before[2]);
+  m_newest[0] = EmaStep(m_before[0], bar.GetClose(), alpha);
+  m_newest[1] = EmaStep(m_before[1], m_newest[0], alpha);
+  m_newest[2] = EmaStep(m_before[2], m_newest[1], alpha);
   m_values[0].push_back({position, 3.0 * m_newest[0] - 3.0 * m_newest[1] + m_newest[2]});
 }
 
 void CStudyTEMA::UpdateLastBar() {
   if (!m_pSeries || m_pSeries->GetBarCount() == 0 || m_values[0].empty()) return;
   const double alpha = 2.0 / (m_periods[0] + 1);
-  m_newest[0] = Step(alpha, m_pSeries->GetLastBar()->GetClose(), m_before[0]);
-  m_newest[1] = Step(alpha, m_newest[0], m_before[1]);
-  m_newest[2] = Step(alpha, m_newest[1], m_before[2]);
+  m_newest[0] = EmaStep(m_before[0], m_pSeries->GetLastBar()->GetClose(), alpha);
+  m_newest[1] = EmaStep(m_before[1], m_newest[0], alpha);
+  m_newest[2] = EmaStep(m_before[2], m_newest[1], alpha);
   m_values[0].back().value = 3.0 * m_newest[0] - 3.0 * m_newest[1] + m_newest[2];
 }

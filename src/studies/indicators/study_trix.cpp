@@ -8,6 +8,7 @@
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -143,8 +144,8 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
     e2Before = e2;
     e3Before = e3;
     e1 = line[j].value;
-    e2 = (1 - a) * e2 + a * e1;
-    e3 = (1 - a) * e3 + a * e2;
+    e2 = EmaStep(e2, e1, a);
+    e3 = EmaStep(e3, e2, a);
     line[j].value = Rate(e3, e3Before);
   }
   m_averages = {{{e1Before, e1}, {e2Before, e2}, {e3Before, e3}}};
@@ -175,9 +176,9 @@ double CStudyTRIX::StepAverages(double close) {
   double& e2 = m_averages[1][1];
   double& e3 = m_averages[2][1];
   const double e1Before = m_averages[0][0];
-  e1 = e1Before + (close - e1Before) * a;
-  e2 = (1 - a) * m_averages[1][0] + a * e1;
-  e3 = (1 - a) * m_averages[2][0] + a * e2;
+  e1 = EmaStep(e1Before, close, a);
+  e2 = EmaStep(m_averages[1][0], e1, a);
+  e3 = EmaStep(m_averages[2][0], e2, a);
   return Rate(e3, m_averages[2][0]);
 }
 

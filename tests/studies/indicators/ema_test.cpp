@@ -18,14 +18,15 @@ std::unique_ptr<CStudyEMA> MakeEma(CPriceSeries& series, std::array<uint16_t, 5>
 }
 
 // The average written out: seeded with the first price, each later price
-// pulls it by 2 / (n + 1); a point from bar n-1 (bar 1 for n = 1).
+// weighs 2 / (n + 1) against the average before; a point from bar n-1 (bar
+// 1 for n = 1).
 std::vector<CStudyValue> Reference(const std::vector<double>& prices, int n) {
   std::vector<CStudyValue> out;
   if (prices.empty()) return out;
   const double a = 2.0 / (n + 1);
   double e = prices[0];
   for (size_t i = 1; i < prices.size(); ++i) {
-    e += (prices[i] - e) * a;
+    e = a * prices[i] + (1 - a) * e;
     if (static_cast<int>(i) >= std::max(n - 1, 1)) out.push_back({static_cast<int32_t>(i), e});
   }
   return out;
@@ -202,10 +203,11 @@ TEST(StudyEMA, ArchiveTitleAndFactory) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetType(), 503);
   made->SetStudyData();
-  // Constant prices: every line equals the constant.
+  // Constant prices: every line equals the constant, to the last bits the
+  // weighted step may round away.
   for (int k = 0; k < 5; ++k) {
     ASSERT_FALSE(made->GetValues(k).empty()) << k;
-    for (const CStudyValue& v : made->GetValues(k)) EXPECT_EQ(v.value, 3.0);
+    for (const CStudyValue& v : made->GetValues(k)) EXPECT_NEAR(v.value, 3.0, 3e-12);
   }
   EXPECT_EQ(made->GetValues(4).front().bar, 99);
   auto empty = MakeEmptyStudy(503);

@@ -1,9 +1,10 @@
-// The studies whose full computation keeps running sums or smooths without
-// a division a bar, against the written-out order of operations in long
+// The studies whose full computation keeps running sums, smooths without
+// a division a bar or takes the exponential step in another order, against the written-out order of operations in long
 // double over a long random walk with price gaps: every point within 1e-12
 // of the reference, relative to the value once it is above 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "history/series/price_series.h"
 #include "studies/indicators/study_atr.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_ema.h"
 #include "studies/indicators/study_kc.h"
 #include "studies/indicators/study_macd.h"
 #include "studies/indicators/study_rsi.h"
@@ -82,6 +84,21 @@ std::vector<long double> SimpleReference(const Walk& walk, int n) {
     average = (n * average - dropped + p[i]) / n;
     dropped = p[i + 1 - static_cast<size_t>(n)];
     out.push_back(average);
+  }
+  return out;
+}
+
+// The exponential average in its written-out order: from the first price,
+// E + (price - E) * 2 / (n + 1) at each later bar, a point from bar n - 1
+// (bar 1 for n = 1).
+std::vector<long double> ExponentialReference(const Walk& walk, int n) {
+  const std::vector<long double>& p = walk.close;
+  const long double alpha = 2.0L / (n + 1);
+  std::vector<long double> out;
+  long double average = p[0];
+  for (size_t i = 1; i < p.size(); ++i) {
+    average = average + (p[i] - average) * alpha;
+    if (i + 1 >= static_cast<size_t>(std::max(n, 2))) out.push_back(average);
   }
   return out;
 }
@@ -270,6 +287,10 @@ TEST(StudyLongReference, FullComputationsStayWithinTheWrittenOutOrder) {
       {"SMA", [&] { return std::make_unique<CStudySMA>(nullptr, &bars, 0, 1, 2, 20, 250, 3000, kLineMaskAll); },
        [&] {
          return byPeriod(SimpleReference, {1, 2, 20, 250, 3000});
+       }},
+      {"EMA", [&] { return std::make_unique<CStudyEMA>(nullptr, &bars, 0, 1, 2, 20, 250, 3000, kLineMaskAll); },
+       [&] {
+         return byPeriod(ExponentialReference, {1, 2, 20, 250, 3000});
        }},
       {"WMA", [&] { return std::make_unique<CStudyWMA>(nullptr, &bars, 0, 1, 2, 20, 60, 0, kLineMaskAll); },
        [&] {
