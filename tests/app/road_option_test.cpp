@@ -28,16 +28,21 @@ class OptionRoadTest : public roadtest::ProgramTest {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
   }
+  // Online against a server in December 2025, a pane's New Option.
+  void OpenOptionPage(CCorvantiViewOption*& page) {
+    StartServer("2025-12-10T10:30:00");
+    Start(true);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
+    ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
+    ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
+    page = qobject_cast<CCorvantiViewOption*>(ActiveView());
+  }
 };
 
 TEST_F(OptionRoadTest, NewOptionFillsTheChainLiveAndStepsTheMonth) {
-  StartServer("2025-12-10T10:30:00");
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
-  ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
-  ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
-  auto* page = qobject_cast<CCorvantiViewOption*>(ActiveView());
+  CCorvantiViewOption* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOptionPage(page));
   page->resize(900, 500);
   EXPECT_EQ(page->CodeBox()->text(), QStringLiteral("HSIOZ5"));
   EXPECT_EQ(page->GetFuturesCode(), "HSIZ5 ");
@@ -85,13 +90,8 @@ TEST_F(OptionRoadTest, NewOptionFillsTheChainLiveAndStepsTheMonth) {
 // option page follows in its label, mode box, captions of both grids and
 // the underlying's name; the tool bar's button brings English back.
 TEST_F(OptionRoadTest, TheOpenPageFollowsTheInterfaceLanguage) {
-  StartServer("2025-12-10T10:30:00");
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
-  ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
-  ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
-  auto* page = qobject_cast<CCorvantiViewOption*>(ActiveView());
+  CCorvantiViewOption* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOptionPage(page));
   CGridCore& chain = page->Grid()->Core();
   CGridCore& table = page->Table()->Core();
   ASSERT_TRUE(Until([&] { return chain.Value(2, 9) == "17400"; }, 15000));
