@@ -48,6 +48,14 @@ uint32_t NowMs() {
   return ManagerTickMs();
 }
 
+// A Traditional Chinese (Big5) text as the windows show it: made GB on a
+// GB desktop, read in the code page it then has.
+QString TraditionalText(std::string big5) {
+  const int kind = GetSystemCodePageKind();
+  AdaptTextToCodePage(big5, 2, kind);
+  return UiText(big5, kind == 2 ? 3 : 2);
+}
+
 }  // namespace
 
 // ---- the chain grid ----
@@ -73,12 +81,10 @@ std::unique_ptr<QMenu> COptionGrid::BuildMenu() {
   };
   add("View &Chart", kCmdViewChart);
   add("Add to &Monitor", kCmdAddToMonitor);
-  // The Chinese text is Big5, made GB on a GB desktop.
   const int language = AppSettings().m_nLanguage;
-  std::string exportText = ExportDataMenuText(language);
-  if (language != 1) AdaptTextToCodePage(exportText, 2, GetSystemCodePageKind());
   QAction* exportAction = add("", kCmdExportData);
-  exportAction->setText(UiText(exportText, language == 1 ? 1 : GetSystemCodePageKind() == 2 ? 3 : 2));
+  const std::string exportText = ExportDataMenuText(language);
+  exportAction->setText(language == 1 ? UiText(exportText, 1) : TraditionalText(exportText));
   const std::string flags = GetLoginAccessFlags();
   exportAction->setEnabled(flags.size() >= 4 && flags[3] == '1');
   add("Copy", kCmdCopy);
@@ -252,10 +258,7 @@ void CCorvantiViewOption::ApplyLanguage() {
 
 QString CCorvantiViewOption::ShownName() const {
   if (AppSettings().m_nLanguage == 1) return UiText(TrimTrailingBlanks(m_strNames[0]), 1);
-  std::string name = TrimTrailingBlanks(m_strNames[1]);
-  const int kind = GetSystemCodePageKind();
-  AdaptTextToCodePage(name, 2, kind);
-  return UiText(name, kind == 2 ? 3 : 2);
+  return TraditionalText(TrimTrailingBlanks(m_strNames[1]));
 }
 
 void CCorvantiViewOption::SetTabCaption(const std::string& text) {

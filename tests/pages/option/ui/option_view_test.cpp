@@ -114,6 +114,22 @@ TEST(OptionViewTest, RightClickBuildsTheSeriesCode) {
   // Offline, the chart command only forgets the code.
   f.page.Grid()->OnViewChart();
   EXPECT_EQ(f.page.Grid()->GetSeriesCode(), "");
+
+  // In the Chinese interfaces "Export Data" is the Traditional text, made
+  // Simplified on a GB desktop.
+  const struct {
+    int language, codePageKind;
+    const char* utf8;
+  } exports[] = {{2, 0, "\xE5\xB0\x8E\xE5\x87\xBA\xE6\x95\xB8\xE6\x93\x9A(&E)"},
+                 {3, 0, "\xE5\xB0\x8E\xE5\x87\xBA\xE6\x95\xB8\xE6\x93\x9A(&E)"},
+                 {3, 2, "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x95\xB0\xE6\x8D\xAE(&E)"}};
+  for (const auto& e : exports) {
+    AppSettings().m_nLanguage = e.language;
+    SetSystemCodePageKind(e.codePageKind);
+    EXPECT_EQ(f.page.Grid()->BuildMenu()->actions()[2]->text(), QString::fromUtf8(e.utf8)) << e.language;
+  }
+  AppSettings().m_nLanguage = 1;
+  SetSystemCodePageKind(0);
 }
 
 TEST(OptionViewTest, ExportWritesTheExactBytesOrTellsTheFailure) {
