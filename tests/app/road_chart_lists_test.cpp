@@ -62,31 +62,6 @@ class ChartListsRoadTest : public roadtest::ProgramTest {
     return !chooser->isVisible();
   }
 
-  // While it lives, each settings sheet that opens is handed to `act`,
-  // which ends it.
-  class AnswerSheets {
-   public:
-    explicit AnswerSheets(std::function<void(CSettingsSheet&)> act) {
-      QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-        auto* sheet = qobject_cast<CSettingsSheet*>(QApplication::activeModalWidget());
-        if (!sheet || sheet == m_last) return;
-        m_last = sheet;
-        ++shown;
-        act(*sheet);
-      });
-      m_timer.start(20);
-    }
-    int shown = 0;
-
-   private:
-    QTimer m_timer;
-    QPointer<CSettingsSheet> m_last;
-  };
-
-  static void Press(CSettingsSheet& sheet, QDialogButtonBox::StandardButton which) {
-    sheet.findChild<QDialogButtonBox*>()->button(which)->click();
-  }
-
   // The chooser's entry of a study command.
   static QString StudyName(int command) {
     for (const auto& [id, name] : GetStudyMenuCommands())

@@ -38,6 +38,7 @@
 #include "platform/registry.h"
 #include "settings/app_settings.h"
 #include "settings/ui/connect_prompt_dialog.h"
+#include "settings/ui/settings_sheet.h"
 #include "shell/ui/app.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/corvanti_frame.h"
@@ -247,6 +248,31 @@ class ProgramTest : public ::testing::Test {
    private:
     QTimer m_timer;
   };
+
+  // While it lives, each settings sheet that opens is handed to `act`,
+  // which ends it.
+  class AnswerSheets {
+   public:
+    explicit AnswerSheets(std::function<void(CSettingsSheet&)> act) {
+      QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+        auto* sheet = qobject_cast<CSettingsSheet*>(QApplication::activeModalWidget());
+        if (!sheet || sheet == m_last) return;
+        m_last = sheet;
+        ++shown;
+        act(*sheet);
+      });
+      m_timer.start(20);
+    }
+    int shown = 0;
+
+   private:
+    QTimer m_timer;
+    QPointer<CSettingsSheet> m_last;
+  };
+
+  static void Press(CSettingsSheet& sheet, QDialogButtonBox::StandardButton which) {
+    sheet.findChild<QDialogButtonBox*>()->button(which)->click();
+  }
 
   // While it lives, each chart sheet ("New Chart", "Property") that opens
   // is filled in by `fill` (by default: `code` typed into the general

@@ -8,9 +8,14 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 #include "pages/option/ui/option_view.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
 #include "road_fixture.h"
+#include "settings/ui/general_page.h"
+#include "shell/frame_commands.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "store/common/run_state.h"
 
@@ -23,16 +28,21 @@ class OptionRoadTest : public roadtest::ProgramTest {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
   }
+  // Online against a server in December 2025, a pane's New Option.
+  void OpenOptionPage(CCorvantiViewOption*& page) {
+    StartServer("2025-12-10T10:30:00");
+    Start(true);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
+    ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
+    ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
+    page = qobject_cast<CCorvantiViewOption*>(ActiveView());
+  }
 };
 
 TEST_F(OptionRoadTest, NewOptionFillsTheChainLiveAndStepsTheMonth) {
-  StartServer("2025-12-10T10:30:00");
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
-  ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
-  ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
-  auto* page = qobject_cast<CCorvantiViewOption*>(ActiveView());
+  CCorvantiViewOption* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOptionPage(page));
   page->resize(900, 500);
   EXPECT_EQ(page->CodeBox()->text(), QStringLiteral("HSIOZ5"));
   EXPECT_EQ(page->GetFuturesCode(), "HSIZ5 ");
@@ -74,6 +84,73 @@ TEST_F(OptionRoadTest, NewOptionFillsTheChainLiveAndStepsTheMonth) {
   ASSERT_TRUE(hook);
   hook(page, "HSIOF6");
   EXPECT_EQ(page->CodeBox()->text(), QStringLiteral("HSIOF6"));
+}
+
+// Tools > Connection Setting, the general page's language, OK: the open
+// option page follows in its label, mode box, captions of both grids and
+// the underlying's name; the tool bar's button brings English back.
+TEST_F(OptionRoadTest, TheOpenPageFollowsTheInterfaceLanguage) {
+  CCorvantiViewOption* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOptionPage(page));
+  CGridCore& chain = page->Grid()->Core();
+  CGridCore& table = page->Table()->Core();
+  ASSERT_TRUE(Until([&] { return chain.Value(2, 9) == "17400"; }, 15000));
+  EXPECT_EQ(page->ShownName(), QStringLiteral("HSI OPTIONS DEC"));
+  EXPECT_EQ(page->Label()->text(), QStringLiteral("Option"));
+  // The table's columns were sized for the page as it shows in its tab
+  // (not for a size before it was laid out): they fill the table.
+  int columns = 0;
+  for (int c = 0; c <= 10; ++c) columns += table.ColWidth(c);
+  EXPECT_EQ(columns, page->width() - 292);
+  EXPECT_FALSE(page->Table()->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(page->Table()->verticalScrollBar()->isVisible());
+  page->ModeBox()->setCurrentIndex(1);
+
+  // Whatever happens below, the next test starts in English.
+  struct English {
+    ~English() {
+      AppSettings().m_nLanguage = 1;
+      SetUiLanguage(1);
+    }
+  } restore;
+  const auto chooseLanguage = [&](int index, QAction* route) {
+    AnswerSheets answer([&](CSettingsSheet& sheet) {
+      if (auto* general = qobject_cast<CGeneralPage*>(sheet.Page(0))) general->LanguageCombo()->setCurrentIndex(index);
+      Press(sheet, QDialogButtonBox::Ok);
+    });
+    route->trigger();
+    return answer.shown;
+  };
+  QAction* menuRoute = ActionByText(MenuBarMenu(QStringLiteral("Tools")), QStringLiteral("Connection Setting"));
+  ASSERT_NE(menuRoute, nullptr);
+  ASSERT_EQ(chooseLanguage(1, menuRoute), 1);
+  ASSERT_EQ(GetUiLanguage(), 2);
+
+  EXPECT_EQ(page->GetLanguageIndex(), 1);
+  EXPECT_EQ(page->Label()->text(), UiText("\xB4\xC1\xC5v", 2));
+  EXPECT_EQ(chain.Value(0, 1), "\xBB{\xC1\xCA\xB4\xC1\xC5v") << "Call Option";
+  EXPECT_EQ(chain.Value(1, 9), "\xA6\xE6\xA8\xCF\xBB\xF9") << "Strike";
+  EXPECT_EQ(chain.Value(1, 6), "(\xB6q) \xB6R\xA4J") << "(V) Bid";
+  EXPECT_EQ(table.Value(0, 1), "\xB6}\xA5\xAB\xBB\xF9") << "O.Price";
+  EXPECT_EQ(table.Value(1, 0),
+            "\xB2{\xB3"
+            "f")
+      << "Cash";
+  // The mode stays Analysis, in the new language's words.
+  EXPECT_EQ(page->ModeBox()->currentIndex(), 1);
+  EXPECT_EQ(page->ModeBox()->itemText(0), UiText("\xBC\xD0\xB7\xC7", 2));
+  EXPECT_TRUE(chain.IsColHidden(8));
+  EXPECT_EQ(page->ShownName(), QString::fromUtf8("\xE6\x81\x86\xE6\x8C\x87")) << "the Traditional Chinese name";
+  testsupport::GrabToPng(*page, "road_option_traditional");
+
+  QAction* barRoute = ToolBarButton(framecmd::kConnectionSetting);
+  ASSERT_NE(barRoute, nullptr);
+  ASSERT_EQ(chooseLanguage(0, barRoute), 1);
+  EXPECT_EQ(page->Label()->text(), QStringLiteral("Option"));
+  EXPECT_EQ(chain.Value(0, 1), "Call Option");
+  EXPECT_EQ(table.Value(0, 1), "O.Price");
+  EXPECT_EQ(page->ModeBox()->itemText(1), QStringLiteral("Analysis"));
+  EXPECT_EQ(page->ShownName(), QStringLiteral("HSI OPTIONS DEC"));
 }
 
 }  // namespace CV_TEST_NS

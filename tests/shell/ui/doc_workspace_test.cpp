@@ -25,6 +25,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "support/hex.h"
 #include "support/temp_home.h"
+#include "support/text_page.h"
 #include "support/widget_test.h"
 #include "support/zlib_trailer.h"
 
@@ -35,6 +36,7 @@ namespace CV_TEST_NS {
 using testsupport::Hex;
 using testsupport::Put;
 using testsupport::Slurp;
+using testsupport::TextPage;
 using testsupport::WithZlibTrailer;
 
 // A page whose block is a 32-bit value and a text (its view key).
@@ -50,47 +52,6 @@ class PageView : public CCorvantiView {
   std::string GetViewKey() const override { return text; }
   int32_t value = 0;
   std::string text;
-};
-
-// A page of paper that keeps the texts drawn on it, in order.
-class TextPage : public QPaintDevice {
- public:
-  QPaintEngine* paintEngine() const override { return &m_engine; }
-  QString Text() const { return m_engine.texts.join(QLatin1Char('|')); }
-
- protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth: return 800;
-      case PdmHeight: return 1000;
-      case PdmWidthMM: return 211;
-      case PdmHeightMM: return 264;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmNumColors: return 0;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    }
-    return 0;
-  }
-
- private:
-  class Engine : public QPaintEngine {
-   public:
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
-    Type type() const override { return QPaintEngine::User; }
-    QStringList texts;
-  };
-  mutable Engine m_engine;
 };
 
 const std::string kSplit = "0B 43 53 70 6C 69 74 45 78 57 6E 64";                   // "CSplitExWnd"

@@ -14,6 +14,7 @@
 #include "link/client/data_managers.h"
 #include "pages/option/option_codes.h"
 #include "pages/option/option_page_file.h"
+#include "pages/option/option_texts.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/trim.h"
@@ -21,11 +22,11 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
+#include "shell/text_helpers.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/view/print_job.h"
 #include "store/common/run_state.h"
-#include "store/fields/field_names.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -47,16 +48,12 @@ uint32_t NowMs() {
   return ManagerTickMs();
 }
 
-// The field names of the analysis fields 270 to 274.
-std::vector<std::string> AnalysisCaptions() {
-  CMonitorDBItemTable names;
-  names.Load();
-  std::vector<std::string> out;
-  for (int code = 270; code <= 274; ++code) {
-    std::string name = names.GetItemName(static_cast<uint16_t>(code));
-    out.push_back(name.empty() ? "Field " + std::to_string(code) : name);
-  }
-  return out;
+// A Traditional Chinese (Big5) text as the windows show it: made GB on a
+// GB desktop, read in the code page it then has.
+QString TraditionalText(std::string big5) {
+  const int kind = GetSystemCodePageKind();
+  AdaptTextToCodePage(big5, 2, kind);
+  return UiText(big5, kind == 2 ? 3 : 2);
 }
 
 }  // namespace
@@ -84,7 +81,10 @@ std::unique_ptr<QMenu> COptionGrid::BuildMenu() {
   };
   add("View &Chart", kCmdViewChart);
   add("Add to &Monitor", kCmdAddToMonitor);
-  QAction* exportAction = add(AppSettings().m_nLanguage == 1 ? "Export Data" : "導出數據(&E)", kCmdExportData);
+  const int language = AppSettings().m_nLanguage;
+  QAction* exportAction = add("", kCmdExportData);
+  const std::string exportText = ExportDataMenuText(language);
+  exportAction->setText(language == 1 ? UiText(exportText, 1) : TraditionalText(exportText));
   const std::string flags = GetLoginAccessFlags();
   exportAction->setEnabled(flags.size() >= 4 && flags[3] == '1');
   add("Copy", kCmdCopy);
@@ -160,6 +160,7 @@ void COptionGrid::mousePressEvent(QMouseEvent* event) {
 
 CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent) {
   SetPageKind(kPageKind);
+  RegisterOptionStrings();
   m_nLanguageIndex = AppSettings().m_nLanguage - 1;
   m_throttle = std::make_unique<COptionThrottle>([] { return NowMs(); });
   m_codeBox = new QLineEdit(this);
@@ -173,22 +174,26 @@ CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent
   });
   m_modeBox = new QComboBox(this);
   m_modeBox->setObjectName(QStringLiteral("OptionMode"));
-  m_modeBox->addItems({QStringLiteral("Standard"), QStringLiteral("Analysis")});
+  FillModeBox();
   m_modeBox->setGeometry(190, 10, 80, 22);
   connect(m_modeBox, &QComboBox::currentIndexChanged, this, [this](int index) { SetMode(index); });
-  m_label = new QLabel(QStringLiteral("Option"), this);
+  m_label = new QLabel(UiText(OptionText(kIdsOptionLabel)), this);
   m_label->setGeometry(10, 13, 40, 21);
   m_label->setStyleSheet(QStringLiteral("color: rgb(0,100,135); background: rgb(253,244,229);"));
 
   m_table = new CGridWidget(this);
   m_table->setObjectName(QStringLiteral("OptionTable"));
+  // The columns share the table's width less one pixel: no frame, so that
+  // they fit, and scroll bars only where a narrowed page hides some.
+  m_table->setFrameShape(QFrame::NoFrame);
+  m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  m_table->SetScrollBarMode(Qt::Horizontal, EGridScrollBar::Auto);
+  m_table->SetScrollBarMode(Qt::Vertical, EGridScrollBar::Auto);
   m_grid = new COptionGrid(this);
   m_grid->setObjectName(QStringLiteral("OptionGrid"));
   m_chain = std::make_unique<COptionChain>(m_grid->Core(), m_table->Core());
   m_grid->SetChain(m_chain.get());
-  COptionChain::CTexts texts;
-  texts.analysis = AnalysisCaptions();
-  m_chain->Setup(texts, 31);
+  m_chain->Setup(LoadOptionTexts(nullptr), 31);
   m_chain->onStrike = [this](const std::string& strike, int row) { RequestSeries(strike, row); };
 
   m_updateTimer.setInterval(kUpdateTimerMs);
@@ -233,6 +238,27 @@ void CCorvantiViewOption::ShowCode() {
   shown = first == std::string::npos ? std::string() : TrimTrailingBlanks(shown.substr(first));
   m_codeBox->setText(UiText(shown));
   m_codeBox->setSelection(0, std::min<int>(12, static_cast<int>(shown.size())));
+}
+
+void CCorvantiViewOption::FillModeBox() {
+  const QSignalBlocker quiet(m_modeBox);
+  const int mode = m_chain ? m_chain->Mode() : 0;
+  m_modeBox->clear();
+  m_modeBox->addItems({UiText(OptionText(kIdsStandardMode)), UiText(OptionText(kIdsAnalysisMode))});
+  m_modeBox->setCurrentIndex(mode);
+}
+
+void CCorvantiViewOption::ApplyLanguage() {
+  m_nLanguageIndex = AppSettings().m_nLanguage - 1;
+  m_label->setText(UiText(OptionText(kIdsOptionLabel)));
+  FillModeBox();
+  m_chain->SetTexts(LoadOptionTexts(nullptr));
+  update();
+}
+
+QString CCorvantiViewOption::ShownName() const {
+  if (AppSettings().m_nLanguage == 1) return UiText(TrimTrailingBlanks(m_strNames[0]), 1);
+  return TraditionalText(TrimTrailingBlanks(m_strNames[1]));
 }
 
 void CCorvantiViewOption::SetTabCaption(const std::string& text) {
@@ -306,11 +332,11 @@ void CCorvantiViewOption::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolReco
   const bool found = record && HasCompleteSymbol(record->GetCode());
   if (tag1 == 0) {
     if (!found) {
-      if (tag2 == 0) SetStatusText("Item " + TrimTrailingBlanks(m_strOptionCode) + " is not available.");
+      if (tag2 == 0) SetStatusText(OptionMessage(kIdsOptionItemNotAvailable, TrimTrailingBlanks(m_strOptionCode)));
       return;
     }
     if (record->GetTypeLetter() != 'O') {
-      SetStatusText(TrimTrailingBlanks(m_strOptionCode) + " is an invalid option symbol!");
+      SetStatusText(OptionMessage(kIdsInvalidOption, TrimTrailingBlanks(m_strOptionCode)));
       return;
     }
     LoadChain();
@@ -417,7 +443,10 @@ void CCorvantiViewOption::GetCaption() {
 void CCorvantiViewOption::SetColumnWidths() {
   if (m_bWidthsSet) return;
   const int w = width();
-  if (w <= 0) return;
+  // Sized only once shown with a size of its own: a page shown before its
+  // tab lays it out has a provisional one (its children's extent) that the
+  // widths would keep.
+  if (w <= 0 || !isVisible() || !testAttribute(Qt::WA_Resized)) return;
   m_bWidthsSet = 1;
   CGridCore& table = m_table->Core();
   const int each = static_cast<int>((w - 292) * 0.09f);
@@ -476,8 +505,7 @@ void CCorvantiViewOption::DrawBand(QPainter& painter) {
   painter.setPen(QPen(m_bDownHover ? kArrowOn : kArrowOff, 1));
   for (int j = 0; j <= 8; ++j) painter.drawLine(167 + j, 21 + j, 184 - j, 21 + j);
   painter.setPen(QColor(0, 0, 255));
-  const std::string& name = AppSettings().m_nLanguage == 1 ? m_strNames[0] : m_strNames[1];
-  painter.drawText(QPoint(10, 38 + painter.fontMetrics().ascent()), UiText(TrimTrailingBlanks(name)));
+  painter.drawText(QPoint(10, 38 + painter.fontMetrics().ascent()), ShownName());
 }
 
 void CCorvantiViewOption::DrawTotals(QPainter& painter) {
@@ -499,15 +527,15 @@ void CCorvantiViewOption::DrawTotals(QPainter& painter) {
                                           : QRect(px - w / 2, y, w, 20);
     painter.drawText(box, static_cast<int>(align | Qt::AlignTop), text);
   };
-  at(0.01, QStringLiteral("Total Call"), Qt::AlignLeft);
+  at(0.01, UiText(OptionText(kIdsTotalCall)), Qt::AlignLeft);
   at(0.12, QString::number(callTotal), Qt::AlignLeft);
-  at(0.99, QStringLiteral("Total Put"), Qt::AlignRight);
+  at(0.99, UiText(OptionText(kIdsTotalPut)), Qt::AlignRight);
   at(0.88, QString::number(putTotal), Qt::AlignRight);
-  char ratio[128];
-  std::snprintf(ratio, sizeof ratio, "%s %.3f, %s %.3f", "Call/Put Ratio",
-                putTotal ? static_cast<double>(callTotal) / putTotal : 0.0, "Put/Call Ratio",
+  char ratio[256];
+  std::snprintf(ratio, sizeof ratio, "%s %.3f, %s %.3f", OptionText(kIdsCallPutRatio).c_str(),
+                putTotal ? static_cast<double>(callTotal) / putTotal : 0.0, OptionText(kIdsPutCallRatio).c_str(),
                 callTotal ? static_cast<double>(putTotal) / callTotal : 0.0);
-  at(0.5, QString::fromLatin1(ratio), Qt::AlignHCenter);
+  at(0.5, UiText(ratio), Qt::AlignHCenter);
 }
 
 void CCorvantiViewOption::mousePressEvent(QMouseEvent* event) {
@@ -545,5 +573,6 @@ void CCorvantiViewOption::focusInEvent(QFocusEvent* event) {
 
 void CCorvantiViewOption::showEvent(QShowEvent* event) {
   CCorvantiView::showEvent(event);
+  SetColumnWidths();
   if (AreDataManagersReady() && !m_bActivated) OnAfterOnline();
 }

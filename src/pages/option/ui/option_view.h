@@ -88,7 +88,14 @@ class CCorvantiViewOption : public CCorvantiView {
   void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& code, uint16_t fieldId, int kind,
                     const std::string& value) override;
+  // A new interface language: the label, the mode box, the captions of
+  // both grids and the painted texts (the underlying's name, the totals).
+  void ApplyLanguage() override;
   void GetCaption() override;
+  // The underlying's name as the page shows and prints it: the English
+  // name in the English interface, else the Traditional Chinese one (made
+  // GB on a GB desktop).
+  QString ShownName() const;
   // The page file and the workspace's block: the base view's part, then the
   // codes, names, layout and the carried per-field data. A file of another
   // kind is told; any read failure leaves the page without a layout and
@@ -121,6 +128,8 @@ class CCorvantiViewOption : public CCorvantiView {
   const std::string& GetCashCode() const { return m_strCashCode; }
   const std::string& GetFuturesCode() const { return m_strFuturesCode; }
   int GetItemCount() const { return m_nItemCount; }
+  int GetLanguageIndex() const { return m_nLanguageIndex; }
+  QLabel* Label() const { return m_label; }
   const std::vector<std::string>& GetFieldTexts() const { return m_fieldTexts; }
   const std::map<uint16_t, std::vector<std::string>>& GetRowTable() const { return m_rowTable; }
   bool IsUpHover() const { return m_bUpHover; }
@@ -144,7 +153,10 @@ class CCorvantiViewOption : public CCorvantiView {
   void RequestSeries(const std::string& strike, int row);
   void ApplyValue(uint16_t tag1, uint16_t tag2, const std::string& value);
   void ShowCode();
+  void FillModeBox();
   void ClearAll();
+  // The column widths of both grids for the page's width, while the
+  // widths-set flag is clear and the page is shown.
   void SetColumnWidths();
   void DrawBand(QPainter& painter);
   void DrawTotals(QPainter& painter);

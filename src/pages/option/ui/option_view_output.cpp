@@ -10,7 +10,6 @@
 #include "platform/ui/memory_dc.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
-#include "settings/app_settings.h"
 #include "shell/ui/view/print_job.h"
 
 namespace {
@@ -133,8 +132,7 @@ void CCorvantiViewOption::OnPrint(QPainter& target, const QRect& pageRect, int p
   if (part.heading) {
     PrintText(painter, 10, 0, h, m_label->text());
     PrintText(painter, w + 10, 0, h, UiText(m_strOptionCode));
-    const std::string& name = AppSettings().m_nLanguage == 1 ? m_strNames[0] : m_strNames[1];
-    PrintText(painter, w + 10, h, h, UiText(name));
+    PrintText(painter, w + 10, h, h, ShownName());
     // The table's eleven columns share what is left of the width.
     const int tableWidth = std::max(1, std::min(w, (rect.width() - 4 * w - 10) / (COptionChain::kTableColumns + 1)));
     for (int row = 0; row <= 2; ++row)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -10,9 +12,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <QtWidgets/QScrollBar>
+
 #include "pages/option/option_page_file.h"
 #include "pages/option/ui/option_view.h"
 #include "platform/archive.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
+#include "settings/app_settings.h"
+#include "shell/text_helpers.h"
+#include "support/text_page.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -105,6 +114,22 @@ TEST(OptionViewTest, RightClickBuildsTheSeriesCode) {
   // Offline, the chart command only forgets the code.
   f.page.Grid()->OnViewChart();
   EXPECT_EQ(f.page.Grid()->GetSeriesCode(), "");
+
+  // In the Chinese interfaces "Export Data" is the Traditional text, made
+  // Simplified on a GB desktop.
+  const struct {
+    int language, codePageKind;
+    const char* utf8;
+  } exports[] = {{2, 0, "\xE5\xB0\x8E\xE5\x87\xBA\xE6\x95\xB8\xE6\x93\x9A(&E)"},
+                 {3, 0, "\xE5\xB0\x8E\xE5\x87\xBA\xE6\x95\xB8\xE6\x93\x9A(&E)"},
+                 {3, 2, "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x95\xB0\xE6\x8D\xAE(&E)"}};
+  for (const auto& e : exports) {
+    AppSettings().m_nLanguage = e.language;
+    SetSystemCodePageKind(e.codePageKind);
+    EXPECT_EQ(f.page.Grid()->BuildMenu()->actions()[2]->text(), QString::fromUtf8(e.utf8)) << e.language;
+  }
+  AppSettings().m_nLanguage = 1;
+  SetSystemCodePageKind(0);
 }
 
 TEST(OptionViewTest, ExportWritesTheExactBytesOrTellsTheFailure) {
@@ -248,6 +273,184 @@ TEST(OptionViewTest, PageFileKeepsTheCodeAndLayoutAndAFailedReadLeavesNoLayout) 
       EXPECT_EQ(prompts.messages[0].icon, EPromptIcon::kError);
     }
   }
+}
+
+// The interface language for one test; English again at its end.
+struct Language {
+  explicit Language(int language) { Set(language); }
+  ~Language() { Set(1); }
+  static void Set(int language) {
+    AppSettings().m_nLanguage = language;
+    SetUiLanguage(language);
+  }
+};
+
+// A new language reaches the label, the mode box (keeping the mode), the
+// captions of both grids, the analysis names and the painted totals.
+TEST(OptionViewTest, ApplyLanguageRenamesWhatThePageShowsAndKeepsItsMode) {
+  OptionPage f;
+  f.Fill();
+  f.page.ModeBox()->setCurrentIndex(1);
+  CGridCore& chain = f.page.Grid()->Core();
+  CGridCore& table = f.page.Table()->Core();
+  const std::string analysisEnglish = chain.Value(1, 1);
+  Language simplified(3);
+  f.page.ApplyLanguage();
+  EXPECT_EQ(f.page.GetLanguageIndex(), 2);
+  EXPECT_EQ(f.page.Label()->text(), UiText("\xC6\xDA\xC8\xA8", 3));
+  ASSERT_EQ(f.page.ModeBox()->count(), 2);
+  EXPECT_EQ(f.page.ModeBox()->itemText(1), UiText("\xB7\xD6\xCE\xF6", 3));
+  EXPECT_EQ(f.page.ModeBox()->currentIndex(), 1);
+  EXPECT_EQ(f.page.Chain().Mode(), 1);
+  const struct {
+    CGridCore* grid;
+    int row, column;
+    const char* text;
+  } cells[] = {
+      {&chain, 0, 1, "\xC8\xCF\xB9\xBA\xC6\xDA\xC8\xA8"},   // Call Option
+      {&chain, 0, 10, "\xC8\xCF\xB9\xC1\xC6\xDA\xC8\xA8"},  // Put Option
+      {&chain, 1, 9, "\xD0\xD0\xCA\xB9\xBC\xDB"},           // Strike
+      {&chain, 1, 7, "\xC2\xF4\xB3\xF6 (\xC1\xBF)"},        // Ask (V)
+      {&chain, 1, 12, "\xC2\xF4\xB3\xF6 (\xC1\xBF)"},       // Ask (V)
+      {&table, 0, 1, "\xBF\xAA\xCA\xD0\xBC\xDB"},           // O.Price
+      {&table, 0, 7, "\xD7\xDC\xB3\xC9\xBD\xBB\xC1\xBF"},   // Volume
+      {&table, 0, 10, "\xC6\xDA\xCF\xD6\xB2\xEE"},          // C/B Spread
+      {&table, 2, 0, "\xC6\xDA\xBB\xF5"},                   // Future
+  };
+  for (const auto& c : cells) EXPECT_EQ(c.grid->Value(c.row, c.column), c.text) << c.row << "," << c.column;
+  // The values stay where they were.
+  EXPECT_EQ(chain.Value(2, 9), "17400");
+  EXPECT_EQ(table.Value(2, 10), "20");
+  GrabToPng(f.page, "option_page_simplified");
+
+  Language::Set(1);
+  f.page.ApplyLanguage();
+  EXPECT_EQ(f.page.Label()->text(), QStringLiteral("Option"));
+  EXPECT_EQ(chain.Value(0, 1), "Call Option");
+  EXPECT_EQ(chain.Value(1, 1), analysisEnglish);
+  EXPECT_EQ(table.Value(1, 0), "Cash");
+  EXPECT_EQ(f.page.ModeBox()->currentIndex(), 1);
+}
+
+// The printed heading names the underlying as the screen does: English in
+// English; the Traditional Chinese name in both Chinese interfaces, read as
+// Big5 (not as GB bytes), and made Simplified on a GB desktop.
+TEST(OptionViewTest, PrintsTheUnderlyingsNameInTheInterfacesLanguage) {
+  // A page restored from its file: the codes and the three names.
+  COptionPageRecord record;
+  record.optionCode = "HSIOZ5";
+  record.cashCode = "HSI       ";
+  record.futuresCode = "HSIZ5 ";
+  record.names[0] = "HSI OPTIONS DEC";
+  record.names[1] = "\xAB\xED\xAB\xFC";  // Big5
+  record.names[2] = "\xBA\xE3\xD6\xB8";  // GB
+  CArchive file;
+  CCorvantiViewOption blank;
+  blank.CCorvantiView::Serialize(file);
+  WriteOptionPageRecord(file, record);
+  OptionPage f;
+  CArchive in(file.GetBuffer());
+  f.page.Serialize(in);
+  f.page.Chain().LoadLayout(kFieldChars);
+  f.Fill();
+
+  const QString traditional = QString::fromUtf8("\xE6\x81\x86\xE6\x8C\x87");
+  const QString simplified = QString::fromUtf8("\xE6\x81\x92\xE6\x8C\x87");
+  const struct {
+    int language, codePageKind;
+    QString name;
+  } cases[] = {
+      {1, 0, QStringLiteral("HSI OPTIONS DEC")},
+      {2, 0, traditional},
+      {3, 0, traditional},
+      {3, 2, simplified},
+      {2, 2, simplified},
+      {3, 1, traditional},
+  };
+  for (const auto& c : cases) {
+    Language language(c.language);
+    SetSystemCodePageKind(c.codePageKind);
+    EXPECT_EQ(f.page.ShownName(), c.name) << c.language << "/" << c.codePageKind;
+    testsupport::TextPage paper;
+    QPainter painter(&paper);
+    const QRect page(0, 0, 800, 1000);
+    ASSERT_GE(f.page.OnBeginPrinting(painter, page), 1);
+    f.page.OnPrint(painter, page, 1);
+    painter.end();
+    // The heading's second line: the name after the label and the code.
+    const QStringList& texts = paper.Texts();
+    const qsizetype code = texts.indexOf(QStringLiteral("HSIOZ5"));
+    ASSERT_GE(code, 0) << paper.Text().toUtf8().toStdString();
+    ASSERT_LT(code + 1, texts.size());
+    EXPECT_EQ(texts[code + 1], c.name) << c.language << "/" << c.codePageKind;
+  }
+  SetSystemCodePageKind(0);
+
+  // The printed picture in the Simplified interface, for a person to see.
+  Language language(3);
+  f.page.ApplyLanguage();
+  QImage sheet(800, 600, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  f.page.OnBeginPrinting(painter, sheet.rect());
+  f.page.OnPrint(painter, sheet.rect(), 1);
+  painter.end();
+  const std::string folder = CV_TEST_OUTPUT_DIR;
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(sheet.save(QString::fromStdString(folder + "/option_print_simplified.png"), "PNG"));
+}
+
+// The cash and futures table: at the page's first size its columns fill it
+// without scroll bars; on a page made narrower since (the widths are set
+// once) the bars show, the horizontal one over the hidden width and the
+// vertical one over the row that no longer fits, and scroll the columns and
+// rows; a mode change sizes the columns to the page again.
+TEST(OptionViewTest, CashAndFuturesTableScrollsOnlyWhatDoesNotFit) {
+  OptionPage f;
+  f.Fill();
+  f.page.show();
+  QApplication::processEvents();
+  CGridWidget& table = *f.page.Table();
+  const auto columnsWidth = [&] {
+    int sum = table.verticalHeader()->width();
+    for (int c = 0; c < table.horizontalHeader()->count(); ++c) sum += table.horizontalHeader()->sectionSize(c);
+    return sum;
+  };
+  EXPECT_EQ(table.geometry(), QRect(275, 0, 900 - 291, 59));
+  EXPECT_EQ(columnsWidth(), 900 - 292);
+  EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(table.verticalScrollBar()->isVisible());
+  const auto inView = [&](int row, int column) {
+    return table.viewport()->rect().contains(table.visualRect(table.model()->index(row, column)));
+  };
+  EXPECT_TRUE(inView(1, 9)) << "the futures row's last cell in view";
+  GrabToPng(f.page, "option_table_fits");
+
+  f.page.resize(700, 360);
+  QApplication::processEvents();
+  ASSERT_TRUE(table.horizontalScrollBar()->isVisible());
+  ASSERT_TRUE(table.verticalScrollBar()->isVisible());
+  // Both scroll by whole cells, as far as the last column and row.
+  EXPECT_GT(table.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(table.verticalScrollBar()->maximum(), 1) << "one row scrolls";
+  EXPECT_FALSE(inView(1, 9));
+  table.verticalScrollBar()->setValue(1);
+  table.horizontalScrollBar()->setValue(table.horizontalScrollBar()->maximum());
+  EXPECT_TRUE(inView(1, 9)) << "the futures row's last cell scrolled into view";
+  EXPECT_FALSE(inView(1, 0));
+  GrabToPng(f.page, "option_table_scroll_bars");
+
+  f.page.resize(1000, 360);
+  QApplication::processEvents();
+  EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(table.verticalScrollBar()->isVisible());
+
+  f.page.resize(700, 360);
+  f.page.ModeBox()->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(columnsWidth(), 700 - 292);
+  EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(table.verticalScrollBar()->isVisible());
 }
 
 }  // namespace CV_TEST_NS
