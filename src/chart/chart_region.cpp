@@ -3,7 +3,8 @@
 void CChartRegion::Push(const CChartPoint* points, size_t count, bool add) {
   // Fewer than three corners enclose nothing.
   if (!points || count < 3) return;
-  m_parts.push_back({std::vector<CChartPoint>(points, points + count), add});
+  m_parts.push_back({m_points.size(), count, add});
+  m_points.insert(m_points.end(), points, points + count);
 }
 
 bool CChartRegion::IsEmpty() const {
@@ -15,22 +16,23 @@ bool CChartRegion::IsEmpty() const {
 bool CChartRegion::Contains(CChartPoint point) const {
   bool inside = false;
   for (const Part& part : m_parts) {
+    const CChartPoint* polygon = m_points.data() + part.first;
     if (part.add) {
-      if (!inside) inside = PolygonContains(part.polygon, point);
+      if (!inside) inside = PolygonContains(polygon, part.count, point);
     } else if (inside) {
-      inside = !PolygonContains(part.polygon, point);
+      inside = !PolygonContains(polygon, part.count, point);
     }
   }
   return inside;
 }
 
-bool CChartRegion::PolygonContains(const std::vector<CChartPoint>& polygon, CChartPoint point) {
+bool CChartRegion::PolygonContains(const CChartPoint* polygon, size_t n, CChartPoint point) {
   // Sample the pixel's centre so that edges through pixel corners decide
   // consistently between neighbouring polygons.
   const double px = point.x + 0.5;
   const double py = point.y + 0.5;
   bool inside = false;
-  const size_t n = polygon.size();
+  if (n == 0) return false;
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
     const double xi = polygon[i].x, yi = polygon[i].y;
     const double xj = polygon[j].x, yj = polygon[j].y;

@@ -17,19 +17,29 @@ class CChartRegion {
   // Cuts the polygon out of the region.
   void Subtract(const CChartPoint* points, size_t count) { Push(points, count, false); }
   void Subtract(const std::vector<CChartPoint>& polygon) { Push(polygon.data(), polygon.size(), false); }
-  void Clear() { m_parts.clear(); }
+  void Clear() {
+    m_parts.clear();
+    m_points.clear();
+  }
   bool IsEmpty() const;
   bool Contains(CChartPoint point) const;
   // Inside a polygon by the even-odd rule; a point on its left or top edge
   // counts as inside, one on its right or bottom edge as outside, as pixels
   // of a filled polygon.
-  static bool PolygonContains(const std::vector<CChartPoint>& polygon, CChartPoint point);
+  static bool PolygonContains(const std::vector<CChartPoint>& polygon, CChartPoint point) {
+    return PolygonContains(polygon.data(), polygon.size(), point);
+  }
+  static bool PolygonContains(const CChartPoint* polygon, size_t count, CChartPoint point);
 
  private:
+  // The corners of every part lie in one array, so that a tool rebuilding
+  // its region at each repaint reuses the memory of the last one.
   struct Part {
-    std::vector<CChartPoint> polygon;
+    size_t first = 0;
+    size_t count = 0;
     bool add = true;
   };
   void Push(const CChartPoint* points, size_t count, bool add);
+  std::vector<CChartPoint> m_points;
   std::vector<Part> m_parts;
 };

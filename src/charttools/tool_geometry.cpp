@@ -1,6 +1,7 @@
 #include "charttools/tool_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,13 +9,21 @@
 
 namespace charttools {
 
-std::vector<CChartPoint> BandOf(CChartPoint a, CChartPoint b) {
+namespace {
+
+// The band's four corners, without a heap array: a grid adds thousands.
+std::array<CChartPoint, 4> BandCorners(CChartPoint a, CChartPoint b) {
   const bool flat = a.x != b.x && std::fabs(static_cast<double>(b.y - a.y) / static_cast<double>(b.x - a.x)) < 1.732;
-  if (flat) return {{a.x, a.y - 3}, {b.x, b.y - 3}, {b.x, b.y + 3}, {a.x, a.y + 3}};
-  return {{a.x - 3, a.y}, {b.x - 3, b.y}, {b.x + 3, b.y}, {a.x + 3, a.y}};
+  if (flat) return {{{a.x, a.y - 3}, {b.x, b.y - 3}, {b.x, b.y + 3}, {a.x, a.y + 3}}};
+  return {{{a.x - 3, a.y}, {b.x - 3, b.y}, {b.x + 3, b.y}, {a.x + 3, a.y}}};
 }
 
-void AddBand(CChartRegion& region, CChartPoint a, CChartPoint b) { region.Add(BandOf(a, b)); }
+}  // namespace
+
+void AddBand(CChartRegion& region, CChartPoint a, CChartPoint b) {
+  const std::array<CChartPoint, 4> corners = BandCorners(a, b);
+  region.Add(corners.data(), corners.size());
+}
 
 int32_t LineYAt(CChartPoint a, CChartPoint b, int32_t x) {
   if (a.x == b.x) return a.y;

@@ -12,7 +12,6 @@ namespace charttools {
 
 // The band 3 pixels to each side of a segment: above and below it while
 // its slope stays under 1.732, else left and right of it.
-std::vector<CChartPoint> BandOf(CChartPoint a, CChartPoint b);
 void AddBand(CChartRegion& region, CChartPoint a, CChartPoint b);
 
 // The y of the line through a and b at x (truncated); the points' y for a

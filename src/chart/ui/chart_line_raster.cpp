@@ -158,8 +158,7 @@ void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py
         const ptrdiff_t stride = m_stride;
         const uint32_t argb = m_argb;
         if (steep) {
-          uint32_t* row = m_pixels + static_cast<ptrdiff_t>(a) * stride;
-          for (; a <= stop; ++a, across += inc, row += stride) row[across >> 16] = argb;
+          HoldWalk(static_cast<int32_t>(a), static_cast<int32_t>(stop), across, inc);
         } else {
           uint32_t* column = m_pixels + a;
           for (; a <= stop; ++a, across += inc, ++column) column[(across >> 16) * stride] = argb;
@@ -219,6 +218,40 @@ void CChartLineRaster::FlushRun() {
   if (m_runX < m_clip.left || m_runX >= m_clip.right) return;
   const int32_t top = std::max(m_runTop, m_clip.top);
   const int32_t bottom = std::min(m_runBottom, m_clip.bottom - 1);
-  uint32_t* p = m_pixels + static_cast<ptrdiff_t>(top) * m_stride + m_runX;
-  for (int32_t y = top; y <= bottom; ++y, p += m_stride) *p = m_argb;
+  // A column is a steep walk that never moves across.
+  if (top <= bottom) HoldWalk(top, bottom, int64_t{m_runX} * 65536, 0);
+}
+
+void CChartLineRaster::HoldWalk(int32_t row, int32_t last, int64_t across, int64_t inc) {
+  if (m_walkCount == kHeldWalks) FlushWalks();
+  if (m_walkCount == 0) {
+    m_walkTop = row;
+    m_walkBottom = last;
+  } else {
+    m_walkTop = std::min(m_walkTop, row);
+    m_walkBottom = std::max(m_walkBottom, last);
+  }
+  m_walks[m_walkCount++] = {row, last, across, inc};
+}
+
+void CChartLineRaster::FlushWalks() {
+  const size_t count = m_walkCount;
+  if (count == 0) return;
+  m_walkCount = 0;
+  const ptrdiff_t stride = m_stride;
+  const uint32_t argb = m_argb;
+  for (int32_t band = m_walkTop; band <= m_walkBottom; band += kBandRows) {
+    const int32_t bandLast = std::min(m_walkBottom, band + kBandRows - 1);
+    for (size_t i = 0; i < count; ++i) {
+      SteepWalk& w = m_walks[i];
+      if (w.row > bandLast || w.row > w.last) continue;
+      const int32_t stop = std::min(w.last, bandLast);
+      int64_t across = w.across;
+      const int64_t inc = w.inc;
+      uint32_t* row = m_pixels + static_cast<ptrdiff_t>(w.row) * stride;
+      for (int32_t y = w.row; y <= stop; ++y, across += inc, row += stride) row[across >> 16] = argb;
+      w.row = stop + 1;
+      w.across = across;
+    }
+  }
 }

@@ -19,7 +19,10 @@ class CChartLineRaster {
   // clip (right and bottom outside) must lie within the picture.
   CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height, const CChartRect& clip,
                    uint32_t argb);
-  ~CChartLineRaster() { FlushRun(); }
+  ~CChartLineRaster() {
+    FlushRun();
+    FlushWalks();
+  }
 
   // True when every point lies where the painter would not bend the line.
   bool Fits(const CChartPoint* points, size_t count) const;
@@ -52,6 +55,22 @@ class CChartLineRaster {
   void Row(int32_t y, int32_t x0, int32_t x1);
   void FlushRun();
 
+  // A steep walk sets one pixel a row, each in another cache line and often
+  // another page of the picture. Steep walks are held back and written in
+  // bands of rows, all held walks one band at a time, so that a band's rows
+  // stay in the cache. Every pixel has the one colour, so the order in
+  // which they are set does not show.
+  struct SteepWalk {
+    int32_t row;   // next row to set
+    int32_t last;  // last row, inclusive
+    int64_t across;
+    int64_t inc;
+  };
+  static constexpr size_t kHeldWalks = 256;
+  static constexpr int32_t kBandRows = 32;
+  void HoldWalk(int32_t row, int32_t last, int64_t across, int64_t inc);
+  void FlushWalks();
+
   uint32_t* m_pixels;
   int32_t m_stride;
   int32_t m_width;
@@ -68,4 +87,9 @@ class CChartLineRaster {
   int32_t m_runX = 0;
   int32_t m_runTop = 0;
   int32_t m_runBottom = 0;
+
+  size_t m_walkCount = 0;
+  int32_t m_walkTop = 0;
+  int32_t m_walkBottom = 0;
+  SteepWalk m_walks[kHeldWalks];
 };

@@ -113,14 +113,35 @@ void CChartPainterDC::ApplyBrush() {
 
 void CChartPainterDC::ApplyFont() {
   if (m_fontApplied) return;
-  m_qfont = QFont(QString::fromUtf8(m_state.font.face));
-  m_qfont.setPixelSize(std::max(1, m_state.font.height));
-  m_qfont.setWeight(m_state.font.weight >= 700 ? QFont::Bold : QFont::Normal);
-  m_qfont.setItalic(m_state.font.italic);
-  m_qfont.setStyleHint(QFont::SansSerif);
-  m_painter.setFont(m_qfont);
-  m_metrics.emplace(m_qfont, m_painter.device());
+  const CChartFont& want = m_state.font;
+  m_font = nullptr;
+  for (const std::unique_ptr<FontEntry>& entry : m_fonts)
+    if (entry->font == want) m_font = entry.get();
+  if (!m_font) {
+    QFont qfont(QString::fromUtf8(want.face));
+    qfont.setPixelSize(std::max(1, want.height));
+    qfont.setWeight(want.weight >= 700 ? QFont::Bold : QFont::Normal);
+    qfont.setItalic(want.italic);
+    qfont.setStyleHint(QFont::SansSerif);
+    auto entry = std::unique_ptr<FontEntry>(
+        new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}});
+    // The key must not point at the caller's string.
+    entry->font.face = entry->face.c_str();
+    m_font = entry.get();
+    m_fonts.push_back(std::move(entry));
+  }
+  m_painter.setFont(m_font->qfont);
   m_fontApplied = true;
+}
+
+int CChartPainterDC::TextWidth(std::string_view text, const QString& converted) {
+  std::unordered_map<std::string, int>& widths = m_font->widths;
+  // A bound on what is kept: labels repeat, free texts need not.
+  constexpr size_t kMaxWidths = 4096;
+  if (auto it = widths.find(std::string(text)); it != widths.end()) return it->second;
+  const int width = m_font->metrics.horizontalAdvance(converted.isNull() ? UiText(text) : converted);
+  if (widths.size() < kMaxWidths) widths.emplace(std::string(text), width);
+  return width;
 }
 
 void CChartPainterDC::SetPen(ChartColor color, int32_t width, EChartPenStyle style) {
@@ -233,8 +254,8 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   Flush();
   ApplyFont();
   const QString s = UiText(text);
-  const QFontMetrics& fm = *m_metrics;
-  const int width = fm.horizontalAdvance(s);
+  const QFontMetrics& fm = m_font->metrics;
+  const int width = TextWidth(text, s);
   const int align = m_state.align;
   int left = x;
   if ((align & kTextCenter) == kTextCenter)
@@ -255,7 +276,7 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
 
 CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
   ApplyFont();
-  return {m_metrics->horizontalAdvance(UiText(text)), m_metrics->height()};
+  return {TextWidth(text, QString()), m_font->metrics.height()};
 }
 
 void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text) {
@@ -272,7 +293,7 @@ void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text)
 CChartSize CChartPainterDC::GetUtf8TextExtent(std::string_view text) {
   ApplyFont();
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QRect r = m_metrics->boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, s);
+  const QRect r = m_font->metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, s);
   return {r.width() + 4, r.height() + 2};
 }
 

@@ -15,7 +15,9 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPen>
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -100,8 +102,21 @@ class CChartPainterDC : public CChartDC {
   std::vector<CChartPoint> m_lines;  // pairs of end points
   std::vector<QLine> m_qlines;
   std::vector<QPoint> m_points;
-  QFont m_qfont;
-  std::optional<QFontMetrics> m_metrics;
+  // The fonts this surface has used, each with its metrics and the widths
+  // of the texts measured in it: a chart of many tools switches between a
+  // few fonts and measures the same labels at every tool.
+  struct FontEntry {
+    CChartFont font;
+    std::string face;  // the font's own copy of its face name
+    QFont qfont;
+    QFontMetrics metrics;
+    std::unordered_map<std::string, int> widths;
+  };
+  // The width of the text (in the interface's encoding) in the current font.
+  int TextWidth(std::string_view text, const QString& converted);
+
+  std::vector<std::unique_ptr<FontEntry>> m_fonts;
+  FontEntry* m_font = nullptr;  // the one the painter holds
   bool m_fontApplied = false;
   int m_flushCount = 0;
 
