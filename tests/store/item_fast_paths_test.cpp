@@ -293,4 +293,41 @@ TEST_F(PurgeOrderTest, ManyReleasedSlotsLeaveInAscendingRuns) {
   EXPECT_EQ(table->WatchItem(50000, MakeWatcher(50000, log)), released.front());
 }
 
+// Items live in slot blocks: an item keeps its address while its array grows
+// (callers keep a pinned item's key across calls that make items), and a
+// slot given out again after a purge holds a fresh item.
+TEST_F(PurgeOrderTest, ItemsStayPutAsTheArrayGrowsAndFreedSlotsStartFresh) {
+  MakeTable(64, 64);
+  auto log = NewLog();
+  ASSERT_EQ(table->WatchItem(10000, MakeWatcher(0, log)), 0);
+  ASSERT_EQ(table->SetItemValue(0, "first", 2), 1);
+  const CQuoteItem* first = table->GetItem(CQuoteItemTable::kRecordArray, 0);
+  ASSERT_NE(first, nullptr);
+  constexpr int kItems = 3000;  // many growth steps past 64 slots
+  for (int i = 1; i < kItems; ++i) ASSERT_EQ(table->WatchItem(10000 + i, MakeWatcher(i, log)), i);
+  ASSERT_GT(table->GetCapacity(CQuoteItemTable::kRecordArray), kItems);
+  EXPECT_EQ(table->GetItem(CQuoteItemTable::kRecordArray, 0), first);
+  EXPECT_EQ(first->GetKey(), "#000010000");
+  EXPECT_EQ(first->GetValue(), "first");
+
+  for (int i = 1; i < kItems; ++i) {
+    ASSERT_EQ(table->SetItemValue(i, "old " + std::to_string(i), 2), 1);
+    std::unique_ptr<CWatcher> probe = MakeWatcher(i, log);
+    ASSERT_EQ(table->UnwatchItem(10000 + i, *probe), 1);
+  }
+  table->PurgeUnusedItems(CQuoteItemTable::kRecordArray);
+  EXPECT_EQ(table->GetItem(CQuoteItemTable::kRecordArray, 1), nullptr);
+  log->values.clear();
+  ASSERT_EQ(table->WatchItem(77777, MakeWatcher(5, log)), 1);
+  const CQuoteItem* reused = table->GetItem(CQuoteItemTable::kRecordArray, 1);
+  ASSERT_NE(reused, nullptr);
+  EXPECT_EQ(reused->GetKey(), "#000077777");
+  EXPECT_EQ(reused->GetValue(), "");
+  EXPECT_EQ(reused->GetWatcherCount(), 1);
+  ASSERT_EQ(table->SetItemValue(1, "new", 2), 1);
+  ASSERT_FALSE(log->values.empty());
+  EXPECT_EQ(log->values.back().value, "new");
+  EXPECT_EQ(first->GetValue(), "first");  // the survivor is untouched
+}
+
 }  // namespace CV_TEST_NS

@@ -63,7 +63,7 @@ class CSymbolItemIndex {
   }
 
   // The slot of the item, or -1.
-  int Find(std::string_view text, int arrayFlag, int fieldId) const {
+  [[gnu::always_inline]] int Find(std::string_view text, int arrayFlag, int fieldId) const {
     const int e = FindEntryCached(text);
     if (e < 0) return -1;
     return m_pLast->Find(arrayFlag, fieldId);  // the entry just found
@@ -90,6 +90,18 @@ class CSymbolItemIndex {
   }
 
   size_t SymbolCount() const { return m_nSize; }
+
+  // SlotsOf for the entry number Insert gave one of the text's items; the
+  // entry becomes the one the next lookups by text try first.
+  bool SlotsOfEntry(int entry, const int32_t*& slotList, int& recordCount, int& count) const {
+    if (entry < 0 || static_cast<size_t>(entry) >= m_entries.size() || m_entries[entry]->Empty()) return false;
+    m_nLastEntry = entry;
+    m_pLast = m_entries[entry].get();
+    slotList = m_pLast->itemSlots.data();
+    recordCount = m_pLast->before[2];  // the ids below 128
+    count = static_cast<int>(m_pLast->itemSlots.size());
+    return true;
+  }
 
   // The slots of a text's items in its array's own byte range, record array
   // first: slotList[0, recordCount) are record or feed slots, the rest derived.
@@ -139,7 +151,7 @@ class CSymbolItemIndex {
       return it != others.end() && (*it >> 32) == tag ? it : others.end();
     }
 
-    int Find(int arrayFlag, int fieldId) const {
+    [[gnu::always_inline]] int Find(int arrayFlag, int fieldId) const {
       const int p = Position(arrayFlag, fieldId);
       if (p >= 0) return Has(p) ? itemSlots[Rank(p)] : -1;
       const auto it = FindOther(Tag(arrayFlag, fieldId));
@@ -187,7 +199,7 @@ class CSymbolItemIndex {
 
   // Symbol texts are short: a few overlapping word loads (each inside the
   // texts) beat a call to memcmp.
-  static bool SameText(const std::string& a, std::string_view b) {
+  [[gnu::always_inline]] static bool SameText(const std::string& a, std::string_view b) {
     const size_t n = b.size();
     if (a.size() != n) return false;
     const char* p = a.data();
@@ -214,8 +226,13 @@ class CSymbolItemIndex {
 
   // The entry of the text last found: the lookups of one update all name one
   // symbol, so most skip the hash and the probe.
-  int FindEntryCached(std::string_view text) const {
-    if (m_pLast && SameText(m_pLast->text, text)) return m_nLastEntry;
+  // Inline: every derived value looks its item up here. The probe is not.
+  [[gnu::always_inline]] int FindEntryCached(std::string_view text) const {
+    if (m_pLast && SameText(m_pLast->text, text)) [[likely]]
+      return m_nLastEntry;
+    return FindEntryAndRemember(text);
+  }
+  [[gnu::noinline]] int FindEntryAndRemember(std::string_view text) const {
     const int e = FindEntry(text, Hash(text));
     if (e >= 0) {
       m_nLastEntry = e;

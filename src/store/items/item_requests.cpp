@@ -124,7 +124,7 @@ void CQuoteItemTable::RefreshStale() {
   for (int i = 0; i < cap; ++i) {
     uint16_t& countdown = m_countdowns[i];
     if (countdown == 0) continue;
-    CQuoteItem* item = m_items[kRecordArray][i].get();
+    CQuoteItem* item = m_items[kRecordArray].Get(i);
     if (!item) continue;
     if (--countdown != 0) continue;
     // Only items that someone watches directly are asked again.
@@ -149,7 +149,7 @@ void CQuoteItemTable::SendReleaseRun() {
 }
 
 void CQuoteItemTable::FreeSlot(int a, int index) {
-  m_items[a][index].reset();
+  m_items[a].Destroy(index);
   m_indexEntry[a][index] = -1;
   if (a == kRecordArray)
     m_recordHolds.erase(index);
@@ -170,14 +170,17 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
   if (arrayFlag != 0 && arrayFlag != 1) return;
   const int a = arrayFlag;
   CScopedTimer timer("PurgeUnuseItem", a);
-  std::vector<int> listed;
-  listed.swap(m_releaseList[a]);
+  // The list is taken whole (a watcher's destructor may purge again) and the
+  // emptied buffer of the last purge takes its place: at tens of thousands
+  // of slots a fresh list each time would grow the heap and give it back.
+  std::vector<int> listed = std::move(m_releaseList[a]);
+  m_releaseList[a] = std::move(m_spareReleaseList[a]);
+  m_releaseList[a].clear();
   SortSlots(listed, m_nCapacity[a]);  // ascending slots, for the release runs
   constexpr size_t kAhead = 8;        // items are scattered: fetch a few ahead
   for (size_t k = 0; k < listed.size(); ++k) {
     if (k + kAhead < listed.size()) {
-      const char* ahead = reinterpret_cast<const char*>(m_items[a][listed[k + kAhead]].get());
-      if (ahead) {
+      if (const char* ahead = reinterpret_cast<const char*>(m_items[a].Get(listed[k + kAhead]))) {
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + sizeof(CQuoteItem) - 1);
       }
@@ -186,7 +189,7 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
     uint8_t& byte = m_state[a][i];
     byte &= static_cast<uint8_t>(~kSlotListed);
     if ((byte & kSlotStateMask) != kSlotRelease) continue;  // taken back into use meanwhile
-    CQuoteItem* item = m_items[a][i].get();
+    CQuoteItem* item = m_items[a].Get(i);
     if (!item) {
       SetSlotState(a, i, kSlotEmpty);
       continue;
@@ -217,6 +220,8 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
   // Sent now: a run left pending could later release a new item that took
   // one of these slots.
   if (a == kRecordArray) SendReleaseRun();
+  listed.clear();
+  if (listed.capacity() > m_spareReleaseList[a].capacity()) m_spareReleaseList[a] = std::move(listed);
 }
 
 // ---------------------------------------------------------------------------

@@ -238,6 +238,46 @@ void CQuoteItem::operator delete(void* p, std::size_t size) noexcept {
 
 size_t CQuoteItem::PoolFreeBytes() { return kPoolItems ? ItemPool().FreeBytes() : 0; }
 
+// ---------------------------------------------------------------------------
+// CItemSlots
+
+void CItemSlots::Resize(int count) {
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  if (n <= m_items.size()) return;
+  m_items.resize(n, nullptr);
+  m_blocks.resize((n + (size_t{1} << kBlockShift) - 1) >> kBlockShift);
+}
+
+CQuoteItem* CItemSlots::Make(int slot, std::string_view text, int fieldId) {
+  Destroy(slot);
+  CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
+  if (!kPoolItems) {
+    cell = new CQuoteItem(slot, text, fieldId);
+    return cell;
+  }
+  std::unique_ptr<unsigned char[]>& block = m_blocks[static_cast<size_t>(slot) >> kBlockShift];
+  if (!block) block = std::make_unique_for_overwrite<unsigned char[]>(sizeof(CQuoteItem) << kBlockShift);
+  const size_t within = static_cast<size_t>(slot) & ((size_t{1} << kBlockShift) - 1);
+  cell = ::new (block.get() + within * sizeof(CQuoteItem)) CQuoteItem(slot, text, fieldId);
+  return cell;
+}
+
+void CItemSlots::Destroy(int slot) {
+  CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
+  CQuoteItem* item = cell;
+  if (!item) return;
+  cell = nullptr;  // emptied first, as a watcher's destructor may look
+  if (!kPoolItems)
+    delete item;
+  else
+    item->~CQuoteItem();
+}
+
+void CItemSlots::Clear() {
+  for (size_t i = 0; i < m_items.size(); ++i) Destroy(static_cast<int>(i));
+  m_blocks.clear();
+}
+
 CQuoteItem::~CQuoteItem() {
   if (g_nActiveWalks > 0 && m_watchers.Size() > 0) {
     std::vector<std::unique_ptr<CWatcher>> doomed;
@@ -337,7 +377,7 @@ CQuoteItemTable::CQuoteItemTable(CSymbolDirectory* directory, int firstCapacity,
                        secondCapacity > 0 ? std::min(secondCapacity, kMaxCapacity) : kSecondCapacity};
   for (int a = 0; a < 2; ++a) {
     m_nCapacity[a] = want[a];
-    m_items[a].resize(want[a]);
+    m_items[a].Resize(want[a]);
     m_state[a].assign(want[a], kSlotEmpty);
     m_indexEntry[a].assign(want[a], -1);
     m_free[a].Grow(want[a]);
@@ -350,7 +390,7 @@ CQuoteItemTable::CQuoteItemTable(CSymbolDirectory* directory, int firstCapacity,
 }
 
 CQuoteItemTable::~CQuoteItemTable() {
-  for (auto& items : m_items) items.clear();
+  for (auto& items : m_items) items.Clear();
 }
 
 void CQuoteItemTable::SetClock(std::function<std::time_t()> clock) {
@@ -380,15 +420,6 @@ std::string CQuoteItemTable::MakeKey(const std::string& text, int fieldId, int a
   return key;
 }
 
-int CQuoteItemTable::FindKey(const std::string& text, int fieldId, int arrayFlag) const {
-  if (arrayFlag != 0 && arrayFlag != 1) return kNoItem;
-  return m_index.Find(text, arrayFlag, fieldId);
-}
-
-int CQuoteItemTable::FindField(const std::string& symbol, int fieldId) const {
-  return FindKey(symbol, fieldId, ArrayOfField(fieldId));
-}
-
 uint8_t CQuoteItemTable::SlotState(int arrayFlag, int index) const {
   if (arrayFlag < 0 || arrayFlag > 1 || index < 0 || index >= m_nCapacity[arrayFlag]) return kSlotEmpty;
   return m_state[arrayFlag][index] & kSlotStateMask;
@@ -413,7 +444,7 @@ void CQuoteItemTable::ChangeSlotState(int a, int index, uint8_t state) {
 
 CQuoteItem* CQuoteItemTable::GetItem(int arrayFlag, int index) const {
   if (arrayFlag < 0 || arrayFlag > 1 || index < 0 || index >= m_nCapacity[arrayFlag]) return nullptr;
-  return m_items[arrayFlag][index].get();
+  return m_items[arrayFlag].Get(index);
 }
 
 int CQuoteItemTable::GetUseCount(int index) const {
@@ -430,7 +461,7 @@ bool CQuoteItemTable::Grow(int a) {
   const int old = m_nCapacity[a];
   const int cap = std::min(old + kGrowStep, kMaxCapacity);
   if (cap <= old) return false;
-  m_items[a].resize(cap);
+  m_items[a].Resize(cap);
   m_state[a].resize(cap, kSlotEmpty);
   m_indexEntry[a].resize(cap, -1);
   if (a == kRecordArray) {
@@ -473,7 +504,7 @@ int CQuoteItemTable::FindOrCreateItem(const std::string& text, int fieldId, int 
     SetSlotState(a, idx, kSlotInUse);
     if (a == kRecordArray) {
       ++m_useCounts[idx];
-      CQuoteItem* item = m_items[a][idx].get();
+      CQuoteItem* item = m_items[a].Get(idx);
       const std::string current = item->GetValue();
       item->BeginWalk();  // the recompute may call watchers that purge
       ComputeDerivedItems(idx, 0, current);
@@ -492,7 +523,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
     if (m_free[a].Empty()) return kNoItem;  // full at the largest capacity, nothing to purge
   }
   const int idx = m_free[a].PopSmallest();
-  m_items[a][idx] = std::make_unique<CQuoteItem>(idx, text, fieldId);
+  m_items[a].Make(idx, text, fieldId);
   m_indexEntry[a][idx] = m_index.Insert(text, a, fieldId, idx);
   ++m_nUsed[a];
   SetSlotState(a, idx, kSlotInUse);
@@ -524,7 +555,7 @@ int CQuoteItemTable::PrepareItem(const std::string& symbol, int fieldId, std::ve
   const int a = ArrayOfField(fieldId);
   const int idx = FindOrCreateItem(symbol, fieldId, a);
   if (idx < 0) return kNoItem;
-  CQuoteItem* item = m_items[a][idx].get();
+  CQuoteItem* item = m_items[a].Get(idx);
   item->BeginWalk();  // pinned: making the sources may purge
 
   if (const int* subs = SubFieldsOf(fieldId)) {
@@ -639,7 +670,7 @@ CQuoteItemTable::HoldList& CQuoteItemTable::HoldsOf(int a, int index) {
 }
 
 void CQuoteItemTable::AdoptHolds(int a, int idx, const std::vector<int>& held) {
-  CQuoteItem* item = m_items[a][idx].get();
+  CQuoteItem* item = m_items[a].Get(idx);
   if (!item) return;
   const int k = item->GetWatcherCount();
   HoldList* found = FindHolds(a, idx);
@@ -660,12 +691,12 @@ void CQuoteItemTable::RaiseHolds(const int* list, int count, int times) {
   for (int i = 0; i < count; ++i) {
     const int e = list[i];
     if (e >= 0) {
-      if (e >= m_nCapacity[0] || !m_items[0][e]) continue;
+      if (e >= m_nCapacity[0] || !m_items[0].Get(e)) continue;
       m_useCounts[e] += times;
       SetSlotState(kRecordArray, e, kSlotInUse);
     } else {
       const int d = ~e;
-      if (d >= m_nCapacity[1] || !m_items[1][d]) continue;
+      if (d >= m_nCapacity[1] || !m_items[1].Get(d)) continue;
       m_holds[d] += times;
       SetSlotState(kDerivedArray, d, kSlotInUse);
     }
@@ -688,7 +719,7 @@ void CQuoteItemTable::LowerHolds(const int* list, int count, int times) {
 }
 
 void CQuoteItemTable::LowerUse(int index, int times) {
-  if (index < 0 || index >= m_nCapacity[0] || !m_items[0][index]) return;
+  if (index < 0 || index >= m_nCapacity[0] || !m_items[0].Get(index)) return;
   m_useCounts[index] = std::max(0, m_useCounts[index] - times);
   if (m_useCounts[index] == 0) SetSlotState(kRecordArray, index, kSlotRelease);
 }
@@ -696,7 +727,7 @@ void CQuoteItemTable::LowerUse(int index, int times) {
 // A derived item is kept while it has watchers or a composite field holds it;
 // otherwise it waits for the purge, even when it keeps receiving values.
 void CQuoteItemTable::ReleaseIfUnused(int d) {
-  CQuoteItem* item = (d >= 0 && d < m_nCapacity[1]) ? m_items[1][d].get() : nullptr;
+  CQuoteItem* item = (d >= 0 && d < m_nCapacity[1]) ? m_items[1].Get(d) : nullptr;
   if (!item || item->GetWatcherCount() > 0 || m_holds[d] > 0) return;
   SetSlotState(kDerivedArray, d, kSlotRelease);
 }
@@ -708,7 +739,7 @@ int CQuoteItemTable::WatchItem(int32_t itemId, std::unique_ptr<CWatcher> watcher
   if (!watcher) return kNoItem;
   const int idx = FindOrCreateItem(ItemIdText(itemId), kFieldWholeRecord, kRecordArray);
   if (idx < 0) return kNoItem;  // the watcher goes with the unique_ptr
-  CQuoteItem* item = m_items[0][idx].get();
+  CQuoteItem* item = m_items[0].Get(idx);
   item->AddWatcher(std::move(watcher));
   ++m_nAttached[0];
   item->BeginWalk();
@@ -722,7 +753,7 @@ int CQuoteItemTable::UnwatchItem(int32_t itemId, const CWatcher& probe) {
   if (!AreDataManagersReady()) return 1;
   const int idx = FindKey(ItemIdText(itemId), kFieldWholeRecord, kRecordArray);
   if (idx < 0) return 0;
-  const int removed = m_items[0][idx]->RemoveWatcher(probe);
+  const int removed = m_items[0].Get(idx)->RemoveWatcher(probe);
   if (removed > 0) AfterDetach(kRecordArray, idx, removed);
   return removed > 0 ? 1 : 0;
 }
@@ -732,7 +763,7 @@ int CQuoteItemTable::WatchField(const std::string& symbol, int fieldId, std::uni
   const int idx = PrepareFieldItem(symbol, fieldId);
   if (idx < 0) return kNoItem;
   const int a = ArrayOfField(fieldId);
-  CQuoteItem* item = m_items[a][idx].get();
+  CQuoteItem* item = m_items[a].Get(idx);
   item->AddWatcher(std::move(watcher));
   ++m_nAttached[a];
   item->BeginWalk();
@@ -752,7 +783,7 @@ int CQuoteItemTable::UnwatchField(const std::string& symbol, int fieldId, const 
   const int a = ArrayOfField(fieldId);
   const int idx = FindKey(symbol, fieldId, a);
   if (idx < 0) return 0;
-  const int removed = m_items[a][idx]->RemoveWatcher(probe);
+  const int removed = m_items[a].Get(idx)->RemoveWatcher(probe);
   if (removed > 0) AfterDetach(a, idx, removed);
   return removed;
 }
@@ -761,7 +792,7 @@ int CQuoteItemTable::UnwatchField(const std::string& symbol, int fieldId, const 
 // list holds) when it was attached; detaching gives exactly that back.
 void CQuoteItemTable::AfterDetach(int a, int idx, int removed) {
   m_nAttached[a] -= removed;
-  CQuoteItem* item = m_items[a][idx].get();
+  CQuoteItem* item = m_items[a].Get(idx);
   if (a == kRecordArray) LowerUse(idx, removed);
   if (HoldList* list = FindHolds(a, idx); list && *list) {
     int one = 0;
@@ -780,7 +811,7 @@ int CQuoteItemTable::RemoveClient(int32_t clientId) {
   for (int a : {kDerivedArray, kRecordArray}) {
     for (int i = 0; i < m_nCapacity[a]; ++i) {
       if ((m_state[a][i] & kSlotStateMask) == kSlotEmpty) continue;
-      CQuoteItem* item = m_items[a][i].get();
+      CQuoteItem* item = m_items[a].Get(i);
       if (!item) continue;
       const int removed = item->RemoveClientWatchers(clientId);
       if (removed > 0) AfterDetach(a, i, removed);
@@ -825,11 +856,12 @@ std::string CQuoteItemTable::GetFieldText(const std::string& symbol, int fieldId
 // The items of one symbol sit wherever their slots fell, so an update that
 // reads and writes a dozen of them would wait for each in turn: ask for all
 // of them at once and let the fetches overlap.
-void CQuoteItemTable::PrefetchSymbolItems(const std::string& symbol) const {
+void CQuoteItemTable::PrefetchSymbolItems(int recordIndex) const {
   const int32_t* slotList = nullptr;
   int recordCount = 0;
   int count = 0;
-  if (!m_index.SlotsOf(symbol, slotList, recordCount, count)) return;
+  // The record item knows its symbol's entry: no hashing of the text.
+  if (!m_index.SlotsOfEntry(m_indexEntry[kRecordArray][recordIndex], slotList, recordCount, count)) return;
   for (int k = 0; k < count; ++k) {
     const int a = k < recordCount ? kRecordArray : kDerivedArray;
     const int s = slotList[k];
@@ -839,8 +871,7 @@ void CQuoteItemTable::PrefetchSymbolItems(const std::string& symbol) const {
       __builtin_prefetch(&m_holds[s]);
       __builtin_prefetch(&m_state[a][s]);
     }
-    if (const CQuoteItem* item = m_items[a][s].get()) {
-      const char* p = reinterpret_cast<const char*>(item);
+    if (const char* p = reinterpret_cast<const char*>(m_items[a].Get(s))) {
       __builtin_prefetch(p);
       __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
       __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
@@ -852,8 +883,7 @@ int CQuoteItemTable::SetItemValue(int index, const std::string& value, int updat
   CQuoteItem* item = GetItem(kRecordArray, index);
   if (!item) return 0;  // a value for a purged or never made item
   // Only a feed character's value makes derived values of its symbol.
-  if (const int id = item->GetFieldId(); id >= 33 && id <= 125 && id != kFieldWholeRecord)
-    PrefetchSymbolItems(item->GetKey());
+  if (const int id = item->GetFieldId(); id >= 33 && id <= 125 && id != kFieldWholeRecord) PrefetchSymbolItems(index);
   m_countdowns[index] = 0;
   const std::string previous = item->GetValue();
   item->BeginWalk();  // kept alive through the watchers and the recompute
@@ -874,7 +904,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
     idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
   }
   if (idx < 0) return;  // table full: the value is dropped
-  CQuoteItem* item = m_items[kDerivedArray][idx].get();
+  CQuoteItem* item = m_items[kDerivedArray].Get(idx);
   if (item->GetWatcherCount() == 0) {
     // Nobody to call, so nothing can purge it meanwhile: no walk needed.
     item->SetValue(value, updateKind);

@@ -126,6 +126,35 @@ class CQuoteItem {
   std::string m_strText;
 };
 
+// The items of one array by slot. Items live in blocks of slots that never
+// move, so slot i's item sits at a fixed address and the items made one after
+// another (smallest free slots first) sit side by side: a table that makes
+// and purges items by the ten thousand reads them in address order instead
+// of chasing a free list of scattered blocks. (Plain heap objects under the
+// address sanitizer, so it still sees every item and every use after free.)
+class CItemSlots {
+ public:
+  CItemSlots() = default;
+  ~CItemSlots() { Clear(); }
+  CItemSlots(const CItemSlots&) = delete;
+  CItemSlots& operator=(const CItemSlots&) = delete;
+
+  // Room for `count` slots; existing items stay where they are.
+  void Resize(int count);
+  CQuoteItem* Get(int slot) const { return m_items[static_cast<size_t>(slot)]; }
+  // Makes the item of an empty slot.
+  CQuoteItem* Make(int slot, std::string_view text, int fieldId);
+  // Ends the item of a slot (nothing when it is empty).
+  void Destroy(int slot);
+  // Ends every item.
+  void Clear();
+
+ private:
+  static constexpr int kBlockShift = 10;  // 1,024 slots a block
+  std::vector<CQuoteItem*> m_items;       // per slot: its item, or null
+  std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+};
+
 class CQuoteItemTable : public CWatcherRegistry {
  public:
   enum { kRecordArray = 0, kDerivedArray = 1 };
@@ -145,7 +174,9 @@ class CQuoteItemTable : public CWatcherRegistry {
   int UnwatchField(const std::string& symbol, int fieldId, const CWatcher& probe);
   int RemoveClient(int32_t clientId);
   std::string GetFieldText(const std::string& symbol, int fieldId);
-  int FindField(const std::string& symbol, int fieldId) const;
+  int FindField(const std::string& symbol, int fieldId) const {
+    return FindKey(symbol, fieldId, ArrayOfField(fieldId));
+  }
 
   // Inside the store.
   int FindOrCreateItem(const std::string& text, int fieldId, int arrayFlag);
@@ -238,13 +269,17 @@ class CQuoteItemTable : public CWatcherRegistry {
     uintptr_t m_v = 0;  // 0 empty; odd: one entry in the upper bits; else int[count + 1]
   };
 
-  void PrefetchSymbolItems(const std::string& symbol) const;
+  // Fetches the items of the record item's symbol ahead of their use.
+  void PrefetchSymbolItems(int recordIndex) const;
   uint8_t SlotState(int arrayFlag, int index) const;
   void SetSlotState(int arrayFlag, int index, uint8_t state) {
     if ((m_state[arrayFlag][index] & kSlotStateMask) != state) ChangeSlotState(arrayFlag, index, state);
   }
   void ChangeSlotState(int arrayFlag, int index, uint8_t state);
-  int FindKey(const std::string& text, int fieldId, int arrayFlag) const;
+  int FindKey(const std::string& text, int fieldId, int arrayFlag) const {
+    if (arrayFlag != 0 && arrayFlag != 1) return kNoItem;
+    return m_index.Find(text, arrayFlag, fieldId);
+  }
   int CreateItem(const std::string& text, int fieldId, int arrayFlag);
   bool Grow(int arrayFlag);
   void MakeRoom(int arrayFlag);
@@ -261,7 +296,7 @@ class CQuoteItemTable : public CWatcherRegistry {
   void FreeSlot(int arrayFlag, int index);
 
   CSymbolDirectory* m_pDirectory;
-  std::vector<std::unique_ptr<CQuoteItem>> m_items[2];
+  CItemSlots m_items[2];
   int m_nCapacity[2];
   int m_nUsed[2] = {0, 0};
   // Items by text, array and field id (the key text and field id the key
@@ -275,6 +310,7 @@ class CQuoteItemTable : public CWatcherRegistry {
   std::vector<uint8_t> m_state[2];
   // Slots that went to the release set since the last purge (each once).
   std::vector<int> m_releaseList[2];
+  std::vector<int> m_spareReleaseList[2];  // an emptied list kept for its room
   int m_nInUse[2] = {0, 0};
   int m_nRelease[2] = {0, 0};
   std::vector<int32_t> m_useCounts;  // per record or feed slot
