@@ -70,6 +70,21 @@ class FullPageObjectsRoadTest : public roadtest::ProgramTest {
   }
 };
 
+// A hidden caption and the button that shows it.
+void AddHintAndToggle(CGadgetObjList& list, const CGadgetRect& hintRect, const CGadgetRect& buttonRect) {
+  auto hint = std::make_unique<CGadgetStaticObj>(hintRect);
+  hint->m_name = "Hint";
+  hint->m_label = "Shown";
+  hint->SetHidden(true);
+  list.push_back(std::move(hint));
+  auto button = std::make_unique<CGadgetButtonObj>(buttonRect);
+  button->m_name = "Toggle";
+  button->m_upCaption = "Show";
+  button->m_caption = "Hide";
+  button->m_downList = {"Hint"};
+  list.push_back(std::move(button));
+}
+
 // A symbol entry, a chart that follows it, a hidden caption and the button
 // that shows it.
 std::string ObjectsPageBytes() {
@@ -85,17 +100,7 @@ std::string ObjectsPageBytes() {
     chart->m_controlSymbol = "Entry";
     chart->m_switchButton.clear();
     list.push_back(std::move(chart));
-    auto hint = std::make_unique<CGadgetStaticObj>(CGadgetRect{420, 40, 560, 70});
-    hint->m_name = "Hint";
-    hint->m_label = "Shown";
-    hint->SetHidden(true);
-    list.push_back(std::move(hint));
-    auto button = std::make_unique<CGadgetButtonObj>(CGadgetRect{420, 90, 560, 120});
-    button->m_name = "Toggle";
-    button->m_upCaption = "Show";
-    button->m_caption = "Hide";
-    button->m_downList = {"Hint"};
-    list.push_back(std::move(button));
+    AddHintAndToggle(list, {420, 40, 560, 70}, {420, 90, 560, 120});
   });
 }
 
@@ -150,17 +155,7 @@ std::string FitPageBytes() {
     block->m_clrBackground = 0x0000FF;
     block->m_borderWidth = 0;
     list.push_back(std::move(block));
-    auto hint = std::make_unique<CGadgetStaticObj>(CGadgetRect{440, 120, 560, 160});
-    hint->m_name = "Hint";
-    hint->m_label = "Shown";
-    hint->SetHidden(true);
-    list.push_back(std::move(hint));
-    auto button = std::make_unique<CGadgetButtonObj>(CGadgetRect{300, 120, 420, 160});
-    button->m_name = "Toggle";
-    button->m_upCaption = "Show";
-    button->m_caption = "Hide";
-    button->m_downList = {"Hint"};
-    list.push_back(std::move(button));
+    AddHintAndToggle(list, {440, 120, 560, 160}, {300, 120, 420, 160});
   });
 }
 
