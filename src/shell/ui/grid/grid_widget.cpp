@@ -1,6 +1,7 @@
 #include "shell/ui/grid/grid_widget.h"
 
 #include "shell/ui/grid/grid_pictures.h"
+#include "shell/ui/grid/grid_text.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -164,7 +165,10 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   Qt::Alignment align = GridQAlignment(look);
   const QString s = text.toString();
   if (look.wrapText) {
-    p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
+    // Cells of live rates (numbers, a line each for bid and ask) skip the
+    // text engine's layout.
+    if (!DrawNumberText(p, font, textRect, align, s))
+      p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
   } else {
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
