@@ -17,6 +17,7 @@
 #include "road_fixture.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "store/symbols/symbol_record.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 #include "support/modal_answer.h"
 
@@ -48,7 +49,8 @@ class FullPageCommandsRoadTest : public roadtest::ProgramTest {
       count += std::string(view->GetRunTimeClassName()) == name ? 1 : 0;
     return count;
   }
-  static constexpr QPoint kEmptySpot{600, 300};
+  // Below the page's objects.
+  static QPoint EmptySpot(const CCorvantiViewFullpage& page) { return testsupport::PageToWindow(page, 600, 300); }
 };
 
 TEST_F(FullPageCommandsRoadTest, ViewChartOpensAChartOfThePagesSymbolAndLaterBringsItBack) {
@@ -63,13 +65,13 @@ TEST_F(FullPageCommandsRoadTest, ViewChartOpensAChartOfThePagesSymbolAndLaterBri
       menu->close();
     }
   });
-  testsupport::SendClick(page, kEmptySpot, Qt::RightButton);
-  const std::vector<QString> items = ContextMenuItems(page, kEmptySpot);
+  testsupport::SendClick(page, EmptySpot(*page), Qt::RightButton);
+  const std::vector<QString> items = ContextMenuItems(page, EmptySpot(*page));
   ASSERT_FALSE(items.empty());
   EXPECT_EQ(items.front(), QStringLiteral("View Chart"));
   EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("None (off)")), items.end());
 
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("View Chart")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("View Chart")));
   ASSERT_TRUE(Until([&] { return std::string(ActiveView()->GetRunTimeClassName()) == "CCorvantiViewChart"; }));
   CCorvantiView* chart = ActiveView();
   const auto& series = GetFramePageHooks().chartSeriesSymbol;
@@ -80,7 +82,7 @@ TEST_F(FullPageCommandsRoadTest, ViewChartOpensAChartOfThePagesSymbolAndLaterBri
   // Back on the page, View Chart brings the same chart forward.
   Child()->ActivatePageView(page);
   ASSERT_EQ(ActiveView(), page);
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("View Chart")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("View Chart")));
   ASSERT_TRUE(Until([&] { return ActiveView() == chart; }));
   EXPECT_EQ(ViewsOfClass("CCorvantiViewChart"), 1);
 }
@@ -88,19 +90,19 @@ TEST_F(FullPageCommandsRoadTest, ViewChartOpensAChartOfThePagesSymbolAndLaterBri
 TEST_F(FullPageCommandsRoadTest, StockFilterAndTheAHPageOpenFromAFullPage) {
   CCorvantiViewFullpage* page = OpenPages({{"quote.fpg", PageBytes("Quote", "00005")}});
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("Stock Filter")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Stock Filter")));
   ASSERT_TRUE(Until([&] { return std::string(ActiveView()->GetRunTimeClassName()) == "CCorvantiViewFilter"; }));
 
   page = OpenPage("quote.fpg");
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("A/H Stock Price Difference")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("A/H Stock Price Difference")));
   ASSERT_TRUE(Until([&] { return std::string(ActiveView()->GetRunTimeClassName()) == "CCorvantiViewAHDiff"; }));
   EXPECT_EQ(ViewsOfClass("CCorvantiViewAHDiff"), 1);
 
   // A second time, the A/H page already open is brought forward.
   page = OpenPage("quote.fpg");
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("A/H Stock Price Difference")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("A/H Stock Price Difference")));
   ASSERT_TRUE(Until([&] { return std::string(ActiveView()->GetRunTimeClassName()) == "CCorvantiViewAHDiff"; }));
   EXPECT_EQ(ViewsOfClass("CCorvantiViewAHDiff"), 1);
 }
@@ -110,7 +112,7 @@ TEST_F(FullPageCommandsRoadTest, ARelatedPageOpensFromThePopupInTheSameView) {
       OpenPages({{"first.fpg", PageBytes("First", "00005")}, {"second.fpg", PageBytes("Second", "00700")}});
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetRelatedPages(), std::vector<std::string>{"Second~second.fpg"});
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("Second")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Second")));
   EXPECT_EQ(page->GetPageFileName(), "second.fpg");
   EXPECT_EQ(ActiveView(), page);
   EXPECT_EQ(page->Page().texts[kLayoutEnglish].title, "Second");
@@ -127,7 +129,7 @@ TEST_F(FullPageCommandsRoadTest, OddLotsOnTheExchangeSummaryPageBindsItsDialogTo
         return directory != nullptr && directory->Find("00005") != nullptr;
       },
       10000));
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("Odd Lots")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Odd Lots")));
   ASSERT_NE(page->OddLotDialog(), nullptr);
   EXPECT_TRUE(page->OddLotDialog()->isVisible());
   EXPECT_TRUE(page->OddLotDialog()->IsEnabled());

@@ -19,6 +19,7 @@
 #include "platform/archive.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 
 namespace CV_TEST_NS {
@@ -43,6 +44,7 @@ class FullPageEditRoadTest : public roadtest::ProgramTest {
                       mods);
     QCoreApplication::sendEvent(w, &event);
   }
+  static QPoint At(const CCorvantiViewFullpage& page, int x, int y) { return testsupport::PageToWindow(page, x, y); }
   void Drag(QWidget* w, QPoint from, QPoint to) {
     Mouse(w, QEvent::MouseButtonPress, from);
     Mouse(w, QEvent::MouseMove, to);
@@ -81,14 +83,14 @@ TEST_F(FullPageEditRoadTest, CtrlAltEEditsThePageAndTheWorkspaceKeepsTheEdit) {
   draw->trigger();
   ASSERT_TRUE(caption->isEnabled());
   caption->trigger();
-  Drag(page, {400, 200}, {520, 240});
+  Drag(page, At(*page, 400, 200), At(*page, 520, 240));
   ASSERT_EQ(objects.size(), count + 1);
   CGadgetObj* made = objects.back().get();
   EXPECT_EQ(made->GetRect(), (CGadgetRect{400, 200, 520, 240}));
 
   // The select tool moves it; Ctrl+Z takes the move back.
   Child()->EditBar()->FindCommand(kCmdEditSelectGadget)->trigger();
-  Drag(page, {450, 220}, {470, 260});
+  Drag(page, At(*page, 450, 220), At(*page, 470, 260));
   EXPECT_EQ(made->GetRect(), (CGadgetRect{420, 240, 540, 280}));
   QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QCoreApplication::sendEvent(page, &undo);
@@ -105,9 +107,10 @@ TEST_F(FullPageEditRoadTest, CtrlAltEEditsThePageAndTheWorkspaceKeepsTheEdit) {
     }
   });
   answer.start(10);
-  Mouse(page, QEvent::MouseButtonPress, {450, 220});
-  Mouse(page, QEvent::MouseButtonRelease, {450, 220});
-  Mouse(page, QEvent::MouseButtonDblClick, {450, 220});
+  const QPoint on = At(*page, 450, 220);
+  Mouse(page, QEvent::MouseButtonPress, on);
+  Mouse(page, QEvent::MouseButtonRelease, on);
+  Mouse(page, QEvent::MouseButtonDblClick, on);
   EXPECT_EQ(made->m_name, "Made");
 
   ASSERT_TRUE(PressAllowEditing());

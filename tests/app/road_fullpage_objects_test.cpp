@@ -20,6 +20,7 @@
 #include "platform/trim.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 
 namespace CV_TEST_NS {
@@ -69,6 +70,21 @@ class FullPageObjectsRoadTest : public roadtest::ProgramTest {
   }
 };
 
+// A hidden caption and the button that shows it.
+void AddHintAndToggle(CGadgetObjList& list, const CGadgetRect& hintRect, const CGadgetRect& buttonRect) {
+  auto hint = std::make_unique<CGadgetStaticObj>(hintRect);
+  hint->m_name = "Hint";
+  hint->m_label = "Shown";
+  hint->SetHidden(true);
+  list.push_back(std::move(hint));
+  auto button = std::make_unique<CGadgetButtonObj>(buttonRect);
+  button->m_name = "Toggle";
+  button->m_upCaption = "Show";
+  button->m_caption = "Hide";
+  button->m_downList = {"Hint"};
+  list.push_back(std::move(button));
+}
+
 // A symbol entry, a chart that follows it, a hidden caption and the button
 // that shows it.
 std::string ObjectsPageBytes() {
@@ -84,17 +100,7 @@ std::string ObjectsPageBytes() {
     chart->m_controlSymbol = "Entry";
     chart->m_switchButton.clear();
     list.push_back(std::move(chart));
-    auto hint = std::make_unique<CGadgetStaticObj>(CGadgetRect{420, 40, 560, 70});
-    hint->m_name = "Hint";
-    hint->m_label = "Shown";
-    hint->SetHidden(true);
-    list.push_back(std::move(hint));
-    auto button = std::make_unique<CGadgetButtonObj>(CGadgetRect{420, 90, 560, 120});
-    button->m_name = "Toggle";
-    button->m_upCaption = "Show";
-    button->m_caption = "Hide";
-    button->m_downList = {"Hint"};
-    list.push_back(std::move(button));
+    AddHintAndToggle(list, {420, 40, 560, 70}, {420, 90, 560, 120});
   });
 }
 
@@ -106,7 +112,7 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
   EXPECT_FALSE(chart->isEnabled()) << "the embedded chart takes no input";
   EXPECT_TRUE(chart->GetChart().IsHostedInGadget());
   EXPECT_TRUE(chart->GetChart().IsAutoUpdate()) << "the page's chart follows live trades";
-  EXPECT_EQ(chart->geometry(), QRect(8, 40, 400, 260));
+  EXPECT_EQ(chart->geometry(), testsupport::PageRectToWindow(*page, {8, 40, 408, 300}));
   ASSERT_TRUE(Until([&] { return Trim(chart->GetChart().GetSymbol()) == "00005"; }, 10000))
       << chart->GetChart().GetSymbol();
 
@@ -131,13 +137,99 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
   const auto* button = dynamic_cast<const CGadgetButtonObj*>(objects[3].get());
   ASSERT_TRUE(hint->IsHidden());
   ASSERT_NE(button, nullptr);
-  Click(page, {480, 100});
+  Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
   EXPECT_FALSE(hint->IsHidden());
   EXPECT_EQ(button->m_state, 1);
   testsupport::GrabToPng(*page, "road_fullpage_objects_button_down");
-  Click(page, {480, 100});
+  Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
   EXPECT_TRUE(hint->IsHidden());
   EXPECT_EQ(button->m_state, 0);
+}
+
+// A red block, a hidden caption and the button that shows it, on the
+// default 1016 x 602 page.
+std::string FitPageBytes() {
+  return testsupport::ObjectPageFile("Fit", [](CGadgetObjList& list) {
+    auto block = std::make_unique<CGadgetStaticObj>(CGadgetRect{100, 200, 300, 300});
+    block->m_name = "Block";
+    block->m_clrBackground = 0x0000FF;
+    block->m_borderWidth = 0;
+    list.push_back(std::move(block));
+    AddHintAndToggle(list, {440, 120, 560, 160}, {300, 120, 420, 160});
+  });
+}
+
+int CountRow(const QImage& image, int y, QRgb colour) {
+  int count = 0;
+  for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour ? 1 : 0;
+  return count;
+}
+
+TEST_F(FullPageObjectsRoadTest, AFittedPageStretchesToItsWindowAndClicksFollowTheZoom) {
+  CCorvantiViewFullpage* page = OpenPage("fit.fpg", FitPageBytes());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->IsFitted());
+  // A window larger than the page on both axes, by different shares.
+  Frame().resize(1700, 1100);
+  ASSERT_TRUE(Until([&] { return page->width() > 1200 && page->height() > 700; })) << page->width();
+  const CGadgetSize size = page->GetPageSize();
+  ASSERT_EQ(size, (CGadgetSize{1016, 602}));
+  const double sx = 1.0 * page->width() / size.cx, sy = 1.0 * page->height() / size.cy;
+
+  // The picture is stretched: the red block is as wide and tall as the
+  // window's share of it, and the page reaches the window's corner.
+  const QImage shot(QString::fromStdString(testsupport::GrabToPng(*page, "road_fullpage_fitted")));
+  ASSERT_EQ(shot.size(), page->size());
+  const QRect block = testsupport::PageRectToWindow(*page, {100, 200, 300, 300});
+  const QRgb red = 0xFFFF0000;
+  EXPECT_NEAR(CountRow(shot, block.center().y(), red), 200 * sx, 2);
+  int tall = 0;
+  for (int y = 0; y < shot.height(); ++y) tall += shot.pixel(block.center().x(), y) == red ? 1 : 0;
+  EXPECT_NEAR(tall, 100 * sy, 2);
+  EXPECT_EQ(shot.pixel(page->width() - 6, page->height() - 6), 0xFFFFFFFFu) << "no silver beside a fitted page";
+
+  auto& objects = page->Page().objects[page->CurrentLayout()];
+  const CGadgetObj* hint = objects[1].get();
+  const auto* button = dynamic_cast<const CGadgetButtonObj*>(objects[2].get());
+  ASSERT_NE(button, nullptr);
+  // The button's centre in page units lies off the stretched button: a
+  // click there finds nothing.
+  const QPoint unmapped(360, 140);
+  ASSERT_FALSE(testsupport::PageRectToWindow(*page, button->GetRect()).contains(unmapped));
+  Click(page, unmapped);
+  EXPECT_TRUE(hint->IsHidden());
+  // At its stretched centre the click hits it.
+  Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
+  EXPECT_FALSE(hint->IsHidden());
+  EXPECT_EQ(button->m_state, 1);
+
+  // The View bar's zoom buttons: each click lands on the button as shown.
+  QAction* zoomIn = ToolBarButton(CCorvantiView::kCmdZoomIn);
+  QAction* zoomOut = ToolBarButton(CCorvantiView::kCmdZoomOut);
+  QAction* fit = ToolBarButton(CCorvantiView::kCmdTabZoom);
+  ASSERT_TRUE(zoomIn && zoomOut && fit);
+  zoomIn->trigger();
+  zoomIn->trigger();
+  ASSERT_FALSE(page->IsFitted());
+  EXPECT_EQ(page->Page().zoomPercent, 80);
+  const QRect zoomed = testsupport::PageRectToWindow(*page, button->GetRect());
+  EXPECT_NEAR(zoomed.width(), 120 * 96 / 76.0, 2) << "drawn at 96 / (80 x 96 / 100)";
+  testsupport::GrabToPng(*page, "road_fullpage_fitted_zoomed_in");
+  Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
+  EXPECT_TRUE(hint->IsHidden());
+  for (int i = 0; i < 4; ++i) zoomOut->trigger();
+  EXPECT_EQ(page->Page().zoomPercent, 120);
+  Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
+  EXPECT_FALSE(hint->IsHidden());
+
+  // Back to the fitted display: stretched again, and clicks still hit.
+  fit->trigger();
+  ASSERT_TRUE(page->IsFitted());
+  EXPECT_EQ(testsupport::PageRectToWindow(*page, {0, 0, 1016, 602}), QRect(QPoint(0, 0), page->size()));
+  Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
+  EXPECT_TRUE(hint->IsHidden());
+  EXPECT_EQ(button->m_state, 0);
+  testsupport::GrabToPng(*page, "road_fullpage_fitted_again");
 }
 
 TEST_F(FullPageObjectsRoadTest, TheEditBarsViewButtonAndListToolsMakeThoseObjects) {
@@ -170,7 +262,8 @@ TEST_F(FullPageObjectsRoadTest, TheEditBarsViewButtonAndListToolsMakeThoseObject
     ASSERT_TRUE(action->isEnabled()) << tool.command;
     action->trigger();
     EXPECT_TRUE(action->isChecked()) << tool.command;
-    Drag(page, tool.from, tool.to);
+    Drag(page, testsupport::PageToWindow(*page, tool.from.x(), tool.from.y()),
+         testsupport::PageToWindow(*page, tool.to.x(), tool.to.y()));
     ASSERT_EQ(objects.size(), count + 1 + static_cast<size_t>(&tool - tools)) << tool.command;
     EXPECT_EQ(objects.back()->GetKind(), tool.kind);
     EXPECT_EQ(objects.back()->GetRect(), (CGadgetRect{tool.from.x(), tool.from.y(), tool.to.x(), tool.to.y()}));

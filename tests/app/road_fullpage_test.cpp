@@ -15,6 +15,7 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "platform/trim.h"
 #include "road_fixture.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 
 namespace CV_TEST_NS {
@@ -65,7 +66,8 @@ TEST_F(FullPageRoadTest, OpenFileShowsThePageAndAnOutOfDatePageIsFetchedAgain) {
   const std::string png = testsupport::GrabToPng(*page, "road_fullpage_open");
   ASSERT_FALSE(png.empty());
   const QImage shot(QString::fromStdString(png));
-  EXPECT_EQ(shot.pixel(8 + 50 + 20, 8 + 10), 0xFFC0C0C0u) << "the first caption is drawn";
+  EXPECT_EQ(shot.pixel(testsupport::PageToWindow(*page, 8 + 50 + 20, 8 + 10)), 0xFFC0C0C0u)
+      << "the first caption is drawn";
 
   // The list names version 7, the page has none: the page was asked for
   // again and the server's newer copy replaced the program folder's.

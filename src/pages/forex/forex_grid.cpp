@@ -4,21 +4,37 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 
 #include "pages/forex/currency_table.h"
-#include "platform/trim.h"
 
 namespace {
 
-// Fixed-point text with `decimals` places, right-aligned in 7 characters,
-// whatever the process locale.
-std::string Printed(int decimals, double value) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
-  return text;
+// Room for the widest fixed-point text of a double.
+constexpr size_t kRateChars = 400;
+
+// Fixed-point text with `decimals` places, whatever the process locale;
+// returns its end.
+char* Printed(int decimals, double value, char* first) {
+  return std::to_chars(first, first + kRateChars, value, std::chars_format::fixed, decimals).ptr;
+}
+
+// The text of a finite rate without FormatRate's padding; returns its end.
+char* RateChars(double x, char* first) {
+  if (x >= 100) return Printed(2, x, first);
+  if (x >= 10) return Printed(3, x, first);
+  if (x >= 0.1) return Printed(4, x, first);
+  return Printed(4, x * 100, first);
+}
+
+// One line of a cross cell: the rate, or the missing text when either
+// price is not there.
+std::string_view CrossLine(double dividend, double divisor, char* buffer) {
+  if (divisor <= 0 || dividend <= 0) return CForexGrid::kMissingRate;
+  const double x = dividend / divisor;
+  if (!std::isfinite(x)) return CForexGrid::kMissingRate;
+  return {buffer, static_cast<size_t>(RateChars(x, buffer) - buffer)};
 }
 
 }  // namespace
@@ -36,10 +52,10 @@ double LeadingRate(const std::string& text) {
 
 std::string FormatRate(double x) {
   if (!std::isfinite(x)) return CForexGrid::kMissingRate;
-  if (x >= 100) return Printed(2, x);
-  if (x >= 10) return Printed(3, x);
-  if (x >= 0.1) return Printed(4, x);
-  return Printed(4, x * 100);
+  char buffer[kRateChars];
+  std::string text(buffer, RateChars(x, buffer));
+  if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
+  return text;
 }
 
 CGridColor ForexGridColor(uint32_t ref) {
@@ -81,6 +97,8 @@ void CForexGrid::SetColors(const GridColorSet& colors) {
   m_header = ForexGridColor(colors.values[2]);
   m_text = ForexGridColor(colors.values[3]);
   m_highlightColor = ForexGridColor(colors.values[5]);
+  // The page recolours the cells after this: the next update marks its currency anew.
+  m_marked = 0;
 }
 
 int CForexGrid::FlagOfRow(int row) const {
@@ -140,20 +158,25 @@ void CForexGrid::SetCurrencies(std::vector<std::string> codes, std::vector<doubl
   m_cells.SetRowCount(rows);
   m_cells.SetColCount(rows);
   m_highlight = 0;
+  m_marked = 0;
 }
 
 std::string CForexGrid::CrossText(int r, int c) const {
   const double bidR = m_dollarBid[static_cast<size_t>(r)], askR = m_dollarAsk[static_cast<size_t>(r)];
   const double bidC = m_dollarBid[static_cast<size_t>(c)], askC = m_dollarAsk[static_cast<size_t>(c)];
-  const std::string line1 = askC <= 0 || bidR <= 0 ? kMissingRate : std::string(Trim(FormatRate(bidR / askC)));
-  const std::string line2 = bidC <= 0 || askR <= 0 ? kMissingRate : std::string(Trim(FormatRate(askR / bidC)));
   // Two currencies with the same dollar ask (the same currency twice) have no cross rate.
-  if (line1 == kMissingRate || line2 == kMissingRate || askR == askC) return {};
-  return line1 + "\n" + line2;
+  if (askR == askC) return {};
+  char buffer1[kRateChars], buffer2[kRateChars];
+  const std::string_view line1 = CrossLine(bidR, askC, buffer1);
+  const std::string_view line2 = CrossLine(askR, bidC, buffer2);
+  if (line1 == kMissingRate || line2 == kMissingRate) return {};
+  std::string text;
+  text.reserve(line1.size() + 1 + line2.size());
+  text.append(line1).append(1, '\n').append(line2);
+  return text;
 }
 
 void CForexGrid::Recompute(int b) {
-  CGridUpdateLock lock(m_cells);
   for (int i = 1; i <= RowCount(); ++i) {
     if (i == b) continue;
     m_cells.SetValue(b, i, CrossText(b, i));
@@ -190,10 +213,16 @@ void CForexGrid::OnRateUpdate(int row, int fieldId, const std::string& value) {
     if (fieldId == kBidField) m_dollarBid[b] = p;
     if (fieldId == kAskField) m_dollarAsk[b] = p;
   }
+  // One report of the changed cells: the row and the column, with their
+  // colours.
+  CGridUpdateLock lock(m_cells);
   Recompute(row);
+  // The highlight colours stay in place while the same currency keeps changing.
+  if (m_marked == row && m_highlight == row) return;
   if (m_highlight != 0 && m_highlight != row) MarkNormal(m_highlight);
   MarkHighlight(row);
   m_highlight = row;
+  m_marked = row;
 }
 
 void CForexGrid::Unsubscribe(int index) {
@@ -216,6 +245,7 @@ void CForexGrid::OnCurrencyChosen(const std::string& picked, int row, int col) {
   normal.interior = m_background;
   normal.textColor = m_text;
   m_cells.SetRangeStyle({1, 1, RowCount(), m_cells.ColCount()}, normal);
+  m_marked = 0;
   const int idx = std::max(row, col);
   if (idx < 1 || idx > RowCount() || picked == m_currencies[static_cast<size_t>(idx)]) return;
   std::string code = picked;
@@ -249,6 +279,7 @@ void CForexGrid::InsertCurrency(int a) {
   SetHeaderCell(a, CCurrencyTable::kNewCurrencyIndex);
   ++m_insertCounter;
   m_highlight = 0;
+  m_marked = 0;
   if (connected) Resubscribe(a);
 }
 
@@ -266,6 +297,7 @@ void CForexGrid::RemoveCurrency(int a) {
   m_currencies.erase(m_currencies.begin() + a);
   if (a < static_cast<int>(m_flags.size())) m_flags.erase(m_flags.begin() + a);
   m_highlight = 0;
+  m_marked = 0;
   if (connected) Resubscribe(a);
 }
 

@@ -99,6 +99,9 @@ class CForexGrid {
   std::vector<double> m_dollarAsk;
   std::vector<int> m_flags;
   int m_highlight = 0;
+  // The currency whose row and column carry the highlight colours now (0:
+  // none, or the colours were reset since).
+  int m_marked = 0;
   int m_insertCounter = 0;
   CGridColor m_background{255, 255, 120};
   CGridColor m_header{175, 175, 175};

@@ -89,6 +89,13 @@ struct CObjectPageMapping {
   }
 };
 
+// How far past an object's rectangle its drawing may reach on the window:
+// outlines and pens reach two page units beyond it, stretched with the page.
+inline int OutlineReach(const CObjectPageMapping& m) {
+  const double scale = m.ScaleX() > m.ScaleY() ? m.ScaleX() : m.ScaleY();
+  return 1 + static_cast<int>(2.0 * (scale > 1.0 ? scale : 1.0) + 0.999);
+}
+
 inline CObjectPageMapping ZoomedObjectPageMapping(int zoomPercent, CGadgetPoint scroll) {
   CObjectPageMapping m;
   const int64_t extent = int64_t{zoomPercent} * 96 / 100;

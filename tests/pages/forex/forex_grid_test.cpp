@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,90 @@ TEST_F(CForexGridFixture, AddsAndRemovesCurrenciesAndResubscribesMovedOnes) {
   grid.InsertCurrency(1);
   EXPECT_EQ(cells.RowCount(), 21);
   EXPECT_EQ(grid.Currencies().size(), 22u);
+}
+
+// A table of live prices: after any run of updates every cross cell holds
+// what a recomputation of the whole table from the stored prices gives, and
+// only the last updated currency's row and column carry the highlight, also
+// when the colours were reset between two updates of the same currency.
+TEST_F(CForexGridFixture, LiveUpdatesLeaveWhatAFullRecomputationGives) {
+  const std::vector<std::string> codes = {"NONE", "USD", "DEM", "JPY", "GBP", "CHF", "AUD", "NZD",
+                                          "CAD",  "EUR", "HKD", "SIN", "TWD", "KOR", "RMB", "BTHB",
+                                          "PHI",  "IND", "MEX", "DKR", "NKR", "SKR"};
+  const size_t n = codes.size();
+  std::vector<double> bids(n, 0.0), asks(n, 0.0);
+  bids[1] = asks[1] = 1.0;
+  grid.SetCurrencies(codes, bids, asks);
+  grid.SetupHeaders(ForexDefaultColors());
+  host.connected = false;
+  const int rows = static_cast<int>(n) - 1;
+
+  auto line = [](double dividend, double divisor) -> std::string {
+    if (dividend <= 0 || divisor <= 0) return CForexGrid::kMissingRate;
+    std::string text = FormatRate(dividend / divisor);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  };
+  auto expected = [&](int r, int c) -> std::string {
+    const size_t i = static_cast<size_t>(r), j = static_cast<size_t>(c);
+    const std::string line1 = line(bids[i], asks[j]), line2 = line(asks[i], bids[j]);
+    if (line1 == CForexGrid::kMissingRate || line2 == CForexGrid::kMissingRate || asks[i] == asks[j]) return {};
+    return line1 + "\n" + line2;
+  };
+  int lastUpdated = 0;
+  auto check = [&](int step) {
+    ASSERT_EQ(grid.DollarBids(), bids) << step;
+    ASSERT_EQ(grid.DollarAsks(), asks) << step;
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= rows; ++c) {
+        if (r != c) {
+          ASSERT_EQ(cells.Value(r, c), expected(r, c)) << step << " cell " << r << "," << c;
+        }
+        const bool marked = lastUpdated != 0 && (r == lastUpdated || c == lastUpdated);
+        ASSERT_EQ(cells.Look(r, c).textColor, marked ? (CGridColor{255, 0, 0}) : (CGridColor{0, 0, 0}))
+            << step << " cell " << r << "," << c;
+      }
+  };
+
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> rowOf(1, rows), fieldOf(0, 5), magnitude(-3, 3), digits(1000, 9999);
+  std::uniform_int_distribution<int> oddity(0, 40);
+  for (int step = 1; step <= 4000; ++step) {
+    // Now and then the same currency twice in a row, across a colour reset.
+    const int row = step % 97 == 1 && lastUpdated != 0 ? lastUpdated : rowOf(random);
+    if (step % 97 == 1 && lastUpdated != 0) {
+      grid.OnCurrencyChosen(grid.Currencies()[static_cast<size_t>(row)], row, 0);  // the shown one: colours only
+      lastUpdated = 0;
+    }
+    const int f = fieldOf(random);
+    const int field = f < 3 ? CForexGrid::kBidField : f < 5 ? CForexGrid::kAskField : 131;
+    // Four digits with the point anywhere from 0.001234 to 1234: every
+    // width of rate text.
+    std::string value = std::to_string(digits(random));
+    const int decimals = magnitude(random) + 3;
+    if (decimals > 0) {
+      value.insert(0, static_cast<size_t>(std::max(0, decimals + 1 - static_cast<int>(value.size()))), '0');
+      value.insert(value.size() - static_cast<size_t>(decimals), ".");
+    }
+    switch (oddity(random)) {
+      case 0: value = ""; break;
+      case 1: value = "0"; break;
+      case 2: value = "abc"; break;
+      default: break;
+    }
+    grid.OnRateUpdate(row, field, value);
+    const double p = LeadingRate(value);
+    if (!value.empty() && p != 0) {
+      const size_t b = static_cast<size_t>(row);
+      const bool inverse = CForexGrid::IsQuotedInversely(codes[b]);
+      if (field == CForexGrid::kBidField) (inverse ? asks[b] : bids[b]) = inverse ? 1 / p : p;
+      if (field == CForexGrid::kAskField) (inverse ? bids[b] : asks[b]) = inverse ? 1 / p : p;
+      lastUpdated = row;
+    }
+    if (step % 250 == 0 || step % 97 == 1) check(step);
+    if (HasFatalFailure()) return;
+  }
+  check(0);
 }
 
 TEST(ForexZoom, ScalesFromA43By32Cell) {

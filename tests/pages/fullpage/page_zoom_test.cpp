@@ -48,6 +48,16 @@ TEST(ObjectPageZoom, FittedMappingStretchesEachAxisAndAnEmptyPageOrWindowIsLeftA
   EXPECT_TRUE(FittedObjectPageMapping({1016, 602}, 0, 903).IsIdentity());
 }
 
+TEST(ObjectPageZoom, RepaintsReachAsFarAsAStretchedOutline) {
+  // Outlines reach two page units past an object: as drawn, on the larger
+  // axis, never less than at the page's own size.
+  EXPECT_EQ(OutlineReach(CObjectPageMapping()), 3);
+  EXPECT_EQ(OutlineReach(FittedObjectPageMapping({1016, 602}, 508, 301)), 3);
+  EXPECT_EQ(OutlineReach(FittedObjectPageMapping({1016, 602}, 2032, 903)), 5);
+  EXPECT_EQ(OutlineReach(FittedObjectPageMapping({1016, 602}, 1016, 1505)), 6) << "2.5 times as tall";
+  EXPECT_EQ(OutlineReach(ZoomedObjectPageMapping(50, {})), 5);
+}
+
 TEST(ObjectPageZoom, ScrollPositionsKeepTheirShareOfTheRange) {
   struct Case {
     int position, oldRange, newRange, expected;

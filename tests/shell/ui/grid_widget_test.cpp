@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "controls_events.h"
@@ -188,6 +189,21 @@ TEST(GridWidgetTest, OneCellUpdateRepaintsOnlyThatCell) {
   EXPECT_TRUE(delegate->painted.count({8, 9}));
   EXPECT_FALSE(delegate->painted.count({4, 7}));
   EXPECT_FALSE(delegate->painted.count({10, 10}));
+  // Rows and columns crossing so densely that they fill most of their
+  // bounds (a cross-rate table between two repaints) are painted as the
+  // bounds: each cell once, the few between them too, nothing outside.
+  delegate->painted.clear();
+  for (int i = 1; i <= 6; i += 2) {
+    grid.Core().SetValue(i, 1, "r" + std::to_string(i));
+    grid.Core().SetRangeStyle({i, 1, i, 6}, CGridStyle{});
+    grid.Core().SetRangeStyle({1, i + 1, 6, i + 1}, CGridStyle{});
+  }
+  SettleRepaint(grid);
+  EXPECT_TRUE(delegate->painted.count({1, 6}));
+  EXPECT_TRUE(delegate->painted.count({6, 2}));
+  EXPECT_TRUE(delegate->painted.count({2, 1}));  // in no changed row or column
+  EXPECT_FALSE(delegate->painted.count({7, 7}));
+  EXPECT_FALSE(delegate->painted.count({2, 8}));
 }
 
 TEST(GridWidgetTest, ControlsDecideWhatCanBeEdited) {

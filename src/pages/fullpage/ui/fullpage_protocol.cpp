@@ -338,8 +338,15 @@ void CCorvantiViewFullpage::GetCaption() {
 
 void CCorvantiViewFullpage::resizeEvent(QResizeEvent* event) {
   CCorvantiView::resizeEvent(event);
-  if (m_page->IsObjectPage() && GetViewMode() != 0) FitScrollSizes();
-  if (m_page->IsObjectPage() || !m_bGadgetWindowsMade) return;
+  if (m_page->IsObjectPage()) {
+    // A fitted page is stretched to the window's new size.
+    if (GetViewMode() != 0)
+      FitScrollSizes();
+    else
+      InvalidateView();
+    return;
+  }
+  if (!m_bGadgetWindowsMade) return;
   if (GetViewMode() != 0)
     SetViewModeDefault();
   else

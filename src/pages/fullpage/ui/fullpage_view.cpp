@@ -281,9 +281,10 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
   }
   CQtGadgetDC dc(painter, m_nLanguage);
   // Only what meets the part being painted is drawn (outlines reach a
-  // pixel or two outside a rectangle).
-  const auto meets = [&clip, &parts](const CGadgetRect& r) {
-    const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).adjusted(-3, -3, 3, 3);
+  // little outside a rectangle).
+  const int reach = OutlineReach(mapping);
+  const auto meets = [&clip, &parts, reach](const CGadgetRect& r) {
+    const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).adjusted(-reach, -reach, reach, reach);
     return parts.isEmpty() ? area.intersects(clip) : parts.intersects(area);
   };
   if (m_page->IsObjectPage()) {
@@ -385,7 +386,8 @@ std::string CCorvantiViewFullpage::GetPageMarket() const { return m_page->texts[
 
 void CCorvantiViewFullpage::InvalidateDeviceRect(const CGadgetRect& r) {
   m_pictureDirty = true;
-  update(QRect(r.left, r.top, r.Width(), r.Height()));
+  const int reach = OutlineReach(ObjectPageMapping());
+  update(QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-reach, -reach, reach, reach));
 }
 
 CGadgetRect CCorvantiViewFullpage::GetClientRect() const { return {0, 0, width(), height()}; }

@@ -134,9 +134,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   using CCorvantiView::OnPageText;
   void OnPageText(const std::string& fileName);
 
-  // ---- zoomed object pages (fullpage_zoom.cpp) ----
+  // ---- zoomed and fitted object pages (fullpage_zoom.cpp) ----
   // Page to window coordinates: zoomed, at 96 / (zoom percent x 96 / 100)
-  // less the scroll position; fitted, the page's own.
+  // less the scroll position; fitted, stretched to the window on each axis.
   CObjectPageMapping ObjectPageMapping() const;
   // The scroll bars follow the page's size at its zoom; each keeps its
   // share of the range.

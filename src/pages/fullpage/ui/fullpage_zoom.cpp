@@ -1,6 +1,7 @@
-// Zoomed object pages: the page is drawn at its zoom through one mapping
-// that painting, hit tests, invalidation and the editor share, and scrolls
-// with the view's own bars when it is larger than the window.
+// Object pages zoomed or fitted: the page is drawn through one mapping that
+// painting, hit tests, invalidation, the editor and the embedded views
+// share. Zoomed, it scrolls with the view's own bars when it is larger than
+// the window; fitted, it is stretched to the window.
 #include <QScrollBar>
 #include <algorithm>
 
@@ -8,9 +9,9 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 
 CObjectPageMapping CCorvantiViewFullpage::ObjectPageMapping() const {
-  // Fitted pages (and window-gadget pages, which place their gadgets
-  // themselves) are drawn at their own size.
-  if (!m_page->IsObjectPage() || GetViewMode() == 0) return {};
+  // Window-gadget pages place their gadgets themselves.
+  if (!m_page->IsObjectPage()) return {};
+  if (GetViewMode() == 0) return FittedObjectPageMapping(GetPageSize(), width(), height());
   CGadgetPoint scroll;
   if (m_hBar != nullptr && !m_hBar->isHidden()) scroll.x = m_hBar->value();
   if (m_vBar != nullptr && !m_vBar->isHidden()) scroll.y = m_vBar->value();

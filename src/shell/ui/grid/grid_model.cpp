@@ -1,17 +1,58 @@
 #include "shell/ui/grid/grid_model.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 #include <algorithm>
+#include <array>
 
 #include "platform/ui/ui_text.h"
 
 QColor GridQColor(const CGridColor& color) { return QColor(color.r, color.g, color.b); }
 
+namespace {
+
+// The fonts of the cells drawn last. Every cell drawn asks for its font; the
+// few a grid uses are kept, so a repaint shares their resolved font engines
+// instead of building a font per cell.
+struct CKeptFont {
+  bool used = false;
+  CGridFont font;
+  int zoom = 0;
+  QFont made;
+};
+std::array<CKeptFont, 8> g_keptFonts;
+size_t g_nextKeptFont = 0;
+bool g_keptFontsRoutine = false;
+
+// Kept fonts hold font engines: they are let go with the application, while
+// the font system is still there.
+void ForgetKeptFonts() {
+  g_keptFonts = {};
+  g_nextKeptFont = 0;
+  g_keptFontsRoutine = false;
+}
+
+}  // namespace
+
 QFont GridQFont(const CGridFont& font, int zoomPercent) {
+  // Only the user-interface thread, while the application is there, keeps fonts.
+  const QCoreApplication* app = QCoreApplication::instance();
+  const bool keep = app != nullptr && QThread::currentThread() == app->thread();
+  if (keep)
+    for (const CKeptFont& k : g_keptFonts)
+      if (k.used && k.zoom == zoomPercent && k.font == font) return k.made;
   QFont f(QString::fromStdString(font.family));
   f.setPointSizeF(std::max(1.0, font.pointSize * zoomPercent / 100.0));
   f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight / 1, 100, 900)));
   f.setItalic(font.italic);
+  if (!keep) return f;
+  if (!g_keptFontsRoutine) {
+    qAddPostRoutine(ForgetKeptFonts);
+    g_keptFontsRoutine = true;
+  }
+  g_keptFonts[g_nextKeptFont] = {true, font, zoomPercent, f};
+  g_nextKeptFont = (g_nextKeptFont + 1) % g_keptFonts.size();
   return f;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ui/grid/grid_widget.h"
 
 #include "shell/ui/grid/grid_pictures.h"
+#include "shell/ui/grid/grid_text.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/ui/ui_text.h"
 
@@ -117,6 +119,54 @@ void DrawSortArrow(QPainter& p, const QRect& r, int direction) {
 
 // The grid's covered cells as spans of a view; the header row draws its
 // own covers (CGridHeaderView::paintSection), the header column none.
+// Drops the rectangles that lie inside others (a row rewritten several
+// times between two repaints, then recoloured).
+void DropInnerRects(std::vector<QRect>& rects) {
+  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+    return static_cast<qint64>(a.width()) * a.height() > static_cast<qint64>(b.width()) * b.height();
+  });
+  std::vector<QRect> kept;
+  kept.reserve(rects.size());
+  for (const QRect& r : rects)
+    if (std::none_of(kept.begin(), kept.end(), [&](const QRect& k) { return k.contains(r); })) kept.push_back(r);
+  rects.swap(kept);
+}
+
+// The area the rectangles cover together, counted over the grid their
+// edges make (a region built rectangle by rectangle costs far more when
+// rows and columns cross); nullopt for more rectangles than that is quick for.
+std::optional<qint64> UnionArea(const std::vector<QRect>& rects) {
+  constexpr size_t kMaxRects = 64;
+  if (rects.size() > kMaxRects) return std::nullopt;
+  std::vector<int> xs, ys;
+  xs.reserve(rects.size() * 2);
+  ys.reserve(rects.size() * 2);
+  for (const QRect& r : rects) {
+    xs.push_back(r.left());
+    xs.push_back(r.left() + r.width());
+    ys.push_back(r.top());
+    ys.push_back(r.top() + r.height());
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  const size_t w = xs.size() - 1, h = ys.size() - 1;
+  std::vector<char> covered(w * h, 0);
+  for (const QRect& r : rects) {
+    const size_t x0 = static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), r.left()) - xs.begin());
+    const size_t x1 = static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), r.left() + r.width()) - xs.begin());
+    const size_t y0 = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), r.top()) - ys.begin());
+    const size_t y1 = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), r.top() + r.height()) - ys.begin());
+    for (size_t y = y0; y < y1; ++y) std::fill(covered.begin() + y * w + x0, covered.begin() + y * w + x1, 1);
+  }
+  qint64 area = 0;
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x)
+      if (covered[y * w + x]) area += static_cast<qint64>(xs[x + 1] - xs[x]) * (ys[y + 1] - ys[y]);
+  return area;
+}
+
 void ApplySpans(QTableView& view, const std::vector<CGridRange>& covers) {
   view.clearSpans();
   for (const CGridRange& c : covers) {
@@ -164,7 +214,10 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   Qt::Alignment align = GridQAlignment(look);
   const QString s = text.toString();
   if (look.wrapText) {
-    p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
+    // Cells of live rates (numbers, a line each for bid and ask) skip the
+    // text engine's layout.
+    if (!DrawNumberText(p, font, textRect, align, s))
+      p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
   } else {
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
@@ -787,7 +840,8 @@ void CGridRepaintThrottle::Repaint() {
   QAbstractItemModel* model = m_view.model();
   if (!m_view.isVisible() || model == nullptr) return;
   const QRect visible = viewport->rect();
-  QRegion region;
+  std::vector<QRect> rects;
+  rects.reserve(blocks.size());
   for (const CBlock& b : blocks) {
     const QRect first = m_view.visualRect(model->index(b.top, b.left));
     const QRect last = m_view.visualRect(model->index(b.bottom, b.right));
@@ -804,17 +858,29 @@ void CGridRepaintThrottle::Repaint() {
         continue;
       r = r.united(m_view.visualRect(model->index(c.top - 1, c.left - 1)));
     }
-    region += r.intersected(visible);
+    r = r.intersected(visible);
+    if (!r.isEmpty()) rects.push_back(r);
   }
+  if (rects.empty()) return;
+  DropInnerRects(rects);
   // The table view draws every cell once for each rectangle of the region
   // it meets: rows and columns crossing (a cross-rate table) would draw
-  // their shared cells many times over. A region that fills most of its
-  // bounds is drawn as one rectangle.
-  const QRect bounds = region.boundingRect();
-  qint64 area = 0;
-  for (const QRect& r : region) area += static_cast<qint64>(r.width()) * r.height();
-  if (region.rectCount() > 1 && area * 2 >= static_cast<qint64>(bounds.width()) * bounds.height())
+  // their shared cells many times over. Rectangles that fill most of their
+  // bounds are drawn as one.
+  QRect bounds;
+  for (const QRect& r : rects) bounds = bounds.united(r);
+  const qint64 boundsArea = static_cast<qint64>(bounds.width()) * bounds.height();
+  const std::optional<qint64> area = UnionArea(rects);
+  if (area && *area * 2 >= boundsArea) {
     viewport->update(bounds);
-  else if (!region.isEmpty())
+    return;
+  }
+  QRegion region;
+  for (const QRect& r : rects) region += r;
+  qint64 regionArea = 0;
+  for (const QRect& r : region) regionArea += static_cast<qint64>(r.width()) * r.height();
+  if (region.rectCount() > 1 && regionArea * 2 >= boundsArea)
+    viewport->update(bounds);
+  else
     viewport->update(region);
 }

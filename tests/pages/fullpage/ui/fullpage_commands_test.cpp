@@ -16,6 +16,7 @@
 #include "settings/app_settings.h"
 #include "shell/ui/view/view_hooks.h"
 #include "support/connected_scope.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 #include "support/run_time_state.h"
 #include "support/temp_home.h"
@@ -98,7 +99,7 @@ class FullPageCommandsTest : public ::testing::Test {
 TEST_F(FullPageCommandsTest, TheMenuHoldsThePageEntriesSplitWindowAndAGreyNoneWithoutRelatedPages) {
   Load("quote.fpg", "LME");
   MenuCapture menu;
-  RightClick(&view, {600, 400});
+  RightClick(&view, testsupport::PageToWindow(view, 600, 400));
   const std::vector<std::string> expected = {
       "33428",  // View Chart
       "[Related Fullpage",
@@ -145,7 +146,7 @@ TEST_F(FullPageCommandsTest, TheLoginDecidesTheLinkAndFloatEntriesAndHongKongPag
   for (const Case& c : cases) {
     AppSettings().m_strCapabilities = c.service;
     MenuCapture menu;
-    RightClick(&view, {600, 400});
+    RightClick(&view, testsupport::PageToWindow(view, 600, 400));
     EXPECT_EQ(menu.HasId(33508), c.links) << c.service;
     EXPECT_EQ(menu.HasId(33509), c.links) << c.service;
     EXPECT_EQ(menu.HasId(33430), c.links) << c.service;
@@ -191,8 +192,7 @@ TEST_F(FullPageCommandsTest, ARightClickOnANumberedItemMakesTheSymbolAHongKongCo
   Load("quote.fpg", "HK");
   auto* item = dynamic_cast<CGadgetItemObj*>(Obj(2));
   ASSERT_NE(item, nullptr);
-  const CGadgetRect r = item->GetRect();
-  const QPoint inside((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const QPoint inside = testsupport::CentreOnWindow(view, item->GetRect());
   MenuCapture menu;
   item->m_hoveredCode = "5";
   RightClick(&view, inside);
@@ -263,7 +263,7 @@ TEST(FullPageRelatedPages, APageOfTheSameDescriptionOpensFromThePopup) {
   view.TakeFileName("first.fpg");
   ASSERT_EQ(view.GetRelatedPages(), std::vector<std::string>{"Second~second.fpg"});
   MenuCapture menu(View::kCmdRelatedFirst);
-  RightClick(&view, {600, 400});
+  RightClick(&view, testsupport::PageToWindow(view, 600, 400));
   const size_t at = menu.IndexOf("[Related Fullpage");
   ASSERT_LT(at + 2, menu.lines.size());
   EXPECT_EQ(menu.lines[at + 1], "33700");

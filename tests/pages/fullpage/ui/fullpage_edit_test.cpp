@@ -23,6 +23,7 @@
 #include "pages/monitor/monitor_columns.h"
 #include "shell/controls/ui/color_picker.h"
 #include "shell/ui/view/view_hooks.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 #include "support/widget_test.h"
 
@@ -94,6 +95,8 @@ class FullPageEditTest : public ::testing::Test {
   CGadgetObjList& Objects() { return const_cast<CGadgetObjList&>(view.Page().objects[view.CurrentLayout()]); }
   CGadgetObj* Obj(size_t i) { return Objects()[i].get(); }
   CGadgetEditor& Editor() { return *view.Editor(); }
+  // A page point on the window.
+  QPoint At(int x, int y) const { return testsupport::PageToWindow(view, x, y); }
 
   CCorvantiViewFullpage view;
 };
@@ -102,7 +105,7 @@ TEST_F(FullPageEditTest, EditModeHandsTheMouseToTheToolsAndKeysUndoAndRedo) {
   EXPECT_TRUE(view.HasEditingLayoutObjects());
   CGadgetObj* item = Obj(22);  // (108,32,154,52)
   const CGadgetRect start = item->GetRect();
-  Drag(&view, {120, 40}, {140, 70});
+  Drag(&view, At(120, 40), At(140, 70));
   EXPECT_EQ(item->GetRect(), (CGadgetRect{128, 62, 174, 82}));
   EXPECT_EQ(Editor().Selection(), std::vector<CGadgetObj*>{item});
   SendKey(&view, Qt::Key_Z, Qt::ControlModifier);
@@ -123,7 +126,7 @@ TEST_F(FullPageEditTest, EditModeHandsTheMouseToTheToolsAndKeysUndoAndRedo) {
   // Leaving edit mode ends the history and gives the mouse back to the page.
   view.OnCommandEditMode();
   EXPECT_FALSE(view.IsPageEditMode());
-  Drag(&view, {140, 70}, {300, 300});
+  Drag(&view, At(140, 70), At(300, 300));
   EXPECT_EQ(item->GetRect(), (CGadgetRect{127, 62, 174, 82}));
   view.OnCommandEditMode();
   EXPECT_FALSE(Editor().CanUndo());
@@ -133,21 +136,22 @@ TEST_F(FullPageEditTest, TrackersAndTheRubberBandAreDrawnOverThePage) {
   Editor().SelectLayoutObject(Obj(21), false);
   Editor().SelectLayoutObject(Obj(22), true);
   // A rubber band under way from an empty spot.
-  SendMouse(&view, QEvent::MouseButtonPress, {600, 300}, Qt::ControlModifier);
-  SendMouse(&view, QEvent::MouseMove, {700, 380}, Qt::ControlModifier);
+  const QPoint from = At(600, 300), to = At(700, 380);
+  SendMouse(&view, QEvent::MouseButtonPress, from, Qt::ControlModifier);
+  SendMouse(&view, QEvent::MouseMove, to, Qt::ControlModifier);
   const std::string png = GrabToPng(view, "fullpage_edit_trackers");
   ASSERT_FALSE(png.empty());
   const QImage shot(QString::fromStdString(png));
   // The primary's handles are dark red, the other's dark blue.
-  const CGadgetRect primary = Obj(22)->GetRect();
-  EXPECT_EQ(shot.pixel(primary.left - 1, primary.top - 1), 0xFF980000u);
-  const CGadgetRect other = Obj(21)->GetRect();
-  EXPECT_EQ(shot.pixel(other.left - 1, other.top - 1), 0xFF000088u);
+  const QRect primary = testsupport::PageRectToWindow(view, Obj(22)->GetRect());
+  EXPECT_EQ(shot.pixel(primary.left() - 1, primary.top() - 1), 0xFF980000u);
+  const QRect other = testsupport::PageRectToWindow(view, Obj(21)->GetRect());
+  EXPECT_EQ(shot.pixel(other.left() - 1, other.top() - 1), 0xFF000088u);
   // The band's dotted outline runs along its top edge.
   int dark = 0;
-  for (int x = 600; x < 700; ++x) dark += shot.pixel(x, 300) == 0xFF000000u ? 1 : 0;
+  for (int x = from.x(); x < to.x(); ++x) dark += shot.pixel(x, from.y()) == 0xFF000000u ? 1 : 0;
   EXPECT_GT(dark, 30);
-  SendMouse(&view, QEvent::MouseButtonRelease, {700, 380}, Qt::ControlModifier);
+  SendMouse(&view, QEvent::MouseButtonRelease, to, Qt::ControlModifier);
   EXPECT_EQ(Editor().Selection().size(), 2u) << "nothing under the band";
 }
 
@@ -165,7 +169,7 @@ TEST_F(FullPageEditTest, EditMenuSelectsTheObjectUnderTheMouseAndRunsTheChosenCo
   };
   CGadgetObj* target = Obj(24);
   const size_t count = Objects().size();
-  SendMouse(&view, QEvent::MouseButtonPress, {220, 40}, Qt::NoModifier, Qt::RightButton);
+  SendMouse(&view, QEvent::MouseButtonPress, At(220, 40), Qt::NoModifier, Qt::RightButton);
   GetViewHooks().execMenu = previous;
   EXPECT_EQ(offered,
             (std::vector<std::string>{"Gadget Settings", "Grid Settings", "Page Property", "Colours (off)",
@@ -212,7 +216,7 @@ TEST_F(FullPageEditTest, CommandsOfTheEditBarFollowTheSelection) {
   EXPECT_TRUE(view.IsViewCommandEnabled(kCmdEditSymbol));
   EXPECT_TRUE(view.OnViewCommand(kCmdEditStatic));
   EXPECT_TRUE(view.IsViewCommandChecked(kCmdEditStatic));
-  Drag(&view, {600, 400}, {680, 430});
+  Drag(&view, At(600, 400), At(680, 430));
   ASSERT_EQ(Objects().back()->GetKind(), kGadgetKindStatic);
   EXPECT_EQ(Objects().back()->GetRect(), (CGadgetRect{600, 400, 680, 430}));
   Editor().SelectLayoutObject(Obj(21), true);
@@ -242,7 +246,8 @@ TEST_F(FullPageEditTest, SingleModeSheetRefusesABadBorderThenWritesTheChangedFie
     EXPECT_TRUE(sheet.isVisible()) << "refused: the sheet stays open";
     Control<QLineEdit>(sheet, 1590)->setText(QStringLiteral("3"));
   });
-  Editor().OnLButtonDblClk(0, {70, 40});
+  const QPoint on = At(70, 40);
+  Editor().OnLButtonDblClk(0, {on.x(), on.y()});
   SetPromptService(previous);
   EXPECT_EQ(answer.title, "Single Static Properties");
   EXPECT_EQ(rounds, 1);

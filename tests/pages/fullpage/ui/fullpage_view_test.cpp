@@ -28,17 +28,22 @@ int CountColumn(const QImage& image, int x, int fromY, int toY, QRgb colour) {
   return count;
 }
 
-TEST(FullPageView, NewPageIsWhiteOnSilverAtVersionNine) {
+TEST(FullPageView, NewPageFillsTheWindowFittedAndIsWhiteOnSilverZoomedAtVersionNine) {
   CCorvantiViewFullpage view;
   EXPECT_EQ(view.Page().layoutVersion, 9);
   EXPECT_TRUE(view.Page().objects[0].empty());
+  EXPECT_TRUE(view.IsFitted());
   view.resize(1100, 700);
-  const std::string png = GrabToPng(view, "fullpage_new_page");
-  ASSERT_FALSE(png.empty());
-  const QImage shot(QString::fromStdString(png));
-  EXPECT_EQ(shot.pixel(500, 300), kWhite);
-  EXPECT_EQ(shot.pixel(1050, 300), kSilver) << "outside the 1016 x 602 page";
-  EXPECT_EQ(shot.pixel(500, 650), kSilver);
+  const QImage fitted(QString::fromStdString(GrabToPng(view, "fullpage_new_page")));
+  ASSERT_FALSE(fitted.isNull());
+  EXPECT_EQ(fitted.pixel(500, 300), kWhite);
+  EXPECT_EQ(fitted.pixel(1050, 300), kWhite) << "the 1016 x 602 page stretched to the window";
+  EXPECT_EQ(fitted.pixel(1094, 694), kWhite) << "inside the frame";
+  view.SetViewMode(1);
+  const QImage zoomed(QString::fromStdString(GrabToPng(view, "fullpage_new_page_zoomed")));
+  EXPECT_EQ(zoomed.pixel(500, 300), kWhite);
+  EXPECT_EQ(zoomed.pixel(1050, 300), kSilver) << "outside the 1016 x 602 page";
+  EXPECT_EQ(zoomed.pixel(500, 650), kSilver);
 }
 
 TEST(FullPageView, PageFileShowsItsObjectsAndTheEditGrid) {

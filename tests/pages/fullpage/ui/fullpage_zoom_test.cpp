@@ -1,5 +1,6 @@
-// A zoomed object page is drawn at its zoom, scrolls with its own bars, and
-// maps clicks and invalidations through the same scale.
+// An object page fitted to its window is stretched to it; zoomed, it is
+// drawn at its zoom and scrolls with its own bars; both map clicks and
+// invalidations through the scale they draw with.
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -7,6 +8,7 @@
 
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 #include "support/widget_test.h"
 
@@ -30,10 +32,15 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
   CCorvantiViewFullpage view;
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(60), "quote.fpg", ""));
   view.resize(700, 450);
+  ASSERT_TRUE(view.IsFitted());
+  // Fitted: the page stretched to the window on each axis.
+  EXPECT_EQ(view.PageToDeviceRect({0, 0, 1016, 602}), (CGadgetRect{0, 0, 700, 450}));
+  EXPECT_EQ(view.PageToDeviceRect({58, 8, 104, 28}), (CGadgetRect{40, 6, 72, 21}));
   const QImage fitted = Shot(view, "fullpage_zoom_fitted");
-  EXPECT_EQ(fitted.pixel(101, 25), kSilver) << "the caption at its own size";
-  EXPECT_EQ(fitted.pixel(150, 25), kBlack);
+  EXPECT_EQ(fitted.pixel(testsupport::PageToWindow(view, 101, 25)), kSilver) << "the caption stretched";
+  EXPECT_EQ(fitted.pixel(testsupport::PageToWindow(view, 150, 25)), kBlack);
   EXPECT_EQ(fitted.pixel(20, 400), kWhite);
+  EXPECT_EQ(fitted.pixel(694, 444), kWhite) << "no silver beside a fitted page (inside the frame)";
 
   // Zoom In five times: 50 percent, drawn twice as large.
   for (int i = 0; i < 6; ++i) view.ZoomIn();
@@ -85,11 +92,18 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
   EXPECT_EQ(small.pixel(690, 100), kSilver) << "beside the page";
   EXPECT_EQ(small.pixel(670, 100), kWhite);
 
-  // The fitted display shows the page at its own size again, without bars.
+  // The fitted display stretches the page to the window again, without
+  // bars, and follows the window's size.
   view.SetViewMode(0);
   EXPECT_TRUE(h->isHidden());
   EXPECT_TRUE(v->isHidden());
-  EXPECT_EQ(view.PageToDeviceRect({58, 8, 104, 28}), (CGadgetRect{58, 8, 104, 28}));
+  EXPECT_EQ(view.PageToDeviceRect({58, 8, 104, 28}), (CGadgetRect{40, 6, 72, 21}));
+  view.resize(1016 * 2, 602 * 2);
+  EXPECT_EQ(view.PageToDeviceRect({58, 8, 104, 28}), (CGadgetRect{116, 16, 208, 56}));
+  EXPECT_EQ(view.DeviceToPageRect({116, 16, 208, 56}), (CGadgetRect{58, 8, 104, 28}));
+  const QImage twice = Shot(view, "fullpage_zoom_fitted_twice");
+  EXPECT_EQ(twice.pixel(202, 50), kSilver) << "the caption twice as large";
+  EXPECT_EQ(twice.pixel(300, 50), kBlack);
 }
 
 }  // namespace CV_TEST_NS
