@@ -120,7 +120,9 @@ TEST_F(FullPageLinksRoadTest, GetPartOfDdeOnAnItemCopiesItsLinkFormula) {
 }
 
 TEST_F(FullPageLinksRoadTest, CopyToNewTabAndToFloatingWindowsCopyThePage) {
-  CCorvantiViewFullpage* page = StartWithLivePage();
+  // Prices held still: the copies are compared with the stored page byte for
+  // byte, and a tick between the two would change a value in it.
+  CCorvantiViewFullpage* page = StartWithLivePage({"--tick-ms", "0"});
   ASSERT_NE(page, nullptr);
   const std::string stored = Stored(*page);
   const std::string tabTitle = page->GetTabTitle();
