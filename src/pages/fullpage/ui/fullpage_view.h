@@ -435,6 +435,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string GetSymbolName(const std::string& code, char language) const override;
   std::string GetBrokerText(int number, int languageIndex) const override;
   std::vector<CGadgetProperties*> GetLanguageGadgets() const override;
+  std::vector<CGadgetObj*> GetLanguageObjects() const override;
+  void SetPageCursor(bool hand) override;
   std::vector<CGadgetProperties*> GetShownGadgets() const override;
   CGadgetProperties* FindGadgetAtCell(int row, int column) const override;
   void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
