@@ -456,9 +456,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void resizeEvent(QResizeEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  // The page's dialogs show only while the page itself shows.
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  // The page's dialogs show only while the page is the active view.
+  void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
  private:
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
