@@ -258,6 +258,12 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool IsLinkCommandChecked(int id) const;
   // Export to Text File: starts or stops the timed text export.
   void OnExportCommand();
+  // Export Fullpage Setting (33259, the main menu's): the export's interval;
+  // a running export goes on at the new one.
+  static constexpr int kCmdOutputTextSettings = 33259;
+  void OnOutputTextSettings();
+  // The export's timer (null before the export first ran).
+  const QTimer* ExportTimer() const { return m_exportTimer; }
   // One write of the text file; false when the page cannot be exported
   // (the timer then stops). A failed write is said once and counts as done.
   bool WriteTextExport(const std::filesystem::path& path);
