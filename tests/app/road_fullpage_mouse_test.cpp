@@ -157,22 +157,12 @@ TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {
   for (const std::string& line : lines) EXPECT_NE(line.find(" Object <"), std::string::npos) << line;
 }
 
-// An object page: its symbol entry on HSBC and a Symbol item listing codes
-// (not bound to a field: the test gives it the text a feed would). The
-// mouse resting on a code shows its tip; the click enters the code.
+// An object page whose Symbol item lists codes (not bound to a field: the
+// test gives it the text a feed would). The mouse resting on a code shows
+// its tip; the click enters the code.
 TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEntersIt) {
-  const std::string bytes = testsupport::ObjectPageFile("Codes", [](CGadgetObjList& list) {
-    auto entry = std::make_unique<CGadgetSymbolObj>(CGadgetRect{8, 8, 150, 28});
-    entry->m_name = "Entry";
-    entry->m_actionSymbol = "00005";
-    entry->SetText("00005");
-    entry->m_autoRun = 1;
-    list.push_back(std::move(entry));
-    auto codes = std::make_unique<CGadgetItemObj>(CGadgetRect{8, 40, 408, 70});
-    codes->m_name = "Codes";
-    codes->SetItemType(CGadgetItemObj::kTypeSymbol);
-    list.push_back(std::move(codes));
-  });
+  // A symbol entry on HSBC and one item without a field of its own.
+  const std::string bytes = testsupport::QuotePageBytes("00005", {""}, "Codes");
   std::ofstream(home->Path() / "codes.fpg", std::ios::binary) << bytes;
   ASSERT_NO_FATAL_FAILURE(StartServer());
   ASSERT_NO_FATAL_FAILURE(Start(true));
@@ -188,12 +178,13 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
   auto* entry = dynamic_cast<CGadgetSymbolObj*>(objects[0].get());
   auto* codes = dynamic_cast<CGadgetItemObj*>(objects[1].get());
   ASSERT_TRUE(entry && codes);
+  codes->SetItemType(CGadgetItemObj::kTypeSymbol);
   ASSERT_TRUE(Until([&] { return page->GetSymbol().find("00005") != std::string::npos; }, 10000)) << page->GetSymbol();
   codes->SetText("00700 00005");
   page->repaint();
 
-  // "00700" fills the first 5 of 20 cells (20 units each).
-  const CGadgetPoint over = page->PageToDevicePoint({8 + 50, 55});
+  // "00700" fills the first 5 of 20 cells (9 or 10 units each).
+  const CGadgetPoint over = page->PageToDevicePoint({8 + 22, 50});
   Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(over.x, over.y));
   EXPECT_TRUE(page->HasGadgetTip());
   EXPECT_EQ(codes->m_hoveredCode, "700");
