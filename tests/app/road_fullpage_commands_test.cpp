@@ -15,6 +15,7 @@
 #include "pages/fullpage_dlgs/ui/session_dlgs.h"
 #include "platform/trim.h"
 #include "road_fixture.h"
+#include "shell/frame/frame_tabs.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "store/symbols/symbol_record.h"
 #include "support/fullpage_points.h"
@@ -135,6 +136,19 @@ TEST_F(FullPageCommandsRoadTest, OddLotsOnTheExchangeSummaryPageBindsItsDialogTo
   EXPECT_TRUE(page->OddLotDialog()->IsEnabled());
   EXPECT_EQ(page->OddLotSymbol(), "00005");
   EXPECT_EQ(page->OddLotDialog()->windowTitle(), QStringLiteral("Odd Lots - 00005"));
+
+  // A pane added beside the page and made active (the frame's next-pane
+  // key): the dialog waits while the page, still on screen, is not the
+  // active view.
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("Add Right")));
+  ASSERT_TRUE(Child()->OnCommand(ID_NEXT_PANE));
+  ASSERT_TRUE(Until([&] { return ActiveView() != nullptr && ActiveView() != page; }));
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_FALSE(page->OddLotDialog()->isVisible());
+  // Back to the page (the frame's previous-pane key): the dialog comes back.
+  ASSERT_TRUE(Child()->OnCommand(ID_PREV_PANE));
+  ASSERT_TRUE(Until([&] { return ActiveView() == page; }));
+  EXPECT_TRUE(page->OddLotDialog()->isVisible());
 }
 
 TEST_F(FullPageCommandsRoadTest, ARightClickOnATextPagesItemOffersItsSettings) {

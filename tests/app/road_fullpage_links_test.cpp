@@ -5,8 +5,10 @@
 // most, listed in the Window menu), and Intraday Data fills the intraday
 // sheet with the data symbol's transactions.
 #include <gtest/gtest.h>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
 #include <QtWidgets/QStatusBar>
@@ -197,6 +199,54 @@ TEST_F(FullPageLinksRoadTest, IntradayDataFillsTheSheetWithTheDataSymbolsTransac
   EXPECT_EQ(sheet->DataPage()->Data().Count(), detail.GetDetailTicks()->GetCount());
   ASSERT_TRUE(Until([&] { return sheet->QueuePage()->Queue().Cell(0, 0) != "  "; }));
   testsupport::GrabToPng(*sheet, "road_fullpage_intraday");
+}
+
+// Tools > Export Fullpage Setting: with a full page in front, its dialog
+// sets the interval, which a running export takes at once; with another
+// page in front the entry is off.
+TEST_F(FullPageLinksRoadTest, ExportFullpageSettingFromTheMainMenuRestartsTheRunningExport) {
+  CCorvantiViewFullpage* page = StartWithLivePage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Export to Text File")));
+  ASSERT_TRUE(page->IsTextExportRunning());
+  ASSERT_NE(page->ExportTimer(), nullptr);
+  EXPECT_EQ(page->ExportTimer()->interval(), 60000);
+  QAction* setting = ActionByText(MenuBarMenu(QStringLiteral("Tools")), QStringLiteral("Export Fullpage Setting"));
+  ASSERT_NE(setting, nullptr);
+  Frame().UpdateCommandUi();
+  EXPECT_TRUE(setting->isVisible());
+  ASSERT_TRUE(setting->isEnabled());
+  QString shown;
+  {
+    testsupport::OnNextDialog<COutputTextDlg> answer([&](COutputTextDlg& dialog) {
+      shown = dialog.TimeEdit()->text();
+      dialog.TimeEdit()->setText(QStringLiteral("5"));
+      dialog.accept();
+    });
+    setting->trigger();
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(shown, QStringLiteral("60"));
+  EXPECT_EQ(AppSettings().m_dFullpageTime, 5.0);
+  EXPECT_TRUE(page->ExportTimer()->isActive());
+  EXPECT_EQ(page->ExportTimer()->interval(), 5000);
+  // Cancelled, nothing changes.
+  {
+    testsupport::OnNextDialog<COutputTextDlg> answer([](COutputTextDlg& dialog) {
+      dialog.TimeEdit()->setText(QStringLiteral("9"));
+      dialog.reject();
+    });
+    setting->trigger();
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(page->ExportTimer()->interval(), 5000);
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Export to Text File")));
+
+  // Another page in front: the entry is there but off.
+  Child()->ReplaceActivePaneView("CCorvantiView", nullptr, nullptr);
+  ASSERT_EQ(std::string(ActiveView()->GetRunTimeClassName()), "CCorvantiView");
+  Frame().UpdateCommandUi();
+  EXPECT_FALSE(setting->isEnabled());
 }
 
 }  // namespace CV_TEST_NS

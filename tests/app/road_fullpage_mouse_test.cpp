@@ -12,11 +12,13 @@
 #include <fstream>
 
 #include "pages/fullpage/item_gadget.h"
+#include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_browser.h"
 #include "pages/fullpage/ui/item_gadget_mouse.h"
 #include "road_fixture.h"
+#include "shell/ui/bars/tool_tip_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 #include "support/fullpage_sample.h"
 #include "support/modal_answer.h"
@@ -153,6 +155,59 @@ TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {
   ASSERT_TRUE(answer.Answered());
   ASSERT_EQ(lines.size(), page->Page().objects[0].size());
   for (const std::string& line : lines) EXPECT_NE(line.find(" Object <"), std::string::npos) << line;
+}
+
+// An object page whose Symbol item lists codes (not bound to a field: the
+// test gives it the text a feed would). The mouse resting on a code shows
+// its tip; the click enters the code.
+TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEntersIt) {
+  // A symbol entry on HSBC and one item without a field of its own.
+  const std::string bytes = testsupport::QuotePageBytes("00005", {""}, "Codes");
+  std::ofstream(home->Path() / "codes.fpg", std::ios::binary) << bytes;
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(Child()->OpenPageFile("codes.fpg", ""));
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_TRUE(Until([&] {
+    page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
+    return page != nullptr && page->Page().IsObjectPage();
+  }));
+  const auto& objects = page->Page().objects[page->CurrentLayout()];
+  ASSERT_EQ(objects.size(), 2u);
+  auto* entry = dynamic_cast<CGadgetSymbolObj*>(objects[0].get());
+  auto* codes = dynamic_cast<CGadgetItemObj*>(objects[1].get());
+  ASSERT_TRUE(entry && codes);
+  codes->SetItemType(CGadgetItemObj::kTypeSymbol);
+  ASSERT_TRUE(Until([&] { return page->GetSymbol().find("00005") != std::string::npos; }, 10000)) << page->GetSymbol();
+  codes->SetText("00700 00005");
+  page->repaint();
+
+  // "00700" fills the first 5 of 20 cells (9 or 10 units each).
+  const CGadgetPoint over = page->PageToDevicePoint({8 + 22, 50});
+  Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(over.x, over.y));
+  EXPECT_TRUE(page->HasGadgetTip());
+  EXPECT_EQ(codes->m_hoveredCode, "700");
+  EXPECT_EQ(page->cursor().shape(), Qt::PointingHandCursor);
+  ASSERT_NE(Frame().ToolTip(), nullptr);
+  const framebars::CToolTipState& tip = Frame().ToolTip()->State();
+  EXPECT_TRUE(tip.IsShown());
+  EXPECT_EQ(tip.GetText().rfind("00700 ", 0), 0u) << tip.GetText();
+  Frame().ToolTip()->LayOutNow();
+  testsupport::GrabToPng(Frame(), "road_fullpage_object_tip");
+
+  Mouse(*page, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(over.x, over.y));
+  Mouse(*page, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(over.x, over.y));
+  EXPECT_EQ(entry->GetText(), "700");
+  EXPECT_TRUE(Until([&] { return page->GetSymbol().find("700") != std::string::npos; }, 10000))
+      << "the page did not follow: " << page->GetSymbol();
+
+  // Off the item the tip goes.
+  const CGadgetPoint away = page->PageToDevicePoint({600, 300});
+  Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(away.x, away.y));
+  EXPECT_FALSE(page->HasGadgetTip());
+  EXPECT_FALSE(tip.IsShown());
+  EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace CV_TEST_NS

@@ -63,6 +63,11 @@ class CGadgetHost {
   virtual bool ShowsBrokerNames() const { return false; }
   // The symbol object confirmed a code (the symbol-entered message).
   virtual void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) = 0;
+  // The objects of the interface language's list (English for language 1,
+  // else Chinese).
+  virtual std::vector<CGadgetObj*> GetLanguageObjects() const { return {}; }
+  // The page's cursor over an item object: the hand over a number.
+  virtual void SetPageCursor(bool hand) { (void)hand; }
 
   // ---- view, button and list objects ----
   // The embedded view of a view object, or null when its class is not

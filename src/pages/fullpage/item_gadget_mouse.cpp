@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "pages/fullpage/item_gadget_mouse.h"
+
 #include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/page_commands.h"
 #include "pages/fullpage/symbol_gadget.h"
@@ -23,10 +25,71 @@ constexpr int kMouseLinkedStep = 18;
 constexpr const char* kMouseNextPage = "Next Page";
 constexpr const char* kMousePreviousPage = "Previous Page";
 
-// The types of one-line code lists and the chains they form.
-bool IsMouseChainType(long t) { return t == 29 || (t >= 55 && t <= 60); }
-long MouseNextInChain(long t) {
-  switch (t) {
+std::string MouseNumberText(long n) { return std::to_string(n); }
+
+}  // namespace
+
+// ---- shared with the item objects of object pages ----
+
+std::string ItemTipText(long number, const std::string& name) {
+  char buffer[32];
+  if (number >= 1 && number <= 9999)
+    std::snprintf(buffer, sizeof buffer, "%04ld ", number);
+  else if (number >= 10000)
+    std::snprintf(buffer, sizeof buffer, "%ld ", number);
+  else
+    buffer[0] = '\0';
+  return buffer + name;
+}
+
+std::string BrokerGroupAt(const std::string& value, int cell) {
+  const size_t at = static_cast<size_t>(cell) * kMouseBrokerCellBytes;
+  std::string text = value.size() > at ? value.substr(at, kMouseBrokerCellBytes) : std::string();
+  text.resize(kMouseBrokerCellBytes, ' ');
+  return text;
+}
+
+bool BrokerGroupHoldsNumber(const std::string& group) {
+  return group.size() >= 4 && IsDigit(group[0]) && IsDigit(group[3]);
+}
+
+int CheckCodeToken(std::string& text, const std::string& market) {
+  text = std::string(Trim(text));
+  bool digit = false;
+  for (char c : text) {
+    const bool allowed = c == '*' || c == ',' || c == '.' || c == '/' || IsDigit(c) || (c >= ';' && c <= 'z');
+    if (!allowed) {
+      text.clear();
+      return 0;
+    }
+    digit = digit || IsDigit(c);
+  }
+  if (!digit) {
+    text.clear();
+    return 0;
+  }
+  // A digit right before the first point makes it a price.
+  const size_t dot = text.find('.');
+  if (dot != std::string::npos && dot > 0 && IsDigit(text[dot - 1])) return 0;
+  if (!GadgetEqualNoCase(market, "HK") && IsDigit(text[0])) {
+    text.clear();
+    return 0;
+  }
+  const size_t star = text.find('*', 1);
+  if (star != std::string::npos) text.resize(star);
+  return 1;
+}
+
+std::string TipSymbolName(const CGadgetHost& page, const std::string& code, bool toGB) {
+  std::string name = page.GetSymbolName(code, page.GetLanguage() == 1 ? 'e' : 'c');
+  if (toGB) name = Big5ToGB(name);
+  return name;
+}
+
+bool IsCodeChainType(long type) { return type == 29 || (type >= 55 && type <= 60); }
+
+long NextInCodeChain(long type) {
+  switch (type) {
     case 29: return 55;
     case 55: return 56;
     case 56: return 57;
@@ -35,8 +98,9 @@ long MouseNextInChain(long t) {
     default: return 0;
   }
 }
-long MousePreviousInChain(long t) {
-  switch (t) {
+
+long PreviousInCodeChain(long type) {
+  switch (type) {
     case 55: return 29;
     case 56: return 55;
     case 57: return 56;
@@ -46,19 +110,71 @@ long MousePreviousInChain(long t) {
   }
 }
 
-// The broker cell's 5 characters; beyond the value's end they are blanks.
-std::string MouseBrokerCell(const std::string& value, int cell) {
-  const size_t at = static_cast<size_t>(cell) * kMouseBrokerCellBytes;
-  std::string text = value.size() > at ? value.substr(at, kMouseBrokerCellBytes) : std::string();
-  text.resize(kMouseBrokerCellBytes, ' ');
-  return text;
+std::string CodeChainCodeAt(const std::map<long, std::string>& values, long type,
+                            const std::vector<std::string>& entries, int width, int height, int cells,
+                            CGadgetPoint point) {
+  if (cells <= 0 || entries.empty()) return {};
+  const auto ownAt = values.find(type);
+  const std::string own = ownAt != values.end() ? ownAt->second : std::string();
+  const int q = width / cells;
+  int r = width % cells;
+  const size_t placed = std::min(entries.size(), kMouseChainEntries);
+  int x = 0;
+  size_t hit = placed;
+  CGadgetRect hitRect;
+  for (size_t i = 0; i < placed; ++i) {
+    const size_t length = entries[i].size();
+    if (length == 0) continue;
+    CGadgetRect rect{x, 0, x, height};
+    for (size_t c = 0; c < length; ++c) {
+      rect.right += q;
+      if (r > 0) {
+        ++rect.right;
+        --r;
+      }
+    }
+    x = rect.right + q;
+    if (r > 0 && i + 1 < entries.size()) {
+      ++x;
+      --r;
+    }
+    if (hit == placed && rect.Contains(point)) {
+      hit = i;
+      hitRect = rect;
+    }
+  }
+  if (hit == placed) return {};
+  const std::string& entry = entries[hit];
+  const int perChar = std::max(hitRect.Width() / static_cast<int>(entry.size()), 1);
+  std::string full = entry;
+  const long next = NextInCodeChain(type);
+  if (const auto after = values.find(next);
+      hit + 1 == entries.size() && entries.size() > 1 && next != 0 && after != values.end()) {
+    if (!own.empty() && own.back() != ',' && (after->second.empty() || after->second[0] != ','))
+      full += after->second.substr(0, after->second.find(','));
+  }
+  const long previous = PreviousInCodeChain(type);
+  if (const auto before = values.find(previous); hit == 0 && previous != 0 && before != values.end()) {
+    const std::string& text = before->second;
+    if (!own.empty() && own[0] != ',' && !text.empty() && text.back() != ',') {
+      const size_t comma = text.rfind(',');
+      full = text.substr(comma == std::string::npos ? 0 : comma + 1) + full;
+    }
+  }
+  const size_t marker = entry.find("<=");
+  if (marker != std::string::npos) {
+    const int over = (point.x - hitRect.left) / perChar;
+    // The code after the marker starts one place later at a chain's start.
+    const size_t skip = hit == 0 && (type == 29 || type == 58) ? 3 : 2;
+    if (over < static_cast<int>(marker)) return entry.substr(0, marker);
+    if (over >= static_cast<int>(marker) + 2 && marker + skip <= entry.size()) return entry.substr(marker + skip);
+    return {};
+  }
+  if (entry.find('=') == std::string::npos) return full;
+  return {};
 }
 
-bool MouseCellHoldsNumber(const std::string& cell) { return IsDigit(cell[0]) && IsDigit(cell[3]); }
-
-std::string MouseNumberText(long n) { return std::to_string(n); }
-
-}  // namespace
+// ---- the item gadget ----
 
 std::vector<std::string> CItemGadget::SplitTokens(const std::string& text, char delimiter) {
   std::vector<std::string> out;
@@ -92,31 +208,7 @@ std::vector<std::string> CItemGadget::SplitTokens(const std::string& text, char 
 }
 
 int CItemGadget::IsCodeToken(std::string& text) const {
-  text = std::string(Trim(text));
-  bool digit = false;
-  for (char c : text) {
-    const bool allowed = c == '*' || c == ',' || c == '.' || c == '/' || IsDigit(c) || (c >= ';' && c <= 'z');
-    if (!allowed) {
-      text.clear();
-      return 0;
-    }
-    digit = digit || IsDigit(c);
-  }
-  if (!digit) {
-    text.clear();
-    return 0;
-  }
-  // A digit right before the first point makes it a price.
-  const size_t dot = text.find('.');
-  if (dot != std::string::npos && dot > 0 && IsDigit(text[dot - 1])) return 0;
-  const std::string market = m_owner != nullptr ? m_owner->GetPageMarket() : std::string("HK");
-  if (!GadgetEqualNoCase(market, "HK") && IsDigit(text[0])) {
-    text.clear();
-    return 0;
-  }
-  const size_t star = text.find('*', 1);
-  if (star != std::string::npos) text.resize(star);
-  return 1;
+  return CheckCodeToken(text, m_owner != nullptr ? m_owner->GetPageMarket() : std::string("HK"));
 }
 
 std::string CItemGadget::HitRowEntry(CGadgetPoint point) const {
@@ -135,10 +227,7 @@ std::string CItemGadget::GetContextSymbol() const {
 }
 
 std::string CItemGadget::SymbolName(const std::string& code, bool convert) const {
-  const char letter = m_owner->GetLanguage() == 1 ? 'e' : 'c';
-  std::string name = m_owner->GetSymbolName(code, letter);
-  if (convert && m_owner->GetNameConversionMode() == 2) name = Big5ToGB(name);
-  return name;
+  return TipSymbolName(*m_owner, code, convert && m_owner->GetNameConversionMode() == 2);
 }
 
 void CItemGadget::ShowTipText(CGadgetPoint point, const std::string& text, bool hand) {
@@ -148,14 +237,7 @@ void CItemGadget::ShowTipText(CGadgetPoint point, const std::string& text, bool 
 }
 
 void CItemGadget::ShowNumberTip(CGadgetPoint point, long number, const std::string& name) {
-  char buffer[32];
-  if (number >= 1 && number <= 9999)
-    std::snprintf(buffer, sizeof buffer, "%04ld ", number);
-  else if (number >= 10000)
-    std::snprintf(buffer, sizeof buffer, "%ld ", number);
-  else
-    buffer[0] = '\0';
-  ShowTipText(point, buffer + name, number >= 1);
+  ShowTipText(point, ItemTipText(number, name), number >= 1);
 }
 
 int CItemGadget::BrokerCellAt(CGadgetPoint point) const {
@@ -172,10 +254,10 @@ void CItemGadget::BrokerTip(CGadgetPoint point) {
   const std::string value = GetProperty("Value");
   const int cell = BrokerCellAt(point);
   if (cell < 0 || value.empty()) return;
-  const std::string text = MouseBrokerCell(value, cell);
+  const std::string text = BrokerGroupAt(value, cell);
   long n = 0;
   std::string name;
-  if (MouseCellHoldsNumber(text)) {
+  if (BrokerGroupHoldsNumber(text)) {
     n = GadgetTextToLong(text);
     if (n < 1) {
       name = text.substr(0, 4);
@@ -194,77 +276,19 @@ void CItemGadget::BrokerTip(CGadgetPoint point) {
 void CItemGadget::ChainTip(CGadgetPoint point) {
   const std::string type = GetProperty("UnifiedType");
   const long t = type.size() > 1 ? GadgetTextToLong(std::string_view(type).substr(1)) : 0;
-  if (!IsMouseChainType(t)) return;
+  if (!IsCodeChainType(t)) return;
   std::map<long, std::string> values;
   for (CGadgetProperties* gadget : m_owner->GetLanguageGadgets()) {
     if (gadget == nullptr || gadget->GetKind() != kWindowGadgetItem) continue;
     const std::string unified = gadget->GetProperty("UnifiedType");
     if (unified.size() < 2 || unified[0] != '+') continue;
     const long kind = GadgetTextToLong(std::string_view(unified).substr(1));
-    if (IsMouseChainType(kind)) values[kind] = gadget->GetProperty("Value");
+    if (IsCodeChainType(kind)) values[kind] = gadget->GetProperty("Value");
   }
-  const std::string own = values[t];
-  const std::vector<std::string> entries = SplitTokens(own, ',');
-  if (m_displayWidth <= 0 || entries.empty()) return;
-  const int clientWidth = m_windowRect.Width();
-  const int q = clientWidth / m_displayWidth;
-  int r = clientWidth % m_displayWidth;
-  const size_t placed = std::min(entries.size(), kMouseChainEntries);
-  int x = 0;
-  size_t hit = placed;
-  CGadgetRect hitRect;
-  for (size_t i = 0; i < placed; ++i) {
-    const size_t length = entries[i].size();
-    if (length == 0) continue;
-    CGadgetRect rect{x, 0, x, m_windowRect.Height()};
-    for (size_t c = 0; c < length; ++c) {
-      rect.right += q;
-      if (r > 0) {
-        ++rect.right;
-        --r;
-      }
-    }
-    x = rect.right + q;
-    if (r > 0 && i + 1 < entries.size()) {
-      ++x;
-      --r;
-    }
-    if (hit == placed && rect.Contains(point)) {
-      hit = i;
-      hitRect = rect;
-    }
-  }
-  if (hit == placed) return;
-  const std::string& entry = entries[hit];
-  const int perChar = std::max(hitRect.Width() / static_cast<int>(entry.size()), 1);
-  std::string full = entry;
-  const long next = MouseNextInChain(t);
-  if (hit + 1 == entries.size() && entries.size() > 1 && next != 0 && values.count(next) != 0) {
-    const std::string& after = values[next];
-    if (!own.empty() && own.back() != ',' && (after.empty() || after[0] != ','))
-      full += after.substr(0, after.find(','));
-  }
-  const long previous = MousePreviousInChain(t);
-  if (hit == 0 && previous != 0 && values.count(previous) != 0) {
-    const std::string& before = values[previous];
-    if (!own.empty() && own[0] != ',' && !before.empty() && before.back() != ',') {
-      const size_t comma = before.rfind(',');
-      full = before.substr(comma == std::string::npos ? 0 : comma + 1) + full;
-    }
-  }
-  std::string code;
-  const size_t marker = entry.find("<=");
-  if (marker != std::string::npos) {
-    const int over = (point.x - hitRect.left) / perChar;
-    // The code after the marker starts one place later at a chain's start.
-    const size_t skip = hit == 0 && (t == 29 || t == 58) ? 3 : 2;
-    if (over < static_cast<int>(marker))
-      code = entry.substr(0, marker);
-    else if (over >= static_cast<int>(marker) + 2 && marker + skip <= entry.size())
-      code = entry.substr(marker + skip);
-  } else if (entry.find('=') == std::string::npos) {
-    code = full;
-  }
+  const auto own = values.find(t);
+  const std::vector<std::string> entries = SplitTokens(own != values.end() ? own->second : std::string(), ',');
+  const std::string code =
+      CodeChainCodeAt(values, t, entries, m_windowRect.Width(), m_windowRect.Height(), m_displayWidth, point);
   if (code.empty()) return;
   const long n = GadgetTextToLong(code);
   ShowNumberTip(point, n, SymbolName(MouseNumberText(n), true));
@@ -392,9 +416,9 @@ void CItemGadget::OnLButtonDown(unsigned flags, CGadgetPoint point) {
   if (m_brokerFlag != 0) {
     const int cell = BrokerCellAt(point);
     if (cell < 0) return;
-    const std::string text = MouseBrokerCell(GetProperty("Value"), cell);
+    const std::string text = BrokerGroupAt(GetProperty("Value"), cell);
     const long n = GadgetTextToLong(text);
-    if (MouseCellHoldsNumber(text) && n >= 1) EnterIntoSymbolGadget("." + MouseNumberText(n));
+    if (BrokerGroupHoldsNumber(text) && n >= 1) EnterIntoSymbolGadget("." + MouseNumberText(n));
     return;
   }
   if (m_linkedMode != 1 && m_linkedMode != 2) return;

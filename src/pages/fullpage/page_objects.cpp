@@ -512,6 +512,8 @@ void CGadgetItemObj::Draw(CGadgetDC& dc) {
     align = CGadgetDC::Align::kRight;
   }
   const int32_t y = CentredTextTop(dc, shown);
+  // The tips of a Symbol item place its pieces on a line of this sample.
+  if (!edit && m_itemType == kTypeSymbol) m_tipLineBottom = CentredTextTop(dc, "1Ab") + dc.MeasureText("1Ab").cy;
   if (!edit && IsArrowItem()) {
     const float value = static_cast<float>(GadgetTextToDouble(m_text));
     int direction = 0;

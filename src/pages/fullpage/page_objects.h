@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ class CGadgetItemObj : public CGadgetObj {
   void Draw(CGadgetDC& dc) override;
   // Run mode: a clicked broker or code goes into the page's symbol entry.
   void OnLButtonDown(unsigned flags, int32_t x, int32_t y) override;
+  // Run mode, the mouse over the object (page coordinates): the tip of the
+  // broker or code under it, which a click then enters.
+  virtual void ShowItemTip(unsigned flags, int32_t x, int32_t y);
   virtual void CopyOwnAttributesTo(CGadgetObj& other) const;
 
   void SetItemType(int type);
@@ -125,6 +129,19 @@ class CGadgetItemObj : public CGadgetObj {
  private:
   void DrawBrokerNames(CGadgetDC& dc, const LogFont& font, GadgetColor color, int32_t y);
   void DrawLinksStock(CGadgetDC& dc, LogFont font, GadgetColor color, int32_t y);
+  // The broker column (0-3) strictly inside which x lies, or -1.
+  int BrokerColumnAt(int32_t x) const;
+  // The code of the chain text under the point (Links Stock on one line).
+  std::string ChainCodeAt(int32_t x, int32_t y) const;
+  // The blank-separated piece of the text under the point (Symbol type).
+  std::string SymbolPieceAt(int32_t x, int32_t y) const;
+  // An instrument's name for a tip, trimmed.
+  std::string TipName(const std::string& code) const;
+  // The page's cursor, and the tip at the point when it has a text.
+  void ShowTipAt(int32_t x, int32_t y, const std::string& text, bool hand);
   std::vector<std::string> m_words;
   std::vector<CGadgetRect> m_wordRects;
+  // The bottom of the text line the last drawing placed (Symbol type): the
+  // mouse below it is over no piece.
+  int32_t m_tipLineBottom = INT32_MAX;
 };

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
+#include "pages/fullpage/item_gadget_mouse.h"
 #include "pages/fullpage/page_objects.h"
 #include "platform/digits.h"
+#include "platform/textconv.h"
 #include "platform/trim.h"
 
 namespace {
@@ -565,24 +568,136 @@ void CGadgetListObj::EnterAutoPageSymbol(const std::string& text) { EnterCodeInt
 
 // ---- the item object's click (run mode) ----
 
+int CGadgetItemObj::BrokerColumnAt(int32_t x) const {
+  const int64_t width = m_rect.Width();
+  for (int64_t i = 0; i < 4; ++i) {
+    const int64_t from = m_rect.left + i * width / 4, to = m_rect.left + (i + 1) * width / 4;
+    if (x > from && x < to) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void CGadgetItemObj::OnLButtonDown(unsigned, int32_t x, int32_t) {
   if (m_text.empty() || m_rect.Width() <= 0) return;
   if (m_itemType == kTypeBrokerName) {
-    const int64_t width = m_rect.Width();
-    for (int64_t i = 0; i < 4; ++i) {
-      const int64_t from = m_rect.left + i * width / 4, to = m_rect.left + (i + 1) * width / 4;
-      if (x <= from || x >= to) continue;
-      const size_t at = static_cast<size_t>(5 * i);
-      if (at >= m_text.size()) return;
-      const std::string group = m_text.substr(at, 4);
-      if (group.size() < 4 || !IsDigit(group[0]) || !IsDigit(group[3])) return;
-      const long n = GadgetTextToLong(group);
-      if (n > 0) EnterCodeIntoPage(m_owner, "." + std::to_string(n), true);
+    const int column = BrokerColumnAt(x);
+    if (column < 0) return;
+    const std::string group = BrokerGroupAt(m_text, column);
+    const long n = BrokerGroupHoldsNumber(group) ? GadgetTextToLong(group) : 0;
+    if (n > 0) EnterCodeIntoPage(m_owner, "." + std::to_string(n), true);
+    return;
+  }
+  if (m_itemType == kTypeLinksStock || m_itemType == kTypeSymbol) EnterCodeIntoPage(m_owner, m_hoveredCode, false);
+}
+
+// ---- the item object's tips (run mode) ----
+
+namespace {
+
+// Cells of a one-line item: a code chain or a symbol text over 20 of them.
+constexpr int kItemTipCells = 20;
+
+// A code with a number is named by the number's decimal text.
+std::string NameKey(const std::string& code) {
+  const long n = GadgetTextToLong(code);
+  return n > 0 ? std::to_string(n) : code;
+}
+
+}  // namespace
+
+std::string CGadgetItemObj::TipName(const std::string& code) const {
+  return std::string(Trim(TipSymbolName(*m_owner, code, Language() == 3)));
+}
+
+void CGadgetItemObj::ShowTipAt(int32_t x, int32_t y, const std::string& text, bool hand) {
+  m_owner->SetPageCursor(hand);
+  if (text.empty()) return;
+  m_owner->ShowGadgetTip(m_owner->PageToDevicePoint({x + 2, y}), text);
+  m_owner->SetGadgetTipFlag();
+}
+
+std::string CGadgetItemObj::ChainCodeAt(int32_t x, int32_t y) const {
+  const long own = m_itemCode.size() > 1 ? GadgetTextToLong(std::string_view(m_itemCode).substr(1)) : 0;
+  if (!IsCodeChainType(own)) return {};
+  std::map<long, std::string> values;
+  for (const CGadgetObj* object : m_owner->GetLanguageObjects()) {
+    const auto* item = dynamic_cast<const CGadgetItemObj*>(object);
+    if (item == nullptr || item->m_itemCode.size() < 2 || item->m_itemCode[0] != '+') continue;
+    const long type = GadgetTextToLong(std::string_view(item->m_itemCode).substr(1));
+    if (IsCodeChainType(type)) values[type] = item->m_text;
+  }
+  const auto line = values.find(own);
+  if (line == values.end()) return {};
+  return CodeChainCodeAt(values, own, SplitTokens(line->second, ','), m_rect.Width(), m_rect.Height(), kItemTipCells,
+                         {x - m_rect.left, y - m_rect.top});
+}
+
+std::string CGadgetItemObj::SymbolPieceAt(int32_t x, int32_t y) const {
+  if (y >= m_tipLineBottom) return {};
+  const int64_t w = m_rect.Width() / kItemTipCells, r = m_rect.Width() % kItemTipCells;
+  // Cell i starts after i cells, the first r of them one pixel wider.
+  auto cellLeft = [&](size_t i) {
+    const int64_t n = static_cast<int64_t>(i);
+    return m_rect.left + n * w + std::min(n, r);
+  };
+  for (size_t at = 0; at < m_text.size();) {
+    if (m_text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const size_t end = std::min(m_text.find(' ', at), m_text.size());
+    if (x > cellLeft(at) && x < cellLeft(end)) return m_text.substr(at, end - at);
+    at = end;
+  }
+  return {};
+}
+
+void CGadgetItemObj::ShowItemTip(unsigned, int32_t x, int32_t y) {
+  if (m_owner == nullptr || m_text.empty()) return;
+  m_hoveredCode.clear();
+  if (m_itemType == kTypeBrokerName) {
+    m_owner->TakeViewFocus();
+    const int column = BrokerColumnAt(x);
+    if (column < 0) return;
+    const std::string group = BrokerGroupAt(m_text, column);
+    const long n = BrokerGroupHoldsNumber(group) ? GadgetTextToLong(group) : 0;
+    std::string name = group.substr(0, 4);
+    if (n > 0) {
+      const int language = Language();
+      name = m_owner->GetBrokerText(static_cast<int>(n), language == 1 ? 0 : language - 1);
+      if (language == 3) name = Big5ToGB(name);
+    }
+    ShowTipAt(x, y, ItemTipText(n, std::string(Trim(name))), n >= 1);
+    return;
+  }
+  if (m_itemType == kTypeLinksStock && m_multiLine != 0) {
+    for (size_t i = 0; i < m_wordRects.size() && i < m_words.size(); ++i) {
+      if (!m_wordRects[i].Contains({x, y})) continue;
+      m_hoveredCode = m_words[i];
+      const long n = GadgetTextToLong(m_hoveredCode);
+      ShowTipAt(x, y, ItemTipText(n, TipName(NameKey(m_hoveredCode))), n >= 1);
       return;
     }
     return;
   }
-  if (m_itemType == kTypeLinksStock || m_itemType == kTypeSymbol) EnterCodeIntoPage(m_owner, m_hoveredCode, false);
+  if (m_itemType == kTypeLinksStock) {
+    m_owner->TakeViewFocus();
+    const std::string code = ChainCodeAt(x, y);
+    if (code.empty()) return;
+    m_hoveredCode = code;
+    const long n = GadgetTextToLong(code);
+    ShowTipAt(x, y, ItemTipText(n, TipName(NameKey(code))), n >= 1);
+    return;
+  }
+  if (m_itemType != kTypeSymbol) return;
+  m_owner->TakeViewFocus();
+  std::string piece = SymbolPieceAt(x, y);
+  if (piece.empty() || CheckCodeToken(piece, m_owner->GetPageMarket()) == 0) return;
+  const long n = GadgetTextToLong(piece);
+  // A number of five digits or more is known by its last four.
+  const std::string code = n >= 1 ? std::to_string(n >= 10000 ? n % 10000 : n) : piece;
+  m_hoveredCode = code;
+  ShowTipAt(x, y, piece + " " + TipName(code), true);
 }
 
 void CGadgetListObj::SetRowText(size_t index, const std::string& text) {

@@ -241,6 +241,7 @@ void CMainFrame::CreateMenu() {
   AddCommand(tools, QStringLiteral("Connection Setting"), framecmd::kConnectionSetting);
   AddCommand(tools, QStringLiteral("Ticker Symbols."), framecmd::kTickerSymbols);
   AddCommand(tools, QStringLiteral("Export Data Setting"), framecmd::kExportSetting);
+  AddCommand(tools, QStringLiteral("Exp&ort Fullpage Setting"), framecmd::kExportMenuItem2);
   AddCommand(tools, QStringLiteral("Gateway Service"), framecmd::kGateway);
   AddCommand(tools, QStringLiteral("Update Property"), framecmd::kUpdateProperty);
 

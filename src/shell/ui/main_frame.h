@@ -250,6 +250,9 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnAbout();
   void OnTickerSymbols();
   void OnExportSetting();
+  // Whether the active child frame's active view is a full page (its
+  // export setting, 33259, is enabled only then).
+  bool IsFullPageActive() const;
   void OnGateway();
   void OnStatusPage();
   // The line trace window over the connection's raw bytes; the trace runs

@@ -14,6 +14,7 @@
 #include <QtWidgets/QToolBar>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
@@ -42,6 +43,12 @@ constexpr const char* kFullpageViewClass = "CCorvantiViewFullpage";
 constexpr const char* kEmptyTabName = "EMPTY";
 // "WorkSpace": the workspace list's title.
 constexpr int kWorkspaceListTitle = 33184;
+
+// The full page in front: the active child frame's active view when it is one.
+CCorvantiView* ActiveFullPage(CCorvantiFrame* child) {
+  CCorvantiView* view = child != nullptr ? child->GetActiveView() : nullptr;
+  return view != nullptr && std::string(view->GetRunTimeClassName()) == kFullpageViewClass ? view : nullptr;
+}
 
 }  // namespace
 
@@ -93,6 +100,13 @@ bool CMainFrame::OnCommand(int command) {
     case kAboutBox: OnAbout(); return true;
     case kTickerSymbols: OnTickerSymbols(); return true;
     case kExportSetting: OnExportSetting(); return true;
+    case kExportMenuItem2:
+      // The text export's interval is set from the full page in front.
+      if (ActiveFullPage(ActiveChildFrame()) == nullptr)
+        SetStatusText("Export Fullpage Setting: bring a full page to the front first");
+      else
+        ActiveChildFrame()->OnCommand(command);
+      return true;
     case kGateway: OnGateway(); return true;
     case kStatusPage: OnStatusPage(); return true;
     case kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); return true;
@@ -167,6 +181,8 @@ bool CMainFrame::OnCommand(int command) {
     default: return false;
   }
 }
+
+bool CMainFrame::IsFullPageActive() const { return ActiveFullPage(ActiveChildFrame()) != nullptr; }
 
 void CMainFrame::ShowWorkspaceList() {
   m_pWorkspaceList->Fill(ResText(kWorkspaceListTitle), "wsp");

@@ -284,6 +284,8 @@ void CMainFrame::UpdateCommandUi() {
     if (!property.isValid()) continue;
     const int command = property.toInt();
     if (command == framecmd::kExportSetting || command == framecmd::kExportMenuItem2) a->setVisible(exportItems);
+    // The full page's export setting: only with a full page in front.
+    if (command == framecmd::kExportMenuItem2) a->setEnabled(exportItems && IsFullPageActive());
     const framecmd::CCommandState cmd = framecmd::QueryCommandState(command, state);
     if (!cmd.handled) continue;
     const QSignalBlocker block(a);

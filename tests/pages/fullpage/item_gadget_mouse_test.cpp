@@ -4,6 +4,7 @@
 
 #include "fake_page.h"
 #include "pages/fullpage/item_gadget.h"
+#include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 
 namespace CV_TEST_NS {
@@ -370,6 +371,143 @@ TEST(ItemGadgetMouseTest, ContextSymbolFallsBackToTheControllingSymbolsAction) {
   ASSERT_EQ(page.menus.size(), 2u);
   EXPECT_EQ(page.menus[0].second, "H00005");
   EXPECT_EQ(page.menus[1].second, "");
+}
+
+// ---- the item objects of object pages ----
+
+// An object page that also knows its objects, its cursor and its symbol
+// entry; device points are page points x 2.
+class ObjectTipPage : public MousePage {
+ public:
+  ObjectTipPage() { scale = 2; }
+  std::vector<CGadgetObj*> GetLanguageObjects() const override { return objects; }
+  void SetPageCursor(bool hand) override { cursor = hand ? 1 : 0; }
+  void TakeViewFocus() override { ++focusTaken; }
+  CGadgetSymbolObj* FindCodeEntry(bool) const override { return entry; }
+  std::vector<CGadgetObj*> objects;
+  CGadgetSymbolObj* entry = nullptr;
+  int cursor = -1;  // 1 hand, 0 arrow, -1 untouched
+  int focusTaken = 0;
+};
+
+std::unique_ptr<CGadgetItemObj> MakeItemObject(ObjectTipPage& page, const CGadgetRect& rect, int type,
+                                               const std::string& text, const std::string& code = "") {
+  auto item = std::make_unique<CGadgetItemObj>(rect);
+  item->SetOwner(&page);
+  item->SetItemType(type);
+  item->m_itemCode = code;
+  item->SetText(text);
+  page.objects.push_back(item.get());
+  return item;
+}
+
+struct TipCase {
+  int32_t x, y;
+  const char* tip;  // "<none>" when no tip shows
+  int cursor;
+  const char* hovered;
+};
+
+void ExpectTips(ObjectTipPage& page, CGadgetItemObj& item, const std::vector<TipCase>& cases) {
+  for (const TipCase& c : cases) {
+    page.tips.clear();
+    page.cursor = -1;
+    item.m_hoveredCode = "stale";
+    item.ShowItemTip(0, c.x, c.y);
+    EXPECT_EQ(page.LastTip(), c.tip) << c.x << "," << c.y;
+    EXPECT_EQ(page.cursor, c.cursor) << c.x << "," << c.y;
+    EXPECT_EQ(item.m_hoveredCode, c.hovered) << c.x << "," << c.y;
+  }
+}
+
+// Four columns of 100 units from x = 100; a column's borders belong to no
+// column. Broker names come in the interface language; hovering enters
+// nothing, the click does.
+TEST(ItemObjectTipTest, BrokerNameColumnsShowTheBrokerAndTheNumberAlone) {
+  ObjectTipPage page;
+  auto item = MakeItemObject(page, {100, 0, 500, 20}, CGadgetItemObj::kTypeBrokerName, "0123 4567 0000 9999 ");
+  ExpectTips(page, *item,
+             {{150, 5, "0123 BROKER123/0", 1, ""},
+              {350, 5, "0000", 0, ""},
+              {450, 5, "9999 BROKER9999/0", 1, ""},
+              {400, 5, "<none>", -1, ""},
+              {100, 5, "<none>", -1, ""}});
+  EXPECT_TRUE(page.tipFlag);
+  page.tips.clear();
+  item->ShowItemTip(0, 450, 5);
+  ASSERT_EQ(page.tipPoints.size(), 4u);
+  EXPECT_EQ(page.tipPoints.back(), (CGadgetPoint{904, 10})) << "two units right of the mouse, in device points";
+  page.language = 2;
+  ExpectTips(page, *item, {{250, 5, "4567 BROKER4567/1", 1, ""}});
+  page.language = 3;
+  ExpectTips(page, *item, {{250, 5, "4567 BROKER4567/2", 1, ""}});
+  EXPECT_GE(page.focusTaken, 1);
+  // An empty item shows nothing and keeps what was hovered.
+  item->SetText("");
+  item->m_hoveredCode = "5";
+  item->ShowItemTip(0, 150, 5);
+  EXPECT_EQ(item->m_hoveredCode, "5");
+}
+
+// 20 cells of 10 units; a piece is hovered strictly inside its cells and
+// above the bottom of the drawn line (14 high, centred in 40: 13 to 27).
+TEST(ItemObjectTipTest, SymbolItemsTipTheirCodesAndTheClickEntersTheHoveredOne) {
+  ObjectTipPage page;
+  CGadgetSymbolObj entry({0, 100, 100, 120});
+  entry.SetOwner(&page);
+  page.entry = &entry;
+  auto item = MakeItemObject(page, {0, 0, 200, 40}, CGadgetItemObj::kTypeSymbol, "00005 HSBC 12.50 80737");
+  RecordingDC dc;
+  item->Draw(dc);
+  ExpectTips(page, *item,
+             {{25, 20, "00005 N5e", 1, "5"},
+              {185, 20, "80737 N737e", 1, "737"},  // known by its last four digits
+              {80, 20, "<none>", -1, ""},          // a word
+              {140, 20, "<none>", -1, ""},         // a price
+              {50, 20, "<none>", -1, ""},          // the blank between pieces
+              {25, 27, "<none>", -1, ""}});        // below the line
+  item->ShowItemTip(0, 25, 20);
+  item->OnLButtonDown(0, 25, 20);
+  EXPECT_EQ(page.submitted, (std::vector<std::string>{"5"}));
+  // Outside the home market a code never starts with a digit.
+  page.market = "SH";
+  ExpectTips(page, *item, {{25, 20, "<none>", -1, ""}});
+}
+
+// A chain over items "+55" and "+56": the last entry of the first and the
+// first of the second join into one code.
+TEST(ItemObjectTipTest, LinksStockChainsJoinACodeSplitOverTwoItems) {
+  ObjectTipPage page;
+  CGadgetSymbolObj entry({0, 100, 100, 120});
+  entry.SetOwner(&page);
+  page.entry = &entry;
+  auto first = MakeItemObject(page, {0, 0, 200, 20}, CGadgetItemObj::kTypeLinksStock, "00005,00700,0388", "+55");
+  auto second = MakeItemObject(page, {0, 20, 200, 40}, CGadgetItemObj::kTypeLinksStock, "8,00011", "+56");
+  auto plain = MakeItemObject(page, {0, 40, 200, 60}, CGadgetItemObj::kTypeLinksStock, "00005", "L133");
+  ExpectTips(page, *first,
+             {{25, 5, "0005 N5e", 1, "00005"},
+              {85, 5, "0700 N700e", 1, "00700"},
+              {140, 5, "3888 N3888e", 1, "03888"},
+              {55, 5, "<none>", -1, ""}});  // the comma's cell
+  ExpectTips(page, *second, {{5, 25, "3888 N3888e", 1, "03888"}, {45, 25, "0011 N11e", 1, "00011"}});
+  ExpectTips(page, *plain, {{25, 45, "<none>", -1, ""}});
+  second->ShowItemTip(0, 45, 25);
+  second->OnLButtonDown(0, 45, 25);
+  EXPECT_EQ(page.submitted, (std::vector<std::string>{"00011"}));
+}
+
+TEST(ItemObjectTipTest, MultiLineLinksStockTipsTheWordsOfTheLastDrawing) {
+  ObjectTipPage page;
+  auto item = MakeItemObject(page, {0, 0, 400, 40}, CGadgetItemObj::kTypeLinksStock, "0005 0011,0388");
+  item->m_multiLine = 1;
+  RecordingDC dc;
+  item->Draw(dc);
+  ASSERT_EQ(item->GetWordRects().size(), 3u);
+  const CGadgetRect second = item->GetWordRects()[1];
+  ExpectTips(page, *item, {{second.right - 2, 5, "0011 N11e", 1, "0011"}, {390, 30, "<none>", -1, ""}});
+  // A general item has no tip.
+  auto general = MakeItemObject(page, {0, 50, 400, 70}, CGadgetItemObj::kTypeGeneral, "00005");
+  ExpectTips(page, *general, {{25, 55, "<none>", -1, ""}});
 }
 
 }  // namespace CV_TEST_NS

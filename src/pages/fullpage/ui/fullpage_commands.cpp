@@ -538,17 +538,10 @@ void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect
   painter.restore();
 }
 
-void CCorvantiViewFullpage::showEvent(QShowEvent* event) {
-  CCorvantiView::showEvent(event);
-  if (m_oddLotDlg != nullptr) m_oddLotDlg->ShowForGadget(this);
-  if (m_auctionDlg != nullptr) m_auctionDlg->ShowForGadget(this);
-  if (m_stockSelectionDlg != nullptr) m_stockSelectionDlg->ShowForGadget(this);
-}
-
-void CCorvantiViewFullpage::hideEvent(QHideEvent* event) {
-  CCorvantiView::hideEvent(event);
-  // Another tab took the window: the dialogs wait for the page to come back.
-  if (m_oddLotDlg != nullptr) m_oddLotDlg->ShowForGadget(nullptr);
-  if (m_auctionDlg != nullptr) m_auctionDlg->ShowForGadget(nullptr);
-  if (m_stockSelectionDlg != nullptr) m_stockSelectionDlg->ShowForGadget(nullptr);
+void CCorvantiViewFullpage::OnViewActivated(bool, CCorvantiView* activated, CCorvantiView*) {
+  // Another view of the frame took the activation: the dialogs wait for the
+  // page to have it back.
+  if (m_oddLotDlg != nullptr) m_oddLotDlg->ShowForGadget(activated);
+  if (m_auctionDlg != nullptr) m_auctionDlg->ShowForGadget(activated);
+  if (m_stockSelectionDlg != nullptr) m_stockSelectionDlg->ShowForGadget(activated);
 }

@@ -38,7 +38,8 @@ bool CCorvantiViewFullpage::IsLinkCommand(int id) {
     case kCmdGetDde:
     case kCmdGetPartDde:
     case kCmdCopyToTab:
-    case kCmdCopyToFloat: return true;
+    case kCmdCopyToFloat:
+    case kCmdOutputTextSettings: return true;
     default: return false;
   }
 }
@@ -46,7 +47,8 @@ bool CCorvantiViewFullpage::IsLinkCommand(int id) {
 bool CCorvantiViewFullpage::IsLinkCommandEnabled(int id) const {
   switch (id) {
     case kCmdIntradayData: return IsConnected();
-    case kCmdExportText: return Granted(kServiceDataExport);
+    case kCmdExportText:
+    case kCmdOutputTextSettings: return Granted(kServiceDataExport);
     case kCmdGetDde:
     case kCmdGetPartDde:
       return IsLoggedIn() && Granted(kServiceDataExport) &&
@@ -64,6 +66,7 @@ bool CCorvantiViewFullpage::OnLinkCommand(int id) {
   switch (id) {
     case kCmdIntradayData: OnCommandSheet(); return true;
     case kCmdExportText: OnExportCommand(); return true;
+    case kCmdOutputTextSettings: OnOutputTextSettings(); return true;
     case kCmdGetDde: OnDdeLink(false); return true;
     case kCmdGetPartDde: OnDdeLink(true); return true;
     case kCmdCopyToTab: OnCopyToNewTab(); return true;
@@ -107,6 +110,15 @@ void CCorvantiViewFullpage::OnExportCommand() {
   }
   const double seconds = TextExportInterval(AppSettings().m_dFullpageTime);
   m_exportTimer->start(static_cast<int>(seconds * 1000));
+}
+
+void CCorvantiViewFullpage::OnOutputTextSettings() {
+  COutputTextDlg dialog(static_cast<int>(TextExportInterval(AppSettings().m_dFullpageTime)), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  AppSettings().m_dFullpageTime = dialog.GetSeconds();
+  if (!AppSettings().SaveFullpage())
+    SetStatusText("The export interval could not be saved; it holds until the program ends.");
+  if (IsTextExportRunning() && m_exportTimer != nullptr) m_exportTimer->start(dialog.GetSeconds() * 1000);
 }
 
 void CCorvantiViewFullpage::ResumeTextExport() {

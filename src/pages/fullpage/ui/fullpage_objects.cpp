@@ -19,6 +19,13 @@ namespace {
 
 bool ObjectMouseLoggedIn() { return GetRunTimeState().dataManagersReady; }
 
+// The first shown object under a page point: the one the mouse acts on.
+CGadgetObj* ShownObjectAt(const CGadgetObjList& objects, CGadgetPoint p) {
+  for (const auto& o : objects)
+    if (!o->IsHidden() && o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) return o.get();
+  return nullptr;
+}
+
 // A registered view made as a child of the page; deleting the handle
 // deletes the window (unless the page took it down already).
 class CHostedViewWindow : public CHostedView {
@@ -214,12 +221,7 @@ CGadgetPoint CCorvantiViewFullpage::DeviceToPagePoint(CGadgetPoint device) const
 void CCorvantiViewFullpage::OnRunLButtonDown(unsigned flags, CGadgetPoint device) {
   if (!IsCurrentObject(m_pHotObject)) m_pHotObject = nullptr;
   const CGadgetPoint p = DeviceToPagePoint(device);
-  CGadgetObj* object = nullptr;
-  for (const auto& o : CurrentObjects())
-    if (!o->IsHidden() && o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) {
-      object = o.get();
-      break;
-    }
+  CGadgetObj* object = ShownObjectAt(CurrentObjects(), p);
   m_pPressedObject = object;
   if (object == nullptr) {
     if (m_pHotObject) m_pHotObject->SetFocusState(false);
@@ -250,13 +252,9 @@ void CCorvantiViewFullpage::OnRunLButtonDown(unsigned flags, CGadgetPoint device
 
 void CCorvantiViewFullpage::OnRunLButtonUp(unsigned flags, CGadgetPoint device) {
   const CGadgetPoint p = DeviceToPagePoint(device);
-  if (IsCurrentObject(m_pHotObject) && IsCurrentObject(m_pPressedObject)) {
-    for (const auto& o : CurrentObjects())
-      if (!o->IsHidden() && o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) {
-        if (o.get() == m_pPressedObject) o->OnLButtonUp(flags, p.x, p.y);
-        break;
-      }
-  }
+  if (IsCurrentObject(m_pHotObject) && IsCurrentObject(m_pPressedObject))
+    if (CGadgetObj* object = ShownObjectAt(CurrentObjects(), p); object == m_pPressedObject)
+      object->OnLButtonUp(flags, p.x, p.y);
   m_pPressedObject = nullptr;
   ReleaseLists(flags, p);
 }
@@ -269,14 +267,22 @@ void CCorvantiViewFullpage::ReleaseLists(unsigned flags, CGadgetPoint page) {
 
 void CCorvantiViewFullpage::OnRunLButtonDblClk(unsigned flags, CGadgetPoint device) {
   const CGadgetPoint p = DeviceToPagePoint(device);
-  for (const auto& o : CurrentObjects()) {
-    if (o->IsHidden() || !o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) continue;
-    if (o->GetKind() == kGadgetKindList) static_cast<CGadgetListObj*>(o.get())->OnLButtonDblClk(flags, p.x, p.y);
-    break;
-  }
+  if (CGadgetObj* object = ShownObjectAt(CurrentObjects(), p); object && object->GetKind() == kGadgetKindList)
+    static_cast<CGadgetListObj*>(object)->OnLButtonDblClk(flags, p.x, p.y);
 }
 
 void CCorvantiViewFullpage::OnRunMouseMove(unsigned flags, CGadgetPoint device) {
+  setCursor(Qt::ArrowCursor);
+  if (ObjectMouseLoggedIn()) {
+    const CGadgetPoint p = DeviceToPagePoint(device);
+    CGadgetObj* object = ShownObjectAt(CurrentObjects(), p);
+    if (object != nullptr && object->GetKind() == kGadgetKindItem && FindCoveringView(*object) == nullptr) {
+      static_cast<CGadgetItemObj*>(object)->ShowItemTip(flags, p.x, p.y);
+    } else if (m_bGadgetTip) {
+      m_bGadgetTip = false;
+      HideToolTip();
+    }
+  }
   if (!IsCurrentObject(m_pHotObject)) {
     m_pHotObject = nullptr;
     return;

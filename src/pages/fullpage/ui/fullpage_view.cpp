@@ -58,6 +58,8 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
   setFocusPolicy(Qt::StrongFocus);
+  // Item objects show tips under the mouse without a button held.
+  setMouseTracking(true);
 }
 
 CCorvantiViewFullpage::~CCorvantiViewFullpage() {

@@ -258,6 +258,12 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool IsLinkCommandChecked(int id) const;
   // Export to Text File: starts or stops the timed text export.
   void OnExportCommand();
+  // Export Fullpage Setting (33259, the main menu's): the export's interval;
+  // a running export goes on at the new one.
+  static constexpr int kCmdOutputTextSettings = 33259;
+  void OnOutputTextSettings();
+  // The export's timer (null before the export first ran).
+  const QTimer* ExportTimer() const { return m_exportTimer; }
   // One write of the text file; false when the page cannot be exported
   // (the timer then stops). A failed write is said once and counts as done.
   bool WriteTextExport(const std::filesystem::path& path);
@@ -435,6 +441,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string GetSymbolName(const std::string& code, char language) const override;
   std::string GetBrokerText(int number, int languageIndex) const override;
   std::vector<CGadgetProperties*> GetLanguageGadgets() const override;
+  std::vector<CGadgetObj*> GetLanguageObjects() const override;
+  void SetPageCursor(bool hand) override;
   std::vector<CGadgetProperties*> GetShownGadgets() const override;
   CGadgetProperties* FindGadgetAtCell(int row, int column) const override;
   void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
@@ -454,9 +462,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void resizeEvent(QResizeEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  // The page's dialogs show only while the page itself shows.
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  // The page's dialogs show only while the page is the active view.
+  void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
  private:
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);

@@ -120,6 +120,14 @@ std::vector<CGadgetProperties*> CCorvantiViewFullpage::GetLanguageGadgets() cons
   return Pointers(m_page->gadgets[layout]);
 }
 
+std::vector<CGadgetObj*> CCorvantiViewFullpage::GetLanguageObjects() const {
+  std::vector<CGadgetObj*> out;
+  for (const auto& object : m_page->objects[LayoutOfLanguage(m_nLanguage)]) out.push_back(object.get());
+  return out;
+}
+
+void CCorvantiViewFullpage::SetPageCursor(bool hand) { setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor); }
+
 std::vector<CGadgetProperties*> CCorvantiViewFullpage::GetShownGadgets() const {
   return Pointers(const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets());
 }

@@ -548,6 +548,7 @@ void CCorvantiView::OnActivateView(bool activate, CCorvantiView* activated, CCor
   if (activated != deactivated) m_bActive = activate ? 1 : 0;
   GetCaption();
   if (!IsSinglePane()) DrawBorder(nullptr, m_bActive != 0);
+  OnViewActivated(activate, activated, deactivated);
 }
 
 void CCorvantiView::focusInEvent(QFocusEvent* event) {

@@ -183,7 +183,12 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   bool CopyDdeLink(const std::string& symbol, const std::string& fieldName, int row, int column);
 
   // ---- activation, commands ----
+  // The frame's active view changed to `activated` from `deactivated`;
+  // this view is one of them. A kind hears it through OnViewActivated.
   void OnActivateView(bool activate, CCorvantiView* activated, CCorvantiView* deactivated);
+  // Called last by OnActivateView: what a kind does when it gains or loses
+  // the activation (tool windows that show only with their page).
+  virtual void OnViewActivated(bool /*activate*/, CCorvantiView* /*activated*/, CCorvantiView* /*deactivated*/) {}
   // Runs a command of the base view; false when the id is none of its.
   bool OnCommand(int commandId);
   // Commands a derived view takes over (the chart's type and study

@@ -362,22 +362,31 @@ TEST_F(FullPageCommandsTest, StockSelectionAsksForAConnectionThenForTheMarketsSi
 
 namespace CV_TEST_NS {
 
-TEST_F(FullPageCommandsTest, TheSessionDialogsHideWithThePageAndComeBackWithIt) {
+TEST_F(FullPageCommandsTest, TheSessionDialogsFollowThePagesActivation) {
   Load("hkexs.fpg", "HK");
   view.show();
   view.OnAuctionSession();
+  view.OnOddLots();
   ASSERT_NE(view.AuctionDialog(), nullptr);
+  ASSERT_NE(view.OddLotDialog(), nullptr);
   EXPECT_TRUE(view.AuctionDialog()->isVisible());
   EXPECT_EQ(view.AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS - "));
-  view.hide();
+  // Another pane of the frame takes the activation: both wait, though the
+  // page stays on screen beside it.
+  CCorvantiView other;
+  view.OnActivateView(false, &other, &view);
+  EXPECT_TRUE(view.isVisible());
   EXPECT_FALSE(view.AuctionDialog()->isVisible());
-  view.show();
+  EXPECT_FALSE(view.OddLotDialog()->isVisible());
+  view.OnActivateView(true, &view, &other);
   EXPECT_TRUE(view.AuctionDialog()->isVisible());
+  EXPECT_TRUE(view.OddLotDialog()->isVisible());
   // Closed by the user, it stays closed until the page opens it again.
   view.AuctionDialog()->reject();
-  view.hide();
-  view.show();
+  view.OnActivateView(false, &other, &view);
+  view.OnActivateView(true, &view, &other);
   EXPECT_FALSE(view.AuctionDialog()->isVisible());
+  EXPECT_TRUE(view.OddLotDialog()->isVisible());
   view.OnAuctionSession();
   EXPECT_TRUE(view.AuctionDialog()->isVisible());
   EXPECT_EQ(view.AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS-")) << "an open dialog's caption";
