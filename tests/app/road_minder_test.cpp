@@ -11,13 +11,13 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListView>
 
 #include "pages/forex/ui/currency_dlg.h"
 #include "pages/minder/ui/mind_grid.h"
 #include "pages/minder/ui/minder_edit_dlg.h"
 #include "pages/minder/ui/minder_view.h"
 #include "road_fixture.h"
+#include "shell/controls/ui/striped_lists.h"
 #include "shell/doc/minder_item.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
 #include "support/modal_answer.h"

@@ -47,24 +47,31 @@ TEST_F(MonitorDetailRoadTest, IntradayDataLoadsTheCurrentRowInTickModeAndInBarMo
   ASSERT_TRUE(Until([&] { return sheet->QueuePage()->Queue().Cell(0, 0) != "  "; }));
   testsupport::GrabToPng(*sheet, "road_monitor_detail_ticks");
 
-  // Another market's stock: the per-tick bars of the day as transactions.
+  // Another market's stock: the per-tick bars of the day as transactions,
+  // paged back a block at a time to the session's start.
   grid.SetCurrentCell(2, 1);
   ASSERT_TRUE(ChooseFromContextMenuAt(grid.viewport(), grid.CellRect(2, 1).center(), QStringLiteral("Intraday Data")));
-  // The server's day is long: its blocks keep coming while the page shows
-  // what arrived.
-  ASSERT_TRUE(Until(
-      [&] {
-        return detail.GetCode().substr(0, 5) == "00005" && detail.GetDetailTicks() &&
-               detail.GetDetailTicks()->GetCount() >= 300;
-      },
-      20000));
+  ASSERT_TRUE(Until([&] { return detail.GetCode().substr(0, 5) == "00005" && detail.IsDone(); }, 30000));
   EXPECT_TRUE(detail.IsBarMode());
   ASSERT_NE(detail.GetDetailTicks(), nullptr);
-  EXPECT_GT(detail.GetDetailTicks()->GetCount(), 0);
+  const CTickList& ticks = *detail.GetDetailTicks();
+  // The morning from 09:30 to the server's 10:30 is more than one block.
   EXPECT_GE(detail.GetHistoryRequests(), 2);
-  EXPECT_GT(sheet->DataPage()->Data().Count(), 0);
-  for (int32_t i = 0; i < detail.GetDetailTicks()->GetCount(); ++i)
-    ASSERT_GE(detail.GetDetailTicks()->PeekTick(i)->GetVolume(), 1) << i;
+  ASSERT_GT(ticks.GetCount(), 100);
+  const std::time_t open = CTimeKey(2025, 3, 14, 9, 30, 0).GetTime(0);
+  const std::time_t now = CTimeKey(2025, 3, 14, 10, 30, 0).GetTime(0);
+  EXPECT_GE(ticks.PeekTick(0)->GetTime(), open);
+  EXPECT_LT(ticks.PeekTick(0)->GetTime(), open + 60);
+  EXPECT_LE(ticks.PeekTick(ticks.GetCount() - 1)->GetTime(), now);
+  EXPECT_GT(ticks.PeekTick(ticks.GetCount() - 1)->GetTime(), now - 60);
+  // Every trade once, in time order, with a volume of its own.
+  for (int32_t i = 0; i < ticks.GetCount(); ++i) {
+    ASSERT_GE(ticks.PeekTick(i)->GetVolume(), 1) << i;
+    if (i > 0) {
+      ASSERT_GT(ticks.PeekTick(i)->GetTime(), ticks.PeekTick(i - 1)->GetTime()) << i;
+    }
+  }
+  ASSERT_TRUE(Until([&] { return sheet->DataPage()->Data().Count() == ticks.GetCount(); }));
   EXPECT_EQ(monitor->findChildren<CIntraSheet*>().size(), 1);
   testsupport::GrabToPng(*sheet, "road_monitor_detail_bars");
 }

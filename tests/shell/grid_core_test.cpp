@@ -76,6 +76,18 @@ TEST(GridCoreTest, StylesComposeFromStandardThroughHeaderColumnRowToCell) {
   grid.SetCellStyle(3, 2, only, false);
   EXPECT_EQ(grid.Look(3, 2).control, EGridControl::Static);
   EXPECT_EQ(grid.Look(3, 2).textColor, kRed);
+
+  // Arrow cells take typing only where the grid allows it; read-only wins.
+  CGridStyle arrow;
+  arrow.control = EGridControl::ArrowEdit;
+  grid.SetCellStyle(1, 1, arrow);
+  arrow.readOnly = true;
+  grid.SetCellStyle(1, 2, arrow);
+  EXPECT_FALSE(grid.Look(1, 1).Editable());
+  grid.SetArrowEditsWritable(true);
+  EXPECT_TRUE(grid.Look(1, 1).Editable());
+  EXPECT_FALSE(grid.Look(1, 2).Editable());
+  EXPECT_FALSE(grid.Look(2, 1).Editable());  // a static cell stays static
 }
 
 TEST(GridCoreTest, OutOfRangeCallsAreHarmless) {

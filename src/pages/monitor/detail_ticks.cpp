@@ -259,9 +259,21 @@ void CMonitorDetailTicks::OnQueueField(const std::string& value, uint16_t fieldI
 
 // ---- bar mode ----
 
+namespace {
+
+// A history bar's time: replies carry their keys in the wire's shifted form.
+CTimeKey BarKey(const CPriceBar& bar) {
+  CTimeKey key = bar.GetTime();
+  key.AdjustForPeriod(kPeriodPerTick);
+  return key;
+}
+
+std::time_t BarTime(const CPriceBar& bar) { return BarKey(bar).GetTime(0); }
+
+}  // namespace
+
 double CMonitorDetailTicks::BarVolume(const CPriceBar& bar, const CPriceBar* older) const {
-  if (older && m_hooks.isSameSession &&
-      m_hooks.isSameSession(m_market, older->GetTime().GetTime(0), bar.GetTime().GetTime(0)))
+  if (older && m_hooks.isSameSession && m_hooks.isSameSession(m_market, BarTime(*older), BarTime(bar)))
     return bar.GetCumVolume() - older->GetCumVolume();
   return bar.GetCumVolume();
 }
@@ -274,17 +286,22 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
     return;
   }
   if (!m_series) m_series = std::make_unique<CPriceSeries>();
-  const int32_t count = series->GetBarCount();
+  const int32_t replied = series->GetBarCount();
   if (!m_detailTicks || m_detailTicks->GetSymbol() != series->GetSymbol()) {
     if (m_series && m_hooks.liveBars && !m_code.empty()) m_hooks.liveBars(*m_series, m_code, false);
     ClearPages();
-    m_lastVolume = count > 0 ? series->PeekBar(count - 1)->GetCumVolume() : 0.0;
+    m_lastVolume = replied > 0 ? series->PeekBar(replied - 1)->GetCumVolume() : 0.0;
     m_pendingSet = false;
     m_detailTicks = std::make_unique<CTickList>(series->GetSymbol());
   }
   auto record = [](const CPriceBar& bar, double volume) {
-    return CTickRecord(bar.GetClose(), volume, bar.GetTime().GetTime(0), ' ', static_cast<char>(bar.GetFlag()));
+    return CTickRecord(bar.GetClose(), volume, BarTime(bar), ' ', static_cast<char>(bar.GetFlag()));
   };
+  // A further block ends with the oldest bar of the block before (it was
+  // asked for up to that bar): the bars held already are left out.
+  int32_t count = series->GetBarCount();
+  if (m_pendingSet)
+    while (count > 0 && BarTime(*series->PeekBar(count - 1)) >= BarTime(m_pendingBar)) --count;
   // The oldest bar of the previous (later) block waited for its older
   // neighbour: this block's newest bar.
   if (m_pendingSet && count > 0) {
@@ -294,7 +311,7 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
   const std::time_t rangeStart = m_sessionDate.IsEmpty() ? 0 : m_sessionDate.GetTime(0);
   for (int32_t i = count - 1; i >= 0; --i) {
     const CPriceBar& bar = *series->PeekBar(i);
-    if (rangeStart != 0 && bar.GetTime().GetTime(0) < rangeStart) break;
+    if (rangeStart != 0 && BarTime(bar) < rangeStart) break;
     if (i > 0) {
       AddRecord(record(bar, BarVolume(bar, series->PeekBar(i - 1))), true);
     } else {
@@ -312,15 +329,15 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
   }
 
   const bool noStart = m_sessionDate.IsEmpty();
-  const bool fullBlock = std::find(std::begin(kFullBlocks), std::end(kFullBlocks), count) != std::end(kFullBlocks);
+  const bool fullBlock = std::find(std::begin(kFullBlocks), std::end(kFullBlocks), replied) != std::end(kFullBlocks);
   const bool more = noStart ? m_detailTicks->GetCount() < kFirstFetchMinimum
-                            : count > 0 && series->PeekBar(0)->GetTime().GetTime(0) > rangeStart && fullBlock;
+                            : count > 0 && BarTime(*series->PeekBar(0)) > rangeStart && fullBlock;
   if (more && count > 0 && m_historyRequests < kMaxHistoryRequests) {
     ApplyActiveFilter();
     Step();
     ++m_historyRequests;
     if (m_hooks.requestTickHistory)
-      m_hooks.requestTickHistory(m_code, m_sessionDate, series->PeekBar(0)->GetTime(), noStart ? -11 : -12, false);
+      m_hooks.requestTickHistory(m_code, m_sessionDate, BarKey(*series->PeekBar(0)), noStart ? -11 : -12, false);
     return;
   }
   // The range is complete: the oldest bar goes in with its own volume.

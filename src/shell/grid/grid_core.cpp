@@ -176,6 +176,7 @@ CGridStyle CGridCore::CellStyle(int row, int col) const {
 
 CGridLook CGridCore::Look(int row, int col) const {
   CGridLook look;
+  look.arrowEditWritable = m_arrowEditsWritable;
   look.Apply(m_standard);
   if (!IsCell(row, col)) return look;
   if (row == 0) look.Apply(m_colHeader);

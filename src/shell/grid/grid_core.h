@@ -92,6 +92,9 @@ class CGridCore {
   void SetColumnHeaderStyle(const CGridStyle& style);
   void SetRowHeaderStyle(const CGridStyle& style);
   const CGridStyle& StandardStyle() const { return m_standard; }
+  // Whether arrow edit cells take typing (off: they only show values).
+  void SetArrowEditsWritable(bool on) { m_arrowEditsWritable = on; }
+  bool ArrowEditsWritable() const { return m_arrowEditsWritable; }
   // Column and row styles (for the column's data rows and the row's data
   // columns; headers keep their bases); with merge the fields set are added
   // to what is there.
@@ -207,6 +210,7 @@ class CGridCore {
   int m_defaultColWidth = kDefaultColWidth;
   int m_frozenRows = 0;
   int m_frozenCols = 0;
+  bool m_arrowEditsWritable = false;
   IGridCoreListener* m_listener = nullptr;
 
   int m_lockDepth = 0;

@@ -82,11 +82,16 @@ struct CGridLook {
   EGridArrow arrow = EGridArrow::None;
   std::string choices;
   int picture = -1;
+  // Arrow edit cells take typing only in grids that allow it (the grid's
+  // setting, not a style).
+  bool arrowEditWritable = false;
 
   void Apply(const CGridStyle& style);
   // True when a user may type into the cell.
   bool Editable() const {
-    return enabled && !readOnly && (control == EGridControl::Edit || control == EGridControl::DropDownList);
+    return enabled && !readOnly &&
+           (control == EGridControl::Edit || control == EGridControl::DropDownList ||
+            (control == EGridControl::ArrowEdit && arrowEditWritable));
   }
 };
 

@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <algorithm>
 #include <ctime>
 
 #include "link/client/clock_settings.h"
@@ -137,6 +138,14 @@ CCorvantiApp::~CCorvantiApp() {
 }
 
 CCorvantiApp* CCorvantiApp::Instance() { return g_pApp; }
+
+QFont CCorvantiApp::GetFixedFont(int heightDelta) {
+  const CFixedFontSpec spec = GetFixedFontSpec(GetSystemCodePageKind());
+  QFont font(QString::fromStdString(spec.face));
+  font.setPixelSize(std::max(1, spec.height + heightDelta));
+  font.setWeight(QFont::Weight(spec.weight));
+  return font;
+}
 
 void CCorvantiApp::Note(const std::string& text) {
   WriteLog(text);

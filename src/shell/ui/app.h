@@ -89,6 +89,9 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   bool IsStarted() const { return m_bStarted; }
   int GetCodePageKind() const { return m_nCodePageKind; }
   const QFont& GetUiFont() const { return m_uiFont; }
+  // The program's fixed-width font of the system code page
+  // (GetFixedFontSpec), `heightDelta` pixels higher.
+  static QFont GetFixedFont(int heightDelta = 0);
   CMonitorDBItemTable* GetFieldTable() const { return m_pFieldTable.get(); }
   // What start-up had to report (renamed files, refused names), in order.
   const std::vector<std::string>& GetStartNotes() const { return m_startNotes; }

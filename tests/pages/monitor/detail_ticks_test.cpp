@@ -51,13 +51,14 @@ class DetailTicksTest : public ::testing::Test {
     };
     h.endReceiving = [this] { ++ended; };
   }
-  // A per-tick block: bars `second`s after 10:00 with cumulative volumes.
+  // A per-tick block: bars `second`s after 10:00 with cumulative volumes,
+  // their keys in the wire's shifted form as replies carry them.
   std::unique_ptr<CPriceSeries> Block(const std::vector<std::pair<int, double>>& bars, int day = 17) const {
     auto series = std::make_unique<CPriceSeries>();
     series->SetSymbol(symbol);
     for (const auto& [second, cum] : bars) {
       auto bar = std::make_unique<CPriceBar>();
-      bar->GetTime() = CTimeKey::FromTime(CTimeKey(2025, 3, day, 10, 0, 0).GetTime(0) + second);
+      bar->GetTime() = ToWireKey(CTimeKey::FromTime(CTimeKey(2025, 3, day, 10, 0, 0).GetTime(0) + second));
       bar->SetClose(10.0 + second / 100.0);
       bar->SetCumVolume(cum);
       series->AddBar(std::move(bar));
@@ -168,10 +169,11 @@ TEST_F(DetailTicksTest, BarModeHoldsEachBlocksOldestBarForTheNextAndEndsWithTheR
   EXPECT_EQ(detail.GetDetailTicks()->GetCount(), 99);  // the oldest waits
   EXPECT_EQ(sheet.data.volumes.front(), 10);
 
-  // The earlier block: its newest bar is the held bar's neighbour.
+  // The earlier block ends with the held bar again (it was asked for up to
+  // it); its newest other bar is the held bar's neighbour.
   samples.Add(Sample(1, 0, 133, "11.5"));
   samples.Add(Sample(1, 100, 147, "2500"));
-  auto earlier = Block({{-30, 900}, {-20, 950}}, 17);
+  auto earlier = Block({{-30, 900}, {-20, 950}, {0, 1000}}, 17);
   detail.OnHistoryData(earlier.get());
   EXPECT_TRUE(detail.IsDone());
   EXPECT_EQ(historyStarts.size(), 2u);

@@ -20,6 +20,7 @@
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/text_helpers.h"
+#include "shell/ui/app.h"
 #include "shell/view/quantity_text.h"
 
 namespace {
@@ -74,9 +75,7 @@ CFilterConditionDlg::CFilterConditionDlg(CCorvantiViewFilter* view) : QWidget(vi
   const int widths[] = {310, 230, 230, 230};
   for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, widths[c]);
   m_list->header()->setDefaultAlignment(Qt::AlignCenter);
-  const CFixedFontSpec fixedFont = GetFixedFontSpec(GetSystemCodePageKind());
-  QFont font(QString::fromStdString(fixedFont.face));
-  font.setPixelSize(fixedFont.height);
+  const QFont font = CCorvantiApp::GetFixedFont();
   m_list->setFont(font);
   m_list->header()->setFont(font);
   m_list->SetOwnerData(this);

@@ -1,13 +1,11 @@
 #include "pages/minder/ui/minder_view.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <cctype>
@@ -29,7 +27,9 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/icon_button.h"
+#include "shell/controls/ui/striped_lists.h"
 #include "shell/doc/minder_item.h"
+#include "shell/ui/app.h"
 #include "shell/ui/split/splitter_bar.h"
 #include "shell/ui/view/print_job.h"
 #include "shell/ui/view/view_hooks.h"
@@ -171,15 +171,11 @@ CCorvantiViewMinder::CCorvantiViewMinder(QWidget* parent) : CCorvantiView(parent
   });
 
   m_hits = new CMinderHitModel(this);
-  m_hitList = new QListView(this);
+  m_hitList = new CStripedModelListBox(this);
   m_hitList->setObjectName(QStringLiteral("minderHitList"));
   m_hitList->setModel(m_hits);
   m_hitList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_hitList->setAlternatingRowColors(true);
-  m_hitList->setUniformItemSizes(true);
-  m_hitList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  fixed.setPointSize(std::max(6, fixed.pointSize() - 2));
+  const QFont fixed = CCorvantiApp::GetFixedFont(-2);
   m_hitList->setFont(fixed);
 
   m_soundBox = new QCheckBox(this);

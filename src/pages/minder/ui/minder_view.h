@@ -25,10 +25,11 @@ class CSplitterBar;
 class CIconButton;
 class CSymbolRecord;
 class QCheckBox;
-class QListView;
+class CStripedModelListBox;
 class QPrinter;
 
-// The hit list's lines (bytes), newest first; the list view shows them.
+// The hit list's lines (bytes), newest first; the striped list box shows
+// them.
 // New lines reach the view in batches (at most every kBatchMs), so a burst
 // of alerts costs one insertion in the view, not one per line. Every
 // insertion lays the whole list out again (100,000 lines take some
@@ -122,7 +123,7 @@ class CCorvantiViewMinder : public CCorvantiView {
 
   // ---- for the tests and the roads ----
   CMindGrid& Grid() { return *m_grid; }
-  QListView& HitList() { return *m_hitList; }
+  CStripedModelListBox& HitList() { return *m_hitList; }
   const std::deque<std::string>& HitLines() const { return m_hits->Lines(); }
   CMinderNoticeWnd& Notice() { return *m_notice; }
   QCheckBox& SoundBox() { return *m_soundBox; }
@@ -171,7 +172,7 @@ class CCorvantiViewMinder : public CCorvantiView {
 
   CMindGrid* m_grid = nullptr;
   CSplitterBar* m_splitter = nullptr;
-  QListView* m_hitList = nullptr;
+  CStripedModelListBox* m_hitList = nullptr;
   CMinderHitModel* m_hits = nullptr;
   QCheckBox* m_soundBox = nullptr;
   QCheckBox* m_popupBox = nullptr;

@@ -28,6 +28,7 @@ class CCVBitmapCtrl {
   enum : int { kPriceWindow = 19000, kBidWindow = 19001, kAskWindow = 19002, kNameWindow = 19003 };
 
   CCVBitmapCtrl(int windowId, int bitmapBase);
+  virtual ~CCVBitmapCtrl() = default;
 
   // The arrow of row `row` once its cell shows `text`: an empty text
   // forgets the row's value and shows none; a value of (about) 0 or no
@@ -40,6 +41,10 @@ class CCVBitmapCtrl {
   void ResetRow(int row);
   // The value the "Name" control tests for the row. Row 0 is ignored.
   void SetPushedValue(int row, double value);
+
+  // The cells of these columns show values only: nothing is typed into
+  // them.
+  virtual bool IsEditReadOnly() const { return true; }
 
   int WindowId() const { return m_windowId; }
   int BitmapBase() const { return m_bitmapBase; }
@@ -56,6 +61,14 @@ class CCVBitmapCtrl {
   std::vector<double> m_previous;
   std::vector<int> m_picture;
   std::vector<double> m_pushed;
+};
+
+// The floating monitor grid's arrow edit control: the same arrows, but its
+// cells take typing (the typed text stays until the cell's next value).
+class CCVBitmapCtrl2 : public CCVBitmapCtrl {
+ public:
+  using CCVBitmapCtrl::CCVBitmapCtrl;
+  bool IsEditReadOnly() const override { return false; }
 };
 
 // The leading number of a cell text as the arrow controls read it: blanks

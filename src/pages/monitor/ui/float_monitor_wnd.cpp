@@ -73,7 +73,15 @@ void CDummyHelperView::SetViewModeFull() {
 
 // ---- the grid ----
 
-CMonitorGrid2::CMonitorGrid2(QWidget* parent) : CMonitorGrid(parent) {
+namespace {
+
+std::unique_ptr<CCVBitmapCtrl> MakeFloatArrowControl(int windowId, int bitmapBase) {
+  return std::make_unique<CCVBitmapCtrl2>(windowId, bitmapBase);
+}
+
+}  // namespace
+
+CMonitorGrid2::CMonitorGrid2(QWidget* parent) : CMonitorGrid(parent, &MakeFloatArrowControl) {
   setObjectName(QStringLiteral("CMonitorGrid2"));
   // A chart waiting for a symbol takes nothing from a floating window.
   viewport()->setProperty(CCorvantiFrame::kRowPickerProperty, false);

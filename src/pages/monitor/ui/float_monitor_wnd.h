@@ -66,7 +66,10 @@ class CDummyHelperView : public CCorvantiView {
 // The floating window's grid: the page grid's cells, controls and styles,
 // without the page's clicks: a click opens no chart, a release opens
 // nothing, the right button only moves the current cell (no menu), and a
-// header click never sorts.
+// header click never sorts. Its arrow edit controls (CCVBitmapCtrl2) take
+// typing: a text typed into a last-trade, bid or ask cell stays until the
+// cell's next value replaces it, and reaches neither the page nor the
+// arrows.
 class CMonitorGrid2 : public CMonitorGrid {
   Q_OBJECT
 

@@ -8,7 +8,24 @@
 #include "pages/monitor/monitor_page.h"
 #include "shell/ui/frame/corvanti_frame.h"
 
-CMonitorGrid::CMonitorGrid(QWidget* parent) : CGridWidget(parent) {
+namespace {
+
+std::unique_ptr<CCVBitmapCtrl> MakePageArrowControl(int windowId, int bitmapBase) {
+  return std::make_unique<CCVBitmapCtrl>(windowId, bitmapBase);
+}
+
+}  // namespace
+
+CMonitorGrid::CMonitorGrid(QWidget* parent) : CMonitorGrid(parent, &MakePageArrowControl) {}
+
+CMonitorGrid::CMonitorGrid(QWidget* parent, ArrowControlMaker make)
+    : CGridWidget(parent),
+      m_price(make(CCVBitmapCtrl::kPriceWindow, CCVBitmapCtrl::kThinArrows)),
+      m_bid(make(CCVBitmapCtrl::kBidWindow, CCVBitmapCtrl::kThinArrows)),
+      m_ask(make(CCVBitmapCtrl::kAskWindow, CCVBitmapCtrl::kThinArrows)),
+      m_name(make(CCVBitmapCtrl::kNameWindow, CCVBitmapCtrl::kTriangles)) {
+  // The controls say whether their cells take typing.
+  Core().SetArrowEditsWritable(!m_price->IsEditReadOnly());
   // Whole rows are selected through their headers and dragged by them.
   SetRowSelectionOnly(true);
   SetRowDragMove(true);
@@ -42,9 +59,9 @@ CMonitorGrid::~CMonitorGrid() = default;
 
 CCVBitmapCtrl* CMonitorGrid::ArrowControlOf(uint16_t fieldId) {
   switch (fieldId) {
-    case 133: return &m_price;
-    case 129: return &m_bid;
-    case 130: return &m_ask;
+    case 133: return m_price.get();
+    case 129: return m_bid.get();
+    case 130: return m_ask.get();
     default: return nullptr;
   }
 }
@@ -81,10 +98,7 @@ void CMonitorGrid::SetGridLineColor(CGridColor color) {
 }
 
 void CMonitorGrid::ResetRowArrows(int row) {
-  m_price.ResetRow(row);
-  m_bid.ResetRow(row);
-  m_ask.ResetRow(row);
-  m_name.ResetRow(row);
+  for (CCVBitmapCtrl* control : {m_price.get(), m_bid.get(), m_ask.get(), m_name.get()}) control->ResetRow(row);
   if (row < 1 || row > GetRowCount() || GetColCount() < 1) return;
   CGridStyle none;
   none.arrow = EGridArrow::None;

@@ -43,10 +43,10 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
   };
   Actions& GetActions() { return m_actions; }
 
-  CCVBitmapCtrl& PriceControl() { return m_price; }
-  CCVBitmapCtrl& BidControl() { return m_bid; }
-  CCVBitmapCtrl& AskControl() { return m_ask; }
-  CCVBitmapCtrl& NameControl() { return m_name; }
+  CCVBitmapCtrl& PriceControl() { return *m_price; }
+  CCVBitmapCtrl& BidControl() { return *m_bid; }
+  CCVBitmapCtrl& AskControl() { return *m_ask; }
+  CCVBitmapCtrl& NameControl() { return *m_name; }
   CSortFlagComboBox& SortFlag() { return m_sortFlag; }
   // The arrow control of a column's field, null for other fields.
   CCVBitmapCtrl* ArrowControlOf(uint16_t fieldId);
@@ -74,7 +74,7 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
   void SetRowHeaderStyle(const CGridStyle& style) override { Core().SetRowHeaderStyle(style); }
   void SetGridLineColor(CGridColor color) override;
   void ResetRowArrows(int row) override;
-  void SetNameArrowValue(int row, double value) override { m_name.SetPushedValue(row, value); }
+  void SetNameArrowValue(int row, double value) override { m_name->SetPushedValue(row, value); }
   int GetRowHeight(int row) const override { return Core().RowHeight(row); }
   void SetRowHeight(int row, int px) override { Core().SetRowHeight(row, px); }
   int GetColWidth(int col) const override { return Core().ColWidth(col); }
@@ -92,16 +92,20 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
   CGridColor GridLineColor() const { return m_lineColor; }
 
  protected:
+  // The four arrow edit controls of a grid, made by its kind.
+  using ArrowControlMaker = std::unique_ptr<CCVBitmapCtrl> (*)(int windowId, int bitmapBase);
+  CMonitorGrid(QWidget* parent, ArrowControlMaker make);
+
   bool eventFilter(QObject* watched, QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   CMonitorPage* m_page = nullptr;
   Actions m_actions;
-  CCVBitmapCtrl m_price{CCVBitmapCtrl::kPriceWindow, CCVBitmapCtrl::kThinArrows};
-  CCVBitmapCtrl m_bid{CCVBitmapCtrl::kBidWindow, CCVBitmapCtrl::kThinArrows};
-  CCVBitmapCtrl m_ask{CCVBitmapCtrl::kAskWindow, CCVBitmapCtrl::kThinArrows};
-  CCVBitmapCtrl m_name{CCVBitmapCtrl::kNameWindow, CCVBitmapCtrl::kTriangles};
+  std::unique_ptr<CCVBitmapCtrl> m_price;
+  std::unique_ptr<CCVBitmapCtrl> m_bid;
+  std::unique_ptr<CCVBitmapCtrl> m_ask;
+  std::unique_ptr<CCVBitmapCtrl> m_name;
   CSortFlagComboBox m_sortFlag{this};
   CGridColor m_lineColor{192, 192, 192};
   // The current cell, headers included (the table's own current index

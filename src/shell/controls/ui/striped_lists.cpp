@@ -31,11 +31,13 @@ void PaintStripesBelow(QPainter& p, const QRect& area, int top, int rowHeight, i
   }
 }
 
+// A row of a striped list box: the stripe colour of its index, or red text
+// on pale yellow with a blue frame when selected; a blank before the text.
 class CListBoxDelegate : public QStyledItemDelegate {
  public:
-  CListBoxDelegate(CStripedListBox* owner) : QStyledItemDelegate(owner), m_pOwner(owner) {}
+  CListBoxDelegate(QObject* parent, const bool& striping) : QStyledItemDelegate(parent), m_striping(striping) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (!m_pOwner->IsStriping() || index.row() < 0) {
+    if (!m_striping || index.row() < 0) {
       QStyledItemDelegate::paint(p, option, index);
       return;
     }
@@ -55,8 +57,20 @@ class CListBoxDelegate : public QStyledItemDelegate {
   }
 
  private:
-  CStripedListBox* m_pOwner;
+  const bool& m_striping;
 };
+
+// A striped list box's empty stripes below its last row, continuing the
+// alternation, at the last row's height.
+void PaintListBoxTail(QListView& view) {
+  const QAbstractItemModel* model = view.model();
+  const int count = model ? model->rowCount(view.rootIndex()) : 0;
+  if (count == 0) return;
+  const QRect last = view.visualRect(model->index(count - 1, 0, view.rootIndex()));
+  if (last.isEmpty()) return;
+  QPainter p(view.viewport());
+  PaintStripesBelow(p, view.viewport()->rect(), last.bottom() + 1, last.height(), count, view.viewport()->width());
+}
 
 // One cell of a report list, in item or owner-data mode alike.
 struct ReportCell {
@@ -135,7 +149,7 @@ class CReportDelegate : public QStyledItemDelegate {
 // ---- CStripedListBox ----
 
 CStripedListBox::CStripedListBox(QWidget* parent) : QListWidget(parent) {
-  setItemDelegate(new CListBoxDelegate(this));
+  setItemDelegate(new CListBoxDelegate(this, m_bStriping));
   setUniformItemSizes(true);
 }
 
@@ -146,11 +160,25 @@ void CStripedListBox::SetStriping(bool on) {
 
 void CStripedListBox::paintEvent(QPaintEvent* event) {
   QListWidget::paintEvent(event);
-  if (!m_bStriping || count() == 0) return;
-  const QRect last = visualItemRect(item(count() - 1));
-  if (last.isEmpty()) return;
-  QPainter p(viewport());
-  PaintStripesBelow(p, viewport()->rect(), last.bottom() + 1, last.height(), count(), viewport()->width());
+  if (m_bStriping) PaintListBoxTail(*this);
+}
+
+// ---- CStripedModelListBox ----
+
+CStripedModelListBox::CStripedModelListBox(QWidget* parent) : QListView(parent) {
+  setItemDelegate(new CListBoxDelegate(this, m_bStriping));
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void CStripedModelListBox::SetStriping(bool on) {
+  m_bStriping = on;
+  viewport()->update();
+}
+
+void CStripedModelListBox::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  if (m_bStriping) PaintListBoxTail(*this);
 }
 
 // ---- CStripedReportList ----

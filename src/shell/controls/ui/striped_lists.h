@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QtCore/QPoint>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
 #include <cstdint>
@@ -19,6 +20,22 @@ class CStripedListBox : public QListWidget {
   Q_OBJECT
  public:
   explicit CStripedListBox(QWidget* parent = nullptr);
+  void SetStriping(bool on);
+  bool IsStriping() const { return m_bStriping; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool m_bStriping = true;
+};
+
+// The same list box over a model of its own, for lists too long to copy
+// into items (the model's display texts are the rows).
+class CStripedModelListBox : public QListView {
+  Q_OBJECT
+ public:
+  explicit CStripedModelListBox(QWidget* parent = nullptr);
   void SetStriping(bool on);
   bool IsStriping() const { return m_bStriping; }
 

@@ -5,7 +5,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "pages/minder/ui/minder_view.h"
 #include "platform/archive.h"
 #include "shell/controls/ui/icon_button.h"
+#include "shell/controls/ui/striped_lists.h"
 #include "shell/doc/minder_item.h"
 #include "shell/ui/view/view_hooks.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
@@ -193,7 +193,7 @@ TEST(MinderViewTest, HitListDeletesSelectedLinesAndSavesToTheChosenFile) {
   prompts.fileAnswer.clear();
 
   // Delete takes the selected lines only.
-  QListView& list = page.view.HitList();
+  CStripedModelListBox& list = page.view.HitList();
   // New lines reach the list in a batch.
   ASSERT_TRUE(testsupport::RunEventsUntil([&] { return list.model()->rowCount() == 3; }, 2000));
   list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
@@ -203,6 +203,50 @@ TEST(MinderViewTest, HitListDeletesSelectedLinesAndSavesToTheChosenFile) {
   EXPECT_NE(page.view.HitLines()[0], newest);
   EXPECT_NE(page.view.HitLines()[0], oldest);
   std::filesystem::remove_all(folder);
+}
+
+TEST(MinderViewTest, TheHitListDrawsStripedRowsWithTheSelectionInRedOnYellow) {
+  Page page;
+  page.Type(1, 0, "0005");
+  page.Type(1, 10, "1");
+  const int32_t tag = page.Item(0).m_nTag;
+  for (const char* price : {"2", "3", "4"}) page.view.CheckAlerts(tag, 2, "0005", 133, 2, price);
+  page.view.show();
+  CStripedModelListBox& list = page.view.HitList();
+  ASSERT_TRUE(testsupport::RunEventsUntil([&] { return list.model()->rowCount() == 3 && list.isVisible(); }, 2000));
+  // The program's fixed font, two pixels lower.
+  EXPECT_EQ(list.font().family(), QStringLiteral("Fixedsys"));
+  EXPECT_EQ(list.font().pixelSize(), 13);
+  list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  QCoreApplication::processEvents();
+  const QImage image = list.viewport()->grab().toImage();
+  GrabToPng(list, "minder_hit_list");
+
+  auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
+  const QRect rows[] = {list.visualRect(list.model()->index(0, 0)), list.visualRect(list.model()->index(1, 0)),
+                        list.visualRect(list.model()->index(2, 0))};
+  ASSERT_GT(rows[0].height(), 0);
+  const int blank = list.viewport()->width() - 5;  // right of every text
+  EXPECT_EQ(at(blank, rows[0].center().y()), QColor(246, 242, 238));
+  EXPECT_EQ(at(blank, rows[1].center().y()), QColor(240, 239, 159));
+  EXPECT_EQ(at(blank, rows[2].center().y()), QColor(246, 242, 238));
+  // The selected row's blue frame and red text.
+  EXPECT_EQ(at(rows[1].left(), rows[1].center().y()), QColor(0, 0, 255));
+  EXPECT_EQ(at(blank, rows[1].top()), QColor(0, 0, 255));
+  bool red = false, redElsewhere = false;
+  for (int x = rows[1].left() + 1; x < blank; ++x) {
+    for (int r = 0; r < 3; ++r) {
+      const QColor c = at(x, rows[r].center().y());
+      const bool isRed = c.red() > 180 && c.green() < 90 && c.blue() < 90;
+      (r == 1 ? red : redElsewhere) |= isRed;
+    }
+  }
+  EXPECT_TRUE(red);
+  EXPECT_FALSE(redElsewhere);
+  // Empty stripes go on below the last line, alternating from index 3.
+  const int h = rows[2].height();
+  EXPECT_EQ(at(blank, rows[2].bottom() + 1 + h / 2), QColor(244, 232, 223));
+  EXPECT_EQ(at(blank, rows[2].bottom() + 1 + h + h / 2), QColor(246, 242, 238));
 }
 
 TEST(MinderViewTest, HeaderClicksAndCommandsSortTheRows) {

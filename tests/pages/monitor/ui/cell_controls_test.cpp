@@ -33,12 +33,20 @@ TEST(MonitorCellControls, ArrowFollowsTheDirectionOfTheLastChange) {
       {"-1.5", EGridArrow::Fall, -1.5},
       {"+2", EGridArrow::Fall, 2.0},  // after a value at or below 0 nothing is compared
   };
-  CCVBitmapCtrl price(CCVBitmapCtrl::kPriceWindow, CCVBitmapCtrl::kThinArrows);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.text);
-    EXPECT_EQ(price.OnCellText(7, step.text), step.arrow);
-    EXPECT_DOUBLE_EQ(price.PreviousValue(7), step.previous);
+  // The floating grid's control shows the same arrows; only its cells
+  // take typing.
+  CCVBitmapCtrl pagePrice(CCVBitmapCtrl::kPriceWindow, CCVBitmapCtrl::kThinArrows);
+  CCVBitmapCtrl2 floatPrice(CCVBitmapCtrl::kPriceWindow, CCVBitmapCtrl::kThinArrows);
+  EXPECT_TRUE(pagePrice.IsEditReadOnly());
+  EXPECT_FALSE(floatPrice.IsEditReadOnly());
+  for (CCVBitmapCtrl* control : {static_cast<CCVBitmapCtrl*>(&pagePrice), static_cast<CCVBitmapCtrl*>(&floatPrice)}) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.text);
+      EXPECT_EQ(control->OnCellText(7, step.text), step.arrow);
+      EXPECT_DOUBLE_EQ(control->PreviousValue(7), step.previous);
+    }
   }
+  CCVBitmapCtrl& price = pagePrice;
   // Rows are apart; a reset row starts again; row 0 and rows past the page's limit are no rows.
   EXPECT_EQ(price.OnCellText(8, "5"), EGridArrow::None);
   EXPECT_EQ(price.OnCellText(8, "6"), EGridArrow::Rise);

@@ -5,6 +5,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
 #include <vector>
 
 #include "pages/monitor/ui/float_monitor_wnd.h"
@@ -39,6 +41,12 @@ class FloatMonitorWndTest : public ::testing::Test {
     home.reset();
   }
   static testsupport::RecordingPrompts& prompts() { return testsupport::RecordingPrompts::Current(); }
+  // The grid column of a field; 0 when the page has none.
+  static int ColumnOf(CMonitorPage& p, uint16_t fieldId) {
+    for (int col = 1; col <= p.GetColumnCount(); ++col)
+      if (p.GetColumnField(col) == fieldId) return col;
+    return 0;
+  }
   CFloatMonitorWnd* Copy() {
     CFloatMonitorWnd* window = CFloatMonitorWnd::CopyFromPageCommand(*page);
     if (window) windows.emplace_back(window);
@@ -86,6 +94,53 @@ TEST_F(FloatMonitorWndTest, ACopyIsATopLevelWindowWithThePagesRowsAndColumnsButN
   EXPECT_EQ(window->Page().GetRowSymbol(2), "00011");
   window->Grid().SetValue(2, 1, "12.00");
   EXPECT_EQ(window->Grid().GetValue(2, 1), "12.00");
+}
+
+TEST_F(FloatMonitorWndTest, TheFloatingGridsArrowCellsTakeTypingUntilTheNextValue) {
+  CFloatMonitorWnd* window = Copy();
+  ASSERT_NE(window, nullptr);
+  CMonitorPage& copy = window->Page();
+  CMonitorGrid2& grid = window->Grid();
+  const int last = ColumnOf(copy, 133);
+  ASSERT_GT(last, 0);
+  EXPECT_FALSE(grid.PriceControl().IsEditReadOnly());
+  // Values through the page's own painting: the second shows the rise.
+  copy.PaintCell(1, last - 1, "00005", 133, CMonitorPage::kRefresh, "62.50");
+  copy.PaintCell(1, last - 1, "00005", 133, CMonitorPage::kRefresh, "63.00");
+  ASSERT_EQ(grid.Core().Look(1, last).control, EGridControl::ArrowEdit);
+  EXPECT_EQ(grid.Core().Look(1, last).arrow, EGridArrow::Rise);
+  EXPECT_TRUE(grid.Model().flags(grid.IndexOf(1, last)) & Qt::ItemIsEditable);
+
+  // The page's grid shows the same cell read-only.
+  const int pageLast = ColumnOf(page->Page(), 133);
+  ASSERT_GT(pageLast, 0);
+  page->Page().PaintCell(1, pageLast - 1, "00005", 133, CMonitorPage::kRefresh, "62.50");
+  ASSERT_EQ(page->Grid().Core().Look(1, pageLast).control, EGridControl::ArrowEdit);
+  EXPECT_FALSE(page->Grid().Model().flags(page->Grid().IndexOf(1, pageLast)) & Qt::ItemIsEditable);
+
+  // A user types into the floating cell: only its text changes.
+  window->activateWindow();
+  grid.setFocus();
+  grid.SetCurrentCell(1, last);
+  grid.edit(grid.IndexOf(1, last));
+  auto* editor = grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("70.00"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor, &enter);
+  // The editor hands its text over on the next turn of the event loop.
+  ASSERT_TRUE(testsupport::RunEventsUntil([&] { return grid.GetValue(1, last) != "63.00"; }, 2000));
+  EXPECT_EQ(grid.GetValue(1, last), "70.00");
+  EXPECT_EQ(grid.Core().Look(1, last).arrow, EGridArrow::Rise);
+  EXPECT_DOUBLE_EQ(grid.PriceControl().PreviousValue(1), 63.0);
+  EXPECT_EQ(copy.GetRowSymbol(1), "00005");
+  testsupport::GrabToPng(*window, "float_monitor_typed_price");
+
+  // The next value replaces the typed text and is compared with the last
+  // value, not with what was typed.
+  copy.PaintCell(1, last - 1, "00005", 133, CMonitorPage::kRefresh, "62.80");
+  EXPECT_EQ(grid.GetValue(1, last), "62.80");
+  EXPECT_EQ(grid.Core().Look(1, last).arrow, EGridArrow::Fall);
 }
 
 TEST_F(FloatMonitorWndTest, TheSixthWindowIsRefusedUntilOneOfTheFiveIsClosed) {
