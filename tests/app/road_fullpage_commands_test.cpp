@@ -140,7 +140,7 @@ TEST_F(FullPageCommandsRoadTest, OddLotsOnTheExchangeSummaryPageBindsItsDialogTo
   // A pane added beside the page and made active (the frame's next-pane
   // key): the dialog waits while the page, still on screen, is not the
   // active view.
-  ASSERT_TRUE(ChooseFromContextMenuAt(page, kEmptySpot, QStringLiteral("Add Right")));
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Add Right")));
   ASSERT_TRUE(Child()->OnCommand(ID_NEXT_PANE));
   ASSERT_TRUE(Until([&] { return ActiveView() != nullptr && ActiveView() != page; }));
   EXPECT_TRUE(page->isVisible());
