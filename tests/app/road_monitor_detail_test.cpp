@@ -64,13 +64,17 @@ TEST_F(MonitorDetailRoadTest, IntradayDataLoadsTheCurrentRowInTickModeAndInBarMo
   EXPECT_LT(ticks.PeekTick(0)->GetTime(), open + 60);
   EXPECT_LE(ticks.PeekTick(ticks.GetCount() - 1)->GetTime(), now);
   EXPECT_GT(ticks.PeekTick(ticks.GetCount() - 1)->GetTime(), now - 60);
-  // Every trade once, in time order, with a volume of its own.
+  // Every trade once, in time order, with a volume of its own: the bars'
+  // running day volume only grows, a trade's own size does not.
+  int smallerThanBefore = 0;
   for (int32_t i = 0; i < ticks.GetCount(); ++i) {
     ASSERT_GE(ticks.PeekTick(i)->GetVolume(), 1) << i;
     if (i > 0) {
       ASSERT_GT(ticks.PeekTick(i)->GetTime(), ticks.PeekTick(i - 1)->GetTime()) << i;
+      if (ticks.PeekTick(i)->GetVolume() < ticks.PeekTick(i - 1)->GetVolume()) ++smallerThanBefore;
     }
   }
+  EXPECT_GT(smallerThanBefore, 0) << "the volumes are running totals";
   ASSERT_TRUE(Until([&] { return sheet->DataPage()->Data().Count() == ticks.GetCount(); }));
   EXPECT_EQ(monitor->findChildren<CIntraSheet*>().size(), 1);
   testsupport::GrabToPng(*sheet, "road_monitor_detail_bars");

@@ -181,6 +181,12 @@ TEST_F(TimetableDaysTest, SameSessionDay) {
   EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, "0005"), 1);
   EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, ""), -1);
   EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, "NONE"), -1);
+  // By market, with no code: the market's own hours.
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon20, &tue02, 1, ""), 1);
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon10, 1, ""), 0);
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon10, &tue10, 3, ""), 0);
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, 3, ""), 1);
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, 999, ""), -1);  // no such market
 }
 
 TEST_F(TimetableDaysTest, TradingMinutes) {

@@ -96,12 +96,14 @@ void InstallTimetableHooks(CChartIntradayHooks& h) {
     if (!table || market < 0) return LocalDay(day).tm_wday % 6 == 0;
     return table->IsTradingDay(day, static_cast<uint32_t>(market), {}) == 0;
   };
-  h.isSameSession = [](int /*market*/, std::time_t a, std::time_t b) {
+  // Bars carry the day's running volume: a trade's own size is the step from
+  // the bar before it while both fall in one session.
+  h.isSameSession = [](int market, std::time_t a, std::time_t b) {
     const CTimetable* table = GetTimetable();
     const CTimeKey ka = CTimeKey::FromTime(a);
     const CTimeKey kb = CTimeKey::FromTime(b);
-    if (!table) return LocalDay(ka).tm_yday == LocalDay(kb).tm_yday;
-    return table->IsSameSessionDay(&ka, &kb, {}) == 1;
+    if (!table || market < 0) return LocalDay(ka).tm_yday == LocalDay(kb).tm_yday;
+    return table->IsSameSessionDay(&ka, &kb, static_cast<uint32_t>(market), {}) == 1;
   };
 }
 

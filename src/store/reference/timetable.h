@@ -127,6 +127,9 @@ class CTimetable {
   // 1 same trading day, 0 different, -1 undetermined.
   int IsSameTradingDay(const CTimeKey* a, const CTimeKey* b, std::string_view code) const;
   int IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, std::string_view code) const;
+  // The same by market, for callers that hold a series' market but not its
+  // code; an empty code takes the market's own hours.
+  int IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, uint32_t market, std::string_view code) const;
   // Trading minutes between two times of one trading day of the market (at
   // least 1; 1 for the same minute), 0 for different trading days, -1 when
   // a key is missing or the market has no sessions.

@@ -260,9 +260,18 @@ int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, std::stri
   if (ttime::FloorDiv(ta, 60) == ttime::FloorDiv(tb, 60)) return 1;
   const CSymbolRecord* record = FindRecord(code);
   if (!record) return -1;
+  return IsSameSessionDay(a, b, record->GetMarketId(), code);
+}
+
+int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, uint32_t market,
+                                 std::string_view code) const {
+  int64_t ta, tb;
+  if (!a || !b || !ttime::ToSec(*a, ta) || !ttime::ToSec(*b, tb)) return -1;
+  if (ttime::FloorDiv(ta, 60) == ttime::FloorDiv(tb, 60)) return 1;
+  if (!m_data->Find(market)) return -1;
   uint16_t open, close;
-  GetOpenTime(record->GetMarketId(), code, open);
-  GetCloseTime(record->GetMarketId(), code, close);
+  GetOpenTime(market, code, open);
+  GetCloseTime(market, code, close);
   return SameSessionDay(ta, tb, open, close);
 }
 
