@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "derived_fixture.h"
+#include "store/fields/field_ids.h"
 #include "store/items/derived_common.h"
 
 namespace CV_TEST_NS {
@@ -128,6 +132,117 @@ TEST_F(DerivedPriceTest, NineTradesFillAllLastPrices) {
   for (int i = 1; i <= 11; ++i) Feed("0002", '3', std::to_string(i));
   const int ids[] = {133, 134, 135, 136, 137, 170, 171, 172, 173, 174};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Text("0002", ids[i]), std::to_string(11 - i)) << ids[i];
+}
+
+// The trade history after a long mixed stream of trades and bids, refreshes,
+// zero, blank-led and not-a-number values, checked against a plain model of
+// it, on a symbol whose history is watched in part (the others made only
+// when a value moves in) and on one nobody watches. A watcher of Last 9
+// makes new items of other symbols while the history moves on, so the slots
+// of the history's items found before the move may no longer hold.
+TEST_F(DerivedPriceTest, MixedStreamKeepsTradeHistory) {
+  const int chain[] = {133, 134, 135, 136, 137, 170, 171, 172, 173, 174};  // Last, Last 1 .. Last 9
+  const int watched[] = {133, 134, 136, 171, 174};
+  auto isWatched = [&](int field) {
+    return std::find(std::begin(watched), std::end(watched), field) != std::end(watched);
+  };
+  AddSymbol("W", "13");
+  AddSymbol("U", "13");
+  for (int i = 0; i < 40; ++i) AddSymbol("X" + std::to_string(i), "3");
+  for (int field : watched) ASSERT_GE(table->WatchField("W", field, storetest::MakeWatcher(1, log)), 0);
+  auto others = storetest::NewLog();
+  for (const char* sym : {"W", "U"})
+    for (int feed : {'1', '3'}) ASSERT_GE(table->WatchField(sym, feed, storetest::MakeWatcher(3, others)), 0);
+  int made = 0;
+  auto last9 = storetest::MakeWatcher(2, others);
+  last9->onValue = [&](storetest::RecordingWatcher&, const std::string&, int, int, const std::string&) {
+    if (made >= 40) return;
+    EXPECT_GE(table->WatchField("X" + std::to_string(made++), 133, storetest::MakeWatcher(3, others)), 0);
+  };
+  ASSERT_GE(table->WatchField("W", 174, std::move(last9)), 0);
+  log->values.clear();
+
+  struct Model {
+    std::string h[10];  // Last, Last 1 .. Last 9
+    std::string bid;
+  } model[2];
+  auto clean = [](const std::string& v) {
+    if (v == "nan") return std::string();
+    return v.substr(std::min(v.find_first_not_of(' '), v.size()));
+  };
+  // The shift as the watchers of W see it: Last 9 first, a field without an
+  // item skipped when its new value is empty.
+  std::vector<std::string> expected;
+  auto shift = [&](Model& m, const std::string& last1, bool isW) {
+    for (int k = 9; k >= 2; --k) {
+      if (isW && isWatched(chain[k])) expected.push_back(std::to_string(chain[k]) + ":2:" + m.h[k - 1]);
+      m.h[k] = m.h[k - 1];
+    }
+    if (last1.empty()) return;
+    m.h[1] = last1;
+    if (isW) expected.push_back("134:2:" + last1);
+  };
+  const char* prices[] = {"10", "10.05", "9.95", "10.1", " 10.2", "0", "", "nan", "10.05", "11"};
+  std::mt19937 random(57);
+  for (int step = 0; step < 400; ++step) {
+    const bool trade = random() % 3 != 0;
+    const int kind = random() % 5 == 0 ? 1 : 2;
+    const std::string value = prices[random() % std::size(prices)];
+    for (int s = 0; s < 2; ++s) {
+      Model& m = model[s];
+      const bool isW = s == 0;
+      const std::string v = clean(value);
+      if (trade) {
+        if (kind == 2 && !v.empty() && std::atof(v.c_str()) > 0) shift(m, m.h[0], isW);
+        if (!v.empty() && v != "0") {
+          m.h[0] = v;
+          if (isW) expected.push_back("133:" + std::to_string(kind) + ":" + v);
+        }
+      } else {
+        const std::string old = m.bid;
+        if (kind == 2 && !old.empty() && std::atof(old.c_str()) > 0 && old != m.h[1]) shift(m, old, isW);
+        m.bid = v;
+      }
+      Feed(isW ? "W" : "U", trade ? '3' : '1', value, kind);
+    }
+  }
+  std::vector<std::string> got;
+  for (const auto& v : log->values)
+    got.push_back(std::to_string(v.fieldId) + ":" + std::to_string(v.kind) + ":" + v.value);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(made, 40);
+  for (int s = 0; s < 2; ++s)
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(Text(s == 0 ? "W" : "U", chain[k]), model[s].h[k]) << s << " " << chain[k];
+}
+
+// Which items a symbol has is read once per update and kept; an item that a
+// watcher makes while the update runs must count for the rest of it. Here a
+// watcher of the last price starts watching the feed's own change, so the
+// bid that set the last price no longer computes one.
+TEST_F(DerivedPriceTest, ItemMadeByAWatcherCountsForTheRestOfTheUpdate) {
+  for (const char* sym : {"R", "Q"}) {
+    AddSymbol(sym, "10Z");
+    Watch(sym, {'1', '0'});
+  }
+  auto changeLog = storetest::NewLog();
+  auto maker = storetest::MakeWatcher(2, changeLog);
+  bool armed = false;
+  bool madeChange = false;
+  maker->onValue = [&](storetest::RecordingWatcher&, const std::string&, int, int, const std::string&) {
+    if (!armed || madeChange) return;
+    madeChange = true;
+    EXPECT_GE(table->WatchField("R", 'Z', storetest::MakeWatcher(3, changeLog)), 0);
+  };
+  ASSERT_GE(table->WatchField("R", kFieldLast, std::move(maker)), 0);
+  for (const char* sym : {"R", "Q"}) Feed(sym, '0', "200");
+  armed = true;
+  for (const char* sym : {"R", "Q"}) Feed(sym, '1', "198");
+  ASSERT_TRUE(madeChange);
+  EXPECT_EQ(Text("R", kFieldPercentChange), "-1.00");
+  EXPECT_EQ(Text("R", kFieldChange), "");
+  // Without the feed's change the same bid computes one.
+  EXPECT_EQ(Text("Q", kFieldPercentChange), "-1.00");
+  EXPECT_EQ(Text("Q", kFieldChange), "-2.00");
 }
 
 TEST_F(DerivedPriceTest, LastPairTakesSecondValue) {

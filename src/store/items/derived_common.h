@@ -99,12 +99,13 @@ class CDerivedContext {
   // Finds or makes the derived item and sets its value (watchers called).
   void Store(int fieldId, const std::string& text);
   void Store(int fieldId, const std::string& text, int updateKind);
-  // Store of a value moved down the trade history. A field without an item
-  // reads as empty and nothing tests these fields for existence, so an empty
-  // text moved into one makes no item: between trades of a busy table most
-  // of the history has been purged, and remaking it empty would only feed
-  // the next purge.
-  void StoreMoved(int fieldId, const std::string& text, int updateKind);
+  // Values moved down the trade history: fields[i] takes the value of
+  // fields[i + 1] (the chain looked up once). A field without an item reads
+  // as empty and nothing tests these fields for existence, so an empty text
+  // moved into one makes no item: between trades of a busy table most of the
+  // history has been purged, and remaking it empty would only feed the next
+  // purge.
+  void StoreMovedAlong(const int* fields, int count, int updateKind);
   // Store of a computed number; an empty text (a result that is not finite)
   // stores nothing.
   void StoreComputed(int fieldId, const std::string& text);
@@ -136,6 +137,10 @@ class CDerivedContext {
 
  private:
   void PreparePrevious() const;
+  // Whether the symbol has the item of a field id below 256 in its array's
+  // own byte range, from a copy of the symbol's presence bits taken again
+  // whenever items were made or ended since.
+  bool Present(int fieldId) const;
 
   CQuoteItemTable& m_table;
   const std::string& m_symbol;
@@ -144,6 +149,9 @@ class CDerivedContext {
   const std::string& m_previous;
   mutable bool m_bPreviousReady = false;
   mutable std::string m_old, m_oldn;
+  mutable bool m_bPresenceTaken = false;
+  mutable uint64_t m_presenceVersion = 0;
+  mutable uint64_t m_presence[4] = {0, 0, 0, 0};
   bool m_bRecordLooked = false;
   RecordInfo m_record;
 };

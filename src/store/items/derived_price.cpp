@@ -86,20 +86,42 @@ std::optional<int64_t> LeadingInteger(std::string_view text) {
   return static_cast<int64_t>(magnitude);
 }
 
-bool HasNonFiniteNumber(std::string_view text) {
-  // Without an exponent or the letters of "inf"/"nan", a text this short
-  // holds no number past the range of a double: skip the full reading.
-  if (text.size() <= 300) {
-    bool plain = true;
-    for (char c : text) {
-      const char l = static_cast<char>(c | 0x20);
-      if (l == 'e' || l == 'i' || l == 'n') {
-        plain = false;
-        break;
-      }
-    }
-    if (plain) return false;
+namespace {
+
+// What one look at a number text tells: whether it has commas or blanks to
+// remove, and whether it surely holds no number past the range of a double
+// (short, without an exponent or the letters of "inf"/"nan"), so that the
+// full reading can be skipped.
+struct TextLook {
+  bool separators = false;
+  bool surelyFinite = true;
+};
+
+TextLook LookAt(std::string_view text) {
+  bool separators = false;
+  bool letters = false;
+  for (char c : text) {
+    separators |= c == ',' || c == ' ';
+    const char l = static_cast<char>(c | 0x20);
+    letters |= l == 'e' || l == 'i' || l == 'n';
   }
+  return {separators, !letters && text.size() <= 300};
+}
+
+bool SurelyFinite(std::string_view text) { return LookAt(text).surelyFinite; }
+
+// HasNonFiniteNumber of the text without its commas and blanks. Removing
+// them only shortens the text and keeps its letters, so the quick test holds
+// for the text as it is.
+bool HasNonFiniteNumberUnseparated(std::string_view text) {
+  if (SurelyFinite(text)) return false;
+  return HasNonFiniteNumber(WithoutCommasAndBlanks(text));
+}
+
+}  // namespace
+
+bool HasNonFiniteNumber(std::string_view text) {
+  if (SurelyFinite(text)) return false;
   double value = 0;
   size_t consumed = 0;
   if (ParseDouble(text, value, &consumed)) return false;
@@ -207,16 +229,18 @@ std::string MidText(std::string_view bid, std::string_view ask) {
 CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
                                  const std::string& value, const std::string& previous)
     : m_table(table), m_symbol(symbol), m_nKind(updateKind), m_previous(previous) {
-  m_vn = WithoutCommasAndBlanks(value);
-  if (m_vn.size() == value.size()) {
-    m_v = m_vn;  // neither commas nor blanks
+  const TextLook look = LookAt(value);
+  if (!look.separators) {
+    m_vn = value;  // the usual plain number: nothing to remove
+    m_v = value;
   } else {
+    m_vn = WithoutCommasAndBlanks(value);
     m_v = WithoutLeadingBlanks(value);
     if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
   }
   // A number that is not finite is no value at all. The fixed-width ';' text
   // and the free 52-week text are not numbers as a whole and are kept.
-  if (feedChar != ';' && feedChar != 't' && HasNonFiniteNumber(m_vn)) {
+  if (feedChar != ';' && feedChar != 't' && !look.surelyFinite && HasNonFiniteNumber(m_vn)) {
     m_v.clear();
     m_vn.clear();
   }
@@ -226,19 +250,35 @@ CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symb
 void CDerivedContext::PreparePrevious() const {
   if (m_bPreviousReady) return;
   m_bPreviousReady = true;
-  m_oldn = WithoutCommasAndBlanks(m_previous);
-  if (HasNonFiniteNumber(m_oldn)) {
+  const TextLook look = LookAt(m_previous);
+  m_oldn = look.separators ? WithoutCommasAndBlanks(m_previous) : m_previous;
+  if (!look.surelyFinite && HasNonFiniteNumber(m_oldn)) {
     m_oldn.clear();
   } else {
     m_old = m_previous;
   }
 }
 
-bool CDerivedContext::Has(char feedChar) const {
-  return m_table.FindField(m_symbol, static_cast<unsigned char>(feedChar)) >= 0;
+bool CDerivedContext::Present(int fieldId) const {
+  if (!m_bPresenceTaken || m_presenceVersion != m_table.GetSlotChanges()) {
+    m_table.GetFieldPresence(m_symbol, m_presence);
+    m_presenceVersion = m_table.GetSlotChanges();
+    m_bPresenceTaken = true;
+  }
+  return (m_presence[fieldId >> 6] >> (fieldId & 63)) & 1;
 }
 
-bool CDerivedContext::Exists(int fieldId) const { return m_table.FindField(m_symbol, fieldId) >= 0; }
+bool CDerivedContext::Has(char feedChar) const {
+  const int id = static_cast<unsigned char>(feedChar);
+  return id < 128 ? Present(id) : m_table.FindField(m_symbol, id) >= 0;
+}
+
+bool CDerivedContext::Exists(int fieldId) const {
+  const int a = CQuoteItemTable::ArrayOfField(fieldId);
+  const bool ownRange =
+      a == CQuoteItemTable::kRecordArray ? fieldId >= 0 && fieldId < 128 : fieldId >= 128 && fieldId < 256;
+  return ownRange ? Present(fieldId) : m_table.FindField(m_symbol, fieldId) >= 0;
+}
 
 std::string CDerivedContext::T(int fieldId) const {
   int index = m_table.FindField(m_symbol, fieldId);
@@ -254,7 +294,7 @@ std::string CDerivedContext::F(char feedChar) const {
 
 std::string CDerivedContext::D(const std::string& text, int n) {
   std::string value = GetDelimitedField(text, n);
-  if (HasNonFiniteNumber(WithoutCommasAndBlanks(value))) value.clear();
+  if (HasNonFiniteNumberUnseparated(value)) value.clear();
   return value;
 }
 
@@ -264,9 +304,8 @@ void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind
   m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
 }
 
-void CDerivedContext::StoreMoved(int fieldId, const std::string& text, int updateKind) {
-  if (text.empty() && !Exists(fieldId)) return;
-  Store(fieldId, text, updateKind);
+void CDerivedContext::StoreMovedAlong(const int* fields, int count, int updateKind) {
+  m_table.MoveDerivedValues(m_symbol, fields, count, updateKind);
 }
 
 void CDerivedContext::StoreComputed(int fieldId, const std::string& text) {
@@ -353,7 +392,7 @@ namespace {
 void ShiftOlderTrades(CDerivedContext& c) {
   static const int kChain[] = {kFieldLast9, kFieldLast8, kFieldLast7, kFieldLast6, kFieldLast5,
                                kFieldLast4, kFieldLast3, kFieldLast2, kFieldLast1};
-  for (size_t i = 0; i + 1 < std::size(kChain); ++i) c.StoreMoved(kChain[i], c.T(kChain[i + 1]), 2);
+  c.StoreMovedAlong(kChain, static_cast<int>(std::size(kChain)), 2);
 }
 
 void ShiftHistory(CDerivedContext& c, const std::string& price) {

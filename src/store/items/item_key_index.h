@@ -78,6 +78,21 @@ class CSymbolItemIndex {
     return e;
   }
 
+  // The slots of several items of one text in one array, -1 for each one
+  // missing: one lookup of the text for all of them.
+  void FindSeveral(std::string_view text, int arrayFlag, const int* fieldIds, int count, int* slots) const {
+    const int e = FindEntryCached(text);
+    for (int i = 0; i < count; ++i) slots[i] = e < 0 ? -1 : m_pLast->Find(arrayFlag, fieldIds[i]);
+  }
+
+  // Which items of a text exist among the ids of their array's own byte
+  // range (feed characters below 128 in the record array, 128 to 255 in the
+  // derived array): bit id of the four words. All clear without an entry.
+  void PresenceOf(std::string_view text, uint64_t bits[4]) const {
+    const int e = FindEntryCached(text);
+    for (int w = 0; w < 4; ++w) bits[w] = e < 0 ? 0 : m_pLast->bits[w];
+  }
+
   // Removes the item; false when it is not there.
   bool Erase(std::string_view text, int arrayFlag, int fieldId) {
     const int e = FindEntryCached(text);

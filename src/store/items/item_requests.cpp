@@ -150,6 +150,7 @@ void CQuoteItemTable::SendReleaseRun() {
 
 void CQuoteItemTable::FreeSlot(int a, int index) {
   m_items[a].Destroy(index);
+  ++m_nSlotChanges;
   m_indexEntry[a][index] = -1;
   if (a == kRecordArray)
     m_recordHolds.erase(index);

@@ -398,21 +398,6 @@ void CQuoteItemTable::SetClock(std::function<std::time_t()> clock) {
   m_nextRefresh = Now() + 1;
 }
 
-int CQuoteItemTable::ArrayOfField(int fieldId) {
-  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) return kDerivedArray;
-  switch (fieldId) {
-    case kFieldDepth6:
-    case kFieldDepth7:
-    case kFieldDepth8:
-    case kFieldDepth9:
-    case kFieldDepth10:
-    case kFieldShareValue:
-    case kFieldDayRange:
-    case kFieldDayRangePercent: return kDerivedArray;
-    default: return kRecordArray;
-  }
-}
-
 std::string CQuoteItemTable::MakeKey(const std::string& text, int fieldId, int arrayFlag) {
   CItemKeySuffix suffix(fieldId, arrayFlag);
   std::string key = text;
@@ -524,6 +509,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
   }
   const int idx = m_free[a].PopSmallest();
   m_items[a].Make(idx, text, fieldId);
+  ++m_nSlotChanges;
   m_indexEntry[a][idx] = m_index.Insert(text, a, fieldId, idx);
   ++m_nUsed[a];
   SetSlotState(a, idx, kSlotInUse);
@@ -862,20 +848,23 @@ void CQuoteItemTable::PrefetchSymbolItems(int recordIndex) const {
   int count = 0;
   // The record item knows its symbol's entry: no hashing of the text.
   if (!m_index.SlotsOfEntry(m_indexEntry[kRecordArray][recordIndex], slotList, recordCount, count)) return;
-  for (int k = 0; k < count; ++k) {
-    const int a = k < recordCount ? kRecordArray : kDerivedArray;
-    const int s = slotList[k];
-    if (s < 0 || s >= m_nCapacity[a]) continue;
-    if (a == kDerivedArray) {
-      // Read by every store of a derived value.
-      __builtin_prefetch(&m_holds[s]);
-      __builtin_prefetch(&m_state[a][s]);
-    }
-    if (const char* p = reinterpret_cast<const char*>(m_items[a].Get(s))) {
+  // The index holds only slots of made items, all within the arrays.
+  auto fetchItem = [](const CQuoteItem* item) {
+    if (const char* p = reinterpret_cast<const char*>(item)) {
       __builtin_prefetch(p);
       __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
       __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
     }
+  };
+  for (int k = 0; k < recordCount; ++k) fetchItem(m_items[kRecordArray].Get(slotList[k]));
+  const int32_t* holds = m_holds.data();
+  const uint8_t* states = m_state[kDerivedArray].data();
+  for (int k = recordCount; k < count; ++k) {
+    const int s = slotList[k];
+    // Read by every store of a derived value.
+    __builtin_prefetch(holds + s);
+    __builtin_prefetch(states + s);
+    fetchItem(m_items[kDerivedArray].Get(s));
   }
 }
 
@@ -904,6 +893,40 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
     idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
   }
   if (idx < 0) return;  // table full: the value is dropped
+  StoreDerivedAt(idx, value, updateKind);
+}
+
+void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fields, int count, int updateKind) {
+  count = std::min(count, kMaxMovedFields);
+  for (int i = 0; i < count; ++i)
+    if (ArrayOfField(fields[i]) != kDerivedArray || fields[i] > kLastDerivedByteField) return;
+  // One lookup of the symbol finds every item of the chain. The values are
+  // read before any moves, so a purge or a watcher running during the moves
+  // cannot cut the chain short.
+  int slots[kMaxMovedFields];
+  m_index.FindSeveral(symbol, kDerivedArray, fields, count, slots);
+  std::string values[kMaxMovedFields];
+  for (int i = 1; i < count; ++i)
+    if (slots[i] >= 0) values[i] = m_items[kDerivedArray].Get(slots[i])->GetValue();
+  uint64_t seen = m_nSlotChanges;
+  for (int i = 0; i + 1 < count; ++i) {
+    if (seen != m_nSlotChanges) {
+      // Items were made or ended meanwhile: the slots found may be stale.
+      m_index.FindSeveral(symbol, kDerivedArray, fields, count, slots);
+      seen = m_nSlotChanges;
+    }
+    const std::string& text = values[i + 1];
+    int idx = slots[i];
+    if (idx < 0) {
+      if (text.empty()) continue;
+      idx = CreateItem(symbol, fields[i], kDerivedArray);
+      if (idx < 0) continue;  // table full: the value is dropped
+    }
+    StoreDerivedAt(idx, text, updateKind);
+  }
+}
+
+void CQuoteItemTable::StoreDerivedAt(int idx, const std::string& value, int updateKind) {
   CQuoteItem* item = m_items[kDerivedArray].Get(idx);
   if (item->GetWatcherCount() == 0) {
     // Nobody to call, so nothing can purge it meanwhile: no walk needed.

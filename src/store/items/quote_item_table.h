@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/fields/field_ids.h"
 #include "store/items/item_key_index.h"
 #include "store/watchers/watcher.h"
 
@@ -177,12 +178,26 @@ class CQuoteItemTable : public CWatcherRegistry {
   int FindField(const std::string& symbol, int fieldId) const {
     return FindKey(symbol, fieldId, ArrayOfField(fieldId));
   }
+  // Which fields of a symbol have items, for the feed characters below 128
+  // (record array) and the derived ids 128 to 255: bit id of the four words.
+  // Holds while GetSlotChanges() stays the same.
+  void GetFieldPresence(const std::string& symbol, uint64_t bits[4]) const { m_index.PresenceOf(symbol, bits); }
+  // Counts the items made and ended so far.
+  uint64_t GetSlotChanges() const { return m_nSlotChanges; }
 
   // Inside the store.
   int FindOrCreateItem(const std::string& text, int fieldId, int arrayFlag);
   int PrepareFieldItem(const std::string& symbol, int fieldId);
   virtual int SetItemValue(int index, const std::string& value, int updateKind);
   void SetDerivedValue(const std::string& symbol, int fieldId, const std::string& value, int updateKind);
+  // Moves the values of a chain of derived fields of one symbol one place
+  // along, in chain order: fields[i] takes the value fields[i + 1] had before
+  // the move (the last field keeps its own). An empty value moved into a field
+  // without an item makes no item. The values move as stored (for fields
+  // whose text comes from the symbol's record, GetFieldText differs). At most
+  // kMaxMovedFields fields, all of the derived array's byte range.
+  static constexpr int kMaxMovedFields = 16;
+  void MoveDerivedValues(const std::string& symbol, const int* fields, int count, int updateKind);
   virtual int SetFieldValue(const std::string& symbol, int fieldChar, const std::string& value, int updateKind);
   std::string GetItemValue(int index) const;
   std::string GetFieldItemText(int index);
@@ -281,6 +296,8 @@ class CQuoteItemTable : public CWatcherRegistry {
     return m_index.Find(text, arrayFlag, fieldId);
   }
   int CreateItem(const std::string& text, int fieldId, int arrayFlag);
+  // Sets the value of a derived item known by its slot (watchers called).
+  void StoreDerivedAt(int index, const std::string& value, int updateKind);
   bool Grow(int arrayFlag);
   void MakeRoom(int arrayFlag);
   int PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held);
@@ -299,6 +316,9 @@ class CQuoteItemTable : public CWatcherRegistry {
   CItemSlots m_items[2];
   int m_nCapacity[2];
   int m_nUsed[2] = {0, 0};
+  // Counts the items made and ended: slots looked up before stay valid while
+  // it is unchanged.
+  uint64_t m_nSlotChanges = 0;
   // Items by text, array and field id (the key text and field id the key
   // stands for); one entry per text serves both arrays.
   CSymbolItemIndex m_index;
@@ -346,6 +366,22 @@ class CQuoteItemTable : public CWatcherRegistry {
     int count = -1;
   } m_releaseRun;
 };
+
+// Inline: every derived value asks it, often several times.
+inline int CQuoteItemTable::ArrayOfField(int fieldId) {
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) return kDerivedArray;
+  switch (fieldId) {
+    case kFieldDepth6:
+    case kFieldDepth7:
+    case kFieldDepth8:
+    case kFieldDepth9:
+    case kFieldDepth10:
+    case kFieldShareValue:
+    case kFieldDayRange:
+    case kFieldDayRangePercent: return kDerivedArray;
+    default: return kRecordArray;
+  }
+}
 
 // The table of the current connection, or null.
 // The pointer is borrowed: the owner of the object (the link's data services,
