@@ -80,9 +80,9 @@ class CSymbolItemIndex {
 
   // The slots of several items of one text in one array, -1 for each one
   // missing: one lookup of the text for all of them.
-  void FindSeveral(std::string_view text, int arrayFlag, const int* fieldIds, int count, int* slots) const {
+  void FindSeveral(std::string_view text, int arrayFlag, const int* fieldIds, int count, int* slotsOut) const {
     const int e = FindEntryCached(text);
-    for (int i = 0; i < count; ++i) slots[i] = e < 0 ? -1 : m_pLast->Find(arrayFlag, fieldIds[i]);
+    for (int i = 0; i < count; ++i) slotsOut[i] = e < 0 ? -1 : m_pLast->Find(arrayFlag, fieldIds[i]);
   }
 
   // Which items of a text exist among the ids of their array's own byte

@@ -263,8 +263,7 @@ int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, std::stri
   return IsSameSessionDay(a, b, record->GetMarketId(), code);
 }
 
-int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, uint32_t market,
-                                 std::string_view code) const {
+int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, uint32_t market, std::string_view code) const {
   int64_t ta, tb;
   if (!a || !b || !ttime::ToSec(*a, ta) || !ttime::ToSec(*b, tb)) return -1;
   if (ttime::FloorDiv(ta, 60) == ttime::FloorDiv(tb, 60)) return 1;
