@@ -1,6 +1,8 @@
 // A monitor page's Intraday Data: the detail sheet of the current row opens
 // beside the page, in tick mode for a market-3 stock and in bar mode (the
 // server's per-tick bars) for another market's, and the queue reaches it.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QSpinBox>
@@ -66,15 +68,19 @@ TEST_F(MonitorDetailRoadTest, IntradayDataLoadsTheCurrentRowInTickModeAndInBarMo
   EXPECT_GT(ticks.PeekTick(ticks.GetCount() - 1)->GetTime(), now - 60);
   // Every trade once, in time order, with a volume of its own: the bars'
   // running day volume only grows, a trade's own size does not.
-  int smallerThanBefore = 0;
+  // The sizes of all trades but the first add up to the day's growth, which
+  // the first trade and the day's total bound from above.
+  double sizes = 0;
   for (int32_t i = 0; i < ticks.GetCount(); ++i) {
     ASSERT_GE(ticks.PeekTick(i)->GetVolume(), 1) << i;
     if (i > 0) {
       ASSERT_GT(ticks.PeekTick(i)->GetTime(), ticks.PeekTick(i - 1)->GetTime()) << i;
-      if (ticks.PeekTick(i)->GetVolume() < ticks.PeekTick(i - 1)->GetVolume()) ++smallerThanBefore;
+      sizes += ticks.PeekTick(i)->GetVolume();
     }
   }
-  EXPECT_GT(smallerThanBefore, 0) << "the volumes are running totals";
+  double largest = 0;
+  for (int32_t i = 1; i < ticks.GetCount(); ++i) largest = std::max(largest, ticks.PeekTick(i)->GetVolume());
+  EXPECT_LT(largest * 20, sizes) << "a trade's size is the day's running volume";
   ASSERT_TRUE(Until([&] { return sheet->DataPage()->Data().Count() == ticks.GetCount(); }));
   EXPECT_EQ(monitor->findChildren<CIntraSheet*>().size(), 1);
   testsupport::GrabToPng(*sheet, "road_monitor_detail_bars");

@@ -186,7 +186,9 @@ TEST_F(TimetableDaysTest, SameSessionDay) {
   EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon10, 1, ""), 0);
   EXPECT_EQ(timetable.IsSameSessionDay(&mon10, &tue10, 3, ""), 0);
   EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, 3, ""), 1);
-  EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, 999, ""), -1);  // no such market
+  // A market without hours: the calendar day.
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon08, &mon20, 999, ""), 1);
+  EXPECT_EQ(timetable.IsSameSessionDay(&mon20, &tue02, 999, ""), 0);
 }
 
 TEST_F(TimetableDaysTest, TradingMinutes) {

@@ -267,7 +267,7 @@ int CTimetable::IsSameSessionDay(const CTimeKey* a, const CTimeKey* b, uint32_t 
   int64_t ta, tb;
   if (!a || !b || !ttime::ToSec(*a, ta) || !ttime::ToSec(*b, tb)) return -1;
   if (ttime::FloorDiv(ta, 60) == ttime::FloorDiv(tb, 60)) return 1;
-  if (!m_data->Find(market)) return -1;
+  // A market without hours of its own trades within the calendar day.
   uint16_t open, close;
   GetOpenTime(market, code, open);
   GetCloseTime(market, code, close);
