@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ui/chart_painter_dc.h"
@@ -337,6 +338,32 @@ TEST(ChartLineRaster, ToolsOfOneColourGoIntoThePictureAsOneBatch) {
   const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
   EXPECT_EQ(fast.direct, 1);  // one batch through every save, clip and restore
   EXPECT_TRUE(fast.image == Draw(false, draw, std::nullopt, QImage::Format_RGB32, size).image);
+}
+
+// Within one painter call a line that runs straight back along the last
+// line's direction is drawn a pixel longer; lines of separate calls are
+// not, even when the batch carries them on into one another.
+TEST(ChartLineRaster, EachToolsLinesStartAfreshInTheBatch) {
+  const std::vector<std::pair<CChartPoint, CChartPoint>> lines = {{{5, 2}, {5, 20}},   {{8, 20}, {8, 2}},
+                                                                  {{11, 2}, {11, 20}}, {{2, 24}, {30, 24}},
+                                                                  {{30, 26}, {2, 26}}, {{2, 28}, {30, 28}}};
+  for (const bool oneCall : {false, true}) {
+    auto draw = [&](CChartDC& dc) {
+      dc.SetPen(ChartRgb(0, 0, 0));
+      for (const auto& [a, b] : lines) {
+        if (!oneCall) {
+          dc.Save();
+          dc.ClipRect({0, 0, kWidth, kHeight});
+        }
+        dc.DrawLine(a.x, a.y, b.x, b.y);
+        if (!oneCall) dc.Restore();
+      }
+    };
+    const CDrawn fast = Draw(true, draw);
+    EXPECT_EQ(fast.direct, 1);
+    EXPECT_TRUE(fast.image == Draw(false, draw).image)
+        << (oneCall ? "one call\n" : "a call each\n") << Difference(fast.image, Draw(false, draw).image);
+  }
 }
 
 }  // namespace CV_TEST_NS
