@@ -314,8 +314,9 @@ void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64
     MaskColumn(x0, row, last);
     return;
   }
-  // The rows in the first column by division; after that every column
-  // takes nearly the same number of rows, so a guess is put right by a step.
+  // The rows in the first column by division. A walk enters every later
+  // column within one step of its edge, so it stays there 65536 / step
+  // rows or one more.
   const int64_t step = inc > 0 ? inc : -inc;
   const int64_t inColumn =
       inc > 0 ? ((int64_t{x0} + 1) * 65536 - across + step - 1) / step : (across - int64_t{x0} * 65536) / step + 1;
@@ -324,7 +325,6 @@ void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64
   while (row <= last) {
     const int64_t x = across >> 16;
     n = std::min<int64_t>(n, last - row + 1);
-    while (n > 1 && ((across + (n - 1) * inc) >> 16) != x) --n;
     while (row + n <= last && ((across + n * inc) >> 16) == x) ++n;
     MaskColumn(static_cast<int32_t>(x), row, static_cast<int32_t>(row + n - 1));
     row += static_cast<int32_t>(n);
@@ -372,6 +372,10 @@ void CChartLineRaster::WriteMask() {
       uint32_t* row = m_pixels + (static_cast<ptrdiff_t>(band) * 64) * stride + x0;
       for (int32_t y = 0; y < rows; ++y, row += stride) {
         uint64_t bits = tile[y];
+        if (bits == ~uint64_t{0}) {  // the common case under a grid: a whole row of the tile
+          for (int i = 0; i < 64; ++i) row[i] = argb;
+          continue;
+        }
         while (bits != 0) {
           const int first = std::countr_zero(bits);
           const int length = std::countr_one(bits >> first);
