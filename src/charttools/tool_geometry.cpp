@@ -25,21 +25,6 @@ void AddBand(CChartRegion& region, CChartPoint a, CChartPoint b) {
   region.Add(corners.data(), corners.size());
 }
 
-int32_t LineYAt(CChartPoint a, CChartPoint b, int32_t x) {
-  if (a.x == b.x) return a.y;
-  const double y =
-      a.y + static_cast<double>(b.y - a.y) * (static_cast<double>(x) - a.x) / static_cast<double>(b.x - a.x);
-  return static_cast<int32_t>(std::clamp(y, -1e9, 1e9));
-}
-
-std::optional<int32_t> LineXAt(CChartPoint a, CChartPoint b, int32_t y) {
-  if (a.y == b.y) return std::nullopt;
-  if (a.x == b.x) return a.x;
-  const double x =
-      a.x + static_cast<double>(b.x - a.x) * (static_cast<double>(y) - a.y) / static_cast<double>(b.y - a.y);
-  return static_cast<int32_t>(std::clamp(x, -1e9, 1e9));
-}
-
 CChartRect HandleSquare(CChartPoint p) { return {p.x - 3, p.y - 3, p.x + 3, p.y + 3}; }
 
 void InvertHandle(CChartDC& dc, CChartPoint p) {

@@ -2,6 +2,7 @@
 // the line through two points, the handle squares and the pen of a style.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -15,10 +16,21 @@ namespace charttools {
 void AddBand(CChartRegion& region, CChartPoint a, CChartPoint b);
 
 // The y of the line through a and b at x (truncated); the points' y for a
-// vertical line.
-int32_t LineYAt(CChartPoint a, CChartPoint b, int32_t x);
+// vertical line. Inline, as a Gann grid asks for thousands.
+inline int32_t LineYAt(CChartPoint a, CChartPoint b, int32_t x) {
+  if (a.x == b.x) return a.y;
+  const double y =
+      a.y + static_cast<double>(b.y - a.y) * (static_cast<double>(x) - a.x) / static_cast<double>(b.x - a.x);
+  return static_cast<int32_t>(std::clamp(y, -1e9, 1e9));
+}
 // The x at y; none for a horizontal line.
-std::optional<int32_t> LineXAt(CChartPoint a, CChartPoint b, int32_t y);
+inline std::optional<int32_t> LineXAt(CChartPoint a, CChartPoint b, int32_t y) {
+  if (a.y == b.y) return std::nullopt;
+  if (a.x == b.x) return a.x;
+  const double x =
+      a.x + static_cast<double>(b.x - a.x) * (static_cast<double>(y) - a.y) / static_cast<double>(b.y - a.y);
+  return static_cast<int32_t>(std::clamp(x, -1e9, 1e9));
+}
 
 // The square reaching 3 pixels to each side of a point (hit test), and the
 // 6 x 6 selection mark whose top-left lies 3 pixels left of and above it.

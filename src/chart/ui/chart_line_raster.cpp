@@ -1,6 +1,7 @@
 #include "chart/ui/chart_line_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -17,16 +18,28 @@ int64_t FixedDiv(int64_t a, int64_t b) { return (a * 65536) / b; }
 int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
 
+// Turns 64 words of 64 bits over: bit j of word i becomes bit i of word j.
+void Transpose64(uint64_t a[64]) {
+  uint64_t m = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k | j] ^= t;
+      a[k] ^= t << j;
+    }
+  }
+}
+
 }  // namespace
 
 CChartLineRaster::CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
-                                   const CChartRect& clip, uint32_t argb)
-    : m_pixels(pixels), m_stride(stride), m_width(width), m_height(height), m_clip(clip), m_argb(argb) {}
+                                   const CChartRect& clip, uint32_t argb, std::vector<uint64_t>* mask)
+    : m_pixels(pixels), m_stride(stride), m_width(width), m_height(height), m_clip(clip), m_argb(argb), m_mask(mask) {}
 
-bool CChartLineRaster::Fits(const CChartPoint* points, size_t count) const {
+bool CChartLineRaster::Fits(const CChartPoint* points, size_t count, int32_t width, int32_t height) {
   for (size_t i = 0; i < count; ++i) {
     const CChartPoint& p = points[i];
-    if (p.x < -1 || p.x > m_width + 1 || p.y < -1 || p.y > m_height + 1) return false;
+    if (p.x < -1 || p.x > width + 1 || p.y < -1 || p.y > height + 1) return false;
   }
   return true;
 }
@@ -44,6 +57,8 @@ void CChartLineRaster::Polyline(const CChartPoint* points, size_t count) {
 }
 
 void CChartLineRaster::Lines(const CChartPoint* points, size_t count) {
+  m_lastDir = 0;
+  m_lastAxisAligned = false;
   for (size_t i = 0; i + 1 < count; i += 2) {
     const CChartPoint& a = points[i];
     const CChartPoint& b = points[i + 1];
@@ -232,12 +247,39 @@ void CChartLineRaster::HoldWalk(int32_t row, int32_t last, int64_t across, int64
     m_walkBottom = std::max(m_walkBottom, last);
   }
   m_walks[m_walkCount++] = {row, last, across, inc};
+  m_heldRows += last - row + 1;
 }
 
 void CChartLineRaster::FlushWalks() {
-  const size_t count = m_walkCount;
+  size_t count = m_walkCount;
   if (count == 0) return;
   m_walkCount = 0;
+  if (m_mask && (m_masking || m_heldRows >= kMaskRows)) {
+    if (!m_masking) {
+      m_masking = true;
+      m_mask->resize(static_cast<size_t>((m_height + 63) / 64) * static_cast<size_t>(m_width));
+      m_maskBits = m_mask->data();
+    }
+    // Walks that stay a few rows in each column go to the mask, the
+    // others are written as they are.
+    size_t kept = 0;
+    int32_t top = INT_MAX;
+    int32_t bottom = INT_MIN;
+    for (size_t i = 0; i < count; ++i) {
+      const SteepWalk& w = m_walks[i];
+      if (w.inc > kMaskMaxInc || w.inc < -kMaskMaxInc) {
+        top = std::min(top, w.row);
+        bottom = std::max(bottom, w.last);
+        m_walks[kept++] = w;
+      } else {
+        MaskWalk(w.row, w.last, w.across, w.inc);
+      }
+    }
+    count = kept;
+    m_walkTop = top;
+    m_walkBottom = bottom;
+  }
+  m_heldRows = 0;
   const ptrdiff_t stride = m_stride;
   const uint32_t argb = m_argb;
   for (int32_t band = m_walkTop; band <= m_walkBottom; band += kBandRows) {
@@ -254,4 +296,94 @@ void CChartLineRaster::FlushWalks() {
       w.across = across;
     }
   }
+}
+
+void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64_t inc) {
+  const int32_t x0 = static_cast<int32_t>(across >> 16);
+  const int32_t x1 = static_cast<int32_t>((across + (last - row) * inc) >> 16);
+  if (m_maskRight < m_maskLeft) {
+    m_maskLeft = m_maskRight = x0;
+    m_maskTop = row;
+    m_maskBottom = last;
+  }
+  m_maskLeft = std::min({m_maskLeft, x0, x1});
+  m_maskRight = std::max({m_maskRight, x0, x1});
+  m_maskTop = std::min(m_maskTop, row);
+  m_maskBottom = std::max(m_maskBottom, last);
+  if (inc == 0) {
+    MaskColumn(x0, row, last);
+    return;
+  }
+  // The rows in the first column by division. A walk enters every later
+  // column within one step of its edge, so it stays there 65536 / step
+  // rows or one more.
+  const int64_t step = inc > 0 ? inc : -inc;
+  const int64_t inColumn =
+      inc > 0 ? ((int64_t{x0} + 1) * 65536 - across + step - 1) / step : (across - int64_t{x0} * 65536) / step + 1;
+  const int64_t usual = 65536 / step;
+  int64_t n = inColumn;
+  while (row <= last) {
+    const int64_t x = across >> 16;
+    n = std::min<int64_t>(n, last - row + 1);
+    while (row + n <= last && ((across + n * inc) >> 16) == x) ++n;
+    MaskColumn(static_cast<int32_t>(x), row, static_cast<int32_t>(row + n - 1));
+    row += static_cast<int32_t>(n);
+    across += n * inc;
+    n = usual;
+  }
+}
+
+void CChartLineRaster::MaskColumn(int32_t x, int32_t y0, int32_t y1) {
+  const size_t width = static_cast<size_t>(m_width);
+  uint64_t* word = m_maskBits + static_cast<size_t>(y0 >> 6) * width + x;
+  const int32_t bands = (y1 >> 6) - (y0 >> 6);
+  if (bands == 0) {
+    *word |= (~uint64_t{0} >> (63 - (y1 - y0))) << (y0 & 63);
+    return;
+  }
+  *word |= ~uint64_t{0} << (y0 & 63);
+  for (int32_t i = 1; i < bands; ++i) word[i * width] = ~uint64_t{0};
+  word[bands * width] |= ~uint64_t{0} >> (63 - (y1 & 63));
+}
+
+void CChartLineRaster::WriteMask() {
+  if (!m_masking) return;
+  m_masking = false;
+  const size_t width = static_cast<size_t>(m_width);
+  const ptrdiff_t stride = m_stride;
+  const uint32_t argb = m_argb;
+  // Tile by tile of 64 x 64 pixels: the tile's column words are turned
+  // into row words, and each row's runs of marked pixels are filled. The
+  // words are cleared as they are read.
+  uint64_t tile[64];
+  for (int32_t band = m_maskTop >> 6; band <= m_maskBottom >> 6; ++band) {
+    uint64_t* words = m_maskBits + static_cast<size_t>(band) * width;
+    const int32_t rows = std::min(64, m_height - band * 64);
+    for (int32_t x0 = m_maskLeft; x0 <= m_maskRight; x0 += 64) {
+      const int32_t columns = std::min(64, m_maskRight - x0 + 1);
+      uint64_t any = 0;
+      for (int32_t i = 0; i < 64; ++i) {
+        tile[i] = i < columns ? words[x0 + i] : 0;
+        any |= tile[i];
+      }
+      if (any == 0) continue;
+      std::fill(words + x0, words + x0 + columns, uint64_t{0});
+      Transpose64(tile);
+      uint32_t* row = m_pixels + (static_cast<ptrdiff_t>(band) * 64) * stride + x0;
+      for (int32_t y = 0; y < rows; ++y, row += stride) {
+        uint64_t bits = tile[y];
+        if (bits == ~uint64_t{0}) {  // the common case under a grid: a whole row of the tile
+          for (int i = 0; i < 64; ++i) row[i] = argb;
+          continue;
+        }
+        while (bits != 0) {
+          const int first = std::countr_zero(bits);
+          const int length = std::countr_one(bits >> first);
+          std::fill(row + first, row + first + length, argb);
+          bits = first + length >= 64 ? 0 : bits & (~uint64_t{0} << (first + length));
+        }
+      }
+    }
+  }
+  m_maskRight = m_maskLeft - 1;
 }

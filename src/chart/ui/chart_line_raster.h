@@ -10,28 +10,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "chart/chart_dc.h"
 
 class CChartLineRaster {
  public:
   // `pixels` is the picture's first row, `stride` its pixels per row; the
-  // clip (right and bottom outside) must lie within the picture.
+  // clip (right and bottom outside) must lie within the picture. `mask`,
+  // when given, is the caller's store for a bit per pixel of the picture
+  // (see below); it is sized on first use and left all clear.
   CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height, const CChartRect& clip,
-                   uint32_t argb);
+                   uint32_t argb, std::vector<uint64_t>* mask = nullptr);
   ~CChartLineRaster() {
     FlushRun();
     FlushWalks();
+    WriteMask();
   }
+  CChartLineRaster(const CChartLineRaster&) = delete;
+  CChartLineRaster& operator=(const CChartLineRaster&) = delete;
 
-  // True when every point lies where the painter would not bend the line.
-  bool Fits(const CChartPoint* points, size_t count) const;
+  // True when every point lies where the painter would not bend the line
+  // on a picture of that size.
+  static bool Fits(const CChartPoint* points, size_t count, int32_t width, int32_t height);
 
   // As one polyline call: the joints follow from segment to segment.
   void Polyline(const CChartPoint* points, size_t count);
   // As one call of separate lines (pairs of points): each line starts
-  // afresh, only the last direction carries over.
+  // afresh, only the last direction carries over (within this call).
   void Lines(const CChartPoint* points, size_t count);
+  // Lines from here on are cut to another rectangle (within the picture).
+  void SetClip(const CChartRect& clip) {
+    FlushRun();
+    m_clip = clip;
+  }
 
  private:
   enum EDirection : uint8_t { kTopToBottom = 1, kBottomToTop = 2, kLeftToRight = 4, kRightToLeft = 8 };
@@ -71,6 +83,18 @@ class CChartLineRaster {
   void HoldWalk(int32_t row, int32_t last, int64_t across, int64_t inc);
   void FlushWalks();
 
+  // Many long steep lines of one colour, a grid of them, cover most pixels
+  // of their area many times over. Such walks only mark their pixels in a
+  // mask of a bit per pixel, a band of 64 rows to a word per column, where
+  // all the rows a walk spends in one column are set at once; at the end
+  // each marked pixel is written once. It is the same picture: every pixel
+  // has the one colour and nothing else is drawn in between.
+  static constexpr int64_t kMaskRows = 32768;      // held rows that start the mask
+  static constexpr int64_t kMaskMaxInc = 1 << 14;  // walks of four rows a column or more
+  void MaskWalk(int32_t row, int32_t last, int64_t across, int64_t inc);
+  void MaskColumn(int32_t x, int32_t y0, int32_t y1);
+  void WriteMask();
+
   uint32_t* m_pixels;
   int32_t m_stride;
   int32_t m_width;
@@ -88,6 +112,15 @@ class CChartLineRaster {
   int32_t m_runTop = 0;
   int32_t m_runBottom = 0;
 
+  std::vector<uint64_t>* m_mask;
+  uint64_t* m_maskBits = nullptr;  // its words while marking
+  bool m_masking = false;
+  int32_t m_maskLeft = 0;  // the marked area, inclusive
+  int32_t m_maskRight = -1;
+  int32_t m_maskTop = 0;
+  int32_t m_maskBottom = -1;
+
+  int64_t m_heldRows = 0;
   size_t m_walkCount = 0;
   int32_t m_walkTop = 0;
   int32_t m_walkBottom = 0;

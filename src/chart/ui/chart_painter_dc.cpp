@@ -40,23 +40,53 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(p
 CChartPainterDC::~CChartPainterDC() { Flush(); }
 
 void CChartPainterDC::Flush() {
-  if (m_lines.empty()) return;
-  ++m_flushCount;
-  if (CanDrawDirect()) {
-    CChartLineRaster raster = MakeRaster();
-    if (raster.Fits(m_lines.data(), m_lines.size())) {
-      raster.Lines(m_lines.data(), m_lines.size());
-      m_lines.clear();
-      ++m_directCount;
-      return;
-    }
+  if (!m_lines.empty()) {
+    ++m_flushCount;
+    const bool direct =
+        CanDrawDirect() && CChartLineRaster::Fits(m_lines.data(), m_lines.size(), m_directWidth, m_directHeight);
+    if (m_batch && (!direct || m_batchPen != m_state.pen)) m_batch.reset();
+    if (direct)
+      BatchRaster().Lines(m_lines.data(), m_lines.size());
+    else
+      DrawLinesByPainter(m_lines.data(), m_lines.size());
+    m_lines.clear();
   }
-  m_qlines.clear();
-  m_qlines.reserve(m_lines.size() / 2);
-  for (size_t i = 0; i + 1 < m_lines.size(); i += 2)
-    m_qlines.emplace_back(m_lines[i].x, m_lines[i].y, m_lines[i + 1].x, m_lines[i + 1].y);
-  m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
+  m_batch.reset();
+}
+
+void CChartPainterDC::CloseRun() {
+  if (m_lines.empty()) return;
+  if (!CanDrawDirect() || (m_batch && m_batchPen != m_state.pen)) {
+    Flush();
+    return;
+  }
+  if (CChartLineRaster::Fits(m_lines.data(), m_lines.size(), m_directWidth, m_directHeight)) {
+    BatchRaster().Lines(m_lines.data(), m_lines.size());
+  } else {
+    // Lines running far off the picture are the painter's. They are of the
+    // batch's colour, written opaque, so they may go before its held lines.
+    DrawLinesByPainter(m_lines.data(), m_lines.size());
+  }
   m_lines.clear();
+}
+
+CChartLineRaster& CChartPainterDC::BatchRaster() {
+  if (!m_batch) {
+    m_batch = std::make_unique<CChartLineRaster>(m_directPixels, m_directStride, m_directWidth, m_directHeight,
+                                                 m_directClip, ToQColor(m_state.pen).rgb(), &m_mask);
+    m_batchPen = m_state.pen;
+    ++m_directCount;
+  }
+  m_batch->SetClip(m_directClip);
+  return *m_batch;
+}
+
+void CChartPainterDC::DrawLinesByPainter(const CChartPoint* points, size_t count) {
+  m_qlines.clear();
+  m_qlines.reserve(count / 2);
+  for (size_t i = 0; i + 1 < count; i += 2)
+    m_qlines.emplace_back(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
 }
 
 bool CChartPainterDC::CanDrawDirect() {
@@ -92,11 +122,6 @@ bool CChartPainterDC::CanDrawDirect() {
   m_directClip = {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
   m_directOk = true;
   return true;
-}
-
-CChartLineRaster CChartPainterDC::MakeRaster() const {
-  return CChartLineRaster(m_directPixels, m_directStride, m_directWidth, m_directHeight, m_directClip,
-                          ToQColor(m_state.pen).rgb());
 }
 
 void CChartPainterDC::ApplyPen() {
@@ -146,7 +171,7 @@ int CChartPainterDC::TextWidth(std::string_view text, const QString& converted) 
 
 void CChartPainterDC::SetPen(ChartColor color, int32_t width, EChartPenStyle style) {
   if (color == m_state.pen && width == m_state.penWidth && style == m_state.penStyle) return;
-  Flush();
+  CloseRun();
   m_state.pen = color;
   m_state.penWidth = width;
   m_state.penStyle = style;
@@ -179,14 +204,14 @@ void CChartPainterDC::SetFont(const CChartFont& font) {
 }
 
 void CChartPainterDC::Save() {
-  Flush();
+  CloseRun();
   m_saved.push_back(m_state);
   m_painter.save();
 }
 
 void CChartPainterDC::Restore() {
   if (m_saved.empty()) return;  // an unpaired Restore leaves the state alone
-  Flush();
+  CloseRun();
   const bool fontChanged = !(m_saved.back().font == m_state.font);
   m_state = m_saved.back();
   m_saved.pop_back();
@@ -196,7 +221,7 @@ void CChartPainterDC::Restore() {
 }
 
 void CChartPainterDC::ClipRect(const CChartRect& rect) {
-  Flush();
+  CloseRun();
   m_painter.setClipRect(ToQRect(rect), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   m_directChecked = false;
 }
@@ -215,13 +240,12 @@ void CChartPainterDC::DrawSegments(const CChartPoint* points, size_t count) {
 void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   if (!points || count < 2) return;
   Flush();
-  if (CanDrawDirect()) {
-    CChartLineRaster raster = MakeRaster();
-    if (raster.Fits(points, count)) {
-      raster.Polyline(points, count);
-      ++m_directCount;
-      return;
-    }
+  if (CanDrawDirect() && CChartLineRaster::Fits(points, count, m_directWidth, m_directHeight)) {
+    CChartLineRaster(m_directPixels, m_directStride, m_directWidth, m_directHeight, m_directClip,
+                     ToQColor(m_state.pen).rgb())
+        .Polyline(points, count);
+    ++m_directCount;
+    return;
   }
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);

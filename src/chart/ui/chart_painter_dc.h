@@ -93,13 +93,29 @@ class CChartPainterDC : public CChartDC {
   // True when lines with the current pen may go into the picture directly
   // (the picture, transform, clip and modes are checked once per clip).
   bool CanDrawDirect();
-  CChartLineRaster MakeRaster() const;
+  // The batch's raster (begun in the current pen), set to the current clip.
+  CChartLineRaster& BatchRaster();
+  // Before the pen changes or the state is saved, restored or clipped: the
+  // lines drawn since go into the batch's raster with the current clip
+  // when they can go into the picture directly in the batch's colour, and
+  // everything is flushed otherwise. A batch then spans many tools drawn
+  // with one colour, however each saves and clips around its lines.
+  void CloseRun();
+  // One drawLines call with the painter's pen and clip.
+  void DrawLinesByPainter(const CChartPoint* points, size_t count);
 
   QPainter& m_painter;
   bool m_printing = false;
   State m_state;
   std::vector<State> m_saved;
   std::vector<CChartPoint> m_lines;  // pairs of end points
+  std::vector<uint64_t> m_mask;      // the line raster's marks, kept clear
+  // Lines of runs since closed (drawn under a state since saved, restored
+  // or clipped), all of one colour, written or held by this raster until
+  // the next other drawing, other colour or flush. The lines in m_lines
+  // are drawn with the current pen and clip.
+  std::unique_ptr<CChartLineRaster> m_batch;
+  ChartColor m_batchPen = 0;
   std::vector<QLine> m_qlines;
   std::vector<QPoint> m_points;
   // The fonts this surface has used, each with its metrics and the widths

@@ -5,11 +5,13 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ui/chart_painter_dc.h"
@@ -25,8 +27,8 @@ struct CDrawn {
 };
 
 CDrawn Draw(bool direct, const std::function<void(CChartDC&)>& draw, std::optional<CChartRect> clip = std::nullopt,
-            QImage::Format format = QImage::Format_RGB32) {
-  CDrawn out{QImage(kWidth, kHeight, format), 0};
+            QImage::Format format = QImage::Format_RGB32, QSize size = QSize(kWidth, kHeight)) {
+  CDrawn out{QImage(size, format), 0};
   out.image.fill(QColor(250, 250, 250));
   QPainter painter(&out.image);
   CChartPainterDC dc(painter);
@@ -260,6 +262,107 @@ TEST(ChartLineRaster, OtherPicturesAndTransformsStayWithThePainter) {
     draw(dc);
     dc.Flush();
     EXPECT_EQ(dc.GetDirectCount(), 0) << mode;
+  }
+}
+
+// Many tools each drawing a crowd of lines, as Gann grids do: every tool
+// saves the state, clips and sets its pen, and tools of one colour follow
+// one another, so their lines are written as one batch, with the pixels
+// they share marked once. Between them come tools of a second colour,
+// dotted and wide pens, lines running far off the picture (which stay with
+// the painter) and other drawing; the picture must be the painter's.
+TEST(ChartLineRaster, CrowdsOfLinesAcrossToolsMatchThePainter) {
+  const QSize size(300, 700);  // several bands of 64 rows and tiles of 64 columns, the last ones partial
+  const ChartColor first = ChartRgb(200, 30, 30);
+  const ChartColor second = ChartRgb(30, 30, 200);
+  const auto crowd = [&](std::mt19937& random, int tool) {
+    std::vector<CChartPoint> pairs;
+    std::uniform_int_distribution<int> x(-1, size.width() + 1);
+    std::uniform_int_distribution<int> y(-1, size.height() + 1);
+    std::uniform_int_distribution<int> drift(-40, 40);
+    const auto across = [&](int from, int by) { return std::clamp(from + by, -1, size.width() + 1); };
+    const int lines = tool % 7 == 3 ? 8 : 120;  // now and then a tool of a few short lines
+    for (int i = 0; i < lines; ++i) {
+      const CChartPoint a{x(random), tool % 7 == 3 ? 80 : -1};
+      switch (i % 6) {
+        case 0: pairs.insert(pairs.end(), {a, {a.x, size.height() + 1}}); break;                         // a column
+        case 1: pairs.insert(pairs.end(), {a, {across(a.x, drift(random) / 8), y(random)}}); break;      // near upright
+        case 2: pairs.insert(pairs.end(), {a, {across(a.x, drift(random)), size.height() + 1}}); break;  // steep
+        case 3: pairs.insert(pairs.end(), {{x(random), y(random)}, {x(random), y(random)}}); break;
+        case 4: pairs.insert(pairs.end(), {a, a}); break;                                             // a dot
+        default: pairs.insert(pairs.end(), {{-1, y(random)}, {size.width() + 1, y(random)}}); break;  // flat
+      }
+    }
+    if (tool % 11 == 5) pairs.insert(pairs.end(), {{-4000, -3000}, {5000, 2500}});  // the painter's
+    return pairs;
+  };
+  const CChartRect clips[] = {
+      {0, 0, 300, 700}, {0, 0, 300, 700}, {20, 10, 280, 630}, {65, 0, 130, 700}, {0, 70, 300, 71}};
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    auto draw = [&](CChartDC& dc) {
+      std::mt19937 random(seed);
+      for (int tool = 0; tool < 48; ++tool) {
+        dc.Save();
+        dc.ClipRect(clips[(tool / 3 + seed) % std::size(clips)]);
+        // Runs of the first colour broken by the second, a dotted or a
+        // wide pen now and then.
+        const int pen = tool % 9;
+        dc.SetPen(pen == 4 || pen == 7 ? second : first, pen == 6 ? 2 : 1,
+                  pen == 8 ? EChartPenStyle::kDot : EChartPenStyle::kSolid);
+        const std::vector<CChartPoint> pairs = crowd(random, tool);
+        dc.DrawSegments(pairs.data(), pairs.size());
+        if (tool % 13 == 12) dc.FillRect({tool, tool, tool + 30, tool + 20}, ChartRgb(0, 160, 0));
+        dc.Restore();
+      }
+    };
+    const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
+    const CDrawn plain = Draw(false, draw, std::nullopt, QImage::Format_RGB32, size);
+    EXPECT_GT(fast.direct, 0);
+    EXPECT_TRUE(fast.image == plain.image) << "seed " << seed << "\n" << Difference(fast.image, plain.image);
+  }
+}
+
+TEST(ChartLineRaster, ToolsOfOneColourGoIntoThePictureAsOneBatch) {
+  const QSize size(200, 150);
+  auto draw = [&](CChartDC& dc) {
+    for (int tool = 0; tool < 40; ++tool) {
+      dc.Save();
+      dc.ClipRect(tool % 2 ? CChartRect{0, 0, 200, 150} : CChartRect{10, 10, 190, 140});
+      dc.SetPen(ChartRgb(0, 0, 0));
+      std::vector<CChartPoint> pairs;
+      for (int x = tool % 3; x < 190; x += 3) pairs.insert(pairs.end(), {{x, -1}, {x + 9, 151}});
+      dc.DrawSegments(pairs.data(), pairs.size());
+      dc.Restore();
+    }
+  };
+  const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
+  EXPECT_EQ(fast.direct, 1);  // one batch through every save, clip and restore
+  EXPECT_TRUE(fast.image == Draw(false, draw, std::nullopt, QImage::Format_RGB32, size).image);
+}
+
+// Within one painter call a line that runs straight back along the last
+// line's direction is drawn a pixel longer; lines of separate calls are
+// not, even when the batch carries them on into one another.
+TEST(ChartLineRaster, EachToolsLinesStartAfreshInTheBatch) {
+  const std::vector<std::pair<CChartPoint, CChartPoint>> lines = {{{5, 2}, {5, 20}},   {{8, 20}, {8, 2}},
+                                                                  {{11, 2}, {11, 20}}, {{2, 24}, {30, 24}},
+                                                                  {{30, 26}, {2, 26}}, {{2, 28}, {30, 28}}};
+  for (const bool oneCall : {false, true}) {
+    auto draw = [&](CChartDC& dc) {
+      dc.SetPen(ChartRgb(0, 0, 0));
+      for (const auto& [a, b] : lines) {
+        if (!oneCall) {
+          dc.Save();
+          dc.ClipRect({0, 0, kWidth, kHeight});
+        }
+        dc.DrawLine(a.x, a.y, b.x, b.y);
+        if (!oneCall) dc.Restore();
+      }
+    };
+    const CDrawn fast = Draw(true, draw);
+    EXPECT_EQ(fast.direct, 1);
+    EXPECT_TRUE(fast.image == Draw(false, draw).image)
+        << (oneCall ? "one call\n" : "a call each\n") << Difference(fast.image, Draw(false, draw).image);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "charttools/chart_tool_maker.h"
 #include "charttools/cv_line.h"
 #include "charttools/fibonacci.h"
+#include "charttools/tool_geometry.h"
 #include "charttools/trend_line.h"
 #include "settings/app_settings.h"
 
@@ -95,18 +97,44 @@ struct ToolsPicture : ::testing::Test {
         tools.fibonacci[0].push_back(std::move(tool));
       } else {
         const int cv = kind - 13;
-        std::unique_ptr<CCVLine> tool;
-        if (cv == 4)
-          tool = std::make_unique<CRaffLine>(&chart);
-        else
-          tool = std::make_unique<CGannLine>(&chart, cv);
-        tool->Init(0, first);
-        tool->SetAnchors(first, cv == 4 ? last : first + 6 + i % 5, low, cv == 4 ? 0 : low + 0.5 + (i % 4) * 0.25);
-        if (auto* raff = dynamic_cast<CRaffLine*>(tool.get())) raff->Fit();
-        if (auto* gann = dynamic_cast<CGannLine*>(tool.get())) gann->SetBox(6 + i % 5);
-        tool->SetStyle(i % 3 == 0 ? 23 : i % 28, 1, i % 5 == 4 ? 1 : 0);
-        tools.cvLines[0].push_back(std::move(tool));
+        AddLineTool(cv, first, cv == 4 ? last : first + 6 + i % 5, low, low + 0.5 + (i % 4) * 0.25, 6 + i % 5,
+                    i % 3 == 0 ? 23 : i % 28, i % 5 == 4 ? 1 : 0);
       }
+    }
+  }
+
+  // A Gann tool of the kind (1-3) or a Raff channel (4) from bar `first`
+  // to `second`, the Gann ones rising from `low` to `high`.
+  void AddLineTool(int kind, int32_t first, int32_t second, double low, double high, int box, int colour, int style) {
+    std::unique_ptr<CCVLine> tool;
+    if (kind == 4)
+      tool = std::make_unique<CRaffLine>(&chart);
+    else
+      tool = std::make_unique<CGannLine>(&chart, kind);
+    tool->Init(0, first);
+    tool->SetAnchors(first, second, low, kind == 4 ? 0 : high);
+    if (auto* raff = dynamic_cast<CRaffLine*>(tool.get())) raff->Fit();
+    if (auto* gann = dynamic_cast<CGannLine*>(tool.get())) gann->SetBox(box);
+    tool->SetStyle(colour, 1, style);
+    chart.GetDrawingTools().cvLines[0].push_back(std::move(tool));
+  }
+
+  // Gann grids, each covering the plot many times over, in two colours
+  // that take turns irregularly, between Gann lines, fans and Raff
+  // channels, some dashed or dotted, and trend lines and Fibonacci tools.
+  void AddGrids(int count) {
+    constexpr int kColours[] = {23, 23, 5, 23, 5, 5, 23};
+    constexpr int kKinds[] = {3, 3, 1, 3, 2, 3, 4, 3, 3};
+    for (int i = 0; i < count; ++i) {
+      const int32_t first = (i * 53) % (kBars - 120);
+      const double low = 96 + i % 5;
+      const int kind = kKinds[i % std::size(kKinds)];
+      // Dashed (1) and dotted (2) now and then, solid (0) mostly.
+      AddLineTool(kind, first, kind == 4 ? first + 60 : first + 3 + i % 4, low, low + 0.6 + (i % 3) * 0.3, 3 + i % 4,
+                  kColours[i % std::size(kColours)],
+                  i % 8 == 7    ? 2
+                  : i % 10 == 9 ? 1
+                                : 0);
     }
   }
 
@@ -153,6 +181,23 @@ TEST_F(ToolsPicture, EveryKindDrawsTheSamePixelsByTheQuickWayAsThroughThePainter
     // The picture is not the bare chart: the tools left their marks.
     chart.DeleteAllTools();
     EXPECT_FALSE(Paint(true) == quick) << count;
+  }
+}
+
+TEST_F(ToolsPicture, OverlappingGannGridsOfTwoColoursDrawTheSamePixelsByTheQuickWay) {
+  AddTools(36);
+  AddGrids(40);
+  const QImage quick = Paint(true);
+  const QImage plain = Paint(false);
+  Save(quick, "tools_picture_grids");
+  EXPECT_TRUE(quick == plain) << FirstDifference(quick, plain);
+  // Both colours show: the later grids did not simply paint over the others.
+  for (int32_t index : {23, 5}) {
+    const QRgb colour = ToQColor(charttools::ToolColor(index)).rgb();
+    int count = 0;
+    for (int y = 0; y < quick.height(); ++y)
+      for (int x = 0; x < quick.width(); ++x) count += quick.pixel(x, y) == colour;
+    EXPECT_GT(count, 1000) << std::hex << colour;
   }
 }
 
