@@ -1,6 +1,7 @@
 #include "pages/option/option_texts.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/strings.h"
 #include "store/fields/field_names.h"
@@ -80,22 +81,12 @@ std::string OptionMessage(int id, const std::string& code) {
   return text;
 }
 
-namespace {
-
-// The name of a field in `language`: the built-in list below 256, the
-// field table's list from 256 on; empty when the table has none.
-std::string FieldName(const CMonitorDBItemTable& fields, uint16_t code, int language) {
-  for (const CMonitorDBItem& item : fields.GetItemList(code >= 256 ? 1 : 0))
-    if (item.code == code) return item.GetName(language);
-  return {};
-}
-
-}  // namespace
-
 COptionChain::CTexts LoadOptionTexts(const CMonitorDBItemTable* fields) {
   RegisterOptionStrings();
-  CMonitorDBItemTable own;
-  const CMonitorDBItemTable& table = fields ? *fields : own;
+  // The program's field table is read only when the caller has none.
+  std::optional<CMonitorDBItemTable> own;
+  if (!fields) own.emplace();
+  const CMonitorDBItemTable& table = fields ? *fields : *own;
   const int language = GetUiLanguage();
   COptionChain::CTexts texts;
   texts.callBand = LoadResString(kIdsCallOption);
@@ -106,7 +97,7 @@ COptionChain::CTexts LoadOptionTexts(const CMonitorDBItemTable* fields) {
   for (int id : kCaptionIds) texts.standard.push_back(LoadResString(id));
   texts.analysis.clear();
   for (uint16_t code = 270; code <= 274; ++code) {
-    std::string name = FieldName(table, code, language);
+    std::string name = table.GetItemName(code, language);
     texts.analysis.push_back(name.empty() ? "Field " + std::to_string(code) : name);
   }
   // The table's columns 1 to 9 are the column captions of these column
@@ -114,7 +105,7 @@ COptionChain::CTexts LoadOptionTexts(const CMonitorDBItemTable* fields) {
   static constexpr int kColumnIndexes[9] = {18, 10, 11, 1, 2, 5, 13, 17, 7};
   texts.table.clear();
   for (int index : kColumnIndexes)
-    texts.table.push_back(FieldName(table, static_cast<uint16_t>(ColumnIndexToFieldId(index)), language));
+    texts.table.push_back(table.GetItemName(static_cast<uint16_t>(ColumnIndexToFieldId(index)), language));
   texts.table.push_back(LoadResString(kIdsSpreadCaption));
   texts.cash = LoadResString(kIdsOptionCash);
   texts.future = LoadResString(kIdsOptionFuture);

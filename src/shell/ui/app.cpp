@@ -140,10 +140,10 @@ CCorvantiApp::~CCorvantiApp() {
 CCorvantiApp* CCorvantiApp::Instance() { return g_pApp; }
 
 QFont CCorvantiApp::GetFixedFont(int heightDelta) {
-  const CFixedFontSpec spec = GetFixedFontSpec(GetSystemCodePageKind());
-  QFont font(QString::fromStdString(spec.face));
-  font.setPixelSize(std::max(1, spec.height + heightDelta));
-  font.setWeight(QFont::Weight(spec.weight));
+  const CFixedFontSpec fixed = GetFixedFontSpec(GetSystemCodePageKind());
+  QFont font(QString::fromStdString(fixed.face));
+  font.setPixelSize(std::max(1, fixed.height + heightDelta));
+  font.setWeight(QFont::Weight(fixed.weight));
   return font;
 }
 

@@ -309,10 +309,12 @@ int CMonitorDBItemTable::GetItemAt(size_t index, int flag, uint16_t& code, std::
   return 1;
 }
 
-std::string CMonitorDBItemTable::GetItemName(uint16_t code) const {
+std::string CMonitorDBItemTable::GetItemName(uint16_t code) const { return GetItemName(code, CurrentLanguage()); }
+
+std::string CMonitorDBItemTable::GetItemName(uint16_t code, int language) const {
   const std::vector<CMonitorDBItem>& list = code < 256 ? m_builtInItems : m_fileItems;
   for (const CMonitorDBItem& item : list) {
-    if (item.code == code) return item.GetName(CurrentLanguage());
+    if (item.code == code) return item.GetName(language);
   }
   return {};
 }

@@ -53,6 +53,8 @@ class CMonitorDBItemTable {
   // Current-language name of the first entry with the code: the built-in
   // list for codes below 256, the file list otherwise; empty when none.
   std::string GetItemName(uint16_t code) const;
+  // The same in the given language (2 Traditional, 3 Simplified, else English).
+  std::string GetItemName(uint16_t code, int language) const;
   // Code of the first entry of the chosen list whose current-language name
   // equals the text byte for byte; 0 when none does.
   uint16_t FindCodeByName(std::string_view text, int flag) const;
