@@ -146,8 +146,7 @@ void CGridCore::SetRowStyle(int row, const CGridStyle& style, bool merge) {
   RangeChanged({row, 0, row, ColCount()});
 }
 
-bool CGridCore::SetCellStyle(int row, int col, const CGridStyle& style, bool merge) {
-  if (!IsCell(row, col)) return false;
+void CGridCore::StoreCellStyle(int row, int col, const CGridStyle& style, bool merge) {
   std::unique_ptr<CGridStyle>& own = m_rows[row].cells[col].style;
   if (merge && own) {
     own->Merge(style);
@@ -156,6 +155,11 @@ bool CGridCore::SetCellStyle(int row, int col, const CGridStyle& style, bool mer
   } else {
     own = std::make_unique<CGridStyle>(style);
   }
+}
+
+bool CGridCore::SetCellStyle(int row, int col, const CGridStyle& style, bool merge) {
+  if (!IsCell(row, col)) return false;
+  StoreCellStyle(row, col, style, merge);
   CellChanged(row, col);
   return true;
 }
@@ -163,10 +167,10 @@ bool CGridCore::SetCellStyle(int row, int col, const CGridStyle& style, bool mer
 void CGridCore::SetRangeStyle(const CGridRange& cells, const CGridStyle& style, bool merge) {
   const auto in = Clamped(cells);
   if (!in) return;
-  BeginUpdate();
+  // One report for the block (a row or a column recoloured as a rate moves).
   for (int r = in->top; r <= in->bottom; ++r)
-    for (int c = in->left; c <= in->right; ++c) SetCellStyle(r, c, style, merge);
-  EndUpdate();
+    for (int c = in->left; c <= in->right; ++c) StoreCellStyle(r, c, style, merge);
+  RangeChanged(*in);
 }
 
 CGridStyle CGridCore::CellStyle(int row, int col) const {

@@ -196,6 +196,8 @@ class CGridCore {
 
   void CellChanged(int row, int col);
   void RangeChanged(const CGridRange& cells);
+  // The cell's own style set or merged, without a report.
+  void StoreCellStyle(int row, int col, const CGridStyle& style, bool merge);
   void LayoutChanged();
   void SizesChanged();
   void DropCoversTouching(const CGridRange& cells);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
+#include <memory>
 
 #include "shell/ui/grid/grid_text.h"
 
@@ -19,19 +21,12 @@ QFont GridTextFont(const char* family, double points, int weight) {
   return font;
 }
 
-TEST(GridNumberText, DrawsTheTextEnginesPixels) {
-  const QFont fonts[] = {GridTextFont("Arial", 10, 400),      GridTextFont("Arial", 9, 700),
-                         GridTextFont("Arial", 11.8, 700),    GridTextFont("Arial", 12.5, 400),
-                         GridTextFont("Courier New", 8, 700), GridTextFont("Times New Roman", 11, 400)};
-  const char* texts[] = {
-      "7.8000", "0.9100",      "-12.5",          "1,234",          "+0.25%",      "10,222.05",    "00005",
-      "0",      "123456.0123", "7.8000\n7.8400", "0.1276\n0.1282", "123.46\n1.3", "1.5\n2\n3.25", "12345678.9\n1.1"};
-  const int aligns[] = {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
-                        Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
-                        Qt::AlignRight | Qt::AlignBottom};
-  // Cells of one line, of two (a cross rate) and too low for all lines.
-  const QSize sizes[] = {QSize(80, 18), QSize(61, 21), QSize(75, 17), QSize(120, 25), QSize(70, 12),
-                         QSize(90, 9),  QSize(72, 36), QSize(72, 29), QSize(50, 44)};
+// Every text in every font, alignment and cell size drawn by the engine
+// (`engine`, with the painter's font and pen set) and by the tables, where
+// the tables take it: the same pixels. Returns how many the tables drew.
+template <size_t F, size_t T, size_t A, size_t S, class Engine>
+int CompareWithEngine(const QFont (&fonts)[F], const char* const (&texts)[T], const int (&aligns)[A],
+                      const QSize (&sizes)[S], Engine engineDraw) {
   int drawn = 0;
   for (const QFont& font : fonts)
     for (const char* text : texts)
@@ -42,25 +37,58 @@ TEST(GridNumberText, DrawsTheTextEnginesPixels) {
           QImage table = engine;
           const QRect rect(QPoint(5, 3), size);
           const QString s = QString::fromLatin1(text);
-          {
-            QPainter p(&engine);
-            p.setFont(font);
-            p.setPen(QColor(0, 0, 255));
-            p.drawText(rect, align | Qt::TextWordWrap, s);
-          }
-          bool used = false;
-          {
-            QPainter p(&table);
-            p.setFont(font);
-            p.setPen(QColor(0, 0, 255));
-            used = DrawNumberText(p, font, rect, Qt::Alignment(align), s);
-          }
-          if (!used) continue;  // too wide for the cell: the engine wraps it
+          auto painter = [&](QImage& image) {
+            auto p = std::make_unique<QPainter>(&image);
+            p->setFont(font);
+            p->setPen(QColor(0, 0, 255));
+            return p;
+          };
+          engineDraw(*painter(engine), font, rect, align, s);
+          // Not taken (too wide for the cell): the engine wraps or elides it.
+          if (!DrawNumberText(*painter(table), font, rect, Qt::Alignment(align), s)) continue;
           ++drawn;
           EXPECT_TRUE(engine == table) << font.family().toStdString() << " " << font.pointSizeF() << " "
                                        << font.weight() << " '" << text << "' align " << align << " " << size.width()
                                        << "x" << size.height();
         }
+  return drawn;
+}
+
+// A one-line cell that does not wrap: the engine's text, elided to the
+// cell as the grid does, where the tables draw it.
+TEST(GridNumberText, DrawsTheEnginesPixelsForOneLineCells) {
+  const QFont fonts[] = {GridTextFont("Arial", 10, 400), GridTextFont("Arial", 9, 700),
+                         GridTextFont("Courier New", 8, 700)};
+  const char* const texts[] = {"17500", "-12.5",     "1,234,567", "+0.25%", "00700", "0",   "123456.0123",
+                               "9.99",  "9814/9816", "582/564",   "1/7",    "11/11", "-/-", "/"};
+  const int aligns[] = {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                        Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignBottom};
+  const QSize sizes[] = {QSize(80, 18), QSize(45, 21), QSize(36, 17), QSize(120, 25), QSize(70, 9)};
+  const int drawn = CompareWithEngine(
+      fonts, texts, aligns, sizes, [](QPainter& p, const QFont& font, const QRect& rect, int align, const QString& s) {
+        p.drawText(rect, align, QFontMetrics(font).elidedText(s, Qt::ElideRight, rect.width()));
+      });
+  EXPECT_GT(drawn, 300);
+}
+
+TEST(GridNumberText, DrawsTheTextEnginesPixels) {
+  const QFont fonts[] = {GridTextFont("Arial", 10, 400),      GridTextFont("Arial", 9, 700),
+                         GridTextFont("Arial", 11.8, 700),    GridTextFont("Arial", 12.5, 400),
+                         GridTextFont("Courier New", 8, 700), GridTextFont("Times New Roman", 11, 400)};
+  const char* const texts[] = {"7.8000",       "0.9100",          "-12.5",          "1,234",
+                               "+0.25%",       "10,222.05",       "00005",          "0",
+                               "123456.0123",  "7.8000\n7.8400",  "0.1276\n0.1282", "123.46\n1.3",
+                               "1.5\n2\n3.25", "12345678.9\n1.1", "9814/9816",      "17/4\n4/17"};
+  const int aligns[] = {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                        Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
+                        Qt::AlignRight | Qt::AlignBottom};
+  // Cells of one line, of two (a cross rate) and too low for all lines.
+  const QSize sizes[] = {QSize(80, 18), QSize(61, 21), QSize(75, 17), QSize(120, 25), QSize(70, 12),
+                         QSize(90, 9),  QSize(72, 36), QSize(72, 29), QSize(50, 44)};
+  const int drawn = CompareWithEngine(fonts, texts, aligns, sizes,
+                                      [](QPainter& p, const QFont&, const QRect& rect, int align, const QString& s) {
+                                        p.drawText(rect, align | Qt::TextWordWrap, s);
+                                      });
   // Most of them fit their cells.
   EXPECT_GT(drawn, 1500);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -204,6 +205,42 @@ TEST(GridWidgetTest, OneCellUpdateRepaintsOnlyThatCell) {
   EXPECT_TRUE(delegate->painted.count({2, 1}));  // in no changed row or column
   EXPECT_FALSE(delegate->painted.count({7, 7}));
   EXPECT_FALSE(delegate->painted.count({2, 8}));
+}
+
+// A grid whose paints take long is repainted less often: its paint event
+// reports its time, and the wait between repaints grows with it, so that
+// drawing takes a twentieth of the time at most, up to a quarter second.
+TEST(GridWidgetTest, SlowPaintsSpaceTheRepaints) {
+  CGridWidget view(nullptr, 2, 2);
+  CGridRepaintThrottle throttle(view, view.Core());
+  const struct {
+    qint64 paintNs;
+    int intervalMs;
+  } cases[] = {{0, 40},          {1'500'000, 40},   {2'000'000, 40},   {3'000'000, 60},
+               {8'000'000, 160}, {12'500'000, 250}, {400'000'000, 250}};
+  for (const auto& c : cases) {
+    throttle.PaintTook(c.paintNs);
+    EXPECT_EQ(throttle.IntervalMs(), c.intervalMs) << c.paintNs;
+  }
+  // A cell that takes 13 ms to draw: the grid's own paint reports it.
+  class CSlowDelegate : public CGridCellDelegate {
+   public:
+    using CGridCellDelegate::CGridCellDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      QElapsedTimer timer;
+      timer.start();
+      while (timer.nsecsElapsed() < 13'000'000) {
+      }
+      CGridCellDelegate::paint(painter, option, index);
+    }
+  };
+  CGridWidget grid(nullptr, 1, 1);
+  grid.resize(200, 100);
+  grid.show();
+  Settle();
+  grid.setItemDelegate(new CSlowDelegate(&grid));
+  grid.viewport()->repaint();
+  EXPECT_EQ(grid.RepaintThrottle().IntervalMs(), CGridRepaintThrottle::kMaxIntervalMs);
 }
 
 TEST(GridWidgetTest, ControlsDecideWhatCanBeEdited) {

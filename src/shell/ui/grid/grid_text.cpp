@@ -19,9 +19,10 @@
 
 namespace {
 
-// Digits and their signs and separators: letters and blanks may be kerned
-// or trimmed by the text engine.
-constexpr char16_t kNumberChars[] = u"0123456789.,+-%";
+// Digits and their signs and separators (a slash joins the two numbers of
+// a two-part cell): letters and blanks may be kerned or trimmed by the text
+// engine.
+constexpr char16_t kNumberChars[] = u"0123456789.,+-%/";
 
 // The glyphs of the number characters in one font at one resolution.
 struct CNumberGlyphTable {

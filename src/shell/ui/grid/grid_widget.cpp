@@ -1,5 +1,6 @@
 #include "shell/ui/grid/grid_widget.h"
 
+#include "shell/ui/grid/grid_paint.h"
 #include "shell/ui/grid/grid_pictures.h"
 #include "shell/ui/grid/grid_text.h"
 
@@ -30,11 +31,20 @@ int Zoomed(int px, int zoom) { return std::max(1, px * zoom / 100); }
 // its cells, whose editors would otherwise open under it.
 class CGridFrozenView : public QTableView {
  public:
-  CGridFrozenView(CGridWidget& grid) : QTableView(&grid), m_repaint(*this, grid.Core()) {}
+  CGridFrozenView(CGridWidget& grid) : QTableView(&grid), m_grid(grid), m_repaint(*this, grid.Core()) {
+    grid_paint::PrepareGridView(*this);
+  }
   bool EditFrom(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
   bool RepaintPending() const { return m_repaint.Pending(); }
 
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    QElapsedTimer timer;
+    timer.start();
+    grid_paint::PaintView(*this, *event, m_grid.Core().CoveredRanges(), [&] { QTableView::paintEvent(event); });
+    m_repaint.PaintTook(timer.nsecsElapsed());
+  }
+
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
     if (state() == EditingState || !topLeft.isValid() || !bottomRight.isValid())
       QTableView::dataChanged(topLeft, bottomRight, roles);
@@ -43,6 +53,7 @@ class CGridFrozenView : public QTableView {
   }
 
  private:
+  CGridWidget& m_grid;
   CGridRepaintThrottle m_repaint;
 };
 
@@ -218,7 +229,9 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
     // text engine's layout.
     if (!DrawNumberText(p, font, textRect, align, s))
       p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
-  } else {
+  } else if (s.contains(QLatin1Char('\n')) || !DrawNumberText(p, font, textRect, align, s)) {
+    // A number that fits its cell needs no eliding (the live columns of
+    // quote and option pages); anything else is the engine's.
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
   }
@@ -444,7 +457,7 @@ CGridWidget::CGridWidget(QWidget* parent, int rows, int cols) : QTableView(paren
   setCornerButtonEnabled(false);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
-  setGridStyle(Qt::SolidLine);
+  grid_paint::PrepareGridView(*this);
   connect(m_model.get(), &CGridTableModel::gridLayoutChanged, this, &CGridWidget::ApplyLayout);
   connect(m_model.get(), &CGridTableModel::cellEdited, this, &CGridWidget::cellEdited);
   connect(m_colHeader, &QHeaderView::sectionResized, this,
@@ -778,6 +791,13 @@ void CGridWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     m_repaint.Add(topLeft, bottomRight);
 }
 
+void CGridWidget::paintEvent(QPaintEvent* event) {
+  QElapsedTimer timer;
+  timer.start();
+  grid_paint::PaintView(*this, *event, m_core.CoveredRanges(), [&] { QTableView::paintEvent(event); });
+  m_repaint.PaintTook(timer.nsecsElapsed());
+}
+
 bool CGridWidget::RepaintPending() const {
   if (m_repaint.Pending()) return true;
   for (QTableView* view : FrozenViews())
@@ -827,8 +847,14 @@ void CGridRepaintThrottle::Add(const QModelIndex& topLeft, const QModelIndex& bo
   if (m_timer.isActive()) return;
   // The first change after a quiet spell shows on the next turn of the
   // event loop; later ones wait for the interval since the last repaint.
-  const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : kIntervalMs;
-  m_timer.start(static_cast<int>(std::max<qint64>(0, kIntervalMs - since)));
+  const int interval = IntervalMs();
+  const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : interval;
+  m_timer.start(static_cast<int>(std::max<qint64>(0, interval - since)));
+}
+
+int CGridRepaintThrottle::IntervalMs() const {
+  const qint64 paced = m_paintNs * kPaintShare / 1'000'000;
+  return static_cast<int>(std::clamp<qint64>(paced, kIntervalMs, kMaxIntervalMs));
 }
 
 void CGridRepaintThrottle::Repaint() {

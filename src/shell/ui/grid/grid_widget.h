@@ -53,14 +53,24 @@
 class CGridWidget;
 
 // Gathers the changed blocks of a view over the grid and repaints the
-// rectangles they cover, at most every kIntervalMs.
+// rectangles they cover, at most every kIntervalMs. A view whose paints
+// take long (a large grid of live rates on a slow machine) is repainted
+// less often, so that drawing it under a stream of changes takes about
+// 1/kPaintShare of the thread's time at most and input stays quick; its
+// repaints are never more than kMaxIntervalMs apart.
 class CGridRepaintThrottle {
  public:
   static constexpr int kIntervalMs = 40;
+  static constexpr int kPaintShare = 20;
+  static constexpr int kMaxIntervalMs = 250;
   CGridRepaintThrottle(QAbstractItemView& view, const CGridCore& core);
   // Model rows and columns of a changed block.
   void Add(const QModelIndex& topLeft, const QModelIndex& bottomRight);
   bool Pending() const { return !m_blocks.empty(); }
+  // The view's paint event reports how long it took.
+  void PaintTook(qint64 nanoseconds) { m_paintNs = nanoseconds; }
+  // The wait between two repaints after the last paint's time.
+  int IntervalMs() const;
 
  private:
   // Blocks kept apart before all become their bounding block, and how many
@@ -76,6 +86,7 @@ class CGridRepaintThrottle {
   const CGridCore& m_core;
   QTimer m_timer;
   QElapsedTimer m_sinceRepaint;
+  qint64 m_paintNs = 0;
   std::vector<CBlock> m_blocks;
 };
 
@@ -201,6 +212,7 @@ class CGridWidget : public QTableView {
 
   // Changed cells wait for their repaint (see CGridRepaintThrottle).
   bool RepaintPending() const;
+  const CGridRepaintThrottle& RepaintThrottle() const { return m_repaint; }
 
   // The page may refuse a row move (first, last, dest).
   std::function<bool(int, int, int)> allowRowMove;
@@ -222,6 +234,9 @@ class CGridWidget : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The background outside the cells and the grid lines are drawn by the
+  // grid itself (see grid_paint.h).
+  void paintEvent(QPaintEvent* event) override;
   void updateGeometries() override;
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles = QList<int>()) override;
