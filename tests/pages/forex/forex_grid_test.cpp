@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +55,41 @@ TEST(ForexRateText, FormatsByMagnitudeAndShowsSmallRatesPer100) {
       {0.1, " 0.1000"}, {99.9999, "100.000"}, {1234567.0, "1234567.00"}, {0.0, " 0.0000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatRate(c.value), c.text) << c.value;
+}
+
+// The text is the C library's "%7.2f", "%7.3f" or "%7.4f" (of the value
+// times 100 below 0.1) to the last digit: over rates of every magnitude,
+// halves that round to even, values a hair either side of a half, and
+// values past the range the quick rounding takes.
+TEST(ForexRateText, IsThePrintfTextToTheLastDigit) {
+  auto printed = [](double x) {
+    char text[512];
+    if (x >= 100)
+      std::snprintf(text, sizeof text, "%7.2f", x);
+    else if (x >= 10)
+      std::snprintf(text, sizeof text, "%7.3f", x);
+    else if (x >= 0.1)
+      std::snprintf(text, sizeof text, "%7.4f", x);
+    else
+      std::snprintf(text, sizeof text, "%7.4f", x * 100);
+    return std::string(text);
+  };
+  std::vector<double> values = {0.125,   2.675,     1.00005,   0.00005, 10.0005,  100.005, 0.10005,   9.99995,
+                                99.9995, 999.995,   0.0999995, 1e7,     99999999, 1e8,     123456789, 1e15,
+                                1e300,   0.0000001, 1e-300,    0.5,     7.80005,  -1.5,    -0.00001};
+  for (const double tie : {2.675, 1.00005, 0.00005, 10.0005, 100.005, 7.80005})
+    for (int ulps = -3; ulps <= 3; ++ulps) {
+      double v = tie;
+      for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps < 0 ? 0.0 : 1e9);
+      values.push_back(v);
+    }
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> exponent(-6, 9);
+  for (int i = 0; i < 20000; ++i) values.push_back(std::pow(10.0, exponent(random)));
+  // Prices of four decimals divided as cross rates are.
+  std::uniform_int_distribution<int> price(1, 2000000);
+  for (int i = 0; i < 20000; ++i) values.push_back(price(random) / 10000.0 / (price(random) / 10000.0));
+  for (const double v : values) ASSERT_EQ(FormatRate(v), printed(v)) << std::hexfloat << v;
 }
 
 TEST(CurrencyTable, MapsCodesToTableIndexes) {
