@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "store/options/two_char_number.h"
 
@@ -262,10 +263,37 @@ void COptionChain::SetCell(int row, int column, const std::string& text) {
   m_standardCells[key] = text;
   if (!(m_mode == 1 && IsAnalysisColumn(column))) m_chain.SetValue(row, column, text);
   const int value = std::atoi(text.c_str());
-  if (column == 3) m_callVolumes[row] = value;
-  if (column == 15) m_putVolumes[row] = value;
-  if (column == 1) m_callInterest[row] = value;
-  if (column == 17) m_putInterest[row] = value;
+  if (column == 3) m_callVolumes.Set(row, value);
+  if (column == 15) m_putVolumes.Set(row, value);
+  if (column == 1) m_callInterest.Set(row, value);
+  if (column == 17) m_putInterest.Set(row, value);
+}
+
+void COptionChain::CColumnNumbers::Set(int row, int value) {
+  int& held = m_values[row];
+  const int old = held;
+  held = value;
+  m_total += static_cast<int64_t>(value) - old;
+  if (value > m_best || (value == m_best && value > 0 && row < m_bestRow)) {
+    m_best = value;
+    m_bestRow = row;
+  } else if (row == m_bestRow && value < old) {
+    Rescan();
+  }
+}
+
+void COptionChain::CColumnNumbers::Clear() {
+  m_values.clear();
+  m_total = 0;
+  m_best = 0;
+  m_bestRow = 0;
+}
+
+void COptionChain::CColumnNumbers::Rescan() {
+  m_best = 0;
+  m_bestRow = 0;
+  for (const auto& [row, value] : m_values)
+    if (value > m_best) m_best = value, m_bestRow = row;
 }
 
 void COptionChain::ParseRowRecord(const std::string& record, int index) {
@@ -381,20 +409,17 @@ void COptionChain::UpdateTotals() {
       {m_maxCallVolumeRow, 3}, {m_maxPutVolumeRow, 15}, {m_maxCallInterestRow, 1}, {m_maxPutInterestRow, 17}};
   for (auto [row, column] : marked)
     if (row != 0 && m_chain.IsCell(row, column)) m_chain.SetCellStyle(row, column, black);
-  auto largest = [](const std::map<int, int>& values) {
-    int row = 0, best = 0;
-    for (auto [r, v] : values)
-      if (v > best) best = v, row = r;
-    return row;
+  m_maxCallVolumeRow = m_callVolumes.LargestRow();
+  m_maxPutVolumeRow = m_putVolumes.LargestRow();
+  m_maxCallInterestRow = m_callInterest.LargestRow();
+  m_maxPutInterestRow = m_putInterest.LargestRow();
+  // A sum past the range of the bar's number stops at its end.
+  auto bounded = [](int64_t total) {
+    return static_cast<int>(
+        std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
-  m_maxCallVolumeRow = largest(m_callVolumes);
-  m_maxPutVolumeRow = largest(m_putVolumes);
-  m_maxCallInterestRow = largest(m_callInterest);
-  m_maxPutInterestRow = largest(m_putInterest);
-  m_callTotal = 0;
-  m_putTotal = 0;
-  for (auto [r, v] : m_callVolumes) m_callTotal += v;
-  for (auto [r, v] : m_putVolumes) m_putTotal += v;
+  m_callTotal = bounded(m_callVolumes.Total());
+  m_putTotal = bounded(m_putVolumes.Total());
   if (m_mode != 0) return;
   CGridStyle red;
   red.textColor = kRed;
@@ -425,10 +450,10 @@ void COptionChain::ClearChain() {
   m_table.ClearValues({1, 1, 2, kTableColumns});
   m_standardCells.clear();
   m_analysisCells.clear();
-  m_callVolumes.clear();
-  m_putVolumes.clear();
-  m_callInterest.clear();
-  m_putInterest.clear();
+  m_callVolumes.Clear();
+  m_putVolumes.Clear();
+  m_callInterest.Clear();
+  m_putInterest.Clear();
   UpdateTotals();
 }
 

@@ -139,7 +139,25 @@ class COptionChain {
   std::vector<COptionField> m_layout;
   std::map<int, std::string> m_standardCells;
   std::map<int, std::string> m_analysisCells;
-  std::map<int, int> m_callVolumes, m_putVolumes, m_callInterest, m_putInterest;
+  // One column's numbers by row, their sum and the first row holding the
+  // largest number above 0, kept as each number arrives: a live chain
+  // changes one number a record.
+  class CColumnNumbers {
+   public:
+    void Set(int row, int value);
+    void Clear();
+    int64_t Total() const { return m_total; }
+    // 0 when no number is above 0.
+    int LargestRow() const { return m_bestRow; }
+
+   private:
+    void Rescan();
+    std::map<int, int> m_values;
+    int64_t m_total = 0;
+    int m_best = 0;
+    int m_bestRow = 0;
+  };
+  CColumnNumbers m_callVolumes, m_putVolumes, m_callInterest, m_putInterest;
   int m_maxCallVolumeRow = 0, m_maxPutVolumeRow = 0, m_maxCallInterestRow = 0, m_maxPutInterestRow = 0;
   int m_callTotal = 0, m_putTotal = 0;
   int m_mode = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "pages/option/option_chain.h"
 
 namespace CV_TEST_NS {
@@ -113,6 +117,44 @@ TEST(OptionChainTest, RecordBeyondTheRowsIsDropped) {
   f.model.ParseRowRecord(Record("23000C", "1", "1", "5", "1", "1", "1"), 4);  // row 4 of 3
   EXPECT_EQ(f.chain.RowCount(), 3);
   EXPECT_TRUE(f.strikes.empty());
+}
+
+// The largest volume's and interest's rows and the totals, kept as records
+// arrive, against the numbers counted afresh: ties go to the first row, a
+// largest that falls gives way, zeros mark nothing.
+TEST(OptionChainTest, TotalsAndLargestRowsFollowEveryRecord) {
+  ChainFixture f;
+  f.model.LoadLayout("06S00106!12618424530I36");
+  constexpr int kStrikes = 6;
+  std::vector<int> volume(kStrikes * 2, 0), interest(kStrikes * 2, 0);
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> series(0, kStrikes * 2 - 1), number(0, 12);
+  for (int step = 0; step < 3000; ++step) {
+    const int i = series(random);
+    volume[static_cast<size_t>(i)] = number(random);
+    interest[static_cast<size_t>(i)] = number(random);
+    const std::string v = std::to_string(volume[static_cast<size_t>(i)]);
+    const std::string oi = std::to_string(interest[static_cast<size_t>(i)]);
+    f.model.ParseRowRecord(Record(i % 2 ? "22000P" : "22000C", "1", "1", v.c_str(), "1", "1", oi.c_str()), i);
+    // Row of series i: strikes from row 2, calls even, puts odd.
+    auto largest = [&](const std::vector<int>& numbers, int side) {
+      int row = 0, best = 0;
+      for (int k = side; k < kStrikes * 2; k += 2)
+        if (numbers[static_cast<size_t>(k)] > best) best = numbers[static_cast<size_t>(k)], row = k / 2 + 2;
+      return row;
+    };
+    auto total = [&](int side) {
+      int sum = 0;
+      for (int k = side; k < kStrikes * 2; k += 2) sum += volume[static_cast<size_t>(k)];
+      return sum;
+    };
+    ASSERT_EQ(f.model.LargestCallVolumeRow(), largest(volume, 0)) << step;
+    ASSERT_EQ(f.model.LargestPutVolumeRow(), largest(volume, 1)) << step;
+    ASSERT_EQ(f.model.LargestCallInterestRow(), largest(interest, 0)) << step;
+    ASSERT_EQ(f.model.LargestPutInterestRow(), largest(interest, 1)) << step;
+    ASSERT_EQ(f.model.CallTotal(), total(0)) << step;
+    ASSERT_EQ(f.model.PutTotal(), total(1)) << step;
+  }
 }
 
 TEST(OptionChainTest, HighlightsFollowTheLargestAndTheMode) {

@@ -7,6 +7,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -198,6 +199,11 @@ CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent
 
   m_updateTimer.setInterval(kUpdateTimerMs);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] { ApplyPendingUpdates(); });
+  m_totalsTimer.setSingleShot(true);
+  connect(&m_totalsTimer, &QTimer::timeout, this, [this] {
+    m_sinceTotals.start();
+    update(TotalsRect());
+  });
   setMouseTracking(true);
 
   m_strOptionCode = "HSIO";
@@ -210,6 +216,7 @@ CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent
 
 CCorvantiViewOption::~CCorvantiViewOption() {
   m_updateTimer.stop();
+  m_totalsTimer.stop();
   if (AreDataManagersReady()) UnsubscribeAll();
 }
 
@@ -413,8 +420,16 @@ void CCorvantiViewOption::ApplyValue(uint16_t tag1, uint16_t tag2, const std::st
     return;
   }
   m_chain->ParseRowRecord(value, tag1);
+  // The totals change with nearly every record: the bar is redrawn at most
+  // as often as the grids are, the first change after a quiet spell at once.
+  if (m_totalsTimer.isActive()) return;
+  const qint64 since = m_sinceTotals.isValid() ? m_sinceTotals.elapsed() : CGridRepaintThrottle::kIntervalMs;
+  m_totalsTimer.start(static_cast<int>(std::max<qint64>(0, CGridRepaintThrottle::kIntervalMs - since)));
+}
+
+QRect CCorvantiViewOption::TotalsRect() const {
   const QRect rect = this->rect();
-  update(QRect(0, rect.bottom() - kTotalsHeight + 1, rect.width(), kTotalsHeight));
+  return QRect(0, rect.bottom() - kTotalsHeight + 1, rect.width(), kTotalsHeight);
 }
 
 void CCorvantiViewOption::ApplyPendingUpdates() {

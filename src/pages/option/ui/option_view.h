@@ -4,6 +4,7 @@
 // rules live in COptionChain; this window feeds it from the data side.
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QPolygon>
 #include <QtWidgets/QComboBox>
@@ -160,6 +161,7 @@ class CCorvantiViewOption : public CCorvantiView {
   void SetColumnWidths();
   void DrawBand(QPainter& painter);
   void DrawTotals(QPainter& painter);
+  QRect TotalsRect() const;
   void ResetCarriedData();
 
   COptionGrid* m_grid = nullptr;
@@ -169,6 +171,9 @@ class CCorvantiViewOption : public CCorvantiView {
   QComboBox* m_modeBox = nullptr;
   QLabel* m_label = nullptr;
   QTimer m_updateTimer;
+  // The totals bar's repaint after records, and the time since the last.
+  QTimer m_totalsTimer;
+  QElapsedTimer m_sinceTotals;
   std::unique_ptr<COptionThrottle> m_throttle;
 
   std::string m_strOptionCode;
