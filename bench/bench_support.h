@@ -44,11 +44,13 @@ class CountingWatcher : public CNullWatcher {
   static inline uint64_t bytes = 0;
 };
 
-// Points CORVANTI_HOME at a fresh temporary folder, once per process.
+// Points CORVANTI_HOME at a fresh temporary folder, once per process,
+// unless it names one already (every benchmark starts with a folder of its
+// own, see bench_home.cpp).
 inline void UseTempHome() {
   static char home[] = "/tmp/cv_bench_XXXXXX";
   static bool made = false;
-  if (!made && mkdtemp(home)) setenv("CORVANTI_HOME", home, 1);
+  if (!made && getenv("CORVANTI_HOME") == nullptr && mkdtemp(home)) setenv("CORVANTI_HOME", home, 1);
   made = true;
 }
 
