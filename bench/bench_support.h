@@ -46,7 +46,7 @@ class CountingWatcher : public CNullWatcher {
 
 // Points CORVANTI_HOME at a fresh temporary folder, once per process,
 // unless it names one already (every benchmark starts with a folder of its
-// own, see bench_home.cpp).
+// own, see tests/support/own_program_folder.cpp).
 inline void UseTempHome() {
   static char home[] = "/tmp/cv_bench_XXXXXX";
   static bool made = false;

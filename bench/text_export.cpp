@@ -73,9 +73,8 @@ void BM_TextExportBuild(benchmark::State& state) {
 BENCHMARK(BM_TextExportBuild)->Unit(benchmark::kMillisecond);
 
 void BM_TextExportWrite(benchmark::State& state) {
-  // A private program folder, so a run never touches the user's files.
-  static char home[] = "/tmp/cv_bench_XXXXXX";
-  if (mkdtemp(home) != nullptr) setenv("CORVANTI_HOME", home, 1);
+  // The benchmark's own program folder (own_program_folder.cpp): a run never
+  // touches the user's files.
   const std::unique_ptr<CFullPage> page = MakePage();
   const std::filesystem::path path = GetProgramFolder() / "quote.txt";
   for (auto _ : state) {
