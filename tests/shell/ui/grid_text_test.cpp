@@ -9,6 +9,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "shell/ui/grid/grid_text.h"
 
@@ -23,10 +25,11 @@ QFont GridTextFont(const char* family, double points, int weight) {
 
 // Every text in every font, alignment and cell size drawn by the engine
 // (`engine`, with the painter's font and pen set) and by the tables, where
-// the tables take it: the same pixels. Returns how many the tables drew.
+// the tables take it: the same pixels. Returns how many the tables drew;
+// `left` gets the texts they left to the engine.
 template <size_t F, size_t T, size_t A, size_t S, class Engine>
 int CompareWithEngine(const QFont (&fonts)[F], const char* const (&texts)[T], const int (&aligns)[A],
-                      const QSize (&sizes)[S], Engine engineDraw) {
+                      const QSize (&sizes)[S], bool elide, Engine engineDraw, std::set<std::string>* left = nullptr) {
   int drawn = 0;
   for (const QFont& font : fonts)
     for (const char* text : texts)
@@ -45,7 +48,10 @@ int CompareWithEngine(const QFont (&fonts)[F], const char* const (&texts)[T], co
           };
           engineDraw(*painter(engine), font, rect, align, s);
           // Not taken (too wide for the cell): the engine wraps or elides it.
-          if (!DrawNumberText(*painter(table), font, rect, Qt::Alignment(align), s)) continue;
+          if (!DrawNumberText(*painter(table), font, rect, Qt::Alignment(align), s, elide)) {
+            if (left) left->insert(text);
+            continue;
+          }
           ++drawn;
           EXPECT_TRUE(engine == table) << font.family().toStdString() << " " << font.pointSizeF() << " "
                                        << font.weight() << " '" << text << "' align " << align << " " << size.width()
@@ -55,7 +61,7 @@ int CompareWithEngine(const QFont (&fonts)[F], const char* const (&texts)[T], co
 }
 
 // A one-line cell that does not wrap: the engine's text, elided to the
-// cell as the grid does, where the tables draw it.
+// cell as the grid does, where the tables draw it (too wide ones too).
 TEST(GridNumberText, DrawsTheEnginesPixelsForOneLineCells) {
   const QFont fonts[] = {GridTextFont("Arial", 10, 400), GridTextFont("Arial", 9, 700),
                          GridTextFont("Courier New", 8, 700)};
@@ -63,12 +69,18 @@ TEST(GridNumberText, DrawsTheEnginesPixelsForOneLineCells) {
                                "9.99",  "9814/9816", "582/564",   "1/7",    "11/11", "-/-", "/"};
   const int aligns[] = {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
                         Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignBottom};
-  const QSize sizes[] = {QSize(80, 18), QSize(45, 21), QSize(36, 17), QSize(120, 25), QSize(70, 9)};
-  const int drawn = CompareWithEngine(
-      fonts, texts, aligns, sizes, [](QPainter& p, const QFont& font, const QRect& rect, int align, const QString& s) {
+  const QSize sizes[] = {QSize(80, 18), QSize(45, 21), QSize(36, 17), QSize(120, 25), QSize(70, 9),
+                         QSize(23, 17), QSize(12, 17), QSize(5, 17),  QSize(29, 17)};
+  std::set<std::string> left;
+  CompareWithEngine(
+      fonts, texts, aligns, sizes, true,
+      [](QPainter& p, const QFont& font, const QRect& rect, int align, const QString& s) {
         p.drawText(rect, align, QFontMetrics(font).elidedText(s, Qt::ElideRight, rect.width()));
-      });
-  EXPECT_GT(drawn, 300);
+      },
+      &left);
+  // The cut ones too: only a single character too wide (the engine draws
+  // it whole, clipped) is left to the engine.
+  for (const std::string& text : left) EXPECT_EQ(text.size(), 1u) << text;
 }
 
 TEST(GridNumberText, DrawsTheTextEnginesPixels) {
@@ -85,7 +97,7 @@ TEST(GridNumberText, DrawsTheTextEnginesPixels) {
   // Cells of one line, of two (a cross rate) and too low for all lines.
   const QSize sizes[] = {QSize(80, 18), QSize(61, 21), QSize(75, 17), QSize(120, 25), QSize(70, 12),
                          QSize(90, 9),  QSize(72, 36), QSize(72, 29), QSize(50, 44)};
-  const int drawn = CompareWithEngine(fonts, texts, aligns, sizes,
+  const int drawn = CompareWithEngine(fonts, texts, aligns, sizes, false,
                                       [](QPainter& p, const QFont&, const QRect& rect, int align, const QString& s) {
                                         p.drawText(rect, align | Qt::TextWordWrap, s);
                                       });

@@ -36,6 +36,11 @@ struct CNumberGlyphTable {
   qreal ascent = 0;
   qreal descent = 0;
   qreal leading = 0;
+  // The mark of an elided text: the font's ellipsis, else three full stops
+  // (as the engine chooses); 0 marks when the font has neither.
+  quint32 ellipsisGlyph = 0;
+  qreal ellipsisAdvance = 0;
+  int ellipsisMarks = 0;
 
   // `resolved`: the font as the painter resolves it for the device.
   void Build(const QFont& resolved) {
@@ -53,6 +58,19 @@ struct CNumberGlyphTable {
       glyph[c] = glyphs[0];
       advance[c] = advances[0].x();
       known[c] = true;
+    }
+    const QList<quint32> ellipsis = raw.glyphIndexesForString(QString(QChar(0x2026)));
+    if (ellipsis.size() == 1 && ellipsis[0] != 0) {
+      const QList<QPointF> advances = raw.advancesForGlyphIndexes(ellipsis, QRawFont::SeparateAdvances);
+      if (advances.size() == 1) {
+        ellipsisGlyph = ellipsis[0];
+        ellipsisAdvance = advances[0].x();
+        ellipsisMarks = 1;
+      }
+    } else if (known[u'.']) {
+      ellipsisGlyph = glyph[u'.'];
+      ellipsisAdvance = advance[u'.'];
+      ellipsisMarks = 3;
     }
   }
 };
@@ -100,7 +118,8 @@ constexpr qsizetype kMaxLines = 8;
 
 }  // namespace
 
-bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt::Alignment align, const QString& text) {
+bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt::Alignment align, const QString& text,
+                    bool elide) {
   if (text.isEmpty() || painter.device() == nullptr || painter.paintEngine() == nullptr) return false;
   // The tables serve the user-interface thread (images drawn elsewhere use the engine).
   const QCoreApplication* app = QCoreApplication::instance();
@@ -133,6 +152,32 @@ bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt:
     ++line.count;
   }
   if (lines[static_cast<size_t>(lineCount - 1)].count == 0) return false;
+  if (elide && lineCount == 1 && lines[0].width > rect.width()) {
+    // Cut at the right as the engine cuts: characters are taken while more
+    // follow and those taken stay below the width less the mark's; the one
+    // taken last is left out and the mark follows. No room for the mark
+    // leaves nothing.
+    if (table.ellipsisMarks == 0 || glyphs.size() < 2) return false;
+    const qreal marks = table.ellipsisAdvance * table.ellipsisMarks;
+    const qreal available = rect.width() - marks;
+    if (available < 0) return true;
+    const qsizetype count = glyphs.size();
+    auto advanceOf = [&](qsizetype g) {
+      return (g + 1 < count ? positions[g + 1].x() : lines[0].width) - positions[g].x();
+    };
+    qsizetype last = 0;
+    qreal taken = advanceOf(0);
+    while (last + 1 < count && taken < available) taken += advanceOf(++last);
+    const qreal kept = positions[last].x();
+    glyphs.resize(last);
+    positions.resize(last);
+    for (int m = 0; m < table.ellipsisMarks; ++m) {
+      glyphs.push_back(table.ellipsisGlyph);
+      positions.push_back(QPointF(kept + m * table.ellipsisAdvance, 0));
+    }
+    lines[0].count = glyphs.size();
+    lines[0].width = kept + marks;
+  }
   // Lines are placed on whole pixels, one leading apart; the engine lays
   // out no line after the one that reaches the bottom of the rectangle.
   const qreal lineHeight = table.ascent + table.descent;

@@ -18,5 +18,8 @@ class QString;
 // text) would, with the painter's font `font` (already set) and pen, when
 // every line of the text (lines end at '\n') is a number that fits the
 // rectangle's width on a raster device; otherwise draws nothing and returns
-// false.
-bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt::Alignment align, const QString& text);
+// false. With `elide`, a number of one line too wide for the rectangle is
+// drawn as drawText(rect, align, QFontMetrics(font).elidedText(text,
+// Qt::ElideRight, rect.width())) draws it.
+bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt::Alignment align, const QString& text,
+                    bool elide = false);

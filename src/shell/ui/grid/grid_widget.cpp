@@ -229,9 +229,10 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
     // text engine's layout.
     if (!DrawNumberText(p, font, textRect, align, s))
       p.drawText(textRect, static_cast<int>(align) | Qt::TextWordWrap, s);
-  } else if (s.contains(QLatin1Char('\n')) || !DrawNumberText(p, font, textRect, align, s)) {
-    // A number that fits its cell needs no eliding (the live columns of
-    // quote and option pages); anything else is the engine's.
+  } else if (s.contains(QLatin1Char('\n')) || !DrawNumberText(p, font, textRect, align, s, /*elide=*/true)) {
+    // Numbers, cut to their cells where too wide, are drawn from the
+    // tables (the live columns of quote and option pages); anything else
+    // is the engine's.
     p.drawText(textRect, static_cast<int>(align),
                QFontMetrics(font).elidedText(s, Qt::ElideRight, std::max(0, textRect.width())));
   }
