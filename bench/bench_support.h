@@ -1,9 +1,7 @@
 // Pieces the store benchmarks share: a watcher that only counts what it is
-// told, a private CORVANTI_HOME so a run never touches the user's files, and
-// a directory of numbered stock symbols.
+// told and a directory of numbered stock symbols. (Every benchmark runs on a
+// program folder of its own: tests/support/own_program_folder.cpp.)
 #pragma once
-
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -44,16 +42,6 @@ class CountingWatcher : public CNullWatcher {
   static inline uint64_t bytes = 0;
 };
 
-// Points CORVANTI_HOME at a fresh temporary folder, once per process,
-// unless it names one already (every benchmark starts with a folder of its
-// own, see tests/support/own_program_folder.cpp).
-inline void UseTempHome() {
-  static char home[] = "/tmp/cv_bench_XXXXXX";
-  static bool made = false;
-  if (!made && getenv("CORVANTI_HOME") == nullptr && mkdtemp(home)) setenv("CORVANTI_HOME", home, 1);
-  made = true;
-}
-
 // Stores count stock symbols coded "00000", "00001", ... (item ids from
 // 100000 up) in the directory; returns their codes in that order.
 inline std::vector<std::string> AddStockSymbols(CSymbolDirectory& directory, int count) {
@@ -80,7 +68,6 @@ struct CQuoteWorld {
   std::vector<std::string> codes;
 
   explicit CQuoteWorld(int symbols) {
-    UseTempHome();
     SetRequestSender(&sender);
     InstallRunTimeState(&runTime);
     SetWatcherList(&list);

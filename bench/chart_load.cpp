@@ -62,7 +62,6 @@ class Loopback : public clienttest::EndToEndTest {
 };
 
 void BM_ChartLoad(benchmark::State& state) {
-  cv_bench::UseTempHome();
   Loopback link;
   if (!link.Open()) {
     state.SkipWithError("no login at the loopback quote server");

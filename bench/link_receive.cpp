@@ -65,7 +65,6 @@ struct World {
 
   // mode 0: feed fields with derived fields; 1: whole records by item id.
   explicit World(int mode) {
-    cv_bench::UseTempHome();
     directory = std::make_unique<CServerSymbolDirectory>();
     SetSymbolDirectory(directory.get());
     const std::vector<std::string> codes = cv_bench::AddStockSymbols(*directory, kSymbols);

@@ -57,7 +57,6 @@ std::string HeadlineFile(bool newestFirst) {
 }
 
 void BM_LoadHeadlineFile(benchmark::State& state) {
-  cv_bench::UseTempHome();
   const bool newestFirst = state.range(0) != 0;
   const std::filesystem::path path = *ProgramFile("headline.ar");
   const std::string bytes = HeadlineFile(newestFirst);

@@ -42,7 +42,6 @@ struct World {
   double itemBytesPerSymbol = 0;  // without the symbol records
 
   explicit World(int kSymbols) {
-    cv_bench::UseTempHome();
     SetRequestSender(&sender);
     runTime.serverClock.serverTime.Set(2025, 3, 3, 10, 0, 0);
     runTime.serverClock.userTime.Set(2025, 3, 3, 10, 0, 0);

@@ -5,8 +5,6 @@
 // export; the goal is under 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <ctime>
 #include <memory>

@@ -48,7 +48,6 @@ void BM_WorkspaceLoad(benchmark::State& state) {
   char name[] = "workspace_load";
   char* argv[] = {name, nullptr};
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  cv_bench::UseTempHome();
   QApplication qapp(argc, argv);
   const std::filesystem::path path = GetProgramFolder() / "bench.wsp";
   if (!AtomicWriteFile(path, MakeWorkspace())) {

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -62,7 +63,45 @@ std::string FormatC(const char* format, ...) {
 
 std::string FormatDouble(const char* format, double value) { return FormatC(format, value); }
 
+namespace {
+
+// The text of a value whose last place, scaled to an integer, lies clearly
+// off a half: rounding the scaled value then gives the exact value's
+// rounding, and an integer conversion is several times quicker than the
+// general one (live grids print two rates a cell). Below 1e12 the scaled
+// product is within 1.2e-4 of the exact one, so a fraction more than 1e-3
+// from a half rounds the same way. 0 where that does not hold (or for
+// negative values, whose "-0" the general path keeps).
+size_t QuickFixedTo(char* out, size_t size, double value, int decimals) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9 || std::signbit(value) || !(value * kScale[decimals] < 1e12)) return 0;
+  const double scaled = value * kScale[decimals];
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= 1e-3) return 0;
+  const auto units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  char* const end = std::to_chars(digits, digits + sizeof digits, units).ptr;
+  // At least one digit before the point: 91 at 4 places is 0.0091.
+  const int count = static_cast<int>(end - digits);
+  const int lead = count > decimals ? count - decimals : 0;
+  const size_t length = static_cast<size_t>(std::max(lead, 1) + (decimals > 0 ? 1 + decimals : 0));
+  if (length > size) return 0;
+  char* o = out;
+  if (lead == 0) *o++ = '0';
+  o = std::copy(digits, digits + lead, o);
+  if (decimals > 0) {
+    *o++ = '.';
+    o = std::fill_n(o, std::max(0, decimals - count), '0');
+    o = std::copy(digits + lead, end, o);
+  }
+  return length;
+}
+
+}  // namespace
+
 size_t FormatFixedTo(char* out, size_t size, double value, int decimals) {
+  if (const size_t quick = QuickFixedTo(out, size, value, decimals)) return quick;
   if (decimals >= 0 && decimals <= kMaxFastDecimals && std::isfinite(value)) {
     // The exact binary value rounded to the decimals as printf rounds it (to
     // nearest, ties to even): the same text without the locale switch.

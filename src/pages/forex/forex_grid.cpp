@@ -4,11 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <string_view>
 #include <system_error>
 
 #include "pages/forex/currency_table.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -18,33 +18,7 @@ constexpr size_t kRateChars = 400;
 // Fixed-point text with `decimals` places, whatever the process locale;
 // returns its end.
 char* Printed(int decimals, double value, char* first) {
-  // A rate scaled to its last place and rounded as an integer, where that
-  // rounding cannot differ from the exact value's: a cross cell prints
-  // two rates, and the general conversion was most of an update's time.
-  // The scaled product is within 1.2e-4 of the exact one below 1e12, so a
-  // fraction more than 1e-3 away from a half rounds the same way.
-  static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-  if (decimals >= 0 && decimals <= 4 && value >= 0 && value < 1e8) {
-    const double scaled = value * kScale[decimals];
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) > 1e-3) {
-      const auto units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-      char digits[24];
-      char* end = std::to_chars(digits, digits + sizeof digits, units).ptr;
-      // At least one digit before the point: 91 at 4 places is 0.0091.
-      const int count = static_cast<int>(end - digits);
-      const int lead = count > decimals ? count - decimals : 0;
-      char* out = first;
-      if (lead == 0) *out++ = '0';
-      out = std::copy(digits, digits + lead, out);
-      if (decimals == 0) return out;
-      *out++ = '.';
-      for (int i = count; i < decimals; ++i) *out++ = '0';
-      return std::copy(digits + lead, end, out);
-    }
-  }
-  return std::to_chars(first, first + kRateChars, value, std::chars_format::fixed, decimals).ptr;
+  return first + FormatFixedTo(first, kRateChars, value, decimals);
 }
 
 // The text of a finite rate without FormatRate's padding; returns its end.

@@ -282,6 +282,18 @@ void COptionChain::CColumnNumbers::Set(int row, int value) {
   }
 }
 
+namespace {
+
+// A sum past the range of the bar's number stops at its end.
+int Bounded(int64_t total) {
+  return static_cast<int>(std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+int COptionChain::CallTotal() const { return Bounded(m_callVolumes.Total()); }
+int COptionChain::PutTotal() const { return Bounded(m_putVolumes.Total()); }
+
 void COptionChain::CColumnNumbers::Clear() {
   m_values.clear();
   m_total = 0;
@@ -413,13 +425,6 @@ void COptionChain::UpdateTotals() {
   m_maxPutVolumeRow = m_putVolumes.LargestRow();
   m_maxCallInterestRow = m_callInterest.LargestRow();
   m_maxPutInterestRow = m_putInterest.LargestRow();
-  // A sum past the range of the bar's number stops at its end.
-  auto bounded = [](int64_t total) {
-    return static_cast<int>(
-        std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  };
-  m_callTotal = bounded(m_callVolumes.Total());
-  m_putTotal = bounded(m_putVolumes.Total());
   if (m_mode != 0) return;
   CGridStyle red;
   red.textColor = kRed;

@@ -108,8 +108,8 @@ class COptionChain {
 
   // Sums the volumes and marks the largest volumes and open interests.
   void UpdateTotals();
-  int CallTotal() const { return m_callTotal; }
-  int PutTotal() const { return m_putTotal; }
+  int CallTotal() const;
+  int PutTotal() const;
   int LargestCallVolumeRow() const { return m_maxCallVolumeRow; }
   int LargestPutVolumeRow() const { return m_maxPutVolumeRow; }
   int LargestCallInterestRow() const { return m_maxCallInterestRow; }
@@ -159,6 +159,5 @@ class COptionChain {
   };
   CColumnNumbers m_callVolumes, m_putVolumes, m_callInterest, m_putInterest;
   int m_maxCallVolumeRow = 0, m_maxPutVolumeRow = 0, m_maxCallInterestRow = 0, m_maxPutInterestRow = 0;
-  int m_callTotal = 0, m_putTotal = 0;
   int m_mode = 0;
 };

@@ -7,7 +7,6 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -422,9 +421,8 @@ void CCorvantiViewOption::ApplyValue(uint16_t tag1, uint16_t tag2, const std::st
   m_chain->ParseRowRecord(value, tag1);
   // The totals change with nearly every record: the bar is redrawn at most
   // as often as the grids are, the first change after a quiet spell at once.
-  if (m_totalsTimer.isActive()) return;
-  const qint64 since = m_sinceTotals.isValid() ? m_sinceTotals.elapsed() : CGridRepaintThrottle::kIntervalMs;
-  m_totalsTimer.start(static_cast<int>(std::max<qint64>(0, CGridRepaintThrottle::kIntervalMs - since)));
+  if (!m_totalsTimer.isActive())
+    m_totalsTimer.start(CGridRepaintThrottle::WaitMs(m_sinceTotals, CGridRepaintThrottle::kIntervalMs));
 }
 
 QRect CCorvantiViewOption::TotalsRect() const {

@@ -1,5 +1,6 @@
 #include "shell/ui/grid/grid_paint.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
@@ -11,6 +12,7 @@
 
 #include "shell/grid/grid_core.h"
 #include "shell/ui/grid/grid_model.h"
+#include "shell/ui/grid/grid_widget.h"
 
 namespace grid_paint {
 
@@ -35,13 +37,8 @@ int CoveredEnd(const QHeaderView& header, int extent) {
   return end;
 }
 
-}  // namespace
-
-void PrepareGridView(QTableView& view) {
-  view.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  view.setGridStyle(Qt::NoPen);
-}
-
+// Fills the parts of `region` (viewport coordinates) that the table view
+// paints no cell over with the viewport's background.
 void FillOutsideCells(QTableView& view, const QRegion& region) {
   QWidget* viewport = view.viewport();
   QRegion bare = region;
@@ -59,16 +56,7 @@ void FillOutsideCells(QTableView& view, const QRegion& region) {
   for (const QRect& r : bare) painter.fillRect(r, brush);
 }
 
-void PaintView(QTableView& view, QPaintEvent& event, const std::vector<CGridRange>& covers,
-               const std::function<void()>& paintCells) {
-  FillOutsideCells(view, event.region());
-  paintCells();
-  // The grid line colour is a style hint on the view's palette.
-  QStyleOptionViewItem option;
-  option.initFrom(&view);
-  DrawGridLines(view, event.region(), option, covers);
-}
-
+// The grid lines over `region`; `option` is the view's item option.
 void DrawGridLines(QTableView& view, const QRegion& region, const QStyleOptionViewItem& option,
                    const std::vector<CGridRange>& covers) {
   if (!view.showGrid()) return;
@@ -148,6 +136,26 @@ void DrawGridLines(QTableView& view, const QRegion& region, const QStyleOptionVi
       }
     }
   }
+}
+
+}  // namespace
+
+void PrepareGridView(QTableView& view) {
+  view.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  view.setGridStyle(Qt::NoPen);
+}
+
+void PaintView(QTableView& view, QPaintEvent& event, const std::vector<CGridRange>& covers,
+               CGridRepaintThrottle& throttle, const std::function<void()>& paintCells) {
+  QElapsedTimer timer;
+  timer.start();
+  FillOutsideCells(view, event.region());
+  paintCells();
+  // The grid line colour is a style hint on the view's palette.
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  DrawGridLines(view, event.region(), option, covers);
+  throttle.PaintTook(timer.nsecsElapsed());
 }
 
 }  // namespace grid_paint

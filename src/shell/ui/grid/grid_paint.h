@@ -11,32 +11,24 @@
 #include <functional>
 #include <vector>
 
+class CGridRepaintThrottle;
 class QPaintEvent;
-class QRegion;
-class QStyleOptionViewItem;
 class QTableView;
 struct CGridRange;
 
 namespace grid_paint {
 
-// An opaque viewport (the background is FillOutsideCells') and the table
+// An opaque viewport (PaintView fills the background) and the table
 // view's own grid lines turned off (their pen is none; the cells keep the
 // pixel the lines take).
 void PrepareGridView(QTableView& view);
 
-// Fills the parts of `region` (viewport coordinates) that the table view
-// paints no cell over with the viewport's background.
-void FillOutsideCells(QTableView& view, const QRegion& region);
-
-// The paint event of a view set up so: FillOutsideCells, the table view's
-// own painting (`paintCells`, its paintEvent), DrawGridLines.
+// The paint event of a view set up so: the background outside the cells,
+// the table view's own painting (`paintCells`, its paintEvent), then the
+// grid lines, where and in the colour the table view draws them (`covers`
+// are the grid's covered cells, which have no lines inside). The time it
+// took goes to the view's `throttle`.
 void PaintView(QTableView& view, QPaintEvent& event, const std::vector<CGridRange>& covers,
-               const std::function<void()>& paintCells);
-
-// The grid lines over `region`, where and in the colour the table view
-// draws them; `covers` are the grid's covered cells (they have no lines
-// inside) and `option` the view's item option.
-void DrawGridLines(QTableView& view, const QRegion& region, const QStyleOptionViewItem& option,
-                   const std::vector<CGridRange>& covers);
+               CGridRepaintThrottle& throttle, const std::function<void()>& paintCells);
 
 }  // namespace grid_paint

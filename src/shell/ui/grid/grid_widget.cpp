@@ -39,10 +39,8 @@ class CGridFrozenView : public QTableView {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    QElapsedTimer timer;
-    timer.start();
-    grid_paint::PaintView(*this, *event, m_grid.Core().CoveredRanges(), [&] { QTableView::paintEvent(event); });
-    m_repaint.PaintTook(timer.nsecsElapsed());
+    grid_paint::PaintView(*this, *event, m_grid.Core().CoveredRanges(), m_repaint,
+                          [&] { QTableView::paintEvent(event); });
   }
 
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
@@ -793,10 +791,7 @@ void CGridWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
 }
 
 void CGridWidget::paintEvent(QPaintEvent* event) {
-  QElapsedTimer timer;
-  timer.start();
-  grid_paint::PaintView(*this, *event, m_core.CoveredRanges(), [&] { QTableView::paintEvent(event); });
-  m_repaint.PaintTook(timer.nsecsElapsed());
+  grid_paint::PaintView(*this, *event, m_core.CoveredRanges(), m_repaint, [&] { QTableView::paintEvent(event); });
 }
 
 bool CGridWidget::RepaintPending() const {
@@ -848,9 +843,12 @@ void CGridRepaintThrottle::Add(const QModelIndex& topLeft, const QModelIndex& bo
   if (m_timer.isActive()) return;
   // The first change after a quiet spell shows on the next turn of the
   // event loop; later ones wait for the interval since the last repaint.
-  const int interval = IntervalMs();
-  const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : interval;
-  m_timer.start(static_cast<int>(std::max<qint64>(0, interval - since)));
+  m_timer.start(WaitMs(m_sinceRepaint, IntervalMs()));
+}
+
+int CGridRepaintThrottle::WaitMs(const QElapsedTimer& sinceLast, int intervalMs) {
+  const qint64 since = sinceLast.isValid() ? sinceLast.elapsed() : intervalMs;
+  return static_cast<int>(std::max<qint64>(0, intervalMs - since));
 }
 
 int CGridRepaintThrottle::IntervalMs() const {

@@ -71,6 +71,9 @@ class CGridRepaintThrottle {
   void PaintTook(qint64 nanoseconds) { m_paintNs = nanoseconds; }
   // The wait between two repaints after the last paint's time.
   int IntervalMs() const;
+  // How long a change waits for its repaint: none after a quiet spell (or
+  // before the first repaint), else the rest of the interval since the last.
+  static int WaitMs(const QElapsedTimer& sinceLast, int intervalMs);
 
  private:
   // Blocks kept apart before all become their bounding block, and how many
