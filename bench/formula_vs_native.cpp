@@ -30,7 +30,7 @@ void Native(benchmark::State& state) {
   CStudySMA study(nullptr, &series, 0, 20, 0, 0, 0, 0, kLineMaskGroup);
   for (auto _ : state) {
     study.SetStudyData();
-    benchmark::DoNotOptimize(study.GetValues(0).data());
+    benchmark::DoNotOptimize(study.GetValues(0).ValueData());
   }
   state.SetItemsProcessed(state.iterations() * study_bench::kLongBars);
 }

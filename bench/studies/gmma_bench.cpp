@@ -39,7 +39,7 @@ void RunFlagged(benchmark::State& state, Make make) {
   std::unique_ptr<CStudy> study = make(series);
   for (auto _ : state) {
     study->SetStudyData();
-    benchmark::DoNotOptimize(study->GetValues(0).data());
+    benchmark::DoNotOptimize(study->GetValues(0).ValueData());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["line_bars_per_second"] =

@@ -70,7 +70,7 @@ void SideBySide(benchmark::State& state, Make make, PeerFunction peer, std::vect
   for (auto _ : state) {
     const auto t0 = Clock::now();
     study->SetStudyData();
-    benchmark::DoNotOptimize(study->GetValues(0).data());
+    benchmark::DoNotOptimize(study->GetValues(0).ValueData());
     const auto t1 = Clock::now();
     peer(static_cast<int>(bars), in, options.data(), outPointers.data());
     benchmark::DoNotOptimize(outPointers[0]);

@@ -58,7 +58,7 @@ void RunStudy(benchmark::State& state, Make make, int lines = 1) {
   std::unique_ptr<CStudy> study = make(series);
   for (auto _ : state) {
     study->SetStudyData();
-    benchmark::DoNotOptimize(study->GetValues(0).data());
+    benchmark::DoNotOptimize(study->GetValues(0).ValueData());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["line_bars_per_second"] =

@@ -18,20 +18,13 @@
 #include "studies/framework/study_minder.h"
 #include "studies/framework/study_params.h"
 #include "studies/framework/study_types.h"
+#include "studies/framework/study_values.h"
 
 class CArchive;
 class CPriceBar;
 class CStudy;
 class CStudyParamData;
 class CCorvantiViewChart;
-
-// One point of an output line: `bar` is the position in the study's series
-// (0 = oldest bar).
-struct CStudyValue {
-  int32_t bar = 0;
-  double value = 0.0;
-};
-using CStudyValueArray = std::vector<CStudyValue>;
 
 // The notice window a firing alert shows. The study windows provide the
 // window; without them a study keeps the last notice text only.

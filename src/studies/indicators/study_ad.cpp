@@ -35,14 +35,13 @@ void CStudyAD::ComputeLines(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count));
-  CStudyValue* out = line.data();
+  double* out = line.Run(0, static_cast<size_t>(count));
   double total = 0.0;
   for (int32_t i = 0; i < held; ++i) {
     total += Step(*m_pSeries->PeekBar(i));
-    out[i] = {i, total};
+    out[i] = total;
   }
-  if (next) out[held] = {held, total + Step(*next)};
+  if (next) out[held] = total + Step(*next);
 }
 
 void CStudyAD::AddBar(const CPriceBar& bar, int32_t position) {

@@ -38,8 +38,13 @@ double CStudyATR::AverageBeforeLast(const CStudyValueArray& line) const {
 }
 
 void CStudyATR::SetStudyData() {
-  CStudyValueArray& line = m_values[0];
-  RunAverage(nullptr, {0}, [&line](int32_t i, double average, const CBarHLC&) { line.push_back({i, average}); });
+  // The points run from bar n on, so they are written in place.
+  double* out = nullptr;
+  RunAverage(nullptr, {}, [this, &out](int32_t i, double average, const CBarHLC&) {
+    if (!out) [[unlikely]]
+      out = m_values[0].Run(i, static_cast<size_t>(m_pSeries->GetBarCount() - i));
+    *out++ = average;
+  });
 }
 
 void CStudyATR::AddBar(const CPriceBar& bar, int32_t position) {
@@ -92,16 +97,22 @@ void CStudyATR4::Compute(const CPriceBar* next) {
   ClearValues();
   const uint16_t n = m_periods[0];
   if (!m_pSeries || n == 0 || n > CStudyATR::kMaxPeriod) return;
-  const size_t room = static_cast<size_t>(m_pSeries->GetBarCount()) + 1;
-  m_values[0].reserve(room);
-  m_values[1].reserve(room);
+  // The points run from bar n on, so they are written in place.
+  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
+  double* upper = nullptr;
+  double* lower = nullptr;
   double last = 0.0;
   double prev = 0.0;
   const bool computed =
       RunSeriesAverage(m_atr, *m_pSeries, next, n, [&](int32_t i, double average, const CBarHLC& bar) {
+        if (!upper) [[unlikely]] {
+          upper = m_values[0].Run(i, static_cast<size_t>(count - i));
+          lower = m_values[1].Run(i, static_cast<size_t>(count - i));
+        }
         prev = last;
         last = average;
-        Append(i, bar.close, average);
+        *upper++ = bar.close + kFactor * average;
+        *lower++ = bar.close - kFactor * average;
       });
   if (!computed) return;
   // With one point the average before it is the seed.

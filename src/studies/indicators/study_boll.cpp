@@ -69,43 +69,33 @@ struct BandSums {
 // Where a flush writes: the three lines' points of its first bar, that bar
 // and how many bars follow; the sums are the writer's.
 struct BandFlush {
-  CStudyValue* middles;
-  CStudyValue* uppers;
-  CStudyValue* lowers;
+  double* middles;
+  double* uppers;
+  double* lowers;
   const double* middle;
   const double* devSum;
   const double* devSquares;
-  int32_t first;
   int size;
   double inverse;
   double factor;
 };
 
 #if defined(__SSE2__)
-void Store2(CStudyValue* points, __m128d bars, __m128d values) {
-  static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
-  _mm_storeu_pd(reinterpret_cast<double*>(points), _mm_unpacklo_pd(bars, values));
-  _mm_storeu_pd(reinterpret_cast<double*>(points + 1), _mm_unpackhi_pd(bars, values));
-}
-
 // The flush's points two bars at a time, from bar `k` on; returns how many
 // bars it has written.
 int FlushPairs(const BandFlush& f, int k) {
   const __m128d inverse = _mm_set1_pd(f.inverse);
   const __m128d factor = _mm_set1_pd(f.factor);
   const __m128d zero = _mm_setzero_pd();
-  const __m128i two = _mm_set1_epi64x(2);
-  // The bar numbers below the values, their padding 0.
-  __m128i bars = _mm_set_epi64x(f.first + k + 1, f.first + k);
-  for (; k + 2 <= f.size; k += 2, bars = _mm_add_epi64(bars, two)) {
+  for (; k + 2 <= f.size; k += 2) {
     const __m128d mean = _mm_mul_pd(_mm_loadu_pd(f.devSum + k), inverse);
     const __m128d variance = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(f.devSquares + k), inverse), _mm_mul_pd(mean, mean));
     // 0 where the variance is not above 0 (the root is then not taken).
     const __m128d half = _mm_and_pd(_mm_cmpgt_pd(variance, zero), _mm_mul_pd(_mm_sqrt_pd(variance), factor));
     const __m128d middle = _mm_loadu_pd(f.middle + k);
-    Store2(f.middles + k, _mm_castsi128_pd(bars), middle);
-    Store2(f.uppers + k, _mm_castsi128_pd(bars), _mm_add_pd(middle, half));
-    Store2(f.lowers + k, _mm_castsi128_pd(bars), _mm_sub_pd(middle, half));
+    _mm_storeu_pd(f.middles + k, middle);
+    _mm_storeu_pd(f.uppers + k, _mm_add_pd(middle, half));
+    _mm_storeu_pd(f.lowers + k, _mm_sub_pd(middle, half));
   }
   return k;
 }
@@ -114,33 +104,21 @@ int FlushPairs(const BandFlush& f, int k) {
 #if defined(CV_BOLL_AVX2)
 // Four bars at a time where the processor has the wider registers: the same
 // operations in the same order on each bar, so the same points to the bit.
-__attribute__((target("avx2"))) void Store4(CStudyValue* points, __m256d bars, __m256d values) {
-  // Bars 0 and 2, then 1 and 3, each beside its value.
-  const __m256d even = _mm256_unpacklo_pd(bars, values);
-  const __m256d odd = _mm256_unpackhi_pd(bars, values);
-  auto* out = reinterpret_cast<double*>(points);
-  _mm256_storeu_pd(out, _mm256_permute2f128_pd(even, odd, 0x20));
-  _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(even, odd, 0x31));
-}
-
 __attribute__((target("avx2"))) int FlushQuads(const BandFlush& f) {
   int k = 0;
   const __m256d inverse = _mm256_set1_pd(f.inverse);
   const __m256d factor = _mm256_set1_pd(f.factor);
   const __m256d zero = _mm256_setzero_pd();
-  const __m256i four = _mm256_set1_epi64x(4);
-  __m256i bars = _mm256_set_epi64x(f.first + 3, f.first + 2, f.first + 1, f.first);
-  for (; k + 4 <= f.size; k += 4, bars = _mm256_add_epi64(bars, four)) {
+  for (; k + 4 <= f.size; k += 4) {
     const __m256d mean = _mm256_mul_pd(_mm256_loadu_pd(f.devSum + k), inverse);
     const __m256d variance =
         _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(f.devSquares + k), inverse), _mm256_mul_pd(mean, mean));
     const __m256d half =
         _mm256_and_pd(_mm256_cmp_pd(variance, zero, _CMP_GT_OS), _mm256_mul_pd(_mm256_sqrt_pd(variance), factor));
     const __m256d middle = _mm256_loadu_pd(f.middle + k);
-    const __m256d bar = _mm256_castsi256_pd(bars);
-    Store4(f.middles + k, bar, middle);
-    Store4(f.uppers + k, bar, _mm256_add_pd(middle, half));
-    Store4(f.lowers + k, bar, _mm256_sub_pd(middle, half));
+    _mm256_storeu_pd(f.middles + k, middle);
+    _mm256_storeu_pd(f.uppers + k, _mm256_add_pd(middle, half));
+    _mm256_storeu_pd(f.lowers + k, _mm256_sub_pd(middle, half));
   }
   return k;
 }
@@ -161,7 +139,7 @@ bool HasAvx2() {
 // while they drained.
 class BandWriter {
  public:
-  BandWriter(CStudyValue* const* lines, int n, double factor)
+  BandWriter(double* const* lines, int n, double factor)
       : m_middles(lines[0]), m_uppers(lines[1]), m_lowers(lines[2]), m_n(n), m_inverse(1.0 / n), m_factor(factor) {}
   BandWriter(const BandWriter&) = delete;
   BandWriter& operator=(const BandWriter&) = delete;
@@ -195,8 +173,8 @@ class BandWriter {
   void Flush() {
     if (m_size == 0) return;
     const int32_t at = m_first - m_n + 1;
-    const BandFlush f{m_middles + at, m_uppers + at, m_lowers + at, m_middle,  m_devSum,
-                      m_devSquares,   m_first,       m_size,        m_inverse, m_factor};
+    const BandFlush f{m_middles + at, m_uppers + at, m_lowers + at, m_middle, m_devSum,
+                      m_devSquares,   m_size,        m_inverse,     m_factor};
     int k = 0;
 #if defined(CV_BOLL_AVX2)
     if (HasAvx2()) k = FlushQuads(f);
@@ -207,19 +185,18 @@ class BandWriter {
     for (; k < m_size; ++k) {
       const double middle = m_middle[k];
       const double half = BandHalfWidth(m_devSum[k], m_devSquares[k], m_inverse, m_factor);
-      const int32_t bar = m_first + k;
-      PutStudyPoint(f.middles[k], bar, middle);
-      PutStudyPoint(f.uppers[k], bar, middle + half);
-      PutStudyPoint(f.lowers[k], bar, middle - half);
+      f.middles[k] = middle;
+      f.uppers[k] = middle + half;
+      f.lowers[k] = middle - half;
     }
     m_size = 0;
   }
 
  private:
   static constexpr int kCapacity = 2 * kChunk;
-  CStudyValue* m_middles;
-  CStudyValue* m_uppers;
-  CStudyValue* m_lowers;
+  double* m_middles;
+  double* m_uppers;
+  double* m_lowers;
   int32_t m_n;
   double m_inverse;
   double m_factor;
@@ -300,8 +277,7 @@ void BandPair(const double* p, int32_t block, int n, BandWriter& writer, BandSum
 // out is time saved. The deviation sums and the plain sum are taken afresh
 // at every bar whose index is a multiple of n, so rounding cannot build up.
 template <int kMethod>
-void BandLoop(const double* p, int32_t count, int n, double alpha, double factor, CStudyValue* const* lines,
-              BandSums& s) {
+void BandLoop(const double* p, int32_t count, int n, double alpha, double factor, double* const* lines, BandSums& s) {
   constexpr bool kWeightedSums = kMethod == CStudyBOLL::kWeighted;
   constexpr bool kEma = kMethod == CStudyBOLL::kExponential;
   const double inverse = 1.0 / n;
@@ -544,12 +520,11 @@ void CStudyBOLL::ComputeBands(const CPriceBar* next) {
   // The prices are read once: the series' column, or a buffer the
   // computations reuse.
   const std::span<const double> prices = StudyPrices(*m_pSeries, next, m_prices[0], m_priceScratch);
-  CStudyValue* lines[kBandLines] = {};
+  double* lines[kBandLines] = {};
   if (count >= n) {
     for (int k = 0; k < kBandLines; ++k) {
       // Sized in place: lines of the same size are not filled again.
-      m_values[static_cast<size_t>(k)].resize(static_cast<size_t>(count - n + 1));
-      lines[k] = m_values[static_cast<size_t>(k)].data();
+      lines[k] = m_values[static_cast<size_t>(k)].Run(n - 1, static_cast<size_t>(count - n + 1));
     }
   }
 

@@ -35,7 +35,7 @@ void CStudyBTF::SetStudyData() {
   if (!m_pSeries || m_pSeries->GetBarCount() == 0 || !GetLegs(leg1, leg2)) return;
   const int32_t count = std::min({m_pSeries->GetBarCount(), leg1->GetBarCount(), leg2->GetBarCount()});
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count));
+  line.Run(0, static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k)
     line[static_cast<size_t>(k)] = {
         k, Value(m_pSeries->PeekBar(k)->GetClose(), leg1->PeekBar(k)->GetClose(), leg2->PeekBar(k)->GetClose())};

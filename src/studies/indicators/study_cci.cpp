@@ -70,15 +70,14 @@ void CStudyCCI::Compute(const CPriceBar* next) {
     if (next) tp.back() = TypicalPrice(*next);
   }
   CStudyValueArray& line = m_values[0];
-  line.resize(tp.size() - static_cast<size_t>(n - 1));
+  double* out = line.Run(2 * n - 2, tp.size() - static_cast<size_t>(n - 1));
   const size_t window = static_cast<size_t>(n);
   double sum = 0.0, before = 0.0;
   for (size_t j = 0; j < tp.size(); ++j) {
     // The oldest leaves the sum before the newest enters.
     before = j >= window ? sum - tp[j - window] : sum;
     sum = before + tp[j];
-    if (j + 1 >= window)
-      line[j + 1 - window] = {static_cast<int32_t>(j) + n - 1, Index(tp.data() + (j + 1 - window), window, sum)};
+    if (j + 1 >= window) out[j + 1 - window] = Index(tp.data() + (j + 1 - window), window, sum);
   }
   m_sum = sum;
   m_sumBefore = before;
@@ -167,8 +166,8 @@ void CStudyPCI::Compute(const CPriceBar* next) {
   std::deque<int32_t> least, greatest;
   CStudyValueArray& lower = m_values[0];
   CStudyValueArray& upper = m_values[1];
-  lower.resize(static_cast<size_t>(count - n));
-  upper.resize(static_cast<size_t>(count - n));
+  lower.Run(n, static_cast<size_t>(count - n));
+  upper.Run(n, static_cast<size_t>(count - n));
   for (int32_t i = 0; i < count; ++i) {
     if (i >= n) {
       while (least.front() < i - n) least.pop_front();
@@ -262,7 +261,7 @@ void CStudyHLC::Compute(const CPriceBar* next) {
   for (int32_t i = 0; i < count; ++i)
     w[static_cast<size_t>(i)] = WeightedClose(i < held ? *m_pSeries->PeekBar(i) : *next);
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - n + 1));
+  line.Run(n - 1, static_cast<size_t>(count - n + 1));
   // The newest value enters the sum, then the oldest leaves it.
   double sum = 0.0, before = 0.0, left = 0.0;
   for (int32_t i = 0; i < count; ++i) {

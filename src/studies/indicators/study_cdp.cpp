@@ -74,7 +74,7 @@ void CStudyCDP::FillAverage(int a) {
   average.clear();
   // A series of three bars gives no averages.
   if (level.size() <= kAverageBars) return;
-  average.resize(level.size() - kAverageBars + 1);
+  average.Run(level[2].bar, level.size() - kAverageBars + 1);
   double sum = level[0].value + level[1].value + level[2].value;
   average[0] = {level[2].bar, sum / kAverageCount};
   for (size_t j = 3; j < level.size(); ++j) {
@@ -103,15 +103,12 @@ void CStudyCDP::ComputeLines(const CPriceBar* next) {
     m_values[static_cast<size_t>(line)] = std::move(kept);
   }
   if (!m_pSeries || count == 0) return;
-  CStudyValue* out[kLevels];
-  for (int a = 0; a < kLevels; ++a) {
-    m_values[static_cast<size_t>(a)].resize(static_cast<size_t>(count));
-    out[a] = m_values[static_cast<size_t>(a)].data();
-  }
+  double* out[kLevels];
+  for (int a = 0; a < kLevels; ++a) out[a] = m_values[static_cast<size_t>(a)].Run(0, static_cast<size_t>(count));
   double levels[kLevels];
   for (int32_t i = 0; i < count; ++i) {
     Levels(i < held ? *m_pSeries->PeekBar(i) : *next, levels);
-    for (int a = 0; a < kLevels; ++a) out[a][i] = {i, levels[a]};
+    for (int a = 0; a < kLevels; ++a) out[a][i] = levels[a];
   }
   for (int a = 0; a < kLevels; ++a) FillAverage(a);
 }

@@ -10,10 +10,6 @@
 #include "history/series/price_series.h"
 #include "studies/framework/study.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // The close of a bar, for the studies that read nothing else.
 inline double BarClose(const CPriceBar& bar) { return bar.GetClose(); }
 
@@ -45,58 +41,6 @@ std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar
 // computed into `scratch`.
 std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field,
                                     std::vector<double>& scratch);
-
-// Writes one point of a line as one 16-byte store (the padding as 0)
-// instead of two: a computation that writes several lines per bar is
-// bound by its stores.
-inline void PutStudyPoint(CStudyValue& point, int32_t bar, double value) {
-#if defined(__SSE2__)
-  static_assert(sizeof(CStudyValue) == 16 && offsetof(CStudyValue, value) == 8);
-  const __m128d both = _mm_unpacklo_pd(_mm_castsi128_pd(_mm_cvtsi32_si128(bar)), _mm_set_sd(value));
-  _mm_storeu_pd(reinterpret_cast<double*>(&point), both);
-#else
-  point = {bar, value};
-#endif
-}
-
-// Points written past the caches: a line longer than the caches hold is not
-// read back by its computation, and a store that skips the cache does not
-// first read the line's old contents in. Lines of fewer points, or storage
-// not on a 16-byte boundary, are written as PutStudyPoint does.
-class StudyPointStream {
- public:
-  // Lines of at least this many points (8 MB) go past the caches.
-  static constexpr size_t kLongLine = size_t{1} << 19;
-
-  explicit StudyPointStream(CStudyValue* first, size_t count)
-      : m_stream(count >= kLongLine && reinterpret_cast<uintptr_t>(first) % 16 == 0) {}
-  StudyPointStream(const StudyPointStream&) = delete;
-  StudyPointStream& operator=(const StudyPointStream&) = delete;
-  // The streamed stores are ordered before whatever follows.
-  ~StudyPointStream() {
-#if defined(__SSE2__)
-    if (m_stream) _mm_sfence();
-#endif
-  }
-
-  bool Streams() const { return m_stream; }
-
-  // One point; `kStream` is Streams(), taken out of the loop by the caller.
-  template <bool kStream>
-  static void Put(CStudyValue& point, int32_t bar, double value) {
-#if defined(__SSE2__)
-    if constexpr (kStream) {
-      const __m128d both = _mm_unpacklo_pd(_mm_castsi128_pd(_mm_cvtsi32_si128(bar)), _mm_set_sd(value));
-      _mm_stream_pd(reinterpret_cast<double*>(&point), both);
-      return;
-    }
-#endif
-    PutStudyPoint(point, bar, value);
-  }
-
- private:
-  bool m_stream;
-};
 
 // The weighted means (weights 1, oldest, to n) of every full window of n
 // prices, put(i, mean) for i from n - 1 on. The weighted sum follows the

@@ -54,7 +54,7 @@ void CStudyCR::ComputeLines(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   CStudyValueArray& line = m_values[0];
-  line.resize(count > n + 1 ? static_cast<size_t>(count - n - 1) : 0);
+  line.Run(n + 1, count > n + 1 ? static_cast<size_t>(count - n - 1) : 0);
   // The terms of the newest n bars, by bar index modulo n: the slot a bar
   // writes holds the terms of the bar n places back, which leave the sums.
   std::vector<double> ring(2 * static_cast<size_t>(n));

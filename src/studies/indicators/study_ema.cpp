@@ -20,7 +20,7 @@ struct Lane {
   int32_t first = 0;
   double average = 0.0;
   double before = 0.0;
-  CStudyValue* out = nullptr;
+  double* out = nullptr;
 };
 
 // One lane alone: its average and, from its first point on, its points. The
@@ -32,7 +32,7 @@ void RunLane(const double* prices, int32_t count, Lane& lane) {
   const double keep = 1.0 - alpha;
   double average = prices[0];
   double before = average;
-  CStudyValue* out = lane.out;
+  double* out = lane.out;
   const int32_t first = std::min(lane.first, count);
   for (int32_t i = 1; i < first; ++i) {
     before = average;
@@ -41,7 +41,7 @@ void RunLane(const double* prices, int32_t count, Lane& lane) {
   for (int32_t i = std::max(first, 1); i < count; ++i) {
     before = average;
     average = prices[i] * alpha + average * keep;
-    PutStudyPoint(*out++, i, average);
+    *out++ = average;
   }
   lane.average = average;
   lane.before = before;
@@ -64,7 +64,7 @@ void RunLanes(const double* prices, int32_t count, Lane* lanes, size_t laneCount
       Lane& lane = lanes[k];
       lane.before = lane.average;
       lane.average = EmaStep(lane.average, price, lane.alpha);
-      if (i >= lane.first) PutStudyPoint(*lane.out++, i, lane.average);
+      if (i >= lane.first) *lane.out++ = lane.average;
     }
   }
 }
@@ -76,8 +76,7 @@ Lane MakeLane(uint16_t n, int32_t count, CStudyValueArray& line) {
   lane.first = n >= 2 ? n - 1 : 1;
   // Sized without emptying first: a line of the same size is not filled
   // again before it is overwritten.
-  line.resize(count > lane.first ? static_cast<size_t>(count - lane.first) : 0);
-  lane.out = line.data();
+  lane.out = line.Run(lane.first, count > lane.first ? static_cast<size_t>(count - lane.first) : 0);
   return lane;
 }
 

@@ -48,7 +48,7 @@ void CStudyEMV::ComputeLines(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   CStudyValueArray& line = m_values[0];
-  line.resize(count > n ? static_cast<size_t>(count - n) : 0);
+  line.Run(n, count > n ? static_cast<size_t>(count - n) : 0);
   // The newest n values by bar index modulo n: after bar i is written, the
   // next slot holds the value of bar i-n+1, the one that leaves the sum.
   std::vector<double> ring(static_cast<size_t>(n));

@@ -54,7 +54,7 @@ void CStudyFI::ForceLine(const std::vector<double>& closes, const std::vector<do
   if (m < 2) return;
   // The averages end at the last bar.
   const int32_t first = static_cast<int32_t>(closes.size() - m);
-  line.resize(m - 1);
+  line.Run(first + 1, m - 1);
   for (size_t j = 1; j < m; ++j) {
     const int32_t t = first + static_cast<int32_t>(j);
     line[j - 1] = {t, (average[j] - average[j - 1]) * volumes[static_cast<size_t>(t)]};

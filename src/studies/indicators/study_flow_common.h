@@ -104,7 +104,7 @@ class CLiveSteps {
     }
     retake(*series->GetLastBar());
     m_now = m_before;
-    for (int k = 0; k < Lines; ++k) study.Values(k).resize(m_points[static_cast<size_t>(k)]);
+    for (int k = 0; k < Lines; ++k) study.Values(k).Truncate(m_points[static_cast<size_t>(k)]);
     step(newest);
   }
 

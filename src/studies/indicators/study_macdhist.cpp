@@ -123,7 +123,7 @@ void CStudyMACDH::Compute(const CPriceBar* next) {
   ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
 
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count));
+  line.Run(0, static_cast<size_t>(count));
   // Bar 0 seeds the two averages with its close; its MACD and signal are 0.
   Averages current{closes[0], closes[0], 0.0};
   Averages previous = current;

@@ -57,8 +57,7 @@ void CStudyOBV::ComputeOBV(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - 1));
-  CStudyValue* out = line.data();
+  double* out = line.Run(1, static_cast<size_t>(count - 1));
   // Bar 0 only gives the first close to compare with.
   double previous = (held > 0 ? m_pSeries->PeekBar(0) : next)->GetClose();
   double before = previous;
@@ -66,7 +65,7 @@ void CStudyOBV::ComputeOBV(const CPriceBar* next) {
   const auto step = [&](int32_t i, const CPriceBar& bar) {
     const double close = bar.GetClose();
     value += Signed(close, previous, bar.GetVolume());
-    out[i - 1] = {i, value};
+    out[i - 1] = value;
     before = previous;
     previous = close;
   };
@@ -159,26 +158,25 @@ void CStudyMOBV::ComputeAll(const CPriceBar* next) {
   // A period of 0 has no average: only the OBV line is drawn.
   const size_t count = m_values[0].size();
   if (s == 0 || l == 0 || count < l) return;
-  const CStudyValue* obv = m_values[0].data();
+  const CStudyValueArray& line = m_values[0];
+  const double* obv = line.ValueData();
   CStudyValueArray& shortLine = m_values[1];
   CStudyValueArray& longLine = m_values[2];
-  shortLine.resize(count - s + 1);
-  longLine.resize(count - l + 1);
-  CStudyValue* shortOut = shortLine.data();
-  CStudyValue* longOut = longLine.data();
+  shortLine.Run(line.BarAt(s - 1u), count - s + 1);
+  longLine.Run(line.BarAt(l - 1u), count - l + 1);
   // The sums run in locals; the study keeps the last two of each, which a
   // change of the newest bar needs to redo its step.
   double shortSum = 0.0, longSum = 0.0, shortBefore = 0.0, longBefore = 0.0;
   for (size_t c = 0; c < count; ++c) {
-    const double v = obv[c].value;
+    const double v = obv[c];
     shortBefore = shortSum;
     longBefore = longSum;
     shortSum = shortBefore + v;
-    if (c >= s) shortSum -= obv[c - s].value;
+    if (c >= s) shortSum -= obv[c - s];
     longSum = longBefore + v;
-    if (c >= l) longSum -= obv[c - l].value;
-    if (c + 1 >= s) shortOut[c + 1 - s] = {obv[c].bar, shortSum / s};
-    if (c + 1 >= l) longOut[c + 1 - l] = {obv[c].bar, longSum / l};
+    if (c >= l) longSum -= obv[c - l];
+    if (c + 1 >= s) shortLine[c + 1 - s] = {line.BarAt(c), shortSum / s};
+    if (c + 1 >= l) longLine[c + 1 - l] = {line.BarAt(c), longSum / l};
   }
   m_shortSum = shortSum;
   m_longSum = longSum;

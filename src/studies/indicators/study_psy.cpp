@@ -52,12 +52,11 @@ void CStudyPSY::Compute(const CPriceBar* next) {
   double rises = 0.0;
   for (int32_t i = 1; i < n && i < count; ++i) rises += rise(i);
   CStudyValueArray& line = m_values[0];
-  if (count > n) line.resize(static_cast<size_t>(count - n));
-  CStudyValue* out = line.data();
+  double* out = count > n ? line.Run(n, static_cast<size_t>(count - n)) : nullptr;
   for (int32_t i = n; i < count; ++i) {
     if (i > n) rises -= rise(i - n);
     rises += rise(i);
-    out[i - n] = {i, 100.0 * rises / n};
+    out[i - n] = 100.0 * rises / n;
   }
   m_rises = rises;
   // The window holds the newest n flags (fewer while the series is short).

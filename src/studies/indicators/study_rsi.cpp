@@ -13,6 +13,10 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_trix.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kLossFloor = 0.00001;
@@ -101,17 +105,16 @@ void CStudyRSI::Compute(const CPriceBar* next) {
   up /= n;
   down /= n;
   // Sized in place: a line of the same size is not filled again.
-  line.resize(count > n ? static_cast<size_t>(count - n) : 0);
+  double* out = line.Run(n, count > n ? static_cast<size_t>(count - n) : 0);
   if (count > n) {
-    CStudyValue* out = line.data();
     // The first point shows the seed; the change of its own bar takes no
     // part in any average.
     m_up = up;
     m_down = down;
-    *out++ = {n, Value()};
+    *out++ = Value();
     double upPrev = 0.0;
     double downPrev = 0.0;
-    auto smoothAll = [&]<bool kStream>() {
+    {
 #if defined(__SSE2__)
       // The gain and the loss side by side, each as Smooth takes it, and
       // without a branch on the sign of the change, which a random walk
@@ -127,8 +130,7 @@ void CStudyRSI::Compute(const CPriceBar* next) {
         const __m128d moves = _mm_max_pd(zero, _mm_set_pd(-change, change));
         previous = averages;
         averages = _mm_add_pd(_mm_mul_pd(averages, keep), _mm_mul_pd(moves, inverse));
-        StudyPointStream::Put<kStream>(
-            *out++, i, RsiValue(_mm_cvtsd_f64(averages), _mm_cvtsd_f64(_mm_unpackhi_pd(averages, averages))));
+        *out++ = RsiValue(_mm_cvtsd_f64(averages), _mm_cvtsd_f64(_mm_unpackhi_pd(averages, averages)));
       }
       up = _mm_cvtsd_f64(averages);
       down = _mm_cvtsd_f64(_mm_unpackhi_pd(averages, averages));
@@ -141,15 +143,10 @@ void CStudyRSI::Compute(const CPriceBar* next) {
         downPrev = down;
         up = Smooth(up, std::max(change, 0.0), n);
         down = Smooth(down, std::max(-change, 0.0), n);
-        StudyPointStream::Put<kStream>(*out++, i, RsiValue(up, down));
+        *out++ = RsiValue(up, down);
       }
 #endif
-    };
-    const StudyPointStream stream(out, line.size());
-    if (stream.Streams())
-      smoothAll.operator()<true>();
-    else
-      smoothAll.operator()<false>();
+    }
     m_upPrev = upPrev;
     m_downPrev = downPrev;
   }

@@ -195,10 +195,10 @@ namespace {
 constexpr int32_t kRestartBars = 1024;
 
 void FillRunningMean(CStudyValueArray& line, const double* p, int32_t count, uint16_t n) {
-  CStudyValue* out = line.data();
+  double* out = line.Run(n - 1, static_cast<size_t>(count - n + 1));
   if (n == 1) {
     // The mean of one price is the price itself.
-    for (int32_t i = 0; i < count; ++i) out[i] = {i, p[i]};
+    for (int32_t i = 0; i < count; ++i) out[i] = p[i];
     return;
   }
   const double inverse = 1.0 / n;
@@ -213,10 +213,10 @@ void FillRunningMean(CStudyValueArray& line, const double* p, int32_t count, uin
     // The price leaving is taken from the one entering first, so the sum
     // waits on one addition a bar.
     sum += p[from];
-    out[from - n + 1] = {from, sum * inverse};
+    out[from - n + 1] = sum * inverse;
     for (int32_t i = from + 1; i < to; ++i) {
       sum += p[i] - p[i - n];
-      out[i - n + 1] = {i, sum * inverse};
+      out[i - n + 1] = sum * inverse;
     }
   }
 }
@@ -265,9 +265,7 @@ void CStudySMA::ComputeWindowLines(const CPriceBar* next, uint16_t& pending, con
       ApplyTickPriceRule();
       prices = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch);
     }
-    CStudyValueArray& line = m_values[static_cast<size_t>(k)];
-    line.resize(static_cast<size_t>(count - n + 1));
-    rule.fill(line, prices.data(), count, n);
+    rule.fill(m_values[static_cast<size_t>(k)], prices.data(), count, n);
     longest = std::max<size_t>(longest, n);
   }
   // The window keeps the newest prices of the longest line computed.

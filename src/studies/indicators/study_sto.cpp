@@ -123,21 +123,22 @@ struct Prices {
   double* Low() const { return const_cast<double*>(low); }
 };
 
-// Lines 0-2 of a computation sized for their points (a line of the same
-// size is not filled again), and every other emptied.
-template <class Lines>
-void SizeLines(Lines& lines, int32_t k, int32_t d) {
-  lines[0].resize(static_cast<size_t>(k));
-  lines[1].resize(static_cast<size_t>(d));
-  lines[2].resize(static_cast<size_t>(d));
-  for (size_t line = 3; line < lines.size(); ++line) lines[line].clear();
-}
-
 struct StochasticLines {
-  CStudyValue* k;
-  CStudyValue* d;
-  CStudyValue* j;
+  double* k;
+  double* d;
+  double* j;
 };
+
+// Lines 0-2 of a computation sized for their points, %K's from bar firstK
+// and %D's and J's from firstD (a line of the same size is not filled
+// again), and every other emptied.
+template <class Lines>
+StochasticLines SizeLines(Lines& lines, int32_t k, int32_t firstK, int32_t d, int32_t firstD) {
+  const StochasticLines out{lines[0].Run(firstK, static_cast<size_t>(k)), lines[1].Run(firstD, static_cast<size_t>(d)),
+                            lines[2].Run(firstD, static_cast<size_t>(d))};
+  for (size_t line = 3; line < lines.size(); ++line) lines[line].clear();
+  return out;
+}
 
 // %K, %D and J over the prices, p the range period, k the slowing and d the
 // %D period; kK and kD are k and d when known as the code is compiled (0
@@ -180,14 +181,14 @@ void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun,
     }
     const double kValue = k == 0 || sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
     kv[static_cast<size_t>(i) & mask] = kValue;
-    PutStudyPoint(lines.k[i - firstK], i, kValue);
+    lines.k[i - firstK] = kValue;
     // %D waits one bar past its first full window of d %K values.
     if (d == 0 || i < firstD) continue;
     double sum = 0.0;
     for (int32_t j = i - d + 1; j <= i; ++j) sum += kv[static_cast<size_t>(j) & mask];
     const double dValue = sum * inverseD;
-    PutStudyPoint(lines.d[i - firstD], i, dValue);
-    PutStudyPoint(lines.j[i - firstD], i, 3 * kValue - 2 * dValue);
+    lines.d[i - firstD] = dValue;
+    lines.j[i - firstD] = 3 * kValue - 2 * dValue;
   }
 }
 
@@ -345,7 +346,7 @@ void CStudyFSTO::Compute(const CPriceBar* next) {
   // No high and low on a series of ticks or real-time snapshots. Lines
   // with points to come keep their storage for the computation to rewrite.
   if (!IsPricedSeries()) {
-    SizeLines(m_values, 0, 0);
+    SizeLines(m_values, 0, 0, 0, 0);
     return;
   }
   if (IsFast()) m_slowing = 1;
@@ -355,7 +356,7 @@ void CStudyFSTO::Compute(const CPriceBar* next) {
   const Prices prices(*m_pSeries, next);
   const int32_t count = prices.count;
   if (p == 0 || count < std::max(p, d)) {
-    SizeLines(m_values, 0, 0);
+    SizeLines(m_values, 0, 0, 0, 0);
     return;
   }
   const double* h = prices.high;
@@ -373,8 +374,8 @@ void CStudyFSTO::Compute(const CPriceBar* next) {
   // The points of each line from its first bar on.
   const int32_t firstK = p + k - 1;
   const int32_t firstD = firstK + d;
-  SizeLines(m_values, std::max(0, count - firstK), d > 0 ? std::max(0, count - firstD) : 0);
-  const StochasticLines lines{m_values[0].data(), m_values[1].data(), m_values[2].data()};
+  const StochasticLines lines =
+      SizeLines(m_values, std::max(0, count - firstK), firstK, d > 0 ? std::max(0, count - firstD) : 0, firstD);
   // The usual slowing and %D period of 3 have their sums unrolled.
   if (k == 3 && d == 3)
     StochasticLoop<3, 3>(prices, p, k, d, m_work.data(), mask, lines);

@@ -62,7 +62,7 @@ void CStudyTEMA::Compute(const CPriceBar* next) {
   // takes the same steps in the same order as a pass of its own would.
   const double alpha = 2.0 / (n + 1);
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - 3 * shift));
+  line.Run(3 * shift, static_cast<size_t>(count - 3 * shift));
   double e1 = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
   double e2 = 0.0, e3 = 0.0;
   for (int32_t i = 1; i < count; ++i) {

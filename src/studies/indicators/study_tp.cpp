@@ -15,7 +15,7 @@ void CStudyBarPrice::SetStudyData() {
   if (!m_pSeries) return;
   const int32_t count = m_pSeries->GetBarCount();
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count));
+  line.Run(0, static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) line[static_cast<size_t>(i)] = {i, BarValue(*m_pSeries->PeekBar(i))};
 }
 

@@ -243,7 +243,7 @@ void CStudyTSI2::Lines() {
   SmoothAverage(absolute, b1, m_s1, m_averageMethod);
   SmoothAverage(b1, b2, m_s2, m_averageMethod);
   StrengthLine(s2, b2, m_prices.size(), index);
-  mean.resize(index.size());
+  mean.Run(index.empty() ? 0 : index.FirstBar(), index.size());
   double sum = 0.0;
   for (size_t j = 0; j < index.size(); ++j) {
     sum += index[j].value;

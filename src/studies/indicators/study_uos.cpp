@@ -101,7 +101,7 @@ void CStudyUOS::Compute(const CPriceBar* next) {
       sums.tr[w] += tr[static_cast<size_t>(j)];
     }
   CStudyValueArray& line = m_values[0];
-  line.resize(values - static_cast<size_t>(n1) + 1);
+  line.Run(n1, values - static_cast<size_t>(n1) + 1);
   line[0] = {n1, Oscillator(sums)};
   Sums before = sums;
   for (int32_t p = n1; p < static_cast<int32_t>(values); ++p) {

@@ -70,7 +70,7 @@ void CStudyVAMA::ComputeLines(const CPriceBar* next) {
       sums.w += w[static_cast<size_t>(i)];
     }
     CStudyValueArray& values = m_values[line];
-    values.resize(static_cast<size_t>(count - n + 1));
+    values.Run(n - 1, static_cast<size_t>(count - n + 1));
     values[0] = {n - 1, sums.wx / sums.w};
     // The oldest bar leaves both sums, then the newest enters.
     for (int32_t j = n; j < count; ++j) {

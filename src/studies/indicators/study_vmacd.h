@@ -50,9 +50,12 @@ class CStudyMACDBase : public CStudyEMA {
     double (*histogram)(double difference, double signal);
     double (*firstSignal)(double difference, double alpha);
   };
-  // One step of the signal line, the same in both kinds.
+  // One step of the signal line, the same in both kinds, as
+  // signal + (difference - signal) * alpha is written out: difference *
+  // alpha does not wait on the bar before, so a bar waits on one
+  // multiplication and one addition only.
   static double SignalStep(double signal, double difference, double alpha) {
-    return signal + (difference - signal) * alpha;
+    return difference * alpha + signal * (1.0 - alpha);
   }
 
  protected:
@@ -93,12 +96,9 @@ template <class Step, class Histogram>
 void CStudyMACDBase::ComputeMacdLines(std::span<const double> inputs, Step step, Histogram histogram) {
   const size_t count = inputs.size();
   // Sized in place: lines of the same size are not filled again.
-  m_values[0].resize(count);
-  m_values[1].resize(count);
-  m_values[2].resize(count);
-  CStudyValue* dif = m_values[0].data();
-  CStudyValue* dea = m_values[1].data();
-  CStudyValue* bars = m_values[2].data();
+  double* dif = m_values[0].Run(0, count);
+  double* dea = m_values[1].Run(0, count);
+  double* bars = m_values[2].Run(0, count);
   const double* in = inputs.data();
   const double alpha = SignalAlpha();
   const int32_t shortPeriod = m_periods[0];
@@ -111,9 +111,9 @@ void CStudyMACDBase::ComputeMacdLines(std::span<const double> inputs, Step step,
   double signal = shortAverage - longAverage;
   // Each bar's input is read once and both averages, the difference, the
   // signal and the histogram advance together.
-  dif[0] = {0, signal};
-  dea[0] = {0, signal};
-  bars[0] = {0, histogram(signal, signal)};
+  dif[0] = signal;
+  dea[0] = signal;
+  bars[0] = histogram(signal, signal);
   for (size_t i = 1; i < count; ++i) {
     const double input = in[i];
     shortPrevious = shortAverage;
@@ -122,10 +122,9 @@ void CStudyMACDBase::ComputeMacdLines(std::span<const double> inputs, Step step,
     longAverage = step(longAverage, input, longPeriod);
     const double difference = shortAverage - longAverage;
     signal = SignalStep(signal, difference, alpha);
-    const int32_t bar = static_cast<int32_t>(i);
-    dif[i] = {bar, difference};
-    dea[i] = {bar, signal};
-    bars[i] = {bar, histogram(difference, signal)};
+    dif[i] = difference;
+    dea[i] = signal;
+    bars[i] = histogram(difference, signal);
   }
   m_shortLast = shortAverage;
   m_longLast = longAverage;

@@ -77,7 +77,7 @@ void CStudyVolatility::ComputeLines(const CPriceBar* next) {
     e[i] = i == 0 ? range : alpha * range + (1 - alpha) * e[i - 1];
   }
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - length + 1));
+  line.Run(length - 1, static_cast<size_t>(count - length + 1));
   const int32_t d = m_distance;
   for (int32_t i = length - 1; i < count; ++i) {
     const double base = e[i - d];

@@ -252,7 +252,7 @@ void CStudyVolume::ComputeTotals() {
   if (!m_pSeries) return;
   const int32_t count = m_pSeries->GetBarCount();
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count));
+  line.Run(0, static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) line[static_cast<size_t>(i)] = {i, GetBarValue(m_pSeries->PeekBar(i))};
 }
 
@@ -289,7 +289,7 @@ void CStudyVolumeInterval::ComputeAverage(const CPriceBar* next) {
   ReadSeriesBars(*m_pSeries, next, q.data(), [this](const CPriceBar& bar) { return GetBarValue(&bar); });
   const double* p = q.data();
   CStudyValueArray& line = m_values[1];
-  line.resize(static_cast<size_t>(count - n + 1));
+  line.Run(n - 1, static_cast<size_t>(count - n + 1));
   double before = 0.0;
   for (int32_t i = 0; i < n - 1; ++i) before += p[i];
   double sum = before + p[n - 1];

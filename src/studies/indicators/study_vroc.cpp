@@ -78,7 +78,7 @@ void CStudyVRC::SetStudyData() {
   std::vector<double> volumes(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) volumes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetVolume();
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - n));
+  line.Run(n, static_cast<size_t>(count - n));
   const double* v = volumes.data();
   const int32_t mode = m_mode;
   double smoothed = 0.0;

@@ -38,7 +38,7 @@ void CStudyWAD::ComputeLines(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < 2) return;
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - 1));
+  line.Run(1, static_cast<size_t>(count - 1));
   double previousClose = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
   double total = 0.0;
   for (int32_t i = 1; i < count; ++i) {

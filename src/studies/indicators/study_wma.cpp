@@ -43,8 +43,8 @@ double CStudyWMA::WeightedMean(const double* w, size_t n) {
 namespace {
 
 void FillWeightedMean(CStudyValueArray& line, const double* prices, int32_t count, uint16_t n) {
-  CStudyValue* out = line.data();
-  RunningWeightedMeans(prices, count, n, [out, n](int32_t i, double mean) { out[i - n + 1] = {i, mean}; });
+  double* out = line.Run(n - 1, static_cast<size_t>(count - n + 1));
+  RunningWeightedMeans(prices, count, n, [out, n](int32_t i, double mean) { out[i - n + 1] = mean; });
 }
 
 constexpr CStudySMA::WindowLineRule kWmaRule = {&FillWeightedMean, &CStudyWMA::WeightedMean};

@@ -111,13 +111,12 @@ void CStudyWMS::Compute(const CPriceBar* next) {
   }
   const bool reversed = IsReversed();
   CStudyValueArray& line = m_values[0];
-  line.resize(static_cast<size_t>(count - n + 1));
-  CStudyValue* out = line.data();
+  double* out = line.Run(n - 1, static_cast<size_t>(count - n + 1));
   for (int32_t i = n - 1; i < count; ++i) {
     const int32_t first = i - n + 1;
     const double highest = std::max(tailHigh[first], headHigh[i]);
     const double lowest = std::min(tailLow[first], headLow[i]);
-    out[first] = {i, WilliamsR(highest, lowest, close[i], reversed)};
+    out[first] = WilliamsR(highest, lowest, close[i], reversed);
   }
   m_highs.assign(high + count - n, high + count);
   m_lows.assign(low + count - n, low + count);
@@ -133,13 +132,12 @@ void CStudyWMS::StartAverage() {
   if (m == 0 || r.size() < m) return;
   double sum = 0.0;
   for (size_t i = 0; i < m; ++i) sum += r[i].value;
-  average.resize(r.size() - m + 1);
-  CStudyValue* out = average.data();
-  out[0] = {r[m - 1].bar, sum / static_cast<double>(m)};
+  average.Run(r.BarAt(m - 1), r.size() - m + 1);
+  average[0] = {r[m - 1].bar, sum / static_cast<double>(m)};
   for (size_t i = m; i < r.size(); ++i) {
     sum += r[i].value;
     sum -= r[i - m].value;
-    out[i - m + 1] = {r[i].bar, sum / static_cast<double>(m)};
+    average[i - m + 1] = {r[i].bar, sum / static_cast<double>(m)};
   }
   m_averageSum = sum;
 }
@@ -186,7 +184,7 @@ void CStudyWMS::UpdateLastBar() {
   m_highs.back() = bar.GetHigh();
   m_lows.back() = bar.GetLow();
   const double r = PercentR(bar.GetClose());
-  CStudyValue& last = m_values[0].back();
+  CStudyValueRef last = m_values[0].back();
   m_averageSum += r - last.value;
   last.value = r;
   if (!m_values[1].empty() && m_periods[1] > 0) m_values[1].back().value = m_averageSum / m_periods[1];

@@ -217,7 +217,7 @@ void CStudyZZ::LiveStep(const CPriceBar* extra, int32_t changed) {
   // before stay as they are.
   while (m_confirmed.size() > 1 && m_confirmed.back().confirmedAt >= changed) m_confirmed.pop_back();
   m_pivot = m_confirmed.back().pivot;
-  m_values[0].resize(static_cast<size_t>(m_pivot.bar) + 1);
+  m_values[0].Truncate(static_cast<size_t>(m_pivot.bar) + 1);
   Bars bars;
   ReadBars(m_pivot.bar, extra, bars);
   ComputeTail(bars);

@@ -192,7 +192,8 @@ TEST(StudySMI, ShortSeriesFlatPricesAndZeroCloses) {
   auto series = WanderBars(40, 5);
   auto p4one = MakeSmi(*series, 6, 3, 2, 1, 1);
   p4one->SetStudyData();
-  ExpectLineRelative(p4one->GetValues(1), p4one->GetValues(0), 0, "p4 = 1");
+  const CStudyValueArray& own = p4one->GetValues(0);
+  ExpectLineRelative(p4one->GetValues(1), std::vector<CStudyValue>(own.begin(), own.end()), 0, "p4 = 1");
 }
 
 TEST(StudySMI, BadPeriodsComputeNothingAndClearStaleLines) {

@@ -1,0 +1,239 @@
+// The points of one study output line. Nearly every line holds one point a
+// bar from its first bar on, so the values lie in one array of doubles and
+// the bars follow from the positions: a full computation then writes 8
+// bytes a point, not 16, and a long line is bound by those stores. A line
+// whose bars skip keeps them in a second array beside the values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One point of an output line: `bar` is the position in the study's series
+// (0 = oldest bar).
+struct CStudyValue {
+  int32_t bar = 0;
+  double value = 0.0;
+  bool operator==(const CStudyValue&) const = default;
+};
+
+class CStudyValueArray;
+
+// A point of a line as the line holds it: its bar, and its value to write.
+// A whole point assigned may move its bar too.
+struct CStudyValueRef {
+  CStudyValueRef(int32_t bar_, double& value_, CStudyValueArray* line_, size_t at_)
+      : bar(bar_), value(value_), line(line_), at(at_) {}
+  CStudyValueRef(const CStudyValueRef&) = default;
+  const int32_t bar;
+  double& value;
+  CStudyValueArray* line;
+  size_t at;
+  operator CStudyValue() const { return {bar, value}; }
+  inline CStudyValueRef& operator=(CStudyValue point);
+  CStudyValueRef& operator=(const CStudyValueRef& other) { return *this = CStudyValue(other); }
+};
+
+// Leaves the doubles a line grows by unwritten: a full computation writes
+// each of them next.
+template <class T>
+struct CUninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = CUninitAllocator<U>;
+  };
+  CUninitAllocator() = default;
+  template <class U>
+  CUninitAllocator(const CUninitAllocator<U>&) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+class CStudyValueArray {
+ public:
+  using value_type = CStudyValue;
+  using size_type = size_t;
+  using Doubles = std::vector<double, CUninitAllocator<double>>;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = CStudyValue;
+    using difference_type = std::ptrdiff_t;
+    using reference = CStudyValue;
+    struct pointer {
+      CStudyValue point;
+      const CStudyValue* operator->() const { return &point; }
+    };
+
+    const_iterator() = default;
+    const_iterator(const CStudyValueArray* line, size_t at) : m_line(line), m_at(static_cast<std::ptrdiff_t>(at)) {}
+    CStudyValue operator*() const { return (*m_line)[static_cast<size_t>(m_at)]; }
+    pointer operator->() const { return {**this}; }
+    CStudyValue operator[](difference_type d) const { return (*m_line)[static_cast<size_t>(m_at + d)]; }
+    const_iterator& operator++() { return ++m_at, *this; }
+    const_iterator operator++(int) { return {m_line, static_cast<size_t>(m_at++)}; }
+    const_iterator& operator--() { return --m_at, *this; }
+    const_iterator operator--(int) { return {m_line, static_cast<size_t>(m_at--)}; }
+    const_iterator& operator+=(difference_type d) { return m_at += d, *this; }
+    const_iterator& operator-=(difference_type d) { return m_at -= d, *this; }
+    friend const_iterator operator+(const_iterator it, difference_type d) { return it += d; }
+    friend const_iterator operator+(difference_type d, const_iterator it) { return it += d; }
+    friend const_iterator operator-(const_iterator it, difference_type d) { return it -= d; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.m_at - b.m_at; }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_at <=> b.m_at; }
+    size_t Index() const { return static_cast<size_t>(m_at); }
+
+   private:
+    const CStudyValueArray* m_line = nullptr;
+    std::ptrdiff_t m_at = 0;
+  };
+  using iterator = const_iterator;
+
+  CStudyValueArray() = default;
+  CStudyValueArray(std::initializer_list<CStudyValue> points) {
+    for (const CStudyValue& p : points) push_back(p);
+  }
+
+  size_t size() const { return m_values.size(); }
+  bool empty() const { return m_values.empty(); }
+  size_t capacity() const { return m_values.capacity(); }
+  void reserve(size_t n) { m_values.reserve(n); }
+  // The newest points past the first n taken off.
+  void Truncate(size_t n) {
+    if (n >= size()) return;
+    m_values.resize(n);
+    if (!m_bars.empty()) m_bars.resize(n);
+  }
+  void clear() {
+    m_values.clear();
+    m_bars.clear();
+    m_first = 0;
+  }
+
+  int32_t BarAt(size_t i) const { return m_bars.empty() ? m_first + static_cast<int32_t>(i) : m_bars[i]; }
+  double ValueAt(size_t i) const { return m_values[i]; }
+  CStudyValue operator[](size_t i) const { return {BarAt(i), m_values[i]}; }
+  CStudyValueRef operator[](size_t i) { return {BarAt(i), m_values[i], this, i}; }
+  CStudyValue front() const { return (*this)[0]; }
+  CStudyValueRef front() { return (*this)[0]; }
+  CStudyValue back() const { return (*this)[size() - 1]; }
+  CStudyValueRef back() { return (*this)[size() - 1]; }
+
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  void push_back(CStudyValue point) {
+    if (m_bars.empty()) [[likely]] {
+      if (point.bar != m_first + static_cast<int32_t>(m_values.size())) [[unlikely]]
+        BreakRun(point.bar);
+      else {
+        m_values.push_back(point.value);
+        return;
+      }
+    }
+    if (!m_bars.empty()) m_bars.push_back(point.bar);
+    m_values.push_back(point.value);
+  }
+  void emplace_back(int32_t bar, double value) { push_back({bar, value}); }
+  void pop_back() {
+    m_values.pop_back();
+    if (!m_bars.empty()) m_bars.pop_back();
+  }
+  // Points [from, to) taken out.
+  void erase(const_iterator from, const_iterator to);
+  // A point's value and bar replaced.
+  void Set(size_t i, CStudyValue point);
+
+  // The line made `count` points of the bars first, first + 1, ...; their
+  // values, to be written next, are returned (the old ones where the line
+  // held them, else unwritten).
+  double* Run(int32_t first, size_t count) {
+    m_bars.clear();
+    m_first = first;
+    m_values.resize(count);
+    return m_values.data();
+  }
+  // True while the bars run one by one from the first.
+  bool IsRun() const { return m_bars.empty(); }
+  int32_t FirstBar() const { return BarAt(0); }
+  // The values in point order.
+  const double* ValueData() const { return m_values.data(); }
+  double* ValueData() { return m_values.data(); }
+
+  friend bool operator==(const CStudyValueArray& a, const CStudyValueArray& b);
+
+ private:
+  // The bars written out, from here on kept beside the values.
+  void SpellOutBars();
+  // A point whose bar does not follow the run: the first point starts one,
+  // any other spells the bars out.
+  void BreakRun(int32_t bar) {
+    if (m_values.empty())
+      m_first = bar;
+    else
+      SpellOutBars();
+  }
+
+  Doubles m_values;
+  std::vector<int32_t> m_bars;  // empty while the bars run from m_first
+  int32_t m_first = 0;
+};
+
+inline void CStudyValueArray::SpellOutBars() {
+  m_bars.resize(m_values.size());
+  for (size_t i = 0; i < m_bars.size(); ++i) m_bars[i] = m_first + static_cast<int32_t>(i);
+}
+
+inline void CStudyValueArray::erase(const_iterator from, const_iterator to) {
+  const size_t a = from.Index();
+  const size_t b = to.Index();
+  if (a >= b) return;
+  if (m_bars.empty()) {
+    if (b < size()) {
+      if (a > 0) SpellOutBars();
+    } else if (a > 0) {
+      m_values.resize(a);
+      return;
+    }
+  }
+  if (m_bars.empty()) {
+    // The points went from the front: the run starts later.
+    m_first += static_cast<int32_t>(b);
+  } else {
+    m_bars.erase(m_bars.begin() + static_cast<std::ptrdiff_t>(a), m_bars.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+  m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(a), m_values.begin() + static_cast<std::ptrdiff_t>(b));
+  if (m_values.empty()) clear();
+}
+
+inline void CStudyValueArray::Set(size_t i, CStudyValue point) {
+  if (point.bar != BarAt(i)) {
+    if (m_bars.empty()) SpellOutBars();
+    m_bars[i] = point.bar;
+  }
+  m_values[i] = point.value;
+}
+
+inline CStudyValueRef& CStudyValueRef::operator=(CStudyValue point) {
+  line->Set(at, point);
+  value = point.value;
+  return *this;
+}
+
+inline bool operator==(const CStudyValueArray& a, const CStudyValueArray& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
