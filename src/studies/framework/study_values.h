@@ -5,6 +5,7 @@
 // whose bars skip keeps them in a second array beside the values.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -104,6 +105,26 @@ class CStudyValueArray {
   CStudyValueArray(std::initializer_list<CStudyValue> points) {
     for (const CStudyValue& p : points) push_back(p);
   }
+  CStudyValueArray(const CStudyValueArray&) = default;
+  CStudyValueArray& operator=(const CStudyValueArray&) = default;
+  // The line moved from is left empty, ready for a new run.
+  CStudyValueArray(CStudyValueArray&& other) noexcept
+      : m_values(std::move(other.m_values)),
+        m_bars(std::move(other.m_bars)),
+        m_first(other.m_first),
+        m_next(other.m_next) {
+    other.clear();
+  }
+  CStudyValueArray& operator=(CStudyValueArray&& other) noexcept {
+    if (this != &other) {
+      m_values = std::move(other.m_values);
+      m_bars = std::move(other.m_bars);
+      m_first = other.m_first;
+      m_next = other.m_next;
+      other.clear();
+    }
+    return *this;
+  }
 
   size_t size() const { return m_values.size(); }
   bool empty() const { return m_values.empty(); }
@@ -114,11 +135,13 @@ class CStudyValueArray {
     if (n >= size()) return;
     m_values.resize(n);
     if (!m_bars.empty()) m_bars.resize(n);
+    Resync();
   }
   void clear() {
     m_values.clear();
     m_bars.clear();
     m_first = 0;
+    Resync();
   }
 
   int32_t BarAt(size_t i) const { return m_bars.empty() ? m_first + static_cast<int32_t>(i) : m_bars[i]; }
@@ -134,21 +157,18 @@ class CStudyValueArray {
   const_iterator end() const { return {this, size()}; }
 
   void push_back(CStudyValue point) {
-    if (m_bars.empty()) [[likely]] {
-      if (point.bar != m_first + static_cast<int32_t>(m_values.size())) [[unlikely]]
-        BreakRun(point.bar);
-      else {
-        m_values.push_back(point.value);
-        return;
-      }
+    if (point.bar == m_next) [[likely]] {
+      ++m_next;
+      m_values.push_back(point.value);
+      return;
     }
-    if (!m_bars.empty()) m_bars.push_back(point.bar);
-    m_values.push_back(point.value);
+    PushOffRun(point);
   }
   void emplace_back(int32_t bar, double value) { push_back({bar, value}); }
   void pop_back() {
     m_values.pop_back();
     if (!m_bars.empty()) m_bars.pop_back();
+    Resync();
   }
   // Points [from, to) taken out.
   void erase(const_iterator from, const_iterator to);
@@ -162,6 +182,7 @@ class CStudyValueArray {
     m_bars.clear();
     m_first = first;
     m_values.resize(count);
+    Resync();
     return m_values.data();
   }
   // True while the bars run one by one from the first.
@@ -174,25 +195,47 @@ class CStudyValueArray {
   friend bool operator==(const CStudyValueArray& a, const CStudyValueArray& b);
 
  private:
+  // m_next while the line is empty, and once its bars are spelled out:
+  // values no bar has.
+  static constexpr int64_t kEmpty = int64_t{INT32_MIN} - 1;
+  static constexpr int64_t kSpelled = int64_t{INT32_MIN} - 2;
+
   // The bars written out, from here on kept beside the values.
   void SpellOutBars();
   // A point whose bar does not follow the run: the first point starts one,
   // any other spells the bars out.
-  void BreakRun(int32_t bar) {
-    if (m_values.empty())
-      m_first = bar;
-    else
-      SpellOutBars();
+  void PushOffRun(CStudyValue point);
+  void Resync() {
+    m_next = !m_bars.empty()    ? kSpelled
+             : m_values.empty() ? kEmpty
+                                : int64_t{m_first} + static_cast<int64_t>(m_values.size());
   }
 
   Doubles m_values;
   std::vector<int32_t> m_bars;  // empty while the bars run from m_first
   int32_t m_first = 0;
+  // The bar a point appended would need to carry on the run.
+  int64_t m_next = kEmpty;
 };
+
+inline void CStudyValueArray::PushOffRun(CStudyValue point) {
+  if (m_bars.empty()) {
+    if (m_values.empty()) {
+      m_first = point.bar;
+      m_values.push_back(point.value);
+      m_next = int64_t{point.bar} + 1;
+      return;
+    }
+    SpellOutBars();
+  }
+  m_bars.push_back(point.bar);
+  m_values.push_back(point.value);
+}
 
 inline void CStudyValueArray::SpellOutBars() {
   m_bars.resize(m_values.size());
   for (size_t i = 0; i < m_bars.size(); ++i) m_bars[i] = m_first + static_cast<int32_t>(i);
+  m_next = kSpelled;
 }
 
 inline void CStudyValueArray::erase(const_iterator from, const_iterator to) {
@@ -203,7 +246,7 @@ inline void CStudyValueArray::erase(const_iterator from, const_iterator to) {
     if (b < size()) {
       if (a > 0) SpellOutBars();
     } else if (a > 0) {
-      m_values.resize(a);
+      Truncate(a);
       return;
     }
   }
@@ -215,6 +258,7 @@ inline void CStudyValueArray::erase(const_iterator from, const_iterator to) {
   }
   m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(a), m_values.begin() + static_cast<std::ptrdiff_t>(b));
   if (m_values.empty()) clear();
+  Resync();
 }
 
 inline void CStudyValueArray::Set(size_t i, CStudyValue point) {

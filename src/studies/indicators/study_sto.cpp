@@ -55,7 +55,7 @@ class CBlockExtreme {
   CBlockExtreme(const double* values, int32_t width, double* tail) : m_values(values), m_tail(tail), m_width(width) {}
   // Takes the positions in order from 0; the extreme of positions
   // i - width + 1 to i (from 0 while i < width - 1).
-  double Take(int32_t i) {
+  [[gnu::always_inline]] double Take(int32_t i) {
     if (m_left == 0) {
       m_prefix = m_values[i];
       m_left = m_width;
