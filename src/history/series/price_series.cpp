@@ -182,8 +182,6 @@ uint64_t CPriceSeries::NextBarsVersion() {
 
 void CPriceSeries::MarkBarsChanged() { m_barsVersion = NextBarsVersion(); }
 
-namespace {
-
 double ColumnValue(const CPriceBar& bar, PriceColumn column) {
   switch (column) {
     case kColumnOpen: return bar.GetOpen();
@@ -195,6 +193,8 @@ double ColumnValue(const CPriceBar& bar, PriceColumn column) {
     default: return bar.GetClose();
   }
 }
+
+namespace {
 
 // The field read by a plain loop per column, not a choice per bar.
 template <class Read>

@@ -32,6 +32,9 @@ enum PriceColumn : int {
   kColumnCount
 };
 
+// The field of one bar that a column holds.
+double ColumnValue(const CPriceBar& bar, PriceColumn column);
+
 class CPriceSeries {
  public:
   // Empty, monthly, wildcard range.

@@ -99,7 +99,7 @@ void CStudyBIAS::Compute(const CPriceBar* next) {
   m_steps.Reset();
   m_closes.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
-  const size_t count = ReadBarValues(*m_pSeries, next, m_closes, [](const CPriceBar& bar) { return bar.GetClose(); });
+  const size_t count = ReadColumnValues(*m_pSeries, next, kColumnClose, m_closes);
   m_values[0].reserve(count);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }

@@ -10,15 +10,7 @@ std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar
   if (!next) return held;
   scratch.resize(held.size() + 1);
   std::copy(held.begin(), held.end(), scratch.begin());
-  switch (column) {
-    case kColumnOpen: scratch.back() = next->GetOpen(); break;
-    case kColumnHigh: scratch.back() = next->GetHigh(); break;
-    case kColumnLow: scratch.back() = next->GetLow(); break;
-    case kColumnVolume: scratch.back() = next->GetVolume(); break;
-    case kColumnTurnover: scratch.back() = next->GetTurnover(); break;
-    case kColumnInterest: scratch.back() = next->GetInterest(); break;
-    default: scratch.back() = next->GetClose(); break;
-  }
+  scratch.back() = ColumnValue(*next, column);
   return scratch;
 }
 

@@ -29,7 +29,7 @@ void CStudyDPO::Compute(const CPriceBar* next) {
   m_closes.clear();
   m_steps.Reset();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
-  const size_t count = ReadBarValues(*m_pSeries, next, m_closes, [](const CPriceBar& bar) { return bar.GetClose(); });
+  const size_t count = ReadColumnValues(*m_pSeries, next, kColumnClose, m_closes);
   // The first point needs n + 1 bars.
   if (count > m_periods[0]) m_values[0].reserve(count - m_periods[0]);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });

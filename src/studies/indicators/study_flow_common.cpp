@@ -9,6 +9,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_common.h"
 
 bool PropertiesWithPrice(CStudy& study, int32_t& sheetPrice) {
   sheetPrice = study.GetPriceField();
@@ -42,6 +43,24 @@ double VolumeStudyPrice(const CPriceBar& bar, int32_t field) {
   }
 }
 
+size_t ReadColumnValues(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
+                        std::vector<double>& values) {
+  const std::span<const double> held = series.GetColumn(column);
+  values.assign(held.begin(), held.end());
+  if (next) values.push_back(ColumnValue(*next, column));
+  return values.size();
+}
+
+size_t ReadPriceValues(const CPriceSeries& series, const CPriceBar* next, int32_t field, std::vector<double>& values) {
+  const std::span<const double> prices = StudyPrices(series, next, field, values);
+  // A plain field without a new bar is the series' own column.
+  if (prices.data() != values.data())
+    values.assign(prices.begin(), prices.end());
+  else
+    values.resize(prices.size());
+  return values.size();
+}
+
 // ---- CStudyPriceVolume ----
 
 std::unique_ptr<CStudyParamData> CStudyPriceVolume::CreateParamData() {
@@ -73,10 +92,12 @@ void CStudyPriceVolume::Compute(const CPriceBar* next) {
   m_prices.clear();
   m_volumes.clear();
   if (!m_pSeries) return;
-  const size_t count = BarsToStep(*m_pSeries, next);
-  m_prices.resize(count);
-  m_volumes.resize(count);
-  ReadBars(*m_pSeries, next, [this](size_t i, const CPriceBar& bar) { SetBar(i, bar); });
+  const PriceColumn column = m_priceField == 0   ? kColumnOpen
+                             : m_priceField == 1 ? kColumnHigh
+                             : m_priceField == 2 ? kColumnLow
+                                                 : kColumnClose;
+  const size_t count = ReadColumnValues(*m_pSeries, next, column, m_prices);
+  ReadColumnValues(*m_pSeries, next, kColumnVolume, m_volumes);
   m_values[0].reserve(count);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }

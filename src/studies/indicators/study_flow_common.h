@@ -42,6 +42,15 @@ size_t ReadBarValues(const CPriceSeries& series, const CPriceBar* next, std::vec
   return count;
 }
 
+// Fills `values` with one price column of the series followed, when given,
+// by the field of `next`, and gives their number.
+size_t ReadColumnValues(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
+                        std::vector<double>& values);
+// Fills `values` with the prices of a study's price field (as StudyPrice
+// reads one bar) over the series and, when given, `next`; gives their
+// number.
+size_t ReadPriceValues(const CPriceSeries& series, const CPriceBar* next, int32_t field, std::vector<double>& values);
+
 // The live steps of a study computed bar by bar from inputs it keeps for
 // every bar; `State` is what one bar's step changes. A full computation steps
 // every bar, a bar added after the last is one more step, and a newest bar

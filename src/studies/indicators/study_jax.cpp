@@ -81,8 +81,22 @@ void CStudyJAX::Compute(const CPriceBar* next) {
   Prices& prices = PriceBuffer();
   prices.close.resize(static_cast<size_t>(count));
   prices.weighted.resize(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, prices.close.data(), BarClose);
-  ReadSeriesBars(*m_pSeries, next, prices.weighted.data(), WeightedClose);
+  {
+    const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+    const double* low = m_pSeries->GetColumn(kColumnLow).data();
+    const double* close = m_pSeries->GetColumn(kColumnClose).data();
+    double* closes = prices.close.data();
+    double* weighted = prices.weighted.data();
+    // The weighted close as WeightedClose takes it of one bar.
+    for (int32_t i = 0; i < held; ++i) {
+      closes[i] = close[i];
+      weighted[i] = (high[i] + low[i] + 2 * close[i]) * 0.25;
+    }
+    if (next) {
+      closes[held] = next->GetClose();
+      weighted[held] = WeightedClose(*next);
+    }
+  }
   const double* c = prices.close.data();
   const double* wc = prices.weighted.data();
   m_values[0].reserve(static_cast<size_t>(count - n + 1));

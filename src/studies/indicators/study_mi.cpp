@@ -33,8 +33,13 @@ void CStudyMI::Compute(const CPriceBar* next) {
   m_ratios.clear();
   m_steps.Reset();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
-  const size_t count =
-      ReadBarValues(*m_pSeries, next, m_ranges, [](const CPriceBar& bar) { return bar.GetHigh() - bar.GetLow(); });
+  const std::span<const double> high = m_pSeries->GetColumn(kColumnHigh);
+  const std::span<const double> low = m_pSeries->GetColumn(kColumnLow);
+  const size_t held = high.size();
+  const size_t count = held + (next ? 1 : 0);
+  m_ranges.resize(count);
+  for (size_t i = 0; i < held; ++i) m_ranges[i] = high[i] - low[i];
+  if (next) m_ranges[held] = next->GetHigh() - next->GetLow();
   m_ratios.resize(count);
   m_values[0].reserve(count);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });

@@ -154,7 +154,7 @@ void CStudyPROC::Compute(const CPriceBar* next) {
   m_steps.Reset();
   m_closes.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow || m_periods[1] < kPeriodLow) return;
-  const size_t count = ReadBarValues(*m_pSeries, next, m_closes, [](const CPriceBar& bar) { return bar.GetClose(); });
+  const size_t count = ReadColumnValues(*m_pSeries, next, kColumnClose, m_closes);
   if (count > m_periods[0]) {
     m_values[0].reserve(count - m_periods[0]);
     if (m_averageOn) m_values[1].reserve(count - m_periods[0]);

@@ -72,8 +72,7 @@ void CStudySD::Compute(const CPriceBar* next) {
   m_prices.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
-  const size_t count =
-      ReadBarValues(*m_pSeries, next, m_prices, [this](const CPriceBar& bar) { return GetPrice(bar); });
+  const size_t count = ReadPriceValues(*m_pSeries, next, m_priceField, m_prices);
   if (count >= m_periods[0]) m_values[0].reserve(count - m_periods[0] + 1);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
 }

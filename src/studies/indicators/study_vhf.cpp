@@ -81,8 +81,7 @@ void CStudyVHF::Compute(const CPriceBar* next) {
   m_prices.clear();
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   ApplyTickPriceRule();
-  const size_t count =
-      ReadBarValues(*m_pSeries, next, m_prices, [this](const CPriceBar& bar) { return GetPrice(bar); });
+  const size_t count = ReadPriceValues(*m_pSeries, next, m_priceField, m_prices);
   const size_t n = m_periods[0];
   const double* p = m_prices.data();
   // The extremes of every window at once, without branches: within blocks
