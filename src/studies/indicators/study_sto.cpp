@@ -13,7 +13,29 @@
 #include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_texts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// std::max and std::min as single instructions: the compiler may branch on
+// them, and on a random walk such a branch is missed every other bar. Same
+// results, NaN and signed zeros included.
+inline double Larger(double a, double b) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+  return std::max(a, b);
+#endif
+}
+inline double Smaller(double a, double b) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+  return std::min(a, b);
+#endif
+}
 
 constexpr uint16_t kBuiltInPeriod = 9;
 constexpr double kLowestStart = 1000000000.0;
@@ -66,15 +88,19 @@ class CBlockExtreme {
     }
     if (--m_left == 0) {
       const double* block = m_values + (i - (m_width - 1));
-      m_tail[m_width - 1] = block[m_width - 1];
-      for (int32_t j = m_width - 2; j >= 0; --j) m_tail[j] = Pick(block[j], m_tail[j + 1]);
-      return Pick(m_tail[0], m_prefix);
+      // The running extreme stays in a register: the tail and the prices
+      // may share memory as far as the compiler knows, so it would read
+      // back each value just stored.
+      double run = block[m_width - 1];
+      m_tail[m_width - 1] = run;
+      for (int32_t j = m_width - 2; j >= 0; --j) m_tail[j] = run = Pick(block[j], run);
+      return Pick(run, m_prefix);
     }
     return i >= m_width - 1 ? Pick(m_tail[m_offset + 1], m_prefix) : m_prefix;
   }
 
  private:
-  static double Pick(double a, double b) { return kLargest ? std::max(a, b) : std::min(a, b); }
+  static double Pick(double a, double b) { return kLargest ? Larger(a, b) : Smaller(a, b); }
   const double* m_values;
   double* m_tail;
   int32_t m_width;
@@ -140,11 +166,21 @@ StochasticLines SizeLines(Lines& lines, int32_t k, int32_t firstK, int32_t d, in
   return out;
 }
 
+// Bars the chunked part of StochasticLoop takes at a time.
+constexpr size_t kStochasticChunk = 256;
+
 // %K, %D and J over the prices, p the range period, k the slowing and d the
 // %D period; kK and kD are k and d when known as the code is compiled (0
 // when not), so that their sums unroll. `work` holds the rings (of mask + 1
 // values each) of the last k values of close - LL and of HH - LL and of the
-// last d of %K, and the tails of the two extremes (p values each).
+// last d of %K, the tails of the two extremes (p values each), and three
+// chunk buffers of mask + 1 + kStochasticChunk values.
+//
+// Up to the first %D bar each bar goes through the rings. From there on the
+// bars go a chunk at a time: the extremes and the two differences of every
+// bar of the chunk first, then every %K, then every %D and J, each a plain
+// pass the compiler can widen. Each value is summed in the same order as in
+// the ring loop, so the points are the same to the bit.
 template <int kK, int kD>
 void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun, double* work, size_t maskRun,
                     const StochasticLines& lines) {
@@ -165,9 +201,11 @@ void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun,
   const int32_t firstD = firstK + d;
   // %D multiplies by 1/d, as the live steps do.
   const double inverseD = d > 0 ? 1.0 / d : 0.0;
-  for (int32_t i = 0; i < count; ++i) {
-    const double hh = std::max(0.0, highest.Take(i));
-    const double ll = std::min(kLowestStart, lowest.Take(i));
+  const bool chunked = k > 0 && d > 0;
+  const int32_t ringEnd = chunked ? std::min(count, firstD) : count;
+  for (int32_t i = 0; i < ringEnd; ++i) {
+    const double hh = Larger(0.0, highest.Take(i));
+    const double ll = Smaller(kLowestStart, lowest.Take(i));
     if (i < p - 1) continue;
     diff[static_cast<size_t>(i) & mask] = c[i] - ll;
     range[static_cast<size_t>(i) & mask] = hh - ll;
@@ -189,6 +227,64 @@ void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun,
     const double dValue = sum * inverseD;
     lines.d[i - firstD] = dValue;
     lines.j[i - firstD] = 3 * kValue - 2 * dValue;
+  }
+  if (ringEnd >= count) return;
+
+  // Each chunk buffer starts with the `history` bars before the chunk, the
+  // rings' contents at first.
+  const size_t history = mask + 1;
+  double* cd = kv + mask + 1 + 2 * static_cast<size_t>(p);
+  double* cr = cd + history + kStochasticChunk;
+  double* ck = cr + history + kStochasticChunk;
+  for (size_t t = 0; t < history; ++t) {
+    const size_t slot = (static_cast<size_t>(firstD) - history + t) & mask;
+    cd[t] = diff[slot];
+    cr[t] = range[slot];
+    ck[t] = kv[slot];
+  }
+  for (int32_t from = firstD; from < count; from += static_cast<int32_t>(kStochasticChunk)) {
+    const size_t n = std::min(kStochasticChunk, static_cast<size_t>(count - from));
+    for (size_t t = 0; t < n; ++t) {
+      const int32_t i = from + static_cast<int32_t>(t);
+      const double hh = Larger(0.0, highest.Take(i));
+      const double ll = Smaller(kLowestStart, lowest.Take(i));
+      cd[history + t] = c[i] - ll;
+      cr[history + t] = hh - ll;
+    }
+    double* outK = lines.k + (from - firstK);
+    for (size_t t = 0; t < n; ++t) {
+      const size_t at = history + t;
+      double sumDiff = 0.0;
+      double sumRange = 0.0;
+      for (size_t j = at + 1 - static_cast<size_t>(k); j <= at; ++j) {
+        sumDiff += cd[j];
+        sumRange += cr[j];
+      }
+      const double kValue = sumRange == 0.0 ? 0.0 : 100.0 * sumDiff / sumRange;
+      ck[at] = kValue;
+      outK[t] = kValue;
+    }
+    double* outD = lines.d + (from - firstD);
+    double* outJ = lines.j + (from - firstD);
+    for (size_t t = 0; t < n; ++t) {
+      const size_t at = history + t;
+      double sum = 0.0;
+      for (size_t j = at + 1 - static_cast<size_t>(d); j <= at; ++j) sum += ck[j];
+      const double dValue = sum * inverseD;
+      outD[t] = dValue;
+      outJ[t] = 3 * ck[at] - 2 * dValue;
+    }
+    // The newest bars become the next chunk's history.
+    std::copy(cd + n, cd + n + history, cd);
+    std::copy(cr + n, cr + n + history, cr);
+    std::copy(ck + n, ck + n + history, ck);
+  }
+  // The rings as the ring loop would leave them, for the live steps.
+  for (size_t t = 0; t < history; ++t) {
+    const size_t slot = (static_cast<size_t>(count) - history + t) & mask;
+    diff[slot] = cd[t];
+    range[slot] = cr[t];
+    kv[slot] = ck[t];
   }
 }
 
@@ -366,7 +462,7 @@ void CStudyFSTO::Compute(const CPriceBar* next) {
   size_t ring = 1;
   while (ring < static_cast<size_t>(std::max(k, d))) ring <<= 1;
   const size_t mask = ring - 1;
-  m_work.resize(ring * 3 + static_cast<size_t>(p) * 2);
+  m_work.resize(ring * 3 + static_cast<size_t>(p) * 2 + (ring + kStochasticChunk) * 3);
   double* diff = m_work.data();
   double* range = diff + ring;
   double* kv = range + ring;
@@ -589,8 +685,8 @@ void CStudySTO2::Compute(const CPriceBar* next) {
   CBlockExtreme<false> lowest(l, n, m_work.data() + n);
   for (size_t line : {0, 1, 2, 3}) m_values[line].reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    const double hh = std::max(0.0, highest.Take(i));
-    const double ll = std::min(kLowestStart, lowest.Take(i));
+    const double hh = Larger(0.0, highest.Take(i));
+    const double ll = Smaller(kLowestStart, lowest.Take(i));
     if (i < n - 1) continue;
     if (hh == ll) continue;
     Push((c[i] - ll) / (hh - ll) * 100, i);
