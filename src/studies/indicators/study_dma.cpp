@@ -47,24 +47,33 @@ bool CStudyDMA::ValidPeriods() const {
 uint16_t CStudyDMA::GetPeriod(int index) const { return index >= 1 && index <= 3 ? m_periods[index - 1] : 9; }
 
 template <class CloseAt>
-void CStudyDMA::Step(int32_t t, CloseAt closeAt) {
+int CStudyDMA::Step(Sums& sums, int32_t t, CloseAt closeAt, double& dma, double& ama) {
   const int32_t s = m_periods[0];
   const int32_t l = m_periods[1];
   const int32_t q = m_periods[2];
-  Sums sums = m_before;
   const double c = closeAt(t);
   sums.shortSum = t < s ? sums.shortSum + c : sums.shortSum - closeAt(t - s) + c;
   sums.longSum = t < l ? sums.longSum + c : sums.longSum - closeAt(t - l) + c;
-  if (t >= l - 1) {
-    const double dma = sums.shortSum / s - sums.longSum / l;
-    m_values[0].push_back({t, dma});
-    m_window.push_back(dma);
-    const size_t held = m_window.size();
-    sums.averageSum = held <= static_cast<size_t>(q)
-                          ? sums.averageSum + dma
-                          : sums.averageSum - m_window[held - 1 - static_cast<size_t>(q)] + dma;
-    if (held >= static_cast<size_t>(q)) m_values[1].push_back({t, sums.averageSum / q});
-  }
+  if (t < l - 1) return 0;
+  dma = sums.shortSum / s - sums.longSum / l;
+  m_window.push_back(dma);
+  const size_t held = m_window.size();
+  sums.averageSum = held <= static_cast<size_t>(q)
+                        ? sums.averageSum + dma
+                        : sums.averageSum - m_window[held - 1 - static_cast<size_t>(q)] + dma;
+  if (held < static_cast<size_t>(q)) return 1;
+  ama = sums.averageSum / q;
+  return 2;
+}
+
+template <class CloseAt>
+void CStudyDMA::StepNewest(int32_t t, CloseAt closeAt) {
+  Sums sums = m_before;
+  double dma = 0.0;
+  double ama = 0.0;
+  const int points = Step(sums, t, closeAt, dma, ama);
+  if (points >= 1) m_values[0].push_back({t, dma});
+  if (points == 2) m_values[1].push_back({t, ama});
   m_last = sums;
 }
 
@@ -78,15 +87,27 @@ void CStudyDMA::Compute(const CPriceBar* next) {
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   // The short average must give at least l values before any point.
   if (count - s + 1 < l) return;
-  std::vector<double> closes(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
-  const double* c = closes.data();
-  m_values[0].reserve(static_cast<size_t>(count - l + 1));
-  m_window.reserve(static_cast<size_t>(count - l + 1));
+  const double* c = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
+  const int32_t q = m_periods[2];
+  // The DMA has a point from bar l - 1 on, the AMA from q - 1 bars later.
+  const int32_t first = l - 1;
+  const int32_t dmaPoints = count - first;
+  double* dmaOut = m_values[0].Run(first, static_cast<size_t>(dmaPoints));
+  double* amaOut = dmaPoints >= q ? m_values[1].Run(first + q - 1, static_cast<size_t>(dmaPoints - q + 1)) : nullptr;
+  m_window.reserve(static_cast<size_t>(dmaPoints));
+  const auto closeAt = [c](int32_t j) { return c[j]; };
+  Sums sums;
+  Sums before;
   for (int32_t t = 0; t < count; ++t) {
-    m_before = m_last;
-    Step(t, [c](int32_t j) { return c[j]; });
+    before = sums;
+    double dma = 0.0;
+    double ama = 0.0;
+    const int points = Step(sums, t, closeAt, dma, ama);
+    if (points >= 1) dmaOut[t - first] = dma;
+    if (points == 2) amaOut[t - first - q + 1] = ama;
   }
+  m_before = before;
+  m_last = sums;
 }
 
 void CStudyDMA::SetStudyData() { Compute(nullptr); }
@@ -103,7 +124,8 @@ void CStudyDMA::AddBar(const CPriceBar& bar, int32_t position) {
   if (position != held || m_values[0].back().bar != held - 1) return;
   m_before = m_last;
   const double close = bar.GetClose();
-  Step(position, [this, held, close](int32_t j) { return j == held ? close : m_pSeries->PeekBar(j)->GetClose(); });
+  StepNewest(position,
+             [this, held, close](int32_t j) { return j == held ? close : m_pSeries->PeekBar(j)->GetClose(); });
   if (!m_values[1].empty() && m_values[1].back().bar == position) CheckMinder();
 }
 
@@ -115,7 +137,7 @@ void CStudyDMA::UpdateLastBar() {
   m_values[0].pop_back();
   m_window.pop_back();
   if (!m_values[1].empty() && m_values[1].back().bar == held - 1) m_values[1].pop_back();
-  Step(held - 1, [this](int32_t j) { return m_pSeries->PeekBar(j)->GetClose(); });
+  StepNewest(held - 1, [this](int32_t j) { return m_pSeries->PeekBar(j)->GetClose(); });
 }
 
 // ---- legend, parameters, styles, archive ----

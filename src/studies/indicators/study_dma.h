@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -45,10 +46,19 @@ class CStudyDMA : public CStudy {
   // The whole computation over the series' bars and, when given, the bar
   // about to be appended.
   void Compute(const CPriceBar* next);
-  // Bar t of the closes c[0..t] after the sums of bar t - 1: its points.
+  // Bar t of the closes c[0..t] (read through closeAt) after `sums` of bar
+  // t - 1: the sums move on and the bar's points come back, 0 before the
+  // DMA starts, 1 with the DMA alone, 2 with the AMA too. A DMA joins
+  // m_window.
   template <class CloseAt>
-  void Step(int32_t t, CloseAt closeAt);
+  int Step(Sums& sums, int32_t t, CloseAt closeAt, double& dma, double& ama);
+  // The newest bar t stepped from m_before: its points appended, the sums
+  // after it in m_last.
+  template <class CloseAt>
+  void StepNewest(int32_t t, CloseAt closeAt);
 
   Sums m_before;
   Sums m_last;
+  // The closes and the bar about to be appended, when one is.
+  std::vector<double> m_closeScratch;
 };

@@ -12,6 +12,7 @@
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_rsi.h"
 #include "studies/indicators/study_texts.h"
 
@@ -98,18 +99,11 @@ void CStudyDMI::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   // Both smoothings divide by their period.
   if (m == 0 || n == 0 || count == 0 || count < m || count < n) return;
-  double* prices = PriceScratch(static_cast<size_t>(count) * 3);
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    double* p = prices + static_cast<ptrdiff_t>(i) * 3;
-    p[0] = bar.GetHigh();
-    p[1] = bar.GetLow();
-    p[2] = bar.GetClose();
-  }
-  const double* bars = prices;
-  auto moves = [bars](int32_t t) {
-    const double* p = bars + static_cast<ptrdiff_t>(t) * 3;
-    return MovesOf(p[0], p[1], p[-3], p[-2], p[-1]);
+  const double* high = SeriesColumn(*m_pSeries, next, kColumnHigh, m_highScratch).data();
+  const double* low = SeriesColumn(*m_pSeries, next, kColumnLow, m_lowScratch).data();
+  const double* close = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
+  auto moves = [high, low, close](int32_t t) {
+    return MovesOf(high[t], low[t], high[t - 1], low[t - 1], close[t - 1]);
   };
 
   State s;
@@ -119,14 +113,15 @@ void CStudyDMI::Compute(const CPriceBar* next) {
     s.minusDM += mv.minusDM;
     s.trueRange += mv.trueRange;
   }
-  CStudyValueArray& adxLine = m_values[0];
-  CStudyValueArray& plusLine = m_values[1];
-  CStudyValueArray& minusLine = m_values[2];
+  // +DI and -DI have a point from bar n on, the ADX from bar n + m on.
+  double* plusOut = nullptr;
+  double* minusOut = nullptr;
+  double* adxOut = nullptr;
   if (count > n) {
-    plusLine.reserve(static_cast<size_t>(count - n));
-    minusLine.reserve(plusLine.capacity());
+    plusOut = m_values[1].Run(n, static_cast<size_t>(count - n));
+    minusOut = m_values[2].Run(n, static_cast<size_t>(count - n));
   }
-  if (count > n + m) adxLine.reserve(static_cast<size_t>(count - n - m));
+  if (count > n + m) adxOut = m_values[0].Run(n + m, static_cast<size_t>(count - n - m));
   const double dn = n;
   double plusDI = 0.0;
   double minusDI = 0.0;
@@ -135,8 +130,8 @@ void CStudyDMI::Compute(const CPriceBar* next) {
   const int32_t seedEnd = std::min(n + m, count);
   for (int32_t t = n; t < seedEnd; ++t) {
     Smooth(s, moves(t), dn, plusDI, minusDI, dx);
-    plusLine.push_back({t, plusDI});
-    minusLine.push_back({t, minusDI});
+    plusOut[t - n] = plusDI;
+    minusOut[t - n] = minusDI;
     dxSum += dx;
   }
   // The seed divides by m even when the series ended before m bars.
@@ -146,13 +141,15 @@ void CStudyDMI::Compute(const CPriceBar* next) {
     before = s;
     Smooth(s, moves(t), dn, plusDI, minusDI, dx);
     s.adx = ((m - 1) * s.adx + dx) / m;
-    plusLine.push_back({t, plusDI});
-    minusLine.push_back({t, minusDI});
-    adxLine.push_back({t, s.adx});
+    plusOut[t - n] = plusDI;
+    minusOut[t - n] = minusDI;
+    adxOut[t - n - m] = s.adx;
   }
-  const double* last = bars + static_cast<ptrdiff_t>(count - 1) * 3;
-  m_window = {last[0], last[1], last[2], s.plusDM, s.minusDM, s.trueRange, s.adx};
-  if (count >= 2) m_saved = {last[-3], last[-2], last[-1], before.plusDM, before.minusDM, before.trueRange, before.adx};
+  const int32_t last = count - 1;
+  m_window = {high[last], low[last], close[last], s.plusDM, s.minusDM, s.trueRange, s.adx};
+  if (count >= 2)
+    m_saved = {high[last - 1], low[last - 1],    close[last - 1], before.plusDM,
+               before.minusDM, before.trueRange, before.adx};
 }
 
 void CStudyDMI::Step(State& state, const double previous[3], double high, double low, double out[3]) const {

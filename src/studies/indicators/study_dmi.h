@@ -55,4 +55,9 @@ class CStudyDMI : public CStudy {
   bool HasWindow() const { return m_window.size() == 7; }
 
   std::vector<double> m_saved;
+  // The high, low and close columns with the bar about to be appended,
+  // when one is.
+  std::vector<double> m_highScratch;
+  std::vector<double> m_lowScratch;
+  std::vector<double> m_closeScratch;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -104,6 +105,29 @@ double CStudyDON::GetLowPrice(const CPriceBar& bar) const {
 
 // ---- computation ----
 
+std::span<const double> CStudyDON::HeldPrices(bool high) {
+  switch (m_priceField) {
+    case 0: return m_pSeries->GetColumn(kColumnOpen);
+    case 1:
+    case 2: return m_pSeries->GetColumn(high ? kColumnHigh : kColumnLow);
+    case 3: return m_pSeries->GetColumn(kColumnClose);
+    default: break;
+  }
+  // The typical price is the same on both sides; any other field is 0.
+  const size_t held = static_cast<size_t>(m_pSeries->GetBarCount());
+  m_priceScratch.resize(held);
+  double* out = m_priceScratch.data();
+  if (m_priceField == 4) {
+    const std::span<const double> h = m_pSeries->GetColumn(kColumnHigh);
+    const std::span<const double> l = m_pSeries->GetColumn(kColumnLow);
+    const std::span<const double> c = m_pSeries->GetColumn(kColumnClose);
+    for (size_t i = 0; i < held; ++i) out[i] = (c[i] + l[i] + h[i]) * 0.3333333333333333;
+  } else {
+    std::fill(out, out + held, 0.0);
+  }
+  return m_priceScratch;
+}
+
 void CStudyDON::Compute(const CPriceBar* next) {
   ClearValues();
   const int32_t n = ValidPeriod();
@@ -111,7 +135,11 @@ void CStudyDON::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  for (int k = 0; k < 3; ++k) m_values[static_cast<size_t>(k)].reserve(static_cast<size_t>(count - n + 1));
+  // The channel has a point from bar n - 1 on.
+  const size_t points = static_cast<size_t>(count - n + 1);
+  double* highOut = m_values[0].Run(n - 1, points);
+  double* midOut = m_values[1].Run(n - 1, points);
+  double* lowOut = m_values[2].Run(n - 1, points);
   // Folded bar by bar, the highest is the window's maximum when some high
   // is above 0, else the newest high. The lowest is the newest low when it
   // is 0 or below; else the minimum of the lows after the newest low of 0
@@ -119,10 +147,7 @@ void CStudyDON::Compute(const CPriceBar* next) {
   WindowQueue highs(static_cast<size_t>(n) + 1);
   WindowQueue lows(static_cast<size_t>(n) + 1);
   int32_t lastNonPositive = -1;
-  for (int32_t e = 0; e < count; ++e) {
-    const CPriceBar& bar = e < held ? *m_pSeries->PeekBar(e) : *next;
-    const double h = GetHighPrice(bar);
-    const double l = GetLowPrice(bar);
+  auto step = [&](int32_t e, double h, double l) {
     while (!highs.Empty() && highs.Back().value <= h) highs.PopBack();
     highs.PushBack({e, h});
     if (l <= 0) {
@@ -133,16 +158,22 @@ void CStudyDON::Compute(const CPriceBar* next) {
       lows.PushBack({e, l});
     }
     const int32_t start = e - n + 1;
-    if (start < 0) continue;
+    if (start < 0) return;
     while (highs.Front().bar < start) highs.PopFront();
     while (!lows.Empty() && lows.Front().bar < start) lows.PopFront();
     const double top = highs.Front().value;
     const double highest = top > 0 ? top : h;
     const double lowest = lastNonPositive == e ? l : lows.Front().value;
-    m_values[0].push_back({e, highest});
-    m_values[1].push_back({e, (highest + lowest) * 0.5});
-    m_values[2].push_back({e, lowest});
-  }
+    highOut[start] = highest;
+    midOut[start] = (highest + lowest) * 0.5;
+    lowOut[start] = lowest;
+  };
+  // Both sides read the same prices but for the high and low fields.
+  const bool twoSides = m_priceField == 1 || m_priceField == 2;
+  const double* hp = HeldPrices(true).data();
+  const double* lp = twoSides ? HeldPrices(false).data() : hp;
+  for (int32_t e = 0; e < held; ++e) step(e, hp[e], lp[e]);
+  if (next) step(held, GetHighPrice(*next), GetLowPrice(*next));
 }
 
 void CStudyDON::SetStudyData() { Compute(nullptr); }

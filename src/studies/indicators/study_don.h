@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -46,6 +48,9 @@ class CStudyDON : public CStudy {
   // The period when it can be computed, else 0.
   uint16_t ValidPeriod() const;
   void Compute(const CPriceBar* next);
+  // The high (or low) prices of the series' bars as GetHighPrice (or
+  // GetLowPrice) reads them: a column, or made in m_priceScratch.
+  std::span<const double> HeldPrices(bool high);
   // Highest and lowest of the newest bars of the series, and of `next`
   // (the bar about to be appended) when given, n in all.
   void Extremes(const CPriceBar* next, int32_t n, double& highest, double& lowest) const;
@@ -53,4 +58,5 @@ class CStudyDON : public CStudy {
 
   // The price field the page edits while the sheet runs.
   int32_t m_sheetPrice = kDefaultPrice;
+  std::vector<double> m_priceScratch;
 };

@@ -111,15 +111,6 @@ std::string CStudyEMA::GetTitle() const {
 
 // ---- computation ----
 
-std::vector<double> CStudyEMA::ReadPrices(const CPriceBar* next) const {
-  std::vector<double> prices;
-  if (!m_pSeries) return prices;
-  const int32_t held = m_pSeries->GetBarCount();
-  prices.resize(static_cast<size_t>(held) + (next ? 1 : 0));
-  ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
-  return prices;
-}
-
 double CStudyEMA::ComputeLine(const double* prices, int32_t count, uint16_t n, CStudyValueArray& line) {
   line.clear();
   if (count <= 0 || n == 0) return 0.0;

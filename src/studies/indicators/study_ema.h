@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "studies/indicators/study_sma.h"
 
@@ -41,10 +40,6 @@ class CStudyEMA : public CStudySMA {
   static double ComputeLine(const double* prices, int32_t count, uint16_t n, CStudyValueArray& line);
 
  protected:
-  // The prices of the series' bars (and of `next`, the bar about to be
-  // appended, when given), by the study's price field.
-  std::vector<double> ReadPrices(const CPriceBar* next) const;
-
   // The inner average of period 1 on line 0 over the series and, when
   // given, the bar about to be appended to it.
   void ComputeInnerAverage(const CPriceBar* next);

@@ -1,10 +1,10 @@
 #include "studies/indicators/study_emv.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "studies/indicators/study_common.h"
 
 CStudyEMV::CStudyEMV() {
   m_lineCount = 1;
@@ -27,12 +27,22 @@ void CStudyEMV::Serialize(CArchive& ar) {
   if (!ar.IsStoring()) m_periods[0] = std::clamp(m_periods[0], kPeriodLow, kPeriodHigh);
 }
 
-double CStudyEMV::BarValue(const CPriceBar& bar, const CPriceBar& previous) {
-  const double range = bar.GetHigh() - bar.GetLow();
+namespace {
+
+// A bar's value from its high, low and volume and the high and low of the
+// bar before it.
+inline double EaseOf(double high, double low, double volume, double previousHigh, double previousLow) {
+  const double range = high - low;
   if (range <= 1e-10) return 0.0;
-  const double ratio = bar.GetVolume() * 0.0001 / range;
+  const double ratio = volume * 0.0001 / range;
   if (ratio <= 1e-10) return 0.0;
-  return ((bar.GetHigh() + bar.GetLow()) / 2 - (previous.GetHigh() + previous.GetLow()) / 2) / ratio;
+  return ((high + low) / 2 - (previousHigh + previousLow) / 2) / ratio;
+}
+
+}  // namespace
+
+double CStudyEMV::BarValue(const CPriceBar& bar, const CPriceBar& previous) {
+  return EaseOf(bar.GetHigh(), bar.GetLow(), bar.GetVolume(), previous.GetHigh(), previous.GetLow());
 }
 
 double CStudyEMV::SeriesValue(int32_t i) const { return BarValue(*m_pSeries->PeekBar(i), *m_pSeries->PeekBar(i - 1)); }
@@ -47,30 +57,29 @@ void CStudyEMV::ComputeLines(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  CStudyValueArray& line = m_values[0];
-  line.Run(n, count > n ? static_cast<size_t>(count - n) : 0);
+  double* out = m_values[0].Run(n, count > n ? static_cast<size_t>(count - n) : 0);
+  const double* high = SeriesColumn(*m_pSeries, next, kColumnHigh, m_highScratch).data();
+  const double* low = SeriesColumn(*m_pSeries, next, kColumnLow, m_lowScratch).data();
+  const double* volume = SeriesColumn(*m_pSeries, next, kColumnVolume, m_volumeScratch).data();
   // The newest n values by bar index modulo n: after bar i is written, the
   // next slot holds the value of bar i-n+1, the one that leaves the sum.
-  std::vector<double> ring(static_cast<size_t>(n));
-  double* v = ring.data();
+  // Every slot is written before it is read.
+  m_priceScratch.resize(static_cast<size_t>(n));
+  double* v = m_priceScratch.data();
   double sum = 0.0;
   double before = 0.0;
   double dropped = 0.0;
   int32_t slot = 0;  // i modulo n
-  const CPriceBar* previous = held > 0 ? m_pSeries->PeekBar(0) : next;
   // Bars 1 .. n-1 only fill the sum; from bar n on each bar adds its value,
-  // takes the mean of the last n, then drops the oldest. Each bar is read
-  // once.
+  // takes the mean of the last n, then drops the oldest.
   for (int32_t i = 1; i < count; ++i) {
-    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
-    const double value = BarValue(*bar, *previous);
-    previous = bar;
+    const double value = EaseOf(high[i], low[i], volume[i], high[i - 1], low[i - 1]);
     if (++slot == n) slot = 0;
     v[slot] = value;
     before = sum;
     sum += value;
     if (i < n) continue;
-    line[static_cast<size_t>(i - n)] = {i, sum / n};
+    out[i - n] = sum / n;
     dropped = v[slot + 1 == n ? 0 : slot + 1];
     sum -= dropped;
   }

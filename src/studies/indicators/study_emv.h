@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "studies/indicators/study_sma.h"
 
@@ -39,4 +40,9 @@ class CStudyEMV : public CStudySMA {
   double m_sum = 0.0;
   double m_sumBefore = 0.0;
   double m_dropped = 0.0;
+  // The high, low and volume columns with the bar about to be appended,
+  // when one is.
+  std::vector<double> m_highScratch;
+  std::vector<double> m_lowScratch;
+  std::vector<double> m_volumeScratch;
 };

@@ -11,6 +11,7 @@
 #include "platform/strings.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/param_std_texts.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_texts.h"
 
 namespace {
@@ -102,28 +103,33 @@ void CStudyENV::Compute(const CPriceBar* next) {
   if (!m_pSeries || n < 1 || n > kMaxPeriod || IsTickKind(*m_pSeries)) return;
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
+  const double* prices = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data();
+  // The bands have a point from bar n - 1 on.
+  double* upper = nullptr;
+  double* lower = nullptr;
   if (count >= n) {
-    m_values[0].reserve(static_cast<size_t>(count - n + 1));
-    m_values[1].reserve(static_cast<size_t>(count - n + 1));
+    upper = m_values[0].Run(n - 1, static_cast<size_t>(count - n + 1));
+    lower = m_values[1].Run(n - 1, static_cast<size_t>(count - n + 1));
   }
-  // The newest n + 1 prices, bar i at i % (n + 1): the window and the price
-  // it dropped last.
-  const int32_t kept = n + 1;
-  std::vector<double> ring(static_cast<size_t>(std::min(count, kept)));
+  const double up = 1 + m_percent * 0.01;
+  const double down = 1 - m_percent * 0.01;
   Average last;
   Average before;
   for (int32_t i = 0; i < count; ++i) {
-    const double p = GetPrice(i < held ? *m_pSeries->PeekBar(i) : *next);
-    const double dropped = i >= n ? ring[static_cast<size_t>((i - n) % kept)] : 0.0;
-    ring[static_cast<size_t>(i % kept)] = p;
+    const double p = prices[i];
+    const bool drops = i >= n;
     before = last;
-    last = Step(before, p, i >= n, dropped, i == 0);
-    if (i >= n - 1) Append(i, Value(last));
+    last = Step(before, p, drops, drops ? prices[i - n] : 0.0, i == 0);
+    if (i < n - 1) continue;
+    const double average = Value(last);
+    upper[i - n + 1] = average * up;
+    lower[i - n + 1] = average * down;
   }
   m_last = last;
   m_before = before;
-  m_window.clear();
-  for (int32_t i = std::max(0, count - kept); i < count; ++i) m_window.push_back(ring[static_cast<size_t>(i % kept)]);
+  // The newest n + 1 prices: the window and the price it dropped last.
+  const int32_t kept = n + 1;
+  m_window.assign(prices + std::max(0, count - kept), prices + count);
 }
 
 void CStudyENV::SetStudyData() { Compute(nullptr); }

@@ -45,20 +45,18 @@ void CStudyFI::SetParameters(uint16_t period, int16_t method) {
 
 // ---- computation ----
 
-void CStudyFI::ForceLine(const std::vector<double>& closes, const std::vector<double>& volumes, int32_t period,
-                         int32_t method, CStudyValueArray& line) {
+void CStudyFI::ForceLine(std::span<const double> closes, std::span<const double> volumes, int32_t period,
+                         int32_t method, CStudyValueArray& line, std::vector<double>& average) {
   line.clear();
-  std::vector<double> average;
   CStudyKC::AverageArray(closes, period, method, average);
   const size_t m = average.size();
   if (m < 2) return;
   // The averages end at the last bar.
-  const int32_t first = static_cast<int32_t>(closes.size() - m);
-  line.Run(first + 1, m - 1);
-  for (size_t j = 1; j < m; ++j) {
-    const int32_t t = first + static_cast<int32_t>(j);
-    line[j - 1] = {t, (average[j] - average[j - 1]) * volumes[static_cast<size_t>(t)]};
-  }
+  const size_t first = closes.size() - m;
+  double* out = line.Run(static_cast<int32_t>(first) + 1, m - 1);
+  const double* a = average.data();
+  const double* v = volumes.data() + first;
+  for (size_t j = 1; j < m; ++j) out[j - 1] = (a[j] - a[j - 1]) * v[j];
 }
 
 bool CStudyFI::Compute(const CPriceBar* next) {
@@ -68,11 +66,8 @@ bool CStudyFI::Compute(const CPriceBar* next) {
   if (count == 0) return false;
   m_pSeries->LoadSymbolFlags();
   if (m_pSeries->HasVolume() == 0) return false;
-  m_closes.resize(static_cast<size_t>(count));
-  m_volumes.resize(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, m_closes.data(), [](const CPriceBar& bar) { return bar.GetClose(); });
-  ReadSeriesBars(*m_pSeries, next, m_volumes.data(), [](const CPriceBar& bar) { return bar.GetVolume(); });
-  ForceLine(m_closes, m_volumes, m_period, m_method, m_values[0]);
+  ForceLine(SeriesColumn(*m_pSeries, next, kColumnClose, m_closes),
+            SeriesColumn(*m_pSeries, next, kColumnVolume, m_volumes), m_period, m_method, m_values[0], m_average);
   return true;
 }
 

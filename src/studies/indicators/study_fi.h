@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ class CStudyFI : public CStudy {
   void SetParameters(uint16_t period, int16_t method);
   int16_t GetMethod() const { return m_method; }
 
-  // The force line from closes and volumes (one of each per bar).
-  static void ForceLine(const std::vector<double>& closes, const std::vector<double>& volumes, int32_t period,
-                        int32_t method, CStudyValueArray& line);
+  // The force line from closes and volumes (one of each per bar);
+  // `average` holds the averages of the closes.
+  static void ForceLine(std::span<const double> closes, std::span<const double> volumes, int32_t period, int32_t method,
+                        CStudyValueArray& line, std::vector<double>& average);
 
   static constexpr int32_t kPeriodLow = 1;
   static constexpr int32_t kPeriodHigh = 10000;
@@ -53,7 +55,9 @@ class CStudyFI : public CStudy {
   // What the property sheet edits before the study takes it.
   int16_t m_sheetPeriod = 0;
   int16_t m_sheetMethod = 0;
-  // Scratch arrays kept between live steps.
+  // The close and volume columns with the bar about to be appended, when
+  // one is, and the averages of the closes: kept between computations.
   std::vector<double> m_closes;
   std::vector<double> m_volumes;
+  std::vector<double> m_average;
 };

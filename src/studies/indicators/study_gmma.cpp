@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -69,15 +68,14 @@ void CStudyGMMA::Compute(const CPriceBar* next) {
       *std::min_element(m_longPeriods.begin(), m_longPeriods.end()) == 0)
     return;
   ApplyTickPriceRule();
-  std::vector<double> prices(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
+  const double* prices = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data();
   // Each line is the exponential average the EMA study computes on its line
   // 0, from the longest line down; period 1 serves as the working period.
   for (int k = kLines - 1; k >= 0; --k) {
     const uint16_t period = LinePeriod(k);
     m_periods[0] = period;
     m_lineBefore[static_cast<size_t>(k)] =
-        CStudyEMA::ComputeLine(prices.data(), count, period, m_values[static_cast<size_t>(k)]);
+        CStudyEMA::ComputeLine(prices, count, period, m_values[static_cast<size_t>(k)]);
   }
 }
 

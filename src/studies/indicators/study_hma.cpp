@@ -132,12 +132,26 @@ void CStudyHMA::SetStudyData() {
   m_root.Reset(RootPeriod(n));
   m_ready = true;
   const int32_t count = m_pSeries->GetBarCount();
-  std::vector<double> prices(static_cast<size_t>(count));
-  const int32_t field = m_priceField;
-  ReadSeriesBars(*m_pSeries, nullptr, prices.data(), [field](const CPriceBar& b) { return StudyPrice(b, field); });
-  m_values[1].reserve(prices.size());
-  m_values[0].reserve(prices.size());
-  for (int32_t t = 0; t < count; ++t) Step(prices[static_cast<size_t>(t)], t);
+  const double* prices = StudyPrices(*m_pSeries, nullptr, m_priceField, m_priceScratch).data();
+  // As Step: the half-period line has a point from bar h - 1 on, the
+  // difference goes to the final pass from bar n - 1 on, and the HMA has a
+  // point once that pass is full, s - 1 bars later (h <= n).
+  const int32_t h = HalfPeriod(n);
+  const int32_t fromFull = n - 1;
+  const int32_t fromRoot = fromFull + RootPeriod(n) - 1;
+  double* halfOut = count > h - 1 ? m_values[1].Run(h - 1, static_cast<size_t>(count - h + 1)) : nullptr;
+  double* hullOut = count > fromRoot ? m_values[0].Run(fromRoot, static_cast<size_t>(count - fromRoot)) : nullptr;
+  for (int32_t t = 0; t < count; ++t) {
+    const double price = prices[t];
+    m_half.Push(price);
+    m_full.Push(price);
+    if (t < h - 1) continue;
+    const double half = m_half.Value();
+    halfOut[t - h + 1] = half;
+    if (t < fromFull) continue;
+    m_root.Push(2.0 * half - m_full.Value());
+    if (t >= fromRoot) hullOut[t - fromRoot] = m_root.Value();
+  }
 }
 
 void CStudyHMA::AddBar(const CPriceBar& bar, int32_t position) {

@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_texts.h"
 
 namespace {
@@ -159,54 +160,39 @@ void CStudyIKH::Compute(const CPriceBar* next) {
 
   const int32_t p1 = m_periods[0], p2 = m_periods[1], p3 = m_periods[2], p4 = m_periods[3], p5 = m_periods[4];
   const int32_t lead = p5 - 1;
-  auto reserve = [count](CStudyValueArray& line, int32_t firstBar) {
-    if (firstBar < count) line.reserve(static_cast<size_t>(count - firstBar));
+  const double* highs = SeriesColumn(*m_pSeries, next, kColumnHigh, m_priceScratch).data();
+  const double* lows = SeriesColumn(*m_pSeries, next, kColumnLow, m_lowScratch).data();
+  const double* closes = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
+  // The lagging line is the closes from the first bar whose shifted
+  // position lies after bar 0.
+  if (count > p4) {
+    double* lagging = m_values[2].Run(1, static_cast<size_t>(count - p4));
+    std::copy(closes + p4, closes + count, lagging);
+  }
+  // The other lines begin at the first bar whose look-back is full, the
+  // spans shifted on by the lead.
+  auto run = [count](CStudyValueArray& line, int32_t p, int32_t shift) {
+    return count >= p ? line.Run(p - 1 + shift, static_cast<size_t>(count - p + 1)) : nullptr;
   };
-  // The lagging line takes the closes as they are read: it begins at the
-  // first bar whose shifted position lies after bar 0.
-  CStudyValueArray& lagging = m_values[2];
-  reserve(lagging, p4);
-  std::vector<double> highs(static_cast<size_t>(count));
-  std::vector<double> lows(static_cast<size_t>(count));
-  auto read = [&](int32_t t, const CPriceBar& bar) {
-    highs[static_cast<size_t>(t)] = bar.GetHigh();
-    lows[static_cast<size_t>(t)] = bar.GetLow();
-    if (t >= p4) lagging.push_back({t + 1 - p4, bar.GetClose()});
-  };
-  for (int32_t t = 0; t < held; ++t) read(t, *m_pSeries->PeekBar(t));
-  if (next) read(held, *next);
-
-  // The other lines begin at the first bar whose look-back is full.
-  std::vector<double> scratch;
-  CStudyValueArray& tenkan = m_values[0];
-  CStudyValueArray& kijun = m_values[1];
-  reserve(tenkan, p1 - 1);
-  reserve(kijun, p2 - 1);
-  SlidingMidpoints(highs.data(), lows.data(), count, p1, scratch, [&](int32_t t, double v) {
-    tenkan.push_back({t, v});
-  });
-  SlidingMidpoints(highs.data(), lows.data(), count, p2, scratch, [&](int32_t t, double v) {
-    kijun.push_back({t, v});
-  });
+  double* tenkan = run(m_values[0], p1, 0);
+  double* kijun = run(m_values[1], p2, 0);
+  SlidingMidpoints(highs, lows, count, p1, m_blockScratch,
+                   [tenkan, p1](int32_t t, double v) { tenkan[t - p1 + 1] = v; });
+  SlidingMidpoints(highs, lows, count, p2, m_blockScratch, [kijun, p2](int32_t t, double v) { kijun[t - p2 + 1] = v; });
   // Span A from the two lines at the same bar: each line's point of bar t
   // lies p - 1 places before t.
-  CStudyValueArray& spanA = m_values[3];
   const int32_t firstA = std::max(p1, p2) - 1;
-  reserve(spanA, firstA);
-  for (int32_t t = firstA; t < count; ++t)
-    spanA.push_back(
-        {t + lead,
-         (tenkan[static_cast<size_t>(t - p1 + 1)].value + kijun[static_cast<size_t>(t - p2 + 1)].value) * 0.5});
-  CStudyValueArray& spanB = m_values[4];
-  reserve(spanB, p3 - 1);
-  SlidingMidpoints(highs.data(), lows.data(), count, p3, scratch, [&](int32_t t, double v) {
-    spanB.push_back({t + lead, v});
-  });
+  if (count > firstA) {
+    double* spanA = m_values[3].Run(firstA + lead, static_cast<size_t>(count - firstA));
+    for (int32_t t = firstA; t < count; ++t) spanA[t - firstA] = (tenkan[t - p1 + 1] + kijun[t - p2 + 1]) * 0.5;
+  }
+  double* spanB = run(m_values[4], p3, lead);
+  SlidingMidpoints(highs, lows, count, p3, m_blockScratch, [spanB, p3](int32_t t, double v) { spanB[t - p3 + 1] = v; });
 
   // The live steps go on from the newest highs and lows.
-  const size_t keep = std::min(WindowLength(), highs.size());
-  m_highs.assign(highs.end() - static_cast<std::ptrdiff_t>(keep), highs.end());
-  m_lows.assign(lows.end() - static_cast<std::ptrdiff_t>(keep), lows.end());
+  const int32_t keep = std::min(static_cast<int32_t>(WindowLength()), count);
+  m_highs.assign(highs + (count - keep), highs + count);
+  m_lows.assign(lows + (count - keep), lows + count);
 }
 
 double CStudyIKH::Midpoint(size_t n) const {

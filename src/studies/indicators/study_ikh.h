@@ -67,4 +67,10 @@ class CStudyIKH : public CStudySMA {
 
   std::vector<double> m_highs;
   std::vector<double> m_lows;
+  // The low and close columns with the bar about to be appended, when one
+  // is (the highs go to m_priceScratch), and one block's extremes of the
+  // sliding midpoints.
+  std::vector<double> m_lowScratch;
+  std::vector<double> m_closeScratch;
+  std::vector<double> m_blockScratch;
 };

@@ -85,23 +85,28 @@ void CStudyIMI::SetStudyData() {
   const int32_t count = m_pSeries->GetBarCount();
   if (count < n) return;
   // The moves of the window's bars, bar j at j % n, so that a window that
-  // starts at a multiple of n lies in order.
-  std::vector<Moves> ring(static_cast<size_t>(n));
+  // starts at a multiple of n lies in order: the window ending in the last
+  // slot is summed afresh.
+  m_ring.assign(static_cast<size_t>(n), Moves{});
+  Moves* ring = m_ring.data();
   CStudyValueArray& line = m_values[0];
   line.reserve(static_cast<size_t>(count - n + 1));
+  const double* open = m_pSeries->GetColumn(kColumnOpen).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
   Moves sums;
   Moves before;
-  for (int32_t end = 0; end < count; ++end) {
-    Moves& slot = ring[static_cast<size_t>(end % n)];
+  int32_t at = 0;  // end % n
+  for (int32_t end = 0; end < count; ++end, at = at + 1 == n ? 0 : at + 1) {
+    Moves& slot = ring[at];
     const Moves oldest = slot;
-    slot = MoveOf(*m_pSeries->PeekBar(end));
+    slot = MoveOf(open[end], close[end]);
     if (end < n - 1) continue;
     before = sums;
-    if (IsFreshWindow(end, n)) {
+    if (at == n - 1) {
       sums = Moves{};
-      for (const Moves& m : ring) {
-        sums.up += m.up;
-        sums.down += m.down;
+      for (int32_t j = 0; j < n; ++j) {
+        sums.up += ring[j].up;
+        sums.down += ring[j].down;
       }
     } else {
       sums = Slide(before, oldest, slot);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -45,4 +46,6 @@ class CStudyIMI : public CStudy {
   // The window ending at the newest bar and the one ending a bar before.
   Moves m_last;
   Moves m_before;
+  // The moves of the window's bars while a full computation runs.
+  std::vector<Moves> m_ring;
 };

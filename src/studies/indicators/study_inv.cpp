@@ -1,6 +1,6 @@
 #include "studies/indicators/study_inv.h"
 
-#include <vector>
+#include <span>
 
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
@@ -32,11 +32,12 @@ void CStudyINV::SetStudyData() { Compute(nullptr); }
 void CStudyINV::Compute(const CPriceBar* next) {
   ClearValues();
   if (!m_pSeries) return;
-  const int32_t held = m_pSeries->GetBarCount();
-  CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(held + (next ? 1 : 0)));
-  for (int32_t i = 0; i < held; ++i) line.push_back({i, InverseOf(m_pSeries->PeekBar(i)->GetClose())});
-  if (next) line.push_back({held, InverseOf(next->GetClose())});
+  const std::span<const double> closes = m_pSeries->GetColumn(kColumnClose);
+  const size_t held = closes.size();
+  if (held == 0 && !next) return;
+  double* out = m_values[0].Run(0, held + (next ? 1 : 0));
+  for (size_t i = 0; i < held; ++i) out[i] = InverseOf(closes[i]);
+  if (next) out[held] = InverseOf(next->GetClose());
 }
 
 void CStudyINV::AddBar(const CPriceBar& bar, int32_t position) {

@@ -151,16 +151,18 @@ void CStudyKC::Serialize(CArchive& ar) {
 
 // ---- the computations ----
 
-void CStudyKC::AverageArray(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out) {
+void CStudyKC::AverageArray(std::span<const double> in, int32_t m, int32_t method, std::vector<double>& out) {
   AverageInto(in, m, method, out, nullptr);
 }
 
-void CStudyKC::AverageInto(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out,
+void CStudyKC::AverageInto(std::span<const double> in, int32_t m, int32_t method, std::vector<double>& out,
                            Lane* lane) {
-  out.clear();
   if (lane) *lane = Lane{};
   const int32_t n = static_cast<int32_t>(in.size());
-  if (m < 1 || n < m) return;
+  if (m < 1 || n < m) {
+    out.clear();
+    return;
+  }
   const double* x = in.data();
   if (method != 1 && method != 2) method = 0;
   if (lane) {
@@ -182,7 +184,10 @@ void CStudyKC::AverageInto(const std::vector<double>& in, int32_t m, int32_t met
     case 2: {
       const double b = 2.0 / (m + 1);
       const int32_t first = std::max(m - 1, 1);
-      if (first >= n) return;
+      if (first >= n) {
+        out.clear();
+        return;
+      }
       out.resize(static_cast<size_t>(n - first));
       double a = x[0];
       double before = a;
@@ -280,13 +285,15 @@ void CStudyKC::AverageTrueRange(const std::vector<double>& highs, const std::vec
   TrueRangeInto(highs, lows, closes, l, n, out, nullptr);
 }
 
-void CStudyKC::TrueRangeInto(const std::vector<double>& highs, const std::vector<double>& lows,
-                             const std::vector<double>& closes, int32_t l, int32_t n, std::vector<double>& out,
+void CStudyKC::TrueRangeInto(std::span<const double> highs, std::span<const double> lows,
+                             std::span<const double> closes, int32_t l, int32_t n, std::vector<double>& out,
                              TrueRangeLane* lane) {
-  out.clear();
   if (lane) *lane = TrueRangeLane{};
   const int32_t count = static_cast<int32_t>(highs.size());
-  if (l < 1 || n < 1 || count < l) return;
+  if (l < 1 || n < 1 || count < l) {
+    out.clear();
+    return;
+  }
   auto trueRange = [&](int32_t t) {
     const double range = highs[static_cast<size_t>(t)] - lows[static_cast<size_t>(t)];
     if (t == 0) return range;
@@ -320,11 +327,13 @@ void CStudyKC::StandardDeviation(const std::vector<double>& prices, int32_t l, s
   DeviationInto(prices, l, out, nullptr);
 }
 
-void CStudyKC::DeviationInto(const std::vector<double>& prices, int32_t l, std::vector<double>& out, Lane* lane) {
-  out.clear();
+void CStudyKC::DeviationInto(std::span<const double> prices, int32_t l, std::vector<double>& out, Lane* lane) {
   if (lane) *lane = Lane{};
   const int32_t count = static_cast<int32_t>(prices.size());
-  if (l < 1 || count < l) return;
+  if (l < 1 || count < l) {
+    out.clear();
+    return;
+  }
   out.resize(static_cast<size_t>(count - l + 1));
   const double* p = prices.data();
   double* to = out.data();
@@ -342,42 +351,47 @@ void CStudyKC::SetStudyData() { Compute(nullptr); }
 
 void CStudyKC::Compute(const CPriceBar* next) {
   // Cleared first: a series too short (or of ticks) shows nothing of the
-  // last symbol.
-  ClearValues();
-  m_bands.clear();
+  // last symbol. The middle averages and band widths are sized to what is
+  // written when computed, so they are only cleared when they are not.
+  for (CStudyValueArray& line : m_values) line.clear();
   m_liveReady = false;
-  if (!IsPricedSeries()) return;
+  const auto none = [this] {
+    m_window.clear();
+    m_bands.clear();
+  };
+  if (!IsPricedSeries()) return none();
   ClampParameters();
   const int32_t n = m_periods[0];
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
-  if (count < n) return;
+  if (count < n) return none();
   SetPriceField(m_bandPrice);
 
-  // Only what the band width needs is read besides the prices.
-  const size_t size = static_cast<size_t>(count);
   const int32_t method = m_param1;
-  std::vector<double> prices(size);
-  std::vector<double> highs, lows, closes, ranges;
+  // Only what the band width needs is read besides the prices. The prices
+  // are taken first: a column asked for again replaces the span given
+  // before, so a price that is one of the band's columns is taken from it.
+  std::span<const double> prices = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch);
+  std::span<const double> highs;
+  std::span<const double> lows;
+  std::span<const double> closes;
+  std::span<const double> ranges;
   if (m_channelMethod == 1) {
-    highs.resize(size);
-    lows.resize(size);
-    closes.resize(size);
+    highs = SeriesColumn(*m_pSeries, next, kColumnHigh, m_highScratch);
+    lows = SeriesColumn(*m_pSeries, next, kColumnLow, m_lowScratch);
+    closes = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch);
+    if (!next && m_priceField >= 1 && m_priceField <= 3)
+      prices = m_priceField == 1 ? highs : m_priceField == 2 ? lows : closes;
   } else if (m_channelMethod != 2) {
-    ranges.resize(size);
+    const std::span<const double> high = m_pSeries->GetColumn(kColumnHigh);
+    const std::span<const double> low = m_pSeries->GetColumn(kColumnLow);
+    m_rangeScratch.resize(static_cast<size_t>(count));
+    double* range = m_rangeScratch.data();
+    for (int32_t i = 0; i < held; ++i) range[i] = high[static_cast<size_t>(i)] - low[static_cast<size_t>(i)];
+    if (next) range[held] = next->GetHigh() - next->GetLow();
+    ranges = m_rangeScratch;
+    if (!next && (m_priceField == 1 || m_priceField == 2)) prices = m_priceField == 1 ? high : low;
   }
-  auto read = [&](size_t i, const CPriceBar& bar) {
-    prices[i] = GetPrice(bar);
-    if (m_channelMethod == 1) {
-      highs[i] = bar.GetHigh();
-      lows[i] = bar.GetLow();
-      closes[i] = bar.GetClose();
-    } else if (m_channelMethod != 2) {
-      ranges[i] = bar.GetHigh() - bar.GetLow();
-    }
-  };
-  for (int32_t i = 0; i < held; ++i) read(static_cast<size_t>(i), *m_pSeries->PeekBar(i));
-  if (next) read(size - 1, *next);
 
   AverageInto(prices, n, method, m_window, &m_middleLane);
   bool bandRegular = false;
@@ -402,19 +416,15 @@ void CStudyKC::Compute(const CPriceBar* next) {
   const double* band = m_bands.data() + (m_bands.size() - points);
   const int32_t firstBar = count - static_cast<int32_t>(points);
   const double d = m_deviation;
-  CStudyValueArray& upper = m_values[0];
-  CStudyValueArray& mid = m_values[1];
-  CStudyValueArray& lower = m_values[2];
-  upper.reserve(points);
-  mid.reserve(points);
-  lower.reserve(points);
+  double* upper = m_values[0].Run(firstBar, points);
+  double* mid = m_values[1].Run(firstBar, points);
+  double* lower = m_values[2].Run(firstBar, points);
   for (size_t k = 0; k < points; ++k) {
-    const int32_t bar = firstBar + static_cast<int32_t>(k);
     const double m = middle[k];
     const double w = band[k];
-    upper.push_back({bar, m + d * w});
-    mid.push_back({bar, m});
-    lower.push_back({bar, m - d * w});
+    upper[k] = m + d * w;
+    mid[k] = m;
+    lower[k] = m - d * w;
   }
   // Live bars go on from here in a few steps each when both series ended in
   // a running step; else each live bar computes everything.

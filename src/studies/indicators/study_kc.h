@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class CStudyKC : public CStudySMA {
   // exponential; others simple) into `out`: one value per input from input
   // m - 1 on (the exponential method never gives one for input 0); empty
   // when there are fewer than m inputs.
-  static void AverageArray(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out);
+  static void AverageArray(std::span<const double> in, int32_t m, int32_t method, std::vector<double>& out);
   // True ranges averaged with a seed of the first l - 1 true ranges divided
   // by n, then ((n - 1) * ATR + TR) / n: one value per bar from bar l on.
   static void AverageTrueRange(const std::vector<double>& highs, const std::vector<double>& lows,
@@ -96,12 +97,12 @@ class CStudyKC : public CStudySMA {
     bool regular = false;
     double Step(double high, double low, double close, bool replace);
   };
-  static void AverageInto(const std::vector<double>& in, int32_t m, int32_t method, std::vector<double>& out,
-                          Lane* lane);
-  static void TrueRangeInto(const std::vector<double>& highs, const std::vector<double>& lows,
-                            const std::vector<double>& closes, int32_t l, int32_t n, std::vector<double>& out,
-                            TrueRangeLane* lane);
-  static void DeviationInto(const std::vector<double>& prices, int32_t l, std::vector<double>& out, Lane* lane);
+  // `out` is sized to what is written, not cleared first: a computation of
+  // about the last size writes over the values in place.
+  static void AverageInto(std::span<const double> in, int32_t m, int32_t method, std::vector<double>& out, Lane* lane);
+  static void TrueRangeInto(std::span<const double> highs, std::span<const double> lows, std::span<const double> closes,
+                            int32_t l, int32_t n, std::vector<double>& out, TrueRangeLane* lane);
+  static void DeviationInto(std::span<const double> prices, int32_t l, std::vector<double>& out, Lane* lane);
 
   void ClampParameters();
   // Every bar of the series and, when given, the bar about to be appended.
@@ -130,6 +131,12 @@ class CStudyKC : public CStudySMA {
   int32_t m_channelPeriod = 10;
   int32_t m_channelMethod = 0;
   std::vector<double> m_bands;
+  // The columns a full computation reads with the bar about to be
+  // appended, when one is, and the bars' high-low ranges.
+  std::vector<double> m_highScratch;
+  std::vector<double> m_lowScratch;
+  std::vector<double> m_closeScratch;
+  std::vector<double> m_rangeScratch;
   // The page's working copies while the sheet runs.
   int16_t m_sheetPeriod = 10;
   int16_t m_sheetMethod = 0;

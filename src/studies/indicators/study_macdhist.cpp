@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -119,19 +118,17 @@ void CStudyMACDH::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < std::max({m_fast, m_slow, m_signal})) return;
-  std::vector<double> closes(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
+  const double* closes = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
 
-  CStudyValueArray& line = m_values[0];
-  line.Run(0, static_cast<size_t>(count));
+  double* out = m_values[0].Run(0, static_cast<size_t>(count));
   // Bar 0 seeds the two averages with its close; its MACD and signal are 0.
   Averages current{closes[0], closes[0], 0.0};
   Averages previous = current;
-  line[0] = {0, 0.0};
+  out[0] = 0.0;
   for (int32_t t = 1; t < count; ++t) {
     previous = current;
-    current = Step(previous, closes[static_cast<size_t>(t)]);
-    line[static_cast<size_t>(t)] = {t, current.fast - current.slow - current.signal};
+    current = Step(previous, closes[t]);
+    out[t] = current.fast - current.slow - current.signal;
   }
   m_current = current;
   m_previous = previous;

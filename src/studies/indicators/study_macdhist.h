@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -52,4 +53,6 @@ class CStudyMACDH : public CStudy {
   // After the newest bar, and after the bar before it.
   Averages m_current;
   Averages m_previous;
+  // The closes with the bar about to be appended, when one is.
+  std::vector<double> m_closeScratch;
 };

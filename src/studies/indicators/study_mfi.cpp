@@ -1,6 +1,7 @@
 #include "studies/indicators/study_mfi.h"
 
 #include <algorithm>
+#include <span>
 
 #include "history/series/price_series.h"
 #include "studies/framework/study_param_catalog.h"
@@ -34,20 +35,53 @@ void CStudyMFI::SetStudyData() { Compute(nullptr); }
 void CStudyMFI::Compute(const CPriceBar* next) {
   ClearValues();
   m_steps.Reset();
-  m_typical.clear();
-  m_flows.clear();
-  m_signed.clear();
-  if (!m_pSeries || m_periods[0] < kPeriodLow) return;
+  if (!m_pSeries || m_periods[0] < kPeriodLow) {
+    m_typical.clear();
+    m_flows.clear();
+    m_signed.clear();
+    return;
+  }
   const size_t count = BarsToStep(*m_pSeries, next);
+  // Sized, not emptied first: every value is written next.
   m_typical.resize(count);
   m_flows.resize(count);
   m_signed.resize(count);
-  ReadBars(*m_pSeries, next, [this](size_t i, const CPriceBar& bar) { SetBar(i, bar); });
-  m_values[0].reserve(count);
-  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
+  const std::span<const double> high = m_pSeries->GetColumn(kColumnHigh);
+  const std::span<const double> low = m_pSeries->GetColumn(kColumnLow);
+  const std::span<const double> close = m_pSeries->GetColumn(kColumnClose);
+  const std::span<const double> volume = m_pSeries->GetColumn(kColumnVolume);
+  const size_t held = high.size();
+  double* typical = m_typical.data();
+  double* flows = m_flows.data();
+  // As SetBar.
+  for (size_t i = 0; i < held; ++i) {
+    const double tp = (high[i] + low[i] + close[i]) / 3;
+    typical[i] = tp;
+    flows[i] = std::max(1.0, tp * volume[i]);
+  }
+  if (next) SetBar(held, *next);
+  // The index has a point from bar n on. The newest goes in as a live step
+  // appends it, after the live steps kept the line's length before it; the
+  // others are written in place.
+  const int32_t n = m_periods[0];
+  const int32_t newest = static_cast<int32_t>(count) - 1;
+  double* out = newest > n ? m_values[0].Run(n, static_cast<size_t>(newest - n)) : nullptr;
+  m_steps.StepAll(*this, count, [this, out, n, newest](int32_t i) {
+    const double index = Advance(i);
+    if (i < n) return;
+    if (i < newest)
+      out[i - n] = index;
+    else
+      m_values[0].push_back({i, index});
+  });
 }
 
 void CStudyMFI::Step(int32_t i) {
+  const double index = Advance(i);
+  if (i >= m_periods[0]) m_values[0].push_back({i, index});
+}
+
+double CStudyMFI::Advance(int32_t i) {
   const int32_t n = m_periods[0];
   State& s = m_steps.Now();
   const size_t at = static_cast<size_t>(i);
@@ -75,10 +109,9 @@ void CStudyMFI::Step(int32_t i) {
       if (--s.negativeCount == 0) s.negative = 0.0;
     }
   }
-  if (i >= n) {
-    const double total = s.positive + s.negative;
-    m_values[0].push_back({i, total > 0.0001 ? 100 * s.positive / total : 0.0});
-  }
+  if (i < n) return 0.0;
+  const double total = s.positive + s.negative;
+  return total > 0.0001 ? 100 * s.positive / total : 0.0;
 }
 
 void CStudyMFI::AddBar(const CPriceBar& bar, int32_t position) {

@@ -35,7 +35,11 @@ class CStudyMFI : public CStudyOnePeriod {
     int32_t negativeCount = 0;
   };
   void Compute(const CPriceBar* next);
+  // Bar i stepped and its point appended (from bar n on).
   void Step(int32_t i);
+  // Bar i stepped: the sums move on and, from bar n on, its index comes
+  // back (else 0).
+  double Advance(int32_t i);
   void SetBar(size_t i, const CPriceBar& bar);
 
   std::vector<double> m_typical;

@@ -223,7 +223,7 @@ TEST(StudyDON, ChannelIsTheFoldOfEachWindow) {
   // Each window folded bar by bar from -1: a value of 0 or below is always
   // replaced by the next one; with positive prices the window's extremes.
   auto series = VariedBars(200);
-  for (int32_t price : {1, 3, 0}) {
+  for (int32_t price : {1, 2, 3, 4, 0}) {
     auto don = Bound<CStudyDON>(*series, 10);
     don->SetPriceField(price);
     don->SetStudyData();
@@ -234,8 +234,12 @@ TEST(StudyDON, ChannelIsTheFoldOfEachWindow) {
       double hh = -1.0, ll = -1.0, plainLow = 1e300;
       for (int j = end - 9; j <= end; ++j) {
         const CPriceBar& b = *series->PeekBar(j);
-        const double h = price == 1 ? b.GetHigh() : price == 3 ? b.GetClose() : b.GetOpen();
-        const double l = price == 1 ? b.GetLow() : h;
+        const double typical = (b.GetClose() + b.GetLow() + b.GetHigh()) * 0.3333333333333333;
+        const double h = price == 1 || price == 2 ? b.GetHigh()
+                         : price == 3             ? b.GetClose()
+                         : price == 4             ? typical
+                                                  : b.GetOpen();
+        const double l = price == 1 || price == 2 ? b.GetLow() : h;
         if (hh <= 0 || h > hh) hh = h;
         if (ll <= 0 || l < ll) ll = l;
         plainLow = std::min(plainLow, l);

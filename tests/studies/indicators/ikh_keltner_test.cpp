@@ -210,6 +210,12 @@ TEST(StudyKC, ChannelsOfEveryMethodAndBandWidth) {
       {1, 2, 3, 1.0, 2, 0},  // exponential of 1: one middle value fewer than the bars
       {6, 0, 2, 0.0, 8, 2},  // multiplier 0: the lines coincide
       {80, 2, 5, 1.0, 10, 0},
+      // The price is the high, low or close the band width reads too.
+      {8, 0, 1, 2.0, 6, 1},
+      {8, 2, 2, 1.0, 6, 1},
+      {8, 1, 3, 1.5, 6, 1},
+      {8, 0, 1, 2.0, 6, 0},
+      {8, 2, 2, 1.0, 6, 0},
   };
   for (const Params& p : cases) {
     auto kc = MakeKc(*series, p);
