@@ -104,16 +104,49 @@ void CStudyMOM::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  std::vector<double> closes(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
+  const double* close = SeriesColumn(*m_pSeries, next, kColumnClose, m_priceScratch).data();
 
+  // The points are written in place while every bar from n - 1 on has one;
+  // a zero reference close (no point for its bar) hands the rest to the
+  // appending steps.
+  const int32_t first = n - 1;
+  const size_t points = static_cast<size_t>(count - first);
+  const size_t m = m_periods[1];
   CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - n + 1));
+  CStudyValueArray& averageLine = m_values[1];
+  double* mom = line.Run(first, points);
   const bool average = AverageOn();
-  if (average) m_values[1].reserve(static_cast<size_t>(count - n + 1));
-  for (int32_t c = n - 1; c < count; ++c) {
+  double* avg = average && points >= m ? averageLine.Run(first + static_cast<int32_t>(m) - 1, points - m + 1) : nullptr;
+  double sum = 0.0;
+  double sumBase = 0.0;
+  size_t j = 0;
+  int32_t c = first;
+  for (; c < count; ++c) {
     double value = 0.0;
-    if (!MomentumOf(closes[static_cast<size_t>(c)], closes[static_cast<size_t>(c - n + 1)], n, value)) continue;
+    if (!MomentumOf(close[c], close[c - first], n, value)) break;
+    mom[j] = value;
+    if (avg && j + 1 >= m) {
+      // As AppendAverage takes it: the first average sums its values
+      // oldest first, each later one moves the sum by one value.
+      if (j + 1 == m) {
+        sumBase = 0.0;
+        for (size_t i = 0; i + 1 < m; ++i) sumBase += mom[i];
+      } else {
+        sumBase = sum - mom[j - m];
+      }
+      sum = sumBase + value;
+      avg[j + 1 - m] = sum / static_cast<double>(m);
+    }
+    ++j;
+  }
+  m_sum = sum;
+  m_sumBase = sumBase;
+  if (c == count) return;
+  line.Truncate(j);
+  averageLine.Truncate(avg && j >= m ? j - m + 1 : 0);
+  for (++c; c < count; ++c) {
+    double value = 0.0;
+    if (!MomentumOf(close[c], close[c - first], n, value)) continue;
     line.push_back({c, value});
     if (average) AppendAverage();
   }

@@ -58,19 +58,20 @@ void CStudyOBV::ComputeOBV(const CPriceBar* next) {
   if (count == 0) return;
   CStudyValueArray& line = m_values[0];
   double* out = line.Run(1, static_cast<size_t>(count - 1));
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
+  const double* volume = m_pSeries->GetColumn(kColumnVolume).data();
   // Bar 0 only gives the first close to compare with.
-  double previous = (held > 0 ? m_pSeries->PeekBar(0) : next)->GetClose();
+  double previous = held > 0 ? close[0] : next->GetClose();
   double before = previous;
   double value = 0.0;
-  const auto step = [&](int32_t i, const CPriceBar& bar) {
-    const double close = bar.GetClose();
-    value += Signed(close, previous, bar.GetVolume());
+  const auto step = [&](int32_t i, double c, double v) {
+    value += Signed(c, previous, v);
     out[i - 1] = value;
     before = previous;
-    previous = close;
+    previous = c;
   };
-  for (int32_t i = 1; i < held; ++i) step(i, *m_pSeries->PeekBar(i));
-  if (next && held > 0) step(held, *next);
+  for (int32_t i = 1; i < held; ++i) step(i, close[i], volume[i]);
+  if (next && held > 0) step(held, next->GetClose(), next->GetVolume());
   m_newestClose = previous;
   m_previousClose = before;
 }
@@ -162,8 +163,10 @@ void CStudyMOBV::ComputeAll(const CPriceBar* next) {
   const double* obv = line.ValueData();
   CStudyValueArray& shortLine = m_values[1];
   CStudyValueArray& longLine = m_values[2];
-  shortLine.Run(line.BarAt(s - 1u), count - s + 1);
-  longLine.Run(line.BarAt(l - 1u), count - l + 1);
+  // The OBV line is a run of bars, so each average is one from its first
+  // point on.
+  double* shortOut = shortLine.Run(line.BarAt(s - 1u), count - s + 1);
+  double* longOut = longLine.Run(line.BarAt(l - 1u), count - l + 1);
   // The sums run in locals; the study keeps the last two of each, which a
   // change of the newest bar needs to redo its step.
   double shortSum = 0.0, longSum = 0.0, shortBefore = 0.0, longBefore = 0.0;
@@ -175,8 +178,8 @@ void CStudyMOBV::ComputeAll(const CPriceBar* next) {
     if (c >= s) shortSum -= obv[c - s];
     longSum = longBefore + v;
     if (c >= l) longSum -= obv[c - l];
-    if (c + 1 >= s) shortLine[c + 1 - s] = {line.BarAt(c), shortSum / s};
-    if (c + 1 >= l) longLine[c + 1 - l] = {line.BarAt(c), longSum / l};
+    if (c + 1 >= s) shortOut[c + 1 - s] = shortSum / s;
+    if (c + 1 >= l) longOut[c + 1 - l] = longSum / l;
   }
   m_shortSum = shortSum;
   m_longSum = longSum;

@@ -47,12 +47,9 @@ void CStudyOSC::ComputeLines(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  std::vector<double> closes(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
+  const double* c = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
 
   CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - n));
-  const double* c = closes.data();
   double sum = 0.0;
   double before = 0.0;
   double dropped = 0.0;
@@ -60,12 +57,28 @@ void CStudyOSC::ComputeLines(const CPriceBar* next) {
     before = sum;
     sum += c[i];
   }
-  for (int32_t i = n; i < count; ++i) {
+  // The points are written in place while every bar from n on has one; a
+  // window that sums to nothing (no point for its bar) hands the rest to
+  // the appending steps.
+  double* out = line.Run(n, static_cast<size_t>(count - n));
+  int32_t i = n;
+  for (; i < count; ++i) {
     before = sum;
     sum += c[i];
     dropped = c[i - n];
     sum -= dropped;
-    if (CanDivide(sum)) line.push_back({i, c[i] / sum * n * 100});
+    if (!CanDivide(sum)) break;
+    out[i - n] = c[i] / sum * n * 100;
+  }
+  if (i < count) {
+    line.Truncate(static_cast<size_t>(i - n));
+    for (++i; i < count; ++i) {
+      before = sum;
+      sum += c[i];
+      dropped = c[i - n];
+      sum -= dropped;
+      if (CanDivide(sum)) line.push_back({i, c[i] / sum * n * 100});
+    }
   }
   m_sum = sum;
   m_sumBefore = before;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -47,4 +48,8 @@ class CStudyOSC : public CStudy {
   double m_dropped = 0.0;
   // Bars taken in by the last full computation and the live steps since.
   int32_t m_barsSeen = 0;
+  // The closes and the bar about to be appended, for a full computation
+  // that is given one; kept, so it allocates nothing once its size is
+  // reached.
+  std::vector<double> m_closeScratch;
 };

@@ -77,23 +77,27 @@ void CStudyPAR::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   const int32_t period = m_periods[0];
   if (count == 0 || count < period) return;
-  double* prices = PriceScratch(static_cast<size_t>(count) * 2);
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    prices[2 * i] = bar.GetHigh();
-    prices[2 * i + 1] = bar.GetLow();
-  }
-  const double* p = prices;
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
   // Bar 0 starts a falling trend with the SAR at its high.
-  State s{0.0, m_step, p[1], p[0]};
+  State s = held > 0 ? State{0.0, m_step, low[0], high[0]} : State{0.0, m_step, next->GetLow(), next->GetHigh()};
   State before = s;
   const int32_t first = std::max(1, period);
-  CStudyValueArray& line = m_values[0];
-  if (count > first) line.reserve(static_cast<size_t>(count - first));
-  for (int32_t i = 1; i < count; ++i) {
+  double* out = count > first ? m_values[0].Run(first, static_cast<size_t>(count - first)) : nullptr;
+  int32_t i = 1;
+  for (; i < held && i < first; ++i) {
     before = s;
-    Step(s, p[2 * i], p[2 * i + 1]);
-    if (i >= first) line.push_back({i, s.sar});
+    Step(s, high[i], low[i]);
+  }
+  for (; i < held; ++i) {
+    before = s;
+    Step(s, high[i], low[i]);
+    out[i - first] = s.sar;
+  }
+  if (next && held > 0) {
+    before = s;
+    Step(s, next->GetHigh(), next->GetLow());
+    if (held >= first) out[held - first] = s.sar;
   }
   m_window = {s.trend, s.af, s.ep, s.sar};
   m_saved = {before.trend, before.af, before.ep, before.sar};

@@ -23,6 +23,15 @@ const CGuid& MethodTag() {
   return tag;
 }
 
+// The oscillator of two averages, in percent of the long one or in points.
+inline double OscillatorOf(bool percent, double shortAverage, double longAverage) {
+  if (!percent) return shortAverage - longAverage;
+  // A long average of 0 (a spread or a series that touched 0) has no
+  // percentage: the line shows 0 there instead of an infinity.
+  if (longAverage == 0.0) return 0.0;
+  return (shortAverage - longAverage) / longAverage * 100;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -96,11 +105,7 @@ void CStudyPOSC::FillDefaultParams(CStudyParamData& page) {
 // ---- computation ----
 
 double CStudyPOSC::Oscillator(double shortAverage, double longAverage) const {
-  if (m_displayMode != kPercent) return shortAverage - longAverage;
-  // A long average of 0 (a spread or a series that touched 0) has no
-  // percentage: the line shows 0 there instead of an infinity.
-  if (longAverage == 0.0) return 0.0;
-  return (shortAverage - longAverage) / longAverage * 100;
+  return OscillatorOf(m_displayMode == kPercent, shortAverage, longAverage);
 }
 
 void CStudyPOSC::SetStudyData() { Compute(nullptr); }
@@ -118,31 +123,34 @@ void CStudyPOSC::Compute(const CPriceBar* next) {
   // averages nothing: the line stays empty.
   if (s == 0 || count < l) return;
 
-  // The closes are read once, into a buffer the computations reuse.
-  thread_local std::vector<double> buffer;
-  buffer.resize(static_cast<size_t>(count));
-  double* close = buffer.data();
-  ReadSeriesBars(*m_pSeries, next, close, BarClose);
-  const double* c = close;
+  const double* c = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
   CStudyValueArray& line = m_values[0];
+  const bool percent = m_displayMode == kPercent;
 
   if (IsExponential()) {
     const double as = 2.0 / (s + 1);
     const double al = 2.0 / (l + 1);
-    line.reserve(static_cast<size_t>(count));
-    m_longEma = m_shortEma = m_prevLongEma = m_prevShortEma = c[0];
-    line.push_back({0, 0.0});
+    double* out = line.Run(0, static_cast<size_t>(count));
+    double longEma = c[0];
+    double shortEma = c[0];
+    double prevLongEma = c[0];
+    double prevShortEma = c[0];
+    out[0] = 0.0;
     for (int32_t t = 1; t < count; ++t) {
-      m_prevLongEma = m_longEma;
-      m_prevShortEma = m_shortEma;
-      m_longEma = (1 - al) * m_longEma + al * c[t];
-      m_shortEma = (1 - as) * m_shortEma + as * c[t];
-      line.push_back({t, Oscillator(m_shortEma, m_longEma)});
+      prevLongEma = longEma;
+      prevShortEma = shortEma;
+      longEma = (1 - al) * longEma + al * c[t];
+      shortEma = (1 - as) * shortEma + as * c[t];
+      out[t] = OscillatorOf(percent, shortEma, longEma);
     }
+    m_longEma = longEma;
+    m_shortEma = shortEma;
+    m_prevLongEma = prevLongEma;
+    m_prevShortEma = prevShortEma;
     return;
   }
 
-  line.reserve(static_cast<size_t>(count - l + 1));
+  double* out = line.Run(l - 1, static_cast<size_t>(count - l + 1));
   double shortSum = 0.0;
   double longSum = 0.0;
   for (int32_t i = 0; i < count; ++i) {
@@ -151,11 +159,11 @@ void CStudyPOSC::Compute(const CPriceBar* next) {
     if (i >= s) shortSum -= c[i - s];
     if (i < l - 1) continue;
     if (i >= l) longSum -= c[i - l];
-    line.push_back({i, Oscillator(shortSum / s, longSum / l)});
+    out[i - (l - 1)] = OscillatorOf(percent, shortSum / s, longSum / l);
   }
   m_shortSum = shortSum;
   m_longSum = longSum;
-  m_window.assign(close + count - l, close + count);
+  m_window.assign(c + count - l, c + count);
 }
 
 void CStudyPOSC::AddBar(const CPriceBar& bar, int32_t position) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -65,4 +66,8 @@ class CStudyPOSC : public CStudy {
   // newest bar is followed in the exponential method too.
   double m_prevLongEma = 0.0;
   double m_prevShortEma = 0.0;
+  // The closes and the bar about to be appended, for a full computation
+  // that is given one; kept, so it allocates nothing once its size is
+  // reached.
+  std::vector<double> m_closeScratch;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "chart/chart_dc.h"
 #include "chart/chart_element.h"
@@ -341,12 +342,14 @@ void CStudyPP::OnHistory(CPriceSeries* series) {
   double low = first->GetLow();
   double close = first->GetClose();
   if (m_periodKind == kYearly || m_periodKind == kQuarterly) {
-    for (int32_t n = 1; n < series->GetBarCount(); ++n) {
-      const CPriceBar* bar = series->PeekBar(n);
-      if (bar->GetHigh() > high) high = bar->GetHigh();
-      if (bar->GetLow() < low) low = bar->GetLow();
-      close = bar->GetClose();
+    const std::span<const double> highs = series->GetColumn(kColumnHigh);
+    const std::span<const double> lows = series->GetColumn(kColumnLow);
+    const size_t count = highs.size();
+    for (size_t n = 1; n < count; ++n) {
+      if (highs[n] > high) high = highs[n];
+      if (lows[n] < low) low = lows[n];
     }
+    close = series->GetColumn(kColumnClose)[count - 1];
   } else if (!IsKnownKind(m_periodKind)) {
     return;
   }

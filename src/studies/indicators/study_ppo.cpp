@@ -21,11 +21,6 @@ constexpr int32_t kHistogram = 6;
 
 bool InRange(uint16_t p) { return p >= 1 && p <= CStudyPPO::kMaxPeriod; }
 
-std::vector<double>& CloseBuffer() {
-  thread_local std::vector<double> buffer;
-  return buffer;
-}
-
 }  // namespace
 
 CStudyPPO::CStudyPPO() { Init(kDefaultShort, kDefaultLong, kDefaultSignal); }
@@ -75,22 +70,52 @@ void CStudyPPO::Compute(const CPriceBar* next) {
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   if (count < std::max({p1, p2, p3}) || count < p2 + p3) return;
 
-  std::vector<double>& closes = CloseBuffer();
-  closes.resize(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
-  const double* c = closes.data();
-  m_values[0].reserve(static_cast<size_t>(count));
-  m_values[1].reserve(static_cast<size_t>(count));
-  m_values[2].reserve(static_cast<size_t>(count));
+  const double* c = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
 
+  // Step's arithmetic, with the points written in place while no long
+  // average is 0; the first that is hands the rest to Step, which appends.
+  const double a1 = 2.0 / (p1 + 1), a2 = 2.0 / (p2 + 1), a3 = 2.0 / (p3 + 1);
+  const int32_t first = std::max({1, p1 - 1, p2 - 1});
+  // Oscillator values taken before the signal and the difference begin.
+  const int32_t lag = std::max(1, p3 - 1);
+  const int32_t signals = std::max(0, count - first - lag);
+  double* ppo = m_values[0].Run(first, static_cast<size_t>(count - first));
+  double* sig = m_values[1].Run(first + lag, static_cast<size_t>(signals));
+  double* dif = m_values[2].Run(first + lag, static_cast<size_t>(signals));
   // Both averages are seeded with the first close, which is never a value
   // of its own.
-  State st;
-  st.e1 = st.e2 = c[0];
-  st.bar = 0;
-  for (int32_t t = 1; t < count; ++t) {
-    if (t == count - 1) m_before = st;
-    Step(st, t, c[t]);
+  double e1 = c[0];
+  double e2 = c[0];
+  double signal = 0.0;
+  int32_t values = 0;
+  int32_t t = 1;
+  for (; t < first; ++t) {
+    e1 = a1 * c[t] + (1 - a1) * e1;
+    e2 = a2 * c[t] + (1 - a2) * e2;
+  }
+  for (; t < count; ++t) {
+    if (t == count - 1) m_before = {e1, e2, signal, values, t - 1};
+    e1 = a1 * c[t] + (1 - a1) * e1;
+    e2 = a2 * c[t] + (1 - a2) * e2;
+    if (e2 == 0.0) break;
+    const double value = (e1 - e2) / e2 * 100;
+    ppo[values] = value;
+    signal = values == 0 ? value : a3 * value + (1 - a3) * signal;
+    if (values >= lag) {
+      sig[values - lag] = signal;
+      dif[values - lag] = value - signal;
+    }
+    ++values;
+  }
+  State st{e1, e2, signal, values, std::min(t, count - 1)};
+  if (t < count) {
+    m_values[0].Truncate(static_cast<size_t>(values));
+    m_values[1].Truncate(static_cast<size_t>(std::max(0, values - lag)));
+    m_values[2].Truncate(static_cast<size_t>(std::max(0, values - lag)));
+    for (++t; t < count; ++t) {
+      if (t == count - 1) m_before = st;
+      Step(st, t, c[t]);
+    }
   }
   m_newest = st;
   m_live = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -56,4 +57,8 @@ class CStudyPPO : public CStudy {
   State m_newest;
   State m_before;
   bool m_live = false;
+  // The closes and the bar about to be appended, for a full computation
+  // that is given one; kept, so it allocates nothing once its size is
+  // reached.
+  std::vector<double> m_closeScratch;
 };

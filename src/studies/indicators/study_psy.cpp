@@ -40,11 +40,7 @@ void CStudyPSY::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (n == 0 || count < n) return;
 
-  // The closes are read once, into a buffer the computations reuse.
-  thread_local std::vector<double> buffer;
-  buffer.resize(static_cast<size_t>(count));
-  double* close = buffer.data();
-  ReadSeriesBars(*m_pSeries, next, close, BarClose);
+  const double* close = SeriesColumn(*m_pSeries, next, kColumnClose, m_priceScratch).data();
   // Flag of bar i >= 1: its close strictly above the one before (equal
   // closes do not count as rising).
   auto rise = [close](int32_t i) { return close[i] > close[i - 1] ? 1.0 : 0.0; };

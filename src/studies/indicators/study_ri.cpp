@@ -1,7 +1,7 @@
 #include "studies/indicators/study_ri.h"
 
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -13,6 +13,32 @@ namespace {
 constexpr int16_t kRiType = 576;
 constexpr uint16_t kDefaultN = 5;
 constexpr uint16_t kDefaultM = 3;
+
+// A queue of window positions kept in a ring of a power-of-two size, which
+// RingSize gives for a window of n: it holds at most n + 1 of them before
+// its oldest leaves.
+class PositionQueue {
+ public:
+  PositionQueue(int32_t* slots, uint32_t size) : m_slots(slots), m_mask(size - 1) {}
+  bool empty() const { return m_head == m_end; }
+  int32_t front() const { return m_slots[m_head & m_mask]; }
+  int32_t back() const { return m_slots[(m_end - 1) & m_mask]; }
+  void push_back(int32_t j) { m_slots[m_end++ & m_mask] = j; }
+  void pop_back() { --m_end; }
+  void pop_front() { ++m_head; }
+
+ private:
+  int32_t* m_slots;
+  uint32_t m_mask;
+  uint32_t m_head = 0;
+  uint32_t m_end = 0;
+};
+
+uint32_t RingSize(int32_t n) {
+  uint32_t size = 1;
+  while (size < static_cast<uint32_t>(n) + 1) size <<= 1;
+  return size;
+}
 
 }  // namespace
 
@@ -63,44 +89,49 @@ void CStudyRI::Compute(const CPriceBar* next) {
   const int32_t n = m_n;
   const int32_t m = m_m;
   if (n == 0 || m == 0 || count < n || count < m || count < 2) return;
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
   // One ratio per bar from the second.
-  m_window.resize(static_cast<size_t>(count - 1));
-  const CPriceBar* previous = m_pSeries->PeekBar(0);
-  for (int32_t t = 1; t < count; ++t) {
-    const CPriceBar* bar = t < held ? m_pSeries->PeekBar(t) : next;
-    m_window[static_cast<size_t>(t - 1)] = Ratio(bar->GetHigh(), bar->GetLow(), bar->GetClose(), previous->GetClose());
-    previous = bar;
-  }
+  m_window.reserve(static_cast<size_t>(count - 1));
+  for (int32_t t = 1; t < held; ++t) m_window.push_back(Ratio(high[t], low[t], close[t], close[t - 1]));
+  if (next) m_window.push_back(Ratio(next->GetHigh(), next->GetLow(), next->GetClose(), close[held - 1]));
   // The window's extremes through monotonic queues of positions.
-  const std::vector<double>& ratio = m_window;
+  const double* ratio = m_window.data();
   const int32_t ratios = count - 1;
-  std::deque<int32_t> highs;
-  std::deque<int32_t> lows;
-  if (ratios >= n) m_raw.reserve(static_cast<size_t>(ratios - n + 1));
+  const uint32_t ring = RingSize(n);
+  if (m_queueSlots.size() < 2 * static_cast<size_t>(ring)) m_queueSlots.resize(2 * static_cast<size_t>(ring));
+  PositionQueue highs(m_queueSlots.data(), ring);
+  PositionQueue lows(m_queueSlots.data() + ring, ring);
+  // Raw value k is that of the window ending at ratio k + n - 1.
+  const size_t raws = ratios >= n ? static_cast<size_t>(ratios - n + 1) : 0;
+  m_raw.resize(raws);
+  double* raw = m_raw.data();
   for (int32_t j = 0; j < ratios; ++j) {
-    const double r = ratio[static_cast<size_t>(j)];
-    while (!highs.empty() && ratio[static_cast<size_t>(highs.back())] <= r) highs.pop_back();
+    const double r = ratio[j];
+    while (!highs.empty() && ratio[highs.back()] <= r) highs.pop_back();
     highs.push_back(j);
-    while (!lows.empty() && ratio[static_cast<size_t>(lows.back())] >= r) lows.pop_back();
+    while (!lows.empty() && ratio[lows.back()] >= r) lows.pop_back();
     lows.push_back(j);
     if (highs.front() <= j - n) highs.pop_front();
     if (lows.front() <= j - n) lows.pop_front();
-    if (j >= n - 1)
-      m_raw.push_back(Raw(r, ratio[static_cast<size_t>(highs.front())], ratio[static_cast<size_t>(lows.front())]));
+    if (j >= n - 1) raw[j - (n - 1)] = Raw(r, ratio[highs.front()], ratio[lows.front()]);
   }
-  const size_t raws = m_raw.size();
   if (raws < 2) return;
   // Raw value k belongs to bar k + n; the first is the seed and gets no point.
   const double a = Alpha();
-  double ri = m_raw[0];
+  double ri = raw[0];
   double before = ri;
-  CStudyValueArray& line = m_values[0];
   const size_t first = std::max<size_t>(1, static_cast<size_t>(m - 1));
-  if (raws > first) line.reserve(raws - first);
-  for (size_t k = 1; k < raws; ++k) {
+  double* out = raws > first ? m_values[0].Run(static_cast<int32_t>(first) + n, raws - first) : nullptr;
+  for (size_t k = 1; k < first && k < raws; ++k) {
     before = ri;
-    ri = a * m_raw[k] + (1 - a) * ri;
-    if (k >= first) line.push_back({static_cast<int32_t>(k) + n, ri});
+    ri = a * raw[k] + (1 - a) * ri;
+  }
+  for (size_t k = first; k < raws; ++k) {
+    before = ri;
+    ri = a * raw[k] + (1 - a) * ri;
+    out[k - first] = ri;
   }
   m_smooth = ri;
   m_smoothBefore = before;

@@ -47,8 +47,12 @@ class CStudyRI : public CStudy {
   uint16_t m_n = 3;
   uint16_t m_m = 3;
   // The raw stochastic values (the ratios are in the input window).
-  std::vector<double> m_raw;
+  // Left unwritten as it grows: a full computation writes each value next.
+  CStudyValueArray::Doubles m_raw;
   // The smoothed value after the newest raw value and before it.
   double m_smooth = 0.0;
   double m_smoothBefore = 0.0;
+  // The slots of the queues that follow the window's extremes in a full
+  // computation; kept, so it allocates nothing once they are sized.
+  std::vector<int32_t> m_queueSlots;
 };

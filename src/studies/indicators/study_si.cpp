@@ -1,7 +1,6 @@
 #include "studies/indicators/study_si.h"
 
 #include <cmath>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
@@ -63,19 +62,14 @@ void CStudySI::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count <= n) return;
-  struct Prices {
-    double high, low, close;
-  };
-  std::vector<Prices> bars(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& bar) {
-    return Prices{bar.GetHigh(), bar.GetLow(), bar.GetClose()};
-  });
-  CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - n));
-  for (int32_t i = n; i < count; ++i) {
-    const Prices& p = bars[static_cast<size_t>(i)];
-    line.push_back({i, SwingValue(p.high, p.low, p.close, bars[static_cast<size_t>(i - n)].close, n)});
-  }
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
+  double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
+  for (int32_t i = n; i < held; ++i) out[i - n] = SwingValue(high[i], low[i], close[i], close[i - n], n);
+  // The bar about to be appended measures against a held close: held is n
+  // or more here.
+  if (next) out[held - n] = SwingValue(next->GetHigh(), next->GetLow(), next->GetClose(), close[held - n], n);
 }
 
 void CStudySI::AddBar(const CPriceBar& bar, int32_t position) {

@@ -23,6 +23,17 @@ double IndexOf(const CStudySMI::Smoothed& s) { return s.r2 != 0.0 ? s.d2 * 2.0 /
 
 double Smooth(double a, double x, double before) { return a * x + (1.0 - a) * before; }
 
+// The four smoothings after `before`, a2 and a3 the factors of the two
+// smoothing periods.
+CStudySMI::Smoothed StepWith(const CStudySMI::Smoothed& before, double d, double r, double a2, double a3) {
+  CStudySMI::Smoothed s;
+  s.d1 = Smooth(a2, d, before.d1);
+  s.d2 = Smooth(a3, s.d1, before.d2);
+  s.r1 = Smooth(a2, r, before.r1);
+  s.r2 = Smooth(a3, s.r1, before.r2);
+  return s;
+}
+
 }  // namespace
 
 CStudySMI::CStudySMI() {
@@ -72,14 +83,7 @@ uint16_t CStudySMI::GetPeriod2(int index) const { return index == 1 ? static_cas
 // ---- computation ----
 
 CStudySMI::Smoothed CStudySMI::Step(const Smoothed& before, double d, double r) const {
-  const double a2 = 2.0 / (m_periods[1] + 1.0);
-  const double a3 = 2.0 / (m_periods[2] + 1.0);
-  Smoothed s;
-  s.d1 = Smooth(a2, d, before.d1);
-  s.d2 = Smooth(a3, s.d1, before.d2);
-  s.r1 = Smooth(a2, r, before.r1);
-  s.r2 = Smooth(a3, s.r1, before.r2);
-  return s;
+  return StepWith(before, d, r, 2.0 / (m_periods[1] + 1.0), 2.0 / (m_periods[2] + 1.0));
 }
 
 void CStudySMI::DistanceAndRange(const double* highs, const double* lows, const double* closes, int32_t count,
@@ -110,27 +114,34 @@ void CStudySMI::Compute(const CPriceBar* next) {
   // The smoothings give nothing for a list shorter than their period.
   if (count < p1 || count < m_periods[1] || count < m_periods[2]) return;
   const size_t size = static_cast<size_t>(count);
-  struct Hlc {
-    double high, low, close;
-  };
-  std::vector<Hlc> bars(size);
-  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& b) {
-    return Hlc{b.GetHigh(), b.GetLow(), b.GetClose()};
-  });
+  const double* high = SeriesColumn(*m_pSeries, next, kColumnHigh, m_highScratch).data();
+  const double* low = SeriesColumn(*m_pSeries, next, kColumnLow, m_lowScratch).data();
+  const double* close = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
 
   // The highest high and lowest low of the window's bars with a close,
   // kept in monotonic queues of bar indexes ([head, end) of each array).
-  std::vector<int32_t> top(size), bottom(size);
+  if (m_top.size() < size) m_top.resize(size);
+  if (m_bottom.size() < size) m_bottom.resize(size);
+  int32_t* top = m_top.data();
+  int32_t* bottom = m_bottom.data();
   size_t topHead = 0, topEnd = 0, bottomHead = 0, bottomEnd = 0;
-  CStudyValueArray& line = m_values[0];
-  line.reserve(size - static_cast<size_t>(p1) + 1);
+  const double a2 = 2.0 / (m_periods[1] + 1.0);
+  const double a3 = 2.0 / (m_periods[2] + 1.0);
+  double* out = m_values[0].Run(p1 - 1, size - static_cast<size_t>(p1) + 1);
+  // The average of the index, as AppendAverage takes it.
+  const size_t p4 = m_periods[3];
+  const size_t points = size - static_cast<size_t>(p1) + 1;
+  double* average =
+      AverageOn() && points >= p4 ? m_values[1].Run(p1 - 1 + static_cast<int32_t>(p4) - 1, points - p4 + 1) : nullptr;
+  double sum = 0.0;
+  double sumBefore = 0.0;
   Smoothed s;
+  Smoothed before;
   for (int32_t t = 0; t < count; ++t) {
-    const Hlc& bar = bars[static_cast<size_t>(t)];
-    if (bar.close != 0.0) {
-      while (topEnd > topHead && bars[static_cast<size_t>(top[topEnd - 1])].high <= bar.high) --topEnd;
+    if (close[t] != 0.0) {
+      while (topEnd > topHead && high[top[topEnd - 1]] <= high[t]) --topEnd;
       top[topEnd++] = t;
-      while (bottomEnd > bottomHead && bars[static_cast<size_t>(bottom[bottomEnd - 1])].low >= bar.low) --bottomEnd;
+      while (bottomEnd > bottomHead && low[bottom[bottomEnd - 1]] >= low[t]) --bottomEnd;
       bottom[bottomEnd++] = t;
     }
     double d = 0.0;
@@ -138,17 +149,30 @@ void CStudySMI::Compute(const CPriceBar* next) {
     if (t >= p1 - 1) {
       while (topHead < topEnd && top[topHead] <= t - p1) ++topHead;
       while (bottomHead < bottomEnd && bottom[bottomHead] <= t - p1) ++bottomHead;
-      const double hh = topHead < topEnd ? bars[static_cast<size_t>(top[topHead])].high : 0.0;
-      const double ll = bottomHead < bottomEnd ? bars[static_cast<size_t>(bottom[bottomHead])].low : 0.0;
-      d = bar.close - (hh + ll) * 0.5;
+      const double hh = topHead < topEnd ? high[top[topHead]] : 0.0;
+      const double ll = bottomHead < bottomEnd ? low[bottom[bottomHead]] : 0.0;
+      d = close[t] - (hh + ll) * 0.5;
       r = hh - ll;
     }
-    m_before = s;
-    s = t == 0 ? Smoothed{d, d, r, r} : Step(s, d, r);
+    before = s;
+    s = t == 0 ? Smoothed{d, d, r, r} : StepWith(s, d, r, a2, a3);
     if (t < p1 - 1) continue;
-    line.push_back({t, IndexOf(s)});
-    AppendAverage(line.size() - 1);
+    const size_t i = static_cast<size_t>(t - (p1 - 1));
+    const double v = IndexOf(s);
+    out[i] = v;
+    if (!average || i + 1 < p4) continue;
+    if (i + 1 == p4) {
+      sumBefore = 0.0;
+      for (size_t j = 0; j < i; ++j) sumBefore += out[j];
+    } else {
+      sumBefore = sum - out[i - p4];
+    }
+    sum = sumBefore + v;
+    average[i + 1 - p4] = sum / static_cast<double>(p4);
   }
+  m_sum = sum;
+  m_sumBefore = sumBefore;
+  m_before = before;
   m_last = s;
 }
 

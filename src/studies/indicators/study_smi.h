@@ -68,4 +68,12 @@ class CStudySMI : public CStudy {
   // line 0 has points.
   Smoothed m_before;
   Smoothed m_last;
+  // The prices of a full computation given the bar about to be appended,
+  // and the queues of its window extremes; kept, so it allocates nothing
+  // once their size is reached.
+  std::vector<double> m_highScratch;
+  std::vector<double> m_lowScratch;
+  std::vector<double> m_closeScratch;
+  std::vector<int32_t> m_top;
+  std::vector<int32_t> m_bottom;
 };

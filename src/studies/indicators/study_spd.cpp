@@ -67,25 +67,23 @@ void CStudySPD::SetStudyData() {
   // A bar without a partner in series 1 has no spread.
   const int32_t count = std::min(m_pSeries->GetBarCount(), leg->GetBarCount());
   if (count <= 0) return;
-  CStudyValueArray& line = m_values[0];
-  line.Run(0, static_cast<size_t>(count));
-  for (int32_t k = 0; k < count; ++k)
-    line[static_cast<size_t>(k)] = {k, m_pSeries->PeekBar(k)->GetClose() - leg->PeekBar(k)->GetClose()};
+  const double* own = m_pSeries->GetColumn(kColumnClose).data();
+  const double* other = leg->GetColumn(kColumnClose).data();
+  double* s = m_values[0].Run(0, static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) s[k] = own[k] - other[k];
 
   const int32_t n = m_period;
   if (n <= 0 || count < n) return;
-  const double* s = line.ValueData();
   double sum = 0.0;
   for (int32_t i = 0; i < n - 1; ++i) sum += s[i];
   double base = sum;
   sum = base + s[n - 1];
-  CStudyValueArray& average = m_values[1];
-  average.Run(n - 1, static_cast<size_t>(count - n + 1));
-  average[0] = {n - 1, sum / n};
+  double* average = m_values[1].Run(n - 1, static_cast<size_t>(count - n + 1));
+  average[0] = sum / n;
   for (int32_t i = n; i < count; ++i) {
     base = sum - s[i - n];
     sum = base + s[i];
-    average[static_cast<size_t>(i - n + 1)] = {i, sum / n};
+    average[i - n + 1] = sum / n;
   }
   m_sum = sum;
   m_sumBase = base;

@@ -1,7 +1,6 @@
 #include "studies/indicators/study_sr.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_common.h"
@@ -45,18 +44,16 @@ void CStudySR::Compute(const CPriceBar* next) {
   SetPriceField(2);
   m_lowField = m_priceField;
   if (count < kMinBars) return;
-  std::vector<double> prices(static_cast<size_t>(count));
   const int32_t fields[2] = {m_highField, m_lowField};
   for (int k = 0; k < 2; ++k) {
-    const int32_t field = fields[k];
-    ReadSeriesBars(*m_pSeries, next, prices.data(), [field](const CPriceBar& b) { return StudyPrice(b, field); });
-    CStudyValueArray& line = m_values[static_cast<size_t>(k)];
-    line.reserve(prices.size());
+    // One band at a time: the scratch holds one field's prices.
+    const double* prices = StudyPrices(*m_pSeries, next, fields[k], m_priceScratch).data();
+    double* out = m_values[static_cast<size_t>(k)].Run(0, static_cast<size_t>(count));
     double band = prices[0];
-    line.push_back({0, band});
+    out[0] = band;
     for (int32_t t = 1; t < count; ++t) {
-      band = Band(band, prices[static_cast<size_t>(t)]);
-      line.push_back({t, band});
+      band = Band(band, prices[t]);
+      out[t] = band;
     }
   }
 }

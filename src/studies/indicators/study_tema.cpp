@@ -61,28 +61,31 @@ void CStudyTEMA::Compute(const CPriceBar* next) {
   // The three passes run side by side, one bar at a time: each average
   // takes the same steps in the same order as a pass of its own would.
   const double alpha = 2.0 / (n + 1);
-  CStudyValueArray& line = m_values[0];
-  line.Run(3 * shift, static_cast<size_t>(count - 3 * shift));
-  double e1 = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
+  double* out = m_values[0].Run(3 * shift, static_cast<size_t>(count - 3 * shift));
+  const double* closes = m_pSeries->GetColumn(kColumnClose).data();
+  double e1 = held > 0 ? closes[0] : next->GetClose();
   double e2 = 0.0, e3 = 0.0;
+  // The averages before the newest bar, for its live steps.
+  double b1 = 0.0, b2 = 0.0, b3 = 0.0;
   for (int32_t i = 1; i < count; ++i) {
-    const double close = (i < held ? *m_pSeries->PeekBar(i) : *next).GetClose();
-    m_before[0] = e1;
+    const double close = i < held ? closes[i] : next->GetClose();
+    b1 = e1;
     e1 = EmaStep(e1, close, alpha);
     if (i == shift) {
       e2 = e1;
     } else if (i > shift) {
-      m_before[1] = e2;
+      b2 = e2;
       e2 = EmaStep(e2, e1, alpha);
     }
     if (i == 2 * shift) {
       e3 = e2;
     } else if (i > 2 * shift) {
-      m_before[2] = e3;
+      b3 = e3;
       e3 = EmaStep(e3, e2, alpha);
     }
-    if (i >= 3 * shift) line[static_cast<size_t>(i - 3 * shift)] = {i, 3.0 * e1 - 3.0 * e2 + e3};
+    if (i >= 3 * shift) out[i - 3 * shift] = 3.0 * e1 - 3.0 * e2 + e3;
   }
+  m_before = {b1, b2, b3};
   m_newest = {e1, e2, e3};
 }
 

@@ -6,6 +6,14 @@
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 
+namespace {
+
+double TypicalPrice(double high, double low, double close) { return (high + low + close) / 3; }
+
+double WeightedClose(double high, double low, double close) { return (2 * close + high + low) * 0.25; }
+
+}  // namespace
+
 void CStudyBarPrice::SetStudyData() {
   // The line is emptied but keeps its room for the next computation.
   CStudyValueArray room = std::move(m_values[0]);
@@ -14,9 +22,9 @@ void CStudyBarPrice::SetStudyData() {
   m_values[0] = std::move(room);
   if (!m_pSeries) return;
   const int32_t count = m_pSeries->GetBarCount();
-  CStudyValueArray& line = m_values[0];
-  line.Run(0, static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) line[static_cast<size_t>(i)] = {i, BarValue(*m_pSeries->PeekBar(i))};
+  double* out = m_values[0].Run(0, static_cast<size_t>(count));
+  ComputeValues(m_pSeries->GetColumn(kColumnHigh).data(), m_pSeries->GetColumn(kColumnLow).data(),
+                m_pSeries->GetColumn(kColumnClose).data(), count, out);
 }
 
 void CStudyBarPrice::AddBar(const CPriceBar& bar, int32_t position) {
@@ -55,7 +63,14 @@ CStudyTP::CStudyTP(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
   LoadDefaultStyles();
 }
 
-double CStudyTP::BarValue(const CPriceBar& bar) const { return (bar.GetHigh() + bar.GetLow() + bar.GetClose()) / 3; }
+double CStudyTP::BarValue(const CPriceBar& bar) const {
+  return TypicalPrice(bar.GetHigh(), bar.GetLow(), bar.GetClose());
+}
+
+void CStudyTP::ComputeValues(const double* high, const double* low, const double* close, int32_t count,
+                             double* out) const {
+  for (int32_t i = 0; i < count; ++i) out[i] = TypicalPrice(high[i], low[i], close[i]);
+}
 
 CStudyWC::CStudyWC() {
   m_type = 534;
@@ -71,7 +86,12 @@ CStudyWC::CStudyWC(CChart* chart, CPriceSeries* series, int16_t seriesIndex)
 }
 
 double CStudyWC::BarValue(const CPriceBar& bar) const {
-  return (2 * bar.GetClose() + bar.GetHigh() + bar.GetLow()) * 0.25;
+  return WeightedClose(bar.GetHigh(), bar.GetLow(), bar.GetClose());
+}
+
+void CStudyWC::ComputeValues(const double* high, const double* low, const double* close, int32_t count,
+                             double* out) const {
+  for (int32_t i = 0; i < count; ++i) out[i] = WeightedClose(high[i], low[i], close[i]);
 }
 
 // ---- study factory ----

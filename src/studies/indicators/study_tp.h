@@ -19,6 +19,9 @@ class CStudyBarPrice : public CStudy {
   CStudyBarPrice() = default;
   CStudyBarPrice(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CStudy(chart, series, seriesIndex) {}
   virtual double BarValue(const CPriceBar& bar) const = 0;
+  // BarValue of each of `count` bars from their price columns into out.
+  virtual void ComputeValues(const double* high, const double* low, const double* close, int32_t count,
+                             double* out) const = 0;
 };
 
 class CStudyTP : public CStudyBarPrice {
@@ -32,6 +35,8 @@ class CStudyTP : public CStudyBarPrice {
 
  protected:
   double BarValue(const CPriceBar& bar) const override;
+  void ComputeValues(const double* high, const double* low, const double* close, int32_t count,
+                     double* out) const override;
 };
 
 class CStudyWC : public CStudyBarPrice {
@@ -45,4 +50,6 @@ class CStudyWC : public CStudyBarPrice {
 
  protected:
   double BarValue(const CPriceBar& bar) const override;
+  void ComputeValues(const double* high, const double* low, const double* close, int32_t count,
+                     double* out) const override;
 };

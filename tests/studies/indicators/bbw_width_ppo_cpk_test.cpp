@@ -245,11 +245,16 @@ TEST(StudyPPO, OscillatorSignalAndHistogram) {
   };
   std::vector<double> zeroStart(40, 0.0);
   for (size_t i = 6; i < zeroStart.size(); ++i) zeroStart[i] = 10.0 + static_cast<double>(i % 5);
+  // A long average of period 1 is the close itself: 0 there, well after
+  // the signal began.
+  std::vector<double> zeroMidway = VariedCloses(60, 3);
+  zeroMidway[30] = 0.0;
   const Case cases[] = {
       {"defaults over a walk", VariedCloses(120), 12, 26, 9},
       {"short longer than long", VariedCloses(80, 5), 20, 8, 4},
       {"all periods 1", {3, 4, 2, 6, 5}, 1, 1, 1},
       {"closes 0 at the start", zeroStart, 3, 5, 2},
+      {"a long average of 0 midway", zeroMidway, 3, 1, 4},
   };
   for (const Case& c : cases) {
     auto series = MakeCloseSeries(c.closes);

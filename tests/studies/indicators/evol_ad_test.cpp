@@ -152,6 +152,7 @@ TEST(StudyOSC, WorkedExamples) {
       {"a series of exactly n bars", {1, 2, 3}, 3, {}},
       // Closes that add up to 0 give no point instead of a division by 0.
       {"window sums of 0", {1, -1, 1, -1, 3}, 2, {{4, 3.0 / 2 * 200}}},
+      {"a window sum of 0 after a point", {2, 2, -4, 4, 1}, 2, {{2, -4.0 / -2 * 200}, {4, 1.0 / 5 * 200}}},
       {"period 1", {2, 4, 5}, 1, {{1, 100.0}, {2, 100.0}}},
   };
   for (const Case& c : cases) {
