@@ -46,11 +46,20 @@ void CStudyST::Compute(const CPriceBar* next) {
   const uint16_t n = ValidPeriod();
   Band current;
   Band previous;
-  const bool computed = RunAverage(next, {0, kAverageLine}, [&](int32_t i, double a, const CBarHLC& bar) {
-    average.push_back({i, a});
+  // The average has a point from bar n on and the line from bar n + 1 on,
+  // so both are written in place.
+  const int32_t count = (m_pSeries ? m_pSeries->GetBarCount() : 0) + (next ? 1 : 0);
+  double* averages = nullptr;
+  double* points = nullptr;
+  const bool computed = RunAverage(next, {}, [&](int32_t i, double a, const CBarHLC& bar) {
+    if (!averages) [[unlikely]] {
+      averages = average.Run(i, static_cast<size_t>(count - i));
+      points = line.Run(i + 1, static_cast<size_t>(count - i - 1));
+    }
+    *averages++ = a;
     previous = current;
     current = Step(previous, bar.high, bar.low, bar.close, a, i == n);
-    if (i > n) line.push_back({i, PointOf(current)});
+    if (i > n) *points++ = PointOf(current);
   });
   if (!computed) return;
   m_current = current;
