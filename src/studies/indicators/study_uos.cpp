@@ -82,36 +82,42 @@ void CStudyUOS::Compute(const CPriceBar* next) {
   // One buying pressure and true range per bar from the second; value j
   // belongs to bar j + 1.
   const size_t values = static_cast<size_t>(count - 1);
-  std::vector<double> bp(values);
-  std::vector<double> tr(values);
-  const CPriceBar* previous = m_pSeries->PeekBar(0);
-  for (int32_t i = 1; i < count; ++i) {
-    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
-    const double cp = previous->GetClose();
-    bp[static_cast<size_t>(i - 1)] = BuyingPressure(bar->GetLow(), bar->GetClose(), cp);
-    tr[static_cast<size_t>(i - 1)] = TrueRange(bar->GetHigh(), bar->GetLow(), cp);
-    previous = bar;
+  m_bp.resize(values);
+  m_tr.resize(values);
+  double* bp = m_bp.data();
+  double* tr = m_tr.data();
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
+  for (int32_t i = 1; i < held; ++i) {
+    const double cp = close[i - 1];
+    bp[i - 1] = BuyingPressure(low[i], close[i], cp);
+    tr[i - 1] = TrueRange(high[i], low[i], cp);
+  }
+  if (next) {
+    const double cp = close[held - 1];
+    bp[held - 1] = BuyingPressure(next->GetLow(), next->GetClose(), cp);
+    tr[held - 1] = TrueRange(next->GetHigh(), next->GetLow(), cp);
   }
   const std::array<int32_t, 3> lengths{n1, m_n2, m_n3};
   // The first windows all end with value n1 - 1.
   Sums sums;
   for (size_t w = 0; w < 3; ++w)
     for (int32_t j = n1 - lengths[w]; j < n1; ++j) {
-      sums.bp[w] += bp[static_cast<size_t>(j)];
-      sums.tr[w] += tr[static_cast<size_t>(j)];
+      sums.bp[w] += bp[j];
+      sums.tr[w] += tr[j];
     }
-  CStudyValueArray& line = m_values[0];
-  line.Run(n1, values - static_cast<size_t>(n1) + 1);
-  line[0] = {n1, Oscillator(sums)};
+  double* out = m_values[0].Run(n1, values - static_cast<size_t>(n1) + 1);
+  out[0] = Oscillator(sums);
   Sums before = sums;
   for (int32_t p = n1; p < static_cast<int32_t>(values); ++p) {
     before = sums;
     for (size_t w = 0; w < 3; ++w) {
-      const size_t leaving = static_cast<size_t>(p - lengths[w]);
-      sums.bp[w] = sums.bp[w] + bp[static_cast<size_t>(p)] - bp[leaving];
-      sums.tr[w] = sums.tr[w] + tr[static_cast<size_t>(p)] - tr[leaving];
+      const int32_t leaving = p - lengths[w];
+      sums.bp[w] = sums.bp[w] + bp[p] - bp[leaving];
+      sums.tr[w] = sums.tr[w] + tr[p] - tr[leaving];
     }
-    line[static_cast<size_t>(p - n1 + 1)] = {p + 1, Oscillator(sums)};
+    out[p - n1 + 1] = Oscillator(sums);
   }
   m_sums = sums;
   m_sumsBefore = before;

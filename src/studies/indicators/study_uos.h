@@ -62,4 +62,8 @@ class CStudyUOS : public CStudy {
   // point slid from).
   Sums m_sums;
   Sums m_sumsBefore;
+  // The buying pressures and true ranges of a full computation, kept so a
+  // computation allocates nothing once its size is reached.
+  CStudyValueArray::Doubles m_bp;
+  CStudyValueArray::Doubles m_tr;
 };

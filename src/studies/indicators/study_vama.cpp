@@ -1,12 +1,20 @@
 #include "studies/indicators/study_vama.h"
 
-#include <vector>
-
 #include "history/series/price_series.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
 constexpr int kVamaType = 572;
+
+// The bars are separate heap objects, one cache miss each when read in
+// turn: a loop over them has the bar this far ahead fetched meanwhile.
+constexpr int32_t kVamaFetchAhead = 16;
+inline void FetchVamaBar(const CPriceBar* bar) {
+  const char* at = reinterpret_cast<const char*>(bar);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + sizeof(CPriceBar) - 1);
+}
 
 }  // namespace
 
@@ -41,7 +49,9 @@ void CStudyVAMA::ComputeLines(const CPriceBar* next) {
   if (!m_pSeries || !m_pSeries->HasVolume()) return;
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
-  std::vector<double> wx, w;
+  // Filled by the first line computed; the lines after it reuse them.
+  double* wx = nullptr;
+  double* w = nullptr;
   for (int k = 0; k < 5; ++k) {
     if (!IsLineOn(k)) continue;
     const size_t line = static_cast<size_t>(k);
@@ -53,32 +63,41 @@ void CStudyVAMA::ComputeLines(const CPriceBar* next) {
       break;
     }
     m_pendingPeriod = 0;
-    if (w.empty()) {
+    if (!w) {
       ApplyTickPriceRule();
-      wx.resize(static_cast<size_t>(count));
-      w.resize(static_cast<size_t>(count));
-      for (int32_t i = 0; i < count; ++i) {
-        const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-        w[static_cast<size_t>(i)] = Weight(bar);
-        wx[static_cast<size_t>(i)] = w[static_cast<size_t>(i)] * GetPrice(bar);
+      m_wx.resize(static_cast<size_t>(count));
+      m_w.resize(static_cast<size_t>(count));
+      wx = m_wx.data();
+      w = m_w.data();
+      const double* price = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data();
+      // The weight is the bar's running volume, which no column holds: it is
+      // read from each bar.
+      const CPriceSeries& series = *m_pSeries;
+      for (int32_t i = 0; i < held; ++i) {
+        if (i + kVamaFetchAhead < held) FetchVamaBar(series.PeekBar(i + kVamaFetchAhead));
+        w[i] = Weight(*series.PeekBar(i));
+        wx[i] = w[i] * price[i];
+      }
+      if (next) {
+        w[held] = Weight(*next);
+        wx[held] = w[held] * price[held];
       }
     }
     Sums sums, before;
     for (int32_t i = 0; i < n; ++i) {
       before = sums;
-      sums.wx += wx[static_cast<size_t>(i)];
-      sums.w += w[static_cast<size_t>(i)];
+      sums.wx += wx[i];
+      sums.w += w[i];
     }
-    CStudyValueArray& values = m_values[line];
-    values.Run(n - 1, static_cast<size_t>(count - n + 1));
-    values[0] = {n - 1, sums.wx / sums.w};
+    double* out = m_values[line].Run(n - 1, static_cast<size_t>(count - n + 1));
+    out[0] = sums.wx / sums.w;
     // The oldest bar leaves both sums, then the newest enters.
     for (int32_t j = n; j < count; ++j) {
-      before.wx = sums.wx - wx[static_cast<size_t>(j - n)];
-      before.w = sums.w - w[static_cast<size_t>(j - n)];
-      sums.wx = before.wx + wx[static_cast<size_t>(j)];
-      sums.w = before.w + w[static_cast<size_t>(j)];
-      values[static_cast<size_t>(j - n + 1)] = {j, sums.wx / sums.w};
+      before.wx = sums.wx - wx[j - n];
+      before.w = sums.w - w[j - n];
+      sums.wx = before.wx + wx[j];
+      sums.w = before.w + w[j];
+      out[j - n + 1] = sums.wx / sums.w;
     }
     m_sums[line] = sums;
     m_before[line] = before;

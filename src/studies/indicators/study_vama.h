@@ -37,4 +37,8 @@ class CStudyVAMA : public CStudySMA {
   };
   std::array<Sums, 5> m_sums{};
   std::array<Sums, 5> m_before{};
+  // Weight x price and weight of every bar in a full computation, kept so a
+  // computation allocates nothing once its size is reached.
+  CStudyValueArray::Doubles m_wx;
+  CStudyValueArray::Doubles m_w;
 };

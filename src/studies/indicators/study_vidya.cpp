@@ -1,7 +1,6 @@
 #include "studies/indicators/study_vidya.h"
 
 #include <cmath>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -9,6 +8,20 @@
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
 #include "studies/indicators/study_flow_common.h"
+
+namespace {
+
+// The column CStudyCMO::InputPrice reads of every bar.
+PriceColumn VidyaPriceColumn(int32_t field) {
+  switch (field) {
+    case 0: return kColumnOpen;
+    case 1: return kColumnHigh;
+    case 2: return kColumnLow;
+    default: return kColumnClose;
+  }
+}
+
+}  // namespace
 
 CStudyVIDYA::CStudyVIDYA() {
   m_type = 578;
@@ -55,21 +68,18 @@ void CStudyVIDYA::Compute(const CPriceBar* next) {
   const int32_t n = m_periods[0];
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   if (count < n + 1) return;
-  std::vector<double> prices(static_cast<size_t>(count));
-  const int32_t field = m_priceField;
-  ReadSeriesBars(*m_pSeries, next, prices.data(),
-                 [field](const CPriceBar& b) { return CStudyCMO::InputPrice(b, field); });
-  const double* p = prices.data();
+  const double* p = SeriesColumn(*m_pSeries, next, VidyaPriceColumn(m_priceField), m_priceScratch).data();
   const auto priceAt = [p](int32_t j) { return p[j]; };
-  CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - n));
+  double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
   // The first full window starts the average at its price.
   m_last = SlideMoves(m_last, n, n, true, priceAt);
-  line.push_back({n, p[n]});
+  double value = p[n];
+  out[0] = value;
   for (int32_t t = n + 1; t < count; ++t) {
     m_before = m_last;
     m_last = SlideMoves(m_before, t, n, false, priceAt);
-    line.push_back({t, ValueAt(m_last, p[t], line.back().value)});
+    value = ValueAt(m_last, p[t], value);
+    out[t - n] = value;
   }
 }
 

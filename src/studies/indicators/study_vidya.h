@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 #include "studies/indicators/study_cmo.h"
@@ -47,4 +48,7 @@ class CStudyVIDYA : public CStudy {
   CMoveSums m_before;
   CMoveSums m_last;
   int32_t m_sheetPrice = 3;
+  // The prices of a full computation with the bar about to be appended,
+  // kept so a computation allocates nothing once its size is reached.
+  std::vector<double> m_priceScratch;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -68,22 +67,26 @@ void CStudyVolatility::ComputeLines(const CPriceBar* next) {
   const int32_t length = m_windowLength;
   if (count < length) return;
 
-  std::vector<double> smoothed(static_cast<size_t>(count));
-  double* e = smoothed.data();
+  m_smoothed.resize(static_cast<size_t>(count));
+  double* e = m_smoothed.data();
   const double alpha = m_alpha;
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    const double range = bar.GetHigh() - bar.GetLow();
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  for (int32_t i = 0; i < held; ++i) {
+    const double range = high[i] - low[i];
     e[i] = i == 0 ? range : alpha * range + (1 - alpha) * e[i - 1];
   }
-  CStudyValueArray& line = m_values[0];
-  line.Run(length - 1, static_cast<size_t>(count - length + 1));
+  if (next) {
+    const double range = next->GetHigh() - next->GetLow();
+    e[held] = held == 0 ? range : alpha * range + (1 - alpha) * e[held - 1];
+  }
+  double* out = m_values[0].Run(length - 1, static_cast<size_t>(count - length + 1));
   const int32_t d = m_distance;
   for (int32_t i = length - 1; i < count; ++i) {
     const double base = e[i - d];
-    line[static_cast<size_t>(i - length + 1)] = {i, base > 1e-10 ? (e[i] - base) / base * 100 : 0.0};
+    out[i - length + 1] = base > 1e-10 ? (e[i] - base) / base * 100 : 0.0;
   }
-  m_ranges.assign(smoothed.end() - length, smoothed.end());
+  m_ranges.assign(e + count - length, e + count);
 }
 
 void CStudyVolatility::AddBar(const CPriceBar& bar, int32_t position) {

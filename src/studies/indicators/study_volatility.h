@@ -50,4 +50,7 @@ class CStudyVolatility : public CStudy {
   int32_t m_windowLength = 0;  // m + d
   // The smoothed ranges of the newest m + d bars, oldest first.
   std::deque<double> m_ranges;
+  // The smoothed range of every bar in a full computation, kept so a
+  // computation allocates nothing once its size is reached.
+  CStudyValueArray::Doubles m_smoothed;
 };

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "chart/chart_element.h"
@@ -77,6 +78,26 @@ std::string NameText(int id) {
 }
 
 bool Within(int32_t y, const CChartRect& plot) { return y >= plot.top && y <= plot.bottom; }
+
+// The bars are separate heap objects, one cache miss each when read in
+// turn: a loop over them has the bar this far ahead fetched meanwhile.
+constexpr int32_t kVolumeFetchAhead = 16;
+inline void FetchVolumeBar(const CPriceBar* bar) {
+  const char* at = reinterpret_cast<const char*>(bar);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + sizeof(CPriceBar) - 1);
+}
+
+// The column of a study's quantity: the bars' own amounts have one; the
+// running totals of the day have none (false).
+bool VolumeAmountColumn(int type, PriceColumn& column) {
+  switch (type) {
+    case kTypeVolumeInterval: column = kColumnVolume; return true;
+    case kTypeTurnoverInterval: column = kColumnTurnover; return true;
+    case kTypeInterestInterval: column = kColumnInterest; return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -251,9 +272,19 @@ void CStudyVolume::ComputeTotals() {
   ClearValues();
   if (!m_pSeries) return;
   const int32_t count = m_pSeries->GetBarCount();
-  CStudyValueArray& line = m_values[0];
-  line.Run(0, static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) line[static_cast<size_t>(i)] = {i, GetBarValue(m_pSeries->PeekBar(i))};
+  double* out = m_values[0].Run(0, static_cast<size_t>(count));
+  PriceColumn column = kColumnVolume;
+  if (VolumeAmountColumn(m_type, column)) {
+    const std::span<const double> amounts = m_pSeries->GetColumn(column);
+    std::copy(amounts.begin(), amounts.end(), out);
+    return;
+  }
+  // The running totals are read from each bar.
+  const CPriceSeries& series = *m_pSeries;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i + kVolumeFetchAhead < count) FetchVolumeBar(series.PeekBar(i + kVolumeFetchAhead));
+    out[i] = GetBarValue(series.PeekBar(i));
+  }
 }
 
 // The lines always start empty, also over an empty series, so nothing of
@@ -285,20 +316,27 @@ void CStudyVolumeInterval::ComputeAverage(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   const int32_t n = m_period;
   if (count < n) return;
-  std::vector<double> q(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, q.data(), [this](const CPriceBar& bar) { return GetBarValue(&bar); });
-  const double* p = q.data();
-  CStudyValueArray& line = m_values[1];
-  line.Run(n - 1, static_cast<size_t>(count - n + 1));
+  const double* p = nullptr;
+  PriceColumn column = kColumnVolume;
+  if (VolumeAmountColumn(m_type, column)) {
+    p = SeriesColumn(*m_pSeries, next, column, m_amountScratch).data();
+  } else {
+    // The running totals are read from each bar.
+    m_amountScratch.resize(static_cast<size_t>(count));
+    ReadSeriesBars(*m_pSeries, next, m_amountScratch.data(),
+                   [this](const CPriceBar& bar) { return GetBarValue(&bar); });
+    p = m_amountScratch.data();
+  }
+  double* out = m_values[1].Run(n - 1, static_cast<size_t>(count - n + 1));
   double before = 0.0;
   for (int32_t i = 0; i < n - 1; ++i) before += p[i];
   double sum = before + p[n - 1];
-  line[0] = {n - 1, sum / n};
+  out[0] = sum / n;
   // The oldest quantity leaves the sum before the newest enters it.
   for (int32_t j = n; j < count; ++j) {
     before = sum - p[j - n];
     sum = before + p[j];
-    line[static_cast<size_t>(j - n + 1)] = {j, sum / n};
+    out[j - n + 1] = sum / n;
   }
   m_sumBeforeNewest = before;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -111,6 +112,10 @@ class CStudyVolumeInterval : public CStudyVolume {
   // The running sum of the newest average without the newest quantity:
   // a live step adds the newest quantity to it as the full computation does.
   double m_sumBeforeNewest = 0.0;
+  // The quantities of a full computation when they are not a column as the
+  // series holds it; kept, so a computation allocates nothing once its size
+  // is reached.
+  std::vector<double> m_amountScratch;
 };
 
 class CStudyTurnover : public CStudyVolume {

@@ -1,5 +1,7 @@
 #include "studies/indicators/study_vr.h"
 
+#include <algorithm>
+
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_common.h"
@@ -93,30 +95,43 @@ void CStudyVR::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
   ResetHeld();
-  std::vector<HeldBar> bars(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, bars.data(), [](const CPriceBar& bar) {
-    return HeldBar{bar.GetClose(), bar.GetOpen(), bar.GetVolume()};
-  });
-  CStudyValueArray& line = m_values[0];
-  if (count > n + 1) line.reserve(static_cast<size_t>(count - n - 1));
+  const double* closes = m_pSeries->GetColumn(kColumnClose).data();
+  const double* opens = m_pSeries->GetColumn(kColumnOpen).data();
+  const double* volumes = m_pSeries->GetColumn(kColumnVolume).data();
+  const HeldBar last = next ? HeldBar{next->GetClose(), next->GetOpen(), next->GetVolume()} : HeldBar{};
+  // Bar i of the series, or the bar about to be appended after them.
+  const auto barAt = [&](int32_t i) { return i < held ? HeldBar{closes[i], opens[i], volumes[i]} : last; };
   // The sums take each bar in and, once n bars are held, the oldest out;
-  // the ring of held bars is filled at the end.
-  const HeldBar* b = bars.data();
+  // the ring of held bars is filled at the end. The bar that leaves is
+  // always one of the series'.
+  double* out = count > n + 1 ? m_values[0].Run(n + 1, static_cast<size_t>(count - n - 1)) : nullptr;
   Sums sums;
-  for (int32_t i = 0; i < count; ++i) {
+  const auto take = [&](int32_t i, const HeldBar& bar) {
     if (i == count - 1) m_sumsBefore = sums;
-    Add(sums, b[i]);
-    if (i >= n) Remove(sums, b[i - n]);
-    if (i > n) line.push_back({i, RatioOr(sums, line.empty() ? 0.0 : line.back().value)});
+    Add(sums, bar);
+    if (i >= n) Remove(sums, HeldBar{closes[i - n], opens[i - n], volumes[i - n]});
+  };
+  const int32_t lead = std::min<int32_t>(held, n + 1);
+  for (int32_t i = 0; i < lead; ++i) take(i, HeldBar{closes[i], opens[i], volumes[i]});
+  double previous = 0.0;
+  for (int32_t i = lead; i < held; ++i) {
+    take(i, HeldBar{closes[i], opens[i], volumes[i]});
+    previous = RatioOr(sums, previous);
+    out[i - n - 1] = previous;
+  }
+  if (next) {
+    take(held, last);
+    if (held > n) out[held - n - 1] = RatioOr(sums, previous);
   }
   m_sums = sums;
   m_hasDropped = count > n;
-  if (m_hasDropped) m_dropped = b[count - 1 - n];
+  if (m_hasDropped) m_dropped = barAt(count - 1 - n);
   for (int32_t i = count - n; i < count; ++i) {
     const size_t slot = static_cast<size_t>(i - (count - n));
-    m_closes[slot] = b[i].close;
-    m_opens[slot] = b[i].open;
-    m_volumes[slot] = b[i].volume;
+    const HeldBar bar = barAt(i);
+    m_closes[slot] = bar.close;
+    m_opens[slot] = bar.open;
+    m_volumes[slot] = bar.volume;
   }
   m_oldest = 0;
   m_held = n;

@@ -1,7 +1,6 @@
 #include "studies/indicators/study_vroc.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -75,16 +74,13 @@ void CStudyVRC::SetStudyData() {
   if (!m_pSeries || n == 0) return;
   const int32_t count = m_pSeries->GetBarCount();
   if (count <= n) return;
-  std::vector<double> volumes(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) volumes[static_cast<size_t>(i)] = m_pSeries->PeekBar(i)->GetVolume();
-  CStudyValueArray& line = m_values[0];
-  line.Run(n, static_cast<size_t>(count - n));
-  const double* v = volumes.data();
+  const double* v = m_pSeries->GetColumn(kColumnVolume).data();
+  double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
   const int32_t mode = m_mode;
   double smoothed = 0.0;
   for (int32_t i = n; i < count; ++i) {
     smoothed = PointValue(Rate(v[i], v[i - n], mode), smoothed);
-    line[static_cast<size_t>(i - n)] = {i, smoothed};
+    out[i - n] = smoothed;
   }
 }
 

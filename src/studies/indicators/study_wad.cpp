@@ -1,7 +1,6 @@
 #include "studies/indicators/study_wad.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
@@ -37,16 +36,22 @@ void CStudyWAD::ComputeLines(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < 2) return;
-  CStudyValueArray& line = m_values[0];
-  line.Run(1, static_cast<size_t>(count - 1));
-  double previousClose = (held > 0 ? *m_pSeries->PeekBar(0) : *next).GetClose();
+  double* out = m_values[0].Run(1, static_cast<size_t>(count - 1));
+  // Two bars at least, so the series holds the first.
+  const double* closes = m_pSeries->GetColumn(kColumnClose).data();
+  const double* highs = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* lows = m_pSeries->GetColumn(kColumnLow).data();
+  double previousClose = closes[0];
   double total = 0.0;
-  for (int32_t i = 1; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    const double close = bar.GetClose();
-    total += Step(close, bar.GetHigh(), bar.GetLow(), previousClose);
-    line[static_cast<size_t>(i - 1)] = {i, total};
+  for (int32_t i = 1; i < held; ++i) {
+    const double close = closes[i];
+    total += Step(close, highs[i], lows[i], previousClose);
+    out[i - 1] = total;
     previousClose = close;
+  }
+  if (next) {
+    total += Step(next->GetClose(), next->GetHigh(), next->GetLow(), previousClose);
+    out[held - 1] = total;
   }
 }
 

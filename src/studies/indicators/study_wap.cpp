@@ -1,12 +1,14 @@
 #include "studies/indicators/study_wap.h"
 
 #include <algorithm>
-#include <vector>
+#include <climits>
+#include <cstdint>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -19,6 +21,57 @@ const CGuid& WapTag() {
 }
 
 using Sums = CStudyWAP::Sums;
+
+// Writes a line's points, bar by bar, into one run of values while each
+// bar follows the one before; a bar left out ends the run, and the points
+// after it are appended one by one. Done() drops what the run left unused.
+class WapRunWriter {
+ public:
+  // The points' bars lie in [first, first + most).
+  WapRunWriter(CStudyValueArray& line, int32_t first, size_t most)
+      : m_line(line), m_first(first), m_next(first), m_most(most), m_out(line.Run(first, most)) {}
+  void Put(int32_t bar, double value) {
+    if (bar == m_next) [[likely]] {
+      m_out[bar - m_first] = value;
+      ++m_next;
+      return;
+    }
+    PutOffRun(bar, value);
+  }
+  void Done() {
+    if (m_out) m_line.Truncate(static_cast<size_t>(m_next - m_first));
+  }
+
+ private:
+  void PutOffRun(int32_t bar, double value) {
+    if (m_out && m_next == m_first) {
+      // Nothing written yet: the run starts at this bar.
+      m_most -= static_cast<size_t>(bar - m_first);
+      m_out = m_line.Run(bar, m_most);
+      m_first = bar;
+      m_next = int64_t{bar} + 1;
+      m_out[0] = value;
+      return;
+    }
+    if (m_out) {
+      m_line.Truncate(static_cast<size_t>(m_next - m_first));
+      m_out = nullptr;
+      // No bar matches it again.
+      m_next = INT64_MIN;
+    }
+    m_line.push_back({bar, value});
+  }
+
+  CStudyValueArray& m_line;
+  int32_t m_first;
+  int64_t m_next;
+  size_t m_most;
+  double* m_out;
+};
+
+// The price of the high-low field and of the high-low-close field.
+double WapMidPrice(double high, double low) { return (high + low) / 2; }
+double WapTypicalPrice(double high, double low, double close) { return (close + high + low) * 0.3333333333333333; }
 
 // The window of `period` bars ending at bar i, from the one ending a bar
 // before: the oldest bar leaves it, then the newest joins.
@@ -66,10 +119,35 @@ double CStudyWAP::GetPrice(const CPriceBar& bar) const {
     case 1: return bar.GetHigh();
     case 2: return bar.GetLow();
     case 3: return bar.GetClose();
-    case 4: return (bar.GetHigh() + bar.GetLow()) / 2;
-    case 5: return (bar.GetClose() + bar.GetHigh() + bar.GetLow()) * 0.3333333333333333;
+    case 4: return WapMidPrice(bar.GetHigh(), bar.GetLow());
+    case 5: return WapTypicalPrice(bar.GetHigh(), bar.GetLow(), bar.GetClose());
     default: return 0.0;
   }
+}
+
+std::span<const double> CStudyWAP::Prices(const CPriceBar* next) {
+  switch (m_price) {
+    case 0: return SeriesColumn(*m_pSeries, next, kColumnOpen, m_priceScratch);
+    case 1: return SeriesColumn(*m_pSeries, next, kColumnHigh, m_priceScratch);
+    case 2: return SeriesColumn(*m_pSeries, next, kColumnLow, m_priceScratch);
+    case 3: return SeriesColumn(*m_pSeries, next, kColumnClose, m_priceScratch);
+    default: break;
+  }
+  const int32_t held = m_pSeries->GetBarCount();
+  m_priceScratch.resize(static_cast<size_t>(held + (next ? 1 : 0)));
+  double* out = m_priceScratch.data();
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  if (m_price == 4) {
+    for (int32_t i = 0; i < held; ++i) out[i] = WapMidPrice(high[i], low[i]);
+  } else if (m_price == 5) {
+    const double* close = m_pSeries->GetColumn(kColumnClose).data();
+    for (int32_t i = 0; i < held; ++i) out[i] = WapTypicalPrice(high[i], low[i], close[i]);
+  } else {
+    std::fill(out, out + held, 0.0);
+  }
+  if (next) out[held] = GetPrice(*next);
+  return m_priceScratch;
 }
 
 std::string CStudyWAP::GetTitle() const {
@@ -100,27 +178,32 @@ void CStudyWAP::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count == 0) return;
-  const auto barAt = [this, held, next](int32_t i) -> const CPriceBar& {
-    return i < held ? *m_pSeries->PeekBar(i) : *next;
-  };
+  const double* price = Prices(next).data();
+  const double* volume = SeriesColumn(*m_pSeries, next, kColumnVolume, m_volumeScratch).data();
   CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count));
   if (IsMoving()) {
     const int32_t period = m_period;
     if (period > kMaxPeriod) return;
-    // The window's bars, bar i at i % period.
-    std::vector<Sums> ring(static_cast<size_t>(std::min(count, period)));
+    // The leaving bar's share is taken again from its price and volume,
+    // the same product it joined with.
+    const auto at = [price, volume](int32_t j) { return Sums{price[j] * volume[j], volume[j]}; };
     Sums window;
     Sums before;
-    for (int32_t i = 0; i < count; ++i) {
-      const CPriceBar& bar = barAt(i);
-      const Sums newest{GetPrice(bar) * bar.GetVolume(), bar.GetVolume()};
-      Sums& slot = ring[static_cast<size_t>(i % period)];
+    // The bars before the first full window: no points, but the sums the
+    // live steps go on from.
+    const int32_t lead = std::min(count, period - 1);
+    for (int32_t i = 0; i < lead; ++i) {
       before = window;
-      // The slot still holds the bar that leaves the window.
-      window = SlideWindow(before, i, period, [&](int32_t j) { return j == i ? newest : slot; });
-      slot = newest;
-      if (i >= period - 1 && window.volume > kLeastVolume) line.push_back({i, window.priceVolume / window.volume});
+      window = SlideWindow(before, i, period, at);
+    }
+    if (count >= period) {
+      WapRunWriter out(line, period - 1, static_cast<size_t>(count - period + 1));
+      for (int32_t i = period - 1; i < count; ++i) {
+        before = window;
+        window = SlideWindow(before, i, period, at);
+        if (window.volume > kLeastVolume) out.Put(i, window.priceVolume / window.volume);
+      }
+      out.Done();
     }
     m_window = window;
     m_windowBefore = before;
@@ -128,17 +211,18 @@ void CStudyWAP::Compute(const CPriceBar* next) {
   }
   // Every bar but the newest joins the sums once it has its point; the
   // newest stays out, so that ticks can replace its share.
+  WapRunWriter out(line, 0, static_cast<size_t>(count));
   Sums sums;
   for (int32_t j = 0; j < count; ++j) {
-    const CPriceBar& bar = barAt(j);
-    const double p = GetPrice(bar);
-    const double v = bar.GetVolume();
+    const double p = price[j];
+    const double v = volume[j];
     if (!(v + sums.volume > kLeastVolume)) continue;
-    line.push_back({j, (p * v + sums.priceVolume) / (v + sums.volume)});
+    out.Put(j, (p * v + sums.priceVolume) / (v + sums.volume));
     if (j == count - 1) break;
     sums.priceVolume += p * v;
     sums.volume += v;
   }
+  out.Done();
   m_sums = sums;
 }
 

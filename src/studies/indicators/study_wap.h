@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -52,6 +54,9 @@ class CStudyWAP : public CStudy {
   bool IsMoving() const { return m_moving != 0 && m_period > 1; }
   bool HasVolume() const;
   void Compute(const CPriceBar* next);
+  // GetPrice of every bar and, when given, of `next`: a column of the
+  // series for a plain price, else computed into m_priceScratch.
+  std::span<const double> Prices(const CPriceBar* next);
   // The newest bar's point: set, added or, when the bar no longer has one,
   // removed.
   void SetNewestPoint(int32_t bar, bool defined, double value);
@@ -69,4 +74,9 @@ class CStudyWAP : public CStudy {
   int16_t m_sheetPrice = 0;
   int16_t m_sheetPeriod = 0;
   int16_t m_sheetUse = 0;
+  // The prices and volumes of a full computation when they are not columns
+  // as the series holds them; kept, so a computation allocates nothing once
+  // its size is reached.
+  std::vector<double> m_priceScratch;
+  std::vector<double> m_volumeScratch;
 };

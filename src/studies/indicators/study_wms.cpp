@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -79,24 +81,37 @@ void CStudyWMS::Compute(const CPriceBar* next) {
   const int32_t count = held + (next ? 1 : 0);
   if (n == 0 || count < n) return;
 
-  // The prices are read once, into a buffer the computations reuse.
+  // The window extremes go to a buffer the computations reuse; with the bar
+  // about to be appended, the prices are copied there too, followed by it.
   thread_local std::vector<double> buffer;
-  buffer.resize(7 * static_cast<size_t>(count));
-  double* high = buffer.data();
-  double* low = high + count;
-  double* close = low + count;
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    high[i] = bar.GetHigh();
-    low[i] = bar.GetLow();
-    close[i] = bar.GetClose();
+  buffer.resize((next ? 7 : 4) * static_cast<size_t>(count));
+  const std::span<const double> highs = m_pSeries->GetColumn(kColumnHigh);
+  const std::span<const double> lows = m_pSeries->GetColumn(kColumnLow);
+  const std::span<const double> closes = m_pSeries->GetColumn(kColumnClose);
+  const double* high = highs.data();
+  const double* low = lows.data();
+  const double* close = closes.data();
+  double* work = buffer.data();
+  if (next) {
+    double* copies = work + 4 * static_cast<size_t>(count);
+    std::copy(highs.begin(), highs.end(), copies);
+    copies[held] = next->GetHigh();
+    high = copies;
+    copies += count;
+    std::copy(lows.begin(), lows.end(), copies);
+    copies[held] = next->GetLow();
+    low = copies;
+    copies += count;
+    std::copy(closes.begin(), closes.end(), copies);
+    copies[held] = next->GetClose();
+    close = copies;
   }
 
   // The window's greatest high and least low without a branch per bar: the
   // bars fall into blocks of n, and a window of n bars is the tail of one
   // block (maxima from each bar to its block's end) joined to the head of
   // the next (maxima from its block's start to each bar).
-  double* headHigh = close + count;
+  double* headHigh = work;
   double* tailHigh = headHigh + count;
   double* headLow = tailHigh + count;
   double* tailLow = headLow + count;
@@ -131,6 +146,19 @@ void CStudyWMS::StartAverage() {
   m_averageSum = 0.0;
   if (m == 0 || r.size() < m) return;
   double sum = 0.0;
+  if (r.IsRun()) {
+    const double* in = r.ValueData();
+    for (size_t i = 0; i < m; ++i) sum += in[i];
+    double* out = average.Run(r.BarAt(m - 1), r.size() - m + 1);
+    out[0] = sum / static_cast<double>(m);
+    for (size_t i = m; i < r.size(); ++i) {
+      sum += in[i];
+      sum -= in[i - m];
+      out[i - m + 1] = sum / static_cast<double>(m);
+    }
+    m_averageSum = sum;
+    return;
+  }
   for (size_t i = 0; i < m; ++i) sum += r[i].value;
   average.Run(r.BarAt(m - 1), r.size() - m + 1);
   average[0] = {r[m - 1].bar, sum / static_cast<double>(m)};

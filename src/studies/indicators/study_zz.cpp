@@ -1,10 +1,12 @@
 #include "studies/indicators/study_zz.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -45,21 +47,48 @@ double CStudyZZ::GetDoubleParam(int) const { return m_amount; }
 
 // ---- the search ----
 
+void CStudyZZ::ReadColumns(const CPriceBar* extra, Bars& bars) const {
+  const int32_t held = m_pSeries->GetBarCount();
+  bars.first = 0;
+  bars.count = held + (extra ? 1 : 0);
+  bars.open = bars.high = bars.low = bars.close = nullptr;
+  switch (m_priceField) {
+    case 0: bars.open = SeriesColumn(*m_pSeries, extra, kColumnOpen, bars.ownOpen).data(); break;
+    case 1: bars.high = SeriesColumn(*m_pSeries, extra, kColumnHigh, bars.ownHigh).data(); break;
+    case 2: bars.low = SeriesColumn(*m_pSeries, extra, kColumnLow, bars.ownLow).data(); break;
+    case 3: bars.close = SeriesColumn(*m_pSeries, extra, kColumnClose, bars.ownClose).data(); break;
+    case kFieldHighLow:
+      bars.high = SeriesColumn(*m_pSeries, extra, kColumnHigh, bars.ownHigh).data();
+      bars.low = SeriesColumn(*m_pSeries, extra, kColumnLow, bars.ownLow).data();
+      break;
+    default: break;
+  }
+  if (bars.count == 0) return;
+  bars.firstPrice = GetPrice(held > 0 ? *m_pSeries->PeekBar(0) : *extra);
+  bars.lastPrice = GetPrice(extra ? *extra : *m_pSeries->PeekBar(held - 1));
+}
+
 void CStudyZZ::ReadBars(int32_t first, const CPriceBar* extra, Bars& bars) const {
   const int32_t held = m_pSeries ? m_pSeries->GetBarCount() : 0;
   bars.first = first;
   bars.count = held + (extra ? 1 : 0);
   const size_t n = static_cast<size_t>(std::max(0, bars.count - first));
-  for (auto* v : {&bars.open, &bars.high, &bars.low, &bars.close, &bars.price}) v->resize(n);
+  for (auto* v : {&bars.ownOpen, &bars.ownHigh, &bars.ownLow, &bars.ownClose}) v->resize(n);
   auto put = [&](const CPriceBar& bar, size_t at) {
-    bars.open[at] = bar.GetOpen();
-    bars.high[at] = bar.GetHigh();
-    bars.low[at] = bar.GetLow();
-    bars.close[at] = bar.GetClose();
-    bars.price[at] = GetPrice(bar);
+    bars.ownOpen[at] = bar.GetOpen();
+    bars.ownHigh[at] = bar.GetHigh();
+    bars.ownLow[at] = bar.GetLow();
+    bars.ownClose[at] = bar.GetClose();
   };
   for (int32_t i = first; i < held; ++i) put(*m_pSeries->PeekBar(i), bars.At(i));
   if (extra && n > 0) put(*extra, n - 1);
+  bars.open = bars.ownOpen.data();
+  bars.high = bars.ownHigh.data();
+  bars.low = bars.ownLow.data();
+  bars.close = bars.ownClose.data();
+  if (n == 0) return;
+  bars.firstPrice = GetPrice(first < held ? *m_pSeries->PeekBar(first) : *extra);
+  bars.lastPrice = GetPrice(extra ? *extra : *m_pSeries->PeekBar(held - 1));
 }
 
 bool CStudyZZ::SearchPrice(const Bars& bars, int32_t i, double r, double& price) const {
@@ -121,6 +150,14 @@ void CStudyZZ::AppendLeg(double from, int32_t j, double to, int32_t k) {
   if (k <= j) return;
   const double step = (to - from) / (k - j);
   double value = from;
+  if (line.IsRun() && !line.empty() && line.FirstBar() == 0 && static_cast<size_t>(k) < line.size()) {
+    double* out = line.ValueData();
+    for (int32_t b = j + 1; b <= k; ++b) {
+      value += step;
+      out[b] = value;
+    }
+    return;
+  }
   for (int32_t b = j + 1; b <= k; ++b) {
     value += step;
     const auto at = static_cast<size_t>(b);
@@ -135,7 +172,7 @@ double CStudyZZ::EndValue(const Bars& bars, double from) const {
   const size_t last = bars.At(bars.count - 1);
   if (m_priceField == kFieldHighLow)
     return std::fabs(bars.low[last] - from) >= std::fabs(bars.high[last] - from) ? bars.low[last] : bars.high[last];
-  return bars.price[last];
+  return bars.lastPrice;
 }
 
 void CStudyZZ::ComputeTail(const Bars& bars) {
@@ -165,7 +202,7 @@ void CStudyZZ::Compute(const Bars& bars) {
   m_pivot = Pivot{};
   m_startSettled = true;
   if (bars.count <= 0) return;
-  double start = bars.price[0];
+  double start = bars.firstPrice;
   if (m_priceField == kFieldHighLow) {
     const double high0 = bars.high[0];
     const double low0 = bars.low[0];
@@ -192,7 +229,9 @@ void CStudyZZ::Compute(const Bars& bars) {
   }
   m_pivot = {start, 0, -1};
   m_confirmed.push_back({m_pivot, 0});
-  m_values[0].push_back({0, start});
+  // The legs reach the last bar, each on from where the one before ended:
+  // every bar gets one point, written in place.
+  m_values[0].Run(0, static_cast<size_t>(bars.count))[0] = start;
   ComputeTail(bars);
 }
 
@@ -201,16 +240,14 @@ void CStudyZZ::SetStudyData() {
   m_confirmed.clear();
   m_pivot = Pivot{};
   if (!m_pSeries || !IsPricedSeries() || m_pSeries->GetBarCount() == 0) return;
-  Bars bars;
-  ReadBars(0, nullptr, bars);
-  Compute(bars);
+  ReadColumns(nullptr, m_bars);
+  Compute(m_bars);
 }
 
 void CStudyZZ::LiveStep(const CPriceBar* extra, int32_t changed) {
   if (!m_startSettled || m_confirmed.empty()) {
-    Bars bars;
-    ReadBars(0, extra, bars);
-    Compute(bars);
+    ReadColumns(extra, m_bars);
+    Compute(m_bars);
     return;
   }
   // Pivots confirmed by a bar that changed are found again; the ones
@@ -218,9 +255,8 @@ void CStudyZZ::LiveStep(const CPriceBar* extra, int32_t changed) {
   while (m_confirmed.size() > 1 && m_confirmed.back().confirmedAt >= changed) m_confirmed.pop_back();
   m_pivot = m_confirmed.back().pivot;
   m_values[0].Truncate(static_cast<size_t>(m_pivot.bar) + 1);
-  Bars bars;
-  ReadBars(m_pivot.bar, extra, bars);
-  ComputeTail(bars);
+  ReadBars(m_pivot.bar, extra, m_bars);
+  ComputeTail(m_bars);
 }
 
 void CStudyZZ::AddBar(const CPriceBar& bar, int32_t position) {
@@ -229,9 +265,8 @@ void CStudyZZ::AddBar(const CPriceBar& bar, int32_t position) {
   // is the one a full computation gives once the series holds it.
   if (m_values[0].empty()) {
     ClearValues();
-    Bars bars;
-    ReadBars(0, &bar, bars);
-    Compute(bars);
+    ReadColumns(&bar, m_bars);
+    Compute(m_bars);
   } else {
     LiveStep(&bar, position);
   }

@@ -56,7 +56,16 @@ class CStudyZZ : public CStudySMA {
   struct Bars {
     int32_t first = 0;
     int32_t count = 0;  // bars in all, the new bar included
-    std::vector<double> open, high, low, close, price;
+    // The prices from bar `first` on: the series' columns, or the copies
+    // below. A full computation sets only those its price field reads.
+    const double* open = nullptr;
+    const double* high = nullptr;
+    const double* low = nullptr;
+    const double* close = nullptr;
+    // The study's price of bar `first` and of the last bar.
+    double firstPrice = 0.0;
+    double lastPrice = 0.0;
+    std::vector<double> ownOpen, ownHigh, ownLow, ownClose;
     size_t At(int32_t bar) const { return static_cast<size_t>(bar - first); }
   };
   // A pivot with the bar whose move confirmed it.
@@ -65,6 +74,10 @@ class CStudyZZ : public CStudySMA {
     int32_t confirmedAt = 0;
   };
 
+  // Every bar of the series and, when given, `extra` after them, for a full
+  // computation: the columns the price field reads.
+  void ReadColumns(const CPriceBar* extra, Bars& bars) const;
+  // The bars from `first` on, copied for a live step.
   void ReadBars(int32_t first, const CPriceBar* extra, Bars& bars) const;
   // The price the search takes of bar i against the reference r; false for
   // a price field outside 0-4.
@@ -96,6 +109,9 @@ class CStudyZZ : public CStudySMA {
   // False while the start price of the "High&Low" field may still change
   // with later bars; live steps then recompute the whole line.
   bool m_startSettled = true;
+  // The bars a computation reads, valid while it runs; the copies keep
+  // their storage between computations.
+  Bars m_bars;
   int16_t m_sheetMode = 0;
   int32_t m_sheetPrice = 3;
 };

@@ -93,6 +93,10 @@ TEST(StudyWAP, PriceSelectors) {
   for (auto [selector, price] : cases) {
     auto wap = Bound<CStudyWAP>(*series, selector, 30, 0);
     EXPECT_DOUBLE_EQ(wap->GetPrice(*series->PeekBar(0)), price) << selector;
+    // The full computation weighs the same price.
+    wap->SetStudyData();
+    ASSERT_EQ(wap->GetValues(0).size(), 1u) << selector;
+    EXPECT_DOUBLE_EQ(wap->GetValues(0)[0].value, price) << selector;
   }
 }
 

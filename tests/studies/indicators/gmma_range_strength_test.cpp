@@ -185,23 +185,69 @@ TEST(StudyTSI, DoubleSmoothedMomentumOverItsAbsoluteValue) {
   EXPECT_TRUE(none->GetValues(0).empty());
 }
 
+// Flat stretches at the start and in the middle leave the absolute
+// momentum at (or decayed below) the guard: those bars get no point, and
+// the points after them keep their own bars, in both studies' lines.
+TEST(StudyTSI, BarsWithoutStrengthGetNoPoint) {
+  std::vector<double> closes(12, 5.0);
+  const std::vector<double> walk = Closes(*Varied(60, 37));
+  closes.insert(closes.end(), walk.begin(), walk.begin() + 30);
+  closes.insert(closes.end(), 40, closes.back());
+  closes.insert(closes.end(), walk.begin() + 30, walk.end());
+  auto series = MakeCloseSeries(closes);
+  std::vector<double> momentum;
+  for (size_t i = 1; i < closes.size(); ++i) momentum.push_back(closes[i] - closes[i - 1]);
+  const auto e2 = Ema(Ema(momentum, 2), 2);
+  const auto a2 = Ema(Ema(Abs(momentum), 2), 2);
+  std::vector<CStudyValue> expected;
+  for (size_t k = 0; k < e2.size(); ++k)
+    if (a2[k] > 0.00001) expected.push_back({static_cast<int32_t>(k) + 3, 100 * e2[k] / a2[k]});
+  // The fixture has both gaps: a late first point and a break after it.
+  ASSERT_GT(expected.size(), 2u);
+  ASSERT_GT(expected.front().bar, 3);
+  ASSERT_NE(expected.back().bar - expected.front().bar + 1, static_cast<int32_t>(expected.size()));
+  auto tsi = Bound<CStudyTSI>(*series, 2, 2);
+  tsi->SetStudyData();
+  ExpectLineRelative(tsi->GetValues(0), expected, 1e-12, "TSI");
+
+  // TSI2 with the one-bar difference and exponential smoothing is the same
+  // index; its mean follows the index point by point.
+  auto tsi2 = Bound<CStudyTSI2>(*series, 1, 2, 2);
+  tsi2->SetMethods(CStudyTSI2::kMomentumDifference, CStudyTSI2::kAverageExponential);
+  tsi2->SetStudyData();
+  const CStudyValueArray& got = tsi2->GetValues(0);
+  ExpectLineRelative(got, expected, 1e-12, "TSI2");
+  std::vector<CStudyValue> mean;
+  double sum = 0.0;
+  for (size_t j = 0; j < got.size(); ++j) {
+    sum += got[j].value;
+    mean.push_back({got[j].bar, sum / static_cast<double>(j + 1)});
+  }
+  ExpectLineDoubleEq(tsi2->GetValues(1), mean, "TSI2 mean");
+}
+
 TEST(StudyTSI, PriceFieldPicksTheInput) {
   auto series = Varied(60, 29);
-  auto onOpen = Bound<CStudyTSI>(*series, 5, 3);
-  onOpen->SetPriceField(0);
-  onOpen->SetStudyData();
   auto onClose = Bound<CStudyTSI>(*series, 5, 3);
   onClose->SetStudyData();
-  std::vector<double> opens;
-  for (int32_t i = 0; i < series->GetBarCount(); ++i) opens.push_back(series->PeekBar(i)->GetOpen());
-  std::vector<double> momentum;
-  for (size_t i = 1; i < opens.size(); ++i) momentum.push_back(opens[i] - opens[i - 1]);
-  const auto e2 = Ema(Ema(momentum, 5), 3);
-  const auto a2 = Ema(Ema(Abs(momentum), 5), 3);
-  ASSERT_FALSE(onOpen->GetValues(0).empty());
-  const CStudyValue& last = onOpen->GetValues(0).back();
-  EXPECT_NEAR(last.value, 100 * e2.back() / a2.back(), 1e-9);
-  EXPECT_NE(last.value, onClose->GetValues(0).back().value);
+  // Open, high, low by the field; any other field is the close.
+  for (int32_t field : {0, 1, 2, 3, 7}) {
+    auto tsi = Bound<CStudyTSI>(*series, 5, 3);
+    tsi->SetPriceField(field);
+    tsi->SetStudyData();
+    std::vector<double> prices;
+    for (int32_t i = 0; i < series->GetBarCount(); ++i) prices.push_back(series->PeekBar(i)->GetPrice(field));
+    std::vector<double> momentum;
+    for (size_t i = 1; i < prices.size(); ++i) momentum.push_back(prices[i] - prices[i - 1]);
+    const auto e2 = Ema(Ema(momentum, 5), 3);
+    const auto a2 = Ema(Ema(Abs(momentum), 5), 3);
+    ASSERT_FALSE(tsi->GetValues(0).empty()) << field;
+    const CStudyValue& last = tsi->GetValues(0).back();
+    EXPECT_NEAR(last.value, 100 * e2.back() / a2.back(), 1e-9) << field;
+    if (field < 3) {
+      EXPECT_NE(last.value, onClose->GetValues(0).back().value) << field;
+    }
+  }
 }
 
 TEST(StudyTSI, LiveStepsEqualAFullRecompute) {
