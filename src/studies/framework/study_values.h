@@ -281,3 +281,50 @@ inline bool operator==(const CStudyValueArray& a, const CStudyValueArray& b) {
     if (a[i] != b[i]) return false;
   return true;
 }
+
+// Writes a line's points, bar by bar, into one run of values while each
+// bar follows the one before; a bar left out ends the run, and the points
+// after it are appended one by one. Done() drops what the run left unused.
+class CStudyLineWriter {
+ public:
+  // The points' bars lie in [first, first + most).
+  CStudyLineWriter(CStudyValueArray& line, int32_t first, size_t most)
+      : m_line(line), m_first(first), m_next(first), m_most(most), m_out(line.Run(first, most)) {}
+  void Put(int32_t bar, double value) {
+    if (bar == m_next) [[likely]] {
+      m_out[bar - m_first] = value;
+      ++m_next;
+      return;
+    }
+    PutOffRun(bar, value);
+  }
+  void Done() {
+    if (m_out) m_line.Truncate(static_cast<size_t>(m_next - m_first));
+  }
+
+ private:
+  void PutOffRun(int32_t bar, double value) {
+    if (m_out && m_next == m_first) {
+      // Nothing written yet: the run starts at this bar.
+      m_most -= static_cast<size_t>(bar - m_first);
+      m_out = m_line.Run(bar, m_most);
+      m_first = bar;
+      m_next = int64_t{bar} + 1;
+      m_out[0] = value;
+      return;
+    }
+    if (m_out) {
+      m_line.Truncate(static_cast<size_t>(m_next - m_first));
+      m_out = nullptr;
+      // No bar matches it again.
+      m_next = INT64_MIN;
+    }
+    m_line.push_back({bar, value});
+  }
+
+  CStudyValueArray& m_line;
+  int32_t m_first;
+  int64_t m_next;
+  size_t m_most;
+  double* m_out;
+};

@@ -36,6 +36,27 @@ void ReadSeriesBars(const CPriceSeries& series, const CPriceBar* next, T* out, R
 std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
                                      std::vector<double>& scratch);
 
+// The column of a plain price field code: 0 open, 1 high, 2 low, anything
+// else the close.
+inline PriceColumn PriceFieldColumn(int32_t field) {
+  switch (field) {
+    case 0: return kColumnOpen;
+    case 1: return kColumnHigh;
+    case 2: return kColumnLow;
+    default: return kColumnClose;
+  }
+}
+
+// The bars are separate heap objects, one cache miss each when read in
+// turn: a loop over them has the bar kBarFetchAhead places ahead fetched
+// meanwhile.
+inline constexpr int32_t kBarFetchAhead = 16;
+inline void FetchBarAhead(const CPriceBar* bar) {
+  const char* at = reinterpret_cast<const char*>(bar);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + sizeof(CPriceBar) - 1);
+}
+
 // The prices of a study's price field (as StudyPrice reads one bar) over the
 // series and, when given, `next`: a column for the plain fields, else
 // computed into `scratch`.

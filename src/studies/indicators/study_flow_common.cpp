@@ -92,11 +92,7 @@ void CStudyPriceVolume::Compute(const CPriceBar* next) {
   m_prices.clear();
   m_volumes.clear();
   if (!m_pSeries) return;
-  const PriceColumn column = m_priceField == 0   ? kColumnOpen
-                             : m_priceField == 1 ? kColumnHigh
-                             : m_priceField == 2 ? kColumnLow
-                                                 : kColumnClose;
-  const size_t count = ReadColumnValues(*m_pSeries, next, column, m_prices);
+  const size_t count = ReadColumnValues(*m_pSeries, next, PriceFieldColumn(m_priceField), m_prices);
   ReadColumnValues(*m_pSeries, next, kColumnVolume, m_volumes);
   m_values[0].reserve(count);
   m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });

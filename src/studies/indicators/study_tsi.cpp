@@ -23,72 +23,14 @@ constexpr int16_t kTsi2Type = 581;
 constexpr int32_t kPriceClose = 3;
 constexpr double kNoStrength = 0.00001;
 
-// The column GetInputPrice reads of every bar: open, high, low by the
-// field, anything else the close.
-PriceColumn TsiPriceColumn(int32_t field) {
-  switch (field) {
-    case 0: return kColumnOpen;
-    case 1: return kColumnHigh;
-    case 2: return kColumnLow;
-    default: return kColumnClose;
-  }
-}
-
 // The prices of `field` over the series and, when given, `next`, into
 // `prices`, which keeps its storage between computations.
 void ReadTsiPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field, std::vector<double>& prices) {
-  const std::span<const double> held = series.GetColumn(TsiPriceColumn(field));
+  const std::span<const double> held = series.GetColumn(PriceFieldColumn(field));
   prices.reserve(held.size() + (next ? 1 : 0));
   prices.assign(held.begin(), held.end());
   if (next) prices.push_back(next->GetPrice(field));
 }
-
-// Writes a line's points, bar by bar, into one run of values while each
-// bar follows the one before; a bar left out ends the run, and the points
-// after it are appended one by one. Done() drops what the run left unused.
-class TsiRunWriter {
- public:
-  // The points' bars lie in [first, first + most).
-  TsiRunWriter(CStudyValueArray& line, int32_t first, size_t most)
-      : m_line(line), m_first(first), m_next(first), m_most(most), m_out(line.Run(first, most)) {}
-  void Put(int32_t bar, double value) {
-    if (bar == m_next) [[likely]] {
-      m_out[bar - m_first] = value;
-      ++m_next;
-      return;
-    }
-    PutOffRun(bar, value);
-  }
-  void Done() {
-    if (m_out) m_line.Truncate(static_cast<size_t>(m_next - m_first));
-  }
-
- private:
-  void PutOffRun(int32_t bar, double value) {
-    if (m_out && m_next == m_first) {
-      // Nothing written yet: the run starts at this bar.
-      m_most -= static_cast<size_t>(bar - m_first);
-      m_out = m_line.Run(bar, m_most);
-      m_first = bar;
-      m_next = int64_t{bar} + 1;
-      m_out[0] = value;
-      return;
-    }
-    if (m_out) {
-      m_line.Truncate(static_cast<size_t>(m_next - m_first));
-      m_out = nullptr;
-      // No bar matches it again.
-      m_next = INT64_MIN;
-    }
-    m_line.push_back({bar, value});
-  }
-
-  CStudyValueArray& m_line;
-  int32_t m_first;
-  int64_t m_next;
-  size_t m_most;
-  double* m_out;
-};
 
 void Absolute(const std::vector<double>& in, std::vector<double>& out) {
   out.resize(in.size());
@@ -102,7 +44,7 @@ void StrengthLine(const std::vector<double>& top, const std::vector<double>& bot
   const size_t count = std::min(top.size(), bottom.size());
   if (count == 0 || count > prices) return;
   const int32_t first = static_cast<int32_t>(prices - count);
-  TsiRunWriter out(line, first, count);
+  CStudyLineWriter out(line, first, count);
   for (size_t k = 0; k < count; ++k)
     if (bottom[k] > kNoStrength) out.Put(first + static_cast<int32_t>(k), 100 * top[k] / bottom[k]);
   out.Done();

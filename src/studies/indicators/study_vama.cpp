@@ -7,15 +7,6 @@ namespace {
 
 constexpr int kVamaType = 572;
 
-// The bars are separate heap objects, one cache miss each when read in
-// turn: a loop over them has the bar this far ahead fetched meanwhile.
-constexpr int32_t kVamaFetchAhead = 16;
-inline void FetchVamaBar(const CPriceBar* bar) {
-  const char* at = reinterpret_cast<const char*>(bar);
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + sizeof(CPriceBar) - 1);
-}
-
 }  // namespace
 
 CStudyVAMA::CStudyVAMA() { InitVAMA(); }
@@ -74,7 +65,7 @@ void CStudyVAMA::ComputeLines(const CPriceBar* next) {
       // read from each bar.
       const CPriceSeries& series = *m_pSeries;
       for (int32_t i = 0; i < held; ++i) {
-        if (i + kVamaFetchAhead < held) FetchVamaBar(series.PeekBar(i + kVamaFetchAhead));
+        if (i + kBarFetchAhead < held) FetchBarAhead(series.PeekBar(i + kBarFetchAhead));
         w[i] = Weight(*series.PeekBar(i));
         wx[i] = w[i] * price[i];
       }

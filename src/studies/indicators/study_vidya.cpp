@@ -9,20 +9,6 @@
 #include "studies/indicators/study_common.h"
 #include "studies/indicators/study_flow_common.h"
 
-namespace {
-
-// The column CStudyCMO::InputPrice reads of every bar.
-PriceColumn VidyaPriceColumn(int32_t field) {
-  switch (field) {
-    case 0: return kColumnOpen;
-    case 1: return kColumnHigh;
-    case 2: return kColumnLow;
-    default: return kColumnClose;
-  }
-}
-
-}  // namespace
-
 CStudyVIDYA::CStudyVIDYA() {
   m_type = 578;
   m_lineCount = 1;
@@ -68,7 +54,7 @@ void CStudyVIDYA::Compute(const CPriceBar* next) {
   const int32_t n = m_periods[0];
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   if (count < n + 1) return;
-  const double* p = SeriesColumn(*m_pSeries, next, VidyaPriceColumn(m_priceField), m_priceScratch).data();
+  const double* p = SeriesColumn(*m_pSeries, next, PriceFieldColumn(m_priceField), m_priceScratch).data();
   const auto priceAt = [p](int32_t j) { return p[j]; };
   double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
   // The first full window starts the average at its price.

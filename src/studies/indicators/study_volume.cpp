@@ -79,15 +79,6 @@ std::string NameText(int id) {
 
 bool Within(int32_t y, const CChartRect& plot) { return y >= plot.top && y <= plot.bottom; }
 
-// The bars are separate heap objects, one cache miss each when read in
-// turn: a loop over them has the bar this far ahead fetched meanwhile.
-constexpr int32_t kVolumeFetchAhead = 16;
-inline void FetchVolumeBar(const CPriceBar* bar) {
-  const char* at = reinterpret_cast<const char*>(bar);
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + sizeof(CPriceBar) - 1);
-}
-
 // The column of a study's quantity: the bars' own amounts have one; the
 // running totals of the day have none (false).
 bool VolumeAmountColumn(int type, PriceColumn& column) {
@@ -282,7 +273,7 @@ void CStudyVolume::ComputeTotals() {
   // The running totals are read from each bar.
   const CPriceSeries& series = *m_pSeries;
   for (int32_t i = 0; i < count; ++i) {
-    if (i + kVolumeFetchAhead < count) FetchVolumeBar(series.PeekBar(i + kVolumeFetchAhead));
+    if (i + kBarFetchAhead < count) FetchBarAhead(series.PeekBar(i + kBarFetchAhead));
     out[i] = GetBarValue(series.PeekBar(i));
   }
 }

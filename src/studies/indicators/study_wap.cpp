@@ -22,53 +22,6 @@ const CGuid& WapTag() {
 
 using Sums = CStudyWAP::Sums;
 
-// Writes a line's points, bar by bar, into one run of values while each
-// bar follows the one before; a bar left out ends the run, and the points
-// after it are appended one by one. Done() drops what the run left unused.
-class WapRunWriter {
- public:
-  // The points' bars lie in [first, first + most).
-  WapRunWriter(CStudyValueArray& line, int32_t first, size_t most)
-      : m_line(line), m_first(first), m_next(first), m_most(most), m_out(line.Run(first, most)) {}
-  void Put(int32_t bar, double value) {
-    if (bar == m_next) [[likely]] {
-      m_out[bar - m_first] = value;
-      ++m_next;
-      return;
-    }
-    PutOffRun(bar, value);
-  }
-  void Done() {
-    if (m_out) m_line.Truncate(static_cast<size_t>(m_next - m_first));
-  }
-
- private:
-  void PutOffRun(int32_t bar, double value) {
-    if (m_out && m_next == m_first) {
-      // Nothing written yet: the run starts at this bar.
-      m_most -= static_cast<size_t>(bar - m_first);
-      m_out = m_line.Run(bar, m_most);
-      m_first = bar;
-      m_next = int64_t{bar} + 1;
-      m_out[0] = value;
-      return;
-    }
-    if (m_out) {
-      m_line.Truncate(static_cast<size_t>(m_next - m_first));
-      m_out = nullptr;
-      // No bar matches it again.
-      m_next = INT64_MIN;
-    }
-    m_line.push_back({bar, value});
-  }
-
-  CStudyValueArray& m_line;
-  int32_t m_first;
-  int64_t m_next;
-  size_t m_most;
-  double* m_out;
-};
-
 // The price of the high-low field and of the high-low-close field.
 double WapMidPrice(double high, double low) { return (high + low) / 2; }
 double WapTypicalPrice(double high, double low, double close) { return (close + high + low) * 0.3333333333333333; }
@@ -197,7 +150,7 @@ void CStudyWAP::Compute(const CPriceBar* next) {
       window = SlideWindow(before, i, period, at);
     }
     if (count >= period) {
-      WapRunWriter out(line, period - 1, static_cast<size_t>(count - period + 1));
+      CStudyLineWriter out(line, period - 1, static_cast<size_t>(count - period + 1));
       for (int32_t i = period - 1; i < count; ++i) {
         before = window;
         window = SlideWindow(before, i, period, at);
@@ -211,7 +164,7 @@ void CStudyWAP::Compute(const CPriceBar* next) {
   }
   // Every bar but the newest joins the sums once it has its point; the
   // newest stays out, so that ticks can replace its share.
-  WapRunWriter out(line, 0, static_cast<size_t>(count));
+  CStudyLineWriter out(line, 0, static_cast<size_t>(count));
   Sums sums;
   for (int32_t j = 0; j < count; ++j) {
     const double p = price[j];
