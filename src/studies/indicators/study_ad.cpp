@@ -19,11 +19,7 @@ void CStudyAD::Init() {
 }
 
 double CStudyAD::Step(const CPriceBar& bar) {
-  const double high = bar.GetHigh();
-  const double low = bar.GetLow();
-  const double close = bar.GetClose();
-  const double range = high - low;
-  return range > 1e-10 ? ((close - low) - (high - close)) / range * bar.GetVolume() : 0.0;
+  return Step(bar.GetHigh(), bar.GetLow(), bar.GetClose(), bar.GetVolume());
 }
 
 void CStudyAD::SetStudyData() { ComputeLines(nullptr); }
@@ -36,9 +32,13 @@ void CStudyAD::ComputeLines(const CPriceBar* next) {
   if (count == 0) return;
   CStudyValueArray& line = m_values[0];
   double* out = line.Run(0, static_cast<size_t>(count));
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
+  const double* volume = m_pSeries->GetColumn(kColumnVolume).data();
   double total = 0.0;
   for (int32_t i = 0; i < held; ++i) {
-    total += Step(*m_pSeries->PeekBar(i));
+    total += Step(high[i], low[i], close[i], volume[i]);
     out[i] = total;
   }
   if (next) out[held] = total + Step(*next);

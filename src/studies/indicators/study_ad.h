@@ -21,6 +21,10 @@ class CStudyAD : public CStudy {
   // A bar's step: its volume, from minus (close at the low) to plus (close
   // at the high); 0 for a range of 1e-10 or less.
   static double Step(const CPriceBar& bar);
+  static double Step(double high, double low, double close, double volume) {
+    const double range = high - low;
+    return range > 1e-10 ? ((close - low) - (high - close)) / range * volume : 0.0;
+  }
 
  private:
   void Init();

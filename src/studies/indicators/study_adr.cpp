@@ -1,10 +1,12 @@
 #include "studies/indicators/study_adr.h"
 
+#include <span>
 #include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -53,23 +55,22 @@ void CStudyADR::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  const auto bar = [this, next, held](int32_t i) -> const CPriceBar& {
-    return i == held ? *next : *m_pSeries->PeekBar(i);
-  };
-  std::vector<double> ranges(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) ranges[static_cast<size_t>(i)] = RangeOf(bar(i));
-  const double* r = ranges.data();
+  const std::span<const double> highs = SeriesColumn(*m_pSeries, next, kColumnHigh, m_highScratch);
+  const std::span<const double> lows = SeriesColumn(*m_pSeries, next, kColumnLow, m_lowScratch);
+  const double* high = highs.data();
+  const double* low = lows.data();
   double d = 0.0;
-  for (int32_t i = 0; i < n; ++i) d += r[i];
+  for (int32_t i = 0; i < n; ++i) d += high[i] - low[i];
   d /= n;
-  m_values[0].reserve(static_cast<size_t>(count - n));
-  m_values[1].reserve(static_cast<size_t>(count - n));
+  const size_t points = static_cast<size_t>(count - n);
+  double* upper = m_values[0].Run(n, points);
+  double* lower = m_values[1].Run(n, points);
   double before = d;
   for (int32_t t = n; t < count; ++t) {
-    const CPriceBar& b = bar(t);
-    PutPoints(t, b.GetHigh(), b.GetLow(), d);
+    upper[t - n] = (high[t] + low[t] + d) * 0.5;
+    lower[t - n] = (high[t] + low[t] - d) * 0.5;
     before = d;
-    d = d + r[t] / n - r[t - n] / n;
+    d = d + (high[t] - low[t]) / n - (high[t - n] - low[t - n]) / n;
   }
   m_dNewest = before;
   m_dNext = d;

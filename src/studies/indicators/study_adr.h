@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/indicators/study_oneperiod.h"
 
@@ -44,4 +45,9 @@ class CStudyADR : public CStudyPeriodForm {
   double m_dNewest = 0.0;
   double m_dNext = 0.0;
   bool m_haveRange = false;
+  // The highs and lows of a full computation whose bar about to be
+  // appended follows the series' own, kept so that it allocates nothing
+  // once its size is reached.
+  std::vector<double> m_highScratch;
+  std::vector<double> m_lowScratch;
 };

@@ -65,10 +65,7 @@ double CStudyARBR::Ratio(const CArbrWindow& numerator, const CArbrWindow& diviso
   return divisor.Sum() == 0.0 ? 100.0 : 100.0 * numerator.Sum() / divisor.Sum();
 }
 
-void CStudyARBR::PushBar(const CPriceBar& bar, bool hasPrevious) {
-  const double high = bar.GetHigh();
-  const double low = bar.GetLow();
-  const double open = bar.GetOpen();
+void CStudyARBR::PushBar(double high, double low, double open, bool hasPrevious) {
   m_highOpen.Push(high - open);
   m_openLow.Push(open - low);
   if (!hasPrevious) return;
@@ -90,18 +87,24 @@ void CStudyARBR::Compute(const CPriceBar* next) {
   if (n == 0 || count < static_cast<int32_t>(n)) return;
 
   const int32_t first = static_cast<int32_t>(n) - 1;
-  m_values[0].reserve(static_cast<size_t>(count - first));
-  m_values[1].reserve(static_cast<size_t>(count - first));
+  // AR has a point from bar n - 1 on, BR from bar n.
+  double* ar = m_values[0].Run(first, static_cast<size_t>(count - first));
+  double* br = m_values[1].Run(first + 1, static_cast<size_t>(count - first - 1));
   double secondNewestClose = 0.0;
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
+  const auto take = [&](int32_t i, double open, double high, double low, double close) {
     // The first bar has no previous close: BR begins one bar after AR.
-    PushBar(bar, i > 0);
+    PushBar(high, low, open, i > 0);
     secondNewestClose = m_prevClose;
-    m_prevClose = bar.GetClose();
-    if (i >= first) m_values[0].push_back({i, Ratio(m_highOpen, m_openLow)});
-    if (i > first) m_values[1].push_back({i, Ratio(m_highClose, m_closeLow)});
-  }
+    m_prevClose = close;
+    if (i >= first) ar[i - first] = Ratio(m_highOpen, m_openLow);
+    if (i > first) br[i - first - 1] = Ratio(m_highClose, m_closeLow);
+  };
+  const double* open = m_pSeries->GetColumn(kColumnOpen).data();
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
+  for (int32_t i = 0; i < held; ++i) take(i, open[i], high[i], low[i], close[i]);
+  if (next) take(held, next->GetOpen(), next->GetHigh(), next->GetLow(), next->GetClose());
   // The newest bar is compared with the close before it when it changes.
   m_prevClose = secondNewestClose;
   m_lastBar = count - 1;
@@ -116,7 +119,7 @@ void CStudyARBR::AddBar(const CPriceBar& bar, int32_t position) {
     return;
   }
   m_prevClose = m_pSeries->PeekBar(m_pSeries->GetBarCount() - 1)->GetClose();
-  PushBar(bar, true);
+  PushBar(bar.GetHigh(), bar.GetLow(), bar.GetOpen(), true);
   m_lastBar = position;
   m_values[0].push_back({position, Ratio(m_highOpen, m_openLow)});
   m_values[1].push_back({position, Ratio(m_highClose, m_closeLow)});

@@ -92,7 +92,7 @@ class CStudyARBR : public CStudySMA {
   void Compute(const CPriceBar* next);
   // One bar's four entries; `hasPrevious` false for the first bar of the
   // series, which has no previous close to compare with.
-  void PushBar(const CPriceBar& bar, bool hasPrevious);
+  void PushBar(double high, double low, double open, bool hasPrevious);
 
   CArbrWindow m_highOpen;   // high - open
   CArbrWindow m_openLow;    // open - low

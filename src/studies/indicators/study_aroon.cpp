@@ -1,5 +1,6 @@
 #include "studies/indicators/study_aroon.h"
 
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int32_t kUpColor = 2;
 constexpr int32_t kDownColor = 23;
-
-std::vector<double>& Buffer(int which) {
-  thread_local std::vector<double> buffers[2];
-  return buffers[which];
-}
 
 // The positions (0 the newest) of the highest high and the lowest low of
 // the n bars whose prices `high(k)` and `low(k)` give, k = 0 the newest;
@@ -73,37 +69,34 @@ void CStudyAO::SetStudyData() {
   if (!m_pSeries || n == 0) return;
   const int32_t count = m_pSeries->GetBarCount();
   if (count < n) return;
-  std::vector<double>& highs = Buffer(0);
-  std::vector<double>& lows = Buffer(1);
-  highs.resize(static_cast<size_t>(count));
-  lows.resize(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = *m_pSeries->PeekBar(i);
-    highs[static_cast<size_t>(i)] = bar.GetHigh();
-    lows[static_cast<size_t>(i)] = bar.GetLow();
-  }
-  const double* h = highs.data();
-  const double* l = lows.data();
+  const double* h = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* l = m_pSeries->GetColumn(kColumnLow).data();
   // Bars in the window that may still become its highest (lowest) bar, by
   // falling highs (rising lows): a bar leaves when a newer one is at least
   // as high (low), so the front is the newest of the window's extremes.
-  std::vector<int32_t> upQueue(static_cast<size_t>(count)), downQueue(static_cast<size_t>(count));
+  // A queue holds at most the n + 1 bars from t - n to t, so it runs round
+  // a ring of a power of two at least that long; the positions count up.
+  const size_t ring = std::bit_ceil(static_cast<size_t>(n) + 1);
+  const size_t mask = ring - 1;
+  m_upQueue.resize(ring);
+  m_downQueue.resize(ring);
+  int32_t* upQueue = m_upQueue.data();
+  int32_t* downQueue = m_downQueue.data();
   size_t upFront = 0, upBack = 0, downFront = 0, downBack = 0;
-  CStudyValueArray& up = m_values[0];
-  CStudyValueArray& down = m_values[1];
-  up.reserve(static_cast<size_t>(count - n + 1));
-  down.reserve(static_cast<size_t>(count - n + 1));
+  const size_t points = static_cast<size_t>(count - n + 1);
+  double* up = m_values[0].Run(n - 1, points);
+  double* down = m_values[1].Run(n - 1, points);
   for (int32_t t = 0; t < count; ++t) {
-    while (upBack > upFront && h[upQueue[upBack - 1]] <= h[t]) --upBack;
-    upQueue[upBack++] = t;
-    while (downBack > downFront && l[downQueue[downBack - 1]] >= l[t]) --downBack;
-    downQueue[downBack++] = t;
+    while (upBack > upFront && h[upQueue[(upBack - 1) & mask]] <= h[t]) --upBack;
+    upQueue[upBack++ & mask] = t;
+    while (downBack > downFront && l[downQueue[(downBack - 1) & mask]] >= l[t]) --downBack;
+    downQueue[downBack++ & mask] = t;
     if (t < n - 1) continue;
     const int32_t oldest = t - n + 1;
-    if (upQueue[upFront] < oldest) ++upFront;
-    if (downQueue[downFront] < oldest) ++downFront;
-    up.push_back({t, Percent(n, t - upQueue[upFront])});
-    down.push_back({t, Percent(n, t - downQueue[downFront])});
+    if (upQueue[upFront & mask] < oldest) ++upFront;
+    if (downQueue[downFront & mask] < oldest) ++downFront;
+    up[t - (n - 1)] = Percent(n, t - upQueue[upFront & mask]);
+    down[t - (n - 1)] = Percent(n, t - downQueue[downFront & mask]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/indicators/study_oneperiod.h"
 
@@ -35,4 +36,8 @@ class CStudyAO : public CStudyPeriodForm {
   // The period when it can be computed (2 to 1000), else 0.
   uint16_t ValidPeriod() const;
   double m_scratchFactor = 0.0;
+  // The full computation's queues of the window's candidate extremes,
+  // kept so that it allocates nothing once their size is reached.
+  std::vector<int32_t> m_upQueue;
+  std::vector<int32_t> m_downQueue;
 };

@@ -38,13 +38,14 @@ double CStudyATR::AverageBeforeLast(const CStudyValueArray& line) const {
 }
 
 void CStudyATR::SetStudyData() {
+  ClearValues();
+  const uint16_t n = ValidPeriod();
+  if (!m_pSeries || n == 0) return;
   // The points run from bar n on, so they are written in place.
-  double* out = nullptr;
-  RunAverage(nullptr, {}, [this, &out](int32_t i, double average, const CBarHLC&) {
-    if (!out) [[unlikely]]
-      out = m_values[0].Run(i, static_cast<size_t>(m_pSeries->GetBarCount() - i));
-    *out++ = average;
-  });
+  const int32_t count = m_pSeries->GetBarCount();
+  double* out = count > n ? m_values[0].Run(n, static_cast<size_t>(count - n)) : nullptr;
+  RunSeriesAverage(m_atr, *m_pSeries, nullptr, n,
+                   [out, n](int32_t i, double average, const CBarHLC&) { out[i - n] = average; });
 }
 
 void CStudyATR::AddBar(const CPriceBar& bar, int32_t position) {
@@ -99,20 +100,16 @@ void CStudyATR4::Compute(const CPriceBar* next) {
   if (!m_pSeries || n == 0 || n > CStudyATR::kMaxPeriod) return;
   // The points run from bar n on, so they are written in place.
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
-  double* upper = nullptr;
-  double* lower = nullptr;
+  double* upper = count > n ? m_values[0].Run(n, static_cast<size_t>(count - n)) : nullptr;
+  double* lower = count > n ? m_values[1].Run(n, static_cast<size_t>(count - n)) : nullptr;
   double last = 0.0;
   double prev = 0.0;
   const bool computed =
       RunSeriesAverage(m_atr, *m_pSeries, next, n, [&](int32_t i, double average, const CBarHLC& bar) {
-        if (!upper) [[unlikely]] {
-          upper = m_values[0].Run(i, static_cast<size_t>(count - i));
-          lower = m_values[1].Run(i, static_cast<size_t>(count - i));
-        }
         prev = last;
         last = average;
-        *upper++ = bar.close + kFactor * average;
-        *lower++ = bar.close - kFactor * average;
+        upper[i - n] = bar.close + kFactor * average;
+        lower[i - n] = bar.close - kFactor * average;
       });
   if (!computed) return;
   // With one point the average before it is the seed.

@@ -57,22 +57,27 @@ bool CAverageTrueRange::Run(int32_t count, uint16_t n, BarAt&& barAt, Emit&& emi
   const int32_t seedBar = n - 1;
   const double keep = m_keep;
   const double inverse = m_inverse;
+  // The seed's ranges; the first bar has no close before it, so its own
+  // range counts. The bars are taken in phases, so the loop of the points
+  // tests nothing but its end.
+  CBarHLC bar = barAt(0);
+  double prevClose = bar.close;
   double sum = 0.0;
-  double average = 0.0;
-  double prevClose = 0.0;
-  for (int32_t i = 0; i < count; ++i) {
-    const CBarHLC bar = barAt(i);
-    const double range = i == 0 ? bar.high - bar.low : TrueRange(bar.high, bar.low, prevClose);
+  if (seedBar > 0) sum += bar.high - bar.low;
+  for (int32_t i = 1; i < seedBar; ++i) {
+    bar = barAt(i);
+    sum += TrueRange(bar.high, bar.low, prevClose);
     prevClose = bar.close;
-    if (i < seedBar) {
-      sum += range;
-    } else if (i == seedBar) {
-      average = sum / m_n;
-      m_seed = average;
-    } else {
-      average = average * keep + range * inverse;
-      emit(i, average, bar);
-    }
+  }
+  // The seed bar's own range takes no part.
+  if (seedBar > 0) prevClose = barAt(seedBar).close;
+  double average = sum / m_n;
+  m_seed = average;
+  for (int32_t i = n; i < count; ++i) {
+    bar = barAt(i);
+    average = average * keep + TrueRange(bar.high, bar.low, prevClose) * inverse;
+    prevClose = bar.close;
+    emit(i, average, bar);
   }
   return true;
 }

@@ -49,17 +49,26 @@ void CStudyBBW::Compute(const CPriceBar* next) {
   ComputeBands(next);
   CStudyValueArray& width = m_values[kWidthLine];
   if (width.empty()) return;
-  // The middle band moves to its hidden line; line 0 becomes the width.
-  m_values[kMiddleLine] = width;
-  width.clear();
+  // The middle band moves to its hidden line; line 0 becomes the width,
+  // in the storage the hidden line had.
+  SwapMiddle();
   const CStudyValueArray& upper = m_values[kUpperLine];
   const CStudyValueArray& lower = m_values[kLowerLine];
   const CStudyValueArray& middle = m_values[kMiddleLine];
-  width.reserve(upper.size());
-  for (size_t i = 0; i < upper.size(); ++i) {
-    double value = 0.0;
-    if (Width(upper[i].value, lower[i].value, middle[i].value, value)) width.push_back({upper[i].bar, value});
-  }
+  const size_t size = upper.size();
+  const double* u = upper.ValueData();
+  const double* l = lower.ValueData();
+  const double* m = middle.ValueData();
+  // Every band point has a width but where the middle is 0: the width is
+  // written in place up to such a point, and appended after it.
+  double* out = width.Run(upper.FirstBar(), size);
+  size_t i = 0;
+  double value = 0.0;
+  for (; i < size && Width(u[i], l[i], m[i], value); ++i) out[i] = value;
+  if (i == size) return;
+  width.Truncate(i);
+  for (++i; i < size; ++i)
+    if (Width(u[i], l[i], m[i], value)) width.push_back({upper.BarAt(i), value});
 }
 
 void CStudyBBW::SwapMiddle() { std::swap(m_values[kWidthLine], m_values[kMiddleLine]); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -48,4 +49,8 @@ class CStudyBOLB : public CStudy {
   bool m_firstWindow = false;
   double m_sum = 0.0;
   double m_sumPrev = 0.0;
+  // The closes of a full computation whose bar about to be appended follows
+  // the series' own, kept so that it allocates nothing once its size is
+  // reached.
+  std::vector<double> m_closeScratch;
 };

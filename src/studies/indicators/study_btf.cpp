@@ -34,11 +34,11 @@ void CStudyBTF::SetStudyData() {
   const CPriceSeries* leg2 = nullptr;
   if (!m_pSeries || m_pSeries->GetBarCount() == 0 || !GetLegs(leg1, leg2)) return;
   const int32_t count = std::min({m_pSeries->GetBarCount(), leg1->GetBarCount(), leg2->GetBarCount()});
-  CStudyValueArray& line = m_values[0];
-  line.Run(0, static_cast<size_t>(count));
-  for (int32_t k = 0; k < count; ++k)
-    line[static_cast<size_t>(k)] = {
-        k, Value(m_pSeries->PeekBar(k)->GetClose(), leg1->PeekBar(k)->GetClose(), leg2->PeekBar(k)->GetClose())};
+  const double* close0 = m_pSeries->GetColumn(kColumnClose).data();
+  const double* close1 = leg1->GetColumn(kColumnClose).data();
+  const double* close2 = leg2->GetColumn(kColumnClose).data();
+  double* out = m_values[0].Run(0, static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) out[k] = Value(close0[k], close1[k], close2[k]);
 }
 
 // The line changes with the own series only: a new bar gets its point when

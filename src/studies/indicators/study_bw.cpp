@@ -1,6 +1,7 @@
 #include "studies/indicators/study_bw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,27 @@ constexpr size_t kPolylineRun = 16000;
 uint16_t ClampPeriod(uint16_t period) { return std::clamp(period, kMinPeriod, kMaxPeriod); }
 
 double Median(const CPriceBar& bar) { return (bar.GetLow() + bar.GetHigh()) * 0.5; }
+
+// The oscillator of every bar from the longer mean's first on, put(i,
+// oscillator): the short less the long mean of the medians, each mean's sum
+// kept running as CRunningSum::Advance keeps it, so the live steps carry on
+// from `shortSum` and `longSum` to the bit.
+template <class Put>
+void MedianOscillators(const double* medians, int32_t count, int32_t shortPeriod, int32_t longPeriod,
+                       CRunningSum& shortSum, CRunningSum& longSum, Put&& put) {
+  const int32_t first = std::max(shortPeriod, longPeriod) - 1;
+  CRunningSum s = {}, l = {};
+  for (int32_t i = 0; i < count; ++i) {
+    const double median = medians[i];
+    s.before = s.sum;
+    s.sum = s.before + median - (i >= shortPeriod ? medians[i - shortPeriod] : 0.0);
+    l.before = l.sum;
+    l.sum = l.before + median - (i >= longPeriod ? medians[i - longPeriod] : 0.0);
+    if (i >= first) put(i, s.sum / shortPeriod - l.sum / longPeriod);
+  }
+  shortSum = s;
+  longSum = l;
+}
 
 const CGuid& ShiftTag() {
   static const CGuid tag =
@@ -133,11 +155,24 @@ void CStudyBWAO::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < m_periods[0]) return;
-  m_values[0].reserve(static_cast<size_t>(std::max<int64_t>(0, count - static_cast<int64_t>(Longest()) + 1)));
-  for (int32_t i = 0; i < count; ++i) {
-    Take(Median(i < held ? *m_pSeries->PeekBar(i) : *next), false);
-    Emit(i, false);
-  }
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  m_priceScratch.resize(static_cast<size_t>(count));
+  double* medians = m_priceScratch.data();
+  for (int32_t i = 0; i < held; ++i) medians[i] = (low[i] + high[i]) * 0.5;
+  if (next) medians[held] = Median(*next);
+  ComputeLine(medians, count);
+  // The window the live steps take the next medians into.
+  const size_t kept = std::min(static_cast<size_t>(count), Longest() + 1);
+  m_medians.assign(medians + (count - kept), medians + count);
+  m_bars = count;
+}
+
+void CStudyBWAO::ComputeLine(const double* medians, int32_t count) {
+  const int32_t first = static_cast<int32_t>(Longest()) - 1;
+  double* out = count > first ? m_values[0].Run(first, static_cast<size_t>(count - first)) : nullptr;
+  MedianOscillators(medians, count, m_periods[0], m_longPeriod, m_short, m_long,
+                    [out, first](int32_t i, double o) { out[i - first] = o; });
 }
 
 void CStudyBWAO::SetStudyData() { Compute(nullptr); }
@@ -215,6 +250,32 @@ void CStudyBWAC::ResetState() {
   m_oscCount = 0;
 }
 
+void CStudyBWAC::ComputeLine(const double* medians, int32_t count) {
+  const int32_t a = m_periods[0];
+  const int32_t first = static_cast<int32_t>(Longest()) - 1;
+  // The line starts at the a-th oscillator.
+  const int32_t firstPoint = first + a - 1;
+  double* out = count > firstPoint ? m_values[0].Run(firstPoint, static_cast<size_t>(count - firstPoint)) : nullptr;
+  // The newest a + 1 oscillators, round a ring of a power of two at least
+  // that long, for the one each new oscillator drops from the sum.
+  const size_t mask = std::bit_ceil(static_cast<size_t>(a) + 1) - 1;
+  m_oscRing.resize(mask + 1);
+  double* ring = m_oscRing.data();
+  CRunningSum sum = {};
+  MedianOscillators(medians, count, a, m_longPeriod, m_short, m_long, [&](int32_t i, double o) {
+    // As Emit takes the k-th oscillator in.
+    const int32_t k = i - first;
+    sum.before = sum.sum;
+    sum.sum = sum.before + o - (k >= a ? ring[static_cast<size_t>(k - a) & mask] : 0.0);
+    ring[static_cast<size_t>(k) & mask] = o;
+    if (k >= a - 1) out[i - firstPoint] = o - sum.sum / a;
+  });
+  m_oscSum = sum;
+  m_oscCount = std::max(0, count - first);
+  const int32_t kept = std::min(m_oscCount, a + 1);
+  for (int32_t k = m_oscCount - kept; k < m_oscCount; ++k) m_oscillators.push_back(ring[static_cast<size_t>(k) & mask]);
+}
+
 void CStudyBWAC::Emit(int32_t bar, bool replace) {
   if (static_cast<size_t>(m_bars) < Longest()) return;
   const double o = Oscillator();
@@ -290,8 +351,7 @@ void CStudyBWAG::Compute(const CPriceBar* next) {
   if (!m_pSeries || !IsPricedSeries()) return;
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
-  std::vector<double> prices(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, prices.data(), [this](const CPriceBar& bar) { return GetPrice(bar); });
+  const double* prices = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data();
   for (int k = 0; k < 3; ++k) {
     const uint16_t p = m_periods[static_cast<size_t>(k)];
     if (p == 0) continue;
@@ -299,15 +359,14 @@ void CStudyBWAG::Compute(const CPriceBar* next) {
       m_pendingPeriod = p;
       return;
     }
-    CStudyValueArray& line = m_values[static_cast<size_t>(k)];
-    line.reserve(static_cast<size_t>(count - p + 1));
+    double* out = m_values[static_cast<size_t>(k)].Run(p - 1, static_cast<size_t>(count - p + 1));
     double s = 0.0;
-    for (int32_t i = 0; i < p; ++i) s += prices[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < p; ++i) s += prices[i];
     s /= p;
-    line.push_back({p - 1, s});
+    out[0] = s;
     for (int32_t i = p; i < count; ++i) {
-      s = s + (prices[static_cast<size_t>(i)] - s) / p;
-      line.push_back({i, s});
+      s = s + (prices[i] - s) / p;
+      out[i - p + 1] = s;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "studies/indicators/study_sma.h"
 
@@ -60,6 +61,10 @@ class CStudyBWAO : public CStudySMA {
   virtual void Emit(int32_t bar, bool replace);
   // The whole line over the series and, when given, the bar to be appended.
   void Compute(const CPriceBar* next);
+  // The line of a full computation from the medians of its `count` bars,
+  // leaving the state its live steps carry on from (the median window
+  // aside).
+  virtual void ComputeLine(const double* medians, int32_t count);
   virtual void ResetState();
   size_t Longest() const;
 
@@ -83,6 +88,7 @@ class CStudyBWAC : public CStudyBWAO {
 
  protected:
   void Emit(int32_t bar, bool replace) override;
+  void ComputeLine(const double* medians, int32_t count) override;
   void ResetState() override;
 
  private:
@@ -90,6 +96,9 @@ class CStudyBWAC : public CStudyBWAO {
   std::deque<double> m_oscillators;
   CRunningSum m_oscSum;
   int32_t m_oscCount = 0;
+  // The full computation's newest oscillators, kept so that it allocates
+  // nothing once its size is reached.
+  std::vector<double> m_oscRing;
 };
 
 // The Alligator: jaw, teeth and lips.

@@ -1,9 +1,11 @@
 #include "studies/indicators/study_cci.h"
 
+#include <bit>
 #include <cmath>
-#include <deque>
+#include <span>
 
 #include "history/series/price_series.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_trix.h"
 
 // ---- Commodity Channel Index ----
@@ -154,35 +156,41 @@ void CStudyPCI::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n + 1) return;
-  std::vector<double> highs(static_cast<size_t>(count)), lows(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = i < held ? *m_pSeries->PeekBar(i) : *next;
-    highs[static_cast<size_t>(i)] = High(bar);
-    lows[static_cast<size_t>(i)] = Low(bar);
-  }
+  // Each bar's High and Low: its high and low, its close on a tick series.
+  const bool priced = IsPricedSeries();
+  const std::span<const double> highColumn =
+      SeriesColumn(*m_pSeries, next, priced ? kColumnHigh : kColumnClose, m_priceScratch);
+  const std::span<const double> lowColumn =
+      SeriesColumn(*m_pSeries, next, priced ? kColumnLow : kColumnClose, m_lowScratch);
+  const double* highs = highColumn.data();
+  const double* lows = lowColumn.data();
   // The least low and greatest high of bars i-n to i-1, kept as queues of
   // candidates (positions whose value no later bar beats), so each bar is
-  // pushed and popped once.
-  std::deque<int32_t> least, greatest;
-  CStudyValueArray& lower = m_values[0];
-  CStudyValueArray& upper = m_values[1];
-  lower.Run(n, static_cast<size_t>(count - n));
-  upper.Run(n, static_cast<size_t>(count - n));
+  // pushed and popped once. A queue holds at most the n + 1 bars from i - n
+  // to i, so it runs round a ring of a power of two at least that long; the
+  // positions count up.
+  const size_t mask = std::bit_ceil(static_cast<size_t>(n) + 1) - 1;
+  m_leastQueue.resize(mask + 1);
+  m_greatestQueue.resize(mask + 1);
+  int32_t* least = m_leastQueue.data();
+  int32_t* greatest = m_greatestQueue.data();
+  size_t leastFront = 0, leastBack = 0, greatestFront = 0, greatestBack = 0;
+  double* lower = m_values[0].Run(n, static_cast<size_t>(count - n));
+  double* upper = m_values[1].Run(n, static_cast<size_t>(count - n));
   for (int32_t i = 0; i < count; ++i) {
     if (i >= n) {
-      while (least.front() < i - n) least.pop_front();
-      while (greatest.front() < i - n) greatest.pop_front();
-      lower[static_cast<size_t>(i - n)] = {i, lows[static_cast<size_t>(least.front())]};
-      upper[static_cast<size_t>(i - n)] = {i, highs[static_cast<size_t>(greatest.front())]};
+      while (least[leastFront & mask] < i - n) ++leastFront;
+      while (greatest[greatestFront & mask] < i - n) ++greatestFront;
+      lower[i - n] = lows[least[leastFront & mask]];
+      upper[i - n] = highs[greatest[greatestFront & mask]];
     }
-    while (!least.empty() && lows[static_cast<size_t>(least.back())] >= lows[static_cast<size_t>(i)]) least.pop_back();
-    least.push_back(i);
-    while (!greatest.empty() && highs[static_cast<size_t>(greatest.back())] <= highs[static_cast<size_t>(i)])
-      greatest.pop_back();
-    greatest.push_back(i);
+    while (leastBack > leastFront && lows[least[(leastBack - 1) & mask]] >= lows[i]) --leastBack;
+    least[leastBack++ & mask] = i;
+    while (greatestBack > greatestFront && highs[greatest[(greatestBack - 1) & mask]] <= highs[i]) --greatestBack;
+    greatest[greatestBack++ & mask] = i;
   }
-  m_window.assign(highs.end() - (n + 1), highs.end());
-  m_lows.assign(lows.end() - (n + 1), lows.end());
+  m_window.assign(highs + (count - (n + 1)), highs + count);
+  m_lows.assign(lows + (count - (n + 1)), lows + count);
 }
 
 void CStudyPCI::AddBar(const CPriceBar& bar, int32_t position) {
@@ -257,27 +265,32 @@ void CStudyHLC::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  std::vector<double> w(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i)
-    w[static_cast<size_t>(i)] = WeightedClose(i < held ? *m_pSeries->PeekBar(i) : *next);
-  CStudyValueArray& line = m_values[0];
-  line.Run(n - 1, static_cast<size_t>(count - n + 1));
+  m_priceScratch.resize(static_cast<size_t>(count));
+  double* w = m_priceScratch.data();
+  {
+    const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+    const double* low = m_pSeries->GetColumn(kColumnLow).data();
+    const double* close = m_pSeries->GetColumn(kColumnClose).data();
+    for (int32_t i = 0; i < held; ++i) w[i] = (2 * close[i] + high[i] + low[i]) * 0.25;
+    if (next) w[held] = WeightedClose(*next);
+  }
+  double* out = m_values[0].Run(n - 1, static_cast<size_t>(count - n + 1));
   // The newest value enters the sum, then the oldest leaves it.
   double sum = 0.0, before = 0.0, left = 0.0;
   for (int32_t i = 0; i < count; ++i) {
     before = sum;
-    sum += w[static_cast<size_t>(i)];
+    sum += w[i];
     if (i > n - 1) {
-      left = w[static_cast<size_t>(i - n)];
+      left = w[i - n];
       sum -= left;
     }
-    if (i >= n - 1) line[static_cast<size_t>(i - n + 1)] = {i, sum / n};
+    if (i >= n - 1) out[i - n + 1] = sum / n;
   }
   m_sum = sum;
   m_sumBefore = before;
   m_left = left;
   m_hasLeft = count > n;
-  m_window.assign(w.end() - n, w.end());
+  m_window.assign(w + (count - n), w + count);
 }
 
 void CStudyHLC::AddBar(const CPriceBar& bar, int32_t position) {

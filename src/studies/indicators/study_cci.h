@@ -62,6 +62,13 @@ class CStudyPCI : public CStudySMA {
 
   // The newest n + 1 lows (the highs are the input window).
   std::vector<double> m_lows;
+  // A full computation's buffers, kept so that it allocates nothing once
+  // their size is reached: the lows when a bar about to be appended follows
+  // the series' own (the highs take m_priceScratch), and the queues of the
+  // channel's candidate bounds.
+  std::vector<double> m_lowScratch;
+  std::vector<int32_t> m_leastQueue;
+  std::vector<int32_t> m_greatestQueue;
 };
 
 class CStudyHLC : public CStudySMA {

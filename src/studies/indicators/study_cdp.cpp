@@ -52,14 +52,7 @@ void CStudyCDP::Init() {
 // ---- computation ----
 
 void CStudyCDP::Levels(const CPriceBar& bar, double out[kLevels]) {
-  const double high = bar.GetHigh();
-  const double low = bar.GetLow();
-  const double pivot = (bar.GetClose() + low + high) / 3;
-  out[0] = pivot + (high - low);
-  out[1] = 2 * pivot - low;
-  out[2] = pivot;
-  out[3] = 2 * pivot - high;
-  out[4] = pivot - (high - low);
+  Levels(bar.GetHigh(), bar.GetLow(), bar.GetClose(), out);
 }
 
 void CStudyCDP::AppendLevels(const CPriceBar& bar, int32_t position) {
@@ -74,6 +67,20 @@ void CStudyCDP::FillAverage(int a) {
   average.clear();
   // A series of three bars gives no averages.
   if (level.size() <= kAverageBars) return;
+  if (level.IsRun()) {
+    // The bars run on from the level's third: the values are written in
+    // place.
+    const double* v = level.ValueData();
+    double* out = average.Run(level.FirstBar() + 2, level.size() - kAverageBars + 1);
+    double sum = v[0] + v[1] + v[2];
+    out[0] = sum / kAverageCount;
+    for (size_t j = 3; j < level.size(); ++j) {
+      sum += v[j];
+      sum -= v[j - kAverageBars];
+      out[j - 2] = sum / kAverageCount;
+    }
+    return;
+  }
   average.Run(level[2].bar, level.size() - kAverageBars + 1);
   double sum = level[0].value + level[1].value + level[2].value;
   average[0] = {level[2].bar, sum / kAverageCount};
@@ -105,10 +112,17 @@ void CStudyCDP::ComputeLines(const CPriceBar* next) {
   if (!m_pSeries || count == 0) return;
   double* out[kLevels];
   for (int a = 0; a < kLevels; ++a) out[a] = m_values[static_cast<size_t>(a)].Run(0, static_cast<size_t>(count));
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
   double levels[kLevels];
-  for (int32_t i = 0; i < count; ++i) {
-    Levels(i < held ? *m_pSeries->PeekBar(i) : *next, levels);
+  for (int32_t i = 0; i < held; ++i) {
+    Levels(high[i], low[i], close[i], levels);
     for (int a = 0; a < kLevels; ++a) out[a][i] = levels[a];
+  }
+  if (next) {
+    Levels(*next, levels);
+    for (int a = 0; a < kLevels; ++a) out[a][held] = levels[a];
   }
   for (int a = 0; a < kLevels; ++a) FillAverage(a);
 }

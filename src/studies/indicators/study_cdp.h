@@ -33,6 +33,14 @@ class CStudyCDP : public CStudy {
 
   // AH, NH, CDP, NL, AL of a bar.
   static void Levels(const CPriceBar& bar, double out[kLevels]);
+  static void Levels(double high, double low, double close, double out[kLevels]) {
+    const double pivot = (close + low + high) / 3;
+    out[0] = pivot + (high - low);
+    out[1] = 2 * pivot - low;
+    out[2] = pivot;
+    out[3] = 2 * pivot - high;
+    out[4] = pivot - (high - low);
+  }
   // Decimals of a legend value: 6 less the digits counted while
   // |value| / 10^k > 1, never below 0.
   static int LegendPrecision(double value);

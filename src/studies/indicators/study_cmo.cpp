@@ -1,6 +1,7 @@
 #include "studies/indicators/study_cmo.h"
 
 #include <cstdio>
+#include <span>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -20,6 +21,16 @@ double OscillatorOf(const CMoveSums& s) {
 void AddReferenceLines(std::vector<CHorizonLine>& lines) {
   lines.clear();
   for (double value : {50.0, 0.0, -50.0}) lines.push_back({value, 23, 1, 0});
+}
+
+// The series' column of the price InputPrice reads.
+PriceColumn InputColumn(int32_t field) {
+  switch (field) {
+    case 0: return kColumnOpen;
+    case 1: return kColumnHigh;
+    case 2: return kColumnLow;
+    default: return kColumnClose;
+  }
 }
 
 }  // namespace
@@ -74,19 +85,17 @@ void CStudyCMO::SetStudyData() {
   // The prices are kept even for a series too short for a point, so that
   // live bars can build on them.
   const int32_t count = m_pSeries->GetBarCount();
-  m_prices.resize(static_cast<size_t>(count));
-  const int32_t field = m_priceField;
-  ReadSeriesBars(*m_pSeries, nullptr, m_prices.data(), [field](const CPriceBar& b) { return InputPrice(b, field); });
+  const std::span<const double> prices = m_pSeries->GetColumn(InputColumn(m_priceField));
+  m_prices.assign(prices.begin(), prices.end());
   m_ready = true;
   if (count <= n) return;
   const double* p = m_prices.data();
   const auto priceAt = [p](int32_t j) { return p[j]; };
-  CStudyValueArray& line = m_values[0];
-  line.reserve(static_cast<size_t>(count - n));
+  double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
   for (int32_t t = n; t < count; ++t) {
     m_before = m_last;
     m_last = SlideMoves(m_before, t, n, t == n, priceAt);
-    line.push_back({t, OscillatorOf(m_last)});
+    out[t - n] = OscillatorOf(m_last);
   }
 }
 

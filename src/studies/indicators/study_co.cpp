@@ -31,10 +31,7 @@ CStudyCO::CStudyCO(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : C
 }
 
 double CStudyCO::Step(const CPriceBar& bar) {
-  const double h = bar.GetHigh();
-  const double l = bar.GetLow();
-  const double c = bar.GetClose();
-  return h - l > 1e-8 ? ((c - l) - (h - c)) / (h - l) * bar.GetVolume() : 0.0;
+  return Step(bar.GetHigh(), bar.GetLow(), bar.GetClose(), bar.GetVolume());
 }
 
 bool CStudyCO::CanCompute() const {
@@ -49,23 +46,30 @@ void CStudyCO::Compute(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < kFirstPoint + 1) return;
-  for (CStudyValueArray* line : {&m_values[kTotal], &m_values[kE3], &m_values[kE10]})
-    line->reserve(static_cast<size_t>(count));
-  m_values[kOscillator].reserve(static_cast<size_t>(count - kFirstPoint));
+  double* totals = m_values[kTotal].Run(0, static_cast<size_t>(count));
+  double* e3s = m_values[kE3].Run(0, static_cast<size_t>(count));
+  double* e10s = m_values[kE10].Run(0, static_cast<size_t>(count));
+  double* oscillators = m_values[kOscillator].Run(kFirstPoint, static_cast<size_t>(count - kFirstPoint));
   double total = 0.0, e3 = 0.0, e10 = 0.0;
-  for (int32_t i = 0; i < count; ++i) {
-    total += Step(i < held ? *m_pSeries->PeekBar(i) : *next);
+  const auto take = [&](int32_t i, double step) {
+    total += step;
     if (i == 0) {
       e3 = e10 = total;
     } else {
       e3 = e3 * kE3Keep + total * kE3Keep;
       e10 = e10 * kE10Keep + total * kE10Take;
     }
-    m_values[kTotal].push_back({i, total});
-    m_values[kE3].push_back({i, e3});
-    m_values[kE10].push_back({i, e10});
-    if (i >= kFirstPoint) m_values[kOscillator].push_back({i, e3 - e10});
-  }
+    totals[i] = total;
+    e3s[i] = e3;
+    e10s[i] = e10;
+    if (i >= kFirstPoint) oscillators[i - kFirstPoint] = e3 - e10;
+  };
+  const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double* close = m_pSeries->GetColumn(kColumnClose).data();
+  const double* volume = m_pSeries->GetColumn(kColumnVolume).data();
+  for (int32_t i = 0; i < held; ++i) take(i, Step(high[i], low[i], close[i], volume[i]));
+  if (next) take(held, Step(*next));
 }
 
 void CStudyCO::SetStudyData() { Compute(nullptr); }

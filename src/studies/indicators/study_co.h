@@ -20,6 +20,9 @@ class CStudyCO : public CStudy {
 
   // The accumulation/distribution step of one bar.
   static double Step(const CPriceBar& bar);
+  static double Step(double high, double low, double close, double volume) {
+    return high - low > 1e-8 ? ((close - low) - (high - close)) / (high - low) * volume : 0.0;
+  }
 
  private:
   // Whether the series carries the volume the study needs.

@@ -16,22 +16,6 @@ constexpr int32_t kCpkLineColor = 2;
 
 bool InRange(uint16_t p) { return p >= CStudyCPK::kMinPeriod && p <= CStudyCPK::kMaxPeriod; }
 
-std::vector<double>& CloseBuffer() {
-  thread_local std::vector<double> buffer;
-  return buffer;
-}
-
-// The sum of the two rates ending at each bar, 0 where one is missing, and
-// whether both were there.
-struct Sums {
-  std::vector<double> value;
-  std::vector<uint8_t> ok;
-};
-Sums& SumBuffer() {
-  thread_local Sums buffer;
-  return buffer;
-}
-
 // The rate of change of span s ending at bar t; false when the base close
 // is too small to divide by (or the span reaches before bar 0).
 bool RateAt(const double* c, int32_t t, int32_t s, double& rate) {
@@ -91,41 +75,52 @@ void CStudyCPK::Compute(const CPriceBar* next) {
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
   if (!(count > w + a && count > w + b)) return;
 
-  std::vector<double>& closes = CloseBuffer();
-  closes.resize(static_cast<size_t>(count));
-  ReadSeriesBars(*m_pSeries, next, closes.data(), BarClose);
-  const double* c = closes.data();
+  const double* c = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch).data();
 
-  // The sum of the rates ending at each bar from the later span's first on.
+  // The sum of the rates ending at each bar from the later span's first on,
+  // 0 where one is missing, and whether both were there; the windows read
+  // no bar before that first.
   const int32_t start = std::max(a, b);
-  Sums& sums = SumBuffer();
-  sums.value.assign(static_cast<size_t>(count), 0.0);
-  sums.ok.assign(static_cast<size_t>(count), 0);
+  m_rateSums.resize(static_cast<size_t>(count));
+  m_rateOk.resize(static_cast<size_t>(count));
+  double* s = m_rateSums.data();
+  uint8_t* ok = m_rateOk.data();
   for (int32_t t = start; t < count; ++t) {
     double ra = 0.0, rb = 0.0;
-    if (RateAt(c, t, a, ra) && RateAt(c, t, b, rb)) {
-      sums.value[static_cast<size_t>(t)] = ra + rb;
-      sums.ok[static_cast<size_t>(t)] = 1;
-    }
+    const bool both = RateAt(c, t, a, ra) && RateAt(c, t, b, rb);
+    s[t] = both ? ra + rb : 0.0;
+    ok[t] = both ? 1 : 0;
   }
-  const double* s = sums.value.data();
-  const uint8_t* ok = sums.ok.data();
   const auto sumAt = [s, ok](int32_t k, double& value) {
     value = s[k];
     return ok[k] != 0;
   };
-  m_values[0].reserve(static_cast<size_t>(count - (start + w - 1)));
+  // Every window has a point but where it misses a sum: the points are
+  // written in place up to such a window, and appended after it.
+  const int32_t first = start + w - 1;
+  CStudyValueArray& line = m_values[0];
+  double* out = line.Run(first, static_cast<size_t>(count - first));
+  bool inPlace = true;
   State st;
-  for (int32_t t = start + w - 1; t < count; ++t) {
+  for (int32_t t = first; t < count; ++t) {
     if (t == count - 1) m_before = st;
-    Step(st, t, sumAt);
+    double value = 0.0;
+    if (Step(st, t, sumAt, value)) {
+      if (inPlace)
+        out[t - first] = value;
+      else
+        line.push_back({t, value});
+    } else if (inPlace) {
+      line.Truncate(static_cast<size_t>(t - first));
+      inPlace = false;
+    }
   }
   m_newest = st;
   m_live = true;
 }
 
 template <class SumAt>
-void CStudyCPK::Step(State& st, int32_t t, SumAt sumAt) {
+bool CStudyCPK::Step(State& st, int32_t t, SumAt sumAt, double& point) {
   const int32_t w = m_periods[3];
   const int32_t first = std::max(m_periods[1], m_periods[2]) + w - 1;
   const int32_t from = t - w + 1;
@@ -153,7 +148,9 @@ void CStudyCPK::Step(State& st, int32_t t, SumAt sumAt) {
   }
   st.bar = t;
   // A window missing a sum gives no point.
-  if (st.missing == 0) m_values[0].push_back({t, st.weighted / (w * (w + 1.0) * 0.5)});
+  if (st.missing != 0) return false;
+  point = st.weighted / (w * (w + 1.0) * 0.5);
+  return true;
 }
 
 bool CStudyCPK::SeriesSumAt(int32_t k, const CPriceBar* next, double& value) const {
@@ -182,7 +179,10 @@ void CStudyCPK::AddBar(const CPriceBar& bar, int32_t position) {
     return;
   }
   m_before = m_newest;
-  Step(m_newest, position, [this, &bar](int32_t k, double& value) { return SeriesSumAt(k, &bar, value); });
+  double point = 0.0;
+  if (Step(
+          m_newest, position, [this, &bar](int32_t k, double& value) { return SeriesSumAt(k, &bar, value); }, point))
+    m_values[0].push_back({position, point});
 }
 
 void CStudyCPK::UpdateLastBar() {
@@ -195,7 +195,10 @@ void CStudyCPK::UpdateLastBar() {
   CStudyValueArray& line = m_values[0];
   if (!line.empty() && line.back().bar == newest) line.pop_back();
   m_newest = m_before;
-  Step(m_newest, newest, [this](int32_t k, double& value) { return SeriesSumAt(k, nullptr, value); });
+  double point = 0.0;
+  if (Step(
+          m_newest, newest, [this](int32_t k, double& value) { return SeriesSumAt(k, nullptr, value); }, point))
+    line.push_back({newest, point});
 }
 
 // ---- parameters ----

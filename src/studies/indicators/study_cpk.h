@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studies/framework/study.h"
 
@@ -48,11 +49,12 @@ class CStudyCPK : public CStudy {
     int32_t missing = 0;
     int32_t bar = -1;
   };
-  // The window's step to bar t and its point; `sumAt(k, value)` gives the
-  // sum of the two rates ending at bar k (false when one is missing). The
-  // full computation and the live steps share it, so they agree to the bit.
+  // The window's step to bar t and its point, false when the window misses
+  // a sum (no point); `sumAt(k, value)` gives the sum of the two rates
+  // ending at bar k (false when one is missing). The full computation and
+  // the live steps share it, so they agree to the bit.
   template <class SumAt>
-  void Step(State& st, int32_t t, SumAt sumAt);
+  bool Step(State& st, int32_t t, SumAt sumAt, double& point);
   // The sum of the rates ending at bar k of the series, or of `next` (the
   // bar about to be appended) at k = the bar count.
   bool SeriesSumAt(int32_t k, const CPriceBar* next, double& value) const;
@@ -62,4 +64,11 @@ class CStudyCPK : public CStudy {
   State m_newest;
   State m_before;
   bool m_live = false;
+  // A full computation's buffers, kept so that it allocates nothing once
+  // their size is reached: the closes when a bar about to be appended
+  // follows the series' own, and the sums of the rates with whether each
+  // has both.
+  std::vector<double> m_closeScratch;
+  std::vector<double> m_rateSums;
+  std::vector<uint8_t> m_rateOk;
 };

@@ -1,7 +1,6 @@
 #include "studies/indicators/study_cr.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -32,11 +31,7 @@ void CStudyCR::Serialize(CArchive& ar) {
 // ---- computation ----
 
 void CStudyCR::PairTerms(const CPriceBar& previous, const CPriceBar& bar, double& up, double& down) {
-  const double mid = (previous.GetHigh() + previous.GetLow()) / 2;
-  const double high = bar.GetHigh();
-  const double low = bar.GetLow();
-  up = high > mid ? high - mid : 0.0;
-  down = mid > low ? mid - low : 0.0;
+  PairTerms(previous.GetHigh(), previous.GetLow(), bar.GetHigh(), bar.GetLow(), up, down);
 }
 
 double CStudyCR::PointValue(double upper, double lower, double previous) {
@@ -53,23 +48,25 @@ void CStudyCR::ComputeLines(const CPriceBar* next) {
   const int32_t held = m_pSeries->GetBarCount();
   const int32_t count = held + (next ? 1 : 0);
   if (count < n) return;
-  CStudyValueArray& line = m_values[0];
-  line.Run(n + 1, count > n + 1 ? static_cast<size_t>(count - n - 1) : 0);
+  double* out = m_values[0].Run(n + 1, count > n + 1 ? static_cast<size_t>(count - n - 1) : 0);
   // The terms of the newest n bars, by bar index modulo n: the slot a bar
   // writes holds the terms of the bar n places back, which leave the sums.
-  std::vector<double> ring(2 * static_cast<size_t>(n));
-  double* ups = ring.data();
+  m_priceScratch.resize(2 * static_cast<size_t>(n));
+  double* ups = m_priceScratch.data();
   double* downs = ups + n;
   double upper = 0.0, lower = 0.0, upperBefore = 0.0, lowerBefore = 0.0, upperLeft = 0.0, lowerLeft = 0.0;
   double value = 0.0;
-  const CPriceBar* previous = held > 0 ? m_pSeries->PeekBar(0) : next;
+  const double* highs = m_pSeries->GetColumn(kColumnHigh).data();
+  const double* lows = m_pSeries->GetColumn(kColumnLow).data();
+  double previousHigh = held > 0 ? highs[0] : next->GetHigh();
+  double previousLow = held > 0 ? lows[0] : next->GetLow();
   int32_t slot = 0;  // i modulo n
-  for (int32_t i = 1; i < count; ++i) {
+  const auto take = [&](int32_t i, double high, double low) {
     if (++slot == n) slot = 0;
-    const CPriceBar* bar = i < held ? m_pSeries->PeekBar(i) : next;
     double up = 0.0, down = 0.0;
-    PairTerms(*previous, *bar, up, down);
-    previous = bar;
+    PairTerms(previousHigh, previousLow, high, low, up, down);
+    previousHigh = high;
+    previousLow = low;
     upperBefore = upper;
     lowerBefore = lower;
     upper += up;
@@ -81,11 +78,13 @@ void CStudyCR::ComputeLines(const CPriceBar* next) {
       lower -= lowerLeft;
       // A lower sum of (nearly) 0 repeats the previous point.
       value = PointValue(upper, lower, value);
-      line[static_cast<size_t>(i - n - 1)] = {i, value};
+      out[i - n - 1] = value;
     }
     ups[slot] = up;
     downs[slot] = down;
-  }
+  };
+  for (int32_t i = 1; i < held; ++i) take(i, highs[i], lows[i]);
+  if (next && held > 0) take(held, next->GetHigh(), next->GetLow());
   m_upper = upper;
   m_lower = lower;
   m_upperBefore = upperBefore;

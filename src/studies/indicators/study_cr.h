@@ -22,6 +22,11 @@ class CStudyCR : public CStudySMA {
   // What bar `bar` adds to the upper and lower sums against the midpoint
   // of the bar before it.
   static void PairTerms(const CPriceBar& previous, const CPriceBar& bar, double& up, double& down);
+  static void PairTerms(double previousHigh, double previousLow, double high, double low, double& up, double& down) {
+    const double mid = (previousHigh + previousLow) / 2;
+    up = high > mid ? high - mid : 0.0;
+    down = mid > low ? mid - low : 0.0;
+  }
 
   static constexpr uint16_t kPeriodLow = 1;
   static constexpr uint16_t kPeriodHigh = 30000;
