@@ -226,6 +226,21 @@ TEST(PriceSeriesColumns, FollowTheBarsThroughEveryChange) {
   EXPECT_TRUE(s.GetColumn(kColumnClose).empty());
 }
 
+// A live tick changes the newest bar in place; when the next bar is
+// appended before any computation read the columns, the bar it pushes back
+// must still show its last tick.
+TEST(PriceSeriesColumns, AnAppendKeepsTheLastTickOfTheBarBefore) {
+  CPriceSeries s;
+  s.SetPeriod(CBarPeriod(kPeriodDaily));
+  FillDaily(s, 3);
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{0, 1, 2}));
+  s.GetLastBar()->SetClose(1.5);
+  s.GetLastBar()->SetHigh(4);
+  ASSERT_EQ(s.AddBar(Bar(K(2000, 1, 4), 7)), 1);
+  EXPECT_EQ(ColumnOf(s, kColumnClose), (std::vector<double>{0, 1, 1.5, 7}));
+  EXPECT_EQ(ColumnOf(s, kColumnHigh), (std::vector<double>{1, 2, 4, 8}));
+}
+
 TEST(PriceSeriesNavigation, SharedCursorWalksBothWays) {
   CPriceSeries s;
   s.SetPeriod(CBarPeriod(4));

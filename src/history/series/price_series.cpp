@@ -237,6 +237,11 @@ void CPriceSeries::KeepColumns(uint64_t before, bool appended) {
     if (made.version != before || made.version == 0) continue;
     if (appended) {
       if (made.values.size() + 1 != m_bars.size()) continue;
+      // The bar that was newest may have changed in place since the column
+      // last read it (live ticks); it is read again before it stops being
+      // the newest, which GetColumn refreshes on every call.
+      if (!made.values.empty())
+        made.values.back() = ColumnValue(*m_bars[m_bars.size() - 2], static_cast<PriceColumn>(k));
       made.values.push_back(ColumnValue(*m_bars.back(), static_cast<PriceColumn>(k)));
     } else if (made.values.size() != m_bars.size()) {
       continue;
