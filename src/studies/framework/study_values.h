@@ -185,6 +185,16 @@ class CStudyValueArray {
     Resync();
     return m_values.data();
   }
+  // The line made the points of `source`'s bars from its point `from` on,
+  // run or not; their values, to be written next, are returned.
+  double* RunAlong(const CStudyValueArray& source, size_t from) {
+    const size_t count = from < source.size() ? source.size() - from : 0;
+    if (source.m_bars.empty()) return Run(source.m_first + static_cast<int32_t>(from), count);
+    m_bars.assign(source.m_bars.begin() + static_cast<std::ptrdiff_t>(from), source.m_bars.end());
+    m_values.resize(count);
+    Resync();
+    return m_values.data();
+  }
   // True while the bars run one by one from the first.
   bool IsRun() const { return m_bars.empty(); }
   int32_t FirstBar() const { return BarAt(0); }
@@ -242,22 +252,18 @@ inline void CStudyValueArray::erase(const_iterator from, const_iterator to) {
   const size_t a = from.Index();
   const size_t b = to.Index();
   if (a >= b) return;
-  if (m_bars.empty()) {
-    if (b < size()) {
-      if (a > 0) SpellOutBars();
-    } else if (a > 0) {
-      Truncate(a);
-      return;
-    }
+  if (b == size()) {
+    Truncate(a);
+    return;
   }
-  if (m_bars.empty()) {
+  if (m_bars.empty() && a == 0) {
     // The points went from the front: the run starts later.
     m_first += static_cast<int32_t>(b);
   } else {
+    if (m_bars.empty()) SpellOutBars();
     m_bars.erase(m_bars.begin() + static_cast<std::ptrdiff_t>(a), m_bars.begin() + static_cast<std::ptrdiff_t>(b));
   }
   m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(a), m_values.begin() + static_cast<std::ptrdiff_t>(b));
-  if (m_values.empty()) clear();
   Resync();
 }
 
@@ -271,7 +277,6 @@ inline void CStudyValueArray::Set(size_t i, CStudyValue point) {
 
 inline CStudyValueRef& CStudyValueRef::operator=(CStudyValue point) {
   line->Set(at, point);
-  value = point.value;
   return *this;
 }
 

@@ -74,29 +74,25 @@ void CStudyAO::SetStudyData() {
   // Bars in the window that may still become its highest (lowest) bar, by
   // falling highs (rising lows): a bar leaves when a newer one is at least
   // as high (low), so the front is the newest of the window's extremes.
-  // A queue holds at most the n + 1 bars from t - n to t, so it runs round
-  // a ring of a power of two at least that long; the positions count up.
-  const size_t ring = std::bit_ceil(static_cast<size_t>(n) + 1);
-  const size_t mask = ring - 1;
-  m_upQueue.resize(ring);
-  m_downQueue.resize(ring);
-  int32_t* upQueue = m_upQueue.data();
-  int32_t* downQueue = m_downQueue.data();
-  size_t upFront = 0, upBack = 0, downFront = 0, downBack = 0;
+  // A queue holds at most the n + 1 bars from t - n to t.
+  CPositionQueue& upQueue = m_upQueue;
+  CPositionQueue& downQueue = m_downQueue;
+  upQueue.Reset(static_cast<size_t>(n) + 1);
+  downQueue.Reset(static_cast<size_t>(n) + 1);
   const size_t points = static_cast<size_t>(count - n + 1);
   double* up = m_values[0].Run(n - 1, points);
   double* down = m_values[1].Run(n - 1, points);
   for (int32_t t = 0; t < count; ++t) {
-    while (upBack > upFront && h[upQueue[(upBack - 1) & mask]] <= h[t]) --upBack;
-    upQueue[upBack++ & mask] = t;
-    while (downBack > downFront && l[downQueue[(downBack - 1) & mask]] >= l[t]) --downBack;
-    downQueue[downBack++ & mask] = t;
+    while (!upQueue.empty() && h[upQueue.back()] <= h[t]) upQueue.pop_back();
+    upQueue.push_back(t);
+    while (!downQueue.empty() && l[downQueue.back()] >= l[t]) downQueue.pop_back();
+    downQueue.push_back(t);
     if (t < n - 1) continue;
     const int32_t oldest = t - n + 1;
-    if (upQueue[upFront & mask] < oldest) ++upFront;
-    if (downQueue[downFront & mask] < oldest) ++downFront;
-    up[t - (n - 1)] = Percent(n, t - upQueue[upFront & mask]);
-    down[t - (n - 1)] = Percent(n, t - downQueue[downFront & mask]);
+    if (upQueue.front() < oldest) upQueue.pop_front();
+    if (downQueue.front() < oldest) downQueue.pop_front();
+    up[t - (n - 1)] = Percent(n, t - upQueue.front());
+    down[t - (n - 1)] = Percent(n, t - downQueue.front());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "studies/indicators/position_queue.h"
 #include "studies/indicators/study_oneperiod.h"
 
 class CPriceBar;
@@ -38,6 +39,6 @@ class CStudyAO : public CStudyPeriodForm {
   double m_scratchFactor = 0.0;
   // The full computation's queues of the window's candidate extremes,
   // kept so that it allocates nothing once their size is reached.
-  std::vector<int32_t> m_upQueue;
-  std::vector<int32_t> m_downQueue;
+  CPositionQueue m_upQueue;
+  CPositionQueue m_downQueue;
 };

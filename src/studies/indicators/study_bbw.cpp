@@ -59,16 +59,12 @@ void CStudyBBW::Compute(const CPriceBar* next) {
   const double* u = upper.ValueData();
   const double* l = lower.ValueData();
   const double* m = middle.ValueData();
-  // Every band point has a width but where the middle is 0: the width is
-  // written in place up to such a point, and appended after it.
-  double* out = width.Run(upper.FirstBar(), size);
-  size_t i = 0;
+  // Every band point has a width but where the middle is 0.
+  CStudyLineWriter out(width, upper.FirstBar(), size);
   double value = 0.0;
-  for (; i < size && Width(u[i], l[i], m[i], value); ++i) out[i] = value;
-  if (i == size) return;
-  width.Truncate(i);
-  for (++i; i < size; ++i)
-    if (Width(u[i], l[i], m[i], value)) width.push_back({upper.BarAt(i), value});
+  for (size_t i = 0; i < size; ++i)
+    if (Width(u[i], l[i], m[i], value)) out.Put(upper.BarAt(i), value);
+  out.Done();
 }
 
 void CStudyBBW::SwapMiddle() { std::swap(m_values[kWidthLine], m_values[kMiddleLine]); }

@@ -73,27 +73,17 @@ void CStudyBOLB::Compute(const CPriceBar* next) {
   double sum = 0.0;
   for (int32_t j = 0; j < n; ++j) sum += c[j];
   double sumPrev = sum;
-  // Every window has a point but where its bands are too narrow: the
-  // points are written in place up to such a window, and appended after it.
-  CStudyValueArray& line = m_values[0];
-  double* out = line.Run(n - 1, static_cast<size_t>(count - n + 1));
+  // Every window has a point but where its bands are too narrow.
+  CStudyLineWriter out(m_values[0], n - 1, static_cast<size_t>(count - n + 1));
   double value = 0.0;
-  bool inPlace = true;
   for (int32_t last = n - 1; last < count; ++last) {
     if (last >= n) {
       sumPrev = sum;
       sum = sum - c[last - n] + c[last];
     }
-    if (Point(c + last - n + 1, sum, value)) {
-      if (inPlace)
-        out[last - (n - 1)] = value;
-      else
-        line.push_back({last, value});
-    } else if (inPlace) {
-      line.Truncate(static_cast<size_t>(last - (n - 1)));
-      inPlace = false;
-    }
+    if (Point(c + last - n + 1, sum, value)) out.Put(last, value);
   }
+  out.Done();
   m_ready = true;
   m_firstWindow = count == n;
   m_sum = sum;

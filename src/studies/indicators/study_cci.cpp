@@ -164,30 +164,25 @@ void CStudyPCI::Compute(const CPriceBar* next) {
       SeriesColumn(*m_pSeries, next, priced ? kColumnLow : kColumnClose, m_lowScratch);
   const double* highs = highColumn.data();
   const double* lows = lowColumn.data();
-  // The least low and greatest high of bars i-n to i-1, kept as queues of
-  // candidates (positions whose value no later bar beats), so each bar is
-  // pushed and popped once. A queue holds at most the n + 1 bars from i - n
-  // to i, so it runs round a ring of a power of two at least that long; the
-  // positions count up.
-  const size_t mask = std::bit_ceil(static_cast<size_t>(n) + 1) - 1;
-  m_leastQueue.resize(mask + 1);
-  m_greatestQueue.resize(mask + 1);
-  int32_t* least = m_leastQueue.data();
-  int32_t* greatest = m_greatestQueue.data();
-  size_t leastFront = 0, leastBack = 0, greatestFront = 0, greatestBack = 0;
+  // The least low and greatest high of bars i-n to i-1, through queues of
+  // candidates; a queue holds at most the n + 1 bars from i - n to i.
+  CPositionQueue& least = m_least;
+  CPositionQueue& greatest = m_greatest;
+  least.Reset(static_cast<size_t>(n) + 1);
+  greatest.Reset(static_cast<size_t>(n) + 1);
   double* lower = m_values[0].Run(n, static_cast<size_t>(count - n));
   double* upper = m_values[1].Run(n, static_cast<size_t>(count - n));
   for (int32_t i = 0; i < count; ++i) {
     if (i >= n) {
-      while (least[leastFront & mask] < i - n) ++leastFront;
-      while (greatest[greatestFront & mask] < i - n) ++greatestFront;
-      lower[i - n] = lows[least[leastFront & mask]];
-      upper[i - n] = highs[greatest[greatestFront & mask]];
+      while (least.front() < i - n) least.pop_front();
+      while (greatest.front() < i - n) greatest.pop_front();
+      lower[i - n] = lows[least.front()];
+      upper[i - n] = highs[greatest.front()];
     }
-    while (leastBack > leastFront && lows[least[(leastBack - 1) & mask]] >= lows[i]) --leastBack;
-    least[leastBack++ & mask] = i;
-    while (greatestBack > greatestFront && highs[greatest[(greatestBack - 1) & mask]] <= highs[i]) --greatestBack;
-    greatest[greatestBack++ & mask] = i;
+    while (!least.empty() && lows[least.back()] >= lows[i]) least.pop_back();
+    least.push_back(i);
+    while (!greatest.empty() && highs[greatest.back()] <= highs[i]) greatest.pop_back();
+    greatest.push_back(i);
   }
   m_window.assign(highs + (count - (n + 1)), highs + count);
   m_lows.assign(lows + (count - (n + 1)), lows + count);

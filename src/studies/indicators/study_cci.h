@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "studies/indicators/position_queue.h"
 #include "studies/indicators/study_sma.h"
 
 class CStudyCCI : public CStudySMA {
@@ -67,8 +68,8 @@ class CStudyPCI : public CStudySMA {
   // the series' own (the highs take m_priceScratch), and the queues of the
   // channel's candidate bounds.
   std::vector<double> m_lowScratch;
-  std::vector<int32_t> m_leastQueue;
-  std::vector<int32_t> m_greatestQueue;
+  CPositionQueue m_least;
+  CPositionQueue m_greatest;
 };
 
 class CStudyHLC : public CStudySMA {

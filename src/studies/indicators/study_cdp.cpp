@@ -67,27 +67,15 @@ void CStudyCDP::FillAverage(int a) {
   average.clear();
   // A series of three bars gives no averages.
   if (level.size() <= kAverageBars) return;
-  if (level.IsRun()) {
-    // The bars run on from the level's third: the values are written in
-    // place.
-    const double* v = level.ValueData();
-    double* out = average.Run(level.FirstBar() + 2, level.size() - kAverageBars + 1);
-    double sum = v[0] + v[1] + v[2];
-    out[0] = sum / kAverageCount;
-    for (size_t j = 3; j < level.size(); ++j) {
-      sum += v[j];
-      sum -= v[j - kAverageBars];
-      out[j - 2] = sum / kAverageCount;
-    }
-    return;
-  }
-  average.Run(level[2].bar, level.size() - kAverageBars + 1);
-  double sum = level[0].value + level[1].value + level[2].value;
-  average[0] = {level[2].bar, sum / kAverageCount};
+  // The averages take the bars of the level from its third point on.
+  const double* v = level.ValueData();
+  double* out = average.RunAlong(level, kAverageBars - 1);
+  double sum = v[0] + v[1] + v[2];
+  out[0] = sum / kAverageCount;
   for (size_t j = 3; j < level.size(); ++j) {
-    sum += level[j].value;
-    sum -= level[j - kAverageBars].value;
-    average[j - 2] = {level[j].bar, sum / kAverageCount};
+    sum += v[j];
+    sum -= v[j - kAverageBars];
+    out[j - 2] = sum / kAverageCount;
   }
 }
 

@@ -10,25 +10,12 @@
 #include "history/series/price_series.h"
 #include "studies/framework/study.h"
 
-// The close of a bar, for the studies that read nothing else.
-inline double BarClose(const CPriceBar& bar) { return bar.GetClose(); }
-
 // One step of an exponential average, as price * alpha + last * (1 - alpha):
 // price * alpha does not wait on the bar before, so a bar waits on one
 // multiplication and one addition only. A full computation, its live steps
 // and every study built on the average take it in this order, so they agree
 // to the bit.
 inline double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
-
-// Writes `read(bar)` of each bar the series holds, then of `next` when it is
-// given (the bar about to be appended), to out[0], out[1], ...: out has room
-// for GetBarCount() + 1 values when next is given.
-template <class T, class Read>
-void ReadSeriesBars(const CPriceSeries& series, const CPriceBar* next, T* out, Read&& read) {
-  const int32_t held = series.GetBarCount();
-  for (int32_t i = 0; i < held; ++i) out[i] = read(*series.PeekBar(i));
-  if (next) out[held] = read(*next);
-}
 
 // One price column of the series followed, when given, by the field of
 // `next` (the bar about to be appended). Without `next` it is the series'

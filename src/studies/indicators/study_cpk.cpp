@@ -95,26 +95,16 @@ void CStudyCPK::Compute(const CPriceBar* next) {
     value = s[k];
     return ok[k] != 0;
   };
-  // Every window has a point but where it misses a sum: the points are
-  // written in place up to such a window, and appended after it.
+  // Every window has a point but where it misses a sum.
   const int32_t first = start + w - 1;
-  CStudyValueArray& line = m_values[0];
-  double* out = line.Run(first, static_cast<size_t>(count - first));
-  bool inPlace = true;
+  CStudyLineWriter out(m_values[0], first, static_cast<size_t>(count - first));
   State st;
   for (int32_t t = first; t < count; ++t) {
     if (t == count - 1) m_before = st;
     double value = 0.0;
-    if (Step(st, t, sumAt, value)) {
-      if (inPlace)
-        out[t - first] = value;
-      else
-        line.push_back({t, value});
-    } else if (inPlace) {
-      line.Truncate(static_cast<size_t>(t - first));
-      inPlace = false;
-    }
+    if (Step(st, t, sumAt, value)) out.Put(t, value);
   }
+  out.Done();
   m_newest = st;
   m_live = true;
 }

@@ -24,24 +24,6 @@ inline size_t BarsToStep(const CPriceSeries& series, const CPriceBar* next) {
   return static_cast<size_t>(series.GetBarCount()) + (next ? 1 : 0);
 }
 
-// Calls `read(i, bar)` for each bar BarsToStep counts, in order.
-template <class Read>
-void ReadBars(const CPriceSeries& series, const CPriceBar* next, Read read) {
-  const int32_t held = series.GetBarCount();
-  for (int32_t i = 0; i < held; ++i) read(static_cast<size_t>(i), *series.PeekBar(i));
-  if (next) read(static_cast<size_t>(held), *next);
-}
-
-// Fills `values` with `value(bar)` of each bar BarsToStep counts and gives
-// their number.
-template <class Value>
-size_t ReadBarValues(const CPriceSeries& series, const CPriceBar* next, std::vector<double>& values, Value value) {
-  const size_t count = BarsToStep(series, next);
-  values.resize(count);
-  ReadBars(series, next, [&](size_t i, const CPriceBar& bar) { values[i] = value(bar); });
-  return count;
-}
-
 // Fills `values` with one price column of the series followed, when given,
 // by the field of `next`, and gives their number.
 size_t ReadColumnValues(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,

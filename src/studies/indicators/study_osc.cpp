@@ -57,29 +57,16 @@ void CStudyOSC::ComputeLines(const CPriceBar* next) {
     before = sum;
     sum += c[i];
   }
-  // The points are written in place while every bar from n on has one; a
-  // window that sums to nothing (no point for its bar) hands the rest to
-  // the appending steps.
-  double* out = line.Run(n, static_cast<size_t>(count - n));
-  int32_t i = n;
-  for (; i < count; ++i) {
+  // A window that sums to nothing gives its bar no point.
+  CStudyLineWriter out(line, n, count > n ? static_cast<size_t>(count - n) : 0);
+  for (int32_t i = n; i < count; ++i) {
     before = sum;
     sum += c[i];
     dropped = c[i - n];
     sum -= dropped;
-    if (!CanDivide(sum)) break;
-    out[i - n] = c[i] / sum * n * 100;
+    if (CanDivide(sum)) out.Put(i, c[i] / sum * n * 100);
   }
-  if (i < count) {
-    line.Truncate(static_cast<size_t>(i - n));
-    for (++i; i < count; ++i) {
-      before = sum;
-      sum += c[i];
-      dropped = c[i - n];
-      sum -= dropped;
-      if (CanDivide(sum)) line.push_back({i, c[i] / sum * n * 100});
-    }
-  }
+  out.Done();
   m_sum = sum;
   m_sumBefore = before;
   m_dropped = dropped;

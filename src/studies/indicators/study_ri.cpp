@@ -14,32 +14,6 @@ constexpr int16_t kRiType = 576;
 constexpr uint16_t kDefaultN = 5;
 constexpr uint16_t kDefaultM = 3;
 
-// A queue of window positions kept in a ring of a power-of-two size, which
-// RingSize gives for a window of n: it holds at most n + 1 of them before
-// its oldest leaves.
-class PositionQueue {
- public:
-  PositionQueue(int32_t* slots, uint32_t size) : m_slots(slots), m_mask(size - 1) {}
-  bool empty() const { return m_head == m_end; }
-  int32_t front() const { return m_slots[m_head & m_mask]; }
-  int32_t back() const { return m_slots[(m_end - 1) & m_mask]; }
-  void push_back(int32_t j) { m_slots[m_end++ & m_mask] = j; }
-  void pop_back() { --m_end; }
-  void pop_front() { ++m_head; }
-
- private:
-  int32_t* m_slots;
-  uint32_t m_mask;
-  uint32_t m_head = 0;
-  uint32_t m_end = 0;
-};
-
-uint32_t RingSize(int32_t n) {
-  uint32_t size = 1;
-  while (size < static_cast<uint32_t>(n) + 1) size <<= 1;
-  return size;
-}
-
 }  // namespace
 
 CStudyRI::CStudyRI() { Init(); }
@@ -99,10 +73,11 @@ void CStudyRI::Compute(const CPriceBar* next) {
   // The window's extremes through monotonic queues of positions.
   const double* ratio = m_window.data();
   const int32_t ratios = count - 1;
-  const uint32_t ring = RingSize(n);
-  if (m_queueSlots.size() < 2 * static_cast<size_t>(ring)) m_queueSlots.resize(2 * static_cast<size_t>(ring));
-  PositionQueue highs(m_queueSlots.data(), ring);
-  PositionQueue lows(m_queueSlots.data() + ring, ring);
+  // A queue holds at most the n + 1 positions from j - n to j.
+  CPositionQueue& highs = m_highs;
+  CPositionQueue& lows = m_lows;
+  highs.Reset(static_cast<size_t>(n) + 1);
+  lows.Reset(static_cast<size_t>(n) + 1);
   // Raw value k is that of the window ending at ratio k + n - 1.
   const size_t raws = ratios >= n ? static_cast<size_t>(ratios - n + 1) : 0;
   m_raw.resize(raws);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "studies/framework/study.h"
+#include "studies/indicators/position_queue.h"
 
 class CStudyRI : public CStudy {
  public:
@@ -54,5 +55,6 @@ class CStudyRI : public CStudy {
   double m_smoothBefore = 0.0;
   // The slots of the queues that follow the window's extremes in a full
   // computation; kept, so it allocates nothing once they are sized.
-  std::vector<int32_t> m_queueSlots;
+  CPositionQueue m_highs;
+  CPositionQueue m_lows;
 };

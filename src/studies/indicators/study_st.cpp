@@ -41,25 +41,21 @@ CStudyST::Band CStudyST::Step(const Band& before, double high, double low, doubl
 }
 
 void CStudyST::Compute(const CPriceBar* next) {
-  CStudyValueArray& average = m_values[kAverageLine];
-  CStudyValueArray& line = m_values[0];
+  ClearValues();
   const uint16_t n = ValidPeriod();
-  Band current;
-  Band previous;
+  if (!m_pSeries || n == 0) return;
   // The average has a point from bar n on and the line from bar n + 1 on,
   // so both are written in place.
-  const int32_t count = (m_pSeries ? m_pSeries->GetBarCount() : 0) + (next ? 1 : 0);
-  double* averages = nullptr;
-  double* points = nullptr;
-  const bool computed = RunAverage(next, {}, [&](int32_t i, double a, const CBarHLC& bar) {
-    if (!averages) [[unlikely]] {
-      averages = average.Run(i, static_cast<size_t>(count - i));
-      points = line.Run(i + 1, static_cast<size_t>(count - i - 1));
-    }
-    *averages++ = a;
+  const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
+  double* averages = count > n ? m_values[kAverageLine].Run(n, static_cast<size_t>(count - n)) : nullptr;
+  double* points = count > n + 1 ? m_values[0].Run(n + 1, static_cast<size_t>(count - n - 1)) : nullptr;
+  Band current;
+  Band previous;
+  const bool computed = RunSeriesAverage(m_atr, *m_pSeries, next, n, [&](int32_t i, double a, const CBarHLC& bar) {
+    averages[i - n] = a;
     previous = current;
     current = Step(previous, bar.high, bar.low, bar.close, a, i == n);
-    if (i > n) *points++ = PointOf(current);
+    if (i > n) points[i - n - 1] = PointOf(current);
   });
   if (!computed) return;
   m_current = current;

@@ -254,19 +254,11 @@ void CStudyTSI2::Lines() {
   SmoothAverage(b1, b2, m_s2, m_averageMethod);
   StrengthLine(s2, b2, m_prices.size(), index);
   double sum = 0.0;
-  if (index.IsRun()) {
-    const double* in = index.ValueData();
-    double* out = mean.Run(index.empty() ? 0 : index.FirstBar(), index.size());
-    for (size_t j = 0; j < index.size(); ++j) {
-      sum += in[j];
-      out[j] = sum / static_cast<double>(j + 1);
-    }
-    return;
-  }
-  mean.Run(index.FirstBar(), index.size());
+  const double* in = index.ValueData();
+  double* out = mean.RunAlong(index, 0);
   for (size_t j = 0; j < index.size(); ++j) {
-    sum += index[j].value;
-    mean[j] = {index[j].bar, sum / static_cast<double>(j + 1)};
+    sum += in[j];
+    out[j] = sum / static_cast<double>(j + 1);
   }
 }
 

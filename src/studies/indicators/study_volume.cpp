@@ -270,8 +270,13 @@ void CStudyVolume::ComputeTotals() {
     std::copy(amounts.begin(), amounts.end(), out);
     return;
   }
-  // The running totals are read from each bar.
+  ReadRunningTotals(out);
+}
+
+void CStudyVolume::ReadRunningTotals(double* out) const {
+  // No column holds them: they are read from each bar.
   const CPriceSeries& series = *m_pSeries;
+  const int32_t count = series.GetBarCount();
   for (int32_t i = 0; i < count; ++i) {
     if (i + kBarFetchAhead < count) FetchBarAhead(series.PeekBar(i + kBarFetchAhead));
     out[i] = GetBarValue(series.PeekBar(i));
@@ -312,10 +317,9 @@ void CStudyVolumeInterval::ComputeAverage(const CPriceBar* next) {
   if (VolumeAmountColumn(m_type, column)) {
     p = SeriesColumn(*m_pSeries, next, column, m_amountScratch).data();
   } else {
-    // The running totals are read from each bar.
     m_amountScratch.resize(static_cast<size_t>(count));
-    ReadSeriesBars(*m_pSeries, next, m_amountScratch.data(),
-                   [this](const CPriceBar& bar) { return GetBarValue(&bar); });
+    ReadRunningTotals(m_amountScratch.data());
+    if (next) m_amountScratch[static_cast<size_t>(held)] = GetBarValue(next);
     p = m_amountScratch.data();
   }
   double* out = m_values[1].Run(n - 1, static_cast<size_t>(count - n + 1));

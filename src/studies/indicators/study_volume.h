@@ -25,6 +25,9 @@ class CStudyVolume : public CStudy {
   bool HasData() const;
   // The study's quantity of a bar; 0.0 for no bar.
   double GetBarValue(const CPriceBar* bar) const;
+  // The quantity of every held bar whose amount no column holds (the
+  // running totals), to out[0], out[1], ...
+  void ReadRunningTotals(double* out) const;
 
   void SetStudyData() override;
   void AddBar(const CPriceBar& bar, int32_t position) override;

@@ -146,26 +146,14 @@ void CStudyWMS::StartAverage() {
   m_averageSum = 0.0;
   if (m == 0 || r.size() < m) return;
   double sum = 0.0;
-  if (r.IsRun()) {
-    const double* in = r.ValueData();
-    for (size_t i = 0; i < m; ++i) sum += in[i];
-    double* out = average.Run(r.BarAt(m - 1), r.size() - m + 1);
-    out[0] = sum / static_cast<double>(m);
-    for (size_t i = m; i < r.size(); ++i) {
-      sum += in[i];
-      sum -= in[i - m];
-      out[i - m + 1] = sum / static_cast<double>(m);
-    }
-    m_averageSum = sum;
-    return;
-  }
-  for (size_t i = 0; i < m; ++i) sum += r[i].value;
-  average.Run(r.BarAt(m - 1), r.size() - m + 1);
-  average[0] = {r[m - 1].bar, sum / static_cast<double>(m)};
+  const double* in = r.ValueData();
+  for (size_t i = 0; i < m; ++i) sum += in[i];
+  double* out = average.RunAlong(r, m - 1);
+  out[0] = sum / static_cast<double>(m);
   for (size_t i = m; i < r.size(); ++i) {
-    sum += r[i].value;
-    sum -= r[i - m].value;
-    average[i - m + 1] = {r[i].bar, sum / static_cast<double>(m)};
+    sum += in[i];
+    sum -= in[i - m];
+    out[i - m + 1] = sum / static_cast<double>(m);
   }
   m_averageSum = sum;
 }
