@@ -139,8 +139,15 @@ bool HasAvx2() {
 // while they drained.
 class BandWriter {
  public:
-  BandWriter(double* const* lines, int n, double factor)
-      : m_middles(lines[0]), m_uppers(lines[1]), m_lowers(lines[2]), m_n(n), m_inverse(1.0 / n), m_factor(factor) {}
+  // `points` is the length of each line.
+  BandWriter(double* const* lines, int32_t points, int n, double factor)
+      : m_middles(lines[0]),
+        m_uppers(lines[1]),
+        m_lowers(lines[2]),
+        m_points(points),
+        m_n(n),
+        m_inverse(1.0 / n),
+        m_factor(factor) {}
   BandWriter(const BandWriter&) = delete;
   BandWriter& operator=(const BandWriter&) = delete;
 
@@ -189,14 +196,25 @@ class BandWriter {
       f.uppers[k] = middle + half;
       f.lowers[k] = middle - half;
     }
+    // The lines' next stretch is asked for now, so its stores find their
+    // cache lines waiting: on a long series the stores otherwise each wait
+    // for memory while the chained sums of the next bars could run.
+    const int32_t ahead = at + kPrefetchBars;
+    if (ahead + kFlushAt <= m_points) {
+      for (double* line : {m_middles, m_uppers, m_lowers})
+        for (int b = 0; b < kFlushAt; b += kCacheLineDoubles) __builtin_prefetch(line + ahead + b, 1, 3);
+    }
     m_size = 0;
   }
 
  private:
+  static constexpr int kPrefetchBars = 4 * kFlushAt;
+  static constexpr int kCacheLineDoubles = 8;
   static constexpr int kCapacity = 2 * kChunk;
   double* m_middles;
   double* m_uppers;
   double* m_lowers;
+  int32_t m_points;
   int32_t m_n;
   double m_inverse;
   double m_factor;
@@ -284,7 +302,7 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   const double inverseWeights = 1.0 / (n * (n + 1.0) * 0.5);
   double sum = 0.0, weighted = 0.0, anchor = 0.0, devSum = 0.0, devSquares = 0.0;
   double emaLast = p[0], emaPrev = p[0];
-  BandWriter writer(lines, n, factor);
+  BandWriter writer(lines, count - n + 1, n, factor);
   auto middle = [&] {
     return kMethod == CStudyBOLL::kSimple ? sum * inverse : kWeightedSums ? weighted * inverseWeights : emaLast;
   };

@@ -114,7 +114,7 @@ void CStudyMACDBase::ComputeMacdLines(std::span<const double> inputs, Step step,
   dif[0] = signal;
   dea[0] = signal;
   bars[0] = histogram(signal, signal);
-  for (size_t i = 1; i < count; ++i) {
+  auto advance = [&](size_t i) {
     const double input = in[i];
     shortPrevious = shortAverage;
     longPrevious = longAverage;
@@ -125,7 +125,20 @@ void CStudyMACDBase::ComputeMacdLines(std::span<const double> inputs, Step step,
     dif[i] = difference;
     dea[i] = signal;
     bars[i] = histogram(difference, signal);
+  };
+  // A cache line of each line at a time, the stretch well ahead asked for
+  // first: on a long series the stores would otherwise wait on memory.
+  constexpr size_t kLine = 8;
+  constexpr size_t kAhead = 16 * kLine;
+  size_t i = 1;
+  for (; i + kLine + kAhead <= count; i += kLine) {
+    __builtin_prefetch(dif + i + kAhead, 1, 3);
+    __builtin_prefetch(dea + i + kAhead, 1, 3);
+    __builtin_prefetch(bars + i + kAhead, 1, 3);
+#pragma GCC unroll 8
+    for (size_t k = 0; k < kLine; ++k) advance(i + k);
   }
+  for (; i < count; ++i) advance(i);
   m_shortLast = shortAverage;
   m_longLast = longAverage;
   m_shortPrevious = shortPrevious;
