@@ -207,6 +207,34 @@ TEST(GridWidgetTest, OneCellUpdateRepaintsOnlyThatCell) {
   EXPECT_FALSE(delegate->painted.count({2, 8}));
 }
 
+// The frozen views share the grid's model: a change below the frozen rows
+// costs them no painting (they hide every other row), and a change in a
+// frozen row repaints that cell there only.
+TEST(GridWidgetTest, FrozenViewsRepaintOnlyTheirOwnCells) {
+  CGridWidget grid(nullptr, 40, 8);
+  grid.Core().SetFrozenRows(1);
+  grid.Core().SetFrozenCols(1);
+  grid.resize(600, 400);
+  grid.show();
+  SettleRepaint(grid);
+  std::vector<RecordingDelegate*> frozen;
+  for (QTableView* view : {grid.FrozenRowsView(), grid.FrozenColsView(), grid.FrozenCornerView()}) {
+    ASSERT_NE(view, nullptr);
+    frozen.push_back(new RecordingDelegate(view));
+    view->setItemDelegate(frozen.back());
+  }
+  Settle();
+  for (RecordingDelegate* d : frozen) d->painted.clear();
+  for (int i = 0; i < 5; ++i) grid.Core().SetValue(6, 4, std::to_string(i));
+  SettleRepaint(grid);
+  for (RecordingDelegate* d : frozen) EXPECT_TRUE(d->painted.empty());
+  grid.Core().SetValue(1, 4, "head");
+  SettleRepaint(grid);
+  EXPECT_EQ(frozen[0]->painted, (std::set<std::pair<int, int>>{{1, 4}}));
+  EXPECT_TRUE(frozen[1]->painted.empty());
+  EXPECT_TRUE(frozen[2]->painted.empty());
+}
+
 // A grid whose paints take long is repainted less often: its paint event
 // reports its time, and the wait between repaints grows with it, so that
 // drawing takes a twentieth of the time at most, up to a quarter second.

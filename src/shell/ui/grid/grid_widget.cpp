@@ -218,10 +218,15 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
       }
     }
   }
+  const QString s = text.toString();
+  // An empty cell has its background and frame only.
+  if (s.isEmpty()) {
+    p.restore();
+    return;
+  }
   p.setFont(font);
   p.setPen(look.enabled ? fore : QColor(128, 128, 128));
   Qt::Alignment align = GridQAlignment(look);
-  const QString s = text.toString();
   if (look.wrapText) {
     // Cells of live rates (numbers, a line each for bid and ask) skip the
     // text engine's layout.
@@ -803,14 +808,21 @@ bool CGridWidget::RepaintPending() const {
 
 // ---------------------------------------------------------------------------
 
-CGridRepaintThrottle::CGridRepaintThrottle(QAbstractItemView& view, const CGridCore& core)
-    : m_view(view), m_core(core) {
+CGridRepaintThrottle::CGridRepaintThrottle(QTableView& view, const CGridCore& core) : m_view(view), m_core(core) {
   m_timer.setSingleShot(true);
   QObject::connect(&m_timer, &QTimer::timeout, &view, [this] { Repaint(); });
 }
 
 void CGridRepaintThrottle::Add(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-  const CBlock block{topLeft.row(), topLeft.column(), bottomRight.row(), bottomRight.column()};
+  CBlock block{topLeft.row(), topLeft.column(), bottomRight.row(), bottomRight.column()};
+  // A hidden corner would leave the block's rectangle unknown and the
+  // whole view repainted, and a frozen view hides every row or column but
+  // its own.
+  while (block.top <= block.bottom && m_view.isRowHidden(block.top)) ++block.top;
+  while (block.bottom >= block.top && m_view.isRowHidden(block.bottom)) --block.bottom;
+  while (block.left <= block.right && m_view.isColumnHidden(block.left)) ++block.left;
+  while (block.right >= block.left && m_view.isColumnHidden(block.right)) --block.right;
+  if (block.top > block.bottom || block.left > block.right) return;
   const auto bound = [](const CBlock& a, const CBlock& b) {
     return CBlock{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
                   std::max(a.right, b.right)};

@@ -63,8 +63,9 @@ class CGridRepaintThrottle {
   static constexpr int kIntervalMs = 40;
   static constexpr int kPaintShare = 20;
   static constexpr int kMaxIntervalMs = 250;
-  CGridRepaintThrottle(QAbstractItemView& view, const CGridCore& core);
-  // Model rows and columns of a changed block.
+  CGridRepaintThrottle(QTableView& view, const CGridCore& core);
+  // Model rows and columns of a changed block. Only the rows and columns
+  // the view shows wait for a repaint: a frozen view hides all but its own.
   void Add(const QModelIndex& topLeft, const QModelIndex& bottomRight);
   bool Pending() const { return !m_blocks.empty(); }
   // The view's paint event reports how long it took.
@@ -85,7 +86,7 @@ class CGridRepaintThrottle {
   };
   void Repaint();
 
-  QAbstractItemView& m_view;
+  QTableView& m_view;
   const CGridCore& m_core;
   QTimer m_timer;
   QElapsedTimer m_sinceRepaint;
