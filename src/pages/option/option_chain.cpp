@@ -310,6 +310,9 @@ void COptionChain::CColumnNumbers::Rescan() {
 
 void COptionChain::ParseRowRecord(const std::string& record, int index) {
   if (index < 0) return;
+  // A record's cells and the totals' marks are reported together: a block
+  // or two for the views to repaint, not a report per cell.
+  CGridUpdateLock lock(m_chain);
   const bool put = (index % 2) != 0;
   const int row = index / 2 + kFirstStrikeRow;
   enum { kNone, kPart1Seen, kPart2Seen, kDone };

@@ -198,6 +198,9 @@ CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent
 
   m_updateTimer.setInterval(kUpdateTimerMs);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] { ApplyPendingUpdates(); });
+  // Made once: the bar is redrawn many times a second while records arrive.
+  m_totalsFont.setPixelSize(16);
+  m_totalsFont.setBold(true);
   m_totalsTimer.setSingleShot(true);
   connect(&m_totalsTimer, &QTimer::timeout, this, [this] {
     m_sinceTotals.start();
@@ -420,9 +423,10 @@ void CCorvantiViewOption::ApplyValue(uint16_t tag1, uint16_t tag2, const std::st
   }
   m_chain->ParseRowRecord(value, tag1);
   // The totals change with nearly every record: the bar is redrawn at most
-  // as often as the grids are, the first change after a quiet spell at once.
+  // as often as the chain grid is, the first change after a quiet spell at
+  // once.
   if (!m_totalsTimer.isActive())
-    m_totalsTimer.start(CGridRepaintThrottle::WaitMs(m_sinceTotals, CGridRepaintThrottle::kIntervalMs));
+    m_totalsTimer.start(CGridRepaintThrottle::WaitMs(m_sinceTotals, m_grid->RepaintThrottle().IntervalMs()));
 }
 
 QRect CCorvantiViewOption::TotalsRect() const {
@@ -525,10 +529,7 @@ void CCorvantiViewOption::DrawTotals(QPainter& painter) {
   const QRect client = rect();
   const int top = client.bottom() - kTotalsHeight + 1;
   painter.fillRect(QRect(0, top, client.width(), kTotalsHeight), QColor(240, 233, 159));
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(16);
-  font.setBold(true);
-  painter.setFont(font);
+  painter.setFont(m_totalsFont);
   painter.setPen(QColor(0, 100, 135));
   const int w = client.width();
   const int y = client.bottom() - 20;

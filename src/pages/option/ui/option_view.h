@@ -6,6 +6,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
+#include <QtGui/QFont>
 #include <QtGui/QPolygon>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -172,6 +173,7 @@ class CCorvantiViewOption : public CCorvantiView {
   QLabel* m_label = nullptr;
   QTimer m_updateTimer;
   // The totals bar's repaint after records, and the time since the last.
+  QFont m_totalsFont{QStringLiteral("Arial")};
   QTimer m_totalsTimer;
   QElapsedTimer m_sinceTotals;
   std::unique_ptr<COptionThrottle> m_throttle;
