@@ -180,7 +180,10 @@ endfunction()
 # namespace for the whole batch); with unity off it is empty, an anonymous
 # namespace as before. A macro a file #defines is #undef'd at its end, as the
 # next file of the batch would see it. CV_TEST_UNITY_BATCH=0 turns unity off.
-set(CV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit (0: each file alone)")
+# Batches of 16 built the test programs about a sixth faster on two cores
+# than batches of 8; batches of 32 were slower again (fewer units to share
+# between the cores, and larger ones).
+set(CV_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled as one unit (0: each file alone)")
 function(cv_test_unity target)
   if(CV_TEST_UNITY_BATCH GREATER 0)
     _cv_unity_batches(${target} ${CV_TEST_UNITY_BATCH})
