@@ -23,26 +23,9 @@ void AddReferenceLines(std::vector<CHorizonLine>& lines) {
   for (double value : {50.0, 0.0, -50.0}) lines.push_back({value, 23, 1, 0});
 }
 
-// The series' column of the price InputPrice reads.
-PriceColumn InputColumn(int32_t field) {
-  switch (field) {
-    case 0: return kColumnOpen;
-    case 1: return kColumnHigh;
-    case 2: return kColumnLow;
-    default: return kColumnClose;
-  }
-}
-
 }  // namespace
 
-double CStudyCMO::InputPrice(const CPriceBar& bar, int32_t field) {
-  switch (field) {
-    case 0: return bar.GetOpen();
-    case 1: return bar.GetHigh();
-    case 2: return bar.GetLow();
-    default: return bar.GetClose();
-  }
-}
+double CStudyCMO::InputPrice(const CPriceBar& bar, int32_t field) { return ColumnValue(bar, PriceFieldColumn(field)); }
 
 CStudyCMO::CStudyCMO() {
   m_type = 582;
@@ -85,7 +68,7 @@ void CStudyCMO::SetStudyData() {
   // The prices are kept even for a series too short for a point, so that
   // live bars can build on them.
   const int32_t count = m_pSeries->GetBarCount();
-  const std::span<const double> prices = m_pSeries->GetColumn(InputColumn(m_priceField));
+  const std::span<const double> prices = m_pSeries->GetColumn(PriceFieldColumn(m_priceField));
   m_prices.assign(prices.begin(), prices.end());
   m_ready = true;
   if (count <= n) return;

@@ -16,14 +16,8 @@ std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar
 
 std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar* next, int32_t field,
                                     std::vector<double>& scratch) {
-  switch (field) {
-    case 0: return SeriesColumn(series, next, kColumnOpen, scratch);
-    case 1: return SeriesColumn(series, next, kColumnHigh, scratch);
-    case 2: return SeriesColumn(series, next, kColumnLow, scratch);
-    case 4:
-    case 5: break;
-    default: return SeriesColumn(series, next, kColumnClose, scratch);
-  }
+  // 4 and 5 (the mid and typical prices) have no column.
+  if (field != 4 && field != 5) return SeriesColumn(series, next, PriceFieldColumn(field), scratch);
   const std::span<const double> high = series.GetColumn(kColumnHigh);
   const std::span<const double> low = series.GetColumn(kColumnLow);
   const size_t held = high.size();

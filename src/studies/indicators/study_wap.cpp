@@ -79,13 +79,7 @@ double CStudyWAP::GetPrice(const CPriceBar& bar) const {
 }
 
 std::span<const double> CStudyWAP::Prices(const CPriceBar* next) {
-  switch (m_price) {
-    case 0: return SeriesColumn(*m_pSeries, next, kColumnOpen, m_priceScratch);
-    case 1: return SeriesColumn(*m_pSeries, next, kColumnHigh, m_priceScratch);
-    case 2: return SeriesColumn(*m_pSeries, next, kColumnLow, m_priceScratch);
-    case 3: return SeriesColumn(*m_pSeries, next, kColumnClose, m_priceScratch);
-    default: break;
-  }
+  if (m_price >= 0 && m_price <= 3) return SeriesColumn(*m_pSeries, next, PriceFieldColumn(m_price), m_priceScratch);
   const int32_t held = m_pSeries->GetBarCount();
   m_priceScratch.resize(static_cast<size_t>(held + (next ? 1 : 0)));
   double* out = m_priceScratch.data();

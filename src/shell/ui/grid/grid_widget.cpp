@@ -201,28 +201,26 @@ void PaintGridCell(QPainter& p, const QRect& rect, const QVariant& text, const C
   DrawFrame(p, rect, look.frame);
   QRect textRect = rect.adjusted(2, 1, -2, -1);
   const QFont font = GridQFont(look.font, zoom);
+  const QString s = text.toString();
   if (look.control == EGridControl::Picture) {
-    PaintPictureCell(p, rect.adjusted(0, 0, -1, -1), look.picture, text.toString(), font);
+    PaintPictureCell(p, rect.adjusted(0, 0, -1, -1), look.picture, s, font);
+    p.restore();
+    return;
+  }
+  // An empty cell has its background and frame only (no arrow either).
+  if (s.isEmpty()) {
     p.restore();
     return;
   }
   if (look.control == EGridControl::ArrowEdit || look.control == EGridControl::SortFlag) {
     const int d = CGridCellDelegate::ArrowSize(look.font.pointSize * zoom / 100.0);
-    if (!text.toString().isEmpty()) {
-      const QRect square = ArrowRect(rect, d);
-      if (look.control == EGridControl::ArrowEdit) {
-        DrawRiseFall(p, square, look.arrow);
-        textRect.setRight(rect.right() - d);
-      } else {
-        DrawSortArrow(p, square, sortDirection);
-      }
+    const QRect square = ArrowRect(rect, d);
+    if (look.control == EGridControl::ArrowEdit) {
+      DrawRiseFall(p, square, look.arrow);
+      textRect.setRight(rect.right() - d);
+    } else {
+      DrawSortArrow(p, square, sortDirection);
     }
-  }
-  const QString s = text.toString();
-  // An empty cell has its background and frame only.
-  if (s.isEmpty()) {
-    p.restore();
-    return;
   }
   p.setFont(font);
   p.setPen(look.enabled ? fore : QColor(128, 128, 128));
