@@ -1,10 +1,10 @@
 // Live dollar prices into the forex grid: 21 currencies, shown offscreen,
 // receive 1,000 bid or ask updates a second for 10 seconds from a timer, as
-// the page's item callbacks deliver them. Each update recomputes its
-// currency's row and column. Reports the share of the wall time the UI
-// thread spent busy (its CPU time), repaints included. Beside it, the two
-// parts of that time: one update without the repaint, and one repaint of
-// the whole grid.
+// the page's item callbacks deliver them. Each update marks its currency's
+// row and column, recomputed before the next repaint. Reports the share of
+// the wall time the UI thread spent busy (its CPU time), repaints
+// included. Beside it, the two parts of that time: one update without the
+// repaint, and one repaint of the whole grid.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -90,8 +90,10 @@ void BM_ForexFullRepaint(benchmark::State& state) {
   for (auto _ : state) bench.widget.viewport()->repaint();
 }
 
-// One dollar price into a grid that is not shown: recomputing the row and
-// the column and reporting the changed cells, without the repaint.
+// One dollar price into a grid that is not shown, its cells read at once:
+// recomputing the row and the column and reporting the changed cells,
+// without the repaint. (Under a stream of prices the recompute comes once
+// per currency per repaint instead.)
 void BM_ForexRateUpdate(benchmark::State& state) {
   cv_bench::CBenchApplication app("forex_cross_rates");
   CForexBench bench;
@@ -100,6 +102,7 @@ void BM_ForexRateUpdate(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     bench.grid.OnRateUpdate(bench.row(bench.random), bench.Field(), texts[n++ % texts.size()]);
+    bench.grid.Refresh();
     if (n % 64 == 0) QCoreApplication::processEvents();
   }
   state.SetItemsProcessed(state.iterations());

@@ -76,6 +76,16 @@ GridColorSet ForexDefaultColors() {
 CForexGrid::CForexGrid(CGridCore& cells, IForexGridHost& host) : m_cells(cells), m_host(host) {
   m_cells.SetDefaultRowHeight(kDefaultRowHeight);
   m_cells.SetDefaultColWidth(kDefaultColWidth);
+  m_cells.SetRefresh([this] { Refresh(); });
+  // Under a stream of prices every cross rate moves between two repaints,
+  // so each repaint draws the whole board: half the usual share of the
+  // thread, still two refreshes a second at the least.
+  m_cells.SetRepaintShare(2 * CGridCore::kDefaultRepaintShare);
+}
+
+CForexGrid::~CForexGrid() {
+  m_cells.SetRefresh({});
+  m_cells.SetRepaintShare(CGridCore::kDefaultRepaintShare);
 }
 
 std::string CForexGrid::MakeSymbolKey(const std::string& code) {
@@ -94,6 +104,7 @@ std::vector<std::string> CForexGrid::DefaultCurrencies() {
 }
 
 void CForexGrid::SetColors(const GridColorSet& colors) {
+  m_cells.RefreshValues();  // prices waiting are shown in the rows they came for
   m_background = ForexGridColor(colors.values[0]);
   m_header = ForexGridColor(colors.values[2]);
   m_text = ForexGridColor(colors.values[3]);
@@ -122,6 +133,7 @@ void CForexGrid::SetHeaderCell(int index, int flag) {
 }
 
 void CForexGrid::SetupHeaders(const GridColorSet& colors) {
+  m_cells.RefreshValues();
   SetColors(colors);
   if (m_currencies.empty()) {
     m_currencies = DefaultCurrencies();
@@ -152,6 +164,7 @@ void CForexGrid::SetupHeaders(const GridColorSet& colors) {
 }
 
 void CForexGrid::SetCurrencies(std::vector<std::string> codes, std::vector<double> bids, std::vector<double> asks) {
+  m_cells.RefreshValues();
   m_currencies = std::move(codes);
   m_dollarBid = std::move(bids);
   m_dollarAsk = std::move(asks);
@@ -160,6 +173,7 @@ void CForexGrid::SetCurrencies(std::vector<std::string> codes, std::vector<doubl
   m_cells.SetColCount(rows);
   m_highlight = 0;
   m_marked = 0;
+  m_shown = 0;
 }
 
 std::string CForexGrid::CrossText(int r, int c) const {
@@ -207,22 +221,44 @@ void CForexGrid::OnRateUpdate(int row, int fieldId, const std::string& value) {
   if (row < 1 || row > RowCount() || m_highlight > RowCount()) return;
   if (row >= static_cast<int>(m_currencies.size())) return;
   const size_t b = static_cast<size_t>(row);
+  double* side = nullptr;
+  double price = p;
   if (IsQuotedInversely(m_currencies[b])) {
-    if (fieldId == kBidField) m_dollarAsk[b] = 1 / p;
-    if (fieldId == kAskField) m_dollarBid[b] = 1 / p;
+    if (fieldId == kBidField) side = &m_dollarAsk[b];
+    if (fieldId == kAskField) side = &m_dollarBid[b];
+    price = 1 / p;
   } else {
-    if (fieldId == kBidField) m_dollarBid[b] = p;
-    if (fieldId == kAskField) m_dollarAsk[b] = p;
+    if (fieldId == kBidField) side = &m_dollarBid[b];
+    if (fieldId == kAskField) side = &m_dollarAsk[b];
   }
-  // One report of the changed cells: the row and the column, with their
+  const bool changed = side != nullptr && *side != price;
+  if (side != nullptr) *side = price;
+  // The same price again for the currency highlighted already shows nothing new.
+  if (!changed && m_highlight == row && m_marked == row) return;
+  m_highlight = row;
+  if (m_stale.size() < m_currencies.size()) m_stale.resize(m_currencies.size(), 0);
+  if (!m_stale[b]) {
+    m_stale[b] = 1;
+    m_cells.ReportChanged({row, 1, row, m_cells.ColCount()});
+    m_cells.ReportChanged({1, row, RowCount(), row});
+  }
+  m_cells.MarkStale();
+}
+
+void CForexGrid::Refresh() {
+  // One report of the changed cells: the rows and the columns, with their
   // colours.
   CGridUpdateLock lock(m_cells);
-  Recompute(row);
+  const size_t rows = std::min(m_stale.size(), static_cast<size_t>(RowCount()) + 1);
+  for (size_t b = 1; b < rows; ++b)
+    if (m_stale[b]) Recompute(static_cast<int>(b));
+  std::fill(m_stale.begin(), m_stale.end(), 0);
+  const int row = m_highlight;
   // The highlight colours stay in place while the same currency keeps changing.
-  if (m_marked == row && m_highlight == row) return;
-  if (m_highlight != 0 && m_highlight != row) MarkNormal(m_highlight);
+  if (row == 0 || row > RowCount() || (m_marked == row && m_shown == row)) return;
+  if (m_shown != 0 && m_shown != row && m_shown <= RowCount()) MarkNormal(m_shown);
   MarkHighlight(row);
-  m_highlight = row;
+  m_shown = row;
   m_marked = row;
 }
 
@@ -242,6 +278,7 @@ void CForexGrid::Resubscribe(int from) {
 }
 
 void CForexGrid::OnCurrencyChosen(const std::string& picked, int row, int col) {
+  m_cells.RefreshValues();
   CGridStyle normal;
   normal.interior = m_background;
   normal.textColor = m_text;
@@ -265,11 +302,12 @@ void CForexGrid::OnCurrencyChosen(const std::string& picked, int row, int col) {
 }
 
 void CForexGrid::InsertCurrency(int a) {
+  m_cells.RefreshValues();
   if (RowCount() > kMaxRows || a < 1 || a > RowCount() + 1) return;
   const bool connected = m_host.IsConnected();
   if (connected) {
     for (int i = a; i <= RowCount(); ++i) Unsubscribe(i);
-    if (m_highlight != 0) MarkNormal(m_highlight);
+    if (m_shown != 0) MarkNormal(m_shown);
   }
   m_cells.InsertRows(a);
   m_cells.InsertCols(a);
@@ -281,15 +319,17 @@ void CForexGrid::InsertCurrency(int a) {
   ++m_insertCounter;
   m_highlight = 0;
   m_marked = 0;
+  m_shown = 0;
   if (connected) Resubscribe(a);
 }
 
 void CForexGrid::RemoveCurrency(int a) {
+  m_cells.RefreshValues();
   if (a < 1 || RowCount() <= 2 || a > RowCount()) return;
   const bool connected = m_host.IsConnected();
   if (connected) {
     for (int i = a; i <= RowCount(); ++i) Unsubscribe(i);
-    if (m_highlight != 0) MarkNormal(m_highlight);
+    if (m_shown != 0) MarkNormal(m_shown);
   }
   m_cells.RemoveRows(a, a);
   m_cells.RemoveCols(a, a);
@@ -299,6 +339,7 @@ void CForexGrid::RemoveCurrency(int a) {
   if (a < static_cast<int>(m_flags.size())) m_flags.erase(m_flags.begin() + a);
   m_highlight = 0;
   m_marked = 0;
+  m_shown = 0;
   if (connected) Resubscribe(a);
 }
 

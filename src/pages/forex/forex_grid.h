@@ -2,9 +2,12 @@
 // column 0 list the same currencies (as flag cells); inner cell (r, c)
 // shows bid[r] / ask[c] above ask[r] / bid[c], the price of one unit of the
 // column currency in the row currency. The grid keeps the price of one US
-// dollar in every currency and recomputes one currency's row and column
-// whenever one of its dollar prices arrives. It works on the cells of the
-// shared grid (CGridCore); the page subscribes the items for it.
+// dollar in every currency; when one of its dollar prices arrives, the
+// currency's row and column are reported changed at once and recomputed
+// when the cells are next read (a repaint asks first), so a stream of
+// prices costs one recompute per currency per repaint. It works on the
+// cells of the shared grid (CGridCore); the page subscribes the items for
+// it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,9 @@ class CForexGrid {
   static constexpr const char* kMissingRate = "0.0000";
 
   CForexGrid(CGridCore& cells, IForexGridHost& host);
+  ~CForexGrid();
+  CForexGrid(const CForexGrid&) = delete;
+  CForexGrid& operator=(const CForexGrid&) = delete;
 
   // Item symbol of a currency: upper case, blank-padded to 10.
   static std::string MakeSymbolKey(const std::string& code);
@@ -59,6 +65,10 @@ class CForexGrid {
   void SetupHeaders(const GridColorSet& colors);
   // One dollar price (129 bid, 130 ask) of the currency in `row`.
   void OnRateUpdate(int row, int fieldId, const std::string& value);
+  // Recomputes the rows and columns whose prices changed and moves the
+  // highlight colours to the currency updated last. The cells run it
+  // themselves before they are read.
+  void Refresh();
   // The user picked `code` from the flag list of header cell (row, col).
   void OnCurrencyChosen(const std::string& code, int row, int col);
   void InsertCurrency(int at);
@@ -98,10 +108,14 @@ class CForexGrid {
   std::vector<double> m_dollarBid;
   std::vector<double> m_dollarAsk;
   std::vector<int> m_flags;
+  // The currency updated last.
   int m_highlight = 0;
   // The currency whose row and column carry the highlight colours now (0:
-  // none, or the colours were reset since).
+  // none, or the colours were reset since), and the one given them last.
   int m_marked = 0;
+  int m_shown = 0;
+  // Rows whose row and column wait for their cross rates.
+  std::vector<char> m_stale;
   int m_insertCounter = 0;
   CGridColor m_background{255, 255, 120};
   CGridColor m_header{175, 175, 175};

@@ -84,7 +84,13 @@ void CGridCore::SetColCount(int cols) {
   LayoutChanged();
 }
 
+void CGridCore::RunRefresh() const {
+  m_stale = false;  // before the call: the owner's refresh reads and writes cells
+  if (m_refresh) m_refresh();
+}
+
 const std::string& CGridCore::Value(int row, int col) const {
+  RefreshValues();
   if (!IsCell(row, col)) return EmptyText();
   return m_rows[row].cells[col].value;
 }
@@ -174,11 +180,13 @@ void CGridCore::SetRangeStyle(const CGridRange& cells, const CGridStyle& style, 
 }
 
 CGridStyle CGridCore::CellStyle(int row, int col) const {
+  RefreshValues();
   if (!IsCell(row, col) || !m_rows[row].cells[col].style) return {};
   return *m_rows[row].cells[col].style;
 }
 
 CGridLook CGridCore::Look(int row, int col) const {
+  RefreshValues();
   CGridLook look;
   look.arrowEditWritable = m_arrowEditsWritable;
   look.Apply(m_standard);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,6 +178,30 @@ class CGridCore {
   void EndUpdate();
   bool IsLocked() const { return m_lockDepth > 0; }
 
+  // How many times its last paint's time a view of the grid waits between
+  // two repaints under a stream of changes, so that painting takes about
+  // 1/(share + 1) of the thread's time. A grid whose cells all change
+  // together (a cross-rate board) repaints whole each time and takes a
+  // smaller share.
+  static constexpr int kDefaultRepaintShare = 20;
+  void SetRepaintShare(int share) { m_repaintShare = std::max(1, share); }
+  int RepaintShare() const { return m_repaintShare; }
+
+  // Values filled late, for an owner whose inputs change far more often
+  // than anyone looks (a cross-rate table under a stream of prices): the
+  // owner reports the cells it will fill and marks the grid stale, and
+  // `refresh` fills them before the grid's values or looks are next read.
+  // Views ask for it before they repaint. One owner at a time; an empty
+  // function ends it.
+  void SetRefresh(std::function<void()> refresh) { m_refresh = std::move(refresh); }
+  void MarkStale() { m_stale = true; }
+  // Runs the owner's refresh once when it has values waiting.
+  void RefreshValues() const {
+    if (m_stale) RunRefresh();
+  }
+  // Reports cells as changed while their values wait.
+  void ReportChanged(const CGridRange& cells) { RangeChanged(cells); }
+
  private:
   struct Cell {
     std::string value;
@@ -196,6 +221,7 @@ class CGridCore {
 
   void CellChanged(int row, int col);
   void RangeChanged(const CGridRange& cells);
+  void RunRefresh() const;
   // The cell's own style set or merged, without a report.
   void StoreCellStyle(int row, int col, const CGridStyle& style, bool merge);
   void LayoutChanged();
@@ -219,6 +245,9 @@ class CGridCore {
   bool m_pendingLayout = false;
   bool m_pendingSizes = false;
   std::vector<CGridRange> m_pending;  // cells changed while locked
+  int m_repaintShare = kDefaultRepaintShare;
+  std::function<void()> m_refresh;
+  mutable bool m_stale = false;
 };
 
 // Holds the grid's paint lock for a scope.

@@ -154,6 +154,44 @@ TEST_F(CForexGridFixture, CrossRatesUseBidOverAskAndInvertSterlingStyleQuotes) {
   EXPECT_EQ(grid.HighlightIndex(), gbp);
 }
 
+// Under a stream of prices each updated currency's row and column are
+// reported once, at once, and computed when the cells are next read (a view
+// repainting, a copy): the reader gets the cross rates of the latest
+// prices, and nothing is left waiting after it.
+TEST_F(CForexGridFixture, AStreamOfPricesIsReportedOnceAndComputedWhenRead) {
+  struct CRecorder : IGridCoreListener {
+    std::vector<CGridRange> cells;
+    void OnGridCellsChanged(const CGridRange& r) override { cells.push_back(r); }
+    void OnGridLayoutChanged() override {}
+    void OnGridSizesChanged() override {}
+  } recorder;
+  host.connected = false;
+  const int dem = RowOf("DEM"), jpy = RowOf("JPY"), last = cells.RowCount();
+  cells.SetListener(&recorder);
+  for (int i = 1; i <= 50; ++i) {
+    grid.OnRateUpdate(dem, CForexGrid::kBidField, std::to_string(1.5 + i * 0.01));
+    grid.OnRateUpdate(dem, CForexGrid::kAskField, std::to_string(1.51 + i * 0.01));
+    grid.OnRateUpdate(jpy, CForexGrid::kBidField, std::to_string(100 + i));
+  }
+  EXPECT_EQ(recorder.cells, (std::vector<CGridRange>{
+                                {dem, 1, dem, last}, {1, dem, last, dem}, {jpy, 1, jpy, last}, {1, jpy, last, jpy}}));
+  EXPECT_EQ(grid.HighlightIndex(), jpy);
+  recorder.cells.clear();
+  EXPECT_EQ(cells.Value(dem, 1), "2.0000\n2.0100");
+  EXPECT_EQ(cells.Look(jpy, 2).textColor, (CGridColor{255, 0, 0}));
+  EXPECT_EQ(cells.Look(dem, 1).textColor, (CGridColor{0, 0, 0}));
+  // The computed cells and the highlight, reported as they are filled.
+  EXPECT_FALSE(recorder.cells.empty());
+  recorder.cells.clear();
+  EXPECT_EQ(cells.CopyText({dem, 1, dem, 1}), "2.0000\n2.0100\n");
+  EXPECT_TRUE(recorder.cells.empty());
+  // The ask alone of JPY arrives later: its row and column are reported again.
+  grid.OnRateUpdate(jpy, CForexGrid::kAskField, "151");
+  EXPECT_EQ(recorder.cells.size(), 2u);
+  EXPECT_EQ(cells.Value(jpy, dem), "74.627\n75.500");
+  cells.SetListener(nullptr);
+}
+
 TEST_F(CForexGridFixture, IgnoresUpdatesThatCannotBeRates) {
   const std::string corner = cells.Value(0, 0), header = cells.Value(0, 2);
   for (const char* value : {"", "0", "abc", "nan", "inf"}) grid.OnRateUpdate(2, CForexGrid::kBidField, value);

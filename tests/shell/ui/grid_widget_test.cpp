@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "controls_events.h"
 #include "shell/ui/grid/grid_widget.h"
@@ -207,6 +208,50 @@ TEST(GridWidgetTest, OneCellUpdateRepaintsOnlyThatCell) {
   EXPECT_FALSE(delegate->painted.count({2, 8}));
 }
 
+// An owner that fills its values late (a cross-rate board under a stream
+// of prices) reports the cells at once; the repaint has them filled first
+// and draws the latest values, once, and the reports the filling makes ask
+// for no second repaint.
+TEST(GridWidgetTest, ValuesFilledLateAreFilledBeforeTheirRepaint) {
+  class CTextDelegate : public CGridCellDelegate {
+   public:
+    using CGridCellDelegate::CGridCellDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      painted.push_back(index.data().toString().toStdString());
+      CGridCellDelegate::paint(painter, option, index);
+    }
+    mutable std::vector<std::string> painted;
+  };
+  CGridWidget grid(nullptr, 10, 10);
+  grid.resize(600, 400);
+  auto* delegate = new CTextDelegate(&grid);
+  grid.setItemDelegate(delegate);
+  grid.show();
+  Settle();
+  int refreshes = 0;
+  std::string latest;
+  grid.Core().SetRefresh([&] {
+    ++refreshes;
+    grid.Core().SetValue(3, 3, latest);
+  });
+  for (int i = 0; i < 20; ++i) {
+    latest = "v" + std::to_string(i);
+    grid.Core().ReportChanged({3, 3, 3, 3});
+    grid.Core().MarkStale();
+  }
+  EXPECT_EQ(refreshes, 0);
+  delegate->painted.clear();
+  SettleRepaint(grid);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(delegate->painted, std::vector<std::string>{"v19"});
+  delegate->painted.clear();
+  // Two intervals of the event loop: time for any repaint asked for.
+  EXPECT_FALSE(testsupport::RunEventsUntil([] { return false; }, 2 * CGridRepaintThrottle::kIntervalMs));
+  EXPECT_FALSE(grid.RepaintPending());
+  EXPECT_TRUE(delegate->painted.empty());
+  grid.Core().SetRefresh({});
+}
+
 // The frozen views share the grid's model: a change below the frozen rows
 // costs them no painting (they hide every other row), and a change in a
 // frozen row repaints that cell there only.
@@ -250,6 +295,16 @@ TEST(GridWidgetTest, SlowPaintsSpaceTheRepaints) {
     throttle.PaintTook(c.paintNs);
     EXPECT_EQ(throttle.IntervalMs(), c.intervalMs) << c.paintNs;
   }
+  // A grid that asks for half the share waits twice as long, up to half a
+  // second.
+  view.Core().SetRepaintShare(40);
+  const std::pair<qint64, int> halved[] = {{0, 40},          {1'500'000, 60},   {2'000'000, 80},   {3'000'000, 120},
+                                           {8'000'000, 320}, {12'500'000, 500}, {400'000'000, 500}};
+  for (const auto& [paintNs, intervalMs] : halved) {
+    throttle.PaintTook(paintNs);
+    EXPECT_EQ(throttle.IntervalMs(), intervalMs) << paintNs;
+  }
+  view.Core().SetRepaintShare(CGridCore::kDefaultRepaintShare);
   // A cell that takes 13 ms to draw: the grid's own paint reports it.
   class CSlowDelegate : public CGridCellDelegate {
    public:

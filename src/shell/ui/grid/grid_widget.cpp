@@ -862,18 +862,27 @@ int CGridRepaintThrottle::WaitMs(const QElapsedTimer& sinceLast, int intervalMs)
 }
 
 int CGridRepaintThrottle::IntervalMs() const {
-  const qint64 paced = m_paintNs * kPaintShare / 1'000'000;
-  return static_cast<int>(std::clamp<qint64>(paced, kIntervalMs, kMaxIntervalMs));
+  const qint64 share = m_core.RepaintShare();
+  const qint64 paced = m_paintNs * share / 1'000'000;
+  return static_cast<int>(
+      std::clamp<qint64>(paced, kIntervalMs, std::max<qint64>(kIntervalMs, kMaxIntervalMs * share / kPaintShare)));
 }
 
 void CGridRepaintThrottle::Repaint() {
   if (m_blocks.empty()) return;
   m_sinceRepaint.start();
-  std::vector<CBlock> blocks;
-  blocks.swap(m_blocks);
   QWidget* viewport = m_view.viewport();
   QAbstractItemModel* model = m_view.model();
-  if (!m_view.isVisible() || model == nullptr) return;
+  if (!m_view.isVisible() || model == nullptr) {
+    m_blocks.clear();
+    return;
+  }
+  // Values filled late are filled now: their reports join this repaint
+  // rather than waiting for the next.
+  m_core.RefreshValues();
+  std::vector<CBlock> blocks;
+  blocks.swap(m_blocks);
+  m_timer.stop();
   const QRect visible = viewport->rect();
   std::vector<QRect> rects;
   rects.reserve(blocks.size());

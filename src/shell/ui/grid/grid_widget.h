@@ -56,12 +56,14 @@ class CGridWidget;
 // rectangles they cover, at most every kIntervalMs. A view whose paints
 // take long (a large grid of live rates on a slow machine) is repainted
 // less often, so that drawing it under a stream of changes takes about
-// 1/kPaintShare of the thread's time at most and input stays quick; its
-// repaints are never more than kMaxIntervalMs apart.
+// 1/(share + 1) of the thread's time at most (the grid's repaint share,
+// kPaintShare unless the grid asks for another) and input stays quick;
+// its repaints are never more than kMaxIntervalMs apart, scaled by the
+// share.
 class CGridRepaintThrottle {
  public:
   static constexpr int kIntervalMs = 40;
-  static constexpr int kPaintShare = 20;
+  static constexpr int kPaintShare = CGridCore::kDefaultRepaintShare;
   static constexpr int kMaxIntervalMs = 250;
   CGridRepaintThrottle(QTableView& view, const CGridCore& core);
   // Model rows and columns of a changed block. Only the rows and columns
