@@ -96,10 +96,20 @@ bool COptionThrottle::Offer(uint32_t key, const std::string& itemCode, int field
   if (last != m_lastApplied.end()) {
     const uint32_t gap = now - last->second;
     if (gap > 0 && gap < kMinGapMs) {
-      char head[64];
-      std::snprintf(head, sizeof head, "%08x %*.*s %04x %04x ", now, 20, 20, itemCode.c_str(), fieldId & 0xFFFF,
-                    updateKind & 0xFFFF);
-      m_pending[key] = head + value;
+      // "%08x %20.20s %04x %04x " and the value, written into the key's
+      // text in place: most records of a busy chain end here.
+      std::string& pending = m_pending[key];
+      pending.clear();
+      auto hex = [&pending](uint32_t v, int digits) {
+        for (int d = digits - 1; d >= 0; --d) pending += "0123456789abcdef"[(v >> (4 * d)) & 0xF];
+        pending += ' ';
+      };
+      hex(now, 8);
+      const size_t code = std::min({itemCode.size(), itemCode.find('\0'), size_t{20}});
+      pending.append(20 - code, ' ').append(itemCode, 0, code) += ' ';
+      hex(static_cast<uint32_t>(fieldId) & 0xFFFF, 4);
+      hex(static_cast<uint32_t>(updateKind) & 0xFFFF, 4);
+      pending += value;
       return false;
     }
   }
@@ -205,6 +215,7 @@ void COptionChain::SetTexts(const CTexts& texts) {
 
 void COptionChain::SetRowCount(int strikes) {
   CGridUpdateLock lock(m_chain);
+  m_marksShown = false;  // rows made anew have no marks
   const int n = std::max(strikes, 0);
   m_chain.SetRowCount(n + 1);
   m_chain.SetFrozenRows(1);
@@ -418,6 +429,11 @@ void COptionChain::UpdateAnalysisCell(int row, int column, const std::string& va
 }
 
 void COptionChain::UpdateTotals() {
+  // Most records move no largest number: the marks stay where they are.
+  if (m_marksShown && m_mode == 0 && m_maxCallVolumeRow == m_callVolumes.LargestRow() &&
+      m_maxPutVolumeRow == m_putVolumes.LargestRow() && m_maxCallInterestRow == m_callInterest.LargestRow() &&
+      m_maxPutInterestRow == m_putInterest.LargestRow())
+    return;
   CGridStyle black;
   black.textColor = kBlack;
   const std::pair<int, int> marked[] = {
@@ -428,6 +444,7 @@ void COptionChain::UpdateTotals() {
   m_maxPutVolumeRow = m_putVolumes.LargestRow();
   m_maxCallInterestRow = m_callInterest.LargestRow();
   m_maxPutInterestRow = m_putInterest.LargestRow();
+  m_marksShown = m_mode == 0;
   if (m_mode != 0) return;
   CGridStyle red;
   red.textColor = kRed;

@@ -159,5 +159,7 @@ class COptionChain {
   };
   CColumnNumbers m_callVolumes, m_putVolumes, m_callInterest, m_putInterest;
   int m_maxCallVolumeRow = 0, m_maxPutVolumeRow = 0, m_maxCallInterestRow = 0, m_maxPutInterestRow = 0;
+  // The rows above carry the red marks now.
+  bool m_marksShown = false;
   int m_mode = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -250,6 +251,27 @@ TEST(OptionThrottleTest, ThreeQuickUpdatesShowFirstAndLast) {
   EXPECT_TRUE(throttle.Offer(5, "HSI22000A5", 0, 2, "later"));
   // Another key is throttled on its own.
   EXPECT_TRUE(throttle.Offer(6, "HSI22000M5", 0, 2, "put"));
+}
+
+// A pending value comes back whole whatever its series code's length (the
+// code is cut at 20 characters in the pending text), and an empty one is
+// dropped.
+TEST(OptionThrottleTest, PendingValuesComeBackWholeForAnyCode) {
+  uint32_t now = 0x1234abcdu;
+  COptionThrottle throttle([&] { return now; });
+  const std::string codes[] = {"", "A", std::string(20, 'C'), std::string(25, 'L'), "E"};
+  for (uint32_t key = 1; key <= 5; ++key) EXPECT_TRUE(throttle.Offer(key, codes[key - 1], 0x1F, 2, "shown"));
+  now += 10;
+  for (uint32_t key = 1; key <= 4; ++key)
+    EXPECT_FALSE(throttle.Offer(key, codes[key - 1], 0x1F, 2, "pending " + codes[key - 1]));
+  EXPECT_FALSE(throttle.Offer(5, codes[4], 0x1F, 2, ""));
+  now += 900;
+  auto due = throttle.TakeDue();
+  std::sort(due.begin(), due.end());
+  ASSERT_EQ(due.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(due[i], (std::pair<uint32_t, std::string>{static_cast<uint32_t>(i + 1), "pending " + codes[i]}));
+  EXPECT_EQ(throttle.PendingCount(), 0u);
 }
 
 TEST(OptionThrottleTest, PendingOvertakenOrWrappedTick) {
