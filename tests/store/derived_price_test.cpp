@@ -126,6 +126,24 @@ TEST_F(DerivedPriceTest, TradesShiftTheLastPrices) {
   EXPECT_EQ(Text("0001", 208), "10.2");
 }
 
+// A feed item given its own stored text (the caller passes the item's value
+// itself): the value stays, and as it did not change, neither do the
+// nominal prices.
+TEST_F(DerivedPriceTest, FeedItemGivenItsOwnTextKeepsIt) {
+  AddSymbol("0003", "3");
+  Watch("0003", {133, 207, 208});
+  Feed("0003", '3', "10.0");
+  Feed("0003", '3', "10.2");
+  const int index = table->FindField("0003", '3');
+  const CQuoteItem* item = table->GetItem(CQuoteItemTable::kRecordArray, index);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(table->SetItemValue(index, item->GetValue(), 2), 1);
+  EXPECT_EQ(table->GetItemValue(index), "10.2");
+  EXPECT_EQ(Text("0003", 133), "10.2");
+  EXPECT_EQ(Text("0003", 207), "10.2");
+  EXPECT_EQ(Text("0003", 208), "10.0");
+}
+
 TEST_F(DerivedPriceTest, NineTradesFillAllLastPrices) {
   AddSymbol("0002", "3");
   Watch("0002", {133, 134, 135, 136, 137, 170, 171, 172, 173, 174});

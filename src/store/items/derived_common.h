@@ -62,7 +62,8 @@ std::string MidText(std::string_view bid, std::string_view ask);
 class CDerivedContext {
  public:
   // value/previous: the changed item's current and previous value texts.
-  // The symbol and the previous text must outlive the context.
+  // The symbol, the value and the previous text must outlive the context
+  // (plain numbers are read in place, not copied).
   CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
                   const std::string& value, const std::string& previous);
 
@@ -70,18 +71,18 @@ class CDerivedContext {
   int Kind() const { return m_nKind; }
   // The value with leading blanks (and, except for '6' and 'E', commas)
   // removed; empty when its number is not finite.
-  const std::string& V() const { return m_v; }
+  const std::string& V() const { return *m_pV; }
   // The value without commas and blanks.
-  const std::string& VN() const { return m_vn; }
+  const std::string& VN() const { return *m_pVN; }
   // The previous value as it came, and without commas and blanks; both empty
   // when its number is not finite.
   const std::string& Old() const {
     PreparePrevious();
-    return m_old;
+    return *m_pOld;
   }
   const std::string& OldN() const {
     PreparePrevious();
-    return m_oldn;
+    return *m_pOldN;
   }
 
   // The table holds the feed item of this symbol and character.
@@ -145,9 +146,15 @@ class CDerivedContext {
   CQuoteItemTable& m_table;
   const std::string& m_symbol;
   int m_nKind;
+  // V() and VN(): the value itself, or the texts made from it.
+  const std::string* m_pV;
+  const std::string* m_pVN;
   std::string m_v, m_vn;
   const std::string& m_previous;
   mutable bool m_bPreviousReady = false;
+  // Old() and OldN(): the previous text itself, m_oldn or the empty m_old.
+  mutable const std::string* m_pOld = nullptr;
+  mutable const std::string* m_pOldN = nullptr;
   mutable std::string m_old, m_oldn;
   mutable bool m_bPresenceTaken = false;
   mutable uint64_t m_presenceVersion = 0;

@@ -209,7 +209,10 @@ std::string MidText(std::string_view bid, std::string_view ask) {
   // in doubles so that no size of input can overflow an integer conversion.
   double sum;
   if (decimals > 0) {
-    const double scale = std::pow(10.0, decimals);
+    // 10^decimals, exact (DecimalsOf gives at most kMaxDecimals): no pow per quote.
+    static constexpr double kScales[kMaxDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    static_assert(kMaxDecimals == 10, "one scale per count of decimals");
+    const double scale = kScales[decimals];
     sum = std::trunc(b * scale + 0.5) + std::trunc(a * scale + 0.5);
   } else {
     sum = std::trunc(b) + std::trunc(a);
@@ -228,21 +231,27 @@ std::string MidText(std::string_view bid, std::string_view ask) {
 
 CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
                                  const std::string& value, const std::string& previous)
-    : m_table(table), m_symbol(symbol), m_nKind(updateKind), m_previous(previous) {
+    : m_table(table),
+      m_symbol(symbol),
+      m_nKind(updateKind),
+      m_pV(&value),  // the usual plain number: nothing to remove
+      m_pVN(&value),
+      m_previous(previous) {
   const TextLook look = LookAt(value);
-  if (!look.separators) {
-    m_vn = value;  // the usual plain number: nothing to remove
-    m_v = value;
-  } else {
+  if (look.separators) {
     m_vn = WithoutCommasAndBlanks(value);
     m_v = WithoutLeadingBlanks(value);
     if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
+    m_pV = &m_v;
+    m_pVN = &m_vn;
   }
   // A number that is not finite is no value at all. The fixed-width ';' text
   // and the free 52-week text are not numbers as a whole and are kept.
-  if (feedChar != ';' && feedChar != 't' && !look.surelyFinite && HasNonFiniteNumber(m_vn)) {
+  if (feedChar != ';' && feedChar != 't' && !look.surelyFinite && HasNonFiniteNumber(*m_pVN)) {
     m_v.clear();
     m_vn.clear();
+    m_pV = &m_v;
+    m_pVN = &m_vn;
   }
 }
 
@@ -251,11 +260,16 @@ void CDerivedContext::PreparePrevious() const {
   if (m_bPreviousReady) return;
   m_bPreviousReady = true;
   const TextLook look = LookAt(m_previous);
-  m_oldn = look.separators ? WithoutCommasAndBlanks(m_previous) : m_previous;
-  if (!look.surelyFinite && HasNonFiniteNumber(m_oldn)) {
+  m_pOld = &m_previous;
+  m_pOldN = &m_previous;
+  if (look.separators) {
+    m_oldn = WithoutCommasAndBlanks(m_previous);
+    m_pOldN = &m_oldn;
+  }
+  if (!look.surelyFinite && HasNonFiniteNumber(*m_pOldN)) {
+    m_pOld = &m_old;  // both empty
     m_oldn.clear();
-  } else {
-    m_old = m_previous;
+    m_pOldN = &m_oldn;
   }
 }
 

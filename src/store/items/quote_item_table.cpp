@@ -871,10 +871,19 @@ void CQuoteItemTable::PrefetchSymbolItems(int recordIndex) const {
 int CQuoteItemTable::SetItemValue(int index, const std::string& value, int updateKind) {
   CQuoteItem* item = GetItem(kRecordArray, index);
   if (!item) return 0;  // a value for a purged or never made item
-  // Only a feed character's value makes derived values of its symbol.
-  if (const int id = item->GetFieldId(); id >= 33 && id <= 125 && id != kFieldWholeRecord) PrefetchSymbolItems(index);
   m_countdowns[index] = 0;
-  const std::string previous = item->GetValue();
+  const int id = item->GetFieldId();
+  if (id != kFieldGearingFactor && (id < 33 || id > 125 || id == kFieldWholeRecord)) {
+    // Nothing is derived from it (whole records, numbered fields): the
+    // previous value is not needed.
+    item->SetValue(value, updateKind);
+    return 1;
+  }
+  // Only a feed character's value makes derived values of its symbol.
+  if (id != kFieldGearingFactor) PrefetchSymbolItems(index);
+  // The old text is taken over, not copied, as the item gets the new one
+  // anyway (unless the new one is the item's own text).
+  const std::string previous = &value == &item->m_strValue ? value : std::move(item->m_strValue);
   item->BeginWalk();  // kept alive through the watchers and the recompute
   item->SetValue(value, updateKind);
   ComputeDerivedItems(index, updateKind, previous);
