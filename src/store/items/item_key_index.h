@@ -106,6 +106,19 @@ class CSymbolItemIndex {
 
   size_t SymbolCount() const { return m_nSize; }
 
+  // Asks for the lines an Erase by entry number reads: the entry itself, and
+  // (once the entry is in the cache: a later call) its slot list.
+  void PrefetchEntry(int entry) const {
+    if (entry < 0 || static_cast<size_t>(entry) >= m_entries.size()) return;
+    const char* p = reinterpret_cast<const char*>(m_entries[entry].get());
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + sizeof(Entry) - 1);
+  }
+  void PrefetchEntrySlots(int entry) const {
+    if (entry < 0 || static_cast<size_t>(entry) >= m_entries.size()) return;
+    __builtin_prefetch(m_entries[entry]->itemSlots.data());
+  }
+
   // SlotsOf for the entry number Insert gave one of the text's items; the
   // entry becomes the one the next lookups by text try first.
   bool SlotsOfEntry(int entry, const int32_t*& slotList, int& recordCount, int& count) const {
@@ -355,6 +368,12 @@ class CFreeSlots {
       m_nHint = w;
       return static_cast<int>(w * 64 + bit);
     }
+    return -1;
+  }
+  // The slot PopSmallest gives next, or -1.
+  int PeekSmallest() const {
+    for (size_t w = m_nHint; w < m_words.size(); ++w)
+      if (m_words[w]) return static_cast<int>(w * 64 + __builtin_ctzll(m_words[w]));
     return -1;
   }
   void Push(int slot) {

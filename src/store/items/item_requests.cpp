@@ -180,12 +180,13 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
   SortSlots(listed, m_nCapacity[a]);  // ascending slots, for the release runs
   constexpr size_t kAhead = 8;        // items are scattered: fetch a few ahead
   for (size_t k = 0; k < listed.size(); ++k) {
+    // Items and their symbols' index entries; the entry's slot list once the
+    // entry itself has arrived.
     if (k + kAhead < listed.size()) {
-      if (const char* ahead = reinterpret_cast<const char*>(m_items[a].Get(listed[k + kAhead]))) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + sizeof(CQuoteItem) - 1);
-      }
+      m_items[a].Prefetch(listed[k + kAhead]);
+      m_index.PrefetchEntry(m_indexEntry[a][listed[k + kAhead]]);
     }
+    if (k + kAhead / 2 < listed.size()) m_index.PrefetchEntrySlots(m_indexEntry[a][listed[k + kAhead / 2]]);
     const int i = listed[k];
     uint8_t& byte = m_state[a][i];
     byte &= static_cast<uint8_t>(~kSlotListed);

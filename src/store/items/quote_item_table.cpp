@@ -262,6 +262,24 @@ CQuoteItem* CItemSlots::Make(int slot, std::string_view text, int fieldId) {
   return cell;
 }
 
+void CItemSlots::Prefetch(int slot) const {
+  const size_t s = static_cast<size_t>(slot);
+  const char* p;
+  if (!kPoolItems) {
+    p = reinterpret_cast<const char*>(m_items[s]);
+    if (!p) return;
+  } else {
+    // A block is there for every slot whose item was ever made; the lines of
+    // an empty slot are harmless to ask for.
+    const unsigned char* block = m_blocks[s >> kBlockShift].get();
+    if (!block) return;
+    p = reinterpret_cast<const char*>(block) + (s & ((size_t{1} << kBlockShift) - 1)) * sizeof(CQuoteItem);
+  }
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
+  __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
+}
+
 void CItemSlots::Destroy(int slot) {
   CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
   CQuoteItem* item = cell;
@@ -508,6 +526,13 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
     if (m_free[a].Empty()) return kNoItem;  // full at the largest capacity, nothing to purge
   }
   const int idx = m_free[a].PopSmallest();
+  // The next item made takes the next free slot, most likely left cold by a
+  // purge: fetch its lines while this one is made and used.
+  if (const int next = m_free[a].PeekSmallest(); next >= 0) {
+    m_items[a].Prefetch(next);
+    __builtin_prefetch(&m_state[a][next]);
+    __builtin_prefetch(&m_indexEntry[a][next]);
+  }
   m_items[a].Make(idx, text, fieldId);
   ++m_nSlotChanges;
   m_indexEntry[a][idx] = m_index.Insert(text, a, fieldId, idx);
@@ -849,14 +874,7 @@ void CQuoteItemTable::PrefetchSymbolItems(int recordIndex) const {
   // The record item knows its symbol's entry: no hashing of the text.
   if (!m_index.SlotsOfEntry(m_indexEntry[kRecordArray][recordIndex], slotList, recordCount, count)) return;
   // The index holds only slots of made items, all within the arrays.
-  auto fetchItem = [](const CQuoteItem* item) {
-    if (const char* p = reinterpret_cast<const char*>(item)) {
-      __builtin_prefetch(p);
-      __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
-      __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
-    }
-  };
-  for (int k = 0; k < recordCount; ++k) fetchItem(m_items[kRecordArray].Get(slotList[k]));
+  for (int k = 0; k < recordCount; ++k) m_items[kRecordArray].Prefetch(slotList[k]);
   const int32_t* holds = m_holds.data();
   const uint8_t* states = m_state[kDerivedArray].data();
   for (int k = recordCount; k < count; ++k) {
@@ -864,7 +882,7 @@ void CQuoteItemTable::PrefetchSymbolItems(int recordIndex) const {
     // Read by every store of a derived value.
     __builtin_prefetch(holds + s);
     __builtin_prefetch(states + s);
-    fetchItem(m_items[kDerivedArray].Get(s));
+    m_items[kDerivedArray].Prefetch(s);
   }
 }
 

@@ -143,6 +143,9 @@ class CItemSlots {
   // Room for `count` slots; existing items stay where they are.
   void Resize(int count);
   CQuoteItem* Get(int slot) const { return m_items[static_cast<size_t>(slot)]; }
+  // Asks for the cache lines of a slot's item, found from the slot alone (no
+  // wait for its entry of m_items) where items sit in blocks.
+  void Prefetch(int slot) const;
   // Makes the item of an empty slot.
   CQuoteItem* Make(int slot, std::string_view text, int fieldId);
   // Ends the item of a slot (nothing when it is empty).
