@@ -248,6 +248,10 @@ void CItemSlots::Resize(int count) {
   m_blocks.resize((n + (size_t{1} << kBlockShift) - 1) >> kBlockShift);
 }
 
+void CItemSlots::BlockFree::operator()(unsigned char* p) const {
+  ::operator delete[](p, std::align_val_t{kBlockAlign});
+}
+
 CQuoteItem* CItemSlots::Make(int slot, std::string_view text, int fieldId) {
   Destroy(slot);
   CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
@@ -255,8 +259,10 @@ CQuoteItem* CItemSlots::Make(int slot, std::string_view text, int fieldId) {
     cell = new CQuoteItem(slot, text, fieldId);
     return cell;
   }
-  std::unique_ptr<unsigned char[]>& block = m_blocks[static_cast<size_t>(slot) >> kBlockShift];
-  if (!block) block = std::make_unique_for_overwrite<unsigned char[]>(sizeof(CQuoteItem) << kBlockShift);
+  auto& block = m_blocks[static_cast<size_t>(slot) >> kBlockShift];
+  if (!block)
+    block.reset(static_cast<unsigned char*>(
+        ::operator new[](sizeof(CQuoteItem) << kBlockShift, std::align_val_t{kBlockAlign})));
   const size_t within = static_cast<size_t>(slot) & ((size_t{1} << kBlockShift) - 1);
   cell = ::new (block.get() + within * sizeof(CQuoteItem)) CQuoteItem(slot, text, fieldId);
   return cell;

@@ -155,8 +155,14 @@ class CItemSlots {
 
  private:
   static constexpr int kBlockShift = 10;  // 1,024 slots a block
-  std::vector<CQuoteItem*> m_items;       // per slot: its item, or null
-  std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+  // Blocks start on a cache line, so that no item spans more lines than its
+  // size needs.
+  static constexpr std::size_t kBlockAlign = 64;
+  struct BlockFree {
+    void operator()(unsigned char* p) const;
+  };
+  std::vector<CQuoteItem*> m_items;  // per slot: its item, or null
+  std::vector<std::unique_ptr<unsigned char[], BlockFree>> m_blocks;
 };
 
 class CQuoteItemTable : public CWatcherRegistry {
@@ -294,7 +300,8 @@ class CQuoteItemTable : public CWatcherRegistry {
     if ((m_state[arrayFlag][index] & kSlotStateMask) != state) ChangeSlotState(arrayFlag, index, state);
   }
   void ChangeSlotState(int arrayFlag, int index, uint8_t state);
-  int FindKey(const std::string& text, int fieldId, int arrayFlag) const {
+  // Inline: every derived value and every read of a field asks it.
+  [[gnu::always_inline]] int FindKey(const std::string& text, int fieldId, int arrayFlag) const {
     if (arrayFlag != 0 && arrayFlag != 1) return kNoItem;
     return m_index.Find(text, arrayFlag, fieldId);
   }
