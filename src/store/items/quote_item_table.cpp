@@ -878,7 +878,13 @@ void CQuoteItemTable::PrefetchSymbolItems(int recordIndex) const {
   int recordCount = 0;
   int count = 0;
   // The record item knows its symbol's entry: no hashing of the text.
-  if (!m_index.SlotsOfEntry(m_indexEntry[kRecordArray][recordIndex], slotList, recordCount, count)) return;
+  const int entry = m_indexEntry[kRecordArray][recordIndex];
+  // A server sends the changed fields of a symbol together: the update
+  // before, of the same symbol, asked for the same lines, and they are at
+  // hand (at worst a later update waits for a line).
+  if (entry == m_nPrefetchedEntry) return;
+  if (!m_index.SlotsOfEntry(entry, slotList, recordCount, count)) return;
+  m_nPrefetchedEntry = entry;
   // The index holds only slots of made items, all within the arrays.
   for (int k = 0; k < recordCount; ++k) m_items[kRecordArray].Prefetch(slotList[k]);
   const int32_t* holds = m_holds.data();

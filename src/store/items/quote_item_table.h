@@ -355,7 +355,8 @@ class CQuoteItemTable : public CWatcherRegistry {
   std::vector<uint16_t> m_countdowns;
   std::time_t m_nextRefresh;
   std::function<std::time_t()> m_clock;
-  bool m_bPrepareFailed = false;  // set by PrepareItem when a needed item could not be made
+  bool m_bPrepareFailed = false;        // set by PrepareItem when a needed item could not be made
+  mutable int m_nPrefetchedEntry = -1;  // the index entry PrefetchSymbolItems last fetched
 
   struct IdRun {
     int firstIndex = 0;
