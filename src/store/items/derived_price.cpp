@@ -3,6 +3,7 @@
 // volumes, reference values). The market-depth cases live in derived_depth.cpp.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -97,15 +98,21 @@ struct TextLook {
   bool surelyFinite = true;
 };
 
+// What each byte is to LookAt: a separator (comma, blank) or a letter of an
+// exponent, "inf" or "nan" (either case). One table load a byte, as every
+// value and previous value of a quote is looked at.
+enum : uint8_t { kLookSeparator = 1, kLookLetter = 2 };
+constexpr std::array<uint8_t, 256> kLookClass = [] {
+  std::array<uint8_t, 256> t{};
+  t[','] = t[' '] = kLookSeparator;
+  for (unsigned char c : {'e', 'E', 'i', 'I', 'n', 'N'}) t[c] = kLookLetter;
+  return t;
+}();
+
 TextLook LookAt(std::string_view text) {
-  bool separators = false;
-  bool letters = false;
-  for (char c : text) {
-    separators |= c == ',' || c == ' ';
-    const char l = static_cast<char>(c | 0x20);
-    letters |= l == 'e' || l == 'i' || l == 'n';
-  }
-  return {separators, !letters && text.size() <= 300};
+  uint8_t seen = 0;
+  for (char c : text) seen |= kLookClass[static_cast<unsigned char>(c)];
+  return {(seen & kLookSeparator) != 0, !(seen & kLookLetter) && text.size() <= 300};
 }
 
 bool SurelyFinite(std::string_view text) { return LookAt(text).surelyFinite; }
