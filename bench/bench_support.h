@@ -33,7 +33,7 @@ class NullSender : public CQuoteRequestSender {
 class CountingWatcher : public CNullWatcher {
  public:
   using CNullWatcher::CNullWatcher;
-  int OnItemValue(std::string, uint16_t, int, std::string value) override {
+  int OnItemValue(const std::string&, uint16_t, int, const std::string& value) override {
     ++calls;
     bytes += value.size();
     return 0;

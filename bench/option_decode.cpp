@@ -27,7 +27,7 @@ struct Tally {
 class CountingWatcher : public CNullWatcher {
  public:
   CountingWatcher(int32_t clientId, Tally* tally) : CNullWatcher(clientId), m_pTally(tally) {}
-  int OnItemValue(std::string, uint16_t, int, std::string value) override {
+  int OnItemValue(const std::string&, uint16_t, int, const std::string& value) override {
     ++m_pTally->calls;
     m_pTally->chars += static_cast<long>(value.size());
     return 0;

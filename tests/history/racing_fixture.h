@@ -46,7 +46,7 @@ class Gadget : public CNullWatcher {
   ~Gadget() override {
     if (m_log) ++m_log->destroyed;
   }
-  int OnItemValue(std::string key, uint16_t field, int kind, std::string text) override {
+  int OnItemValue(const std::string& key, uint16_t field, int kind, const std::string& text) override {
     m_log->calls.push_back({key, field, kind, text});
     if (onValue) onValue();
     return 0;

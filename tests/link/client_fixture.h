@@ -36,7 +36,7 @@ struct Log {
 class RecordingWatcher : public CNullWatcher {
  public:
   RecordingWatcher(int32_t clientId, std::shared_ptr<Log> log) : CNullWatcher(clientId), m_log(std::move(log)) {}
-  int OnItemValue(std::string text, uint16_t fieldId, int kind, std::string value) override {
+  int OnItemValue(const std::string& text, uint16_t fieldId, int kind, const std::string& value) override {
     m_log->lines.push_back(text + "|" + std::to_string(fieldId) + "|" + std::to_string(kind) + "|" + value);
     return 0;
   }

@@ -26,7 +26,7 @@ struct ValueLog {
 class ValueWatcher : public CNullWatcher {
  public:
   ValueWatcher(int32_t id, std::shared_ptr<ValueLog> log) : CNullWatcher(id), m_log(std::move(log)) {}
-  int OnItemValue(std::string, uint16_t, int, std::string value) override {
+  int OnItemValue(const std::string&, uint16_t, int, const std::string& value) override {
     if (!value.empty()) m_log->values.push_back(value);
     return 0;
   }

@@ -27,7 +27,7 @@ struct FieldLog {
 class FieldWatcher : public CNullWatcher {
  public:
   FieldWatcher(int32_t id, std::shared_ptr<FieldLog> log) : CNullWatcher(id), m_log(std::move(log)) {}
-  int OnItemValue(std::string, uint16_t, int kind, std::string value) override {
+  int OnItemValue(const std::string&, uint16_t, int kind, const std::string& value) override {
     if (!value.empty()) m_log->values.emplace_back(kind, value);
     return 0;
   }

@@ -31,7 +31,7 @@ class QueueWatcher : public CNullWatcher {
  public:
   QueueWatcher(int32_t id, std::shared_ptr<QueueLog> log, int field)
       : CNullWatcher(id), m_log(std::move(log)), m_field(field) {}
-  int OnItemValue(std::string, uint16_t, int kind, std::string value) override {
+  int OnItemValue(const std::string&, uint16_t, int kind, const std::string& value) override {
     if (value.empty()) return 0;
     m_log->last[m_field] = value;
     m_log->kinds.push_back(kind);

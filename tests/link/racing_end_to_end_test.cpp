@@ -41,7 +41,7 @@ struct Heard {
 class PageGadget : public CNullWatcher {
  public:
   PageGadget(int32_t id, std::shared_ptr<Heard> heard) : CNullWatcher(id), m_heard(std::move(heard)) {}
-  int OnItemValue(std::string key, uint16_t, int, std::string text) override {
+  int OnItemValue(const std::string& key, uint16_t, int, const std::string& text) override {
     m_heard->keys.push_back(key);
     m_heard->texts.push_back(text);
     return 0;

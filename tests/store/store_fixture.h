@@ -101,7 +101,7 @@ class RecordingWatcher : public CNullWatcher {
   RecordingWatcher(int32_t clientId, std::shared_ptr<Log> log) : CNullWatcher(clientId), m_log(std::move(log)) {}
   ~RecordingWatcher() override { ++m_log->destroyed; }
 
-  int OnItemValue(std::string text, uint16_t fieldId, int kind, std::string value) override {
+  int OnItemValue(const std::string& text, uint16_t fieldId, int kind, const std::string& value) override {
     m_log->values.push_back({text, fieldId, kind, value});
     if (onValue) onValue(*this, text, fieldId, kind, value);
     return 0;

@@ -78,7 +78,8 @@ bool CItemRecorder::IsSame(const CItemRecorder& other) const {
   return GetClientId() == other.GetClientId() && m_nTag == other.m_nTag && m_nTag2 == other.m_nTag2;
 }
 
-int CItemRecorder::OnItemValue(std::string symbol, uint16_t fieldId, int /*updateKind*/, std::string value) {
+int CItemRecorder::OnItemValue(const std::string& symbol, uint16_t fieldId, int /*updateKind*/,
+                               const std::string& value) {
   const std::string_view trimmed = TrimQuoteText(value);
   if (trimmed.empty()) return -1;
   std::string text(trimmed);
@@ -99,7 +100,8 @@ void CItemRecorder::AddTimeMarker() {
 // ---------------------------------------------------------------------------
 // CItemRecorderListWatcher
 
-int CItemRecorderListWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) {
+int CItemRecorderListWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind,
+                                          const std::string& value) {
   // Values pushed on attach are not trades; open interest is taken however
   // it comes.
   if (updateKind != 1 && updateKind != 2 && fieldId != kFieldOpenInterest) return 0;

@@ -65,7 +65,7 @@ class CItemRecorder : public CNullWatcher {
   // Records one sample: 0 when recorded; -1 for an empty value, a value that
   // is 0 or not a number, or another symbol (symbols compared without their
   // blank padding).
-  int OnItemValue(std::string symbol, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& symbol, uint16_t fieldId, int updateKind, const std::string& value) override;
   // Appends a sample with the last server time as received, field id 0 and
   // an empty value.
   void AddTimeMarker();
@@ -97,7 +97,7 @@ class CItemRecorderListWatcher : public CNullWatcher {
   CItemRecorderListWatcher(int32_t clientId, std::weak_ptr<CItemRecorderList*> list)
       : CNullWatcher(clientId), m_list(std::move(list)) {}
   // Refreshed (1) and real-time (2) updates, and every open-interest update.
-  int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnConnectState(int state) override;
   // Only another list watcher with the same id.
   bool IsEqual(const CWatcher& other) const override;

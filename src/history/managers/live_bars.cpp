@@ -124,8 +124,8 @@ std::string CHistoricalWatcher::GetDebugName() const {
   return "CHistoricalWatcher(" + std::to_string(GetClientId()) + ")";
 }
 
-int CHistoricalWatchListWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind,
-                                             std::string value) {
+int CHistoricalWatchListWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind,
+                                             const std::string& value) {
   std::shared_ptr<CLiveBarManager*> anchor = m_manager.lock();
   if (!anchor || !*anchor) return 0;
   (*anchor)->OnItemValue(itemText, fieldId, updateKind, value, GetClientId());

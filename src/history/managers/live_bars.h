@@ -93,7 +93,7 @@ class CHistoricalWatchListWatcher : public CNullWatcher {
  public:
   CHistoricalWatchListWatcher(int32_t clientId, std::weak_ptr<CLiveBarManager*> manager)
       : CNullWatcher(clientId), m_manager(std::move(manager)) {}
-  int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnConnectState(int state) override;
   // Only another watcher of this class with the same client id: detaching
   // the manager's items never takes a view's own watchers with it.

@@ -205,7 +205,8 @@ void CHorseData::RequestSymbol(const std::string& code, uint16_t key1, uint16_t 
   m_pDirectory->RequestSymbol(code, std::make_unique<CHorseWatcher>(m_nClientId, this, key1, key2));
 }
 
-int CHorseWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) {
+int CHorseWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind,
+                               const std::string& value) {
   return m_pOwner ? m_pOwner->OnItemValue(m_nKey1, m_nKey2, itemText, fieldId, updateKind, value) : 0;
 }
 

@@ -145,7 +145,7 @@ class CHorseWatcher : public CNullWatcher {
   CHorseWatcher(int32_t clientId, CHorseData* owner, uint16_t key1, uint16_t key2)
       : CNullWatcher(clientId), m_pOwner(owner), m_nKey1(key1), m_nKey2(key2) {}
 
-  int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnItemRecord(CSymbolRecord* record) override;
   bool IsEqual(const CWatcher& other) const override;
 

@@ -245,8 +245,8 @@ int CHorseShareTable::OnItemValue(uint16_t key1, uint16_t key2, const std::strin
   return 1;
 }
 
-int CHorseOddSharePercentWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind,
-                                              std::string value) {
+int CHorseOddSharePercentWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind,
+                                              const std::string& value) {
   return m_pOwner ? m_pOwner->OnItemValue(m_nKey1, m_nKey2, itemText, fieldId, updateKind, value) : 0;
 }
 

@@ -43,7 +43,7 @@ int DefaultRandomTip() {
 
 }  // namespace
 
-int CMarqueeWatcher::OnItemValue(std::string code, uint16_t fieldId, int updateKind, std::string value) {
+int CMarqueeWatcher::OnItemValue(const std::string& code, uint16_t fieldId, int updateKind, const std::string& value) {
   m_pMarquee->OnItemValue(code, fieldId, updateKind, value);
   return 0;
 }

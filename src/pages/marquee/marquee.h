@@ -51,7 +51,7 @@ class CMarquee;
 class CMarqueeWatcher : public CNullWatcher {
  public:
   CMarqueeWatcher(int32_t clientId, CMarquee* marquee) : CNullWatcher(clientId), m_pMarquee(marquee) {}
-  int OnItemValue(std::string code, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& code, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnItemRecord(CSymbolRecord* record) override;
   int OnConnectState(int state) override;
 

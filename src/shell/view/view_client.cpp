@@ -80,7 +80,8 @@ int CCorvantiViewWatcher::Forward(F&& call) const {
   return 0;
 }
 
-int CCorvantiViewWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) {
+int CCorvantiViewWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind,
+                                      const std::string& value) {
   return Forward([&](CViewDataClient& v) { v.OnItemUpdate(m_nTag1, m_nTag2, itemText, fieldId, updateKind, value); });
 }
 int CCorvantiViewWatcher::OnItemRecord(CSymbolRecord* record) {

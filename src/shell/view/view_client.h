@@ -32,7 +32,7 @@ class CCorvantiViewWatcher : public CWatcher {
  public:
   CCorvantiViewWatcher(int32_t clientId, CViewDataClient* view, uint16_t tag1, uint16_t tag2);
 
-  int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnItemRecord(CSymbolRecord* record) override;
   int OnHistoryData(CPriceSeries* series) override;
   int OnHistoryBars(CPriceBar* bar, int32_t a, int32_t b) override;

@@ -37,13 +37,13 @@ CFieldSubscriptionTable* COptionWatcher::GetTable() const {
   return anchor ? *anchor : nullptr;
 }
 
-int COptionWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) {
+int COptionWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind,
+                                const std::string& value) {
   CFieldSubscriptionTable* table = GetTable();
   if (!table) return 0;
   // Nothing of this watcher is touched after the call: the table may detach
   // (and so delete) it while decoding.
-  return table->OnRecordValue(m_nSubscriptionId, m_nFieldId, std::move(itemText), fieldId, updateKind,
-                              std::move(value));
+  return table->OnRecordValue(m_nSubscriptionId, m_nFieldId, itemText, fieldId, updateKind, value);
 }
 
 int COptionWatcher::OnItemRecord(CSymbolRecord* record) {

@@ -27,7 +27,7 @@ class COptionWatcher : public CWatcher {
  public:
   COptionWatcher(int32_t clientId, const CFieldSubscriptionTable& table, uint16_t subscriptionId, uint16_t fieldId);
 
-  int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnItemRecord(CSymbolRecord* record) override;
   int OnHistoryData(CPriceSeries*) override { return 0; }
   int OnHistoryBars(CPriceBar*, int32_t, int32_t) override { return 0; }

@@ -33,7 +33,9 @@ class CWatcher {
 
   int32_t GetClientId() const { return m_nClientId; }
 
-  virtual int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) = 0;
+  // The texts are the caller's for the call (an item passes its own key and
+  // value, uncopied): a watcher copies what it keeps.
+  virtual int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) = 0;
   virtual int OnItemRecord(CSymbolRecord* record) = 0;
   virtual int OnHistoryData(CPriceSeries* series) = 0;
   virtual int OnHistoryBars(CPriceBar* bar, int32_t a, int32_t b) = 0;
@@ -68,7 +70,7 @@ class CWatcher {
 class CNullWatcher : public CWatcher {
  public:
   using CWatcher::CWatcher;
-  int OnItemValue(std::string, uint16_t, int, std::string) override { return 0; }
+  int OnItemValue(const std::string&, uint16_t, int, const std::string&) override { return 0; }
   int OnItemRecord(CSymbolRecord*) override { return 0; }
   int OnHistoryData(CPriceSeries*) override { return 0; }
   int OnHistoryBars(CPriceBar*, int32_t, int32_t) override { return 0; }

@@ -56,7 +56,7 @@ void COHLPWatcher::SetStudy(CStudyOHLP* study) {
   m_alive = study ? study->GetLifeToken() : std::weak_ptr<const int>();
 }
 
-int COHLPWatcher::OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) {
+int COHLPWatcher::OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) {
   double parsed = 0.0;
   CStudyOHLP* study = GetStudy();
   if (study && CStudyOHLP::ParseLevelText(value, parsed)) study->OnLiveValue(itemText, fieldId, updateKind, value);

@@ -27,7 +27,7 @@ class COHLPWatcher : public CWatcher {
   // The study while it lives and still owns this watcher's subscription.
   CStudyOHLP* GetStudy() const { return m_alive.expired() ? nullptr : m_pStudy; }
 
-  int OnItemValue(std::string itemText, uint16_t fieldId, int updateKind, std::string value) override;
+  int OnItemValue(const std::string& itemText, uint16_t fieldId, int updateKind, const std::string& value) override;
   int OnItemRecord(CSymbolRecord*) override { return 0; }
   int OnHistoryData(CPriceSeries*) override { return 0; }
   int OnHistoryBars(CPriceBar*, int32_t, int32_t) override { return 0; }

@@ -53,7 +53,7 @@ class CPPWatcher : public CWatcher {
   // The study while it lives and still owns this watcher's subscription.
   CStudyPP* GetStudy() const { return m_alive.expired() ? nullptr : m_pStudy; }
 
-  int OnItemValue(std::string, uint16_t, int, std::string) override { return 0; }
+  int OnItemValue(const std::string&, uint16_t, int, const std::string&) override { return 0; }
   int OnItemRecord(CSymbolRecord*) override { return 0; }
   int OnHistoryData(CPriceSeries* series) override;
   int OnHistoryBars(CPriceBar*, int32_t, int32_t) override { return 0; }
