@@ -191,14 +191,6 @@ std::string CForexGrid::CrossText(int r, int c) const {
   return text;
 }
 
-void CForexGrid::Recompute(int b) {
-  for (int i = 1; i <= RowCount(); ++i) {
-    if (i == b) continue;
-    m_cells.SetValue(b, i, CrossText(b, i));
-    m_cells.SetValue(i, b, CrossText(i, b));
-  }
-}
-
 void CForexGrid::MarkNormal(int h) {
   CGridStyle normal;
   normal.interior = m_background;
@@ -249,14 +241,22 @@ void CForexGrid::Refresh() {
   // One report of the changed cells: the rows and the columns, with their
   // colours.
   CGridUpdateLock lock(m_cells);
-  const size_t rows = std::min(m_stale.size(), static_cast<size_t>(RowCount()) + 1);
-  for (size_t b = 1; b < rows; ++b)
-    if (m_stale[b]) Recompute(static_cast<int>(b));
+  const int rows = std::min(static_cast<int>(m_stale.size()) - 1, RowCount());
+  for (int b = 1; b <= rows; ++b) {
+    if (!m_stale[static_cast<size_t>(b)]) continue;
+    for (int i = 1; i <= RowCount(); ++i) {
+      // Where two changed currencies cross, the first of them filled both cells.
+      if (i == b || (i < b && m_stale[static_cast<size_t>(i)])) continue;
+      m_cells.SetValue(b, i, CrossText(b, i));
+      m_cells.SetValue(i, b, CrossText(i, b));
+    }
+  }
   std::fill(m_stale.begin(), m_stale.end(), 0);
   const int row = m_highlight;
-  // The highlight colours stay in place while the same currency keeps changing.
-  if (row == 0 || row > RowCount() || (m_marked == row && m_shown == row)) return;
-  if (m_shown != 0 && m_shown != row && m_shown <= RowCount()) MarkNormal(m_shown);
+  // The highlight colours stay in place while the same currency keeps
+  // changing (m_marked is 0 or the currency given them last).
+  if (row == 0 || m_marked == row) return;
+  if (m_shown != 0 && m_shown != row) MarkNormal(m_shown);
   MarkHighlight(row);
   m_shown = row;
   m_marked = row;

@@ -94,7 +94,6 @@ class CForexGrid {
   void SetColors(const GridColorSet& colors);
 
  private:
-  void Recompute(int b);
   std::string CrossText(int r, int c) const;
   void MarkNormal(int h);
   void MarkHighlight(int b);

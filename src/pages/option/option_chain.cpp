@@ -429,29 +429,31 @@ void COptionChain::UpdateAnalysisCell(int row, int column, const std::string& va
 }
 
 void COptionChain::UpdateTotals() {
+  // Each column's largest number, the row that carries its mark and the
+  // column the mark is in.
+  struct CMark {
+    const CColumnNumbers& numbers;
+    int& row;
+    int column;
+  };
+  const CMark marks[] = {{m_callVolumes, m_maxCallVolumeRow, 3},
+                         {m_putVolumes, m_maxPutVolumeRow, 15},
+                         {m_callInterest, m_maxCallInterestRow, 1},
+                         {m_putInterest, m_maxPutInterestRow, 17}};
   // Most records move no largest number: the marks stay where they are.
-  if (m_marksShown && m_mode == 0 && m_maxCallVolumeRow == m_callVolumes.LargestRow() &&
-      m_maxPutVolumeRow == m_putVolumes.LargestRow() && m_maxCallInterestRow == m_callInterest.LargestRow() &&
-      m_maxPutInterestRow == m_putInterest.LargestRow())
+  if (m_marksShown && m_mode == 0 &&
+      std::all_of(std::begin(marks), std::end(marks), [](const CMark& m) { return m.row == m.numbers.LargestRow(); }))
     return;
-  CGridStyle black;
-  black.textColor = kBlack;
-  const std::pair<int, int> marked[] = {
-      {m_maxCallVolumeRow, 3}, {m_maxPutVolumeRow, 15}, {m_maxCallInterestRow, 1}, {m_maxPutInterestRow, 17}};
-  for (auto [row, column] : marked)
-    if (row != 0 && m_chain.IsCell(row, column)) m_chain.SetCellStyle(row, column, black);
-  m_maxCallVolumeRow = m_callVolumes.LargestRow();
-  m_maxPutVolumeRow = m_putVolumes.LargestRow();
-  m_maxCallInterestRow = m_callInterest.LargestRow();
-  m_maxPutInterestRow = m_putInterest.LargestRow();
+  auto paint = [this, &marks](CGridColor colour) {
+    CGridStyle style;
+    style.textColor = colour;
+    for (const CMark& m : marks)
+      if (m.row != 0 && m_chain.IsCell(m.row, m.column)) m_chain.SetCellStyle(m.row, m.column, style);
+  };
+  paint(kBlack);
+  for (const CMark& m : marks) m.row = m.numbers.LargestRow();
   m_marksShown = m_mode == 0;
-  if (m_mode != 0) return;
-  CGridStyle red;
-  red.textColor = kRed;
-  const std::pair<int, int> now[] = {
-      {m_maxCallVolumeRow, 3}, {m_maxPutVolumeRow, 15}, {m_maxCallInterestRow, 1}, {m_maxPutInterestRow, 17}};
-  for (auto [row, column] : now)
-    if (row != 0 && m_chain.IsCell(row, column)) m_chain.SetCellStyle(row, column, red);
+  if (m_mode == 0) paint(kRed);
 }
 
 void COptionChain::SetMode(int mode) {

@@ -789,8 +789,7 @@ void CQuoteItemTable::ComputeDerivedItems(int index, int updateKind, const std::
                     derived::FormatFixed(std::fabs(Num(c.V())) * Num(c.T(kFieldGearing)) * 0.01, 2));
     return;
   }
-  if (fieldId < 33 || fieldId > 125) return;  // numbered fields and anything that is no feed character
-  if (fieldId == kFieldWholeRecord) return;   // the whole record of an item id feeds no derived field
+  if (!FeedsDerivedFields(fieldId)) return;
   if (IsDepthChar(fieldId))
     ComputeDepthFields(symbol, fieldId, updateKind, value, previous);
   else

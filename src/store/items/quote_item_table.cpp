@@ -263,8 +263,7 @@ CQuoteItem* CItemSlots::Make(int slot, std::string_view text, int fieldId) {
   if (!block)
     block.reset(static_cast<unsigned char*>(
         ::operator new[](sizeof(CQuoteItem) << kBlockShift, std::align_val_t{kBlockAlign})));
-  const size_t within = static_cast<size_t>(slot) & ((size_t{1} << kBlockShift) - 1);
-  cell = ::new (block.get() + within * sizeof(CQuoteItem)) CQuoteItem(slot, text, fieldId);
+  cell = ::new (block.get() + OffsetInBlock(static_cast<size_t>(slot))) CQuoteItem(slot, text, fieldId);
   return cell;
 }
 
@@ -279,7 +278,7 @@ void CItemSlots::Prefetch(int slot) const {
     // an empty slot are harmless to ask for.
     const unsigned char* block = m_blocks[s >> kBlockShift].get();
     if (!block) return;
-    p = reinterpret_cast<const char*>(block) + (s & ((size_t{1} << kBlockShift) - 1)) * sizeof(CQuoteItem);
+    p = reinterpret_cast<const char*>(block) + OffsetInBlock(s);
   }
   __builtin_prefetch(p);
   __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
@@ -903,7 +902,7 @@ int CQuoteItemTable::SetItemValue(int index, const std::string& value, int updat
   if (!item) return 0;  // a value for a purged or never made item
   m_countdowns[index] = 0;
   const int id = item->GetFieldId();
-  if (id != kFieldGearingFactor && (id < 33 || id > 125 || id == kFieldWholeRecord)) {
+  if (!FeedsDerivedFields(id)) {
     // Nothing is derived from it (whole records, numbered fields): the
     // previous value is not needed.
     item->SetValue(value, updateKind);

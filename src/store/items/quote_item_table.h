@@ -155,6 +155,8 @@ class CItemSlots {
 
  private:
   static constexpr int kBlockShift = 10;  // 1,024 slots a block
+  // Where a slot's item sits in its block.
+  static size_t OffsetInBlock(size_t slot) { return (slot & ((size_t{1} << kBlockShift) - 1)) * sizeof(CQuoteItem); }
   // Blocks start on a cache line, so that no item spans more lines than its
   // size needs.
   static constexpr std::size_t kBlockAlign = 64;
@@ -226,6 +228,11 @@ class CQuoteItemTable : public CWatcherRegistry {
   // Derived fields: recomputes the derived items that depend on a record or
   // feed item whose value changed (previous value passed in).
   void ComputeDerivedItems(int index, int updateKind, const std::string& previous);
+  // Whether an item's value feeds derived fields: a feed character's (but
+  // the whole record's) and the gearing factor's.
+  static bool FeedsDerivedFields(int fieldId) {
+    return fieldId == kFieldGearingFactor || (fieldId >= 33 && fieldId <= 125 && fieldId != kFieldWholeRecord);
+  }
 
   // Figures shown by the connection status window.
   int GetCapacity(int arrayFlag) const { return m_nCapacity[arrayFlag]; }
