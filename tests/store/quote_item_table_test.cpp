@@ -1,6 +1,7 @@
 #include "store/items/quote_item_table.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/registry.h"
 #include "platform/strings.h"
@@ -533,6 +534,41 @@ TEST_F(ItemTableTest, UpdateTimesTakeTheMarketsOwnDelayEntry) {
     table->SetUpdateTimes(c.symbol, 2);
     EXPECT_EQ(table->GetFieldText(c.symbol, 128), c.server) << c.text << " " << c.symbol;
     EXPECT_EQ(table->GetFieldText(c.symbol, 161), c.user) << c.text << " " << c.symbol;
+  }
+}
+
+// The two time texts are made once for the quotes of a second: any one part
+// of the clock that moves alone must still make them again.
+TEST_F(ItemTableTest, UpdateTimesFollowEveryPartOfTheClock) {
+  std::time_t now = 1000000;
+  table->SetClock([&] { return now; });
+  CServerClock& clock = runTime.serverClock;
+  clock.serverTime.Set(2025, 3, 3, 9, 30, 10);
+  clock.userTime.Set(2025, 3, 3, 10, 30, 10);
+  clock.serverSecond = 10;
+  clock.localReceipt = now;
+  struct Step {
+    std::function<void()> move;
+    const char* server;
+    const char* user;
+  };
+  const Step steps[] = {
+      {[] {}, "09:30:10", "10:30:10"},
+      {[&] { clock.serverSecond = 11; }, "09:30:11", "10:30:11"},
+      {[&] { now += 2; }, "09:30:13", "10:30:13"},
+      {[&] { clock.localReceipt = now - 1; }, "09:30:12", "10:30:12"},
+      {[&] { clock.serverTime.Set(2025, 3, 3, 9, 31, 0); }, "09:31:12", "10:30:12"},
+      {[&] { clock.serverTime.Set(2025, 3, 3, 11, 31, 0); }, "11:31:12", "10:30:12"},
+      {[&] { clock.userTime.Set(2025, 3, 3, 10, 32, 0); }, "11:31:12", "10:32:12"},
+      {[&] { clock.userTime.Set(2025, 3, 3, 12, 32, 0); }, "11:31:12", "12:32:12"},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].move();
+    for (const char* symbol : {"0005", "0006"}) {
+      table->SetUpdateTimes(symbol, 2);
+      EXPECT_EQ(table->GetFieldText(symbol, 128), steps[i].server) << i << " " << symbol;
+      EXPECT_EQ(table->GetFieldText(symbol, 161), steps[i].user) << i << " " << symbol;
+    }
   }
 }
 

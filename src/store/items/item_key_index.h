@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -126,7 +127,7 @@ class CSymbolItemIndex {
     m_nLastEntry = entry;
     m_pLast = m_entries[entry].get();
     slotList = m_pLast->itemSlots.data();
-    recordCount = m_pLast->before[2];  // the ids below 128
+    recordCount = m_pLast->before[kRecordBytes];  // the ids below 128
     count = static_cast<int>(m_pLast->itemSlots.size());
     return true;
   }
@@ -138,18 +139,30 @@ class CSymbolItemIndex {
     const int e = FindEntryCached(text);
     if (e < 0) return false;
     slotList = m_pLast->itemSlots.data();
-    recordCount = m_pLast->before[2];  // the ids below 128
+    recordCount = m_pLast->before[kRecordBytes];  // the ids below 128
     count = static_cast<int>(m_pLast->itemSlots.size());
     return true;
   }
 
  private:
+  // The bits of an entry are counted a byte at a time: the set bits before
+  // each byte are kept, and those within it read from a table. One load and
+  // a mask find a rank, where counting a word's bits in software (the build
+  // targets processors without a bit-count instruction) takes a dozen steps.
+  static constexpr int kBytes = 32;        // 256 ids
+  static constexpr int kRecordBytes = 16;  // the ids below 128
+  static constexpr std::array<uint8_t, 256> kBitsInByte = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 1; i < 256; ++i) t[i] = static_cast<uint8_t>((i & 1) + t[i >> 1]);
+    return t;
+  }();
+
   struct Entry {
     std::string text;
     uint64_t bits[4] = {0, 0, 0, 0};
-    uint8_t before[4] = {0, 0, 0, 0};  // bits set in the words before each word
-    std::vector<int32_t> itemSlots;    // of the ids whose bit is set, in id order
-    std::vector<uint64_t> others;      // (array and id) << 32 | slot, ordered
+    uint8_t before[kBytes] = {};     // bits set in the bytes before each byte
+    std::vector<int32_t> itemSlots;  // of the ids whose bit is set, in id order
+    std::vector<uint64_t> others;    // (array and id) << 32 | slot, ordered
 
     // The bit position of an item, or -1 when it is one of the others.
     static int Position(int arrayFlag, int fieldId) {
@@ -158,17 +171,9 @@ class CSymbolItemIndex {
       return -1;
     }
     size_t Rank(int position) const {
-      const int w = position >> 6;
-      const uint64_t below = bits[w] & ((uint64_t{1} << (position & 63)) - 1);
-      return before[w] + static_cast<size_t>(BitCount(below));
-    }
-    // Set bits of a word, inline: without a popcount instruction in the
-    // target, std::popcount is a library call on every lookup.
-    static int BitCount(uint64_t v) {
-      v -= (v >> 1) & 0x5555555555555555ull;
-      v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-      v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-      return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+      const unsigned byte = static_cast<unsigned>(bits[position >> 6] >> (position & 56)) & 0xFFu;
+      const unsigned below = byte & ((1u << (position & 7)) - 1);
+      return before[position >> 3] + size_t{kBitsInByte[below]};
     }
     bool Has(int position) const { return (bits[position >> 6] >> (position & 63)) & 1; }
     static uint64_t Tag(int arrayFlag, int fieldId) {
@@ -195,7 +200,7 @@ class CSymbolItemIndex {
       }
       itemSlots.insert(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)), slot);
       bits[p >> 6] |= uint64_t{1} << (p & 63);
-      for (int w = (p >> 6) + 1; w < 4; ++w) ++before[w];
+      for (int b = (p >> 3) + 1; b < kBytes; ++b) ++before[b];
     }
     bool Erase(int arrayFlag, int fieldId) {
       const int p = Position(arrayFlag, fieldId);
@@ -208,7 +213,7 @@ class CSymbolItemIndex {
       if (!Has(p)) return false;
       itemSlots.erase(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)));
       bits[p >> 6] &= ~(uint64_t{1} << (p & 63));
-      for (int w = (p >> 6) + 1; w < 4; ++w) --before[w];
+      for (int b = (p >> 3) + 1; b < kBytes; ++b) --before[b];
       return true;
     }
     bool Empty() const { return itemSlots.empty() && others.empty(); }

@@ -326,10 +326,8 @@ void CQuoteItem::Compact() {
   m_bHasGaps = 0;
 }
 
-void CQuoteItem::SetValue(const std::string& value, int updateKind) {
-  m_strValue = value;
+void CQuoteItem::CallWatchers(int updateKind) {
   const size_t count = m_watchers.Size();  // watchers attached during the walk wait for the next value
-  if (count == 0) return;
   BeginWalk();
   for (size_t i = 0; i < count; ++i) {
     CWatcher* w = m_watchers.Get(i);
@@ -382,8 +380,7 @@ int CQuoteItem::RemoveClientWatchers(int32_t clientId) {
   return RemoveIf([&](const CWatcher& w) { return w.GetClientId() == clientId; });
 }
 
-int CQuoteItem::GetWatcherCount() const {
-  if (!m_bHasGaps) return static_cast<int>(m_watchers.Size());
+int CQuoteItem::CountWatchersWithGaps() const {
   int n = 0;
   for (size_t i = 0; i < m_watchers.Size(); ++i) n += m_watchers.Get(i) != nullptr;
   return n;
@@ -943,6 +940,21 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
   // cannot cut the chain short.
   int slots[kMaxMovedFields];
   m_index.FindSeveral(symbol, kDerivedArray, fields, count, slots);
+  // Usually every field of the chain has its item and none is watched (the
+  // older trades are seldom shown): no watcher can run, so nothing is made or
+  // purged meanwhile, and the values move item to item in chain order, each
+  // read before its own item takes the next one.
+  bool quiet = count > 0;
+  for (int i = 0; i + 1 < count && quiet; ++i)
+    quiet = slots[i] >= 0 && m_items[kDerivedArray].Get(slots[i])->GetWatcherCount() == 0;
+  if (quiet) {
+    static const std::string kNone;
+    for (int i = 0; i + 1 < count; ++i) {
+      const int from = slots[i + 1];
+      StoreUnwatched(slots[i], from >= 0 ? m_items[kDerivedArray].Get(from)->GetValue() : kNone, updateKind);
+    }
+    return;
+  }
   std::string values[kMaxMovedFields];
   for (int i = 1; i < count; ++i)
     if (slots[i] >= 0) values[i] = m_items[kDerivedArray].Get(slots[i])->GetValue();
@@ -964,14 +976,8 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
   }
 }
 
-void CQuoteItemTable::StoreDerivedAt(int idx, const std::string& value, int updateKind) {
+void CQuoteItemTable::StoreWatched(int idx, const std::string& value, int updateKind) {
   CQuoteItem* item = m_items[kDerivedArray].Get(idx);
-  if (item->GetWatcherCount() == 0) {
-    // Nobody to call, so nothing can purge it meanwhile: no walk needed.
-    item->SetValue(value, updateKind);
-    if (!item->IsBusy() && m_holds[idx] == 0) SetSlotState(kDerivedArray, idx, kSlotRelease);
-    return;
-  }
   item->BeginWalk();
   item->SetValue(value, updateKind);
   item->EndWalk();
@@ -989,34 +995,47 @@ int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, con
 void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) {
   if (updateKind != 2) return;
   const CServerClock& clock = GetServerClock();
-  long long elapsed = static_cast<long long>(Now()) - static_cast<long long>(clock.localReceipt);
-  if (elapsed < 0) elapsed = 0;
-  long long seconds = std::max<int32_t>(0, clock.serverSecond) + elapsed;
-  if (seconds > 59) seconds = 59;
-
-  int minutes[2];
-  const CTimeKey* keys[2] = {&clock.serverTime, &clock.userTime};
-  for (int i = 0; i < 2; ++i)
-    minutes[i] = std::max<int32_t>(0, keys[i]->hour) % 24 * 60 + std::max<int32_t>(0, keys[i]->minute) % 60;
-
   // Without delays (the usual case) the symbol's market is not needed: no
   // directory lookup on every quote.
+  int delay = 0;
   const CMarketDelayTable& delays = MarketDelaysOf(GetMarketDelayText());
-  if (const CSymbolRecord* rec = !delays.IsEmpty() && m_pDirectory ? m_pDirectory->Find(symbol) : nullptr) {
-    const int delay = delays.Minutes(rec->GetMarketId());
-    if (delay > 0)
-      for (int& m : minutes) m = ((m - delay) % 1440 + 1440) % 1440;
-  }
-  // "%02d:%02d:%02d" of hour, minute and seconds (all within two digits).
-  auto clockText = [seconds](int m) {
-    const int parts[3] = {m / 60, m % 60, static_cast<int>(seconds)};
-    std::string t(8, ':');
-    for (int k = 0; k < 3; ++k) {
-      t[k * 3] = static_cast<char>('0' + parts[k] / 10);
-      t[k * 3 + 1] = static_cast<char>('0' + parts[k] % 10);
+  if (const CSymbolRecord* rec = !delays.IsEmpty() && m_pDirectory ? m_pDirectory->Find(symbol) : nullptr)
+    delay = std::max(0, delays.Minutes(rec->GetMarketId()));
+  // Every quote of a second gets the same two texts: they are made again
+  // only when the clock or the delay moves.
+  const UpdateClock key{Now(),
+                        clock.localReceipt,
+                        clock.serverSecond,
+                        clock.serverTime.hour,
+                        clock.serverTime.minute,
+                        clock.userTime.hour,
+                        clock.userTime.minute,
+                        delay};
+  if (!m_bUpdateTextsMade || !(key == m_updateClock)) {
+    m_updateClock = key;
+    m_bUpdateTextsMade = true;
+    long long elapsed = static_cast<long long>(key.now) - static_cast<long long>(key.receipt);
+    if (elapsed < 0) elapsed = 0;
+    long long seconds = std::max<int32_t>(0, key.serverSecond) + elapsed;
+    if (seconds > 59) seconds = 59;
+    const int hours[2] = {key.serverHour, key.userHour};
+    const int mins[2] = {key.serverMinute, key.userMinute};
+    for (int i = 0; i < 2; ++i) {
+      int m = std::max<int32_t>(0, hours[i]) % 24 * 60 + std::max<int32_t>(0, mins[i]) % 60;
+      if (delay > 0) m = ((m - delay) % 1440 + 1440) % 1440;
+      // "%02d:%02d:%02d" of hour, minute and seconds (all within two digits).
+      const int parts[3] = {m / 60, m % 60, static_cast<int>(seconds)};
+      std::string& t = m_updateTexts[i];
+      t.assign(8, ':');
+      for (int k = 0; k < 3; ++k) {
+        t[k * 3] = static_cast<char>('0' + parts[k] / 10);
+        t[k * 3 + 1] = static_cast<char>('0' + parts[k] % 10);
+      }
     }
-    return t;
-  };
-  SetDerivedValue(symbol, kFieldTimeGmt, clockText(minutes[0]), 2);
-  SetDerivedValue(symbol, kFieldTime, clockText(minutes[1]), 2);
+  }
+  // Copies: a watcher called from the first store may come back here.
+  const std::string gmt = m_updateTexts[0];
+  const std::string local = m_updateTexts[1];
+  SetDerivedValue(symbol, kFieldTimeGmt, gmt, 2);
+  SetDerivedValue(symbol, kFieldTime, local, 2);
 }

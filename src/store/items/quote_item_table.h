@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -88,7 +89,10 @@ class CQuoteItem {
   CQuoteItem& operator=(const CQuoteItem&) = delete;
 
   // Stores the value and calls every attached watcher in attach order.
-  void SetValue(const std::string& value, int updateKind);
+  void SetValue(const std::string& value, int updateKind) {
+    AssignValue(m_strValue, value);
+    if (m_watchers.Size() != 0) CallWatchers(updateKind);
+  }
   int AddWatcher(std::unique_ptr<CWatcher> watcher);
   int RemoveWatcher(const CWatcher& probe);
   int RemoveClientWatchers(int32_t clientId);
@@ -100,7 +104,7 @@ class CQuoteItem {
   const std::string& GetKey() const { return m_strText; }
   int GetFieldId() const { return m_nFieldId; }
   int GetIndex() const { return static_cast<int>(m_nIndex); }
-  int GetWatcherCount() const;
+  int GetWatcherCount() const { return m_bHasGaps ? CountWatchersWithGaps() : static_cast<int>(m_watchers.Size()); }
   // True while a walk over the watchers (or the table's own use of the item)
   // is running; such an item is never deleted by a purge.
   bool IsBusy() const { return m_nNotifyDepth > 0; }
@@ -109,6 +113,33 @@ class CQuoteItem {
   friend class CQuoteItemTable;
   template <typename Pred>
   int RemoveIf(Pred pred);
+  void CallWatchers(int updateKind);
+  int CountWatchersWithGaps() const;
+  // Most values are short prices that keep their length from one tick to the
+  // next: those are copied in place with a few word moves (overlapping, all
+  // loads before the stores) instead of a call into the string's assignment.
+  [[gnu::always_inline]] static void AssignValue(std::string& to, const std::string& from) {
+    const size_t n = from.size();
+    if (n == to.size() && n >= 4 && n <= 16) {
+      const char* s = from.data();
+      char* d = to.data();
+      if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+      } else {
+        uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + n - 4, &tail, 4);
+      }
+      return;
+    }
+    to = from;
+  }
   void BeginWalk();
   void EndWalk();
   void Compact();
@@ -314,7 +345,20 @@ class CQuoteItemTable : public CWatcherRegistry {
   }
   int CreateItem(const std::string& text, int fieldId, int arrayFlag);
   // Sets the value of a derived item known by its slot (watchers called).
-  void StoreDerivedAt(int index, const std::string& value, int updateKind);
+  void StoreDerivedAt(int index, const std::string& value, int updateKind) {
+    if (m_items[kDerivedArray].Get(index)->GetWatcherCount() == 0)
+      StoreUnwatched(index, value, updateKind);
+    else
+      StoreWatched(index, value, updateKind);
+  }
+  void StoreWatched(int index, const std::string& value, int updateKind);
+  // The same for an item without watchers: nobody to call, so nothing can
+  // purge it meanwhile and no walk is needed.
+  void StoreUnwatched(int index, const std::string& value, int updateKind) {
+    CQuoteItem* item = m_items[kDerivedArray].Get(index);
+    item->SetValue(value, updateKind);
+    if (!item->IsBusy() && m_holds[index] == 0) SetSlotState(kDerivedArray, index, kSlotRelease);
+  }
   bool Grow(int arrayFlag);
   void MakeRoom(int arrayFlag);
   int PrepareItem(const std::string& symbol, int fieldId, std::vector<int>& held);
@@ -364,6 +408,17 @@ class CQuoteItemTable : public CWatcherRegistry {
   std::function<std::time_t()> m_clock;
   bool m_bPrepareFailed = false;        // set by PrepareItem when a needed item could not be made
   mutable int m_nPrefetchedEntry = -1;  // the index entry PrefetchSymbolItems last fetched
+  // What the update time texts were last made from, and the texts (GMT, local).
+  struct UpdateClock {
+    std::time_t now;
+    std::time_t receipt;
+    int32_t serverSecond;
+    int32_t serverHour, serverMinute, userHour, userMinute;
+    int delay;
+    bool operator==(const UpdateClock&) const = default;
+  } m_updateClock{};
+  bool m_bUpdateTextsMade = false;
+  std::string m_updateTexts[2];
 
   struct IdRun {
     int firstIndex = 0;
