@@ -51,7 +51,10 @@ TEST(ItemIndex, AgreesWithAMapThroughInsertsAndErases) {
   std::map<std::tuple<std::string, int, int>, int> model;
   const std::vector<std::string> texts = ProbeTexts();
   std::mt19937 rng(12345);
-  const int fields[] = {0, 1, 33, 49, 63, 127, 128, 129, 133, 255, 256, 278, 299, 4000, 65535};
+  // Ids in every byte of the bit set, several within one byte and at its
+  // edges, and the others outside it.
+  const int fields[] = {0,   1,   2,   7,   8,   33,  49,  63,  64,  100, 127, 128, 129,  130,
+                        133, 134, 135, 136, 143, 144, 200, 254, 255, 256, 278, 299, 4000, 65535};
   for (int step = 0; step < 60000; ++step) {
     const std::string& text = texts[rng() % texts.size()];
     const int a = static_cast<int>(rng() % 2);
@@ -74,6 +77,27 @@ TEST(ItemIndex, AgreesWithAMapThroughInsertsAndErases) {
       const int pf = fields[rng() % std::size(fields)];
       const auto m = model.find(std::make_tuple(probe, pa, pf));
       ASSERT_EQ(index.Find(probe, pa, pf), m == model.end() ? -1 : m->second) << probe << " " << pa << " " << pf;
+    }
+    // The text's slots in the arrays' own ranges, record ids first, in id order.
+    std::vector<int> own;
+    int records = 0;
+    for (auto e = model.lower_bound(std::make_tuple(text, 0, -1)); e != model.end() && std::get<0>(e->first) == text;
+         ++e) {
+      const int ea = std::get<1>(e->first);
+      const int ef = std::get<2>(e->first);
+      if (ea == 0 ? ef < 128 : ef >= 128 && ef < 256) {
+        own.push_back(e->second);
+        records += ea == 0;
+      }
+    }
+    const int32_t* slots = nullptr;
+    int recordCount = 0;
+    int count = 0;
+    if (index.SlotsOf(text, slots, recordCount, count)) {
+      ASSERT_EQ(std::vector<int>(slots, slots + count), own) << text;
+      ASSERT_EQ(recordCount, records) << text;
+    } else {
+      ASSERT_TRUE(own.empty()) << text;
     }
   }
   // Emptied texts leave the index; a text that takes a freed entry is found

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -200,7 +201,7 @@ class CSymbolItemIndex {
       }
       itemSlots.insert(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)), slot);
       bits[p >> 6] |= uint64_t{1} << (p & 63);
-      for (int b = (p >> 3) + 1; b < kBytes; ++b) ++before[b];
+      CountAfter(p >> 3, true);
     }
     bool Erase(int arrayFlag, int fieldId) {
       const int p = Position(arrayFlag, fieldId);
@@ -213,10 +214,26 @@ class CSymbolItemIndex {
       if (!Has(p)) return false;
       itemSlots.erase(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)));
       bits[p >> 6] &= ~(uint64_t{1} << (p & 63));
-      for (int b = (p >> 3) + 1; b < kBytes; ++b) --before[b];
+      CountAfter(p >> 3, false);
       return true;
     }
     bool Empty() const { return itemSlots.empty() && others.empty(); }
+    // One more (or one less) set bit before every byte after byte b: eight
+    // counts a word at a time. No count passes 255 or goes below 0 (a count
+    // lowered was raised by the same bit), so no byte carries into the next.
+    void CountAfter(int b, bool raise) {
+      static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
+      for (int w = 0; w < kBytes / 8; ++w) {
+        const int first = w * 8;  // the word's first byte
+        if (first + 7 <= b) continue;
+        const uint64_t ones = 0x0101010101010101ull;
+        const uint64_t step = first > b ? ones : ones << (8 * (b - first + 1));
+        uint64_t counts;
+        std::memcpy(&counts, before + first, 8);
+        counts = raise ? counts + step : counts - step;
+        std::memcpy(before + first, &counts, 8);
+      }
+    }
   };
   struct Bucket {
     uint32_t hash = 0;
