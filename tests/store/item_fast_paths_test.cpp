@@ -223,14 +223,24 @@ std::string Name(char letter, size_t i) {
   return name;
 }
 
+std::vector<std::string> Names(char letter, size_t count) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) names.push_back(Name(letter, i));
+  return names;
+}
+
 // Item blocks are alike wherever they are made or freed (also on a thread
 // that has ended since); the free count stays exact.
 TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
+  // Items keep a reference to their key: the names outlive them.
+  const std::string main = "MAIN";
+  const std::vector<std::string> workerNames = Names('W', 3000);
+  const std::vector<std::string> againNames = Names('A', 2000);
   std::vector<CQuoteItem*> made;
-  made.push_back(new CQuoteItem(0, "MAIN", 1));         // the pool is set up on this thread
+  made.push_back(new CQuoteItem(0, main, 1));           // the pool is set up on this thread
   const bool pooled = CQuoteItem::PoolFreeBytes() > 0;  // plain new/delete under the address sanitizer
   std::thread worker([&] {
-    for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(i, Name('W', i), 129));
+    for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(i, workerNames[i], 129));
     delete made[1];  // freed where it was made
     made.erase(made.begin() + 1);
   });
@@ -248,7 +258,7 @@ TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
   // Freed blocks serve new items here.
   const size_t freeNow = CQuoteItem::PoolFreeBytes();
   std::vector<CQuoteItem*> again;
-  for (int i = 0; i < 2000; ++i) again.push_back(new CQuoteItem(i, Name('A', i), 130));
+  for (int i = 0; i < 2000; ++i) again.push_back(new CQuoteItem(i, againNames[i], 130));
   if (pooled) {
     EXPECT_LT(CQuoteItem::PoolFreeBytes(), freeNow);
   }
@@ -264,8 +274,10 @@ TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
 // back to the heap, so the next table starts on fresh slabs. Under the
 // address sanitizer there is no pool at all: items are plain heap objects.
 TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
+  const std::vector<std::string> names = Names('S', 3000);
+  [[maybe_unused]] const std::string again = "AGAIN";
   std::vector<std::unique_ptr<CQuoteItem>> items;
-  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(i, Name('S', i), 129));
+  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(i, names[i], 129));
 #if defined(__SANITIZE_ADDRESS__)
   EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
 #else
@@ -276,7 +288,7 @@ TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
   items.clear();
   EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
   // And blocks are carved again on demand.
-  items.push_back(std::make_unique<CQuoteItem>(0, "AGAIN", 130));
+  items.push_back(std::make_unique<CQuoteItem>(0, again, 130));
   EXPECT_GT(CQuoteItem::PoolFreeBytes(), 0u);
   EXPECT_EQ(items[0]->GetKey(), "AGAIN");
 #endif

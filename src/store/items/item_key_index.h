@@ -107,6 +107,9 @@ class CSymbolItemIndex {
   }
 
   size_t SymbolCount() const { return m_nSize; }
+  // The text of an entry Insert gave; it stays at its place (and the same)
+  // while the text has items.
+  const std::string& TextOfEntry(int entry) const { return m_entries[static_cast<size_t>(entry)]->text; }
 
   // Asks for the lines an Erase by entry number reads: the entry itself, and
   // (once the entry is in the cache: a later call) its slot list.

@@ -202,7 +202,9 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
       byte |= kSlotListed;
       continue;
     }
-    m_index.Erase(m_indexEntry[a][i], a, item->GetFieldId());
+    // Ended before its index entry lets go of it, as the entry keeps the key.
+    const int entry = m_indexEntry[a][i];
+    const int fieldId = item->GetFieldId();
     if (a == kRecordArray) {
       // The server is told to stop sending this slot, in runs of consecutive slots.
       if (m_releaseRun.count <= 0) {
@@ -218,6 +220,7 @@ void CQuoteItemTable::PurgeUnusedItems(int arrayFlag) {
       m_releaseRun.last = i;
     }
     FreeSlot(a, i);
+    m_index.Erase(entry, a, fieldId);
   }
   // Sent now: a run left pending could later release a new item that took
   // one of these slots.

@@ -252,18 +252,18 @@ void CItemSlots::BlockFree::operator()(unsigned char* p) const {
   ::operator delete[](p, std::align_val_t{kBlockAlign});
 }
 
-CQuoteItem* CItemSlots::Make(int slot, std::string_view text, int fieldId) {
+CQuoteItem* CItemSlots::Make(int slot, const std::string& key, int fieldId) {
   Destroy(slot);
   CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
   if (!kPoolItems) {
-    cell = new CQuoteItem(slot, text, fieldId);
+    cell = new CQuoteItem(slot, key, fieldId);
     return cell;
   }
   auto& block = m_blocks[static_cast<size_t>(slot) >> kBlockShift];
   if (!block)
     block.reset(static_cast<unsigned char*>(
         ::operator new[](sizeof(CQuoteItem) << kBlockShift, std::align_val_t{kBlockAlign})));
-  cell = ::new (block.get() + OffsetInBlock(static_cast<size_t>(slot))) CQuoteItem(slot, text, fieldId);
+  cell = ::new (block.get() + OffsetInBlock(static_cast<size_t>(slot))) CQuoteItem(slot, key, fieldId);
   return cell;
 }
 
@@ -331,7 +331,7 @@ void CQuoteItem::CallWatchers(int updateKind) {
   BeginWalk();
   for (size_t i = 0; i < count; ++i) {
     CWatcher* w = m_watchers.Get(i);
-    if (w) w->OnItemValue(m_strText, static_cast<uint16_t>(m_nFieldId), updateKind, m_strValue);
+    if (w) w->OnItemValue(*m_pKey, static_cast<uint16_t>(m_nFieldId), updateKind, m_strValue);
   }
   EndWalk();
 }
@@ -341,7 +341,7 @@ void CQuoteItem::PushToLastWatcher(const std::string& value) {
   CWatcher* w = m_watchers.Get(m_watchers.Size() - 1);
   const std::string copy = value;  // the callback may change the item
   BeginWalk();
-  w->OnItemValue(m_strText, static_cast<uint16_t>(m_nFieldId), 0, copy);
+  w->OnItemValue(*m_pKey, static_cast<uint16_t>(m_nFieldId), 0, copy);
   EndWalk();
 }
 
@@ -535,9 +535,12 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
     __builtin_prefetch(&m_state[a][next]);
     __builtin_prefetch(&m_indexEntry[a][next]);
   }
-  m_items[a].Make(idx, text, fieldId);
+  // The item takes its key from its index entry, which keeps it while the
+  // symbol has items.
+  const int entry = m_index.Insert(text, a, fieldId, idx);
+  m_indexEntry[a][idx] = entry;
+  m_items[a].Make(idx, m_index.TextOfEntry(entry), fieldId);
   ++m_nSlotChanges;
-  m_indexEntry[a][idx] = m_index.Insert(text, a, fieldId, idx);
   ++m_nUsed[a];
   SetSlotState(a, idx, kSlotInUse);
   if (a == kRecordArray) {

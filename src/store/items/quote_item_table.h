@@ -78,12 +78,15 @@ class CQuoteItem {
   // Bytes the item blocks hold while free (kept for new items).
   static size_t PoolFreeBytes();
 
-  // The field id is a 16-bit quote field id.
-  CQuoteItem(int index, std::string_view text, int fieldId)
+  // The field id is a 16-bit quote field id. The key is not copied: it must
+  // outlive the item (the table's items use the text their index keeps for
+  // the symbol while it has items).
+  CQuoteItem(int index, const std::string& key, int fieldId)
       : m_nIndex(static_cast<uint32_t>(index)),
         m_bHasGaps(0),
         m_nFieldId(static_cast<uint16_t>(fieldId)),
-        m_strText(text) {}
+        m_pKey(&key) {}
+  CQuoteItem(int index, std::string&& key, int fieldId) = delete;  // would keep a temporary
   ~CQuoteItem();
   CQuoteItem(const CQuoteItem&) = delete;
   CQuoteItem& operator=(const CQuoteItem&) = delete;
@@ -101,7 +104,7 @@ class CQuoteItem {
   void PushToLastWatcher(const std::string& value);
 
   const std::string& GetValue() const { return m_strValue; }
-  const std::string& GetKey() const { return m_strText; }
+  const std::string& GetKey() const { return *m_pKey; }
   int GetFieldId() const { return m_nFieldId; }
   int GetIndex() const { return static_cast<int>(m_nIndex); }
   int GetWatcherCount() const { return m_bHasGaps ? CountWatchersWithGaps() : static_cast<int>(m_watchers.Size()); }
@@ -155,7 +158,9 @@ class CQuoteItem {
   uint16_t m_nNotifyDepth = 0;
   CWatcherArray m_watchers;
   std::string m_strValue;
-  std::string m_strText;
+  // One text for all the items of a symbol, a pointer where a copy each took
+  // a quarter of the item.
+  const std::string* m_pKey;
 };
 
 // The items of one array by slot. Items live in blocks of slots that never
@@ -177,8 +182,9 @@ class CItemSlots {
   // Asks for the cache lines of a slot's item, found from the slot alone (no
   // wait for its entry of m_items) where items sit in blocks.
   void Prefetch(int slot) const;
-  // Makes the item of an empty slot.
-  CQuoteItem* Make(int slot, std::string_view text, int fieldId);
+  // Makes the item of an empty slot (the key is not copied: see CQuoteItem).
+  CQuoteItem* Make(int slot, const std::string& key, int fieldId);
+  CQuoteItem* Make(int slot, std::string&& key, int fieldId) = delete;
   // Ends the item of a slot (nothing when it is empty).
   void Destroy(int slot);
   // Ends every item.
