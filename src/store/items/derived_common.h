@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-class CQuoteItemTable;
+#include "store/items/quote_item_table.h"
 
 namespace derived {
 
@@ -86,9 +86,17 @@ class CDerivedContext {
   }
 
   // The table holds the feed item of this symbol and character.
-  bool Has(char feedChar) const;
+  bool Has(char feedChar) const {
+    const int id = static_cast<unsigned char>(feedChar);
+    return id < 128 ? Present(id) : m_table.FindField(m_symbol, id) >= 0;
+  }
   // The table holds the item of this symbol and field id.
-  bool Exists(int fieldId) const;
+  bool Exists(int fieldId) const {
+    const int a = CQuoteItemTable::ArrayOfField(fieldId);
+    const bool ownRange =
+        a == CQuoteItemTable::kRecordArray ? fieldId >= 0 && fieldId < 128 : fieldId >= 128 && fieldId < 256;
+    return ownRange ? Present(fieldId) : m_table.FindField(m_symbol, fieldId) >= 0;
+  }
   // Current text of a field (derived: with the record fields), empty when the
   // item does not exist.
   std::string T(int fieldId) const;
@@ -140,8 +148,13 @@ class CDerivedContext {
   void PreparePrevious() const;
   // Whether the symbol has the item of a field id below 256 in its array's
   // own byte range, from a copy of the symbol's presence bits taken again
-  // whenever items were made or ended since.
-  bool Present(int fieldId) const;
+  // whenever items were made or ended since. Inline: a case asks it often,
+  // for the same few ids.
+  bool Present(int fieldId) const {
+    if (m_presenceVersion != m_table.GetSlotChanges() || !m_bPresenceTaken) TakePresence();
+    return (m_presence[fieldId >> 6] >> (fieldId & 63)) & 1;
+  }
+  void TakePresence() const;
 
   CQuoteItemTable& m_table;
   const std::string& m_symbol;
@@ -158,7 +171,7 @@ class CDerivedContext {
   mutable std::string m_old, m_oldn;
   mutable bool m_bPresenceTaken = false;
   mutable uint64_t m_presenceVersion = 0;
-  mutable uint64_t m_presence[4] = {0, 0, 0, 0};
+  mutable uint64_t m_presence[4];  // read only once taken
   bool m_bRecordLooked = false;
   RecordInfo m_record;
 };

@@ -280,25 +280,10 @@ void CDerivedContext::PreparePrevious() const {
   }
 }
 
-bool CDerivedContext::Present(int fieldId) const {
-  if (!m_bPresenceTaken || m_presenceVersion != m_table.GetSlotChanges()) {
-    m_table.GetFieldPresence(m_symbol, m_presence);
-    m_presenceVersion = m_table.GetSlotChanges();
-    m_bPresenceTaken = true;
-  }
-  return (m_presence[fieldId >> 6] >> (fieldId & 63)) & 1;
-}
-
-bool CDerivedContext::Has(char feedChar) const {
-  const int id = static_cast<unsigned char>(feedChar);
-  return id < 128 ? Present(id) : m_table.FindField(m_symbol, id) >= 0;
-}
-
-bool CDerivedContext::Exists(int fieldId) const {
-  const int a = CQuoteItemTable::ArrayOfField(fieldId);
-  const bool ownRange =
-      a == CQuoteItemTable::kRecordArray ? fieldId >= 0 && fieldId < 128 : fieldId >= 128 && fieldId < 256;
-  return ownRange ? Present(fieldId) : m_table.FindField(m_symbol, fieldId) >= 0;
+void CDerivedContext::TakePresence() const {
+  m_table.GetFieldPresence(m_symbol, m_presence);
+  m_presenceVersion = m_table.GetSlotChanges();
+  m_bPresenceTaken = true;
 }
 
 std::string CDerivedContext::T(int fieldId) const {
