@@ -80,6 +80,40 @@ TEST_F(DerivedPriceTest, BidAskPairFillsBothSides) {
   EXPECT_EQ(Text("EURUSD", 134), "1.0841");
 }
 
+// A pair's bid/ask text is its two values joined by '/', also where the pair
+// came in another form than that.
+TEST_F(DerivedPriceTest, BidAskTextOfAPairInEveryForm) {
+  struct Case {
+    std::string pair, bid, ask, bidAsk;
+  };
+  const std::string longBid(150, '9');
+  const Case cases[] = {
+      {"1.5/1.6", "1.5", "1.6", "1.5/1.6"},
+      {"  1,001.5/1,001.6", "1001.5", "1001.6", "1001.5/1001.6"},
+      {"1.5 / 1.6", "1.5 ", "1.6", "1.5 /1.6"},
+      {"1.5 1.6", "1.5", "1.6", "1.5/1.6"},
+      {"1.5/1.6/1.7", "1.5", "1.6", "1.5/1.6"},
+      {"[1.5]/1.6", "1.5", "1.6", "1.5/1.6"},
+      {"1.5", "1.5", "", "1.5/"},
+      {"1.5/", "1.5", "", "1.5/"},
+      {"/1.6", "", "1.6", "/1.6"},
+      {"1.5/inf", "1.5", "", "1.5/"},
+      {"1.5/1" + std::string(400, '0'), "1.5", "", "1.5/"},
+      {"nan/1.6", "", "", "/"},
+      {longBid + "/1.6", longBid, "1.6", longBid + "/1.6"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string sym = "P" + std::to_string(n++);
+    AddSymbol(sym, "9");
+    Watch(sym, {129, 130, 131});
+    Feed(sym, '9', c.pair);
+    EXPECT_EQ(Text(sym, 129), c.bid) << c.pair;
+    EXPECT_EQ(Text(sym, 130), c.ask) << c.pair;
+    EXPECT_EQ(Text(sym, 131), c.bidAsk) << c.pair;
+  }
+}
+
 TEST_F(DerivedPriceTest, BidWithoutTradeFeedStandsInForLastTrade) {
   AddSymbol("IDX", "10");
   Watch("IDX", {133, 139, 140, 164});

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "store/fields/field_set.h"
 #include "store/items/derived_common.h"
 #include "store/items/item_key_index.h"
 #include "store/items/quote_item_table.h"
@@ -215,6 +216,52 @@ TEST(DerivedTexts, NonFiniteNumbersAreFoundWithOrWithoutTheQuickScan) {
       {hugeDigits, true}, {manyDigits, false}, {"abc", false},   {"e99", false},
   };
   for (const auto& c : cases) EXPECT_EQ(derived::HasNonFiniteNumber(c.text), c.nonFinite) << c.text;
+}
+
+// Texts at the edges of cutting a value list: delimiters, blanks, brackets,
+// commas, empty values, numbers that are not finite and long texts.
+std::vector<std::string> ListTexts() {
+  std::vector<std::string> texts = {
+      "",        "1.5",     "1.5/1.6", "1.5 / 1.6", " 1.5/1.6", "1.5 1.6  1.7", "1.5/1.6/1.7/", "/1.6",
+      "1.5/",    "//",      "  ",      "[1.5/2]/3", "[[7]] 8",  "[9",           "1,000/2,000",  " 1,000 2,000",
+      "inf/1.6", "1.6/inf", "1.6 nan", "1e999/2",   "2/1e999",  "1e5/2E3",      "name/1"};
+  texts.push_back(std::string(400, '9') + "/1");
+  texts.push_back("1/" + std::string(400, '9'));
+  texts.push_back(std::string(150, '9') + "/" + std::string(151, '8'));  // long, finite
+  return texts;
+}
+
+// GetDelimitedField with a value whose number is not finite missing.
+std::string ExpectedValue(const std::string& text, int n) {
+  std::string value = GetDelimitedField(text, n);
+  std::string bare = value;
+  std::erase_if(bare, [](char c) { return c == ',' || c == ' '; });
+  return derived::HasNonFiniteNumber(bare) ? std::string() : value;
+}
+
+class DerivedListTest : public StoreFixture {};
+
+// The list values are cut in place, and the context's cut of its value and
+// previous text skips the look at each value: both must give what the field
+// set's cut gives.
+TEST_F(DerivedListTest, ValuesAreCutAsTheFieldSetCutsThem) {
+  const std::string symbol = "0005";
+  for (const std::string& text : ListTexts()) {
+    for (int n = 0; n < 4; ++n)
+      EXPECT_EQ(derived::CDerivedContext::D(text, n), ExpectedValue(text, n)) << "[" << text << "] " << n;
+    // '6' keeps its commas, ';' and 't' keep a value that is no number.
+    for (int feedChar : {'9', '6', ';', 't'}) {
+      for (const std::string& previous : {std::string("1.4/1.5"), text}) {
+        derived::CDerivedContext c(*table, symbol, feedChar, 2, text, previous);
+        for (int n = 0; n < 4; ++n) {
+          SCOPED_TRACE("[" + text + "] " + static_cast<char>(feedChar) + " " + std::to_string(n));
+          EXPECT_EQ(c.DV(n), derived::CDerivedContext::D(c.V(), n));
+          EXPECT_EQ(std::string(c.PartOfV(n)), c.DV(n));
+          EXPECT_EQ(c.DOld(n), derived::CDerivedContext::D(c.Old(), n));
+        }
+      }
+    }
+  }
 }
 
 std::string Name(char letter, size_t i) {

@@ -104,6 +104,13 @@ class CDerivedContext {
   std::string F(char feedChar) const;
   // Value n of a feed text; a value whose number is not finite is missing.
   static std::string D(const std::string& text, int n);
+  // D(V(), n) and D(Old(), n). The look the context took of the whole text
+  // tells the delimiter and whether any part can hold a number that is not
+  // finite, so no part needs a look of its own.
+  std::string DV(int n) const { return std::string(PartOfV(n)); }
+  std::string DOld(int n) const;
+  // D(V(), n) in place: a view into V(), which stays while the context does.
+  std::string_view PartOfV(int n) const;
 
   // Finds or makes the derived item and sets its value (watchers called).
   void Store(int fieldId, const std::string& text);
@@ -163,6 +170,12 @@ class CDerivedContext {
   const std::string* m_pV;
   const std::string* m_pVN;
   std::string m_v, m_vn;
+  // What the look at the value (and the previous text) found: its values'
+  // delimiter, and that no part holds a number past a double's range.
+  char m_valueDelimiter;
+  bool m_bValueSurelyFinite;
+  mutable char m_oldDelimiter = ' ';
+  mutable bool m_bOldSurelyFinite = true;
   const std::string& m_previous;
   mutable bool m_bPreviousReady = false;
   // Old() and OldN(): the previous text itself, m_oldn or the empty m_old.

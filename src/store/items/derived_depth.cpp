@@ -37,9 +37,8 @@ void OnFirstThreeVolumes(CDerivedContext& c, bool bid) {
   // Markets other than 3 send these in units, market 3 (and unknown symbols)
   // in thousands.
   const int flag = record.found && record.marketId != 3 ? 1 : 0;
-  const std::string& v = c.V();
   std::string values[3];
-  for (int k = 0; k < 3; ++k) values[k] = CDerivedContext::D(v, k);
+  for (int k = 0; k < 3; ++k) values[k] = c.DV(k);
   for (int k = 0; k < 3; ++k)
     c.WriteDepthColumn(kDepthText[k], values[k], bid ? kBidVolumeColumn : kAskVolumeColumn, flag);
   const int listField = bid ? kFieldBuyQueueVolume : kFieldSellQueueVolume;
@@ -54,9 +53,8 @@ void OnFirstThreeVolumes(CDerivedContext& c, bool bid) {
 
 // '[' and ']': volumes of levels 4 to 10.
 void OnDeepVolumes(CDerivedContext& c, bool bid) {
-  const std::string& v = c.V();
   std::string values[7];
-  for (int k = 0; k < 7; ++k) values[k] = CDerivedContext::D(v, k);
+  for (int k = 0; k < 7; ++k) values[k] = c.DV(k);
   for (int k = 0; k < 7; ++k)
     c.WriteDepthColumn(kDepthText[3 + k], values[k], bid ? kBidVolumeColumn : kAskVolumeColumn, 0);
   const int listField = bid ? kFieldBuyQueueVolume : kFieldSellQueueVolume;
@@ -70,9 +68,8 @@ void OnDeepVolumes(CDerivedContext& c, bool bid) {
 
 // '<' and '>': queue counts of levels 3 to 10.
 void OnDeepCounts(CDerivedContext& c, bool bid) {
-  const std::string& v = c.V();
   std::string values[8];
-  for (int k = 0; k < 8; ++k) values[k] = CDerivedContext::D(v, k);
+  for (int k = 0; k < 8; ++k) values[k] = c.DV(k);
   for (int k = 0; k < 8; ++k)
     c.WriteDepthColumn(kDepthText[2 + k], values[k], bid ? kBidCountColumn : kAskCountColumn, 0);
   const int listField = bid ? kFieldBuyQueue : kFieldSellQueue;
@@ -96,15 +93,15 @@ std::string FiveValueList(const std::string& list, const std::string* first, int
 }
 
 void OnLevelOneCountPair(CDerivedContext& c) {
-  const std::string bidCount = CDerivedContext::D(c.V(), 0);
-  const std::string askCount = CDerivedContext::D(c.V(), 1);
+  const std::string bidCount = c.DV(0);
+  const std::string askCount = c.DV(1);
   if (c.Exists(kFieldBuyQueue)) c.Store(kFieldBuyQueue, FiveValueList(c.T(kFieldBuyQueue), &bidCount, 1));
   if (c.Exists(kFieldSellQueue)) c.Store(kFieldSellQueue, FiveValueList(c.T(kFieldSellQueue), &askCount, 1));
 }
 
 void OnFirstTwoCounts(CDerivedContext& c, int listField) {
   if (!c.Exists(listField)) return;
-  const std::string values[2] = {CDerivedContext::D(c.V(), 0), CDerivedContext::D(c.V(), 1)};
+  const std::string values[2] = {c.DV(0), c.DV(1)};
   c.Store(listField, FiveValueList(c.T(listField), values, 2));
 }
 
@@ -137,8 +134,8 @@ void CQuoteItemTable::ComputeDepthFields(const std::string& symbol, int feedChar
     case '!': OnLevelOneVolume(c, kFieldBidVolume, kFieldBuyQueueVolume); return;
     case '@': OnLevelOneVolume(c, kFieldAskVolume, kFieldSellQueueVolume); return;
     case '|': {
-      const std::string bid = CDerivedContext::D(c.V(), 0);
-      const std::string ask = CDerivedContext::D(c.V(), 1);
+      const std::string bid = c.DV(0);
+      const std::string ask = c.DV(1);
       c.Store(kFieldPairBidVolume, bid);
       c.Store(kFieldPairAskVolume, ask);
       c.Store(kFieldBidVolume, bid);

@@ -96,15 +96,17 @@ namespace {
 struct TextLook {
   bool separators = false;
   bool surelyFinite = true;
+  bool slash = false;  // the values of a list are cut at '/', else at blanks
 };
 
 // What each byte is to LookAt: a separator (comma, blank) or a letter of an
 // exponent, "inf" or "nan" (either case). One table load a byte, as every
 // value and previous value of a quote is looked at.
-enum : uint8_t { kLookSeparator = 1, kLookLetter = 2 };
+enum : uint8_t { kLookSeparator = 1, kLookLetter = 2, kLookSlash = 4 };
 constexpr std::array<uint8_t, 256> kLookClass = [] {
   std::array<uint8_t, 256> t{};
   t[','] = t[' '] = kLookSeparator;
+  t['/'] = kLookSlash;
   for (unsigned char c : {'e', 'E', 'i', 'I', 'n', 'N'}) t[c] = kLookLetter;
   return t;
 }();
@@ -112,8 +114,10 @@ constexpr std::array<uint8_t, 256> kLookClass = [] {
 TextLook LookAt(std::string_view text) {
   uint8_t seen = 0;
   for (char c : text) seen |= kLookClass[static_cast<unsigned char>(c)];
-  return {(seen & kLookSeparator) != 0, !(seen & kLookLetter) && text.size() <= 300};
+  return {(seen & kLookSeparator) != 0, !(seen & kLookLetter) && text.size() <= 300, (seen & kLookSlash) != 0};
 }
+
+char DelimiterOf(const TextLook& look) { return look.slash ? '/' : ' '; }
 
 bool SurelyFinite(std::string_view text) { return LookAt(text).surelyFinite; }
 
@@ -123,6 +127,36 @@ bool SurelyFinite(std::string_view text) { return LookAt(text).surelyFinite; }
 bool HasNonFiniteNumberUnseparated(std::string_view text) {
   if (SurelyFinite(text)) return false;
   return HasNonFiniteNumber(WithoutCommasAndBlanks(text));
+}
+
+// GetDelimitedField(text, n) with the text's delimiter known, as a view into
+// the text: the value is cut out, not copied.
+std::string_view DelimitedView(std::string_view text, int n, char sep) {
+  const size_t len = text.size();
+  size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    while (pos < len && text[pos] == ' ') ++pos;
+    while (pos < len && text[pos] != sep) ++pos;
+    if (pos >= len) return {};
+    ++pos;  // over the separator
+  }
+  while (pos < len && text[pos] == ' ') ++pos;
+  char end = sep;
+  if (pos < len && text[pos] == '[') {
+    while (pos < len && text[pos] == '[') ++pos;
+    end = ']';
+  }
+  size_t stop = pos;
+  while (stop < len && text[stop] != end) ++stop;
+  return text.substr(pos, stop - pos);
+}
+
+// Value n of a text, missing when its number is not finite; surelyFinite:
+// the whole text was seen to hold no such number.
+std::string_view DelimitedValue(std::string_view text, int n, char sep, bool surelyFinite) {
+  const std::string_view value = DelimitedView(text, n, sep);
+  if (!surelyFinite && HasNonFiniteNumberUnseparated(value)) return {};
+  return value;
 }
 
 }  // namespace
@@ -245,6 +279,8 @@ CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symb
       m_pVN(&value),
       m_previous(previous) {
   const TextLook look = LookAt(value);
+  m_valueDelimiter = DelimiterOf(look);
+  m_bValueSurelyFinite = look.surelyFinite;
   if (look.separators) {
     m_vn = WithoutCommasAndBlanks(value);
     m_v = WithoutLeadingBlanks(value);
@@ -267,6 +303,8 @@ void CDerivedContext::PreparePrevious() const {
   if (m_bPreviousReady) return;
   m_bPreviousReady = true;
   const TextLook look = LookAt(m_previous);
+  m_oldDelimiter = DelimiterOf(look);
+  m_bOldSurelyFinite = look.surelyFinite;
   m_pOld = &m_previous;
   m_pOldN = &m_previous;
   if (look.separators) {
@@ -299,9 +337,19 @@ std::string CDerivedContext::F(char feedChar) const {
 }
 
 std::string CDerivedContext::D(const std::string& text, int n) {
-  std::string value = GetDelimitedField(text, n);
-  if (HasNonFiniteNumberUnseparated(value)) value.clear();
-  return value;
+  const TextLook look = LookAt(text);
+  return std::string(DelimitedValue(text, n, DelimiterOf(look), look.surelyFinite));
+}
+
+// V() and Old() lose no '/' and gain no letters against the texts looked at
+// (commas and blanks removed, or emptied), and a part is shorter still.
+std::string_view CDerivedContext::PartOfV(int n) const {
+  return DelimitedValue(V(), n, m_valueDelimiter, m_bValueSurelyFinite);
+}
+
+std::string CDerivedContext::DOld(int n) const {
+  const std::string& old = Old();  // looks at the previous text first
+  return std::string(DelimitedValue(old, n, m_oldDelimiter, m_bOldSurelyFinite));
 }
 
 void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldId, text, m_nKind); }
@@ -475,15 +523,31 @@ void OnAsk(CDerivedContext& c) {
   if (!c.Has('<')) c.WriteDepthColumn(kFieldDepth1, v, 4, 1);
 }
 
+// Whether a pair's value is exactly its two values joined by '/' (as most
+// pairs come), so that it is the bid/ask text itself. The values are views
+// into the value.
+bool IsBareSlashPair(std::string_view value, std::string_view first, std::string_view second) {
+  const size_t n = first.size();
+  return first.data() == value.data() && n < value.size() && value[n] == '/' && second.data() == value.data() + n + 1 &&
+         n + 1 + second.size() == value.size();
+}
+
 void OnBidAskPair(CDerivedContext& c) {
-  const std::string p0 = derived::WithoutLeadingBlanks(CDerivedContext::D(c.Old(), 0));
-  const std::string bid = CDerivedContext::D(c.V(), 0);
-  const std::string ask = CDerivedContext::D(c.V(), 1);
+  const std::string_view bidPart = c.PartOfV(0);
+  const std::string_view askPart = c.PartOfV(1);
+  const std::string bid(bidPart);
+  const std::string ask(askPart);
   c.Store(kFieldBid, bid);
   c.Store(kFieldAsk, ask);
-  c.Store(kFieldBidAsk, bid + "/" + ask);
+  if (IsBareSlashPair(c.V(), bidPart, askPart))
+    c.Store(kFieldBidAsk, c.V());
+  else
+    c.Store(kFieldBidAsk, bid + "/" + ask);
   c.StoreComputed(kFieldMid, derived::MidText(bid, ask));
-  if (!c.Exists(kFieldLast) && c.Kind() == 2 && !p0.empty() && Num(p0) > 0) ShiftHistory(c, p0);
+  // The previous bid only matters for the history of a symbol without trades.
+  if (c.Exists(kFieldLast) || c.Kind() != 2) return;
+  const std::string p0 = derived::WithoutLeadingBlanks(c.DOld(0));
+  if (!p0.empty() && Num(p0) > 0) ShiftHistory(c, p0);
 }
 
 // A trade moves the previous last trade to Last 1.
@@ -541,7 +605,7 @@ void OnTrade(CDerivedContext& c) {
 
 void OnLastPair(CDerivedContext& c) {
   if (c.Kind() == 2 && !c.V().empty() && Num(c.VN()) > 0) ShiftOnTrade(c);
-  const std::string last = CDerivedContext::D(c.V(), 1);
+  const std::string last = c.DV(1);
   c.Store(kFieldLast, last);
   c.Store(kFieldBidOrLast, last);
   c.Store(kFieldAskOrLast, last);
@@ -578,19 +642,17 @@ void OnPreviousClose(CDerivedContext& c) {
 
 // The first value of a pair, as a number. A blank-separated pair would run
 // together once its blanks are removed, so the value is cut out first.
-double FirstOfPair(const CDerivedContext& c) {
-  return Num(derived::WithoutCommasAndBlanks(CDerivedContext::D(c.V(), 0)));
-}
+double FirstOfPair(const CDerivedContext& c) { return Num(derived::WithoutCommasAndBlanks(c.PartOfV(0))); }
 
 void OnCloseOpenPair(CDerivedContext& c) {
-  c.Store(kFieldPreviousClose, CDerivedContext::D(c.V(), 0));
-  c.Store(kFieldOpen, CDerivedContext::D(c.V(), 1));
+  c.Store(kFieldPreviousClose, c.DV(0));
+  c.Store(kFieldOpen, c.DV(1));
   if (c.Has('3') || c.Has('1')) StoreChangeAgainst(c, FirstOfPair(c), false);
 }
 
 void OnSettlementPair(CDerivedContext& c) {
-  c.Store(kFieldSettlement, CDerivedContext::D(c.V(), 0));
-  c.Store(kFieldOpenInterest, CDerivedContext::D(c.V(), 1));
+  c.Store(kFieldSettlement, c.DV(0));
+  c.Store(kFieldOpenInterest, c.DV(1));
   if ((c.Has('3') || c.Has('1')) && c.UsesSettlement()) StoreChangeAgainst(c, FirstOfPair(c), true);
 }
 
@@ -688,28 +750,28 @@ void OnTypedValue(CDerivedContext& c, char feedChar) {
       break;
     case 'r':
       if (IsOptionLike(type, false)) {
-        const std::string gearing = CDerivedContext::D(v, 1);
+        const std::string gearing = c.DV(1);
         c.Store(kFieldPremiumGearing, v);
-        c.Store(kFieldPremium, CDerivedContext::D(v, 0));
+        c.Store(kFieldPremium, c.DV(0));
         c.Store(kFieldGearing, gearing);
         if (c.Exists(kFieldGearingFactor))
           c.SetIfExists(kFieldEffectiveGearing,
                         derived::FormatFixed(std::fabs(Num(c.T(kFieldGearingFactor))) * Num(gearing) * 0.01, 2));
       } else {
         c.Store(kFieldEpsPair, v);
-        c.Store(kFieldEps, CDerivedContext::D(v, 0));
-        c.Store(kFieldEpsSecond, CDerivedContext::D(v, 1));
+        c.Store(kFieldEps, c.DV(0));
+        c.Store(kFieldEpsSecond, c.DV(1));
       }
       break;
     case 's':
       if (IsOptionLike(type, false)) {
         c.Store(kFieldStrikeConversion, v);
-        c.Store(kFieldStrikePrice, CDerivedContext::D(v, 0));
-        c.Store(kFieldConversionRatio, CDerivedContext::D(v, 1));
+        c.Store(kFieldStrikePrice, c.DV(0));
+        c.Store(kFieldConversionRatio, c.DV(1));
       } else {
         c.Store(kFieldPeYieldPair, v);
-        c.Store(kFieldPeRatio, CDerivedContext::D(v, 0));
-        c.Store(kFieldYield, CDerivedContext::D(v, 1));
+        c.Store(kFieldPeRatio, c.DV(0));
+        c.Store(kFieldYield, c.DV(1));
       }
       break;
   }
@@ -821,12 +883,12 @@ void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar
     case '7': c.Store(kFieldTradedVolume, c.V()); return;
     case ';': OnTradedVolumeText(c); return;
     case 'N':
-      c.Store(kFieldCumVolume, CDerivedContext::D(c.V(), 0));
-      c.Store(kFieldCumTurnover, CDerivedContext::D(c.V(), 1));
+      c.Store(kFieldCumVolume, c.DV(0));
+      c.Store(kFieldCumTurnover, c.DV(1));
       return;
     case 'V':
-      c.Store(kFieldCumVolume, CDerivedContext::D(c.V(), 0));
-      c.Store(kFieldOpenInterest, CDerivedContext::D(c.V(), 1));
+      c.Store(kFieldCumVolume, c.DV(0));
+      c.Store(kFieldOpenInterest, c.DV(1));
       return;
     case 'E': c.Store(kFieldCumTurnover, c.V()); return;
     case 'q':
