@@ -401,6 +401,45 @@ TEST_F(DerivedPriceTest, HighLowRangeAndRangePercent) {
   EXPECT_EQ(Text("0011", 299), "5.83%");
 }
 
+// 146 takes the other side of a new high or low from its feed text without
+// leading blanks and then without commas; the range fields read both from
+// that text.
+TEST_F(DerivedPriceTest, HighLowTakesTheOtherSideWithoutBlanksAndCommas) {
+  struct Case {
+    const char* high;
+    const char* low;  // fed first
+    const char* highLow;
+    const char* range;
+    const char* rangePercent;  // against a close of "1,000"
+    const char* highBare;      // the high as 146 shows it beside a new low
+  };
+  const Case cases[] = {
+      {"12.30", "11.80", "12.30/11.80", "0.50", "0.05%", "12.30"},
+      {"1,012.30", " 1,011.80", "1012.30/1011.80", "0.50", "0.05%", "1012.30"},
+      {"  12.30", "  ,11.8", "12.30/11.8", "0.50", "0.05%", "12.30"},
+      // A blank after a comma is no leading blank: it stays.
+      {"12.30", ", 11.8", "12.30/ 11.8", "0.50", "0.05%", "12.30"},
+      // No low text: the high alone.
+      {"12.30", " ", "12.30", "12.30", "1.23%", "12.30"},
+      {"12.30", "1,2,3", "12.30/123", "-110.70", "-11.07%", "12.30"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string sym = "H" + std::to_string(n++);
+    AddSymbol(sym, "045");
+    Watch(sym, {146, 298, 299});
+    Feed(sym, '0', "1,000");
+    Feed(sym, '5', c.low);
+    Feed(sym, '4', c.high);
+    EXPECT_EQ(Text(sym, 146), c.highLow) << c.high << " " << c.low;
+    EXPECT_EQ(Text(sym, 298), c.range) << c.high << " " << c.low;
+    EXPECT_EQ(Text(sym, 299), c.rangePercent) << c.high << " " << c.low;
+    // A new low reads the high's feed text the same way.
+    Feed(sym, '5', "1,011.5");
+    EXPECT_EQ(Text(sym, 146), std::string(c.highBare) + "/1011.5") << c.high;
+  }
+}
+
 TEST_F(DerivedPriceTest, UnwatchedRangeFieldsAreNeverMade) {
   AddSymbol("0012", "0345q");
   Watch("0012", {146, 153, 133, 176});

@@ -99,9 +99,10 @@ class CDerivedContext {
   }
   // Current text of a field (derived: with the record fields), empty when the
   // item does not exist.
-  std::string T(int fieldId) const;
-  // Current value of a feed item of this symbol.
-  std::string F(char feedChar) const;
+  std::string T(int fieldId) const { return std::string(View(fieldId)); }
+  // T() read in place, for a text only read: valid until the next View or
+  // Store (a watcher called by a Store may change or purge the item).
+  std::string_view View(int fieldId) const;
   // Value n of a feed text; a value whose number is not finite is missing.
   static std::string D(const std::string& text, int n);
   // D(V(), n) and D(Old(), n). The look the context took of the whole text
@@ -182,6 +183,7 @@ class CDerivedContext {
   mutable const std::string* m_pOld = nullptr;
   mutable const std::string* m_pOldN = nullptr;
   mutable std::string m_old, m_oldn;
+  mutable std::string m_made;  // a View() text made from the record
   mutable bool m_bPresenceTaken = false;
   mutable uint64_t m_presenceVersion = 0;
   mutable uint64_t m_presence[4];  // read only once taken

@@ -324,16 +324,27 @@ void CDerivedContext::TakePresence() const {
   m_bPresenceTaken = true;
 }
 
-std::string CDerivedContext::T(int fieldId) const {
-  int index = m_table.FindField(m_symbol, fieldId);
-  if (index < 0) return {};
-  if (CQuoteItemTable::ArrayOfField(fieldId) == CQuoteItemTable::kDerivedArray) return m_table.GetFieldItemText(index);
-  return m_table.GetItemValue(index);
+namespace {
+
+// Whether GetFieldItemText of a derived field is its item's value as stored:
+// the market, name and further code come from the symbol's record, the
+// contract month from its code.
+bool TextIsStoredValue(int fieldId) {
+  return (fieldId < kFieldMarket || fieldId > kFieldFurtherCode) && fieldId != kFieldContractMonth;
 }
 
-std::string CDerivedContext::F(char feedChar) const {
-  int index = m_table.FindField(m_symbol, static_cast<unsigned char>(feedChar));
-  return index < 0 ? std::string() : m_table.GetItemValue(index);
+}  // namespace
+
+std::string_view CDerivedContext::View(int fieldId) const {
+  const int index = m_table.FindField(m_symbol, fieldId);
+  if (index < 0) return {};
+  const int a = CQuoteItemTable::ArrayOfField(fieldId);
+  if (a == CQuoteItemTable::kDerivedArray && !TextIsStoredValue(fieldId)) {
+    m_made = m_table.GetFieldItemText(index);
+    return m_made;
+  }
+  const CQuoteItem* item = m_table.GetItem(a, index);
+  return item ? std::string_view(item->GetValue()) : std::string_view();
 }
 
 std::string CDerivedContext::D(const std::string& text, int n) {
@@ -441,6 +452,25 @@ using derived::kEpsilon;
 using derived::Num;
 
 namespace {
+
+// Num of a text without its commas; most texts have none.
+double NumWithoutCommas(std::string_view text) {
+  return text.find(',') == std::string_view::npos ? Num(text) : Num(derived::WithoutCommas(text));
+}
+
+// Appends WithoutCommas(WithoutLeadingBlanks(text)), without the two
+// strings between.
+void AppendWithoutLeadingBlanksAndCommas(std::string& out, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  size_t start = i;
+  for (; i < text.size(); ++i) {
+    if (text[i] != ',') continue;
+    out.append(text.substr(start, i - start));
+    start = i + 1;
+  }
+  out.append(text.substr(start));
+}
 
 // The nine last trade prices, Last 1 the newest: everything moves down one.
 void ShiftOlderTrades(CDerivedContext& c) {
@@ -563,7 +593,7 @@ void OnTrade(CDerivedContext& c) {
   if (c.Kind() == 2 && !v.empty() && vn > 0) ShiftOnTrade(c);
   if (!v.empty() && v != "0") c.Store(kFieldLast, v);
   if (c.Exists(kFieldShares))
-    c.SetIfExists(kFieldShareValue, derived::FormatAmountText(Num(c.T(kFieldShares)) * Num(v)));
+    c.SetIfExists(kFieldShareValue, derived::FormatAmountText(Num(c.View(kFieldShares)) * Num(v)));
   c.Store(kFieldBidOrLast, v);
   c.Store(kFieldAskOrLast, v);
   if (c.Kind() != 1 && !v.empty() && Num(c.OldN()) != vn) {
@@ -573,7 +603,7 @@ void OnTrade(CDerivedContext& c) {
   if (!c.Has('0') && !c.Has('P') && !c.Has('X')) {
     // No reference price: derive one of 139/140 from the other the feed sends.
     if (!c.Has('Y') && c.Has('Z')) {
-      const std::string change = c.T(kFieldChange);
+      const std::string_view change = c.View(kFieldChange);
       if (!change.empty()) {
         const double ch = Num(change);
         if (vn - ch > kEpsilon && std::fabs(vn) > kEpsilon)
@@ -581,10 +611,10 @@ void OnTrade(CDerivedContext& c) {
       }
     }
     if (!c.Has('Z') && c.Has('Y')) {
-      const std::string percent = c.T(kFieldPercentChange);
+      const std::string_view percent = c.View(kFieldPercentChange);
       if (!percent.empty()) {
         const double q = Num(percent) * 0.01;
-        if (q > -1) c.StoreComputed(kFieldChange, FormatChange(vn * q / (q + 1), Num(c.T(kFieldLast))));
+        if (q > -1) c.StoreComputed(kFieldChange, FormatChange(vn * q / (q + 1), Num(c.View(kFieldLast))));
       }
     }
     return;
@@ -596,7 +626,7 @@ void OnTrade(CDerivedContext& c) {
     if (!c.Has('Z')) {
       c.StoreComputed(kFieldPercentChange, FormatSigned((vn - b) / b * 100, 2));
     } else {
-      const std::string change = derived::WithoutCommasAndBlanks(c.T(kFieldChange));
+      const std::string change = derived::WithoutCommasAndBlanks(c.View(kFieldChange));
       if (!change.empty()) c.StoreComputed(kFieldPercentChange, FormatSigned(Num(change) / b * 100, 2));
     }
   }
@@ -637,7 +667,7 @@ void OnPreviousClose(CDerivedContext& c) {
     }
   }
   if (c.Has('4') && c.Has('5') && c.Exists(kFieldDayRangePercent))
-    StoreRangePercent(c, Num(derived::WithoutCommas(c.F('4'))), Num(derived::WithoutCommas(c.F('5'))), Num(base));
+    StoreRangePercent(c, NumWithoutCommas(c.View('4')), NumWithoutCommas(c.View('5')), Num(base));
 }
 
 // The first value of a pair, as a number. A blank-separated pair would run
@@ -675,33 +705,49 @@ void OnChange(CDerivedContext& c) {
   if (std::fabs(x - ch) > kEpsilon) c.StoreComputed(kFieldPercentChange, FormatSigned(ch / (x - ch) * 100, 2));
 }
 
-// High and low arrived as texts; 146, 298 and 299 need both.
-void StoreHighLow(CDerivedContext& c, const std::string& high, const std::string& low, bool highChanged) {
-  if (highChanged)
-    c.Store(kFieldHighLow, low.empty() ? high : high + "/" + low);
-  else
-    c.Store(kFieldHighLow, high + "/" + low);
+// A new high or low; 146, 298 and 299 need both. The other one is read from
+// its feed item, with its leading blanks and then its commas removed.
+void StoreHighLow(CDerivedContext& c, bool highChanged) {
+  const std::string& changed = c.V();
+  const std::string_view other = c.View(highChanged ? '5' : '4');
+  // 146: high/low, or the high alone when a new high finds no low text.
+  std::string text;
+  text.reserve(changed.size() + 1 + other.size());
+  size_t slash;
+  if (highChanged) {
+    text = changed;
+    slash = text.size();
+    text.push_back('/');
+    AppendWithoutLeadingBlanksAndCommas(text, other);
+    if (text.size() == slash + 1) text.pop_back();
+  } else {
+    AppendWithoutLeadingBlanksAndCommas(text, other);
+    slash = text.size();
+    text.push_back('/');
+    text += changed;
+  }
+  c.Store(kFieldHighLow, text);
+  // The two texts as they sit in 146's text, which no watcher can change.
+  const std::string_view high = std::string_view(text).substr(0, slash);
+  const std::string_view low = slash < text.size() ? std::string_view(text).substr(slash + 1) : std::string_view();
   // The range fields are made only for their watchers: skip the texts when
   // they have no item.
-  const std::string& changed = c.V();
   if (c.Exists(kFieldDayRange))
     c.SetIfExists(kFieldDayRange, derived::FormatFixed(Num(high) - Num(low), derived::DecimalsOf(changed)));
   if (c.Has('0') && c.Exists(kFieldDayRangePercent)) {
-    const double close = Num(derived::WithoutCommas(c.F('0')));
+    const double close = NumWithoutCommas(c.View('0'));
     if (close > 0) c.SetIfExists(kFieldDayRangePercent, derived::FormatPercent((Num(high) - Num(low)) / close * 100));
   }
 }
 
 void OnHigh(CDerivedContext& c) {
   c.Store(kFieldHigh, c.V());
-  if (!c.Has('5')) return;
-  StoreHighLow(c, c.V(), derived::WithoutCommas(derived::WithoutLeadingBlanks(c.F('5'))), true);
+  if (c.Has('5')) StoreHighLow(c, true);
 }
 
 void OnLow(CDerivedContext& c) {
   c.Store(kFieldLow, c.V());
-  if (!c.Has('4')) return;
-  StoreHighLow(c, derived::WithoutCommas(derived::WithoutLeadingBlanks(c.F('4'))), c.V(), false);
+  if (c.Has('4')) StoreHighLow(c, false);
 }
 
 // Total volume: the volume traded since the last total, unless the feed
@@ -745,7 +791,7 @@ void OnTypedValue(CDerivedContext& c, char feedChar) {
       } else {
         c.Store(kFieldShares, v);
         if (c.Exists(kFieldLast))
-          c.SetIfExists(kFieldShareValue, derived::FormatAmountText(Num(c.T(kFieldLast)) * Num(v)));
+          c.SetIfExists(kFieldShareValue, derived::FormatAmountText(Num(c.View(kFieldLast)) * Num(v)));
       }
       break;
     case 'r':
@@ -756,7 +802,7 @@ void OnTypedValue(CDerivedContext& c, char feedChar) {
         c.Store(kFieldGearing, gearing);
         if (c.Exists(kFieldGearingFactor))
           c.SetIfExists(kFieldEffectiveGearing,
-                        derived::FormatFixed(std::fabs(Num(c.T(kFieldGearingFactor))) * Num(gearing) * 0.01, 2));
+                        derived::FormatFixed(std::fabs(Num(c.View(kFieldGearingFactor))) * Num(gearing) * 0.01, 2));
       } else {
         c.Store(kFieldEpsPair, v);
         c.Store(kFieldEps, c.DV(0));
@@ -833,7 +879,7 @@ void CQuoteItemTable::ComputeDerivedItems(int index, int updateKind, const std::
     CDerivedContext c(*this, symbol, fieldId, updateKind, value, previous);
     if (c.Exists(kFieldGearing))
       c.SetIfExists(kFieldEffectiveGearing,
-                    derived::FormatFixed(std::fabs(Num(c.V())) * Num(c.T(kFieldGearing)) * 0.01, 2));
+                    derived::FormatFixed(std::fabs(Num(c.V())) * Num(c.View(kFieldGearing)) * 0.01, 2));
     return;
   }
   if (!FeedsDerivedFields(fieldId)) return;
