@@ -86,12 +86,12 @@ class CDerivedContext {
   }
 
   // The table holds the feed item of this symbol and character.
-  bool Has(char feedChar) const {
+  [[gnu::always_inline]] bool Has(char feedChar) const {
     const int id = static_cast<unsigned char>(feedChar);
     return id < 128 ? Present(id) : m_table.FindField(m_symbol, id) >= 0;
   }
   // The table holds the item of this symbol and field id.
-  bool Exists(int fieldId) const {
+  [[gnu::always_inline]] bool Exists(int fieldId) const {
     const int a = CQuoteItemTable::ArrayOfField(fieldId);
     const bool ownRange =
         a == CQuoteItemTable::kRecordArray ? fieldId >= 0 && fieldId < 128 : fieldId >= 128 && fieldId < 256;
@@ -158,7 +158,7 @@ class CDerivedContext {
   // own byte range, from a copy of the symbol's presence bits taken again
   // whenever items were made or ended since. Inline: a case asks it often,
   // for the same few ids.
-  bool Present(int fieldId) const {
+  [[gnu::always_inline]] bool Present(int fieldId) const {
     if (m_presenceVersion != m_table.GetSlotChanges() || !m_bPresenceTaken) TakePresence();
     return (m_presence[fieldId >> 6] >> (fieldId & 63)) & 1;
   }
