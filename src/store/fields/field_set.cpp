@@ -195,25 +195,27 @@ char FieldIdToFeedChar(int fieldId) {
 }
 
 std::string GetDelimitedField(std::string_view text, int n) {
-  const char sep = text.find('/') != std::string_view::npos ? '/' : ' ';
+  return std::string(DelimitedFieldView(text, n, text.find('/') != std::string_view::npos ? '/' : ' '));
+}
+
+std::string_view DelimitedFieldView(std::string_view text, int n, char sep) {
   const size_t len = text.size();
   size_t pos = 0;
   for (int i = 0; i < n; ++i) {
     while (pos < len && text[pos] == ' ') ++pos;
     while (pos < len && text[pos] != sep) ++pos;
-    if (pos >= len) return std::string();
+    if (pos >= len) return {};
     ++pos;  // over the separator
   }
   while (pos < len && text[pos] == ' ') ++pos;
+  char end = sep;
   if (pos < len && text[pos] == '[') {
     while (pos < len && text[pos] == '[') ++pos;
-    size_t end = text.find(']', pos);
-    if (end == std::string_view::npos) end = len;
-    return std::string(text.substr(pos, end - pos));
+    end = ']';
   }
-  size_t end = text.find(sep, pos);
-  if (end == std::string_view::npos) end = len;
-  return std::string(text.substr(pos, end - pos));
+  size_t stop = pos;
+  while (stop < len && text[stop] != end) ++stop;
+  return text.substr(pos, stop - pos);
 }
 
 CSymbolFieldSet::CSymbolFieldSet(const std::string& code) {

@@ -28,6 +28,9 @@ char FieldIdToFeedChar(int fieldId);
 // holds one) or blanks; a value in [brackets] may hold separators. Empty when
 // the text has fewer values.
 std::string GetDelimitedField(std::string_view text, int n);
+// The same with the delimiter given ('/' when the text holds one, else a
+// blank), as a view into the text.
+std::string_view DelimitedFieldView(std::string_view text, int n, char sep);
 
 // The field set of one symbol: its record (one use held while the set
 // lives), its feed characters and its field id list. Not copyable.

@@ -129,32 +129,10 @@ bool HasNonFiniteNumberUnseparated(std::string_view text) {
   return HasNonFiniteNumber(WithoutCommasAndBlanks(text));
 }
 
-// GetDelimitedField(text, n) with the text's delimiter known, as a view into
-// the text: the value is cut out, not copied.
-std::string_view DelimitedView(std::string_view text, int n, char sep) {
-  const size_t len = text.size();
-  size_t pos = 0;
-  for (int i = 0; i < n; ++i) {
-    while (pos < len && text[pos] == ' ') ++pos;
-    while (pos < len && text[pos] != sep) ++pos;
-    if (pos >= len) return {};
-    ++pos;  // over the separator
-  }
-  while (pos < len && text[pos] == ' ') ++pos;
-  char end = sep;
-  if (pos < len && text[pos] == '[') {
-    while (pos < len && text[pos] == '[') ++pos;
-    end = ']';
-  }
-  size_t stop = pos;
-  while (stop < len && text[stop] != end) ++stop;
-  return text.substr(pos, stop - pos);
-}
-
 // Value n of a text, missing when its number is not finite; surelyFinite:
 // the whole text was seen to hold no such number.
 std::string_view DelimitedValue(std::string_view text, int n, char sep, bool surelyFinite) {
-  const std::string_view value = DelimitedView(text, n, sep);
+  const std::string_view value = DelimitedFieldView(text, n, sep);
   if (!surelyFinite && HasNonFiniteNumberUnseparated(value)) return {};
   return value;
 }
@@ -324,22 +302,11 @@ void CDerivedContext::TakePresence() const {
   m_bPresenceTaken = true;
 }
 
-namespace {
-
-// Whether GetFieldItemText of a derived field is its item's value as stored:
-// the market, name and further code come from the symbol's record, the
-// contract month from its code.
-bool TextIsStoredValue(int fieldId) {
-  return (fieldId < kFieldMarket || fieldId > kFieldFurtherCode) && fieldId != kFieldContractMonth;
-}
-
-}  // namespace
-
 std::string_view CDerivedContext::View(int fieldId) const {
   const int index = m_table.FindField(m_symbol, fieldId);
   if (index < 0) return {};
   const int a = CQuoteItemTable::ArrayOfField(fieldId);
-  if (a == CQuoteItemTable::kDerivedArray && !TextIsStoredValue(fieldId)) {
+  if (a == CQuoteItemTable::kDerivedArray && !CQuoteItemTable::TextIsStoredValue(fieldId)) {
     m_made = m_table.GetFieldItemText(index);
     return m_made;
   }

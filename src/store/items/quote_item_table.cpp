@@ -848,6 +848,7 @@ std::string CQuoteItemTable::GetFieldItemText(int index) {
   const CQuoteItem* item = GetItem(kDerivedArray, index);
   if (!item) return std::string();
   const int id = item->GetFieldId();
+  if (TextIsStoredValue(id)) return item->GetValue();
   if (id >= kFieldMarket && id <= kFieldFurtherCode && m_pDirectory) {
     if (const CSymbolRecord* rec = m_pDirectory->Find(item->GetKey())) {
       if (id == kFieldMarket) return rec->GetMarketText();

@@ -249,6 +249,12 @@ class CQuoteItemTable : public CWatcherRegistry {
   virtual int SetFieldValue(const std::string& symbol, int fieldChar, const std::string& value, int updateKind);
   std::string GetItemValue(int index) const;
   std::string GetFieldItemText(int index);
+  // Whether GetFieldItemText of a derived field is its item's value as
+  // stored: the market, name and further code come from the symbol's record,
+  // the contract month from its code.
+  static bool TextIsStoredValue(int fieldId) {
+    return (fieldId < kFieldMarket || fieldId > kFieldFurtherCode) && fieldId != kFieldContractMonth;
+  }
   void SetUpdateTimes(const std::string& symbol, int updateKind);
   virtual int GrowIdItems();
   virtual int GrowFieldItems();
