@@ -280,8 +280,10 @@ void CItemSlots::Prefetch(int slot) const {
     if (!block) return;
     p = reinterpret_cast<const char*>(block) + OffsetInBlock(s);
   }
+  // Its first and last byte name every line of it: an item starts on a
+  // multiple of 8 and is at most 72 bytes long, so it spans two lines at most.
+  static_assert(alignof(CQuoteItem) >= 8 && sizeof(CQuoteItem) <= 72);
   __builtin_prefetch(p);
-  __builtin_prefetch(p + sizeof(CQuoteItem) / 2);
   __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
 }
 

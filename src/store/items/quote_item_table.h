@@ -92,7 +92,8 @@ class CQuoteItem {
   CQuoteItem& operator=(const CQuoteItem&) = delete;
 
   // Stores the value and calls every attached watcher in attach order.
-  void SetValue(const std::string& value, int updateKind) {
+  // Inline (also from other files): every stored value comes through here.
+  [[gnu::always_inline]] void SetValue(const std::string& value, int updateKind) {
     AssignValue(m_strValue, value);
     if (m_watchers.Size() != 0) CallWatchers(updateKind);
   }
