@@ -9,6 +9,7 @@
 
 #include "client_fixture.h"
 #include "link/client/access_port_manager.h"
+#include "link/session/record_decoder.h"
 #include "platform/log.h"
 #include "store/items/quote_item_table.h"
 
@@ -57,6 +58,71 @@ TEST_F(DispatcherTest, CutQuoteUpdatesNeverReachTheTable) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("class 101"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("class 213"), std::string::npos) << lines[1];
+}
+
+TEST_F(DispatcherTest, UpdatesReadInPlaceGiveTheTableWhatTheirMessagesGive) {
+  // Behind the first record of a frame, updates go from the receive area to
+  // the table; each must give the calls its decoded message gives.
+  const std::vector<std::string> records = {"\x65R01234510.5",  "\x65L0000071",
+                                            "\x65U000008-2.25", "\x65X012345oops",
+                                            "\xd5R012345ten",   "\x65U  1 2 7.5",
+                                            "\x65U      blank", "\x65L00012a9",
+                                            "\x65R-000019",     "\x65U000006",
+                                            "\x65U00",          "\xd5U",
+                                            "\x65U00012",       "\x65L999999~1 text with blanks "};
+  RecordingTable* table = UseRecordingTable();
+  std::vector<std::string> body = {"\x18"};
+  body.insert(body.end(), records.begin(), records.end());
+  FeedAndDispatch(body);
+  const std::vector<std::string> inPlace = table->calls;
+  const uint64_t dispatched = client->GetDispatchedCount();
+
+  table->calls.clear();
+  uint64_t messages = 1;
+  for (const std::string& record : records) {
+    auto m = std::make_unique<CQuoteMessage>();
+    int cursor = 0;
+    if (CRecordDecoder::DecodePacked(reinterpret_cast<const uint8_t*>(record.data()), static_cast<int>(record.size()),
+                                     cursor, *m) != EDecodeResult::kMessage)
+      continue;
+    ++messages;
+    client->OnQuoteUpdate(*m);
+  }
+  EXPECT_EQ(inPlace, table->calls);
+  EXPECT_EQ(inPlace.size(), 10u);
+  EXPECT_EQ(dispatched, messages);
+  EXPECT_EQ(client->GetCounters().shortRecords, 3u);
+
+  // The longest value a frame holds is cut as its message would cut it.
+  table->calls.clear();
+  const std::string longest = "\x65U000001" + std::string(kMessageBufferSize - 2 - 8, 'v');
+  FeedAndDispatch({"\x18", longest});
+  ASSERT_EQ(table->calls.size(), 1u);
+  EXPECT_EQ(table->calls[0], "1|" + std::string(kMaxQuoteUpdateValue, 'v') + "|2");
+}
+
+TEST_F(DispatcherTest, UpdatesAndOtherMessagesKeepTheirOrder) {
+  // Table writes and connection log lines in one list.
+  class OrderTable : public CQuoteItemTable {
+   public:
+    explicit OrderTable(std::vector<std::string>& events) : CQuoteItemTable(nullptr, 16, 16), m_events(events) {}
+    int SetItemValue(int index, const std::string& value, int kind) override {
+      m_events.push_back(std::to_string(index) + "|" + value + "|" + std::to_string(kind));
+      return 1;
+    }
+
+   private:
+    std::vector<std::string>& m_events;
+  };
+  Place(Services().Managers().quoteItemTable, std::make_unique<OrderTable>(shell.calls));
+  Feed({"\x65L0000011", "\x65U0000022", "\x7e   1   42first", "\x65U0000033", "\x7e   1   43second", "\x65R0000044"});
+  Feed({"\x65L0000055", "\x65L0000066"});
+  // A message made current before the pass is handed on first.
+  ASSERT_EQ(client->HasMessage(), 1);
+  client->DispatchMessages();
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"1|1|0", "2|2|2", "Log Result = 42 , Describe = first", "3|3|2",
+                                                   "Log Result = 43 , Describe = second", "4|4|1", "5|5|0", "6|6|0"}));
+  EXPECT_EQ(client->GetDispatchedCount(), 8u);
 }
 
 TEST_F(DispatcherTest, QuoteUpdateWithoutTableIsDropped) {

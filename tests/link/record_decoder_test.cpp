@@ -73,6 +73,134 @@ TEST(RecordDecoder, QuoteUpdate) {
   EXPECT_EQ(l.Text(), "10.5");
 }
 
+// A quote update read in place against the same record decoded into a
+// message and read back: kind, index, value and the cursor all agree.
+void ExpectSameUpdate(const std::string& area, int cursor, const std::string& what) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(area.data());
+  const int valid = static_cast<int>(area.size());
+  int generalCursor = cursor;
+  auto m = std::make_unique<CQuoteMessage>();
+  ASSERT_EQ(CRecordDecoder::DecodePacked(bytes, valid, generalCursor, *m), EDecodeResult::kMessage) << what;
+  CPayloadReader r(*m);
+  const char kind = r.Char();
+  const int32_t index = r.I32();
+  const std::string value(r.Text());
+  ASSERT_FALSE(r.Failed()) << what;
+  CQuoteUpdateRecord u;
+  int fastCursor = cursor;
+  ASSERT_TRUE(CRecordDecoder::ReadQuoteUpdate(bytes, valid, fastCursor, u)) << what;
+  EXPECT_EQ(u.kind, kind) << what;
+  EXPECT_EQ(u.index, index) << what;
+  EXPECT_EQ(u.value, value) << what;
+  EXPECT_EQ(fastCursor, generalCursor) << what;
+}
+
+TEST(RecordDecoder, QuoteUpdatesReadInPlaceMatchTheirMessages) {
+  const char* indexes[] = {"000123",
+                           "999999",
+                           "000000",
+                           "  1 2 ",
+                           "      ",
+                           " 00042",
+                           "12345x",
+                           "00012a",
+                           "0000 1",
+                           "-00001",
+                           "+12345",
+                           "9:0000",
+                           "/00000",
+                           "00000:",
+                           "\x80"
+                           "00000",
+                           "1.5000"};
+  for (const char* index : indexes)
+    for (const char* cls : {"\x65", "\xd5"})
+      for (const char* kind : {"L", "R", "U", "X"})
+        for (const char* value : {"", "1", "12.5/12.55", "~9 text with blanks "}) {
+          const std::string record = std::string(cls) + kind + index + value;
+          ExpectSameUpdate(record, 0, record);
+          // Behind another record, and followed by one.
+          ExpectSameUpdate("\x18\0"s + record + "\0\x19"s, 2, record);
+        }
+}
+
+TEST(RecordDecoder, QuoteUpdateIndexesOfEveryByte) {
+  // Each of the six index characters replaced by every other byte (a NUL
+  // would cut the record): the in-place reader reads the index exactly as
+  // ParseFixedNumber does.
+  for (int at = 0; at < 6; ++at) {
+    for (int byte = 1; byte < 256; ++byte) {
+      std::string index = "123456";
+      index[static_cast<size_t>(at)] = static_cast<char>(byte);
+      const std::string record = "\x65U" + index + "7.5";
+      CQuoteUpdateRecord u;
+      int cursor = 0;
+      ASSERT_TRUE(CRecordDecoder::ReadQuoteUpdate(reinterpret_cast<const uint8_t*>(record.data()),
+                                                  static_cast<int>(record.size()), cursor, u));
+      ASSERT_EQ(u.index, ParseFixedNumber(index.data(), 6)) << at << " " << byte;
+      ExpectSameUpdate(record, 0, "byte " + std::to_string(byte) + " at " + std::to_string(at));
+    }
+  }
+}
+
+TEST(RecordDecoder, LongQuoteUpdateValuesAreCutAsTheMessageCutsThem) {
+  // Up to the longest record a frame body holds, alone or behind a
+  // one-byte record.
+  struct Case {
+    std::string before;
+    int extra;
+  } cases[] = {{"", -1}, {"", 0}, {"", 1}, {"", 3}, {"\x18\0"s, 0}, {"\x18\0"s, 1}};
+  for (const Case& c : cases) {
+    const std::string area =
+        c.before + "\x65U000001" + std::string(static_cast<size_t>(kMaxQuoteUpdateValue + c.extra), 'v');
+    ASSERT_LE(area.size(), static_cast<size_t>(kMessageBufferSize));
+    const std::string what = std::to_string(c.before.size()) + " before, extra " + std::to_string(c.extra);
+    const int start = static_cast<int>(c.before.size());
+    ExpectSameUpdate(area, start, what);
+    CQuoteUpdateRecord u;
+    int cursor = start;
+    ASSERT_TRUE(CRecordDecoder::ReadQuoteUpdate(reinterpret_cast<const uint8_t*>(area.data()),
+                                                static_cast<int>(area.size()), cursor, u));
+    EXPECT_EQ(u.value.size(), static_cast<size_t>(std::min(kMaxQuoteUpdateValue, kMaxQuoteUpdateValue + c.extra)))
+        << what;
+  }
+}
+
+TEST(RecordDecoder, OnlyWholeQuoteUpdatesAreReadInPlace) {
+  struct Case {
+    const char* what;
+    std::string area;
+    int valid;
+  } cases[] = {
+      {"other class",
+       "\x66"
+       "AB0000000042007HEADLNXheadline*body"s,
+       -1},
+      {"unknown class", "\x6aU000123"s, -1},
+      {"kind alone", "\x65U"s, -1},
+      {"one index digit short", "\x65U00012"s, -1},
+      {"index cut by a NUL",
+       "\x65U000\0"
+       "123"s,
+       -1},
+      {"index cut by the valid bytes", "\x65U000123"s, 7},
+      {"cursor at the end", "\x65U000123"s, 0},
+  };
+  for (const Case& c : cases) {
+    const int valid = c.valid < 0 ? static_cast<int>(c.area.size()) : c.valid;
+    CQuoteUpdateRecord u;
+    int cursor = 0;
+    EXPECT_FALSE(CRecordDecoder::ReadQuoteUpdate(reinterpret_cast<const uint8_t*>(c.area.data()), valid, cursor, u))
+        << c.what;
+    EXPECT_EQ(cursor, 0) << c.what;
+  }
+  CQuoteUpdateRecord u;
+  int cursor = 0;
+  EXPECT_FALSE(CRecordDecoder::ReadQuoteUpdate(nullptr, 10, cursor, u));
+  cursor = -1;
+  EXPECT_FALSE(CRecordDecoder::ReadQuoteUpdate(reinterpret_cast<const uint8_t*>("\x65U000123"), 9, cursor, u));
+}
+
 TEST(RecordDecoder, ClassByteRecordsAndTheEndOfTheArea) {
   const std::string body = "\x18\0\x19"s;
   Decoded d = DecodeAll(body);

@@ -76,7 +76,16 @@ int CQuoteClient::DispatchMessages() {
   // The message buffer is shared by the whole pass.
   if (m_nDispatchDepth > 0) return 0;
   ++m_nDispatchDepth;
-  while (GetMessage(m_pMessage.get())) {
+  CQuoteUpdateRecord update;
+  for (;;) {
+    // Quote updates, nearly all of the traffic, go from the receive area
+    // to the table without being copied into a message and read back.
+    if (TakeQuoteUpdate(update)) {
+      ++m_nDispatched;
+      ApplyQuoteUpdate(update.kind, update.index, update.value);
+      continue;
+    }
+    if (!GetMessage(m_pMessage.get())) break;
     ++m_nDispatched;
     Dispatch(*m_pMessage);
   }
@@ -120,6 +129,11 @@ void CQuoteClient::OnQuoteUpdate(const CQuoteMessage& m) {
   const char kind = r.Char();
   const int32_t index = r.I32();
   const std::string_view value = r.Text();
+  if (r.Failed()) return;
+  ApplyQuoteUpdate(kind, index, value);
+}
+
+void CQuoteClient::ApplyQuoteUpdate(char kind, int32_t index, std::string_view value) {
   int updateKind;
   switch (kind) {
     case 'L': updateKind = 0; break;
@@ -128,8 +142,11 @@ void CQuoteClient::OnQuoteUpdate(const CQuoteMessage& m) {
     default: return;
   }
   CQuoteItemTable* table = GetQuoteItemTable();
-  if (!table || r.Failed()) return;
-  m_strValue.assign(value);
+  if (!table) return;
+  // Emptied and appended: a plain copy into the capacity the value already
+  // has, without assign's checks for a source inside the string itself.
+  m_strValue.clear();
+  m_strValue.append(value.data(), value.size());
   table->SetItemValue(index, m_strValue, updateKind);
 }
 

@@ -136,6 +136,8 @@ class CQuoteClient : public CQuoteSession {
 
  private:
   void Dispatch(const CQuoteMessage& m);
+  // The table write of a quote update, however it was read.
+  void ApplyQuoteUpdate(char kind, int32_t index, std::string_view value);
   void HandOverNewsBatch(uint8_t messageClass, uint16_t requestId, std::unique_ptr<CNewsList> batch, char last);
 
   std::string m_strSymbolText;

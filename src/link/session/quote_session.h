@@ -12,6 +12,7 @@
 #include "link/session/link_framer.h"
 #include "link/session/plain_record.h"
 #include "link/session/quote_message.h"
+#include "link/session/record_decoder.h"
 #include "store/common/request_sender.h"
 
 // Packed records carry the request id in four characters; ids are written
@@ -105,6 +106,11 @@ class CQuoteSession : public CQuoteRequestSender {
  protected:
   // Makes the next record of the receive area current; 0 when none is left.
   int DecodeNextRecord();
+  // Takes the next record of the receive area when no message is current
+  // and the record is a whole quote update, read without a message (see
+  // CRecordDecoder::ReadQuoteUpdate); false otherwise, and nothing moves.
+  // The value stays valid until the next frame is received.
+  bool TakeQuoteUpdate(CQuoteUpdateRecord& update);
   // Told of every record dropped for ending inside its fixed fields (after
   // it was counted); the base does nothing more.
   virtual void OnShortRecord(uint8_t messageClass) { (void)messageClass; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "link/session/quote_message.h"
 
@@ -26,6 +27,18 @@ enum class EDecodeResult {
 // data records (28, 118) are checked further in the decoder.
 int RequiredRecordLength(uint8_t messageClass);
 
+// A quote update (classes 101, 213) read in place: the kind letter, the item
+// index and the value, which points into the area the record was read from.
+struct CQuoteUpdateRecord {
+  char kind = 0;
+  int32_t index = 0;
+  std::string_view value;
+};
+
+// The longest value a message's payload holds behind an update's kind and
+// index and before the value's NUL; longer values are cut to it.
+inline constexpr int kMaxQuoteUpdateValue = kMessagePayloadSize - 1 - 4 - 1;
+
 class CRecordDecoder {
  public:
   // Decodes the record that starts at `cursor` in area[0, valid) and moves
@@ -41,4 +54,11 @@ class CRecordDecoder {
   // A counted data block (classes 28 and 118) shorter than its count, or
   // whose head is cut, is dropped the same way.
   static EDecodeResult DecodePacked(const uint8_t* area, int valid, int& cursor, CQuoteMessage& message);
+
+  // When the record at `cursor` is a quote update that holds its fixed
+  // fields, reads it without a message: the same kind, index and value that
+  // DecodePacked would write into the payload. The cursor then moves as
+  // DecodePacked moves it. Any other record (a cut update included) gives
+  // false and leaves the cursor where it was.
+  static bool ReadQuoteUpdate(const uint8_t* area, int valid, int& cursor, CQuoteUpdateRecord& update);
 };

@@ -14,6 +14,7 @@ class CRecordFields {
  public:
   CRecordFields(const char* p, int length) : m_p(p), m_nLength(length) {}
 
+  const char* Data() const { return m_p; }
   int Length() const { return m_nLength; }
   uint32_t Num(int offset, int width) const {
     if (offset >= m_nLength) return 0;
