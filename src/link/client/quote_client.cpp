@@ -133,7 +133,8 @@ void CQuoteClient::OnQuoteUpdate(const CQuoteMessage& m) {
   ApplyQuoteUpdate(kind, index, value);
 }
 
-void CQuoteClient::ApplyQuoteUpdate(char kind, int32_t index, std::string_view value) {
+// Inlined into the dispatch loop, which runs it for nearly every record.
+[[gnu::always_inline]] inline void CQuoteClient::ApplyQuoteUpdate(char kind, int32_t index, std::string_view value) {
   int updateKind;
   switch (kind) {
     case 'L': updateKind = 0; break;

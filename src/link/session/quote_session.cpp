@@ -293,16 +293,6 @@ int CQuoteSession::DecodeNextRecord() {
   }
 }
 
-bool CQuoteSession::TakeQuoteUpdate(CQuoteUpdateRecord& update) {
-  if (m_bReady || !m_bPacked || m_nValid <= 0) return false;
-  if (!CRecordDecoder::ReadQuoteUpdate(m_pReceive.get(), m_nValid, m_nCursor, update)) return false;
-  if (m_nCursor >= m_nValid) {
-    m_nValid = 0;
-    m_nCursor = 0;
-  }
-  return true;
-}
-
 int CQuoteSession::HasMessage() {
   if (m_bReady) return 1;
   if (m_bPacked && DecodeNextRecord()) return 1;

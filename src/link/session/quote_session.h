@@ -141,3 +141,15 @@ class CQuoteSession : public CQuoteRequestSender {
   CContinuationQueue m_continuation;
   int m_nLastSendResult = 0;
 };
+
+// In the header, so that the dispatch loop that calls it per record inlines
+// it.
+inline bool CQuoteSession::TakeQuoteUpdate(CQuoteUpdateRecord& update) {
+  if (m_bReady || !m_bPacked || m_nValid <= 0) return false;
+  if (!CRecordDecoder::ReadQuoteUpdate(m_pReceive.get(), m_nValid, m_nCursor, update)) return false;
+  if (m_nCursor >= m_nValid) {
+    m_nValid = 0;
+    m_nCursor = 0;
+  }
+  return true;
+}

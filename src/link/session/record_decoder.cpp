@@ -3,7 +3,6 @@
 #include "link/session/record_fields.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -21,10 +20,6 @@ int ParseFixedNumber(const char* text, int width) {
 
 namespace {
 
-// A quote update's class byte, kind and item index(6); the value may be
-// empty.
-constexpr int kQuoteUpdateFixedLength = 8;
-
 // The bytes of one record before its NUL; the packed records carry their
 // request id in number(4) behind the class byte.
 class CRecord : public CRecordFields {
@@ -37,38 +32,6 @@ int FindNul(const uint8_t* area, int from, int valid) {
   if (from >= valid) return valid;
   const void* nul = std::memchr(area + from, 0, static_cast<size_t>(valid - from));
   return nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - area) : valid;
-}
-
-// Six digits at `p` as a number, all six checked and combined in one word
-// instead of one by one; false when any is not a digit.
-bool ReadSixDigits(const uint8_t* p, uint32_t& value) {
-  static_assert(std::endian::native == std::endian::little);
-  uint32_t low;
-  uint16_t high;
-  std::memcpy(&low, p, sizeof low);
-  std::memcpy(&high, p + 4, sizeof high);
-  // Byte i holds character i (little-endian loads).
-  uint64_t v = low | (static_cast<uint64_t>(high) << 32);
-  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0;
-  constexpr uint64_t kZeros = 0x303030303030;
-  // A digit is 0x3_ and stays 0x3_ when 6 is added; a byte that passes the
-  // first test cannot carry into its neighbour in the second.
-  if ((v & kHighNibbles) != kZeros || ((v + 0x060606060606) & kHighNibbles) != kZeros) return false;
-  v -= kZeros;
-  // Pairs of digits: bytes 0, 2 and 4 become 10 * d[i] + d[i + 1].
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF;
-  value = static_cast<uint32_t>((v & 0xFF) * 10000 + ((v >> 16) & 0xFF) * 100 + (v >> 32));
-  return true;
-}
-
-// The fields of a quote update record that holds its fixed fields. The
-// server writes the index as six digits; any other form is read as
-// ParseFixedNumber reads it.
-[[gnu::always_inline]] inline CQuoteUpdateRecord QuoteUpdateFields(const CRecord& r) {
-  uint32_t index;
-  if (!ReadSixDigits(reinterpret_cast<const uint8_t*>(r.Data()) + 2, index)) [[unlikely]]
-    index = r.Num(2, 6);
-  return {static_cast<char>(r.Char(1)), static_cast<int32_t>(index), r.Rest(8)};
 }
 
 void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
@@ -216,7 +179,7 @@ void DecodeFields(uint8_t cls, const CRecord& r, CPayloadWriter& w) {
     case kClassDUPT: w.Chars(r.Slice(1, 14), 14); break;
     case kClassDUPi:
     case kClassDUPL: {
-      const CQuoteUpdateRecord u = QuoteUpdateFields(r);
+      const CQuoteUpdateRecord u = QuoteUpdateFields(reinterpret_cast<const uint8_t*>(r.Data()), r.Length());
       w.U8(static_cast<uint8_t>(u.kind));
       w.U32(static_cast<uint32_t>(u.index));
       w.Text(u.value);
@@ -381,19 +344,4 @@ EDecodeResult CRecordDecoder::DecodePacked(const uint8_t* area, int valid, int& 
     return EDecodeResult::kShort;
   }
   return EDecodeResult::kMessage;
-}
-
-bool CRecordDecoder::ReadQuoteUpdate(const uint8_t* area, int valid, int& cursor, CQuoteUpdateRecord& update) {
-  if (area == nullptr || cursor < 0 || cursor >= valid) return false;
-  const int start = cursor;
-  const uint8_t cls = area[start];
-  if (cls != kClassDUPi && cls != kClassDUPL) return false;
-  const int end = FindNul(area, start, valid);
-  const CRecord record(area + start, end - start);
-  if (record.Length() < kQuoteUpdateFixedLength) return false;
-  update = QuoteUpdateFields(record);
-  // As the payload's text field cuts it.
-  update.value = update.value.substr(0, kMaxQuoteUpdateValue);
-  cursor = end + 1;
-  return true;
 }

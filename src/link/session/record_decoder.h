@@ -2,7 +2,9 @@
 // fields of its class (fixed-width decimal and character fields).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "link/session/quote_message.h"
@@ -38,6 +40,43 @@ struct CQuoteUpdateRecord {
 // The longest value a message's payload holds behind an update's kind and
 // index and before the value's NUL; longer values are cut to it.
 inline constexpr int kMaxQuoteUpdateValue = kMessagePayloadSize - 1 - 4 - 1;
+// A quote update's class byte, kind and item index(6); the value may be
+// empty.
+inline constexpr int kQuoteUpdateFixedLength = 8;
+
+// Six digits at `p` as a number, all six checked and combined in one word
+// instead of one by one; false when any is not a digit.
+inline bool ReadSixDigits(const uint8_t* p, uint32_t& value) {
+  static_assert(std::endian::native == std::endian::little);
+  uint32_t low;
+  uint16_t high;
+  std::memcpy(&low, p, sizeof low);
+  std::memcpy(&high, p + 4, sizeof high);
+  // Byte i holds character i (little-endian loads).
+  uint64_t v = low | (static_cast<uint64_t>(high) << 32);
+  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0;
+  constexpr uint64_t kZeros = 0x303030303030;
+  // A digit is 0x3_ and stays 0x3_ when 6 is added; a byte that passes the
+  // first test cannot carry into its neighbour in the second.
+  if ((v & kHighNibbles) != kZeros || ((v + 0x060606060606) & kHighNibbles) != kZeros) return false;
+  v -= kZeros;
+  // Pairs of digits: bytes 0, 2 and 4 become 10 * d[i] + d[i + 1].
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF;
+  value = static_cast<uint32_t>((v & 0xFF) * 10000 + ((v >> 16) & 0xFF) * 100 + (v >> 32));
+  return true;
+}
+
+// The fields of the quote update record of `length` bytes (before its NUL,
+// at least kQuoteUpdateFixedLength) at `p`. The server writes the index as
+// six digits; any other form is read as ParseFixedNumber reads it.
+inline CQuoteUpdateRecord QuoteUpdateFields(const uint8_t* p, int length) {
+  const char* text = reinterpret_cast<const char*>(p);
+  uint32_t index;
+  if (!ReadSixDigits(p + 2, index)) [[unlikely]]
+    index = static_cast<uint32_t>(ParseFixedNumber(text + 2, 6));
+  return {text[1], static_cast<int32_t>(index),
+          std::string_view(text + kQuoteUpdateFixedLength, static_cast<size_t>(length - kQuoteUpdateFixedLength))};
+}
 
 class CRecordDecoder {
  public:
@@ -62,3 +101,18 @@ class CRecordDecoder {
   // false and leaves the cursor where it was.
   static bool ReadQuoteUpdate(const uint8_t* area, int valid, int& cursor, CQuoteUpdateRecord& update);
 };
+
+// Inline: it runs once for nearly every record of the live traffic.
+inline bool CRecordDecoder::ReadQuoteUpdate(const uint8_t* area, int valid, int& cursor, CQuoteUpdateRecord& update) {
+  if (area == nullptr || cursor < 0 || cursor >= valid) return false;
+  const uint8_t* p = area + cursor;
+  if (p[0] != kClassDUPi && p[0] != kClassDUPL) return false;
+  const void* nul = std::memchr(p, 0, static_cast<size_t>(valid - cursor));
+  const int length = nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - p) : valid - cursor;
+  if (length < kQuoteUpdateFixedLength) return false;
+  update = QuoteUpdateFields(p, length);
+  // As the payload's text field cuts it.
+  update.value = update.value.substr(0, kMaxQuoteUpdateValue);
+  cursor += length + 1;
+  return true;
+}
