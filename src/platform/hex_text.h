@@ -2,6 +2,7 @@
 // binary values of the settings files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,15 @@ inline int HexDigitValue(char c) {
   return -1;
 }
 
+inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
+
+// The last `digits` hexadecimal digits of v (lower case, leading zeros).
+inline void AppendHexNumber(std::string& out, uint32_t v, int digits) {
+  for (int d = digits - 1; d >= 0; --d) out.push_back(kLowerHexDigits[(v >> (4 * d)) & 0xF]);
+}
+
 inline std::string ToHex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
+  const char* digits = kLowerHexDigits;
   std::string out;
   out.reserve(bytes.size() * 2);
   for (unsigned char c : bytes) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/hex_text.h"
 #include "store/options/two_char_number.h"
 
 namespace {
@@ -101,7 +102,7 @@ bool COptionThrottle::Offer(uint32_t key, const std::string& itemCode, int field
       std::string& pending = m_pending[key];
       pending.clear();
       auto hex = [&pending](uint32_t v, int digits) {
-        for (int d = digits - 1; d >= 0; --d) pending += "0123456789abcdef"[(v >> (4 * d)) & 0xF];
+        AppendHexNumber(pending, v, digits);
         pending += ' ';
       };
       hex(now, 8);

@@ -1017,9 +1017,8 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
                         clock.userTime.hour,
                         clock.userTime.minute,
                         delay};
-  if (!m_bUpdateTextsMade || !(key == m_updateClock)) {
+  if (m_updateClock != key) {
     m_updateClock = key;
-    m_bUpdateTextsMade = true;
     long long elapsed = static_cast<long long>(key.now) - static_cast<long long>(key.receipt);
     if (elapsed < 0) elapsed = 0;
     long long seconds = std::max<int32_t>(0, key.serverSecond) + elapsed;

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -421,7 +422,8 @@ class CQuoteItemTable : public CWatcherRegistry {
   std::function<std::time_t()> m_clock;
   bool m_bPrepareFailed = false;        // set by PrepareItem when a needed item could not be made
   mutable int m_nPrefetchedEntry = -1;  // the index entry PrefetchSymbolItems last fetched
-  // What the update time texts were last made from, and the texts (GMT, local).
+  // What the update time texts were last made from (none yet), and the
+  // texts (GMT, local).
   struct UpdateClock {
     std::time_t now;
     std::time_t receipt;
@@ -429,8 +431,8 @@ class CQuoteItemTable : public CWatcherRegistry {
     int32_t serverHour, serverMinute, userHour, userMinute;
     int delay;
     bool operator==(const UpdateClock&) const = default;
-  } m_updateClock{};
-  bool m_bUpdateTextsMade = false;
+  };
+  std::optional<UpdateClock> m_updateClock;
   std::string m_updateTexts[2];
 
   struct IdRun {
