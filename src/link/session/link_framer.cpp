@@ -1,5 +1,6 @@
 #include "link/session/link_framer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -45,9 +46,12 @@ int CLinkFramer::CheckSequence(uint16_t received) {
   return inSequence ? 1 : 0;
 }
 
-CZipLinkFramer::CZipLinkFramer(CCommPort* port) : CLinkFramer(port), m_pCompress(new uint8_t[kMaxFrameLength]) {
+CZipLinkFramer::CZipLinkFramer(CCommPort* port)
+    : CLinkFramer(port), m_pCompress(new uint8_t[kMaxFrameLength]), m_pInflater(libdeflate_alloc_decompressor()) {
   m_bPacked = 1;
 }
+
+void CZipLinkFramer::InflaterFree::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 
 CZipLinkFramer::~CZipLinkFramer() = default;
 
@@ -109,10 +113,21 @@ int CZipLinkFramer::TakeFrame(int frameLength, void* out, int& length) {
   }
   // Keep one byte of the caller's area for the NUL behind the body.
   const int capacity = length;
-  uLongf bodyLength = capacity > 1 ? static_cast<uLongf>(capacity - 1) : 0;
-  const int rc = capacity > 1 ? uncompress(static_cast<Bytef*>(out), &bodyLength, buf + 5,
-                                           static_cast<uLong>(frameLength - kFrameOverhead))
-                              : Z_BUF_ERROR;
+  // A body is one whole zlib stream (its check sum verified); inflated in one
+  // call, at a good deal less than zlib's streaming inflate costs. Failures
+  // are told with zlib's codes, which the callers know.
+  size_t bodyLength = 0;
+  int rc = Z_BUF_ERROR;
+  if (capacity > 1 && !m_pInflater) {
+    rc = Z_MEM_ERROR;
+  } else if (capacity > 1) {
+    switch (libdeflate_zlib_decompress(m_pInflater.get(), buf + 5, static_cast<size_t>(frameLength - kFrameOverhead),
+                                       out, static_cast<size_t>(capacity - 1), &bodyLength)) {
+      case LIBDEFLATE_SUCCESS: rc = Z_OK; break;
+      case LIBDEFLATE_INSUFFICIENT_SPACE: rc = Z_BUF_ERROR; break;
+      default: rc = Z_DATA_ERROR; break;
+    }
+  }
   if (rc != Z_OK) {
     length = rc;
     DropBuffer();

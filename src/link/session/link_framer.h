@@ -101,6 +101,8 @@ class CLinkFramer {
   int m_nExpectedLength = 0;
 };
 
+struct libdeflate_decompressor;
+
 class CZipLinkFramer : public CLinkFramer {
  public:
   explicit CZipLinkFramer(CCommPort* port);
@@ -121,4 +123,9 @@ class CZipLinkFramer : public CLinkFramer {
   void DropBuffer();
 
   std::unique_ptr<uint8_t[]> m_pCompress;
+  // Kept for the framer's life: it holds the decoding tables' room.
+  struct InflaterFree {
+    void operator()(libdeflate_decompressor* d) const;
+  };
+  std::unique_ptr<libdeflate_decompressor, InflaterFree> m_pInflater;
 };
