@@ -92,10 +92,7 @@ class CDerivedContext {
   }
   // The table holds the item of this symbol and field id.
   [[gnu::always_inline]] bool Exists(int fieldId) const {
-    const int a = CQuoteItemTable::ArrayOfField(fieldId);
-    const bool ownRange =
-        a == CQuoteItemTable::kRecordArray ? fieldId >= 0 && fieldId < 128 : fieldId >= 128 && fieldId < 256;
-    return ownRange ? Present(fieldId) : m_table.FindField(m_symbol, fieldId) >= 0;
+    return InOwnRange(fieldId) ? Present(fieldId) : m_table.FindField(m_symbol, fieldId) >= 0;
   }
   // Current text of a field (derived: with the record fields), empty when the
   // item does not exist.
@@ -154,15 +151,31 @@ class CDerivedContext {
 
  private:
   void PreparePrevious() const;
-  // Whether the symbol has the item of a field id below 256 in its array's
-  // own byte range, from a copy of the symbol's presence bits taken again
-  // whenever items were made or ended since. Inline: a case asks it often,
-  // for the same few ids.
-  [[gnu::always_inline]] bool Present(int fieldId) const {
-    if (m_presenceVersion != m_table.GetSlotChanges() || !m_bPresenceTaken) TakePresence();
-    return (m_presence[fieldId >> 6] >> (fieldId & 63)) & 1;
+  // Whether a field id falls in its array's own byte range (feed characters
+  // below 128, derived ids 128 to 255): such items are found by the symbol's
+  // index entry alone.
+  [[gnu::always_inline]] static bool InOwnRange(int fieldId) {
+    return static_cast<unsigned>(fieldId) < 256 &&
+           (fieldId < 128) == (CQuoteItemTable::ArrayOfField(fieldId) == CQuoteItemTable::kRecordArray);
   }
-  void TakePresence() const;
+  // The symbol's index entry, taken again whenever items were made or ended
+  // since. Inline: a case asks it often, for the same few ids.
+  [[gnu::always_inline]] const CSymbolItemIndex::Entry* Items() const {
+    if (m_entryVersion != m_table.GetSlotChanges()) TakeEntry();
+    return m_pEntry;
+  }
+  [[gnu::always_inline]] bool Present(int fieldId) const {
+    const CSymbolItemIndex::Entry* e = Items();
+    return e && e->Has(fieldId);
+  }
+  // The slot of this symbol's item of a field, or -1.
+  [[gnu::always_inline]] int SlotOf(int fieldId) const {
+    if (!InOwnRange(fieldId)) return m_table.FindField(m_symbol, fieldId);
+    const CSymbolItemIndex::Entry* e = Items();
+    return e ? e->FindOwn(fieldId) : -1;
+  }
+  void TakeEntry() const;
+  void StoreFound(int fieldId, const std::string& text, int updateKind);
 
   CQuoteItemTable& m_table;
   const std::string& m_symbol;
@@ -184,9 +197,8 @@ class CDerivedContext {
   mutable const std::string* m_pOldN = nullptr;
   mutable std::string m_old, m_oldn;
   mutable std::string m_made;  // a View() text made from the record
-  mutable bool m_bPresenceTaken = false;
-  mutable uint64_t m_presenceVersion = 0;
-  mutable uint64_t m_presence[4];  // read only once taken
+  mutable const CSymbolItemIndex::Entry* m_pEntry = nullptr;
+  mutable uint64_t m_entryVersion = 0;
   bool m_bRecordLooked = false;
   RecordInfo m_record;
 };

@@ -255,7 +255,9 @@ CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symb
       m_nKind(updateKind),
       m_pV(&value),  // the usual plain number: nothing to remove
       m_pVN(&value),
-      m_previous(previous) {
+      m_previous(previous),
+      m_pEntry(table.GetSymbolEntry(symbol)),
+      m_entryVersion(table.GetSlotChanges()) {
   const TextLook look = LookAt(value);
   m_valueDelimiter = DelimiterOf(look);
   m_bValueSurelyFinite = look.surelyFinite;
@@ -296,14 +298,13 @@ void CDerivedContext::PreparePrevious() const {
   }
 }
 
-void CDerivedContext::TakePresence() const {
-  m_table.GetFieldPresence(m_symbol, m_presence);
-  m_presenceVersion = m_table.GetSlotChanges();
-  m_bPresenceTaken = true;
+void CDerivedContext::TakeEntry() const {
+  m_pEntry = m_table.GetSymbolEntry(m_symbol);
+  m_entryVersion = m_table.GetSlotChanges();
 }
 
 std::string_view CDerivedContext::View(int fieldId) const {
-  const int index = m_table.FindField(m_symbol, fieldId);
+  const int index = SlotOf(fieldId);
   if (index < 0) return {};
   const int a = CQuoteItemTable::ArrayOfField(fieldId);
   if (a == CQuoteItemTable::kDerivedArray && !CQuoteItemTable::TextIsStoredValue(fieldId)) {
@@ -333,6 +334,26 @@ std::string CDerivedContext::DOld(int n) const {
 void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldId, text, m_nKind); }
 
 void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind) {
+  // Most stores give an unwatched derived item a price of the length it had:
+  // no call, so no frame of its own.
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry &&
+      m_entryVersion == m_table.GetSlotChanges()) {
+    if (const int index = m_pEntry->FindOwn(fieldId); index >= 0) {
+      if (!m_table.SetDerivedSlotValueQuietly(index, text)) m_table.SetDerivedSlotValue(index, text, updateKind);
+      return;
+    }
+  }
+  StoreFound(fieldId, text, updateKind);
+}
+
+// Store's general way: any item, made when missing.
+void CDerivedContext::StoreFound(int fieldId, const std::string& text, int updateKind) {
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) {
+    if (const int index = SlotOf(fieldId); index >= 0) {
+      m_table.SetDerivedSlotValue(index, text, updateKind);
+      return;
+    }
+  }
   m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
 }
 
@@ -346,7 +367,7 @@ void CDerivedContext::StoreComputed(int fieldId, const std::string& text) {
 
 void CDerivedContext::SetIfExists(int fieldId, const std::string& text) {
   if (text.empty()) return;  // a result that is not finite
-  int index = m_table.FindField(m_symbol, fieldId);
+  const int index = SlotOf(fieldId);
   if (index < 0) return;
   if (CQuoteItem* item = m_table.GetItem(CQuoteItemTable::ArrayOfField(fieldId), index)) item->SetValue(text, m_nKind);
 }
@@ -862,27 +883,27 @@ void CQuoteItemTable::ComputePriceFields(const std::string& symbol, int feedChar
   const char ch = static_cast<char>(feedChar);
   switch (ch) {
     case '1':
-      SetUpdateTimes(symbol, updateKind);
+      StampUpdateTimes(symbol, updateKind, &c);
       OnBid(c);
       return;
     case '2':
-      SetUpdateTimes(symbol, updateKind);
+      StampUpdateTimes(symbol, updateKind, &c);
       OnAsk(c);
       return;
     case '9':
-      SetUpdateTimes(symbol, updateKind);
+      StampUpdateTimes(symbol, updateKind, &c);
       OnBidAskPair(c);
       return;
     case '3':
-      SetUpdateTimes(symbol, updateKind);
+      StampUpdateTimes(symbol, updateKind, &c);
       OnTrade(c);
       return;
     case 'L':
-      SetUpdateTimes(symbol, updateKind);
+      StampUpdateTimes(symbol, updateKind, &c);
       OnLastPair(c);
       return;
     case 'M':
-      SetUpdateTimes(symbol, updateKind);
+      StampUpdateTimes(symbol, updateKind, &c);
       c.Store(kFieldMid, c.V());
       return;
     case '0': OnPreviousClose(c); return;

@@ -64,6 +64,104 @@ class CSymbolItemIndex {
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
+  // The bits of an entry are counted a byte at a time: the set bits before
+  // each byte are kept, and those within it read from a table. One load and
+  // a mask find a rank, where counting a word's bits in software (the build
+  // targets processors without a bit-count instruction) takes a dozen steps.
+  static constexpr int kBytes = 32;        // 256 ids
+  static constexpr int kRecordBytes = 16;  // the ids below 128
+  static constexpr std::array<uint8_t, 256> kBitsInByte = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 1; i < 256; ++i) t[i] = static_cast<uint8_t>((i & 1) + t[i >> 1]);
+    return t;
+  }();
+
+  struct Entry {
+    std::string text;
+    uint64_t bits[4] = {0, 0, 0, 0};
+    uint8_t before[kBytes] = {};     // bits set in the bytes before each byte
+    std::vector<int32_t> itemSlots;  // of the ids whose bit is set, in id order
+    std::vector<uint64_t> others;    // (array and id) << 32 | slot, ordered
+
+    // The bit position of an item, or -1 when it is one of the others.
+    static int Position(int arrayFlag, int fieldId) {
+      if (arrayFlag == 0 && fieldId >= 0 && fieldId < 128) return fieldId;
+      if (arrayFlag == 1 && fieldId >= 128 && fieldId < 256) return fieldId;
+      return -1;
+    }
+    size_t Rank(int position) const {
+      const unsigned byte = static_cast<unsigned>(bits[position >> 6] >> (position & 56)) & 0xFFu;
+      const unsigned below = byte & ((1u << (position & 7)) - 1);
+      return before[position >> 3] + size_t{kBitsInByte[below]};
+    }
+    bool Has(int position) const { return (bits[position >> 6] >> (position & 63)) & 1; }
+    static uint64_t Tag(int arrayFlag, int fieldId) {
+      return (static_cast<uint64_t>(static_cast<uint32_t>(fieldId) & 0x7FFFFFFFu) << 1) | (arrayFlag & 1);
+    }
+    std::vector<uint64_t>::const_iterator FindOther(uint64_t tag) const {
+      auto it = std::lower_bound(others.begin(), others.end(), tag << 32);
+      return it != others.end() && (*it >> 32) == tag ? it : others.end();
+    }
+
+    // Find for an id of its array's own byte range (a position).
+    [[gnu::always_inline]] int FindOwn(int position) const { return Has(position) ? itemSlots[Rank(position)] : -1; }
+    [[gnu::always_inline]] int Find(int arrayFlag, int fieldId) const {
+      const int p = Position(arrayFlag, fieldId);
+      if (p >= 0) return Has(p) ? itemSlots[Rank(p)] : -1;
+      const auto it = FindOther(Tag(arrayFlag, fieldId));
+      return it == others.end() ? -1 : static_cast<int>(static_cast<uint32_t>(*it));
+    }
+    void Insert(int arrayFlag, int fieldId, int slot) {
+      const int p = Position(arrayFlag, fieldId);
+      if (p < 0) {
+        const uint64_t tag = Tag(arrayFlag, fieldId);
+        others.insert(std::lower_bound(others.begin(), others.end(), tag << 32),
+                      (tag << 32) | static_cast<uint32_t>(slot));
+        return;
+      }
+      itemSlots.insert(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)), slot);
+      bits[p >> 6] |= uint64_t{1} << (p & 63);
+      CountAfter(p >> 3, true);
+    }
+    bool Erase(int arrayFlag, int fieldId) {
+      const int p = Position(arrayFlag, fieldId);
+      if (p < 0) {
+        const auto it = FindOther(Tag(arrayFlag, fieldId));
+        if (it == others.end()) return false;
+        others.erase(it);
+        return true;
+      }
+      if (!Has(p)) return false;
+      itemSlots.erase(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)));
+      bits[p >> 6] &= ~(uint64_t{1} << (p & 63));
+      CountAfter(p >> 3, false);
+      return true;
+    }
+    bool Empty() const { return itemSlots.empty() && others.empty(); }
+    // One more (or one less) set bit before every byte after byte b: eight
+    // counts a word at a time. No count passes 255 or goes below 0 (a count
+    // lowered was raised by the same bit), so no byte carries into the next.
+    void CountAfter(int b, bool raise) {
+      static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
+      for (int w = 0; w < kBytes / 8; ++w) {
+        const int first = w * 8;  // the word's first byte
+        if (first + 7 <= b) continue;
+        const uint64_t ones = 0x0101010101010101ull;
+        const uint64_t step = first > b ? ones : ones << (8 * (b - first + 1));
+        uint64_t counts;
+        std::memcpy(&counts, before + first, 8);
+        counts = raise ? counts + step : counts - step;
+        std::memcpy(before + first, &counts, 8);
+      }
+    }
+  };
+  // A text's entry, for many lookups of its items in a row: valid until
+  // the index next changes. Null when the text has no items.
+  const Entry* EntryOf(std::string_view text) const {
+    const int e = FindEntryCached(text);
+    return e < 0 ? nullptr : m_pLast;
+  }
+
   // The slot of the item, or -1.
   [[gnu::always_inline]] int Find(std::string_view text, int arrayFlag, int fieldId) const {
     const int e = FindEntryCached(text);
@@ -85,14 +183,6 @@ class CSymbolItemIndex {
   void FindSeveral(std::string_view text, int arrayFlag, const int* fieldIds, int count, int* slotsOut) const {
     const int e = FindEntryCached(text);
     for (int i = 0; i < count; ++i) slotsOut[i] = e < 0 ? -1 : m_pLast->Find(arrayFlag, fieldIds[i]);
-  }
-
-  // Which items of a text exist among the ids of their array's own byte
-  // range (feed characters below 128 in the record array, 128 to 255 in the
-  // derived array): bit id of the four words. All clear without an entry.
-  void PresenceOf(std::string_view text, uint64_t bits[4]) const {
-    const int e = FindEntryCached(text);
-    for (int w = 0; w < 4; ++w) bits[w] = e < 0 ? 0 : m_pLast->bits[w];
   }
 
   // Removes the item; false when it is not there.
@@ -149,95 +239,6 @@ class CSymbolItemIndex {
   }
 
  private:
-  // The bits of an entry are counted a byte at a time: the set bits before
-  // each byte are kept, and those within it read from a table. One load and
-  // a mask find a rank, where counting a word's bits in software (the build
-  // targets processors without a bit-count instruction) takes a dozen steps.
-  static constexpr int kBytes = 32;        // 256 ids
-  static constexpr int kRecordBytes = 16;  // the ids below 128
-  static constexpr std::array<uint8_t, 256> kBitsInByte = [] {
-    std::array<uint8_t, 256> t{};
-    for (int i = 1; i < 256; ++i) t[i] = static_cast<uint8_t>((i & 1) + t[i >> 1]);
-    return t;
-  }();
-
-  struct Entry {
-    std::string text;
-    uint64_t bits[4] = {0, 0, 0, 0};
-    uint8_t before[kBytes] = {};     // bits set in the bytes before each byte
-    std::vector<int32_t> itemSlots;  // of the ids whose bit is set, in id order
-    std::vector<uint64_t> others;    // (array and id) << 32 | slot, ordered
-
-    // The bit position of an item, or -1 when it is one of the others.
-    static int Position(int arrayFlag, int fieldId) {
-      if (arrayFlag == 0 && fieldId >= 0 && fieldId < 128) return fieldId;
-      if (arrayFlag == 1 && fieldId >= 128 && fieldId < 256) return fieldId;
-      return -1;
-    }
-    size_t Rank(int position) const {
-      const unsigned byte = static_cast<unsigned>(bits[position >> 6] >> (position & 56)) & 0xFFu;
-      const unsigned below = byte & ((1u << (position & 7)) - 1);
-      return before[position >> 3] + size_t{kBitsInByte[below]};
-    }
-    bool Has(int position) const { return (bits[position >> 6] >> (position & 63)) & 1; }
-    static uint64_t Tag(int arrayFlag, int fieldId) {
-      return (static_cast<uint64_t>(static_cast<uint32_t>(fieldId) & 0x7FFFFFFFu) << 1) | (arrayFlag & 1);
-    }
-    std::vector<uint64_t>::const_iterator FindOther(uint64_t tag) const {
-      auto it = std::lower_bound(others.begin(), others.end(), tag << 32);
-      return it != others.end() && (*it >> 32) == tag ? it : others.end();
-    }
-
-    [[gnu::always_inline]] int Find(int arrayFlag, int fieldId) const {
-      const int p = Position(arrayFlag, fieldId);
-      if (p >= 0) return Has(p) ? itemSlots[Rank(p)] : -1;
-      const auto it = FindOther(Tag(arrayFlag, fieldId));
-      return it == others.end() ? -1 : static_cast<int>(static_cast<uint32_t>(*it));
-    }
-    void Insert(int arrayFlag, int fieldId, int slot) {
-      const int p = Position(arrayFlag, fieldId);
-      if (p < 0) {
-        const uint64_t tag = Tag(arrayFlag, fieldId);
-        others.insert(std::lower_bound(others.begin(), others.end(), tag << 32),
-                      (tag << 32) | static_cast<uint32_t>(slot));
-        return;
-      }
-      itemSlots.insert(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)), slot);
-      bits[p >> 6] |= uint64_t{1} << (p & 63);
-      CountAfter(p >> 3, true);
-    }
-    bool Erase(int arrayFlag, int fieldId) {
-      const int p = Position(arrayFlag, fieldId);
-      if (p < 0) {
-        const auto it = FindOther(Tag(arrayFlag, fieldId));
-        if (it == others.end()) return false;
-        others.erase(it);
-        return true;
-      }
-      if (!Has(p)) return false;
-      itemSlots.erase(itemSlots.begin() + static_cast<std::ptrdiff_t>(Rank(p)));
-      bits[p >> 6] &= ~(uint64_t{1} << (p & 63));
-      CountAfter(p >> 3, false);
-      return true;
-    }
-    bool Empty() const { return itemSlots.empty() && others.empty(); }
-    // One more (or one less) set bit before every byte after byte b: eight
-    // counts a word at a time. No count passes 255 or goes below 0 (a count
-    // lowered was raised by the same bit), so no byte carries into the next.
-    void CountAfter(int b, bool raise) {
-      static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
-      for (int w = 0; w < kBytes / 8; ++w) {
-        const int first = w * 8;  // the word's first byte
-        if (first + 7 <= b) continue;
-        const uint64_t ones = 0x0101010101010101ull;
-        const uint64_t step = first > b ? ones : ones << (8 * (b - first + 1));
-        uint64_t counts;
-        std::memcpy(&counts, before + first, 8);
-        counts = raise ? counts + step : counts - step;
-        std::memcpy(before + first, &counts, 8);
-      }
-    }
-  };
   struct Bucket {
     uint32_t hash = 0;
     int32_t entry = -1;

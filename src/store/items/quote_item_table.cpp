@@ -13,25 +13,16 @@
 #include "store/common/run_state.h"
 #include "store/fields/field_ids.h"
 #include "store/fields/field_set.h"
+#include "store/items/derived_common.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
 
 CQuoteItemTable* g_pQuoteItemTable = nullptr;
 
-// Watchers detached while some walk is running are deleted once no walk runs
-// anywhere: the detached watcher may be the one being called.
-int g_nActiveWalks = 0;
 std::vector<std::unique_ptr<CWatcher>>& Graveyard() {
   static std::vector<std::unique_ptr<CWatcher>> doomed;
   return doomed;
-}
-void DrainGraveyard() {
-  while (g_nActiveWalks == 0 && !Graveyard().empty()) {
-    std::vector<std::unique_ptr<CWatcher>> doomed;
-    doomed.swap(Graveyard());
-    doomed.clear();  // a destructor may detach more; loop until quiet
-  }
 }
 
 // The fields a composite (or the effective gearing) prepares besides itself.
@@ -304,23 +295,26 @@ void CItemSlots::Clear() {
 }
 
 CQuoteItem::~CQuoteItem() {
-  if (g_nActiveWalks > 0 && m_watchers.Size() > 0) {
+  if (s_nActiveWalks > 0 && m_watchers.Size() > 0) {
     std::vector<std::unique_ptr<CWatcher>> doomed;
     m_watchers.TakeAll(doomed);
-    for (auto& w : doomed) Graveyard().push_back(std::move(w));
+    Bury(doomed);
   }
 }
 
-void CQuoteItem::BeginWalk() {
-  ++m_nNotifyDepth;
-  ++g_nActiveWalks;
+void CQuoteItem::Bury(std::vector<std::unique_ptr<CWatcher>>& doomed) {
+  for (auto& w : doomed) Graveyard().push_back(std::move(w));
+  s_bBuried = !Graveyard().empty();
 }
 
-void CQuoteItem::EndWalk() {
-  --m_nNotifyDepth;
-  --g_nActiveWalks;
+void CQuoteItem::TidyAfterWalk() {
   if (m_nNotifyDepth == 0 && m_bHasGaps) Compact();
-  if (g_nActiveWalks == 0) DrainGraveyard();
+  while (s_nActiveWalks == 0 && !Graveyard().empty()) {
+    std::vector<std::unique_ptr<CWatcher>> doomed;
+    doomed.swap(Graveyard());
+    doomed.clear();  // a destructor may detach more; loop until quiet
+  }
+  s_bBuried = !Graveyard().empty();
 }
 
 void CQuoteItem::Compact() {
@@ -368,9 +362,7 @@ int CQuoteItem::RemoveIf(Pred pred) {
     m_bHasGaps = 1;
   else
     Compact();
-  if (g_nActiveWalks > 0) {
-    for (auto& w : doomed) Graveyard().push_back(std::move(w));
-  }
+  if (s_nActiveWalks > 0) Bury(doomed);
   return removed;
 }
 
@@ -940,32 +932,33 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
 void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fields, int count, int updateKind) {
   count = std::min(count, kMaxMovedFields);
   for (int i = 0; i < count; ++i)
-    if (ArrayOfField(fields[i]) != kDerivedArray || fields[i] > kLastDerivedByteField) return;
+    if (fields[i] < kFirstDerivedField || fields[i] > kLastDerivedByteField) return;
   // One lookup of the symbol finds every item of the chain. The values are
-  // read before any moves, so a purge or a watcher running during the moves
-  // cannot cut the chain short.
+  // read before their own items move, so a purge or a watcher running during
+  // the moves cannot cut the chain short.
   int slots[kMaxMovedFields];
-  m_index.FindSeveral(symbol, kDerivedArray, fields, count, slots);
+  const CSymbolItemIndex::Entry* entry = m_index.EntryOf(symbol);
+  for (int i = 0; i < count; ++i) slots[i] = entry ? entry->FindOwn(fields[i]) : kNoItem;
   // Usually every field of the chain has its item and none is watched (the
   // older trades are seldom shown): no watcher can run, so nothing is made or
   // purged meanwhile, and the values move item to item in chain order, each
-  // read before its own item takes the next one.
-  bool quiet = count > 0;
-  for (int i = 0; i + 1 < count && quiet; ++i)
-    quiet = slots[i] >= 0 && m_items[kDerivedArray].Get(slots[i])->GetWatcherCount() == 0;
-  if (quiet) {
-    static const std::string kNone;
-    for (int i = 0; i + 1 < count; ++i) {
-      const int from = slots[i + 1];
-      StoreUnwatched(slots[i], from >= 0 ? m_items[kDerivedArray].Get(from)->GetValue() : kNone, updateKind);
-    }
-    return;
+  // read before its own item takes the next one. From the first field that
+  // is missing or watched on, the rest of the chain takes the general way.
+  static const std::string kNone;
+  const CItemSlots& items = m_items[kDerivedArray];
+  int first = 0;
+  for (; first + 1 < count; ++first) {
+    const int to = slots[first];
+    if (to < 0 || items.Get(to)->GetWatcherCount() != 0) break;
+    const int from = slots[first + 1];
+    StoreUnwatched(to, from >= 0 ? items.Get(from)->GetValue() : kNone, updateKind);
   }
+  if (first + 1 >= count) return;
   std::string values[kMaxMovedFields];
-  for (int i = 1; i < count; ++i)
-    if (slots[i] >= 0) values[i] = m_items[kDerivedArray].Get(slots[i])->GetValue();
+  for (int i = first + 1; i < count; ++i)
+    if (slots[i] >= 0) values[i] = items.Get(slots[i])->GetValue();
   uint64_t seen = m_nSlotChanges;
-  for (int i = 0; i + 1 < count; ++i) {
+  for (int i = first; i + 1 < count; ++i) {
     if (seen != m_nSlotChanges) {
       // Items were made or ended meanwhile: the slots found may be stale.
       m_index.FindSeveral(symbol, kDerivedArray, fields, count, slots);
@@ -980,6 +973,10 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
     }
     StoreDerivedAt(idx, text, updateKind);
   }
+}
+
+void CQuoteItemTable::SetDerivedSlotValue(int index, const std::string& value, int updateKind) {
+  StoreDerivedAt(index, value, updateKind);
 }
 
 void CQuoteItemTable::StoreWatched(int idx, const std::string& value, int updateKind) {
@@ -998,15 +995,17 @@ int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, con
   return SetItemValue(idx, value, updateKind);
 }
 
-void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) {
+void CQuoteItemTable::StampUpdateTimes(const std::string& symbol, int updateKind, derived::CDerivedContext* context) {
   if (updateKind != 2) return;
   const CServerClock& clock = GetServerClock();
   // Without delays (the usual case) the symbol's market is not needed: no
   // directory lookup on every quote.
   int delay = 0;
-  const CMarketDelayTable& delays = MarketDelaysOf(GetMarketDelayText());
-  if (const CSymbolRecord* rec = !delays.IsEmpty() && m_pDirectory ? m_pDirectory->Find(symbol) : nullptr)
-    delay = std::max(0, delays.Minutes(rec->GetMarketId()));
+  if (const std::string& delayText = GetMarketDelayText(); !delayText.empty()) {
+    const CMarketDelayTable& delays = MarketDelaysOf(delayText);
+    if (const CSymbolRecord* rec = !delays.IsEmpty() && m_pDirectory ? m_pDirectory->Find(symbol) : nullptr)
+      delay = std::max(0, delays.Minutes(rec->GetMarketId()));
+  }
   // Every quote of a second gets the same two texts: they are made again
   // only when the clock or the delay moves.
   const UpdateClock key{Now(),
@@ -1041,6 +1040,11 @@ void CQuoteItemTable::SetUpdateTimes(const std::string& symbol, int updateKind) 
   // Copies: a watcher called from the first store may come back here.
   const std::string gmt = m_updateTexts[0];
   const std::string local = m_updateTexts[1];
-  SetDerivedValue(symbol, kFieldTimeGmt, gmt, 2);
-  SetDerivedValue(symbol, kFieldTime, local, 2);
+  if (context) {
+    context->Store(kFieldTimeGmt, gmt, 2);
+    context->Store(kFieldTime, local, 2);
+  } else {
+    SetDerivedValue(symbol, kFieldTimeGmt, gmt, 2);
+    SetDerivedValue(symbol, kFieldTime, local, 2);
+  }
 }

@@ -32,6 +32,9 @@
 #include "store/watchers/watcher.h"
 
 class CSymbolDirectory;
+namespace derived {
+class CDerivedContext;
+}
 
 inline constexpr int kNoItem = -1;
 
@@ -124,6 +127,10 @@ class CQuoteItem {
   // next: those are copied in place with a few word moves (overlapping, all
   // loads before the stores) instead of a call into the string's assignment.
   [[gnu::always_inline]] static void AssignValue(std::string& to, const std::string& from) {
+    if (!CopyInPlace(to, from)) to = from;
+  }
+  // The word moves of AssignValue; false (nothing done) for other lengths.
+  [[gnu::always_inline]] static bool CopyInPlace(std::string& to, const std::string& from) {
     const size_t n = from.size();
     if (n == to.size() && n >= 4 && n <= 16) {
       const char* s = from.data();
@@ -141,13 +148,27 @@ class CQuoteItem {
         std::memcpy(d, &head, 4);
         std::memcpy(d + n - 4, &tail, 4);
       }
-      return;
+      return true;
     }
-    to = from;
+    return false;
   }
-  void BeginWalk();
-  void EndWalk();
+  // Inline: every received value and every watched store takes a walk.
+  void BeginWalk() {
+    ++m_nNotifyDepth;
+    ++s_nActiveWalks;
+  }
+  void EndWalk() {
+    --m_nNotifyDepth;
+    --s_nActiveWalks;
+    if ((m_nNotifyDepth == 0 && m_bHasGaps) || (s_nActiveWalks == 0 && s_bBuried)) TidyAfterWalk();
+  }
+  void TidyAfterWalk();
   void Compact();
+  // Watchers detached while some walk is running are deleted once no walk
+  // runs anywhere: the detached watcher may be the one being called.
+  static void Bury(std::vector<std::unique_ptr<CWatcher>>& doomed);
+  static inline int s_nActiveWalks = 0;
+  static inline bool s_bBuried = false;  // the graveyard holds watchers
 
   // Packed: there are tens of thousands of items.
   uint32_t m_nIndex : 31;
@@ -228,12 +249,21 @@ class CQuoteItemTable : public CWatcherRegistry {
   int FindField(const std::string& symbol, int fieldId) const {
     return FindKey(symbol, fieldId, ArrayOfField(fieldId));
   }
-  // Which fields of a symbol have items, for the feed characters below 128
-  // (record array) and the derived ids 128 to 255: bit id of the four words.
-  // Holds while GetSlotChanges() stays the same.
-  void GetFieldPresence(const std::string& symbol, uint64_t bits[4]) const { m_index.PresenceOf(symbol, bits); }
   // Counts the items made and ended so far.
   uint64_t GetSlotChanges() const { return m_nSlotChanges; }
+  // The index entry of a symbol's items, for the many lookups of one update:
+  // valid while GetSlotChanges() stays the same. Null without items.
+  const CSymbolItemIndex::Entry* GetSymbolEntry(const std::string& symbol) const { return m_index.EntryOf(symbol); }
+  // SetDerivedValue for a derived item found by its slot (watchers called).
+  void SetDerivedSlotValue(int index, const std::string& value, int updateKind);
+  // SetDerivedSlotValue where it calls nobody: an unwatched item whose short
+  // value keeps its length. False, with nothing done, for any other.
+  [[gnu::always_inline]] bool SetDerivedSlotValueQuietly(int index, const std::string& value) {
+    CQuoteItem* item = m_items[kDerivedArray].Get(index);
+    if (item->m_watchers.Size() != 0 || !CQuoteItem::CopyInPlace(item->m_strValue, value)) return false;
+    if (!item->IsBusy() && m_holds[index] == 0) SetSlotState(kDerivedArray, index, kSlotRelease);
+    return true;
+  }
 
   // Inside the store.
   int FindOrCreateItem(const std::string& text, int fieldId, int arrayFlag);
@@ -257,7 +287,7 @@ class CQuoteItemTable : public CWatcherRegistry {
   static bool TextIsStoredValue(int fieldId) {
     return (fieldId < kFieldMarket || fieldId > kFieldFurtherCode) && fieldId != kFieldContractMonth;
   }
-  void SetUpdateTimes(const std::string& symbol, int updateKind);
+  void SetUpdateTimes(const std::string& symbol, int updateKind) { StampUpdateTimes(symbol, updateKind, nullptr); }
   virtual int GrowIdItems();
   virtual int GrowFieldItems();
 
@@ -345,6 +375,8 @@ class CQuoteItemTable : public CWatcherRegistry {
     uintptr_t m_v = 0;  // 0 empty; odd: one entry in the upper bits; else int[count + 1]
   };
 
+  // SetUpdateTimes, through the derived context of the quote when there is one.
+  void StampUpdateTimes(const std::string& symbol, int updateKind, derived::CDerivedContext* context);
   // Fetches the items of the record item's symbol ahead of their use.
   void PrefetchSymbolItems(int recordIndex) const;
   uint8_t SlotState(int arrayFlag, int index) const;
