@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -741,6 +743,111 @@ TEST(DerivedNumbers, IntegersAndAmounts) {
                                                            {"9007199254740992", "1", "4503599627370496"}}};
   for (const auto& [bid, ask, mid] : mids) EXPECT_EQ(derived::MidText(bid, ask), mid) << bid << " " << ask;
   EXPECT_EQ(derived::MidText("1." + std::string(50, '0'), "2"), "1.5000000000");
+}
+
+// The mid from the rule in doubles: both leading numbers as the C library
+// reads them (a value that is not finite counts as 0), the bid's decimals
+// (after its first '.', none when it starts with one, at most 10), one more
+// when the prices rounded to those decimals sum to an odd number, "%.*f".
+// MidText computes plain prices in integers and must give the same bytes.
+std::string MidByDoubles(const std::string& bid, const std::string& ask) {
+  auto number = [](const std::string& text) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0;
+  };
+  const double b = number(bid);
+  const double a = number(ask);
+  const size_t dot = bid.find('.');
+  int decimals =
+      dot == std::string::npos || dot == 0 ? 0 : static_cast<int>(std::min<size_t>(bid.size() - dot - 1, 10));
+  const double scale = std::pow(10.0, decimals);
+  auto rounded = [&](double x) { return decimals > 0 ? std::trunc(x * scale + 0.5) : std::trunc(x); };
+  const double sum = rounded(b) + rounded(a);
+  if (sum > 0 && std::isfinite(sum) && std::fmod(sum, 2.0) == 1.0) ++decimals;
+  const double mid = (b + a) / 2;
+  if (!std::isfinite(mid)) return "";
+  char text[400];  // "%.11f" of the largest double
+  std::snprintf(text, sizeof text, "%.*f", decimals, mid);
+  return text;
+}
+
+TEST(DerivedNumbers, MidTextOfEdgeTextsMatchesTheRuleInDoubles) {
+  // Around the integer path's bounds (14 digits with the bid's decimals, at
+  // most 10 decimals, the ask with no more decimals than the bid) and the
+  // texts it must leave to the reader: blanks, signs, exponents, separators,
+  // words, trailing characters.
+  const std::vector<std::string> texts = {"",
+                                          "0",
+                                          "0.0",
+                                          "00",
+                                          ".5",
+                                          "5.",
+                                          "7",
+                                          "8",
+                                          "00012.30",
+                                          "12.34",
+                                          "12.35",
+                                          "12.3",
+                                          "0.01",
+                                          "0.125",
+                                          "1234",
+                                          "12345",
+                                          "99999999999999",
+                                          "99999999999998",
+                                          "100000000000001",
+                                          "9999999999999999",
+                                          "9007199254740993",
+                                          "9999999999999.9",
+                                          "99999999999999.9",
+                                          "9999.9999999999",
+                                          "99999.9999999999",
+                                          "0.0000000001",
+                                          "0.00000000015",
+                                          "1.2345678901",
+                                          "1.23456789012",
+                                          "0.999999999999",
+                                          "1e3",
+                                          "1e308",
+                                          " 1.5",
+                                          "1.5 ",
+                                          "+1.5",
+                                          "-1.5",
+                                          "-0.0",
+                                          "1,234.5",
+                                          "12..3",
+                                          "1.5/1.6",
+                                          "12.34x",
+                                          "nan",
+                                          "inf"};
+  for (const std::string& bid : texts)
+    for (const std::string& ask : texts)
+      EXPECT_EQ(derived::MidText(bid, ask), MidByDoubles(bid, ask)) << "bid '" << bid << "' ask '" << ask << "'";
+}
+
+TEST(DerivedNumbers, MidTextOfRandomPlainPricesMatchesTheRuleInDoubles) {
+  // 1 to 9 integer digits (leading zeros too) and 0 to 10 decimals: inside
+  // the integer path and past its digit bound, asks with fewer and more
+  // decimals than the bid, sums odd and even.
+  std::mt19937_64 random(20240611);
+  auto price = [&] {
+    std::string text;
+    const int integerDigits = 1 + static_cast<int>(random() % 9);
+    const int decimals = static_cast<int>(random() % 11);
+    for (int i = 0; i < integerDigits; ++i) text.push_back(static_cast<char>('0' + random() % 10));
+    if (decimals > 0 || random() % 8 == 0) text.push_back('.');
+    for (int i = 0; i < decimals; ++i) text.push_back(static_cast<char>('0' + random() % 10));
+    return text;
+  };
+  int mismatches = 0;
+  for (int n = 0; n < 300000 && mismatches < 10; ++n) {
+    const std::string bid = price();
+    const std::string ask = price();
+    const std::string expected = MidByDoubles(bid, ask);
+    const std::string mid = derived::MidText(bid, ask);
+    if (mid == expected) continue;
+    ++mismatches;
+    ADD_FAILURE() << "bid " << bid << " ask " << ask << ": " << mid << ", expected " << expected;
+  }
 }
 
 }  // namespace CV_TEST_NS

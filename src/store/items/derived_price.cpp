@@ -219,7 +219,10 @@ std::string FormatAmountText(double value) {
   return FormatAmount(value);
 }
 
-std::string MidText(std::string_view bid, std::string_view ask) {
+namespace {
+
+// MidText from the two prices read as doubles: any text the reader takes.
+std::string MidTextOfNumbers(std::string_view bid, std::string_view ask) {
   const double b = Num(bid);
   const double a = Num(ask);
   const double mid = (b + a) / 2;
@@ -244,6 +247,72 @@ std::string MidText(std::string_view bid, std::string_view ask) {
     odd = std::fmod(sum, 2.0) == 1.0;
   if (odd) ++decimals;
   return FormatFixed(mid, decimals);
+}
+
+// A price in the form the feed usually sends: digits, optionally a '.' and
+// more digits, nothing else (no blanks, sign, exponent or trailing text).
+struct PlainPrice {
+  uint64_t digits = 0;  // all its digits as one integer: the price times 10^decimals
+  int integerDigits = 0;
+  int decimals = 0;
+};
+
+// The integer mid takes prices of at most this many digits, each counted
+// with the bid's d decimals. The bid and the ask in those decimals are integers
+// B and A below 10^14 (exact in 64 bits and in doubles), and the doubles read
+// from the texts are within a relative 2^-53 of the prices. The double mid,
+// one more rounding of their sum, is within 2^-52 * 10^14 * 10^-d, under
+// 0.03 * 10^-d, of the exact mid (B+A)/2/10^d, which has d decimals, or d+1
+// when B+A is odd: nearer than half a unit of its last decimal, so "%.*f" of
+// the double prints the exact mid. Likewise a double price times 10^d plus
+// 0.5 stays within 0.05 of B+0.5 (A+0.5), so the parity rule sees B+A.
+constexpr int kMaxPlainPriceDigits = 14;
+
+bool ReadPlainPrice(std::string_view text, PlainPrice& price) {
+  const size_t n = text.size();
+  if (n == 0 || n > kMaxPlainPriceDigits + 1) return false;
+  uint64_t digits = 0;
+  size_t point = n;  // none
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit < 10)
+      digits = digits * 10 + digit;
+    else if (text[i] == '.' && point == n && i > 0)  // ".5" has no decimals to DecimalsOf
+      point = i;
+    else
+      return false;
+  }
+  price.digits = digits;
+  price.integerDigits = static_cast<int>(point);
+  price.decimals = point == n ? 0 : static_cast<int>(n - point - 1);
+  return true;
+}
+
+}  // namespace
+
+std::string MidText(std::string_view bid, std::string_view ask) {
+  // Plain prices whose ask has no more decimals than the bid: the mid in
+  // integers, exactly the text the doubles give (see kMaxPlainPriceDigits).
+  PlainPrice b, a;
+  if (!ReadPlainPrice(bid, b) || !ReadPlainPrice(ask, a) || b.decimals > kMaxDecimals || a.decimals > b.decimals ||
+      b.integerDigits + b.decimals > kMaxPlainPriceDigits || a.integerDigits + b.decimals > kMaxPlainPriceDigits)
+    return MidTextOfNumbers(bid, ask);
+  static constexpr uint64_t kScales[kMaxDecimals + 1] = {1,       10,       100,       1000,       10000,      100000,
+                                                         1000000, 10000000, 100000000, 1000000000, 10000000000};
+  const uint64_t sum = b.digits + a.digits * kScales[b.decimals - a.decimals];
+  // An odd sum needs one more decimal: the mid's last digit is a 5.
+  const bool odd = (sum & 1) != 0;
+  uint64_t scaled = odd ? sum * 5 : sum / 2;
+  const int decimals = b.decimals + (odd ? 1 : 0);
+  char buf[24];  // below 10^15: 15 digits, the point and a leading zero at most
+  char* p = buf + sizeof buf;
+  for (int i = 0; i < decimals; ++i, scaled /= 10) *--p = static_cast<char>('0' + scaled % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
+  return std::string(p, buf + sizeof buf);
 }
 
 // ---------------------------------------------------------------------------
