@@ -158,24 +158,14 @@ class CDerivedContext {
     return static_cast<unsigned>(fieldId) < 256 &&
            (fieldId < 128) == (CQuoteItemTable::ArrayOfField(fieldId) == CQuoteItemTable::kRecordArray);
   }
-  // The symbol's index entry, taken again whenever items were made or ended
-  // since. Inline: a case asks it often, for the same few ids.
-  [[gnu::always_inline]] const CSymbolItemIndex::Entry* Items() const {
-    if (m_entryVersion != m_table.GetSlotChanges()) TakeEntry();
-    return m_pEntry;
-  }
-  [[gnu::always_inline]] bool Present(int fieldId) const {
-    const CSymbolItemIndex::Entry* e = Items();
-    return e && e->Has(fieldId);
-  }
+  // Inline: a case asks these often, for the same few ids.
+  [[gnu::always_inline]] bool Present(int fieldId) const { return m_pEntry && m_pEntry->Has(fieldId); }
   // The slot of this symbol's item of a field, or -1.
   [[gnu::always_inline]] int SlotOf(int fieldId) const {
     if (!InOwnRange(fieldId)) return m_table.FindField(m_symbol, fieldId);
-    const CSymbolItemIndex::Entry* e = Items();
-    return e ? e->FindOwn(fieldId) : -1;
+    return m_pEntry ? m_pEntry->FindOwn(fieldId) : -1;
   }
-  void TakeEntry() const;
-  void StoreFound(int fieldId, const std::string& text, int updateKind);
+  void StoreMissing(int fieldId, const std::string& text, int updateKind);
 
   CQuoteItemTable& m_table;
   const std::string& m_symbol;
@@ -197,8 +187,12 @@ class CDerivedContext {
   mutable const std::string* m_pOldN = nullptr;
   mutable std::string m_old, m_oldn;
   mutable std::string m_made;  // a View() text made from the record
-  mutable const CSymbolItemIndex::Entry* m_pEntry = nullptr;
-  mutable uint64_t m_entryVersion = 0;
+  // The symbol's index entry. It stays the symbol's while the context lives:
+  // the changed item, one of the symbol's, is pinned by the walk its caller
+  // runs, so the symbol keeps an item and its entry (which never moves).
+  // Items made or ended meanwhile change only what the entry holds, and that
+  // is read afresh at each lookup.
+  const CSymbolItemIndex::Entry* m_pEntry;
   bool m_bRecordLooked = false;
   RecordInfo m_record;
 };

@@ -325,8 +325,7 @@ CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symb
       m_pV(&value),  // the usual plain number: nothing to remove
       m_pVN(&value),
       m_previous(previous),
-      m_pEntry(table.GetSymbolEntry(symbol)),
-      m_entryVersion(table.GetSlotChanges()) {
+      m_pEntry(table.GetSymbolEntry(symbol)) {
   const TextLook look = LookAt(value);
   m_valueDelimiter = DelimiterOf(look);
   m_bValueSurelyFinite = look.surelyFinite;
@@ -367,11 +366,6 @@ void CDerivedContext::PreparePrevious() const {
   }
 }
 
-void CDerivedContext::TakeEntry() const {
-  m_pEntry = m_table.GetSymbolEntry(m_symbol);
-  m_entryVersion = m_table.GetSlotChanges();
-}
-
 std::string_view CDerivedContext::View(int fieldId) const {
   const int index = SlotOf(fieldId);
   if (index < 0) return {};
@@ -405,25 +399,22 @@ void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldI
 void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind) {
   // Most stores give an unwatched derived item a price of the length it had:
   // no call, so no frame of its own.
-  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry &&
-      m_entryVersion == m_table.GetSlotChanges()) {
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry) {
     if (const int index = m_pEntry->FindOwn(fieldId); index >= 0) {
       if (!m_table.SetDerivedSlotValueQuietly(index, text)) m_table.SetDerivedSlotValue(index, text, updateKind);
       return;
     }
   }
-  StoreFound(fieldId, text, updateKind);
+  StoreMissing(fieldId, text, updateKind);
 }
 
-// Store's general way: any item, made when missing.
-void CDerivedContext::StoreFound(int fieldId, const std::string& text, int updateKind) {
-  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) {
-    if (const int index = SlotOf(fieldId); index >= 0) {
-      m_table.SetDerivedSlotValue(index, text, updateKind);
-      return;
-    }
-  }
-  m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
+// Store of a field Store did not find: a missing derived item of the byte
+// range is made at once, anything else takes the table's general way.
+void CDerivedContext::StoreMissing(int fieldId, const std::string& text, int updateKind) {
+  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry)
+    m_table.SetNewDerivedValue(m_symbol, fieldId, text, updateKind);
+  else
+    m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
 }
 
 void CDerivedContext::StoreMovedAlong(const int* fields, int count, int updateKind) {

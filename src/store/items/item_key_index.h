@@ -155,8 +155,9 @@ class CSymbolItemIndex {
       }
     }
   };
-  // A text's entry, for many lookups of its items in a row: valid until
-  // the index next changes. Null when the text has no items.
+  // A text's entry, for many lookups of its items in a row. Null when the
+  // text has no items. Entries never move or go: one is the text's while the
+  // text has items (and is then emptied for another text).
   const Entry* EntryOf(std::string_view text) const {
     const int e = FindEntryCached(text);
     return e < 0 ? nullptr : m_pLast;

@@ -515,7 +515,7 @@ int CQuoteItemTable::FindOrCreateItem(const std::string& text, int fieldId, int 
 }
 
 // Makes an item that is not in the table yet.
-int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
+int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a, uint8_t state) {
   if (m_free[a].Empty()) {
     // Full: make room (grow or purge) before giving up.
     MakeRoom(a);
@@ -536,7 +536,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
   m_items[a].Make(idx, m_index.TextOfEntry(entry), fieldId);
   ++m_nSlotChanges;
   ++m_nUsed[a];
-  SetSlotState(a, idx, kSlotInUse);
+  SetSlotState(a, idx, a == kDerivedArray ? state : kSlotInUse);
   if (a == kRecordArray) {
     m_useCounts[idx] = 1;
     if (fieldId == kFieldWholeRecord && !text.empty() && text[0] == '#') {
@@ -545,7 +545,13 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a) {
       QueueFieldRequest(idx, text, fieldId);
     }
   }
-  if (m_nUsed[a] == m_nCapacity[a]) MakeRoom(a);
+  if (m_nUsed[a] == m_nCapacity[a]) {
+    // Pinned: an item made in the release set must outlive the purge.
+    CQuoteItem* item = m_items[a].Get(idx);
+    item->BeginWalk();
+    MakeRoom(a);
+    item->EndWalk();
+  }
   return idx;
 }
 
@@ -921,7 +927,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
   int idx;
   if (fieldId <= kLastDerivedByteField) {
     idx = FindKey(symbol, fieldId, kDerivedArray);
-    if (idx < 0) idx = CreateItem(symbol, fieldId, kDerivedArray);  // one lookup, not two
+    if (idx < 0) idx = CreateItem(symbol, fieldId, kDerivedArray, kSlotRelease);  // one lookup, not two
   } else {
     idx = FindOrCreateItem(symbol, fieldId, kDerivedArray);
   }
@@ -968,7 +974,7 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
     int idx = slots[i];
     if (idx < 0) {
       if (text.empty()) continue;
-      idx = CreateItem(symbol, fields[i], kDerivedArray);
+      idx = CreateItem(symbol, fields[i], kDerivedArray, kSlotRelease);
       if (idx < 0) continue;  // table full: the value is dropped
     }
     StoreDerivedAt(idx, text, updateKind);
@@ -977,6 +983,12 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
 
 void CQuoteItemTable::SetDerivedSlotValue(int index, const std::string& value, int updateKind) {
   StoreDerivedAt(index, value, updateKind);
+}
+
+void CQuoteItemTable::SetNewDerivedValue(const std::string& symbol, int fieldId, const std::string& value,
+                                         int updateKind) {
+  const int idx = CreateItem(symbol, fieldId, kDerivedArray, kSlotRelease);
+  if (idx >= 0) StoreDerivedAt(idx, value, updateKind);  // else full: the value is dropped
 }
 
 void CQuoteItemTable::StoreWatched(int idx, const std::string& value, int updateKind) {

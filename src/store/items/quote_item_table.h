@@ -251,11 +251,16 @@ class CQuoteItemTable : public CWatcherRegistry {
   }
   // Counts the items made and ended so far.
   uint64_t GetSlotChanges() const { return m_nSlotChanges; }
-  // The index entry of a symbol's items, for the many lookups of one update:
-  // valid while GetSlotChanges() stays the same. Null without items.
+  // The index entry of a symbol's items, for the many lookups of one update.
+  // Null without items. It stays in place for the table's life and is the
+  // symbol's while the symbol has items; what it holds changes as they come
+  // and go.
   const CSymbolItemIndex::Entry* GetSymbolEntry(const std::string& symbol) const { return m_index.EntryOf(symbol); }
   // SetDerivedValue for a derived item found by its slot (watchers called).
   void SetDerivedSlotValue(int index, const std::string& value, int updateKind);
+  // SetDerivedValue for a derived field of the byte range whose item the
+  // symbol was just seen not to have: made without a second lookup.
+  void SetNewDerivedValue(const std::string& symbol, int fieldId, const std::string& value, int updateKind);
   // SetDerivedSlotValue where it calls nobody: an unwatched item whose short
   // value keeps its length. False, with nothing done, for any other.
   [[gnu::always_inline]] bool SetDerivedSlotValueQuietly(int index, const std::string& value) {
@@ -389,7 +394,9 @@ class CQuoteItemTable : public CWatcherRegistry {
     if (arrayFlag != 0 && arrayFlag != 1) return kNoItem;
     return m_index.Find(text, arrayFlag, fieldId);
   }
-  int CreateItem(const std::string& text, int fieldId, int arrayFlag);
+  // Makes an item in use, or (a derived item about to take a value nobody
+  // watches) straight in the release set, where that value leaves it.
+  int CreateItem(const std::string& text, int fieldId, int arrayFlag, uint8_t state = kSlotInUse);
   // Sets the value of a derived item known by its slot (watchers called).
   void StoreDerivedAt(int index, const std::string& value, int updateKind) {
     if (m_items[kDerivedArray].Get(index)->GetWatcherCount() == 0)
