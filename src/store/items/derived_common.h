@@ -170,10 +170,12 @@ class CDerivedContext {
   CQuoteItemTable& m_table;
   const std::string& m_symbol;
   int m_nKind;
-  // V() and VN(): the value itself, or the texts made from it.
+  // V() and VN(): the value itself, or the texts made from it (or an empty
+  // text). The texts are made only for a value with separators: most have
+  // none, and a context is made for every quote.
   const std::string* m_pV;
   const std::string* m_pVN;
-  std::string m_v, m_vn;
+  std::optional<std::string> m_v, m_vn;
   // What the look at the value (and the previous text) found: its values'
   // delimiter, and that no part holds a number past a double's range.
   char m_valueDelimiter;
@@ -182,19 +184,18 @@ class CDerivedContext {
   mutable bool m_bOldSurelyFinite = true;
   const std::string& m_previous;
   mutable bool m_bPreviousReady = false;
-  // Old() and OldN(): the previous text itself, m_oldn or the empty m_old.
+  // Old() and OldN(): the previous text itself, m_oldn or an empty text.
   mutable const std::string* m_pOld = nullptr;
   mutable const std::string* m_pOldN = nullptr;
-  mutable std::string m_old, m_oldn;
-  mutable std::string m_made;  // a View() text made from the record
+  mutable std::optional<std::string> m_oldn;
+  mutable std::optional<std::string> m_made;  // a View() text made from the record
   // The symbol's index entry. It stays the symbol's while the context lives:
   // the changed item, one of the symbol's, is pinned by the walk its caller
   // runs, so the symbol keeps an item and its entry (which never moves).
   // Items made or ended meanwhile change only what the entry holds, and that
   // is read afresh at each lookup.
   const CSymbolItemIndex::Entry* m_pEntry;
-  bool m_bRecordLooked = false;
-  RecordInfo m_record;
+  std::optional<RecordInfo> m_record;  // looked up when first asked for
 };
 
 }  // namespace derived

@@ -317,6 +317,11 @@ std::string MidText(std::string_view bid, std::string_view ask) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// What a value or previous value that is not finite reads as.
+const std::string kNoText;
+}  // namespace
+
 CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symbol, int feedChar, int updateKind,
                                  const std::string& value, const std::string& previous)
     : m_table(table),
@@ -330,19 +335,16 @@ CDerivedContext::CDerivedContext(CQuoteItemTable& table, const std::string& symb
   m_valueDelimiter = DelimiterOf(look);
   m_bValueSurelyFinite = look.surelyFinite;
   if (look.separators) {
-    m_vn = WithoutCommasAndBlanks(value);
-    m_v = WithoutLeadingBlanks(value);
-    if (feedChar != '6' && feedChar != 'E') m_v = WithoutCommas(m_v);
-    m_pV = &m_v;
-    m_pVN = &m_vn;
+    m_pVN = &m_vn.emplace(WithoutCommasAndBlanks(value));
+    std::string v = WithoutLeadingBlanks(value);
+    if (feedChar != '6' && feedChar != 'E') v = WithoutCommas(v);
+    m_pV = &m_v.emplace(std::move(v));
   }
   // A number that is not finite is no value at all. The fixed-width ';' text
   // and the free 52-week text are not numbers as a whole and are kept.
   if (feedChar != ';' && feedChar != 't' && !look.surelyFinite && HasNonFiniteNumber(*m_pVN)) {
-    m_v.clear();
-    m_vn.clear();
-    m_pV = &m_v;
-    m_pVN = &m_vn;
+    m_pV = &kNoText;
+    m_pVN = &kNoText;
   }
 }
 
@@ -355,14 +357,10 @@ void CDerivedContext::PreparePrevious() const {
   m_bOldSurelyFinite = look.surelyFinite;
   m_pOld = &m_previous;
   m_pOldN = &m_previous;
-  if (look.separators) {
-    m_oldn = WithoutCommasAndBlanks(m_previous);
-    m_pOldN = &m_oldn;
-  }
+  if (look.separators) m_pOldN = &m_oldn.emplace(WithoutCommasAndBlanks(m_previous));
   if (!look.surelyFinite && HasNonFiniteNumber(*m_pOldN)) {
-    m_pOld = &m_old;  // both empty
-    m_oldn.clear();
-    m_pOldN = &m_oldn;
+    m_pOld = &kNoText;
+    m_pOldN = &kNoText;
   }
 }
 
@@ -371,8 +369,7 @@ std::string_view CDerivedContext::View(int fieldId) const {
   if (index < 0) return {};
   const int a = CQuoteItemTable::ArrayOfField(fieldId);
   if (a == CQuoteItemTable::kDerivedArray && !CQuoteItemTable::TextIsStoredValue(fieldId)) {
-    m_made = m_table.GetFieldItemText(index);
-    return m_made;
+    return m_made.emplace(m_table.GetFieldItemText(index));
   }
   const CQuoteItem* item = m_table.GetItem(a, index);
   return item ? std::string_view(item->GetValue()) : std::string_view();
@@ -433,18 +430,18 @@ void CDerivedContext::SetIfExists(int fieldId, const std::string& text) {
 }
 
 const CDerivedContext::RecordInfo& CDerivedContext::Record() {
-  if (!m_bRecordLooked) {
-    m_bRecordLooked = true;
+  if (!m_record) {
+    RecordInfo& info = m_record.emplace();
     if (CSymbolDirectory* directory = m_table.GetDirectory()) {
       if (CSymbolRecord* record = directory->Find(m_symbol)) {
-        m_record.found = true;
-        m_record.marketId = record->GetMarketId();
-        m_record.typeLetter = record->GetTypeLetter();
-        m_record.fieldChars = record->GetFieldChars();
+        info.found = true;
+        info.marketId = record->GetMarketId();
+        info.typeLetter = record->GetTypeLetter();
+        info.fieldChars = record->GetFieldChars();
       }
     }
   }
-  return m_record;
+  return *m_record;
 }
 
 bool CDerivedContext::UsesSettlement() {

@@ -89,12 +89,19 @@ class CSymbolItemIndex {
       if (arrayFlag == 1 && fieldId >= 128 && fieldId < 256) return fieldId;
       return -1;
     }
+    // Byte b of the bits (ids 8b to 8b + 7), read as a byte: no shift of
+    // the word it sits in.
+    unsigned ByteOf(int position) const {
+      static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
+      unsigned char byte;
+      std::memcpy(&byte, reinterpret_cast<const unsigned char*>(bits) + (position >> 3), 1);
+      return byte;
+    }
     size_t Rank(int position) const {
-      const unsigned byte = static_cast<unsigned>(bits[position >> 6] >> (position & 56)) & 0xFFu;
-      const unsigned below = byte & ((1u << (position & 7)) - 1);
+      const unsigned below = ByteOf(position) & ((1u << (position & 7)) - 1);
       return before[position >> 3] + size_t{kBitsInByte[below]};
     }
-    bool Has(int position) const { return (bits[position >> 6] >> (position & 63)) & 1; }
+    bool Has(int position) const { return (ByteOf(position) >> (position & 7)) & 1; }
     static uint64_t Tag(int arrayFlag, int fieldId) {
       return (static_cast<uint64_t>(static_cast<uint32_t>(fieldId) & 0x7FFFFFFFu) << 1) | (arrayFlag & 1);
     }

@@ -953,11 +953,16 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
   static const std::string kNone;
   const CItemSlots& items = m_items[kDerivedArray];
   int first = 0;
+  CQuoteItem* to = count > 0 && slots[0] >= 0 ? items.Get(slots[0]) : nullptr;
   for (; first + 1 < count; ++first) {
-    const int to = slots[first];
-    if (to < 0 || items.Get(to)->GetWatcherCount() != 0) break;
-    const int from = slots[first + 1];
-    StoreUnwatched(to, from >= 0 ? items.Get(from)->GetValue() : kNone, updateKind);
+    // StoreUnwatched of the next item's value, for an item without watchers.
+    if (!to || to->m_watchers.Size() != 0) break;
+    const int next = slots[first + 1];
+    CQuoteItem* from = next >= 0 ? items.Get(next) : nullptr;
+    CQuoteItem::AssignValue(to->m_strValue, from ? from->m_strValue : kNone);
+    const int slot = slots[first];
+    if (!to->IsBusy() && m_holds[slot] == 0) SetSlotState(kDerivedArray, slot, kSlotRelease);
+    to = from;
   }
   if (first + 1 >= count) return;
   std::string values[kMaxMovedFields];
