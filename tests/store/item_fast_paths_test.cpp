@@ -284,10 +284,10 @@ TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
   const std::vector<std::string> workerNames = Names('W', 3000);
   const std::vector<std::string> againNames = Names('A', 2000);
   std::vector<CQuoteItem*> made;
-  made.push_back(new CQuoteItem(0, main, 1));           // the pool is set up on this thread
+  made.push_back(new CQuoteItem(main, 1));              // the pool is set up on this thread
   const bool pooled = CQuoteItem::PoolFreeBytes() > 0;  // plain new/delete under the address sanitizer
   std::thread worker([&] {
-    for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(i, workerNames[i], 129));
+    for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(workerNames[i], 129));
     delete made[1];  // freed where it was made
     made.erase(made.begin() + 1);
   });
@@ -305,7 +305,7 @@ TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
   // Freed blocks serve new items here.
   const size_t freeNow = CQuoteItem::PoolFreeBytes();
   std::vector<CQuoteItem*> again;
-  for (int i = 0; i < 2000; ++i) again.push_back(new CQuoteItem(i, againNames[i], 130));
+  for (int i = 0; i < 2000; ++i) again.push_back(new CQuoteItem(againNames[i], 130));
   if (pooled) {
     EXPECT_LT(CQuoteItem::PoolFreeBytes(), freeNow);
   }
@@ -324,7 +324,7 @@ TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
   const std::vector<std::string> names = Names('S', 3000);
   [[maybe_unused]] const std::string again = "AGAIN";
   std::vector<std::unique_ptr<CQuoteItem>> items;
-  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(i, names[i], 129));
+  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(names[i], 129));
 #if defined(__SANITIZE_ADDRESS__)
   EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
 #else
@@ -335,7 +335,7 @@ TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
   items.clear();
   EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
   // And blocks are carved again on demand.
-  items.push_back(std::make_unique<CQuoteItem>(0, again, 130));
+  items.push_back(std::make_unique<CQuoteItem>(again, 130));
   EXPECT_GT(CQuoteItem::PoolFreeBytes(), 0u);
   EXPECT_EQ(items[0]->GetKey(), "AGAIN");
 #endif

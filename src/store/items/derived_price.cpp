@@ -409,7 +409,7 @@ void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind
 // range is made at once, anything else takes the table's general way.
 void CDerivedContext::StoreMissing(int fieldId, const std::string& text, int updateKind) {
   if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry)
-    m_table.SetNewDerivedValue(m_symbol, fieldId, text, updateKind);
+    m_table.SetNewDerivedValue(m_symbol, fieldId, text);
   else
     m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "platform/format.h"
 #include "platform/strings.h"
@@ -82,20 +83,24 @@ void SetQuoteItemTable(CQuoteItemTable* table) { g_pQuoteItemTable = table; }
 CWatcherArray::~CWatcherArray() {
   CWatcher** data = Data();
   for (uint32_t i = 0; i < m_nSize; ++i) delete data[i];
-  if (m_nCapacity > kInline) std::free(m_pHeap);
+  if (m_nCapacityShift > kInlineShift) std::free(m_pHeap);
 }
 
 void CWatcherArray::Append(std::unique_ptr<CWatcher> watcher) {
-  if (m_nSize == m_nCapacity) {
-    const uint32_t cap = m_nCapacity * 2;
+  // Each watcher is a window's or a client's object: this many on one item
+  // cannot be reached short of exhausting the memory.
+  if (m_nSize == kMaxSize) throw std::length_error("too many watchers of one item");
+  if (m_nSize == Capacity()) {
+    const size_t cap = size_t{Capacity()} * 2;
     auto* grown = static_cast<CWatcher**>(std::malloc(cap * sizeof(CWatcher*)));
     if (!grown) throw std::bad_alloc();
     std::memcpy(grown, Data(), m_nSize * sizeof(CWatcher*));
-    if (m_nCapacity > kInline) std::free(m_pHeap);
+    if (m_nCapacityShift > kInlineShift) std::free(m_pHeap);
     m_pHeap = grown;
-    m_nCapacity = cap;
+    ++m_nCapacityShift;
   }
-  Data()[m_nSize++] = watcher.release();
+  Data()[m_nSize] = watcher.release();
+  ++m_nSize;
 }
 
 std::unique_ptr<CWatcher> CWatcherArray::Take(size_t i) {
@@ -247,16 +252,18 @@ CQuoteItem* CItemSlots::Make(int slot, const std::string& key, int fieldId) {
   Destroy(slot);
   CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
   if (!kPoolItems) {
-    cell = new CQuoteItem(slot, key, fieldId);
+    cell = new CQuoteItem(key, fieldId);
     return cell;
   }
   auto& block = m_blocks[static_cast<size_t>(slot) >> kBlockShift];
   if (!block)
     block.reset(static_cast<unsigned char*>(
         ::operator new[](sizeof(CQuoteItem) << kBlockShift, std::align_val_t{kBlockAlign})));
-  cell = ::new (block.get() + OffsetInBlock(static_cast<size_t>(slot))) CQuoteItem(slot, key, fieldId);
+  cell = ::new (block.get() + OffsetInBlock(static_cast<size_t>(slot))) CQuoteItem(key, fieldId);
   return cell;
 }
+
+static_assert(sizeof(CQuoteItem) == 64 && alignof(CQuoteItem) == 8, "an item fills one cache line");
 
 void CItemSlots::Prefetch(int slot) const {
   const size_t s = static_cast<size_t>(slot);
@@ -271,11 +278,10 @@ void CItemSlots::Prefetch(int slot) const {
     if (!block) return;
     p = reinterpret_cast<const char*>(block) + OffsetInBlock(s);
   }
-  // Its first and last byte name every line of it: an item starts on a
-  // multiple of 8 and is at most 72 bytes long, so it spans two lines at most.
-  static_assert(alignof(CQuoteItem) >= 8 && sizeof(CQuoteItem) <= 72);
+  // An item is one line: the blocks start on a line, and the items of a
+  // block follow one another without gaps.
   __builtin_prefetch(p);
-  __builtin_prefetch(p + sizeof(CQuoteItem) - 1);
+  if (!kPoolItems) __builtin_prefetch(p + sizeof(CQuoteItem) - 1);  // heap items start anywhere
 }
 
 void CItemSlots::Destroy(int slot) {
@@ -990,18 +996,19 @@ void CQuoteItemTable::SetDerivedSlotValue(int index, const std::string& value, i
   StoreDerivedAt(index, value, updateKind);
 }
 
-void CQuoteItemTable::SetNewDerivedValue(const std::string& symbol, int fieldId, const std::string& value,
-                                         int updateKind) {
+void CQuoteItemTable::SetNewDerivedValue(const std::string& symbol, int fieldId, const std::string& value) {
   const int idx = CreateItem(symbol, fieldId, kDerivedArray, kSlotRelease);
-  if (idx >= 0) StoreDerivedAt(idx, value, updateKind);  // else full: the value is dropped
+  if (idx < 0) return;  // full: the value is dropped
+  // Nobody watches a new item yet, and it already waits for release: the
+  // value is all there is to store.
+  m_items[kDerivedArray].Get(idx)->m_strValue = value;
 }
 
 void CQuoteItemTable::StoreWatched(int idx, const std::string& value, int updateKind) {
   CQuoteItem* item = m_items[kDerivedArray].Get(idx);
-  item->BeginWalk();
-  item->SetValue(value, updateKind);
-  item->EndWalk();
-  if (!item->IsBusy()) ReleaseIfUnused(idx);
+  item->SetValue(value, updateKind);  // its walk over the watchers pins the item meanwhile
+  // Its watchers may have detached themselves.
+  if (!item->IsBusy() && item->GetWatcherCount() == 0) ReleaseIfUnused(idx);
 }
 
 int CQuoteItemTable::SetFieldValue(const std::string& symbol, int fieldChar, const std::string& value, int updateKind) {

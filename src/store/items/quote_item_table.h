@@ -42,7 +42,9 @@ inline constexpr int kNoItem = -1;
 // Every item has one, so it is small, and up to two watchers need no
 // allocation of their own (a std::vector of owners costs a heap block per
 // watched item: several per cent of the store's memory per symbol). Entries
-// may be null while a walk over them runs (see CQuoteItem).
+// may be null while a walk over them runs (see CQuoteItem). Its capacity is
+// a power of two, kept as its exponent, and its size fits 24 bits: with the
+// item's own small fields in its last bytes, an item fills one cache line.
 class CWatcherArray {
  public:
   CWatcherArray() : m_inline{nullptr, nullptr} {}
@@ -53,6 +55,7 @@ class CWatcherArray {
   size_t Size() const { return m_nSize; }
   CWatcher* Get(size_t i) const { return Data()[i]; }
   void Append(std::unique_ptr<CWatcher> watcher);
+  static constexpr uint32_t kMaxSize = (1u << 24) - 1;
   // Hands entry i over to the caller and leaves a null entry.
   std::unique_ptr<CWatcher> Take(size_t i);
   // Drops the null entries, keeping the order.
@@ -62,15 +65,17 @@ class CWatcherArray {
 
  private:
   static constexpr uint32_t kInline = 2;
-  CWatcher** Data() { return m_nCapacity <= kInline ? m_inline : m_pHeap; }
-  CWatcher* const* Data() const { return m_nCapacity <= kInline ? m_inline : m_pHeap; }
+  static constexpr uint32_t kInlineShift = 1;  // kInline == 1 << kInlineShift
+  uint32_t Capacity() const { return uint32_t{1} << m_nCapacityShift; }
+  CWatcher** Data() { return m_nCapacityShift <= kInlineShift ? m_inline : m_pHeap; }
+  CWatcher* const* Data() const { return m_nCapacityShift <= kInlineShift ? m_inline : m_pHeap; }
 
   union {
     CWatcher* m_inline[kInline];
     CWatcher** m_pHeap;
   };
-  uint32_t m_nSize = 0;
-  uint32_t m_nCapacity = kInline;
+  uint32_t m_nSize : 24 = 0;
+  uint32_t m_nCapacityShift : 8 = kInlineShift;
 };
 
 class CQuoteItem {
@@ -85,12 +90,9 @@ class CQuoteItem {
   // The field id is a 16-bit quote field id. The key is not copied: it must
   // outlive the item (the table's items use the text their index keeps for
   // the symbol while it has items).
-  CQuoteItem(int index, const std::string& key, int fieldId)
-      : m_nIndex(static_cast<uint32_t>(index)),
-        m_bHasGaps(0),
-        m_nFieldId(static_cast<uint16_t>(fieldId)),
-        m_pKey(&key) {}
-  CQuoteItem(int index, std::string&& key, int fieldId) = delete;  // would keep a temporary
+  CQuoteItem(const std::string& key, int fieldId)
+      : m_nFieldId(static_cast<uint16_t>(fieldId)), m_nNotifyDepth(0), m_bHasGaps(0), m_pKey(&key) {}
+  CQuoteItem(std::string&& key, int fieldId) = delete;  // would keep a temporary
   ~CQuoteItem();
   CQuoteItem(const CQuoteItem&) = delete;
   CQuoteItem& operator=(const CQuoteItem&) = delete;
@@ -111,7 +113,6 @@ class CQuoteItem {
   const std::string& GetValue() const { return m_strValue; }
   const std::string& GetKey() const { return *m_pKey; }
   int GetFieldId() const { return m_nFieldId; }
-  int GetIndex() const { return static_cast<int>(m_nIndex); }
   int GetWatcherCount() const { return m_bHasGaps ? CountWatchersWithGaps() : static_cast<int>(m_watchers.Size()); }
   // True while a walk over the watchers (or the table's own use of the item)
   // is running; such an item is never deleted by a purge.
@@ -170,16 +171,17 @@ class CQuoteItem {
   static inline int s_nActiveWalks = 0;
   static inline bool s_bBuried = false;  // the graveyard holds watchers
 
-  // Packed: there are tens of thousands of items.
-  uint32_t m_nIndex : 31;
+  // Packed into one cache line: there are tens of thousands of items, and an
+  // update touches a dozen of them. The small fields sit in the last bytes
+  // of the watcher array.
+  [[no_unique_address]] CWatcherArray m_watchers;
+  uint16_t m_nFieldId;
+  uint16_t m_nNotifyDepth : 15;
   // Entries are nulled (not erased) while a SetValue walk is running, so a
   // watcher may detach watchers of this item from inside its callback; the
   // walk compacts afterwards and the detached watchers are deleted once no
   // walk is running anywhere.
-  uint32_t m_bHasGaps : 1;
-  uint16_t m_nFieldId;
-  uint16_t m_nNotifyDepth = 0;
-  CWatcherArray m_watchers;
+  uint16_t m_bHasGaps : 1;
   std::string m_strValue;
   // One text for all the items of a symbol, a pointer where a copy each took
   // a quarter of the item.
@@ -259,8 +261,9 @@ class CQuoteItemTable : public CWatcherRegistry {
   // SetDerivedValue for a derived item found by its slot (watchers called).
   void SetDerivedSlotValue(int index, const std::string& value, int updateKind);
   // SetDerivedValue for a derived field of the byte range whose item the
-  // symbol was just seen not to have: made without a second lookup.
-  void SetNewDerivedValue(const std::string& symbol, int fieldId, const std::string& value, int updateKind);
+  // symbol was just seen not to have: made without a second lookup (and,
+  // new, it has no watchers to call).
+  void SetNewDerivedValue(const std::string& symbol, int fieldId, const std::string& value);
   // SetDerivedSlotValue where it calls nobody: an unwatched item whose short
   // value keeps its length. False, with nothing done, for any other.
   [[gnu::always_inline]] bool SetDerivedSlotValueQuietly(int index, const std::string& value) {
