@@ -182,6 +182,21 @@ TEST(ZipLinkFramer, BodyThatIsNotZlibIsDropped) {
   EXPECT_EQ(r.body, "AB");
 }
 
+TEST(ZipLinkFramer, BodyWithAWrongCheckSumIsDropped) {
+  // Sound deflate data whose zlib check sum (the last four bytes) is off.
+  std::string compressed = linktest::Compress("checked body");
+  compressed.back() = static_cast<char>(compressed.back() ^ 1);
+  CMemoryPort port;
+  CZipLinkFramer framer(&port);
+  port.inbox = Envelope(compressed, 0) + Hex(kFrameAB);
+  Received r = Take(framer);
+  EXPECT_EQ(r.result, kFrameDecompress);
+  EXPECT_EQ(r.length, -3);  // Z_DATA_ERROR
+  r = Take(framer);
+  EXPECT_EQ(r.result, kFrameOk);
+  EXPECT_EQ(r.body, "AB");
+}
+
 TEST(ZipLinkFramer, FullSizeBodyNeverWritesPastTheArea) {
   // The NUL behind the body must fit in the caller's capacity as well.
   const int capacity = 16;

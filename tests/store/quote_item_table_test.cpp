@@ -375,8 +375,10 @@ TEST_F(ItemTableTest, UnwatchedDerivedItemsStayBounded) {
   EXPECT_LT(table->GetUsedCount(D), 160001);  // some were purged
   EXPECT_EQ(table->FindField("KEEP", 129), kept);
   EXPECT_EQ(table->GetFieldText("KEEP", 129), "1.5");
-  // The latest values are still readable until a purge takes them.
+  // The latest values are still readable until a purge takes them, and
+  // they wait for it (also an item made by the purge's own making).
   EXPECT_EQ(table->GetFieldText("S79999", 133), "2");
+  EXPECT_TRUE(table->IsWaitingRelease(D, table->FindField("S79999", 133)));
   // A new watch still finds room.
   EXPECT_GE(table->WatchField("KEEP", 130, MakeWatcher(1, log)), 0);
 }

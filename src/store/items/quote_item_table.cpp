@@ -542,7 +542,7 @@ int CQuoteItemTable::CreateItem(const std::string& text, int fieldId, int a, uin
   m_items[a].Make(idx, m_index.TextOfEntry(entry), fieldId);
   ++m_nSlotChanges;
   ++m_nUsed[a];
-  SetSlotState(a, idx, a == kDerivedArray ? state : kSlotInUse);
+  SetSlotState(a, idx, a == kDerivedArray ? state : static_cast<uint8_t>(kSlotInUse));
   if (a == kRecordArray) {
     m_useCounts[idx] = 1;
     if (fieldId == kFieldWholeRecord && !text.empty() && text[0] == '#') {
