@@ -113,6 +113,9 @@ class CDerivedContext {
   // Finds or makes the derived item and sets its value (watchers called).
   void Store(int fieldId, const std::string& text);
   void Store(int fieldId, const std::string& text, int updateKind);
+  // Store where it calls nobody (an unwatched derived item whose short text
+  // keeps its length); false, with nothing stored, for any other.
+  bool StoreQuietly(int fieldId, const std::string& text);
   // Values moved down the trade history: fields[i] takes the value of
   // fields[i + 1] (the chain looked up once). A field without an item reads
   // as empty and nothing tests these fields for existence, so an empty text

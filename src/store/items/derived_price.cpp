@@ -393,6 +393,12 @@ std::string CDerivedContext::DOld(int n) const {
 
 void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldId, text, m_nKind); }
 
+bool CDerivedContext::StoreQuietly(int fieldId, const std::string& text) {
+  if (fieldId < kFirstDerivedField || fieldId > kLastDerivedByteField || !m_pEntry) return false;
+  const int index = m_pEntry->FindOwn(fieldId);
+  return index >= 0 && m_table.SetDerivedSlotValueQuietly(index, text);
+}
+
 void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind) {
   // Most stores give an unwatched derived item a price of the length it had:
   // no call, so no frame of its own.

@@ -1061,14 +1061,19 @@ void CQuoteItemTable::StampUpdateTimes(const std::string& symbol, int updateKind
       }
     }
   }
-  // Copies: a watcher called from the first store may come back here.
-  const std::string gmt = m_updateTexts[0];
+  // A store takes its text before it calls anyone, but a watcher called from
+  // the first store may come back here and make the texts again: the second
+  // is copied unless the first store called nobody (the usual unwatched time).
+  if (context && context->StoreQuietly(kFieldTimeGmt, m_updateTexts[0])) {
+    context->Store(kFieldTime, m_updateTexts[1], 2);
+    return;
+  }
   const std::string local = m_updateTexts[1];
   if (context) {
-    context->Store(kFieldTimeGmt, gmt, 2);
+    context->Store(kFieldTimeGmt, m_updateTexts[0], 2);
     context->Store(kFieldTime, local, 2);
   } else {
-    SetDerivedValue(symbol, kFieldTimeGmt, gmt, 2);
+    SetDerivedValue(symbol, kFieldTimeGmt, m_updateTexts[0], 2);
     SetDerivedValue(symbol, kFieldTime, local, 2);
   }
 }
