@@ -309,7 +309,9 @@ class CQuoteItemTable : public CWatcherRegistry {
   static void FormatVolumeColumns(std::string& layout, const std::string& value, int column, int textFlag);
 
   // Derived fields: recomputes the derived items that depend on a record or
-  // feed item whose value changed (previous value passed in).
+  // feed item whose value changed (previous value passed in). The caller
+  // pins the item with a walk for the call: its symbol's text and index
+  // entry are read throughout.
   void ComputeDerivedItems(int index, int updateKind, const std::string& previous);
   // Whether an item's value feeds derived fields: a feed character's (but
   // the whole record's) and the gearing factor's.
