@@ -163,6 +163,14 @@ class CDerivedContext {
   }
   // Inline: a case asks these often, for the same few ids.
   [[gnu::always_inline]] bool Present(int fieldId) const { return m_pEntry && m_pEntry->Has(fieldId); }
+  [[gnu::always_inline]] static bool IsDerivedByteField(int fieldId) {
+    return fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField;
+  }
+  // The slot of this symbol's item of a derived field of the byte range, -1
+  // when it has none (or the field is outside the range).
+  [[gnu::always_inline]] int DerivedByteSlot(int fieldId) const {
+    return IsDerivedByteField(fieldId) && m_pEntry ? m_pEntry->FindOwn(fieldId) : -1;
+  }
   // The slot of this symbol's item of a field, or -1.
   [[gnu::always_inline]] int SlotOf(int fieldId) const {
     if (!InOwnRange(fieldId)) return m_table.FindField(m_symbol, fieldId);

@@ -394,19 +394,16 @@ std::string CDerivedContext::DOld(int n) const {
 void CDerivedContext::Store(int fieldId, const std::string& text) { Store(fieldId, text, m_nKind); }
 
 bool CDerivedContext::StoreQuietly(int fieldId, const std::string& text) {
-  if (fieldId < kFirstDerivedField || fieldId > kLastDerivedByteField || !m_pEntry) return false;
-  const int index = m_pEntry->FindOwn(fieldId);
+  const int index = DerivedByteSlot(fieldId);
   return index >= 0 && m_table.SetDerivedSlotValueQuietly(index, text);
 }
 
 void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind) {
   // Most stores give an unwatched derived item a price of the length it had:
   // no call, so no frame of its own.
-  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry) {
-    if (const int index = m_pEntry->FindOwn(fieldId); index >= 0) {
-      if (!m_table.SetDerivedSlotValueQuietly(index, text)) m_table.SetDerivedSlotValue(index, text, updateKind);
-      return;
-    }
+  if (const int index = DerivedByteSlot(fieldId); index >= 0) {
+    if (!m_table.SetDerivedSlotValueQuietly(index, text)) m_table.SetDerivedSlotValue(index, text, updateKind);
+    return;
   }
   StoreMissing(fieldId, text, updateKind);
 }
@@ -414,7 +411,7 @@ void CDerivedContext::Store(int fieldId, const std::string& text, int updateKind
 // Store of a field Store did not find: a missing derived item of the byte
 // range is made at once, anything else takes the table's general way.
 void CDerivedContext::StoreMissing(int fieldId, const std::string& text, int updateKind) {
-  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField && m_pEntry)
+  if (IsDerivedByteField(fieldId) && m_pEntry)
     m_table.SetNewDerivedValue(m_symbol, fieldId, text);
   else
     m_table.SetDerivedValue(m_symbol, fieldId, text, updateKind);

@@ -114,7 +114,7 @@ class CSymbolItemIndex {
     [[gnu::always_inline]] int FindOwn(int position) const { return Has(position) ? itemSlots[Rank(position)] : -1; }
     [[gnu::always_inline]] int Find(int arrayFlag, int fieldId) const {
       const int p = Position(arrayFlag, fieldId);
-      if (p >= 0) return Has(p) ? itemSlots[Rank(p)] : -1;
+      if (p >= 0) return FindOwn(p);
       const auto it = FindOther(Tag(arrayFlag, fieldId));
       return it == others.end() ? -1 : static_cast<int>(static_cast<uint32_t>(*it));
     }
@@ -184,13 +184,6 @@ class CSymbolItemIndex {
     if (e < 0) e = AddEntry(text, Hash(text));
     m_entries[e]->Insert(arrayFlag, fieldId, slot);
     return e;
-  }
-
-  // The slots of several items of one text in one array, -1 for each one
-  // missing: one lookup of the text for all of them.
-  void FindSeveral(std::string_view text, int arrayFlag, const int* fieldIds, int count, int* slotsOut) const {
-    const int e = FindEntryCached(text);
-    for (int i = 0; i < count; ++i) slotsOut[i] = e < 0 ? -1 : m_pLast->Find(arrayFlag, fieldIds[i]);
   }
 
   // Removes the item; false when it is not there.

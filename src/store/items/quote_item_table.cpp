@@ -949,8 +949,11 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
   // read before their own items move, so a purge or a watcher running during
   // the moves cannot cut the chain short.
   int slots[kMaxMovedFields];
-  const CSymbolItemIndex::Entry* entry = m_index.EntryOf(symbol);
-  for (int i = 0; i < count; ++i) slots[i] = entry ? entry->FindOwn(fields[i]) : kNoItem;
+  auto findChain = [&] {
+    const CSymbolItemIndex::Entry* entry = m_index.EntryOf(symbol);
+    for (int i = 0; i < count; ++i) slots[i] = entry ? entry->FindOwn(fields[i]) : kNoItem;
+  };
+  findChain();
   // Usually every field of the chain has its item and none is watched (the
   // older trades are seldom shown): no watcher can run, so nothing is made or
   // purged meanwhile, and the values move item to item in chain order, each
@@ -966,8 +969,7 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
     const int next = slots[first + 1];
     CQuoteItem* from = next >= 0 ? items.Get(next) : nullptr;
     CQuoteItem::AssignValue(to->m_strValue, from ? from->m_strValue : kNone);
-    const int slot = slots[first];
-    if (!to->IsBusy() && m_holds[slot] == 0) SetSlotState(kDerivedArray, slot, kSlotRelease);
+    ReleaseWhenIdle(*to, slots[first]);
     to = from;
   }
   if (first + 1 >= count) return;
@@ -978,7 +980,7 @@ void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fi
   for (int i = first; i + 1 < count; ++i) {
     if (seen != m_nSlotChanges) {
       // Items were made or ended meanwhile: the slots found may be stale.
-      m_index.FindSeveral(symbol, kDerivedArray, fields, count, slots);
+      findChain();
       seen = m_nSlotChanges;
     }
     const std::string& text = values[i + 1];

@@ -251,8 +251,6 @@ class CQuoteItemTable : public CWatcherRegistry {
   int FindField(const std::string& symbol, int fieldId) const {
     return FindKey(symbol, fieldId, ArrayOfField(fieldId));
   }
-  // Counts the items made and ended so far.
-  uint64_t GetSlotChanges() const { return m_nSlotChanges; }
   // The index entry of a symbol's items, for the many lookups of one update.
   // Null without items. It stays in place for the table's life and is the
   // symbol's while the symbol has items; what it holds changes as they come
@@ -269,7 +267,7 @@ class CQuoteItemTable : public CWatcherRegistry {
   [[gnu::always_inline]] bool SetDerivedSlotValueQuietly(int index, const std::string& value) {
     CQuoteItem* item = m_items[kDerivedArray].Get(index);
     if (item->m_watchers.Size() != 0 || !CQuoteItem::CopyInPlace(item->m_strValue, value)) return false;
-    if (!item->IsBusy() && m_holds[index] == 0) SetSlotState(kDerivedArray, index, kSlotRelease);
+    ReleaseWhenIdle(*item, index);
     return true;
   }
 
@@ -415,7 +413,12 @@ class CQuoteItemTable : public CWatcherRegistry {
   void StoreUnwatched(int index, const std::string& value, int updateKind) {
     CQuoteItem* item = m_items[kDerivedArray].Get(index);
     item->SetValue(value, updateKind);
-    if (!item->IsBusy() && m_holds[index] == 0) SetSlotState(kDerivedArray, index, kSlotRelease);
+    ReleaseWhenIdle(*item, index);
+  }
+  // An unwatched derived item that nobody uses right now and no composite
+  // field holds waits for release.
+  void ReleaseWhenIdle(const CQuoteItem& item, int index) {
+    if (!item.IsBusy() && m_holds[index] == 0) SetSlotState(kDerivedArray, index, kSlotRelease);
   }
   bool Grow(int arrayFlag);
   void MakeRoom(int arrayFlag);
