@@ -160,7 +160,7 @@ class BandWriter {
     Added(1);
   }
 
-  // ... or `count` (at most kChunk) from `bar` on: the caller writes them
+  // ... or `count` (at most kFlushAt) from `bar` on: the caller writes them
   // at Middles(), DevSums() and DevSquares(), then calls Added(count).
   void Reserve(int32_t bar, int count) {
     if (m_size + count > kCapacity) Flush();
@@ -174,7 +174,6 @@ class BandWriter {
     if (m_size >= kFlushAt) Flush();
   }
 
-  static constexpr int kChunk = 128;
   static constexpr int kFlushAt = 32;
 
   void Flush() {
@@ -210,7 +209,7 @@ class BandWriter {
  private:
   static constexpr int kPrefetchBars = 4 * kFlushAt;
   static constexpr int kCacheLineDoubles = 8;
-  static constexpr int kCapacity = 2 * kChunk;
+  static constexpr int kCapacity = 2 * kFlushAt;
   double* m_middles;
   double* m_uppers;
   double* m_lowers;
@@ -225,68 +224,190 @@ class BandWriter {
   alignas(32) double m_devSquares[kCapacity];
 };
 
-#if defined(__SSE2__)
-// Two whole blocks of n bars side by side, from bar `block` (past the
-// first block) and from block + n, each lane taking its block's sums in the
-// order the scalar loop of BandLoop takes them, so the points are the same
-// to the bit: the blocks' chains do not wait on each other, and one
-// instruction serves both. Leaves the sums of the second block.
-template <int kMethod>
-void BandPair(const double* p, int32_t block, int n, BandWriter& writer, BandSums& s) {
-  constexpr bool kWeightedSums = kMethod == CStudyBOLL::kWeighted;
-  const __m128d middleScale = _mm_set1_pd(kWeightedSums ? 1.0 / (n * (n + 1.0) * 0.5) : 1.0 / n);
-  const double* const a = p + block;
-  const double* const b = a + n;
-  auto pairAt = [](const double* x, const double* y) { return _mm_loadh_pd(_mm_load_sd(x), y); };
-  const __m128d anchor = pairAt(a, b);
-  __m128d sum = _mm_setzero_pd(), weighted = sum, devSum = sum, devSquares = sum;
-  __m128d weight = _mm_set1_pd(1.0);
-  const __m128d one = _mm_set1_pd(1.0);
-  for (int t = 1 - n; t <= 0; ++t) {
-    const __m128d v = pairAt(a + t, b + t);
-    const __m128d d = _mm_sub_pd(v, anchor);
-    devSum = _mm_add_pd(devSum, d);
-    devSquares = _mm_add_pd(devSquares, _mm_mul_pd(d, d));
-    if (kWeightedSums) {
-      weighted = _mm_add_pd(weighted, _mm_mul_pd(weight, v));
-      weight = _mm_add_pd(weight, one);
-    }
-    sum = _mm_add_pd(sum, v);
-  }
-  writer.Reserve(block, 2 * n);
-  double* const middles = writer.Middles();
-  double* const devSums = writer.DevSums();
-  double* const devSquareSums = writer.DevSquares();
-  auto keep = [&](int t) {
-    const __m128d middle = _mm_mul_pd(kWeightedSums ? weighted : sum, middleScale);
-    _mm_storel_pd(middles + t, middle);
-    _mm_storeh_pd(middles + n + t, middle);
-    _mm_storel_pd(devSums + t, devSum);
-    _mm_storeh_pd(devSums + n + t, devSum);
-    _mm_storel_pd(devSquareSums + t, devSquares);
-    _mm_storeh_pd(devSquareSums + n + t, devSquares);
-  };
-  keep(0);
-  const __m128d newest = _mm_set1_pd(n);
-  for (int t = 1; t < n; ++t) {
-    const __m128d v = pairAt(a + t, b + t);
-    const __m128d old = pairAt(a + t - n, b + t - n);
-    if (kWeightedSums) weighted = _mm_sub_pd(_mm_add_pd(weighted, _mm_mul_pd(newest, v)), sum);
-    sum = _mm_add_pd(sum, _mm_sub_pd(v, old));
-    const __m128d d = _mm_sub_pd(v, anchor);
-    const __m128d d0 = _mm_sub_pd(old, anchor);
-    devSum = _mm_add_pd(devSum, _mm_sub_pd(d, d0));
-    devSquares = _mm_add_pd(devSquares, _mm_sub_pd(_mm_mul_pd(d, d), _mm_mul_pd(d0, d0)));
-    keep(t);
-  }
-  writer.Added(2 * n);
-  auto second = [](__m128d x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); };
-  s.sum = second(sum);
-  s.weighted = second(weighted);
-  s.anchor = b[0];
-  s.devSum = second(devSum);
-  s.devSquares = second(devSquares);
+#if defined(CV_BOLL_AVX2)
+// The code of the four-block lanes, lambdas included, is built for the
+// wider registers; it runs only where HasAvx2() says they are there.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// Where BandQuad writes: the three lines' points of the first block's first
+// bar.
+struct QuadLines {
+  double* middles;
+  double* uppers;
+  double* lowers;
+  // How many points each line holds from the stretch BandQuad asks for
+  // ahead on: it is asked for only where the lines hold all of it.
+  int32_t ahead;
+};
+
+constexpr int kQuadAhead = 8;
+
+// Two bars of one block below two of another.
+inline __m256d QuadHalves(const double* low, const double* high) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(low)), _mm_loadu_pd(high), 1);
 }
+
+// Bars t .. t + 3 of the four blocks from `a` on, n bars apart, turned so
+// that c[j] holds bar t + j of each block, the first block in the low lane.
+inline void QuadColumns(const double* a, int n, int t, __m256d* c) {
+  const double* const r0 = a + t;
+  const double* const r1 = r0 + n;
+  const double* const r2 = r1 + n;
+  const double* const r3 = r2 + n;
+  const __m256d x = QuadHalves(r0, r2), y = QuadHalves(r1, r3);
+  const __m256d z = QuadHalves(r0 + 2, r2 + 2), w = QuadHalves(r1 + 2, r3 + 2);
+  c[0] = _mm256_unpacklo_pd(x, y);
+  c[1] = _mm256_unpackhi_pd(x, y);
+  c[2] = _mm256_unpacklo_pd(z, w);
+  c[3] = _mm256_unpackhi_pd(z, w);
+}
+
+// Bar t of each of the four blocks.
+inline __m256d QuadBar(const double* a, int n, int t) {
+  return _mm256_set_pd(a[t + 3 * n], a[t + 2 * n], a[t + n], a[t]);
+}
+
+// Four columns as QuadColumns makes them turned back into rows: r[k] holds
+// c[0..3]'s lane k.
+inline void QuadTurn(const __m256d* c, __m256d* r) {
+  const __m256d u0 = _mm256_unpacklo_pd(c[0], c[1]), u1 = _mm256_unpackhi_pd(c[0], c[1]);
+  const __m256d u2 = _mm256_unpacklo_pd(c[2], c[3]), u3 = _mm256_unpackhi_pd(c[2], c[3]);
+  r[0] = _mm256_permute2f128_pd(u0, u2, 0x20);
+  r[1] = _mm256_permute2f128_pd(u1, u3, 0x20);
+  r[2] = _mm256_permute2f128_pd(u0, u2, 0x31);
+  r[3] = _mm256_permute2f128_pd(u1, u3, 0x31);
+}
+
+// Four whole blocks of n bars side by side, from bar `block` (past the
+// first block) on, where the processor has the wider registers: each lane
+// takes its block's sums in the order of the scalar loop of BandLoop and its
+// points in the order of BandHalfWidth, so the points are the same to the
+// bit. The prices come four bars of each block at a
+// time, turned so that one register holds a bar of every block; the middles
+// and half widths are turned back and the three lines written from them:
+// no chain waits on another block's, and no point passes through the
+// writer. Leaves the sums of the fourth block.
+template <int kMethod>
+void BandQuad(const double* p, int32_t block, int n, double factor, const QuadLines& out, BandSums& s) {
+  constexpr bool kWeightedSums = kMethod == CStudyBOLL::kWeighted;
+  const double* const a = p + block;
+  // The lines' stretch some blocks ahead is asked for now, so that its
+  // stores find their cache lines waiting (see BandWriter).
+  if (out.ahead >= 4 * n) {
+    for (double* line : {out.middles, out.uppers, out.lowers})
+      for (int b = 0; b < 4 * n; b += 8) __builtin_prefetch(line + kQuadAhead * n + b, 1, 3);
+  }
+  const __m256d middleScale = _mm256_set1_pd(kWeightedSums ? 1.0 / (n * (n + 1.0) * 0.5) : 1.0 / n);
+  const __m256d inverse = _mm256_set1_pd(1.0 / n);
+  const __m256d factors = _mm256_set1_pd(factor);
+  const __m256d newest = _mm256_set1_pd(n);
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d anchor = QuadBar(a, n, 0);
+  __m256d sum = zero, weighted = zero, devSum = zero, devSquares = zero;
+
+  // Each block's first bar: the sums afresh from its window.
+  __m256d weight = one;
+  auto fresh = [&](__m256d v) {
+    const __m256d d = _mm256_sub_pd(v, anchor);
+    devSum = _mm256_add_pd(devSum, d);
+    devSquares = _mm256_add_pd(devSquares, _mm256_mul_pd(d, d));
+    if (kWeightedSums) {
+      weighted = _mm256_add_pd(weighted, _mm256_mul_pd(weight, v));
+      weight = _mm256_add_pd(weight, one);
+    }
+    sum = _mm256_add_pd(sum, v);
+  };
+  int t = 1 - n;
+  for (__m256d c[4]; t + 3 <= 0; t += 4) {
+    QuadColumns(a, n, t, c);
+    for (const __m256d& v : c) fresh(v);
+  }
+  for (; t <= 0; ++t) fresh(QuadBar(a, n, t));
+
+  // The block's bars from its first on, four at a time: the middle and the
+  // half width of each, turned back into rows of four bars.
+  __m256d middles[4], halves[4];
+  auto point = [&](int j) {
+    middles[j] = _mm256_mul_pd(kWeightedSums ? weighted : sum, middleScale);
+    const __m256d mean = _mm256_mul_pd(devSum, inverse);
+    const __m256d variance = _mm256_sub_pd(_mm256_mul_pd(devSquares, inverse), _mm256_mul_pd(mean, mean));
+    halves[j] =
+        _mm256_and_pd(_mm256_cmp_pd(variance, zero, _CMP_GT_OS), _mm256_mul_pd(_mm256_sqrt_pd(variance), factors));
+  };
+  auto step = [&](__m256d v, __m256d old) {
+    if (kWeightedSums) weighted = _mm256_sub_pd(_mm256_add_pd(weighted, _mm256_mul_pd(newest, v)), sum);
+    sum = _mm256_add_pd(sum, _mm256_sub_pd(v, old));
+    const __m256d d = _mm256_sub_pd(v, anchor);
+    const __m256d d0 = _mm256_sub_pd(old, anchor);
+    devSum = _mm256_add_pd(devSum, _mm256_sub_pd(d, d0));
+    devSquares = _mm256_add_pd(devSquares, _mm256_sub_pd(_mm256_mul_pd(d, d), _mm256_mul_pd(d0, d0)));
+  };
+  // The four rows of the bars from `from` on; `m` of each row are points.
+  // The lines are held here: a store could otherwise be taken to change
+  // `out`, which would then be read again after each.
+  double* const lineOut[3] = {out.middles, out.uppers, out.lowers};
+  auto write = [&](int from, int m) {
+    __m256d middleRows[4], halfRows[4];
+    QuadTurn(middles, middleRows);
+    QuadTurn(halves, halfRows);
+    for (int k = 0; k < 4; ++k) {
+      const __m256d rows[3] = {middleRows[k], _mm256_add_pd(middleRows[k], halfRows[k]),
+                               _mm256_sub_pd(middleRows[k], halfRows[k])};
+      const int at = k * n + from;
+      if (m == 4) {
+        for (int l = 0; l < 3; ++l) _mm256_storeu_pd(lineOut[l] + at, rows[l]);
+        continue;
+      }
+      alignas(32) double points[4];
+      for (int l = 0; l < 3; ++l) {
+        _mm256_store_pd(points, rows[l]);
+        std::copy_n(points, m, lineOut[l] + at);
+      }
+    }
+  };
+  point(0);
+  // The first bar of the rows not yet written.
+  int from = 0;
+  if (n >= 4) {
+    __m256d v[4], old[4];
+    QuadColumns(a, n, 0, v);
+    QuadColumns(a - n, n, 0, old);
+    for (int j = 1; j < 4; ++j) {
+      step(v[j], old[j]);
+      point(j);
+    }
+    write(0, 4);
+    for (from = 4; from + 4 <= n; from += 4) {
+      QuadColumns(a, n, from, v);
+      QuadColumns(a - n, n, from, old);
+      for (int j = 0; j < 4; ++j) {
+        step(v[j], old[j]);
+        point(j);
+      }
+      write(from, 4);
+    }
+  }
+  // The bars past the last four, one at a time.
+  if (from < n) {
+    for (int t = std::max(from, 1); t < n; ++t) {
+      step(QuadBar(a, n, t), QuadBar(a - n, n, t));
+      point(t - from);
+    }
+    write(from, n - from);
+  }
+  auto fourth = [](__m256d x) {
+    const __m128d high = _mm256_extractf128_pd(x, 1);
+    return _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+  };
+  s.sum = fourth(sum);
+  s.weighted = fourth(weighted);
+  s.anchor = a[3 * n];
+  s.devSum = fourth(devSum);
+  s.devSquares = fourth(devSquares);
+}
+#pragma GCC pop_options
 #endif
 
 // The band lines over prices p[0..count) for one method of the middle
@@ -308,18 +429,24 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   };
   auto put = [&](int32_t i) { writer.Take(i, middle(), devSum, devSquares); };
   for (int32_t block = 0; block < count; block += n) {
-#if defined(__SSE2__)
-    // Whole blocks past the first go two at a time where their bars fit
-    // the writer's chunk; the exponential middle waits on every bar before
-    // and stays in the loop below.
-    if (!kEma && block > 0 && 2 * n <= BandWriter::kChunk && block + 2 * n <= count) {
-      BandSums pair;
-      for (; block + 2 * n <= count; block += 2 * n) BandPair<kMethod>(p, block, n, writer, pair);
-      sum = pair.sum;
-      weighted = pair.weighted;
-      anchor = pair.anchor;
-      devSum = pair.devSum;
-      devSquares = pair.devSquares;
+#if defined(CV_BOLL_AVX2)
+    // Whole blocks past the first go four at a time where the processor
+    // has the wider registers; the exponential middle waits on every bar
+    // before and stays in the loop below, as do the last blocks.
+    if (!kEma && block > 0 && block + 4 * n <= count && HasAvx2()) {
+      // The writer's bars go first: its next ones follow these blocks.
+      writer.Flush();
+      BandSums four;
+      for (; block + 4 * n <= count; block += 4 * n) {
+        const int32_t at = block - n + 1;
+        const int32_t ahead = count - n + 1 - at - kQuadAhead * n;
+        BandQuad<kMethod>(p, block, n, factor, QuadLines{lines[0] + at, lines[1] + at, lines[2] + at, ahead}, four);
+      }
+      sum = four.sum;
+      weighted = four.weighted;
+      anchor = four.anchor;
+      devSum = four.devSum;
+      devSquares = four.devSquares;
       if (block >= count) break;
     }
 #endif

@@ -187,10 +187,10 @@ TEST(StudyBOLL, LiveStepsEqualAFullRecompute) {
       {CStudyBOLL::kWeighted, 1, 1, 1},
       {CStudyBOLL::kSimple, 2, 5, 5},
       {CStudyBOLL::kExponential, 3, 30, 29},
-      // The full computation takes whole blocks of n bars two at a time;
-      // these start the live steps from the sums it leaves after such a
-      // pair (bars 20-59 for n = 20, 5-44 for n = 5) or after a lone
-      // block past the pairs (bars 60-79).
+      // The full computation takes whole blocks of n bars four at a time,
+      // then alone; these start the live steps from the sums it leaves
+      // after four (bars 5-44 for n = 5) or after lone blocks (bars 20-59
+      // and 60-79 for n = 20).
       {CStudyBOLL::kSimple, 3, 20, 60},
       {CStudyBOLL::kWeighted, 3, 20, 60},
       {CStudyBOLL::kSimple, 3, 5, 45},
@@ -205,14 +205,30 @@ TEST(StudyBOLL, LiveStepsEqualAFullRecompute) {
   }
 }
 
-TEST(StudyBOLL, TheNewestBarChangedRightAfterAFullComputationEqualsARecompute) {
-  // The full computation takes whole blocks of n bars two at a time; a
-  // change of the newest bar steps on from the sums it leaves, whether its
-  // last block came in such a pair (60 bars for n = 20, 45 for n = 5) or
-  // alone after them (70 bars for n = 20).
-  auto bars = MakeSeries(VariedRows(90));
+TEST(StudyBOLL, EveryWayOfTakingTheBlocksGivesTheLiveStepsToTheBit) {
+  // The full computation takes whole blocks of n bars four at a time or
+  // alone, each block's sums in the order a live step takes them: a new bar
+  // stepped on live must give the very points a full computation gives. The periods cover blocks of four bars or fewer
+  // and blocks that end past a multiple of four, and the bar counts end the blocks at every way of taking them.
+  auto bars = MakeSeries(VariedRows(230));
+  LiveCheckOptions exact = LiveFrom(1, false);
+  exact.tolerance = 0.0;
   for (int32_t method : {CStudyBOLL::kSimple, CStudyBOLL::kWeighted}) {
-    for (auto [n, count] : {std::pair{20, 60}, std::pair{5, 45}, std::pair{20, 70}}) {
+    for (uint16_t n : {1, 2, 3, 4, 5, 6, 7, 20, 21}) {
+      EXPECT_TRUE(ExpectLiveEqualsRecompute(
+          [&](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeBands(s, n, method, 2.0)); }, *bars, exact))
+          << "method " << method << ", n " << n;
+    }
+  }
+}
+
+TEST(StudyBOLL, TheNewestBarChangedRightAfterAFullComputationEqualsARecompute) {
+  // A change of the newest bar steps on from the sums the full computation
+  // leaves, whether its last block came with three others (45 bars for
+  // n = 5, 100 for n = 20) or alone (60 and 70 bars for n = 20).
+  auto bars = MakeSeries(VariedRows(110));
+  for (int32_t method : {CStudyBOLL::kSimple, CStudyBOLL::kWeighted}) {
+    for (auto [n, count] : {std::pair{20, 60}, std::pair{5, 45}, std::pair{20, 70}, std::pair{20, 100}}) {
       auto series = CopyFirstBars(*bars, count);
       auto live = MakeBands(*series, static_cast<uint16_t>(n), method, 2.0);
       live->SetStudyData();
