@@ -252,7 +252,31 @@ void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun,
       cr[history + t] = hh - ll;
     }
     double* outK = lines.k + (from - firstK);
-    for (size_t t = 0; t < n; ++t) {
+    size_t t = 0;
+#if defined(__SSE2__)
+    // Two bars to an instruction, each summed in the order of the loop
+    // below: the compiler keeps that loop's division behind its test of the
+    // range, one bar at a time. A range of 0 is divided into as 1 and its
+    // %K then taken as 0.
+    const __m128d hundred = _mm_set1_pd(100.0);
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; t + 2 <= n; t += 2) {
+      const size_t at = history + t;
+      const size_t oldest = at + 1 - static_cast<size_t>(k);
+      __m128d sumDiff = _mm_setzero_pd();
+      __m128d sumRange = _mm_setzero_pd();
+      for (size_t q = 0; q < static_cast<size_t>(k); ++q) {
+        sumDiff = _mm_add_pd(sumDiff, _mm_loadu_pd(cd + oldest + q));
+        sumRange = _mm_add_pd(sumRange, _mm_loadu_pd(cr + oldest + q));
+      }
+      const __m128d empty = _mm_cmpeq_pd(sumRange, _mm_setzero_pd());
+      const __m128d divisor = _mm_or_pd(_mm_and_pd(empty, one), _mm_andnot_pd(empty, sumRange));
+      const __m128d kValue = _mm_andnot_pd(empty, _mm_div_pd(_mm_mul_pd(hundred, sumDiff), divisor));
+      _mm_storeu_pd(ck + at, kValue);
+      _mm_storeu_pd(outK + t, kValue);
+    }
+#endif
+    for (; t < n; ++t) {
       const size_t at = history + t;
       double sumDiff = 0.0;
       double sumRange = 0.0;
@@ -269,7 +293,9 @@ void StochasticLoop(const Prices& prices, int32_t p, int32_t kRun, int32_t dRun,
     for (size_t t = 0; t < n; ++t) {
       const size_t at = history + t;
       double sum = 0.0;
-      for (size_t j = at + 1 - static_cast<size_t>(d); j <= at; ++j) sum += ck[j];
+      // Counted from 0, so that a known d unrolls and the pass widens.
+      const size_t oldest = at + 1 - static_cast<size_t>(d);
+      for (size_t q = 0; q < static_cast<size_t>(d); ++q) sum += ck[oldest + q];
       const double dValue = sum * inverseD;
       outD[t] = dValue;
       outJ[t] = 3 * ck[at] - 2 * dValue;

@@ -245,6 +245,39 @@ TEST(StudyStochastics, LiveStepsEqualAFullRecompute) {
   }
 }
 
+TEST(StudyStochastics, AFlatStretchGivesAKOf0ToTheBitLiveAndInFull) {
+  // Bars 30-69 have one price, and in bars 50-59 the close sits off it (a
+  // feed's odd bar): every window there has a range of 0 and its %K is 0,
+  // in the full computation's passes as in the live steps.
+  std::vector<Row> rows = VariedRows(120);
+  for (int i = 30; i < 70; ++i) {
+    const double close = i >= 50 && i < 60 ? 10.5 : 10.0;
+    rows[static_cast<size_t>(i)] = {10.0, 10.0, 10.0, close, 1000.0};
+  }
+  auto bars = MakeSeries(rows);
+  LiveCheckOptions exact = LiveFrom(1, false);
+  exact.tolerance = 0.0;
+  for (auto [k, d] : {std::pair{3, 3}, std::pair{2, 5}}) {
+    EXPECT_TRUE(ExpectLiveEqualsRecompute(
+        [k, d](CPriceSeries& s) {
+          return std::unique_ptr<CStudy>(
+              std::make_unique<CStudySTO>(nullptr, &s, 0, 14, static_cast<uint16_t>(k), static_cast<uint16_t>(d), 0));
+        },
+        *bars, exact))
+        << "slowing " << k << ", %D " << d;
+  }
+  CStudySTO full(nullptr, bars.get(), 0, 14, 3, 3, 0);
+  full.SetStudyData();
+  // Bars 45-69 see only the flat prices in all 14 + 3 - 1 bars of their %K.
+  int flat = 0;
+  for (const CStudyValue& point : full.GetValues(0)) {
+    if (point.bar < 45 || point.bar >= 70) continue;
+    EXPECT_EQ(point.value, 0.0) << point.bar;
+    ++flat;
+  }
+  EXPECT_EQ(flat, 25);
+}
+
 TEST(StudyStochastics, SlowStochastics2SmoothsTheRawStochasticThreeTimes) {
   const std::vector<Row> rows = VariedRows(160);
   auto series = MakeSeries(rows);
