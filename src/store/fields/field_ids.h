@@ -12,6 +12,11 @@ inline constexpr int kFieldWholeRecord = 63;
 inline constexpr int kFirstDerivedField = 128;
 inline constexpr int kLastDerivedByteField = 255;
 inline constexpr int kFirstNumberedField = 256;
+// A derived id of the byte range (its item is found by bit in the symbol's
+// index entry, and a symbol record can list it in one byte).
+inline constexpr bool IsDerivedByteField(int fieldId) {
+  return fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField;
+}
 
 // Update times written on every price update of kind 2.
 inline constexpr int kFieldTimeGmt = 128;

@@ -277,7 +277,7 @@ CSymbolFieldSet& CSymbolFieldSet::operator=(CSymbolFieldSet&& other) noexcept {
 }
 
 bool CSymbolFieldSet::HasFieldId(int fieldId) const {
-  if (fieldId < kFirstDerivedField || fieldId > kLastDerivedByteField) return false;
+  if (!IsDerivedByteField(fieldId)) return false;
   return m_strFieldIds.find(static_cast<char>(fieldId)) != std::string::npos;
 }
 

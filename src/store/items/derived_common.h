@@ -86,13 +86,11 @@ class CDerivedContext {
   }
 
   // The table holds the feed item of this symbol and character.
-  [[gnu::always_inline]] bool Has(char feedChar) const {
-    const int id = static_cast<unsigned char>(feedChar);
-    return id < 128 ? Present(id) : m_table.FindField(m_symbol, id) >= 0;
-  }
-  // The table holds the item of this symbol and field id.
+  [[gnu::always_inline]] bool Has(char feedChar) const { return Exists(static_cast<unsigned char>(feedChar)); }
+  // The table holds the item of this symbol and field id. Inline: a case
+  // asks it often, for the same few ids.
   [[gnu::always_inline]] bool Exists(int fieldId) const {
-    return InOwnRange(fieldId) ? Present(fieldId) : m_table.FindField(m_symbol, fieldId) >= 0;
+    return m_pEntry && m_pEntry->Holds(CQuoteItemTable::ArrayOfField(fieldId), fieldId);
   }
   // Current text of a field (derived: with the record fields), empty when the
   // item does not exist.
@@ -154,18 +152,6 @@ class CDerivedContext {
 
  private:
   void PreparePrevious() const;
-  // Whether a field id falls in its array's own byte range (feed characters
-  // below 128, derived ids 128 to 255): such items are found by the symbol's
-  // index entry alone.
-  [[gnu::always_inline]] static bool InOwnRange(int fieldId) {
-    return static_cast<unsigned>(fieldId) < 256 &&
-           (fieldId < 128) == (CQuoteItemTable::ArrayOfField(fieldId) == CQuoteItemTable::kRecordArray);
-  }
-  // Inline: a case asks these often, for the same few ids.
-  [[gnu::always_inline]] bool Present(int fieldId) const { return m_pEntry && m_pEntry->Has(fieldId); }
-  [[gnu::always_inline]] static bool IsDerivedByteField(int fieldId) {
-    return fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField;
-  }
   // The slot of this symbol's item of a derived field of the byte range, -1
   // when it has none (or the field is outside the range).
   [[gnu::always_inline]] int DerivedByteSlot(int fieldId) const {
@@ -173,8 +159,7 @@ class CDerivedContext {
   }
   // The slot of this symbol's item of a field, or -1.
   [[gnu::always_inline]] int SlotOf(int fieldId) const {
-    if (!InOwnRange(fieldId)) return m_table.FindField(m_symbol, fieldId);
-    return m_pEntry ? m_pEntry->FindOwn(fieldId) : -1;
+    return m_pEntry ? m_pEntry->Find(CQuoteItemTable::ArrayOfField(fieldId), fieldId) : -1;
   }
   void StoreMissing(int fieldId, const std::string& text, int updateKind);
 

@@ -110,6 +110,11 @@ class CSymbolItemIndex {
       return it != others.end() && (*it >> 32) == tag ? it : others.end();
     }
 
+    // Whether the entry holds the item: Find without reading its slot.
+    [[gnu::always_inline]] bool Holds(int arrayFlag, int fieldId) const {
+      const int p = Position(arrayFlag, fieldId);
+      return p >= 0 ? Has(p) : FindOther(Tag(arrayFlag, fieldId)) != others.end();
+    }
     // Find for an id of its array's own byte range (a position).
     [[gnu::always_inline]] int FindOwn(int position) const { return Has(position) ? itemSlots[Rank(position)] : -1; }
     [[gnu::always_inline]] int Find(int arrayFlag, int fieldId) const {

@@ -944,7 +944,7 @@ void CQuoteItemTable::SetDerivedValue(const std::string& symbol, int fieldId, co
 void CQuoteItemTable::MoveDerivedValues(const std::string& symbol, const int* fields, int count, int updateKind) {
   count = std::min(count, kMaxMovedFields);
   for (int i = 0; i < count; ++i)
-    if (fields[i] < kFirstDerivedField || fields[i] > kLastDerivedByteField) return;
+    if (!IsDerivedByteField(fields[i])) return;
   // One lookup of the symbol finds every item of the chain. The values are
   // read before their own items move, so a purge or a watcher running during
   // the moves cannot cut the chain short.
@@ -1066,16 +1066,17 @@ void CQuoteItemTable::StampUpdateTimes(const std::string& symbol, int updateKind
   // A store takes its text before it calls anyone, but a watcher called from
   // the first store may come back here and make the texts again: the second
   // is copied unless the first store called nobody (the usual unwatched time).
+  auto store = [&](int fieldId, const std::string& text) {
+    if (context)
+      context->Store(fieldId, text, 2);
+    else
+      SetDerivedValue(symbol, fieldId, text, 2);
+  };
   if (context && context->StoreQuietly(kFieldTimeGmt, m_updateTexts[0])) {
-    context->Store(kFieldTime, m_updateTexts[1], 2);
+    store(kFieldTime, m_updateTexts[1]);
     return;
   }
   const std::string local = m_updateTexts[1];
-  if (context) {
-    context->Store(kFieldTimeGmt, m_updateTexts[0], 2);
-    context->Store(kFieldTime, local, 2);
-  } else {
-    SetDerivedValue(symbol, kFieldTimeGmt, m_updateTexts[0], 2);
-    SetDerivedValue(symbol, kFieldTime, local, 2);
-  }
+  store(kFieldTimeGmt, m_updateTexts[0]);
+  store(kFieldTime, local);
 }

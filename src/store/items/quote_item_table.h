@@ -504,7 +504,7 @@ class CQuoteItemTable : public CWatcherRegistry {
 
 // Inline: every derived value asks it, often several times.
 inline int CQuoteItemTable::ArrayOfField(int fieldId) {
-  if (fieldId >= kFirstDerivedField && fieldId <= kLastDerivedByteField) return kDerivedArray;
+  if (IsDerivedByteField(fieldId)) return kDerivedArray;
   switch (fieldId) {
     case kFieldDepth6:
     case kFieldDepth7:

@@ -24,6 +24,8 @@ constexpr int kMethodNameIds[] = {16589, 16590, 16591};
 constexpr const char* kMethodNames[] = {"SIMPLE", "WEIGHTED", "EXPONENTIAL"};
 constexpr int32_t kBollLineColor = 26;
 constexpr int kBandLines = 3;
+// The doubles of a cache line, for the prefetches of the lines ahead.
+constexpr int kCacheLineDoubles = 8;
 
 // The page's defaults, which differ from the built-in defaults of a study
 // reset without a page.
@@ -208,7 +210,6 @@ class BandWriter {
 
  private:
   static constexpr int kPrefetchBars = 4 * kFlushAt;
-  static constexpr int kCacheLineDoubles = 8;
   static constexpr int kCapacity = 2 * kFlushAt;
   double* m_middles;
   double* m_uppers;
@@ -296,7 +297,7 @@ void BandQuad(const double* p, int32_t block, int n, double factor, const QuadLi
   // stores find their cache lines waiting (see BandWriter).
   if (out.ahead >= 4 * n) {
     for (double* line : {out.middles, out.uppers, out.lowers})
-      for (int b = 0; b < 4 * n; b += 8) __builtin_prefetch(line + kQuadAhead * n + b, 1, 3);
+      for (int b = 0; b < 4 * n; b += kCacheLineDoubles) __builtin_prefetch(line + kQuadAhead * n + b, 1, 3);
   }
   const __m256d middleScale = _mm256_set1_pd(kWeightedSums ? 1.0 / (n * (n + 1.0) * 0.5) : 1.0 / n);
   const __m256d inverse = _mm256_set1_pd(1.0 / n);
