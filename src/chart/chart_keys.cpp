@@ -254,6 +254,9 @@ bool CCorvantiViewChart::OnTimer(int id) {
       if (m_input->keyHooks.isSpreadBuilt ? m_input->keyHooks.isSpreadBuilt() : FinishSpreadEvaluation()) {
         if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerSpreadDone);
         if (m_input->keyHooks.setStatusText) m_input->keyHooks.setStatusText(std::string());
+        // Series 0 now holds the spread: its studies were computed over
+        // the first leg's own prices.
+        RecalcAllStudies(true);
         Redraw(1);
       }
       return true;

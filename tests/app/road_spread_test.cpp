@@ -10,9 +10,13 @@
 
 #include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "app/ui/demo_chart.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -22,6 +26,8 @@
 #include "charttools/ui/formula_spread_dlg.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "studies/framework/study.h"
+#include "support/modal_answer.h"
 
 namespace CV_TEST_NS {
 
@@ -247,6 +253,120 @@ TEST_F(ProgramTest, ThePropertySheetsSpreadModeReachesTheFormulaDialogsAndGivesT
   ASSERT_NE(s0, nullptr);
   EXPECT_LT(NewestOf(s0, 3)->GetClose(), 0) << "series 0 holds the spread, far below zero";
   testsupport::GrabToPng(Frame(), "road_spread_chart_after_property_sheet");
+}
+
+// Keys typed into an edit, as a user types them.
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->clear();
+  for (QChar c : text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(edit, &key);
+  }
+}
+
+// The README demo's chart (00005 with a moving average) turned into a spread
+// as a new user does it: Property, Formula Spread Mode, the "..." dialog's
+// Name and Formula and its OK, then the sheet's OK. The Interval list
+// offers the spread periods; once the spread is built the moving average
+// runs over the spread, and the price scale fits the spread.
+TEST_F(ProgramTest, TheDemoChartTurnedIntoASpreadRunsItsMovingAverageOverTheSpread) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  CChartViewWnd* wnd = OpenDemoChart(Frame(), "00005");
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(WaitOnline());
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(Until([&] { return chart.GetSeries(0) && chart.GetLoadQueue().empty(); }, 20000));
+  ASSERT_TRUE(Until([&] { return chart.GetPaneStudies(0).size() == 1; }));
+
+  const QString formula = QStringLiteral("'HSIZ5'-'HSI'");
+  std::vector<std::string> periods;
+  QString pageName, pageFormula;
+  int rowsInDialog = -1;
+  {
+    testsupport::OnNextDialog<CFormulaSpreadDlg> dialog([&](CFormulaSpreadDlg& dlg) {
+      TypeInto(dlg.NameEdit(), QStringLiteral("Basis"));
+      TypeInto(dlg.FormulaEdit(), formula);
+      rowsInDialog = dlg.List()->topLevelItemCount();
+      dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerChartSheets sheet(QString(), [&](CChartPropertySheet& s) {
+      CChartPropertyPage& general = *s.General();
+      general.SpreadModeCheck()->click();
+      QComboBox* interval = general.SpreadPeriodList();
+      for (int i = 0; i < interval->count(); ++i) periods.push_back(interval->itemText(i).toStdString());
+      general.FormulaButton()->click();
+      pageName = general.FormulaNameEdit()->text();
+      pageFormula = general.FormulaEdit()->text();
+      testsupport::GrabToPng(s, "road_demo_chart_spread_sheet");
+    });
+    QAction* property = ToolBarButton(11101);
+    ASSERT_NE(property, nullptr);
+    property->trigger();
+    ASSERT_EQ(sheet.shown, 1);
+    EXPECT_TRUE(dialog.Answered());
+  }
+  EXPECT_EQ(periods, (std::vector<std::string>{"Monthly", "Weekly", "Daily", "Hourly", "Half Hourly", "15 Minutes",
+                                               "5 Minute", "1 Minute"}))
+      << "the Interval list of spread mode";
+  // The dialog's OK hands its Name and Formula to the page; its list is
+  // kept through its right-click menu (Add), not by OK.
+  EXPECT_EQ(rowsInDialog, 0);
+  EXPECT_EQ(pageName, QStringLiteral("Basis"));
+  EXPECT_EQ(pageFormula, formula);
+  EXPECT_TRUE(Prompts().messages.empty()) << Prompts().messages.front().text.toStdString();
+
+  ASSERT_TRUE(Until([&] { return chart.HasSpreadFormula() && chart.GetSeriesSymbol(1) == "HSI"; }, 20000));
+  EXPECT_EQ(chart.GetSeriesSymbol(0), "HSIZ5");
+  ASSERT_TRUE(Until([&] { return chart.GetDrawHooks().spreadResultReady(); }, 30000))
+      << "the spread was not built; bars " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1) << ", "
+      << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << " of " << chart.m_itemCount;
+  // The worker's result reaches series 0 on the chart's next timer step.
+  ASSERT_TRUE(Until([&] {
+    const CPriceBar* last = NewestOf(chart.GetSeries(0));
+    return last && std::abs(last->GetClose()) < 5000 && !chart.HasPendingRequests();
+  })) << "series 0 never took the spread";
+  // The picture as the chart draws it now (its scales come with it).
+  wnd->EnsurePicture();
+  ASSERT_GT(wnd->GetPictureRenderCount(), 0);
+
+  // The spread's range over the bars in view. Bars older than the shorter
+  // leg keep the first leg's prices: they pair with nothing.
+  const CPriceSeries& spread = *chart.GetSeries(0);
+  const CPriceSeries& second = *chart.GetSeries(1);
+  const int32_t paired = spread.GetBarCount() - std::min(spread.GetBarCount(), second.GetBarCount());
+  const int32_t from = std::max(paired, chart.GetFirstVisibleBar());
+  const int32_t to = std::min(spread.GetBarCount() - 1, chart.GetLastVisibleBar());
+  ASSERT_GT(to - from, 20) << "bars in view";
+  double low = spread.PeekBar(to)->GetLow(), high = spread.PeekBar(to)->GetHigh();
+  for (int32_t i = from; i <= to; ++i) {
+    const CPriceBar& bar = *spread.PeekBar(i);
+    // A spread bar's high may lie below its low.
+    for (double v : {bar.GetOpen(), bar.GetHigh(), bar.GetLow(), bar.GetClose()}) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  ASSERT_EQ(chart.GetPaneStudies(0).size(), 1u);
+  auto* average = dynamic_cast<CStudy*>(chart.GetPaneStudies(0).front().get());
+  ASSERT_NE(average, nullptr);
+  const double value = average->GetValueAt(0, to);
+  EXPECT_GE(value, low) << "the moving average is not the spread's";
+  EXPECT_LE(value, high) << "the moving average is not the spread's";
+  // The price pane's scale spans the spread (and the average over it).
+  const CChart* prices = chart.GetPaneChart(0);
+  ASSERT_NE(prices, nullptr);
+  const double span = std::max(1.0, high - low);
+  int sides = 0;
+  for (int side = 0; side < 2; ++side) {
+    if (!(prices->GetScaleMax(side) > prices->GetScaleMin(side))) continue;
+    ++sides;
+    EXPECT_LE(prices->GetScaleMax(side), high + span) << side;
+    EXPECT_GE(prices->GetScaleMin(side), low - span) << side;
+  }
+  EXPECT_GT(sides, 0) << "the price pane has no scale";
+  testsupport::GrabToPng(Frame(), "road_demo_chart_spread");
 }
 
 }  // namespace CV_TEST_NS

@@ -42,6 +42,9 @@ CChartViewWnd* OpenDemoChart(CMainFrame& frame, const std::string& code) {
   QObject::connect(wait, &QTimer::timeout, wnd, [wnd, wait] {
     CCorvantiViewChart& loaded = wnd->GetChart();
     if (!loaded.GetSeries(0) || !loaded.GetLoadQueue().empty() || !loaded.GetPaneChart(0)) return;
+    // Stopped at once: a deferred delete waits for the loop that posted
+    // it, and a modal dialog's loop would let the timer fire again.
+    wait->stop();
     wait->deleteLater();
     InsertStudyWithDefaults(loaded, kMovingAverageCommand);
   });

@@ -42,6 +42,7 @@ class CChartPropertyPage : public CChartSheetPage {
   QCheckBox* TurnoverCheck() const { return m_pTurnover; }
   QCheckBox* TemplateCheck() const { return m_pTemplate; }
   QComboBox* PeriodList() const { return m_pPeriod; }
+  QComboBox* SpreadPeriodList() const { return m_pSpreadPeriod; }
   QComboBox* TypeList() const { return m_pType; }
   QComboBox* ItemCountList() const { return m_pItemCount; }
   QComboBox* YearList() const { return m_pYear; }

@@ -25,7 +25,8 @@ enum : int {
   IDS_ITEM_REFUSED = 10360,
   IDS_ITEM_UNKNOWN = 10362,
   IDS_NO_DATA = 10484,
-  IDS_BAD_SYMBOL = 10485,
+  // 10485 is the chart sheet's list of spread periods.
+  IDS_BAD_SYMBOL = 10483,
   IDS_BLOCK_CONDITION = 10486,
   IDS_BLOCK_VOLUME = 10487,
   IDS_TODAY_TRADES = 16594,

@@ -17,12 +17,13 @@ constexpr int kWidth = 440;
 constexpr int kHeight = 280;
 constexpr int kRowHeight = 20;
 
-CGridStyle FontStyle(double points, int weight) {
+CGridStyle FontStyle(double points, int weight, EGridControl control) {
   CGridStyle style;
   CGridFont font;
   font.pointSize = points;
   font.weight = weight;
   style.font = font;
+  style.control = control;
   return style;
 }
 
@@ -62,8 +63,10 @@ CMarqueeSymbolDlg::CMarqueeSymbolDlg(QWidget* parent) : QDialog(parent) {
   core.SetColWidth(0, 25);
   for (int c = 1; c <= 3; ++c) core.SetColWidth(c, (gridWidth - 40) / 3);
   core.SetRowHeight(0, 24);
-  core.SetColumnHeaderStyle(FontStyle(12, 700));
-  core.SetStandardStyle(FontStyle(10, 400));
+  // The symbol cells take typing; the title and the row numbers do not.
+  core.SetColumnHeaderStyle(FontStyle(12, 700, EGridControl::Static));
+  core.SetRowHeaderStyle(FontStyle(10, 400, EGridControl::Static));
+  core.SetStandardStyle(FontStyle(10, 400, EGridControl::Edit));
   core.SetValue(0, 1, "Symbols");
   core.SetCovered({0, 1, 0, 3});
   for (int r = 1; r <= rows; ++r) core.SetRowHeight(r, kRowHeight);
@@ -121,6 +124,7 @@ void CMarqueeSymbolDlg::WriteRowNumbers() {
 }
 
 void CMarqueeSymbolDlg::OnAdd() {
+  m_pGrid->CommitEdit();
   CGridCore& core = m_pGrid->Core();
   const int before = core.RowCount();
   if (before >= kMaxRows) return;
@@ -132,6 +136,7 @@ void CMarqueeSymbolDlg::OnAdd() {
 }
 
 void CMarqueeSymbolDlg::OnDelete() {
+  m_pGrid->CommitEdit();
   CGridCore& core = m_pGrid->Core();
   if (core.RowCount() <= 1) {
     for (int c = 1; c <= 3; ++c) core.SetValue(1, c, {});
@@ -156,6 +161,7 @@ std::vector<std::string> CMarqueeSymbolDlg::Symbols() const {
 }
 
 void CMarqueeSymbolDlg::accept() {
+  m_pGrid->CommitEdit();
   CAppSettings& s = AppSettings();
   s.m_strTickerSymbols = Symbols();
   s.m_bTickerBidAsk = m_boxes[0]->isChecked() ? 1 : 0;

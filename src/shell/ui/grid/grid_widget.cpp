@@ -36,6 +36,7 @@ class CGridFrozenView : public QTableView {
   }
   bool EditFrom(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
   bool RepaintPending() const { return m_repaint.Pending(); }
+  bool IsEditing() const { return state() == EditingState; }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -654,6 +655,17 @@ bool CGridWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (QTableView* view = FrozenViewAt(index.row() + 1, index.column() + 1))
       return static_cast<CGridFrozenView*>(view)->EditFrom(index, trigger, event);
   return QTableView::edit(index, trigger, event);
+}
+
+void CGridWidget::CommitEdit() {
+  bool editing = state() == EditingState;
+  for (QTableView* view : FrozenViews()) editing = editing || static_cast<CGridFrozenView*>(view)->IsEditing();
+  if (!editing || !selectionModel()) return;
+  // Leaving the current cell stores its editor's text in every view that
+  // shares the selection, as a click on another cell would.
+  const QModelIndex at = currentIndex();
+  selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
 }
 
 void CGridWidget::updateGeometries() {

@@ -215,6 +215,9 @@ class CGridWidget : public QTableView {
   QTableView* FrozenViewAt(int row, int col) const;
 
   using QTableView::edit;
+  // Ends an open cell edit, the typed text stored (a dialog's OK or a
+  // button beside the grid must not lose it).
+  void CommitEdit();
 
   // Changed cells wait for their repaint (see CGridRepaintThrottle).
   bool RepaintPending() const;
