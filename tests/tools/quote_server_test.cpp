@@ -900,7 +900,7 @@ TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {
 std::string Download(Client& c, const std::string& name) {
   c.Send(MakeFrame(9, "\x11   0         0" + name));
   std::string received;
-  for (const Record& r : c.ReadUntil([](const Record& r) { return IsClass(r, 119) || IsClass(r, 123); }))
+  for (const Record& r : c.ReadUntil([](const Record& r) { return IsClass(r, 119) || IsClass(r, 122); }))
     if (r.cls == 118) received += r.text.substr(6);
   return received;
 }
@@ -954,6 +954,40 @@ TEST_F(QuoteServerTest, TheReferenceFilesOfALoginComeFromTheSeed) {
   EXPECT_NE(Download(c, "broker_e.txt").find("1010/3 Yangtze Securities Limited\r\n"), std::string::npos);
   EXPECT_NE(Download(c, "newsgroupname.txt").find("[English]\r\n1=Market News\r\n"), std::string::npos);
   EXPECT_NE(Download(c, "MonitorDBItem.cfg").find("\r\n289\t\xB0\xD1"), std::string::npos);
+}
+
+// The full pages are text pages of the network's layout: the header line
+// (screen mode 8, black, 26 rows of 100 columns), the market and
+// description record 88, the record 99 with the revision at column 3 and
+// the title at column 12, then the gadget records; the page list names each
+// page with that revision.
+TEST_F(QuoteServerTest, TheFullPagesAreTextPagesListedWithTheirRevision) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  EXPECT_EQ(Download(c, "UpdatePagelist.txt"), "overview.fpg 1\r\nwarrants.fpg 1\r\nmetals.fpg 1\r\n");
+  const std::string overview = Download(c, "corvanti32\\overview.fpg");
+  EXPECT_EQ(overview.substr(0, overview.find("HONG KONG")),
+            "!@#$&*FullPage 8 0 0 0 0 0 0 0 0 0 26 100\r\n"
+            "88 HKSE Hong Kong Market\r\n"
+            "99 1        Overview\r\n"
+            "2 1 2 25 14 0 ");
+  // Row 4 is the first stock: its code as text, a hidden entry R1 on it, and
+  // the items of its columns (name on the left, numbers on the right).
+  EXPECT_NE(overview.find("\r\n2 4 2 7 14 0 00005  \r\n0 4 2 7 14 0 1 1 R1 * 00005 _ 0 0 0 0\r\n"
+                          "1 4 9 16 15 0 0 0 142 0 11 R1 0 0 0 0\r\n1 4 26 9 10 0 3 0 133 0 11 R1 0 0 0 0\r\n"),
+            std::string::npos)
+      << overview;
+  // The two-layout page: both header lines, the Chinese records, Chinese
+  // rows from 1000 on.
+  const std::string warrants = Download(c, "corvanti32\\warrants.fpg");
+  EXPECT_EQ(
+      warrants.rfind("!@#$^*FullPage 8 0 0 0 0 0 0 0 0 0 20 100\r\n!@#$^*FullPage 8 0 0 0 0 0 0 0 0 0 20 100\r\n", 0),
+      0u)
+      << warrants;
+  EXPECT_NE(warrants.find("\r\n1099 1        \xBB\x7B\xAA\xD1\xC3\xD2\r\n"), std::string::npos);
+  EXPECT_NE(warrants.find("\r\n0 1003 2 7 14 0 1 1 R1 * 21001 _ 0 0 0 0\r\n"), std::string::npos);
+  EXPECT_EQ(Download(c, "corvanti32\\..\\seed.txt"), "");
 }
 
 TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {

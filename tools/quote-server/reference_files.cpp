@@ -6,17 +6,10 @@
 #include "civil_days.h"
 #include "files.h"
 
+#include "text.h"
+
 namespace qs {
 namespace {
-
-// Big5 bytes written as hex pairs, so the tables below stay plain ASCII.
-std::string Big5(std::string_view hex) {
-  std::string out;
-  auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
-  return out;
-}
 
 constexpr std::string_view kEol = "\r\n";
 
@@ -63,20 +56,20 @@ std::string SymbolMenu() {
   std::string out;
   Line(out, "# Markets and sectors of the symbol lists");
   Line(out, "[main]");
-  Line(out, "HKSE=Hong Kong Stocks," + Big5("ADBBB4E4AAD1B2BC"));
-  Line(out, "HKFE=Hong Kong Futures and Options," + Big5("ADBBB4E4B4C1B366A4CEB4C1C576"));
-  Line(out, "SHSE=Shanghai A Shares," + Big5("A457AEFC41AAD1"));
-  Line(out, "SZSE=Shenzhen A Shares," + Big5("B260A66041AAD1"));
+  Line(out, "HKSE=Hong Kong Stocks," + FromHex("ADBBB4E4AAD1B2BC"));
+  Line(out, "HKFE=Hong Kong Futures and Options," + FromHex("ADBBB4E4B4C1B366A4CEB4C1C576"));
+  Line(out, "SHSE=Shanghai A Shares," + FromHex("A457AEFC41AAD1"));
+  Line(out, "SZSE=Shenzhen A Shares," + FromHex("B260A66041AAD1"));
   Line(out, "[HKSE]");
-  Line(out, std::string(kStockSector) + "=Main Board," + Big5("A544AA4F") + ",");
-  Line(out, std::string(kWarrantSector) + "=Warrants," + Big5("BB7BAAD1C3D2") + ",HKEXW.FPG");
+  Line(out, std::string(kStockSector) + "=Main Board," + FromHex("A544AA4F") + ",");
+  Line(out, std::string(kWarrantSector) + "=Warrants," + FromHex("BB7BAAD1C3D2") + ",HKEXW.FPG");
   Line(out, "[HKFE]");
-  Line(out, std::string(kFutureSector) + "=Futures," + Big5("B4C1B366") + ",");
-  Line(out, std::string(kOptionSector) + "=Options," + Big5("B4C1C576") + ",OPTION.PAGE");
+  Line(out, std::string(kFutureSector) + "=Futures," + FromHex("B4C1B366") + ",");
+  Line(out, std::string(kOptionSector) + "=Options," + FromHex("B4C1C576") + ",OPTION.PAGE");
   Line(out, "[SHSE]");
-  Line(out, std::string(kAShareSector) + "=A Shares," + Big5("41AAD1") + ",");
+  Line(out, std::string(kAShareSector) + "=A Shares," + FromHex("41AAD1") + ",");
   Line(out, "[SZSE]");
-  Line(out, std::string(kAShareSector) + "=A Shares," + Big5("41AAD1") + ",");
+  Line(out, std::string(kAShareSector) + "=A Shares," + FromHex("41AAD1") + ",");
   return out;
 }
 
@@ -127,7 +120,7 @@ std::string BrokerFile(bool chinese) {
   std::string out;
   for (const Broker& b : kBrokers) {
     const std::string run = std::to_string(b.first) + "/" + std::to_string(kNumbersPerBroker - 1);
-    Line(out, run + " " + (chinese ? Big5(b.chinese) : std::string(b.english)));
+    Line(out, run + " " + (chinese ? FromHex(b.chinese) : std::string(b.english)));
   }
   return out;
 }
@@ -146,7 +139,7 @@ std::string NewsGroupNames() {
   Line(out, "[English]");
   for (const Group& g : kGroups) Line(out, std::to_string(g.number) + "=" + g.english);
   Line(out, "[Chinese]");
-  for (const Group& g : kGroups) Line(out, std::to_string(g.number) + "=" + Big5(g.chinese));
+  for (const Group& g : kGroups) Line(out, std::to_string(g.number) + "=" + FromHex(g.chinese));
   return out;
 }
 
@@ -200,7 +193,7 @@ std::string Timetable(const Market& market, std::int64_t year) {
 std::string HolidayList(std::int64_t year) {
   std::string out;
   Line(out, "[main]");
-  Line(out, "HK=" + Big5("ADBBB4E4") + ",Hong Kong");
+  Line(out, "HK=" + FromHex("ADBBB4E4") + ",Hong Kong");
   Line(out, "[HK]");
   for (std::int64_t y = year; y <= year + 1; ++y) {
     Line(out, std::to_string(y));
@@ -240,7 +233,7 @@ std::string MonitorDBItems() {
   };
   std::string out;
   for (const Field& f : kFields) {
-    const std::string chinese = Big5(f.chinese);
+    const std::string chinese = FromHex(f.chinese);
     Line(out, std::to_string(f.code) + "\t" + chinese + "\t" + chinese + "\t" + f.english + "\t-");
   }
   return out;
@@ -306,7 +299,7 @@ std::vector<Holiday> HolidaysOf(std::int64_t year) {
     const std::int64_t day = DaysFromCivil(year, f.month, f.day);
     const int weekday = static_cast<int>(((day + 4) % 7 + 7) % 7);
     if (weekday == 0 || weekday == 6) continue;  // shut anyway
-    out.push_back({day, f.english, Big5(f.chinese)});
+    out.push_back({day, f.english, FromHex(f.chinese)});
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "server.h"
 #include "civil_days.h"
+#include "full_pages.h"
 #include "reference_files.h"
 #include "text.h"
 
@@ -39,8 +40,9 @@ Server::Server(ServerOptions options, Seed seed)
   // Stamped with the exchange day's start: a client that fetched them today
   // keeps its copies, and the next day's holidays and year come in fresh.
   const std::int64_t day_start = FloorDiv(clock_.Now(), 86400) * 86400 - ExchangeClock::kUtcOffsetSeconds;
-  files_.SetGenerated(MakeReferenceFiles(market_, clock_.Now()),
-                      static_cast<std::uint32_t>(std::max<std::int64_t>(0, day_start)));
+  std::map<std::string, std::string> made = MakeReferenceFiles(market_, clock_.Now());
+  made.merge(MakeFullPages(market_));
+  files_.SetGenerated(std::move(made), static_cast<std::uint32_t>(std::max<std::int64_t>(0, day_start)));
   session_config_.prompt = options_.prompt;
   session_config_.password = options_.password ? &*options_.password : nullptr;
   session_config_.verbose = options_.verbose;
