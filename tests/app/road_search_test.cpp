@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
+#include <algorithm>
 #include <fstream>
 
 #include "pages/monitor/ui/monitor_grid_widget.h"
@@ -140,6 +141,46 @@ TEST_F(SearchRoadTest, AStockFilterQueryReachesTheServerAndItsAnswerIsListed) {
   const std::string logged((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(logged.find("32    0HKSE*" + condition + "\n"), std::string::npos) << logged;
   EXPECT_NE(condition.find(">1500"), std::string::npos) << condition;
+}
+
+// Without a folder of files the server's own reference files fill the
+// sheet: its markets, its symbols with their names, the server year's
+// holidays.
+TEST_F(SearchRoadTest, TheSearchSheetListsTheServersSymbolsAndHolidays) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00"));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  // The menu names further markets, whose lists come after it.
+  for (const char* name : {"lssymbols.menu", "lssymbols.hkse", "Holidays.list", "lssymbols.hkfe", "timetable.conf"})
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / name); }, 20000)) << name;
+
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  CSearchPage& symbols = *sheet->SymbolPage();
+  // Hong Kong stocks, futures and options, Shanghai and Shenzhen.
+  ASSERT_EQ(symbols.MarketCombo()->count(), 4);
+  EXPECT_EQ(symbols.MarketCombo()->itemText(0), QStringLiteral("Hong Kong Stocks"));
+  std::vector<std::string> codes;
+  for (const auto* row : symbols.Results()) codes.push_back(row->m_strKey);
+  for (const char* code : {"00005", "00700", "00001", "21001", "21002"})
+    EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), "HSIZ5"), codes.end());
+  const auto hsbc = std::find_if(symbols.Results().begin(), symbols.Results().end(),
+                                 [](const auto* row) { return row->m_strKey == "00005"; });
+  ASSERT_NE(hsbc, symbols.Results().end());
+  EXPECT_EQ((*hsbc)->m_strEnglishName, "HSBC HOLDINGS");
+  EXPECT_EQ((*hsbc)->m_strChineseName, "\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1");
+  // Main board and warrants.
+  EXPECT_EQ(symbols.SectorCombo()->count(), 3);  // "ALL" and the two sectors
+
+  // The holiday page opens on the server's year.
+  CSearchPage& holidays = *sheet->HolidayPage();
+  ASSERT_EQ(holidays.MarketCombo()->count(), 1);
+  std::vector<std::string> rows;
+  for (const auto* row : holidays.Results()) rows.push_back(row->m_strKey + " " + row->m_strEnglishName);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "2025-12-25 Christmas Day"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "2025-01-01 New Year's Day"), rows.end());
+  testsupport::GrabToPng(*sheet, "road_reference_files_search_sheet");
 }
 
 }  // namespace CV_TEST_NS

@@ -154,9 +154,11 @@ TEST_F(LinkServerEndToEndTest, ReferenceFileIsDownloadedAndReloaded) {
   const unsigned tcpPort = StartServer({"--tick-ms", "0", "--files", serverFiles.string()});
   ASSERT_NE(tcpPort, 0u);
   ASSERT_TRUE(ConnectAndLogin(tcpPort));
+  // The server's own reference files come too; the folder's file stands in
+  // for its generated one, and its download reloads the broker table.
+  ASSERT_TRUE(PumpUntil([&] { return Read(home / "broker_e.txt") == "1234 Some Broker\r\n"; }));
   ASSERT_TRUE(PumpUntil([&] { return !reloads.calls.empty(); }));
-  EXPECT_EQ(reloads.calls, (std::vector<std::string>{"broker"}));
-  EXPECT_EQ(Read(home / "broker_e.txt"), "1234 Some Broker\r\n");
+  EXPECT_NE(std::find(reloads.calls.begin(), reloads.calls.end(), "broker"), reloads.calls.end());
   EXPECT_FALSE(fs::exists(home / "broker_e.txt~"));
   struct stat local {};
   ASSERT_EQ(::stat((home / "broker_e.txt").c_str(), &local), 0);

@@ -847,14 +847,15 @@ TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {
   StartServer({"--files", folder});
   Client c;
   Login(c);
-  // RFV "%4hu%s": a file the folder holds, and one it does not.
-  c.Send(MakeFrame(1, Batch({"\x10   0timetable.conf", "\x10  12broker_c.txt"})));
-  std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.text.find("broker_c") != std::string::npos; });
+  // RFV "%4hu%s": a file the folder holds (in place of the server's own
+  // timetable), and one that neither the folder nor the server has.
+  c.Send(MakeFrame(1, Batch({"\x10   0timetable.conf", "\x10  12nothing.txt"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.text.find("nothing") != std::string::npos; });
   ASSERT_EQ(got.size(), 2u);
   // DFV: id(4), time stamp(10), size(10), name.
   EXPECT_EQ(got[0].cls, 116);
   EXPECT_EQ(got[0].text, "   01700000000      2500timetable.conf");
-  EXPECT_EQ(got[1].text, "  12         0         0broker_c.txt");
+  EXPECT_EQ(got[1].text, "  12         0         0nothing.txt");
 
   // RDL "%4hu%10u%s": the whole file.
   c.Send(MakeFrame(2, "\x11   5         0timetable.conf"));
@@ -892,6 +893,101 @@ TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].text, "   0FFile not available: ../outside.txt");
   EXPECT_EQ(got[1].text, "   0FFile not available: /etc/passwd");
+}
+
+// The whole of a served file, downloaded as a client does (RDL from byte 0);
+// empty when it is refused.
+std::string Download(Client& c, const std::string& name) {
+  c.Send(MakeFrame(9, "\x11   0         0" + name));
+  std::string received;
+  for (const Record& r : c.ReadUntil([](const Record& r) { return IsClass(r, 119) || IsClass(r, 122); }))
+    if (r.cls == 118) received += r.text.substr(6);
+  return received;
+}
+
+// Without a folder the server serves the reference files of a login, made
+// from the seed and its calendar: offered with the exchange day's start as
+// their time stamp, each in the layout its reader takes.
+TEST_F(QuoteServerTest, TheReferenceFilesOfALoginComeFromTheSeed) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  const char* names[] = {"broker_c.txt",      "broker_e.txt",   "lssymbols.shse.new", "lssymbols.szse.new",
+                         "newsgroupname.txt", "timetable.conf", "lssymbols.menu",     "MonitorDBItem.cfg",
+                         "AH.conf",           "Holidays.list",  "lssymbols.hkse",     "lssymbols.hkfe"};
+  for (const char* name : names) {
+    c.Send(MakeFrame(1, "\x10   0"s + name));
+    const std::vector<Record> got = c.ReadUntil([&](const Record& r) { return IsClass(r, 116); });
+    ASSERT_FALSE(got.empty()) << name;
+    // 2025-03-14 00:00 exchange time is 2025-03-13 16:00 UTC.
+    EXPECT_EQ(got.back().text.substr(4, 10), "1741881600") << name;
+    EXPECT_GT(std::stoul(got.back().text.substr(14, 10)), 0u) << name;
+  }
+
+  // The Hong Kong list: the seed's stocks with their Big5 names under the
+  // menu's stock sector, the warrants under the warrant sector.
+  const std::string hkse = Download(c, "lssymbols.hkse");
+  EXPECT_NE(hkse.find("[MAIN]\r\n00005=HSBC HOLDINGS,\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1\r\n"), std::string::npos) << hkse;
+  EXPECT_NE(hkse.find("00001=CKH HOLDINGS\r\n"), std::string::npos) << "no Chinese name: the English one alone";
+  EXPECT_NE(hkse.find("[Warrant]\r\n21001=HSBC CALL WT,,HKEXW.FPG\r\n"), std::string::npos) << hkse;
+  EXPECT_EQ(hkse.find("HSIZ5"), std::string::npos) << "futures are in the futures list";
+  const std::string menu = Download(c, "lssymbols.menu");
+  EXPECT_NE(menu.find("[main]\r\nHKSE=Hong Kong Stocks,"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("Warrant=Warrants,\xBB\x7B\xAA\xD1\xC3\xD2,HKEXW.FPG\r\n"), std::string::npos) << menu;
+  EXPECT_NE(Download(c, "lssymbols.hkfe").find("HSIZ5=HSI FUTURES DEC,"), std::string::npos);
+
+  // Sessions as the history keeps them; the year's weekday holidays (in
+  // 2025 all six fall on weekdays).
+  const std::string timetable = Download(c, "timetable.conf");
+  EXPECT_NE(timetable.find("[Sessions]\r\n1=0930-1200,1300-1600\r\n"), std::string::npos) << timetable;
+  EXPECT_NE(timetable.find("\r\n1=0101,0501,0701,1001,1225,1226\r\n"), std::string::npos) << timetable;
+  EXPECT_NE(timetable.find("\r\n\r\n[Weekend]\r\nSat=1,"), std::string::npos) << timetable;
+  const std::string holidays = Download(c, "Holidays.list");
+  EXPECT_NE(holidays.find("[HK]\r\n2025\r\n2025-01-01=\xA4\xB8\xA5\xB9,New Year's Day\r\n"), std::string::npos)
+      << holidays;
+  EXPECT_NE(holidays.find("\r\n2026\r\n2026-01-01="), std::string::npos) << "and the next year's";
+
+  // The A/H pairs are the seed's A shares and the H shares of their names.
+  EXPECT_EQ(Download(c, "AH.conf"),
+            "[General]\r\nRMB=108.50\r\nNumber=2\r\n[Mapping]\r\nMAP0=600028,00386\r\nMAP1=601857,00857\r\n"
+            "[APClose]\r\n0=5.75\r\n1=8.32\r\n[HPClose]\r\n0=4.45\r\n1=6.15\r\n");
+  EXPECT_NE(Download(c, "broker_e.txt").find("1010/3 Yangtze Securities Limited\r\n"), std::string::npos);
+  EXPECT_NE(Download(c, "newsgroupname.txt").find("[English]\r\n1=Market News\r\n"), std::string::npos);
+  EXPECT_NE(Download(c, "MonitorDBItem.cfg").find("\r\n289\t\xB0\xD1"), std::string::npos);
+}
+
+// The full pages are text pages of the network's layout: the header line
+// (screen mode 8, black, 26 rows of 100 columns), the market and
+// description record 88, the record 99 with the revision at column 3 and
+// the title at column 12, then the gadget records; the page list names each
+// page with that revision.
+TEST_F(QuoteServerTest, TheFullPagesAreTextPagesListedWithTheirRevision) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  EXPECT_EQ(Download(c, "UpdatePagelist.txt"), "overview.fpg 1\r\nwarrants.fpg 1\r\nmetals.fpg 1\r\n");
+  const std::string overview = Download(c, "corvanti32\\overview.fpg");
+  EXPECT_EQ(overview.substr(0, overview.find("HONG KONG")),
+            "!@#$&*FullPage 8 0 0 0 0 0 0 0 0 0 26 100\r\n"
+            "88 HKSE Hong Kong Market\r\n"
+            "99 1        Overview\r\n"
+            "2 1 2 25 14 0 ");
+  // Row 4 is the first stock: its code as text, a hidden entry R1 on it, and
+  // the items of its columns (name on the left, numbers on the right).
+  EXPECT_NE(overview.find("\r\n2 4 2 7 14 0 00005  \r\n0 4 2 7 14 0 1 1 R1 * 00005 _ 0 0 0 0\r\n"
+                          "1 4 9 16 15 0 0 0 142 0 11 R1 0 0 0 0\r\n1 4 26 9 10 0 3 0 133 0 11 R1 0 0 0 0\r\n"),
+            std::string::npos)
+      << overview;
+  // The two-layout page: both header lines, the Chinese records, Chinese
+  // rows from 1000 on.
+  const std::string warrants = Download(c, "corvanti32\\warrants.fpg");
+  EXPECT_EQ(
+      warrants.rfind("!@#$^*FullPage 8 0 0 0 0 0 0 0 0 0 20 100\r\n!@#$^*FullPage 8 0 0 0 0 0 0 0 0 0 20 100\r\n", 0),
+      0u)
+      << warrants;
+  EXPECT_NE(warrants.find("\r\n1099 1        \xBB\x7B\xAA\xD1\xC3\xD2\r\n"), std::string::npos);
+  EXPECT_NE(warrants.find("\r\n0 1003 2 7 14 0 1 1 R1 * 21001 _ 0 0 0 0\r\n"), std::string::npos);
+  EXPECT_EQ(Download(c, "corvanti32\\..\\seed.txt"), "");
 }
 
 TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {
@@ -1420,6 +1516,26 @@ TEST_F(QuoteServerTest, OptionChainCodeCarriesItsStrikeCount) {
   const std::string& text = got.back().text;
   EXPECT_EQ(text.substr(0, 34), "  11HSIOZ5    HSIOZ5          4100");
   EXPECT_NE(text.find("02S00008O16624Z32340148256464572I80 "), std::string::npos) << text;
+}
+
+// A holiday is no trading day of the history: no daily bar on 1 Jan 2025,
+// and the week of Christmas 2024 (Wednesday and Thursday shut) has three.
+TEST_F(QuoteServerTest, NoBarsOnTheHolidaysTheTimetableNames) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  c.Send(MakeFrame(1, HistoryRequest("DR!% 00005 D #60 nCNSG00 OHLCVTI")));
+  const std::vector<std::string> records = DataRecords(ReadHistoryReply(c));
+  ASSERT_FALSE(records.empty());
+  int inChristmasWeek = 0;
+  for (const std::string& r : records) {
+    const std::string key = KeyOf(r);
+    ASSERT_GE(key.size(), 3u);
+    const int year = 1980 + (key[0] - 'A'), month = key[1] - 'A' + 1, day = key[2] - 'A' + 1;
+    EXPECT_FALSE(year == 2025 && month == 1 && day == 1) << r;
+    if (year == 2024 && month == 12 && day >= 23 && day <= 27) ++inChristmasWeek;
+  }
+  EXPECT_EQ(inChristmasWeek, 3);
 }
 
 }  // namespace CV_TEST_NS

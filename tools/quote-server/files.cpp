@@ -50,24 +50,23 @@ std::string FileStore::SignalSample() {
   return text;
 }
 
-namespace {
-
-// The sample stands in for a signal file the folder lacks.
-bool IsSampleName(std::string_view name, bool onDisk) { return !onDisk && name == FileStore::kSignalFile; }
-constexpr std::uint32_t kSampleTime = 1741910400;  // 2025-03-14 00:00 UTC
-
-}  // namespace
+const std::string* FileStore::Generated(std::string_view name) const {
+  const auto it = generated_.find(std::string(name));
+  return it == generated_.end() ? nullptr : &it->second;
+}
 
 bool FileStore::Stat(std::string_view name, Info& info) const {
   std::string path;
   struct stat st {};
   const bool found = PathOf(name, path) && ::stat(path.c_str(), &st) == 0;
-  if (!folder_.empty() && IsSampleName(name, found)) {
-    info.size = static_cast<std::uint32_t>(SignalSample().size());
-    info.mtime = kSampleTime;
+  if (!found) {
+    const std::string* made = Generated(name);
+    if (made == nullptr) return false;
+    info.size = static_cast<std::uint32_t>(made->size());
+    info.mtime = generated_mtime_;
     return true;
   }
-  if (!found || !Servable(st)) return false;
+  if (!Servable(st)) return false;
   info.size = static_cast<std::uint32_t>(st.st_size);
   info.mtime = MTime(st);
   return true;
@@ -75,13 +74,14 @@ bool FileStore::Stat(std::string_view name, Info& info) const {
 
 bool FileStore::Read(std::string_view name, std::string& data, Info& info) const {
   std::string path;
-  if (!PathOf(name, path)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT && IsSampleName(name, false)) {
-    data = SignalSample();
-    info.size = static_cast<std::uint32_t>(data.size());
-    info.mtime = kSampleTime;
-    return true;
+  const int fd = PathOf(name, path) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+  if (fd < 0 && (errno == ENOENT || path.empty())) {
+    if (const std::string* made = Generated(name)) {
+      data = *made;
+      info.size = static_cast<std::uint32_t>(data.size());
+      info.mtime = generated_mtime_;
+      return true;
+    }
   }
   if (fd < 0) return false;
   struct stat st {};

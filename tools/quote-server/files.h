@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,16 @@ namespace qs {
 
 class FileStore {
  public:
-  // An empty folder name serves no files.
+  // An empty folder name serves no files of its own.
   explicit FileStore(std::string folder) : folder_(std::move(folder)) {}
+
+  // Files made by the server (the reference files), served under their
+  // names with the time stamp `mtime` wherever the folder has no file of
+  // that name: the folder adds files and replaces these.
+  void SetGenerated(std::map<std::string, std::string> files, std::uint32_t mtime) {
+    generated_ = std::move(files);
+    generated_mtime_ = mtime;
+  }
 
   // Files larger than this are not offered.
   static constexpr std::uint64_t kMaxFileSize = 16u << 20;
@@ -41,7 +50,12 @@ class FileStore {
   // The file's path inside the folder; false for a name that is not served.
   bool PathOf(std::string_view name, std::string& path) const;
 
+  // The generated file of a name, or null.
+  const std::string* Generated(std::string_view name) const;
+
   std::string folder_;
+  std::map<std::string, std::string> generated_;
+  std::uint32_t generated_mtime_ = 0;
 };
 
 }  // namespace qs

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "civil_days.h"
+#include "reference_files.h"
 #include "text.h"
 #include "wire.h"
 
@@ -27,9 +28,10 @@ unsigned DaysInMonth(std::int64_t y, unsigned m) {
 
 // 0 Sunday .. 6 Saturday; 1970-01-01 was a Thursday.
 int Weekday(std::int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7); }
+// Weekdays less the holidays the timetable and the holiday list name.
 bool IsTradingDay(std::int64_t days) {
   const int w = Weekday(days);
-  return w >= 1 && w <= 5;
+  return w >= 1 && w <= 5 && !IsHoliday(days);
 }
 
 const std::int64_t kFirstDataDay = DaysFromCivil(2000, 1, 3);
@@ -92,7 +94,14 @@ class Generator {
     if (letter == 'D') {
       out.push_back({base, base + 570 * 60, base + 960 * 60, day, day});
     } else if (letter == 'W') {
-      if (Weekday(day) == 5) out.push_back({base, (day - 4) * kDay + 570 * 60, base + 960 * 60, day - 4, day});
+      // A week's bar is keyed at its last trading day (a Friday holiday moves it).
+      std::int64_t friday = day + (5 - Weekday(day));
+      while (friday > day && !IsTradingDay(friday)) --friday;
+      if (friday == day) {
+        std::int64_t first = day - (Weekday(day) - 1);
+        while (!IsTradingDay(first)) ++first;
+        out.push_back({base, first * kDay + 570 * 60, base + 960 * 60, first, day});
+      }
     } else if (letter == 'O') {
       std::int64_t y;
       unsigned m, d;

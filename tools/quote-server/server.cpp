@@ -1,4 +1,7 @@
 #include "server.h"
+#include "civil_days.h"
+#include "full_pages.h"
+#include "reference_files.h"
 #include "text.h"
 
 #include <arpa/inet.h>
@@ -8,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +37,12 @@ Server::Server(ServerOptions options, Seed seed)
       market_(seed_, options_.random_seed),
       files_(options_.files_folder),
       clock_(MakeClock(options_)) {
+  // Stamped with the exchange day's start: a client that fetched them today
+  // keeps its copies, and the next day's holidays and year come in fresh.
+  const std::int64_t day_start = FloorDiv(clock_.Now(), 86400) * 86400 - ExchangeClock::kUtcOffsetSeconds;
+  std::map<std::string, std::string> made = MakeReferenceFiles(market_, clock_.Now());
+  made.merge(MakeFullPages(market_));
+  files_.SetGenerated(std::move(made), static_cast<std::uint32_t>(std::max<std::int64_t>(0, day_start)));
   session_config_.prompt = options_.prompt;
   session_config_.password = options_.password ? &*options_.password : nullptr;
   session_config_.verbose = options_.verbose;

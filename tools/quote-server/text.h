@@ -57,6 +57,15 @@ inline int HexDigit(char c) {
   return -1;
 }
 
+// Bytes written as pairs of hex digits ("ADBB" is 0xAD 0xBB): the Big5
+// texts of the generated files, kept as plain ASCII in the sources.
+inline std::string FromHex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+  return out;
+}
+
 // Undoes the script files' escapes: "\\" is a backslash, "\xHH" a byte.
 // False for any other escape or a NUL byte, since records end at NUL.
 inline bool Unescape(std::string_view in, std::string& out) {

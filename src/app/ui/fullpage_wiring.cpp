@@ -2,18 +2,28 @@
 
 #include "app/ui/monitor_wiring.h"
 #include "link/client/file_updates.h"
+#include "link/client/quote_client.h"
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "settings/app_settings.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "shell/view/page_file.h"
 
-// The downloaded "UpdatePagelist.txt" is read again once it is installed.
+// The downloaded "UpdatePagelist.txt" is read again once it is installed,
+// and the pages it lists that the program folder lacks, or holds older, are
+// fetched, so the page lists show what the network serves.
 class CFullPageReloads : public CFileReloadHooks {
  public:
-  void ReadPageListUpdates() override { PageListUpdates().Read(); }
+  void ReadPageListUpdates() override {
+    if (!PageListUpdates().Read()) return;
+    CQuoteClient* client = GetQuoteClient();
+    if (client == nullptr) return;
+    for (const std::string& name : PageListUpdates().PagesToFetch(AppSettings().m_nLanguage))
+      client->SendRFV(0, std::string(fileupdates::kProgramFolderPrefix) + name);
+  }
 };
 
 CFullPageParts::CFullPageParts()

@@ -72,6 +72,19 @@ std::string CPageListUpdates::ReadPageDescription(const std::filesystem::path& p
   return {};
 }
 
+std::vector<std::string> CPageListUpdates::PagesToFetch(int language) const {
+  std::vector<std::string> out;
+  for (const auto& [name, number] : m_pages) {
+    // Only bare page names: the list never steers a request outside the folder.
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name.front() == '.') continue;
+    int version = 0;
+    const std::string description = ReadPageDescription(m_folder / name, version, language);
+    const bool missing = description == std::string(1, '\x02');
+    if (missing || IsNewerListed(name, version)) out.push_back(name);
+  }
+  return out;
+}
+
 CPageListUpdates& PageListUpdates() {
   static CPageListUpdates list(GetProgramFolder());
   return list;

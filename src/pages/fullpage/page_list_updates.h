@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 class CPageListUpdates {
  public:
@@ -28,6 +29,11 @@ class CPageListUpdates {
   // The description and version of a page in its text form; the text "\x02"
   // when the file cannot be opened. `language` 1 English, else Chinese.
   static std::string ReadPageDescription(const std::filesystem::path& path, int& version, int language);
+
+  // The listed pages the program folder lacks or holds at a lower version
+  // than listed: the pages to fetch so that the page lists show the
+  // network's pages. Names as listed (lower case).
+  std::vector<std::string> PagesToFetch(int language) const;
 
   const std::filesystem::path& Folder() const { return m_folder; }
   void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }

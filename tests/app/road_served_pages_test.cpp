@@ -1,0 +1,96 @@
+// The network's full pages as a new user meets them: the loopback server
+// lists its pages in "UpdatePagelist.txt", the login fetches the ones the
+// program folder lacks, the FullPage List shows them by market, and a page
+// opened from it shows live values; the A/H page opens from it.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QTreeWidget>
+#include <filesystem>
+
+#include "pages/ahdiff/ui/ahdiff_view.h"
+#include "pages/fullpage/ui/fullpage_view.h"
+#include "road_fixture.h"
+#include "shell/ui/popup/open_file_wnd.h"
+
+namespace CV_TEST_NS {
+
+class ServedPagesRoadTest : public roadtest::ProgramTest {
+ protected:
+  static constexpr int kFullPageCommand = 10533;
+
+  static COpenFileWnd* ShownPopup() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
+    return nullptr;
+  }
+
+  // The tree's pages as "group / leaf" lines.
+  static std::vector<std::string> TreeLines(QTreeWidget& tree) {
+    std::vector<std::string> lines;
+    for (int g = 0; g < tree.topLevelItemCount(); ++g) {
+      QTreeWidgetItem* group = tree.topLevelItem(g);
+      for (int p = 0; p < group->childCount(); ++p)
+        lines.push_back((group->text(0) + QStringLiteral(" / ") + group->child(p)->text(0)).toStdString());
+    }
+    return lines;
+  }
+};
+
+TEST_F(ServedPagesRoadTest, TheFullPageListShowsTheServersPagesAndAPageShowsLiveValues) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00"));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  for (const char* name : {"UpdatePagelist.txt", "overview.fpg", "warrants.fpg", "metals.fpg"})
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / name); }, 20000)) << name;
+
+  QAction* button = ToolBarButton(kFullPageCommand);
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  COpenFileWnd* popup = nullptr;
+  ASSERT_TRUE(Until([&] { return (popup = ShownPopup()) != nullptr; }));
+  QTreeWidget& tree = *popup->Tree();
+  const std::vector<std::string> lines = TreeLines(tree);
+  for (const char* line : {"Hong Kong Market / Overview (overview.fpg)", "Hong Kong Market / Warrants (warrants.fpg)",
+                           "London Metals / Metals (metals.fpg)"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+
+  QTreeWidgetItem* overview = nullptr;
+  for (int g = 0; g < tree.topLevelItemCount(); ++g)
+    for (int p = 0; p < tree.topLevelItem(g)->childCount(); ++p)
+      if (tree.topLevelItem(g)->child(p)->text(0).contains(QStringLiteral("overview.fpg")))
+        overview = tree.topLevelItem(g)->child(p);
+  ASSERT_NE(overview, nullptr);
+  emit tree.itemDoubleClicked(overview, 0);
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_TRUE(Until([&] { return (page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView())) != nullptr; }));
+  EXPECT_EQ(page->GetPageFileName(), "overview.fpg");
+
+  // Row 1 is the first Hong Kong stock of the seed: its name and a last
+  // price that follows the market.
+  CGadgetProperties* name = nullptr;
+  CGadgetProperties* last = nullptr;
+  for (auto& gadget : page->Page().gadgets[0]) {
+    if (gadget->GetProperty("ControllingSymbol") != "R1") continue;
+    if (gadget->GetProperty("UnifiedType") == "L142") name = gadget.get();
+    if (gadget->GetProperty("UnifiedType") == "L133") last = gadget.get();
+  }
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(last, nullptr);
+  ASSERT_TRUE(Until([&] { return !last->GetProperty("Value").empty(); }, 20000)) << "no price";
+  EXPECT_NE(name->GetProperty("Value").find("HSBC"), std::string::npos) << name->GetProperty("Value");
+  const std::string first = last->GetProperty("Value");
+  EXPECT_TRUE(Until([&] { return last->GetProperty("Value") != first; }, 30000)) << "not live: " << first;
+  testsupport::GrabToPng(*page, "road_served_overview");
+
+  // The A/H page of the server's pairs opens from the page's menu.
+  ASSERT_TRUE(ChooseFromContextMenuAt(page, QPoint(page->width() - 8, page->height() - 8),
+                                      QStringLiteral("A/H Stock Price Difference")));
+  CCorvantiViewAHDiff* ah = nullptr;
+  ASSERT_TRUE(Until([&] { return (ah = qobject_cast<CCorvantiViewAHDiff*>(ActiveView())) != nullptr; }));
+  const CGridCore& grid = ah->Grid()->Core();
+  ASSERT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Value(1, 0), "00386-600028");
+  EXPECT_EQ(grid.Value(2, 0), "00857-601857");
+}
+
+}  // namespace CV_TEST_NS
