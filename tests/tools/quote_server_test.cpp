@@ -1422,4 +1422,122 @@ TEST_F(QuoteServerTest, OptionChainCodeCarriesItsStrikeCount) {
   EXPECT_NE(text.find("02S00008O16624Z32340148256464572I80 "), std::string::npos) << text;
 }
 
+// A news page request (class 11, RQRR) of the trade page: id, start time
+// (C time, 10 digits), language letter, "G" and the group.
+std::string TradePageRequest(unsigned id, std::int64_t start, unsigned group = 15) {
+  char text[40];
+  std::snprintf(text, sizeof text, "\x0b%4u%010lldEG%03u", id, static_cast<long long>(start), group);
+  return text;
+}
+
+// 00:00 exchange time of 13 and 14 March 2025, in UTC.
+constexpr std::int64_t kMarch13 = 1741795200;
+constexpr std::int64_t kMarch14 = 1741881600;
+
+// Whether the server still answers: a keep-alive brings its answer.
+bool StillAnswers(Client& c, std::uint16_t seq) {
+  c.Send(MakeFrame(seq, "\x18"));
+  const std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  return !got.empty() && got.back().cls == 123;
+}
+
+// The trade page asks for the day before and for today. Before the day's
+// first trade (09:00) today has none: the request gets "No news found" and
+// the server goes on; at 09:30 today has its 09:00 trade, copper's.
+TEST_F(QuoteServerTest, TradePageRequestsAreAnsweredBeforeAndAfterTheDaysFirstTrade) {
+  struct Case {
+    const char* clock;
+    std::int64_t start;
+    std::vector<std::string> lines;  // headline, related code
+  };
+  const std::vector<Case> cases = {
+      {"2025-03-14T08:30:00", kMarch14, {}},
+      {"2025-03-14T08:30:00",
+       kMarch13,
+       {"25-03-13 09:00 CU 5 @ 8601.5 BRK1 Metal Broker 1 CU", "25-03-13 10:00 AL 10 @ 2202.5 BRK2 Metal Broker 2 AL",
+        "25-03-13 11:00 CU 15 @ 8603.5 BRK3 Metal Broker 3 CU", "25-03-13 12:00 AL 20 @ 2204.5 BRK4 Metal Broker 4 AL",
+        "25-03-13 13:00 CU 25 @ 8605.5 BRK5 Metal Broker 5 CU", "25-03-13 14:00 AL 30 @ 2206.5 BRK6 Metal Broker 6 AL",
+        "25-03-13 15:00 CU 35 @ 8607.5 BRK7 Metal Broker 7 CU",
+        "25-03-13 16:00 AL 40 @ 2208.5 BRK8 Metal Broker 8 AL"}},
+      {"2025-03-14T09:30:00", kMarch14, {"25-03-14 09:00 CU 5 @ 8601.5 BRK1 Metal Broker 1 CU"}},
+      // Midnight: today has nothing, even at its first second.
+      {"2025-03-14T00:00:00", kMarch14, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.clock) + " from " + std::to_string(k.start));
+    server_.Kill();
+    StartServer({"--clock", k.clock});
+    Client c;
+    Login(c);
+    c.Send(MakeFrame(1, TradePageRequest(61, k.start)));
+    const std::vector<Record> got =
+        c.ReadUntil([](const Record& r) { return IsClass(r, 122) || (IsClass(r, 111) && r.text[4] == 'Y'); });
+    ASSERT_FALSE(got.empty());
+    if (k.lines.empty()) {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].cls, 122);
+      EXPECT_EQ(got[0].text, "  61ENo news found");
+    } else {
+      std::vector<std::string> lines;
+      for (const Record& r : got) {
+        ASSERT_EQ(r.cls, 111);
+        ASSERT_GE(r.text.size(), 28u) << r.text;
+        EXPECT_EQ(r.text.substr(0, 4), "  61");
+        EXPECT_EQ(r.text.substr(16, 3), " 15") << r.text;
+        // [id][last] E time(10) group(3) source(6) flag related '*' headline
+        const std::size_t star = r.text.find('*');
+        ASSERT_NE(star, std::string::npos) << r.text;
+        lines.push_back(r.text.substr(star + 1) + " " + r.text.substr(26, star - 26));
+      }
+      EXPECT_EQ(lines, k.lines);
+    }
+    EXPECT_TRUE(StillAnswers(c, 2));
+    EXPECT_TRUE(server_.running());
+  }
+}
+
+// Requests of every class the client may send, cut short, overlong, out of
+// range or of garbage, arrive after login: the server answers what it can,
+// and a keep-alive after each batch is still answered.
+TEST_F(QuoteServerTest, MalformedRequestsOfEveryClassNeverEndTheServer) {
+  StartServer({"--tick-ms", "5"});
+  Client c;
+  Login(c);
+  const std::vector<std::string> bodies = {
+      "",
+      "9",
+      "   1",
+      std::string(40, '9'),
+      std::string(40, ' '),
+      std::string(40, '\xff'),
+      "9999" + std::string(60, '9'),
+      "   1-000000001EG015",
+      "   10000000000 G999",
+      "   14294967295CG000",
+      "   14294967295EG015",
+      "   1#99999999999999999999",
+      "   1" + std::string(30, '#'),
+      "  99  9999" + std::string(300, '1'),
+      "   1 000 E000",
+      "   1001 000",
+      "   1001C",
+  };
+  std::uint16_t seq = 1;
+  for (unsigned cls = 2; cls <= 40; ++cls) {
+    std::vector<std::string> records;
+    for (const std::string& b : bodies) records.push_back(std::string(1, static_cast<char>(cls)) + b);
+    std::string batch;
+    for (const std::string& r : records) {
+      if (!batch.empty()) batch.push_back('\0');
+      batch += r;
+    }
+    c.Send(MakeFrame(seq++, batch));
+    ASSERT_TRUE(StillAnswers(c, seq++)) << "class " << cls;
+  }
+  // The watched pages get their pushed headlines on the market's ticks.
+  c.ReadFor(500ms);
+  EXPECT_TRUE(StillAnswers(c, seq++));
+  EXPECT_TRUE(server_.running());
+}
+
 }  // namespace CV_TEST_NS
