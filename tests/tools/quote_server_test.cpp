@@ -1540,4 +1540,83 @@ TEST_F(QuoteServerTest, MalformedRequestsOfEveryClassNeverEndTheServer) {
   EXPECT_TRUE(server_.running());
 }
 
+// The seed's contracts are written for March to December 2025; on another
+// day each family (futures, options) rolls so that its first contract is the
+// clock's month: code, alternate code and name, the item id unchanged. A
+// code answers "code alt item name", trimmed; one the day lacks is refused.
+TEST_F(QuoteServerTest, FuturesAndOptionMonthsRollToTheClocksMonth) {
+  struct Case {
+    const char* clock;
+    std::vector<std::pair<std::string, std::string>> answers;  // code asked, answer ("" refused)
+  };
+  const std::vector<Case> cases = {
+      {"2025-03-14T10:30:00",
+       {{"HSIH5", "HSIH5 HSI0325 3002 HSI FUTURES MAR"},
+        {"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"},
+        {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"},
+        {"HSI.17600.L5", "HSI.17600.L5 HSI17600L5 4001 HSI 17600 CALL DEC"},
+        {"HSIK5", ""}}},
+      {"2025-12-10T10:30:00",
+       {{"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"}, {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"}}},
+      // A year on: the futures chain starts in December 2026 with the seed's
+      // gaps (February, May to August), the options are December's.
+      {"2026-12-28T10:30:00",
+       {{"HSIZ6", "HSIZ6 HSI1226 3002 HSI FUTURES DEC"},
+        {"HSIF7", "HSIF7 HSI0127 3003 HSI FUTURES JAN"},
+        {"HSIG7", ""},
+        {"HSIH7", "HSIH7 HSI0327 3004 HSI FUTURES MAR"},
+        {"HSIJ7", "HSIJ7 HSI0427 3005 HSI FUTURES APR"},
+        {"HSIU7", "HSIU7 HSI0927 3001 HSI FUTURES SEP"},
+        {"HSIZ5", ""},
+        {"HSIOZ6", "HSIOZ6 HSIOZ6 4100 HSI OPTIONS DEC"},
+        {"HSIOZ5", ""},
+        {"HSI17400L6", "HSI17400L6 HSI17400L6 4100 HSI 17400 CALL DEC"},
+        {"HSI17400X6", "HSI17400X6 HSI17400X6 4101 HSI 17400 PUT DEC"},
+        {"HSI.17600.L6", "HSI.17600.L6 HSI17600L6 4001 HSI 17600 CALL DEC"}}},
+      // March 2031: calls of March are 'C', puts 'O'.
+      {"2031-03-04T09:30:00",
+       {{"HSIH1", "HSIH1 HSI0331 3002 HSI FUTURES MAR"},
+        {"HSIOH1", "HSIOH1 HSIOH1 4100 HSI OPTIONS MAR"},
+        {"HSI17800C1", "HSI17800C1 HSI17800C1 4102 HSI 17800 CALL MAR"},
+        {"HSI17800O1", "HSI17800O1 HSI17800O1 4103 HSI 17800 PUT MAR"}}},
+      // Before the seed's months.
+      {"2024-05-02T09:30:00",
+       {{"HSIK4", "HSIK4 HSI0524 3002 HSI FUTURES MAY"}, {"HSIOK4", "HSIOK4 HSIOK4 4100 HSI OPTIONS MAY"}}},
+  };
+  auto words = [](std::string_view text) {
+    std::string out;
+    std::istringstream in{std::string(text)};
+    for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+    return out;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.clock);
+    server_.Kill();
+    StartServer({"--clock", k.clock});
+    Client c;
+    Login(c);
+    std::uint16_t seq = 1;
+    for (const auto& [code, answer] : k.answers) {
+      const bool long_form = code.size() > 10;
+      std::string request(1, long_form ? '\x22' : '\x0a');
+      request += "  12" + code + std::string((long_form ? 20 : 10) - code.size(), ' ');
+      c.Send(MakeFrame(seq++, request));
+      const std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.text.rfind("  12", 0) == 0; });
+      ASSERT_FALSE(got.empty()) << code;
+      const Record& r = got.back();
+      if (answer.empty()) {
+        EXPECT_EQ(r.cls, 122) << code << ": " << r.text;
+        continue;
+      }
+      ASSERT_EQ(r.cls, long_form ? 128 : 110) << code << ": " << r.text;
+      // code(w) alt(w) item(10) name(20)
+      const std::size_t w = long_form ? 20 : 10;
+      EXPECT_EQ(words(r.text.substr(4, w)) + " " + words(r.text.substr(4 + w, w)) + " " +
+                    words(r.text.substr(4 + 2 * w, 10)) + " " + words(r.text.substr(14 + 2 * w, 20)),
+                answer)
+          << code;
+    }
+  }
+}
+
 }  // namespace CV_TEST_NS
