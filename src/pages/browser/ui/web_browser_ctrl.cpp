@@ -101,10 +101,10 @@ void CWebBrowserCtrl::OnEngineFailed(const QString& why) {
   // Not from inside the engine's own signal: the engine goes with the swap.
   QTimer::singleShot(0, this, [this, why] {
     if (!m_webView) return;
-    const QUrl shown = m_engine->Url();
+    const std::string shown = GetLocationURL();
     UseDesktop(why);
-    if (shown.isValid() && !shown.isEmpty()) m_engine->Load(shown);
-    emit locationChanged();
+    // The page that was on show opens through the desktop.
+    if (!Navigate(shown)) emit locationChanged();
   });
 }
 
