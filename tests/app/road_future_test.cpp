@@ -28,8 +28,8 @@ class FutureRoadTest : public roadtest::ProgramTest {
   }
 
   // Online, with the page the Futures button opens, its grid set up.
-  CCorvantiViewFuture* OpenFromTheFullpageBar() {
-    StartServer("2025-03-14T10:30:00");
+  CCorvantiViewFuture* OpenFromTheFullpageBar(const std::string& clock = "2025-03-14T10:30:00") {
+    StartServer(clock);
     Start(true);
     if (!WaitOnline()) return nullptr;
     QAction* button = ToolBarButton(kFuturesCommand);
@@ -129,6 +129,23 @@ TEST_F(FutureRoadTest, ThePageComesBackFromTheWorkspaceAndAsksForItsContractsAga
   Child()->ActivateViewOfClass(CCorvantiViewFuture::kClassName);
   ASSERT_TRUE(Until([&] { return Contracts(*again, 6) == SeedChain(); }, 20000))
       << ::testing::PrintToString(Contracts(*again, 6));
+}
+
+// A server on a day after the seed's months (December 2026): the chain
+// starts at that month, with the seed's gaps behind it.
+TEST_F(FutureRoadTest, OnADayAfterTheSeedsMonthsTheChainStartsAtThatMonth) {
+  CCorvantiViewFuture* future = OpenFromTheFullpageBar("2026-12-28T10:30:00");
+  ASSERT_NE(future, nullptr);
+  TypeCode(*future, QStringLiteral("HSI"));
+  const std::vector<std::string> chain = {"HSIZ6", "HSIF7", "HSIH7", "HSIJ7", "HSIU7", ""};
+  ASSERT_TRUE(Until([&] { return Contracts(*future, 6) == chain; }, 20000))
+      << ::testing::PrintToString(Contracts(*future, 6));
+  ASSERT_TRUE(Until([&] { return StatusTexts().find("Item HSIH8 is not found.") != std::string::npos; }, 10000))
+      << StatusTexts();
+  const int last = ColumnOf(*future, 133);
+  for (int row = 1; row <= 5; ++row)
+    ASSERT_TRUE(Until([&] { return !future->Grid().GetValue(row, last).empty(); }, 10000)) << row;
+  testsupport::GrabToPng(*future, "road_future_chain_rolled");
 }
 
 }  // namespace CV_TEST_NS

@@ -28,12 +28,13 @@ class OptionRoadTest : public roadtest::ProgramTest {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
   }
-  // Online against a server in December 2025, a pane's New Option.
-  void OpenOptionPage(CCorvantiViewOption*& page) {
-    StartServer("2025-12-10T10:30:00");
+  // Online against a server in December 2025 (or at `clock`, in `year`),
+  // a pane's New Option.
+  void OpenOptionPage(CCorvantiViewOption*& page, const std::string& clock = "2025-12-10T10:30:00", int year = 2025) {
+    StartServer(clock);
     Start(true);
     ASSERT_TRUE(WaitOnline());
-    ASSERT_TRUE(Until([] { return GetServerClock().userTime.GetYear() == 2025; }));
+    ASSERT_TRUE(Until([&] { return GetServerClock().userTime.GetYear() == year; }));
     ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Option")));
     ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewOption*>(ActiveView()) != nullptr; }));
     page = qobject_cast<CCorvantiViewOption*>(ActiveView());
@@ -151,6 +152,24 @@ TEST_F(OptionRoadTest, TheOpenPageFollowsTheInterfaceLanguage) {
   EXPECT_EQ(table.Value(0, 1), "O.Price");
   EXPECT_EQ(page->ModeBox()->itemText(1), QStringLiteral("Analysis"));
   EXPECT_EQ(page->ShownName(), QStringLiteral("HSI OPTIONS DEC"));
+}
+
+// A server on a day after the seed's months (December 2026): New Option
+// opens on that month's chain, which the server has, and fills it.
+TEST_F(OptionRoadTest, NewOptionOnADayAfterTheSeedsMonthsFindsThatMonthsChain) {
+  CCorvantiViewOption* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOptionPage(page, "2026-12-28T10:30:00", 2026));
+  page->resize(900, 500);
+  EXPECT_EQ(page->CodeBox()->text(), QStringLiteral("HSIOZ6"));
+  EXPECT_EQ(page->GetFuturesCode(), "HSIZ6 ");
+  CGridCore& chain = page->Grid()->Core();
+  ASSERT_TRUE(Until([&] { return chain.Value(2, 9) == "17400" && chain.Value(3, 9) == "17800"; }, 15000))
+      << "the strikes never came";
+  EXPECT_EQ(page->GetItemCount(), 4);
+  ASSERT_TRUE(Until([&] { return !chain.Value(2, 3).empty() && !chain.Value(3, 15).empty(); }, 15000));
+  // The futures row of the table follows today's futures.
+  ASSERT_TRUE(Until([&] { return !page->Table()->Core().Value(2, 6).empty(); }, 15000));
+  testsupport::GrabToPng(*page, "road_option_rolled");
 }
 
 }  // namespace CV_TEST_NS

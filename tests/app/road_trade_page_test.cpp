@@ -24,15 +24,21 @@ class TradePageRoadTest : public roadtest::ProgramTest {
     const QTreeWidgetItem* item = page.List()->topLevelItem(row);
     return item ? item->text(column) : QString();
   }
+  // The server at `clock`, the program online, and New Trade of the empty
+  // pane's context menu chosen: the page it opened.
+  void OpenNewTrade(const std::string& clock, CCorvantiViewTrade*& page) {
+    StartServer(clock);
+    Start(true);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Trade")));
+    ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewTrade*>(ActiveView()) != nullptr; }));
+    page = qobject_cast<CCorvantiViewTrade*>(ActiveView());
+  }
 };
 
 TEST_F(TradePageRoadTest, NewTradeListsTheDaysTradesTakesLiveOnesAndNarrowsToCopperWithItsPrices) {
-  StartServer();
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(ChooseFromContextMenu(ActiveView(), QStringLiteral("New Trade")));
-  ASSERT_TRUE(Until([&] { return qobject_cast<CCorvantiViewTrade*>(ActiveView()) != nullptr; }));
-  auto* page = qobject_cast<CCorvantiViewTrade*>(ActiveView());
+  CCorvantiViewTrade* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenNewTrade("2025-03-14T10:30:00", page));
   QTreeWidget* rows = page->List();
   // 10:30 at the exchange: eight trades the day before, two today.
   ASSERT_TRUE(Until([&] { return !page->IsLoading() && rows->topLevelItemCount() >= 10; }, 20000))
@@ -68,6 +74,30 @@ TEST_F(TradePageRoadTest, NewTradeListsTheDaysTradesTakesLiveOnesAndNarrowsToCop
       << "no copper prices";
   EXPECT_GT(bar.ThreeMonthValue()->text().toDouble(), bar.CashValue()->text().toDouble());
   testsupport::GrabToPng(Frame(), "road_trade_page_copper");
+}
+
+// Before the day's first trade (09:00) today's page is still empty: the
+// page shows the day before's eight trades once, and the link and the live
+// trades go on.
+TEST_F(TradePageRoadTest, NewTradeBeforeTheDaysFirstTradeShowsTheDayBeforeAndStaysOnline) {
+  CCorvantiViewTrade* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenNewTrade("2025-03-14T08:30:00", page));
+  QTreeWidget* rows = page->List();
+  ASSERT_TRUE(Until([&] { return !page->IsLoading() && page->IsWatchingLive(); }, 20000))
+      << rows->topLevelItemCount() << " rows, loading " << page->IsLoading();
+  ASSERT_EQ(rows->topLevelItemCount(), 8);
+  EXPECT_EQ(Cell(*page, 0, 0), QStringLiteral("03-13 16:00"));
+  EXPECT_EQ(Cell(*page, 0, 1), QStringLiteral("AL"));
+  EXPECT_EQ(Cell(*page, 0, 3), QStringLiteral("BRK8"));
+  EXPECT_EQ(Cell(*page, 7, 0), QStringLiteral("03-13 09:00"));
+  EXPECT_EQ(Cell(*page, 7, 1), QStringLiteral("CU"));
+  EXPECT_TRUE(Frame().Logic().IsOnline());
+
+  // The server still answers: live trade messages keep arriving.
+  ASSERT_TRUE(Until([&] { return rows->topLevelItemCount() > 8; }, 30000)) << "no live trade arrived";
+  EXPECT_TRUE(Cell(*page, 0, 3).startsWith(QStringLiteral("BRK10"))) << Cell(*page, 0, 3).toStdString();
+  EXPECT_TRUE(Frame().Logic().IsOnline());
+  testsupport::GrabToPng(Frame(), "road_trade_page_early");
 }
 
 }  // namespace CV_TEST_NS

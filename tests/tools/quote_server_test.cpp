@@ -1538,4 +1538,201 @@ TEST_F(QuoteServerTest, NoBarsOnTheHolidaysTheTimetableNames) {
   EXPECT_EQ(inChristmasWeek, 3);
 }
 
+// A news page request (class 11, RQRR) of the trade page: id, start time
+// (C time, 10 digits), language letter, "G" and the group.
+std::string TradePageRequest(unsigned id, std::int64_t start, unsigned group = 15) {
+  char text[40];
+  std::snprintf(text, sizeof text, "\x0b%4u%010lldEG%03u", id, static_cast<long long>(start), group);
+  return text;
+}
+
+// 00:00 exchange time of 13 and 14 March 2025, in UTC.
+constexpr std::int64_t kMarch13 = 1741795200;
+constexpr std::int64_t kMarch14 = 1741881600;
+
+// Whether the server still answers: a keep-alive brings its answer.
+bool StillAnswers(Client& c, std::uint16_t seq) {
+  c.Send(MakeFrame(seq, "\x18"));
+  const std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  return !got.empty() && got.back().cls == 123;
+}
+
+// The trade page asks for the day before and for today. Before the day's
+// first trade (09:00) today has none: the request gets "No news found" and
+// the server goes on; at 09:30 today has its 09:00 trade, copper's.
+TEST_F(QuoteServerTest, TradePageRequestsAreAnsweredBeforeAndAfterTheDaysFirstTrade) {
+  struct Case {
+    const char* clock;
+    std::int64_t start;
+    std::vector<std::string> lines;  // headline, related code
+  };
+  const std::vector<Case> cases = {
+      {"2025-03-14T08:30:00", kMarch14, {}},
+      {"2025-03-14T08:30:00",
+       kMarch13,
+       {"25-03-13 09:00 CU 5 @ 8601.5 BRK1 Metal Broker 1 CU", "25-03-13 10:00 AL 10 @ 2202.5 BRK2 Metal Broker 2 AL",
+        "25-03-13 11:00 CU 15 @ 8603.5 BRK3 Metal Broker 3 CU", "25-03-13 12:00 AL 20 @ 2204.5 BRK4 Metal Broker 4 AL",
+        "25-03-13 13:00 CU 25 @ 8605.5 BRK5 Metal Broker 5 CU", "25-03-13 14:00 AL 30 @ 2206.5 BRK6 Metal Broker 6 AL",
+        "25-03-13 15:00 CU 35 @ 8607.5 BRK7 Metal Broker 7 CU",
+        "25-03-13 16:00 AL 40 @ 2208.5 BRK8 Metal Broker 8 AL"}},
+      {"2025-03-14T09:30:00", kMarch14, {"25-03-14 09:00 CU 5 @ 8601.5 BRK1 Metal Broker 1 CU"}},
+      // Midnight: today has nothing, even at its first second.
+      {"2025-03-14T00:00:00", kMarch14, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.clock) + " from " + std::to_string(k.start));
+    server_.Kill();
+    StartServer({"--clock", k.clock});
+    Client c;
+    Login(c);
+    c.Send(MakeFrame(1, TradePageRequest(61, k.start)));
+    const std::vector<Record> got =
+        c.ReadUntil([](const Record& r) { return IsClass(r, 122) || (IsClass(r, 111) && r.text[4] == 'Y'); });
+    ASSERT_FALSE(got.empty());
+    if (k.lines.empty()) {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].cls, 122);
+      EXPECT_EQ(got[0].text, "  61ENo news found");
+    } else {
+      std::vector<std::string> lines;
+      for (const Record& r : got) {
+        ASSERT_EQ(r.cls, 111);
+        ASSERT_GE(r.text.size(), 28u) << r.text;
+        EXPECT_EQ(r.text.substr(0, 4), "  61");
+        EXPECT_EQ(r.text.substr(16, 3), " 15") << r.text;
+        // [id][last] E time(10) group(3) source(6) flag related '*' headline
+        const std::size_t star = r.text.find('*');
+        ASSERT_NE(star, std::string::npos) << r.text;
+        lines.push_back(r.text.substr(star + 1) + " " + r.text.substr(26, star - 26));
+      }
+      EXPECT_EQ(lines, k.lines);
+    }
+    EXPECT_TRUE(StillAnswers(c, 2));
+    EXPECT_TRUE(server_.running());
+  }
+}
+
+// Requests of every class the client may send, cut short, overlong, out of
+// range or of garbage, arrive after login: the server answers what it can,
+// and a keep-alive after each batch is still answered.
+TEST_F(QuoteServerTest, MalformedRequestsOfEveryClassNeverEndTheServer) {
+  StartServer({"--tick-ms", "5"});
+  Client c;
+  Login(c);
+  const std::vector<std::string> bodies = {
+      "",
+      "9",
+      "   1",
+      std::string(40, '9'),
+      std::string(40, ' '),
+      std::string(40, '\xff'),
+      "9999" + std::string(60, '9'),
+      "   1-000000001EG015",
+      "   10000000000 G999",
+      "   14294967295CG000",
+      "   14294967295EG015",
+      "   1#99999999999999999999",
+      "   1" + std::string(30, '#'),
+      "  99  9999" + std::string(300, '1'),
+      "   1 000 E000",
+      "   1001 000",
+      "   1001C",
+  };
+  std::uint16_t seq = 1;
+  for (unsigned cls = 2; cls <= 40; ++cls) {
+    std::vector<std::string> records;
+    for (const std::string& b : bodies) records.push_back(std::string(1, static_cast<char>(cls)) + b);
+    std::string batch;
+    for (const std::string& r : records) {
+      if (!batch.empty()) batch.push_back('\0');
+      batch += r;
+    }
+    c.Send(MakeFrame(seq++, batch));
+    ASSERT_TRUE(StillAnswers(c, seq++)) << "class " << cls;
+  }
+  // The watched pages get their pushed headlines on the market's ticks.
+  c.ReadFor(500ms);
+  EXPECT_TRUE(StillAnswers(c, seq++));
+  EXPECT_TRUE(server_.running());
+}
+
+// The seed's contracts are written for March to December 2025; on another
+// day each family (futures, options) rolls so that its first contract is the
+// clock's month: code, alternate code and name, the item id unchanged. A
+// code answers "code alt item name", trimmed; one the day lacks is refused.
+TEST_F(QuoteServerTest, FuturesAndOptionMonthsRollToTheClocksMonth) {
+  struct Case {
+    const char* clock;
+    std::vector<std::pair<std::string, std::string>> answers;  // code asked, answer ("" refused)
+  };
+  const std::vector<Case> cases = {
+      {"2025-03-14T10:30:00",
+       {{"HSIH5", "HSIH5 HSI0325 3002 HSI FUTURES MAR"},
+        {"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"},
+        {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"},
+        {"HSI.17600.L5", "HSI.17600.L5 HSI17600L5 4001 HSI 17600 CALL DEC"},
+        {"HSIK5", ""}}},
+      {"2025-12-10T10:30:00",
+       {{"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"}, {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"}}},
+      // A year on: the futures chain starts in December 2026 with the seed's
+      // gaps (February, May to August), the options are December's.
+      {"2026-12-28T10:30:00",
+       {{"HSIZ6", "HSIZ6 HSI1226 3002 HSI FUTURES DEC"},
+        {"HSIF7", "HSIF7 HSI0127 3003 HSI FUTURES JAN"},
+        {"HSIG7", ""},
+        {"HSIH7", "HSIH7 HSI0327 3004 HSI FUTURES MAR"},
+        {"HSIJ7", "HSIJ7 HSI0427 3005 HSI FUTURES APR"},
+        {"HSIU7", "HSIU7 HSI0927 3001 HSI FUTURES SEP"},
+        {"HSIZ5", ""},
+        {"HSIOZ6", "HSIOZ6 HSIOZ6 4100 HSI OPTIONS DEC"},
+        {"HSIOZ5", ""},
+        {"HSI17400L6", "HSI17400L6 HSI17400L6 4100 HSI 17400 CALL DEC"},
+        {"HSI17400X6", "HSI17400X6 HSI17400X6 4101 HSI 17400 PUT DEC"},
+        {"HSI.17600.L6", "HSI.17600.L6 HSI17600L6 4001 HSI 17600 CALL DEC"}}},
+      // March 2031: calls of March are 'C', puts 'O'.
+      {"2031-03-04T09:30:00",
+       {{"HSIH1", "HSIH1 HSI0331 3002 HSI FUTURES MAR"},
+        {"HSIOH1", "HSIOH1 HSIOH1 4100 HSI OPTIONS MAR"},
+        {"HSI17800C1", "HSI17800C1 HSI17800C1 4102 HSI 17800 CALL MAR"},
+        {"HSI17800O1", "HSI17800O1 HSI17800O1 4103 HSI 17800 PUT MAR"}}},
+      // Before the seed's months.
+      {"2024-05-02T09:30:00",
+       {{"HSIK4", "HSIK4 HSI0524 3002 HSI FUTURES MAY"}, {"HSIOK4", "HSIOK4 HSIOK4 4100 HSI OPTIONS MAY"}}},
+  };
+  auto words = [](std::string_view text) {
+    std::string out;
+    std::istringstream in{std::string(text)};
+    for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+    return out;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.clock);
+    server_.Kill();
+    StartServer({"--clock", k.clock});
+    Client c;
+    Login(c);
+    std::uint16_t seq = 1;
+    for (const auto& [code, answer] : k.answers) {
+      const bool long_form = code.size() > 10;
+      std::string request(1, long_form ? '\x22' : '\x0a');
+      request += "  12" + code + std::string((long_form ? 20 : 10) - code.size(), ' ');
+      c.Send(MakeFrame(seq++, request));
+      const std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.text.rfind("  12", 0) == 0; });
+      ASSERT_FALSE(got.empty()) << code;
+      const Record& r = got.back();
+      if (answer.empty()) {
+        EXPECT_EQ(r.cls, 122) << code << ": " << r.text;
+        continue;
+      }
+      ASSERT_EQ(r.cls, long_form ? 128 : 110) << code << ": " << r.text;
+      // code(w) alt(w) item(10) name(20)
+      const std::size_t w = long_form ? 20 : 10;
+      EXPECT_EQ(words(r.text.substr(4, w)) + " " + words(r.text.substr(4 + w, w)) + " " +
+                    words(r.text.substr(4 + 2 * w, 10)) + " " + words(r.text.substr(14 + 2 * w, 20)),
+                answer)
+          << code;
+    }
+  }
+}
+
 }  // namespace CV_TEST_NS

@@ -74,16 +74,18 @@ bool Matches(std::string_view haystack_in, std::string_view text, char logic) {
 std::vector<NewsItem> NewsOfDay(char language, unsigned group, std::int64_t utc, std::int64_t now_utc) {
   const std::int64_t day_start = FloorDiv(utc + kOffset, 86400) * 86400;  // exchange seconds
   std::vector<NewsItem> out;
-  auto add = [&](std::int64_t exchange, unsigned g, std::string text) {
+  // Items later than the clock are not out yet: the list may stay empty.
+  auto add = [&](std::int64_t exchange, unsigned g, std::string text, std::string related) {
     NewsItem n;
     n.language = language == 'C' ? 'C' : 'E';
     n.time = exchange - kOffset;
     n.group = g;
     n.source = "QSNEWS";
-    n.related = kRelated[(exchange / 1200) % 4];
+    n.related = std::move(related);
     n.headline = std::move(text);
     if (n.time <= now_utc) out.push_back(std::move(n));
   };
+  auto related_of = [](std::int64_t exchange) { return std::string(kRelated[FloorDiv(exchange, 1200) % 4]); };
   if (group == kTradeGroup) {
     std::int64_t y;
     unsigned m, d;
@@ -92,18 +94,17 @@ std::vector<NewsItem> NewsOfDay(char language, unsigned group, std::int64_t utc,
       char date[16];
       std::snprintf(date, sizeof date, "%02d-%02u-%02u", static_cast<int>(y % 100), m, d);
       const std::int64_t t = day_start + h * 3600;
-      add(t, kTradeGroup, TradeLine(date, Clock(t), h - 8));
-      out.back().related = kMetals[static_cast<std::size_t>(h - 8) % 2];
+      add(t, kTradeGroup, TradeLine(date, Clock(t), h - 8), kMetals[static_cast<std::size_t>(h - 8) % 2]);
     }
     return out;
   }
   const char* const* topics = language == 'C' ? kTopicsC : kTopicsE;
-  if (group == 0 || group == 1) add(day_start, 1, "00:00 Overnight summary");
+  if (group == 0 || group == 1) add(day_start, 1, "00:00 Overnight summary", related_of(day_start));
   for (int i = 0; i < 36; ++i) {
     const std::int64_t t = day_start + 8 * 3600 + i * 1200;
     const unsigned g = 1 + static_cast<unsigned>(i % 3);
     if (group != 0 && group != g) continue;
-    add(t, g, Clock(t) + " " + topics[i % 6] + " #" + std::to_string(i + 1));
+    add(t, g, Clock(t) + " " + topics[i % 6] + " #" + std::to_string(i + 1), related_of(t));
   }
   return out;
 }
@@ -158,13 +159,13 @@ void Session::OnRQRR(const FieldReader& r) {
   const std::int64_t now = clock_.UtcNow();
   std::vector<NewsItem> items = NewsOfDay(letter, group, start, now);
   std::erase_if(items, [&](const NewsItem& n) { return n.time < start; });
-  if (items.empty()) {
-    // Nothing yet: the client still needs an end, so the newest item of the
-    // day before stands in.
-    std::vector<NewsItem> before = NewsOfDay(letter, group, start - 86400, now);
-    if (!before.empty()) items.push_back(before.back());
-  }
   Detail("news page " + std::to_string(id) + ": " + std::to_string(items.size()) + " headlines");
+  if (items.empty()) {
+    // Nothing yet (before the day's first item): the request still gets its
+    // end, as a news refusal the pages take for an empty page.
+    SendHKK(id, 'E', "No news found");
+    return;
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     std::string rec;
     PutNumber(rec, id, 4);

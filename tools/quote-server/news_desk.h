@@ -11,7 +11,8 @@
 //                            'A' all words, 'O' any word) + target ('H' headlines, 'B' with
 //                            stories, 'S' related codes) + text
 //   watch  (class 4, RARN):  count (3) + page key ("E000", "C000", " 000" or letter + group)
-// Replies: class 111 records for a page, class 115 for a search (ended by a group-15
+// Replies: class 111 records for a page (a page with nothing yet gets the refusal
+// 122 kind 'E' "No news found"), class 115 for a search (ended by a group-15
 // record with the last flag), class 107 for a story, class 102 for a pushed headline.
 // A record: [id (4)] [last] language + time (10) + group (3) + source (6) + flag +
 // related codes + "*" + headline; the headline starts with the exchange time "hh:mm"

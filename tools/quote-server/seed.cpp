@@ -1,4 +1,6 @@
 #include "seed.h"
+
+#include "contracts.h"
 #include "text.h"
 
 #include <algorithm>
@@ -305,6 +307,8 @@ bool ParseSeed(std::string_view text, Seed& seed, std::string& error) {
       sym->aliases = value;
     else if (key == "description")
       sym->description = value;
+    else if (key == "contract")
+      ok = ParseContract(value, sym->contract, sym->contract_letters);
     else if (key.size() == 6 && key.substr(0, 5) == "char.")
       sym->chars[key[5]] = value;
     else if (key.substr(0, 6) == "value.") {

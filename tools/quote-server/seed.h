@@ -7,7 +7,8 @@
 //   [symbol CODE]      alt, name, name_tc, type, flag, market_id, market, item,
 //                      fields, width, decimals, price, prev_close, open, tick,
 //                      step_max, lot, volume, turnover, oi, moves, sides, aliases,
-//                      description, char.X (fixed text of feed character X),
+//                      description, contract (a contract's month, see contracts.h),
+//                      char.X (fixed text of feed character X),
 //                      value.N (fixed text of numbered field N)
 // Values are ASCII; "\xHH" writes one byte (Big5 names) and "\\" a backslash.
 #pragma once
@@ -78,6 +79,10 @@ struct SymbolSeed {
   bool metal = false;
   std::string aliases;
   std::string description;
+  // A futures or option contract: its month (MonthNumber) and the month
+  // letters its codes use ('F' futures, 'C' calls, 'P' puts); -1 for none.
+  int contract = -1;
+  char contract_letters = 'F';
   std::map<char, std::string> chars;
   std::map<unsigned, std::string> numbered;
 };

@@ -1,5 +1,6 @@
 #include "server.h"
 #include "civil_days.h"
+#include "contracts.h"
 #include "full_pages.h"
 #include "reference_files.h"
 #include "text.h"
@@ -29,11 +30,17 @@ ExchangeClock MakeClock(const ServerOptions& o) {
   return ExchangeClock::FromSystem();
 }
 
+// The seed's contracts on the months of the clock's day.
+Seed RolledToTheClock(Seed seed, const ExchangeClock& clock) {
+  RollContractMonths(seed, clock.Now());
+  return seed;
+}
+
 }  // namespace
 
 Server::Server(ServerOptions options, Seed seed)
     : options_(std::move(options)),
-      seed_(std::move(seed)),
+      seed_(RolledToTheClock(std::move(seed), MakeClock(options_))),
       market_(seed_, options_.random_seed),
       files_(options_.files_folder),
       clock_(MakeClock(options_)) {

@@ -1,5 +1,6 @@
 #include "pages/browser/ui/web_browser_ctrl.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QLabel>
 
@@ -12,28 +13,35 @@ bool g_webViewEnabled = true;
 
 // Without a web view of our own: a web page goes to the desktop's browser
 // (through the frame's hook when one is installed), the blank page empties
-// the control.
+// the control. `why` (when the web view could not start) stays on show.
 class CDesktopEngine : public CBrowserEngine {
  public:
-  explicit CDesktopEngine(QWidget* parent, std::function<void()> changed)
-      : m_label(new QLabel(parent)), m_changed(std::move(changed)) {
+  CDesktopEngine(QWidget* parent, CBrowserEngineHost& host, const QString& why)
+      : m_label(new QLabel(parent)), m_host(host) {
+    m_label->setObjectName(QStringLiteral("browserDesktopNote"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setAutoFillBackground(true);
     m_label->setBackgroundRole(QPalette::Base);
+    if (!why.isEmpty())
+      m_note =
+          QStringLiteral("The web view is not available: %1.\nWeb pages open in the desktop's web browser.").arg(why);
+    m_label->setText(m_note);
+    m_label->show();
   }
+  ~CDesktopEngine() override { delete m_label; }
   QWidget* Widget() override { return m_label; }
   void Load(const QUrl& url) override {
     m_url = url;
-    if (url.scheme() == QStringLiteral("about")) {
-      m_label->clear();
-    } else {
+    QString text;
+    if (url.scheme() != QStringLiteral("about")) {
       auto& hooks = GetFramePageHooks();
       const bool opened = hooks.openUrl ? hooks.openUrl(url) : QDesktopServices::openUrl(url);
-      m_label->setText(opened ? QStringLiteral("Opened in the desktop's web browser:\n%1").arg(url.toString())
-                              : QStringLiteral("The desktop could not open:\n%1").arg(url.toString()));
+      text = opened ? QStringLiteral("Opened in the desktop's web browser:\n%1").arg(url.toString())
+                    : QStringLiteral("The desktop could not open:\n%1").arg(url.toString());
     }
-    if (m_changed) m_changed();
+    m_label->setText(m_note.isEmpty() ? text : text.isEmpty() ? m_note : m_note + QStringLiteral("\n\n") + text);
+    m_host.OnEngineLocationChanged();
   }
   void Back() override {}
   void Forward() override {}
@@ -45,14 +53,16 @@ class CDesktopEngine : public CBrowserEngine {
 
  private:
   QLabel* m_label;
+  CBrowserEngineHost& m_host;
+  QString m_note;
   QUrl m_url;
-  std::function<void()> m_changed;
 };
 
 }  // namespace
 
 #ifndef CV_HAVE_WEBENGINE
-std::unique_ptr<CBrowserEngine> MakeWebViewEngine(QWidget*, std::function<void()>) { return nullptr; }
+QString WebViewObstacle() { return QStringLiteral("this build of the program has no web view"); }
+std::unique_ptr<CBrowserEngine> MakeWebViewEngine(QWidget*, CBrowserEngineHost&) { return nullptr; }
 #endif
 
 bool CWebBrowserCtrl::HasWebView() {
@@ -67,14 +77,36 @@ void CWebBrowserCtrl::SetWebViewEnabled(bool enabled) { g_webViewEnabled = enabl
 
 CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("browserControl"));
-  auto changed = [this] { emit locationChanged(); };
-  if (g_webViewEnabled) m_engine = MakeWebViewEngine(this, changed);
+  if (g_webViewEnabled) {
+    m_whyNot = WebViewObstacle();
+    if (m_whyNot.isEmpty()) m_engine = MakeWebViewEngine(this, *this);
+  }
   m_webView = m_engine != nullptr;
-  if (!m_engine) m_engine = std::make_unique<CDesktopEngine>(this, changed);
-  m_engine->Widget()->setGeometry(rect());
+  if (!m_engine) UseDesktop(m_whyNot);
 }
 
 CWebBrowserCtrl::~CWebBrowserCtrl() = default;
+
+void CWebBrowserCtrl::UseDesktop(const QString& why) {
+  m_whyNot = why;
+  m_webView = false;
+  CBrowserEngineHost& host = *this;
+  m_engine = std::make_unique<CDesktopEngine>(this, host, why);
+  m_engine->Widget()->setGeometry(rect());
+}
+
+void CWebBrowserCtrl::OnEngineLocationChanged() { emit locationChanged(); }
+
+void CWebBrowserCtrl::OnEngineFailed(const QString& why) {
+  // Not from inside the engine's own signal: the engine goes with the swap.
+  QTimer::singleShot(0, this, [this, why] {
+    if (!m_webView) return;
+    const std::string shown = GetLocationURL();
+    UseDesktop(why);
+    // The page that was on show opens through the desktop.
+    if (!Navigate(shown)) emit locationChanged();
+  });
+}
 
 bool CWebBrowserCtrl::Navigate(const std::string& address) {
   if (!IsNavigableAddress(address)) return false;

@@ -1,12 +1,12 @@
 // CWebBrowserCtrl: the web view of the browser page. Pages show in Qt
-// WebEngine when the program was built with it; otherwise addresses open in
-// the desktop's web browser and the control only says where they went.
-// Either way only web pages and the blank page are navigated.
+// WebEngine when the program was built with it and the engine can start in
+// this process; otherwise addresses open in the desktop's web browser and
+// the control says why and where they went. Either way only web pages and
+// the blank page are navigated.
 #pragma once
 
 #include <QtCore/QUrl>
 #include <QtWidgets/QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,11 +28,28 @@ class CBrowserEngine {
   virtual bool HasHistory() const = 0;
 };
 
-// The web view of the build (null without Qt WebEngine); `changed` runs
-// when the page's title or address changes.
-std::unique_ptr<CBrowserEngine> MakeWebViewEngine(QWidget* parent, std::function<void()> changed);
+// What an engine tells the control that shows it.
+class CBrowserEngineHost {
+ public:
+  virtual void OnEngineLocationChanged() = 0;
+  // The engine stopped working (its page process ended); `why` says so.
+  virtual void OnEngineFailed(const QString& why) = 0;
 
-class CWebBrowserCtrl : public QWidget {
+ protected:
+  ~CBrowserEngineHost() = default;
+};
+
+// Why the web view cannot start in this process (the build has none, its
+// helper program or data are missing, or it would have to run as root,
+// which its sandbox refuses); empty when it can. Checked before the engine
+// is made: the engine ends the whole process when it cannot start. The
+// sandbox is never switched off here; a user who switched it off himself
+// (QTWEBENGINE_DISABLE_SANDBOX, "--no-sandbox") gets the web view.
+QString WebViewObstacle();
+// The web view of the build (null without Qt WebEngine).
+std::unique_ptr<CBrowserEngine> MakeWebViewEngine(QWidget* parent, CBrowserEngineHost& host);
+
+class CWebBrowserCtrl : public QWidget, private CBrowserEngineHost {
   Q_OBJECT
 
  public:
@@ -48,6 +65,9 @@ class CWebBrowserCtrl : public QWidget {
   // the web view's processes).
   static void SetWebViewEnabled(bool enabled);
   bool IsWebView() const { return m_webView; }
+  // Why the desktop stands in for the web view (empty while it shows pages
+  // itself, or when a test turned it off).
+  const QString& WhyNoWebView() const { return m_whyNot; }
 
   // False (nothing loaded) for an address that is not a web page.
   bool Navigate(const std::string& address);
@@ -67,6 +87,12 @@ class CWebBrowserCtrl : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void OnEngineLocationChanged() override;
+  void OnEngineFailed(const QString& why) override;
+  // The desktop in place of the engine, saying `why`.
+  void UseDesktop(const QString& why);
+
   std::unique_ptr<CBrowserEngine> m_engine;
   bool m_webView = false;
+  QString m_whyNot;
 };

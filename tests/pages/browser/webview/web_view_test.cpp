@@ -6,13 +6,18 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTextEdit>
+#include <csignal>
 #include <cstdlib>
 
 #include "pages/browser/browser_page.h"
 #include "pages/browser/ui/browser_view.h"
 #include "pages/browser/ui/web_browser_ctrl.h"
 #include "platform/registry.h"
+#include "shell/ui/frame/frame_page_hooks.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -73,6 +78,44 @@ TEST(BrowserWebViewTest, ALoopbackPageLoadsAndItsTitleArrives) {
   EXPECT_EQ(page.Browser()->GetLocationURL(), server.Address());
   EXPECT_TRUE(testsupport::RecordingPrompts::Current().messages.empty());
   testsupport::GrabToPng(page, "browser_web_view");
+}
+
+// The page's process ends under it: the desktop takes over, the page says
+// why, and the page that was shown opens there.
+TEST(BrowserWebViewTest, WhenThePageProcessEndsTheDesktopTakesOverAndThePageSaysWhy) {
+  ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  GetRegistry().SetString(CBrowserHomePages::kSection, CBrowserHomePages::kEnglishKey, "about:blank");
+  LoopbackPage server;
+  ASSERT_TRUE(server.IsListening());
+  std::vector<std::string> opened;
+  GetFramePageHooks().openUrl = [&](const QUrl& url) {
+    opened.push_back(url.toString().toStdString());
+    return true;
+  };
+
+  CCorvantiViewBrowser page;
+  page.resize(800, 500);
+  page.show();
+  ASSERT_TRUE(page.Browser()->IsWebView());
+  page.Navigate(server.Address());
+  ASSERT_TRUE(testsupport::RunEventsUntil([&] { return page.Browser()->GetLocationName() == "Corvanti loopback page"; },
+                                          60000));
+  auto* view = page.Browser()->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr);
+  const qint64 pid = view->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+
+  EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !page.Browser()->IsWebView(); }, 20000));
+  EXPECT_TRUE(page.Browser()->WhyNoWebView().contains(QStringLiteral("page process")))
+      << page.Browser()->WhyNoWebView().toStdString();
+  auto* note = page.Browser()->findChild<QLabel*>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->text().contains(QStringLiteral("The web view is not available"))) << note->text().toStdString();
+  EXPECT_EQ(opened, std::vector<std::string>{server.Address()});
+  GetFramePageHooks().openUrl = nullptr;
+  testsupport::GrabToPng(page, "browser_web_view_stopped");
 }
 
 }  // namespace CV_TEST_NS
