@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "pages/ahdiff/ui/ahdiff_view.h"
+#include "pages/fullpage/layout_object.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "platform/trim.h"
 #include "road_fixture.h"
 #include "shell/ui/popup/open_file_wnd.h"
 
@@ -40,7 +42,7 @@ TEST_F(ServedPagesRoadTest, TheFullPageListShowsTheServersPagesAndAPageShowsLive
   ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00"));
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(WaitOnline());
-  for (const char* name : {"UpdatePagelist.txt", "overview.fpg", "warrants.fpg", "metals.fpg"})
+  for (const char* name : {"UpdatePagelist.txt", "overview.fpg", "warrants.fpg", "metals.fpg", "hkquote.fpg"})
     ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / name); }, 20000)) << name;
 
   QAction* button = ToolBarButton(kFullPageCommand);
@@ -51,7 +53,7 @@ TEST_F(ServedPagesRoadTest, TheFullPageListShowsTheServersPagesAndAPageShowsLive
   QTreeWidget& tree = *popup->Tree();
   const std::vector<std::string> lines = TreeLines(tree);
   for (const char* line : {"Hong Kong Market / Overview (overview.fpg)", "Hong Kong Market / Warrants (warrants.fpg)",
-                           "London Metals / Metals (metals.fpg)"})
+                           "Hong Kong Market / Stock Quote (hkquote.fpg)", "London Metals / Metals (metals.fpg)"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 
   QTreeWidgetItem* overview = nullptr;
@@ -91,6 +93,41 @@ TEST_F(ServedPagesRoadTest, TheFullPageListShowsTheServersPagesAndAPageShowsLive
   ASSERT_EQ(grid.RowCount(), 2);
   EXPECT_EQ(grid.Value(1, 0), "00386-600028");
   EXPECT_EQ(grid.Value(2, 0), "00857-601857");
+}
+
+// The server's object page: a symbol entry, item objects with the entry's
+// live fields and an embedded chart of the entry's symbol.
+TEST_F(ServedPagesRoadTest, TheObjectPageShowsLiveFieldsAndAChartOfItsSymbol) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00"));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / "hkquote.fpg"); }, 20000));
+  ASSERT_TRUE(Child()->OpenPageFile("hkquote.fpg", ""));
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_TRUE(Until([&] { return (page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView())) != nullptr; }));
+  ASSERT_TRUE(page->Page().IsObjectPage());
+  EXPECT_EQ(page->Page().texts[0].title, "Stock Quote");
+  CGadgetObj* last = nullptr;
+  CGadgetObj* name = nullptr;
+  for (auto& object : page->Page().objects[0]) {
+    if (object->m_name == "ItemL133") last = object.get();
+    if (object->m_name == "Name") name = object.get();
+  }
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(name, nullptr);
+  ASSERT_TRUE(Until([&] { return !last->GetText().empty() && !name->GetText().empty(); }, 20000))
+      << last->GetText() << " / " << name->GetText();
+  EXPECT_NE(name->GetText().find("HSBC"), std::string::npos) << name->GetText();
+  CChartViewWnd* chart = nullptr;
+  ASSERT_TRUE(Until(
+      [&] {
+        const auto charts = page->findChildren<CChartViewWnd*>();
+        chart = charts.isEmpty() ? nullptr : charts.front();
+        return chart && chart->GetChart().GetSeries(0) && chart->GetChart().GetSeries(0)->GetBarCount() > 20;
+      },
+      20000));
+  EXPECT_EQ(Trim(chart->GetChart().GetSymbol()), "00005");
+  testsupport::GrabToPng(*page, "road_served_object_page");
 }
 
 }  // namespace CV_TEST_NS

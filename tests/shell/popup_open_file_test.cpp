@@ -31,19 +31,15 @@ class PopupFolder : public ::testing::Test {
   void Touch(const std::string& name, const std::string& bytes = "x") { WriteFile(Folder() / name, bytes); }
 };
 
-// A binary page header: word 12040, a dword, a skipped text, then title, key
-// and caption (counted strings).
+// A binary page header: word 12040, the body version, then lines ended by
+// a line feed: the marker (not checked), title, market and description.
 const std::string kBinaryEnglish =
     Hex("082F"
-        "01000000"
-        "03"
-        "616263"  // "abc", skipped
-        "0B"
-        "48534920496E6465780D0A"  // "HSI Index\r\n"
-        "02"
-        "484B"  // "HK"
-        "09"
-        "486F6E67204B6F6E67");  // "Hong Kong"
+        "09000000"
+        "21402324252A46756C6C706167650A"  // "!@#$%*Fullpage\n"
+        "48534920496E6465780D0A"          // "HSI Index\r\n"
+        "484B0A"                          // "HK\n"
+        "486F6E67204B6F6E670A");          // "Hong Kong\n"
 
 TEST_F(PopupFolder, ListsFilesOfOneKindKeepingTheirCase) {
   Touch("b.mon");
@@ -73,12 +69,9 @@ TEST(PopupPageHeader, ReadsBothForms) {
   EXPECT_EQ(binary.groupCaption, "Hong Kong");
 
   // Other languages read the three texts that follow.
-  const std::string localised = kBinaryEnglish + Hex("02"
-                                                     "5441"
-                                                     "02"
-                                                     "434E"
-                                                     "03"
-                                                     "58595A");
+  const std::string localised = kBinaryEnglish + Hex("54410A"      // "TA\n"
+                                                     "434E0A"      // "CN\n"
+                                                     "58595A0A");  // "XYZ\n"
   const PageHeader other = ParsePageHeader(localised, 3);
   EXPECT_EQ(other.title, "TA");
   EXPECT_EQ(other.groupKey, "CN");
@@ -101,8 +94,8 @@ TEST(PopupPageHeader, ReadsBothForms) {
 }
 
 TEST(PopupPageHeader, DamagedHeadersGiveEmptyTexts) {
-  // The caption's count runs past the end of the file.
-  const std::string cut = kBinaryEnglish.substr(0, kBinaryEnglish.size() - 3);
+  // The description's line never ends.
+  const std::string cut = kBinaryEnglish.substr(0, kBinaryEnglish.size() - 1);
   EXPECT_FALSE(ParsePageHeader(cut, 1).Complete());
   EXPECT_FALSE(ParsePageHeader(Hex("082F"), 1).Complete());
   // Language texts missing from an English-only file.

@@ -14,6 +14,8 @@
 #include <utime.h>
 #include <zlib.h>
 
+#include "support/hex.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -965,7 +967,7 @@ TEST_F(QuoteServerTest, TheFullPagesAreTextPagesListedWithTheirRevision) {
   StartServer({"--clock", "2025-03-14T10:30:00"});
   Client c;
   Login(c);
-  EXPECT_EQ(Download(c, "UpdatePagelist.txt"), "overview.fpg 1\r\nwarrants.fpg 1\r\nmetals.fpg 1\r\n");
+  EXPECT_EQ(Download(c, "UpdatePagelist.txt"), "overview.fpg 1\r\nwarrants.fpg 1\r\nmetals.fpg 1\r\nhkquote.fpg 1\r\n");
   const std::string overview = Download(c, "corvanti32\\overview.fpg");
   EXPECT_EQ(overview.substr(0, overview.find("HONG KONG")),
             "!@#$&*FullPage 8 0 0 0 0 0 0 0 0 0 26 100\r\n"
@@ -975,7 +977,7 @@ TEST_F(QuoteServerTest, TheFullPagesAreTextPagesListedWithTheirRevision) {
   // Row 4 is the first stock: its code as text, a hidden entry R1 on it, and
   // the items of its columns (name on the left, numbers on the right).
   EXPECT_NE(overview.find("\r\n2 4 2 7 14 0 00005  \r\n0 4 2 7 14 0 1 1 R1 * 00005 _ 0 0 0 0\r\n"
-                          "1 4 9 16 15 0 0 0 142 0 11 R1 0 0 0 0\r\n1 4 26 9 10 0 3 0 133 0 11 R1 0 0 0 0\r\n"),
+                          "1 4 9 16 15 0 0 0 142 14 0 R1 0 0 0 0\r\n1 4 26 9 10 0 3 0 133 14 0 R1 0 0 0 0\r\n"),
             std::string::npos)
       << overview;
   // The two-layout page: both header lines, the Chinese records, Chinese
@@ -988,6 +990,51 @@ TEST_F(QuoteServerTest, TheFullPagesAreTextPagesListedWithTheirRevision) {
   EXPECT_NE(warrants.find("\r\n1099 1        \xBB\x7B\xAA\xD1\xC3\xD2\r\n"), std::string::npos);
   EXPECT_NE(warrants.find("\r\n0 1003 2 7 14 0 1 1 R1 * 21001 _ 0 0 0 0\r\n"), std::string::npos);
   EXPECT_EQ(Download(c, "corvanti32\\..\\seed.txt"), "");
+}
+
+// The object page, byte by byte as the page layout gives it: page kind
+// 12040, body version 9, the header lines, the base view block (version 3
+// and its three tagged parts), the page's colours, sizes, zoom and broker
+// flags, then the English list: its count and the first object, a static
+// caption behind the new-class tag of its class.
+TEST_F(QuoteServerTest, TheObjectPageIsWrittenInTheObjectPageLayout) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  EXPECT_NE(Download(c, "UpdatePagelist.txt").find("hkquote.fpg 1\r\n"), std::string::npos);
+  const std::string page = Download(c, "corvanti32\\hkquote.fpg");
+  const std::string expected = testsupport::Hex(
+      "082F 09000000"
+      "21402324252A46756C6C706167650A"       // !@#$%*Fullpage
+      "53746F636B2051756F74650A 484B53450A"  // Stock Quote, HKSE
+      "486F6E67204B6F6E67204D61726B65740A"   // Hong Kong Market
+      "AAD1B2BCB3F8BBF90A 484B53450A ADBBB4E4A5ABB3F50A"
+      "0300 D7086E876505 9E47 AD7E4C85A7A30654 00 0000"  // view block: version, tag A, no text, mode 0
+      "138DD7883F2BC74094E6C46FB38EE766 000000000000F0BF 000000000000F0BF"
+      "CFA702216C50F946AF8D2F58D9297209 00000000"
+      "00000000 00000000 00"  // backgrounds, no stored name
+      "00000000 00000000 F8030000 5A020000 F8030000 5A020000"
+      "64000000 00000000 01000000 01000000 01000000 0100 0000"
+      "1800"                                             // 24 English objects
+      "FFFF 0000 1000 434761646765745374617469634F626A"  // CGadgetStaticObj
+      "08000000 08000000 78000000 20000000 0000"
+      "00008000 C0C0C000 FFFFFF00"
+      "F0FFFFFF 00000000 00000000 00000000 90010000 00000001 04000222"
+      "417269616C000000000000000000000000000000000000000000000000000000"
+      "00 04436F6465 00 01000000"
+      "0C6C65D8F5494E43B4410F16F12D5E3D 00000000"
+      "FFFF 0000 1000 434761646765745379 6D626F6C4F626A");  // then the entry's class
+  ASSERT_GE(page.size(), expected.size());
+  auto hex = [](std::string_view bytes) {
+    std::string out;
+    char two[3];
+    for (unsigned char b : bytes) {
+      std::snprintf(two, sizeof two, "%02X", b);
+      out += two;
+    }
+    return out;
+  };
+  EXPECT_EQ(hex(page.substr(0, expected.size())), hex(expected));
 }
 
 TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {

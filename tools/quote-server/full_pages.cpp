@@ -1,5 +1,7 @@
 #include "full_pages.h"
 
+#include "object_pages.h"
+
 #include <string_view>
 #include <vector>
 
@@ -12,8 +14,8 @@ namespace {
 // clients holding an older copy fetch the new one.
 constexpr int kRevision = 1;
 
-// Colour codes of the text pages.
-enum : int { kBlack = 0, kRed = 12, kGreen = 10, kYellow = 14, kWhite = 15, kCyan = 11, kGrey = 7 };
+// Colour codes of the text pages (an update shows yellow on black a moment).
+enum : int { kBlack = 0, kRed = 12, kGreen = 10, kYellow = 14, kWhite = 15, kGrey = 7 };
 
 // Quote field ids the rows show.
 enum : int {
@@ -67,7 +69,7 @@ class TextPage {
 
   void Item(int row, int col, int width, int field, std::string_view symbol, int justify = kRight, int fg = kGreen) {
     Line(Common(1, row, col, width, fg, kBlack) + " " + std::to_string(justify) + " 0 " + std::to_string(field) + " " +
-         std::to_string(kBlack) + " " + std::to_string(kCyan) + " " + std::string(symbol) + " 0 0 0 0");
+         std::to_string(kYellow) + " " + std::to_string(kBlack) + " " + std::string(symbol) + " 0 0 0 0");
   }
 
   const std::string& Bytes() const { return out_; }
@@ -206,6 +208,11 @@ std::map<std::string, std::string> MakeFullPages(const Market& market) {
   for (const auto& [name, bytes] : pages) {
     out["corvanti32\\" + std::string(name)] = bytes;
     list += std::string(name) + " " + std::to_string(kRevision) + "\r\n";
+  }
+  // Object pages carry no revision of their own: listed at the same one.
+  for (auto& [name, bytes] : MakeObjectPages(market)) {
+    list += name.substr(name.find('\\') + 1) + " " + std::to_string(kRevision) + "\r\n";
+    out[name] = std::move(bytes);
   }
   out["UpdatePagelist.txt"] = list;
   return out;

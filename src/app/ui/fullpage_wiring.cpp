@@ -6,6 +6,7 @@
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "platform/files.h"
 #include "settings/app_settings.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
@@ -31,6 +32,9 @@ CFullPageParts::CFullPageParts()
                                                          CScopedViewClass::Make<CCorvantiViewFullpage>())),
       m_reloads(std::make_unique<CFullPageReloads>()) {
   SetFileReloadHooks(m_reloads.get());
+  // The one list reads the program folder of this composition.
+  PageListUpdates().SetFolder(GetProgramFolder());
+  PageListUpdates().Read();
 }
 
 CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }

@@ -80,7 +80,9 @@ std::vector<std::string> CPageListUpdates::PagesToFetch(int language) const {
     int version = 0;
     const std::string description = ReadPageDescription(m_folder / name, version, language);
     const bool missing = description == std::string(1, '\x02');
-    if (missing || IsNewerListed(name, version)) out.push_back(name);
+    // A page without a revision of its own (an object page) is fetched
+    // when missing; its loader asks again when it is opened.
+    if (missing || (version > 0 && IsNewerListed(name, version))) out.push_back(name);
   }
   return out;
 }

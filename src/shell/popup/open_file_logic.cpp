@@ -72,29 +72,29 @@ std::string_view NextWord(std::string_view line, size_t& pos) {
   return line.substr(start, pos - start);
 }
 
+// An object page's header: the page kind and the body version, then lines
+// ended by a line feed (texts without a length): the marker, the English
+// title, market and description, then the Chinese ones.
 PageHeader ParseBinaryHeader(std::string_view bytes, int language) {
-  PageHeader header;
-  try {
-    CArchive ar{std::string(bytes)};
-    ar.ReadWord();
-    ar.ReadDword();
-    ar.ReadString();
-    PageHeader read;
-    read.title = ar.ReadString();
-    read.groupKey = ar.ReadString();
-    read.groupCaption = ar.ReadString();
-    if (language != 1) {
-      read.title = ar.ReadString();
-      read.groupKey = ar.ReadString();
-      read.groupCaption = ar.ReadString();
-    }
-    header = std::move(read);
-  } catch (const std::exception&) {
-    return {};  // a short or damaged header leaves the page out
+  constexpr size_t kHeaderStart = 6;  // the page kind word and the version
+  if (bytes.size() < kHeaderStart) return {};
+  std::string_view rest = bytes.substr(kHeaderStart);
+  std::vector<std::string> lines;
+  const size_t wanted = language == 1 ? 4 : 7;
+  while (lines.size() < wanted) {
+    const size_t end = rest.find('\n');
+    // A line that never ends, or one longer than any header line, is damage.
+    if (end == std::string_view::npos || end > kMaxTextLine) return {};
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    rest.remove_prefix(end + 1);
   }
-  header.title = CleanText(header.title);
-  header.groupKey = CleanText(header.groupKey);
-  header.groupCaption = CleanText(header.groupCaption);
+  const size_t first = language == 1 ? 1 : 4;
+  PageHeader header;
+  header.title = CleanText(lines[first]);
+  header.groupKey = CleanText(lines[first + 1]);
+  header.groupCaption = CleanText(lines[first + 2]);
   return header;
 }
 
