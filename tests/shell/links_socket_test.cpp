@@ -168,4 +168,38 @@ TEST_F(LinkSocketTest, DdeWildcardConnectListsTheTopicsNewestFirstAndOpensTheCon
   for (const auto& step : steps) EXPECT_EQ(transact(step.line, std::strlen(step.answer)), step.answer) << step.line;
 }
 
+TEST_F(LinkSocketTest, AFloodIsWorkedOffOverManyStepsAndAClosedClientLeavesNothing) {
+  CExportService service;
+  ASSERT_TRUE(service.Start());
+  SocketClient client(service.GetServer().GetPath());
+  ASSERT_TRUE(client.connected);
+  std::string flood;
+  for (uint32_t tag = 1; tag <= 1000; ++tag) {
+    std::string request(32, '\0');
+    std::memcpy(request.data(), "\x2a\0\0\0", 4);
+    std::memcpy(request.data() + 4, &tag, 4);
+    request[8] = 1;
+    std::memcpy(request.data() + 12, "0005", 4);
+    flood += EncodeExportFrame(222, request);
+  }
+  client.Send(flood);
+  // One step reads no more than its share.
+  service.Step();
+  const size_t first = service.GetView().GetSubscriptionCount();
+  EXPECT_GT(first, 0u);
+  EXPECT_LE(first, CLocalServer::kMaxReadPerStep / 40 + 1);
+  // The rest follows, up to the client's bound.
+  for (int i = 0; i < 100 && service.GetView().GetSubscriptionCount() < 700; ++i) {
+    service.Step();
+    client.Receive(0, [] {});
+  }
+  EXPECT_EQ(service.GetView().GetSubscriptionCount(), 700u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 700);
+  ::shutdown(client.fd, SHUT_RDWR);
+  for (int i = 0; i < 100 && service.GetServer().GetConnectionCount() > 0; ++i) service.Step();
+  EXPECT_EQ(service.GetServer().GetConnectionCount(), 0u);
+  EXPECT_EQ(service.GetView().GetSubscriptionCount(), 0u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 0);
+}
+
 }  // namespace CV_TEST_NS

@@ -31,6 +31,7 @@ bool CExportService::OnBytes(int id, std::string_view bytes) {
 
 void CExportService::OnClosed(int id) {
   m_readers.erase(id);
+  m_pView->ReleaseSender(static_cast<uint32_t>(id));
   std::erase_if(m_windows, [id](const auto& entry) { return entry.second == id; });
 }
 
@@ -75,7 +76,12 @@ bool CDdeSocketService::OnBytes(int id, std::string_view bytes) {
   }
 }
 
-void CDdeSocketService::OnClosed(int id) { m_peers.erase(id); }
+void CDdeSocketService::OnClosed(int id) {
+  const auto it = m_peers.find(id);
+  if (it == m_peers.end()) return;
+  m_pService->EndConversation(it->second.conversation);
+  m_peers.erase(it);
+}
 
 void CDdeSocketService::DdePostAdvise(const std::string& topic, const std::string& item, const std::string& text) {
   const std::string line = "DATA " + topic + " " + item + " " + text + "\n";

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -98,11 +99,13 @@ void CLocalServer::Step() {
   for (const auto& [id, c] : m_connections) ids.push_back(id);
   char buffer[4096];
   for (int id : ids) {
-    for (;;) {
+    // What is left waits in the socket for the next step.
+    for (size_t read = 0; read < kMaxReadPerStep;) {
       auto it = m_connections.find(id);
       if (it == m_connections.end()) break;
-      const ssize_t n = ::recv(it->second.fd, buffer, sizeof buffer, 0);
+      const ssize_t n = ::recv(it->second.fd, buffer, std::min(sizeof buffer, kMaxReadPerStep - read), 0);
       if (n > 0) {
+        read += static_cast<size_t>(n);
         if (!m_handler.OnBytes(id, std::string_view(buffer, static_cast<size_t>(n)))) {
           Close(id);
           break;

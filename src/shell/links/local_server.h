@@ -2,7 +2,10 @@
 // the same user's programs only: peers of another user id are refused. All
 // sockets are non-blocking; Step() accepts, reads and writes what is ready
 // and never waits. Each connection's output is a bounded queue: a client
-// that stops reading is dropped rather than ever blocking the caller.
+// that stops reading is dropped rather than ever blocking the caller, and
+// each Step reads at most kMaxReadPerStep bytes of a connection, so that a
+// client's flood is worked off over many turns of the event loop instead
+// of holding up one.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@ class CLocalServer {
  public:
   static constexpr size_t kMaxQueue = 1 << 20;
   static constexpr size_t kMaxConnections = 64;
+  static constexpr size_t kMaxReadPerStep = 16 * 1024;
 
   class Handler {
    public:
