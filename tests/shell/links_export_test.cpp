@@ -424,4 +424,44 @@ TEST_F(ExportViewTest, ASendersRequestsAreBoundedAndGoWhenItLeaves) {
   EXPECT_EQ(history->GetOutstandingCount(), 0);
 }
 
+TEST_F(ExportViewTest, HistoryRequestsWithTimesNoCalendarHasAreRefused) {
+  // A SYSTEMTIME of year, month, day of week, day, hour, minute, second, ms.
+  auto time = [](uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi, uint16_t sec) {
+    const uint16_t parts[8] = {y, mo, 0, d, h, mi, sec, 0};
+    return std::string(reinterpret_cast<const char*>(parts), 16);
+  };
+  const std::string allFF(16, '\xff');
+  const std::string good = time(2025, 1, 2, 9, 30, 0);
+  struct Case {
+    uint32_t code;
+    std::string start, end;
+    const char* answer;  // null: sent on
+  } cases[] = {
+      {555, allFF, allFF, "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {555, good, allFF, "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {555, time(2025, 13, 1, 0, 0, 0), good, "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {555, good, time(2025, 1, 2, 24, 0, 0), "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {444, good, allFF, "WARNING: RequestHistByTicks symbol = [HSBC], tag = 4 invalid time"},
+      // A by-count request does not read its start; zeros are the
+      // earliest time there is.
+      {444, allFF, good, nullptr},
+      {555, std::string(16, '\0'), good, nullptr},
+  };
+  for (const Case& c : cases) {
+    sink.replies.clear();
+    const size_t sent = sender.sent.size();
+    std::string request = HistoryRequest(5, 4, 'D', 10, "HSBC");
+    request.replace(16, 16, c.start);
+    request.replace(32, 16, c.end);
+    view->OnCopyData(9, c.code, request);
+    if (c.answer) {
+      EXPECT_EQ(sink.Texts(9), (std::vector<std::string>{c.answer})) << c.answer;
+      EXPECT_EQ(sender.sent.size(), sent) << c.answer;
+    } else {
+      EXPECT_TRUE(sink.replies.empty()) << c.code;
+      EXPECT_EQ(sender.sent.size(), sent + 1) << c.code;
+    }
+  }
+}
+
 }  // namespace CV_TEST_NS

@@ -217,6 +217,10 @@ void CCorvantiViewExport::OnHistoryRequest(uint32_t sender, uint32_t code, std::
   } else {
     request.count = export_records::kRangeCount;
   }
+  // A time no calendar has never goes to the server; a by-count request
+  // reads only its end time.
+  if ((!byCount && !request.start.PartsInRange()) || !request.end.PartsInRange())
+    return ReplySender(sender, Format("WARNING: %s symbol = [%s], tag = %u invalid time", name, sent, request.tag));
   const Sender& owner = m_senders[sender];
   if (!owner.history.count(request.tag) && owner.history.size() + owner.waitingHistory >= kMaxSenderHistory)
     return Reply(request.clientWindow, Format(kHistoryWarning, sent, request.tag, static_cast<int>(request.period)) +
