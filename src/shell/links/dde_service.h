@@ -49,6 +49,14 @@ struct CDdeConversation {
   bool Advises(const std::string& topic, const std::string& item) const;
 };
 
+// The watcher of a link (tag 1 the link number, tag 2 its generation): it
+// hands the link's symbol record and values to the service.
+class CDDEWatcher : public CCorvantiViewWatcher {
+ public:
+  using CCorvantiViewWatcher::CCorvantiViewWatcher;
+  std::string GetDebugName() const override { return "CDDEWatcher"; }
+};
+
 class CDdeService : public CViewDataClient {
  public:
   static constexpr const char* kServiceName = "Corvanti";
@@ -80,6 +88,11 @@ class CDdeService : public CViewDataClient {
   size_t GetTopicCount() const { return m_topics.size(); }
   // The stored text of a topic and item (empty when none).
   std::string GetItemText(const std::string& topic, const std::string& item) const;
+
+ protected:
+  std::unique_ptr<CCorvantiViewWatcher> MakeWatcher(uint16_t tag1, uint16_t tag2) override {
+    return std::make_unique<CDDEWatcher>(GetDataClientId(), this, tag1, tag2);
+  }
 
  private:
   using Key = std::pair<std::string, std::string>;
