@@ -196,11 +196,22 @@ TEST_F(LinkSocketTest, AFloodIsWorkedOffOverManyStepsAndAClosedClientLeavesNothi
   }
   EXPECT_EQ(service.GetView().GetSubscriptionCount(), 700u);
   EXPECT_EQ(ItemWatchers("0005", 133), 700);
+  // Client windows without end: the connection names a bounded number.
+  std::string windows;
+  for (uint32_t window = 1; window <= 200; ++window) {
+    std::string request(32, '\0');
+    std::memcpy(request.data(), &window, 4);
+    windows += EncodeExportFrame(333, request);
+  }
+  client.Send(windows);
+  for (int i = 0; i < 10; ++i) service.Step();
+  EXPECT_EQ(service.GetWindowCount(), CExportService::kMaxConnectionWindows);
   ::shutdown(client.fd, SHUT_RDWR);
   for (int i = 0; i < 100 && service.GetServer().GetConnectionCount() > 0; ++i) service.Step();
   EXPECT_EQ(service.GetServer().GetConnectionCount(), 0u);
   EXPECT_EQ(service.GetView().GetSubscriptionCount(), 0u);
   EXPECT_EQ(ItemWatchers("0005", 133), 0);
+  EXPECT_EQ(service.GetWindowCount(), 0u);
 }
 
 TEST_F(LinkSocketTest, WithoutAPrivateRuntimeFolderTheSocketsGoUnderTheSettingsFolderAndAreTakenOver) {

@@ -1,5 +1,6 @@
 #include "shell/links/link_services.h"
 
+#include <algorithm>
 #include <cstring>
 
 CExportService::CExportService()
@@ -21,12 +22,20 @@ bool CExportService::OnBytes(int id, std::string_view bytes) {
         frame.data.size() >= 4) {
       uint32_t window = 0;
       for (int i = 3; i >= 0; --i) window = (window << 8) | static_cast<uint8_t>(frame.data[static_cast<size_t>(i)]);
-      m_windows[window] = id;
+      NameWindow(id, window);
     }
     m_pView->OnCopyData(static_cast<uint32_t>(id), frame.code, frame.data);
     // An answer that overran the queue dropped the connection.
     if (!m_readers.count(id)) return true;
   }
+}
+
+void CExportService::NameWindow(int id, uint32_t window) {
+  const auto it = m_windows.find(window);
+  if (it != m_windows.end() && it->second == id) return;
+  const auto named = std::count_if(m_windows.begin(), m_windows.end(), [id](const auto& e) { return e.second == id; });
+  if (static_cast<size_t>(named) >= kMaxConnectionWindows) return;
+  m_windows[window] = id;
 }
 
 void CExportService::OnClosed(int id) {
