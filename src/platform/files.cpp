@@ -18,9 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Missing folders on the way are made for the user alone, whatever the
+// process's mask: they hold workspaces with holdings, the log and the
+// formula library. Folders that exist keep their mode.
 fs::path Created(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
+  fs::path at;
+  for (const fs::path& part : folder) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) break;
+  }
   return folder;
 }
 

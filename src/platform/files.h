@@ -17,8 +17,9 @@
 #include <string_view>
 #include <vector>
 
-// Both folders are created on demand (a failure to create is not fatal:
-// the path is still returned and the later file operation reports it).
+// Both folders are created on demand, for the user alone (mode 0700). A
+// failure to create is not fatal: the path is still returned and the later
+// file operation reports it.
 std::filesystem::path GetProgramFolder();
 std::filesystem::path GetSettingsFolder();
 

@@ -135,10 +135,9 @@ void SetLogHook(std::function<void(const std::string&)> hook) {
 void WriteLog(const std::string& text) {
   std::string message = MaskSecrets(text);
   if (message.size() > CLogFile::kMaxMessage) message.resize(CLogFile::kMaxMessage);
-  std::string line = TimeStamp() + " : " + message;
-  // Texts usually carry their own line end; one is added where missing so
-  // that entries never run together.
-  if (line.back() != '\n') line.push_back('\n');
+  // A line end follows every message, also one that ends with its own (the
+  // timer's): that one is then followed by an empty line.
+  const std::string line = TimeStamp() + " : " + message + "\n";
 
   std::lock_guard<std::mutex> lock(LogMutex());
   if (Hook()) {

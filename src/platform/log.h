@@ -1,5 +1,6 @@
 // Diagnostic log "cvlog.txt" in the program folder. Each call appends one
-// line "<%Y/%m/%d %H:%M:%S> : <text>"; a file that has grown past 10000
+// line "<%Y/%m/%d %H:%M:%S> : <text>" and a line end (a text that ends with
+// its own is thus followed by an empty line); a file that has grown past 10000
 // bytes starts afresh before the line is written. Safe to call from any
 // thread. The text is written as it stands (never used as a format), cut to
 // 2047 bytes, with passwords and authorisation headers masked.
@@ -39,7 +40,7 @@ std::string MaskSecrets(std::string_view text);
 void SetLogHook(std::function<void(const std::string& line)> hook);
 
 // Names a span of work: when enabled and at least one millisecond passed,
-// the destructor logs " TIMER --- <name>:  <ms> ms".
+// the destructor logs " TIMER --- <name>:  <ms> ms" and an empty line.
 class CScopedTimer {
  public:
   CScopedTimer(std::string name, int enabled);

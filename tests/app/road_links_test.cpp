@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "road_fixture.h"
@@ -15,6 +16,8 @@
 #include "shell/links/link_frames.h"
 #include "shell/ui/links/export_data_dlg.h"
 #include "shell/ui/links/link_host.h"
+#include "shell/view/view_client.h"
+#include "store/items/quote_item_table.h"
 
 namespace CV_TEST_NS {
 
@@ -59,6 +62,19 @@ class LinkClient {
         },
         limitMs);
     return found;
+  }
+  // Sends all of the bytes while the program's events run, reading what
+  // comes back meanwhile; false when they could not all go within the limit.
+  bool SendAll(const std::string& bytes, int limitMs = 30000) {
+    size_t sent = 0;
+    return testsupport::RunEventsUntil(
+        [&] {
+          const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+          if (n > 0) sent += static_cast<size_t>(n);
+          Read();
+          return sent == bytes.size();
+        },
+        limitMs);
   }
   bool NextLine(std::string& out, int limitMs = 15000) {
     bool found = false;
@@ -392,6 +408,66 @@ TEST_F(LinksRoadTest, SpreadsheetLinkAdvisesTheLiveValue) {
     values.insert(value);
   }
   EXPECT_GE(values.size(), 2u);
+}
+
+// Watchers of a field of a symbol in the program's quote item table.
+int FieldWatchers(const std::string& code, int field) {
+  CQuoteItemTable* table = CViewDataClient::GetItemTable();
+  if (!table) return 0;
+  const int idx = table->FindField(CViewDataClient::PadSymbol(code, false), field);
+  const CQuoteItem* item = idx < 0 ? nullptr : table->GetItem(CQuoteItemTable::ArrayOfField(field), idx);
+  return item ? item->GetWatcherCount() : 0;
+}
+
+TEST_F(LinksRoadTest, AFloodingExportClientIsBoundedAndWhatItAskedForGoesWhenItLeaves) {
+  std::unique_ptr<LinkClient> client = StartAndConnect(false);
+  ASSERT_NE(client, nullptr);
+  CCorvantiViewExport& view = Host().Export().GetView();
+  const int before = FieldWatchers("00005", 133);
+  // The last trade of 00005 under 5,000 tags.
+  std::string flood;
+  for (uint32_t tag = 1; tag <= 5000; ++tag) flood += EncodeExportFrame(222, ItemRequest(77, tag, 1, "00005"));
+  ASSERT_TRUE(client->SendAll(flood));
+  // The client's bound holds; the rest is refused, the last one too.
+  CExportFrame frame;
+  bool refused = false;
+  while (!refused && client->NextFrame(666, frame, 30000))
+    refused =
+        Text(frame) ==
+        "WARNING: Request Update Item. Symbol = [00005], tag = 5000, type = 1. Subscription limits reached. max = "
+        "700";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(view.GetSubscriptionCount(), 700u);
+  EXPECT_EQ(FieldWatchers("00005", 133), before + 700);
+
+  // The client leaves: its subscriptions and their watches go.
+  client.reset();
+  EXPECT_TRUE(Until([&] { return view.GetSubscriptionCount() == 0; }, 10000)) << view.GetSubscriptionCount();
+  EXPECT_EQ(FieldWatchers("00005", 133), before);
+}
+
+TEST_F(LinksRoadTest, AFloodingSpreadsheetClientIsBoundedAndItsLinksGoWhenItLeaves) {
+  std::unique_ptr<LinkClient> client = StartAndConnect(true);
+  ASSERT_NE(client, nullptr);
+  CDdeService& service = Host().Dde().GetService();
+  const int before = FieldWatchers("00005", 133);
+  std::string flood = "CONNECT Corvanti\n";
+  for (int i = 0; i < 5000; ++i) flood += "ADVISE 00005 L133#" + std::to_string(i) + "\n";
+  ASSERT_TRUE(client->SendAll(flood));
+  // 1,000 links are taken, the rest refused.
+  std::map<std::string, int> answers;
+  std::string line;
+  while (answers["ACK"] + answers["NACK"] < 5001 && client->NextLine(line, 30000))
+    if (line.rfind("DATA ", 0) != 0) ++answers[line];
+  EXPECT_EQ(answers["ACK"], 1 + 1000);
+  EXPECT_EQ(answers["NACK"], 4000);
+  EXPECT_EQ(service.GetLinkCount(), 1000u);
+  EXPECT_TRUE(Until([&] { return FieldWatchers("00005", 133) == before + 1000; }, 10000));
+
+  // The client leaves: its links, their values and their watches go.
+  client.reset();
+  EXPECT_TRUE(Until([&] { return service.GetLinkCount() == 0; }, 10000)) << service.GetLinkCount();
+  EXPECT_EQ(FieldWatchers("00005", 133), before);
 }
 
 TEST_F(LinksRoadTest, DataExportDialogOpensFromTheToolsMenuAndStoresTheChosenMethod) {

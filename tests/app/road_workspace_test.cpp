@@ -73,4 +73,27 @@ TEST_F(ProgramTest, FileOpenListsTheWorkspaces) {
       << names.join(QLatin1Char('|')).toStdString();
 }
 
+// The default workspace overwritten with other bytes: the program says it is
+// damaged, puts it aside and starts with a new workspace, which a save then
+// writes whole.
+TEST_F(ProgramTest, AWorkspaceOfOtherBytesIsReportedDamagedAndPutAside) {
+  const std::filesystem::path file = home->Path() / "corvanti.wsp";
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise.push_back(static_cast<char>((i * 7919 + 13) % 251 + 1));
+  testsupport::Put(file, noise);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  bool damaged = false;
+  for (const auto& m : Prompts().messages) {
+    EXPECT_FALSE(m.text.contains(QStringLiteral("embedded"))) << m.text.toStdString();
+    damaged = damaged || m.text.contains(QStringLiteral("is damaged"));
+  }
+  EXPECT_TRUE(damaged);
+  EXPECT_EQ(testsupport::Slurp(home->Path() / "corvanti.wsp.damaged"), noise);
+  ASSERT_NE(ActiveView(), nullptr);
+  QAction* save = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Save Current WorkSpace"));
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  EXPECT_NE(testsupport::Slurp(file), noise);
+}
+
 }  // namespace CV_TEST_NS

@@ -76,6 +76,34 @@ TEST(Folders, HomeVariableWinsAndXdgFoldersOtherwise) {
   EXPECT_EQ(GetProgramFolder(), home.Path() / ".local/share/corvanti");
 }
 
+TEST(Folders, ProgramAndSettingsFoldersAreMadeForTheUserAlone) {
+  TempHome home;
+  // What a usual session's mask would leave open to the group and others.
+  const mode_t mask = ::umask(022);
+  const fs::path data = home.Path() / "share";
+  const fs::path config = home.Path() / "config";
+  ScopedEnv noHome("CORVANTI_HOME", nullptr);
+  ScopedEnv d("XDG_DATA_HOME", data.c_str());
+  ScopedEnv c("XDG_CONFIG_HOME", config.c_str());
+  const fs::path program = GetProgramFolder();
+  const fs::path settings = GetSettingsFolder();
+  ::umask(mask);
+  for (const fs::path& folder : {data, program, config, settings}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  // A folder that exists already keeps its mode.
+  const fs::path shared = home.Path() / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  ScopedEnv own("CORVANTI_HOME", shared.c_str());
+  EXPECT_EQ(GetProgramFolder(), shared);
+  struct stat st {};
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+}
+
 TEST(Folders, ResolveBareName) {
   const fs::path folder = "/data/folder";
   struct Case {

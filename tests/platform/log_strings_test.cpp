@@ -42,10 +42,12 @@ TEST(Log, LineFormatAndTimer) {
   SetScopedTimerClock({});
   SetLogHook(nullptr);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : hello\n)")));
+  // Every line is the time, " : ", the message and a line end: a message
+  // with a line end of its own (as the timer's) is followed by an empty line.
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} : hello\n\n)")));
   EXPECT_EQ(lines[1].substr(19), " : no line end\n");
   EXPECT_EQ(lines[2].substr(19), " : 100% done %s %n\n");
-  EXPECT_EQ(lines[3].substr(19), " :  TIMER --- load:  125 ms\n");
+  EXPECT_EQ(lines[3].substr(19), " :  TIMER --- load:  125 ms\n\n");
 }
 
 TEST(Log, LongMessagesAreCut) {

@@ -2,6 +2,8 @@
 // advises of live values, reconnection.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "history/managers_fixture.h"
 #include "settings/app_settings.h"
 #include "shell/links/dde_service.h"
@@ -66,13 +68,70 @@ TEST_F(DdeServiceTest, AdvisedLinkFollowsTheLiveValueAndIsReusedWhenRequestedAga
   advises.lines.clear();
   EXPECT_EQ(Run("POKE 0005 L133@1:1 999"), "ACK");
   EXPECT_EQ(advises.lines, (std::vector<std::string>{"0005 L133@1:1 1500.000000"}));
+  // The advise stop gives the conversation's link back: it was the only holder.
   EXPECT_EQ(Run("UNADVISE 0005 L133@1:1"), "ACK");
   EXPECT_FALSE(conversation.Advises("0005", "L133@1:1"));
+  EXPECT_EQ(service->GetLinkCount(), 0u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 0);
 
   // Names are cut to 19 bytes.
   EXPECT_EQ(Run("REQUEST ABCDEFGHIJKLMNOPQRSTUVWXYZ L133@1:1"), "ACK");
   EXPECT_EQ(service->GetItemText("ABCDEFGHIJKLMNOPQRS", "L133@1:1"), "");
+  EXPECT_EQ(service->GetLinkCount(), 1u);
+}
+
+TEST_F(DdeServiceTest, ConversationsHoldTheirLinksWithinABoundAndGiveThemBackWhenTheyEnd) {
+  ASSERT_EQ(Run("CONNECT"), "ACK");
+  CDdeConversation other;
+  ASSERT_EQ(service->DdeServerCallback("CONNECT", other), "ACK");
+  // Both advise one item: one link, one watch.
+  ASSERT_EQ(service->DdeServerCallback("ADVISE 0005 L133@1:1", other), "ACK");
+  ASSERT_EQ(Run("ADVISE 0005 L133@1:1"), "ACK");
+  EXPECT_EQ(service->GetLinkCount(), 1u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 1);
+
+  // A flood of new items: the conversation's bound holds, and what is
+  // beyond it is refused without a link or a watch.
+  const size_t bound = CDdeService::kMaxConversationLinks;
+  std::map<std::string, size_t> answers;
+  for (size_t i = 0; i < bound + 20; ++i) {
+    const std::string verb = i % 2 ? "ADVISE" : "REQUEST";
+    ++answers[verb + " " + Run(verb + " 0005 L133#" + std::to_string(i))];
+  }
+  EXPECT_EQ(answers, (std::map<std::string, size_t>{{"ADVISE ACK", (bound - 1) / 2},
+                                                    {"ADVISE NACK", 20 / 2 + 1},
+                                                    {"REQUEST ACK", (bound - 1) - (bound - 1) / 2},
+                                                    {"REQUEST NULL", 20 / 2}}));
+  EXPECT_EQ(service->GetLinkCount(), bound);
+  EXPECT_EQ(ItemWatchers("0005", 133), static_cast<int>(bound));
+  // The other conversation still has room of its own.
+  EXPECT_EQ(service->DdeServerCallback("ADVISE HSI L133@1:1", other), "ACK");
+
+  // The flooding conversation ends: all it held alone goes, watches,
+  // values and topics; the shared link stays with the other one and still
+  // follows the value.
+  service->EndConversation(conversation);
   EXPECT_EQ(service->GetLinkCount(), 2u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 1);
+  EXPECT_EQ(service->GetItemCount(), 3u);  // "System" "Topics" and the two links
+  advises.lines.clear();
+  Quote("0005", 133, "12.5");
+  EXPECT_EQ(advises.lines, (std::vector<std::string>{"0005 L133@1:1 12.5"}));
+
+  // A new link takes a number given back, and watches its own item only.
+  ASSERT_EQ(Run("ADVISE 0005 P147@1:1"), "ACK");
+  EXPECT_EQ(ItemWatchers("0005", 147), 1);
+  EXPECT_EQ(ItemWatchers("0005", 133), 1);
+
+  // The last holders stop: nothing is left but the system topic.
+  EXPECT_EQ(service->DdeServerCallback("UNADVISE 0005 L133@1:1", other), "ACK");
+  EXPECT_EQ(service->DdeServerCallback("UNADVISE HSI L133@1:1", other), "ACK");
+  service->EndConversation(conversation);
+  EXPECT_EQ(service->GetLinkCount(), 0u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 0);
+  EXPECT_EQ(ItemWatchers("0005", 147), 0);
+  EXPECT_EQ(service->GetItemCount(), 1u);
+  EXPECT_EQ(service->GetTopicCount(), 1u);
 }
 
 TEST_F(DdeServiceTest, LinksMadeOfflineAreWatchedAfterTheNextLogin) {

@@ -359,4 +359,109 @@ TEST_F(ExportViewTest, BarsOfASymbolAndLetterStopAtFiveHundred) {
   EXPECT_EQ(sink.replies.size(), 1u);
 }
 
+TEST_F(ExportViewTest, ASendersRequestsAreBoundedAndGoWhenItLeaves) {
+  // Sender 10 watches the last trade under tag 1 and asks for bars.
+  view->OnCopyData(10, 222, ItemRequest(6, 1, 1, "HSBC"));
+  view->OnCopyData(10, 444, HistoryRequest(6, 1, 'D', 10, "HSBC"));
+  ASSERT_EQ(sender.sent.size(), 1u);
+
+  // Sender 9 floods: the same item under ever new tags (tag 1 as well) and
+  // bars under ever new tags; sender 11 waits for a symbol still unknown.
+  const size_t subscriptions = CCorvantiViewExport::kMaxSenderSubscriptions;
+  const size_t histories = CCorvantiViewExport::kMaxSenderHistory;
+  for (uint32_t tag = 1; tag <= subscriptions + 3; ++tag) view->OnCopyData(9, 222, ItemRequest(5, tag, 1, "HSBC"));
+  for (uint32_t tag = 2; tag <= histories + 3; ++tag) view->OnCopyData(9, 444, HistoryRequest(5, tag, 'D', 10, "HSBC"));
+  view->OnCopyData(11, 222, ItemRequest(7, 1, 1, "0005"));
+  EXPECT_EQ(view->GetSenderWatchCount(9), subscriptions);
+  // Tag 1 is one watch of two senders.
+  EXPECT_EQ(ItemWatchers("HSBC", 133), static_cast<int>(subscriptions));
+  EXPECT_EQ(view->GetHistoryCount(), histories + 1);
+  std::vector<std::string> refusals;
+  for (const std::string& text : sink.Texts(5))
+    if (text.find("limits") != std::string::npos) refusals.push_back(text);
+  ASSERT_EQ(refusals.size(), 5u);
+  EXPECT_EQ(
+      refusals[0],
+      "WARNING: Request Update Item. Symbol = [HSBC], tag = 701, type = 1. Subscription limits reached. max = 700");
+  EXPECT_EQ(
+      refusals[3],
+      "WARNING: Request Historical Data. Symbol = [HSBC], tag = 602, type = 68. Request limits reached. max = 600");
+  // Updates of tag 1 go to the newest request of it, sender 9's.
+  sink.replies.clear();
+  Quote("HSBC", 133, "98.50");
+  EXPECT_EQ(sink.replies.size(), subscriptions);
+  // Sender 10 cannot take back what sender 9 holds.
+  view->OnCopyData(10, 333, ItemRequest(6, 2, 1, "HSBC"));
+  EXPECT_EQ(view->GetSenderWatchCount(9), subscriptions);
+
+  // Sender 9 leaves: its watches, its stored and outstanding history
+  // requests go upstream too; what sender 10 holds stays and is served again.
+  view->ReleaseSender(9);
+  EXPECT_EQ(view->GetSenderWatchCount(9), 0u);
+  EXPECT_EQ(view->GetWatchCount(), 1u);
+  EXPECT_EQ(ItemWatchers("HSBC", 133), 1);
+  EXPECT_EQ(view->GetSubscriptionCount(), 1u);
+  EXPECT_EQ(view->GetHistoryCount(), 1u);
+  EXPECT_TRUE(history->IsPending(sender.sent[0].id));
+  EXPECT_EQ(history->GetOutstandingCount(), 1);
+  sink.replies.clear();
+  Quote("HSBC", 133, "99.00");
+  ASSERT_EQ(sink.replies.size(), 1u);
+  EXPECT_EQ(sink.replies[0].window, 6u);
+  // Sender 11's request waits for its symbol until it leaves.
+  EXPECT_EQ(view->GetWaitingCount(), 1u);
+  view->ReleaseSender(11);
+  EXPECT_EQ(view->GetWaitingCount(), 0u);
+  view->OnItemRecord(0, 1, AddSymbol("0005", "36E"));
+  EXPECT_EQ(ItemWatchers("0005", 133), 0);
+
+  // Sender 10's own 333 ends the last watch.
+  view->OnCopyData(10, 333, ItemRequest(6, 1, 1, "HSBC"));
+  EXPECT_EQ(ItemWatchers("HSBC", 133), 0);
+  EXPECT_EQ(view->GetSubscriptionCount(), 0u);
+  view->ReleaseSender(10);
+  EXPECT_EQ(view->GetHistoryCount(), 0u);
+  EXPECT_EQ(history->GetOutstandingCount(), 0);
+}
+
+TEST_F(ExportViewTest, HistoryRequestsWithTimesNoCalendarHasAreRefused) {
+  // A SYSTEMTIME of year, month, day of week, day, hour, minute, second, ms.
+  auto time = [](uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi, uint16_t sec) {
+    const uint16_t parts[8] = {y, mo, 0, d, h, mi, sec, 0};
+    return std::string(reinterpret_cast<const char*>(parts), 16);
+  };
+  const std::string allFF(16, '\xff');
+  const std::string good = time(2025, 1, 2, 9, 30, 0);
+  struct Case {
+    uint32_t code;
+    std::string start, end;
+    const char* answer;  // null: sent on
+  } cases[] = {
+      {555, allFF, allFF, "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {555, good, allFF, "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {555, time(2025, 13, 1, 0, 0, 0), good, "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {555, good, time(2025, 1, 2, 24, 0, 0), "WARNING: RequestHistByPeriod symbol = [HSBC], tag = 4 invalid time"},
+      {444, good, allFF, "WARNING: RequestHistByTicks symbol = [HSBC], tag = 4 invalid time"},
+      // A by-count request does not read its start; zeros are the
+      // earliest time there is.
+      {444, allFF, good, nullptr},
+      {555, std::string(16, '\0'), good, nullptr},
+  };
+  for (const Case& c : cases) {
+    sink.replies.clear();
+    const size_t sent = sender.sent.size();
+    std::string request = HistoryRequest(5, 4, 'D', 10, "HSBC");
+    request.replace(16, 16, c.start);
+    request.replace(32, 16, c.end);
+    view->OnCopyData(9, c.code, request);
+    if (c.answer) {
+      EXPECT_EQ(sink.Texts(9), (std::vector<std::string>{c.answer})) << c.answer;
+      EXPECT_EQ(sender.sent.size(), sent) << c.answer;
+    } else {
+      EXPECT_TRUE(sink.replies.empty()) << c.code;
+      EXPECT_EQ(sender.sent.size(), sent + 1) << c.code;
+    }
+  }
+}
+
 }  // namespace CV_TEST_NS

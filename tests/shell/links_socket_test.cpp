@@ -14,6 +14,7 @@
 #include "history/managers_fixture.h"
 #include "settings/app_settings.h"
 #include "shell/links/link_services.h"
+#include "support/temp_home.h"
 
 namespace CV_TEST_NS {
 
@@ -166,6 +167,90 @@ TEST_F(LinkSocketTest, DdeWildcardConnectListsTheTopicsNewestFirstAndOpensTheCon
       {"WILDCONNECT Other 0005", "NACK\n"},
   };
   for (const auto& step : steps) EXPECT_EQ(transact(step.line, std::strlen(step.answer)), step.answer) << step.line;
+}
+
+TEST_F(LinkSocketTest, AFloodIsWorkedOffOverManyStepsAndAClosedClientLeavesNothing) {
+  CExportService service;
+  ASSERT_TRUE(service.Start());
+  SocketClient client(service.GetServer().GetPath());
+  ASSERT_TRUE(client.connected);
+  std::string flood;
+  for (uint32_t tag = 1; tag <= 1000; ++tag) {
+    std::string request(32, '\0');
+    std::memcpy(request.data(), "\x2a\0\0\0", 4);
+    std::memcpy(request.data() + 4, &tag, 4);
+    request[8] = 1;
+    std::memcpy(request.data() + 12, "0005", 4);
+    flood += EncodeExportFrame(222, request);
+  }
+  client.Send(flood);
+  // One step reads no more than its share.
+  service.Step();
+  const size_t first = service.GetView().GetSubscriptionCount();
+  EXPECT_GT(first, 0u);
+  EXPECT_LE(first, CLocalServer::kMaxReadPerStep / 40 + 1);
+  // The rest follows, up to the client's bound.
+  for (int i = 0; i < 100 && service.GetView().GetSubscriptionCount() < 700; ++i) {
+    service.Step();
+    client.Receive(0, [] {});
+  }
+  EXPECT_EQ(service.GetView().GetSubscriptionCount(), 700u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 700);
+  // Client windows without end: the connection names a bounded number.
+  std::string windows;
+  for (uint32_t window = 1; window <= 200; ++window) {
+    std::string request(32, '\0');
+    std::memcpy(request.data(), &window, 4);
+    windows += EncodeExportFrame(333, request);
+  }
+  client.Send(windows);
+  for (int i = 0; i < 10; ++i) service.Step();
+  EXPECT_EQ(service.GetWindowCount(), CExportService::kMaxConnectionWindows);
+  ::shutdown(client.fd, SHUT_RDWR);
+  for (int i = 0; i < 100 && service.GetServer().GetConnectionCount() > 0; ++i) service.Step();
+  EXPECT_EQ(service.GetServer().GetConnectionCount(), 0u);
+  EXPECT_EQ(service.GetView().GetSubscriptionCount(), 0u);
+  EXPECT_EQ(ItemWatchers("0005", 133), 0);
+  EXPECT_EQ(service.GetWindowCount(), 0u);
+}
+
+TEST_F(LinkSocketTest, WithoutAPrivateRuntimeFolderTheSocketsGoUnderTheSettingsFolderAndAreTakenOver) {
+  testsupport::TempHome home{"cvlinkhome"};
+  const std::filesystem::path own = home.Path() / "run" / "corvanti-pipes";
+  // No runtime folder, then one that others may enter: neither shared /tmp
+  // nor that one is used.
+  const std::filesystem::path open = folder / "open";
+  std::filesystem::create_directories(open);
+  std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  for (const char* runtime : {static_cast<const char*>(nullptr), open.c_str()}) {
+    SCOPED_TRACE(runtime ? runtime : "no runtime folder");
+    if (runtime)
+      ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
+    auto first = std::make_unique<CExportService>();
+    ASSERT_TRUE(first->Start());
+    EXPECT_EQ(first->GetServer().GetPath(), (own / CCorvantiViewExport::kWindowText).string());
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A second program of the user waits while the first serves the name
+    // and takes it over once the first ends.
+    CExportService later;
+    EXPECT_FALSE(later.Start());
+    for (int i = 0; i < 2 * CLocalServer::kRetrySteps; ++i) later.Step();
+    EXPECT_FALSE(later.GetServer().IsListening());
+    first.reset();
+    for (int i = 0; i < 2 * CLocalServer::kRetrySteps && !later.GetServer().IsListening(); ++i) later.Step();
+    ASSERT_TRUE(later.GetServer().IsListening());
+    SocketClient client(later.GetServer().GetPath());
+    ASSERT_TRUE(client.connected);
+    client.Send(EncodeExportFrame(111, std::string("Nkoz yxTgznlopdx.") + '\0'));
+    const std::string text = std::string("ruDuvirizod init OK!") + '\0';
+    EXPECT_EQ(client.Receive(8 + text.size(), [&] { later.Step(); }), EncodeExportFrame(666, text));
+  }
 }
 
 }  // namespace CV_TEST_NS

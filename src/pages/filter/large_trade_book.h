@@ -31,7 +31,7 @@ uint64_t TradeTurnover(float price, uint32_t volume);
 std::string FormatStockText(std::string_view code, std::string_view name);
 
 // The conditions the list shows trades by.
-struct CFilterConditions {
+struct CLargeTradeConditions {
   int32_t volumeOn = 0;
   int32_t turnoverOn = 0;
   uint32_t minVolume = 0;
@@ -60,8 +60,8 @@ class CLargeTradeBook {
   static constexpr size_t kMaxStockText = 256;
   static constexpr size_t kMaxDayFileBytes = 64u << 20;
 
-  CFilterConditions& Conditions() { return m_cond; }
-  const CFilterConditions& Conditions() const { return m_cond; }
+  CLargeTradeConditions& Conditions() { return m_cond; }
+  const CLargeTradeConditions& Conditions() const { return m_cond; }
 
   // ---- rules ----
   bool PassesFilter(const CFilterTrade& trade) const;
@@ -113,7 +113,7 @@ class CLargeTradeBook {
   std::optional<CFilterTrade> ParseTradeA(int tag);
   std::optional<CFilterTrade> ParseTradeB(int tag);
 
-  CFilterConditions m_cond;
+  CLargeTradeConditions m_cond;
   std::array<std::string, kSegments> m_segments;
   std::vector<std::unique_ptr<CFilterTrade>> m_day;
   std::vector<std::unique_ptr<CFilterTrade>> m_snapshot;

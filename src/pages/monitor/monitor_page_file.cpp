@@ -218,7 +218,6 @@ bool ReadMonitorPageRecord(CArchive& ar, CMonitorPageRecord& r) {
     const int32_t count =
         workspace::ReadBoundedCount(ar, CEventTracker::kMaxEvents, kMinEventBytes, "monitor page: too many events");
     if (count > 0) {
-      r.hasTracker = true;
       r.trackerPopup = ar.ReadInt() != 0;
       for (int32_t i = 0; i < count; ++i) {
         CTrackerEvent event;
@@ -231,6 +230,9 @@ bool ReadMonitorPageRecord(CArchive& ar, CMonitorPageRecord& r) {
         if (IsValidTrackerEvent(event)) r.events.push_back(std::move(event));
       }
     }
+    // A block of definitions none of which a tracker can test is no
+    // tracker, as the block is written again.
+    r.hasTracker = !r.events.empty();
   }
   return true;
 }

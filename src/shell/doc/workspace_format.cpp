@@ -1,5 +1,7 @@
 #include "shell/doc/workspace_format.h"
 
+#include "shell/doc/main_frame_block.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -65,6 +67,49 @@ int32_t ReadBoundedCount(CArchive& ar, int32_t max, size_t minBytes, std::string
   if (n < 0 || n > max || static_cast<size_t>(n) * minBytes > ar.GetRemaining())
     throw CArchiveException(CArchiveException::kBadCount, std::string(message));
   return n;
+}
+
+bool HoldsWorkspaceAfterEmbeddedItems(std::string_view fromItems) {
+  // Files hold none in practice; a count beyond this is no count.
+  constexpr int32_t kMaxItems = 64;
+  constexpr size_t kMaxClassName = 64;
+  // Candidates of the magic tried, so that a file full of them stays cheap.
+  constexpr int kMaxTries = 16;
+  try {
+    CArchive ar{std::string(fromItems)};
+    const int32_t count = ar.ReadInt();
+    if (count < 1 || count > kMaxItems) return false;
+    // The first item: a new class tag, its schema and a class name.
+    if (ar.ReadWord() != 0xFFFF) return false;
+    ar.ReadWord();
+    const uint16_t length = ar.ReadWord();
+    if (length == 0 || length > kMaxClassName) return false;
+    const std::string name = ar.ReadBytes(length);
+    if (!std::all_of(name.begin(), name.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        }))
+      return false;
+    // The items' own data cannot be read here: the workspace is found after
+    // them by its magic and a main frame block that reads.
+    const std::string magic = {static_cast<char>(kMagic & 0xFF), static_cast<char>((kMagic >> 8) & 0xFF),
+                               static_cast<char>((kMagic >> 16) & 0xFF), static_cast<char>(kMagic >> 24)};
+    size_t at = ar.GetPosition();
+    for (int tries = 0; tries < kMaxTries; ++tries) {
+      at = fromItems.find(magic, at);
+      if (at == std::string_view::npos) return false;
+      try {
+        CArchive rest{std::string(fromItems.substr(at + magic.size()))};
+        rest.ReadInt();  // version
+        CMainFrameBlock block;
+        block.Serialize(rest);
+        return true;
+      } catch (const std::exception&) {
+        ++at;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
 }
 
 }  // namespace workspace

@@ -67,6 +67,12 @@ std::string ReadBoundedString(CArchive& ar, size_t maxLength, std::string_view w
 // or more than the bytes left could hold.
 int32_t ReadBoundedCount(CArchive& ar, int32_t max, size_t minBytes, std::string_view message);
 
+// Whether the bytes from a file's embedded items on hold such items and a
+// workspace after them: a small count, an object of the class library, and
+// further on the workspace's magic with a main frame block that reads.
+// Bytes of anything else (a damaged file, another file) are not.
+bool HoldsWorkspaceAfterEmbeddedItems(std::string_view fromItems);
+
 }  // namespace workspace
 
 // CRC of a file, leaving out `leaveOut` bytes at its end. 0 on success, 1006

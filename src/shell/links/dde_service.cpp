@@ -58,8 +58,7 @@ CDdeService::CDdeService(CDdeAdviseSink& sink) : m_sink(sink) {
 
 void CDdeService::AddTopic(std::string_view name) {
   const std::string cut(name.substr(0, kMaxName));
-  if (!m_topicNames.insert(UpperName(cut)).second) return;
-  m_topics.push_back(cut);
+  if (m_topicNames[UpperName(cut)]++ == 0) m_topics.push_back(cut);
 }
 
 CDdeService::~CDdeService() { CloseData(); }
@@ -82,14 +81,7 @@ std::string CDdeService::DdeServerCallback(std::string_view line, CDdeConversati
   const std::string_view topic = NextWord(rest);
   const Key key{UpperName(topic), UpperName(NextWord(rest))};
   if (key.first.empty() || key.second.empty()) return "NACK";
-  // Items are made by the first transaction that names them, within the
-  // same bound as the links; so is their topic.
-  if (!m_values.count(key)) {
-    if (m_values.size() >= kMaxLinks) return "NULL";
-    AddTopic(topic);
-    m_values.try_emplace(key);
-  }
-  return DdeDispatchItemTransaction(verb, key, conversation);
+  return DdeDispatchItemTransaction(verb, key, topic, conversation);
 }
 
 std::string CDdeService::DdeWildConnect(std::string_view service, std::string_view topic,
@@ -107,72 +99,146 @@ std::string CDdeService::DdeWildConnect(std::string_view service, std::string_vi
   return pairs + "PAIR";
 }
 
-std::string CDdeService::DdeDispatchItemTransaction(const std::string& verb, const Key& key,
+std::string CDdeService::DdeDispatchItemTransaction(const std::string& verb, const Key& key, std::string_view topic,
                                                     CDdeConversation& conversation) {
   if (verb == "REQUEST") {
-    const std::string answer = DdeOnRequest(key);
+    if (!HoldLink(key, topic, conversation)) return "NULL";
+    const std::string answer = DdeOnRequest();
     return answer.empty() ? "ACK" : answer;
   }
   if (verb == "ADVISE") {
-    DdeOnRequest(key);
+    if (!HoldLink(key, topic, conversation)) return "NACK";
     conversation.advised.insert(key);
     return "ACK";
   }
   if (verb == "UNADVISE") {
     conversation.advised.erase(key);
+    ReleaseLink(key, conversation);
     return "ACK";
   }
   if (verb == "POKE") {
     // The poked data is not stored; the item is advised again.
-    m_sink.DdePostAdvise(key.first, key.second, m_values[key]);
+    const auto it = m_values.find(key);
+    m_sink.DdePostAdvise(key.first, key.second, it == m_values.end() ? std::string() : it->second);
     return "ACK";
   }
   return "NACK";
 }
 
-std::string CDdeService::DdeOnRequest(const Key& key) {
-  size_t link = 0;
+bool CDdeService::HoldLink(const Key& key, std::string_view topic, CDdeConversation& conversation) {
+  if (conversation.held.count(key)) return true;
+  if (conversation.held.size() >= kMaxConversationLinks) return false;
   if (const auto it = m_linkOf.find(key); it != m_linkOf.end()) {
-    link = it->second;
+    ++m_links[it->second - 1].holders;
   } else {
-    if (m_links.size() >= kMaxLinks) return "NULL";
-    m_links.push_back(key);
-    link = m_links.size();
+    if (m_linkOf.size() >= kMaxLinks) return false;
+    size_t link = 0;
+    if (!m_freeLinks.empty()) {
+      link = m_freeLinks.back();
+      m_freeLinks.pop_back();
+    } else {
+      m_links.emplace_back();
+      link = m_links.size();
+    }
+    Link& entry = m_links[link - 1];
+    // Watchers and records of the number's earlier link carry the old
+    // generation and find nothing.
+    const uint16_t generation = static_cast<uint16_t>(entry.generation + 1);
+    entry = Link{};
+    entry.key = key;
+    entry.generation = generation;
+    entry.holders = 1;
     m_linkOf[key] = link;
+    m_values.try_emplace(key);
+    AddTopic(topic);
     // A link recorded offline is watched after the next login.
     if (AreDataManagersReady()) RequestLinkSymbol(link);
   }
-  return AreDataManagersReady() ? std::string() : "NULL";
+  conversation.held.insert(key);
+  return true;
 }
+
+void CDdeService::ReleaseLink(const Key& key, CDdeConversation& conversation) {
+  if (conversation.held.erase(key) == 0) return;
+  const auto it = m_linkOf.find(key);
+  if (it == m_linkOf.end()) return;
+  if (--m_links[it->second - 1].holders <= 0) EndLink(it->second);
+}
+
+void CDdeService::EndLink(size_t link) {
+  Link& entry = m_links[link - 1];
+  if (entry.watchKind == '#') UnsubscribeItemId(entry.itemId, static_cast<uint16_t>(link), entry.generation);
+  if (entry.watchKind == 'L') UnsubscribeItem(entry.code, entry.fieldId, static_cast<uint16_t>(link), entry.generation);
+  // The system topic's item outlives every link that names it.
+  if (entry.key != Key{"SYSTEM", "TOPICS"}) m_values.erase(entry.key);
+  const std::string topic = entry.key.first;
+  if (const auto t = m_topicNames.find(topic); t != m_topicNames.end() && --t->second <= 0) {
+    m_topicNames.erase(t);
+    std::erase_if(m_topics, [&](const std::string& name) { return UpperName(name) == topic; });
+  }
+  m_linkOf.erase(entry.key);
+  const uint16_t generation = entry.generation;
+  entry = Link{};
+  entry.generation = generation;
+  m_freeLinks.push_back(link);
+}
+
+void CDdeService::EndConversation(CDdeConversation& conversation) {
+  const std::set<Key> held = std::move(conversation.held);
+  conversation.held.clear();
+  conversation.advised.clear();
+  for (const Key& key : held) {
+    const auto it = m_linkOf.find(key);
+    if (it != m_linkOf.end() && --m_links[it->second - 1].holders <= 0) EndLink(it->second);
+  }
+}
+
+std::string CDdeService::DdeOnRequest() { return AreDataManagersReady() ? std::string() : "NULL"; }
 
 void CDdeService::RequestLinkSymbol(size_t link) {
   if (!AppSettings().HasExportRight()) return;
-  const std::string& topic = m_links[link - 1].first;
-  if (topic == std::string(10, ' ')) return;
-  RequestSymbol(topic, static_cast<uint16_t>(link), 0);
+  const Link& entry = m_links[link - 1];
+  if (entry.holders <= 0 || entry.key.first == std::string(10, ' ')) return;
+  RequestSymbol(entry.key.first, static_cast<uint16_t>(link), entry.generation);
+}
+
+CDdeService::Link* CDdeService::LinkOfTags(uint16_t tag1, uint16_t tag2) {
+  if (tag1 == 0 || tag1 > m_links.size()) return nullptr;
+  Link& entry = m_links[tag1 - 1];
+  return entry.holders > 0 && entry.generation == tag2 ? &entry : nullptr;
 }
 
 void CDdeService::OnOnline() {
   for (size_t link = 1; link <= m_links.size(); ++link) RequestLinkSymbol(link);
 }
 
-void CDdeService::OnItemRecord(uint16_t tag1, uint16_t, CSymbolRecord* record) {
-  if (!record || tag1 == 0 || tag1 > m_links.size()) return;
-  const std::string& item = m_links[tag1 - 1].second;
-  const int32_t n = ItemNumber(item);
-  switch (item[0]) {
-    case '#': SubscribeItemId(n, tag1, 0); break;
-    case '+': SubscribeItemId(record->GetItemId() + n, tag1, 0); break;
+void CDdeService::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
+  Link* entry = LinkOfTags(tag1, tag2);
+  if (!record || !entry) return;
+  const int32_t n = ItemNumber(entry->key.second);
+  switch (entry->key.second[0]) {
+    case '#':
+    case '+':
+      entry->watchKind = '#';
+      entry->itemId = entry->key.second[0] == '#' ? n : record->GetItemId() + n;
+      SubscribeItemId(entry->itemId, tag1, tag2);
+      break;
     case 'L':
-    case 'P': SubscribeItem(record->GetCode(), n, tag1, 0); break;
+    case 'P':
+      entry->watchKind = 'L';
+      entry->code = record->GetCode();
+      entry->fieldId = n;
+      SubscribeItem(entry->code, n, tag1, tag2);
+      break;
     default: break;
   }
 }
 
-void CDdeService::OnItemUpdate(uint16_t tag1, uint16_t, const std::string&, uint16_t fieldId, int,
+void CDdeService::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string&, uint16_t fieldId, int,
                                const std::string& value) {
-  if (tag1 == 0 || tag1 > m_links.size()) return;
-  const Key key{TrimRight(m_links[tag1 - 1].first), TrimRight(m_links[tag1 - 1].second)};
+  const Link* entry = LinkOfTags(tag1, tag2);
+  if (!entry) return;
+  const Key key{TrimRight(entry->key.first), TrimRight(entry->key.second)};
   const auto it = m_values.find(key);
   if (it == m_values.end()) return;
   // Names arrive in Big5; a GB system's spreadsheet reads them in GB.

@@ -16,6 +16,11 @@
 //                              "PAIR"; NACK when none matches or without
 //                              the data-export right
 // Topics and items are cut to 19 bytes and compared without regard to case.
+// A link lives while a conversation holds it: REQUEST and ADVISE take it,
+// UNADVISE and the end of the conversation give it back, and the last one
+// to give it back ends its watch and its value. A conversation holds at
+// most kMaxConversationLinks links; a further REQUEST answers NULL and a
+// further ADVISE NACK.
 // Runs on the user-interface thread; its watchers come from the base view.
 #pragma once
 
@@ -40,7 +45,16 @@ class CDdeAdviseSink {
 struct CDdeConversation {
   bool connected = false;
   std::set<std::pair<std::string, std::string>> advised;  // upper-case topic and item
+  std::set<std::pair<std::string, std::string>> held;     // the links it holds
   bool Advises(const std::string& topic, const std::string& item) const;
+};
+
+// The watcher of a link (tag 1 the link number, tag 2 its generation): it
+// hands the link's symbol record and values to the service.
+class CDDEWatcher : public CCorvantiViewWatcher {
+ public:
+  using CCorvantiViewWatcher::CCorvantiViewWatcher;
+  std::string GetDebugName() const override { return "CDDEWatcher"; }
 };
 
 class CDdeService : public CViewDataClient {
@@ -49,6 +63,8 @@ class CDdeService : public CViewDataClient {
   static constexpr size_t kMaxName = 19;
   // Link numbers are the watchers' 16-bit tags.
   static constexpr size_t kMaxLinks = 65535;
+  // So that every conversation the socket takes can hold its share.
+  static constexpr size_t kMaxConversationLinks = 1000;
 
   explicit CDdeService(CDdeAdviseSink& sink);
   ~CDdeService() override;
@@ -63,26 +79,58 @@ class CDdeService : public CViewDataClient {
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& itemKey, uint16_t fieldId, int updateKind,
                     const std::string& value) override;
 
-  size_t GetLinkCount() const { return m_links.size(); }
+  // The conversation ended: every link it held is given back.
+  void EndConversation(CDdeConversation& conversation);
+
+  size_t GetLinkCount() const { return m_linkOf.size(); }
+  // Items with a stored text, "System" "Topics" included.
+  size_t GetItemCount() const { return m_values.size(); }
+  size_t GetTopicCount() const { return m_topics.size(); }
   // The stored text of a topic and item (empty when none).
   std::string GetItemText(const std::string& topic, const std::string& item) const;
 
+ protected:
+  std::unique_ptr<CCorvantiViewWatcher> MakeWatcher(uint16_t tag1, uint16_t tag2) override {
+    return std::make_unique<CDDEWatcher>(GetDataClientId(), this, tag1, tag2);
+  }
+
  private:
   using Key = std::pair<std::string, std::string>;
-  std::string DdeDispatchItemTransaction(const std::string& verb, const Key& key, CDdeConversation& conversation);
+  // One link: its names, the generation that tells its watchers from those
+  // of an earlier link under the same number, and what it watches.
+  struct Link {
+    Key key;
+    uint16_t generation = 0;
+    int holders = 0;
+    char watchKind = 0;  // '#' an item id, 'L' a field, 0 nothing yet
+    int32_t itemId = 0;
+    std::string code;
+    int fieldId = 0;
+  };
+  // The topic keeps the name it was first given.
+  std::string DdeDispatchItemTransaction(const std::string& verb, const Key& key, std::string_view topic,
+                                         CDdeConversation& conversation);
   // The pairs of a wildcard connect ("*" or nothing: any service or topic).
   std::string DdeWildConnect(std::string_view service, std::string_view topic, CDdeConversation& conversation);
   // Makes the topic (newest first) unless one of that name exists.
   void AddTopic(std::string_view name);
-  // Records the link of the key (once) and asks for its symbol; "NULL"
-  // offline or beyond the link limit, else empty.
-  std::string DdeOnRequest(const Key& key);
+  // The conversation takes the link of the key (made and asked for when
+  // new); false beyond its bound or the service's.
+  bool HoldLink(const Key& key, std::string_view topic, CDdeConversation& conversation);
+  // The conversation gives the link back; the last holder ends it.
+  void ReleaseLink(const Key& key, CDdeConversation& conversation);
+  void EndLink(size_t link);
+  // "NULL" offline, else empty.
+  static std::string DdeOnRequest();
   void RequestLinkSymbol(size_t link);
+  // The live link of a watcher's tags, else null.
+  Link* LinkOfTags(uint16_t tag1, uint16_t tag2);
 
   CDdeAdviseSink& m_sink;
-  std::vector<Key> m_links;             // link n is m_links[n - 1]
-  std::map<Key, size_t> m_linkOf;       // the link of a topic and item
-  std::map<Key, std::string> m_values;  // the newest text of each item
-  std::vector<std::string> m_topics;    // as first named, oldest first
-  std::set<std::string> m_topicNames;   // the same, upper-case
+  std::vector<Link> m_links;                // link n is m_links[n - 1]
+  std::vector<size_t> m_freeLinks;          // numbers of ended links, for reuse
+  std::map<Key, size_t> m_linkOf;           // the link of a topic and item
+  std::map<Key, std::string> m_values;      // the newest text of each item
+  std::vector<std::string> m_topics;        // as first named, oldest first
+  std::map<std::string, int> m_topicNames;  // the same, upper-case, with their links
 };

@@ -1,5 +1,6 @@
 #include "shell/links/link_services.h"
 
+#include <algorithm>
 #include <cstring>
 
 CExportService::CExportService()
@@ -21,7 +22,7 @@ bool CExportService::OnBytes(int id, std::string_view bytes) {
         frame.data.size() >= 4) {
       uint32_t window = 0;
       for (int i = 3; i >= 0; --i) window = (window << 8) | static_cast<uint8_t>(frame.data[static_cast<size_t>(i)]);
-      m_windows[window] = id;
+      NameWindow(id, window);
     }
     m_pView->OnCopyData(static_cast<uint32_t>(id), frame.code, frame.data);
     // An answer that overran the queue dropped the connection.
@@ -29,8 +30,17 @@ bool CExportService::OnBytes(int id, std::string_view bytes) {
   }
 }
 
+void CExportService::NameWindow(int id, uint32_t window) {
+  const auto it = m_windows.find(window);
+  if (it != m_windows.end() && it->second == id) return;
+  const auto named = std::count_if(m_windows.begin(), m_windows.end(), [id](const auto& e) { return e.second == id; });
+  if (static_cast<size_t>(named) >= kMaxConnectionWindows) return;
+  m_windows[window] = id;
+}
+
 void CExportService::OnClosed(int id) {
   m_readers.erase(id);
+  m_pView->ReleaseSender(static_cast<uint32_t>(id));
   std::erase_if(m_windows, [id](const auto& entry) { return entry.second == id; });
 }
 
@@ -75,7 +85,12 @@ bool CDdeSocketService::OnBytes(int id, std::string_view bytes) {
   }
 }
 
-void CDdeSocketService::OnClosed(int id) { m_peers.erase(id); }
+void CDdeSocketService::OnClosed(int id) {
+  const auto it = m_peers.find(id);
+  if (it == m_peers.end()) return;
+  m_pService->EndConversation(it->second.conversation);
+  m_peers.erase(it);
+}
 
 void CDdeSocketService::DdePostAdvise(const std::string& topic, const std::string& item, const std::string& text) {
   const std::string line = "DATA " + topic + " " + item + " " + text + "\n";

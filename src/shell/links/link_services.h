@@ -22,9 +22,17 @@ class CExportService : private CLocalServer::Handler, private CExportReplySink {
   void Step() { m_server.Step(); }
   CCorvantiViewExport& GetView() { return *m_pView; }
   const CLocalServer& GetServer() const { return m_server; }
+  // Client windows named by the connections.
+  size_t GetWindowCount() const { return m_windows.size(); }
+
+  // The client windows one connection may name; answers to further ones
+  // are not delivered.
+  static constexpr size_t kMaxConnectionWindows = 64;
 
  private:
   bool OnBytes(int id, std::string_view bytes) override;
+  // The connection names the window (a window another one named is its now).
+  void NameWindow(int id, uint32_t window);
   void OnClosed(int id) override;
   void PostReply(uint32_t window, uint32_t code, std::string data) override;
   void PostToSender(uint32_t sender, uint32_t code, std::string data) override;

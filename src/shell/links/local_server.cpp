@@ -6,11 +6,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
-#include "link/ports/named_pipe_port.h"
+#include "platform/files.h"
+#include "shell/app_instance.h"
 
 namespace {
 
@@ -60,9 +65,27 @@ CLocalServer::~CLocalServer() {
   }
 }
 
+namespace {
+
+// The folder the sockets' folder goes in when none is given: never a shared
+// one such as /tmp, where another user could take the name first.
+std::string DefaultRuntimeFolder() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::filesystem::path> folder =
+      SingleInstanceFolder(xdg ? std::filesystem::path(xdg) : std::filesystem::path(), GetSettingsFolder());
+  return folder ? folder->string() : std::string();
+}
+
+}  // namespace
+
 bool CLocalServer::Listen(const std::string& name, const std::string& runtime) {
   if (m_listenFd >= 0) return true;
-  const std::string path = runtime.empty() ? NamedPipeSocketPath(name, true) : SocketPathUnder(runtime, name);
+  m_name = name;
+  m_runtime = runtime;
+  m_stepsToRetry = kRetrySteps;
+  const std::string base = runtime.empty() ? DefaultRuntimeFolder() : runtime;
+  if (base.empty()) return false;
+  const std::string path = SocketPathUnder(base, name);
   sockaddr_un address{};
   if (!FillAddress(path, address)) return false;
   struct stat st {};
@@ -84,7 +107,10 @@ bool CLocalServer::Listen(const std::string& name, const std::string& runtime) {
 }
 
 void CLocalServer::Step() {
-  if (m_listenFd < 0) return;
+  if (m_listenFd < 0) {
+    if (!m_name.empty() && --m_stepsToRetry <= 0) Listen(m_name, m_runtime);
+    return;
+  }
   for (;;) {
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) break;
@@ -98,11 +124,13 @@ void CLocalServer::Step() {
   for (const auto& [id, c] : m_connections) ids.push_back(id);
   char buffer[4096];
   for (int id : ids) {
-    for (;;) {
+    // What is left waits in the socket for the next step.
+    for (size_t read = 0; read < kMaxReadPerStep;) {
       auto it = m_connections.find(id);
       if (it == m_connections.end()) break;
-      const ssize_t n = ::recv(it->second.fd, buffer, sizeof buffer, 0);
+      const ssize_t n = ::recv(it->second.fd, buffer, std::min(sizeof buffer, kMaxReadPerStep - read), 0);
       if (n > 0) {
+        read += static_cast<size_t>(n);
         if (!m_handler.OnBytes(id, std::string_view(buffer, static_cast<size_t>(n)))) {
           Close(id);
           break;

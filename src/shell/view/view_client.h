@@ -252,8 +252,9 @@ class CViewDataClient {
   int32_t GetRecordCount2() const { return m_nRecordCount2; }
 
  protected:
-  // A new watcher of this view with its data client id.
-  std::unique_ptr<CCorvantiViewWatcher> MakeWatcher(uint16_t tag1, uint16_t tag2);
+  // A new watcher of this view with its data client id; a view whose
+  // watchers have a kind of their own makes that kind.
+  virtual std::unique_ptr<CCorvantiViewWatcher> MakeWatcher(uint16_t tag1, uint16_t tag2);
   // Takes a data client id from the current quote item table.
   bool TakeDataClientId();
   // Whether requests may be made: open and holding a data client id.

@@ -109,7 +109,7 @@ TEST(LargeTradeRules, ConditionsAsATable) {
   const CFilterTrade warrant = Trade(FormatStockText("12345", "CALL"), 0.5f, 400000);  // 200,000
   const CFilterTrade nameless = Trade(FormatStockText("", "?"), 10.0f, 50000);         // 500,000
   struct Case {
-    CFilterConditions cond;
+    CLargeTradeConditions cond;
     bool stock, warrant, nameless;
   };
   const Case cases[] = {

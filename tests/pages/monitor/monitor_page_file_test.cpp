@@ -178,13 +178,23 @@ TEST(MonitorPageFile, ATrackerWithoutDefinitionsIsNoTracker) {
   CArchive out;
   WriteMonitorPageRecord(out, r);
   EXPECT_EQ(out.GetBuffer().substr(out.GetBuffer().size() - 20), Hex(tag + " 00 00 00 00"));
-  // A definition no tracker can test (kind 9) is left out.
+  // Definitions no tracker can test (kind 9, a high of no period) are left
+  // out; with none left there is no tracker, and the record reads back as
+  // it is written.
   r = Read(Fixture()
-               .Set("tracker", tag + " 01 00 00 00 01 00 00 00  09 00 00 00  00 00 00 00 00 00 00 00  00 00 00 00"
-                                     " 00 00")
+               .Set("tracker", tag + " 02 00 00 00 01 00 00 00  09 00 00 00  00 00 00 00 00 00 00 00  00 00 00 00"
+                                     " 00 00  00 00 00 00  00 00 00 00 00 00 f0 bf  00 00 00 00  00 00")
                .Bytes());
-  EXPECT_TRUE(r.hasTracker);
+  EXPECT_FALSE(r.hasTracker);
   EXPECT_TRUE(r.events.empty());
+  CArchive written;
+  WriteMonitorPageRecord(written, r);
+  CArchive again(written.GetBuffer());
+  CMonitorPageRecord reread;
+  ASSERT_TRUE(ReadMonitorPageRecord(again, reread));
+  CArchive rewritten;
+  WriteMonitorPageRecord(rewritten, reread);
+  EXPECT_EQ(rewritten.GetBuffer(), written.GetBuffer());
 }
 
 TEST(MonitorPageFile, AnotherKindReadsNothingMore) {

@@ -257,7 +257,13 @@ TEST_F(WorkspaceDocTest, APageKindThisBuildLacksKeepsTheTabsBeforeItAndTheFile) 
 }
 
 TEST_F(WorkspaceDocTest, EmbeddedItemsAreReportedAndTheFileLeftAlone) {
-  const std::string file = WithZlibTrailer(Hex("7E 99 E6 64 15 75 25 4D A2 9C 03 50 83 09 D0 31  01 00 00 00 FF FF"));
+  // One item (class "CCorvantiCntrItem", data this system cannot read), then
+  // the workspace: magic, version and the main frame's block.
+  const std::string file =
+      WithZlibTrailer(Hex("7E 99 E6 64 15 75 25 4D A2 9C 03 50 83 09 D0 31  01 00 00 00  FF FF 01 00 11 00"
+                          " 43 43 6F 72 76 61 6E 74 69 43 6E 74 72 49 74 65 6D  DE AD BE EF 00 01"
+                          " 64 DA 34 FC  02 00 00 00 " +
+                          kMainFrameBlock));
   Put(P("ole.wsp"), file);
   Put(P("ole_backup_20240101.wsp"), "an older backup");
   CCorvantiFrame* frame = Load("ole.wsp");
@@ -267,6 +273,38 @@ TEST_F(WorkspaceDocTest, EmbeddedItemsAreReportedAndTheFileLeftAlone) {
   EXPECT_EQ(Slurp(P("ole.wsp")), file);
   EXPECT_FALSE(fs::exists(P("ole.wsp.damaged")));
   EXPECT_EQ(windows->GetDocument()->GetProtectedFile(), P("ole.wsp"));
+}
+
+TEST_F(WorkspaceDocTest, BytesThatOnlyStartLikeEmbeddedItemsAreADamagedFile) {
+  const std::string tag = "7E 99 E6 64 15 75 25 4D A2 9C 03 50 83 09 D0 31 ";
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise.push_back(static_cast<char>((i * 7919 + 13) % 251 + 1));
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      // Any bytes at all, untagged: their first word is no count of items.
+      {"noise.wsp", noise},
+      // A count and an object tag, but nothing after them.
+      {"cut.wsp", WithZlibTrailer(Hex(tag + "01 00 00 00 FF FF"))},
+      // An item, then no workspace: the magic is followed by no main frame block.
+      {"nowsp.wsp", WithZlibTrailer(Hex(tag + "01 00 00 00 FF FF 01 00 04 00 43 49 74 6D 64 DA 34 FC 02 00 00 00"))},
+      // A hostile count.
+      {"count.wsp", WithZlibTrailer(Hex(tag + "FF FF FF 7F FF FF 01 00 04 00 43 49 74 6D"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.messages.clear();
+    Put(P(c.name), c.file);
+    CWorkspaceLoader::Report report;
+    ASSERT_NE(Load(c.name, &report), nullptr);
+    EXPECT_EQ(report.damagedCopy, P(c.name) + ".damaged");
+    EXPECT_EQ(Slurp(P(std::string(c.name) + ".damaged")), c.file);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("is damaged")))
+        << prompts.messages[0].text.toStdString();
+    for (const auto& m : prompts.messages) EXPECT_FALSE(m.text.contains(QStringLiteral("embedded")));
+  }
 }
 
 TEST_F(WorkspaceDocTest, SaveToAsksBeforeReplacingAndReportsFailures) {

@@ -123,7 +123,7 @@ void CFilterConditionDlg::UpdateLanguage() {
 }
 
 void CFilterConditionDlg::UpdateControls() {
-  const CFilterConditions& cond = m_view->Book().Conditions();
+  const CLargeTradeConditions& cond = m_view->Book().Conditions();
   m_volumeOn->setChecked(cond.volumeOn != 0);
   m_turnoverOn->setChecked(cond.turnoverOn != 0);
   m_warrant->setChecked(cond.hideWarrants == 0);
@@ -154,7 +154,7 @@ void CFilterConditionDlg::UpdateItemCount() {
 }
 
 void CFilterConditionDlg::Apply() {
-  CFilterConditions& cond = m_view->Book().Conditions();
+  CLargeTradeConditions& cond = m_view->Book().Conditions();
   cond.volumeOn = m_volumeOn->isChecked() ? 1 : 0;
   cond.turnoverOn = m_turnoverOn->isChecked() ? 1 : 0;
   if (cond.volumeOn) cond.minVolume = ClampCondition(ParseQuantity(m_minVolume->text().toStdString()));

@@ -218,7 +218,7 @@ void CCorvantiViewFilter::RequestSymbolPage(const std::string& code) {
 
 void CCorvantiViewFilter::Serialize(CArchive& ar) {
   CCorvantiView::Serialize(ar);
-  CFilterConditions& cond = m_book.Conditions();
+  CLargeTradeConditions& cond = m_book.Conditions();
   CFilterPageRecord record;
   if (ar.IsStoring()) {
     record.volumeOn = cond.volumeOn;

@@ -252,7 +252,8 @@ CIntraVolDistProperty::CIntraVolDistProperty(QWidget* parent)
     : QWidget(parent), m_rows(std::make_unique<RowData>(m_data)) {
   setObjectName(QStringLiteral("IntraVolDistProperty"));
   QVBoxLayout* layout = PageLayout(this);
-  auto* splitter = new QSplitter(Qt::Vertical, this);
+  m_frame = new CVolDistFrame(this);
+  CVolDistFrame* splitter = m_frame;
   m_list = MakeList(splitter, IntraCaptions(IntraText(IDS_SHEET_DIST_CAPTIONS), 5), {58, 60, 60, 60, 60});
   m_list->setObjectName(QStringLiteral("IntraSheetDist"));
   m_list->SetOwnerData(m_rows.get());

@@ -6,6 +6,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <optional>
@@ -87,7 +88,17 @@ class CIntraBarView : public QWidget {
   const CIntraVolDist& m_data;
 };
 
-// The volume-distribution page: the price list above the bars.
+// The volume-distribution page's frame: a splitter of two rows, the price
+// list above the bars.
+class CVolDistFrame : public QSplitter {
+  Q_OBJECT
+ public:
+  explicit CVolDistFrame(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
+    setObjectName(QStringLiteral("VolDistFrame"));
+  }
+};
+
+// The volume-distribution page: its frame and the status line under it.
 class CIntraVolDistProperty : public QWidget, public CChartVolDistPage {
   Q_OBJECT
  public:
@@ -111,6 +122,7 @@ class CIntraVolDistProperty : public QWidget, public CChartVolDistPage {
   const CIntraVolDist& Data() const { return m_data; }
   CCVListCtrl* List() const { return m_list; }
   CIntraBarView* Bars() const { return m_bars; }
+  CVolDistFrame* Frame() const { return m_frame; }
 
  private:
   class RowData;
@@ -119,6 +131,7 @@ class CIntraVolDistProperty : public QWidget, public CChartVolDistPage {
   CIntraVolDist m_data;
   std::unique_ptr<RowData> m_rows;
   std::function<std::string()> m_summary;
+  CVolDistFrame* m_frame = nullptr;
   CCVListCtrl* m_list = nullptr;
   CIntraBarView* m_bars = nullptr;
   QLabel* m_status = nullptr;

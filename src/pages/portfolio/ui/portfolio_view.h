@@ -48,6 +48,15 @@ class CPortfolioGrid : public CGridWidget {
   std::array<bool, 13> m_sortDescending;
 };
 
+// The page's watcher of a holding's symbol record (tag 1 kRecordTag, tag 2
+// the request) or price (tag 1 kPriceTag, tag 2 the code's place among the
+// page's watched codes): the page finds the holding's code by the tags.
+class CPortfolioWatcher : public CCorvantiViewWatcher {
+ public:
+  using CCorvantiViewWatcher::CCorvantiViewWatcher;
+  std::string GetDebugName() const override { return "CPortfolioWatcher"; }
+};
+
 class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
   Q_OBJECT
  public:
@@ -86,7 +95,7 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& code, uint16_t fieldId, int kind,
                     const std::string& value) override;
 
-  // The live path.
+  // The live path, reached through the page's CPortfolioWatcher.
   virtual void OnSymbolRecord(CSymbolRecord* record, const std::string& code);
   virtual void OnFieldValue(const std::string& code, uint16_t fieldId, int kind, const std::string& value);
 
@@ -127,6 +136,9 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  std::unique_ptr<CCorvantiViewWatcher> MakeWatcher(uint16_t tag1, uint16_t tag2) override {
+    return std::make_unique<CPortfolioWatcher>(GetDataClientId(), this, tag1, tag2);
+  }
 
  private:
   bool IsLoggedIn() const;

@@ -337,10 +337,14 @@ void CCorvantiDoc::ReadCurrencyMap(CArchive& ar) {
 
 void CCorvantiDoc::ReadWorkspace(CArchive& ar) {
   m_readOutcome = {};
+  const size_t itemsAt = ar.GetPosition();
   const int32_t embedded = ar.ReadInt();
   if (embedded != 0) {
-    // Items of the desktop's object linking cannot be read here; the file is
-    // reported and left as it is.
+    // Items of the desktop's object linking cannot be read here; a file that
+    // holds them and a workspace after them is reported and left as it is.
+    // Anything else is no workspace at all.
+    if (!workspace::HoldsWorkspaceAfterEmbeddedItems(std::string_view(ar.GetBuffer()).substr(itemsAt)))
+      throw CArchiveException(CArchiveException::kBadCount, "workspace: not a workspace");
     m_readOutcome.kind = CWorkspaceReadOutcome::kEmbeddedItems;
     return;
   }

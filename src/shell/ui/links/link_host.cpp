@@ -5,8 +5,10 @@
 CLinkServicesHost::CLinkServicesHost(QObject* parent, const std::string& runtime)
     : QObject(parent), m_pExport(std::make_unique<CExportService>()), m_pDde(std::make_unique<CDdeSocketService>()) {
   setObjectName(QStringLiteral("CLinkServicesHost"));
-  m_bExport = m_pExport->Start(runtime);
-  m_bDde = m_pDde->Register(runtime);
+  // A service another terminal serves is taken over by the steps once that
+  // one ends.
+  m_pExport->Start(runtime);
+  m_pDde->Register(runtime);
   connect(&m_timer, &QTimer::timeout, this, [this] {
     m_pExport->Step();
     m_pDde->Step();

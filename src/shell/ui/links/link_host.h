@@ -22,8 +22,8 @@ class CLinkServicesHost : public QObject {
 
   CExportService& Export() { return *m_pExport; }
   CDdeSocketService& Dde() { return *m_pDde; }
-  bool IsExportListening() const { return m_bExport; }
-  bool IsDdeRegistered() const { return m_bDde; }
+  bool IsExportListening() const { return m_pExport->GetServer().IsListening(); }
+  bool IsDdeRegistered() const { return m_pDde->GetServer().IsListening(); }
   // The host of the frame (null when the frame has none).
   static CLinkServicesHost* Of(const QObject* frame);
 
@@ -31,8 +31,6 @@ class CLinkServicesHost : public QObject {
   std::unique_ptr<CExportService> m_pExport;
   std::unique_ptr<CDdeSocketService> m_pDde;
   QTimer m_timer;
-  bool m_bExport = false;
-  bool m_bDde = false;
 };
 
 // Makes the frame's host (sockets under `runtime` when given, else the
