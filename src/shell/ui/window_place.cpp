@@ -3,6 +3,7 @@
 #include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 #include <algorithm>
@@ -14,8 +15,10 @@ namespace {
 constexpr char kTag[] = "CVPLACE1";
 constexpr int kMinSide = 50;
 
-// The rectangle moved into `area` and no larger than it.
+}  // namespace
+
 QRect KeptInside(QRect rect, const QRect& area) {
+  if (area.isEmpty()) return rect;
   rect.setWidth(std::min(rect.width(), area.width()));
   rect.setHeight(std::min(rect.height(), area.height()));
   rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width() + 1));
@@ -23,7 +26,25 @@ QRect KeptInside(QRect rect, const QRect& area) {
   return rect;
 }
 
-}  // namespace
+QRect FreeScreenArea(const QPoint& point, const QWidget& window) {
+  const QScreen* screen = QGuiApplication::screenAt(point);
+  if (screen == nullptr) screen = window.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+bool CloseOnEscape(QWidget& window, QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return false;
+  event->accept();
+  window.close();
+  return true;
+}
+
+void MoveOnScreen(QWidget& window, const QPoint& at) {
+  // Before its first showing a window may not know its frame yet.
+  const QSize outer = window.frameGeometry().size().expandedTo(window.size());
+  window.move(KeptInside(QRect(at, outer), FreeScreenArea(at, window)).topLeft());
+}
 
 QByteArray SaveWindowPlace(const QWidget& window) {
   const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
@@ -44,10 +65,7 @@ bool RestoreWindowPlace(QWidget& window, const QByteArray& place) {
   QRect rect(values[0], values[1], values[2], values[3]);
   if (rect.width() < kMinSide || rect.height() < kMinSide || (values[4] != 0 && values[4] != 1)) return false;
   // The screen it was on, or the window's own when that one is gone.
-  const QScreen* screen = QGuiApplication::screenAt(rect.center());
-  if (screen == nullptr) screen = window.screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen != nullptr) rect = KeptInside(rect, screen->availableGeometry());
+  rect = KeptInside(rect, FreeScreenArea(rect.center(), window));
   window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   window.setGeometry(rect);
   if (values[4] == 1) window.setWindowState(window.windowState() | Qt::WindowMaximized);
