@@ -188,8 +188,9 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   } else if (HasSpreadFormula() && loggedIn && !spreadReady) {
     DrawSpreadWaiting(dc);
   } else {
-    // The repaint replaces whatever cursor was shown.
+    // The repaint replaces whatever cursor and bar highlight were shown.
     m_input->valueCursor.drawn = false;
+    m_input->highlight.shown = false;
     if (GetTimeAxis().empty()) {
       DrawWaitingText(dc, client);
     } else {

@@ -161,6 +161,9 @@ struct CChartBorderDrag {
 struct CChartBarHighlight {
   bool valid = false;
   bool needed = false;
+  // The rectangle shows (inverted over the picture) until the next full
+  // repaint.
+  bool shown = false;
   int series = -1;
   int32_t bar = -1;
   CChartRect rect;

@@ -64,10 +64,16 @@ void CopyToFloatWindow(CChartViewWnd& source) {
     return;
   }
   auto* window = new CFloatChartWnd(copy);
+  // As big as the page it copies, so it is laid out as that page is, in the
+  // middle of the main window's screen.
+  window->resize(source.size());
   FillCopy(*copy, source);
   window->setWindowTitle(window->GetTitle());
   window->Register();
   window->show();
+  // Once shown, the window knows the frame the desktop gives it.
+  window->CenterOnScreen(ProgramMainFrame());
+  window->activateWindow();
 }
 
 // A template file in the program folder; empty when cancelled.

@@ -55,7 +55,9 @@ void WireChartLists(CChartViewWnd& wnd) {
     CChartListWnd* chooser = ChartListWindow(frame);
     static const std::vector<std::pair<int, std::string>> studies = GetStudyMenuCommands();
     chooser->SetStudyCommands(studies);
-    const QPoint at = QCursor::pos();
+    // Beside the tool-bar button under the cursor, within the main window.
+    const QRect client(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    const QPoint at = CChartListWnd::PlaceAtCursor(QCursor::pos(), client);
     chooser->ShowList(self, at.x(), at.y(), list);
   };
   h.runRemoveChartSheet = [self] {

@@ -152,8 +152,11 @@ void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint p = event->position().toPoint();
   const CChartMenu menu = m_chart->OnRButtonDown(0, {p.x(), p.y()});
-  // The record commands act on the bar under the right click.
-  const CChartBarHighlight& h = m_chart->Interaction().highlight;
+  // The record commands act on the bar under the right click, which shows
+  // over the picture as it stands after the click.
+  EnsurePicture();
+  CChartBarHighlight& h = m_chart->Interaction().highlight;
+  h.shown = h.valid;
   SetBarHighlight({h.valid, h.series, h.bar});
   SyncInteraction();
   update();

@@ -283,7 +283,18 @@ void CChartViewWnd::paintEvent(QPaintEvent*) {
     m_chart->DrawOverlay(dc);
   }
   PaintDragOverlay(painter);
+  PaintBarHighlight(painter);
   DrawBorder(&painter, IsActive());
+}
+
+void CChartViewWnd::PaintBarHighlight(QPainter& painter) const {
+  const CChartBarHighlight& h = m_chart->Interaction().highlight;
+  if (!h.valid || !h.shown || h.rect.IsEmpty()) return;
+  painter.save();
+  // Inverted, as the right-clicked bar shows on either background.
+  painter.setCompositionMode(QPainter::CompositionMode_Difference);
+  painter.fillRect(QRect(QPoint(h.rect.left, h.rect.top), QPoint(h.rect.right - 1, h.rect.bottom - 1)), Qt::white);
+  painter.restore();
 }
 
 void CChartViewWnd::resizeEvent(QResizeEvent* event) {

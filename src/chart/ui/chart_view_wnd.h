@@ -143,6 +143,8 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView {
  private:
   void RequestRedraw(int rescale);
   void RenderPicture();
+  // The right-clicked bar, over the picture.
+  void PaintBarHighlight(QPainter& painter) const;
   void PaintLiveBar(int slot);
   void StartChartTimer(int id, int ms);
   void StopChartTimer(int id);

@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "charttools/ui/chart_list_texts.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
+#include "shell/ui/window_place.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ constexpr int kCmdFirstPeriod = 10200;
 constexpr int kMinListWidth = 125;
 constexpr int kTypeListHeight = 116;
 constexpr int kLongListHeight = 320;
+// Opened from the tool bar: the room the chooser wants right of and below
+// the cursor, and how far below it opens.
+constexpr int kRoomRight = 150;
+constexpr int kRoomBelow = 195;
+constexpr int kBelowCursor = 25;
 
 // Hides a data window that shows; true when it did.
 bool HideShown(QWidget* window) {
@@ -52,8 +59,21 @@ CChartListWnd::CChartListWnd(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
 CChartListWnd::~CChartListWnd() = default;
 
+QPoint CChartListWnd::PlaceAtCursor(const QPoint& cursor, const QRect& mainClient) {
+  QPoint at = cursor;
+  if (mainClient.right() + 1 < at.x() + kRoomRight) at.rx() -= kRoomRight;
+  if (mainClient.bottom() + 1 < at.y() + kRoomBelow)
+    at.ry() -= kRoomBelow;
+  else
+    at.ry() += kBelowCursor;
+  return at;
+}
+
 void CChartListWnd::ShowList(CChartViewWnd* view, int x, int y, int kind) {
+  if (m_watched && m_watched != view) m_watched->removeEventFilter(this);
   m_view = view;
+  m_watched = view;
+  if (view) view->installEventFilter(this);
   m_kind = static_cast<int16_t>(std::clamp(kind, 0, 2));
   hide();
   FillList();
@@ -67,7 +87,7 @@ void CChartListWnd::ShowList(CChartViewWnd* view, int x, int y, int kind) {
   m_list->setFixedSize(width, height);
   const int frame = m_list->frameWidth();
   setFixedSize(width + 2 * frame, height + 2 * frame);
-  move(x, y);
+  MoveOnScreen(*this, QPoint(x, y));
   ShowChooser(true);
 }
 
@@ -123,6 +143,15 @@ void CChartListWnd::HideChooser() {
 void CChartListWnd::closeEvent(QCloseEvent* event) {
   event->ignore();
   HideChooser();
+}
+
+void CChartListWnd::keyPressEvent(QKeyEvent* event) {
+  if (!CloseOnEscape(*this, event)) QWidget::keyPressEvent(event);
+}
+
+bool CChartListWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched == m_watched && isVisible()) HideChooser();
+  return QWidget::eventFilter(watched, event);
 }
 
 void CChartListWnd::OnSelect(int row) {

@@ -27,9 +27,13 @@ class CChartListWnd : public QWidget {
   // The studies offered: insert command and name in the interface language.
   void SetStudyCommands(std::vector<std::pair<int, std::string>> studies) { m_studies = std::move(studies); }
 
-  // Fills the list of `kind` for `view` and shows it at the global point
-  // (x, y).
+  // Fills the list of `kind` for `view` and shows it with its corner at the
+  // global point (x, y), kept on the screen.
   void ShowList(CChartViewWnd* view, int x, int y, int kind);
+  // Where the chooser opens for a tool-bar click at the global point
+  // `cursor`: below it, or above it and to its left where the main window
+  // ends first.
+  static QPoint PlaceAtCursor(const QPoint& cursor, const QRect& mainClient);
   // The first showing hides the main frame's chart data windows (they come
   // back when the chooser goes).
   void ShowChooser(bool show);
@@ -42,6 +46,10 @@ class CChartListWnd : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape puts the chooser away as its close box does.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The chart it serves going out of sight (another tab) takes it along.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillList();
@@ -51,6 +59,9 @@ class CChartListWnd : public QWidget {
   int16_t m_kind = kChartTypes;
   QListWidget* m_list = nullptr;
   QPointer<CChartViewWnd> m_view;
+  // The same window, watched for going out of sight (compared as an object
+  // only, also while it is being destroyed).
+  QPointer<QObject> m_watched;
   bool m_hidDataWnd = false;
   bool m_hidDataListWnd = false;
   bool m_chooserShown = false;

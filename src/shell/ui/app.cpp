@@ -44,6 +44,7 @@
 #include "shell/ui/splash/about_dlg.h"
 #include "shell/ui/splash/splash_wnd.h"
 #include "shell/ui/splash/tip_dlg.h"
+#include "shell/ui/window_place.h"
 #include "store/fields/field_names.h"
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
@@ -337,9 +338,9 @@ bool CCorvantiApp::SaveAllModified() {
   if (!m_bSettingsLoaded || settings.m_bSaveWorkspace == 0) return true;
   // Written with the General section below.
   if (QMainWindow* window = m_pMainFrame ? m_pMainFrame->Window() : nullptr) {
-    const QByteArray geometry = window->saveGeometry();
+    const QByteArray place = SaveWindowPlace(*window);
     GetRegistry().SetBinary(kWindowSection, kWindowGeometry,
-                            std::string(geometry.constData(), static_cast<size_t>(geometry.size())));
+                            std::string(place.constData(), static_cast<size_t>(place.size())));
   }
   if (m_hooks.saveWorkspaces) {
     const std::string last = m_hooks.saveWorkspaces();
@@ -358,10 +359,10 @@ bool CCorvantiApp::eventFilter(QObject* watched, QEvent* event) {
 
 bool CCorvantiApp::RestoreMainWindowGeometry(QMainWindow& window) {
   const std::optional<std::string> saved = GetRegistry().GetBinary(kWindowSection, kWindowGeometry);
-  // Qt checks the bytes and keeps the window on a screen that is there now.
-  if (!saved || saved->empty() ||
-      !window.restoreGeometry(QByteArray(saved->data(), static_cast<qsizetype>(saved->size()))))
-    return false;
+  if (!saved || saved->empty()) return false;
+  const QByteArray bytes(saved->data(), static_cast<qsizetype>(saved->size()));
+  // Earlier runs kept the toolkit's own record; it still reads.
+  if (!RestoreWindowPlace(window, bytes) && !window.restoreGeometry(bytes)) return false;
   window.show();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QtGui/QScreen>
 
 #include "shell/ui/app.h"
+#include "shell/ui/window_place.h"
 
 CFloatWnd::CFloatWnd(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
@@ -31,10 +32,11 @@ void CFloatWnd::closeEvent(QCloseEvent* event) {
   deleteLater();
 }
 
-void CFloatWnd::CenterOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+void CFloatWnd::CenterOnScreen(const QWidget* over) {
+  const QScreen* screen = over != nullptr ? over->screen() : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  QRect frame = geometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+  QRect outer(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
+  outer.moveCenter(screen->availableGeometry().center());
+  MoveOnScreen(*this, outer.topLeft());
 }

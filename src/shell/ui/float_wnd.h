@@ -24,8 +24,9 @@ class CFloatWnd : public QWidget {
   uint16_t Register();
   uint16_t GetId() const { return m_nId; }
   bool IsClosing() const { return m_bClosing; }
-  // Puts the window in the middle of the primary screen's free area.
-  void CenterOnScreen();
+  // Puts the window in the middle of the free area of the screen `over` is
+  // on (the primary screen without one).
+  void CenterOnScreen(const QWidget* over = nullptr);
 
  protected:
   // A subclass that refuses to close ignores the event before calling this.

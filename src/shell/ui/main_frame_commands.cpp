@@ -36,6 +36,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "shell/ui/window_place.h"
 
 namespace {
 
@@ -369,11 +370,11 @@ void CMainFrame::OnFullScreen() {
         m_hiddenForFullScreen.push_back(bar);
         bar->hide();
       }
-    m_savedGeometry = saveGeometry();
+    m_savedGeometry = SaveWindowPlace(*this);
     showFullScreen();
   } else {
     showNormal();
-    if (!m_savedGeometry.isEmpty()) restoreGeometry(m_savedGeometry);
+    if (!m_savedGeometry.isEmpty()) RestoreWindowPlace(*this, m_savedGeometry);
     for (QWidget* bar : m_hiddenForFullScreen) bar->show();
     m_hiddenForFullScreen.clear();
   }

@@ -4,6 +4,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -30,6 +31,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/window_place.h"
 #include "shell/view/view_client.h"
 
 namespace {
@@ -475,8 +477,26 @@ void CIntraSheet::SetDate(const CTimeKey& day) {
 void CIntraSheet::SetSymbol(const std::string& code) { m_dataPage->SetItemCode(code); }
 
 void CIntraSheet::ShowOnTop() {
+  if (!m_placed) PlaceBesideOwner();
   show();
   raise();
+}
+
+void CIntraSheet::PlaceBesideOwner() {
+  if (!m_owner || !m_owner->isVisible()) return;
+  m_placed = true;
+  const QRect owner(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size());
+  const QRect area = FreeScreenArea(owner.center(), *m_owner);
+  const int width = frameGeometry().size().expandedTo(size()).width();
+  // Right of the owner, else left of it, else over its right edge.
+  int x = owner.right() + 1;
+  if (x + width > area.right() + 1) x = owner.left() - width;
+  if (x < area.left()) x = owner.right() + 1 - width;
+  MoveOnScreen(*this, QPoint(x, owner.top()));
+}
+
+void CIntraSheet::keyPressEvent(QKeyEvent* event) {
+  if (!CloseOnEscape(*this, event)) QWidget::keyPressEvent(event);
 }
 
 int CIntraSheet::GetActivePage() const { return m_tabs->currentIndex(); }

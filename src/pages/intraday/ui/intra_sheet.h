@@ -235,12 +235,18 @@ class CIntraSheet : public QWidget, public CChartIntraSheet {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape closes the sheet as its close box does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The first showing puts the sheet beside its owner, on the owner's
+  // screen; after that it stays where the user leaves it.
+  void PlaceBesideOwner();
   void OnPageActivated(int page);
   void UpdateRequestButton();
 
   CCorvantiView* m_owner = nullptr;
+  bool m_placed = false;
   Hooks m_hooks;
   CIntraSheetRules m_rules;
   // The enabled flag sent to the owner for the transaction and distribution pages.

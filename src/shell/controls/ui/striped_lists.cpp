@@ -284,7 +284,11 @@ void CStripedReportList::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
     return;
   }
-  if (m_nOwnerCount == 0) return;
+  if (m_nOwnerCount == 0) {
+    // Escape is the window's (it closes a sheet), rows or none.
+    if (event->key() == Qt::Key_Escape) event->ignore();
+    return;
+  }
   const bool multiple = m_selection.IsMultiple();
   if (multiple && event->matches(QKeySequence::SelectAll)) {
     SelectAllRows();

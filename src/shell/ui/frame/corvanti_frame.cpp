@@ -183,6 +183,10 @@ CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
   m_pTabWnd = new CGXTabWnd(this);
   layout->addWidget(m_pTabWnd, 1);
 
+  // Presses reach the pages' own controls first; the frame sees them on
+  // the way (QApplication).
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+
   CGXTabBeamEx* beam = m_pTabWnd->Beam();
   connect(beam, &CGXTabBeamEx::TabActivated, this, &CCorvantiFrame::OnTabActivated);
   connect(beam, &CGXTabBeamEx::RenameRequested, this, &CCorvantiFrame::OnRenameTab);
@@ -661,6 +665,27 @@ void CCorvantiFrame::ActivatePane(CSplitExWnd* splitter, int row, int column) {
     pane = nested->GetPane(nested->ActiveRow(), nested->ActiveColumn());
   }
   if (auto* view = qobject_cast<CCorvantiView*>(pane); view != nullptr && view != m_pActiveView) SetActiveView(view);
+}
+
+bool CCorvantiFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWidgetType())
+    ActivatePaneUnder(static_cast<QWidget*>(watched));
+  return QWidget::eventFilter(watched, event);
+}
+
+void CCorvantiFrame::ActivatePaneUnder(QWidget* widget) {
+  // The pane is the view that a splitter holds (a page hosted inside
+  // another page is not one); a window of its own is not in a pane.
+  for (QWidget* up = widget; up != nullptr && up != this && !up->isWindow(); up = up->parentWidget()) {
+    auto* view = qobject_cast<CCorvantiView*>(up);
+    auto* splitter = view != nullptr ? qobject_cast<CSplitExWnd*>(view->parentWidget()) : nullptr;
+    if (splitter == nullptr) continue;
+    int row = 0, column = 0;
+    if (view != m_pActiveView && FrameOf(view) == this && splitter->IsChildPane(view, row, column))
+      ActivatePane(splitter, row, column);
+    return;
+  }
 }
 
 CCorvantiView* CCorvantiFrame::GetActiveView() const { return m_pActiveView.data(); }

@@ -274,8 +274,12 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A button pressed anywhere in a pane makes that pane active first, so
+  // its menu and its commands act on it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ActivatePaneUnder(QWidget* widget);
   // Whether a new page replaces the active pane's view.
   bool ShouldReplaceActivePane();
   CSplitExWnd* NewTree(int rows, int columns);

@@ -20,6 +20,7 @@
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "shell/controls/ui/rich_text_box.h"
+#include "shell/ui/window_place.h"
 
 namespace {
 
@@ -262,8 +263,9 @@ CNewsLoadingDlg::CNewsLoadingDlg(QWidget* parent, const QString& text) : QDialog
 
 // ---------------------------------------------------------------- story window
 
-CNewsStoryWnd::CNewsStoryWnd(QWidget* owner, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
-  Q_UNUSED(owner);
+CNewsStoryWnd::CNewsStoryWnd(QWidget* owner, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_owner(owner) {
+  if (owner) owner->installEventFilter(this);
   m_pText = new CRichTextBox(this);
   m_pText->SetupAppearance();
   m_pText->setReadOnly(true);
@@ -287,11 +289,27 @@ void CNewsStoryWnd::SetStoryText(const std::string& text, char language) {
 }
 
 void CNewsStoryWnd::ShowStory() {
-  if (QWidget* p = parentWidget()) {
-    const QPoint centre = p->mapToGlobal(p->rect().center());
-    move(centre - rect().center());
-  }
+  m_hiddenWithOwner = false;
+  QWidget* over = m_owner ? m_owner->window() : (parentWidget() ? parentWidget()->window() : nullptr);
+  if (over && over != this) MoveOnScreen(*this, over->geometry().center() - rect().center());
   show();
   raise();
   activateWindow();
+}
+
+void CNewsStoryWnd::keyPressEvent(QKeyEvent* event) {
+  if (!CloseOnEscape(*this, event)) QWidget::keyPressEvent(event);
+}
+
+bool CNewsStoryWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_owner) {
+    if (event->type() == QEvent::Hide && isVisible()) {
+      m_hiddenWithOwner = true;
+      hide();
+    } else if (event->type() == QEvent::Show && m_hiddenWithOwner) {
+      m_hiddenWithOwner = false;
+      show();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

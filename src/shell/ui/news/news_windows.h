@@ -2,6 +2,7 @@
 // shown while news loads, and the window showing one story.
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
@@ -104,19 +105,27 @@ class CNewsLoadingDlg : public QDialog {
   QLabel* m_pText;
 };
 
-// One story in a read-only text box that fills the window.
+// One story in a read-only text box that fills the window. It goes out of
+// sight with its owner page (another tab) and comes back with it.
 class CNewsStoryWnd : public QWidget {
   Q_OBJECT
  public:
   CNewsStoryWnd(QWidget* owner, QWidget* parent);
   // `text` is bytes as the server sent them; `language` 'C', 'E' or 'S'.
   void SetStoryText(const std::string& text, char language);
-  // Centres on the parent, shows and raises the window.
+  // Centres on the owner's main window, shows and raises the window.
   void ShowStory();
   CRichTextBox* TextBox() const { return m_pText; }
 
+ protected:
+  // Escape closes the story, as it closes a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   CRichTextBox* m_pText;
+  QPointer<QWidget> m_owner;
+  bool m_hiddenWithOwner = false;
 };
 
 // The C time of 00:00 of a date at UTC+8, and back.
