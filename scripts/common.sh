@@ -81,7 +81,7 @@ cv_build_folder() {
   cmake --build "$dir" --parallel "$JOBS" "${targets[@]}"
 }
 
-# The former one-call form for run and bench: configure and build.
+# The one-call form (scripts/bench): configure and build everything.
 cv_build() {
   local type=$1; shift
   cv_stage configure cv_configure "$BUILD_DIR" "$type" "$@"
