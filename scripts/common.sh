@@ -89,6 +89,18 @@ cv_build() {
   cv_print_stages
 }
 
+# ---- the clang check of the CI: every library without windows (the fuzz
+# targets' libraries among them) compiled by clang with warnings as errors,
+# so what would stop scripts/fuzz's build stops the CI run. Only compiled:
+# -O0, no sanitizers, nothing linked or run.
+CLANG_DIR=${CLANG_DIR:-$ROOT/build-clang}
+cv_clang_check_configure() {
+  cv_configure "$CLANG_DIR" Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+    -DCV_WERROR=ON -DCV_BUILD_TESTS=OFF -DCV_BUILD_BENCH=OFF
+}
+cv_clang_check_build() { cv_build_folder "$CLANG_DIR" cv_logic_libraries; }
+
 # ---- fuzzing
 
 # A clang build of the libraries with libFuzzer's instrumentation and the
