@@ -218,7 +218,6 @@ bool ReadMonitorPageRecord(CArchive& ar, CMonitorPageRecord& r) {
     const int32_t count =
         workspace::ReadBoundedCount(ar, CEventTracker::kMaxEvents, kMinEventBytes, "monitor page: too many events");
     if (count > 0) {
-      r.hasTracker = true;
       r.trackerPopup = ar.ReadInt() != 0;
       for (int32_t i = 0; i < count; ++i) {
         CTrackerEvent event;
@@ -230,6 +229,8 @@ bool ReadMonitorPageRecord(CArchive& ar, CMonitorPageRecord& r) {
         // A definition no tracker can test is left out.
         if (IsValidTrackerEvent(event)) r.events.push_back(std::move(event));
       }
+      // None of them could be kept: no tracker, as a saved empty one reads.
+      r.hasTracker = !r.events.empty();
     }
   }
   return true;

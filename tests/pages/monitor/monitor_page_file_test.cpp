@@ -178,12 +178,13 @@ TEST(MonitorPageFile, ATrackerWithoutDefinitionsIsNoTracker) {
   CArchive out;
   WriteMonitorPageRecord(out, r);
   EXPECT_EQ(out.GetBuffer().substr(out.GetBuffer().size() - 20), Hex(tag + " 00 00 00 00"));
-  // A definition no tracker can test (kind 9) is left out.
+  // A definition no tracker can test (kind 9) is left out; with none left
+  // there is no tracker either, as the file written from it would read.
   r = Read(Fixture()
                .Set("tracker", tag + " 01 00 00 00 01 00 00 00  09 00 00 00  00 00 00 00 00 00 00 00  00 00 00 00"
                                      " 00 00")
                .Bytes());
-  EXPECT_TRUE(r.hasTracker);
+  EXPECT_FALSE(r.hasTracker);
   EXPECT_TRUE(r.events.empty());
 }
 
