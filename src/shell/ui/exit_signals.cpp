@@ -93,8 +93,9 @@ void CExitSignals::StartDeadline(int signal) {
     if (m_ended.wait_for(lock, std::chrono::seconds(kDeadlineSeconds), [this] { return m_bEnded; })) return;
     const std::string text = "The terminal did not end within " + std::to_string(kDeadlineSeconds) + " s of signal " +
                              std::to_string(signal) + ": it ends now.";
-    WriteLog(text);
+    // The standard error first: the log is a file that may be what hangs.
     std::fprintf(stderr, "%s\n", text.c_str());
+    WriteLog(text);
     // Nothing more runs: the user-interface thread is stuck somewhere.
     std::_Exit(128 + signal);
   });
