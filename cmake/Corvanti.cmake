@@ -97,6 +97,11 @@ function(cv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   cv_lib_unity(${name} ${_srcs})
   _cv_pch(${name} cv_std_pch "" "" ${CV_STD_PCH_HEADERS})
+  # Every library without windows, for the CI's clang check.
+  if(NOT TARGET cv_logic_libraries)
+    add_custom_target(cv_logic_libraries)
+  endif()
+  add_dependencies(cv_logic_libraries ${name})
 endfunction()
 
 # The standard headers most library sources include, precompiled once with

@@ -81,13 +81,25 @@ cv_build_folder() {
   cmake --build "$dir" --parallel "$JOBS" "${targets[@]}"
 }
 
-# The former one-call form for run and bench: configure and build.
+# The one-call form (scripts/bench): configure and build everything.
 cv_build() {
   local type=$1; shift
   cv_stage configure cv_configure "$BUILD_DIR" "$type" "$@"
   cv_stage build cv_build_folder "$BUILD_DIR"
   cv_print_stages
 }
+
+# ---- the clang check of the CI: every library without windows (the fuzz
+# targets' libraries among them) compiled by clang with warnings as errors,
+# so what would stop scripts/fuzz's build stops the CI run. Only compiled:
+# -O0, no sanitizers, nothing linked or run.
+CLANG_DIR=${CLANG_DIR:-$ROOT/build-clang}
+cv_clang_check_configure() {
+  cv_configure "$CLANG_DIR" Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+    -DCV_WERROR=ON -DCV_BUILD_TESTS=OFF -DCV_BUILD_BENCH=OFF
+}
+cv_clang_check_build() { cv_build_folder "$CLANG_DIR" cv_logic_libraries; }
 
 # ---- fuzzing
 

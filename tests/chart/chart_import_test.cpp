@@ -118,9 +118,13 @@ TEST_F(ChartImportTest, IntradaySpacingChoosesThePeriod) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second);
-    const std::string text = std::string("<ticker>,<per>,<date>,<time>,<open>,<high>,<low>,<close>\n") +
-                             "HSI,I,03/14/25,093000,100,101,99,100.5\n" + "HSI,I,03/14/25," + c.second +
-                             ",100.5,102,100,101\n";
+    // Appended a piece at a time: GCC 12 takes a chain of + for writes past
+    // the first string's own buffer (a false -Warray-bounds at -O1).
+    std::string text = "<ticker>,<per>,<date>,<time>,<open>,<high>,<low>,<close>\n";
+    text += "HSI,I,03/14/25,093000,100,101,99,100.5\n";
+    text += "HSI,I,03/14/25,";
+    text += c.second;
+    text += ",100.5,102,100,101\n";
     ASSERT_TRUE(Import(text, "HSI"));
     EXPECT_EQ(view.GetBarPeriod().GetType(), c.type);
     EXPECT_EQ(view.GetBarPeriod().GetCount(), c.count);

@@ -453,7 +453,10 @@ TEST(ChartCommentText, InvalidBytesAreReplacedAndLongTextsCutAtACharacter) {
   EXPECT_EQ(CleanCommentText("\xE4\xB8"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(CleanCommentText("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
   // 4095 letters and a character of two units: it does not fit.
-  const std::string text = std::string(4095, 'a') + "\xF0\x9F\x98\x80";
+  // Appended, not added: GCC 12 takes the + for a write past the first
+  // string's own buffer (a false -Warray-bounds at -O1).
+  std::string text(4095, 'a');
+  text += "\xF0\x9F\x98\x80";
   EXPECT_EQ(CleanCommentText(text), std::string(4095, 'a'));
   EXPECT_EQ(CleanCommentText(std::string(5000, 'b')).size(), 4096u);
 }

@@ -14,11 +14,21 @@ int main(int argc, char** argv) {
   RestartWithLargePageHeap(argv);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
+  // A logout or a kill ends the terminal as File > Exit does, also while
+  // the start-up still asks whether to connect. Made before the program, so
+  // its deadline also covers the program's going.
+  CCorvantiApp* signalled = nullptr;
+  int early = 0;  // a signal before the program was there
+  CExitSignals exitSignals([&signalled, &early](int signal) {
+    if (signalled)
+      signalled->EndBySignal(signal);
+    else
+      early = signal;
+  });
   std::unique_ptr<CComposedProgram> program = ComposeProgram();
   CCorvantiApp& app = program->App();
-  // A logout or a kill ends the terminal as File > Exit does, also while
-  // the start-up still asks whether to connect.
-  CExitSignals exitSignals([&app](int signal) { app.EndBySignal(signal); });
+  signalled = &app;
+  if (early) app.EndBySignal(early);
   if (!app.InitInstance()) {
     app.ExitInstance();
     // A second start that handed over to the running terminal ends well.

@@ -60,8 +60,8 @@ class CStudyCustom : public CStudy {
 
   // The technique of the study and of its manager; null leaves the study
   // as one whose technique was removed.
-  void SetTechnique(CTechnique* technique);
-  CTechnique* GetTechnique() const { return m_pTechnique; }
+  void SetTechnique(CTechnique* technique) override;
+  CTechnique* GetTechnique() const override { return m_pTechnique; }
   // The technique's name, or the name it had (or a chart file gave) when
   // the study has none.
   std::string GetTechniqueName() const;

@@ -159,13 +159,14 @@ int CFavorites::BuildFavoritesMenu(const fs::path& folder, int first, CFavoriteM
     ++next;
   }
   if (depth + 1 >= kMaxDepth) return next;
-  for (const auto& [name, path] : folders) {
+  for (const auto& folder : folders) {
     CFavoriteMenu sub;
-    const int after = BuildFavoritesMenu(path, next, sub, depth + 1);
+    const int after = BuildFavoritesMenu(folder.second, next, sub, depth + 1);
     if (after == next) continue;  // no shortcut at any depth
     next = after;
+    const std::string& name = folder.first;
     auto at = std::find_if(menu.folders.begin(), menu.folders.end(),
-                           [&](const auto& f) { return LessNoCase(name, f.first); });
+                           [&](const CFavoriteMenu::Folder& f) { return LessNoCase(name, f.name); });
     menu.folders.insert(at, {name, std::move(sub)});
   }
   return next;

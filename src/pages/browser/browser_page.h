@@ -78,8 +78,17 @@ struct CFavoriteMenu {
     std::string text;
     int index = 0;
   };
-  std::vector<std::pair<std::string, CFavoriteMenu>> folders;
+  // A subfolder's name and its level (defined below: a pair of a name and
+  // the class being defined is not constructible inside it for every
+  // compiler).
+  struct Folder;
+  std::vector<Folder> folders;
   std::vector<Item> shortcuts;
+};
+
+struct CFavoriteMenu::Folder {
+  std::string name;
+  CFavoriteMenu menu;
 };
 
 class CFavorites {

@@ -106,7 +106,9 @@ std::string ReadPageLine(CArchive& ar) {
     if (line.size() > kMaxPageLine) Fail(CArchiveException::kBadCount, "full page: line too long");
     line.push_back(c);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Every carriage return before the line end goes: one kept would be
+  // taken for the line end when the page is read again.
+  while (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxPageLine) Fail(CArchiveException::kBadCount, "full page: line too long");
   return line;
 }

@@ -2,6 +2,10 @@
 
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
+#include <cstdio>
+
+#include "platform/log.h"
+#include "platform/ui/ui_text.h"
 
 bool CPromptService::AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
@@ -51,4 +55,31 @@ CPromptService& GetPromptService() {
   return g_pPrompts ? *g_pPrompts : boxes;
 }
 
-void SetPromptService(CPromptService* service) { g_pPrompts = service; }
+CPromptService* SetPromptService(CPromptService* service) {
+  CPromptService* previous = g_pPrompts;
+  g_pPrompts = service;
+  return previous;
+}
+
+void CUnattendedPrompts::Record(const QString& text) {
+  const std::string line = UiBytes(text);
+  WriteLog(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void CUnattendedPrompts::ShowMessage(QWidget*, const QString& text, EPromptIcon) { Record(text); }
+
+bool CUnattendedPrompts::AskYesNo(QWidget*, const QString& caption, const QString& text) {
+  const QString question = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+  Record(QStringLiteral("Not asked as the terminal ends (taken as No): ") + question);
+  return false;
+}
+
+QStringList CUnattendedPrompts::AskFiles(QWidget*, const CFileQuestion& question) {
+  QString what = question.caption;
+  if (what.isEmpty())
+    what = question.kind == CFileQuestion::kSave ? QStringLiteral("a file name to save under")
+                                                 : QStringLiteral("a file to open");
+  Record(QStringLiteral("Not asked as the terminal ends (nothing chosen): ") + what);
+  return {};
+}

@@ -36,9 +36,28 @@ class CPromptService {
   virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
   // The chosen full paths (one unless kOpenMany); empty when cancelled.
   virtual QStringList AskFiles(QWidget* parent, const CFileQuestion& question);
+  // Nobody is there to answer (the terminal ends by a signal): questions
+  // that are not asked through this service are not asked either.
+  virtual bool IsUnattended() const { return false; }
+};
+
+// Stands in while the terminal ends unattended: nothing is shown and
+// nothing waits. Each message and question goes to the log and to the
+// standard error (the log may be on the full disk that failed a save);
+// questions are answered No, file questions cancelled.
+class CUnattendedPrompts : public CPromptService {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text, EPromptIcon icon) override;
+  bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+  QStringList AskFiles(QWidget* parent, const CFileQuestion& question) override;
+  bool IsUnattended() const override { return true; }
+
+ private:
+  static void Record(const QString& text);
 };
 
 // The installed service, or the one that shows message boxes.
 CPromptService& GetPromptService();
-// Borrowed; null puts the message boxes back.
-void SetPromptService(CPromptService* service);
+// Borrowed; null puts the message boxes back. Returns the one installed
+// before (null: the message boxes).
+CPromptService* SetPromptService(CPromptService* service);

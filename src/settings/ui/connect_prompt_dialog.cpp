@@ -8,6 +8,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 
 namespace {
@@ -59,6 +60,8 @@ int CConnectPromptDialog::DoModal() {
 }
 
 bool CConnectPromptDialog::Ask(QWidget* parent, int id) {
+  // The terminal is ending with nobody to answer: it does not connect.
+  if (GetPromptService().IsUnattended()) return GetPromptService().AskYesNo(parent, QString(), ResText(id));
   CConnectPromptDialog dialog(parent);
   dialog.SetMessage(id);
   const Runner& runner = RunnerSlot();

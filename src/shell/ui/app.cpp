@@ -6,6 +6,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -135,6 +136,7 @@ CCorvantiApp::~CCorvantiApp() {
   m_pLanguageFollower.reset();
   if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
   if (m_pWatcherList && GetWatcherList() == m_pWatcherList.get()) SetWatcherList(nullptr);
+  if (m_pUnattended && &GetPromptService() == m_pUnattended.get()) SetPromptService(m_pAttendedPrompts);
   if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -454,6 +456,20 @@ void CCorvantiApp::OnAppAbout() {
 void CCorvantiApp::EndBySignal(int signal) {
   WriteLog("Signal " + std::to_string(signal) + " received: the terminal ends.");
   m_bEndRequested = true;
+  if (!m_pUnattended) {
+    m_pUnattended = std::make_unique<CUnattendedPrompts>();
+    m_pAttendedPrompts = SetPromptService(m_pUnattended.get());
+    // A window that asks by itself, not through the prompts, is closed as
+    // if cancelled as soon as it shows (the timer runs in its modal loop).
+    auto* closer = new QTimer(this);
+    connect(closer, &QTimer::timeout, this, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        WriteLog("Closed unanswered as the terminal ends: " + UiBytes(modal->windowTitle()));
+        modal->close();
+      }
+    });
+    closer->start(50);
+  }
   // A question still open (the connect question of the start-up) goes as
   // if cancelled, so the road to the exit is free.
   for (QWidget* widget : QApplication::topLevelWidgets())

@@ -29,6 +29,8 @@ class CExportLink;
 class CFloatWnd;
 class CLanguageFollower;
 class CMonitorDBItemTable;
+class CPromptService;
+class CUnattendedPrompts;
 class CSingleInstance;
 class CTimetable;
 class CWatcherList;
@@ -119,7 +121,9 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   void OnTipOfTheDay();
   // A termination signal (a logout, a kill): ends as File > Exit does (the
   // main window closes, which saves), then leaves the running event loop
-  // even when other windows stay open.
+  // even when other windows stay open. Nobody is there to answer: from here
+  // to the end nothing is asked or shown, and what would have been (a save
+  // that failed, with its reason) goes to the log.
   void EndBySignal(int signal);
   // A signal asked the program to end (the event loop is not to start).
   bool IsEndRequested() const { return m_bEndRequested; }
@@ -174,6 +178,10 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   bool m_bFormulaLoaded = false;
   bool m_bExited = false;
   bool m_bEndRequested = false;
+  // While the terminal ends by a signal: the prompts in place, and the ones
+  // they stand in for (put back when the application goes).
+  std::unique_ptr<CUnattendedPrompts> m_pUnattended;
+  CPromptService* m_pAttendedPrompts = nullptr;
   int m_nClockSubscription = 0;
   std::unique_ptr<CLanguageFollower> m_pLanguageFollower;  // a new language reaches every window
   std::vector<std::string> m_startNotes;

@@ -6,6 +6,12 @@
 #include <QtCore/QSocketNotifier>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/log.h"
 
 namespace {
 
@@ -49,6 +55,14 @@ CExitSignals::CExitSignals(std::function<void(int signal)> onSignal, QObject* pa
 }
 
 CExitSignals::~CExitSignals() {
+  if (m_deadline.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_bEnded = true;
+    }
+    m_ended.notify_all();
+    m_deadline.join();
+  }
   if (m_bInstalled)
     for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &m_previous[i], nullptr);
   if (g_writeFd.load() == m_writeFd) g_writeFd.store(-1);
@@ -65,7 +79,24 @@ void CExitSignals::OnReadable() {
       if (n < 0 && errno == EINTR) continue;
       return;
     }
-    for (ssize_t i = 0; i < n; ++i)
+    for (ssize_t i = 0; i < n; ++i) {
+      StartDeadline(received[i]);
       if (m_onSignal) m_onSignal(received[i]);
+    }
   }
+}
+
+void CExitSignals::StartDeadline(int signal) {
+  if (m_deadline.joinable()) return;
+  m_deadline = std::thread([this, signal] {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_ended.wait_for(lock, std::chrono::seconds(kDeadlineSeconds), [this] { return m_bEnded; })) return;
+    const std::string text = "The terminal did not end within " + std::to_string(kDeadlineSeconds) + " s of signal " +
+                             std::to_string(signal) + ": it ends now.";
+    // The standard error first: the log is a file that may be what hangs.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    WriteLog(text);
+    // Nothing more runs: the user-interface thread is stuck somewhere.
+    std::_Exit(128 + signal);
+  });
 }

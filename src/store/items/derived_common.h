@@ -58,6 +58,16 @@ std::string FormatAmountText(double value);
 // more when the two prices in those decimals sum to an odd number.
 std::string MidText(std::string_view bid, std::string_view ask);
 
+// A symbol's record as the derived fields read it (CDerivedContext::Record).
+// Declared outside the context: a class with member defaults nested in the
+// class that holds it in a std::optional is not yet constructible there.
+struct CDerivedRecordInfo {
+  bool found = false;
+  int marketId = -1;
+  char typeLetter = 0;
+  std::string fieldChars;
+};
+
 // Reads and writes the items of one symbol for one changed feed value.
 class CDerivedContext {
  public:
@@ -130,12 +140,7 @@ class CDerivedContext {
   // What the derived fields read of the symbol's record; copied once, so a
   // watcher that changes the directory while being called cannot leave us
   // with a stale record.
-  struct RecordInfo {
-    bool found = false;
-    int marketId = -1;
-    char typeLetter = 0;
-    std::string fieldChars;
-  };
+  using RecordInfo = CDerivedRecordInfo;
   const RecordInfo& Record();
   // Has 'X' and its market is not one that settles on the previous close.
   bool UsesSettlement();

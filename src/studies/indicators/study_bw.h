@@ -73,9 +73,6 @@ class CStudyBWAO : public CStudySMA {
   std::deque<double> m_medians;
   CRunningSum m_short, m_long;
   int32_t m_bars = 0;  // bars taken since the last full computation
-
- private:
-  uint16_t m_sheetLong = kDefaultLong;
 };
 
 class CStudyBWAC : public CStudyBWAO {

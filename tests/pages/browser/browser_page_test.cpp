@@ -138,14 +138,14 @@ TEST_F(FavoritesTest, MenuListsNonEmptySubfoldersAboveSortedShortcuts) {
   EXPECT_EQ(favorites.AddressAt(menu.shortcuts[2].index), "");  // no URL key: the empty address
   // Subfolders with a shortcut at any depth, sorted; the empty one left out.
   ASSERT_EQ(menu.folders.size(), 2u);
-  EXPECT_EQ(menu.folders[0].first, "Alpha");
-  EXPECT_EQ(menu.folders[1].first, "zeta");
-  const CFavoriteMenu& alpha = menu.folders[0].second;
+  EXPECT_EQ(menu.folders[0].name, "Alpha");
+  EXPECT_EQ(menu.folders[1].name, "zeta");
+  const CFavoriteMenu& alpha = menu.folders[0].menu;
   ASSERT_EQ(alpha.folders.size(), 1u);
   EXPECT_TRUE(alpha.shortcuts.empty());
-  EXPECT_EQ(alpha.folders[0].first, "deep");
-  EXPECT_EQ(favorites.AddressAt(alpha.folders[0].second.shortcuts.at(0).index), "http://d.example/");
-  EXPECT_EQ(favorites.AddressAt(menu.folders[1].second.shortcuts.at(0).index), "http://z.example/");
+  EXPECT_EQ(alpha.folders[0].name, "deep");
+  EXPECT_EQ(favorites.AddressAt(alpha.folders[0].menu.shortcuts.at(0).index), "http://d.example/");
+  EXPECT_EQ(favorites.AddressAt(menu.folders[1].menu.shortcuts.at(0).index), "http://z.example/");
   EXPECT_EQ(favorites.AddressAt(99), "");
   // A missing folder gives an empty menu.
   CFavoriteMenu none;
