@@ -207,8 +207,9 @@ void CChartIntraday::SetTradeFilter2(const CChartVolumeFilter* filter) {
 void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
   CChartIntraSheet* sheet = Sheet();
   if (!reply) {
+    // The end of the day's pages: what they brought shows.
     EndReceiving();
-    if (sheet) sheet->TransactionPage().UpdateSummary();
+    ShowTransactions();
     return;
   }
   if (!m_series) m_series = std::make_unique<CPriceSeries>();
@@ -251,6 +252,8 @@ void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
   if (count > 0) {
     m_dayBar = *reply->PeekBar(count - 1);
     m_dayBarSet = true;
+    // Each page of the day shows as it comes, in its place among the others.
+    ShowTransactions();
   }
   if (copyBars && m_series->GetBarCount() > 0) {
     m_series->SetSymbol(reply->GetSymbol());
@@ -375,12 +378,7 @@ int CChartIntraday::AppendRecordedTicks() {
   }
   PairSamples(*samples, m_lastCumVolume, lastTick->GetPrice(), lastTick->GetType(),
               [this](const CTickRecord& tick) { AddTransaction(tick); });
-  if (CChartIntraSheet* sheet = Sheet()) {
-    CChartTickPage& page = sheet->TransactionPage();
-    page.SortTicks();
-    page.RefreshList();
-    page.UpdateSummary();
-  }
+  ShowTransactions();
   source.StopItemRecorder(0, 1, m_code);
   return 1;
 }
@@ -388,6 +386,15 @@ int CChartIntraday::AppendRecordedTicks() {
 // ---- helpers ----
 
 void CChartIntraday::ClearPages() { ClearSheetPages(Sheet()); }
+
+void CChartIntraday::ShowTransactions() {
+  CChartIntraSheet* sheet = Sheet();
+  if (!sheet) return;
+  CChartTickPage& page = sheet->TransactionPage();
+  page.SortTicks();
+  page.RefreshList();
+  page.UpdateSummary();
+}
 
 void CChartIntraday::ReloadTransactions(const CTickList& list) {
   if (CChartIntraSheet* sheet = Sheet()) ReloadTransactionPage(sheet->TransactionPage(), list);

@@ -123,6 +123,8 @@ class CChartIntraday {
   CChartIntraSheet* Sheet() const { return m_hooks.sheet ? m_hooks.sheet() : nullptr; }
   void ClearPages();
   void ReloadTransactions(const CTickList& list);
+  // Sorts the transaction page and brings its list and summary in line.
+  void ShowTransactions();
   void AddTransaction(const CTickRecord& tick);
   void EndReceiving();
   // The previous trading weekday at 23:59:00, up to kMaxDaysBack back.
