@@ -30,6 +30,39 @@ int64_t SampleMs(const CSampleTime& t) { return static_cast<int64_t>(t.ToKey().G
 
 }  // namespace
 
+// ---- per-tick blocks ----
+
+CTimeKey CTickBlockReader::BarKey(const CPriceBar& bar) {
+  CTimeKey key = bar.GetTime();
+  key.AdjustForPeriod(kPeriodPerTick);
+  return key;
+}
+
+std::time_t CTickBlockReader::BarTime(const CPriceBar& bar) { return BarKey(bar).GetTime(0); }
+
+CTickRecord CTickBlockReader::Record(const CPriceBar& bar, double volume) {
+  return CTickRecord(bar.GetClose(), volume, BarTime(bar), ' ', static_cast<char>(bar.GetFlag()));
+}
+
+const CPriceBar& CTickBlockReader::BarOf(const CPriceSeries& block, int32_t i) const { return *block.PeekBar(i); }
+
+int32_t CTickBlockReader::NewCount(const CPriceSeries& block) const {
+  int32_t count = block.GetBarCount();
+  // A further block ends with the oldest bar of the block before (it was
+  // asked for up to that bar): the bars held already are left out.
+  if (m_pendingSet)
+    while (count > 0 && BarTime(BarOf(block, count - 1)) >= BarTime(m_pending)) --count;
+  return count;
+}
+
+bool CTickBlockReader::Finish(bool fromTheStart, CTickRecord& out) {
+  if (!m_pendingSet) return false;
+  m_pendingSet = false;
+  if (!fromTheStart) return false;
+  out = Record(m_pending, m_pending.GetCumVolume());
+  return true;
+}
+
 // ---- requesting ----
 
 void CChartIntraday::OnIntradayData() {
@@ -75,7 +108,7 @@ bool CChartIntraday::ReloadData(const CTimeKey& day) {
   m_requests = 0;
   m_earliest = 0;
   m_receivedAll = 0;
-  m_dayBarSet = false;
+  m_blocks.Reset();
   m_dayList.reset();
 
   const std::string symbol = TrimUpper(m_view.GetSeriesSymbol(0));
@@ -207,12 +240,13 @@ void CChartIntraday::SetTradeFilter2(const CChartVolumeFilter* filter) {
 void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
   CChartIntraSheet* sheet = Sheet();
   if (!reply) {
+    // The end of the day's blocks: what they brought shows.
     EndReceiving();
-    if (sheet) sheet->TransactionPage().UpdateSummary();
+    ShowTransactions();
     return;
   }
   if (!m_series) m_series = std::make_unique<CPriceSeries>();
-  const int32_t count = reply->GetBarCount();
+  const int32_t replied = reply->GetBarCount();
   bool fresh = false;
   if (!m_collected) {
     m_collected = std::make_unique<CTickList>(reply->GetSymbol());
@@ -225,51 +259,43 @@ void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
   if (fresh) {
     while (m_series->GetBarCount() > 0) m_series->RemoveFirstBar();
     ClearPages();
-    m_lastCumVolume = count > 0 ? reply->PeekBar(count - 1)->GetCumVolume() : -1.0;
-    m_dayBarSet = false;
+    m_lastCumVolume = replied > 0 ? reply->PeekBar(replied - 1)->GetCumVolume() : -1.0;
+    m_blocks.Reset();
   }
   // While the series belongs to another symbol it takes copies of the bars.
   const bool copyBars = m_series->GetSymbol() != reply->GetSymbol();
   if (copyBars) m_series->SetPeriod(CBarPeriod(kPeriodPerTick));
-  const CPriceBar* previous = m_dayBarSet ? &m_dayBar : nullptr;
-  for (int32_t i = 0; i < count; ++i) {
-    const CPriceBar& bar = *reply->PeekBar(i);
-    CTimeKey key = bar.GetTime();
-    key.AdjustForPeriod(kPeriodPerTick);
-    const std::time_t when = key.GetTime(0);
-    double volume = bar.GetCumVolume();
-    if (previous) {
-      CTimeKey before = previous->GetTime();
-      before.AdjustForPeriod(kPeriodPerTick);
-      if (m_hooks.isSameSession && m_hooks.isSameSession(m_market, before.GetTime(0), when))
-        volume = bar.GetCumVolume() - previous->GetCumVolume();
+  // The server answers within the range: no bar is older than its start.
+  std::vector<CTickRecord> ticks;
+  const int32_t count = m_blocks.Read(*reply, 0, m_hooks.isSameSession, m_market, ticks);
+  if (copyBars) {
+    for (int32_t i = count - 1; i >= 0; --i) m_series->AddBarAtHead(std::make_unique<CPriceBar>(*reply->PeekBar(i)));
+    if (m_series->GetBarCount() > 0) {
+      m_series->SetSymbol(reply->GetSymbol());
+      m_series->SetDecimals(reply->GetDecimals());
+      m_series->SetTickSize(reply->GetTickSizeText());
     }
-    AddTransaction(CTickRecord(bar.GetClose(), volume, when, ' ', static_cast<char>(bar.GetFlag())));
-    if (copyBars) m_series->AddBar(std::make_unique<CPriceBar>(bar));
-    previous = &bar;
-  }
-  if (count > 0) {
-    m_dayBar = *reply->PeekBar(count - 1);
-    m_dayBarSet = true;
-  }
-  if (copyBars && m_series->GetBarCount() > 0) {
-    m_series->SetSymbol(reply->GetSymbol());
-    m_series->SetDecimals(reply->GetDecimals());
-    m_series->SetTickSize(reply->GetTickSizeText());
   }
 
-  // More of the day: asked again while the server still has some, within
-  // the cap.
+  // More of the day: asked for up to the oldest bar so far, while the server
+  // still has some, within the cap.
   const bool unset = m_requestStart.IsEmpty();
-  const bool firstMore = unset && m_collected->GetCount() < 300;
+  const bool firstMore = unset && m_collected->GetCount() + static_cast<int32_t>(ticks.size()) < 300;
   const bool nextMore =
-      !unset && count > 0 && reply->PeekBar(0)->GetTime() != m_requestStart && (count == 100 || count == 10000);
-  if ((firstMore || nextMore) && m_requests < kMaxRequestsPerDay) {
+      !unset && replied > 0 && reply->PeekBar(0)->GetTime() != m_requestStart && (replied == 100 || replied == 10000);
+  const bool more = (firstMore || nextMore) && replied > 0 && m_requests < kMaxRequestsPerDay;
+  CTickRecord oldest;
+  const bool withOldest = !more && m_blocks.Finish(!unset && !nextMore, oldest);
+  AddBlock(ticks, withOldest ? &oldest : nullptr);
+  // Each block of the day shows as it comes, in its place among the others.
+  if (!ticks.empty() || withOldest) ShowTransactions();
+  if (more) {
     if (sheet && sheet->GetActivePage() == CChartIntraSheet::kTransactionPage) SetTradeFilter(nullptr);
     if (m_hooks.beginReceiving) m_hooks.beginReceiving();
     ++m_requests;
     if (m_hooks.requestTickHistory)
-      m_hooks.requestTickHistory(m_code, m_view.GetStartTime(), m_requestEnd, firstMore ? -11 : -12, false);
+      m_hooks.requestTickHistory(m_code, m_view.GetStartTime(), CTickBlockReader::BarKey(*reply->PeekBar(0)),
+                                 firstMore ? -11 : -12, false);
     return;
   }
   AppendRecordedTicks();
@@ -375,12 +401,7 @@ int CChartIntraday::AppendRecordedTicks() {
   }
   PairSamples(*samples, m_lastCumVolume, lastTick->GetPrice(), lastTick->GetType(),
               [this](const CTickRecord& tick) { AddTransaction(tick); });
-  if (CChartIntraSheet* sheet = Sheet()) {
-    CChartTickPage& page = sheet->TransactionPage();
-    page.SortTicks();
-    page.RefreshList();
-    page.UpdateSummary();
-  }
+  ShowTransactions();
   source.StopItemRecorder(0, 1, m_code);
   return 1;
 }
@@ -389,6 +410,15 @@ int CChartIntraday::AppendRecordedTicks() {
 
 void CChartIntraday::ClearPages() { ClearSheetPages(Sheet()); }
 
+void CChartIntraday::ShowTransactions() {
+  CChartIntraSheet* sheet = Sheet();
+  if (!sheet) return;
+  CChartTickPage& page = sheet->TransactionPage();
+  page.SortTicks();
+  page.RefreshList();
+  page.UpdateSummary();
+}
+
 void CChartIntraday::ReloadTransactions(const CTickList& list) {
   if (CChartIntraSheet* sheet = Sheet()) ReloadTransactionPage(sheet->TransactionPage(), list);
 }
@@ -396,6 +426,19 @@ void CChartIntraday::ReloadTransactions(const CTickList& list) {
 void CChartIntraday::AddTransaction(const CTickRecord& tick) {
   if (CChartIntraSheet* sheet = Sheet()) sheet->TransactionPage().AddTick(tick, 1);
   if (m_collected) m_collected->AddCopy(&tick, 1);
+}
+
+void CChartIntraday::AddBlock(const std::vector<CTickRecord>& newestFirst, const CTickRecord* oldest) {
+  if (CChartIntraSheet* sheet = Sheet()) {
+    CChartTickPage& page = sheet->TransactionPage();
+    if (oldest) page.AddTick(*oldest, 1);
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) page.AddTick(*it, 1);
+  }
+  if (!m_collected) return;
+  // The block is older than the transactions held: the collected list stays
+  // oldest first.
+  for (const CTickRecord& tick : newestFirst) m_collected->AddCopy(&tick, 0);
+  if (oldest) m_collected->AddCopy(oldest, 0);
 }
 
 void CChartIntraday::EndReceiving() {

@@ -10,15 +10,81 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/chart_live.h"
 #include "history/core/timekey.h"
 #include "history/series/price_bar.h"
+#include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
 
 class CCorvantiViewChart;
 class CItemSampleArray;
 class CPriceSeries;
+
+// The transactions of a range of per-tick bars that the history service
+// sends in blocks, the newest block first, each asked for up to the oldest
+// bar of the block before (which comes again as its newest). A bar's volume
+// is its running total less that of the bar before it in the same session,
+// so the oldest bar of a block waits for the next block; when the range is
+// complete it goes in with its own running total.
+class CTickBlockReader {
+ public:
+  // A bar's key and time as the per-tick period reads them (replies carry
+  // their keys in the wire's shifted form).
+  static CTimeKey BarKey(const CPriceBar& bar);
+  static std::time_t BarTime(const CPriceBar& bar);
+
+  void Reset() { m_pendingSet = false; }
+  // Appends to `out` the new transactions of `block` (a series, oldest
+  // first), newest first, back to `rangeStart` (0: no limit);
+  // `isSameSession(market, older, newer)` (a hook, possibly unset) says
+  // whether two times lie in one session of the market. Returns how many of
+  // the block's bars are new (the oldest ones).
+  template <class SessionTest>
+  int32_t Read(const CPriceSeries& block, std::time_t rangeStart, const SessionTest& isSameSession, int market,
+               std::vector<CTickRecord>& out);
+  // No more blocks: the bar held back, with its own running total when the
+  // blocks reached back to the start of the day's trading (`fromTheStart`);
+  // otherwise what it traded is unknown and it is left out.
+  bool Finish(bool fromTheStart, CTickRecord& out);
+
+ private:
+  static CTickRecord Record(const CPriceBar& bar, double volume);
+  // The first of the block's bars that is already held.
+  int32_t NewCount(const CPriceSeries& block) const;
+  const CPriceBar& BarOf(const CPriceSeries& block, int32_t i) const;
+
+  CPriceBar m_pending;
+  bool m_pendingSet = false;
+};
+
+template <class SessionTest>
+int32_t CTickBlockReader::Read(const CPriceSeries& block, std::time_t rangeStart, const SessionTest& isSameSession,
+                               int market, std::vector<CTickRecord>& out) {
+  const auto volume = [&](const CPriceBar& bar, const CPriceBar& older) {
+    const bool same = isSameSession && isSameSession(market, BarTime(older), BarTime(bar));
+    return same ? bar.GetCumVolume() - older.GetCumVolume() : bar.GetCumVolume();
+  };
+  const int32_t count = NewCount(block);
+  // The oldest bar of the previous (later) block waited for its older
+  // neighbour: this block's newest bar.
+  if (m_pendingSet && count > 0) {
+    out.push_back(Record(m_pending, volume(m_pending, BarOf(block, count - 1))));
+    m_pendingSet = false;
+  }
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const CPriceBar& bar = BarOf(block, i);
+    if (rangeStart != 0 && BarTime(bar) < rangeStart) break;
+    if (i > 0) {
+      out.push_back(Record(bar, volume(bar, BarOf(block, i - 1))));
+    } else {
+      m_pending = bar;
+      m_pendingSet = true;
+    }
+  }
+  return count;
+}
 
 // Intraday Data: the sheet of the chart's main symbol.
 constexpr int kCmdIntradayData = 33423;
@@ -123,7 +189,12 @@ class CChartIntraday {
   CChartIntraSheet* Sheet() const { return m_hooks.sheet ? m_hooks.sheet() : nullptr; }
   void ClearPages();
   void ReloadTransactions(const CTickList& list);
+  // Sorts the transaction page and brings its list and summary in line.
+  void ShowTransactions();
   void AddTransaction(const CTickRecord& tick);
+  // A block of transactions older than those held (newest first), and the
+  // oldest one of the range when it is known.
+  void AddBlock(const std::vector<CTickRecord>& newestFirst, const CTickRecord* oldest);
   void EndReceiving();
   // The previous trading weekday at 23:59:00, up to kMaxDaysBack back.
   CTimeKey PreviousTradingDay(const CTimeKey& day) const;
@@ -146,8 +217,7 @@ class CChartIntraday {
   std::unique_ptr<CTickList> m_dayList;
   CTickList m_shown;
   std::unique_ptr<CPriceSeries> m_series;
-  CPriceBar m_dayBar;
-  bool m_dayBarSet = false;
+  CTickBlockReader m_blocks;
   double m_lastCumVolume = -1.0;
   CChartVolumeFilter m_dataFilter;
   CChartVolumeFilter m_volDistFilter;

@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "settings/app_settings.h"
+#include "store/common/exchange_clock.h"
 
 std::string g_chartSheetSymbol;
 int32_t g_chartSheetCompare = 0;
@@ -311,7 +312,7 @@ void CChartProperty::ApplyToNewChart() {
   // Compare series draw only as lines.
   if (g_chartSheetCompare && type > 1) type = 0;
   if (m_view->IsSinglePane()) m_view->SetTabTitle(m_symbol);
-  const CTimeKey now = CTimeKey::FromTime(std::time(nullptr));
+  const CTimeKey now = ExchangeNow();
   SetDate(now);
   SetUpNewView(type, period, now);
 }

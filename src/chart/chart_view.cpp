@@ -15,6 +15,7 @@
 #include "chart/chart_element.h"
 #include "platform/trim.h"
 #include "settings/app_settings.h"
+#include "store/common/exchange_clock.h"
 
 std::string TrimUpper(std::string_view text) {
   std::string out(Trim(text));
@@ -141,9 +142,7 @@ CChartDataSource& CCorvantiViewChart::DataSource() const {
   return NullDataSource();
 }
 
-CTimeKey CCorvantiViewChart::ServerTime() const {
-  return m_hooks.serverTime ? m_hooks.serverTime() : CTimeKey::FromTime(std::time(nullptr));
-}
+CTimeKey CCorvantiViewChart::ServerTime() const { return m_hooks.serverTime ? m_hooks.serverTime() : ExchangeNow(); }
 
 void CCorvantiViewChart::SetCalendar(const CChartCalendar* calendar) { m_calendar = calendar; }
 

@@ -39,6 +39,9 @@ TEST_F(FilterRoadTest, AWorkspacePageCollectsLargeTradesLive) {
   ASSERT_TRUE(WaitOnline());
   CCorvantiViewFilter* filter = nullptr;
   ASSERT_TRUE(Until([&] { return (filter = FindFilter()) != nullptr; }));
+  // The day shown and collected is the exchange's, not the computer's.
+  ASSERT_TRUE(Until([&] { return filter->GetDate() == QDate(2025, 3, 14); }))
+      << filter->GetDate().toString().toStdString();
   Child()->ActivatePageView(filter);
   ASSERT_TRUE(Until([&] { return filter->Book().DayCount() >= 2; }, 20000))
       << "snapshot " << filter->Book().SnapshotCount() << " shown " << filter->Book().ShownCount();

@@ -1,10 +1,13 @@
 // The chart's Intraday Data command: the detail sheet opens beside the chart
-// and the loopback server's transactions and queue reach its pages.
+// and the loopback server's transactions and queue reach its pages, by tick
+// lists or by blocks of per-tick bars.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 #include <ctime>
 #include <set>
 #include <string>
@@ -30,14 +33,19 @@ class IntraSheetRoadTest : public roadtest::ProgramTest {
     }
     return days;
   }
+
+  // The server at 14 March 2025 10:30 with still prices, the program online
+  // on its clock, and a chart of `code` (null when a step failed).
+  CChartViewWnd* ChartOnTheServersDay(const QString& code) {
+    StartServer("2025-03-14T10:30:00", {"--tick-ms", "0"});
+    Start(true);
+    if (!WaitOnline() || !Until([&] { return GetServerClock().userTime.GetYear() == 2025; })) return nullptr;
+    return NewChartFromFileMenu(code, 20);
+  }
 };
 
 TEST_F(IntraSheetRoadTest, IntradayDataOpensTheSheetAndTheDaysTransactionsArrive) {
-  StartServer("2025-03-14T10:30:00", {"--tick-ms", "0"});
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(Until([&] { return GetServerClock().userTime.GetYear() == 2025; }));
-  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("03988"), 20);
+  CChartViewWnd* wnd = ChartOnTheServersDay(QStringLiteral("03988"));
   ASSERT_NE(wnd, nullptr);
   CChartIntraday& intraday = wnd->GetChart().Intraday();
 
@@ -79,6 +87,43 @@ TEST_F(IntraSheetRoadTest, IntradayDataOpensTheSheetAndTheDaysTransactionsArrive
   ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Intraday Data")));
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_EQ(wnd->findChildren<CIntraSheet*>().size(), 1);
+}
+
+// A symbol of another market comes as per-tick bars, the newest block
+// first: the sheet pages back to the day's opening trade, every trade once
+// with its own size (not the day's running volume).
+TEST_F(IntraSheetRoadTest, PerTickBlocksGiveEachTradeOnceWithItsOwnSize) {
+  CChartViewWnd* wnd = ChartOnTheServersDay(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Intraday Data")));
+  auto* sheet = wnd->findChild<CIntraSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->DatePicker()->date(), QDate(2025, 3, 14));
+  const CChartIntraday& intraday = wnd->GetChart().Intraday();
+  const std::time_t open = CTimeKey(2025, 3, 14, 9, 30, 0).GetTime(0);
+  const std::time_t now = CTimeKey(2025, 3, 14, 10, 30, 0).GetTime(0);
+  const auto reachedTheOpen = [&] {
+    const CTickList* ticks = intraday.GetCollected();
+    return ticks && ticks->GetCount() > 100 && ticks->PeekTick(0)->GetTime() < open + 60 &&
+           sheet->DataPage()->List()->GetItemCount() == ticks->GetCount();
+  };
+  ASSERT_TRUE(Until(reachedTheOpen, 30000));
+  const CTickList& ticks = *intraday.GetCollected();
+  EXPECT_GE(ticks.PeekTick(0)->GetTime(), open);
+  EXPECT_LE(ticks.PeekTick(ticks.GetCount() - 1)->GetTime(), now);
+  double sizes = 0, largest = 0;
+  for (int32_t i = 0; i < ticks.GetCount(); ++i) {
+    ASSERT_GE(ticks.PeekTick(i)->GetVolume(), 1) << i;
+    if (i == 0) continue;
+    ASSERT_GT(ticks.PeekTick(i)->GetTime(), ticks.PeekTick(i - 1)->GetTime()) << i;
+    sizes += ticks.PeekTick(i)->GetVolume();
+    largest = std::max(largest, ticks.PeekTick(i)->GetVolume());
+  }
+  EXPECT_LT(largest * 20, sizes) << "a trade's size is the day's running volume";
+  // The sheet's list shows them all, newest first.
+  const auto& entries = sheet->DataPage()->Data().Store().Entries();
+  ASSERT_EQ(static_cast<int32_t>(entries.size()), ticks.GetCount());
+  EXPECT_EQ(entries.front().time, ticks.PeekTick(ticks.GetCount() - 1)->GetTime());
 }
 
 }  // namespace CV_TEST_NS

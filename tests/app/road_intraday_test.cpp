@@ -10,6 +10,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -39,8 +40,13 @@ class IntradayRoadTest : public roadtest::ProgramTest {
     Start(true);
     if (!WaitOnline()) return nullptr;
     // The server's clock comes just after the login; a user types later.
-    const int year = std::stoi(clock.substr(0, 4));
-    if (!Until([&] { return GetServerClock().userTime.GetYear() == year; })) return nullptr;
+    const int year = std::stoi(clock.substr(0, 4)), month = std::stoi(clock.substr(5, 2)),
+              day = std::stoi(clock.substr(8, 2));
+    if (!Until([&] {
+          const CTimeKey& t = GetServerClock().userTime;
+          return t.GetYear() == year && t.GetMonth() == month && t.GetDay() == day;
+        }))
+      return nullptr;
     QAction* button = ToolBarButton(10535);
     if (!button) return nullptr;
     button->trigger();
@@ -85,8 +91,42 @@ class IntradayRoadTest : public roadtest::ProgramTest {
     return days;
   }
 
+  // The exchange's clock text for 10:30 of a weekday three or more days
+  // after today at UTC+8 on the computer's clock, and that day of the month.
+  static std::string TradingDayAfterTheComputersDate(int& day) {
+    std::time_t t = std::time(nullptr) + 8 * 3600 + 3 * 86400;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    while (tm.tm_wday == 0 || tm.tm_wday == 6) {
+      t += 86400;
+      gmtime_r(&t, &tm);
+    }
+    day = tm.tm_mday;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT10:30:00", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return text;
+  }
+
   std::string trades;
 };
+
+// The exchange's today is days after the computer's: the page shows it,
+// asks for it and lists its trades (nothing is held back to the computer's
+// date).
+TEST_F(IntradayRoadTest, TheExchangesTodayIsShownAndRequestedWhateverTheComputersDate) {
+  int day = 0;
+  const std::string clock = TradingDayAfterTheComputersDate(day);
+  CCorvantiViewIntraDay* page = OpenIntraday(clock);
+  ASSERT_NE(page, nullptr);
+  const QDate today = QDate::fromString(QString::fromStdString(clock.substr(0, 10)), Qt::ISODate);
+  EXPECT_EQ(page->Bar()->Picker(2)->date(), today);
+  TypeSymbol(*page, QStringLiteral("03988"));
+  ASSERT_TRUE(WaitComplete(*page)) << page->StatusText().toStdString();
+  EXPECT_EQ(page->Bar()->Picker(2)->date(), today);
+  EXPECT_EQ(DaysOf(page->Store()), (std::set<int>{day}));
+  EXPECT_TRUE(page->IsToday());
+  EXPECT_EQ(page->TickList()->GetItemCount(), page->Store().EntryCount());
+}
 
 TEST_F(IntradayRoadTest, ThreeDaysOfALocalStockArriveAndLiveTradesAreMergedAfterThem) {
   CCorvantiViewIntraDay* page = OpenIntraday("2025-03-14T10:30:00");

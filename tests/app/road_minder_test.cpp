@@ -19,6 +19,7 @@
 #include "road_fixture.h"
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/doc/minder_item.h"
+#include "store/common/run_state.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
 #include "support/modal_answer.h"
 
@@ -108,6 +109,21 @@ TEST_F(MinderRoadTest, LiveValuesCrossingTheLimitsRaiseHitsAndTheNotice) {
   const size_t before = minder->HitLines().size();
   ASSERT_TRUE(Until([&] { return minder->HitLines().size() > before + 1; }, 20000));
   EXPECT_FALSE(notice.IsVisible());
+}
+
+// A hit is stamped with the exchange clock (14 March 2025), not the
+// computer's.
+TEST_F(MinderRoadTest, AHitIsStampedWithTheExchangeClock) {
+  CCorvantiViewMinder* minder = OpenFromTheFunctionBar();
+  ASSERT_NE(minder, nullptr);
+  ASSERT_TRUE(Until([&] { return GetServerClock().userTime.GetYear() == 2025; }));
+  ASSERT_TRUE(TypeSymbol(*minder, 1, QStringLiteral("00005")));
+  ASSERT_TRUE(Until([&] { return !Cell(*minder, 1, 2).empty(); }, 10000)) << "no last price arrived";
+  TypeLimit(*minder, 1, 10, QStringLiteral("1"));
+  ASSERT_TRUE(Until([&] { return !minder->HitLines().empty(); }, 20000)) << "no hit";
+  const std::string line = minder->HitLines()[0];
+  ASSERT_EQ(line.size(), 89u);
+  EXPECT_EQ(line.substr(70, 14), "2025-03-14 10:") << line;
 }
 
 TEST_F(MinderRoadTest, TwoRowsOfOneSymbolKeepTheirValuesWhenOneGoes) {

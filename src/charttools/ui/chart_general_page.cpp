@@ -20,6 +20,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/controls/ui/style_combos.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ constexpr int kSpreadTypes = 4;
 
 bool IsTickLike(int32_t period) { return period == kPeriodPerChange || period == kPeriodPerTick; }
 
-int CurrentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
+int CurrentYear() { return ExchangeNow().GetYear(); }
 
 void SelectData(QComboBox* box, int value) {
   const int index = box->findData(value);

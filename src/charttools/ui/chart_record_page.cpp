@@ -14,6 +14,7 @@
 
 #include "charttools/chart_sheet_texts.h"
 #include "platform/ui/ui_text.h"
+#include "store/common/exchange_clock.h"
 
 // ---- the date-time picker ----
 
@@ -31,7 +32,7 @@ CDateTimePickerDlg::CDateTimePickerDlg(QWidget* parent) : QDialog(parent) {
   form->addRow(PageText("Date:", "日期:", "日期:"), m_pDate);
   form->addRow(PageText("Time:", "時間:", "时间:"), m_pTime);
   form->addRow(buttons);
-  SetTime(QDateTime::currentSecsSinceEpoch());
+  SetTime(ExchangeNowTime());
 }
 
 void CDateTimePickerDlg::SetTime(int64_t time) {

@@ -8,13 +8,14 @@
 #include "charttools/ui/chart_general_page.h"
 #include "charttools/ui/chart_sheet_pages.h"
 #include "platform/ui/ui_text.h"
+#include "store/common/exchange_clock.h"
 
 CChartPropertySheet::CChartPropertySheet(CCorvantiViewChart& view, bool newChart, const CChartSheetSpreadHooks& spread,
                                          QWidget* parent)
     : CSettingsSheet((RegisterChartSheetTexts(), ResText(newChart ? kTextNewChartSheet : kTextPropertySheet)), parent),
       m_view(view) {
   // A new chart asks from now on; an edited one from its range end.
-  m_rangeEnd = newChart ? CTimeKey::FromTime(std::time(nullptr)) : view.m_rangeEnd;
+  m_rangeEnd = newChart ? ExchangeNow() : view.m_rangeEnd;
   const int32_t mode = newChart ? 1 : 0;
   m_general = new CChartPropertyPage(mode, &view, &m_rangeEnd, spread, this);
   m_colour = new CChartColorWidthPage(mode, &view, this);

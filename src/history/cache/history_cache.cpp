@@ -15,6 +15,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/trim.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
@@ -26,11 +27,11 @@ CHistoryDataCache* g_pHistoryDataCache = nullptr;
 constexpr std::string_view kFinish = "FINISH";
 
 // The current time on the user's clock: the server time moved by the
-// time-zone setting, or the computer's clock before the first server time.
+// time-zone setting, or the exchange clock before the first server time.
 CTimeKey CacheNow() {
   const CTimeKey& user = GetServerClock().userTime;
   if (user.year > 0) return user;
-  return CTimeKey::FromTime(std::time(nullptr));
+  return ExchangeNow();
 }
 
 // Comparisons in which an unset part of the reference matches anything.

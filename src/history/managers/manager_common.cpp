@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/trim.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 
 namespace {
@@ -28,7 +29,7 @@ uint32_t ManagerTickMs() {
 void SetManagerTickSourceForTesting(std::function<uint32_t()> source) { TickSource() = std::move(source); }
 
 CTimeKey EstimateUserNow() {
-  if (!HasServerTime()) return CTimeKey::FromTime(std::time(nullptr));
+  if (!HasServerTime()) return ExchangeNow();
   const CServerClock& clock = GetServerClock();
   CTimeKey now = clock.userTime;
   const uint32_t tick = ManagerTickMs();

@@ -20,7 +20,7 @@ void SetManagerTickSourceForTesting(std::function<uint32_t()> source);
 // passed since it arrived: the message's seconds plus the elapsed seconds,
 // held at 59 (the minute moves only with the next message). When the tick
 // count wrapped since then, the computer clock's seconds are used. Before the
-// first server time message, the computer's clock.
+// first server time message, the exchange clock (ExchangeNow).
 CTimeKey EstimateUserNow();
 
 // The server time as received plus the time elapsed since it arrived, in

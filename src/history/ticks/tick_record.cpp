@@ -7,6 +7,7 @@
 #include "history/core/timekey.h"
 #include "platform/archive.h"
 #include "platform/format.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ CTickRecord::CTickRecord(double price, double volume, std::time_t time, char suf
   m_priceText = FormatSignificantDigits(price, 7);
 }
 
-CTickRecord::CTickRecord(std::string_view line) { ParseLine(line, std::time(nullptr)); }
+CTickRecord::CTickRecord(std::string_view line) { ParseLine(line, ExchangeNowTime()); }
 
 CTickRecord::CTickRecord(std::string_view line, std::time_t day) { ParseLine(line, day); }
 

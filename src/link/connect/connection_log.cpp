@@ -1,6 +1,7 @@
 #include "link/connect/connection_log.h"
 
 #include "platform/strings.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 constexpr int kIdsInitializing = 33728;
@@ -18,7 +19,7 @@ CConnectionLogWnd::CConnectionLogWnd(bool initialising) {
 
 void CConnectionLogWnd::AddLine(const std::string& text) {
   if (text.empty()) return;
-  const std::time_t now = m_clock ? m_clock() : std::time(nullptr);
+  const std::time_t now = m_clock ? m_clock() : ExchangeNowTime();
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];

@@ -90,7 +90,7 @@ bool CMonitorDetailTicks::ReloadData(const CTimeKey& day) {
   m_staleReplies = 0;
   m_replyEarlier = false;
   m_historyRequests = 0;
-  m_pendingSet = false;
+  m_blocks.Reset();
   m_requestDay = day;
   if (sheet) sheet->SetDate(day);
   const int days = std::max(1, sheet ? sheet->GetDayCount() : 1);
@@ -261,22 +261,10 @@ void CMonitorDetailTicks::OnQueueField(const std::string& value, uint16_t fieldI
 
 namespace {
 
-// A history bar's time: replies carry their keys in the wire's shifted form.
-CTimeKey BarKey(const CPriceBar& bar) {
-  CTimeKey key = bar.GetTime();
-  key.AdjustForPeriod(kPeriodPerTick);
-  return key;
-}
-
-std::time_t BarTime(const CPriceBar& bar) { return BarKey(bar).GetTime(0); }
+CTimeKey BarKey(const CPriceBar& bar) { return CTickBlockReader::BarKey(bar); }
+std::time_t BarTime(const CPriceBar& bar) { return CTickBlockReader::BarTime(bar); }
 
 }  // namespace
-
-double CMonitorDetailTicks::BarVolume(const CPriceBar& bar, const CPriceBar* older) const {
-  if (older && m_hooks.isSameSession && m_hooks.isSameSession(m_market, BarTime(*older), BarTime(bar)))
-    return bar.GetCumVolume() - older->GetCumVolume();
-  return bar.GetCumVolume();
-}
 
 void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
   CChartIntraSheet* sheet = Sheet();
@@ -291,34 +279,13 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
     if (m_series && m_hooks.liveBars && !m_code.empty()) m_hooks.liveBars(*m_series, m_code, false);
     ClearPages();
     m_lastVolume = replied > 0 ? series->PeekBar(replied - 1)->GetCumVolume() : 0.0;
-    m_pendingSet = false;
+    m_blocks.Reset();
     m_detailTicks = std::make_unique<CTickList>(series->GetSymbol());
   }
-  auto record = [](const CPriceBar& bar, double volume) {
-    return CTickRecord(bar.GetClose(), volume, BarTime(bar), ' ', static_cast<char>(bar.GetFlag()));
-  };
-  // A further block ends with the oldest bar of the block before (it was
-  // asked for up to that bar): the bars held already are left out.
-  int32_t count = series->GetBarCount();
-  if (m_pendingSet)
-    while (count > 0 && BarTime(*series->PeekBar(count - 1)) >= BarTime(m_pendingBar)) --count;
-  // The oldest bar of the previous (later) block waited for its older
-  // neighbour: this block's newest bar.
-  if (m_pendingSet && count > 0) {
-    AddRecord(record(m_pendingBar, BarVolume(m_pendingBar, series->PeekBar(count - 1))), true);
-    m_pendingSet = false;
-  }
   const std::time_t rangeStart = m_sessionDate.IsEmpty() ? 0 : m_sessionDate.GetTime(0);
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const CPriceBar& bar = *series->PeekBar(i);
-    if (rangeStart != 0 && BarTime(bar) < rangeStart) break;
-    if (i > 0) {
-      AddRecord(record(bar, BarVolume(bar, series->PeekBar(i - 1))), true);
-    } else {
-      m_pendingBar = bar;
-      m_pendingSet = true;
-    }
-  }
+  std::vector<CTickRecord> ticks;
+  const int32_t count = m_blocks.Read(*series, rangeStart, m_hooks.isSameSession, m_market, ticks);
+  for (const CTickRecord& tick : ticks) AddRecord(tick, true);
   // Blocks come newest first: an earlier block goes before the bars held.
   if (m_series->GetBarCount() == 0) {
     m_series->SetSymbol(series->GetSymbol());
@@ -340,11 +307,10 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
       m_hooks.requestTickHistory(m_code, m_sessionDate, BarKey(*series->PeekBar(0)), noStart ? -11 : -12, false);
     return;
   }
-  // The range is complete: the oldest bar goes in with its own volume.
-  if (m_pendingSet) {
-    AddRecord(record(m_pendingBar, m_pendingBar.GetCumVolume()), true);
-    m_pendingSet = false;
-  }
+  // The range is complete: the oldest bar goes in with its own volume when
+  // the blocks reached back to the session's start.
+  CTickRecord oldest;
+  if (m_blocks.Finish(!noStart && !more, oldest)) AddRecord(oldest, true);
   if (sheet) {
     sheet->TransactionPage().SortTicks();
     sheet->TransactionPage().RefreshList();

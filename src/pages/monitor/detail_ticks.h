@@ -116,7 +116,6 @@ class CMonitorDetailTicks {
   void Begin();
   void End();
   void Step();
-  double BarVolume(const CPriceBar& bar, const CPriceBar* older) const;
 
   CMonitorDetailHooks m_hooks;
   std::string m_detailSymbol;
@@ -137,8 +136,7 @@ class CMonitorDetailTicks {
   std::unique_ptr<CTickList> m_replyTicks;
   CTickList m_liveTicks;
   std::unique_ptr<CPriceSeries> m_series;
-  CPriceBar m_pendingBar;
-  bool m_pendingSet = false;
+  CTickBlockReader m_blocks;
   double m_lastVolume = 0;
   CChartVolumeFilter m_filter;
   CChartVolumeFilter m_filter2;

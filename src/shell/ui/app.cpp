@@ -46,6 +46,7 @@
 #include "shell/ui/splash/splash_wnd.h"
 #include "shell/ui/splash/tip_dlg.h"
 #include "shell/ui/window_place.h"
+#include "store/common/exchange_clock.h"
 #include "store/fields/field_names.h"
 #include "store/reference/timetable.h"
 #include "store/watchers/watcher.h"
@@ -328,7 +329,8 @@ int CCorvantiApp::ExitInstance() {
   // must not replace the user's file with an empty one.
   if (m_bFormulaLoaded && m_hooks.saveFormulaLibrary) m_hooks.saveFormulaLibrary();
   if (m_bStarted) {
-    for (const std::string& name : DeleteOldLargeTradeFiles(m_programFolder, std::time(nullptr)))
+    // The files are named by the exchange's days.
+    for (const std::string& name : DeleteOldLargeTradeFiles(m_programFolder, ExchangeNowTime()))
       WriteLog("Old large-trade file deleted: " + name);
   }
   m_pInstance.reset();

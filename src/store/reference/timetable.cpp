@@ -7,6 +7,7 @@
 #include "history/core/clock_config.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/reference/ref_text.h"
 #include "store/reference/timetable_data.h"
@@ -18,9 +19,9 @@ int32_t TimeZoneMinutes() { return ClockConfig().GetExchangeTimeZoneMinutes(); }
 void ServerNow(int64_t& server, int64_t& user) {
   const CServerClock& clock = GetServerClock();
   if (ToSec(clock.serverTime, server) && ToSec(clock.userTime, user)) return;
-  // No server time yet: the computer's clock, moved the way the status bar
-  // moves it (server time = user time + the setting).
-  CTimeKey::FromTime(std::time(nullptr)).ToCivilSeconds(user);
+  // No server time yet: the exchange clock, as the status bar shows it
+  // (server time = user time + the setting).
+  ExchangeNow().ToCivilSeconds(user);
   server = user + 60 * static_cast<int64_t>(TimeZoneMinutes());
 }
 
@@ -58,10 +59,7 @@ int32_t ToUserMinutes(int hour, int minute) {
 int CurrentYear() {
   const int32_t year = GetServerClock().userTime.year;
   if (year >= 1900) return year;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return tm.tm_year + 1900;
+  return ExchangeNow().GetYear();
 }
 
 bool MakeDate(int year, int64_t month, int64_t day, CTimeKey& out) {

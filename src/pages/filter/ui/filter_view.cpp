@@ -12,6 +12,7 @@
 #include "shell/frame/page_captions.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/view_hooks.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 
@@ -55,11 +56,11 @@ CCorvantiViewFilter::~CCorvantiViewFilter() {
 }
 
 QDate CCorvantiViewFilter::Today(bool* known) {
-  const CTimeKey& key = GetServerClock().userTime;
-  const bool fromServer = key.GetYear() > 1970;
-  if (known) *known = fromServer;
-  if (fromServer) return QDate(key.GetYear(), key.GetMonth(), key.GetDay());
-  return QDate::currentDate();
+  // The record runs from the computer's clock while offline; only a server
+  // time message (which stamps its receipt) makes the day the server's.
+  if (known) *known = GetServerClock().localReceipt != 0;
+  const CTimeKey now = ExchangeNow();
+  return QDate(now.GetYear(), now.GetMonth(), now.GetDay());
 }
 
 bool CCorvantiViewFilter::IsConnected() const {

@@ -43,8 +43,8 @@ class CCorvantiViewFilter : public CCorvantiView {
   void UnsubscribeFeed();
   bool NotInOtherCodes(const std::string& code) const { return m_book.NotInOtherCodes(code); }
   void RequestSymbolPage(const std::string& code);
-  // The midnight of the server's (time-zone shifted) date; the computer's
-  // date until the server has told its time (`known` says which).
+  // Today on the exchange clock; `known` says whether the server has told
+  // its time (until then the day comes from the computer's clock).
   static QDate Today(bool* known = nullptr);
 
   void ApplyLanguage() override;

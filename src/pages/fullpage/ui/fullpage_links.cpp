@@ -22,6 +22,7 @@
 #include "shell/frame/page_captions.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/view_hooks.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 
 namespace {
@@ -133,7 +134,7 @@ bool CCorvantiViewFullpage::WriteTextExport(const std::filesystem::path& path) {
   in.shown = &CurrentGadgets();
   in.language = m_nLanguage;
   in.path = path.string();
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = ExchangeNowTime();
   localtime_r(&now, &in.local);
   in.hasWindow = [](const CGadgetProperties& gadget) {
     const auto* entry = dynamic_cast<const CEntryGadget*>(&gadget);

@@ -28,6 +28,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/view_archive_block.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 
 namespace {
@@ -38,11 +39,9 @@ constexpr int kPageRequestNumbers = 50;
 
 std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
 
-CFuturesDate LocalDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_mon + 1, local.tm_year + 1900};
+CFuturesDate ExchangeDate() {
+  const CTimeKey now = ExchangeNow();
+  return {now.GetMonth(), now.GetYear()};
 }
 
 }  // namespace
@@ -550,7 +549,7 @@ bool CCorvantiViewFullpage::IsConnected() const {
 
 CFuturesDate CCorvantiViewFullpage::ServerDate() const {
   const CTimeKey& server = GetServerClock().serverTime;
-  if (server.IsEmpty()) return LocalDate();
+  if (server.IsEmpty()) return ExchangeDate();
   return {server.GetMonth(), server.GetYear()};
 }
 
@@ -562,7 +561,7 @@ std::string CCorvantiViewFullpage::ApplyObjectActionMask(CGadgetSymbolObj& objec
   entry.actionSymbol = object.m_actionSymbol;
   entry.autoFuture = object.m_autoFutureSymbol != 0;
   entry.hideSymbol = object.m_hideSymbol;
-  const std::string action = ::ApplyActionMask(EEntryForm::kObject, entry, input, roll, nullptr, LocalDate());
+  const std::string action = ::ApplyActionMask(EEntryForm::kObject, entry, input, roll, nullptr, ExchangeDate());
   if (entry.value != object.GetText()) object.SetText(entry.value);
   object.m_actionSymbol = entry.actionSymbol;
   object.m_autoPageTried = 0;

@@ -33,6 +33,7 @@
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/window_place.h"
 #include "shell/view/view_client.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 
@@ -423,9 +424,9 @@ CIntraSheet::CIntraSheet(CCorvantiView* owner) : QWidget(owner, Qt::Tool), m_own
   layout->addWidget(m_tabs, 1);
   resize(380, 420);
 
-  const QDate today = QDate::currentDate();
-  m_date->setDate(today);
-  m_rules.SetDate(CTimeKey(today.year(), today.month(), today.day(), 0, 0, 0));
+  const CTimeKey now = ExchangeNow();
+  m_date->setDate(QDate(now.GetYear(), now.GetMonth(), now.GetDay()));
+  m_rules.SetDate(CTimeKey(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
 
   connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) { OnPageActivated(page); });
   connect(m_date, &QDateEdit::dateChanged, this, [this](QDate d) {

@@ -25,7 +25,7 @@
 #include "shell/controls/ui/color_picker.h"
 #include "shell/controls/ui/icon_button.h"
 #include "shell/controls/ui/shade_button.h"
-#include "store/common/run_state.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 
@@ -37,11 +37,10 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// The shifted server date, or the computer's while there is none.
+// Today on the exchange clock.
 QDate ServerDate() {
-  const CTimeKey& key = GetServerClock().userTime;
-  if (key.GetYear() > 1970) return QDate(key.GetYear(), key.GetMonth(), key.GetDay());
-  return QDate::currentDate();
+  const CTimeKey now = ExchangeNow();
+  return QDate(now.GetYear(), now.GetMonth(), now.GetDay());
 }
 
 const int kViewTexts[] = {IDS_VIEW_LIST, IDS_VIEW_DIST, IDS_VIEW_PROFILE, IDS_VIEW_QUEUE, IDS_VIEW_PERIOD};
@@ -407,7 +406,7 @@ void CIntraDayBar::OnRequest() {
     }
     if (!m_bDateChosen) FollowServerDate();
     m_strAppliedSymbol = m_strSymbolText;
-    const QDateTime latest(QDate::currentDate(), QTime(23, 59, 0));
+    const QDateTime latest(ServerDate(), QTime(23, 59, 0));
     if (ToQt(GetEndDateTime()) > latest) SetEndDateTime(FromQt(latest));
     if (m_days->currentIndex() < 0) m_days->setCurrentIndex(0);
     m_nDayCount = GetDayCount();

@@ -30,7 +30,7 @@
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/app.h"
 #include "shell/ui/main_frame.h"
-#include "store/common/run_state.h"
+#include "store/common/exchange_clock.h"
 #include "store/reference/timetable.h"
 #include "store/symbols/symbol_record.h"
 
@@ -42,11 +42,7 @@ CMainFrame* MainFrame() {
   return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
 }
 
-std::time_t ServerNow() {
-  const CTimeKey& key = GetServerClock().userTime;
-  if (key.GetYear() > 1970) return key.GetTime(0);
-  return std::time(nullptr);
-}
+std::time_t ServerNow() { return ExchangeNowTime(); }
 
 std::vector<int> ColumnWidths(const QTreeWidget* list, int count) {
   std::vector<int> widths;

@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -33,6 +34,7 @@
 #include "shell/ui/split/splitter_bar.h"
 #include "shell/ui/view/print_job.h"
 #include "shell/ui/view/view_hooks.h"
+#include "store/common/exchange_clock.h"
 #include "store/symbols/symbol_record.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
 
@@ -504,11 +506,10 @@ void CCorvantiViewMinder::CheckAlerts(int32_t tag, int column, const std::string
 
 std::string CCorvantiViewMinder::Now() const {
   if (clock) return clock();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const CTimeKey now = ExchangeNow();
   char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", now.GetYear(), now.GetMonth(), now.GetDay(),
+                now.GetHour(), now.GetMinute(), now.GetSecond());
   return buffer;
 }
 

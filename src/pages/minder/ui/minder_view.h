@@ -140,7 +140,7 @@ class CCorvantiViewMinder : public CCorvantiView {
   void SetCurrentCell(int row, int col);
   // Rewrites every cell from the items.
   void RefreshGrid();
-  // The time stamp of hit lines (tests fix it).
+  // The time stamp of hit lines: the exchange clock unless a test fixes it.
   std::function<std::string()> clock;
 
  protected:

@@ -14,6 +14,7 @@
 #include "platform/textconv.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 
@@ -95,8 +96,9 @@ CHeadLineBar::CHeadLineBar(CCorvantiViewHeadLine* page) : QWidget(page), m_page(
   m_symbolCheck->setText(m_symbolCheck->text() + QLatin1Char(':'));
   m_keywordCheck->setText(m_keywordCheck->text() + QLatin1Char(':'));
   FillLanguageBox();
-  // Today's date, shown by the picker.
-  const QDate today = QDate::currentDate();
+  // Today's date on the exchange clock, shown by the picker.
+  const CTimeKey now = ExchangeNow();
+  const QDate today(now.GetYear(), now.GetMonth(), now.GetDay());
   m_date = CTimeKey(today.year(), today.month(), today.day());
   {
     const QSignalBlocker block(m_date_edit);

@@ -21,6 +21,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/view_hooks.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 
 namespace {
@@ -118,7 +119,7 @@ void CCorvantiViewHeadLine::OnServerTime() {
 
 CTimeKey CCorvantiViewHeadLine::Today() const {
   if (CHistNewsCache* cache = GetHistNewsCache()) return cache->CurrentExchangeDay();
-  CTimeKey now = CTimeKey::FromTime(std::time(nullptr) + 8 * 3600);
+  const CTimeKey now = ExchangeNow();
   return CTimeKey(now.GetYear(), now.GetMonth(), now.GetDay());
 }
 

@@ -20,6 +20,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/view/view_hooks.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 
@@ -87,7 +88,7 @@ bool CCorvantiViewTrade::IsOnline() const {
 
 CTimeKey CCorvantiViewTrade::Today() const {
   if (CHistNewsCache* cache = GetHistNewsCache()) return cache->CurrentExchangeDay();
-  const CTimeKey now = CTimeKey::FromTime(std::time(nullptr) + 8 * 3600);
+  const CTimeKey now = ExchangeNow();
   return CTimeKey(now.GetYear(), now.GetMonth(), now.GetDay());
 }
 

@@ -26,6 +26,7 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/view/print_job.h"
+#include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 
@@ -225,17 +226,8 @@ CCorvantiViewOption::~CCorvantiViewOption() {
 void CCorvantiViewOption::SetTickSourceForTesting(std::function<uint32_t()> ticks) { TickSource() = std::move(ticks); }
 
 void CCorvantiViewOption::ShiftMonth(std::string& code, int step) {
-  // Before the first server time the computer's date completes the code.
-  const CTimeKey& server = GetServerClock().userTime;
-  int month = server.GetMonth(), year = server.GetYear();
-  if (year <= 1970 || month < 1 || month > 12) {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    month = parts.tm_mon + 1;
-    year = parts.tm_year + 1900;
-  }
-  ::ShiftMonth(code, step, month, year);
+  const CTimeKey now = ExchangeNow();
+  ::ShiftMonth(code, step, now.GetMonth(), now.GetYear());
 }
 
 QPolygon CCorvantiViewOption::UpArrow() { return QPolygon({QPoint(175, 11), QPoint(167, 20), QPoint(183, 20)}); }

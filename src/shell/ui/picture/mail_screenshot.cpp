@@ -17,6 +17,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/picture/mail_picture.h"
 #include "shell/picture/png_file.h"
+#include "store/common/exchange_clock.h"
 
 CMailScreenshot::CMailScreenshot(QWidget* frame, Sources sources)
     : QObject(frame), m_pFrame(frame), m_sources(std::move(sources)) {
@@ -62,7 +63,7 @@ void CMailScreenshot::OnMailScreenshot(const QString& path, const QString& attac
   if (!picture.isNull()) {
     {
       QPainter painter(&picture);
-      const std::time_t now = std::time(nullptr);
+      const std::time_t now = ExchangeNowTime();
       std::tm local{};
       localtime_r(&now, &local);
       const QString caption = QString::fromStdString(PictureCaption(kPictureAddress, local));

@@ -36,6 +36,7 @@
 #include "shell/view/view_archive_block.h"
 #include "shell/view/view_border.h"
 #include "shell/view/view_strings.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 CViewFrameServices* g_pViewFrameServices = nullptr;
@@ -355,7 +356,8 @@ void CCorvantiView::PrintHeader(QPainter& painter, QRect& printRect, const QStri
   // The document's title: the workspace file the page belongs to.
   const CCorvantiDoc* document = GetDocument();
   const QString file = document ? PathText(document->GetTitle()) : QString();
-  const QString now = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("HH:mm, dddd, MMMM dd, yyyy"));
+  const QString now = QLocale::c().toString(QDateTime::fromSecsSinceEpoch(ExchangeNowTime()),
+                                            QStringLiteral("HH:mm, dddd, MMMM dd, yyyy"));
   text(left, bottom - 3 * h, title);
   text(left, bottom - 2 * h, QStringLiteral("File: ") + file);
   text(left, bottom - h, QStringLiteral("Time: ") + now);

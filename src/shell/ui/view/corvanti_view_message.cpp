@@ -13,6 +13,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/view/view_strings.h"
+#include "store/common/exchange_clock.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void CCorvantiViewMessage::ShowRow(int index, const CSystemMessageList::Row& row
 
 void CCorvantiViewMessage::AddMessage(char kind, const std::string& text) {
   if (m_list == nullptr) CreateList();
-  m_messages.AddMessage(kind, text, std::time(nullptr));
+  m_messages.AddMessage(kind, text, ExchangeNowTime());
   while (m_list->topLevelItemCount() >= static_cast<int>(CSystemMessageList::kMaxRows))
     delete m_list->takeTopLevelItem(CSystemMessageList::kMaxRows - 1);
   ShowRow(0, m_messages.GetRows().front(), true);
