@@ -34,6 +34,7 @@
 #include "shell/app_fonts.h"
 #include "shell/app_strings.h"
 #include "shell/export/export_link.h"
+#include "shell/frame/page_captions.h"
 #include "shell/system_description.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
@@ -184,6 +185,8 @@ bool CCorvantiApp::InitInstance() {
   m_nCodePageKind = CodePageKindFromCodeset(codeset ? codeset : "");
   SetSystemCodePageKind(m_nCodePageKind);
   RegisterAppStrings();
+  // The page captions name the page lists too, before any tab is made.
+  RegisterPageStrings();
   InstallFontSubstitutions();
 
   const TemplateCheckResult tpl = CheckChartTemplate(m_programFolder);
