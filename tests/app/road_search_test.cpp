@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
@@ -140,6 +141,28 @@ TEST_F(SearchRoadTest, AStockFilterQueryReachesTheServerAndItsAnswerIsListed) {
   const std::string logged((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(logged.find("32    0HKSE*" + condition + "\n"), std::string::npos) << logged;
   EXPECT_NE(condition.find(">1500"), std::string::npos) << condition;
+}
+
+// The labels of both search pages ("Market", "Sector", "Search",
+// "Condition", "Region") show whole in the rectangles of the pages' layout.
+TEST_F(SearchRoadTest, ThePagesLabelsShowWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartWithReferenceFiles());
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  int labels = 0;
+  for (CSearchPage* page : {sheet->SymbolPage(), sheet->HolidayPage()}) {
+    ASSERT_NE(page, nullptr);
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;
+      ++labels;
+      const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+      EXPECT_LE(needed, label->width()) << label->text().toStdString() << " in "
+                                        << QFontInfo(label->font()).family().toStdString();
+      // The text stands inside the label's box of the layout, not past it.
+      EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << label->text().toStdString();
+    }
+  }
+  EXPECT_EQ(labels, 5);
 }
 
 }  // namespace CV_TEST_NS
