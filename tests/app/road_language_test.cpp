@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 
 #include "app/ui/demo_chart.h"
 #include "app/ui/demo_monitor.h"
@@ -154,6 +155,55 @@ TEST_F(LanguageRoadTest, TheMonitorShowsNamesInTheCharactersOfTheInterface) {
   expectNames(2);
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(0));
   expectNames(1);
+}
+
+// The Chinese interfaces in the program's own words and Qt's: the tab of a
+// page made in English takes its caption in the new language, and the
+// settings sheet's standard buttons are Qt's, translated.
+TEST_F(LanguageRoadTest, TabCaptionsAndStandardButtonsFollowTheLanguage) {
+  CCorvantiViewMonitor* monitor = OpenMonitorPage();
+  ASSERT_NE(monitor, nullptr);
+  const int tab = Child()->GetCurrentTab();
+  const auto tabText = [&] { return Child()->TabWindow()->tabText(tab); };
+  EXPECT_EQ(tabText(), QStringLiteral("Monitor"));
+  // The buttons of the next settings sheet, as shown.
+  const auto sheetButtons = [&] {
+    QStringList texts;
+    QAction* route = ActionByText(MenuBarMenu(QStringLiteral("Tools")), QStringLiteral("Connection Setting"));
+    if (!route) route = ToolBarButton(framecmd::kConnectionSetting);
+    AnswerSheets answer([&](CSettingsSheet& sheet) {
+      auto* box = sheet.findChild<QDialogButtonBox*>();
+      for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Apply})
+        texts << (box && box->button(which) ? box->button(which)->text().remove(QLatin1Char('&')) : QString());
+      Press(sheet, QDialogButtonBox::Cancel);
+    });
+    if (route) route->trigger();
+    return texts;
+  };
+  EXPECT_EQ(sheetButtons(), (QStringList{"OK", "Cancel", "Apply"}));
+
+  struct Language {
+    int index;
+    const char* monitorTab;  // UTF-8
+    QStringList buttons;
+  };
+  const Language languages[] = {
+      {1,
+       "\xE8\x87\xAA\xE9\x81\xB8\xE9\xA0\x81",
+       {QString::fromUtf8("\xE7\xA2\xBA\xE5\xAE\x9A"), QString::fromUtf8("\xE5\x8F\x96\xE6\xB6\x88"),
+        QString::fromUtf8("\xE5\xA5\x97\xE7\x94\xA8")}},
+      {2,
+       "\xE8\x87\xAA\xE9\x80\x89\xE9\xA1\xB5",
+       {QString::fromUtf8("\xE7\xA1\xAE\xE5\xAE\x9A"), QString::fromUtf8("\xE5\x8F\x96\xE6\xB6\x88"),
+        QString::fromUtf8("\xE5\xBA\x94\xE7\x94\xA8")}},
+      {0, "Monitor", {"OK", "Cancel", "Apply"}},
+  };
+  for (const Language& l : languages) {
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguage(l.index));
+    EXPECT_EQ(tabText(), QString::fromUtf8(l.monitorTab)) << "language " << l.index + 1;
+    const QStringList buttons = sheetButtons();
+    EXPECT_EQ(buttons, l.buttons) << "language " << l.index + 1 << ": " << buttons.join(QLatin1Char('|')).toStdString();
+  }
 }
 
 }  // namespace CV_TEST_NS

@@ -274,10 +274,14 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A new interface language: tabs still named with their page's caption
+  // take the caption in the new language.
+  void changeEvent(QEvent* event) override;
 
  private:
   // Whether a new page replaces the active pane's view.
   bool ShouldReplaceActivePane();
+  void RetextTabCaptions();
   CSplitExWnd* NewTree(int rows, int columns);
   // Puts the tree in a tab at `at` (appended when negative) with a new tab's
   // colour; the tab's index.
