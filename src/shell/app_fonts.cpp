@@ -2,6 +2,13 @@
 
 namespace {
 
+// Of the widths of the faces asked for, letter by letter (Arial, Courier
+// New, Times New Roman): the pages' pixel widths hold their texts.
+const char* const kMetricSans = "Liberation Sans";
+const char* const kMetricMono = "Liberation Mono";
+const char* const kMetricSerif = "Liberation Serif";
+// Where no face of the same widths exists, and where Liberation is not
+// installed.
 const char* const kSans = "DejaVu Sans";
 const char* const kMono = "DejaVu Sans Mono";
 const char* const kSerif = "DejaVu Serif";
@@ -14,19 +21,19 @@ const std::vector<FontSubstitution>& FontSubstitutionTable() {
   // Chinese faces put the CJK font first so that both scripts come from one
   // face; Latin faces fall back to it for any Chinese text they show.
   static const std::vector<FontSubstitution> table = {
-      {"MS Sans Serif", {kSans, kCjk}},
-      {"Microsoft Sans Serif", {kSans, kCjk}},
-      {"MS Shell Dlg", {kSans, kCjk}},
-      {"MS Shell Dlg 2", {kSans, kCjk}},
+      {"MS Sans Serif", {kMetricSans, kSans, kCjk}},
+      {"Microsoft Sans Serif", {kMetricSans, kSans, kCjk}},
+      {"MS Shell Dlg", {kMetricSans, kSans, kCjk}},
+      {"MS Shell Dlg 2", {kMetricSans, kSans, kCjk}},
       {"Tahoma", {kSans, kCjk}},
       {"Verdana", {kSans, kCjk}},
-      {"Arial", {kSans, kCjk}},
-      {"Times New Roman", {kSerif, kCjk}},
-      {"Courier New", {kMono, kCjkMono}},
-      {"Courier", {kMono, kCjkMono}},
+      {"Arial", {kMetricSans, kSans, kCjk}},
+      {"Times New Roman", {kMetricSerif, kSerif, kCjk}},
+      {"Courier New", {kMetricMono, kMono, kCjkMono}},
+      {"Courier", {kMetricMono, kMono, kCjkMono}},
       {"Fixedsys", {kMono, kCjkMono}},
       {"Terminal", {kMono, kCjkMono}},
-      {"Lucida Console", {kMono, kCjkMono}},
+      {"Lucida Console", {kMetricMono, kMono, kCjkMono}},
       {"SimSun", {kCjk, kSans}},
       {"NSimSun", {kCjkMono, kMono}},
       {"SimHei", {kCjk, kSans}},

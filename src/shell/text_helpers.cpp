@@ -7,6 +7,7 @@
 #include "platform/digits.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/strings.h"
 #include "platform/textconv.h"
 #include "platform/trim.h"
 #include "settings/app_settings.h"
@@ -20,7 +21,16 @@ std::atomic<int> g_codePageKind{0};
 
 void SetSystemCodePageKind(int kind) { g_codePageKind = kind; }
 
-int GetSystemCodePageKind() { return g_codePageKind; }
+int GetSystemCodePageKind() {
+  const int kind = g_codePageKind;
+  return kind == kFollowLanguage ? CodePageKindOfLanguage(GetUiLanguage()) : kind;
+}
+
+int CodePageKindOfLanguage(int language) {
+  if (language == 2) return 1;
+  if (language == 3) return 2;
+  return 0;
+}
 
 void AdaptTextToCodePage(std::string& text, int language, int codePageKind, bool oldFamily) {
   if (text.empty() || oldFamily || codePageKind == 0) return;

@@ -16,10 +16,15 @@
 inline constexpr std::string_view FuturesMonthCodes{kFuturesMonthLetters};
 
 // The kind of code page the windows show texts in: 0 neither Chinese code
-// page, 1 Big5, 2 GB. Set by the application object at start-up; 0 until
-// then.
+// page, 1 Big5, 2 GB. 0 until the application object sets it at start-up.
+// The windows of this program show each interface language in its own code
+// page (see UiText), so the running program sets kFollowLanguage: the kind
+// is then that of the interface language (2 Big5, 3 GB, else 0), also right
+// after a language change.
+inline constexpr int kFollowLanguage = -1;
 void SetSystemCodePageKind(int kind);
 int GetSystemCodePageKind();
+int CodePageKindOfLanguage(int language);
 
 // Converts `text` in place so that it shows in the system code page: a
 // Traditional Chinese (language 2) text on a GB system becomes GB, a

@@ -130,7 +130,9 @@ TEST_F(ChartListsRoadTest, RemoveChartUnderAStudyLeavesAStudyPaneAndRemoveStudyT
       page->RemoveButton()->click();
       Press(sheet, QDialogButtonBox::Ok);
     });
-    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Remove Chart...")));
+    // On the pane's top line, above every bar: a click on the interval
+    // volumes would open their own menu.
+    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, QPoint(wnd->width() / 2, 12), QStringLiteral("Remove Chart...")));
     EXPECT_EQ(answer.shown, 1);
   }
   EXPECT_EQ(chart.GetPaneKind(0), kPanePlain);

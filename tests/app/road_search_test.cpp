@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
@@ -181,6 +182,28 @@ TEST_F(SearchRoadTest, TheSearchSheetListsTheServersSymbolsAndHolidays) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), "2025-12-25 Christmas Day"), rows.end());
   EXPECT_NE(std::find(rows.begin(), rows.end(), "2025-01-01 New Year's Day"), rows.end());
   testsupport::GrabToPng(*sheet, "road_reference_files_search_sheet");
+}
+
+// The labels of both search pages ("Market", "Sector", "Search",
+// "Condition", "Region") show whole in the rectangles of the pages' layout.
+TEST_F(SearchRoadTest, ThePagesLabelsShowWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartWithReferenceFiles());
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  int labels = 0;
+  for (CSearchPage* page : {sheet->SymbolPage(), sheet->HolidayPage()}) {
+    ASSERT_NE(page, nullptr);
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;
+      ++labels;
+      const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+      EXPECT_LE(needed, label->width()) << label->text().toStdString() << " in "
+                                        << QFontInfo(label->font()).family().toStdString();
+      // The text stands inside the label's box of the layout, not past it.
+      EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << label->text().toStdString();
+    }
+  }
+  EXPECT_EQ(labels, 5);
 }
 
 }  // namespace CV_TEST_NS

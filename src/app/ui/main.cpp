@@ -2,8 +2,7 @@
 // runs until the window closes, and the program shuts down.
 #include <QtWidgets/QApplication>
 
-#include "app/ui/demo_chart.h"
-#include "app/ui/demo_monitor.h"
+#include "app/ui/demo_pages.h"
 #include "app/ui/program.h"
 #include "platform/large_page_heap.h"
 #include "shell/ui/app.h"
@@ -35,11 +34,7 @@ int main(int argc, char** argv) {
     return app.GetStartResult() == CCorvantiApp::EStart::kOtherInstance ? 0 : 1;
   }
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const std::optional<std::string> code = DemoChartCode(arguments);
-      code && program->MainFrame() && !app.IsEndRequested())
-    OpenDemoChart(*program->MainFrame(), *code);
-  if (const auto codes = DemoMonitorCodes(arguments); codes && program->MainFrame() && !app.IsEndRequested())
-    OpenDemoMonitor(*program->MainFrame(), *codes);
+  if (program->MainFrame() && !app.IsEndRequested()) OpenDemoPages(*program->MainFrame(), arguments);
   const int status = app.IsEndRequested() ? 0 : qapp.exec();
   const int exitStatus = app.ExitInstance();
   return status != 0 ? status : exitStatus;

@@ -1,5 +1,7 @@
 #include "pages/monitor/monitor_source.h"
 
+#include "platform/textconv.h"
+#include "shell/text_helpers.h"
 #include "shell/view/view_client.h"
 #include "store/common/run_state.h"
 #include "store/fields/field_set.h"
@@ -18,6 +20,10 @@ MonitorSymbolInfo MonitorSymbolInfoOf(const CSymbolRecord& record) {
   info.nameChinese = record.GetNameByLanguage(2);
   BuildFieldIdList(record.GetCode(), record.GetFieldChars(), info.fieldIds);
   return info;
+}
+
+std::string IMonitorPageHost::ConvertName(const std::string& big5) {
+  return GetSystemCodePageKind() == 2 ? Big5ToGB(big5) : big5;
 }
 
 bool CMonitorViewItemSource::IsOnline() const { return AreDataManagersReady(); }

@@ -103,8 +103,9 @@ class IMonitorPageHost {
                           const std::string& /*symbol*/) {}
   // An expiry date in the desktop's short date format ("" keeps the text).
   virtual std::string FormatShortDate(int /*day*/, int /*month*/, int /*year*/) { return {}; }
-  // A Big5 name as the system shows names (GB on a Simplified system).
-  virtual std::string ConvertName(const std::string& big5) { return big5; }
+  // A Big5 name as the windows show names: GB where they show GB (the
+  // Simplified interface), else as it came.
+  virtual std::string ConvertName(const std::string& big5);
 };
 
 // Milliseconds of a steady clock; tests replace it.

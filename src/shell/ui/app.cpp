@@ -1,8 +1,6 @@
 #include "shell/ui/app.h"
 #include "shell/ui/popup/open_file_wnd.h"
 
-#include <langinfo.h>
-
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -35,6 +33,7 @@
 #include "shell/app_fonts.h"
 #include "shell/app_strings.h"
 #include "shell/export/export_link.h"
+#include "shell/frame/page_captions.h"
 #include "shell/system_description.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
@@ -138,10 +137,15 @@ CCorvantiApp::~CCorvantiApp() {
   if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
   if (m_pWatcherList && GetWatcherList() == m_pWatcherList.get()) SetWatcherList(nullptr);
   if (m_pUnattended && &GetPromptService() == m_pUnattended.get()) SetPromptService(m_pAttendedPrompts);
-  if (g_pApp == this) g_pApp = nullptr;
+  if (g_pApp == this) {
+    g_pApp = nullptr;
+    SetSystemCodePageKind(0);
+  }
 }
 
 CCorvantiApp* CCorvantiApp::Instance() { return g_pApp; }
+
+int CCorvantiApp::GetCodePageKind() { return GetSystemCodePageKind(); }
 
 QFont CCorvantiApp::GetFixedFont(int heightDelta) {
   const CFixedFontSpec fixed = GetFixedFontSpec(GetSystemCodePageKind());
@@ -184,10 +188,13 @@ bool CCorvantiApp::InitInstance() {
   // one running terminal clears them (a younger one may be a save under way).
   RemoveSaveLeftovers();
 
-  const char* codeset = nl_langinfo(CODESET);
-  m_nCodePageKind = CodePageKindFromCodeset(codeset ? codeset : "");
-  SetSystemCodePageKind(m_nCodePageKind);
+  // The windows show each interface language in its own code page,
+  // whatever the desktop's locale: names from the network (Big5) become GB
+  // for the Simplified interface, as on a GB system.
+  SetSystemCodePageKind(kFollowLanguage);
   RegisterAppStrings();
+  // The page captions name the page lists too, before any tab is made.
+  RegisterPageStrings();
   InstallFontSubstitutions();
 
   const TemplateCheckResult tpl = CheckChartTemplate(m_programFolder);

@@ -89,7 +89,8 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   CMainFrameHost* GetMainFrame() const { return m_pMainFrame.get(); }
   const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
   bool IsStarted() const { return m_bStarted; }
-  int GetCodePageKind() const { return m_nCodePageKind; }
+  // The code page the windows show (GetSystemCodePageKind).
+  static int GetCodePageKind();
   const QFont& GetUiFont() const { return m_uiFont; }
   // The program's fixed-width font of the system code page
   // (GetFixedFontSpec), `heightDelta` pixels higher.
@@ -169,7 +170,6 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   std::filesystem::path m_programFolder;
   QString m_runtimeFolder;
   QFont m_uiFont;
-  int m_nCodePageKind = 0;
   bool m_bStarted = false;
   bool m_bShowSplash = true;
   std::string m_strSystemDescription;

@@ -254,7 +254,9 @@ TEST_F(AppTest, SaveWorkspaceOffWritesNothingAtExit) {
 
 TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
   const QStringList installed = QFontDatabase::families();
-  if (!installed.contains(QStringLiteral("DejaVu Sans")) || !installed.contains(QStringLiteral("WenQuanYi Micro Hei")))
+  if (!installed.contains(QStringLiteral("DejaVu Sans")) ||
+      !installed.contains(QStringLiteral("WenQuanYi Micro Hei")) ||
+      !installed.contains(QStringLiteral("Liberation Sans")))
     GTEST_SKIP() << "the fonts of the package list are not installed";
   InstallFontSubstitutions();
   struct Case {
@@ -263,10 +265,14 @@ TEST(AppFonts, RequestedFacesResolveToInstalledFamilies) {
     bool fixedPitch;
   };
   const Case cases[] = {
-      {"MS Sans Serif", "DejaVu Sans", false},
-      {"Microsoft Sans Serif", "DejaVu Sans", false},
-      {"Arial", "DejaVu Sans", false},
-      {"Courier New", "DejaVu Sans Mono", true},
+      // Latin faces by families of their widths, so the pages' pixel
+      // widths hold their texts.
+      {"MS Sans Serif", "Liberation Sans", false},
+      {"Microsoft Sans Serif", "Liberation Sans", false},
+      {"Arial", "Liberation Sans", false},
+      {"Courier New", "Liberation Mono", true},
+      {"Times New Roman", "Liberation Serif", false},
+      {"Verdana", "DejaVu Sans", false},
       {"Fixedsys", "DejaVu Sans Mono", true},
       {"SimSun", "WenQuanYi Micro Hei", false},
       {"MingLiU", "WenQuanYi Micro Hei", false},

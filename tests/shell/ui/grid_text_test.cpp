@@ -79,8 +79,9 @@ TEST(GridNumberText, DrawsTheEnginesPixelsForOneLineCells) {
       },
       &left);
   // The cut ones too: only a single character too wide (the engine draws
-  // it whole, clipped) is left to the engine.
-  for (const std::string& text : left) EXPECT_EQ(text.size(), 1u) << text;
+  // it whole, clipped) and a text with a pair the face kerns (Arial's
+  // widths kern "11") are left to the engine.
+  for (const std::string& text : left) EXPECT_TRUE(text.size() == 1u || text == "11/11") << text;
 }
 
 TEST(GridNumberText, DrawsTheTextEnginesPixels) {

@@ -1,3 +1,4 @@
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
@@ -84,6 +85,12 @@ void CSymbolActions::RunMenu(QWidget* owner, const QPoint& globalPos,
 
 // ---- the symbol and holiday page ----------------------------------------
 
+namespace {
+
+constexpr int kFontCellHeight = 15;
+
+}  // namespace
+
 CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(hooks),
@@ -135,8 +142,12 @@ CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent
     const int at = m_comboMarket->findData(QByteArray::fromStdString(remembered));
     m_comboMarket->setCurrentIndex(at >= 0 ? at : 0);
   }
+  // "Arial" of height 15: the height of the character cell, not of the em
+  // (the labels' 14-pixel rows of the layout hold it).
   QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(15);
+  int pixels = kFontCellHeight;
+  font.setPixelSize(pixels);
+  while (pixels > 1 && QFontMetrics(font).height() > kFontCellHeight) font.setPixelSize(--pixels);
   for (QWidget* w : std::initializer_list<QWidget*>{m_comboMarket, m_labels[0], m_comboSector, m_comboSearchBy,
                                                     m_editText, m_labels[1], m_labels[2], m_labels[3]})
     if (w) w->setFont(font);

@@ -1089,6 +1089,36 @@ void CCorvantiFrame::OnClose() {
   }
 }
 
+void CCorvantiFrame::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) RetextTabCaptions();
+}
+
+void CCorvantiFrame::RetextTabCaptions() {
+  m_strPlaceholder = LoadResString(IDS_PLACEHOLDER_TAB);
+  bool changed = false;
+  for (int i = 0; i < GetTabCount(); ++i) {
+    // The captions the tab may carry: its pages' classes', and the empty
+    // tab's name. A name the user gave is none of them in any language.
+    std::vector<int> ids{IDS_PLACEHOLDER_TAB};
+    if (CSplitExWnd* tree = GetTabTree(i))
+      for (CCorvantiView* view : tree->findChildren<CCorvantiView*>())
+        ids.push_back(GetClassCaption(view->GetRunTimeClassName()));
+    const QString shown = m_pTabWnd->tabText(i);
+    const auto caption = std::find_if(ids.begin(), ids.end(), [&](int id) {
+      for (int language = 1; language <= 3; ++language)
+        if (shown == UiText(LoadResString(id, language), language)) return true;
+      return false;
+    });
+    if (shown.isEmpty() || caption == ids.end()) continue;
+    const QString now = UiText(LoadResString(*caption));
+    if (now == shown) continue;
+    m_pTabWnd->setTabText(i, now);
+    changed = true;
+  }
+  if (changed) emit TabsChanged();
+}
+
 void CCorvantiFrame::closeEvent(QCloseEvent* event) {
   OnClose();
   // Every view closes through its own teardown before the frame goes.

@@ -277,11 +277,15 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // A button pressed anywhere in a pane makes that pane active first, so
   // its menu and its commands act on it.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A new interface language: tabs still named with their page's caption
+  // take the caption in the new language.
+  void changeEvent(QEvent* event) override;
 
  private:
   void ActivatePaneUnder(QWidget* widget);
   // Whether a new page replaces the active pane's view.
   bool ShouldReplaceActivePane();
+  void RetextTabCaptions();
   CSplitExWnd* NewTree(int rows, int columns);
   // Puts the tree in a tab at `at` (appended when negative) with a new tab's
   // colour; the tab's index.

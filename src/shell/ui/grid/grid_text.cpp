@@ -13,6 +13,7 @@
 #include <QtGui/QRawFont>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -33,6 +34,9 @@ struct CNumberGlyphTable {
   std::array<quint32, 128> glyph{};
   std::array<qreal, 128> advance{};
   std::array<bool, 128> known{};
+  // Pairs the font kerns (Arial's widths kern "11", say): a text with one
+  // is the engine's, which kerns it.
+  std::array<std::bitset<128>, 128> kerned{};
   qreal ascent = 0;
   qreal descent = 0;
   qreal leading = 0;
@@ -58,6 +62,14 @@ struct CNumberGlyphTable {
       glyph[c] = glyphs[0];
       advance[c] = advances[0].x();
       known[c] = true;
+    }
+    for (const char16_t a : kNumberChars) {
+      if (a == 0 || !known[a]) continue;
+      for (const char16_t b : kNumberChars) {
+        if (b == 0 || !known[b]) continue;
+        const QList<QPointF> pair = raw.advancesForGlyphIndexes({glyph[a], glyph[b]}, QRawFont::KernedAdvances);
+        kerned[a][b] = pair.size() == 2 && std::abs(pair[0].x() - advance[a]) > 1e-6;
+      }
     }
     const QList<quint32> ellipsis = raw.glyphIndexesForString(QString(QChar(0x2026)));
     if (ellipsis.size() == 1 && ellipsis[0] != 0) {
@@ -135,6 +147,7 @@ bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt:
   positions.reserve(text.size());
   std::array<CNumberLine, kMaxLines> lines;
   qsizetype lineCount = 1;
+  char16_t previous = 0;
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     CNumberLine& line = lines[static_cast<size_t>(lineCount - 1)];
@@ -146,6 +159,8 @@ bool DrawNumberText(QPainter& painter, const QFont& font, const QRect& rect, Qt:
       continue;
     }
     if (u >= table.known.size() || !table.known[u]) return false;
+    if (line.count > 0 && table.kerned[previous][u]) return false;
+    previous = u;
     glyphs.push_back(table.glyph[u]);
     positions.push_back(QPointF(line.width, 0));
     line.width += table.advance[u];

@@ -306,6 +306,17 @@ void COpenFileWnd::OnTreeKeyDown(int key) {
       popup::ChooseTreeItem(UiBytes(item->text(0)), item->data(0, kFileNameRole).toByteArray().toStdString(), false));
 }
 
+void COpenFileWnd::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Shown by Show or straight by a page command: the list of the files
+  // filled last either way.
+  QWidget* inUse = m_bTreeMode ? static_cast<QWidget*>(m_tree) : m_listBox;
+  (m_bTreeMode ? static_cast<QWidget*>(m_listBox) : m_tree)->hide();
+  inUse->show();
+  activateWindow();
+  inUse->setFocus(Qt::PopupFocusReason);
+}
+
 void COpenFileWnd::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
   OnSysCommandClose();

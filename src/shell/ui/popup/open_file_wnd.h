@@ -58,6 +58,9 @@ class COpenFileWnd : public QWidget {
  protected:
   // The close button is the system close command; so is Escape.
   void closeEvent(QCloseEvent* event) override;
+  // The keyboard goes to the list as it shows, however it is shown: Escape
+  // closes it, the arrows and Enter choose, without a click into it first.
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

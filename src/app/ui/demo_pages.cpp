@@ -1,0 +1,64 @@
+#include "app/ui/demo_pages.h"
+
+#include <algorithm>
+
+#include "app/ui/demo_chart.h"
+#include "app/ui/demo_monitor.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_view.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/main_frame.h"
+
+namespace {
+
+// The demo runs with the same arguments at every start and the workspace
+// it saved comes back first: a page the workspace already holds is not
+// made again.
+bool HasChartOf(CCorvantiFrame& child, const std::string& code) {
+  const std::string wanted = TrimUpper(code);
+  const QList<CChartViewWnd*> charts = child.findChildren<CChartViewWnd*>();
+  return std::any_of(charts.begin(), charts.end(),
+                     [&](CChartViewWnd* wnd) { return TrimUpper(wnd->GetChart().GetSymbol()) == wanted; });
+}
+
+// The codes a monitor page lists: its grid's once it is set up, else the
+// rows its page file gave.
+std::vector<std::string> ListedCodes(CCorvantiViewMonitor& monitor) {
+  CMonitorPage& page = monitor.Page();
+  std::vector<std::string> codes;
+  if (page.IsGridReady()) {
+    for (int row = 1; row <= page.GetRowCount(); ++row) codes.push_back(TrimUpper(monitor.Grid().GetValue(row, 0)));
+  } else {
+    for (const std::string& code : page.GetRowSymbols()) codes.push_back(TrimUpper(code));
+  }
+  return codes;
+}
+
+CCorvantiViewMonitor* FindMonitorOf(CCorvantiFrame& child, const std::vector<std::string>& codes) {
+  for (CCorvantiViewMonitor* monitor : child.findChildren<CCorvantiViewMonitor*>()) {
+    const std::vector<std::string> listed = ListedCodes(*monitor);
+    if (std::all_of(codes.begin(), codes.end(), [&](const std::string& code) {
+          return std::find(listed.begin(), listed.end(), TrimUpper(code)) != listed.end();
+        }))
+      return monitor;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void OpenDemoPages(CMainFrame& frame, const std::vector<std::string>& arguments) {
+  CCorvantiFrame* child = frame.ActiveChildFrame();
+  if (!child) return;
+  if (const std::optional<std::string> code = DemoChartCode(arguments); code && !HasChartOf(*child, *code))
+    OpenDemoChart(frame, *code);
+  const auto codes = DemoMonitorCodes(arguments);
+  if (!codes) return;
+  // The monitor is the page the demo shows first, made or found.
+  if (CCorvantiViewMonitor* monitor = FindMonitorOf(*child, *codes))
+    child->ActivatePageView(monitor);
+  else
+    OpenDemoMonitor(frame, *codes);
+}

@@ -1,0 +1,76 @@
+// The demo as scripts/run starts it: "--demo-chart 00005" and
+// "--demo-monitor <codes>" at every start, the workspace saved as the
+// program ends and restored at the next start. The pages come once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/ui/demo_pages.h"
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_view.h"
+#include "road_fixture.h"
+
+namespace CV_TEST_NS {
+
+class DemoRoadTest : public roadtest::ProgramTest {
+ protected:
+  const std::vector<std::string> kArguments = {"--demo-chart", "00005", "--demo-monitor",
+                                               "00005,00700,00001,HSI,HSIZ5,21001,21002"};
+  const std::vector<std::string> kCodes = {"00005", "00700", "00001", "HSI", "HSIZ5", "21001", "21002"};
+
+  // A start as scripts/run makes it: the program, at once the demo's pages
+  // (as main() opens them, before the connection is up), then online.
+  void StartDemo() {
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    OpenDemoPages(Frame(), kArguments);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(Until([&] { return !Monitors().empty() && Monitors().front()->Page().IsGridReady(); }));
+  }
+
+  std::vector<CChartViewWnd*> ChartsOf(const std::string& code) {
+    std::vector<CChartViewWnd*> charts;
+    for (CChartViewWnd* wnd : Frame().findChildren<CChartViewWnd*>())
+      if (TrimRight(wnd->GetChart().GetSymbol()) == code) charts.push_back(wnd);
+    return charts;
+  }
+  std::vector<CCorvantiViewMonitor*> Monitors() {
+    std::vector<CCorvantiViewMonitor*> monitors;
+    for (CCorvantiViewMonitor* view : Frame().findChildren<CCorvantiViewMonitor*>()) monitors.push_back(view);
+    return monitors;
+  }
+  // The codes the page's rows show, in row order (empty rows left out).
+  static std::vector<std::string> RowCodes(CCorvantiViewMonitor& monitor) {
+    std::vector<std::string> codes;
+    for (int row = 1; row <= monitor.Page().GetRowCount(); ++row) {
+      std::string code(TrimRight(monitor.Grid().GetValue(row, 0)));
+      if (!code.empty()) codes.push_back(code);
+    }
+    return codes;
+  }
+  static std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+  }
+};
+
+TEST_F(DemoRoadTest, EveryStartShowsOneDemoChartAndOneMonitorOfTheSevenCodes) {
+  StartServer("2025-03-14T10:30:00");
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_EQ(ChartsOf("00005").size(), 1u);
+  ASSERT_EQ(Monitors().size(), 1u);
+  EXPECT_EQ(RowCodes(*Monitors().front()), kCodes);
+
+  // Ended as File > Exit ends it (the workspace is saved), then started
+  // again twice with the same arguments.
+  for (int start = 2; start <= 3; ++start) {
+    Close();
+    ASSERT_NO_FATAL_FAILURE(StartDemo());
+    EXPECT_EQ(ChartsOf("00005").size(), 1u) << "start " << start;
+    ASSERT_EQ(Monitors().size(), 1u) << "start " << start;
+    EXPECT_EQ(RowCodes(*Monitors().front()), kCodes) << "start " << start;
+  }
+}
+
+}  // namespace CV_TEST_NS
