@@ -14,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -134,11 +135,6 @@ class ViewKindRoad : public roadtest::ProgramTest, public ::testing::WithParamIn
       return (page = pages.isEmpty() ? nullptr : pages.front()) != nullptr;
     });
     return page;
-  }
-  static COpenFileWnd* ShownPopup() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
-    return nullptr;
   }
   // The served page `name` opened by a double click in the FullPage List.
   CCorvantiViewFullpage* FromFullPageList(const char* name) {
@@ -376,7 +372,12 @@ CCorvantiView* ViewKindRoad::OpenPortfolio() {
 std::string ViewKindRoad::PortfolioPrices(CCorvantiView& view) {
   auto& page = *qobject_cast<CCorvantiViewPortfolio*>(&view);
   if (page.Holdings().empty() || page.Holdings()[0]->m_dCurrentPrice <= 0) return {};
-  return "00005 at " + std::to_string(page.Holdings()[0]->m_dCurrentPrice);
+  // The holding's row shows the live price in a cell.
+  const CGridCore& grid = page.Grid()->Core();
+  for (int col = 0; col <= grid.ColCount(); ++col)
+    if (std::atof(grid.Value(1, col).c_str()) == page.Holdings()[0]->m_dCurrentPrice)
+      return "00005 at " + grid.Value(1, col);
+  return {};
 }
 
 CCorvantiView* ViewKindRoad::OpenAHPage() {
@@ -384,9 +385,12 @@ CCorvantiView* ViewKindRoad::OpenAHPage() {
 }
 std::string ViewKindRoad::AHPrices(CCorvantiView& view) {
   const CGridCore& grid = qobject_cast<CCorvantiViewAHDiff*>(&view)->Grid()->Core();
-  // Both sides' prices of the first pair.
-  if (grid.RowCount() < 1 || grid.Value(1, 2).empty() || grid.Value(1, 4).empty()) return {};
-  return grid.Value(1, 0) + ": " + grid.Value(1, 2) + " / " + grid.Value(1, 4);
+  // The prices start as the file's closes: the server's are the name and
+  // both sides' changes.
+  const auto change = [&](int col) { return !grid.Value(1, col).empty() && grid.Value(1, col).back() == '%'; };
+  if (grid.RowCount() < 1 || grid.Value(1, 1).empty() || !change(3) || !change(5)) return {};
+  return grid.Value(1, 1) + ": " + grid.Value(1, 2) + " " + grid.Value(1, 3) + " / " + grid.Value(1, 4) + " " +
+         grid.Value(1, 5);
 }
 
 CCorvantiView* ViewKindRoad::OpenServedFullPage() { return FromFullPageList("overview.fpg"); }
