@@ -43,6 +43,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_hooks.h"
 #include "support/temp_home.h"
@@ -173,6 +174,13 @@ class ProgramTest : public ::testing::Test {
       if (!a->menu() && a->text().remove(QLatin1Char('&')) == text) return a;
       if (QAction* inner = a->menu() ? ActionByText(a->menu(), text) : nullptr) return inner;
     }
+    return nullptr;
+  }
+
+  // The Open File popup while it shows (a page list), null when none does.
+  static COpenFileWnd* ShownPopup() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
     return nullptr;
   }
 

@@ -48,12 +48,6 @@ class PortfolioRoadTest : public roadtest::ProgramTest {
     testsupport::Put(home->Path() / name, ar.GetBuffer());
   }
 
-  COpenFileWnd* ShownPopup() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
-    return nullptr;
-  }
-
   CCorvantiViewPortfolio* FindPortfolio() {
     const auto pages = Frame().findChildren<CCorvantiViewPortfolio*>();
     return pages.isEmpty() ? nullptr : pages.front();

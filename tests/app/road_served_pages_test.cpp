@@ -20,12 +20,6 @@ class ServedPagesRoadTest : public roadtest::ProgramTest {
  protected:
   static constexpr int kFullPageCommand = 10533;
 
-  static COpenFileWnd* ShownPopup() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
-    return nullptr;
-  }
-
   // The tree's pages as "group / leaf" lines.
   static std::vector<std::string> TreeLines(QTreeWidget& tree) {
     std::vector<std::string> lines;

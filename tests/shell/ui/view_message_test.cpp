@@ -65,6 +65,34 @@ TEST_F(ViewMessage, MadeByClassNameGreetsAndKeepsAHundredRows) {
   EXPECT_EQ(unregistered, std::vector<CCorvantiView*>{made});
 }
 
+// A page a command places gets no first update from its frame: shown, it
+// makes its list, greets and joins its document's message pages; a page
+// loaded from a workspace keeps its rows and does not greet again.
+TEST_F(ViewMessage, APageFirstShownGreetsAndRegistersOnceALoadedOneDoesNot) {
+  CCorvantiViewMessage placed;
+  placed.resize(400, 200);
+  placed.show();
+  ASSERT_NE(placed.GetList(), nullptr);
+  ASSERT_EQ(placed.GetList()->topLevelItemCount(), 1);
+  EXPECT_EQ(placed.GetList()->topLevelItem(0)->text(1), "Welcome to the Information Terminal.");
+  EXPECT_EQ(registered, std::vector<CCorvantiView*>{&placed});
+  placed.hide();
+  placed.show();
+  EXPECT_EQ(placed.GetList()->topLevelItemCount(), 1);
+  EXPECT_EQ(registered.size(), 1u);
+
+  CArchive out;
+  placed.Serialize(out);
+  CArchive in(out.GetBuffer());
+  CCorvantiViewMessage loaded;
+  loaded.resize(400, 200);
+  loaded.Serialize(in);
+  loaded.show();
+  ASSERT_EQ(loaded.GetList()->topLevelItemCount(), 1);
+  EXPECT_EQ(loaded.GetMessages().GetCount(), 1u);
+  EXPECT_EQ(registered.size(), 2u);
+}
+
 TEST_F(ViewMessage, ArchiveHasNoBaseBlockAndLoadsInAnotherLanguage) {
   CCorvantiViewMessage english;
   english.resize(500, 200);

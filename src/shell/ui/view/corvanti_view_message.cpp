@@ -177,6 +177,13 @@ void CCorvantiViewMessage::resizeEvent(QResizeEvent* event) {
   FitList();
 }
 
+void CCorvantiViewMessage::showEvent(QShowEvent* event) {
+  CCorvantiView::showEvent(event);
+  // A page placed by a command has had no first update; one loaded from a
+  // workspace has its list already.
+  if (m_list == nullptr) OnInitialUpdate();
+}
+
 bool CCorvantiViewMessage::eventFilter(QObject* watched, QEvent* event) {
   if (m_list != nullptr && watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);

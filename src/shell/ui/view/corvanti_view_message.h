@@ -40,6 +40,7 @@ class CCorvantiViewMessage : public CCorvantiView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
