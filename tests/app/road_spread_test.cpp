@@ -17,6 +17,7 @@
 #include <map>
 
 #include "app/ui/demo_chart.h"
+#include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"

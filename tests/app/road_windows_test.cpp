@@ -19,6 +19,7 @@
 #include "pages/news/ui/headline_view.h"
 #include "pages/news/ui/text_view.h"
 #include "road_fixture.h"
+#include "shell/controls/ui/rich_text_box.h"
 #include "shell/ui/doc/splitter_tree.h"
 #include "shell/ui/news/news_windows.h"
 #include "shell/ui/split/split_ex_wnd.h"
