@@ -30,6 +30,7 @@
 #include "app/ui/program.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/float_chart_wnd.h"
 #include "charttools/ui/chart_general_page.h"
 #include "charttools/ui/chart_sheet.h"
 #include "history/series/price_series.h"
@@ -43,6 +44,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_hooks.h"
 #include "support/temp_home.h"
@@ -352,6 +354,25 @@ class ProgramTest : public ::testing::Test {
           return last && (last->GetClose() != close || last->GetVolume() != volume || s->GetBarCount() != bars);
         },
         limitMs);
+  }
+
+  // The first chart page of the active tab (after a start: the one the
+  // workspace brought back); null when it has none.
+  CChartViewWnd* FindChart() {
+    if (!Child() || !Child()->GetCurrentTree()) return nullptr;
+    std::vector<CCorvantiView*> views;
+    CCorvantiFrame::CollectViews(Child()->GetCurrentTree(), views);
+    for (CCorvantiView* view : views)
+      if (auto* wnd = qobject_cast<CChartViewWnd*>(view)) return wnd;
+    return nullptr;
+  }
+
+  // The floating chart windows open now (closing ones not counted).
+  static std::vector<CFloatChartWnd*> FloatingCharts() {
+    std::vector<CFloatChartWnd*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wnd = qobject_cast<CFloatChartWnd*>(top); wnd && !wnd->IsClosing()) out.push_back(wnd);
+    return out;
   }
 
   // Types the text into the quick bar's symbol box and presses Enter.

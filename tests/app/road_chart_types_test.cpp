@@ -1,0 +1,230 @@
+// The chart types on the user's road: a busy chart kept in the workspace,
+// copied to a floating window, and its type changed through the Property
+// sheet, the chart menu's Type pop-up and the chart chooser.
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QComboBox>
+#include <algorithm>
+
+#include "chart/chart_element.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_tools.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_test_util.h"
+#include "chart/ui/float_chart_wnd.h"
+#include "charttools/ui/chart_general_page.h"
+#include "charttools/ui/chart_placement_page.h"
+#include "history/series/price_series.h"
+#include "road_fixture.h"
+#include "studies/framework/study_commands.h"
+
+namespace CV_TEST_NS {
+
+class ChartTypesRoadTest : public roadtest::ProgramTest {
+ protected:
+  // A point of the price pane whose right click opens the chart's own menu
+  // (not a study's or a tool's).
+  QPoint PriceCorner(CChartViewWnd& wnd) {
+    const CChartRect pane = wnd.GetChart().GetPaneRect(0);
+    for (int fy : {95, 5, 50, 80, 20})
+      for (int fx : {10, 50, 90, 30, 70}) {
+        const QPoint at(pane.left + pane.Width() * fx / 100, pane.top + pane.Height() * fy / 100);
+        const std::vector<QString> items = ContextMenuItems(&wnd, at);
+        if (std::find(items.begin(), items.end(), QStringLiteral("Copy To New Tab")) != items.end()) return at;
+      }
+    ADD_FAILURE() << "no free point in the price pane";
+    return {pane.left + 5, pane.bottom - 5};
+  }
+
+  bool Arm(int command) {
+    QAction* button = ToolBarButton(command);
+    if (!button) return false;
+    button->trigger();
+    return true;
+  }
+
+  // The chart menu's study `command` placed in `pane`, its sheet's other
+  // values as they come.
+  bool AddStudy(CChartViewWnd& wnd, int command, int pane) {
+    const auto studies = GetStudyMenuCommands();
+    const auto it = std::find_if(studies.begin(), studies.end(), [&](const auto& s) { return s.first == command; });
+    return it != studies.end() && AddStudy(wnd, QString::fromStdString(it->second), pane);
+  }
+  bool AddStudy(CChartViewWnd& wnd, const QString& item, int pane) {
+    CCorvantiViewChart& chart = wnd.GetChart();
+    const size_t before = chart.GetPaneStudies(pane).size();
+    // A sheet that refuses its OK is cancelled, so the road ends instead
+    // of waiting.
+    QTimer answer;
+    QPointer<CSettingsSheet> pressed;
+    bool refused = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* sheet = qobject_cast<CSettingsSheet*>(QApplication::activeModalWidget());
+      if (!sheet) return;
+      if (sheet == pressed) {
+        refused = true;
+        sheet->reject();
+        return;
+      }
+      if (auto* placement = sheet->findChild<CChartPlacementPage*>()) placement->PaneList()->setCurrentIndex(pane);
+      pressed = sheet;
+      Press(*sheet, QDialogButtonBox::Ok);
+    });
+    answer.start(20);
+    if (!ChooseFromContextMenuAt(&wnd, PriceCorner(wnd), item)) return false;
+    EXPECT_FALSE(refused) << "the sheet of " << item.toStdString() << " refused pane " << pane;
+    return Until([&] { return chart.GetPaneStudies(pane).size() == before + 1; });
+  }
+
+  static int FirstFreePane(const CCorvantiViewChart& chart) {
+    int pane = 1;
+    while (pane < kChartPanes - 1 && chart.GetPaneChart(pane)) ++pane;
+    return pane;
+  }
+
+  // The chart the issue saw: 00005 with moving averages, Bollinger, MACD,
+  // RSI, stochastics, ATR and volume, a trend line and a retracement,
+  // zoomed in, kept in the workspace and the program started again.
+  CChartViewWnd* RestoredBusyChart() {
+    StartServerWithAccess("00000001");
+    Start(true);
+    if (!WaitOnline()) return Failed("not online");
+    Frame().resize(1600, 1000);
+    CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+    if (!wnd) return Failed("no chart of 00005");
+    if (!ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Daily Chart")) ||
+        !Until([&] { return wnd->GetChart().GetBarPeriod().GetType() == kPeriodDaily; }) || !Settled(*wnd))
+      return Failed("no daily chart");
+    CCorvantiViewChart& chart = wnd->GetChart();
+    // Study > Volume > Total.
+    if (!AddStudy(*wnd, QStringLiteral("Total"), 1)) return Failed("no volume pane");
+    // Over the prices, then each in a pane of its own.
+    const std::pair<int, bool> placed[] = {{10830, false}, {10831, false}, {10832, false},
+                                           {10830, false}, {10831, false}, {10841, false},
+                                           {10837, true},  {10833, true},  {10845, true}};
+    for (auto [command, own] : placed)
+      if (!AddStudy(*wnd, command, own ? FirstFreePane(chart) : 0)) return Failed("a study did not come");
+    wnd->EnsurePicture();
+    const CChartRect pane = chart.GetPaneRect(0);
+    const int32_t last = chart.GetLastVisibleBar();
+    const int32_t span = last - chart.GetFirstVisibleBar();
+    auto at = [&](int32_t back, double part) {
+      return chartwnd::BarPoint(chart, last - back * span / 30, pane.top + static_cast<int32_t>(pane.Height() * part));
+    };
+    if (!Arm(10979)) return Failed("no trend line button");
+    chartwnd::MouseDrag(*wnd, at(20, 0.3), at(10, 0.6));
+    if (!Arm(10987)) return Failed("no retracement button");
+    chartwnd::MouseDrag(*wnd, at(25, 0.75), at(12, 0.35));
+    if (chart.GetDrawingTools().trendLines[0].size() != 1 || chart.GetDrawingTools().fibonacci[0].size() != 1)
+      return Failed("the drawing tools were not placed");
+    for (int i = 0; i < 3; ++i)
+      if (!Arm(10656)) return Failed("no Zoom In button");
+    QAction* save = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Save Current WorkSpace"));
+    if (!save) return Failed("no Save Current WorkSpace");
+    save->trigger();
+    Close();
+    Start(true);
+    if (!WaitOnline()) return Failed("not online again");
+    Frame().resize(1600, 1000);
+    CChartViewWnd* again = FindChart();
+    if (!again) return Failed("the chart did not come back");
+    if (!Settled(*again)) return Failed("the restored chart did not load");
+    EXPECT_EQ(again->GetChart().GetDrawingTools().trendLines[0].size(), 1u);
+    EXPECT_EQ(again->GetChart().GetDrawingTools().fibonacci[0].size(), 1u);
+    return again;
+  }
+
+  static CChartViewWnd* Failed(const char* why) {
+    ADD_FAILURE() << why;
+    return nullptr;
+  }
+
+  // Property from the chart's own menu, the type list set to `type`, OK.
+  bool ChangeTypeInPropertySheet(CChartViewWnd& wnd, int type) {
+    AnswerChartSheets sheet(QString(),
+                            [type](CChartPropertySheet& s) { s.General()->TypeList()->setCurrentIndex(type); });
+    if (!ChooseFromContextMenuAt(&wnd, PriceCorner(wnd), QStringLiteral("Property"))) return false;
+    return sheet.shown == 1;
+  }
+
+  // Every pane element and study reads the view's own series: a series the
+  // view let go of is nobody's any more.
+  static void ExpectOwnSeries(CCorvantiViewChart& chart, const char* when) {
+    for (int pane = 0; pane < kChartPanes; ++pane) {
+      if (const CChart* element = chart.GetPaneChart(pane)) {
+        for (int n = 0; n < kChartSeriesSlots; ++n)
+          EXPECT_EQ(element->GetSeries(n), chart.GetSeries(n)) << when << ": pane " << pane << " series " << n;
+      }
+      for (const auto& study : chart.GetPaneStudies(pane))
+        EXPECT_EQ(study->GetSeries(), chart.GetSeries(study->GetSeriesIndex())) << when << ": a study of pane " << pane;
+    }
+  }
+
+  // The mouse over the chart from left to right, as a user reads it, and
+  // the picture drawn.
+  static void SweepMouse(CChartViewWnd& wnd) {
+    for (int x = 5; x < wnd.width(); x += 15) chartwnd::MouseMove(wnd, QPoint(x, wnd.height() / 3));
+    wnd.EnsurePicture();
+  }
+
+  // The chart settled and drawn again.
+  bool Settled(CChartViewWnd& wnd) {
+    CCorvantiViewChart& chart = wnd.GetChart();
+    return Until(
+        [&] {
+          wnd.EnsurePicture();
+          return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 && !chart.HasPendingRequests();
+        },
+        20000);
+  }
+};
+
+// The floating copy goes its own way: a new period and new types on it (and
+// then on the source) leave no pane, study or signal of either page on bars
+// the page has let go of, with the mouse over them and live prices coming.
+TEST_F(ChartTypesRoadTest, TheTypeAndPeriodChangeOnAChartAndItsFloatingCopyWhileBothAreOpen) {
+  CChartViewWnd* source = RestoredBusyChart();
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(ChooseFromContextMenuAt(source, PriceCorner(*source), QStringLiteral("Copy To New Float Window")));
+  ASSERT_EQ(FloatingCharts().size(), 1u);
+  CChartViewWnd* copy = FloatingCharts().front()->GetView();
+  ASSERT_NE(copy, nullptr);
+  FloatingCharts().front()->resize(source->size());
+  ASSERT_TRUE(Settled(*copy));
+
+  constexpr int kPointAndFigure = 4, kLineAndBar = 2, kLine = 0;
+  {
+    ASSERT_TRUE(ChangeTypeInPropertySheet(*copy, kPointAndFigure));
+    ASSERT_TRUE(ChooseFromContextMenuAt(copy, PriceCorner(*copy), QStringLiteral("Weekly Chart")));
+    ExpectOwnSeries(copy->GetChart(), "weekly asked");
+    SweepMouse(*copy);
+    ASSERT_TRUE(Settled(*copy));
+    ExpectOwnSeries(copy->GetChart(), "weekly");
+    SweepMouse(*copy);
+    testsupport::GrabToPng(*FloatingCharts().front(), "road_chart_float_weekly_pnf");
+  }
+  for (CChartViewWnd* wnd : {copy, source}) {
+    for (int type : {kPointAndFigure, kLine, kLineAndBar}) {
+      ASSERT_TRUE(ChangeTypeInPropertySheet(*wnd, type));
+      CCorvantiViewChart& chart = wnd->GetChart();
+      ExpectOwnSeries(chart, "at OK");
+      SweepMouse(*wnd);
+      ASSERT_TRUE(Until([&] { return chart.GetPaneKind(0) == kPaneLine + type; }, 20000));
+      ASSERT_TRUE(Settled(*wnd));
+      ExpectOwnSeries(chart, "loaded");
+      SweepMouse(*wnd);
+      // Live prices move the newest column or bar of both pages.
+      for (CChartViewWnd* page : {copy, source}) {
+        EXPECT_TRUE(WaitForLiveUpdate(page->GetChart()));
+        SweepMouse(*page);
+        ExpectOwnSeries(page->GetChart(), "live");
+      }
+      ASSERT_TRUE(Settled(*source));
+      ASSERT_TRUE(Settled(*copy));
+    }
+  }
+}
+
+}  // namespace CV_TEST_NS
