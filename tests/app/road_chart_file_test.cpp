@@ -246,10 +246,7 @@ TEST_F(ChartFileRoadTest, ATemplateSavedFromTheChartMenuIsAppliedToAnotherChart)
 
 // Reopened without connecting, a chart shows the range it showed when saved.
 TEST_F(ChartFileRoadTest, AnOfflineReopenedChartShowsTheSavedRange) {
-  StartServer();
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+  CChartViewWnd* wnd = ConnectedSettledChart(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   wnd->EnsurePicture();

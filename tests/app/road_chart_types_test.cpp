@@ -6,16 +6,20 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
 #include <algorithm>
 
 #include "chart/chart_element.h"
+#include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
 #include "chart/ui/float_chart_wnd.h"
 #include "charttools/ui/chart_general_page.h"
+#include "charttools/ui/chart_list_wnd.h"
 #include "charttools/ui/chart_placement_page.h"
+#include "charttools/ui/chart_sheet_pages.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
 #include "studies/framework/study_commands.h"
@@ -169,6 +173,24 @@ class ChartTypesRoadTest : public roadtest::ProgramTest {
     wnd.EnsurePicture();
   }
 
+  // What pane 0 draws: its kind, and the columns or bricks its element
+  // laid out (0 for a chart of bars), with the view's positions.
+  struct PriceShape {
+    int16_t kind = 0;
+    int32_t marks = 0;
+    size_t positions = 0;
+  };
+  static PriceShape ShapeOf(CCorvantiViewChart& chart) {
+    PriceShape shape;
+    shape.kind = chart.GetPaneKind(0);
+    if (const auto* figure = dynamic_cast<const CChartPointFigure*>(chart.GetPaneChart(0)))
+      shape.marks = figure->GetColumnCount();
+    else if (const auto* renko = dynamic_cast<const CChartRenco*>(chart.GetPaneChart(0)))
+      shape.marks = renko->GetBrickCount();
+    shape.positions = chart.GetPositionMap().size();
+    return shape;
+  }
+
   // The chart settled and drawn again.
   bool Settled(CChartViewWnd& wnd) {
     CCorvantiViewChart& chart = wnd.GetChart();
@@ -225,6 +247,72 @@ TEST_F(ChartTypesRoadTest, TheTypeAndPeriodChangeOnAChartAndItsFloatingCopyWhile
       ASSERT_TRUE(Settled(*copy));
     }
   }
+}
+
+// Every road to a chart type draws that type: the chart menu's Type pop-up
+// (Point and Figure asks for its box size first; Cancel keeps the chart as
+// it was) and the Chart tool bar's chooser.
+TEST_F(ChartTypesRoadTest, TheChartMenuAndTheChooserDrawPointAndFigureAndRenko) {
+  CChartViewWnd* wnd = ConnectedSettledChart(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  const size_t bars = static_cast<size_t>(chart.GetSeries(0)->GetBarCount());
+  const auto expectMoves = [&](int16_t kind, const char* road) {
+    wnd->EnsurePicture();
+    const PriceShape shape = ShapeOf(chart);
+    EXPECT_EQ(shape.kind, kind) << road;
+    EXPECT_GT(shape.marks, 1) << road;
+    EXPECT_EQ(shape.positions, static_cast<size_t>(shape.marks)) << road << ": one position a column or brick";
+  };
+  const auto expectBars = [&](int16_t kind, const char* road) {
+    wnd->EnsurePicture();
+    const PriceShape shape = ShapeOf(chart);
+    EXPECT_EQ(shape.kind, kind) << road;
+    EXPECT_EQ(shape.marks, 0) << road;
+    EXPECT_EQ(shape.positions, bars) << road << ": one position a bar again";
+  };
+
+  // Type > Point and Figure: the "Property" sheet with the box size.
+  QString title;
+  QString box;
+  {
+    AnswerSheets sheet([&](CSettingsSheet& s) {
+      title = s.windowTitle();
+      auto* page = s.findChild<CChartPointFigurePage*>();
+      ASSERT_NE(page, nullptr);
+      box = page->BoxEdit()->text();
+      Press(s, QDialogButtonBox::Cancel);
+    });
+    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Point and Figure")));
+    EXPECT_EQ(sheet.shown, 1);
+  }
+  EXPECT_EQ(title, QStringLiteral("Property"));
+  EXPECT_FALSE(box.isEmpty());
+  expectBars(kPaneLine, "cancelled");
+  {
+    AnswerSheets sheet([](CSettingsSheet& s) { Press(s, QDialogButtonBox::Ok); });
+    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Point and Figure")));
+    EXPECT_EQ(sheet.shown, 1);
+  }
+  expectMoves(kPanePointFigure, "Type > Point and Figure");
+  testsupport::GrabToPng(*wnd, "road_chart_menu_point_and_figure");
+
+  ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Renko")));
+  expectMoves(kPaneRenko, "Type > Renko");
+  testsupport::GrabToPng(*wnd, "road_chart_menu_renko");
+  ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Candle Stick")));
+  expectBars(kPaneCandle, "Type > Candle Stick");
+
+  {
+    AnswerSheets sheet([](CSettingsSheet& s) { Press(s, QDialogButtonBox::Ok); });
+    ASSERT_TRUE(ChooseFromChartBar(10962, QStringLiteral("Point and Figure Chart")));
+    EXPECT_EQ(sheet.shown, 1);
+  }
+  expectMoves(kPanePointFigure, "chooser: Point and Figure");
+  ASSERT_TRUE(ChooseFromChartBar(10962, QStringLiteral("Renko Chart")));
+  expectMoves(kPaneRenko, "chooser: Renko");
+  ASSERT_TRUE(ChooseFromChartBar(10962, QStringLiteral("Line Chart(Normal)")));
+  expectBars(kPaneLine, "chooser: Line");
 }
 
 }  // namespace CV_TEST_NS

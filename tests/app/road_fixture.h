@@ -18,6 +18,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
@@ -32,6 +33,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/float_chart_wnd.h"
 #include "charttools/ui/chart_general_page.h"
+#include "charttools/ui/chart_list_wnd.h"
 #include "charttools/ui/chart_sheet.h"
 #include "history/series/price_series.h"
 #include "link/e2e_fixture.h"
@@ -339,6 +341,16 @@ class ProgramTest : public ::testing::Test {
     return wnd;
   }
 
+  // The server started, the program connected to it, and a settled File >
+  // New Chart of `code`; null when a step failed.
+  CChartViewWnd* ConnectedSettledChart(const QString& code) {
+    StartServer();
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    Start(true);
+    if (::testing::Test::HasFatalFailure() || !WaitOnline()) return nullptr;
+    return NewSettledChartFromFileMenu(code);
+  }
+
   // Waits until a live update changes the newest bar of the chart's series 0
   // (its close, its volume or the number of bars).
   static bool WaitForLiveUpdate(const CCorvantiViewChart& chart, int limitMs = 20000) {
@@ -373,6 +385,19 @@ class ProgramTest : public ::testing::Test {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* wnd = qobject_cast<CFloatChartWnd*>(top); wnd && !wnd->IsClosing()) out.push_back(wnd);
     return out;
+  }
+
+  // The Chart tool bar's chooser button `command`, then the entry `text`.
+  bool ChooseFromChartBar(int command, const QString& text) {
+    QAction* button = ToolBarButton(command);
+    if (!button) return false;
+    button->trigger();
+    CChartListWnd* chooser = ChartListWindow(&Frame());
+    if (!chooser->isVisible()) return false;
+    const auto found = chooser->List()->findItems(text, Qt::MatchExactly);
+    if (found.size() != 1) return false;
+    chooser->List()->setCurrentItem(found.front());
+    return !chooser->isVisible();
   }
 
   // Types the text into the quick bar's symbol box and presses Enter.
