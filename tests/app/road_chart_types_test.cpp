@@ -9,6 +9,7 @@
 #include <QtWidgets/QListWidget>
 #include <algorithm>
 
+#include "app/ui/demo_chart.h"
 #include "chart/chart_element.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
@@ -313,6 +314,49 @@ TEST_F(ChartTypesRoadTest, TheChartMenuAndTheChooserDrawPointAndFigureAndRenko) 
   expectMoves(kPaneRenko, "chooser: Renko");
   ASSERT_TRUE(ChooseFromChartBar(10962, QStringLiteral("Line Chart(Normal)")));
   expectBars(kPaneLine, "chooser: Line");
+}
+
+// The demo's chart with its moving average: a double click switches the
+// value cursor on, and its read-out writes the legends of the bar under it
+// over the picture's in the same letters, so the newest bar's legends look
+// as they did (no second text of another size shows through).
+TEST_F(ChartTypesRoadTest, TheValueCursorsLegendsCoverThePicturesInTheSameLetters) {
+  StartServer();
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  Frame().resize(1600, 1000);
+  CChartViewWnd* wnd = OpenDemoChart(Frame(), "00005");
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(Until([&] { return chart.GetPaneStudies(0).size() == 1; }, 20000));
+  ASSERT_TRUE(Settled(*wnd));
+  // Live prices would change the legends between the picture and the
+  // read-out: the chart stops following them (the menu asks first).
+  Prompts().answerYes = true;
+  ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Auto Update")));
+  ASSERT_FALSE(chart.IsAutoUpdate());
+  ASSERT_TRUE(Settled(*wnd));
+
+  const CChartRect pane = chart.GetPaneRect(0);
+  const QPoint at = chartwnd::BarPoint(chart, chart.GetLastVisibleBar(), pane.top + pane.Height() / 2);
+  chartwnd::MouseDoubleClick(*wnd, at);
+  ASSERT_TRUE(chart.IsValueCursorOn());
+  const QImage shown = wnd->grab().toImage();
+  const QImage picture = wnd->GetPicture();
+  testsupport::GrabToPng(*wnd, "road_chart_value_cursor_legends");
+  // The price legend, the title and the average's legend, left of the
+  // cursor's line.
+  const QRect legends(pane.left, 0, std::min(at.x() - 10, pane.right) - pane.left,
+                      pane.top + chart.GetTextHeight() * 5 / 2);
+  const QRgb back = chartwnd::ToQRgb(chart.GetBackColor());
+  const auto written = [&](const QImage& image) {
+    return legends.width() * legends.height() - chartwnd::CountColour(image, legends, back);
+  };
+  const int before = written(picture);
+  const int after = written(shown);
+  ASSERT_GT(before, 0);
+  EXPECT_LE(after, before + before / 20) << "the read-out's letters are not the picture's";
+  EXPECT_GE(after, before - before / 20);
 }
 
 }  // namespace CV_TEST_NS
