@@ -359,4 +359,59 @@ TEST_F(ChartTypesRoadTest, TheValueCursorsLegendsCoverThePicturesInTheSameLetter
   EXPECT_GE(after, before - before / 20);
 }
 
+// Candle bodies grow with the bar spacing: zoomed in from the View bar, a
+// body is the half width the spacing gives (a third of it) on each side of
+// its bar, in the element and in the picture.
+TEST_F(ChartTypesRoadTest, CandleBodiesWidenAsTheChartIsZoomedIn) {
+  CChartViewWnd* wnd = ConnectedSettledChart(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Candle Stick")));
+  for (int i = 0; i < 12 && chart.GetBarSpacing() < 15; ++i) {
+    ASSERT_TRUE(Arm(10656));
+    wnd->EnsurePicture();
+  }
+  ASSERT_GE(chart.GetBarSpacing(), 15) << "zoomed in";
+  wnd->EnsurePicture();
+  const CChart* candles = chart.GetPaneChart(0);
+  ASSERT_NE(candles, nullptr);
+  const int32_t half = std::max(1, static_cast<int32_t>(std::trunc(chart.GetBarSpacing() / 3 + 0.5)));
+  EXPECT_EQ(candles->GetTickWidth(), half);
+
+  // The visible bar with the tallest body, and its body's width in the
+  // picture: the narrowest row of it (a grid line only widens a row).
+  const CPriceSeries* series = chart.GetSeries(0);
+  const int side = chart.GetScaleSide() == 11 ? 1 : 0;
+  int32_t best = -1;
+  int32_t tallest = 0;
+  for (int32_t bar = chart.GetFirstVisibleBar(); bar <= chart.GetLastVisibleBar(); ++bar) {
+    const CPriceBar* b = series->PeekBar(bar);
+    const int32_t h = std::abs(candles->ValueToY(b->GetOpen(), side) - candles->ValueToY(b->GetClose(), side));
+    if (h > tallest) {
+      tallest = h;
+      best = bar;
+    }
+  }
+  ASSERT_GE(tallest, 8);
+  const CPriceBar* b = series->PeekBar(best);
+  const int32_t top = std::min(candles->ValueToY(b->GetOpen(), side), candles->ValueToY(b->GetClose(), side));
+  const int32_t x = candles->BarToX(best);
+  const QImage& picture = wnd->GetPicture();
+  const QRgb back = chartwnd::ToQRgb(chart.GetBackColor());
+  const int32_t reach = static_cast<int32_t>(chart.GetBarSpacing() / 2) - 1;
+  int32_t narrowest = INT32_MAX;
+  for (int32_t y = top + 2; y < top + tallest - 2; ++y) {
+    int32_t left = INT32_MAX;
+    int32_t right = INT32_MIN;
+    for (int32_t px = x - reach; px <= x + reach; ++px) {
+      if ((picture.pixel(px, y) & 0xFFFFFF) == (back & 0xFFFFFF)) continue;
+      left = std::min(left, px);
+      right = std::max(right, px);
+    }
+    if (left <= right) narrowest = std::min(narrowest, right - left + 1);
+  }
+  testsupport::GrabToPng(*wnd, "road_chart_wide_candles");
+  EXPECT_EQ(narrowest, 2 * half + 1) << "spacing " << chart.GetBarSpacing();
+}
+
 }  // namespace CV_TEST_NS
