@@ -218,16 +218,21 @@ TEST_F(ChartTypesRoadTest, TheTypeAndPeriodChangeOnAChartAndItsFloatingCopyWhile
   ASSERT_TRUE(Settled(*copy));
 
   constexpr int kPointAndFigure = 4, kLineAndBar = 2, kLine = 0;
-  {
-    ASSERT_TRUE(ChangeTypeInPropertySheet(*copy, kPointAndFigure));
-    ASSERT_TRUE(ChooseFromContextMenuAt(copy, PriceCorner(*copy), QStringLiteral("Weekly Chart")));
-    ExpectOwnSeries(copy->GetChart(), "weekly asked");
-    SweepMouse(*copy);
-    ASSERT_TRUE(Settled(*copy));
-    ExpectOwnSeries(copy->GetChart(), "weekly");
-    SweepMouse(*copy);
-    testsupport::GrabToPng(*FloatingCharts().front(), "road_chart_float_weekly_pnf");
+  // The source goes to weekly columns: it lets go of its daily bars while
+  // its copy still follows the daily live prices.
+  for (CChartViewWnd* wnd : {source, copy}) {
+    ASSERT_TRUE(ChangeTypeInPropertySheet(*wnd, kPointAndFigure));
+    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Weekly Chart")));
+    ExpectOwnSeries(wnd->GetChart(), "weekly asked");
+    SweepMouse(*wnd);
+    CChartViewWnd* other = wnd == source ? copy : source;
+    EXPECT_TRUE(WaitForLiveUpdate(other->GetChart())) << "the other page follows live prices";
+    SweepMouse(*other);
+    ASSERT_TRUE(Settled(*wnd));
+    ExpectOwnSeries(wnd->GetChart(), "weekly");
+    SweepMouse(*wnd);
   }
+  testsupport::GrabToPng(*FloatingCharts().front(), "road_chart_float_weekly_pnf");
   for (CChartViewWnd* wnd : {copy, source}) {
     for (int type : {kPointAndFigure, kLine, kLineAndBar}) {
       ASSERT_TRUE(ChangeTypeInPropertySheet(*wnd, type));
