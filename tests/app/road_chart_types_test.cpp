@@ -1,6 +1,7 @@
 // The chart types on the user's road: a busy chart kept in the workspace,
-// copied to a floating window, and its type changed through the Property
-// sheet, the chart menu's Type pop-up and the chart chooser.
+// copied to a floating window, and its type and period changed on both; the
+// chart menu's Type pop-up and the chart chooser; the value cursor's
+// legends; candle widths as the chart is zoomed.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
@@ -204,9 +205,10 @@ class ChartTypesRoadTest : public roadtest::ProgramTest {
   }
 };
 
-// The floating copy goes its own way: a new period and new types on it (and
-// then on the source) leave no pane, study or signal of either page on bars
-// the page has let go of, with the mouse over them and live prices coming.
+// The floating copy and its source go their own ways: new types and a new
+// period on one leave the other following its live prices (they shared the
+// daily live bars), and no pane, study or signal of either on bars its page
+// has let go of, with the mouse over them.
 TEST_F(ChartTypesRoadTest, TheTypeAndPeriodChangeOnAChartAndItsFloatingCopyWhileBothAreOpen) {
   CChartViewWnd* source = RestoredBusyChart();
   ASSERT_NE(source, nullptr);
