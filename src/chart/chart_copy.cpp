@@ -44,7 +44,7 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
     series->CopyAttributes(*from);
     for (int32_t i = 0; i < from->GetBarCount(); ++i) series->AddBar(std::make_unique<CPriceBar>(*from->PeekBar(i)));
     series->AddPendingRequest();
-    m_series[n] = std::move(series);
+    SetSeries(n, std::move(series));
   }
   SetBackgroundMode(s.GetBackgroundMode());
   m_colorScheme = s.m_colorScheme;

@@ -158,6 +158,8 @@ std::string CChart::GetSeriesSymbol(int n) const { return m_pView ? m_pView->Get
 void CChart::CalcLayout() {
   if (!m_pView) return;
   m_barSpacing = m_pView->GetBarSpacing();
+  // Ticks and candle bodies take their width from the spacing.
+  CalcTickWidth();
   const CChartRect r = m_pView->GetPaneRect(GetPaneIndex());
   const int32_t half = ClampPixel(std::trunc(m_barSpacing / 2));
   switch (m_pView->GetScaleSide()) {

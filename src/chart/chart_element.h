@@ -95,6 +95,9 @@ class CChart {
   int GetPaneIndex() const { return m_paneNumber - 100; }
   void SetPaneIndex(int pane) { m_paneNumber = static_cast<int16_t>(pane + 100); }
   CPriceSeries* GetSeries(int n) const { return n >= 0 && n < 3 ? m_series[n] : nullptr; }
+  void SetSeries(int n, CPriceSeries* series) {
+    if (n >= 0 && n < 3) m_series[n] = series;
+  }
   CChartStudyList* GetStudies() const { return m_pStudies; }
   void SetStudies(CChartStudyList* studies) { m_pStudies = studies; }
   // Whether the pane shows one of the view's series or has a study: a

@@ -676,7 +676,7 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     // An untagged block follows the view's setting.
     if (block.tagged ? block.hideFlat != 0 : m_flatBarMode > 0) series->HideFlatBars(1);
     if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
-    m_series[n] = std::move(series);
+    SetSeries(n, std::move(series));
     // Shown offline until the next load replaces the bars in full.
     SetSeriesStale(n, true);
     BuildAxisFromSeries(n);

@@ -151,11 +151,16 @@ const CChartCalendar& CCorvantiViewChart::Calendar() const { return m_calendar ?
 CPriceSeries* CCorvantiViewChart::GetSeries(int n) const { return ValidSlot(n) ? m_series[n].get() : nullptr; }
 
 void CCorvantiViewChart::SetSeries(int n, std::unique_ptr<CPriceSeries> series) {
-  if (ValidSlot(n)) m_series[n] = std::move(series);
+  if (!ValidSlot(n)) return;
+  m_series[n] = std::move(series);
+  FollowSeries(n);
 }
 
 std::unique_ptr<CPriceSeries> CCorvantiViewChart::TakeSeries(int n) {
-  return ValidSlot(n) ? std::move(m_series[n]) : nullptr;
+  if (!ValidSlot(n)) return nullptr;
+  std::unique_ptr<CPriceSeries> taken = std::move(m_series[n]);
+  FollowSeries(n);
+  return taken;
 }
 
 const std::string& CCorvantiViewChart::GetSeriesSymbol(int n) const {
@@ -193,6 +198,7 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   if (registered && registered != m_series[n].get()) source.RemoveSeries(registered);
   if (!m_series[n]) return;
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
+  FollowSeries(n);
   if (m_hooks.closeDataWindows) m_hooks.closeDataWindows();
   if (m_stale[n]) {
     // A stale series was never handed to the live side again; a manager

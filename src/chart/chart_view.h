@@ -404,6 +404,9 @@ class CCorvantiViewChart {
   void DeleteAllPaneCharts();
   // Every study of the pane draws on the element and takes its series.
   void AttachPaneStudies(int pane, CChart* chart);
+  // The pane elements, their studies and signals take what slot n holds
+  // now: none of them keeps a series the view has let go of.
+  void FollowSeries(int n);
   // Rebuilds every element from its stored code, then recomputes studies
   // and signals and redraws.
   void RebuildPanes();

@@ -133,6 +133,20 @@ void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) {
   }
 }
 
+void CCorvantiViewChart::FollowSeries(int n) {
+  CPriceSeries* now = GetSeries(n);
+  for (int p = 0; p < kChartPanes; ++p) {
+    if (CChart* chart = m_layout->paneCharts[p].get()) {
+      chart->SetSeries(n, now);
+      if (n == 0)
+        for (CTradeSignal* signal : chart->GetSignals())
+          if (signal) signal->Attach(now, this);
+    }
+    for (auto& study : m_layout->paneStudies[p])
+      if (study && study->GetSeriesIndex() == n) study->SetSeries(now);
+  }
+}
+
 void CCorvantiViewChart::RebuildPanes() {
   for (int p = 0; p < kChartPanes; ++p) {
     // A rebuilt 51 or 53 pane keeps the study it already has.

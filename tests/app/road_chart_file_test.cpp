@@ -28,16 +28,6 @@ namespace CV_TEST_NS {
 
 class ChartFileRoadTest : public roadtest::ProgramTest {
  protected:
-  // The first chart page of the active tab after a start.
-  CChartViewWnd* FindChart() {
-    if (!Child() || !Child()->GetCurrentTree()) return nullptr;
-    std::vector<CCorvantiView*> views;
-    CCorvantiFrame::CollectViews(Child()->GetCurrentTree(), views);
-    for (CCorvantiView* view : views)
-      if (auto* wnd = qobject_cast<CChartViewWnd*>(view)) return wnd;
-    return nullptr;
-  }
-
   bool Click(int command, CChartViewWnd& wnd, const QPoint& point) {
     QAction* button = ToolBarButton(command);
     if (!button) return false;
@@ -83,13 +73,6 @@ class ChartFileRoadTest : public roadtest::ProgramTest {
   static CChartViewWnd* Failed(const char* why) {
     ADD_FAILURE() << why;
     return nullptr;
-  }
-
-  static std::vector<CFloatChartWnd*> FloatingCharts() {
-    std::vector<CFloatChartWnd*> out;
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* wnd = qobject_cast<CFloatChartWnd*>(top); wnd && !wnd->IsClosing()) out.push_back(wnd);
-    return out;
   }
 
   // What the saved chart held.
@@ -263,10 +246,7 @@ TEST_F(ChartFileRoadTest, ATemplateSavedFromTheChartMenuIsAppliedToAnotherChart)
 
 // Reopened without connecting, a chart shows the range it showed when saved.
 TEST_F(ChartFileRoadTest, AnOfflineReopenedChartShowsTheSavedRange) {
-  StartServer();
-  Start(true);
-  ASSERT_TRUE(WaitOnline());
-  CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+  CChartViewWnd* wnd = ConnectedSettledChart(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   wnd->EnsurePicture();

@@ -49,19 +49,6 @@ class ChartListsRoadTest : public roadtest::ProgramTest {
     return Until([&] { return chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > bars; }, 20000);
   }
 
-  // The Chart tool bar's chooser button `command`, then the entry `text`.
-  bool ChooseFromChartBar(int command, const QString& text) {
-    QAction* button = ToolBarButton(command);
-    if (!button) return false;
-    button->trigger();
-    CChartListWnd* chooser = ChartListWindow(&Frame());
-    if (!chooser->isVisible()) return false;
-    const auto found = chooser->List()->findItems(text, Qt::MatchExactly);
-    if (found.size() != 1) return false;
-    chooser->List()->setCurrentItem(found.front());
-    return !chooser->isVisible();
-  }
-
   // The chooser's entry of a study command.
   static QString StudyName(int command) {
     for (const auto& [id, name] : GetStudyMenuCommands())

@@ -18,6 +18,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
@@ -30,7 +31,9 @@
 #include "app/ui/program.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/float_chart_wnd.h"
 #include "charttools/ui/chart_general_page.h"
+#include "charttools/ui/chart_list_wnd.h"
 #include "charttools/ui/chart_sheet.h"
 #include "history/series/price_series.h"
 #include "link/e2e_fixture.h"
@@ -44,6 +47,7 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
+#include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_hooks.h"
 #include "support/temp_home.h"
@@ -345,6 +349,16 @@ class ProgramTest : public ::testing::Test {
     return wnd;
   }
 
+  // The server started, the program connected to it, and a settled File >
+  // New Chart of `code`; null when a step failed.
+  CChartViewWnd* ConnectedSettledChart(const QString& code) {
+    StartServer();
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    Start(true);
+    if (::testing::Test::HasFatalFailure() || !WaitOnline()) return nullptr;
+    return NewSettledChartFromFileMenu(code);
+  }
+
   // Waits until a live update changes the newest bar of the chart's series 0
   // (its close, its volume or the number of bars).
   static bool WaitForLiveUpdate(const CCorvantiViewChart& chart, int limitMs = 20000) {
@@ -360,6 +374,38 @@ class ProgramTest : public ::testing::Test {
           return last && (last->GetClose() != close || last->GetVolume() != volume || s->GetBarCount() != bars);
         },
         limitMs);
+  }
+
+  // The first chart page of the active tab (after a start: the one the
+  // workspace brought back); null when it has none.
+  CChartViewWnd* FindChart() {
+    if (!Child() || !Child()->GetCurrentTree()) return nullptr;
+    std::vector<CCorvantiView*> views;
+    CCorvantiFrame::CollectViews(Child()->GetCurrentTree(), views);
+    for (CCorvantiView* view : views)
+      if (auto* wnd = qobject_cast<CChartViewWnd*>(view)) return wnd;
+    return nullptr;
+  }
+
+  // The floating chart windows open now (closing ones not counted).
+  static std::vector<CFloatChartWnd*> FloatingCharts() {
+    std::vector<CFloatChartWnd*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wnd = qobject_cast<CFloatChartWnd*>(top); wnd && !wnd->IsClosing()) out.push_back(wnd);
+    return out;
+  }
+
+  // The Chart tool bar's chooser button `command`, then the entry `text`.
+  bool ChooseFromChartBar(int command, const QString& text) {
+    QAction* button = ToolBarButton(command);
+    if (!button) return false;
+    button->trigger();
+    CChartListWnd* chooser = ChartListWindow(&Frame());
+    if (!chooser->isVisible()) return false;
+    const auto found = chooser->List()->findItems(text, Qt::MatchExactly);
+    if (found.size() != 1) return false;
+    chooser->List()->setCurrentItem(found.front());
+    return !chooser->isVisible();
   }
 
   // Types the text into the quick bar's symbol box and presses Enter.

@@ -486,6 +486,35 @@ TEST_F(LiveBarsTest, CancelClientDetachesAViewFromEveryBuilder) {
   EXPECT_FALSE(other->cacheDone.empty());
 }
 
+// Two views of one symbol and period share a builder that works on the
+// first view's series; when that view lets its series go (a new period, a
+// reload) the builder goes on with the second view's series.
+TEST_F(LiveBarsTest, TheBuilderGoesOverToTheSeriesOfAViewThatStays) {
+  AddSymbol("HSBC", "3");
+  MakeLive();
+  SetUserNow(K(2025, 1, 15, 10, 3));
+  auto first = MakeSeries("HSBC", k5Min, {{K(2025, 1, 15, 10, 5), 11}});
+  auto second = MakeSeries("HSBC", k5Min, {{K(2025, 1, 15, 10, 5), 11}});
+  auto firstLog = std::make_shared<ViewLog>();
+  live->AddSeries(first.get(), View(7, firstLog), kCode);
+  auto secondLog = Watch(second.get(), 9);
+  ASSERT_EQ(live->FindBuilder("HSBC", k5Min)->GetSeries(), first.get());
+
+  live->RemoveSeries(*first, Probe(7));
+  first.reset();
+  CLiveBarBuilder* builder = live->FindBuilder("HSBC", k5Min);
+  ASSERT_NE(builder, nullptr);
+  EXPECT_EQ(builder->GetSeries(), second.get());
+  Quote("HSBC", 133, "12");
+  Quote("HSBC", 133, "12.5");
+  ASSERT_FALSE(secondLog->cacheDone.empty());
+  EXPECT_EQ(secondLog->cacheDone.back().GetClose(), 12.5);
+
+  // The last view leaving ends the builder.
+  live->RemoveSeries(*second, Probe(9));
+  EXPECT_EQ(live->FindBuilder("HSBC", k5Min), nullptr);
+}
+
 TEST_F(LiveBarsTest, AViewMayDetachItselfWhileBeingTold) {
   AddSymbol("HSBC", "3");
   MakeLive();

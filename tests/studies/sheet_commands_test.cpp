@@ -6,6 +6,7 @@
 #include <set>
 
 #include "chart/chart_element.h"
+#include "chart/chart_pnf.h"
 #include "chart/chart_price.h"
 #include "chart/chart_view.h"
 #include "platform/registry.h"
@@ -90,14 +91,19 @@ TEST(SheetCommands, ChartTypeCommandsReplaceTheMainPane) {
   EXPECT_EQ(redraws, 1);
   ASSERT_TRUE(RunChartTypeCommand(view, 10817));
   EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi);
-  // Elements still to come change nothing.
-  for (int command : {10815, 10816, 10830}) {
-    EXPECT_FALSE(RunChartTypeCommand(view, command)) << command;
-    EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi) << command;
-  }
+  // Point and figure and renko get their elements too; a study command is
+  // no chart type.
+  ASSERT_TRUE(RunChartTypeCommand(view, 10815));
+  EXPECT_EQ(view.GetPaneKind(0), kPanePointFigure);
+  EXPECT_NE(dynamic_cast<CChartPointFigure*>(view.GetPaneChart(0)), nullptr);
+  ASSERT_TRUE(RunChartTypeCommand(view, 10816));
+  EXPECT_EQ(view.GetPaneKind(0), kPaneRenko);
+  EXPECT_NE(dynamic_cast<CChartRenco*>(view.GetPaneChart(0)), nullptr);
+  EXPECT_FALSE(RunChartTypeCommand(view, 10830));
+  EXPECT_EQ(view.GetPaneKind(0), kPaneRenko);
   // The volume family goes to the lower pane and leaves pane 0 alone.
   ASSERT_TRUE(RunChartTypeCommand(view, 10819));
-  EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi);
+  EXPECT_EQ(view.GetPaneKind(0), kPaneRenko);
   EXPECT_EQ(view.GetPaneKind(1), 48);
   ASSERT_TRUE(RunChartTypeCommand(view, 10822));
   EXPECT_EQ(view.GetPaneKind(1), kPaneInterest);

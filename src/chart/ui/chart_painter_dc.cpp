@@ -212,12 +212,13 @@ void CChartPainterDC::Save() {
 void CChartPainterDC::Restore() {
   if (m_saved.empty()) return;  // an unpaired Restore leaves the state alone
   CloseRun();
-  const bool fontChanged = !(m_saved.back().font == m_state.font);
   m_state = m_saved.back();
   m_saved.pop_back();
   m_painter.restore();
   m_directChecked = false;  // the clip may be another now
-  if (fontChanged) m_fontApplied = false;
+  // The painter's font is now the one it had at Save, which need not be the
+  // state's (fonts are applied at the first text): apply it again.
+  m_fontApplied = false;
 }
 
 void CChartPainterDC::ClipRect(const CChartRect& rect) {

@@ -217,13 +217,36 @@ int32_t CLiveBarBuilder::RemoveIf(const std::function<bool(const CWatcher&)>& pr
     m_graveyard.push_back(std::move(w));
   }
   AfterWalk();
+  if (removed > 0) FollowRemainingSeries();
   return removed;
 }
 
-void CLiveBarBuilder::AddWatcher(std::unique_ptr<CWatcher> watcher) {
+void CLiveBarBuilder::FollowRemainingSeries() {
+  const auto present = [this](const CWatcher* watcher) {
+    return std::any_of(m_clients.begin(), m_clients.end(),
+                       [watcher](const std::unique_ptr<CWatcher>& w) { return w.get() == watcher; });
+  };
+  m_clientSeries.erase(std::remove_if(m_clientSeries.begin(), m_clientSeries.end(),
+                                      [&](const auto& entry) { return !present(entry.first); }),
+                       m_clientSeries.end());
+  const bool kept = std::any_of(m_clientSeries.begin(), m_clientSeries.end(),
+                                [this](const auto& entry) { return entry.second == m_pSeries; });
+  // The series of a client that left may be gone with it.
+  if (!kept) m_pSeries = m_clientSeries.empty() ? nullptr : m_clientSeries.front().second;
+}
+
+int CLiveBarBuilder::RemoveSeriesClients(const CPriceSeries* series) {
+  std::vector<const CWatcher*> leaving;
+  for (const auto& [watcher, own] : m_clientSeries)
+    if (own == series) leaving.push_back(watcher);
+  return RemoveIf([&](const CWatcher& w) { return std::find(leaving.begin(), leaving.end(), &w) != leaving.end(); });
+}
+
+void CLiveBarBuilder::AddWatcher(std::unique_ptr<CWatcher> watcher, CPriceSeries* series) {
   if (!watcher) return;
   const CWatcher& probe = *watcher;
   RemoveIf([&](const CWatcher& w) { return w.Matches(probe); });
+  m_clientSeries.emplace_back(watcher.get(), series ? series : m_pSeries);
   m_clients.push_back(std::move(watcher));
   if (GetWatcherCount() == 1) {
     CheckRollover();
@@ -770,7 +793,7 @@ bool CLiveBarManager::AddSeries(CPriceSeries* series, std::unique_ptr<CWatcher> 
   if (!series || !client) return false;
   Scope scope(*this);
   if (CLiveBarBuilder* b = FindBuilder(series->GetSymbol(), series->GetPeriod())) {
-    b->AddWatcher(std::move(client));
+    b->AddWatcher(std::move(client), series);
     return false;
   }
   const std::string code = displayCode.empty() ? series->GetSymbol() : displayCode;
@@ -778,7 +801,7 @@ bool CLiveBarManager::AddSeries(CPriceSeries* series, std::unique_ptr<CWatcher> 
   CLiveBarBuilder* b = made.get();
   m_builders.push_back(std::move(made));
   m_byItemClient[b->GetItemClientId()] = b;
-  b->AddWatcher(std::move(client));
+  b->AddWatcher(std::move(client), series);
   if (!b->IsDead()) WatchItems(*b);
   return true;
 }
@@ -851,7 +874,7 @@ void CLiveBarManager::RemoveSeries(const CPriceSeries& series, const CWatcher& c
     CLiveBarBuilder& b = *m_builders[i];
     if (b.IsDead() || b.GetSymbol() != series.GetSymbol() || !b.GetPeriod().IsEqual(series.GetPeriod())) continue;
     b.RemoveWatcher(client);
-    if (b.GetWatcherCount() == 0) Discard(i);
+    if (b.GetWatcherCount() == 0 || !b.GetSeries()) Discard(i);
     return;
   }
 }
@@ -864,7 +887,7 @@ int CLiveBarManager::CancelClient(int32_t clientId) {
     if (b.IsDead()) continue;
     const int n = b.RemoveClient(clientId);
     removed += n;
-    if (n > 0 && b.GetWatcherCount() == 0) Discard(i);
+    if (n > 0 && (b.GetWatcherCount() == 0 || !b.GetSeries())) Discard(i);
   }
   return removed;
 }
@@ -872,7 +895,11 @@ int CLiveBarManager::CancelClient(int32_t clientId) {
 void CLiveBarManager::ForgetSeries(const CPriceSeries* series) {
   Scope scope(*this);
   for (size_t i = 0; i < m_builders.size(); ++i) {
-    if (!m_builders[i]->IsDead() && m_builders[i]->GetSeries() == series) Discard(i);
+    CLiveBarBuilder& b = *m_builders[i];
+    if (b.IsDead()) continue;
+    // Its clients go with it; the others keep the builder on their series.
+    b.RemoveSeriesClients(series);
+    if (b.GetWatcherCount() == 0 || !b.GetSeries() || b.GetSeries() == series) Discard(i);
   }
 }
 

@@ -115,12 +115,17 @@ class CLiveBarBuilder {
   CLiveBarBuilder(const CLiveBarBuilder&) = delete;
   CLiveBarBuilder& operator=(const CLiveBarBuilder&) = delete;
 
-  void AddWatcher(std::unique_ptr<CWatcher> watcher);
+  // `series` is the client's own series of the builder's symbol and period
+  // (null: the builder's): the builder works on one of its clients' series
+  // and goes over to another client's when that client leaves.
+  void AddWatcher(std::unique_ptr<CWatcher> watcher, CPriceSeries* series = nullptr);
   // Removes (and deletes) the watchers equal to the probe; how many.
   int RemoveWatcher(const CWatcher& probe);
   // Removes every client watcher of the client id (the master's own watcher
   // stays); how many.
   int RemoveClient(int32_t clientId);
+  // Removes the clients that came with `series` (it is going away); how many.
+  int RemoveSeriesClients(const CPriceSeries* series);
   void OnItemValue(uint16_t fieldId, std::string_view value);
   void FlushBar();
   void CheckRollover();
@@ -174,6 +179,10 @@ class CLiveBarBuilder {
   void PublishInPlace(CPriceBar& bar);
   void AfterWalk();
   int32_t RemoveIf(const std::function<bool(const CWatcher&)>& pred);
+  // After clients left: the records of those gone are dropped, and when the
+  // series worked on was one of theirs the builder takes a remaining
+  // client's (none: null, and the builder does nothing more).
+  void FollowRemainingSeries();
   CTimeKey RolloverReference() const;
 
   CLiveBarManager& m_manager;
@@ -187,6 +196,8 @@ class CLiveBarBuilder {
 
   std::vector<std::unique_ptr<CWatcher>> m_clients;
   std::vector<std::unique_ptr<CWatcher>> m_graveyard;  // removed during a walk
+  // Each client with the series it came with.
+  std::vector<std::pair<const CWatcher*, CPriceSeries*>> m_clientSeries;
   int32_t m_nWalkDepth = 0;
 
   CPriceBar m_current;

@@ -97,17 +97,21 @@ bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
     case 10812:
     case 10813:
     case 10814:
+    case 10815:
+    case 10816:
     case 10817: break;
     case 10818:
     case 10819:
     case 10820:
     case 10821:
     case 10822: return RunVolumeChartTypeCommand(view, command);
-    default: return false;  // their elements are not built yet
+    default: return false;
   }
   const auto kind = static_cast<int16_t>(command - kPaneKindOffset);
-  view.CreatePaneChart(0, kind);
+  // The kind first: going to or from columns or bricks shows every
+  // position again, and their element lays out its positions for it.
   view.SetPaneKind(0, kind);
+  view.CreatePaneChart(0, kind);
   if (view.Hooks().refillDataList) view.Hooks().refillDataList();
   view.Redraw(1);
   return true;

@@ -48,10 +48,12 @@ int GetStudyType(int command, int* biasKind = nullptr);
 // The sheet's caption string: command + 731, or "Unknown" (10607).
 int GetStudyNameId(int command);
 
-// Replaces pane 0's element for 10811-10814 and 10817 and redraws; the
-// volume family (10818-10822) replaces the element of the volume pane. The
-// point-and-figure and renko elements are not built yet, so their commands
-// change nothing (false).
+// Replaces pane 0's element for 10811-10817 (point and figure with the
+// pane's box size and reversal) and redraws; the volume family
+// (10818-10822) replaces the element of the volume pane. False for any
+// other command. The point-and-figure sheet that comes before 10815 is the
+// caller's.
+inline constexpr int kPointFigureTypeCommand = 10815;
 bool RunChartTypeCommand(CCorvantiViewChart& view, int command);
 
 // What the insert-study sheet edits and the study is made from.

@@ -5,7 +5,9 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "charttools/chart_sheet_texts.h"
 #include "charttools/ui/chart_placement_page.h"
+#include "charttools/ui/chart_sheet_pages.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -53,6 +55,15 @@ QWidget* ParentWindow() {
 }
 
 CStudySheetWindows g_windows;
+
+// The "Property" sheet of the chart's point-and-figure page alone; its OK
+// writes the box size, reversal and price into the chart.
+bool RunPointFigureSheet(CChartViewWnd& wnd) {
+  RegisterChartSheetTexts();
+  CSettingsSheet sheet(UiText(LoadResString(kTextPropertySheet)), &wnd);
+  sheet.AddPage(new CChartPointFigurePage(&wnd.GetChart(), &sheet));
+  return RunModal(sheet) == QDialog::Accepted;
+}
 
 }  // namespace
 
@@ -219,6 +230,9 @@ void InstallStudyWindows() {
   GetStudyCommandHooks().runSheet = &RunInsertStudySheet;
   CChartViewWnd::SetCommandHandler([](CChartViewWnd& wnd, int command) {
     if (IsChartTypeCommand(command)) {
+      // Point and figure asks for its box size and reversal first; Cancel
+      // keeps the chart as it is.
+      if (command == kPointFigureTypeCommand && !RunPointFigureSheet(wnd)) return true;
       RunChartTypeCommand(wnd.GetChart(), command);
       return true;
     }
