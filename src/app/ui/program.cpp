@@ -28,6 +28,8 @@
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
+#include "link/client/data_managers.h"
+#include "link/client/quote_client.h"
 #include "pages/browser/ui/browser_view.h"
 #include "pages/filter/ui/filter_view.h"
 #include "pages/forex/ui/forex_view.h"
@@ -38,6 +40,7 @@
 #include "pages/monitor/ui/monitor_view.h"
 #include "pages/option/ui/option_view.h"
 #include "platform/hook_fields.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/general_page_data.h"
@@ -54,6 +57,7 @@
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/ui/view/view_registry.h"
+#include "store/common/run_state.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/ui/study_sheet.h"
 #include "studies/indicators/study_factory.h"
@@ -114,7 +118,29 @@ void AddFavourite(const std::string& path) {
   frame->RebuildFavouritesBar();
 }
 
+// The company profile page's address, a symbol code appended to it; the
+// registry value replaces it.
+constexpr const char* kCompanyProfileSection = "General";
+constexpr const char* kCompanyProfileName = "Company Profile Page";
+constexpr const char* kDefaultCompanyProfilePage = "https://www.exchange.example/company-profile?code=";
+
+// The company background text: asked of the session, kept by the
+// connection as the one pending text until the next request empties it.
+void InstallCompanyBackground(CViewHooks& views) {
+  views.requestCompanyBackground = [](char kind, const std::string& symbol) {
+    if (CQuoteClient* client = AreDataManagersReady() ? GetQuoteClient() : nullptr) client->SendRQRC(0, kind, symbol);
+  };
+  views.pendingBackgroundText = [] { return GetSymbolTextReply(); };
+  views.clearBackgroundText = [] {
+    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::string());
+  };
+  views.companyProfileBase = [] {
+    return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
+  };
+}
+
 void InstallViewHooks(CViewHooks& views) {
+  InstallCompanyBackground(views);
   views.execMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
   views.runFrameCommand = &RunFrameCommand;
   views.isConnected = &IsOnline;
