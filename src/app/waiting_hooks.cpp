@@ -10,7 +10,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
       {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
       {"CFramePageHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
-      {"CFramePageHooks::printPicture", H::kWaits, "the print-screen command's printing"},
       {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CViewHooks::registerSplitter", H::kWaits, "the child frame's splitter list (splitter colours)"},

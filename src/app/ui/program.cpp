@@ -1,6 +1,7 @@
 #include "app/ui/program.h"
 
 #include <QtCore/QPoint>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <utility>
@@ -55,6 +56,7 @@
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/print_job.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
@@ -190,6 +192,16 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
   };
   pages.connect = [] {
     if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
+  };
+  // Print Screen: the screen's picture, landscape on one page of the printer
+  // the print dialog gives.
+  pages.printPicture = [](QWidget* parent, const QImage& picture) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ChoosePrinter(parent, printer)) return 0;
+    if (!printer.isValid()) return -1;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    CCorvantiView::PrintDib(printer, picture);
+    return 1;
   };
   pages.addLoadingChart = [](CCorvantiView* chart) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
