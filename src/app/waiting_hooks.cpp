@@ -9,8 +9,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CCorvantiDoc::Hooks::chooseSaveName", H::kDefault, "the desktop's save dialog for workspaces"},
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
       {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
-      {"CFramePageHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
-      {"CViewHooks::forgetDialogFolders", H::kWaits, "the file dialogs' remembered folders"},
       {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CViewHooks::registerSplitter", H::kWaits, "the child frame's splitter list (splitter colours)"},
       {"CMainFrame::ServiceHooks::runDialog", H::kDefault, "exec() runs the dialog"},

@@ -1,5 +1,6 @@
 #include "app/ui/program.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPoint>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QMenu>
@@ -40,9 +41,11 @@
 #include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "pages/option/ui/option_view.h"
+#include "platform/files.h"
 #include "platform/hook_fields.h"
 #include "platform/registry.h"
 #include "platform/strings.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/general_page_data.h"
 #include "settings/keyring/keyring_secret_store.h"
@@ -141,8 +144,11 @@ void InstallCompanyBackground(CViewHooks& views) {
   };
 }
 
+void ForgetProgramDialogFolders() { ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str())); }
+
 void InstallViewHooks(CViewHooks& views) {
   InstallCompanyBackground(views);
+  views.forgetDialogFolders = &ForgetProgramDialogFolders;
   views.execMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
   views.runFrameCommand = &RunFrameCommand;
   views.isConnected = &IsOnline;
@@ -203,6 +209,7 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
     CCorvantiView::PrintDib(printer, picture);
     return 1;
   };
+  pages.forgetDialogFolders = &ForgetProgramDialogFolders;
   pages.addLoadingChart = [](CCorvantiView* chart) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
   };
