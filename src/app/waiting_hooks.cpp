@@ -19,8 +19,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CMainFrame::ServiceHooks::racingCode", H::kWaits, "the racing charts"},
       {"CPopupHost::mdiArea", H::kDefault, "the application's main window"},
       {"CPopupHost::programFolder", H::kDefault, "the program folder"},
-      {"CPopupHost::dataListWnd", H::kWaits, "the main frame's chart data windows (hidden under the popups)"},
-      {"CPopupHost::dataWnd", H::kWaits, "the main frame's chart data windows (hidden under the popups)"},
       {"CPopupHost::loadWorkspace", H::kDefault, "the application loads the workspace"},
       {"CSplitExWnd::Hooks::chooseBarColor", H::kDefault, "the splitter colour dialog"},
       {"CSplitExWnd::Hooks::execMenu", H::kDefault, "QMenu::exec shows the menu"},

@@ -23,6 +23,7 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
+#include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_viewer_wnd.h"
@@ -281,7 +282,8 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
         m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
-        m_fullPageHooks(CCorvantiViewFullpage::GetHooks()) {}
+        m_fullPageHooks(CCorvantiViewFullpage::GetHooks()),
+        m_popupHost(GetPopupHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -307,6 +309,7 @@ class CProgramParts {
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
     CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
+    GetPopupHost() = m_popupHost;
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -354,6 +357,9 @@ class CProgramParts {
     InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
     InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
+    // The open-file popup hides the chart data windows while it shows.
+    GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
+    GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
   }
   // What the chart sheets' spread mode asks of the spread formulas.
   const CChartSheetSpreadHooks& SpreadHooks() const { return m_spreadHooks; }
@@ -369,6 +375,7 @@ class CProgramParts {
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
   CCorvantiViewFullpage::Hooks m_fullPageHooks;
+  CPopupHost m_popupHost;
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;

@@ -1,0 +1,59 @@
+// What a chart page gets from the program around it: its data windows
+// stepping aside for the open-file popup.
+#include <gtest/gtest.h>
+
+#include <QtGui/QKeyEvent>
+#include <fstream>
+#include <QtWidgets/QApplication>
+
+#include "chart/ui/chart_data_wnd_ui.h"
+#include "chart/ui/chart_view_wnd.h"
+#include "road_fixture.h"
+#include "shell/ui/popup/open_file_wnd.h"
+
+namespace CV_TEST_NS {
+
+class ChartHooksRoadTest : public roadtest::ProgramTest {
+ protected:
+  static COpenFileWnd* ShownPopup() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
+    return nullptr;
+  }
+};
+
+TEST_F(ChartHooksRoadTest, TheChartDataWindowsHideUnderTheOpenFilePopupAndComeBackWhenItCloses) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  // The data list from the chart bar, the data table from the chart's menu.
+  QAction* dataList = ToolBarButton(CChartViewWnd::kCmdDataList);
+  ASSERT_NE(dataList, nullptr);
+  dataList->trigger();
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Data Table")));
+  ASSERT_TRUE(Until([] {
+    return GetChartDataWindow() && GetChartDataWindow()->isVisible() && GetChartDataListWindow() &&
+           GetChartDataListWindow()->isVisible();
+  }));
+
+  // The portfolio button lists its files in the open-file popup.
+  std::ofstream(home->Path() / "mine.pfl", std::ios::binary) << "x";
+  QAction* portfolios = ToolBarButton(10539);
+  ASSERT_NE(portfolios, nullptr);
+  portfolios->trigger();
+  COpenFileWnd* popup = ShownPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(GetChartDataWindow()->isVisible());
+  EXPECT_FALSE(GetChartDataListWindow()->isVisible());
+
+  // Escape closes it.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(popup, &escape);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(GetChartDataWindow()->isVisible());
+  EXPECT_TRUE(GetChartDataListWindow()->isVisible());
+}
+
+}  // namespace CV_TEST_NS
