@@ -28,8 +28,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CStudySheetHooks::targetPane", H::kDefault, "pane 0 first"},
       {"CChartPrintUiHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CChartPrintUiHooks::preview", H::kDefault, "the desktop's print preview"},
-      {"CChartViewHooks::activeWorkspacePath", H::kWaits, "the chart file and its document title"},
-      {"CChartViewHooks::setDocumentTitle", H::kWaits, "the chart file and its document title"},
       {"CChartViewHooks::appendTodayBar", H::kWaits, "the chart's today bar from the live quote record"},
       {"CChartViewHooks::firstStudyScaleSide", H::kDefault, "the pane's first study's own scale side"},
       {"CChartViewWnd::DataForward::historyBars", H::kWaits, "the chart's recorded bars"},

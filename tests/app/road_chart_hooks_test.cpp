@@ -1,14 +1,16 @@
 // What a chart page gets from the program around it: its data windows
-// stepping aside for the open-file popup.
+// stepping aside for the open-file popup, and its document's title.
 #include <gtest/gtest.h>
 
 #include <QtGui/QKeyEvent>
-#include <fstream>
 #include <QtWidgets/QApplication>
+#include <fstream>
 
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "road_fixture.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
 
 namespace CV_TEST_NS {
@@ -54,6 +56,23 @@ TEST_F(ChartHooksRoadTest, TheChartDataWindowsHideUnderTheOpenFilePopupAndComeBa
   EXPECT_FALSE(popup->isVisible());
   EXPECT_TRUE(GetChartDataWindow()->isVisible());
   EXPECT_TRUE(GetChartDataListWindow()->isVisible());
+}
+
+TEST_F(ChartHooksRoadTest, TheActiveChartTitlesItsDocumentWithTheWorkspaceAndItsCaption) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_EQ(ActiveView(), wnd);
+  ASSERT_NE(wnd->GetDocument(), nullptr);
+  wnd->EnsurePicture();
+  const std::string caption = wnd->GetChart().GetCaption();
+  ASSERT_FALSE(caption.empty());
+  EXPECT_EQ(wnd->GetDocument()->GetTitle(), Child()->GetWorkspacePath() + "\\" + caption);
+  // The symbol and the period's name.
+  EXPECT_EQ(caption.rfind("00005: ", 0), 0u) << caption;
+  EXPECT_EQ(caption.substr(caption.size() - 6), " Chart") << caption;
 }
 
 }  // namespace CV_TEST_NS
