@@ -35,7 +35,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
-      {"CChartKeyHooks::onSetFocus", H::kWaits, "the chart data windows and the intraday sheet"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };

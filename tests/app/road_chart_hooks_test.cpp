@@ -1,7 +1,9 @@
 // What a chart page gets from the program around it: its data windows
-// stepping aside for the open-file popup, and its document's title.
+// stepping aside for the open-file popup and following the focus, and its
+// document's title.
 #include <gtest/gtest.h>
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "road_fixture.h"
+#include "shell/frame/frame_tabs.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
@@ -73,6 +76,44 @@ TEST_F(ChartHooksRoadTest, TheActiveChartTitlesItsDocumentWithTheWorkspaceAndIts
   // The symbol and the period's name.
   EXPECT_EQ(caption.rfind("00005: ", 0), 0u) << caption;
   EXPECT_EQ(caption.substr(caption.size() - 6), " Chart") << caption;
+}
+
+TEST_F(ChartHooksRoadTest, TheDataTableAndListFollowTheChartThatTakesTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  // Two charts side by side: a pane added right of the first, made active,
+  // and a new chart put in it.
+  CChartViewWnd* first = NewSettledChartFromFileMenu(QStringLiteral("00005"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(ChooseFromContextMenu(first, QStringLiteral("Add Right")));
+  ASSERT_TRUE(Child()->OnCommand(ID_NEXT_PANE));
+  ASSERT_TRUE(Until([&] { return ActiveView() != nullptr && ActiveView() != first; }));
+  CChartViewWnd* second = NewSettledChartFromFileMenu(QStringLiteral("00700"));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(first->isVisible() && second->isVisible());
+
+  // Both switch the data table and the data list on; the second did last.
+  for (CChartViewWnd* chart : {first, second}) {
+    ASSERT_TRUE(ChooseFromContextMenu(chart, QStringLiteral("Data Table")));
+    ASSERT_TRUE(ChooseFromContextMenu(chart, QStringLiteral("Chart Data List")));
+  }
+  ASSERT_NE(GetChartDataWindow(), nullptr);
+  ASSERT_NE(GetChartDataListWindow(), nullptr);
+  EXPECT_EQ(GetChartDataWindow()->Logic().GetChart(), &second->GetChart());
+  EXPECT_TRUE(GetChartDataWindow()->windowTitle().contains(QStringLiteral("0700")))
+      << GetChartDataWindow()->windowTitle().toStdString();
+
+  // The focus back on the first chart: both windows show it.
+  QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(first, &focus);
+  EXPECT_EQ(GetChartDataWindow()->Logic().GetChart(), &first->GetChart());
+  EXPECT_EQ(GetChartDataListWindow()->Logic().GetChart(), &first->GetChart());
+  EXPECT_TRUE(GetChartDataWindow()->windowTitle().contains(QStringLiteral("0005")))
+      << GetChartDataWindow()->windowTitle().toStdString();
+  EXPECT_EQ(GetChartDataWindow()->GridWidget().Core().RowCount(), first->GetChart().GetSeries(0)->GetBarCount());
+  EXPECT_TRUE(GetChartDataListWindow()->isVisible());
 }
 
 }  // namespace CV_TEST_NS
