@@ -20,6 +20,11 @@ namespace CV_TEST_NS {
 
 class ChartHooksRoadTest : public roadtest::ProgramTest {
  protected:
+  void StartOnline() {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_TRUE(WaitOnline());
+  }
   static COpenFileWnd* ShownPopup() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* wnd = qobject_cast<COpenFileWnd*>(top); wnd && wnd->isVisible()) return wnd;
@@ -28,9 +33,7 @@ class ChartHooksRoadTest : public roadtest::ProgramTest {
 };
 
 TEST_F(ChartHooksRoadTest, TheChartDataWindowsHideUnderTheOpenFilePopupAndComeBackWhenItCloses) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
+  ASSERT_NO_FATAL_FAILURE(StartOnline());
   CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
   // The data list from the chart bar, the data table from the chart's menu.
@@ -62,9 +65,7 @@ TEST_F(ChartHooksRoadTest, TheChartDataWindowsHideUnderTheOpenFilePopupAndComeBa
 }
 
 TEST_F(ChartHooksRoadTest, TheActiveChartTitlesItsDocumentWithTheWorkspaceAndItsCaption) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
+  ASSERT_NO_FATAL_FAILURE(StartOnline());
   CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
   ASSERT_EQ(ActiveView(), wnd);
@@ -79,9 +80,7 @@ TEST_F(ChartHooksRoadTest, TheActiveChartTitlesItsDocumentWithTheWorkspaceAndIts
 }
 
 TEST_F(ChartHooksRoadTest, TheDataTableAndListFollowTheChartThatTakesTheFocus) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
+  ASSERT_NO_FATAL_FAILURE(StartOnline());
   // Two charts side by side: a pane added right of the first, made active,
   // and a new chart put in it.
   CChartViewWnd* first = NewSettledChartFromFileMenu(QStringLiteral("00005"));
