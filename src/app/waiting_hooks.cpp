@@ -34,7 +34,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartViewWnd::DataForward::cacheDone", H::kWaits, "the chart's recorded bars"},
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
-      {"CChartDrawHooks::marketWord", H::kWaits, "the chart legend's market of a symbol"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };

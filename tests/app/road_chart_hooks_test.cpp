@@ -6,7 +6,10 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -113,6 +116,31 @@ TEST_F(ChartHooksRoadTest, TheDataTableAndListFollowTheChartThatTakesTheFocus) {
       << GetChartDataWindow()->windowTitle().toStdString();
   EXPECT_EQ(GetChartDataWindow()->GridWidget().Core().RowCount(), first->GetChart().GetSeries(0)->GetBarCount());
   EXPECT_TRUE(GetChartDataListWindow()->isVisible());
+}
+
+TEST_F(ChartHooksRoadTest, AChartOfMarketThreeShowsAtMostThreeDecimals) {
+  // The seed with a fund of market 3 quoted to four decimals.
+  std::ifstream in(QS_SEED, std::ios::binary);
+  std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  seed +=
+      "\n[symbol 03989]\nalt = 3989.LS\nname = LOCAL FUND\nname_tc = LOCAL FUND\ntype = S\nflag = N\nmarket_id = 3\n"
+      "market = LOCAL\nitem = 3191\nfields = 0123456EO\ndecimals = 4\nprice = 1.2345\nprev_close = 1.2300\n"
+      "open = 1.2310\ntick = 0.0005\nlot = 1000\nvolume = 1000000\n";
+  const std::filesystem::path seedFile = home->Path() / "seed.txt";
+  std::ofstream(seedFile, std::ios::binary) << seed;
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00", {"--seed", seedFile.string()}));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewSettledChartFromFileMenu(QStringLiteral("03989"));
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_EQ(wnd->GetChart().GetSeries(0)->GetDecimals(), 4);
+  EXPECT_EQ(wnd->GetChart().GetLegendDecimals(0), 3);
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Data Table")));
+  ASSERT_NE(GetChartDataWindow(), nullptr);
+  const CGridCore& grid = GetChartDataWindow()->GridWidget().Core();
+  ASSERT_GT(grid.RowCount(), 0);
+  for (int col = 1; col <= 4; ++col)
+    EXPECT_TRUE(std::regex_match(grid.Value(1, col), std::regex(R"([0-9]+\.[0-9]{3})"))) << grid.Value(1, col);
 }
 
 }  // namespace CV_TEST_NS
