@@ -52,7 +52,7 @@ void CCorvantiViewChart::ShowDataTable() {
   const CPriceSeries* series = GetSeries(0);
   if (!wnd || !series || series->GetBarCount() == 0) return;
   int decimals = series->GetDecimals();
-  if (decimals > 3 && m_layout->drawHooks.marketWord && m_layout->drawHooks.marketWord(0) == 3) decimals = 3;
+  if (decimals > 3 && series->GetMarketId() == 3) decimals = 3;
   if (HasSpreadFormula() && m_layout->drawHooks.spreadDecimals) decimals = m_layout->drawHooks.spreadDecimals();
   // More decimals than a double holds only pad the text.
   wnd->SetPrecision(std::min(decimals, 17));

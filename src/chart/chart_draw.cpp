@@ -301,7 +301,8 @@ int CCorvantiViewChart::GetLegendDecimals(int n) const {
   const CPriceSeries* series = GetSeries(n);
   int decimals = series ? series->GetDecimals() : 4;
   if (decimals < 0) decimals = 4;
-  if (decimals > 3 && m_layout->drawHooks.marketWord && m_layout->drawHooks.marketWord(n) == 3) decimals = 3;
+  // Market 3 quotes to three decimals at most.
+  if (decimals > 3 && series && series->GetMarketId() == 3) decimals = 3;
   return std::min(decimals, 10);
 }
 

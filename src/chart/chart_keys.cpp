@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_data_wnd.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -264,6 +265,21 @@ bool CCorvantiViewChart::OnTimer(int id) {
   }
 }
 
+// The main frame's one data table and one data list show the chart that
+// has the focus, when that chart has them switched on.
 void CCorvantiViewChart::OnSetFocus() {
-  if (m_input->keyHooks.onSetFocus) m_input->keyHooks.onSetFocus();
+  if (m_dataTableShown) {
+    if (CChartDataWnd* wnd = GetChartDataWnd()) {
+      wnd->SetChart(this);
+      wnd->Clear();
+      ShowDataTable();
+    }
+  }
+  if (m_dataListShown) {
+    CChartDataListWnd* list = GetChartDataListWnd();
+    if (list && list->GetChart() == this)
+      UpdateDataList();
+    else
+      BuildDataList();
+  }
 }

@@ -41,8 +41,6 @@ struct CChartKeyHooks {
   // Timer 963: whether the spread build has finished.
   std::function<bool()> isSpreadBuilt;
   std::function<void(const std::string& text)> setStatusText;
-  // Focus: the chart data window, data list and intraday sheet.
-  std::function<void()> onSetFocus;
 };
 
 // What the window paints over the cached picture: the cross-hair with its

@@ -19,9 +19,6 @@
 // Calls into parts the drawing needs from elsewhere; each has a harmless
 // default so the picture is drawn without them.
 struct CChartDrawHooks {
-  // The market word of series n's symbol (3 limits the legend to three
-  // decimals).
-  std::function<int(int n)> marketWord;
   // The main frame's hide-chart-scroll-bars switch.
   std::function<bool()> hideScrollBars;
   // Drawing tools of every pane (screen 1, printing 0) and the comments.

@@ -6,6 +6,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
 #include <algorithm>
 
 #include "pages/monitor/ui/monitor_chooser.h"
@@ -130,6 +131,20 @@ TEST_F(MonitorMenuRoadTest, SortViewChartAndCopyToNewTab) {
   ASSERT_TRUE(Until([&] { return ActiveView() == monitor; }));
   ASSERT_TRUE(ChooseFromContextMenuAt(grid.viewport(), CellPoint(*monitor, 1, 1), "Goto Related Chart"));
   EXPECT_TRUE(Until([&] { return ActiveView() == chart; }));
+}
+
+TEST_F(MonitorMenuRoadTest, ViewCompanysBackgroundShowsTheServersTextForTheRowsStock) {
+  CCorvantiViewMonitor* monitor = OpenMonitorWith({QStringLiteral("00005")});
+  ASSERT_NE(monitor, nullptr);
+  ASSERT_TRUE(ChooseFromContextMenuAt(monitor->Grid().viewport(), CellPoint(*monitor, 1, 1),
+                                      QStringLiteral("View Company's Background")));
+  // The server's pieces joined, the code they came under cut off, in the
+  // English of the interface.
+  ASSERT_TRUE(Until([&] { return monitor->GetTextPopup() && monitor->GetTextPopup()->isVisible(); }, 10000));
+  const QString text = monitor->GetTextPopup()->toPlainText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("HSBC HOLDINGS (00005)\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Market: HKSE\nHSBC Holdings plc\nBoard lot: 400"))) << text.toStdString();
+  testsupport::GrabToPng(*monitor->GetTextPopup(), "road_company_background");
 }
 
 }  // namespace CV_TEST_NS

@@ -116,6 +116,7 @@ Session::Session(int id, const SessionConfig& config, const LoginSeed& login, co
   Register(kRHC, &Session::OnRecordEdit);
   Register(kIUPU, &Session::OnRecordEdit);
   Register(kRSS, &Session::OnRSS);
+  Register(kRQRC, &Session::OnRQRC);
   for (unsigned c = 1; c <= 34; ++c)
     if (!handlers_[c]) Register(static_cast<std::uint8_t>(c), &Session::OnNotServed);
 }
@@ -637,6 +638,50 @@ void Session::OnRSS(const FieldReader& r) {
   t.push_back(asked ? 'Y' : 'N');
   t += answer;
   Send(kDSS, t);
+}
+
+// The company background text: asked with a kind letter ('E' English, any
+// other Chinese) and a 10-character code, where a stock is "H" and its
+// number ("H5" for 00005). The answer goes out in class-112 pieces of at most
+// kCompanyTextPiece bytes, each carrying the code as asked, the last flagged
+// `Y`; a code the seed does not hold gets one empty last piece.
+void Session::OnRQRC(const FieldReader& r) {
+  constexpr std::size_t kCompanyTextPiece = 48;
+  const char kind = r.Text(5, 1).empty() ? 'C' : r.Text(5, 1)[0];
+  const std::string_view asked = r.Text(6, 10);
+  const Instrument* instrument = market_.FindCode(asked);
+  std::string_view trimmed = asked.substr(0, asked.find_last_not_of(' ') + 1);
+  if (!instrument && trimmed.size() > 1 && (trimmed[0] == 'H' || trimmed[0] == 'h') &&
+      trimmed.find_first_not_of("0123456789", 1) == std::string_view::npos) {
+    const std::uint32_t number = LeadingNumber(trimmed.substr(1));
+    for (const Instrument& i : market_.instruments()) {
+      const std::string& code = i.code();
+      if (!code.empty() && code.find_first_not_of("0123456789") == std::string::npos && LeadingNumber(code) == number) {
+        instrument = &i;
+        break;
+      }
+    }
+  }
+  std::string text;
+  if (instrument) {
+    const SymbolSeed& s = instrument->seed();
+    text = (kind == 'E' ? s.name : s.name_tc) + " (" + s.code + ")\r\n";
+    text += (kind == 'E' ? "Market: " : "\xA5\xAB\xB3\xF5: ") + s.market + "\r\n";
+    text += s.description + "\r\n";
+    text += (kind == 'E' ? "Board lot: " : "\xA8\x43\xA4\xE2: ") + std::to_string(s.lot) + "\r\n";
+  }
+  Note("company background of " + std::string(trimmed) + ": " + std::to_string(text.size()) + " bytes");
+  std::size_t at = 0;
+  do {
+    const std::string_view piece = std::string_view(text).substr(at, kCompanyTextPiece);
+    at += piece.size();
+    std::string t;
+    PutNumber(t, r.RequestId(), 4);
+    t.push_back(at >= text.size() ? 'Y' : 'N');
+    PutText(t, asked, 10);
+    t += piece;
+    Send(kDQRC, t);
+  } while (at < text.size());
 }
 
 }  // namespace qs

@@ -117,6 +117,7 @@ class Session {
   void OnNotServed(const FieldReader& r);
   void OnRecordEdit(const FieldReader& r);
   void OnRSS(const FieldReader& r);
+  void OnRQRC(const FieldReader& r);
   void LogRequest(const FieldReader& r);
   // News (news_desk.cpp).
   void OnRQRR(const FieldReader& r);

@@ -45,6 +45,7 @@ enum RecordClass : std::uint8_t {
   kDQRH = 109,  // history and tick replies
   kDQRF = 110,  // symbol record
   kDQRR = 111,  // news page record
+  kDQRC = 112,  // a piece of a company background text
   kDQRE = 115,  // news search record
   kDFV = 116,   // file offer
   kBOD = 117,   // download begins

@@ -25,6 +25,8 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/app.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 
@@ -105,6 +107,18 @@ void WireChartView(CChartViewWnd& wnd) {
   };
   // The server's clock as the history managers estimate it now.
   hooks.serverTime = [] { return EstimateUserNow(); };
+  // The document title follows the caption of the frame's active chart.
+  hooks.activeWorkspacePath = [self](std::string& workspace) {
+    CCorvantiFrame* frame = nullptr;
+    for (QWidget* up = self ? self->parentWidget() : nullptr; up && !frame; up = up->parentWidget())
+      frame = qobject_cast<CCorvantiFrame*>(up);
+    if (!frame || frame->GetActiveView() != self.data() || !self->GetDocument()) return false;
+    workspace = frame->GetWorkspacePath();
+    return true;
+  };
+  hooks.setDocumentTitle = [self](const std::string& title) {
+    if (CCorvantiDoc* document = self ? self->GetDocument() : nullptr) document->SetTitle(title);
+  };
   // A bar file's symbols: the user picks the one to show.
   hooks.chooseImportSymbol = [self](const std::vector<std::string>& symbols) {
     return AskImportSymbol(self.data(), symbols);

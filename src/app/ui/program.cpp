@@ -1,6 +1,8 @@
 #include "app/ui/program.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPoint>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
+#include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_viewer_wnd.h"
@@ -28,6 +31,8 @@
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/spread_chart_ui.h"
 #include "formula/tech_library.h"
+#include "link/client/data_managers.h"
+#include "link/client/quote_client.h"
 #include "pages/browser/ui/browser_view.h"
 #include "pages/filter/ui/filter_view.h"
 #include "pages/forex/ui/forex_view.h"
@@ -37,8 +42,11 @@
 #include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "pages/option/ui/option_view.h"
+#include "platform/files.h"
 #include "platform/hook_fields.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/general_page_data.h"
 #include "settings/keyring/keyring_secret_store.h"
@@ -52,8 +60,10 @@
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/print_job.h"
 #include "shell/ui/view/view_hooks.h"
 #include "shell/ui/view/view_registry.h"
+#include "store/common/run_state.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/ui/study_sheet.h"
 #include "studies/indicators/study_factory.h"
@@ -114,7 +124,32 @@ void AddFavourite(const std::string& path) {
   frame->RebuildFavouritesBar();
 }
 
+// The company profile page's address, a symbol code appended to it; the
+// registry value replaces it.
+constexpr const char* kCompanyProfileSection = "General";
+constexpr const char* kCompanyProfileName = "Company Profile Page";
+constexpr const char* kDefaultCompanyProfilePage = "https://www.exchange.example/company-profile?code=";
+
+// The company background text: asked of the session, kept by the
+// connection as the one pending text until the next request empties it.
+void InstallCompanyBackground(CViewHooks& views) {
+  views.requestCompanyBackground = [](char kind, const std::string& symbol) {
+    if (CQuoteClient* client = AreDataManagersReady() ? GetQuoteClient() : nullptr) client->SendRQRC(0, kind, symbol);
+  };
+  views.pendingBackgroundText = [] { return GetSymbolTextReply(); };
+  views.clearBackgroundText = [] {
+    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::string());
+  };
+  views.companyProfileBase = [] {
+    return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
+  };
+}
+
+void ForgetProgramDialogFolders() { ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str())); }
+
 void InstallViewHooks(CViewHooks& views) {
+  InstallCompanyBackground(views);
+  views.forgetDialogFolders = &ForgetProgramDialogFolders;
   views.execMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
   views.runFrameCommand = &RunFrameCommand;
   views.isConnected = &IsOnline;
@@ -165,6 +200,17 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
   pages.connect = [] {
     if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
   };
+  // Print Screen: the screen's picture, landscape on one page of the printer
+  // the print dialog gives.
+  pages.printPicture = [](QWidget* parent, const QImage& picture) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ChoosePrinter(parent, printer)) return 0;
+    if (!printer.isValid()) return -1;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    CCorvantiView::PrintDib(printer, picture);
+    return 1;
+  };
+  pages.forgetDialogFolders = &ForgetProgramDialogFolders;
   pages.addLoadingChart = [](CCorvantiView* chart) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
   };
@@ -236,7 +282,8 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
         m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
-        m_fullPageHooks(CCorvantiViewFullpage::GetHooks()) {}
+        m_fullPageHooks(CCorvantiViewFullpage::GetHooks()),
+        m_popupHost(GetPopupHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -262,6 +309,7 @@ class CProgramParts {
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
     CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
+    GetPopupHost() = m_popupHost;
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -309,6 +357,9 @@ class CProgramParts {
     InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
     InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
+    // The open-file popup hides the chart data windows while it shows.
+    GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
+    GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
   }
   // What the chart sheets' spread mode asks of the spread formulas.
   const CChartSheetSpreadHooks& SpreadHooks() const { return m_spreadHooks; }
@@ -324,6 +375,7 @@ class CProgramParts {
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
   CCorvantiViewFullpage::Hooks m_fullPageHooks;
+  CPopupHost m_popupHost;
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;

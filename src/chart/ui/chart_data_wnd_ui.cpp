@@ -14,7 +14,6 @@
 #include "shell/ui/app.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/main_frame_host.h"
-#include "shell/ui/popup/open_file_wnd.h"
 
 namespace {
 
@@ -41,10 +40,6 @@ QWidget* MainWindow() {
 void RegisterPair() {
   CDataWindowPair& pair = Pair();
   SetChartDataWindows(pair.table ? &pair.table->Logic() : nullptr, pair.list ? &pair.list->Logic() : nullptr);
-  // The open-file popup hides them while it shows.
-  CPopupHost& host = GetPopupHost();
-  host.dataWnd = [] { return static_cast<QWidget*>(Pair().table.data()); };
-  host.dataListWnd = [] { return static_cast<QWidget*>(Pair().list.data()); };
 }
 
 // The grid's top-left cell: the caption of the time (or item) column, which

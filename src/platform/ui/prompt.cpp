@@ -1,5 +1,7 @@
 #include "platform/ui/prompt.h"
 
+#include <QtCore/QSettings>
+#include <QtCore/QUrl>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <cstdio>
@@ -31,6 +33,26 @@ QStringList CPromptService::AskFiles(QWidget* parent, const CFileQuestion& quest
   }
   if (!question.fileName.isEmpty()) dialog.selectFile(question.fileName);
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+// The toolkit's file dialog keeps them in its own user settings, as
+// addresses ("file:///...").
+void ForgetDialogFolders(const QString& folder) {
+  if (folder.isEmpty()) return;
+  const auto inside = [&folder](const QString& entry) {
+    return entry.contains(folder) || QUrl(entry).toLocalFile().contains(folder);
+  };
+  QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  settings.beginGroup(QStringLiteral("FileDialog"));
+  const QString last = QStringLiteral("lastVisited");
+  if (settings.contains(last) && inside(settings.value(last).toString())) settings.remove(last);
+  const QString history = QStringLiteral("history");
+  if (!settings.contains(history)) return;
+  const QStringList visited = settings.value(history).toStringList();
+  QStringList kept;
+  for (const QString& entry : visited)
+    if (!inside(entry)) kept.push_back(entry);
+  if (kept.size() != visited.size()) settings.setValue(history, kept);
 }
 
 namespace {

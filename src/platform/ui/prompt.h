@@ -61,3 +61,8 @@ CPromptService& GetPromptService();
 // Borrowed; null puts the message boxes back. Returns the one installed
 // before (null: the message boxes).
 CPromptService* SetPromptService(CPromptService* service);
+
+// Forgets the folders the file dialogs remember (the last one visited and
+// their history) that lie inside `folder`, so the program's dialogs start
+// where they are told to and offer none of its own folders.
+void ForgetDialogFolders(const QString& folder);

@@ -66,7 +66,6 @@ TEST_F(ChartDataWindows, DataTableCommandFillsAndShowsTheWindow) {
   CChartDataWindow* window = GetChartDataWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(GetChartDataWnd(), &window->Logic());
-  EXPECT_EQ(GetPopupHost().dataWnd(), window);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Chart Data(0005:40)"));
   const CGridCore& grid = window->GridWidget().Core();

@@ -227,6 +227,17 @@ void COpenFileWnd::Show(bool show) {
   } else {
     hide();
   }
+  HideDataWindows();
+}
+
+// The frame's page commands show the popup as a window; it steps the chart
+// data windows aside however it is shown.
+void COpenFileWnd::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  HideDataWindows();
+}
+
+void COpenFileWnd::HideDataWindows() {
   if (!m_bDataChecked) {
     // The chart data windows would cover the popup: hide them and remember
     // which were showing.

@@ -63,9 +63,11 @@ class COpenFileWnd : public QWidget {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void OnSysCommandClose();
+  void HideDataWindows();
   void Measure(const QString& line, bool first);
   void Perform(const popup::PopupChoice& choice);
 
