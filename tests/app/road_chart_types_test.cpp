@@ -79,7 +79,12 @@ class ChartTypesRoadTest : public roadtest::ProgramTest {
       Press(*sheet, QDialogButtonBox::Ok);
     });
     answer.start(20);
-    if (!ChooseFromContextMenuAt(&wnd, PriceCorner(wnd), item)) return false;
+    // A live price can move a study's line onto the free point between the
+    // look and the click: the point is looked for again then.
+    bool chosen = false;
+    for (int attempt = 0; attempt < 5 && !chosen; ++attempt)
+      chosen = ChooseFromContextMenuAt(&wnd, PriceCorner(wnd), item);
+    if (!chosen) return false;
     EXPECT_FALSE(refused) << "the sheet of " << item.toStdString() << " refused pane " << pane;
     return Until([&] { return chart.GetPaneStudies(pane).size() == before + 1; });
   }
