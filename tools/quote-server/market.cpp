@@ -1,6 +1,7 @@
 #include "market.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 
 #include "civil_days.h"
@@ -200,6 +201,18 @@ std::string Instrument::FieldLayout() const {
   return out;
 }
 
+void Instrument::Open(std::int64_t now) {
+  path_ = PricePath(seed_, now);
+  if (!seed_.moves) return;
+  // The anchor day's minutes up to the clock: the live high and low go on from theirs.
+  std::array<PathMinute, kTradingMinutes> minutes;
+  path_.Day(path_.anchor_day(), minutes);
+  for (int k = 0; k < path_.anchor_minute(); ++k) {
+    high_ = std::max(high_, minutes[static_cast<std::size_t>(k)].high);
+    low_ = std::min(low_, minutes[static_cast<std::size_t>(k)].low);
+  }
+}
+
 bool Instrument::Step(std::uint32_t r) {
   if (!seed_.moves || r % 3 == 0) return false;
   const std::int64_t steps = 1 + static_cast<std::int64_t>((r >> 3) % seed_.step_max);
@@ -283,6 +296,10 @@ bool Market::Trade(std::string_view code, std::string_view price) {
   }
   for (int d = std::max(fraction, 0); d < decimals; ++d) units *= 10;
   return found->Trade(units);
+}
+
+void Market::Open(std::int64_t now) {
+  for (Instrument& i : instruments_) i.Open(now);
 }
 
 void Market::Tick() {

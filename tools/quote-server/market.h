@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "large_trades.h"
+#include "price_path.h"
 #include "seed.h"
 
 namespace qs {
@@ -59,6 +60,13 @@ class Instrument {
   // any other item.
   std::optional<std::string> MetalPrice(std::uint32_t item_id) const;
 
+  // Lays the price path for the server's clock `now` and takes the day's
+  // high and low so far from it: the live walk goes on from the path's
+  // value at the clock, which is the seed's price.
+  void Open(std::int64_t now);
+  // Empty (not ready) until Open.
+  const PricePath& path() const { return path_; }
+
   // One step of the walk from a random number; false when nothing traded.
   bool Step(std::uint32_t r);
   // One trade of a lot at a price given in units; false for a price of
@@ -79,6 +87,7 @@ class Instrument {
   std::optional<std::string> DepthValue(char c) const;
 
   SymbolSeed seed_;
+  PricePath path_;
   std::int64_t last_ = 0;
   std::int64_t high_ = 0;
   std::int64_t low_ = 0;
@@ -107,6 +116,8 @@ class Market {
   // The large-trade page "HX784" and its segment items.
   const LargeTradeBoard& large_trades() const { return large_trades_; }
 
+  // Lays every instrument's price path for the server's clock (exchange seconds).
+  void Open(std::int64_t now);
   // Advances every moving instrument by one step of the walk.
   void Tick();
   // A trade of `code` at the price text (decimal, at most the instrument's

@@ -37,6 +37,8 @@ Server::Server(ServerOptions options, Seed seed)
       market_(seed_, options_.random_seed),
       files_(options_.files_folder),
       clock_(MakeClock(options_)) {
+  // History and the live walk meet at the clock's moment.
+  market_.Open(clock_.Now());
   // Stamped with the exchange day's start: a client that fetched them today
   // keeps its copies, and the next day's holidays and year come in fresh.
   const std::int64_t day_start = FloorDiv(clock_.Now(), 86400) * 86400 - ExchangeClock::kUtcOffsetSeconds;
