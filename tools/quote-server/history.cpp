@@ -129,7 +129,9 @@ class Generator {
       // Minute k ends at MinuteEnd(day, k): the first ending after `from`, the last by `to`.
       const int first = from <= base ? 1 : TradingMinuteAt(from - base - 1) + 1;
       int last = to - base >= kDay ? kTradingMinutes : to <= base ? 0 : TradingMinuteAt(to - base - 1);
-      if (day == nowDay) last = std::min(last, TradingMinuteAt(m_now - base));
+      // Today: the minutes ended by the clock, and in the first minute that one.
+      if (day == nowDay)
+        last = std::min(last, TradingMinuteAt(m_now - base) > 0 ? std::max(1, EndedMinutesAt(m_now - base)) : 0);
       const std::array<PathMinute, kTradingMinutes>& minutes = Minutes(day);
       for (int k = first; k <= last; ++k) {
         const PathMinute& m = minutes[static_cast<std::size_t>(k - 1)];

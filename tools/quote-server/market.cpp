@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "civil_days.h"
+#include "reference_files.h"
 #include "text.h"
 #include "wire.h"
 
@@ -122,6 +123,31 @@ std::optional<std::string> Instrument::DepthValue(char c) const {
   return std::nullopt;
 }
 
+std::uint32_t Instrument::broker_item() const {
+  const bool hongKongStock = seed_.market == "HKSE" && seed_.type == 'S' && seed_.moves;
+  return hongKongStock && seed_.item_id > 0 && seed_.item_id < 10000 ? kBrokerItemBase + 10 * seed_.item_id : 0;
+}
+
+std::optional<std::string> Instrument::BrokerRow(std::uint32_t item_id) const {
+  const std::uint32_t first = broker_item();
+  if (first == 0 || item_id < first || item_id >= first + kBrokerRows) return std::nullopt;
+  const std::uint32_t row = item_id - first;
+  const std::vector<int>& numbers = BrokerNumbers();
+  // One to four brokers queue at a level; who they are changes with the walk.
+  const std::uint64_t h = Noise(CodeHash(seed_.code), static_cast<std::int64_t>(revision_ / 2), row);
+  const int brokers = 1 + static_cast<int>(h % 4);
+  std::string out;
+  for (int k = 0; k < 4; ++k) {
+    if (k < brokers) {
+      PutNumber(out, static_cast<std::uint64_t>(numbers[(h >> (8 + 8 * k)) % numbers.size()]), 4, '0');
+      out.push_back(' ');
+    } else {
+      out += "     ";
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> Instrument::MetalPrice(std::uint32_t item_id) const {
   if (!seed_.metal || seed_.item_id == 0) return std::nullopt;
   // The three-month price stands a fixed number of ticks over the cash.
@@ -149,8 +175,7 @@ std::string Instrument::TradeLine(std::int64_t now) const {
 std::optional<std::string> Instrument::FeedValue(char c) const {
   if (seed_.fields.find(c) == std::string::npos) return std::nullopt;
   if (auto fixed = seed_.chars.find(c); fixed != seed_.chars.end()) return fixed->second;
-  if (seed_.sides)
-    if (std::optional<std::string> depth = DepthValue(c)) return depth;
+  if (std::optional<std::string> depth = DepthValue(c)) return depth;
   const std::int64_t prev = seed_.prev_close;
   switch (c) {
     case '0': return Price(prev);
@@ -258,6 +283,13 @@ const Instrument* Market::FindTradesItem(std::uint32_t item_id) const {
   if (item_id == 0) return nullptr;
   for (const Instrument& i : instruments_)
     if (i.trades_item() == item_id) return &i;
+  return nullptr;
+}
+
+const Instrument* Market::FindBrokerItem(std::uint32_t item_id) const {
+  if (item_id < Instrument::kBrokerItemBase) return nullptr;
+  for (const Instrument& i : instruments_)
+    if (i.BrokerRow(item_id)) return &i;
   return nullptr;
 }
 

@@ -67,6 +67,14 @@ class Instrument {
   // Empty (not ready) until Open.
   const PricePath& path() const { return path_; }
 
+  // The broker queue of a Hong Kong stock: one row per level, the bid
+  // levels 1-5 on broker_item() + 0..4 and the ask levels on + 5..9, each
+  // row four 5-character cells (a broker number and a blank, or blanks).
+  static constexpr std::uint32_t kBrokerItemBase = 500000;  // + 10 x item id
+  static constexpr std::uint32_t kBrokerRows = 10;
+  std::uint32_t broker_item() const;
+  std::optional<std::string> BrokerRow(std::uint32_t item_id) const;
+
   // One step of the walk from a random number; false when nothing traded.
   bool Step(std::uint32_t r);
   // One trade of a lot at a price given in units; false for a price of
@@ -107,6 +115,8 @@ class Market {
 
   // The instrument whose live transaction item is `item_id`, or null.
   const Instrument* FindTradesItem(std::uint32_t item_id) const;
+  // The Hong Kong stock whose broker queue row is `item_id`, or null.
+  const Instrument* FindBrokerItem(std::uint32_t item_id) const;
   // The metal whose cash or three-month price item is `item_id`, or null.
   const Instrument* FindMetalItem(std::uint32_t item_id) const;
   // Case-insensitive match of the code without surrounding blanks.

@@ -74,13 +74,13 @@ bool Matches(std::string_view haystack_in, std::string_view text, char logic) {
 std::vector<NewsItem> NewsOfDay(char language, unsigned group, std::int64_t utc, std::int64_t now_utc) {
   const std::int64_t day_start = FloorDiv(utc + kOffset, 86400) * 86400;  // exchange seconds
   std::vector<NewsItem> out;
-  auto add = [&](std::int64_t exchange, unsigned g, std::string text) {
+  auto add = [&](std::int64_t exchange, unsigned g, std::string text, const char* related = nullptr) {
     NewsItem n;
     n.language = language == 'C' ? 'C' : 'E';
     n.time = exchange - kOffset;
     n.group = g;
     n.source = "QSNEWS";
-    n.related = kRelated[(exchange / 1200) % 4];
+    n.related = related ? related : kRelated[(exchange / 1200) % 4];
     n.headline = std::move(text);
     if (n.time <= now_utc) out.push_back(std::move(n));
   };
@@ -92,8 +92,8 @@ std::vector<NewsItem> NewsOfDay(char language, unsigned group, std::int64_t utc,
       char date[16];
       std::snprintf(date, sizeof date, "%02d-%02u-%02u", static_cast<int>(y % 100), m, d);
       const std::int64_t t = day_start + h * 3600;
-      add(t, kTradeGroup, TradeLine(date, Clock(t), h - 8));
-      out.back().related = kMetals[static_cast<std::size_t>(h - 8) % 2];
+      // Each message's own metal: a message later than the clock is left out.
+      add(t, kTradeGroup, TradeLine(date, Clock(t), h - 8), kMetals[static_cast<std::size_t>(h - 8) % 2]);
     }
     return out;
   }

@@ -85,6 +85,15 @@ int TradingMinuteAt(std::int64_t secondsOfDay) {
   return kTradingMinutes;
 }
 
+int EndedMinutesAt(std::int64_t secondsOfDay) {
+  const std::int64_t m = secondsOfDay / 60;
+  if (m < kTradingSessions[0].start) return 0;
+  if (m < kTradingSessions[0].end) return static_cast<int>(m - kTradingSessions[0].start);
+  if (m < kTradingSessions[1].start) return kLunchMinute;
+  if (m < kTradingSessions[1].end) return kLunchMinute + static_cast<int>(m - kTradingSessions[1].start);
+  return kTradingMinutes;
+}
+
 std::int64_t MinuteEnd(std::int64_t day, int k) {
   const int minute = k <= kLunchMinute ? kTradingSessions[0].start + k : kTradingSessions[1].start + k - kLunchMinute;
   return day * kSecondsPerDay + minute * 60;
@@ -107,7 +116,7 @@ PricePath::PricePath(const SymbolSeed& seed, std::int64_t now)
     for (int i = 0; i < 60 && !IsTradingDay(anchor_day_); ++i) --anchor_day_;
     anchor_minute_ = kTradingMinutes;
   } else {
-    anchor_minute_ = TradingMinuteAt(secs);
+    anchor_minute_ = std::max(1, EndedMinutesAt(secs));
   }
   first_day_ = std::min(FirstDataDay(), anchor_day_ - 1);
   std::int64_t previous = anchor_day_ - 1;  // the trading day before the anchor

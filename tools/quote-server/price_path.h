@@ -58,6 +58,8 @@ std::int64_t FirstDataDay();
 // Trading minutes from the open up to a moment of its day, 0 to 330: a
 // moment inside minute k (from 1) counts k, the lunch break counts 150.
 int TradingMinuteAt(std::int64_t secondsOfDay);
+// Trading minutes of the day that have ended by a moment of it, 0 to 330.
+int EndedMinutesAt(std::int64_t secondsOfDay);
 // Exchange seconds of the end of trading minute k (1 to 330) of a day.
 std::int64_t MinuteEnd(std::int64_t day, int k);
 
@@ -75,7 +77,8 @@ class PricePath {
 
   bool ready() const { return !close_.empty(); }
   std::int64_t anchor_day() const { return anchor_day_; }
-  // The anchor day's minute at the clock (1 to 330): it closes at the seed's price.
+  // The anchor day's last minute ended by the clock (at least the first, 1
+  // to 330): it closes at the seed's price.
   int anchor_minute() const { return anchor_minute_; }
 
   // The 330 minutes of a trading day, the first from 09:30 to 09:31.

@@ -64,13 +64,14 @@ class Session {
   using Handler = void (Session::*)(const FieldReader&);
 
   struct Subscription {
-    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades, kMetal, kLargeTrade };
+    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades, kMetal, kLargeTrade, kBrokerQueue };
     Subscription(Kind k, const Instrument* i) : kind(k), instrument(i) {}
     Kind kind;
     const Instrument* instrument;
     char feed_char = 0;
     unsigned field_id = 0;
-    std::uint32_t item_id = 0;  // kRacing: a record of the race meeting; kMetal: the price item; kLargeTrade: a segment
+    std::uint32_t item_id = 0;  // kRacing: a record of the race meeting; kMetal: the price item; kLargeTrade: a
+                                // segment; kBrokerQueue: a row
     std::uint64_t revision = 0;
     std::string last_value;
   };
