@@ -132,9 +132,20 @@ class Generator {
       // Today: the minutes ended by the clock, and in the first minute that one.
       if (day == nowDay)
         last = std::min(last, TradingMinuteAt(m_now - base) > 0 ? std::max(1, EndedMinutesAt(m_now - base)) : 0);
-      const std::array<PathMinute, kTradingMinutes>& minutes = Minutes(day);
-      for (int k = first; k <= last; ++k) {
-        const PathMinute& m = minutes[static_cast<std::size_t>(k - 1)];
+      if (first > last) continue;
+      // Whole days from their summaries (a reply of years of daily bars
+      // stays fast); parts of days minute by minute.
+      std::array<PathMinute, kTradingMinutes> one;
+      const std::array<PathMinute, kTradingMinutes>* minutes = &one;
+      int low = first, high = last;
+      if (first == 1) {
+        one[0] = m_path->Summary(day, last);
+        low = high = 1;
+      } else {
+        minutes = &Minutes(day);
+      }
+      for (int k = low; k <= high; ++k) {
+        const PathMinute& m = (*minutes)[static_cast<std::size_t>(k - 1)];
         if (!bar.any) {
           bar.open = m.open;
           bar.high = m.high;

@@ -22,7 +22,6 @@ double Normal(std::uint64_t h) {
                      static_cast<double>((h >> 32) & 0xFFFF) + static_cast<double>(h >> 48);
   return (sum / 65536.0 - 2.0) * 1.7320508075688772;
 }
-double Uniform(std::uint64_t h) { return static_cast<double>(h >> 11) / 9007199254740992.0; }
 
 // A day's spread of log returns by the kind of instrument.
 double DaySigma(const SymbolSeed& s) {
@@ -38,12 +37,19 @@ double DaySigma(const SymbolSeed& s) {
 }
 
 // The day's volume profile without its noise: busy at both ends, lifted
-// after lunch.
-double Profile(int k) {
-  const double u = (k - 0.5) / kTradingMinutes - 0.5;
-  double w = 1.0 + 12.0 * u * u;
-  if (k > kLunchMinute) w += 1.2 * std::exp(-(k - kLunchMinute - 1) / 8.0);
-  return w;
+// after lunch. Minute k (from 1) at index k.
+const std::array<double, kTradingMinutes + 1>& Profile() {
+  static const std::array<double, kTradingMinutes + 1> profile = [] {
+    std::array<double, kTradingMinutes + 1> w{};
+    for (int k = 1; k <= kTradingMinutes; ++k) {
+      const double u = (k - 0.5) / kTradingMinutes - 0.5;
+      double v = 1.0 + 12.0 * u * u;
+      if (k > kLunchMinute) v += 1.2 * std::exp(-(k - kLunchMinute - 1) / 8.0);
+      w[static_cast<std::size_t>(k)] = v;
+    }
+    return w;
+  }();
+  return profile;
 }
 
 // Trading days from 2000 on, looked up rather than worked out per bar.
@@ -125,8 +131,8 @@ PricePath::PricePath(const SymbolSeed& seed, std::int64_t now)
   // A typical day trades what the seed's day volume would come to at the close.
   double share = 0, total = 0;
   for (int k = 1; k <= kTradingMinutes; ++k) {
-    total += Profile(k);
-    if (k <= anchor_minute_) share += Profile(k);
+    total += Profile()[static_cast<std::size_t>(k)];
+    if (k <= anchor_minute_) share += Profile()[static_cast<std::size_t>(k)];
   }
   day_volume_ = std::max<std::int64_t>(0, seed.volume);
   base_volume_ = static_cast<double>(day_volume_) / std::max(share / total, 0.1);
@@ -167,7 +173,11 @@ std::int64_t PricePath::Units(double logPrice) const {
   return static_cast<std::int64_t>(ticks) * tick_;
 }
 
-void PricePath::Day(std::int64_t day, std::array<PathMinute, kTradingMinutes>& out) const {
+// The walk of a day's minutes up to `last`, each given to `emit` as the
+// log prices of its open and close, its wiggle beyond them and (when
+// kMinuteVolumes) its volume; returns the volume of those minutes.
+template <bool kMinuteVolumes, class Emit>
+std::int64_t PricePath::Walk(std::int64_t day, int last, Emit&& emit) const {
   // Where the day's minutes are pinned: the anchor day trades at the seed's
   // price at the clock's minute, any other day closes at its table close.
   double open, pinned;
@@ -184,25 +194,28 @@ void PricePath::Day(std::int64_t day, std::array<PathMinute, kTradingMinutes>& o
   }
   if (day_sigma_ == 0) open = pinned = std::log(static_cast<double>(price_));
   const double minuteSigma = day_sigma_ / std::sqrt(static_cast<double>(kTradingMinutes));
-  std::array<double, kTradingMinutes + 1> walk;
-  walk[0] = 0;
-  for (int k = 1; k <= kTradingMinutes; ++k)
-    walk[static_cast<std::size_t>(k)] =
-        walk[static_cast<std::size_t>(k - 1)] + minuteSigma * Normal(Noise(code_, day, 1000 + k));
-  const double drift = walk[static_cast<std::size_t>(mark)] - (pinned - open);
+  // One hash a minute: its step (two 16-bit uniforms), its wiggle and its
+  // share of the day's volume.
+  std::array<double, kTradingMinutes + 1> walk, cumulative;
+  std::array<double, kTradingMinutes + 1> wiggle;
+  const std::array<double, kTradingMinutes + 1>& profile = Profile();
+  walk[0] = cumulative[0] = 0;
+  const std::uint64_t dayHash = Noise(code_, day, 1000);
+  for (std::size_t k = 1; k <= kTradingMinutes; ++k) {
+    const std::uint64_t h = Mix(dayHash + k * 0xD1B54A32D192ED03ull);
+    const double step = (static_cast<double>(h & 0xFFFF) + static_cast<double>((h >> 16) & 0xFFFF)) / 65536.0 - 1.0;
+    walk[k] = walk[k - 1] + minuteSigma * 2.449489742783178 * step;
+    wiggle[k] = 0.6 * minuteSigma * static_cast<double>((h >> 32) & 0xFFFF) / 65536.0;
+    cumulative[k] = cumulative[k - 1] + profile[k] * (0.6 + 0.8 * static_cast<double>(h >> 48) / 65536.0);
+  }
+  const double driftPerMinute = (walk[static_cast<std::size_t>(mark)] - (pinned - open)) / mark;
+  const double after = pinned - walk[static_cast<std::size_t>(mark)];
   auto path = [&](int k) {
     const double w = walk[static_cast<std::size_t>(k)];
-    return k <= mark ? open + w - drift * k / mark : pinned + w - walk[static_cast<std::size_t>(mark)];
+    return k <= mark ? open + w - driftPerMinute * k : after + w;
   };
-
-  // Volumes: cumulative shares of the day's noisy profile, in whole lots.
-  std::array<double, kTradingMinutes + 1> cumulative;
-  cumulative[0] = 0;
-  for (int k = 1; k <= kTradingMinutes; ++k)
-    cumulative[static_cast<std::size_t>(k)] =
-        cumulative[static_cast<std::size_t>(k - 1)] + Profile(k) * (0.6 + 0.8 * Uniform(Noise(code_, day, 3000 + k)));
   // The anchor day reaches the seed's day volume at the clock's minute;
-  // another day trades a typical day's volume, more or less.
+  // another day trades a typical day's volume, more or less; whole lots.
   const bool anchor = day == anchor_day_;
   const double lots =
       anchor ? static_cast<double>(day_volume_) / static_cast<double>(lot_)
@@ -210,24 +223,59 @@ void PricePath::Day(std::int64_t day, std::array<PathMinute, kTradingMinutes>& o
                    std::exp(kVolumeSpread * Normal(Noise(code_, day, 3)) - kVolumeSpread * kVolumeSpread / 2);
   const double scale = cumulative[static_cast<std::size_t>(anchor ? mark : kTradingMinutes)];
 
+  // The volume up to and with minute k; it never falls, so the minutes' volumes are its steps.
+  auto upTo = [&](int k) {
+    return anchor && k == mark
+               ? day_volume_
+               : static_cast<std::int64_t>(lots * cumulative[static_cast<std::size_t>(k)] / scale + 0.5) * lot_;
+  };
   std::int64_t before = 0;
-  double previousLog = path(0);
-  for (int k = 1; k <= kTradingMinutes; ++k) {
+  double previous = path(0);
+  for (int k = 1; k <= last; ++k) {
     const double x = path(k);
-    const double wiggle = std::abs(0.6 * minuteSigma * Normal(Noise(code_, day, 2000 + k)));
-    PathMinute& m = out[static_cast<std::size_t>(k - 1)];
-    m.open = Units(previousLog);
-    m.close = Units(x);
-    m.high = std::max({Units(std::max(previousLog, x) + wiggle), m.open, m.close});
-    m.low = std::max(tick_, std::min({Units(std::min(previousLog, x) - wiggle), m.open, m.close}));
-    const std::int64_t upTo =
-        anchor && k == mark
-            ? day_volume_
-            : static_cast<std::int64_t>(std::llround(lots * cumulative[static_cast<std::size_t>(k)] / scale)) * lot_;
-    m.volume = std::max<std::int64_t>(0, upTo - before);
-    before += m.volume;
-    previousLog = x;
+    std::int64_t volume = 0;
+    if constexpr (kMinuteVolumes) {
+      volume = std::max<std::int64_t>(0, upTo(k) - before);
+      before += volume;
+    }
+    emit(k, previous, x, wiggle[static_cast<std::size_t>(k)], volume);
+    previous = x;
   }
+  return kMinuteVolumes ? before : std::max<std::int64_t>(0, upTo(last));
+}
+
+void PricePath::Day(std::int64_t day, std::array<PathMinute, kTradingMinutes>& out) const {
+  Walk<true>(day, kTradingMinutes, [&](int k, double open, double close, double wiggle, std::int64_t volume) {
+    PathMinute& m = out[static_cast<std::size_t>(k - 1)];
+    m.open = Units(open);
+    m.close = Units(close);
+    m.high = Units(std::max(open, close) + wiggle);
+    m.low = Units(std::min(open, close) - wiggle);
+    m.volume = volume;
+  });
+}
+
+PathMinute PricePath::Summary(std::int64_t day, int last) const {
+  last = std::clamp(last, 1, kTradingMinutes);
+  // Whole days other than the anchor's never change: kept once made.
+  const bool keep = last == kTradingMinutes && day != anchor_day_ && day >= first_day_ &&
+                    day - first_day_ < static_cast<std::int64_t>(close_.size());
+  const std::size_t at = keep ? static_cast<std::size_t>(day - first_day_) : 0;
+  if (keep && summaries_.size() == close_.size() && summaries_[at].volume >= 0) return summaries_[at];
+  double high = -1e300, low = 1e300, first = 0, lastClose = 0;
+  const std::int64_t volume =
+      Walk<false>(day, last, [&](int k, double open, double close, double wiggle, std::int64_t) {
+        if (k == 1) first = open;
+        high = std::max(high, std::max(open, close) + wiggle);
+        low = std::min(low, std::min(open, close) - wiggle);
+        lastClose = close;
+      });
+  const PathMinute out{Units(first), Units(high), Units(low), Units(lastClose), volume};
+  if (keep) {
+    if (summaries_.size() != close_.size()) summaries_.assign(close_.size(), PathMinute{0, 0, 0, 0, -1});
+    summaries_[at] = out;
+  }
+  return out;
 }
 
 std::int64_t PricePath::PriceInside(const std::array<PathMinute, kTradingMinutes>& minutes, int k, int second,

@@ -83,6 +83,9 @@ class PricePath {
 
   // The 330 minutes of a trading day, the first from 09:30 to 09:31.
   void Day(std::int64_t day, std::array<PathMinute, kTradingMinutes>& out) const;
+  // Minutes 1 to `last` of a trading day as one bar: the first open, the
+  // last close, the range and the volume of those minutes.
+  PathMinute Summary(std::int64_t day, int last) const;
   // The price in units at a moment inside minute k (1 to 330) of a day
   // whose minutes are `minutes`: between the minute's open and close, within
   // its range.
@@ -90,6 +93,8 @@ class PricePath {
                            std::uint64_t noise) const;
 
  private:
+  template <bool kMinuteVolumes, class Emit>
+  std::int64_t Walk(std::int64_t day, int last, Emit&& emit) const;
   double LogClose(std::int64_t day) const;
   std::int64_t Units(double logPrice) const;
 
@@ -106,6 +111,9 @@ class PricePath {
   std::int64_t day_volume_ = 0;  // the seed's, reached at the anchor day's clock minute
   double base_volume_ = 0;       // a typical day's volume
   std::vector<double> close_;    // log close by calendar day from first_day_
+  // Whole days' summaries as made (volume -1: not yet), by calendar day
+  // from first_day_: the server answers on one thread.
+  mutable std::vector<PathMinute> summaries_;
 };
 
 }  // namespace qs

@@ -254,6 +254,7 @@ void Session::SendHKK(std::uint16_t id, char kind, std::string_view text) {
 }
 
 void Session::SendQuote(char kind, std::uint32_t slot, std::string_view value) {
+  if (kind == 'U') ++updates_sent_;
   std::string t(1, kind);
   PutNumber(t, slot, 6, '0');
   t += value;

@@ -53,6 +53,8 @@ class Session {
   bool closing() const { return closing_; }
   bool logged_in() const { return phase_ == Phase::kLoggedIn; }
   int id() const { return id_; }
+  // Quote updates ('U') sent so far.
+  std::uint64_t updates_sent() const { return updates_sent_; }
 
   // Bytes above which an unread output makes the server drop the client.
   static constexpr std::size_t kMaxOutput = 8u << 20;
@@ -149,6 +151,7 @@ class Session {
   std::map<std::uint32_t, Subscription> slots_;
   std::uint32_t refresh_cursor_ = 0;
   unsigned ticks_ = 0;
+  std::uint64_t updates_sent_ = 0;
 
   std::deque<Transfer> transfers_;
   std::uint16_t next_transfer_ = 1;
