@@ -72,7 +72,7 @@ void BM_LiveUpdatesAtTickOneMillisecond(benchmark::State& state) {
   const std::uint64_t before = world.session->updates_sent();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    world.market->Tick();
+    world.market->Tick(world.clock.Now());
     world.session->OnMarketTick();
     bytes += world.session->output().size();
     world.session->output().clear();

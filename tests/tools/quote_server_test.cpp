@@ -1788,4 +1788,33 @@ TEST_F(QuoteServerTest, HeadlinesCarryTheirTimeAndRelatedCodes) {
   }
 }
 
+// The live walk keeps to the price path: a minute's live trades end near the
+// close that the minute's history bar gets.
+TEST_F(QuoteServerTest, LivePricesStayWithTheHistoryOfTheirMinute) {
+  StartServer({"--clock", "2025-03-14T10:30:57", "--tick-ms", "5"});
+  Client c;
+  Login(c);
+  const auto start = Clock::now();
+  c.Send(MakeFrame(1, Batch({"\x02   0     0HSI       3"})));
+  std::vector<std::string> lasts;
+  for (const Record& r : c.ReadFor(2200ms))
+    if (r.cls == 101 && r.text[0] == 'U') lasts.push_back(r.text.substr(7));
+  ASSERT_GT(lasts.size(), 100u) << "the index moves";
+  // Released (RDRi slot 0, count 1), then past 10:31: the minute of those
+  // trades has its bar.
+  c.Send(MakeFrame(2, Batch({"\x05   0     01", "\x18"})));
+  c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  std::this_thread::sleep_until(start + 3500ms);
+  c.ReadFor(100ms);
+  c.Send(MakeFrame(3, HistoryRequest("DR!% HSI M #1 nCNSG00 OHLCVTI")));
+  const std::vector<std::string> bar = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(bar.size(), 1u);
+  ASSERT_EQ(KeyOf(bar[0]), "nCNMf") << "10:31";
+  const double close = Tokens(bar[0]).at('C');
+  // Without the path a walk of steps up to 5 points wanders some 60 points
+  // in these trades; with it the last ones stay within a few steps.
+  for (std::size_t i = lasts.size() - 20; i < lasts.size(); ++i)
+    EXPECT_LT(std::abs(std::stod(lasts[i]) - close), 25.0) << lasts[i] << " against " << close;
+}
+
 }  // namespace CV_TEST_NS

@@ -238,11 +238,31 @@ void Instrument::Open(std::int64_t now) {
   }
 }
 
-bool Instrument::Step(std::uint32_t r) {
+std::int64_t Instrument::PathTarget(std::int64_t now) {
+  if (!path_.ready() || !seed_.moves) return 0;
+  std::int64_t day = FloorDiv(now, kSecondsPerDay);
+  int minute = IsTradingDay(day) ? TradingMinuteAt(now - day * kSecondsPerDay) : 0;
+  if (minute == 0) {
+    // Before the open or on a closed day: the last session's close.
+    for (int i = 0; i < 60 && (i == 0 || !IsTradingDay(day)); ++i) --day;
+    minute = kTradingMinutes;
+  }
+  if (day != target_day_ || minute != target_minute_) {
+    target_day_ = day;
+    target_minute_ = minute;
+    target_ = path_.Summary(day, minute).close;
+  }
+  return target_;
+}
+
+bool Instrument::Step(std::uint32_t r, std::int64_t target) {
   if (!seed_.moves || r % 3 == 0) return false;
   const std::int64_t steps = 1 + static_cast<std::int64_t>((r >> 3) % seed_.step_max);
   const std::int64_t move = steps * seed_.tick;
-  std::int64_t next = ((r >> 2) & 1) ? last_ + move : last_ - move;
+  bool up = (r >> 2) & 1;
+  if (target > 0 && target - last_ > seed_.tick) up = (r >> 20) % 4 != 0;
+  if (target > 0 && last_ - target > seed_.tick) up = (r >> 20) % 4 == 0;
+  std::int64_t next = up ? last_ + move : last_ - move;
   if (next < seed_.tick) next = last_ + move;  // never at or below zero
   Deal(next, seed_.lot * (1 + static_cast<std::int64_t>((r >> 12) % 10)));
   return true;
@@ -334,11 +354,11 @@ void Market::Open(std::int64_t now) {
   for (Instrument& i : instruments_) i.Open(now);
 }
 
-void Market::Tick() {
+void Market::Tick(std::int64_t now) {
   // One number per instrument, moving or not (the large-trade page aside),
-  // so the path of each depends only on the seed and the tick count.
+  // so the path of each depends only on the seed, the tick count and the clock.
   for (Instrument& i : instruments_)
-    if (&i != large_trades_.page()) i.Step(static_cast<std::uint32_t>(random_()));
+    if (&i != large_trades_.page()) i.Step(static_cast<std::uint32_t>(random_()), now > 0 ? i.PathTarget(now) : 0);
   // The large-trade page draws no random number: the walks stay as they were.
   large_trades_.Tick();
 }

@@ -76,7 +76,13 @@ class Instrument {
   std::optional<std::string> BrokerRow(std::uint32_t item_id) const;
 
   // One step of the walk from a random number; false when nothing traded.
-  bool Step(std::uint32_t r);
+  // With a target price (units; 0 for none) three steps in four go its way
+  // once the last price is more than a tick off it.
+  bool Step(std::uint32_t r, std::int64_t target = 0);
+  // What the walk heads for at `now`: the price path's close of the minute
+  // under way (of the last session when none is), so live prices stay with
+  // the history the server gives for the same minutes. 0 before Open.
+  std::int64_t PathTarget(std::int64_t now);
   // One trade of a lot at a price given in units; false for a price of
   // zero or less.
   bool Trade(std::int64_t units);
@@ -96,6 +102,9 @@ class Instrument {
 
   SymbolSeed seed_;
   PricePath path_;
+  std::int64_t target_day_ = 0;  // the minute whose close target_ is
+  int target_minute_ = -1;
+  std::int64_t target_ = 0;
   std::int64_t last_ = 0;
   std::int64_t high_ = 0;
   std::int64_t low_ = 0;
@@ -128,8 +137,9 @@ class Market {
 
   // Lays every instrument's price path for the server's clock (exchange seconds).
   void Open(std::int64_t now);
-  // Advances every moving instrument by one step of the walk.
-  void Tick();
+  // Advances every moving instrument by one step of the walk; with the
+  // exchange time (0: none) the walks keep to their price paths.
+  void Tick(std::int64_t now);
   // A trade of `code` at the price text (decimal, at most the instrument's
   // decimals); false for an unknown code or a price that does not read.
   bool Trade(std::string_view code, std::string_view price);

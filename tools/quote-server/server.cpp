@@ -212,7 +212,7 @@ int Server::Run(const volatile std::sig_atomic_t& stop) {
 
     now = SteadyMs();
     if (next_tick >= 0 && now >= next_tick) {
-      market_.Tick();
+      market_.Tick(clock_.Now());
       for (Client& c : clients_) c.session->OnMarketTick();
       next_tick += options_.tick_ms;
       if (next_tick < now) next_tick = now + options_.tick_ms;  // after a stall, skip missed ticks
