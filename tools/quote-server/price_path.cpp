@@ -59,10 +59,17 @@ struct Calendar {
   Calendar() {
     trading.resize(static_cast<std::size_t>(kCalendarLastDay - first + 1));
     for (std::size_t i = 0; i < trading.size(); ++i) {
-      const std::int64_t day = first + static_cast<std::int64_t>(i);
-      const int w = Weekday(day);
-      trading[i] = w >= 1 && w <= 5 && !IsHoliday(day);
+      const int w = Weekday(first + static_cast<std::int64_t>(i));
+      trading[i] = w >= 1 && w <= 5;
     }
+    // The holidays a year at a time: the same list the timetable names.
+    std::int64_t y, last;
+    unsigned m, d;
+    CivilFromDays(first, y, m, d);
+    CivilFromDays(kCalendarLastDay, last, m, d);
+    for (; y <= last; ++y)
+      for (const Holiday& h : HolidaysOf(y))
+        if (h.day >= first && h.day <= kCalendarLastDay) trading[static_cast<std::size_t>(h.day - first)] = false;
   }
 };
 const Calendar& TheCalendar() {
