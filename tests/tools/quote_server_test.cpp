@@ -1229,7 +1229,12 @@ TEST_F(QuoteServerTest, TickBarsOfARangeComeAPageAtATimeWithTheDaysCumulativeVol
     ASSERT_LT(f.at('V'), previous) << r;
     previous = f.at('V');
   }
-  EXPECT_LE(previous, 100 * 20) << "the first bar of the day carries its own volume";
+  // The first bar of the day carries its own volume: that of the day's first
+  // trade (the trades up to 09:31:00, unshifted key "nCMJ`00").
+  c.Send(MakeFrame(seq++, HistoryRequest("DR85 00700 ; #500 nCMJ`00")));
+  const std::vector<std::string> trades = DataRecords(ReadHistoryReply(c));
+  ASSERT_FALSE(trades.empty());
+  EXPECT_EQ(previous, Tokens(trades.front()).at('V')) << "the first bar of the day carries its own volume";
   // A symbol whose trades have sides marks them under 'F'.
   c.Send(MakeFrame(seq++, HistoryRequest("DR!% 03988 R #100 nCMSG00 CVF")));
   int sides = 0;
@@ -1647,6 +1652,12 @@ TEST_F(QuoteServerTest, TheLiveValuesContinueTheLastHistoryBar) {
   EXPECT_DOUBLE_EQ(Tokens(minutes.back()).at('C'), 62.50);
   EXPECT_DOUBLE_EQ(Tokens(minutes[minutes.size() - 60]).at('O'), 62.10) << "the day opens at the seed's open";
   EXPECT_DOUBLE_EQ(volume, 12345600);
+  // The day's trades, too, come to the live day volume.
+  c.Send(MakeFrame(5, HistoryRequest("DR!% 00005 R #1 nCNSG00 CVF")));
+  const std::vector<std::string> newest = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(newest.size(), 1u);
+  EXPECT_DOUBLE_EQ(Tokens(newest[0]).at('V'), 12345600);
+  EXPECT_LE(KeyMinutes(KeyOf(newest[0])), 10 * 60 + 30);
 
   c.Send(MakeFrame(2, Batch({"\x02   0     000005     3645", "\x18"})));
   const std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });

@@ -98,6 +98,10 @@ class Generator {
           const std::uint64_t h = Noise(m_code, day, slot);
           if (h % 4 == 0) continue;  // nothing traded in this slot
           const std::int64_t t = base + slot + static_cast<std::int64_t>(h % kTickSlotSeconds);
+          // The start day's trades stop at its last ended minute: the live
+          // day volume is theirs.
+          if (day == m_path->anchor_day() && t >= MinuteEnd(day, m_path->anchor_minute()) && t <= m_path->start())
+            continue;
           out.push_back({t, t, t, day, day});
         }
       }
@@ -176,12 +180,44 @@ class Generator {
     return Hex(std::min<std::uint64_t>(v / 1000000, 0xFFFFFFFFull)) + "M";
   }
 
-  // The volume of a tick bar ('R': the day's cumulative volume is what the
-  // bar carries).
-  std::uint64_t TickBarVolume(const Item& it) const {
-    const std::uint64_t h = Noise(m_code, it.key, 2);
+  // The volumes of a day's trades (its tick items, oldest first): each
+  // minute's volume of the path shared out among the minute's trades (at
+  // most four) in whole lots; a minute without trades hands its volume to
+  // the next trade.
+  std::vector<std::uint64_t> TradeVolumes(const std::vector<Item>& items, std::int64_t day) const {
+    std::vector<std::uint64_t> out(items.size(), 0);
+    if (items.empty()) return out;
+    const std::array<PathMinute, kTradingMinutes>& minutes = Minutes(day);
+    std::array<int, kTradingMinutes + 1> trades{};
+    auto minuteOf = [&](const Item& it) { return std::max(1, TradingMinuteAt(it.key - day * kDay)); };
+    for (const Item& it : items) ++trades[static_cast<std::size_t>(minuteOf(it))];
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
-    return static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)));
+    std::int64_t carry = 0;
+    std::size_t next = 0;
+    for (int k = 1; k <= kTradingMinutes && next < items.size(); ++k) {
+      const std::int64_t volume = minutes[static_cast<std::size_t>(k - 1)].volume + carry;
+      const int n = trades[static_cast<std::size_t>(k)];
+      carry = n == 0 ? volume : 0;
+      // Uneven shares, many small trades and a few large ones; the lots
+      // left by rounding down go with the minute's last trade.
+      double weights = 0;
+      std::array<double, 60> weight{};
+      for (int j = 0; j < n && j < 60; ++j) {
+        const double u = static_cast<double>(Noise(m_code, items[next + static_cast<std::size_t>(j)].key, 5) >> 11) /
+                         9007199254740992.0;
+        weights += weight[static_cast<std::size_t>(j)] = u * u * u + 0.02;
+      }
+      std::int64_t left = volume / lot;
+      for (int j = 0; j < n; ++j, ++next) {
+        const std::int64_t lots =
+            j == n - 1 ? left
+                       : static_cast<std::int64_t>(static_cast<double>(volume / lot) *
+                                                   weight[static_cast<std::size_t>(std::min(j, 59))] / weights);
+        left -= lots;
+        out[next] = static_cast<std::uint64_t>(lots * lot + (j == n - 1 ? volume % lot : 0));
+      }
+    }
+    return out;
   }
 
   // The side of a tick bar: 'B', 'A' or 0, as the symbol's trades have sides.
@@ -235,12 +271,10 @@ class Generator {
     return out;
   }
 
-  std::string TickTokens(const Item& it) const {
+  std::string TickTokens(const Item& it, std::uint64_t volume) const {
     const std::uint64_t h = Noise(m_code, it.key, 3);
     const std::int64_t price = TradePrice(it.key, h);
-    const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
-    std::string out = " C" + Price(price) + " V" +
-                      Amount(static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 8) % 10))));
+    std::string out = " C" + Price(price) + " V" + Amount(volume);
     if (m_seed.sides) {
       // Four in ten at the bid, four at the ask, the rest between; one in
       // 25 marked 'D' (shown, not counted).
@@ -423,9 +457,10 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
     count = std::min(count, kMaxTicksPerRequest);
     const std::int64_t end = std::min(KeySeconds(k, true, now), now);
     const std::vector<Item> day = gen.DayItems('R', FloorDiv(end, kDay));
+    const std::vector<std::uint64_t> volumes = gen.TradeVolumes(day, FloorDiv(end, kDay));
     std::vector<std::string> records;
-    for (auto it = day.rbegin(); it != day.rend() && static_cast<int>(records.size()) < count; ++it)
-      if (it->key <= end) records.push_back("R" + ReplyKey('R', it->key) + gen.TickTokens(*it));
+    for (std::size_t i = day.size(); i-- > 0 && static_cast<int>(records.size()) < count;)
+      if (day[i].key <= end) records.push_back("R" + ReplyKey('R', day[i].key) + gen.TickTokens(day[i], volumes[i]));
     std::reverse(records.begin(), records.end());
     AddReplies(a, id, records, kTicksPerBlock);
     a.note = "ticks of " + inst->code() + ": " + std::to_string(records.size());
@@ -463,7 +498,7 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
     std::vector<std::uint64_t> dayCum;
     if (letter == 'R') {
       std::uint64_t sum = 0;
-      for (const Item& item : items) dayCum.push_back(sum += gen.TickBarVolume(item));
+      for (std::uint64_t v : gen.TradeVolumes(items, day)) dayCum.push_back(sum += v);
     }
     bool before = false;
     for (auto it = items.rbegin(); it != items.rend() && static_cast<int>(picked.size()) < count; ++it) {

@@ -121,6 +121,7 @@ PricePath::PricePath(const SymbolSeed& seed, std::int64_t now)
       open_(seed.open > 0 ? seed.open : (seed.prev_close > 0 ? seed.prev_close : std::max(tick_, seed.price))),
       day_sigma_(DaySigma(seed)) {
   // The anchor: the trading day under way (from its open) or the last one before.
+  start_ = now;
   const std::int64_t clockDay = FloorDiv(now, kSecondsPerDay);
   const std::int64_t secs = now - clockDay * kSecondsPerDay;
   anchor_day_ = clockDay;

@@ -77,6 +77,8 @@ class PricePath {
 
   bool ready() const { return !close_.empty(); }
   std::int64_t anchor_day() const { return anchor_day_; }
+  // The clock the path was laid for.
+  std::int64_t start() const { return start_; }
   // The anchor day's last minute ended by the clock (at least the first, 1
   // to 330): it closes at the seed's price.
   int anchor_minute() const { return anchor_minute_; }
@@ -107,6 +109,7 @@ class PricePath {
   double day_sigma_ = 0.015;
   std::int64_t first_day_ = 0;
   std::int64_t anchor_day_ = 0;
+  std::int64_t start_ = 0;
   int anchor_minute_ = kTradingMinutes;
   std::int64_t day_volume_ = 0;  // the seed's, reached at the anchor day's clock minute
   double base_volume_ = 0;       // a typical day's volume
