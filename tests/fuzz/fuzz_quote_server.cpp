@@ -46,6 +46,7 @@ ServerSide& Side() {
     }
     qs::AddRacingMeeting(s->seed);
     s->market = std::make_unique<qs::Market>(s->seed, 1);
+    s->market->Open(s->clock.Now());
     return s;
   }();
   return *side;

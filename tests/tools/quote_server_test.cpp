@@ -570,8 +570,9 @@ TEST_F(QuoteServerTest, SymbolRequestsAreAnsweredFromTheSeed) {
   // layout + blank, market id(3), market(10), type, flag, aliases '*' description.
   EXPECT_EQ(got[0].cls, 110);
   EXPECT_EQ(got[0].text, "   7"s + "00005     " + "0005.HK   " + "      1001" + "HSBC HOLDINGS       " +
-                             "\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1" + std::string(12, ' ') + "0123456EO9 " + "  1" +
-                             "HKSE      " + "S" + "N" + "HSBC,0005*HSBC Holdings plc");
+                             "\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1" + std::string(12, ' ') +
+                             "0123456EO9ABCD<>!@abcdefghijklmnop " + "  1" + "HKSE      " + "S" + "N" +
+                             "HSBC,0005*HSBC Holdings plc");
 
   // Refusal of a code of the login's denied markets: HKK kind 'S' (not
   // allowed), the code blank-padded to ten between brackets.
@@ -1275,7 +1276,12 @@ TEST_F(QuoteServerTest, TickBarsOfARangeComeAPageAtATimeWithTheDaysCumulativeVol
     ASSERT_LT(f.at('V'), previous) << r;
     previous = f.at('V');
   }
-  EXPECT_LE(previous, 100 * 20) << "the first bar of the day carries its own volume";
+  // The first bar of the day carries its own volume: that of the day's first
+  // trade (the trades up to 09:31:00, unshifted key "nCMJ`00").
+  c.Send(MakeFrame(seq++, HistoryRequest("DR85 00700 ; #500 nCMJ`00")));
+  const std::vector<std::string> trades = DataRecords(ReadHistoryReply(c));
+  ASSERT_FALSE(trades.empty());
+  EXPECT_EQ(previous, Tokens(trades.front()).at('V')) << "the first bar of the day carries its own volume";
   // A symbol whose trades have sides marks them under 'F'.
   c.Send(MakeFrame(seq++, HistoryRequest("DR!% 03988 R #100 nCMSG00 CVF")));
   int sides = 0;
@@ -1780,6 +1786,290 @@ TEST_F(QuoteServerTest, FuturesAndOptionMonthsRollToTheClocksMonth) {
           << code;
     }
   }
+}
+
+// ---- a believable market ----
+
+// A history end key for a date at 16:00 (hour + 2 'S', minute + 6 'G').
+std::string DayEndKey(int year, int month, int day) {
+  return std::string{static_cast<char>('A' + year - 1980), static_cast<char>('A' + month - 1),
+                     static_cast<char>('A' + day - 1)} +
+         "SG00";
+}
+
+// The bars of one date (key prefix) as one: their number, volume and range.
+struct Together {
+  int bars = 0;
+  double volume = 0, high = 0, low = 1e18;
+};
+Together Join(const std::vector<std::string>& records, const std::string& date) {
+  Together t;
+  for (const std::string& r : records) {
+    if (KeyOf(r).substr(0, 3) != date) continue;
+    const std::map<char, double> f = Tokens(r);
+    ++t.bars;
+    t.volume += f.at('V');
+    t.high = std::max(t.high, f.at('H'));
+    t.low = std::min(t.low, f.at('L'));
+  }
+  return t;
+}
+
+TEST_F(QuoteServerTest, DailyHistoryIsAWalkThatOpensNearTheCloseAndGoesBackYears) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  // Page back as the client does: each request ends at the oldest bar of the
+  // one before, which comes again as the newest.
+  std::vector<std::string> bars;  // oldest first
+  std::string end = "nCNSG00";
+  std::uint16_t seq = 1;
+  for (int page = 0; page < 4 && bars.size() < 3000; ++page) {
+    c.Send(MakeFrame(seq++, HistoryRequest("DR!% 00005 D #2000 " + end + " OHLCVTI")));
+    std::vector<std::string> got = DataRecords(ReadHistoryReply(c));
+    ASSERT_FALSE(got.empty());
+    if (!bars.empty()) {
+      ASSERT_EQ(got.back(), bars.front()) << "the seam bar comes again";
+      got.pop_back();
+    }
+    bars.insert(bars.begin(), got.begin(), got.end());
+    end = KeyOf(bars.front()).substr(0, 3) + "SG00";
+  }
+  ASSERT_GE(bars.size(), 2500u) << "ten years of daily bars";
+
+  // Today as the seed says: opened at 62.10, trading at 62.50 with the day's
+  // volume so far; yesterday closed at the previous close 62.00.
+  const std::map<char, double> today = Tokens(bars.back());
+  EXPECT_EQ(KeyOf(bars.back()), "nCNAA");
+  EXPECT_DOUBLE_EQ(today.at('O'), 62.10);
+  EXPECT_DOUBLE_EQ(today.at('C'), 62.50);
+  EXPECT_DOUBLE_EQ(today.at('V'), 12345600);
+  EXPECT_DOUBLE_EQ(Tokens(bars[bars.size() - 2]).at('C'), 62.00);
+
+  // Each day opens near the previous close; the closes wander (no flat
+  // average) and stay positive; highs and lows hold the bar.
+  double sumSquares = 0, lowest = 1e18, highest = 0;
+  std::vector<double> closes;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const std::map<char, double> f = Tokens(bars[i]);
+    closes.push_back(f.at('C'));
+    lowest = std::min(lowest, f.at('C'));
+    highest = std::max(highest, f.at('C'));
+    EXPECT_GE(f.at('H'), std::max(f.at('O'), f.at('C'))) << bars[i];
+    EXPECT_LE(f.at('L'), std::min(f.at('O'), f.at('C'))) << bars[i];
+    EXPECT_GT(f.at('L'), 0) << bars[i];
+    EXPECT_GT(f.at('V'), 0) << bars[i];
+    if (i == 0) continue;
+    const double previous = closes[i - 1];
+    EXPECT_LT(std::abs(f.at('O') / previous - 1), 0.03) << "gap at " << bars[i];
+    sumSquares += std::pow(std::log(f.at('C') / previous), 2);
+  }
+  const double daySpread = std::sqrt(sumSquares / static_cast<double>(bars.size() - 1));
+  EXPECT_GT(daySpread, 0.005);
+  EXPECT_LT(daySpread, 0.05);
+  EXPECT_GT(highest / lowest, 1.3) << "ten years are not noise around a constant";
+  EXPECT_LT(highest / lowest, 20.0);
+  double smaLow = 1e18, smaHigh = 0;
+  for (std::size_t i = 20; i <= closes.size(); ++i) {
+    double sum = 0;
+    for (std::size_t k = i - 20; k < i; ++k) sum += closes[k];
+    smaLow = std::min(smaLow, sum / 20);
+    smaHigh = std::max(smaHigh, sum / 20);
+  }
+  EXPECT_GT(smaHigh / smaLow, 1.2) << "a 20-day average moves";
+}
+
+TEST_F(QuoteServerTest, TheLiveValuesContinueTheLastHistoryBar) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  // The minute bars of today up to the clock: the last whole one (10:29 to
+  // 10:30) closes at the live price, and their volumes add up to the live
+  // day volume; their range is the live high and low.
+  c.Send(MakeFrame(1, HistoryRequest("DR!% 00005 M #2000 nCNSG00 OHLCVTI")));
+  const std::vector<std::string> minutes = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(minutes.size(), 2000u);
+  EXPECT_EQ(KeyOf(minutes.back()), "nCNMe") << "10:30, the last whole minute";
+  const Together today = Join(minutes, "nCN");
+  const double volume = today.volume, high = today.high, low = today.low;
+  EXPECT_EQ(today.bars, 60);
+  EXPECT_DOUBLE_EQ(Tokens(minutes.back()).at('C'), 62.50);
+  EXPECT_DOUBLE_EQ(Tokens(minutes[minutes.size() - 60]).at('O'), 62.10) << "the day opens at the seed's open";
+  EXPECT_DOUBLE_EQ(volume, 12345600);
+  // The day's trades, too, come to the live day volume.
+  c.Send(MakeFrame(5, HistoryRequest("DR!% 00005 R #1 nCNSG00 CVF")));
+  const std::vector<std::string> newest = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(newest.size(), 1u);
+  EXPECT_DOUBLE_EQ(Tokens(newest[0]).at('V'), 12345600);
+  EXPECT_LE(KeyMinutes(KeyOf(newest[0])), 10 * 60 + 30);
+
+  c.Send(MakeFrame(2, Batch({"\x02   0     000005     3645", "\x18"})));
+  const std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].text, "L00000062.50");
+  EXPECT_EQ(got[1].text, "L00000112,345,600");
+  char text[32];
+  std::snprintf(text, sizeof text, "L000002%.2f", high);
+  EXPECT_EQ(got[2].text, text);
+  std::snprintf(text, sizeof text, "L000003%.2f", low);
+  EXPECT_EQ(got[3].text, text);
+
+  // Each minute opens at the close of the one before, also over the lunch
+  // break and into the next day; a full day's volume is busiest at its ends.
+  for (std::size_t i = 1; i < minutes.size(); ++i) {
+    const double close = Tokens(minutes[i - 1]).at('C'), open = Tokens(minutes[i]).at('O');
+    if (KeyOf(minutes[i]).substr(0, 3) == KeyOf(minutes[i - 1]).substr(0, 3))
+      EXPECT_DOUBLE_EQ(open, close) << minutes[i];
+    else
+      EXPECT_LT(std::abs(open / close - 1), 0.03) << minutes[i];
+  }
+  std::vector<double> thirteenth;
+  for (const std::string& r : minutes)
+    if (KeyOf(r).substr(0, 3) == "nCM") thirteenth.push_back(Tokens(r).at('V'));
+  ASSERT_EQ(thirteenth.size(), 330u);
+  auto average = [&](std::size_t from, std::size_t n) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + n; ++i) sum += thirteenth[i];
+    return sum / static_cast<double>(n);
+  };
+  EXPECT_GT(average(0, 20), 1.8 * average(60, 60)) << "busy open";
+  EXPECT_GT(average(310, 20), 1.8 * average(60, 60)) << "busy close";
+}
+
+TEST_F(QuoteServerTest, MinuteBarsReachMonthsBack) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  // 2024-12-10, three months back: a range from its midnight (hour 2 'C',
+  // minute 6 'G') to its close, every trading minute, continuous.
+  c.Send(MakeFrame(1, HistoryRequest("DR!% 00700 M @mLJCG00 mLJSG00 OHLCVTI")));
+  const std::vector<std::string> minutes = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(minutes.size(), 330u);
+  EXPECT_EQ(KeyOf(minutes.front()), "mLJLf") << "09:31";
+  EXPECT_EQ(KeyOf(minutes.back()), "mLJSG") << "16:00";
+  for (std::size_t i = 1; i < minutes.size(); ++i)
+    EXPECT_DOUBLE_EQ(Tokens(minutes[i]).at('O'), Tokens(minutes[i - 1]).at('C')) << minutes[i];
+  // The day's bar is those minutes together.
+  c.Send(MakeFrame(2, HistoryRequest("DR!% 00700 D #1 " + DayEndKey(2024, 12, 10) + " OHLCVTI")));
+  const std::vector<std::string> day = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(day.size(), 1u);
+  const std::map<char, double> d = Tokens(day[0]);
+  const Together all = Join(minutes, "mLJ");
+  EXPECT_EQ(all.bars, 330);
+  EXPECT_DOUBLE_EQ(d.at('O'), Tokens(minutes.front()).at('O'));
+  EXPECT_DOUBLE_EQ(d.at('C'), Tokens(minutes.back()).at('C'));
+  EXPECT_DOUBLE_EQ(d.at('H'), all.high);
+  EXPECT_DOUBLE_EQ(d.at('L'), all.low);
+  EXPECT_DOUBLE_EQ(d.at('V'), all.volume);
+}
+
+// Bid and ask queues of the Hong Kong stocks: five levels of prices and
+// quantities, and a broker queue per level on items 500000 + 10 x item id
+// (bid levels 1-5, then ask levels 1-5) naming brokers of the served tables.
+TEST_F(QuoteServerTest, HongKongStocksQueueFiveLevelsWithTheirBrokers) {
+  StartServer();
+  Client c;
+  Login(c);
+  // 00005 (last 62.50, tick 0.05, lot 400): bid and ask of levels 1 to 5,
+  // then their volumes; its ten broker rows (item 1001); a row of a futures
+  // contract (item 3001) is no item.
+  c.Send(MakeFrame(
+      1, Batch({"\x02   0     000005     1aceg", "\x02   0    1000005     2bdfh", "\x02   0    2000005     !ikmo@jlnp",
+                "\x02   0    30#000510010 000010", "\x02   0    40#000530010 000001", "\x18"})));
+  std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  std::map<int, std::string> values;
+  for (const Record& r : got)
+    if (r.cls == 101) values[std::stoi(r.text.substr(1, 6))] = r.text.substr(7);
+  const char* bids[] = {"62.45", "62.40", "62.35", "62.30", "62.25"};
+  const char* asks[] = {"62.55", "62.60", "62.65", "62.70", "62.75"};
+  for (int level = 0; level < 5; ++level) {
+    EXPECT_EQ(values[level], bids[level]) << level;
+    EXPECT_EQ(values[10 + level], asks[level]) << level;
+    for (int side = 0; side < 2; ++side) {
+      const int quantity = std::stoi(values.at(20 + 5 * side + level));
+      EXPECT_GT(quantity, 0) << level;
+      EXPECT_EQ(quantity % 400, 0) << "whole lots: " << quantity;
+    }
+  }
+  int brokers = 0;
+  for (int row = 0; row < 10; ++row) {
+    ASSERT_TRUE(values.count(30 + row)) << row;
+    const std::string& text = values[30 + row];
+    ASSERT_EQ(text.size(), 20u) << text;
+    EXPECT_NE(text.substr(0, 4), "    ") << "every level has a broker";
+    for (int cell = 0; cell < 4; ++cell) {
+      const std::string number = text.substr(5 * cell, 4);
+      EXPECT_EQ(text[5 * cell + 4], ' ') << text;
+      if (number == "    ") continue;
+      ++brokers;
+      const int n = std::stoi(number);
+      EXPECT_TRUE(n >= 1010 && n <= 1123 && (n - 1010) % 10 < 4) << "a broker of the tables: " << text;
+    }
+  }
+  EXPECT_GT(brokers, 10);
+  EXPECT_EQ(values.count(40), 0u);
+}
+
+// News pages: each headline with its time and related codes; the trade
+// messages (group 15) name their own metal, also while later ones are not out yet.
+TEST_F(QuoteServerTest, HeadlinesCarryTheirTimeAndRelatedCodes) {
+  for (const char* clock : {"2025-03-14T10:30:00", "2025-03-14T08:30:00"}) {
+    server_.Kill();
+    StartServer({"--clock", clock});
+    Client c;
+    Login(c);
+    // RQRR: id, start (C time of the day's 00:00: 2025-03-13 16:00 UTC), 'E', 'G', group.
+    const std::string start = "1741881600";
+    c.Send(MakeFrame(1, Batch({"\x0b   1" + start + "EG015", "\x0b   2" + start + "EG001", "\x18"})));
+    std::vector<Record> got = c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+    int trades = 0, headlines = 0;
+    for (const Record& r : got) {
+      if (r.cls != 111) continue;
+      // id(4) last(1) language(1) time(10) group(3) source(6) flag(1) related '*' headline
+      const std::string related = r.text.substr(26, r.text.find('*') - 26);
+      const std::string headline = r.text.substr(r.text.find('*') + 1);
+      EXPECT_FALSE(related.empty()) << r.text;
+      if (r.text.substr(16, 3) == " 15") {
+        ++trades;
+        EXPECT_NE(headline.find(" " + related + " "), std::string::npos) << clock << ": " << r.text;
+      } else {
+        ++headlines;
+        EXPECT_EQ(headline[2], ':') << r.text;
+      }
+    }
+    EXPECT_GT(trades, 0) << clock;
+    EXPECT_GT(headlines, 0) << clock;
+    EXPECT_TRUE(server_.running()) << clock;
+  }
+}
+
+// The live walk keeps to the price path: a minute's live trades end near the
+// close that the minute's history bar gets.
+TEST_F(QuoteServerTest, LivePricesStayWithTheHistoryOfTheirMinute) {
+  StartServer({"--clock", "2025-03-14T10:30:57", "--tick-ms", "5"});
+  Client c;
+  Login(c);
+  const auto start = Clock::now();
+  c.Send(MakeFrame(1, Batch({"\x02   0     0HSI       3"})));
+  std::vector<std::string> lasts;
+  for (const Record& r : c.ReadFor(2200ms))
+    if (r.cls == 101 && r.text[0] == 'U') lasts.push_back(r.text.substr(7));
+  ASSERT_GT(lasts.size(), 100u) << "the index moves";
+  // Released (RDRi slot 0, count 1), then past 10:31: the minute of those
+  // trades has its bar.
+  c.Send(MakeFrame(2, Batch({"\x05   0     01", "\x18"})));
+  c.ReadUntil([](const Record& r) { return IsClass(r, 123); });
+  std::this_thread::sleep_until(start + 3500ms);
+  c.ReadFor(100ms);
+  c.Send(MakeFrame(3, HistoryRequest("DR!% HSI M #1 nCNSG00 OHLCVTI")));
+  const std::vector<std::string> bar = DataRecords(ReadHistoryReply(c));
+  ASSERT_EQ(bar.size(), 1u);
+  ASSERT_EQ(KeyOf(bar[0]), "nCNMf") << "10:31";
+  const double close = Tokens(bar[0]).at('C');
+  // Without the path a walk of steps up to 5 points wanders some 60 points
+  // in these trades; with it the last ones stay within a few steps.
+  for (std::size_t i = lasts.size() - 20; i < lasts.size(); ++i)
+    EXPECT_LT(std::abs(std::stod(lasts[i]) - close), 25.0) << lasts[i] << " against " << close;
 }
 
 }  // namespace CV_TEST_NS

@@ -27,8 +27,10 @@ std::uint8_t AdditiveChecksum(std::string_view bytes) {
 std::optional<std::string> EncodeFrame(std::string_view payload, std::uint16_t sequence) {
   uLongf compressed_len = compressBound(static_cast<uLong>(payload.size()));
   std::vector<Bytef> compressed(compressed_len);
-  if (compress(compressed.data(), &compressed_len, reinterpret_cast<const Bytef*>(payload.data()),
-               static_cast<uLong>(payload.size())) != Z_OK) {
+  // The fastest level: a reply of thousands of bars or a tick of every
+  // watched value leaves at once, and the loopback has bandwidth to spare.
+  if (compress2(compressed.data(), &compressed_len, reinterpret_cast<const Bytef*>(payload.data()),
+                static_cast<uLong>(payload.size()), Z_BEST_SPEED) != Z_OK) {
     return std::nullopt;
   }
   const std::size_t total = compressed_len + kFrameEnvelope;

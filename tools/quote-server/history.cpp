@@ -1,23 +1,19 @@
 #include "history.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
 
 #include "civil_days.h"
-#include "reference_files.h"
+#include "price_path.h"
 #include "text.h"
 #include "wire.h"
 
 namespace qs {
 namespace {
 
-constexpr std::int64_t kDay = 86400;
-// Trading sessions in minutes of the day, Monday to Friday: 09:30-12:00, 13:00-16:00.
-struct Session {
-  int start, end;
-};
-constexpr Session kSessions[] = {{570, 720}, {780, 960}};
-constexpr int kTradingMinutes = 330;
+constexpr std::int64_t kDay = kSecondsPerDay;
 constexpr int kTickSlotSeconds = 15;
 
 unsigned DaysInMonth(std::int64_t y, unsigned m) {
@@ -26,38 +22,7 @@ unsigned DaysInMonth(std::int64_t y, unsigned m) {
   return m >= 1 && m <= 12 ? kDays[m - 1] : 30;
 }
 
-// 0 Sunday .. 6 Saturday; 1970-01-01 was a Thursday.
-int Weekday(std::int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7); }
-// Weekdays less the holidays the timetable and the holiday list name.
-bool IsTradingDay(std::int64_t days) {
-  const int w = Weekday(days);
-  return w >= 1 && w <= 5 && !IsHoliday(days);
-}
-
-const std::int64_t kFirstDataDay = DaysFromCivil(2000, 1, 3);
-
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
-std::uint64_t CodeHash(std::string_view code) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : code) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
-std::uint64_t Noise(std::uint64_t code, std::int64_t a, std::int64_t b) {
-  return Mix(code ^ Mix(static_cast<std::uint64_t>(a) * 0x100000001B3ull ^ static_cast<std::uint64_t>(b)));
-}
-
-// A triangle wave from -p/4 to p/4.
-std::int64_t Tri(std::int64_t x, std::int64_t p) {
-  const std::int64_t m = ((x % p) + p) % p;
-  return std::llabs(m - p / 2) - p / 4;
-}
+const std::int64_t kFirstDataDay = FirstDataDay();
 
 bool IsDailyLetter(char letter) { return letter == 'D' || letter == 'W' || letter == 'O'; }
 bool IsTickLetter(char letter) { return letter == 'T' || letter == 'R'; }
@@ -84,7 +49,14 @@ struct Item {
 
 class Generator {
  public:
-  Generator(const Instrument& inst) : m_seed(inst.seed()), m_code(CodeHash(inst.code())) {}
+  Generator(const Instrument& inst, std::int64_t now) : m_seed(inst.seed()), m_code(CodeHash(inst.code())), m_now(now) {
+    if (inst.path().ready()) {
+      m_path = &inst.path();
+    } else {
+      m_own = PricePath(inst.seed(), now);
+      m_path = &m_own;
+    }
+  }
 
   // The items of one day, oldest first.
   std::vector<Item> DayItems(char letter, std::int64_t day) const {
@@ -114,18 +86,22 @@ class Generator {
       while (!IsTradingDay(first)) ++first;
       if (day == last) out.push_back({base, first * kDay + 570 * 60, base + 960 * 60, first, day});
     } else if (const int step = IntradayStep(letter)) {
-      for (const Session& s : kSessions) {
+      for (const TradingSession& s : kTradingSessions) {
         for (int e = (s.start / step + 1) * step; e <= s.end; e += step) {
           const std::int64_t key = base + e * 60;
           out.push_back({key, base + std::max(s.start, e - step) * 60, key, day, day});
         }
       }
     } else if (IsTickLetter(letter)) {
-      for (const Session& s : kSessions) {
+      for (const TradingSession& s : kTradingSessions) {
         for (int slot = s.start * 60; slot < s.end * 60; slot += kTickSlotSeconds) {
           const std::uint64_t h = Noise(m_code, day, slot);
           if (h % 4 == 0) continue;  // nothing traded in this slot
           const std::int64_t t = base + slot + static_cast<std::int64_t>(h % kTickSlotSeconds);
+          // The start day's trades stop at its last ended minute: the live
+          // day volume is theirs.
+          if (day == m_path->anchor_day() && t >= MinuteEnd(day, m_path->anchor_minute()) && t <= m_path->start())
+            continue;
           out.push_back({t, t, t, day, day});
         }
       }
@@ -133,13 +109,67 @@ class Generator {
     return out;
   }
 
-  // The price in units at a minute: two slow waves and a little noise.
-  std::int64_t PriceAt(std::int64_t minute) const {
-    const std::int64_t step = std::max<std::int64_t>(1, m_seed.step_max);
-    const std::int64_t ticks = Tri(minute, 4000) * 40 * step / 1000 + Tri(minute, 260) * 15 * step / 65 +
-                               static_cast<std::int64_t>(Noise(m_code, minute, 1) % 7) - 3;
-    const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
-    return std::max(tick, m_seed.price + ticks * tick);
+  // The path's minutes of a trading day (the last day asked for is kept).
+  const std::array<PathMinute, kTradingMinutes>& Minutes(std::int64_t day) const {
+    if (day != m_cachedDay) {
+      m_path->Day(day, m_minutes);
+      m_cachedDay = day;
+    }
+    return m_minutes;
+  }
+
+  struct Bar {
+    std::int64_t open = 0, high = 0, low = 0, close = 0, volume = 0;
+    bool any = false;
+  };
+  // The minutes of the trading days firstDay..lastDay that end after `from`
+  // and by `to` and have begun by the clock, as one bar.
+  Bar Aggregate(std::int64_t firstDay, std::int64_t lastDay, std::int64_t from, std::int64_t to) const {
+    Bar bar;
+    const std::int64_t nowDay = FloorDiv(m_now, kDay);
+    for (std::int64_t day = firstDay; day <= lastDay && day <= nowDay; ++day) {
+      if (!IsTradingDay(day)) continue;
+      const std::int64_t base = day * kDay;
+      // Minute k ends at MinuteEnd(day, k): the first ending after `from`, the last by `to`.
+      const int first = from <= base ? 1 : TradingMinuteAt(from - base - 1) + 1;
+      int last = to - base >= kDay ? kTradingMinutes : to <= base ? 0 : TradingMinuteAt(to - base - 1);
+      // Today: the minutes ended by the clock, and in the first minute that one.
+      if (day == nowDay)
+        last = std::min(last, TradingMinuteAt(m_now - base) > 0 ? std::max(1, EndedMinutesAt(m_now - base)) : 0);
+      if (first > last) continue;
+      // Whole days from their summaries (a reply of years of daily bars
+      // stays fast); parts of days minute by minute.
+      std::array<PathMinute, kTradingMinutes> one;
+      const std::array<PathMinute, kTradingMinutes>* minutes = &one;
+      int low = first, high = last;
+      if (first == 1) {
+        one[0] = m_path->Summary(day, last);
+        low = high = 1;
+      } else {
+        minutes = &Minutes(day);
+      }
+      for (int k = low; k <= high; ++k) {
+        const PathMinute& m = (*minutes)[static_cast<std::size_t>(k - 1)];
+        if (!bar.any) {
+          bar.open = m.open;
+          bar.high = m.high;
+          bar.low = m.low;
+          bar.any = true;
+        }
+        bar.high = std::max(bar.high, m.high);
+        bar.low = std::min(bar.low, m.low);
+        bar.close = m.close;
+        bar.volume += m.volume;
+      }
+    }
+    return bar;
+  }
+
+  // The price of a trade at `t`, inside its minute of the path.
+  std::int64_t TradePrice(std::int64_t t, std::uint64_t noise) const {
+    const std::int64_t day = FloorDiv(t, kDay);
+    const std::int64_t secs = t - day * kDay;
+    return m_path->PriceInside(Minutes(day), std::max(1, TradingMinuteAt(secs)), static_cast<int>(secs % 60), noise);
   }
 
   std::string Price(std::int64_t units) const { return Hex(static_cast<std::uint64_t>(units)) + Digit(); }
@@ -150,12 +180,44 @@ class Generator {
     return Hex(std::min<std::uint64_t>(v / 1000000, 0xFFFFFFFFull)) + "M";
   }
 
-  // The volume of a tick bar ('R': the day's cumulative volume is what the
-  // bar carries).
-  std::uint64_t TickBarVolume(const Item& it) const {
-    const std::uint64_t h = Noise(m_code, it.key, 2);
+  // The volumes of a day's trades (its tick items, oldest first): each
+  // minute's volume of the path shared out among the minute's trades (at
+  // most four) in whole lots; a minute without trades hands its volume to
+  // the next trade.
+  std::vector<std::uint64_t> TradeVolumes(const std::vector<Item>& items, std::int64_t day) const {
+    std::vector<std::uint64_t> out(items.size(), 0);
+    if (items.empty()) return out;
+    const std::array<PathMinute, kTradingMinutes>& minutes = Minutes(day);
+    std::array<int, kTradingMinutes + 1> trades{};
+    auto minuteOf = [&](const Item& it) { return std::max(1, TradingMinuteAt(it.key - day * kDay)); };
+    for (const Item& it : items) ++trades[static_cast<std::size_t>(minuteOf(it))];
     const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
-    return static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)));
+    std::int64_t carry = 0;
+    std::size_t next = 0;
+    for (int k = 1; k <= kTradingMinutes && next < items.size(); ++k) {
+      const std::int64_t volume = minutes[static_cast<std::size_t>(k - 1)].volume + carry;
+      const int n = trades[static_cast<std::size_t>(k)];
+      carry = n == 0 ? volume : 0;
+      // Uneven shares, many small trades and a few large ones; the lots
+      // left by rounding down go with the minute's last trade.
+      double weights = 0;
+      std::array<double, 60> weight{};
+      for (int j = 0; j < n && j < 60; ++j) {
+        const double u = static_cast<double>(Noise(m_code, items[next + static_cast<std::size_t>(j)].key, 5) >> 11) /
+                         9007199254740992.0;
+        weights += weight[static_cast<std::size_t>(j)] = u * u * u + 0.02;
+      }
+      std::int64_t left = volume / lot;
+      for (int j = 0; j < n; ++j, ++next) {
+        const std::int64_t lots =
+            j == n - 1 ? left
+                       : static_cast<std::int64_t>(static_cast<double>(volume / lot) *
+                                                   weight[static_cast<std::size_t>(std::min(j, 59))] / weights);
+        left -= lots;
+        out[next] = static_cast<std::uint64_t>(lots * lot + (j == n - 1 ? volume % lot : 0));
+      }
+    }
+    return out;
   }
 
   // The side of a tick bar: 'B', 'A' or 0, as the symbol's trades have sides.
@@ -168,20 +230,16 @@ class Generator {
   // cumVolume: for 'R' bars, the day's volume up to and with this bar.
   std::string BarTokens(const Item& it, char letter, std::string_view fields, std::uint64_t cumVolume = 0) const {
     const std::uint64_t h = Noise(m_code, it.key, 2);
-    const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
-    const std::int64_t close = IsTickLetter(letter)
-                                   ? PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick
-                                   : PriceAt(it.end / 60);
-    const std::int64_t open = PriceAt(it.start / 60);
-    const std::int64_t high = std::max(open, close) + static_cast<std::int64_t>(h % 4) * tick;
-    const std::int64_t low = std::max(tick, std::min(open, close) - static_cast<std::int64_t>((h >> 8) % 4) * tick);
-    std::int64_t minutes = (it.end - it.start) / 60;
-    if (IsDailyLetter(letter)) minutes = (it.lastDay - it.firstDay + 1) * kTradingMinutes;
-    minutes = std::max<std::int64_t>(1, minutes);
-    const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
-    const std::uint64_t volume =
-        letter == 'R' ? cumVolume
-                      : static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 16) % 20)) * minutes);
+    Bar bar;
+    if (IsTickLetter(letter)) {
+      bar.close = TradePrice(it.key, h);
+    } else if (IsDailyLetter(letter)) {
+      bar = Aggregate(it.firstDay, it.lastDay, it.firstDay * kDay, (it.lastDay + 1) * kDay);
+    } else {
+      bar = Aggregate(it.firstDay, it.lastDay, it.start, it.end);
+    }
+    const std::int64_t open = bar.open, high = bar.high, low = bar.low, close = bar.close;
+    const std::uint64_t volume = letter == 'R' ? cumVolume : static_cast<std::uint64_t>(bar.volume);
     const std::uint64_t turnover =
         volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
     std::string out;
@@ -213,13 +271,10 @@ class Generator {
     return out;
   }
 
-  std::string TickTokens(const Item& it) const {
+  std::string TickTokens(const Item& it, std::uint64_t volume) const {
     const std::uint64_t h = Noise(m_code, it.key, 3);
-    const std::int64_t tick = std::max<std::int64_t>(1, m_seed.tick);
-    const std::int64_t price = std::max(tick, PriceAt(it.key / 60) + (static_cast<std::int64_t>(h % 3) - 1) * tick);
-    const std::int64_t lot = std::max<std::int64_t>(1, m_seed.lot);
-    std::string out = " C" + Price(price) + " V" +
-                      Amount(static_cast<std::uint64_t>(lot * (1 + static_cast<std::int64_t>((h >> 8) % 10))));
+    const std::int64_t price = TradePrice(it.key, h);
+    std::string out = " C" + Price(price) + " V" + Amount(volume);
     if (m_seed.sides) {
       // Four in ten at the bid, four at the ask, the rest between; one in
       // 25 marked 'D' (shown, not counted).
@@ -249,6 +304,11 @@ class Generator {
 
   const SymbolSeed& m_seed;
   std::uint64_t m_code;
+  std::int64_t m_now;
+  PricePath m_own;
+  const PricePath* m_path = nullptr;
+  mutable std::int64_t m_cachedDay = INT64_MIN;
+  mutable std::array<PathMinute, kTradingMinutes> m_minutes{};
 };
 
 struct KeyParts {
@@ -388,7 +448,7 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
     a.note = std::string(tick ? "tick" : "history") + " request for unknown symbol '" + Printable(w[0], 60) + "'";
     return a;
   }
-  const Generator gen(*inst);
+  const Generator gen(*inst, now);
 
   if (tick) {
     int count = 0;
@@ -397,9 +457,10 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
     count = std::min(count, kMaxTicksPerRequest);
     const std::int64_t end = std::min(KeySeconds(k, true, now), now);
     const std::vector<Item> day = gen.DayItems('R', FloorDiv(end, kDay));
+    const std::vector<std::uint64_t> volumes = gen.TradeVolumes(day, FloorDiv(end, kDay));
     std::vector<std::string> records;
-    for (auto it = day.rbegin(); it != day.rend() && static_cast<int>(records.size()) < count; ++it)
-      if (it->key <= end) records.push_back("R" + ReplyKey('R', it->key) + gen.TickTokens(*it));
+    for (std::size_t i = day.size(); i-- > 0 && static_cast<int>(records.size()) < count;)
+      if (day[i].key <= end) records.push_back("R" + ReplyKey('R', day[i].key) + gen.TickTokens(day[i], volumes[i]));
     std::reverse(records.begin(), records.end());
     AddReplies(a, id, records, kTicksPerBlock);
     a.note = "ticks of " + inst->code() + ": " + std::to_string(records.size());
@@ -437,7 +498,7 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
     std::vector<std::uint64_t> dayCum;
     if (letter == 'R') {
       std::uint64_t sum = 0;
-      for (const Item& item : items) dayCum.push_back(sum += gen.TickBarVolume(item));
+      for (std::uint64_t v : gen.TradeVolumes(items, day)) dayCum.push_back(sum += v);
     }
     bool before = false;
     for (auto it = items.rbegin(); it != items.rend() && static_cast<int>(picked.size()) < count; ++it) {

@@ -1,7 +1,8 @@
 // History and tick requests of the quote server: the synthetic bars of every
-// period and the transactions of every instrument, generated from the seed
-// and the request alone (the same request always gets the same answer), and
-// the reply texts that carry them.
+// period and the transactions of every instrument, read off its price path
+// (price_path.h: the seed and the clock the server started on) for the
+// request alone (the same request always gets the same answer), and the
+// reply texts that carry them.
 //
 // A request (record class 9, after its four-character id) reads
 //   history: "DR" + two id bytes (base 95: id / 95 + 32, id % 95 + 32) + " " +

@@ -1,9 +1,11 @@
 #include "market.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 
 #include "civil_days.h"
+#include "reference_files.h"
 #include "text.h"
 #include "wire.h"
 
@@ -121,6 +123,31 @@ std::optional<std::string> Instrument::DepthValue(char c) const {
   return std::nullopt;
 }
 
+std::uint32_t Instrument::broker_item() const {
+  const bool hongKongStock = seed_.market == "HKSE" && seed_.type == 'S' && seed_.moves;
+  return hongKongStock && seed_.item_id > 0 && seed_.item_id < 10000 ? kBrokerItemBase + 10 * seed_.item_id : 0;
+}
+
+std::optional<std::string> Instrument::BrokerRow(std::uint32_t item_id) const {
+  const std::uint32_t first = broker_item();
+  if (first == 0 || item_id < first || item_id >= first + kBrokerRows) return std::nullopt;
+  const std::uint32_t row = item_id - first;
+  const std::vector<int>& numbers = BrokerNumbers();
+  // One to four brokers queue at a level; who they are changes with the walk.
+  const std::uint64_t h = Noise(CodeHash(seed_.code), static_cast<std::int64_t>(revision_ / 2), row);
+  const int brokers = 1 + static_cast<int>(h % 4);
+  std::string out;
+  for (int k = 0; k < 4; ++k) {
+    if (k < brokers) {
+      PutNumber(out, static_cast<std::uint64_t>(numbers[(h >> (8 + 8 * k)) % numbers.size()]), 4, '0');
+      out.push_back(' ');
+    } else {
+      out += "     ";
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> Instrument::MetalPrice(std::uint32_t item_id) const {
   if (!seed_.metal || seed_.item_id == 0) return std::nullopt;
   // The three-month price stands a fixed number of ticks over the cash.
@@ -148,8 +175,7 @@ std::string Instrument::TradeLine(std::int64_t now) const {
 std::optional<std::string> Instrument::FeedValue(char c) const {
   if (seed_.fields.find(c) == std::string::npos) return std::nullopt;
   if (auto fixed = seed_.chars.find(c); fixed != seed_.chars.end()) return fixed->second;
-  if (seed_.sides)
-    if (std::optional<std::string> depth = DepthValue(c)) return depth;
+  if (std::optional<std::string> depth = DepthValue(c)) return depth;
   const std::int64_t prev = seed_.prev_close;
   switch (c) {
     case '0': return Price(prev);
@@ -200,11 +226,43 @@ std::string Instrument::FieldLayout() const {
   return out;
 }
 
-bool Instrument::Step(std::uint32_t r) {
+void Instrument::Open(std::int64_t now) {
+  path_ = PricePath(seed_, now);
+  if (!seed_.moves) return;
+  // The anchor day's minutes up to the clock: the live high and low go on from theirs.
+  std::array<PathMinute, kTradingMinutes> minutes;
+  path_.Day(path_.anchor_day(), minutes);
+  for (int k = 0; k < path_.anchor_minute(); ++k) {
+    high_ = std::max(high_, minutes[static_cast<std::size_t>(k)].high);
+    low_ = std::min(low_, minutes[static_cast<std::size_t>(k)].low);
+  }
+}
+
+std::int64_t Instrument::PathTarget(std::int64_t now) {
+  if (!path_.ready() || !seed_.moves) return 0;
+  std::int64_t day = FloorDiv(now, kSecondsPerDay);
+  int minute = IsTradingDay(day) ? TradingMinuteAt(now - day * kSecondsPerDay) : 0;
+  if (minute == 0) {
+    // Before the open or on a closed day: the last session's close.
+    for (int i = 0; i < 60 && (i == 0 || !IsTradingDay(day)); ++i) --day;
+    minute = kTradingMinutes;
+  }
+  if (day != target_day_ || minute != target_minute_) {
+    target_day_ = day;
+    target_minute_ = minute;
+    target_ = path_.Summary(day, minute).close;
+  }
+  return target_;
+}
+
+bool Instrument::Step(std::uint32_t r, std::int64_t target) {
   if (!seed_.moves || r % 3 == 0) return false;
   const std::int64_t steps = 1 + static_cast<std::int64_t>((r >> 3) % seed_.step_max);
   const std::int64_t move = steps * seed_.tick;
-  std::int64_t next = ((r >> 2) & 1) ? last_ + move : last_ - move;
+  bool up = (r >> 2) & 1;
+  if (target > 0 && target - last_ > seed_.tick) up = (r >> 20) % 4 != 0;
+  if (target > 0 && last_ - target > seed_.tick) up = (r >> 20) % 4 == 0;
+  std::int64_t next = up ? last_ + move : last_ - move;
   if (next < seed_.tick) next = last_ + move;  // never at or below zero
   Deal(next, seed_.lot * (1 + static_cast<std::int64_t>((r >> 12) % 10)));
   return true;
@@ -248,6 +306,13 @@ const Instrument* Market::FindTradesItem(std::uint32_t item_id) const {
   return nullptr;
 }
 
+const Instrument* Market::FindBrokerItem(std::uint32_t item_id) const {
+  if (item_id < Instrument::kBrokerItemBase) return nullptr;
+  for (const Instrument& i : instruments_)
+    if (i.BrokerRow(item_id)) return &i;
+  return nullptr;
+}
+
 const Instrument* Market::FindMetalItem(std::uint32_t item_id) const {
   for (const Instrument& i : instruments_)
     if (i.MetalPrice(item_id)) return &i;
@@ -285,11 +350,15 @@ bool Market::Trade(std::string_view code, std::string_view price) {
   return found->Trade(units);
 }
 
-void Market::Tick() {
+void Market::Open(std::int64_t now) {
+  for (Instrument& i : instruments_) i.Open(now);
+}
+
+void Market::Tick(std::int64_t now) {
   // One number per instrument, moving or not (the large-trade page aside),
-  // so the path of each depends only on the seed and the tick count.
+  // so the path of each depends only on the seed, the tick count and the clock.
   for (Instrument& i : instruments_)
-    if (&i != large_trades_.page()) i.Step(static_cast<std::uint32_t>(random_()));
+    if (&i != large_trades_.page()) i.Step(static_cast<std::uint32_t>(random_()), now > 0 ? i.PathTarget(now) : 0);
   // The large-trade page draws no random number: the walks stay as they were.
   large_trades_.Tick();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "large_trades.h"
+#include "price_path.h"
 #include "seed.h"
 
 namespace qs {
@@ -59,8 +60,29 @@ class Instrument {
   // any other item.
   std::optional<std::string> MetalPrice(std::uint32_t item_id) const;
 
+  // Lays the price path for the server's clock `now` and takes the day's
+  // high and low so far from it: the live walk goes on from the path's
+  // value at the clock, which is the seed's price.
+  void Open(std::int64_t now);
+  // Empty (not ready) until Open.
+  const PricePath& path() const { return path_; }
+
+  // The broker queue of a Hong Kong stock: one row per level, the bid
+  // levels 1-5 on broker_item() + 0..4 and the ask levels on + 5..9, each
+  // row four 5-character cells (a broker number and a blank, or blanks).
+  static constexpr std::uint32_t kBrokerItemBase = 500000;  // + 10 x item id
+  static constexpr std::uint32_t kBrokerRows = 10;
+  std::uint32_t broker_item() const;
+  std::optional<std::string> BrokerRow(std::uint32_t item_id) const;
+
   // One step of the walk from a random number; false when nothing traded.
-  bool Step(std::uint32_t r);
+  // With a target price (units; 0 for none) three steps in four go its way
+  // once the last price is more than a tick off it.
+  bool Step(std::uint32_t r, std::int64_t target = 0);
+  // What the walk heads for at `now`: the price path's close of the minute
+  // under way (of the last session when none is), so live prices stay with
+  // the history the server gives for the same minutes. 0 before Open.
+  std::int64_t PathTarget(std::int64_t now);
   // One trade of a lot at a price given in units; false for a price of
   // zero or less.
   bool Trade(std::int64_t units);
@@ -79,6 +101,10 @@ class Instrument {
   std::optional<std::string> DepthValue(char c) const;
 
   SymbolSeed seed_;
+  PricePath path_;
+  std::int64_t target_day_ = 0;  // the minute whose close target_ is
+  int target_minute_ = -1;
+  std::int64_t target_ = 0;
   std::int64_t last_ = 0;
   std::int64_t high_ = 0;
   std::int64_t low_ = 0;
@@ -98,6 +124,8 @@ class Market {
 
   // The instrument whose live transaction item is `item_id`, or null.
   const Instrument* FindTradesItem(std::uint32_t item_id) const;
+  // The Hong Kong stock whose broker queue row is `item_id`, or null.
+  const Instrument* FindBrokerItem(std::uint32_t item_id) const;
   // The metal whose cash or three-month price item is `item_id`, or null.
   const Instrument* FindMetalItem(std::uint32_t item_id) const;
   // Case-insensitive match of the code without surrounding blanks.
@@ -107,8 +135,11 @@ class Market {
   // The large-trade page "HX784" and its segment items.
   const LargeTradeBoard& large_trades() const { return large_trades_; }
 
-  // Advances every moving instrument by one step of the walk.
-  void Tick();
+  // Lays every instrument's price path for the server's clock (exchange seconds).
+  void Open(std::int64_t now);
+  // Advances every moving instrument by one step of the walk; with the
+  // exchange time (0: none) the walks keep to their price paths.
+  void Tick(std::int64_t now);
   // A trade of `code` at the price text (decimal, at most the instrument's
   // decimals); false for an unknown code or a price that does not read.
   bool Trade(std::string_view code, std::string_view price);

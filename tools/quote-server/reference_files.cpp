@@ -125,6 +125,20 @@ std::string BrokerFile(bool chinese) {
   return out;
 }
 
+}  // namespace
+
+const std::vector<int>& BrokerNumbers() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> out;
+    for (const Broker& b : kBrokers)
+      for (int k = 0; k < kNumbersPerBroker; ++k) out.push_back(b.first + k);
+    return out;
+  }();
+  return numbers;
+}
+
+namespace {
+
 std::string NewsGroupNames() {
   struct Group {
     int number;

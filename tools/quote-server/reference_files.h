@@ -26,6 +26,9 @@ struct Holiday {
 std::vector<Holiday> HolidaysOf(std::int64_t year);
 bool IsHoliday(std::int64_t day);
 
+// The broker numbers the broker tables name, in order.
+const std::vector<int>& BrokerNumbers();
+
 // Every generated file by its name, for the market as it stands and the
 // exchange date of `now` (seconds since 1970 of the exchange's wall clock).
 std::map<std::string, std::string> MakeReferenceFiles(const Market& market, std::int64_t now);

@@ -44,6 +44,8 @@ Server::Server(ServerOptions options, Seed seed)
       market_(seed_, options_.random_seed),
       files_(options_.files_folder),
       clock_(MakeClock(options_)) {
+  // History and the live walk meet at the clock's moment.
+  market_.Open(clock_.Now());
   // Stamped with the exchange day's start: a client that fetched them today
   // keeps its copies, and the next day's holidays and year come in fresh.
   const std::int64_t day_start = FloorDiv(clock_.Now(), 86400) * 86400 - ExchangeClock::kUtcOffsetSeconds;
@@ -217,7 +219,7 @@ int Server::Run(const volatile std::sig_atomic_t& stop) {
 
     now = SteadyMs();
     if (next_tick >= 0 && now >= next_tick) {
-      market_.Tick();
+      market_.Tick(clock_.Now());
       for (Client& c : clients_) c.session->OnMarketTick();
       next_tick += options_.tick_ms;
       if (next_tick < now) next_tick = now + options_.tick_ms;  // after a stall, skip missed ticks

@@ -255,6 +255,7 @@ void Session::SendHKK(std::uint16_t id, char kind, std::string_view text) {
 }
 
 void Session::SendQuote(char kind, std::uint32_t slot, std::string_view value) {
+  if (kind == 'U') ++updates_sent_;
   std::string t(1, kind);
   PutNumber(t, slot, 6, '0');
   t += value;
@@ -274,6 +275,7 @@ std::string Session::CurrentValue(const Subscription& sub) const {
     case Subscription::Kind::kTrades: return sub.instrument->TradeLine(clock_.Now());
     case Subscription::Kind::kMetal: return sub.instrument->MetalPrice(sub.item_id).value_or(std::string());
     case Subscription::Kind::kLargeTrade: return market_.large_trades().Segment(sub.item_id);
+    case Subscription::Kind::kBrokerQueue: return sub.instrument->BrokerRow(sub.item_id).value_or(std::string());
   }
   return {};
 }
@@ -391,6 +393,12 @@ void Session::OnRARi(const FieldReader& r) {
       }
       if (const Instrument* metal = inst ? nullptr : market_.FindMetalItem(first + k)) {
         Subscription sub{Subscription::Kind::kMetal, metal};
+        sub.item_id = first + k;
+        Subscribe(start + k, std::move(sub));
+        continue;
+      }
+      if (const Instrument* queued = inst ? nullptr : market_.FindBrokerItem(first + k)) {
+        Subscription sub{Subscription::Kind::kBrokerQueue, queued};
         sub.item_id = first + k;
         Subscribe(start + k, std::move(sub));
         continue;

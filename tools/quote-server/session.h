@@ -53,6 +53,8 @@ class Session {
   bool closing() const { return closing_; }
   bool logged_in() const { return phase_ == Phase::kLoggedIn; }
   int id() const { return id_; }
+  // Quote updates ('U') sent so far.
+  std::uint64_t updates_sent() const { return updates_sent_; }
 
   // Bytes above which an unread output makes the server drop the client.
   static constexpr std::size_t kMaxOutput = 8u << 20;
@@ -64,13 +66,14 @@ class Session {
   using Handler = void (Session::*)(const FieldReader&);
 
   struct Subscription {
-    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades, kMetal, kLargeTrade };
+    enum class Kind { kRecord, kFeed, kNumbered, kRacing, kTrades, kMetal, kLargeTrade, kBrokerQueue };
     Subscription(Kind k, const Instrument* i) : kind(k), instrument(i) {}
     Kind kind;
     const Instrument* instrument;
     char feed_char = 0;
     unsigned field_id = 0;
-    std::uint32_t item_id = 0;  // kRacing: a record of the race meeting; kMetal: the price item; kLargeTrade: a segment
+    std::uint32_t item_id = 0;  // kRacing: a record of the race meeting; kMetal: the price item; kLargeTrade: a
+                                // segment; kBrokerQueue: a row
     std::uint64_t revision = 0;
     std::string last_value;
   };
@@ -149,6 +152,7 @@ class Session {
   std::map<std::uint32_t, Subscription> slots_;
   std::uint32_t refresh_cursor_ = 0;
   unsigned ticks_ = 0;
+  std::uint64_t updates_sent_ = 0;
 
   std::deque<Transfer> transfers_;
   std::uint16_t next_transfer_ = 1;
