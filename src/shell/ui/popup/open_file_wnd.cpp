@@ -232,11 +232,6 @@ void COpenFileWnd::Show(bool show) {
 
 // The frame's page commands show the popup as a window; it steps the chart
 // data windows aside however it is shown.
-void COpenFileWnd::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  HideDataWindows();
-}
-
 void COpenFileWnd::HideDataWindows() {
   if (!m_bDataChecked) {
     // The chart data windows would cover the popup: hide them and remember
@@ -319,6 +314,7 @@ void COpenFileWnd::OnTreeKeyDown(int key) {
 
 void COpenFileWnd::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  HideDataWindows();
   // Shown by Show or straight by a page command: the list of the files
   // filled last either way.
   QWidget* inUse = m_bTreeMode ? static_cast<QWidget*>(m_tree) : m_listBox;

@@ -59,11 +59,11 @@ class COpenFileWnd : public QWidget {
   // The close button is the system close command; so is Escape.
   void closeEvent(QCloseEvent* event) override;
   // The keyboard goes to the list as it shows, however it is shown: Escape
-  // closes it, the arrows and Enter choose, without a click into it first.
+  // closes it, the arrows and Enter choose, without a click into it first;
+  // the chart data windows step aside.
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void OnSysCommandClose();
