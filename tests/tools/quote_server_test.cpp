@@ -1798,6 +1798,8 @@ std::string DayEndKey(int year, int month, int day) {
 }
 
 // The bars of one date (key prefix) as one: their number, volume and range.
+// Intraday bars carry the day's running volume: the day's volume is its
+// last bar's, and a bar's own volume the step from the bar before.
 struct Together {
   int bars = 0;
   double volume = 0, high = 0, low = 1e18;
@@ -1808,7 +1810,8 @@ Together Join(const std::vector<std::string>& records, const std::string& date) 
     if (KeyOf(r).substr(0, 3) != date) continue;
     const std::map<char, double> f = Tokens(r);
     ++t.bars;
-    t.volume += f.at('V');
+    EXPECT_GE(f.at('V'), t.volume) << "a running volume never falls within its day: " << r;
+    t.volume = f.at('V');
     t.high = std::max(t.high, f.at('H'));
     t.low = std::min(t.low, f.at('L'));
   }
@@ -1924,8 +1927,12 @@ TEST_F(QuoteServerTest, TheLiveValuesContinueTheLastHistoryBar) {
       EXPECT_LT(std::abs(open / close - 1), 0.03) << minutes[i];
   }
   std::vector<double> thirteenth;
+  double running = 0;
   for (const std::string& r : minutes)
-    if (KeyOf(r).substr(0, 3) == "nCM") thirteenth.push_back(Tokens(r).at('V'));
+    if (KeyOf(r).substr(0, 3) == "nCM") {
+      thirteenth.push_back(Tokens(r).at('V') - running);
+      running = Tokens(r).at('V');
+    }
   ASSERT_EQ(thirteenth.size(), 330u);
   auto average = [&](std::size_t from, std::size_t n) {
     double sum = 0;
@@ -2011,7 +2018,7 @@ TEST_F(QuoteServerTest, HongKongStocksQueueFiveLevelsWithTheirBrokers) {
 }
 
 // News pages: each headline with its time and related codes; the trade
-// messages (group 15) name their own metal, also while later ones are not out yet.
+// messages (group 15) name their own metal.
 TEST_F(QuoteServerTest, HeadlinesCarryTheirTimeAndRelatedCodes) {
   for (const char* clock : {"2025-03-14T10:30:00", "2025-03-14T08:30:00"}) {
     server_.Kill();
@@ -2037,7 +2044,16 @@ TEST_F(QuoteServerTest, HeadlinesCarryTheirTimeAndRelatedCodes) {
         EXPECT_EQ(headline[2], ':') << r.text;
       }
     }
-    EXPECT_GT(trades, 0) << clock;
+    if (std::string_view(clock).substr(11) == "10:30:00") {
+      EXPECT_GT(trades, 0) << clock;
+    } else {
+      // Before the day's first trade message the trade page gets none, and
+      // its end is the refusal the pages take for an empty page.
+      EXPECT_EQ(trades, 0) << clock;
+      EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const Record& r) {
+        return r.cls == 122 && r.text.find("No news found") != std::string::npos;
+      })) << clock;
+    }
     EXPECT_GT(headlines, 0) << clock;
     EXPECT_TRUE(server_.running()) << clock;
   }

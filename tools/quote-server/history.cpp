@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "civil_days.h"
 #include "price_path.h"
@@ -227,8 +228,19 @@ class Generator {
     return side < 4 ? 'B' : side < 8 ? 'A' : 0;
   }
 
-  // cumVolume: for 'R' bars, the day's volume up to and with this bar.
-  std::string BarTokens(const Item& it, char letter, std::string_view fields, std::uint64_t cumVolume = 0) const {
+  // An intraday bar's own volume and turnover.
+  std::pair<std::uint64_t, std::uint64_t> BarAmounts(const Item& it) const {
+    const Bar bar = Aggregate(it.firstDay, it.lastDay, it.start, it.end);
+    const auto volume = static_cast<std::uint64_t>(bar.volume);
+    return {volume,
+            volume * static_cast<std::uint64_t>(bar.close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals))};
+  }
+
+  // cumVolume: for 'R' bars and the intraday periods, the day's volume up
+  // to and with this bar (cumTurnover its turnover, intraday periods only):
+  // the client takes a bar's own amounts as the differences of these.
+  std::string BarTokens(const Item& it, char letter, std::string_view fields, std::uint64_t cumVolume = 0,
+                        std::uint64_t cumTurnover = 0) const {
     const std::uint64_t h = Noise(m_code, it.key, 2);
     Bar bar;
     if (IsTickLetter(letter)) {
@@ -239,9 +251,12 @@ class Generator {
       bar = Aggregate(it.firstDay, it.lastDay, it.start, it.end);
     }
     const std::int64_t open = bar.open, high = bar.high, low = bar.low, close = bar.close;
-    const std::uint64_t volume = letter == 'R' ? cumVolume : static_cast<std::uint64_t>(bar.volume);
+    const bool running = letter == 'R' || IntradayStep(letter) > 0;
+    const std::uint64_t volume = running ? cumVolume : static_cast<std::uint64_t>(bar.volume);
     const std::uint64_t turnover =
-        volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
+        IntradayStep(letter) > 0
+            ? cumTurnover
+            : volume * static_cast<std::uint64_t>(close) / static_cast<std::uint64_t>(PowerOfTen(m_seed.decimals));
     std::string out;
     std::string seen;
     for (char f : fields) {
@@ -488,17 +503,25 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
   // Tick bars of a range come a page at a time, the newest first: the
   // client asks again up to the oldest bar it got.
   if (range && letter == 'R') count = kBarsPerBlock;
-  std::vector<Item> picked;               // newest first
-  std::vector<std::uint64_t> cumulative;  // of each picked 'R' bar
+  std::vector<Item> picked;  // newest first
+  // The day's running volume (and, intraday, turnover) of each picked bar.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> cumulative;
+  const bool running = letter == 'R' || IntradayStep(letter) > 0;
   // A weekly or monthly bar lies on a later day than the request's end while
   // its period runs: look that far ahead.
   const std::int64_t ahead = letter == 'O' ? 31 : letter == 'W' ? 6 : 0;
   for (std::int64_t day = endDay + ahead; day >= kFirstDataDay && static_cast<int>(picked.size()) < count; --day) {
     const std::vector<Item> items = gen.DayItems(letter, day);
-    std::vector<std::uint64_t> dayCum;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> dayCum;
     if (letter == 'R') {
       std::uint64_t sum = 0;
-      for (std::uint64_t v : gen.TradeVolumes(items, day)) dayCum.push_back(sum += v);
+      for (std::uint64_t v : gen.TradeVolumes(items, day)) dayCum.push_back({sum += v, 0});
+    } else if (running) {
+      std::uint64_t volume = 0, turnover = 0;
+      for (const Item& item : items) {
+        const auto [v, t] = gen.BarAmounts(item);
+        dayCum.push_back({volume += v, turnover += t});
+      }
     }
     bool before = false;
     for (auto it = items.rbegin(); it != items.rend() && static_cast<int>(picked.size()) < count; ++it) {
@@ -509,7 +532,7 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
         break;
       }
       picked.push_back(*it);
-      if (letter == 'R') cumulative.push_back(dayCum[static_cast<std::size_t>(items.rend() - it - 1)]);
+      if (running) cumulative.push_back(dayCum[static_cast<std::size_t>(items.rend() - it - 1)]);
     }
     if (before) break;
   }
@@ -517,7 +540,8 @@ HistoryAnswer AnswerHistoryRequest(std::string_view text, const Market& market, 
   records.reserve(picked.size());
   for (std::size_t i = picked.size(); i-- > 0;)
     records.push_back("R" + ReplyKey(letter, picked[i].key) +
-                      gen.BarTokens(picked[i], letter, fields, letter == 'R' ? cumulative[i] : 0));
+                      gen.BarTokens(picked[i], letter, fields, running ? cumulative[i].first : 0,
+                                    running ? cumulative[i].second : 0));
   AddReplies(a, id, records, kBarsPerBlock);
   a.note =
       "history of " + inst->code() + " " + std::string(1, letter) + ": " + std::to_string(records.size()) + " bars";
