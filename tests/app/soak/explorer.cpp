@@ -183,8 +183,10 @@ class Explorer : public roadtest::ProgramTest {
         if (a->menu()) {
           if (a->isEnabled()) addMenu(a->menu());
         } else if (a->isEnabled() && a->property(CCVToolBar::kCommandProperty).toInt() != kCmdAppExit) {
-          out.push_back([p = QPointer<QAction>(a)] {
-            if (p) p->trigger();
+          out.push_back([this, p = QPointer<QAction>(a)] {
+            if (!p) return;
+            m_did = p->text().toStdString();
+            p->trigger();
           });
         }
       }
@@ -198,15 +200,19 @@ class Explorer : public roadtest::ProgramTest {
         if (!bar->isVisible()) continue;
         for (QAction* a : bar->actions())
           if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->isEnabled() && a->isVisible())
-            out.push_back([p = QPointer<QAction>(a)] {
-              if (p) p->trigger();
+            out.push_back([this, p = QPointer<QAction>(a)] {
+              if (!p) return;
+              m_did = "button " + p->text().toStdString();
+              p->trigger();
             });
       }
       if (top == &Frame()) continue;
       for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->isEnabled())
-          out.push_back([p = QPointer<QAbstractButton>(b)] {
-            if (p) p->click();
+          out.push_back([this, p = QPointer<QAbstractButton>(b)] {
+            if (!p) return;
+            m_did = "push " + p->text().toStdString();
+            p->click();
           });
     }
     return out;
@@ -345,10 +351,14 @@ class Explorer : public roadtest::ProgramTest {
       choices.push_back([p = QPointer<CCorvantiFrame>(child), i = static_cast<int>(s.b)] {
         if (p && p->GetTabCount() > 1) p->RemoveTabAt(i % p->GetTabCount());
       });
-    for (QMdiSubWindow* sub : Frame().MdiArea()->subWindowList())
-      choices.push_back([p = QPointer<QMdiSubWindow>(sub)] {
-        if (p) p->close();
-      });
+    // The last document window stays: a user who closed it opens a new
+    // one at once (see Apply), and a closed program walks nowhere.
+    const QList<QMdiSubWindow*> subs = Frame().MdiArea()->subWindowList();
+    if (subs.size() > 1)
+      for (QMdiSubWindow* sub : subs)
+        choices.push_back([p = QPointer<QMdiSubWindow>(sub)] {
+          if (p) p->close();
+        });
     if (!choices.empty()) choices[s.a % choices.size()]();
   }
 
@@ -368,6 +378,9 @@ class Explorer : public roadtest::ProgramTest {
     Prompts().fileAnswer.clear();
     if ((s.c >> 5) % 3 == 0)
       Prompts().fileAnswer << QString::fromStdString((home->Path() / ("soak" + std::to_string(s.c % 4))).string());
+    // An action may have closed the last document window: the user opens
+    // a new workspace before going on.
+    if (!Child()) Frame().OnNewWorkspace();
     switch (s.kind) {
       case StepKind::kAction: {
         std::vector<std::function<void()>> offers = Offers();
@@ -399,24 +412,26 @@ class Explorer : public roadtest::ProgramTest {
     }
   }
 
-  // The pages of every document window, to compare before and after a
-  // restart.
-  std::vector<std::string> Pages() {
-    std::vector<std::string> out;
-    for (CCorvantiFrame* child : Frame().findChildren<CCorvantiFrame*>()) {
-      std::string line = std::to_string(child->GetTabCount()) + ":";
+  // The active document window's tabs, each with its name and pages: what
+  // its saved workspace brings back.
+  std::string Pages() {
+    CCorvantiFrame* child = Child();
+    if (!child) return "no document window";
+    std::string line = std::to_string(child->GetTabCount()) + " tabs:";
+    for (int i = 0; i < child->GetTabCount(); ++i) {
+      line += " [" + child->GetTabName(i) + ":";
       std::vector<CCorvantiView*> views;
-      if (child->GetCurrentTree()) CCorvantiFrame::CollectViews(child->GetCurrentTree(), views);
+      if (child->GetTabTree(i)) CCorvantiFrame::CollectViews(child->GetTabTree(i), views);
       for (CCorvantiView* v : views) line += std::string(" ") + v->GetRunTimeClassName();
-      out.push_back(line);
+      line += "]";
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    return line;
   }
 
   std::unique_ptr<Watchdog> m_watchdog;
   std::mt19937_64 m_rng;
   int m_dialogRounds = 0;
+  std::string m_did;  // what the last action was, for the verbose trace
 };
 
 TEST_F(Explorer, Steps) {
@@ -439,6 +454,7 @@ TEST_F(Explorer, Steps) {
   Frame().SetUrlOpener(noBrowser);
   PrintToPdf((home->Path() / "soak-print.pdf").string());
 
+  const bool verbose = qEnvironmentVariableIsSet("CV_SOAK_VERBOSE");
   m_watchdog = std::make_unique<Watchdog>(options.hangMs);
   // Dialogs run their own event loops: answered from a timer.
   QTimer answer;
@@ -451,7 +467,15 @@ TEST_F(Explorer, Steps) {
     if (log >= 0) (void)!::write(log, line.data(), line.size());
     g_stepIndex = static_cast<int>(i);
     g_heartbeat = NowMs();
+    m_did.clear();
     Apply(c->steps[i]);
+    if (verbose && program && program->MainFrame()) {
+      std::string windows;
+      for (QWidget* w : FloatingWindows()) windows += std::string(" ") + w->metaObject()->className();
+      std::printf("soak: step %zu %s: %s; %d documents, %s; windows:%s\n", i, FormatStep(c->steps[i]).c_str(),
+                  m_did.c_str(), static_cast<int>(Frame().MdiArea()->subWindowList().size()), Pages().c_str(),
+                  windows.c_str());
+    }
     ASSERT_TRUE(program && program->MainFrame()) << "soak invariant: no main window after step " << i;
     const long rss = RssMb();
     ASSERT_LT(rss, options.rssLimitMb) << "soak invariant: memory: " << rss << " MB after step " << i;
@@ -463,7 +487,7 @@ TEST_F(Explorer, Steps) {
   // The saved workspace loads again and shows the same pages.
   m_watchdog->Pause(true);
   if (Child()) {
-    const std::vector<std::string> before = Pages();
+    const std::string before = Pages();
     if (Frame().SaveActiveWorkspace(false)) {
       Close();
       ASSERT_NO_FATAL_FAILURE(Start(false));

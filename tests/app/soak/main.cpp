@@ -3,6 +3,7 @@
 //       walks K seeds from S (or seeds from S on until M minutes passed),
 //       N steps each; a failure is shrunk and kept in DIR. Exit 1 on a finding.
 //   app_soak --replay FILE...   walks kept cases; exit 1 when one fails.
+//   app_soak --draw SEED N      prints a seed's first N steps as a case.
 //   app_soak [gtest flags]      the explorer's own tests.
 // The child run (--soak-case FILE, started by the two above) is the test
 // Explorer.Steps.
@@ -110,6 +111,12 @@ int Replay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "--draw") == 0) {
+    // A seed's steps as a case, to edit or replay by hand.
+    const uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+    std::cout << soak::FormatCase({seed, "", soak::DrawSteps(seed, std::atoi(argv[3]), false)});
+    return 0;
+  }
   if (argc > 1 && std::strcmp(argv[1], "--explore") == 0) return Explore(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv);
   // The child's own options, taken out before GoogleTest reads the rest.

@@ -75,6 +75,8 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
       hang};
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // Its own process group, so that a timeout ends its server as well.
+    ::setpgid(0, 0);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
       ::dup2(out, 1);
@@ -91,7 +93,7 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
   bool timedOut = false;
   while (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       timedOut = true;
       break;
