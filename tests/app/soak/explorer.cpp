@@ -49,6 +49,10 @@ int64_t NowMs() {
 // The user-interface thread's last sign of life, and the step it is in.
 std::atomic<int64_t> g_heartbeat{0};
 std::atomic<int> g_stepIndex{-1};
+std::atomic<int64_t> g_stepStart{0};
+// A step that keeps the event loop running but never ends (a dialog nobody
+// can close) is stuck as surely as a blocked thread.
+constexpr int64_t kStuckMs = 60000;
 pthread_t g_uiThread;
 std::atomic<bool> g_stackPrinted{false};
 
@@ -79,7 +83,7 @@ class Watchdog {
   }
   // A long operation that is not a user's wait (composing the program).
   void Pause(bool paused) {
-    g_heartbeat = NowMs();
+    g_heartbeat = g_stepStart = NowMs();
     m_paused = paused;
   }
 
@@ -87,9 +91,16 @@ class Watchdog {
   void Watch() {
     while (!m_stop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (m_paused || NowMs() - g_heartbeat < m_limitMs) continue;
-      std::fprintf(stderr, "soak: hang: the user-interface thread did not answer for %d ms in step %d\n", m_limitMs,
-                   g_stepIndex.load());
+      if (m_paused) continue;
+      const int64_t now = NowMs();
+      if (now - g_heartbeat >= m_limitMs)
+        std::fprintf(stderr, "soak: hang: the user-interface thread did not answer for %d ms in step %d\n", m_limitMs,
+                     g_stepIndex.load());
+      else if (g_stepStart > 0 && now - g_stepStart >= kStuckMs)
+        std::fprintf(stderr, "soak: hang: the user-interface thread did not answer for %d ms in step %d (%s)\n",
+                     static_cast<int>(now - g_stepStart), g_stepIndex.load(), "its events ran, the step did not end");
+      else
+        continue;
       ::pthread_kill(g_uiThread, SIGUSR2);
       for (int i = 0; i < 100 && !g_stackPrinted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::fflush(stderr);
@@ -128,19 +139,23 @@ class Explorer : public roadtest::ProgramTest {
   // Modal dialogs and menus that open while a step runs are answered with
   // the step's numbers: a random button, random texts in the fields.
   void AnswerOpenWindows() {
+    // What the answer sets going (a menu item that opens a dialog, a
+    // button that asks again) runs from the event loop, not from this
+    // timer: a timer does not fire again while its own call runs, and the
+    // next dialog would stay unanswered.
+    auto later = [](auto act) { QTimer::singleShot(0, act); };
     if (QWidget* popup = QApplication::activePopupWidget()) {
       auto* menu = qobject_cast<QMenu*>(popup);
       std::vector<QAction*> items;
       if (menu)
         for (QAction* a : menu->actions())
           if (!a->isSeparator() && !a->menu() && a->isEnabled()) items.push_back(a);
-      if (menu && !items.empty() && m_rng() % 2) {
-        menu->setActiveAction(items[m_rng() % items.size()]);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(menu, &enter);
-      } else {
-        popup->close();
-      }
+      QPointer<QAction> chosen = menu && !items.empty() && m_rng() % 2 ? items[m_rng() % items.size()] : nullptr;
+      popup->close();
+      if (chosen)
+        later([chosen] {
+          if (chosen) chosen->trigger();
+        });
       return;
     }
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -157,18 +172,30 @@ class Explorer : public roadtest::ProgramTest {
     for (QComboBox* box : dialog->findChildren<QComboBox*>())
       if (box->isVisible() && box->isEnabled() && box->count() > 0 && m_rng() % 4 == 0)
         box->setCurrentIndex(static_cast<int>(m_rng() % box->count()));
+    QPointer<QDialog> guard(dialog);
     switch (m_rng() % 3) {
-      case 0: dialog->reject(); return;
-      case 1: dialog->accept(); return;
+      case 0:
+        later([guard] {
+          if (guard) guard->reject();
+        });
+        return;
+      case 1:
+        later([guard] {
+          if (guard) guard->accept();
+        });
+        return;
       default: break;
     }
     std::vector<QAbstractButton*> buttons;
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
       if (b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b)) buttons.push_back(b);
-    if (buttons.empty())
-      dialog->reject();
-    else
-      buttons[m_rng() % buttons.size()]->click();
+    QPointer<QAbstractButton> button = buttons.empty() ? nullptr : buttons[m_rng() % buttons.size()];
+    later([guard, button] {
+      if (button)
+        button->click();
+      else if (guard)
+        guard->reject();
+    });
   }
 
   // What a user can click at this moment: every enabled item of the menu
@@ -466,7 +493,7 @@ TEST_F(Explorer, Steps) {
     const std::string line = std::to_string(i) + " " + FormatStep(c->steps[i]) + "\n";
     if (log >= 0) (void)!::write(log, line.data(), line.size());
     g_stepIndex = static_cast<int>(i);
-    g_heartbeat = NowMs();
+    g_heartbeat = g_stepStart = NowMs();
     m_did.clear();
     Apply(c->steps[i]);
     if (verbose && program && program->MainFrame()) {

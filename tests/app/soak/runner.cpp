@@ -134,7 +134,9 @@ std::optional<Finding> ExploreSeed(const RunSettings& settings, uint64_t seed, i
   for (const Step& s : finding.found.steps) log << "  " << FormatStep(s) << "\n";
   log << "---- the run's output\n" << first.output << "----\nsoak: shrinking" << std::flush;
   finding.shrunk = finding.found;
+  int runs = 0;
   finding.shrunk.steps = Shrink(finding.found.steps, [&](const std::vector<Step>& candidate) {
+    if (++runs > settings.shrinkRuns) return false;
     const ChildResult r = RunChild(settings, Case{seed, "", candidate});
     log << (r.failure == first.failure ? '+' : '.') << std::flush;
     if (r.failure == first.failure) finding.output = r.output;

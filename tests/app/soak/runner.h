@@ -28,6 +28,7 @@ struct RunSettings {
   std::string workDir;  // case and log files of the runs
   int hangMs = 2000;
   int timeoutSeconds = 600;  // a child that outlives this is killed
+  int shrinkRuns = 300;      // the shrinking stops after as many runs
 };
 
 ChildResult RunChild(const RunSettings& settings, const Case& c);
