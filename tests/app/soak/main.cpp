@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     else
       rest.push_back(argv[i]);
   }
+  // A child's words must reach its output file before a crash ends it.
+  if (!soak::ChildRun().casePath.empty()) std::setvbuf(stdout, nullptr, _IONBF, 0);
   int restCount = static_cast<int>(rest.size());
   rest.push_back(nullptr);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
