@@ -129,4 +129,13 @@ TEST_F(QuickBarTest, TypingOnTheBarGoesIntoTheComboBox) {
   controls_test::Key(bar.get(), Qt::Key_A, QStringLiteral("a"));
   EXPECT_EQ(combo->currentText(), QStringLiteral("a"));
 }
+
+TEST_F(QuickBarTest, AKeyTheBoxIgnoresComesBackToTheBarOnceAndStops) {
+  // Ctrl+1 is no edit key: the line edit and the box pass it up to the
+  // bar, which handed it to the box without end until the stack ran out.
+  combo->setEditText(QStringLiteral("70"));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier, QStringLiteral("1"));
+  QCoreApplication::sendEvent(bar.get(), &press);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("70"));
+}
 }  // namespace CV_TEST_NS

@@ -81,12 +81,14 @@ bool CQuickBar::eventFilter(QObject* watched, QEvent* event) {
     // Typing while the bar itself has the focus goes into the combo box.
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+      if (!m_bForwarding && !key->text().isEmpty() && key->text().at(0).isPrint()) {
         m_comboSymbol->setFocus();
         QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        m_bForwarding = true;
         QCoreApplication::sendEvent(m_comboSymbol->lineEdit() ? static_cast<QObject*>(m_comboSymbol->lineEdit())
                                                               : static_cast<QObject*>(m_comboSymbol),
                                     &copy);
+        m_bForwarding = false;
         return true;
       }
     }

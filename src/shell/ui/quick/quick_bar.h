@@ -57,4 +57,7 @@ class CQuickBar : public QObject {
   CQuickSender m_sender;
   CQuickHistory m_history;
   bool m_bLeaving = false;  // the line edit is losing the focus
+  // A key the bar hands to the box is being delivered: when the box ignores
+  // it, it comes back up to the bar and must not be handed on again.
+  bool m_bForwarding = false;
 };

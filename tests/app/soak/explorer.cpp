@@ -1,0 +1,529 @@
+// The child run: the program composed as main() composes it, against the
+// loopback quote server, walked step by step through a case's list, with
+// the invariants checked after every step. A crash or a sanitizer report
+// ends the process; the parent (runner.cpp) sees it from outside.
+#include "explorer.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sanitizer/common_interface_defs.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QWidgetAction>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "../road_fixture.h"
+#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/split/split_ex_wnd.h"
+#include "shell/ui/view/view_hooks.h"
+#include "steps.h"
+
+namespace soak {
+
+ChildOptions& ChildRun() {
+  static ChildOptions options;
+  return options;
+}
+
+namespace {
+
+constexpr int kCmdAppExit = 57665;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The user-interface thread's last sign of life, and the step it is in.
+std::atomic<int64_t> g_heartbeat{0};
+std::atomic<int> g_stepIndex{-1};
+std::atomic<int64_t> g_stepStart{0};
+// A step that keeps the event loop running but never ends (a dialog nobody
+// can close) is stuck as surely as a blocked thread.
+constexpr int64_t kStuckMs = 60000;
+pthread_t g_uiThread;
+std::atomic<bool> g_stackPrinted{false};
+
+void PrintUiStack(int) {
+  static const char kHead[] = "soak: the user-interface thread is here:\n";
+  (void)!::write(2, kHead, sizeof kHead - 1);
+  __sanitizer_print_stack_trace();
+  g_stackPrinted = true;
+}
+
+// Watches the heartbeat; when the user-interface thread has not come back
+// to its event loop within the limit, prints where it is and ends the run.
+class Watchdog {
+ public:
+  explicit Watchdog(int limitMs) : m_limitMs(limitMs) {
+    g_uiThread = ::pthread_self();
+    struct sigaction act = {};
+    act.sa_handler = PrintUiStack;
+    ::sigaction(SIGUSR2, &act, nullptr);
+    g_heartbeat = NowMs();
+    QObject::connect(&m_beat, &QTimer::timeout, [] { g_heartbeat = NowMs(); });
+    m_beat.start(50);
+    m_thread = std::thread([this] { Watch(); });
+  }
+  ~Watchdog() {
+    m_stop = true;
+    m_thread.join();
+  }
+  // A long operation that is not a user's wait (composing the program).
+  void Pause(bool paused) {
+    g_heartbeat = g_stepStart = NowMs();
+    m_paused = paused;
+  }
+
+ private:
+  void Watch() {
+    while (!m_stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (m_paused) continue;
+      const int64_t now = NowMs();
+      if (now - g_heartbeat >= m_limitMs)
+        std::fprintf(stderr, "soak: hang: the user-interface thread did not answer for %d ms in step %d\n", m_limitMs,
+                     g_stepIndex.load());
+      else if (g_stepStart > 0 && now - g_stepStart >= kStuckMs)
+        std::fprintf(stderr, "soak: hang: the user-interface thread did not answer for %d ms in step %d (%s)\n",
+                     static_cast<int>(now - g_stepStart), g_stepIndex.load(), "its events ran, the step did not end");
+      else
+        continue;
+      ::pthread_kill(g_uiThread, SIGUSR2);
+      for (int i = 0; i < 100 && !g_stackPrinted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::fflush(stderr);
+      ::_exit(kHangExit);
+    }
+  }
+  int m_limitMs;
+  QTimer m_beat;
+  std::atomic<bool> m_stop{false}, m_paused{false};
+  std::thread m_thread;
+};
+
+long RssMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// Values a user types into a dialog's fields.
+const char* const kFieldTexts[] = {"", "0", "1", "00700", "HSI", "99999999", "-5", "abc", "2025/03/14", "1.5"};
+// Codes typed into the symbol box: served ones, unknown ones, odd ones.
+const char* const kCodes[] = {"5",   "700",   "00001", "HSI",   "HSIZ5",      "3988",   "2800",
+                              "EUR", "LM.CU", "H388",  "21001", "HSI17400L5", "999999", "ZZZ",
+                              "",    "0",     "?",     "5 ",    "00005.HK",   "+"};
+const Qt::Key kKeys[] = {Qt::Key_Up,       Qt::Key_Down,   Qt::Key_Left, Qt::Key_Right,     Qt::Key_PageUp,
+                         Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,  Qt::Key_Escape,    Qt::Key_Delete,
+                         Qt::Key_Return,   Qt::Key_Insert, Qt::Key_Plus, Qt::Key_Minus,     Qt::Key_Space,
+                         Qt::Key_Tab,      Qt::Key_F5,     Qt::Key_F9,   Qt::Key_Backspace, Qt::Key_1};
+
+// The planted fault's progress: tokens 1, 2, 3 in this order abort.
+int g_plantNext = 1;
+
+class Explorer : public roadtest::ProgramTest {
+ protected:
+  // Modal dialogs and menus that open while a step runs are answered with
+  // the step's numbers: a random button, random texts in the fields.
+  void AnswerOpenWindows() {
+    // What the answer sets going (a menu item that opens a dialog, a
+    // button that asks again) runs from the event loop, not from this
+    // timer: a timer does not fire again while its own call runs, and the
+    // next dialog would stay unanswered.
+    auto later = [](auto act) { QTimer::singleShot(0, act); };
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      auto* menu = qobject_cast<QMenu*>(popup);
+      std::vector<QAction*> items;
+      if (menu)
+        for (QAction* a : menu->actions())
+          if (!a->isSeparator() && !a->menu() && a->isEnabled()) items.push_back(a);
+      QPointer<QAction> chosen = menu && !items.empty() && m_rng() % 2 ? items[m_rng() % items.size()] : nullptr;
+      popup->close();
+      if (chosen)
+        later([chosen] {
+          if (chosen) chosen->trigger();
+        });
+      return;
+    }
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (++m_dialogRounds > 40) {  // a dialog that will not close: cancel it
+      dialog->reject();
+      return;
+    }
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+      if (edit->isVisible() && edit->isEnabled() && m_rng() % 3 == 0)
+        edit->setText(QString::fromLatin1(kFieldTexts[m_rng() % std::size(kFieldTexts)]));
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->isVisible() && box->isEnabled() && m_rng() % 4 == 0) box->toggle();
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+      if (box->isVisible() && box->isEnabled() && box->count() > 0 && m_rng() % 4 == 0)
+        box->setCurrentIndex(static_cast<int>(m_rng() % box->count()));
+    QPointer<QDialog> guard(dialog);
+    switch (m_rng() % 3) {
+      case 0:
+        later([guard] {
+          if (guard) guard->reject();
+        });
+        return;
+      case 1:
+        later([guard] {
+          if (guard) guard->accept();
+        });
+        return;
+      default: break;
+    }
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b)) buttons.push_back(b);
+    QPointer<QAbstractButton> button = buttons.empty() ? nullptr : buttons[m_rng() % buttons.size()];
+    later([guard, button] {
+      if (button)
+        button->click();
+      else if (guard)
+        guard->reject();
+    });
+  }
+
+  // What a user can click at this moment: every enabled item of the menu
+  // bar and of the tool bars of every shown window, and the buttons of the
+  // floating windows.
+  std::vector<std::function<void()>> Offers() {
+    std::vector<std::function<void()>> out;
+    Frame().UpdateCommandUi();
+    std::function<void(QMenu*)> addMenu = [&](QMenu* menu) {
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu()) {
+          if (a->isEnabled()) addMenu(a->menu());
+        } else if (a->isEnabled() && a->property(CCVToolBar::kCommandProperty).toInt() != kCmdAppExit) {
+          out.push_back([this, p = QPointer<QAction>(a)] {
+            if (!p) return;
+            m_did = p->text().toStdString();
+            p->trigger();
+          });
+        }
+      }
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible() || qobject_cast<QMenu*>(top)) continue;
+      for (QMenuBar* bar : top->findChildren<QMenuBar*>())
+        for (QAction* a : bar->actions())
+          if (a->menu() && a->isEnabled()) addMenu(a->menu());
+      for (QToolBar* bar : top->findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* a : bar->actions())
+          if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->isEnabled() && a->isVisible())
+            out.push_back([this, p = QPointer<QAction>(a)] {
+              if (!p) return;
+              m_did = "button " + p->text().toStdString();
+              p->trigger();
+            });
+      }
+      if (top == &Frame()) continue;
+      for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled())
+          out.push_back([this, p = QPointer<QAbstractButton>(b)] {
+            if (!p) return;
+            m_did = "push " + p->text().toStdString();
+            p->click();
+          });
+    }
+    return out;
+  }
+
+  // The floating windows a user sees besides the main window.
+  std::vector<QWidget*> FloatingWindows() {
+    std::vector<QWidget*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top != &Frame() && !qobject_cast<QMenu*>(top) && !top->isModal()) out.push_back(top);
+    return out;
+  }
+
+  QWidget* Target() {
+    if (CCorvantiView* view = ActiveView()) return view;
+    return Frame().MdiArea();
+  }
+
+  // The deepest widget under `at` of `target`, and the point in it.
+  static std::pair<QWidget*, QPoint> Under(QWidget* target, QPoint at) {
+    QWidget* child = target->childAt(at);
+    if (!child) return {target, at};
+    return {child, child->mapFrom(target, at)};
+  }
+
+  void Mouse(const Step& s) {
+    QWidget* target = Target();
+    const int w = std::max(1, target->width()), h = std::max(1, target->height());
+    const QPoint from(static_cast<int>(s.b % w), static_cast<int>(s.c % h));
+    const QPoint to(static_cast<int>((s.d >> 16) % w), static_cast<int>((s.d & 0xffff) % h));
+    auto [widget, at] = Under(target, from);
+    QPointer<QWidget> guard(widget);
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+      if (!guard) return;
+      QMouseEvent event(type, p, guard->mapToGlobal(p), button, held, Qt::NoModifier);
+      QCoreApplication::sendEvent(guard, &event);
+    };
+    const Qt::MouseButton button = s.a % 5 == 4 ? Qt::RightButton : Qt::LeftButton;
+    switch (s.a % 4) {
+      case 0:
+        send(QEvent::MouseButtonPress, at, button, button);
+        send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+        break;
+      case 1:
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        break;
+      case 2: {
+        // A drag: drawing tools, zoom by selection, splitters, headers.
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        const QPoint end = guard ? guard->mapFrom(target, to) : to;
+        for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, at + (end - at) * i / 4, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        break;
+      }
+      default: send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); break;
+    }
+  }
+
+  void Key(const Step& s) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !target->isVisible()) target = Target();
+    const Qt::Key key = kKeys[s.a % std::size(kKeys)];
+    const Qt::KeyboardModifiers mods = s.b % 6 == 0   ? Qt::ControlModifier
+                                       : s.b % 6 == 1 ? Qt::ShiftModifier
+                                                      : Qt::NoModifier;
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, key, mods, key == Qt::Key_1 ? QStringLiteral("1") : QString());
+    QCoreApplication::sendEvent(target, &press);
+    if (!guard) return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QCoreApplication::sendEvent(guard, &release);
+  }
+
+  void ContextMenu(const Step& s) {
+    QWidget* target = Target();
+    const QPoint at(static_cast<int>(s.b % std::max(1, target->width())),
+                    static_cast<int>(s.c % std::max(1, target->height())));
+    auto [widget, point] = Under(target, at);
+    const uint32_t pick = s.d;
+    QTimer::singleShot(0, [pick] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      std::vector<std::pair<QMenu*, QAction*>> items;
+      std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* a : m->actions())
+          if (a->menu() && a->isEnabled())
+            collect(a->menu());
+          else if (!a->isSeparator() && a->isEnabled() && !a->menu())
+            items.emplace_back(m, a);
+      };
+      collect(menu);
+      if (items.empty()) {
+        menu->close();
+        return;
+      }
+      // The chosen item triggered as a click on it would, then the menu
+      // closed.
+      QPointer<QAction> chosen = items[pick % items.size()].second;
+      menu->close();
+      if (chosen) chosen->trigger();
+    });
+    testsupport::SendClick(widget, point, Qt::RightButton);
+  }
+
+  void Switch(const Step& s) {
+    std::vector<std::function<void()>> choices;
+    for (QMdiSubWindow* sub : Frame().MdiArea()->subWindowList())
+      choices.push_back([this, p = QPointer<QMdiSubWindow>(sub)] {
+        if (p) Frame().MdiArea()->setActiveSubWindow(p);
+      });
+    if (CCorvantiFrame* child = Child())
+      for (int i = 0; i < child->GetTabCount(); ++i)
+        choices.push_back([p = QPointer<CCorvantiFrame>(child), i] {
+          if (p && i < p->GetTabCount()) p->SelectTab(i);
+        });
+    for (QWidget* top : FloatingWindows())
+      choices.push_back([p = QPointer<QWidget>(top)] {
+        if (p) {
+          p->raise();
+          p->activateWindow();
+        }
+      });
+    if (!choices.empty()) choices[s.a % choices.size()]();
+  }
+
+  void CloseOne(const Step& s) {
+    std::vector<std::function<void()>> choices;
+    for (QWidget* top : FloatingWindows())
+      choices.push_back([p = QPointer<QWidget>(top)] {
+        if (p) p->close();
+      });
+    if (CCorvantiFrame* child = Child(); child && child->GetTabCount() > 1)
+      choices.push_back([p = QPointer<CCorvantiFrame>(child), i = static_cast<int>(s.b)] {
+        if (p && p->GetTabCount() > 1) p->RemoveTabAt(i % p->GetTabCount());
+      });
+    // The last document window stays: a user who closed it opens a new
+    // one at once (see Apply), and a closed program walks nowhere.
+    const QList<QMdiSubWindow*> subs = Frame().MdiArea()->subWindowList();
+    if (subs.size() > 1)
+      for (QMdiSubWindow* sub : subs)
+        choices.push_back([p = QPointer<QMdiSubWindow>(sub)] {
+          if (p) p->close();
+        });
+    if (!choices.empty()) choices[s.a % choices.size()]();
+  }
+
+  void Restart() {
+    m_watchdog->Pause(true);
+    if (Child()) Frame().SaveActiveWorkspace(false);
+    Close();
+    Start(true);
+    if (program && program->MainFrame()) WaitOnline(10000);
+    m_watchdog->Pause(false);
+  }
+
+  void Apply(const Step& s) {
+    m_rng.seed(s.a ^ (static_cast<uint64_t>(s.b) << 32) ^ s.c ^ (static_cast<uint64_t>(s.d) << 17));
+    m_dialogRounds = 0;
+    Prompts().answerYes = (s.b >> 3) % 2 == 1;
+    Prompts().fileAnswer.clear();
+    if ((s.c >> 5) % 3 == 0)
+      Prompts().fileAnswer << QString::fromStdString((home->Path() / ("soak" + std::to_string(s.c % 4))).string());
+    // An action may have closed the last document window: the user opens
+    // a new workspace before going on.
+    if (!Child()) Frame().OnNewWorkspace();
+    switch (s.kind) {
+      case StepKind::kAction: {
+        std::vector<std::function<void()>> offers = Offers();
+        if (!offers.empty()) offers[s.a % offers.size()]();
+        break;
+      }
+      case StepKind::kContextMenu: ContextMenu(s); break;
+      case StepKind::kKey: Key(s); break;
+      case StepKind::kSymbol: TypeIntoSymbolBox(QString::fromLatin1(kCodes[s.a % std::size(kCodes)])); break;
+      case StepKind::kMouse: Mouse(s); break;
+      case StepKind::kSwitch: Switch(s); break;
+      case StepKind::kClose: CloseOne(s); break;
+      case StepKind::kWait: Until([] { return false; }, 100 + static_cast<int>(s.a % 900)); break;
+      case StepKind::kRestart: Restart(); break;
+      case StepKind::kPlantCrash:
+        if (static_cast<int>(s.a) == g_plantNext && ++g_plantNext == 4) {
+          std::fprintf(stderr, "soak: the planted fault\n");
+          std::abort();
+        }
+        break;
+      case StepKind::kPlantHang: std::this_thread::sleep_for(std::chrono::seconds(3)); break;
+    }
+    // What the step set going (timers, replies, queued closes) runs a
+    // little; what it left open is answered.
+    Until([] { return false; }, 30);
+    for (int i = 0; i < 50 && (QApplication::activePopupWidget() || QApplication::activeModalWidget()); ++i) {
+      AnswerOpenWindows();
+      Until([] { return false; }, 20);
+    }
+  }
+
+  // The active document window's tabs, each with its name and pages: what
+  // its saved workspace brings back.
+  std::string Pages() {
+    CCorvantiFrame* child = Child();
+    if (!child) return "no document window";
+    std::string line = std::to_string(child->GetTabCount()) + " tabs:";
+    for (int i = 0; i < child->GetTabCount(); ++i) {
+      line += " [" + child->GetTabName(i) + ":";
+      std::vector<CCorvantiView*> views;
+      if (child->GetTabTree(i)) CCorvantiFrame::CollectViews(child->GetTabTree(i), views);
+      for (CCorvantiView* v : views) line += std::string(" ") + v->GetRunTimeClassName();
+      line += "]";
+    }
+    return line;
+  }
+
+  std::unique_ptr<Watchdog> m_watchdog;
+  std::mt19937_64 m_rng;
+  int m_dialogRounds = 0;
+  std::string m_did;  // what the last action was, for the verbose trace
+};
+
+TEST_F(Explorer, Steps) {
+  const ChildOptions& options = soak::ChildRun();
+  if (options.casePath.empty()) GTEST_SKIP() << "a child run of the explorer (--soak-case FILE)";
+  std::ifstream in(options.casePath);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<Case> c = ParseCase(text.str());
+  ASSERT_TRUE(c) << "cannot read the case " << options.casePath;
+  const int log = options.logPath.empty() ? -1 : ::open(options.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  // Web pages are counted, never handed to the desktop; prints go to PDF.
+  auto noBrowser = [](const QUrl&) { return true; };
+  GetFramePageHooks().openUrl = noBrowser;
+  GetViewHooks().openUrl = noBrowser;
+  Frame().SetUrlOpener(noBrowser);
+  PrintToPdf((home->Path() / "soak-print.pdf").string());
+
+  const bool verbose = qEnvironmentVariableIsSet("CV_SOAK_VERBOSE");
+  m_watchdog = std::make_unique<Watchdog>(options.hangMs);
+  // Dialogs run their own event loops: answered from a timer.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [this] { AnswerOpenWindows(); });
+  answer.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  for (size_t i = 0; i < c->steps.size(); ++i) {
+    const std::string line = std::to_string(i) + " " + FormatStep(c->steps[i]) + "\n";
+    if (log >= 0) (void)!::write(log, line.data(), line.size());
+    g_stepIndex = static_cast<int>(i);
+    g_heartbeat = g_stepStart = NowMs();
+    m_did.clear();
+    Apply(c->steps[i]);
+    if (verbose && program && program->MainFrame()) {
+      std::string windows;
+      for (QWidget* w : FloatingWindows()) windows += std::string(" ") + w->metaObject()->className();
+      std::printf("soak: step %zu %s: %s; %d documents, %s; windows:%s\n", i, FormatStep(c->steps[i]).c_str(),
+                  m_did.c_str(), static_cast<int>(Frame().MdiArea()->subWindowList().size()), Pages().c_str(),
+                  windows.c_str());
+    }
+    ASSERT_TRUE(program && program->MainFrame()) << "soak invariant: no main window after step " << i;
+    const long rss = RssMb();
+    ASSERT_LT(rss, options.rssLimitMb) << "soak invariant: memory: " << rss << " MB after step " << i;
+  }
+  const double seconds = clock.elapsed() / 1000.0;
+  std::printf("soak: %zu steps in %.1f s (%.2f steps/s)\n", c->steps.size(), seconds,
+              seconds > 0 ? c->steps.size() / seconds : 0.0);
+
+  // The saved workspace loads again and shows the same pages.
+  m_watchdog->Pause(true);
+  if (Child()) {
+    const std::string before = Pages();
+    if (Frame().SaveActiveWorkspace(false)) {
+      Close();
+      ASSERT_NO_FATAL_FAILURE(Start(false));
+      EXPECT_EQ(Pages(), before) << "soak invariant: the saved workspace shows other pages";
+    }
+  }
+  m_watchdog.reset();
+  if (log >= 0) ::close(log);
+}
+
+}  // namespace
+}  // namespace soak
