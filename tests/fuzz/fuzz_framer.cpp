@@ -3,7 +3,6 @@
 // even, raw on the wire in pieces of 1 to 128 bytes; odd, the rest split at
 // 0xFF bytes into frame bodies that are compressed and framed correctly, so
 // the record decoder is reached behind a valid envelope.
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,28 +10,12 @@
 #include <string>
 
 #include "link/session/quote_session.h"
+#include "link_frame.h"
 #include "memory_port.h"
 
 namespace {
 
-std::string Frame(const std::string& body, uint16_t sequence) {
-  uLongf n = compressBound(static_cast<uLong>(body.size()));
-  std::string packed(n, '\0');
-  if (compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(body.data()),
-               static_cast<uLong>(body.size())) != Z_OK)
-    return {};
-  packed.resize(n);
-  const size_t length = packed.size() + 7;
-  if (length > 30720) return {};
-  std::string f = {'\x01', static_cast<char>(length & 0xFF), static_cast<char>(length >> 8),
-                   static_cast<char>(sequence & 0xFF), static_cast<char>(sequence >> 8)};
-  f += packed;
-  unsigned sum = 0;
-  for (unsigned char c : f) sum += c;
-  f.push_back(static_cast<char>(sum));
-  f.push_back('\x04');
-  return f;
-}
+std::string Frame(const std::string& body, uint16_t sequence) { return fuzz::LinkFrame(body, sequence); }
 
 void ReadEveryField(const CQuoteMessage& m) {
   // Generic reads over the whole payload must stay inside it.

@@ -6,7 +6,6 @@
 // split at 0xFF bytes into frame bodies that are compressed and framed
 // correctly, so every handler is reached behind a valid envelope. The
 // market then ticks long enough for the watched news pages to be pushed.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "link_frame.h"
 #include "market.h"
 #include "racing_meeting.h"
 #include "seed.h"
@@ -52,24 +52,7 @@ ServerSide& Side() {
   return *side;
 }
 
-std::string Frame(const std::string& body, uint16_t sequence) {
-  uLongf n = compressBound(static_cast<uLong>(body.size()));
-  std::string packed(n, '\0');
-  if (compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(body.data()),
-               static_cast<uLong>(body.size())) != Z_OK)
-    return {};
-  packed.resize(n);
-  const size_t length = packed.size() + 7;
-  if (length > 30720) return {};
-  std::string f = {'\x01', static_cast<char>(length & 0xFF), static_cast<char>(length >> 8),
-                   static_cast<char>(sequence & 0xFF), static_cast<char>(sequence >> 8)};
-  f += packed;
-  unsigned sum = 0;
-  for (unsigned char c : f) sum += c;
-  f.push_back(static_cast<char>(sum));
-  f.push_back('\x04');
-  return f;
-}
+std::string Frame(const std::string& body, uint16_t sequence) { return fuzz::LinkFrame(body, sequence); }
 
 }  // namespace
 
