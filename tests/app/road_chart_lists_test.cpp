@@ -138,7 +138,13 @@ TEST_F(ChartListsRoadTest, RemoveChartUnderAStudyLeavesAStudyPaneAndRemoveStudyT
       page->RemoveButton()->click();
       Press(sheet, QDialogButtonBox::Ok);
     });
-    ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Remove Study...")));
+    // A live price can move the study's line under the middle of the
+    // window: the chart's own menu is looked for at a few places.
+    bool chosen = false;
+    for (int y : {wnd->height() / 2, 12, wnd->height() / 4, wnd->height() * 3 / 4})
+      if (!chosen)
+        chosen = ChooseFromContextMenuAt(wnd, QPoint(wnd->width() / 2, y), QStringLiteral("Remove Study..."));
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(answer.shown, 1);
   }
   EXPECT_EQ(title, QStringLiteral("Study Property"));
