@@ -47,11 +47,10 @@ struct World {
     runTime.serverClock.userTime.Set(2025, 3, 3, 10, 0, 0);
     InstallRunTimeState(&runTime);
 
-    // Heap in use: malloc's in-use bytes and mapped blocks, less the item
-    // blocks that wait free in the item pool.
+    // Heap in use: malloc's in-use bytes and mapped blocks.
     auto heap = [] {
       const struct mallinfo2 mi = mallinfo2();
-      return mi.uordblks + mi.hblkhd - CQuoteItem::PoolFreeBytes();
+      return mi.uordblks + mi.hblkhd;
     };
     const size_t heap0 = heap();
     directory = std::make_unique<CServerSymbolDirectory>();

@@ -567,7 +567,7 @@ void CCorvantiViewChart::OnTradeSystem(int id) {
     return;
   }
   system->SetNoticeTarget(this, system.get());
-  price->AttachSignal(system.release());
+  price->AttachSignal(std::move(system));
   Redraw(0);
 }
 

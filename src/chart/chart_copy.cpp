@@ -137,13 +137,13 @@ void CCorvantiViewChart::CopyDrawingTools(CCorvantiViewChart& source) {
   const CChart* from = source.m_layout->paneCharts[0].get();
   const CChartObjectArchive* objects = ObjectArchive();
   if (!target || !from || !objects) return;
-  for (const CTradeSignal* signal : from->GetSignals()) {
+  for (const auto& signal : from->GetSignals()) {
     if (!signal) continue;
     std::unique_ptr<CTradeSignal> copy = objects->MakeSignal(signal->GetSystemKind());
     if (!copy || copy->GetSystemKind() != signal->GetSystemKind()) continue;
     signal->CopyTo(*copy);
     copy->Attach(GetSeries(0), this);
-    target->AttachSignal(copy.release());
+    target->AttachSignal(std::move(copy));
   }
   if (target->GetSignalCount() > 0) target->RefreshSignals(0, nullptr, nullptr);
 }

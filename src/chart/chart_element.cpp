@@ -58,9 +58,7 @@ CChart::CChart(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartSt
   for (int n = 0; n < 3; ++n) m_series[n] = series ? series[n] : nullptr;
 }
 
-CChart::~CChart() {
-  for (CTradeSignal* signal : m_signals) delete signal;
-}
+CChart::~CChart() = default;
 
 void CChart::CalcTickWidth() { m_tickWidth = static_cast<uint16_t>(std::max(1.0, std::trunc(m_barSpacing / 3 + 0.5))); }
 
@@ -464,7 +462,7 @@ void CChart::UpdateStudiesLastBar() {
   if (m_pStudies)
     for (const auto& study : *m_pStudies)
       if (study) study->UpdateLastBar();
-  for (CTradeSignal* signal : m_signals)
+  for (const auto& signal : m_signals)
     if (signal) signal->UpdateLast();
 }
 
@@ -500,19 +498,23 @@ int CChart::HitTest(CChartPoint point, int32_t bar, CChartHit& hit) { return Hit
 
 // ---- trade signals ----
 
-void CChart::AttachSignal(CTradeSignal* signal) {
+void CChart::AttachSignal(std::unique_ptr<CTradeSignal> signal) {
   if (!signal) return;
   signal->Attach(m_series[0], m_pView);
   signal->Compute();
-  if (std::find(m_signals.begin(), m_signals.end(), signal) == m_signals.end()) m_signals.push_back(signal);
+  m_signals.push_back(std::move(signal));
 }
 
-void CChart::RemoveSignal(CTradeSignal* signal) {
-  m_signals.erase(std::remove(m_signals.begin(), m_signals.end(), signal), m_signals.end());
+std::unique_ptr<CTradeSignal> CChart::RemoveSignal(const CTradeSignal* signal) {
+  auto it = std::find_if(m_signals.begin(), m_signals.end(), [signal](const auto& s) { return s.get() == signal; });
+  if (it == m_signals.end()) return nullptr;
+  std::unique_ptr<CTradeSignal> out = std::move(*it);
+  m_signals.erase(it);
+  return out;
 }
 
 void CChart::RefreshSignals(int32_t bar, const CPriceBar* priceBar, const std::string* symbol) {
-  for (CTradeSignal* signal : m_signals) {
+  for (const auto& signal : m_signals) {
     if (!signal) continue;
     if (symbol)
       signal->Refresh(bar, priceBar, *symbol);
@@ -522,33 +524,31 @@ void CChart::RefreshSignals(int32_t bar, const CPriceBar* priceBar, const std::s
 }
 
 CTradeSignal* CChart::GetSwingSignal() const {
-  for (CTradeSignal* signal : m_signals)
-    if (signal && signal->GetSystemKind() == 1) return signal;
+  for (const auto& signal : m_signals)
+    if (signal && signal->GetSystemKind() == 1) return signal.get();
   return nullptr;
 }
 
-void CChart::DetachSignals(std::vector<CTradeSignal*>& out) {
-  out.insert(out.end(), m_signals.begin(), m_signals.end());
+void CChart::DetachSignals(CChartSignalList& out) {
+  for (auto& signal : m_signals) out.push_back(std::move(signal));
   m_signals.clear();
 }
 
-void CChart::TakeSignals(std::vector<CTradeSignal*>& in) {
-  // Signals the element held and is not given again would be lost: it owns them.
-  for (CTradeSignal* old : m_signals)
-    if (std::find(in.begin(), in.end(), old) == in.end()) delete old;
+void CChart::TakeSignals(CChartSignalList& in) {
+  // What the element held before and is not given again goes.
   m_signals.clear();
-  for (CTradeSignal* signal : in) {
-    if (!signal || std::find(m_signals.begin(), m_signals.end(), signal) != m_signals.end()) continue;
+  for (auto& signal : in) {
+    if (!signal) continue;
     signal->Attach(m_series[0], m_pView);
-    m_signals.push_back(signal);
+    m_signals.push_back(std::move(signal));
   }
   in.clear();
 }
 
 int CChart::HitTestSignals(CChartPoint point, int32_t bar, int32_t x, int32_t y1, int32_t y2, CChartHit& hit) {
-  for (CTradeSignal* signal : m_signals) {
+  for (const auto& signal : m_signals) {
     if (signal && signal->HitTest(point, bar, x, y1, y2)) {
-      hit.signal = signal;
+      hit.signal = signal.get();
       return kHitSignal;
     }
   }
@@ -557,7 +557,7 @@ int CChart::HitTestSignals(CChartPoint point, int32_t bar, int32_t x, int32_t y1
 
 void CChart::DrawSignals(CChartDC& dc, int32_t bar, int32_t x, int32_t y1, int32_t y2, int& active, int& state,
                          ChartColor& colour, double close) {
-  for (CTradeSignal* signal : m_signals) {
+  for (const auto& signal : m_signals) {
     if (!signal) continue;
     signal->Draw(dc, bar, x, y1, y2, close, state, colour);
     const int kind = signal->GetSystemKind();
@@ -569,8 +569,8 @@ void CChart::DrawSignals(CChartDC& dc, int32_t bar, int32_t x, int32_t y1, int32
 }
 
 CTradeSignal* CChart::FindSignal(const void* object) const {
-  for (CTradeSignal* signal : m_signals)
-    if (signal == object) return signal;
+  for (const auto& signal : m_signals)
+    if (signal.get() == object) return signal.get();
   return nullptr;
 }
 

@@ -169,8 +169,9 @@ class CChart {
   int HitTestStudies(CChartPoint point, int32_t bar, CChartHit& hit);
 
   // ---- trade signals (owned) ----
-  void AttachSignal(CTradeSignal* signal);
-  void RemoveSignal(CTradeSignal* signal);
+  void AttachSignal(std::unique_ptr<CTradeSignal> signal);
+  // Hands the signal back to the caller (null when the element lacks it).
+  std::unique_ptr<CTradeSignal> RemoveSignal(const CTradeSignal* signal);
   // With a symbol each signal refreshes the bar; without, each recomputes.
   void RefreshSignals(int32_t bar, const CPriceBar* priceBar, const std::string* symbol);
   bool HasSwingSignal() const { return GetSwingSignal() != nullptr; }
@@ -179,11 +180,11 @@ class CChart {
   CTradeSignal* FindSignal(const void* object) const;
   int GetSignalCount() const { return static_cast<int>(m_signals.size()); }
   CTradeSignal* GetSignal(int index) const {
-    return index >= 0 && index < GetSignalCount() ? m_signals[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < GetSignalCount() ? m_signals[static_cast<size_t>(index)].get() : nullptr;
   }
-  const std::vector<CTradeSignal*>& GetSignals() const { return m_signals; }
-  void DetachSignals(std::vector<CTradeSignal*>& out);
-  void TakeSignals(std::vector<CTradeSignal*>& in);
+  const CChartSignalList& GetSignals() const { return m_signals; }
+  void DetachSignals(CChartSignalList& out);
+  void TakeSignals(CChartSignalList& in);
   int HitTestSignals(CChartPoint point, int32_t bar, int32_t x, int32_t y1, int32_t y2, CChartHit& hit);
   // Every signal draws its marks for the bar; active, state and colour
   // tell the price elements how to colour the runs of their series.
@@ -257,7 +258,7 @@ class CChart {
   int16_t m_paneNumber = 100;
   uint16_t m_labelCount = 5;
   uint8_t m_manualScale = 0;
-  std::vector<CTradeSignal*> m_signals;
+  CChartSignalList m_signals;
   std::vector<int32_t> m_labelY;
   int16_t m_axisEntries = 10;
   std::array<std::string, 2> m_labelFormat{"%.01f", "%.01f"};

@@ -195,8 +195,8 @@ void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes) {
 void StoreSignals(CArchive& ar, const CChart* priceChart) {
   std::vector<CTradeSignal*> signals;
   if (priceChart)
-    for (CTradeSignal* signal : priceChart->GetSignals())
-      if (signal && signal->HasRecord()) signals.push_back(signal);
+    for (const auto& signal : priceChart->GetSignals())
+      if (signal && signal->HasRecord()) signals.push_back(signal.get());
   ar.WriteInt(static_cast<int32_t>(signals.size()));
   for (CTradeSignal* signal : signals) {
     ar.WriteWord(static_cast<uint16_t>(signal->GetSystemKind()));
@@ -223,7 +223,7 @@ void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* 
   if (!priceChart) return;
   for (auto& signal : signals) {
     signal->Attach(series, view);
-    priceChart->AttachSignal(signal.release());
+    priceChart->AttachSignal(std::move(signal));
   }
   signals.clear();
   if (priceChart->GetSignalCount() > 0) priceChart->RefreshSignals(0, nullptr, nullptr);

@@ -45,7 +45,6 @@ bool StoreToolRecord(const CChartTool& tool, std::string& record);
 // and systems without a record are left out. Reading checks every count
 // against the bytes left and throws for what it cannot read.
 using CChartPaneStudies = std::array<CChartStudyList, 6>;
-using CChartSignalList = std::vector<std::unique_ptr<CTradeSignal>>;
 void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes);
 void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes);
 void StoreSignals(CArchive& ar, const CChart* priceChart);

@@ -98,3 +98,7 @@ class CChartStudy {
 
 // A pane's studies, owned by the chart view.
 using CChartStudyList = std::vector<std::unique_ptr<CChartStudy>>;
+
+class CTradeSignal;
+// The trade signals a price element owns.
+using CChartSignalList = std::vector<std::unique_ptr<CTradeSignal>>;

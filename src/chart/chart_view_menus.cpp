@@ -508,7 +508,6 @@ void CCorvantiViewChart::DeleteSelectedSignal() {
   CTradeSignal* signal = price && selected ? price->FindSignal(selected) : nullptr;
   if (!signal) return;
   m_input->selected = nullptr;
-  price->RemoveSignal(signal);
-  delete signal;
+  price->RemoveSignal(signal);  // the signal goes
   Redraw(0);
 }

@@ -53,7 +53,7 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
   m_receivingDisplay = 0;
   if (code == kPaneEmpty) return 0;
   const CChartRect rect = m_layout->paneRects[pane];
-  std::vector<CTradeSignal*> signals;
+  CChartSignalList signals;
   if (pane == 0 && m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
     m_layout->paneCharts[0]->DetachSignals(signals);
   DeletePaneChart(pane);
@@ -82,14 +82,8 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
     m_layout->paneCharts[pane] = std::move(chart);
     m_layout->paneRects[pane] = rect;
   }
-  if (!signals.empty()) {
-    // Without an element to carry them the signals go.
-    if (made) {
-      made->TakeSignals(signals);
-    } else {
-      for (CTradeSignal* signal : signals) delete signal;
-    }
-  }
+  // Without an element to carry them the signals go.
+  if (made && !signals.empty()) made->TakeSignals(signals);
   AttachPaneStudies(pane, made);
   UpdateScaleSide(0, 0);
   return 0;
@@ -97,7 +91,7 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
 
 void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
   if (!IsChartPane(pane)) return;
-  std::vector<CTradeSignal*> signals;
+  CChartSignalList signals;
   if (pane == 0 && m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
     m_layout->paneCharts[0]->DetachSignals(signals);
   if (m_layout->paneCharts[pane] && m_input->selected == m_layout->paneCharts[pane].get()) m_input->selected = nullptr;
@@ -107,8 +101,7 @@ void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
     made->SetPaneIndex(pane);
     if (!signals.empty()) made->TakeSignals(signals);
   } else {
-    m_layout->paneKinds[pane] = kPaneEmpty;
-    for (CTradeSignal* signal : signals) delete signal;
+    m_layout->paneKinds[pane] = kPaneEmpty;  // the signals go with their element
   }
   AttachPaneStudies(pane, made);
 }
@@ -139,7 +132,7 @@ void CCorvantiViewChart::FollowSeries(int n) {
     if (CChart* chart = m_layout->paneCharts[p].get()) {
       chart->SetSeries(n, now);
       if (n == 0)
-        for (CTradeSignal* signal : chart->GetSignals())
+        for (const auto& signal : chart->GetSignals())
           if (signal) signal->Attach(now, this);
     }
     for (auto& study : m_layout->paneStudies[p])

@@ -211,7 +211,7 @@ TEST_F(MenuFixture, WhatLiesUnderThePointChoosesTheMenuAndItsItems) {
   AddTool(kToolFamilyFibonacci, 1, Around(Inside(0, -60, 0)));
   AddTool(kToolFamilyLines, 4, Around(Inside(0, -30, 0)));
   AddTool(kToolFamilyLines, 2, Around(Inside(0, 0, 0)));
-  price->AttachSignal(new TitledSignal);
+  price->AttachSignal(std::make_unique<TitledSignal>());
   price->signalArea = Around(Inside(0, 60, 0));
   price->elementArea = Around(Inside(0, 120, 0));
   CChartComment comment;
@@ -478,7 +478,7 @@ TEST_F(MenuFixture, FormulaEditsRebindReplacedStudiesAndDropDeletedOnes) {
 
 TEST_F(MenuFixture, DeleteOnATradeSignalDestroysIt) {
   int deleted = 0;
-  price->AttachSignal(new TitledSignal(&deleted));
+  price->AttachSignal(std::make_unique<TitledSignal>(&deleted));
   price->signalArea = Around(Inside(0, 60, 0));
   ASSERT_EQ(view.OnRButtonDown(0, Inside(0, 60, 0)).id, 541);
   ASSERT_TRUE(view.OnChartCommand(11000));

@@ -466,7 +466,7 @@ TEST_F(ElementFixture, StudiesDrawUpdateAndTheDistributionGoesUnderTheData) {
   view.GetPaneStudies(0).push_back(std::move(d));
   view.GetPaneStudies(0).push_back(nullptr);  // empty entries are skipped
   std::vector<std::string> signalLog;
-  c.AttachSignal(new RecordingSignal(0, &signalLog));
+  c.AttachSignal(std::make_unique<RecordingSignal>(0, &signalLog));
   signalLog.clear();
 
   c.DrawStudies(dc);
@@ -534,8 +534,8 @@ TEST_F(ElementFixture, HitTestFindsTheFirstStudyOrSignal) {
 
   auto* s1 = new RecordingSignal(0, &log);
   auto* s2 = new RecordingSignal(1, &log);
-  c.AttachSignal(s1);
-  c.AttachSignal(s2);
+  c.AttachSignal(std::unique_ptr<CTradeSignal>(s1));
+  c.AttachSignal(std::unique_ptr<CTradeSignal>(s2));
   CChartHit signalHit;
   EXPECT_EQ(c.HitTestSignals({1, 1}, 0, 0, 0, 0, signalHit), kHitNothing);
   s2->hits = true;
@@ -552,20 +552,22 @@ TEST_F(ElementFixture, SignalsAreAttachedComputedAndOwned) {
   auto* first = new RecordingSignal(0, &log, &deleted);
   auto* swing = new RecordingSignal(1, &log, &deleted);
   auto* removed = new RecordingSignal(0, &log, &deleted);
+  std::unique_ptr<CTradeSignal> removedBack;
   {
     RangeChart& c = MakeChart(kPaneKindLine);
     EXPECT_FALSE(c.HasSwingSignal());
-    c.AttachSignal(first);
+    c.AttachSignal(std::unique_ptr<CTradeSignal>(first));
     EXPECT_EQ(first->GetSeries(), view.GetSeries(0));
     EXPECT_EQ(first->GetView(), &view);
-    c.AttachSignal(swing);
-    c.AttachSignal(removed);
+    c.AttachSignal(std::unique_ptr<CTradeSignal>(swing));
+    c.AttachSignal(std::unique_ptr<CTradeSignal>(removed));
     c.AttachSignal(nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"compute", "compute", "compute"}));
     EXPECT_EQ(c.GetSignalCount(), 3);
     EXPECT_TRUE(c.HasSwingSignal());
     EXPECT_EQ(c.GetSwingSignal(), swing);
-    c.RemoveSignal(removed);
+    removedBack = c.RemoveSignal(removed);
+    EXPECT_EQ(removedBack.get(), removed);
     EXPECT_EQ(c.GetSignalCount(), 2);
     EXPECT_EQ(deleted, 0);  // removed, not deleted
 
@@ -587,15 +589,16 @@ TEST_F(ElementFixture, SignalsAreAttachedComputedAndOwned) {
     EXPECT_EQ(active, 1);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(colour, ChartRgb(1, 2, 3));
-    c.RemoveSignal(swing);
+    std::unique_ptr<CTradeSignal> swingBack = c.RemoveSignal(swing);
     active = 1;
     c.DrawSignals(dc, 4, 10, 20, 30, active, state, colour, 55.0);
     EXPECT_EQ(active, 0);
-    c.AttachSignal(swing);
+    c.AttachSignal(std::move(swingBack));
     view.SetPaneChart(0, nullptr);  // the element goes, its signals with it
   }
   EXPECT_EQ(deleted, 2);
-  delete removed;
+  removedBack.reset();
+  EXPECT_EQ(deleted, 3);
 }
 
 TEST_F(ElementFixture, SignalsMoveToTheNewElementOfAChartTypeChange) {
@@ -606,9 +609,9 @@ TEST_F(ElementFixture, SignalsMoveToTheNewElementOfAChartTypeChange) {
   RangeChart& old = MakeChart(kPaneKindLine);
   auto* a = new RecordingSignal(0, &log, &deleted);
   auto* b = new RecordingSignal(1, &log, &deleted);
-  old.AttachSignal(a);
-  old.AttachSignal(b);
-  std::vector<CTradeSignal*> moved;
+  old.AttachSignal(std::unique_ptr<CTradeSignal>(a));
+  old.AttachSignal(std::unique_ptr<CTradeSignal>(b));
+  CChartSignalList moved;
   old.DetachSignals(moved);
   EXPECT_EQ(old.GetSignalCount(), 0);
   ASSERT_EQ(moved.size(), 2u);
@@ -619,7 +622,7 @@ TEST_F(ElementFixture, SignalsMoveToTheNewElementOfAChartTypeChange) {
   RangeChart& fresh = MakeChart('+');
   EXPECT_EQ(deleted, 0);  // the old element owned nothing any more
   auto* stale = new RecordingSignal(0, &log, &deleted);
-  fresh.AttachSignal(stale);
+  fresh.AttachSignal(std::unique_ptr<CTradeSignal>(stale));
   fresh.TakeSignals(moved);
   EXPECT_TRUE(moved.empty());
   EXPECT_EQ(fresh.GetSignalCount(), 2);

@@ -675,7 +675,7 @@ TEST_F(LiveUpdatesTest, NewBarsRefreshSignalsAndRenkoRepaintsAtOnce) {
   view.CreatePaneChart(0, kPaneCandle);
   ASSERT_NE(view.GetPaneChart(0), nullptr);
   std::vector<int32_t> refreshed;
-  view.GetPaneChart(0)->AttachSignal(new RefreshedSignal(&refreshed));
+  view.GetPaneChart(0)->AttachSignal(std::make_unique<RefreshedSignal>(&refreshed));
   redraws.clear();
   NewBar(0, K(2025, 3, 14, 10, 25), 20.0);
   EXPECT_EQ(refreshed, std::vector<int32_t>{5});

@@ -231,7 +231,8 @@ TEST_F(PanesTest, SignalsMoveWithThePricePane) {
   int deleted = 0;
   PricePane(kPaneCandle);
   auto* signal = new CountedSignal(&deleted);
-  std::vector<CTradeSignal*> handed{signal};
+  CChartSignalList handed;
+  handed.emplace_back(signal);
   view.GetPaneChart(0)->TakeSignals(handed);
   ASSERT_EQ(view.GetPaneChart(0)->GetSignalCount(), 1);
 
@@ -331,7 +332,8 @@ TEST_F(PanesTest, RebuildingPanesRemakesElementsAndRefreshesTheRest) {
   view.SetSeries(0, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}}));
   PricePane(kPaneCandle);
   auto* signal = new CountedSignal(&deleted);
-  std::vector<CTradeSignal*> handed{signal};
+  CChartSignalList handed;
+  handed.emplace_back(signal);
   view.GetPaneChart(0)->TakeSignals(handed);
   view.SetPaneKind(1, kPaneVolumeInterval);
   view.SetPaneKind(2, kPaneVolumeBars);

@@ -564,7 +564,7 @@ constexpr ChartColor kSignalColour = ChartRgb(1, 2, 3);
 TEST_F(PriceTest, TradeSignalsColourTheLineInRuns) {
   Load(0, Closes({10, 11, 12, 13, 14}));
   Probe<CChartLine>* line = Make<CChartLine>(')', 12, 0, 20);
-  line->AttachSignal(new TurningSignal(2, 1, kSignalColour));
+  line->AttachSignal(std::make_unique<TurningSignal>(2, 1, kSignalColour));
   RecordingDC dc;
   line->Draw(dc);
   const auto polylines = dc.Calls(ERecordedKind::kPolyline);
@@ -583,7 +583,7 @@ TEST_F(PriceTest, TradeSignalsColourBarsAndCandlesFromTheirBarOn) {
   for (char kind : {'+', ','}) {
     CChart* element = kind == '+' ? static_cast<CChart*>(Make<CChartLineBar>(kind, 12, 0, 20))
                                   : static_cast<CChart*>(Make<CChartCandle>(kind, 12, 0, 20));
-    element->AttachSignal(new TurningSignal(2, 2, kSignalColour));
+    element->AttachSignal(std::make_unique<TurningSignal>(2, 2, kSignalColour));
     RecordingDC dc;
     element->Draw(dc);
     for (int32_t b = 0; b < 4; ++b) {

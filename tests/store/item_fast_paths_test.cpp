@@ -12,7 +12,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -262,83 +261,6 @@ TEST_F(DerivedListTest, ValuesAreCutAsTheFieldSetCutsThem) {
       }
     }
   }
-}
-
-std::string Name(char letter, size_t i) {
-  std::string name(1, letter);
-  name += std::to_string(i);
-  return name;
-}
-
-std::vector<std::string> Names(char letter, size_t count) {
-  std::vector<std::string> names;
-  for (size_t i = 0; i < count; ++i) names.push_back(Name(letter, i));
-  return names;
-}
-
-// Item blocks are alike wherever they are made or freed (also on a thread
-// that has ended since); the free count stays exact.
-TEST(ItemPool, BlocksMoveBetweenThreadsAndComeBack) {
-  // Items keep a reference to their key: the names outlive them.
-  const std::string main = "MAIN";
-  const std::vector<std::string> workerNames = Names('W', 3000);
-  const std::vector<std::string> againNames = Names('A', 2000);
-  std::vector<CQuoteItem*> made;
-  made.push_back(new CQuoteItem(main, 1));              // the pool is set up on this thread
-  const bool pooled = CQuoteItem::PoolFreeBytes() > 0;  // plain new/delete under the address sanitizer
-  std::thread worker([&] {
-    for (int i = 0; i < 3000; ++i) made.push_back(new CQuoteItem(workerNames[i], 129));
-    delete made[1];  // freed where it was made
-    made.erase(made.begin() + 1);
-  });
-  worker.join();
-  for (size_t i = 1; i < made.size(); ++i) ASSERT_EQ(made[i]->GetKey(), Name('W', i));
-  // What the ended worker left free went back to the shared list and counts.
-  const size_t afterWorker = CQuoteItem::PoolFreeBytes();
-  const size_t blocks = made.size() - 1;
-  for (size_t i = 1; i < made.size(); ++i) delete made[i];  // freed on another thread
-  made.resize(1);
-  if (pooled) {
-    EXPECT_GT(afterWorker, 0u);
-    EXPECT_EQ(CQuoteItem::PoolFreeBytes() - afterWorker, blocks * sizeof(CQuoteItem));  // blocks are item-sized
-  }
-  // Freed blocks serve new items here.
-  const size_t freeNow = CQuoteItem::PoolFreeBytes();
-  std::vector<CQuoteItem*> again;
-  for (int i = 0; i < 2000; ++i) again.push_back(new CQuoteItem(againNames[i], 130));
-  if (pooled) {
-    EXPECT_LT(CQuoteItem::PoolFreeBytes(), freeNow);
-  }
-  for (int i = 0; i < 2000; ++i) ASSERT_EQ(again[i]->GetKey(), Name('A', i));
-  for (CQuoteItem* item : again) delete item;
-  if (pooled) {
-    EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeNow);
-  }
-  delete made[0];
-}
-
-// When the last item goes (the table of a connection is gone) the slabs go
-// back to the heap, so the next table starts on fresh slabs. Under the
-// address sanitizer there is no pool at all: items are plain heap objects.
-TEST(ItemPool, SlabsGoBackOnceEveryBlockIsFree) {
-  const std::vector<std::string> names = Names('S', 3000);
-  [[maybe_unused]] const std::string again = "AGAIN";
-  std::vector<std::unique_ptr<CQuoteItem>> items;
-  for (int i = 0; i < 3000; ++i) items.push_back(std::make_unique<CQuoteItem>(names[i], 129));
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
-#else
-  const size_t freeWithAll = CQuoteItem::PoolFreeBytes();
-  EXPECT_GT(freeWithAll, 0u);
-  items.resize(1);
-  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), freeWithAll + 2999 * sizeof(CQuoteItem));
-  items.clear();
-  EXPECT_EQ(CQuoteItem::PoolFreeBytes(), 0u);
-  // And blocks are carved again on demand.
-  items.push_back(std::make_unique<CQuoteItem>(again, 130));
-  EXPECT_GT(CQuoteItem::PoolFreeBytes(), 0u);
-  EXPECT_EQ(items[0]->GetKey(), "AGAIN");
-#endif
 }
 
 class PurgeOrderTest : public StoreFixture {};

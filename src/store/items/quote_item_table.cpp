@@ -130,109 +130,23 @@ void CWatcherArray::TakeAll(std::vector<std::unique_ptr<CWatcher>>& out) {
 
 namespace {
 
-// Fixed-size blocks for items, carved from slabs and recycled; the store
-// makes and purges items by the ten thousand. (Plain new/delete under the
-// address sanitizer, so it still sees every item and every use after free.)
+// Items live side by side in the slot blocks; the store makes and purges
+// them by the ten thousand. (Plain heap objects under the address sanitizer,
+// so it still sees every item and every use after free.)
 #if defined(__SANITIZE_ADDRESS__)
-#define CV_ITEM_POOL 0
+#define CV_ITEM_BLOCKS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define CV_ITEM_POOL 0
+#define CV_ITEM_BLOCKS 0
 #endif
 #endif
-#ifndef CV_ITEM_POOL
-#define CV_ITEM_POOL 1
+#ifndef CV_ITEM_BLOCKS
+#define CV_ITEM_BLOCKS 1
 #endif
-constexpr bool kPoolItems = CV_ITEM_POOL != 0;
-#undef CV_ITEM_POOL
-
-// The store lives on the user-interface thread, so one free list without a
-// lock serves. A purged table's blocks serve the next items; once every
-// block is free (the table of a connection is gone) the slabs go back to the
-// heap, so the next table starts on fresh slabs with its items side by side.
-class CItemPool {
- public:
-  void* Allocate() {
-    if (!m_pFree) Carve();
-    void* p = m_pFree;
-    m_pFree = *static_cast<void**>(p);
-    --m_nFree;
-    // The next block was most likely freed by a purge long ago and is cold:
-    // fetch it while the caller works, not when the next item is made.
-    if (m_pFree) {
-      __builtin_prefetch(m_pFree, 1);
-      __builtin_prefetch(static_cast<char*>(m_pFree) + kBlock - 1, 1);
-    }
-    return p;
-  }
-  void Free(void* p) {
-    Push(p);
-    if (m_nFree == m_nBlocks) ReleaseSlabs();
-  }
-  size_t FreeBytes() const { return m_nFree * kBlock; }
-
- private:
-  static constexpr size_t kBlock =
-      (sizeof(CQuoteItem) + alignof(CQuoteItem) - 1) / alignof(CQuoteItem) * alignof(CQuoteItem);
-  static constexpr size_t kPerSlab = 1024;
-  // Each slab starts with the pointer to the slab made before it.
-  static constexpr size_t kSlabHeader = alignof(std::max_align_t);
-
-  void Push(void* p) {
-    *static_cast<void**>(p) = m_pFree;
-    m_pFree = p;
-    ++m_nFree;
-  }
-
-  // A new slab onto the free list, its first block on top.
-  void Carve() {
-    char* slab = static_cast<char*>(::operator new(kSlabHeader + kBlock * kPerSlab));
-    *reinterpret_cast<char**>(slab) = m_pSlabs;
-    m_pSlabs = slab;
-    m_nBlocks += kPerSlab;
-    for (size_t i = kPerSlab; i-- > 0;) Push(slab + kSlabHeader + i * kBlock);
-  }
-
-  void ReleaseSlabs() {
-    while (m_pSlabs) {
-      char* slab = m_pSlabs;
-      m_pSlabs = *reinterpret_cast<char**>(slab);
-      ::operator delete(slab);
-    }
-    m_pFree = nullptr;
-    m_nFree = 0;
-    m_nBlocks = 0;
-  }
-
-  void* m_pFree = nullptr;
-  size_t m_nFree = 0;
-  size_t m_nBlocks = 0;
-  char* m_pSlabs = nullptr;
-};
-
-// Set up before any code runs and never torn down (nothing to destroy), so
-// items may outlive the other static objects.
-constinit CItemPool g_itemPool;
-
-CItemPool& ItemPool() { return g_itemPool; }
+constexpr bool kBlockItems = CV_ITEM_BLOCKS != 0;
+#undef CV_ITEM_BLOCKS
 
 }  // namespace
-
-void* CQuoteItem::operator new(std::size_t size) {
-  if (!kPoolItems || size != sizeof(CQuoteItem)) return ::operator new(size);
-  return ItemPool().Allocate();
-}
-
-void CQuoteItem::operator delete(void* p, std::size_t size) noexcept {
-  if (!p) return;
-  if (!kPoolItems || size != sizeof(CQuoteItem)) {
-    ::operator delete(p);
-    return;
-  }
-  ItemPool().Free(p);
-}
-
-size_t CQuoteItem::PoolFreeBytes() { return kPoolItems ? ItemPool().FreeBytes() : 0; }
 
 // ---------------------------------------------------------------------------
 // CItemSlots
@@ -251,7 +165,7 @@ void CItemSlots::BlockFree::operator()(unsigned char* p) const {
 CQuoteItem* CItemSlots::Make(int slot, const std::string& key, int fieldId) {
   Destroy(slot);
   CQuoteItem*& cell = m_items[static_cast<size_t>(slot)];
-  if (!kPoolItems) {
+  if (!kBlockItems) {
     cell = new CQuoteItem(key, fieldId);
     return cell;
   }
@@ -268,7 +182,7 @@ static_assert(sizeof(CQuoteItem) == 64 && alignof(CQuoteItem) == 8, "an item fil
 void CItemSlots::Prefetch(int slot) const {
   const size_t s = static_cast<size_t>(slot);
   const char* p;
-  if (!kPoolItems) {
+  if (!kBlockItems) {
     p = reinterpret_cast<const char*>(m_items[s]);
     if (!p) return;
   } else {
@@ -281,7 +195,7 @@ void CItemSlots::Prefetch(int slot) const {
   // An item is one line: the blocks start on a line, and the items of a
   // block follow one another without gaps.
   __builtin_prefetch(p);
-  if (!kPoolItems) __builtin_prefetch(p + sizeof(CQuoteItem) - 1);  // heap items start anywhere
+  if (!kBlockItems) __builtin_prefetch(p + sizeof(CQuoteItem) - 1);  // heap items start anywhere
 }
 
 void CItemSlots::Destroy(int slot) {
@@ -289,7 +203,7 @@ void CItemSlots::Destroy(int slot) {
   CQuoteItem* item = cell;
   if (!item) return;
   cell = nullptr;  // emptied first, as a watcher's destructor may look
-  if (!kPoolItems)
+  if (!kBlockItems)
     delete item;
   else
     item->~CQuoteItem();

@@ -80,13 +80,6 @@ class CWatcherArray {
 
 class CQuoteItem {
  public:
-  // Items come and go in large numbers: they are carved from slabs (plain
-  // heap objects under the address sanitizer).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size) noexcept;
-  // Bytes the item blocks hold while free (kept for new items).
-  static size_t PoolFreeBytes();
-
   // The field id is a 16-bit quote field id. The key is not copied: it must
   // outlive the item (the table's items use the text their index keeps for
   // the symbol while it has items).
