@@ -235,15 +235,10 @@ void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
       });
 }
 
-// The folder of the program links' sockets: the one the composition was
-// given for the single-instance socket, else the user's runtime folder.
-std::string& LinkRuntimeFolder() {
-  static std::string folder;
-  return folder;
-}
-
-// The main frame's services that have one answer in this program.
-std::unique_ptr<CMainFrameHost> MakeMainFrame() {
+// The main frame's services that have one answer in this program. The
+// program links' sockets go into the folder the composition was given for
+// the single-instance socket, else into the user's runtime folder.
+std::unique_ptr<CMainFrameHost> MakeMainFrame(const std::string& linkRuntimeFolder) {
   auto frame = std::make_unique<CMainFrame>();
   WireChartLoading(*frame);
   WireMonitorQuickBar(*frame);
@@ -252,7 +247,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame() {
   WireHeadlineQuickBar(*frame);
   WireMarquee(*frame);
   // The export window and the spreadsheet link service live with the frame.
-  CreateLinkServices(*frame, LinkRuntimeFolder());
+  CreateLinkServices(*frame, linkRuntimeFolder);
   WireFullPageOpening(*frame);
   // This platform has no spreadsheet links to keep or close.
   frame->Services().spreadsheetLinkOpen = [] { return false; };
@@ -459,9 +454,9 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
   hooks.saveWorkspaces = [] { return SaveAllWorkspaces(); };
   hooks.loadFormulaLibrary = [] { InitializeTechnique(nullptr); };
   hooks.saveFormulaLibrary = [] { SaveTechniqueLibrary(); };
-  program->m_app = std::make_unique<CCorvantiApp>(&MakeMainFrame, std::move(hooks));
+  program->m_app = std::make_unique<CCorvantiApp>(
+      [folder = options.runtimeFolder.toStdString()] { return MakeMainFrame(folder); }, std::move(hooks));
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
-  LinkRuntimeFolder() = options.runtimeFolder.toStdString();
   program->m_app->SetShowSplash(options.showSplash);
   return program;
 }
