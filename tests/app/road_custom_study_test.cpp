@@ -13,7 +13,7 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
-#include "formula/study/study_custom.h"
+#include "studies/custom/study_custom.h"
 #include "formula/tech_file.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"

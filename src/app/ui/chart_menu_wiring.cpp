@@ -13,7 +13,7 @@
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_placement_page.h"
-#include "formula/study/tech_library_face.h"
+#include "studies/custom/tech_library_face.h"
 #include "formula/tech_library.h"
 #include "formula/ui/tech_editor_dlg.h"
 #include "platform/strings.h"

@@ -1,6 +1,6 @@
 #include "studies/indicators/study_factory.h"
 #include "chart/chart_file.h"
-#include "formula/study/study_custom.h"
+#include "studies/custom/study_custom.h"
 #include "platform/archive.h"
 #include "studies/framework/study_readout.h"
 #include "studies/indicators/study_adr.h"

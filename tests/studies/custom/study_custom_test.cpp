@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "formula/study/study_custom.h"
-#include "formula/study/tech_library_face.h"
+#include "studies/custom/study_custom.h"
+#include "studies/custom/tech_library_face.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"
 #include "studies/indicators/study_factory.h"

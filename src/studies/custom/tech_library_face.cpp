@@ -1,9 +1,9 @@
-#include "formula/study/tech_library_face.h"
+#include "studies/custom/tech_library_face.h"
 
 #include <memory>
 
 #include "chart/chart_view.h"
-#include "formula/study/study_custom.h"
+#include "studies/custom/study_custom.h"
 #include "formula/tech_library.h"
 #include "studies/framework/param_formula.h"
 #include "studies/framework/study_commands.h"

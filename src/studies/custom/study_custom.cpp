@@ -1,4 +1,4 @@
-#include "formula/study/study_custom.h"
+#include "studies/custom/study_custom.h"
 
 #include <algorithm>
 #include <cmath>
