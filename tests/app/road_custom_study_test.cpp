@@ -13,7 +13,6 @@
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
-#include "studies/custom/study_custom.h"
 #include "formula/tech_file.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"
@@ -21,6 +20,7 @@
 #include "formula/ui/tech_editor_dlg.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "studies/custom/study_custom.h"
 
 namespace CV_TEST_NS {
 

@@ -13,12 +13,12 @@
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_placement_page.h"
-#include "studies/custom/tech_library_face.h"
 #include "formula/tech_library.h"
 #include "formula/ui/tech_editor_dlg.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "settings/ui/settings_sheet.h"
+#include "studies/custom/tech_library_face.h"
 #include "studies/framework/study.h"
 #include "studies/framework/ui/study_sheet.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "chart/chart_view.h"
-#include "studies/custom/study_custom.h"
 #include "formula/tech_library.h"
+#include "studies/custom/study_custom.h"
 #include "studies/framework/param_formula.h"
 #include "studies/framework/study_commands.h"
 #include "studies/framework/study_types.h"

@@ -1,7 +1,7 @@
 #include "studies/indicators/study_factory.h"
 #include "chart/chart_file.h"
-#include "studies/custom/study_custom.h"
 #include "platform/archive.h"
+#include "studies/custom/study_custom.h"
 #include "studies/framework/study_readout.h"
 #include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_aroon.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "studies/custom/study_custom.h"
-#include "studies/custom/tech_library_face.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"
+#include "studies/custom/study_custom.h"
+#include "studies/custom/tech_library_face.h"
 #include "studies/indicators/study_factory.h"
 #include "studies/kit/study_kit.h"
 #include "support/temp_home.h"
