@@ -230,6 +230,9 @@ if [[ -z "$pid" ]]; then
 else
   TERMINALS+=("$pid")
   connect_and_check menu "$logins" "$bars"
+  # Named as its program in process lists (pkill Cv32, a desktop's task list).
+  comm=$(ps -o comm= -p "$pid")
+  [[ "$comm" == Cv32 ]] || fail "the terminal's process is named '$comm', not Cv32"
   end_terminal "$pid"
 fi
 # The launcher's own words (the terminal it started writes there too).

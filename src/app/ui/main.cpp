@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/prctl.h>
+
 #include "app/ui/demo_pages.h"
 #include "app/ui/program.h"
 #include "platform/large_page_heap.h"
@@ -62,6 +64,16 @@ QIcon ApplicationIcon() {
   return icon.isNull() ? QIcon::fromTheme(id) : icon;
 }
 
+// The process's name in process lists is its program file's name, also when
+// it was started from an open file (the launcher's way) or started itself
+// again for large pages, where the system would show "3" or "exe".
+void NameProcess(const char* argv0) {
+  if (!argv0 || !*argv0) return;
+  const char* slash = std::strrchr(argv0, '/');
+  const char* name = slash ? slash + 1 : argv0;
+  if (*name) ::prctl(PR_SET_NAME, name, 0, 0, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +83,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   RestartWithLargePageHeap(argv);
+  NameProcess(argv[0]);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanti"));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
