@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvanti::launcher {
@@ -98,6 +99,10 @@ int PosixFileOps::CopyFile(int in, int folder, const std::string& to) {
   if (out < 0) return errno;
   int err = CopyContents(in, out);
   if (err == 0 && ::fchmod(out, mode) != 0) err = errno;
+  // The copy keeps the file's time: it tells an installed update from an
+  // older one.
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (err == 0 && ::futimens(out, times) != 0) err = errno;
   if (err == 0 && ::fsync(out) != 0) err = errno;
   int closeErr = CloseChecked(out);
   if (err == 0) err = closeErr;

@@ -56,7 +56,7 @@ class FileOps {
   // hard-link protection refuses.
   virtual int Link(int fd, int folder, const std::string& to) = 0;
   // Copies the open regular file to the new name `to` in `folder` with the
-  // same permission bits, flushed to disk; fails with EEXIST when `to`
+  // same permission bits and times, flushed to disk; fails with EEXIST when `to`
   // exists and removes a partial `to` on failure.
   virtual int CopyFile(int fd, int folder, const std::string& to) = 0;
   virtual int Unlink(int folder, const std::string& name) = 0;

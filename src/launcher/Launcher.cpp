@@ -50,15 +50,15 @@ void Launcher::Log(const std::string& line) const {
 
 std::string Launcher::Describe(int err) const { return std::generic_category().message(err); }
 
-bool Launcher::OpenFolder(std::string& problem) {
-  dir_.Reset();
+bool Launcher::OpenFolder(const std::string& path, Fd& out, std::string& problem, int& err) {
+  out.Reset();
   Fd dir;
-  int err = files_.OpenFolder(folder_, dir);
+  err = files_.OpenFolder(path, dir);
   if (err == ELOOP || err == ENOTDIR) {
     // Tell a link from any other non-folder.
     struct stat st {};
     std::optional<std::string> reason;
-    if (files_.StatAt(AT_FDCWD, folder_, st) == 0) reason = UnsafeFolderReason(st, user_);
+    if (files_.StatAt(AT_FDCWD, path, st) == 0) reason = UnsafeFolderReason(st, user_);
     problem = reason ? *reason : "not a folder";
     return false;
   }
@@ -75,16 +75,17 @@ bool Launcher::OpenFolder(std::string& problem) {
     problem = *reason;
     return false;
   }
-  dir_ = std::move(dir);
+  out = std::move(dir);
   return true;
 }
 
-Launcher::Found Launcher::Examine(const std::string& name, Checked& file, std::string& problem) {
+Launcher::Found Launcher::ExamineIn(int folder, const std::string& name, Checked& file, std::string& problem) {
   file = Checked{};
   problem.clear();
+  if (folder < 0) return Found::Missing;  // no usable folder holds it
   // A first look by name, so that a named pipe or a device is never opened.
   struct stat st {};
-  int err = files_.StatAt(dir_.Get(), name, st);
+  int err = files_.StatAt(folder, name, st);
   if (err == ENOENT) return Found::Missing;
   if (err == 0) {
     if (auto reason = UnsafeReason(st, user_)) {
@@ -92,7 +93,7 @@ Launcher::Found Launcher::Examine(const std::string& name, Checked& file, std::s
       return Found::Unsafe;
     }
     Fd fd;
-    err = files_.OpenAt(dir_.Get(), name, fd);
+    err = files_.OpenAt(folder, name, fd);
     if (err == ENOENT) return Found::Missing;
     if (err == ELOOP) {
       problem = "a symbolic link, not a regular file";
@@ -211,6 +212,16 @@ SwapOutcome Launcher::SwapEdition(std::string_view programView) {
   return SwapOutcome::Swapped;
 }
 
+bool Launcher::TryStartChecked(const std::string& label, const std::string& path, Checked& file, std::string& why) {
+  if (int err = starter_.Start(file.fd.Get(), path); err != 0) {
+    Log("cannot start " + label + ": " + Describe(err));
+    if (!why.empty()) why += "; ";
+    why += label + ": did not start (" + Describe(err) + ")";
+    return false;
+  }
+  return true;
+}
+
 bool Launcher::TryStart(const std::string& name, Checked& file, std::string& why) {
   std::string problem;
   std::string reason;
@@ -227,18 +238,47 @@ bool Launcher::TryStart(const std::string& name, Checked& file, std::string& why
       Log("cannot examine " + name + ": " + problem);
       reason = "cannot be examined (" + problem + ")";
       break;
-    case Found::Safe:
-      if (int err = starter_.Start(file.fd.Get(), PathOf(name)); err != 0) {
-        Log("cannot start " + name + ": " + Describe(err));
-        reason = "did not start (" + Describe(err) + ")";
-        break;
-      }
-      return true;
+    case Found::Safe: return TryStartChecked(name, PathOf(name), file, why);
   }
   if (!why.empty()) why += "; ";
   why += name + ": " + reason;
   return false;
 }
+
+bool Launcher::OpenInstalled(Checked& file) {
+  if (installedFolder_.empty()) return false;
+  const std::string program(kEditions.front());
+  const std::string path = InstalledPath();
+  Fd dir;
+  std::string problem;
+  int err = 0;
+  if (!OpenFolder(installedFolder_, dir, problem, err)) {
+    if (err != ENOENT) Log("not using the installed folder " + installedFolder_ + ": " + problem);
+    return false;
+  }
+  // The launcher kept in the program folder itself: no second place.
+  struct stat installedSt {};
+  struct stat programSt {};
+  if (dir_ && files_.Stat(dir.Get(), installedSt) == 0 && files_.Stat(dir_.Get(), programSt) == 0 &&
+      SameFile(installedSt, programSt))
+    return false;
+  switch (ExamineIn(dir.Get(), program, file, problem)) {
+    case Found::Missing: return false;
+    case Found::Unsafe: Log("not starting " + path + ": " + problem); return false;
+    case Found::Error: Log("cannot examine " + path + ": " + problem); return false;
+    case Found::Safe: return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool Newer(const struct stat& a, const struct stat& b) {
+  if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
+  return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+}  // namespace
 
 std::string Launcher::StartMain(bool& restoredOld, std::string& whyNone) {
   restoredOld = false;
@@ -248,18 +288,49 @@ std::string Launcher::StartMain(bool& restoredOld, std::string& whyNone) {
 
   Checked current;
   Checked old;
-  if (TryStart(program, current, whyNone)) {
-    whyNone.clear();
-    return program;
-  }
-  if (TryStart(oldName, old, whyNone)) {
-    whyNone.clear();
-    return oldName;
+  Checked installed;
+  // Whether the program folder's terminal was tried and did not start: only
+  // then is its kept version put back in its place.
+  bool programFailed = false;
+  if (OpenInstalled(installed)) {
+    // The program folder's terminal, then its kept version, each only when
+    // newer than the installed one: an update installed there since. The
+    // installed terminal comes last.
+    const std::string installedPath = InstalledPath();
+    for (auto [name, file] : {std::pair{&program, &current}, std::pair{&oldName, &old}}) {
+      std::string problem;
+      switch (Examine(*name, *file, problem)) {
+        case Found::Missing: continue;
+        case Found::Unsafe: Log("not starting " + *name + ": " + problem); continue;
+        case Found::Error: Log("cannot examine " + *name + ": " + problem); continue;
+        case Found::Safe: break;
+      }
+      if (!Newer(file->st, installed.st)) continue;
+      if (TryStartChecked(*name, PathOf(*name), *file, whyNone)) {
+        whyNone.clear();
+        return *name;
+      }
+      programFailed = programFailed || file == &current;
+    }
+    if (TryStartChecked(installedPath, installedPath, installed, whyNone)) {
+      whyNone.clear();
+      return installedPath;
+    }
+  } else {
+    programFailed = true;
+    if (TryStart(program, current, whyNone)) {
+      whyNone.clear();
+      return program;
+    }
+    if (TryStart(oldName, old, whyNone)) {
+      whyNone.clear();
+      return oldName;
+    }
   }
 
   // Nothing started: put the kept version in place for the next start, but
   // only one that passed the check.
-  if (!old.fd) return {};
+  if (!programFailed || !old.fd) return {};
   if (int err = PlaceCopy(old, program)) {
     Log("cannot restore " + oldName + " as " + program + ": " + Describe(err));
     return {};
@@ -268,12 +339,36 @@ std::string Launcher::StartMain(bool& restoredOld, std::string& whyNone) {
   return {};
 }
 
+std::string Launcher::InstalledPath() const {
+  return (installedFolder_ == "/" ? std::string() : installedFolder_) + "/" + std::string(kEditions.front());
+}
+
+void Launcher::SetInstalledFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  installedFolder_ = std::move(folder);
+}
+
 LaunchResult Launcher::Run() {
   LaunchResult result;
   std::string problem;
-  if (!OpenFolder(problem)) {
-    Log("not using the program folder " + folder_ + ": " + problem + "; nothing swapped or started");
+  int err = 0;
+  if (!OpenFolder(folder_, dir_, problem, err)) {
+    // Nothing of that folder is used, but an installed terminal is its own
+    // (and makes the folder when a new user has none yet).
+    Checked installed;
+    const bool haveInstalled = OpenInstalled(installed);
+    if (err != ENOENT || !haveInstalled)
+      Log("not using the program folder " + folder_ + ": " + problem +
+          (haveInstalled ? "; starting the installed terminal" : "; nothing swapped or started"));
     result.whyNone = "program folder " + folder_ + ": " + problem;
+    const std::string installedPath = InstalledPath();
+    std::string why;
+    if (haveInstalled && TryStartChecked(installedPath, installedPath, installed, why)) {
+      result.started = installedPath;
+      result.whyNone.clear();
+    } else if (!why.empty()) {
+      result.whyNone += "; " + why;
+    }
     return result;
   }
   bool anyRename = false;
@@ -282,11 +377,11 @@ LaunchResult Launcher::Run() {
     anyRename = anyRename || result.swaps[i] == SwapOutcome::Swapped;
   }
   if (anyRename) {
-    if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
+    if ((err = files_.SyncFolder(dir_.Get()))) Log("cannot flush the program folder: " + Describe(err));
   }
   result.started = StartMain(result.restoredOld, result.whyNone);
   if (result.restoredOld) {
-    if (int err = files_.SyncFolder(dir_.Get())) Log("cannot flush the program folder: " + Describe(err));
+    if ((err = files_.SyncFolder(dir_.Get()))) Log("cannot flush the program folder: " + Describe(err));
   }
   dir_.Reset();
   return result;

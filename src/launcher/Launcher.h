@@ -66,6 +66,12 @@ class Launcher {
 
   Launcher(std::string folder, FileOps& files, ProcessStarter& starter, LogSink log, uid_t user);
 
+  // A system-wide install: the folder of the installed terminal (the
+  // launcher's own). Its terminal is started unless the program folder holds
+  // a newer one, an update installed there since; without it (or when it
+  // holds no terminal) the program folder alone is used, as above.
+  void SetInstalledFolder(std::string folder);
+
   LaunchResult Run();
 
  private:
@@ -83,19 +89,33 @@ class Launcher {
 
   // Starts the main program, else its kept old version; when neither starts
   // the old version, if it passed the check, is put in place for the next
-  // start. Returns the name started, or empty (and says why in `whyNone`).
+  // start. With an installed terminal, the program folder's are tried only
+  // when newer, and the installed one after them. Returns the name started
+  // (the installed one's path), or empty (and says why in `whyNone`).
   std::string StartMain(bool& restoredOld, std::string& whyNone);
-  // One start attempt; `why` gains the reason when it fails.
+  // One start attempt of a checked file; `why` gains the reason when it
+  // fails.
+  bool TryStartChecked(const std::string& label, const std::string& path, Checked& file, std::string& why);
+  // Examines `name` of the program folder and tries it.
   bool TryStart(const std::string& name, Checked& file, std::string& why);
+  // The installed terminal, open and checked, when there is one: a missing
+  // one says nothing (there is no system-wide install), an unsafe one is
+  // logged and not used.
+  bool OpenInstalled(Checked& file);
+  std::string InstalledPath() const;
 
   std::string PathOf(std::string_view name) const;
   void Log(const std::string& line) const;
   std::string Describe(int err) const;
-  // Opens the program folder into `dir_` and checks it.
-  bool OpenFolder(std::string& problem);
-  // Opens and checks `name`: `file` holds it only when Safe; `problem` says
-  // why it is Unsafe or what failed (Error).
-  Found Examine(const std::string& name, Checked& file, std::string& problem);
+  // Opens `path` as a folder into `out` and checks it; `err` is the errno
+  // of a failed open (ENOENT: there is no such folder).
+  bool OpenFolder(const std::string& path, Fd& out, std::string& problem, int& err);
+  // Opens and checks `name` of the program folder: `file` holds it only
+  // when Safe; `problem` says why it is Unsafe or what failed (Error).
+  Found Examine(const std::string& name, Checked& file, std::string& problem) {
+    return ExamineIn(dir_.Get(), name, file, problem);
+  }
+  Found ExamineIn(int folder, const std::string& name, Checked& file, std::string& problem);
   // Makes `dstName` the checked file `src` without ever leaving it half
   // written: the file is linked (else copied) from its descriptor to a
   // temporary name and renamed over `dstName`.
@@ -103,6 +123,7 @@ class Launcher {
 
   std::string folder_;
   Fd dir_;
+  std::string installedFolder_;
   FileOps& files_;
   ProcessStarter& starter_;
   LogSink log_;

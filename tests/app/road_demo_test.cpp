@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <QtWidgets/QTabBar>
+
 #include "app/ui/demo_pages.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -70,6 +72,37 @@ TEST_F(DemoRoadTest, EveryStartShowsOneDemoChartAndOneMonitorOfTheSevenCodes) {
     EXPECT_EQ(ChartsOf("00005").size(), 1u) << "start " << start;
     ASSERT_EQ(Monitors().size(), 1u) << "start " << start;
     EXPECT_EQ(RowCodes(*Monitors().front()), kCodes) << "start " << start;
+  }
+}
+
+// A first run that ends before anyone looked at the chart behind the monitor
+// saves it unloaded, without its moving average; the chart still gets it once
+// it is shown at a later start, and only once.
+TEST_F(DemoRoadTest, TheChartNeverShownInTheFirstRunGetsItsMovingAverageWhenShownLater) {
+  StartServer("2025-03-14T10:30:00");
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_EQ(ChartsOf("00005").size(), 1u);
+  EXPECT_TRUE(ChartsOf("00005").front()->GetChart().GetPaneStudies(0).empty());
+
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    Close();
+    ASSERT_NO_FATAL_FAILURE(StartDemo());
+    const std::vector<CChartViewWnd*> charts = ChartsOf("00005");
+    ASSERT_EQ(charts.size(), 1u);
+    QTabBar* tabs = Child()->TabWindow()->tabBar();
+    int chartTab = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i).contains(QStringLiteral("00005"))) chartTab = i;
+    ASSERT_GE(chartTab, 0);
+    testsupport::SendClick(tabs, tabs->tabRect(chartTab).center(), Qt::LeftButton);
+    CCorvantiViewChart& chart = charts.front()->GetChart();
+    ASSERT_TRUE(
+        Until([&] { return chart.GetSeries(0) && chart.GetLoadQueue().empty() && chart.GetPaneChart(0); }, 20000));
+    EXPECT_TRUE(Until([&] { return !chart.GetPaneStudies(0).empty(); }, 5000));
+    // The one it got at the start before comes back with the workspace.
+    Until([] { return false; }, 500);
+    EXPECT_EQ(chart.GetPaneStudies(0).size(), 1u);
   }
 }
 

@@ -19,17 +19,22 @@ using ::testing::HasSubstr;
 using testing::StartedFromDescriptor;
 using testing::TestFolder;
 
-// Runs a copy of the launcher kept in a folder of its own, from the root
-// folder, with `f` as the program folder; its standard error goes to
-// "stderr.txt" in `f`.
-int RunCopiedLauncher(const TestFolder& f) {
-  TestFolder bin;
+// Runs a copy of the launcher kept in the folder `bin`, from the root
+// folder, with `home` as the program folder; its standard error goes to
+// "stderr.txt" in `home`.
+int RunLauncherIn(const TestFolder& bin, const std::string& home, const std::string& errFile) {
   std::filesystem::copy_file(CV32_LAUNCHER_PATH, bin.Path("Cv32Launcher"));
-  const std::string cmd = "cd / && CORVANTI_HOME='" + f.Dir() + "' '" + bin.Path("Cv32Launcher") +
-                          "' ignored arguments 2>'" + f.Path("stderr.txt") + "'";
+  const std::string cmd =
+      "cd / && CORVANTI_HOME='" + home + "' '" + bin.Path("Cv32Launcher") + "' ignored arguments 2>'" + errFile + "'";
   int status = std::system(cmd.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// The same from a folder of its own, with no terminal beside it.
+int RunCopiedLauncher(const TestFolder& f) {
+  TestFolder bin;
+  return RunLauncherIn(bin, f.Dir(), f.Path("stderr.txt"));
 }
 
 TEST(LauncherProgram, SwapsAndStartsInTheProgramFolder) {
@@ -56,6 +61,28 @@ TEST(LauncherProgram, SaysSoAndFailsWhenNothingStarts) {
   EXPECT_THAT(err, HasSubstr("Cv32Launcher: left NewCv32 alone: writable by group or others\n"));
   EXPECT_THAT(err, HasSubstr("Cv32Launcher: no program could be started (Cv32: missing; OldCv32: missing)\n"));
   EXPECT_FALSE(f.Exists("Cv32"));
+}
+
+// Installed with the terminal beside it: that terminal runs for a new user,
+// and an update in the program folder runs once it is newer.
+TEST(LauncherProgram, StartsTheTerminalBesideItUnlessTheProgramFolderHasANewerOne) {
+  TestFolder bin;
+  bin.WriteProgram("Cv32", "installed");
+  bin.SetTime("Cv32", 1'700'000'000);
+  TestFolder home;
+  TestFolder logs;
+
+  EXPECT_EQ(RunLauncherIn(bin, home.Path("new-user"), logs.Path("first.txt")), 0);
+  EXPECT_THAT(bin.WaitForStart("installed"), StartedFromDescriptor());
+  EXPECT_EQ(logs.Read("first.txt"), "");
+
+  home.WriteProgram("NewCv32", "update");
+  home.SetTime("NewCv32", 1'700'000'001);
+  std::filesystem::remove(bin.Path("Cv32Launcher"));
+  EXPECT_EQ(RunLauncherIn(bin, home.Dir(), logs.Path("second.txt")), 0);
+  EXPECT_THAT(home.WaitForStart("update"), StartedFromDescriptor());
+  EXPECT_EQ(home.Names(), (std::set<std::string>{"Cv32"}));
+  EXPECT_EQ(logs.Read("second.txt"), "");
 }
 
 // A program that fails the safety check is not started: the kept old version

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,19 @@ class TestFolder {
   bool Exists(const std::string& name) const {
     struct stat st {};
     return ::lstat(Path(name).c_str(), &st) == 0;
+  }
+
+  // Sets the file's modification time to `seconds` after 1970 (the time
+  // the launcher compares an installed terminal with the program folder's).
+  void SetTime(const std::string& name, time_t seconds) const {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    if (::utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+      throw std::runtime_error("cannot set the time of " + Path(name));
+  }
+  time_t Time(const std::string& name) const {
+    struct stat st {};
+    if (::lstat(Path(name).c_str(), &st) != 0) return 0;
+    return st.st_mtim.tv_sec;
   }
 
   mode_t Mode(const std::string& name) const {

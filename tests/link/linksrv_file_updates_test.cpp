@@ -12,6 +12,7 @@
 #include "linksrv_sign_util.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/program_files/program_files.h"
 
 namespace clienttest {
 namespace CV_TEST_NS {
@@ -472,6 +473,11 @@ class ProgramUpdateTest : public FileUpdateTest {
     made.insert(made.end(), {"Cv32", "Cv32~", "NewCv32"});
     Write("Cv32", "running program", kOld);
   }
+  // The server's offer of a 40,000-byte program with the time stamp `stamp`
+  // (ten digits).
+  void OfferProgram(const std::string& stamp) {
+    FeedAndDispatch({kOffer + "0000" + stamp + "0000040000corvanti32\\Cv32.exe"});
+  }
   void Download(const std::string& bytes) {
     std::string length = std::to_string(bytes.size());
     length.insert(0, 10 - length.size(), '0');
@@ -495,10 +501,7 @@ class ProgramUpdateTest : public FileUpdateTest {
 
 TEST_F(ProgramUpdateTest, NewProgramPromptsAndWaitsForTheLauncher) {
   AppSettings().m_strUpdateSigningKey = signer.PublicKeyHex();
-  FeedAndDispatch({kOffer + "0000"
-                            "1700000000"
-                            "0000040000"
-                            "corvanti32\\Cv32.exe"});
+  OfferProgram("1700000000");
   EXPECT_EQ(notices.calls, (std::vector<std::string>{"Prompt Cv32 40000"}));
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(NewProgramPromptText(40000),
@@ -507,10 +510,7 @@ TEST_F(ProgramUpdateTest, NewProgramPromptsAndWaitsForTheLauncher) {
   EXPECT_TRUE(Sent().empty());
   EXPECT_FALSE(client->IsOffered("corvanti32\\Cv32.exe"));
 
-  FeedAndDispatch({kOffer + "0000"
-                            "1700000000"
-                            "0000040000"
-                            "corvanti32\\Cv32.exe"});
+  OfferProgram("1700000000");
   client->AnswerNewProgram("Cv32", true);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"\x11"
                                               "   0"
@@ -524,12 +524,30 @@ TEST_F(ProgramUpdateTest, NewProgramPromptsAndWaitsForTheLauncher) {
   EXPECT_EQ(MTime("NewCv32"), kOffered);
 }
 
+// A system-wide install before its first update: the program folder holds
+// no terminal, and the one running (installed) decides whether an offer is
+// new: one no newer is not fetched, a newer one is offered to the user.
+TEST_F(ProgramUpdateTest, WithoutAProgramInTheFolderTheRunningOneDecidesWhetherAnOfferIsNew) {
+  fs::remove(folder / "Cv32");
+  AppSettings().m_strUpdateSigningKey = signer.PublicKeyHex();
+  const std::optional<std::time_t> running = programfiles::RunningProgramTime();
+  ASSERT_TRUE(running.has_value());
+  ASSERT_GT(*running, kOffered);
+
+  OfferProgram("1700000000");
+  EXPECT_TRUE(notices.calls.empty());
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_FALSE(client->IsOffered("corvanti32\\Cv32.exe"));
+
+  // Ten-digit time stamps after the running file's own time.
+  OfferProgram("4000000000");
+  EXPECT_EQ(notices.calls, (std::vector<std::string>{"Prompt Cv32 40000"}));
+  EXPECT_TRUE(client->IsOffered("corvanti32\\Cv32.exe"));
+}
+
 TEST_F(ProgramUpdateTest, WithoutASigningKeyTheProgramIsRefused) {
   AppSettings().m_strUpdateSigningKey = "";
-  FeedAndDispatch({kOffer + "0000"
-                            "1700000000"
-                            "0000040000"
-                            "corvanti32\\Cv32.exe"});
+  OfferProgram("1700000000");
   EXPECT_TRUE(notices.calls.empty());
   EXPECT_TRUE(Sent().empty());
   ASSERT_FALSE(log.empty());
@@ -564,10 +582,7 @@ TEST_F(ProgramUpdateTest, AnEarlierWaitingProgramIsNotOverwritten) {
   EXPECT_EQ(Read("NewCv32"), "earlier");
   EXPECT_TRUE(Exists("Cv32~"));
   // The next offer deletes the leftover and asks again.
-  FeedAndDispatch({kOffer + "0000"
-                            "1700000000"
-                            "0000040000"
-                            "corvanti32\\Cv32.exe"});
+  OfferProgram("1700000000");
   EXPECT_FALSE(Exists("Cv32~"));
   EXPECT_EQ(Sent(), (std::vector<std::string>{"\x11"
                                               "   0"

@@ -20,17 +20,35 @@
 #include "server.h"
 #include "text.h"
 
-#ifndef QS_DEFAULT_SEED
-#define QS_DEFAULT_SEED "seed.txt"
+#include <climits>
+
+#include <unistd.h>
+
+#ifndef QS_SEED_FROM_BINARY
+#error QS_SEED_FROM_BINARY must give the shipped seed's path from the server's folder
 #endif
 
 namespace {
+
+// The seed shipped with the server, found from the server's own place (as
+// the kernel names it), never from the current folder; empty when that place
+// cannot be read.
+std::string ShippedSeedPath() {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  std::string path(self, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  path.resize(slash + 1);
+  return path + QS_SEED_FROM_BINARY;
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-void Usage(std::FILE* to) {
+void Usage(std::FILE* to, const std::string& defaultSeed) {
   std::fprintf(to,
                "usage: quote-server --port N [options]\n"
                "  --port N              TCP port on 127.0.0.1 (0 picks a free one)\n"
@@ -48,15 +66,17 @@ void Usage(std::FILE* to) {
                "  --requests-log FILE   append value edits, record edits and cache clears (classes 20, 29-31) to FILE\n"
                "  --trades FILE         trades to make: each line \"CODE PRICE\" appended to FILE trades once\n"
                "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
-               "  --verbose             log every record\n",
-               QS_DEFAULT_SEED);
+               "  --verbose             log every record\n"
+               "  --help, -h            this text\n",
+               defaultSeed.empty() ? "the seed shipped with the server" : defaultSeed.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qs::ServerOptions options;
-  std::string seed_path = QS_DEFAULT_SEED;
+  const std::string shipped_seed = ShippedSeedPath();
+  std::string seed_path = shipped_seed;
   std::optional<std::string> delay;
   std::optional<std::string> access;
   bool have_port = false;
@@ -74,7 +94,7 @@ int main(int argc, char** argv) {
     std::string_view v;
     bool ok = true;
     if (arg == "--help" || arg == "-h") {
-      Usage(stdout);
+      Usage(stdout, shipped_seed);
       return 0;
     } else if (arg == "--port") {
       ok = value(v) && qs::ParseUnsigned(v, options.port, 65535);
@@ -128,7 +148,7 @@ int main(int argc, char** argv) {
       options.verbose = true;
     } else {
       std::fprintf(stderr, "quote-server: unknown argument %s\n", argv[i]);
-      Usage(stderr);
+      Usage(stderr, shipped_seed);
       return 2;
     }
     if (!ok) {
@@ -137,7 +157,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!have_port) {
-    Usage(stderr);
+    Usage(stderr, shipped_seed);
     return 2;
   }
 

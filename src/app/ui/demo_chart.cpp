@@ -36,18 +36,25 @@ CChartViewWnd* OpenDemoChart(CMainFrame& frame, const std::string& code) {
     while (pane < kChartPanes - 1 && chart.GetPaneKind(pane) != kPaneEmpty) ++pane;
     chart.SetPaneKind(pane, kPaneKindVolume);
   }
+  AddDemoAverageOnceLoaded(*wnd);
+  return wnd;
+}
+
+void AddDemoAverageOnceLoaded(CChartViewWnd& wnd) {
   // The moving average goes over the prices once they are there: a study
   // inserted before the price pane exists would take the pane for itself.
-  auto* wait = new QTimer(wnd);
-  QObject::connect(wait, &QTimer::timeout, wnd, [wnd, wait] {
-    CCorvantiViewChart& loaded = wnd->GetChart();
+  // A chart loads once it is shown, which may be at a later start.
+  auto* wait = new QTimer(&wnd);
+  CChartViewWnd* chartWnd = &wnd;
+  QObject::connect(wait, &QTimer::timeout, chartWnd, [chartWnd, wait] {
+    CCorvantiViewChart& loaded = chartWnd->GetChart();
     if (!loaded.GetSeries(0) || !loaded.GetLoadQueue().empty() || !loaded.GetPaneChart(0)) return;
     // Stopped at once: a deferred delete waits for the loop that posted
     // it, and a modal dialog's loop would let the timer fire again.
     wait->stop();
     wait->deleteLater();
-    InsertStudyWithDefaults(loaded, kMovingAverageCommand);
+    // A chart that came back from the workspace keeps the studies it has.
+    if (loaded.GetPaneStudies(0).empty()) InsertStudyWithDefaults(loaded, kMovingAverageCommand);
   });
   wait->start(kStudyWaitMs);
-  return wnd;
 }

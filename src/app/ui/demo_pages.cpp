@@ -16,11 +16,11 @@ namespace {
 // The demo runs with the same arguments at every start and the workspace
 // it saved comes back first: a page the workspace already holds is not
 // made again.
-bool HasChartOf(CCorvantiFrame& child, const std::string& code) {
+CChartViewWnd* FindChartOf(CCorvantiFrame& child, const std::string& code) {
   const std::string wanted = TrimUpper(code);
-  const QList<CChartViewWnd*> charts = child.findChildren<CChartViewWnd*>();
-  return std::any_of(charts.begin(), charts.end(),
-                     [&](CChartViewWnd* wnd) { return TrimUpper(wnd->GetChart().GetSymbol()) == wanted; });
+  for (CChartViewWnd* wnd : child.findChildren<CChartViewWnd*>())
+    if (TrimUpper(wnd->GetChart().GetSymbol()) == wanted) return wnd;
+  return nullptr;
 }
 
 // The codes a monitor page lists: its grid's once it is set up, else the
@@ -52,8 +52,12 @@ CCorvantiViewMonitor* FindMonitorOf(CCorvantiFrame& child, const std::vector<std
 void OpenDemoPages(CMainFrame& frame, const std::vector<std::string>& arguments) {
   CCorvantiFrame* child = frame.ActiveChildFrame();
   if (!child) return;
-  if (const std::optional<std::string> code = DemoChartCode(arguments); code && !HasChartOf(*child, *code))
-    OpenDemoChart(frame, *code);
+  if (const std::optional<std::string> code = DemoChartCode(arguments)) {
+    if (CChartViewWnd* chart = FindChartOf(*child, *code))
+      AddDemoAverageOnceLoaded(*chart);
+    else
+      OpenDemoChart(frame, *code);
+  }
   const auto codes = DemoMonitorCodes(arguments);
   if (!codes) return;
   // The monitor is the page the demo shows first, made or found.

@@ -326,6 +326,21 @@ void CQuoteClient::CancelFileWaits(const CFileWaiter* view) {
       if (waiter == view) waiter = nullptr;
 }
 
+namespace {
+
+// The time an offer is compared with. The main program's file is the one in
+// the program folder; without one (a system-wide install that took no update
+// yet) the terminal running now stands for it, so that an offer no newer than
+// the installed terminal is not fetched to no use.
+std::optional<std::time_t> CurrentFileTime(const fileupdates::CFolderFiles& files, const std::string& local,
+                                           bool program) {
+  std::optional<std::time_t> modified = files.ModifiedTime(local);
+  if (!modified && program) modified = programfiles::RunningProgramTime();
+  return modified;
+}
+
+}  // namespace
+
 void CQuoteClient::OnFileUpdate(const CQuoteMessage& m) {
   CPayloadReader r(m);
   const uint16_t requestId = r.U16();
@@ -353,7 +368,7 @@ void CQuoteClient::OnFileUpdate(const CQuoteMessage& m) {
   const std::string part = PartName(*local);
   if (files.Exists(part)) {
     files.Remove(part);
-  } else if (const auto modified = files.ModifiedTime(*local); modified && *modified >= timeStamp) {
+  } else if (const auto modified = CurrentFileTime(files, *local, program); modified && *modified >= timeStamp) {
     // Current: the symbol lists it names are read now.
     const std::string lower = Lower(*local);
     if (lower == "lssymbols.menu")

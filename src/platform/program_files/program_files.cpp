@@ -1,6 +1,7 @@
 #include "platform/program_files/program_files.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -50,6 +51,12 @@ fs::path UserFolder(const char* xdgName, const char* fallback) {
 }
 
 }  // namespace
+
+std::optional<std::time_t> RunningProgramTime() {
+  struct stat st {};
+  if (::stat("/proc/self/exe", &st) != 0) return std::nullopt;
+  return st.st_mtime;
+}
 
 fs::path ProgramFolderPath() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,11 @@ std::string LeftoverName(std::string_view program);
 // waiting, kept or partly downloaded version, and the launcher itself. A
 // file under such a name may only come from the terminal's checked update.
 bool IsProgramFileName(std::string_view name);
+
+// The last-modified time of the program file running now (the kernel's own
+// name of it, not a path that may lead elsewhere); nothing when it cannot be
+// read. With a system-wide install this is the installed terminal's.
+std::optional<std::time_t> RunningProgramTime();
 
 // The program folder: $CORVANTI_HOME when set, else $XDG_DATA_HOME/corvanti
 // (only an absolute value counts), else ~/.local/share/corvanti. Nothing is
