@@ -16,7 +16,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CMainFrame::ServiceHooks::beep", H::kDefault, "the desktop's bell"},
       {"CMainFrame::ServiceHooks::gatewayDialog", H::kDefault,
        "the status line says the gateway service settings are not available: this terminal has no access ports"},
-      {"CMainFrame::ServiceHooks::racingCode", H::kWaits, "the racing charts"},
       {"CPopupHost::mdiArea", H::kDefault, "the application's main window"},
       {"CPopupHost::programFolder", H::kDefault, "the program folder"},
       {"CPopupHost::loadWorkspace", H::kDefault, "the application loads the workspace"},
