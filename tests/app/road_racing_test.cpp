@@ -119,4 +119,38 @@ TEST_F(RacingRoadTest, AQuinellaCodeChartsTheOtherThirteenHorsesOfItsPair) {
   testsupport::GrabToPng(Frame(), "road_racing_quinella");
 }
 
+// A racing tab is a tab like any other: the workspace brings it back, and
+// the next code of its family re-points its charts instead of building
+// another tab. (A chart whose load is still running takes the new code as
+// its pending symbol when that load ends.)
+TEST_F(RacingRoadTest, ARacingTabComesBackWithTheWorkspaceAndTakesTheNextCode) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  TypeIntoSymbolBox(QStringLiteral("R1W"));
+  ASSERT_TRUE(Until([&] { return TabCharts().size() == 14; }));
+  ASSERT_TRUE(Until([&] { return AllShowBars(TabCharts()); }, 30000));
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAndRestart(true));
+  ASSERT_TRUE(WaitOnline());
+  int tab = -1;
+  for (int i = 0; i < Child()->GetTabCount(); ++i)
+    if (Child()->GetTabName(i) == "R1W") tab = i;
+  ASSERT_GE(tab, 0) << "the racing tab did not come back";
+  Child()->SelectTab(tab);
+  ASSERT_TRUE(Until([&] { return TabCharts().size() == 14; }));
+  EXPECT_EQ(ColumnRows(), (std::vector<int>{3, 3, 4, 4}));
+  const std::vector<CChartViewWnd*> charts = TabCharts();
+  EXPECT_EQ(Symbols(charts), Names("R1W", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+
+  const int tabs = Child()->GetTabCount();
+  TypeIntoSymbolBox(QStringLiteral("R2W"));
+  EXPECT_EQ(TabCharts(), charts);
+  EXPECT_EQ(Child()->GetTabCount(), tabs);
+  EXPECT_EQ(Child()->GetTabName(Child()->GetCurrentTab()), "R2W");
+  std::vector<std::string> taken;
+  for (CChartViewWnd* wnd : charts) {
+    const CCorvantiViewChart& chart = wnd->GetChart();
+    taken.push_back(chart.GetPendingSymbol().empty() ? chart.GetSymbol() : chart.GetPendingSymbol());
+  }
+  EXPECT_EQ(taken, Names("R2W", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+}
+
 }  // namespace CV_TEST_NS
