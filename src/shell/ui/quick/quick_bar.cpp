@@ -37,8 +37,8 @@ IQuickChartView* ChartOf(CCorvantiView* view) {
              : nullptr;
 }
 
-// The next horse of a layout after `n`: a quinella layout leaves out the
-// code's own horse.
+// The horse of the next pane: `n`, or the one after it when `n` is the
+// quinella code's own horse (a win/place layout skips none).
 int NextHorse(int n, int skipHorse) { return n == skipHorse ? n + 1 : n; }
 
 }  // namespace
