@@ -16,7 +16,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CMainFrame::ServiceHooks::beep", H::kDefault, "the desktop's bell"},
       {"CMainFrame::ServiceHooks::gatewayDialog", H::kDefault,
        "the status line says the gateway service settings are not available: this terminal has no access ports"},
-      {"CMainFrame::ServiceHooks::racingCode", H::kWaits, "the racing charts"},
       {"CPopupHost::mdiArea", H::kDefault, "the application's main window"},
       {"CPopupHost::programFolder", H::kDefault, "the program folder"},
       {"CPopupHost::loadWorkspace", H::kDefault, "the application loads the workspace"},
@@ -39,6 +38,20 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
+      {"CIntraSheet::Hooks::askBlockVolume", H::kDefault, "the block-volume dialog runs"},
+      {"CIntraSheet::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
+      {"CIntraSheet::Hooks::closed", H::kDefault,
+       "nothing further: closing hides the sheet and starts the owner's recorder timers, which the owner answers"},
+      {"CIntraSheet::Hooks::canReload", H::kDefault,
+       "nothing: the base view's CanReload returns TRUE and no view overrides it; every host keeps the sheet in "
+       "date mode, whose Request reloads through reloadData"},
+      {"CMarqueeHooks::randomTip", H::kDefault, "the marquee's own random choice of the next tip"},
+      {"CExportLink::Hooks::settings", H::kDefault, "the export settings read from the settings object each time"},
+      {"CExportLink::Hooks::findAltCode", H::kDefault, "the current connection's symbol directory"},
+      {"CExportLink::Hooks::serialDevice", H::kDefault, "/dev/ttyS(n-1) for COM n"},
+      {"CSearchPageHooks::execMenu", H::kDefault, "QMenu::exec shows the menu"},
+      {"CGridTableModel::validateEdit", H::kDefault,
+       "every edit is stored; the page takes the edited cell through cellEdited and checks it there"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;

@@ -42,6 +42,13 @@ class IntraSheetRoadTest : public roadtest::ProgramTest {
     if (!WaitOnline() || !Until([&] { return GetServerClock().userTime.GetYear() == 2025; })) return nullptr;
     return NewChartFromFileMenu(code, 20);
   }
+
+  // Intraday Data from the chart's context menu: the chart's sheet (null
+  // when none came).
+  CIntraSheet* SheetFromMenu(CChartViewWnd* wnd) {
+    if (!ChooseFromContextMenu(wnd, QStringLiteral("Intraday Data"))) return nullptr;
+    return wnd->findChild<CIntraSheet*>();
+  }
 };
 
 TEST_F(IntraSheetRoadTest, IntradayDataOpensTheSheetAndTheDaysTransactionsArrive) {
@@ -49,8 +56,7 @@ TEST_F(IntraSheetRoadTest, IntradayDataOpensTheSheetAndTheDaysTransactionsArrive
   ASSERT_NE(wnd, nullptr);
   CChartIntraday& intraday = wnd->GetChart().Intraday();
 
-  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Intraday Data")));
-  auto* sheet = wnd->findChild<CIntraSheet*>();
+  CIntraSheet* sheet = SheetFromMenu(wnd);
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_EQ(sheet->DaySpin()->maximum(), 5);
@@ -95,8 +101,7 @@ TEST_F(IntraSheetRoadTest, IntradayDataOpensTheSheetAndTheDaysTransactionsArrive
 TEST_F(IntraSheetRoadTest, PerTickBlocksGiveEachTradeOnceWithItsOwnSize) {
   CChartViewWnd* wnd = ChartOnTheServersDay(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
-  ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Intraday Data")));
-  auto* sheet = wnd->findChild<CIntraSheet*>();
+  CIntraSheet* sheet = SheetFromMenu(wnd);
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->DatePicker()->date(), QDate(2025, 3, 14));
   const CChartIntraday& intraday = wnd->GetChart().Intraday();
@@ -124,6 +129,31 @@ TEST_F(IntraSheetRoadTest, PerTickBlocksGiveEachTradeOnceWithItsOwnSize) {
   const auto& entries = sheet->DataPage()->Data().Store().Entries();
   ASSERT_EQ(static_cast<int32_t>(entries.size()), ticks.GetCount());
   EXPECT_EQ(entries.front().time, ticks.PeekTick(ticks.GetCount() - 1)->GetTime());
+}
+
+// The user picks an earlier day in the sheet's date box and presses
+// Request: the sheet shows that day's transactions, and only them.
+TEST_F(IntraSheetRoadTest, AnEarlierDayPickedAndRequestedShowsThatDaysTransactions) {
+  CChartViewWnd* wnd = ChartOnTheServersDay(QStringLiteral("03988"));
+  ASSERT_NE(wnd, nullptr);
+  CChartIntraday& intraday = wnd->GetChart().Intraday();
+  CIntraSheet* sheet = SheetFromMenu(wnd);
+  ASSERT_NE(sheet, nullptr);
+  const CIntraDetailList& data = sheet->DataPage()->Data();
+  ASSERT_TRUE(Until([&] { return intraday.IsReceivedAll() && data.Count() > 0; }, 20000));
+  EXPECT_EQ(DaysOf(data), (std::set<int>{14}));
+  EXPECT_FALSE(sheet->RequestButton()->isEnabled());
+
+  sheet->DatePicker()->setFocus();
+  sheet->DatePicker()->setDate(QDate(2025, 3, 12));
+  ASSERT_TRUE(sheet->RequestButton()->isEnabled());
+  sheet->RequestButton()->click();
+  EXPECT_FALSE(sheet->RequestButton()->isEnabled());
+  ASSERT_TRUE(Until([&] { return intraday.IsReceivedAll() && DaysOf(data) == std::set<int>{12}; }, 20000))
+      << ::testing::PrintToString(DaysOf(data));
+  EXPECT_EQ(sheet->DataPage()->List()->GetItemCount(), data.Count());
+  EXPECT_GT(sheet->DistPage()->Data().Rows().size(), 0u);
+  testsupport::GrabToPng(*sheet, "road_intra_sheet_earlier_day");
 }
 
 }  // namespace CV_TEST_NS

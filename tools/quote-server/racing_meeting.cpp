@@ -1,5 +1,6 @@
 #include "racing_meeting.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -172,10 +173,15 @@ void AddRacingMeeting(Seed& seed) {
                                     RacingWinAmount(r, h)));
       seed.symbols.push_back(Symbol("R" + race + "P." + horse, RacingRaceItem(r) + 5100 + h, "36",
                                     RacingPlaceOdds(r, h), RacingPlaceAmount(r, h)));
-      for (int j = h + 1; j <= kRacingHorses; ++j)
+      // A pair under either horse: the terminal's quinella charts of horse
+      // h ask for R<r>Q<h>.<j> of every other horse j.
+      for (int j = 1; j <= kRacingHorses; ++j) {
+        if (j == h) continue;
+        const int low = std::min(h, j), high = std::max(h, j);
         seed.symbols.push_back(Symbol("R" + race + "Q" + horse + "." + std::to_string(j),
-                                      RacingRaceItem(r) + 6000 + h * 100 + j, "36", RacingPairValue(r, h, j),
-                                      RacingQuinellaAmount(r, h, j)));
+                                      RacingRaceItem(r) + 6000 + h * 100 + j, "36", RacingPairValue(r, low, high),
+                                      RacingQuinellaAmount(r, low, high)));
+      }
     }
   }
 }

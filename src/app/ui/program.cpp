@@ -4,6 +4,7 @@
 #include <QtCore/QPoint>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
 #include <algorithm>
 #include <utility>
 
@@ -37,11 +38,14 @@
 #include "pages/filter/ui/filter_view.h"
 #include "pages/forex/ui/forex_view.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/intraday/ui/intra_sheet.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/marquee/ui/marquee_bar.h"
 #include "pages/minder/ui/minder_view.h"
 #include "pages/monitor/ui/future_view.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "pages/option/ui/option_view.h"
+#include "pages/search/ui/search_sheet.h"
 #include "platform/files.h"
 #include "platform/hook_fields.h"
 #include "platform/registry.h"
@@ -50,14 +54,18 @@
 #include "platform/ui/ui_text.h"
 #include "settings/general_page_data.h"
 #include "settings/keyring/keyring_secret_store.h"
+#include "shell/export/export_link.h"
 #include "shell/ui/app.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/grid/grid_model.h"
+#include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/links/link_host.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
+#include "shell/ui/quick/quick_bar.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/print_job.h"
@@ -418,9 +426,27 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewMonitor::GetHooks());
   AddUnset(out, CCorvantiViewFullpage::GetHooks());
+  AddUnset(out, MakeSearchPageHooks());
+  if (const CExportLink* link = m_app->GetExportLink()) AddUnset(out, link->GetHooks());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
+    if (const CQuickBar* quick = frame->GetQuickBar()) {
+      AddUnset(out, quick->Hooks());
+      AddUnset(out, quick->Hooks().send);
+    }
+    if (CMarqueeBar* marquee = frame->TickerBar() ? frame->TickerBar()->findChild<CMarqueeBar*>() : nullptr)
+      AddUnset(out, marquee->Marquee().Hooks());
+  }
+  // The grids of a monitor page as the program makes it: an edit a grid
+  // takes without its page's check is named once.
+  std::unique_ptr<CCorvantiView> monitor(CViewClassRegistry::Instance().Create("CCorvantiViewMonitor", nullptr));
+  if (monitor) {
+    for (CGridWidget* grid : monitor->findChildren<CGridWidget*>())
+      if (!grid->Model().validateEdit) {
+        out.emplace_back("CGridTableModel::validateEdit");
+        break;
+      }
   }
   // A chart page as the program makes it, with every hook table it has.
   std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
@@ -437,6 +463,9 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.Intraday().Hooks());
     AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());
+    // The chart's intraday detail sheet, made as Intraday Data makes it.
+    const auto& sheet = chart.Intraday().Hooks().sheet;
+    if (auto* made = sheet ? dynamic_cast<CIntraSheet*>(sheet()) : nullptr) AddUnset(out, made->GetHooks());
   }
   std::sort(out.begin(), out.end());
   return out;

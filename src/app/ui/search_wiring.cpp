@@ -17,6 +17,8 @@ CCorvantiFrame* ActiveFrame() {
   return main ? main->ActiveChildFrame() : nullptr;
 }
 
+}  // namespace
+
 CSearchPageHooks MakeSearchPageHooks() {
   CSearchPageHooks h;
   h.programFolder = [] { return GetProgramFolder(); };
@@ -48,8 +50,6 @@ CSearchPageHooks MakeSearchPageHooks() {
   };
   return h;
 }
-
-}  // namespace
 
 void InstallSearchSheetHooks(CFramePageHooks& pages) {
   // Each frame holds at most one sheet, a child window it destroys with it.

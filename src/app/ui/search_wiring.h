@@ -3,5 +3,8 @@
 #pragma once
 
 struct CFramePageHooks;
+struct CSearchPageHooks;
 
 void InstallSearchSheetHooks(CFramePageHooks& pages);
+// What every search sheet of the program is given.
+CSearchPageHooks MakeSearchPageHooks();

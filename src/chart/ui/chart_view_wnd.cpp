@@ -542,3 +542,24 @@ void CChartViewWnd::ShowGadgetSymbols(const std::string& main, const std::string
   GetChart().SetSymbols(main, second);
   update();
 }
+
+std::string CChartViewWnd::GetSeriesSymbol(int n) const { return GetChart().GetSeriesSymbol(n); }
+void CChartViewWnd::SetSeriesSymbol(int n, const std::string& symbol, int quiet) {
+  GetChart().SetSeriesSymbol(n, symbol, quiet != 0);
+}
+void CChartViewWnd::AddPaneSeries(int pane, int n) { GetChart().AddPaneSeries(pane, n); }
+void CChartViewWnd::SetBarPeriod(const CBarPeriod& period) { GetChart().SetBarPeriod(period); }
+void CChartViewWnd::SetPaneKind(int pane, int16_t kind) { GetChart().SetPaneKind(pane, kind); }
+void CChartViewWnd::SetAutoUpdate(bool on, bool moveEnd) { GetChart().SetAutoUpdate(on, moveEnd); }
+void CChartViewWnd::SetBarCount(int count) {
+  GetChart().m_itemCount = count;
+  GetChart().SetRequestBarCount(count);
+}
+void CChartViewWnd::InitialUpdate() {
+  GetChart().RebuildPanes();
+  update();
+}
+void CChartViewWnd::LinkSymbol(int n, const std::string& symbol, int quiet) {
+  GetChart().LinkSymbol(n, symbol, quiet != 0);
+}
+void CChartViewWnd::Redraw(int rescale) { GetChart().Redraw(rescale); }

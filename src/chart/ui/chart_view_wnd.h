@@ -15,6 +15,7 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_record_commands.h"
+#include "shell/ui/quick/quick_chart_view.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/gadget_hosted_view.h"
 
@@ -30,7 +31,7 @@ struct CChartMenuItem {
   std::string caption;
 };
 
-class CChartViewWnd : public CCorvantiView, public CGadgetHostedView {
+class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQuickChartView {
   Q_OBJECT
 
  public:
@@ -56,6 +57,17 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView {
   // Inside a full page's view object: set up once, then follow its symbols.
   void SetupAsGadget() override;
   void ShowGadgetSymbols(const std::string& main, const std::string& second) override;
+  // The quick bar's racing layouts set the chart up and re-point it.
+  std::string GetSeriesSymbol(int n) const override;
+  void SetSeriesSymbol(int n, const std::string& symbol, int quiet) override;
+  void AddPaneSeries(int pane, int n) override;
+  void SetBarPeriod(const CBarPeriod& period) override;
+  void SetPaneKind(int pane, int16_t kind) override;
+  void SetAutoUpdate(bool on, bool moveEnd) override;
+  void SetBarCount(int count) override;
+  void InitialUpdate() override;
+  void LinkSymbol(int n, const std::string& symbol, int quiet) override;
+  void Redraw(int rescale) override;
   // The chart page's block of workspace and page files: the chart's own
   // block, which carries the base view's settings too.
   void Serialize(CArchive& ar) override;

@@ -87,6 +87,7 @@ class CMarquee {
   CMarquee& operator=(const CMarquee&) = delete;
 
   void SetCanvas(IMarqueeCanvas* canvas) { m_pCanvas = canvas; }
+  const CMarqueeHooks& Hooks() const { return m_hooks; }
 
   // One step of the line (every 20 ms).
   void OnTimer();

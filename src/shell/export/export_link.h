@@ -51,6 +51,7 @@ class CExportLink {
   };
 
   explicit CExportLink(std::filesystem::path folder, Hooks hooks = {});
+  const Hooks& GetHooks() const { return m_hooks; }
   ~CExportLink();
   CExportLink(const CExportLink&) = delete;
   CExportLink& operator=(const CExportLink&) = delete;

@@ -237,8 +237,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     // platform until they are built).
     std::function<bool()> spreadsheetLinkOpen;
     std::function<void()> closeSpreadsheetLinks;
-    // The racing layouts of the quick bar (the chart view builds them).
-    std::function<void(const std::string& code, bool quinella, int horse)> racingCode;
     // Starts a chart view's history request; its result is AddLoadingChart's.
     std::function<int(CCorvantiView* chart)> requestChartData;
   };

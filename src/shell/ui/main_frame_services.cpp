@@ -192,12 +192,7 @@ void CMainFrame::WireServices() {
     CCorvantiFrame* child = ActiveChildFrame();
     return child ? m_pQuickTree->ActiveTab(*child) : CQuickActiveTab{};
   };
-  quick.racingCode = [this](const std::string& code, bool quinella, int horse) {
-    if (m_services.racingCode)
-      m_services.racingCode(code, quinella, horse);
-    else
-      SetStatusText("Racing charts are not available");
-  };
+  quick.activeFrame = [this] { return ActiveChildFrame(); };
   quick.forwardArrowKey = [this](int key) {
     // The active pane of the tab, however deep its splitters nest, is the
     // child frame's active view.

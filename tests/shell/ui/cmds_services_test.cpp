@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <QtWidgets/QPushButton>
+#include "history/series/bar_period.h"
 #include "link/client/data_managers.h"
 #include "link/connect/connection_controller.h"
 #include "link/connect/connection_log.h"
@@ -38,6 +39,7 @@
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/links/export_data_dlg.h"
 #include "shell/ui/quick/quick_bar.h"
+#include "shell/ui/quick/quick_chart_view.h"
 #include "shell/ui/search/symbol_search_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -49,8 +51,9 @@ namespace CV_TEST_NS {
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
 
-// A chart page as the quick bar sees it: its class name and lock flag.
-class CmdsChartView : public CCorvantiView {
+// A chart page as the quick bar sees it: its class name, lock flag and the
+// set-up a racing layout gives it.
+class CmdsChartView : public CCorvantiView, public IQuickChartView {
  public:
   explicit CmdsChartView(QWidget* parent) : CCorvantiView(parent) {}
   const char* GetRunTimeClassName() const override { return "CCorvantiViewChart"; }
@@ -59,6 +62,28 @@ class CmdsChartView : public CCorvantiView {
   void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
   int languageCalls = 0;
   std::vector<int> keys;
+
+  std::string GetSeriesSymbol(int) const override { return series; }
+  void SetSeriesSymbol(int, const std::string& symbol, int) override { series = symbol; }
+  void AddPaneSeries(int pane, int) override { panes.push_back(pane); }
+  void SetBarPeriod(const CBarPeriod& p) override { period = p.GetType(); }
+  void SetPaneKind(int pane, int16_t kind) override { kinds.emplace_back(pane, kind); }
+  void SetAutoUpdate(bool on, bool) override { autoUpdate = on; }
+  void SetBarCount(int count) override { bars = count; }
+  void InitialUpdate() override { ++initialUpdates; }
+  void LinkSymbol(int, const std::string& symbol, int) override {
+    series = symbol;
+    ++links;
+  }
+  void Redraw(int) override {}
+  std::string series;
+  std::vector<int> panes;
+  std::vector<std::pair<int, int16_t>> kinds;
+  int period = -1;
+  bool autoUpdate = false;
+  int bars = 0;
+  int initialUpdates = 0;
+  int links = 0;
 };
 
 class CmdsServices : public shelltest::MainFrameTest {
@@ -424,18 +449,101 @@ TEST_F(CmdsServices, EnterQuickBarTextRunsTheBarsEnterAndArrowsGoToTheActiveChar
   QCoreApplication::processEvents();
   EXPECT_EQ(charts[3]->keys, std::vector<int>{Qt::Key_Down});
   EXPECT_TRUE(charts[0]->keys.empty());
-
-  // Racing codes wait for the chart layouts: the frame says so.
-  TypeAndEnter("R3W");
-  EXPECT_NE(frame->statusBar()->currentMessage().toStdString().find("not available"), std::string::npos);
-  std::string racing;
-  frame->Services().racingCode = [&](const std::string& code, bool quinella, int horse) {
-    racing = code + (quinella ? " Q " : " W ") + std::to_string(horse);
-  };
-  TypeAndEnter("r2q5");
-  EXPECT_EQ(racing, "R2Q5 Q 5");
   SetLoggedIn(false);
   GrabToPng(*frame, "cmds_quick_bar_split_tab");
+}
+
+// The charts of the active tab's layout in pane order (column by column,
+// top to bottom); empty when the tab is no four-column layout.
+std::vector<CmdsChartView*> LayoutCharts(CCorvantiFrame& child) {
+  std::vector<CmdsChartView*> charts;
+  CSplitExWnd* outer = child.GetCurrentTree();
+  if (!outer || outer->RowCount() != 1 || outer->ColumnCount() != 4) return charts;
+  for (int column = 0; column < 4; ++column) {
+    auto* nested = qobject_cast<CSplitExWnd*>(outer->GetPane(0, column));
+    for (int row = 0; nested && row < nested->RowCount(); ++row)
+      charts.push_back(dynamic_cast<CmdsChartView*>(nested->GetPane(row, 0)));
+  }
+  return charts;
+}
+
+std::vector<int> ColumnRows(CCorvantiFrame& child) {
+  std::vector<int> rows;
+  CSplitExWnd* outer = child.GetCurrentTree();
+  for (int column = 0; outer && column < outer->ColumnCount(); ++column)
+    if (auto* nested = qobject_cast<CSplitExWnd*>(outer->GetPane(0, column))) rows.push_back(nested->RowCount());
+  return rows;
+}
+
+std::vector<std::string> SeriesOf(const std::vector<CmdsChartView*>& charts) {
+  std::vector<std::string> out;
+  for (CmdsChartView* chart : charts) out.push_back(chart ? chart->series : "(none)");
+  return out;
+}
+
+std::vector<std::string> Horses(const std::string& code, std::vector<int> horses) {
+  std::vector<std::string> out;
+  for (int h : horses) out.push_back(code + "." + std::to_string(h));
+  return out;
+}
+
+TEST_F(CmdsServices, RacingCodesBuildAndRepointTabsOfOneChartPerHorse) {
+  std::vector<CCorvantiView*> loading;
+  GetFramePageHooks().addLoadingChart = [&](CCorvantiView* chart) { loading.push_back(chart); };
+  // Offline a racing code only goes into the history.
+  ASSERT_EQ(child->GetTabCount(), 1);
+  TypeAndEnter("R3W");
+  EXPECT_EQ(child->GetTabCount(), 1);
+
+  // The start's single empty tab gives the layout its place.
+  SetLoggedIn(true);
+  ASSERT_TRUE(child->IsPlaceholderTab(0));
+  TypeAndEnter(" mr3w ");
+  ASSERT_EQ(child->GetTabCount(), 1);
+  EXPECT_EQ(child->GetTabName(0), "MR3W");
+  EXPECT_EQ(ColumnRows(*child), (std::vector<int>{3, 3, 4, 4}));
+  std::vector<CmdsChartView*> charts = LayoutCharts(*child);
+  ASSERT_EQ(charts.size(), 14u);
+  EXPECT_EQ(SeriesOf(charts), Horses("MR3W", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+  ASSERT_NE(charts[6], nullptr);
+  EXPECT_EQ(charts[6]->panes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(charts[6]->period, kPeriodPerTick);
+  EXPECT_EQ(charts[6]->kinds, (std::vector<std::pair<int, int16_t>>{{0, 41}, {1, 51}}));
+  EXPECT_TRUE(charts[6]->autoUpdate);
+  EXPECT_EQ(charts[6]->bars, AppSettings().m_nChartItemCount);
+  EXPECT_EQ(charts[6]->initialUpdates, 1);
+  EXPECT_EQ(loading.size(), 14u);
+
+  // Another win/place code re-points the same charts and renames the tab.
+  TypeAndEnter("R7P");
+  EXPECT_EQ(child->GetTabCount(), 1);
+  EXPECT_EQ(child->GetTabName(0), "R7P");
+  EXPECT_EQ(LayoutCharts(*child), charts);
+  EXPECT_EQ(SeriesOf(charts), Horses("R7P", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(charts[13]->links, 1);
+
+  // A quinella code is another family: a new tab of 13 charts without the
+  // code's own horse, after the others.
+  TypeAndEnter("R2Q5");
+  ASSERT_EQ(child->GetTabCount(), 2);
+  EXPECT_EQ(child->GetCurrentTab(), 1);
+  EXPECT_EQ(child->GetTabName(1), "R2Q5");
+  EXPECT_EQ(ColumnRows(*child), (std::vector<int>{3, 3, 3, 4}));
+  const std::vector<CmdsChartView*> pairs = LayoutCharts(*child);
+  EXPECT_EQ(SeriesOf(pairs), Horses("R2Q5", {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+  TypeAndEnter("R6Q14");
+  EXPECT_EQ(child->GetTabCount(), 2);
+  EXPECT_EQ(SeriesOf(pairs), Horses("R6Q14", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+
+  // A chart of another symbol in the layout makes it no racing layout: the
+  // next code builds a tab of its own.
+  pairs[4]->series = "5";
+  TypeAndEnter("R1Q1");
+  EXPECT_EQ(child->GetTabCount(), 3);
+  EXPECT_EQ(child->GetTabName(2), "R1Q1");
+  EXPECT_EQ(child->GetTabName(0), "R7P");
+  GetFramePageHooks().addLoadingChart = nullptr;
+  SetLoggedIn(false);
 }
 
 TEST_F(CmdsServices, LoadingChartsStartTheirRequestOnceAndTheDisplayEndsWithTheLast) {

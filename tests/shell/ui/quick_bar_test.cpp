@@ -32,9 +32,6 @@ class QuickBarTest : public ::testing::Test {
     CQuickBarHooks hooks;
     hooks.send.loggedIn = [this] { return loggedIn; };
     hooks.activeTab = [this] { return CQuickActiveTab{&tab, &view, true}; };
-    hooks.racingCode = [this](const std::string& code, bool quinella, int horse) {
-      racing.push_back(code + (quinella ? " Q" : " W") + std::to_string(horse));
-    };
     hooks.forwardArrowKey = [this](int key) { arrows.push_back(key); };
     quick = new CQuickBar(bar.get(), combo, hooks);
   }
@@ -59,7 +56,6 @@ class QuickBarTest : public ::testing::Test {
   RecordingView view;
   OnePane tab;
   bool loggedIn = true;
-  std::vector<std::string> racing;
   std::vector<int> arrows;
 };
 
@@ -87,18 +83,18 @@ TEST_F(QuickBarTest, EnterSendsTheNormalisedSymbolAndKeepsOneHistoryEntryEach) {
   EXPECT_EQ(view.linked.size(), 3u);
 }
 
-TEST_F(QuickBarTest, RacingCodesGoToTheLayoutHookOnlyWhenLoggedIn) {
+TEST_F(QuickBarTest, RacingCodesBuildLayoutsInsteadOfGoingToTheActiveView) {
+  // The layouts themselves are the main frame's test; without a child frame
+  // a racing code only goes into the history.
   Type(QStringLiteral(" r3w "));
   Type(QStringLiteral("MR2Q5"));
   Type(QStringLiteral("R7Q1"));  // races of quinella codes stop at 6
-  EXPECT_EQ(racing, (std::vector<std::string>{"R3W W-1", "MR2Q5 Q5"}));
   EXPECT_EQ(view.linked, (std::vector<std::string>{"R7Q1"}));
+  EXPECT_EQ(quick->History().Entries()[1], "MR2Q5");
 
   loggedIn = false;
-  racing.clear();
   Type(QStringLiteral("R4W"));
   Type(QStringLiteral("700"));
-  EXPECT_TRUE(racing.empty());
   EXPECT_EQ(view.linked.size(), 1u);
   EXPECT_EQ(quick->History().Entries().front(), "700");
 }
@@ -107,11 +103,9 @@ TEST_F(QuickBarTest, ChosenHistoryEntryIsSentWithoutMovingIt) {
   Type(QStringLiteral("5"));
   Type(QStringLiteral("R1W"));
   view.linked.clear();
-  racing.clear();
   emit combo->activated(1);  // "5", the older entry
   emit combo->activated(0);  // "R1W" is sent as a symbol, not built
   EXPECT_EQ(view.linked, (std::vector<std::string>{"5", "R1W"}));
-  EXPECT_TRUE(racing.empty());
   EXPECT_EQ(quick->History().Entries(), (std::vector<std::string>{"R1W", "5"}));
 }
 

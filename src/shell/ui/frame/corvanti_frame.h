@@ -132,6 +132,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
                                   CCorvantiDoc* document = nullptr);
 
   // ---- tabs ----
+  // The tree becomes the current tab: in the current (placeholder) tab's
+  // place, or as a new tab after the current one or at the end.
+  void PlaceNewTree(CSplitExWnd* tree, const std::string& name, bool replacePlaceholder, bool insertAfter);
   void AddSingleTab(bool removePlaceholder);
   void InsertSingleTab(const std::string& name, const std::string& viewClass);
   void DeleteCurrentTab();
@@ -292,7 +295,6 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   int InsertTreeTab(int at, CSplitExWnd* tree, const std::string& name);
   // Activates a pane and makes the view it leads to the active view.
   void ActivatePane(CSplitExWnd* splitter, int row, int column);
-  void PlaceNewTree(CSplitExWnd* tree, const std::string& name, bool replacePlaceholder, bool insertAfter);
   void HideHelpers(CSplitExWnd* tree, int value);
   void ReleaseTree(CSplitExWnd* tree);
   void DestroyTree(CSplitExWnd* tree);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/quick/quick_send.h"
 #include "shell/quick/quick_symbol.h"
@@ -16,15 +17,17 @@
 class QComboBox;
 class QKeyEvent;
 class CCVToolBar;
+class CCorvantiFrame;
+class CCorvantiView;
+class CSplitExWnd;
 
 struct CQuickBarHooks {
   CQuickSendHooks send;
   // The active child frame's active tab; an empty one sends nothing.
   std::function<CQuickActiveTab()> activeTab = [] { return CQuickActiveTab{}; };
-  // A racing code entered while logged in: the frame builds or re-points
-  // the layout of charts (horse is -1 for a win/place code).
-  std::function<void(const std::string& code, bool quinella, int horse)> racingCode = [](const std::string&, bool,
-                                                                                         int) {};
+  // The main frame's active child frame, where racing layouts are built
+  // (none: a racing code only goes into the history).
+  std::function<CCorvantiFrame*()> activeFrame = [] { return static_cast<CCorvantiFrame*>(nullptr); };
   // An arrow key for the active chart view; the bar swallows it either way.
   std::function<void(int key)> forwardArrowKey = [](int) {};
 };
@@ -44,12 +47,39 @@ class CQuickBar : public QObject {
 
   CQuickHistory& History() { return m_history; }
   CQuickSender& Sender() { return m_sender; }
+  const CQuickBarHooks& Hooks() const { return m_hooks; }
+
+  // ---- racing layouts: a tab of one chart per horse ----
+  static bool IsWinPlaceCode(const std::string& text);
+  static bool IsQuinellaCode(const std::string& text, int& horse);
+  // The active tab holds a layout of the family whose charts all show one
+  // code's horses.
+  bool HasWinPlaceLayout() const;
+  bool HasQuinellaLayout() const;
+  // A tab of empty panes, four columns of 3, 3, 4, 4 (quinella 3, 3, 3, 4)
+  // rows, named after the code.
+  void BuildWinPlaceLayout(const std::string& code);
+  void BuildQuinellaLayout(const std::string& code);
+  // Each empty pane of the active layout becomes a per-tick chart of one
+  // horse's odds series ("%s.%d" of code and horse).
+  void FillWinPlaceCharts(const std::string& code);
+  void FillQuinellaCharts(const std::string& code, int horse);
+  // The charts of the active layout follow another code's horses.
+  void RelinkWinPlaceCharts(const std::string& code);
+  void RelinkQuinellaCharts(const std::string& code, int horse);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnSymbolSelected(int index);
+  // The panes of the active tab in pane order (column by column, top to
+  // bottom) when it is a racing layout of these row counts; else empty.
+  std::vector<CCorvantiView*> LayoutPanes(const int (&rows)[4]) const;
+  bool HasLayout(const int (&rows)[4], bool quinella) const;
+  void BuildLayout(const std::string& code, const int (&rows)[4]);
+  void FillCharts(const std::string& code, const int (&rows)[4], int skipHorse);
+  void RelinkCharts(const std::string& code, const int (&rows)[4], int skipHorse);
 
   CCVToolBar* m_pBar;
   QComboBox* m_comboSymbol;
