@@ -1,6 +1,7 @@
 #include "chart/chart_price.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -102,9 +103,20 @@ class CColumnRows {
     const int32_t b = y1 == y2 ? a : std::max(y1, y2) - 1;
     if (a < m_top || static_cast<size_t>(b - m_top) >= m_words * 64) return false;
     Rows& rows = Of(batch);
-    for (int32_t r = a - m_top; r <= b - m_top; ++r) rows.bits[static_cast<size_t>(r) >> 6] |= uint64_t{1} << (r & 63);
-    rows.first = std::min(rows.first, a - m_top);
-    rows.last = std::max(rows.last, b - m_top);
+    const int32_t lo = a - m_top;
+    const int32_t hi = b - m_top;
+    uint64_t* bits = rows.bits.data();
+    const size_t w0 = static_cast<size_t>(lo) >> 6;
+    const size_t w1 = static_cast<size_t>(hi) >> 6;
+    if (w0 == w1) {
+      bits[w0] |= (~uint64_t{0} >> (63 - (hi - lo))) << (lo & 63);
+    } else {
+      bits[w0] |= ~uint64_t{0} << (lo & 63);
+      for (size_t w = w0 + 1; w < w1; ++w) bits[w] = ~uint64_t{0};
+      bits[w1] |= ~uint64_t{0} >> (63 - (hi & 63));
+    }
+    rows.first = std::min(rows.first, lo);
+    rows.last = std::max(rows.last, hi);
     return true;
   }
   bool AddRow(size_t batch, int32_t y) { return AddLine(batch, y, y); }
@@ -113,17 +125,29 @@ class CColumnRows {
   void Emit(CBatchSet& batches, int32_t x) {
     for (size_t batch : m_used) {
       Rows& rows = m_rows[batch];
-      int32_t r = rows.first;
-      while (r <= rows.last) {
-        if (!Test(rows, r)) {
-          ++r;
-          continue;
+      // Runs of set bits, word by word; the words are cleared as read.
+      int32_t start = -1;
+      for (size_t w = static_cast<size_t>(rows.first) >> 6; w <= static_cast<size_t>(rows.last) >> 6; ++w) {
+        const uint64_t word = rows.bits[w];
+        rows.bits[w] = 0;
+        const int32_t base = static_cast<int32_t>(w * 64);
+        int pos = 0;
+        while (pos < 64) {
+          if (start < 0) {
+            const uint64_t rest = word >> pos;
+            if (rest == 0) break;
+            pos += std::countr_zero(rest);
+            start = base + pos;
+          } else {
+            const uint64_t rest = ~word >> pos;
+            if (rest == 0) break;
+            pos += std::countr_zero(rest);
+            batches.AddSegment(batch, x, m_top + start, x, m_top + base + pos);
+            start = -1;
+          }
         }
-        const int32_t start = r;
-        while (r <= rows.last && Test(rows, r)) ++r;
-        batches.AddSegment(batch, x, m_top + start, x, m_top + r);
       }
-      std::fill(rows.bits.begin() + (rows.first >> 6), rows.bits.begin() + (rows.last >> 6) + 1, uint64_t{0});
+      if (start >= 0) batches.AddSegment(batch, x, m_top + start, x, m_top + rows.last + 1);
       rows.first = INT32_MAX;
       rows.last = -1;
     }
@@ -136,7 +160,6 @@ class CColumnRows {
     int32_t first = INT32_MAX;
     int32_t last = -1;
   };
-  static bool Test(const Rows& rows, int32_t r) { return (rows.bits[static_cast<size_t>(r) >> 6] >> (r & 63)) & 1; }
   Rows& Of(size_t batch) {
     if (batch >= m_rows.size()) m_rows.resize(batch + 1);
     Rows& rows = m_rows[batch];
