@@ -1,6 +1,6 @@
 // A full redraw of the chart picture into an off-screen image: six price
 // panes with 20,000 visible bars each, and one chart zoomed out over
-// 1,000,000 bars. Each should take under 16 ms. The view draws the picture
+// 1,000,000 and over 10,000,000 bars. Each should take under 16 ms. The view draws the picture
 // as the chart window has it drawn (bars that share a pixel column become
 // one stroke).
 #include <benchmark/benchmark.h>
@@ -51,7 +51,9 @@ void Redraw(benchmark::State& state, CCorvantiViewChart& chart) {
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.counters["visible_bars"] = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
+  const int64_t visible = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
+  state.SetItemsProcessed(state.iterations() * visible);
+  state.counters["visible_bars"] = static_cast<double>(visible);
 }
 
 void BM_SixPanes20000Bars(benchmark::State& state) {
@@ -65,6 +67,12 @@ void BM_OneChartZoomedOutOver1000000Bars(benchmark::State& state) {
   Redraw(state, *chart);
 }
 BENCHMARK(BM_OneChartZoomedOutOver1000000Bars)->Unit(benchmark::kMillisecond);
+
+void BM_OneChartZoomedOutOver10000000Bars(benchmark::State& state) {
+  auto chart = MakeChart(10000000, 1);
+  Redraw(state, *chart);
+}
+BENCHMARK(BM_OneChartZoomedOutOver10000000Bars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // Drawing tools on a chart. chart_tools: a full redraw over 20,000 visible
 // bars with 500 tools of every kind built, beside the same chart without
-// tools; the goal is under 16 ms. tools_reanchor: re-anchoring 500 tools
+// tools; the goal is under 16 ms, and what the tools add under 5 ms (both
+// redraws timed in turn in one run, the difference and the ratio printed). tools_reanchor: re-anchoring 500 tools
 // and 1,000 comments and marks after a reload of 100,000 bars; the goal is
 // under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -95,24 +97,30 @@ void AddTools(CCorvantiViewChart& chart, int count, int bars) {
 }
 
 #ifdef CV_BENCH_REDRAW
-void Redraw(benchmark::State& state, int tools) {
-  auto chart = MakeChart(20000);
-  AddTools(*chart, tools, 20000);
-  QImage image(1600, 1000, QImage::Format_RGB32);
-  const CChartRect client{0, 0, image.width(), image.height()};
-  {
+// A chart of 20,000 bars with `tools` tools, its font measured, and the
+// picture it is drawn into.
+struct CToolChart {
+  explicit CToolChart(int tools) : chart(MakeChart(20000)), image(1600, 1000, QImage::Format_RGB32) {
+    AddTools(*chart, tools, 20000);
     QPainter painter(&image);
     CChartPainterDC dc(painter);
     chart->UpdateChartFont(dc);
   }
-  for (auto _ : state) {
+  void Redraw() {
     QPainter painter(&image);
     CChartPainterDC dc(painter);
-    chart->DrawChart(dc, client, 1);
+    chart->DrawChart(dc, {0, 0, image.width(), image.height()}, 1);
     dc.Flush();
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
+  std::unique_ptr<CCorvantiViewChart> chart;
+  QImage image;
+};
+
+void Redraw(benchmark::State& state, int tools) {
+  CToolChart chart(tools);
+  for (auto _ : state) chart.Redraw();
   state.SetItemsProcessed(state.iterations() * (tools + 1));
   state.counters["tools"] = tools;
 }
@@ -122,6 +130,31 @@ BENCHMARK(BM_Redraw20000BarsWithoutTools)->Unit(benchmark::kMillisecond);
 
 void BM_Redraw20000BarsWith500Tools(benchmark::State& state) { Redraw(state, 500); }
 BENCHMARK(BM_Redraw20000BarsWith500Tools)->Unit(benchmark::kMillisecond);
+
+// Both redraws in turn, each timed: what 500 tools add to the redraw, in
+// milliseconds (tools_added_ms) and as a ratio (with / without).
+void BM_500ToolsAddedToARedrawOf20000Bars(benchmark::State& state) {
+  CToolChart bare(0);
+  CToolChart tooled(500);
+  double without = 0;
+  double with = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bare.Redraw();
+    const auto t1 = std::chrono::steady_clock::now();
+    tooled.Redraw();
+    const auto t2 = std::chrono::steady_clock::now();
+    without += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    with += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * 500);
+  state.counters["without_ms"] = without / n;
+  state.counters["with_ms"] = with / n;
+  state.counters["tools_added_ms"] = (with - without) / n;
+  state.counters["ratio"] = without > 0 ? with / without : 0;
+}
+BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars)->Unit(benchmark::kMillisecond);
 #else
 void BM_Reanchor500ToolsAnd1000CommentsAndMarks(benchmark::State& state) {
   constexpr int kBars = 100000;

@@ -50,6 +50,46 @@ void CBarSummary::Sync(const CPriceSeries& series) {
       }
     }
   }
+  m_groups.assign(static_cast<size_t>(blocks / kGroup), CBlock{});
+  for (size_t g = 0; g < m_groups.size(); ++g) {
+    CBlock& group = m_groups[g];
+    for (int f = 0; f < 4; ++f) group.high[f] = group.low[f] = NAN;
+    for (size_t k = g * kGroup; k < (g + 1) * kGroup; ++k) {
+      const CBlock& block = m_blocks[k];
+      group.nan = group.nan || block.nan;
+      for (int f = 0; f < 4; ++f) {
+        group.fieldNaN[f] = group.fieldNaN[f] || block.fieldNaN[f];
+        // A block of NaN values only has NaN extremes, which never win.
+        if (std::isnan(group.high[f]) || block.high[f] > group.high[f]) group.high[f] = block.high[f];
+        if (std::isnan(group.low[f]) || block.low[f] < group.low[f]) group.low[f] = block.low[f];
+      }
+    }
+  }
+}
+
+template <class BarVisitor, class BlockVisitor>
+bool CBarSummary::Walk(const CPriceSeries& series, int32_t i, int32_t b, BarVisitor&& bar, BlockVisitor&& block) const {
+  constexpr int32_t kGroupBars = kBlock * kGroup;
+  const int32_t blocks = static_cast<int32_t>(m_blocks.size());
+  const int32_t groups = static_cast<int32_t>(m_groups.size());
+  while (i <= b) {
+    if (i % kBlock == 0) {
+      const int32_t k = i / kBlock;
+      if (k % kGroup == 0 && k / kGroup < groups && b - i >= kGroupBars - 1) {
+        if (!block(m_groups[static_cast<size_t>(k / kGroup)])) return false;
+        i += kGroupBars;
+        continue;
+      }
+      if (k < blocks && b - i >= kBlock - 1) {
+        if (!block(m_blocks[static_cast<size_t>(k)])) return false;
+        i += kBlock;
+        continue;
+      }
+    }
+    if (!bar(*series.PeekBar(i))) return false;
+    ++i;
+  }
+  return true;
 }
 
 template <bool kHighest>
@@ -59,19 +99,16 @@ double CBarSummary::Extreme(const CPriceSeries& series, EField field, int32_t a,
   if (a < 0) a = 0;
   if (a > b) return kHighest ? -DBL_MAX : DBL_MAX;
   double best = FieldOf(*series.PeekBar(a), field);
-  const int32_t blocks = static_cast<int32_t>(m_blocks.size());
-  int32_t i = a + 1;
-  while (i <= b) {
-    const int32_t k = i / kBlock;
-    if (i % kBlock == 0 && k < blocks && i + kBlock - 1 <= b) {
-      const CBlock& block = m_blocks[static_cast<size_t>(k)];
-      Take<kHighest>(best, kHighest ? block.high[field] : block.low[field]);
-      i += kBlock;
-      continue;
-    }
-    Take<kHighest>(best, FieldOf(*series.PeekBar(i), field));
-    ++i;
-  }
+  Walk(
+      series, a + 1, b,
+      [&](const CPriceBar& bar) {
+        Take<kHighest>(best, FieldOf(bar, field));
+        return true;
+      },
+      [&](const CBlock& block) {
+        Take<kHighest>(best, kHighest ? block.high[field] : block.low[field]);
+        return true;
+      });
   return best;
 }
 
@@ -88,24 +125,22 @@ bool CBarSummary::Range(const CPriceSeries& series, EField field, int32_t a, int
   double hi = FieldOf(*series.PeekBar(a), field);
   if (std::isnan(hi)) return false;
   double lo = hi;
-  const int32_t blocks = static_cast<int32_t>(m_blocks.size());
-  int32_t i = a + 1;
-  while (i <= b) {
-    const int32_t k = i / kBlock;
-    if (i % kBlock == 0 && k < blocks && i + kBlock - 1 <= b) {
-      const CBlock& block = m_blocks[static_cast<size_t>(k)];
-      if (block.fieldNaN[field]) return false;
-      Take<true>(hi, block.high[field]);
-      Take<false>(lo, block.low[field]);
-      i += kBlock;
-      continue;
-    }
-    const double v = FieldOf(*series.PeekBar(i), field);
-    if (std::isnan(v)) return false;
-    Take<true>(hi, v);
-    Take<false>(lo, v);
-    ++i;
-  }
+  const bool whole = Walk(
+      series, a + 1, b,
+      [&](const CPriceBar& bar) {
+        const double v = FieldOf(bar, field);
+        if (std::isnan(v)) return false;
+        Take<true>(hi, v);
+        Take<false>(lo, v);
+        return true;
+      },
+      [&](const CBlock& block) {
+        if (block.fieldNaN[field]) return false;
+        Take<true>(hi, block.high[field]);
+        Take<false>(lo, block.low[field]);
+        return true;
+      });
+  if (!whole) return false;
   high = hi;
   low = lo;
   return true;
@@ -115,19 +150,13 @@ bool CBarSummary::HasNaN(const CPriceSeries& series, int32_t a, int32_t b) const
   const int32_t count = series.GetBarCount();
   if (b < 0 || b >= count) b = count - 1;
   if (a < 0) a = 0;
-  const int32_t blocks = static_cast<int32_t>(m_blocks.size());
-  int32_t i = a;
-  while (i <= b) {
-    const int32_t k = i / kBlock;
-    if (i % kBlock == 0 && k < blocks && i + kBlock - 1 <= b) {
-      if (m_blocks[static_cast<size_t>(k)].nan) return true;
-      i += kBlock;
-      continue;
-    }
-    const CPriceBar& bar = *series.PeekBar(i);
-    for (int f = 0; f < 4; ++f)
-      if (std::isnan(FieldOf(bar, f))) return true;
-    ++i;
-  }
-  return false;
+  // The walk stops at the first NaN it meets.
+  return !Walk(
+      series, a, b,
+      [](const CPriceBar& bar) {
+        for (int f = 0; f < 4; ++f)
+          if (std::isnan(FieldOf(bar, f))) return false;
+        return true;
+      },
+      [](const CBlock& block) { return !block.nan; });
 }

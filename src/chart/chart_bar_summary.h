@@ -1,7 +1,8 @@
 // A summary of a series' bars in blocks of 64 (the extremes of each price
-// per block), so the extremes over a range of bars - the value range of a
-// pane, the bars of one pixel column - cost the blocks plus the bars at
-// either end instead of every bar.
+// per block) and in groups of 64 blocks, so the extremes over a range of
+// bars - the value range of a pane, the bars of one pixel column - cost the
+// groups, the blocks at either end and the bars at either end of those
+// instead of every bar.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ class CBarSummary {
  public:
   enum EField { kOpen = 0, kHigh = 1, kLow = 2, kClose = 3 };
   static constexpr int32_t kBlock = 64;
+  static constexpr int32_t kGroup = 64;  // blocks
 
   // Brings the summary up to date with the series: rebuilt when its bar
   // list changed (its bars version) since the last call, else kept.
@@ -46,8 +48,14 @@ class CBarSummary {
   };
   template <bool kHighest>
   double Extreme(const CPriceSeries& series, EField field, int32_t a, int32_t b) const;
+  // Visits bars i..b in order, whole groups and blocks where they lie
+  // inside, single bars elsewhere; stops when a visitor returns false.
+  template <class BarVisitor, class BlockVisitor>
+  bool Walk(const CPriceSeries& series, int32_t i, int32_t b, BarVisitor&& bar, BlockVisitor&& block) const;
 
   uint64_t m_version = 0;
   int32_t m_count = -1;
   std::vector<CBlock> m_blocks;
+  // Each of kGroup whole blocks, folded as the blocks are.
+  std::vector<CBlock> m_groups;
 };

@@ -2,10 +2,12 @@
 // y pixels through the pane elements, times of positions (also past the
 // newest bar), bar search by time, bar fields, and the label groups of the
 // time axis.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "chart/chart_axis_groups.h"
 #include "chart/chart_calendar.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
@@ -211,68 +213,106 @@ double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const 
   }
 }
 
+// ---- the time axis' label groups ----
+bool CChartAxisGroups::StartsGroup(EChartAxisRule rule, const CTimeKey& t, const CTimeKey& previous) {
+  switch (rule) {
+    case EChartAxisRule::kYear: return t.year != previous.year;
+    case EChartAxisRule::kMonth: return t.year != previous.year || t.month != previous.month;
+    case EChartAxisRule::kDay: return t.year != previous.year || t.month != previous.month || t.day != previous.day;
+    case EChartAxisRule::kHour:
+      return t.year != previous.year || t.month != previous.month || t.day != previous.day || t.hour != previous.hour;
+    case EChartAxisRule::kQuarterHour: return t.minute >= 0 && t.minute % 15 == 0;
+    case EChartAxisRule::kTens: break;
+  }
+  return false;
+}
+
+void CChartAxisGroups::Sync(EChartAxisRule rule, const std::vector<CTimeKey>& axis, const std::vector<int32_t>& map) {
+  if (m_synced && rule == m_rule && axis.data() == m_axisData && axis.size() == m_axisSize && map.data() == m_mapData &&
+      map.size() == m_mapSize)
+    return;
+  m_synced = true;
+  m_rule = rule;
+  m_axisData = axis.data();
+  m_axisSize = axis.size();
+  m_mapData = map.data();
+  m_mapSize = map.size();
+  m_starts.clear();
+  if (rule == EChartAxisRule::kTens) return;
+  const CTimeKey none;
+  auto timeOf = [&](size_t position) -> const CTimeKey& {
+    const int32_t index = map[position];
+    return index >= 0 && static_cast<size_t>(index) < axis.size() ? axis[static_cast<size_t>(index)] : none;
+  };
+  for (size_t p = 1; p < map.size(); ++p)
+    if (StartsGroup(rule, timeOf(p), timeOf(p - 1))) m_starts.push_back(static_cast<int32_t>(p));
+  m_starts.shrink_to_fit();
+}
+
+size_t CChartAxisGroups::After(int32_t p) const {
+  return static_cast<size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), p) - m_starts.begin());
+}
+
+size_t CChartAxisGroups::Count(int32_t first, int32_t last) const {
+  if (last < first) return 0;
+  if (m_rule == EChartAxisRule::kTens) return static_cast<size_t>((last - first) / 10) + 1;
+  return 1 + After(last) - After(first);
+}
+
+int32_t CChartAxisGroups::Start(int32_t first, int32_t /*last*/, size_t k) const {
+  if (k == 0) return first;
+  if (m_rule == EChartAxisRule::kTens) return first + static_cast<int32_t>(k) * 10;
+  return m_starts[After(first) + k - 1];
+}
+
 void CCorvantiViewChart::BuildAxisEntries() {
   if (m_positionMap.empty()) return;
   const int32_t mapped = static_cast<int32_t>(m_positionMap.size());
   const int32_t first = std::clamp(m_firstVisible, 0, mapped - 1);
   const int32_t last = std::clamp(m_lastVisible < 0 ? mapped - 1 : m_lastVisible, first, mapped - 1);
   const int32_t type = m_period.GetType();
-  enum Rule { kYear, kMonth, kDay, kHour, kQuarterHour, kTens } rule;
+  EChartAxisRule rule = EChartAxisRule::kTens;
   if (type <= kPeriodMonthly) {
-    rule = kYear;
+    rule = EChartAxisRule::kYear;
   } else if (type <= kPeriodDaily) {
-    rule = kMonth;
+    rule = EChartAxisRule::kMonth;
   } else if (type <= kPeriodFully30Minutes) {
-    rule = kDay;
+    rule = EChartAxisRule::kDay;
   } else if (type == kPeriodXMinutes) {
-    rule = m_period.GetCount() > 30 ? kDay : kHour;
+    rule = m_period.GetCount() > 30 ? EChartAxisRule::kDay : EChartAxisRule::kHour;
   } else if (type <= kPeriod5Minutes) {
-    rule = kHour;
+    rule = EChartAxisRule::kHour;
   } else if (type == kPeriod1Minute) {
-    rule = kQuarterHour;
-  } else {
-    rule = kTens;
+    rule = EChartAxisRule::kQuarterHour;
   }
   auto timeOf = [this](int32_t position) {
     const int32_t index = m_positionMap[static_cast<size_t>(position)];
     return index >= 0 && index < static_cast<int32_t>(m_timeAxis.size()) ? m_timeAxis[static_cast<size_t>(index)]
                                                                          : CTimeKey();
   };
-  // Whether position p (time t, after time `previous`) starts a group.
-  auto starts = [&](int32_t p, const CTimeKey& t, const CTimeKey& previous) {
-    if (p == first) return true;
-    switch (rule) {
-      case kYear: return t.year != previous.year;
-      case kMonth: return t.year != previous.year || t.month != previous.month;
-      case kDay: return t.year != previous.year || t.month != previous.month || t.day != previous.day;
-      case kHour:
-        return t.year != previous.year || t.month != previous.month || t.day != previous.day || t.hour != previous.hour;
-      case kQuarterHour: return t.minute >= 0 && t.minute % 15 == 0;
-      case kTens: return (p - first) % 10 == 0;
-    }
-    return false;
-  };
-  // One pass over the visible bars notes where each group starts; a long
-  // zoomed-out chart then builds only the (at most ten) merged labels.
-  std::vector<int32_t> groupStarts;
-  CTimeKey previous;
-  for (int32_t p = first; p <= last; ++p) {
-    const CTimeKey t = timeOf(p);
-    if (starts(p, t, previous)) groupStarts.push_back(p);
-    previous = t;
-  }
+  CChartAxisGroups& groups = m_layout->axisGroups;
+  groups.Sync(rule, m_timeAxis, m_positionMap);
   // At most ten labels: every s-th group starts a merged one, which runs
   // to the next merged one (the last to the last visible bar).
-  const size_t a = groupStarts.size();
+  const size_t a = groups.Count(first, last);
   const size_t step = a < 10 ? 1 : (a + 9) / 10;
   std::vector<CChartAxisEntry> thinned;
   thinned.reserve(a / step + 1);
   for (size_t g = 0; g < a; g += step) {
-    const int32_t p = groupStarts[g];
-    const int32_t next = g + step < a ? groupStarts[g + step] : last + 1;
+    const int32_t p = groups.Start(first, last, g);
+    const int32_t next = g + step < a ? groups.Start(first, last, g + step) : last + 1;
     thinned.push_back(CChartAxisEntry{timeOf(p), p, next - p});
   }
   m_layout->axisEntries = std::move(thinned);
+}
+
+void CCorvantiViewChart::FreePositionMap() {
+  m_positionMap.clear();
+  m_layout->axisGroups.Invalidate();
+}
+
+void CCorvantiViewChart::AddPosition(int32_t index) {
+  if (index >= 0) m_positionMap.push_back(index);
 }
 
 int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) {

@@ -62,6 +62,7 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   m_reservedWord2 = s.m_reservedWord2;
   m_timeAxis = s.m_timeAxis;
   m_positionMap = s.m_positionMap;
+  m_layout->axisGroups.Invalidate();
   m_layout->axisEntries = s.m_layout->axisEntries;
   m_firstVisibleKey = s.m_firstVisibleKey;
   m_lastVisibleKey = s.m_lastVisibleKey;

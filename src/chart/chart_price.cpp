@@ -1,6 +1,7 @@
 #include "chart/chart_price.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -85,25 +86,92 @@ class CBatchSet {
   std::deque<CBatch> m_batches;
 };
 
-// The vertical extent each batch covers in the current pixel column.
-struct CColumnEnvelope {
-  size_t batch;
-  int32_t top;
-  int32_t bottom;
-};
-
-void AddToEnvelope(std::vector<CColumnEnvelope>& env, size_t batch, int32_t y1, int32_t y2) {
-  const int32_t top = std::min(y1, y2);
-  const int32_t bottom = std::max(y1, y2);
-  for (CColumnEnvelope& e : env) {
-    if (e.batch == batch) {
-      e.top = std::min(e.top, top);
-      e.bottom = std::max(e.bottom, bottom);
-      return;
+// The pixel rows each pen sets in one pixel column, exactly as drawing
+// every bar by itself with a one-pixel pen sets them: a vertical line from
+// y1 to y2 sets rows min..max - 1 (the row alone when they are equal). The
+// bars of a column need not touch (a gap between two bars stays a gap), so
+// the rows are kept one bit each and written out as runs, a line per run:
+// a column costs its runs, whatever its bar count.
+class CColumnRows {
+ public:
+  // Rows top..bottom (inclusive) can be kept.
+  CColumnRows(int32_t top, int32_t bottom)
+      : m_top(top), m_words(static_cast<size_t>(std::max(0, bottom - top + 1) + 63) / 64) {}
+  // False, keeping nothing, when a row lies outside the rows kept.
+  bool AddLine(size_t batch, int32_t y1, int32_t y2) {
+    const int32_t a = std::min(y1, y2);
+    const int32_t b = y1 == y2 ? a : std::max(y1, y2) - 1;
+    if (a < m_top || static_cast<size_t>(b - m_top) >= m_words * 64) return false;
+    Rows& rows = Of(batch);
+    const int32_t lo = a - m_top;
+    const int32_t hi = b - m_top;
+    uint64_t* bits = rows.bits.data();
+    const size_t w0 = static_cast<size_t>(lo) >> 6;
+    const size_t w1 = static_cast<size_t>(hi) >> 6;
+    if (w0 == w1) {
+      bits[w0] |= (~uint64_t{0} >> (63 - (hi - lo))) << (lo & 63);
+    } else {
+      bits[w0] |= ~uint64_t{0} << (lo & 63);
+      for (size_t w = w0 + 1; w < w1; ++w) bits[w] = ~uint64_t{0};
+      bits[w1] |= ~uint64_t{0} >> (63 - (hi & 63));
     }
+    rows.first = std::min(rows.first, lo);
+    rows.last = std::max(rows.last, hi);
+    return true;
   }
-  env.push_back({batch, top, bottom});
-}
+  bool AddRow(size_t batch, int32_t y) { return AddLine(batch, y, y); }
+  bool Empty() const { return m_used.empty(); }
+  // Each pen's runs as lines down column x; then nothing is kept.
+  void Emit(CBatchSet& batches, int32_t x) {
+    for (size_t batch : m_used) {
+      Rows& rows = m_rows[batch];
+      // Runs of set bits, word by word; the words are cleared as read.
+      int32_t start = -1;
+      for (size_t w = static_cast<size_t>(rows.first) >> 6; w <= static_cast<size_t>(rows.last) >> 6; ++w) {
+        const uint64_t word = rows.bits[w];
+        rows.bits[w] = 0;
+        const int32_t base = static_cast<int32_t>(w * 64);
+        int pos = 0;
+        while (pos < 64) {
+          if (start < 0) {
+            const uint64_t rest = word >> pos;
+            if (rest == 0) break;
+            pos += std::countr_zero(rest);
+            start = base + pos;
+          } else {
+            const uint64_t rest = ~word >> pos;
+            if (rest == 0) break;
+            pos += std::countr_zero(rest);
+            batches.AddSegment(batch, x, m_top + start, x, m_top + base + pos);
+            start = -1;
+          }
+        }
+      }
+      if (start >= 0) batches.AddSegment(batch, x, m_top + start, x, m_top + rows.last + 1);
+      rows.first = INT32_MAX;
+      rows.last = -1;
+    }
+    m_used.clear();
+  }
+
+ private:
+  struct Rows {
+    std::vector<uint64_t> bits;
+    int32_t first = INT32_MAX;
+    int32_t last = -1;
+  };
+  Rows& Of(size_t batch) {
+    if (batch >= m_rows.size()) m_rows.resize(batch + 1);
+    Rows& rows = m_rows[batch];
+    if (rows.bits.empty()) rows.bits.assign(m_words, 0);
+    if (rows.last < 0) m_used.push_back(batch);
+    return rows;
+  }
+  int32_t m_top;
+  size_t m_words;
+  std::vector<Rows> m_rows;  // by batch
+  std::vector<size_t> m_used;
+};
 
 // A polyline whose points that share a pixel column are reduced to the
 // column's entry, extremes and exit: the same pixels for any bar count.
@@ -442,7 +510,7 @@ void CChartLine::DrawLines(CChartDC& dc) {
     // More bars than pixel columns: each column's entry, exit and extremes
     // come from the block summary (the mapping to pixels keeps the order of
     // values, so the extreme closes give the extreme pixels).
-    const bool byColumn = !signals && m_barSpacing > 0 && m_barSpacing < 1;
+    const bool byColumn = m_columnMerge && !signals && m_barSpacing > 0 && m_barSpacing < 1;
     const CBarSummary* summary = byColumn ? &SummaryOf(n) : nullptr;
     const int32_t end = std::min(last, series->GetBarCount() - 1);
     for (int32_t bar = first; byColumn && bar <= end;) {
@@ -790,22 +858,27 @@ void CChartLineBar::Draw(CChartDC& dc) {
     double prevClose = 0;
     bool prevUp = true;
     int signalState = 0;
-    // The pixel column being gathered: bars that share it become one stroke
-    // per pen, with the first bar's open tick and the last bar's close tick.
+    // Where more bars than pixel columns are visible (ticks a pixel long),
+    // the rows each pen sets are gathered by column: the column's strokes
+    // and close ticks, and the open ticks that fall in the column before.
+    const bool byColumn =
+        m_columnMerge && m_barSpacing > 0 && m_barSpacing < 1 && tw == 1 && m_upPen.width == 1 && m_downPen.width == 1;
+    // A column's rows are written out once the next column's open ticks,
+    // which fall in it, are in.
     int32_t colX = INT32_MIN;
-    int colCount = 0;
-    std::vector<CColumnEnvelope> env;
-    size_t openBatch = 0;
-    size_t closeBatch = 0;
-    int32_t openY = 0;
-    int32_t closeY = 0;
+    CColumnRows left(m_plotTop - 2, m_plotBottom + 2);  // column colX - 1
+    CColumnRows rows(m_plotTop - 2, m_plotBottom + 2);  // column colX
     auto flush = [&] {
-      if (colCount == 0) return;
-      for (const CColumnEnvelope& e : env) batches.AddSegment(e.batch, colX, e.top, colX, e.bottom);
-      batches.AddSegment(openBatch, colX - tw, openY, colX, openY);
-      batches.AddSegment(closeBatch, colX, closeY, colX + tw, closeY);
-      env.clear();
-      colCount = 0;
+      if (!left.Empty()) left.Emit(batches, colX - 1);
+      if (!rows.Empty()) rows.Emit(batches, colX);
+    };
+    auto next = [&](int32_t x) {
+      if (!left.Empty()) left.Emit(batches, colX - 1);
+      if (x == colX + 1)
+        std::swap(left, rows);
+      else if (!rows.Empty())
+        rows.Emit(batches, colX);
+      colX = x;
     };
     for (int32_t bar = std::max(first, 0); bar <= last; ++bar) {
       const CPriceBar* priceBar = series->PeekBar(bar);
@@ -838,18 +911,18 @@ void CChartLineBar::Draw(CChartDC& dc) {
         }
       }
       const size_t batch = batches.Get(up ? m_upPen : m_downPen);
-      if (x != colX) {
-        flush();
-        colX = x;
+      const int32_t yOpen = ValueToY(open, side);
+      const int32_t yClose = ValueToY(close, side);
+      if (byColumn) {
+        if (x != colX) next(x);
+        if (!rows.AddLine(batch, yHigh, yLow)) batches.AddSegment(batch, x, yHigh, x, yLow);
+        if (!rows.AddRow(batch, yClose)) batches.AddSegment(batch, x, yClose, x + tw, yClose);
+        if (!left.AddRow(batch, yOpen)) batches.AddSegment(batch, x - tw, yOpen, x, yOpen);
+      } else {
+        batches.AddSegment(batch, x, yHigh, x, yLow);
+        batches.AddSegment(batch, x - tw, yOpen, x, yOpen);
+        batches.AddSegment(batch, x, yClose, x + tw, yClose);
       }
-      if (colCount == 0) {
-        openBatch = batch;
-        openY = ValueToY(open, side);
-      }
-      closeBatch = batch;
-      closeY = ValueToY(close, side);
-      AddToEnvelope(env, batch, yHigh, yLow);
-      ++colCount;
       prevClose = close;
       prevUp = up;
     }
@@ -1043,28 +1116,32 @@ void CChartCandle::DrawCandles(CChartDC& dc) {
     }
     int signalState = 0;
     ChartColor signalColour = 0;
-    // One pixel column: a lone candle is drawn whole; several become one
-    // high-low stroke per colour (their bodies are one pixel wide there).
+    // Where more bars than pixel columns are visible (bodies a pixel wide),
+    // the rows each pen sets are gathered by column.
+    const bool byColumn = m_columnMerge && m_barSpacing > 0 && m_barSpacing < 1 && m_penWidth == 1;
     int32_t colX = INT32_MIN;
-    int colCount = 0;
-    std::vector<CColumnEnvelope> env;
-    size_t loneBatch = 0;
-    int32_t loneY[4] = {0, 0, 0, 0};  // high, low, open, close
+    CColumnRows rows(m_plotTop - 2, m_plotBottom + 2);
+    auto whole = [&](size_t batch, int32_t x, int32_t yh, int32_t yl, int32_t yo, int32_t yc) {
+      const CChartRect body = CandleBody(x, yo, yc, tw, m_barSpacing);
+      batches.AddSegment(batch, x, yh, x, body.top);
+      batches.AddSegment(batch, x, body.bottom, x, yl);
+      if (yo == yc)
+        batches.AddSegment(batch, body.left, yo, body.right, yo);
+      else
+        batches[batch].rects.push_back(body);
+    };
+    // A body one pixel wide frames the rows top..bottom - 1 of its column;
+    // one a row high frames nothing (the painter leaves a rectangle of no
+    // width and no height out).
+    auto inColumn = [&](size_t batch, int32_t yh, int32_t yl, int32_t yo, int32_t yc) {
+      const int32_t top = std::min(yo, yc);
+      const int32_t bottom = std::max(yo, yc);
+      if (!rows.AddLine(batch, yh, top) || !rows.AddLine(batch, bottom, yl)) return false;
+      if (yo == yc) return rows.AddRow(batch, yo);
+      return bottom - top < 2 || rows.AddLine(batch, top, bottom);
+    };
     auto flush = [&] {
-      if (colCount == 0) return;
-      if (colCount == 1) {
-        const CChartRect body = CandleBody(colX, loneY[2], loneY[3], tw, m_barSpacing);
-        batches.AddSegment(loneBatch, colX, loneY[0], colX, body.top);
-        batches.AddSegment(loneBatch, colX, body.bottom, colX, loneY[1]);
-        if (loneY[2] == loneY[3])
-          batches.AddSegment(loneBatch, body.left, loneY[2], body.right, loneY[2]);
-        else
-          batches[loneBatch].rects.push_back(body);
-      } else {
-        for (const CColumnEnvelope& e : env) batches.AddSegment(e.batch, colX, e.top, colX, e.bottom);
-      }
-      env.clear();
-      colCount = 0;
+      if (!rows.Empty()) rows.Emit(batches, colX);
     };
     for (int32_t bar = first; bar <= last; ++bar) {
       CCandleValues v;
@@ -1088,17 +1165,19 @@ void CChartCandle::DrawCandles(CChartDC& dc) {
       }
       const CChartPen pen{CandleColour(up, changeType, signalState, signalColour), m_penWidth, true};
       const size_t batch = batches.Get(pen, CandleFilled(up, changeType) ? 1 : 2);
-      if (x != colX) {
-        flush();
-        colX = x;
+      if (!byColumn) {
+        whole(batch, x, yh, yl, yo, yc);
+      } else {
+        if (x != colX) {
+          flush();
+          colX = x;
+        }
+        // Rows outside those kept (none on an automatic scale) go out as they are.
+        const std::array<int32_t, 4> ys{yh, yl, yo, yc};
+        const auto [lo, hi] = std::minmax_element(ys.begin(), ys.end());
+        if (*lo < m_plotTop - 2 || *hi > m_plotBottom + 2 || !inColumn(batch, yh, yl, yo, yc))
+          whole(batch, x, yh, yl, yo, yc);
       }
-      loneBatch = batch;
-      loneY[0] = yh;
-      loneY[1] = yl;
-      loneY[2] = yo;
-      loneY[3] = yc;
-      AddToEnvelope(env, batch, yh, yl);
-      ++colCount;
       prevClose = v.close;
       hasPrev = !heikinAshi || prevClose != 0;
     }

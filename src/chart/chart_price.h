@@ -79,6 +79,10 @@ class CChartLine : public CChart {
   int32_t GetSeriesPenWidth(int n) const;
   // The live segment of the newest bar drawn in place.
   CChartRect GetLiveSegment() const { return {m_liveX1, m_liveY1, m_liveX2, m_liveY2}; }
+  // Bars that share a pixel column go out as what the column shows (on by
+  // default); off, every bar is drawn by itself, the picture the merged
+  // one must match.
+  void SetColumnMerge(bool on) { m_columnMerge = on; }
 
  protected:
   // The price kind (41-47) whose settings this element draws with.
@@ -119,6 +123,7 @@ class CChartLine : public CChart {
   int32_t m_liveX2 = 0;
   int32_t m_liveY2 = 0;
   mutable std::array<CBarSummary, 3> m_summaries;
+  bool m_columnMerge = true;
 };
 
 class CChartRelative : public CChartLine {

@@ -355,9 +355,11 @@ int CCorvantiViewChart::GetRequestBarCount() const {
 void CCorvantiViewChart::ClearTimeAxis() {
   m_timeAxis.clear();
   m_positionMap.clear();
+  m_layout->axisGroups.Invalidate();
 }
 
 void CCorvantiViewChart::ResetPositionMap(const std::vector<CTimeKey>& axis) {
+  m_layout->axisGroups.Invalidate();
   m_positionMap.clear();
   m_positionMap.reserve(axis.size());
   for (size_t i = 0; i < axis.size(); ++i) m_positionMap.push_back(static_cast<int32_t>(i));

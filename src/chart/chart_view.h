@@ -374,10 +374,8 @@ class CCorvantiViewChart {
   void ClearTimeAxis();
   void ResetPositionMap(const std::vector<CTimeKey>& axis);
   void AddSeriesToTimeAxis(int n);
-  void FreePositionMap() { m_positionMap.clear(); }
-  void AddPosition(int32_t index) {
-    if (index >= 0) m_positionMap.push_back(index);
-  }
+  void FreePositionMap();
+  void AddPosition(int32_t index);
   int32_t GetFirstVisibleBar() const { return m_firstVisible; }
   int32_t GetLastVisibleBar() const { return m_lastVisible; }
   const CTimeKey& GetFirstVisibleKey() const { return m_firstVisibleKey; }

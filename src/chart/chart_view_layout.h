@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/chart_axis_groups.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_study.h"
 #include "chart/chart_view.h"
@@ -91,6 +92,7 @@ class CChartViewLayout {
   int32_t textHeight = 8;
   std::array<int32_t, 2> axisWidth{0, 70};
   std::vector<CChartAxisEntry> axisEntries;
+  CChartAxisGroups axisGroups;
   double printScaleX = 1.0;
   double printScaleY = 1.0;
 

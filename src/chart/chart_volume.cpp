@@ -102,7 +102,7 @@ void CChartHistogram::DrawBars(CChartDC& dc, int n) {
   // With more bars than pixel columns, the bars of one column are drawn as
   // one per direction (the tallest up and down amounts, and the deepest
   // below zero), so the cost follows the pane's width.
-  const bool byColumn = m_barSpacing > 0 && m_barSpacing < 1;
+  const bool byColumn = m_columnMerge && m_barSpacing > 0 && m_barSpacing < 1;
   for (int32_t j = GetSeriesFirstBar(n); j <= last;) {
     const int32_t end = byColumn ? ColumnEnd(j, last) : j;
     if (end == j) {

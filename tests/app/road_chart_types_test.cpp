@@ -1,7 +1,8 @@
 // The chart types on the user's road: a busy chart kept in the workspace,
 // copied to a floating window, and its type and period changed on both; the
 // chart menu's Type pop-up and the chart chooser; the value cursor's
-// legends; candle widths as the chart is zoomed.
+// legends; candle widths as the chart is zoomed; bars and candles zoomed
+// out until many share a pixel column.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
@@ -13,6 +14,7 @@
 #include "app/ui/demo_chart.h"
 #include "chart/chart_element.h"
 #include "chart/chart_pnf.h"
+#include "chart/chart_price.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -424,6 +426,47 @@ TEST_F(ChartTypesRoadTest, CandleBodiesWidenAsTheChartIsZoomedIn) {
   }
   testsupport::GrabToPng(*wnd, "road_chart_wide_candles");
   EXPECT_EQ(narrowest, 2 * half + 1) << "spacing " << chart.GetBarSpacing();
+}
+
+// Zoomed out from the View bar in a narrow window until several bars share
+// each pixel column, bars and candles show what every bar drawn by itself
+// shows: each bar's open and close ticks, and the gap between bars that do
+// not touch. The picture is drawn again with every bar drawn alone and the
+// two compared pixel by pixel.
+TEST_F(ChartTypesRoadTest, BarsAndCandlesZoomedOutShowThePictureOfEveryBar) {
+  CChartViewWnd* wnd = ConnectedSettledChart(QStringLiteral("00005"));
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  // Live prices would change the newest bar between the two pictures.
+  Prompts().answerYes = true;
+  ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Auto Update")));
+  ASSERT_FALSE(chart.IsAutoUpdate());
+  ASSERT_TRUE(Settled(*wnd));
+  for (const QString& type : {QStringLiteral("Line and Bar"), QStringLiteral("Candle Stick")}) {
+    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), type)) << type.toStdString();
+    wnd->resize(240, wnd->height());
+    for (int i = 0; i < 30 && chart.GetBarSpacing() > 0.5; ++i) {
+      ASSERT_TRUE(Arm(10655));
+      wnd->EnsurePicture();
+    }
+    // The daily bars of a few years: two to a column, often.
+    ASSERT_LT(chart.GetBarSpacing(), 0.75) << "zoomed out: " << chart.GetBarSpacing();
+    chart.Redraw(1);
+    wnd->EnsurePicture();
+    const QImage merged = wnd->GetPicture().copy();
+    auto* element = dynamic_cast<CChartLine*>(chart.GetPaneChart(0));
+    ASSERT_NE(element, nullptr);
+    element->SetColumnMerge(false);
+    chart.Redraw(1);
+    wnd->EnsurePicture();
+    const QImage every = wnd->GetPicture().copy();
+    element->SetColumnMerge(true);
+    ASSERT_EQ(merged.size(), every.size());
+    int differ = 0;
+    for (int y = 0; y < merged.height(); ++y)
+      for (int x = 0; x < merged.width(); ++x) differ += merged.pixel(x, y) != every.pixel(x, y);
+    EXPECT_EQ(differ, 0) << type.toStdString() << ": pixels that differ from every bar's picture";
+  }
 }
 
 }  // namespace CV_TEST_NS

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "chart/chart_axis_groups.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
@@ -267,6 +270,88 @@ TEST_F(CoordsTest, OneMinuteAxisBreaksAtQuarterHours) {
   view.GetAxisLabelText(1, a, b);
   EXPECT_EQ(a, "9:15 ");
   EXPECT_EQ(b, "");
+}
+
+// The groups of positions first..last as one walk over them finds them:
+// start and length of each merged label.
+std::vector<std::pair<int32_t, int32_t>> WalkedGroups(const CCorvantiViewChart& view, EChartAxisRule rule,
+                                                      int32_t first, int32_t last) {
+  const auto timeOf = [&](int32_t p) {
+    const int32_t index = view.GetPositionMap()[static_cast<size_t>(p)];
+    return index >= 0 && index < static_cast<int32_t>(view.GetTimeAxis().size())
+               ? view.GetTimeAxis()[static_cast<size_t>(index)]
+               : CTimeKey();
+  };
+  std::vector<int32_t> starts;
+  for (int32_t p = first; p <= last; ++p) {
+    const bool start =
+        p == first || (rule == EChartAxisRule::kTens ? (p - first) % 10 == 0
+                                                     : CChartAxisGroups::StartsGroup(rule, timeOf(p), timeOf(p - 1)));
+    if (start) starts.push_back(p);
+  }
+  const size_t step = starts.size() < 10 ? 1 : (starts.size() + 9) / 10;
+  std::vector<std::pair<int32_t, int32_t>> groups;
+  for (size_t g = 0; g < starts.size(); g += step)
+    groups.emplace_back(starts[g], (g + step < starts.size() ? starts[g + step] : last + 1) - starts[g]);
+  return groups;
+}
+
+std::vector<std::pair<int32_t, int32_t>> BuiltGroups(CCorvantiViewChart& view) {
+  view.BuildAxisEntries();
+  std::vector<std::pair<int32_t, int32_t>> groups;
+  for (const CChartAxisEntry& e : view.GetAxisEntries()) groups.emplace_back(e.start, e.count);
+  return groups;
+}
+
+// Bars every `minutes` minutes from 9:00 on a day, some minutes left out.
+std::vector<BarSpec> SparseBars(int count, int minutes, int seed) {
+  std::vector<BarSpec> bars;
+  CTimeKey t = T(2021, 12, 30, 9, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    bars.push_back({t, 1, 1, 1, 1});
+    t.AddSeconds(60 * minutes * (1 + (i * 7 + seed) % 3 / 2));
+  }
+  return bars;
+}
+
+TEST_F(CoordsTest, AxisGroupsOfAnyRangeMatchAWalkOverItsBars) {
+  struct Case {
+    int32_t type;
+    EChartAxisRule rule;
+    int minutes;
+  };
+  const Case cases[] = {{kPeriodDaily, EChartAxisRule::kMonth, 1440},
+                        {kPeriod5Minutes, EChartAxisRule::kHour, 5},
+                        {kPeriod1Minute, EChartAxisRule::kQuarterHour, 1},
+                        {kPeriodPerTick, EChartAxisRule::kTens, 1}};
+  for (const Case& c : cases) {
+    Load(c.type, SparseBars(3000, c.minutes, 0));
+    const int32_t n = 3000;
+    for (auto [first, last] : {std::pair{0, n - 1},
+                               {0, 0},
+                               {17, 17},
+                               {1, 2},
+                               {14, 16},
+                               {5, 400},
+                               {1234, n - 1},
+                               {n - 3, n - 1},
+                               {999, 2500}}) {
+      view.SetVisibleRange(first, last);
+      EXPECT_EQ(BuiltGroups(view), WalkedGroups(view, c.rule, first, last)) << c.type << " " << first << ".." << last;
+    }
+    // The same number of bars at other times, the axis rebuilt in place:
+    // the groups follow the new times.
+    view.ClearTimeAxis();
+    view.SetSeries(0, MakeSeries(c.type, SparseBars(3000, c.minutes, 1)));
+    view.AddSeriesToTimeAxis(0);
+    view.SetVisibleRange(100, 2900);
+    EXPECT_EQ(BuiltGroups(view), WalkedGroups(view, c.rule, 100, 2900)) << c.type;
+    // A position map rewritten to the same length (every position a bar
+    // further on) is noted afresh as well.
+    view.FreePositionMap();
+    for (int32_t i = 0; i < n; ++i) view.AddPosition(std::min(i + 37, n - 1));
+    EXPECT_EQ(BuiltGroups(view), WalkedGroups(view, c.rule, 100, 2900)) << c.type;
+  }
 }
 
 TEST(ChartValueScale, RefusesUnusableScales) {

@@ -1,6 +1,8 @@
 // A chart zoomed out over far more bars than the pane has pixel columns:
-// the bars of one column are drawn as one stroke per pen, and the picture's
-// envelope is that of every bar.
+// the bars of one column are drawn as the runs of rows each pen sets there
+// (the picture of every bar, which the widget tests compare pixel by
+// pixel), so the strokes follow the columns, not the bars, and every bar's
+// high-low stroke lies in them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,12 +108,17 @@ TEST_F(PriceColumnsTest, BarsAndCandlesDrawOneStrokePerColumnAndPen) {
     // One segment array per pen, whatever the bar count.
     EXPECT_EQ(dc.LineCallsWithColor(Palette(kUp0)), 1u) << kind;
     EXPECT_EQ(dc.LineCallsWithColor(Palette(kDown0)), 1u) << kind;
-    EXPECT_LE(dc.SegmentsWithColor(Palette(kUp0)).size(), 3 * columns) << kind;
-    EXPECT_LE(dc.SegmentsWithColor(Palette(kDown0)).size(), 3 * columns) << kind;
+    EXPECT_LE(dc.SegmentsWithColor(Palette(kUp0)).size(), 4 * columns) << kind;
+    EXPECT_LE(dc.SegmentsWithColor(Palette(kDown0)).size(), 4 * columns) << kind;
     size_t strokes = 0;
     const Envelope drawn = DrawnEnvelope(dc, strokes);
-    EXPECT_LE(strokes, 2 * columns) << kind;
-    EXPECT_EQ(drawn, BarEnvelope(*element)) << kind;
+    EXPECT_LE(strokes, 8 * columns) << kind;
+    const Envelope bars = BarEnvelope(*element);
+    ASSERT_EQ(drawn.size(), bars.size() + (kind == '+' ? 1 : 0)) << kind;  // bars: open ticks a column left
+    for (const auto& [x, span] : bars) {
+      EXPECT_LE(drawn.at(x).first, span.first) << kind << " " << x;
+      EXPECT_GE(drawn.at(x).second, span.second) << kind << " " << x;
+    }
     EXPECT_EQ(PriceRects(dc).size(), 0u) << kind;
   }
 }
@@ -123,7 +130,7 @@ TEST_F(PriceColumnsTest, HeikinAshiCollapsesToo) {
   const size_t columns = static_cast<size_t>(plot.Width()) + 1;
   size_t strokes = 0;
   const Envelope drawn = DrawnEnvelope(dc, strokes);
-  EXPECT_LE(strokes, 2 * columns);
+  EXPECT_LE(strokes, 4 * columns);
   EXPECT_GE(drawn.size(), columns - 1);
   // Heikin Ashi candles reach at least every real bar's extreme in each column.
   const Envelope real = BarEnvelope(*ha);

@@ -67,7 +67,7 @@ double ScanLowest(const CPriceSeries& s, CBarSummary::EField f, int32_t a, int32
 TEST(SpeedSummaryTest, GivesTheExtremesOfAFullScanOnRandomData) {
   std::mt19937 rng(20260101);
   for (const bool withNaN : {false, true}) {
-    for (const int32_t count : {0, 1, 63, 64, 65, 129, 5000}) {
+    for (const int32_t count : {0, 1, 63, 64, 65, 129, 4097, 5000, 9000}) {
       auto series = RandomSeries(rng, count, withNaN);
       CBarSummary summary;
       summary.Sync(*series);

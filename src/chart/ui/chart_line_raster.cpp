@@ -45,6 +45,9 @@ bool CChartLineRaster::Fits(const CChartPoint* points, size_t count, int32_t wid
 }
 
 void CChartLineRaster::Polyline(const CChartPoint* points, size_t count) {
+  // A polyline starts afresh, whatever the raster drew before it.
+  m_lastDir = 0;
+  m_lastAxisAligned = false;
   m_lastX = m_lastY = INT_MIN;
   if (count >= 2 && points[0] == points[count - 1]) {
     // A closed path starts as if coming off its last segment, so the

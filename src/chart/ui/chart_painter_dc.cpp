@@ -1,5 +1,7 @@
 #include "chart/ui/chart_painter_dc.h"
 
+#include <algorithm>
+
 #include <QtCore/QRect>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
@@ -52,6 +54,11 @@ void CChartPainterDC::Flush() {
     m_lines.clear();
   }
   m_batch.reset();
+}
+
+void CChartPainterDC::BeforeDrawIn(ChartColor colour) {
+  CloseRun();
+  if (!m_batch || m_batchPen != colour) Flush();
 }
 
 void CChartPainterDC::CloseRun() {
@@ -149,7 +156,7 @@ void CChartPainterDC::ApplyFont() {
     qfont.setItalic(want.italic);
     qfont.setStyleHint(QFont::SansSerif);
     auto entry = std::unique_ptr<FontEntry>(
-        new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}});
+        new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}});
     // The key must not point at the caller's string.
     entry->font.face = entry->face.c_str();
     m_font = entry.get();
@@ -240,8 +247,15 @@ void CChartPainterDC::DrawSegments(const CChartPoint* points, size_t count) {
 
 void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   if (!points || count < 2) return;
-  Flush();
-  if (CanDrawDirect() && CChartLineRaster::Fits(points, count, m_directWidth, m_directHeight)) {
+  // In the batch's colour it joins the batch, or goes before the batch's
+  // held lines through the painter when it runs far off the picture.
+  BeforeDrawIn(m_state.pen);
+  const bool direct = CanDrawDirect() && CChartLineRaster::Fits(points, count, m_directWidth, m_directHeight);
+  if (m_batch && direct) {
+    BatchRaster().Polyline(points, count);
+    return;
+  }
+  if (direct) {
     CChartLineRaster(m_directPixels, m_directStride, m_directWidth, m_directHeight, m_directClip,
                      ToQColor(m_state.pen).rgb())
         .Polyline(points, count);
@@ -255,7 +269,10 @@ void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
 
 void CChartPainterDC::Polygon(const CChartPoint* points, size_t count) {
   if (!points || count < 3) return;
-  Flush();
+  if (DrawsInPenColour())
+    BeforeDrawIn(m_state.pen);
+  else
+    Flush();
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
   m_painter.drawPolygon(m_points.data(), static_cast<int>(count));
@@ -263,7 +280,10 @@ void CChartPainterDC::Polygon(const CChartPoint* points, size_t count) {
 
 void CChartPainterDC::Rectangle(const CChartRect& rect) {
   if (rect.IsEmpty()) return;
-  Flush();
+  if (DrawsInPenColour())
+    BeforeDrawIn(m_state.pen);
+  else
+    Flush();
   // The frame lies inside the rectangle, right and bottom excluded.
   m_painter.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
@@ -276,11 +296,41 @@ void CChartPainterDC::FillRect(const CChartRect& rect, ChartColor color) {
 
 void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
-  Flush();
+  if (m_state.opaqueText)
+    Flush();
+  else
+    BeforeDrawIn(m_state.text);
   ApplyFont();
-  const QString s = UiText(text);
   const QFontMetrics& fm = m_font->metrics;
-  const int width = TextWidth(text, s);
+  // A text with control characters (a line break) is drawn as it stands:
+  // a laid-out text would break it. Without the quick ways every text is
+  // laid out afresh, the picture the laid-out texts must match.
+  if (!m_directLines ||
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    const QString s = UiText(text);
+    DrawTextAt(x, y, TextWidth(text, s), [&](QPoint baseline) { m_painter.drawText(baseline, s); });
+    return;
+  }
+  // A bound on what is kept: labels repeat, free texts need not.
+  constexpr size_t kMaxTexts = 4096;
+  auto laid = m_font->texts.find(std::string(text));
+  if (laid == m_font->texts.end()) {
+    QStaticText fresh(UiText(text));
+    fresh.setTextFormat(Qt::PlainText);
+    fresh.setPerformanceHint(QStaticText::AggressiveCaching);
+    fresh.prepare(QTransform(), m_font->qfont);
+    if (m_font->texts.size() >= kMaxTexts) m_font->texts.clear();
+    laid = m_font->texts.emplace(std::string(text), std::move(fresh)).first;
+  }
+  const QStaticText& laidOut = laid->second;
+  DrawTextAt(x, y, TextWidth(text, laidOut.text()), [&](QPoint baseline) {
+    m_painter.drawStaticText(QPoint(baseline.x(), baseline.y() - fm.ascent()), laidOut);
+  });
+}
+
+template <class Draw>
+void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
+  const QFontMetrics& fm = m_font->metrics;
   const int align = m_state.align;
   int left = x;
   if ((align & kTextCenter) == kTextCenter)
@@ -295,7 +345,7 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (m_state.opaqueText)
     m_painter.fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(m_state.textBack));
   m_painter.setPen(ToQColor(m_state.text));
-  m_painter.drawText(QPoint(left, baseline), s);
+  draw(QPoint(left, baseline));
   ApplyPen();
 }
 
@@ -326,7 +376,10 @@ CChartSize CChartPainterDC::GetUtf8TextExtent(std::string_view text) {
 
 void CChartPainterDC::Ellipse(const CChartRect& rect) {
   if (rect.right < rect.left || rect.bottom < rect.top) return;
-  Flush();
+  if (DrawsInPenColour())
+    BeforeDrawIn(m_state.pen);
+  else
+    Flush();
   // The rectangle's right and bottom are on the outline.
   m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1));
 }

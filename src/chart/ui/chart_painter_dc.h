@@ -14,6 +14,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPen>
+#include <QtGui/QStaticText>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +66,10 @@ class CChartPainterDC : public CChartDC {
   void Flush();
   // How many times lines went to the painter (one drawLines each).
   int GetFlushCount() const { return m_flushCount; }
-  // Writing lines into the picture directly, where it can be done (on by
-  // default); how many line batches and polylines went that way.
+  // The quick ways (on by default): lines written into the picture
+  // directly where it can be done, and texts laid out once per surface;
+  // off, everything goes through the painter as it stands. How many line
+  // batches and polylines went the direct way.
   void SetDirectLines(bool on) { m_directLines = on; }
   int GetDirectCount() const { return m_directCount; }
 
@@ -103,6 +106,16 @@ class CChartPainterDC : public CChartDC {
   void CloseRun();
   // One drawLines call with the painter's pen and clip.
   void DrawLinesByPainter(const CChartPoint* points, size_t count);
+  // Before the painter draws what sets pixels only to `colour` (a frame
+  // or fill of the pen's colour) or blends `colour` over them (text): the
+  // lines of the current run join the batch, which stays open when it is
+  // of that colour - its lines may then be written after this drawing, as
+  // a pixel of one colour is that colour whatever is drawn over it in the
+  // same colour - and everything is flushed otherwise. Tools drawn in one
+  // colour then share one batch, their labels and arcs in between.
+  void BeforeDrawIn(ChartColor colour);
+  // The pen and the brush set pixels to one colour only: the pen's.
+  bool DrawsInPenColour() const { return m_state.nullBrush || m_state.brush == m_state.pen; }
 
   QPainter& m_painter;
   bool m_printing = false;
@@ -127,7 +140,14 @@ class CChartPainterDC : public CChartDC {
     QFont qfont;
     QFontMetrics metrics;
     std::unordered_map<std::string, int> widths;
+    // Texts laid out once and drawn from their glyphs at every redraw.
+    std::unordered_map<std::string, QStaticText> texts;
   };
+  // Places a text of the width by the alignment, fills its background
+  // when the text is opaque and draws it in the text colour: `draw` gets
+  // the baseline's left end.
+  template <class Draw>
+  void DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw);
   // The width of the text (in the interface's encoding) in the current font.
   int TextWidth(std::string_view text, const QString& converted);
 
