@@ -26,11 +26,6 @@ constexpr int kIncrementalTimerMs = 2000;
 // Weekly bars of these index families are keyed a week after the newest.
 constexpr std::string_view kWeeklyIndexFamilies[] = {"GHSI", "GHHI", "AHSI", "AHHI", "AMCH", "GMCH"};
 
-bool IsFullyType(int32_t type) {
-  return type == kPeriodFully120Minutes || type == kPeriod90Minutes || type == kPeriodFully60Minutes ||
-         type == kPeriodFully30Minutes;
-}
-
 int32_t FullyGridMinutes(int32_t type) {
   switch (type) {
     case kPeriodFully120Minutes: return 120;
@@ -178,7 +173,7 @@ void CCorvantiViewChart::SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& n
     const CTimeKey first = SessionStartOn(m_sessions.front(), bar.GetTime());
     if (opens(first)) {
       bar.SetKey(CalcBarEndTime(series, first, 1));
-    } else if (IsFullyType(type) && m_fullyBySession) {
+    } else if (IsSessionGridPeriod(type) && m_fullyBySession) {
       // Every later session keeps the grid that starts at the first one.
       for (size_t i = m_sessions.size(); i-- > 0;)
         if (opens(SessionStartOn(m_sessions[i], bar.GetTime())))

@@ -10,6 +10,7 @@
 
 #include "chart/chart_calendar.h"
 #include "chart/chart_view.h"
+#include "history/series/bar_period.h"
 
 namespace {
 
@@ -88,11 +89,6 @@ void HourTypeShape(int32_t type, int32_t& cap, int32_t& minutes) {
     case kPeriodFully30Minutes: cap = 2, minutes = 30; break;
     default: cap = 1, minutes = 60; break;
   }
-}
-
-bool IsFullyType(int32_t type) {
-  return type == kPeriodFully120Minutes || type == kPeriod90Minutes || type == kPeriodFully60Minutes ||
-         type == kPeriodFully30Minutes;
 }
 
 // The index symbols whose volume resets at the close of the last session.
@@ -208,7 +204,7 @@ void CCorvantiViewChart::MergeHours(int n) {
   const int32_t type = m_period.GetType();
   int32_t cap = 1, minutes = 60;
   HourTypeShape(type, cap, minutes);
-  const bool fully = IsFullyType(type);
+  const bool fully = IsSessionGridPeriod(type);
   const int32_t count = series.GetBarCount();
   int32_t out = 0;
   CTimeKey previous;  // key of the previous derived bar

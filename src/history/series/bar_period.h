@@ -37,6 +37,13 @@ enum EBarPeriodType : int32_t {
   kPeriodTickPeriod = 22,
 };
 
+// The periods a chart lays on a grid of whole minutes from the first
+// session's start: the "fully" periods and 90 minutes.
+inline bool IsSessionGridPeriod(int32_t type) {
+  return type == kPeriodFully120Minutes || type == kPeriod90Minutes || type == kPeriodFully60Minutes ||
+         type == kPeriodFully30Minutes;
+}
+
 constexpr int32_t kPeriodTypeCount = 23;
 // Most minutes (X minutes) or ticks (tick period) a period counts; a stored
 // count outside 0..kMaxPeriodCount is damage.
