@@ -78,6 +78,8 @@ struct Pair {
   // averages that start from other seeds than the library's, until the seeds
   // have died away.
   int warmUp = 0;
+  // How far apart the points may lie, relative to their size (at least 1).
+  double tolerance = 1e-8;
 };
 
 // The lines of both run to the last bar, so they are lined up from there.
@@ -95,7 +97,7 @@ std::string Differences(const CStudy& study, const std::vector<std::vector<doubl
     for (size_t j = 0; j + static_cast<size_t>(pair.warmUp) < both; ++j) {
       const double ours = line.ValueAt(line.size() - 1 - j);
       const double want = peer[theirs - 1 - j] * m.scale + m.offset;
-      if (!(std::fabs(ours - want) <= 1e-8 * std::fmax(1.0, std::fabs(want)))) {
+      if (!(std::fabs(ours - want) <= pair.tolerance * std::fmax(1.0, std::fabs(want)))) {
         char text[200];
         std::snprintf(text, sizeof text, "line %d, %zu points from the end: %.17g, the library %.17g", m.line, j, ours,
                       want);
@@ -193,9 +195,13 @@ SIDE_BY_SIDE(PriceROC12,
              Made<CStudyPROC>(uint16_t{12}, int32_t{CStudyPROC::kPercent}, int16_t{CStudyPROC::kPriceROC},
                               int16_t{CStudyPROC::kNoSmoothing}, uint16_t{6}, int32_t{0}),
              {ti_roc, {12}, {kClose}, 1, {{0, 0, 100.0}}});
-SIDE_BY_SIDE(StandardDeviation20, Made<CStudySD>(uint16_t{20}, int32_t{1}), {ti_stddev, {20}, {kClose}, 1, {{0, 0}}});
+// The library keeps the sums of the prices and of their squares (and the
+// weighted sums of the Hull average) over the whole series, so its points
+// lose digits over a million bars: those two pairs are held to 1e-6.
+SIDE_BY_SIDE(StandardDeviation20, Made<CStudySD>(uint16_t{20}, int32_t{1}),
+             {ti_stddev, {20}, {kClose}, 1, {{0, 0}}, 0, 1e-6});
 SIDE_BY_SIDE(TRIX12, Made<CStudyTRIX>(uint16_t{12}, uint16_t{9}), {ti_trix, {12}, {kClose}, 1, {{0, 0}}, 1000});
-SIDE_BY_SIDE(HMA16, Made<CStudyHMA>(uint16_t{16}), {ti_hma, {16}, {kClose}, 1, {{0, 0}}});
+SIDE_BY_SIDE(HMA16, Made<CStudyHMA>(uint16_t{16}), {ti_hma, {16}, {kClose}, 1, {{0, 0}}, 0, 1e-6});
 SIDE_BY_SIDE(DPO20, Made<CStudyDPO>(uint16_t{20}), {ti_dpo, {20}, {kClose}, 1, {{0, 0}}});
 // Both find how many bars ago the window's highest high and lowest low were;
 // our window of n bars is the library's of n - 1 and our scale runs from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "studies/indicators/study_simd.h"
 #include "studies/indicators/study_sma.h"
 
 std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
@@ -32,3 +33,18 @@ std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar*
   if (next) out[held] = StudyPrice(*next, field);
   return scratch;
 }
+
+namespace {
+bool g_wideRouteAllowed = true;
+}  // namespace
+
+bool StudyWideRoute() {
+#if defined(CV_STUDY_AVX2)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && g_wideRouteAllowed;
+#else
+  return false;
+#endif
+}
+
+void AllowStudyWideRoute(bool allowed) { g_wideRouteAllowed = allowed; }
