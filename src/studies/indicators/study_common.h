@@ -117,3 +117,9 @@ void RunningDeviations(const double* prices, int32_t count, int32_t n, Put&& put
     }
   }
 }
+
+// The changes in percent of every value over the one `lag` before it,
+// (x[i] - x[i - lag]) / x[i - lag] * 100 into out[i - lag] for i from lag to
+// count - 1; 0 where the older value is not above `floor` (its magnitude
+// when `magnitude`). Several values to an instruction, each as written.
+void PercentChanges(const double* x, int32_t lag, int32_t count, double floor, bool magnitude, double* out);

@@ -202,24 +202,45 @@ class CStudyPriceVolume : public CStudy {
   CStudyPriceVolume() = default;
   CStudyPriceVolume(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CStudy(chart, series, seriesIndex) {}
 
+  // One bar as the line steps it: its price and volume and the bar before's.
+  struct Bar {
+    double price, previousPrice, volume, previousVolume;
+  };
   // The line's value before the first bar's change.
   virtual double StartValue() const = 0;
-  // The value after bar `at` (from 1) given the one before; false leaves no
+  // The value after a bar (from 1) given the one before; false leaves no
   // point for the bar and the value as it was.
-  virtual bool NextValue(size_t at, double& value) const = 0;
-
-  std::vector<double> m_prices;
-  std::vector<double> m_volumes;
+  virtual bool NextValue(const Bar& bar, double& value) const = 0;
+  // Steps bars from `from` to last - 1 of the columns from `value`, bar i's
+  // point into out[i], while every bar has one; gives the first bar that has
+  // none (last when all had). The kinds run it with their own step, inline.
+  virtual int32_t StepBars(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                           double* out) const = 0;
+  template <class Next>
+  static int32_t StepBarsWith(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                              double* out, Next next) {
+    // Carried in a local: the points written cannot touch it.
+    double now = value;
+    int32_t i = from;
+    for (; i < last; ++i) {
+      if (!next(Bar{prices[i], prices[i - 1], volumes[i], volumes[i - 1]}, now)) break;
+      out[i] = now;
+    }
+    value = now;
+    return i;
+  }
 
  private:
   struct State {
     double value = 0.0;
   };
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
-  void SetBar(size_t i, const CPriceBar& bar);
+  void LiveStep(int32_t i, const CPriceBar* next);
 
   CLiveSteps<State> m_steps;
+  size_t m_stepped = 0;
+  std::vector<double> m_priceScratch;
+  std::vector<double> m_volumeScratch;
   int32_t m_sheetPrice = -1;
 };
 

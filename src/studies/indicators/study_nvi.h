@@ -3,6 +3,9 @@
 // whose volume fell (negative) or rose (positive).
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,10 +34,29 @@ class CStudyNVI : public CStudyPriceVolume {
 
  protected:
   double StartValue() const override { return kStartIndex; }
-  bool NextValue(size_t at, double& index) const override;
+  bool NextValue(const Bar& bar, double& index) const override { return Next(bar, index); }
+  int32_t StepBars(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                   double* out) const override;
 
  private:
   void Init(int16_t kind);
+  bool Next(const Bar& bar, double& index) const {
+    return m_kind == kPositive ? NextOf<kPositive>(bar, index) : NextOf<kNegative>(bar, index);
+  }
+  template <int16_t Kind>
+  static bool NextOf(const Bar& bar, double& index) {
+    const bool moves = Kind == kPositive ? bar.volume > bar.previousVolume : bar.volume < bar.previousVolume;
+    // A previous price of 0 gives no relative change: no point, and the
+    // index goes on unchanged.
+    if (bar.previousPrice == 0.0) [[unlikely]]
+      return !moves;
+    // The change is taken whatever the volume and masked to 0 where the
+    // volume did not move the index: the step then waits on no branch.
+    const double change = (bar.price - bar.previousPrice) / bar.previousPrice;
+    const uint64_t keep = uint64_t{0} - static_cast<uint64_t>(moves);
+    index = index + index * std::bit_cast<double>(std::bit_cast<uint64_t>(change) & keep);
+    return true;
+  }
 
   int16_t m_kind = kNegative;
 };

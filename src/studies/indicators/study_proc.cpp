@@ -11,7 +11,6 @@
 #include "studies/framework/param_multi.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_common.h"
-#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -182,61 +181,9 @@ void CStudyPROC::Compute(const CPriceBar* next) {
       [&](int32_t i) { LiveStep(i, CLiveColumn(closes)); });
 }
 
-namespace {
-
-#if defined(__SSE2__)
-// Two bars at a time, each as the single-bar loop takes it; gives the bar
-// it stopped at.
-int32_t PercentChangesInPairs(const double* c, int32_t n, int32_t from, int32_t last, double* out) {
-  const __m128d hundred = _mm_set1_pd(100.0);
-  const __m128d zero = _mm_set1_pd(kZeroClose);
-  const __m128d sign = _mm_set1_pd(-0.0);
-  int32_t i = from;
-  for (; i + 2 <= last; i += 2) {
-    const __m128d old = _mm_loadu_pd(c + i - n);
-    const __m128d change = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(_mm_loadu_pd(c + i), old), old), hundred);
-    const __m128d usable = _mm_cmpgt_pd(_mm_andnot_pd(sign, old), zero);
-    _mm_storeu_pd(out + i - n, _mm_and_pd(usable, change));
-  }
-  return i;
-}
-#endif
-
-#if defined(CV_STUDY_AVX2)
-__attribute__((target("avx2"))) int32_t PercentChangesInQuads(const double* c, int32_t n, int32_t from, int32_t last,
-                                                              double* out) {
-  const __m256d hundred = _mm256_set1_pd(100.0);
-  const __m256d zero = _mm256_set1_pd(kZeroClose);
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  int32_t i = from;
-  for (; i + 4 <= last; i += 4) {
-    const __m256d old = _mm256_loadu_pd(c + i - n);
-    const __m256d change = _mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(c + i), old), old), hundred);
-    const __m256d usable = _mm256_cmp_pd(_mm256_andnot_pd(sign, old), zero, _CMP_GT_OQ);
-    _mm256_storeu_pd(out + i - n, _mm256_and_pd(usable, change));
-  }
-  return i;
-}
-#endif
-
-}  // namespace
-
 void CStudyPROC::ChangesInPlace(const double* c, int32_t n, int32_t last, double* out) const {
   if (m_method == kPercent) {
-    int32_t from = n;
-#if defined(CV_STUDY_AVX2)
-    if (StudyWideRoute()) from = PercentChangesInQuads(c, n, from, last, out);
-#endif
-#if defined(__SSE2__)
-    from = PercentChangesInPairs(c, n, from, last, out);
-#endif
-    for (int32_t i = from; i < last; ++i) {
-      // Taken for every bar and then chosen, so no branch stops the loop
-      // from taking several bars at a time.
-      const double old = c[i - n];
-      const double change = (c[i] - old) / old * 100;
-      out[i - n] = std::fabs(old) > kZeroClose ? change : 0.0;
-    }
+    PercentChanges(c, n, last, kZeroClose, true, out);
   } else {
     for (int32_t i = n; i < last; ++i) out[i - n] = c[i] - c[i - n];
   }
