@@ -1,6 +1,7 @@
 // Small pieces the indicator studies share that need the bar series.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,12 @@
 // and every study built on the average take it in this order, so they agree
 // to the bit.
 inline double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
+
+// `value` where `keep`, else 0, chosen without a branch: for choices that
+// follow the prices, which no branch can foresee.
+inline double KeepIf(bool keep, double value) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(keep)));
+}
 
 // One price column of the series followed, when given, by the field of
 // `next` (the bar about to be appended). Without `next` it is the series'

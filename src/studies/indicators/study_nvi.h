@@ -3,13 +3,13 @@
 // whose volume fell (negative) or rose (positive).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_flow_common.h"
 
 class CStudyNVI : public CStudyPriceVolume {
@@ -50,11 +50,11 @@ class CStudyNVI : public CStudyPriceVolume {
     // index goes on unchanged.
     if (bar.previousPrice == 0.0) [[unlikely]]
       return !moves;
-    // The change is taken whatever the volume and masked to 0 where the
-    // volume did not move the index: the step then waits on no branch.
+    // The growth is taken whatever the volume, and is exactly 1 where the
+    // volume did not move the index: a step then waits on one
+    // multiplication and no branch.
     const double change = (bar.price - bar.previousPrice) / bar.previousPrice;
-    const uint64_t keep = uint64_t{0} - static_cast<uint64_t>(moves);
-    index = index + index * std::bit_cast<double>(std::bit_cast<uint64_t>(change) & keep);
+    index = index * (1.0 + KeepIf(moves, change));
     return true;
   }
 
