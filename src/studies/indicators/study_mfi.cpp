@@ -48,21 +48,29 @@ void CStudyMFI::Compute(const CPriceBar* next) {
         const double* volume = m_pSeries->GetColumn(kColumnVolume).data();
         double* out = last > n ? m_values[0].Run(n, static_cast<size_t>(last - n)) : nullptr;
         State s = m_steps.Now();
-        for (int32_t i = 0; i < last; ++i) {
-          const double index = Advance(s, i, high, low, close, volume);
-          if (i >= n) out[i - n] = index;
+        // The typical prices a stretch at a time first, several to an
+        // instruction; Advance then reads them as it would the columns.
+        m_typicalScratch.resize(kTypicalStretch);
+        double* typical = m_typicalScratch.data();
+        for (int32_t from = 0; from < last; from += kTypicalStretch) {
+          const int32_t to = std::min(last, from + kTypicalStretch);
+          for (int32_t i = from; i < to; ++i) typical[i - from] = (high[i] + low[i] + close[i]) / 3;
+          const CTypical prices{typical, from};
+          for (int32_t i = from; i < to; ++i) {
+            const double index = Advance(s, i, prices, volume);
+            if (i >= n) out[i - n] = index;
+          }
         }
         m_steps.Now() = s;
       },
       [&](int32_t i) { LiveStep(i, next); });
 }
 
-template <class Column>
-double CStudyMFI::Advance(State& s, int32_t i, const Column& high, const Column& low, const Column& close,
-                          const Column& volume) {
+template <class Typical, class Column>
+double CStudyMFI::Advance(State& s, int32_t i, const Typical& typical, const Column& volume) {
   const int32_t n = m_periods[0];
   const size_t at = static_cast<size_t>(i);
-  const double tp = (high[at] + low[at] + close[at]) / 3;
+  const double tp = typical[at];
   // The bar's own volume, not the cumulative one; a flow is at least 1.
   const double flow = std::max(1.0, tp * volume[at]);
   // Each choice below is taken without a branch: rising and falling prices
@@ -83,19 +91,25 @@ double CStudyMFI::Advance(State& s, int32_t i, const Column& high, const Column&
   const bool leavesNegative = leaving < 0;
   s.positive -= KeepIf(leavesPositive, leaving);
   s.positiveCount -= leavesPositive;
-  s.positive = KeepIf(!leavesPositive || s.positiveCount != 0, s.positive);
+  // Seldom: a branch off the sums' chain.
+  if (leavesPositive && s.positiveCount == 0) [[unlikely]]
+    s.positive = 0.0;
   s.negative += KeepIf(leavesNegative, leaving);
   s.negativeCount -= leavesNegative;
-  s.negative = KeepIf(!leavesNegative || s.negativeCount != 0, s.negative);
+  if (leavesNegative && s.negativeCount == 0) [[unlikely]]
+    s.negative = 0.0;
   if (i < n) return 0.0;
   const double total = s.positive + s.negative;
   return total > 0.0001 ? 100 * s.positive / total : 0.0;
 }
 
 void CStudyMFI::LiveStep(int32_t i, const CPriceBar* next) {
+  const CLiveColumn high = LiveColumn(*m_pSeries, kColumnHigh, next);
+  const CLiveColumn low = LiveColumn(*m_pSeries, kColumnLow, next);
+  const CLiveColumn close = LiveColumn(*m_pSeries, kColumnClose, next);
+  const auto typical = [&](size_t j) { return (high[j] + low[j] + close[j]) / 3; };
   const double index =
-      Advance(m_steps.Now(), i, LiveColumn(*m_pSeries, kColumnHigh, next), LiveColumn(*m_pSeries, kColumnLow, next),
-              LiveColumn(*m_pSeries, kColumnClose, next), LiveColumn(*m_pSeries, kColumnVolume, next));
+      Advance(m_steps.Now(), i, CLiveTypical<decltype(typical)>{typical}, LiveColumn(*m_pSeries, kColumnVolume, next));
   if (i >= m_periods[0]) m_values[0].push_back({i, index});
 }
 

@@ -38,10 +38,24 @@ class CStudyMFI : public CStudyOnePeriod {
     size_t at = 0;
   };
   void Compute(const CPriceBar* next);
-  // Bar i stepped on the columns of bars 0 to i: the sums move on and, from
+  // Bar i stepped on the typical prices and volumes of bars 0 to i: the
+  // sums move on and, from
   // bar n on, its index comes back (else 0).
-  template <class Column>
-  double Advance(State& s, int32_t i, const Column& high, const Column& low, const Column& close, const Column& volume);
+  template <class Typical, class Column>
+  double Advance(State& s, int32_t i, const Typical& typical, const Column& volume);
+  // The typical prices of bars from `from` on, as Advance reads them.
+  struct CTypical {
+    const double* stretch;
+    int32_t from;
+    double operator[](size_t j) const { return stretch[j - static_cast<size_t>(from)]; }
+  };
+  template <class Of>
+  struct CLiveTypical {
+    Of of;
+    double operator[](size_t j) const { return of(j); }
+  };
+  static constexpr int32_t kTypicalStretch = 512;
+  std::vector<double> m_typicalScratch;
   void LiveStep(int32_t i, const CPriceBar* next);
 
   // The signed flows of the newest n + 1 bars, a ring: + on a rising typical
