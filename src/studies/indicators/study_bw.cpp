@@ -29,6 +29,8 @@ constexpr int kPriceMedian = 4;
 constexpr size_t kPolylineRun = 16000;
 // The medians a full computation takes at a time.
 constexpr int32_t kMedianStretch = 512;
+// The bars between fresh sums of the oscillators' means.
+constexpr int32_t kFreshSums = 1024;
 
 uint16_t ClampPeriod(uint16_t period) { return std::clamp(period, kMinPeriod, kMaxPeriod); }
 
@@ -45,6 +47,14 @@ inline double OscillatorOf(double shortSum, double longSum, int32_t shortPeriod,
 // mean of the medians, each mean's sum kept running as CRunningSum::Advance
 // keeps it, so the live steps carry on from `shortSum` and `longSum` to the
 // bit.
+// The sum of the n medians up to bar `at`, oldest first.
+template <class Median>
+double FreshSum(Median& median, int32_t at, int32_t n) {
+  double sum = 0.0;
+  for (int32_t j = at - n + 1; j <= at; ++j) sum += median(j);
+  return sum;
+}
+
 template <class Median, class Put>
 void MedianOscillators(Median&& median, int32_t from, int32_t to, int32_t shortPeriod, int32_t longPeriod,
                        CRunningSum& shortSum, CRunningSum& longSum, Put&& put) {
@@ -63,14 +73,27 @@ void MedianOscillators(Median&& median, int32_t from, int32_t to, int32_t shortP
   }
   const double shortScale = 1.0 / shortPeriod;
   const double longScale = 1.0 / longPeriod;
-  for (; i < to; ++i) {
-    const double m = median(i);
-    s.before = s.sum;
-    s.sum = s.before + (m - median(i - shortPeriod));
-    l.before = l.sum;
-    l.sum = l.before + (m - median(i - longPeriod));
-    // OscillatorOf's arithmetic.
-    put(i, s.sum * shortScale - l.sum * longScale);
+  while (i < to) {
+    // Every kFreshSums bars both sums are taken afresh, as the live steps
+    // take them, so rounding cannot build up over a long series.
+    if (i % kFreshSums == 0) {
+      s.before = s.sum;
+      l.before = l.sum;
+      s.sum = FreshSum(median, i, shortPeriod);
+      l.sum = FreshSum(median, i, longPeriod);
+      put(i, s.sum * shortScale - l.sum * longScale);
+      ++i;
+    }
+    const int32_t end = std::min(to, (i / kFreshSums + 1) * kFreshSums);
+    for (; i < end; ++i) {
+      const double m = median(i);
+      s.before = s.sum;
+      s.sum = s.before + (m - median(i - shortPeriod));
+      l.before = l.sum;
+      l.sum = l.before + (m - median(i - longPeriod));
+      // OscillatorOf's arithmetic.
+      put(i, s.sum * shortScale - l.sum * longScale);
+    }
   }
   shortSum = s;
   longSum = l;
@@ -149,14 +172,23 @@ void CStudyBWAO::Take(double median, bool replace) {
     m_medians.back() = median;
     m_short.Replace(m_medians, m_periods[0]);
     m_long.Replace(m_medians, m_longPeriod);
-    return;
+  } else {
+    m_medians.push_back(median);
+    // One value more than the longest mean, for the value it drops.
+    if (m_medians.size() > Longest() + 1) m_medians.pop_front();
+    m_short.Advance(m_medians, m_periods[0]);
+    m_long.Advance(m_medians, m_longPeriod);
+    ++m_bars;
   }
-  m_medians.push_back(median);
-  // One value more than the longest mean, for the value it drops.
-  if (m_medians.size() > Longest() + 1) m_medians.pop_front();
-  m_short.Advance(m_medians, m_periods[0]);
-  m_long.Advance(m_medians, m_longPeriod);
-  ++m_bars;
+  // As a full computation takes them: afresh every kFreshSums bars once
+  // both means are full.
+  const int32_t bar = m_bars - 1;
+  if (bar % kFreshSums == 0 && bar >= static_cast<int32_t>(Longest())) {
+    const int32_t newest = static_cast<int32_t>(m_medians.size()) - 1;
+    auto at = [this, newest, bar](int32_t j) { return m_medians[static_cast<size_t>(newest - (bar - j))]; };
+    m_short.sum = FreshSum(at, bar, m_periods[0]);
+    m_long.sum = FreshSum(at, bar, m_longPeriod);
+  }
 }
 
 double CStudyBWAO::Oscillator() const { return OscillatorOf(m_short.sum, m_long.sum, m_periods[0], m_longPeriod); }

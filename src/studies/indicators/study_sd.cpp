@@ -128,7 +128,7 @@ void CStudySD::Compute(const CPriceBar* next) {
         // As Step takes each bar, a stretch between two fresh sums at a
         // time, two stretches side by side: the bars of one wait on nothing
         // but its own sums, and the two chains of sums run at once.
-        const int32_t stretch = std::max(n, kMinStretch);
+        const int32_t stretch = n;
         const double inverse = 1.0 / n;
         struct Lane {
           double devSum, devSquares, anchor;
@@ -207,7 +207,7 @@ double CStudySD::Step(State& s, int32_t i, const Prices& p) const {
   const auto at = [&p](int32_t j) { return p[static_cast<size_t>(j)]; };
   s.flatRun = i > 0 && at(i) == at(i - 1) ? s.flatRun + 1 : 1;
   if (i < n - 1) return -1.0;
-  if (i == n - 1 || ++s.slid == std::max(n, kMinStretch)) {
+  if (i == n - 1 || ++s.slid == n) {
     s.slid = 0;
     s.anchor = at(i);
     s.devSum = 0.0;

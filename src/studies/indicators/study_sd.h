@@ -45,7 +45,7 @@ class CStudySD : public CStudySMA {
 
  private:
   // The window's deviations from an anchor price and their squares are
-  // summed as it slides; every n bars (at least 128) they are summed afresh about the
+  // summed as it slides; every n bars they are summed afresh about the
   // newest price, so they stay small and rounding cannot build up.
   struct State {
     double anchor = 0.0;
@@ -56,7 +56,6 @@ class CStudySD : public CStudySMA {
     // Slides since the sums were last taken afresh.
     int32_t slid = 0;
   };
-  static constexpr int32_t kMinStretch = 128;
   void Compute(const CPriceBar* next);
   // Bar i's step on the prices of bars 0 to i: the window's variance from
   // bar n - 1 on (0 for a flat window), else a negative number.

@@ -277,7 +277,8 @@ void CStudySMA::AddBar(const CPriceBar& bar, int32_t position) {
 }
 
 void CStudySMA::AddWindowBar(const CPriceBar& bar, int32_t position, uint16_t& pending, const WindowLineRule& rule) {
-  if (m_window.empty()) return;
+  // A series too short for every line has no window yet: the pending line
+  // is waited for all the same.
   if (pending != 0 && m_pSeries && m_pSeries->GetBarCount() + 1 >= pending) {
     // With the new bar the pending line fits: every line is rebuilt over
     // the series and the new bar, as a full computation after it would.
@@ -285,6 +286,7 @@ void CStudySMA::AddWindowBar(const CPriceBar& bar, int32_t position, uint16_t& p
     CheckMinder();
     return;
   }
+  if (m_window.empty()) return;
   m_window.push_back(GetPrice(bar));
   m_window.erase(m_window.begin());
   for (int k = 0; k < 5; ++k) {
