@@ -4,7 +4,17 @@
 #include <cmath>
 
 #include "studies/indicators/study_simd.h"
-#include "studies/indicators/study_sma.h"
+
+double StudyPrice(const CPriceBar& bar, int32_t field) {
+  switch (field) {
+    case 0: return bar.GetOpen();
+    case 1: return bar.GetHigh();
+    case 2: return bar.GetLow();
+    case 4: return (bar.GetHigh() + bar.GetLow()) * 0.5;
+    case 5: return (bar.GetHigh() + bar.GetLow() + bar.GetClose()) * 0.3333333333333333;
+    default: return bar.GetClose();
+  }
+}
 
 std::span<const double> SeriesColumn(const CPriceSeries& series, const CPriceBar* next, PriceColumn column,
                                      std::vector<double>& scratch) {

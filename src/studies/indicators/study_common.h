@@ -24,6 +24,11 @@ inline double KeepIf(bool keep, double value) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(keep)));
 }
 
+// The price a study reads of a bar by its price field code: 0 open, 1 high,
+// 2 low, 3 close, 4 (high + low) / 2, 5 (high + low + close) / 3; anything
+// else (-1 unset included) reads the close.
+double StudyPrice(const CPriceBar& bar, int32_t field);
+
 // One price column of the series followed, when given, by the field of
 // `next` (the bar about to be appended). Without `next` it is the series'
 // own column; with it, a copy in `scratch`.

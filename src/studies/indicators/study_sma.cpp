@@ -27,17 +27,6 @@ bool IsMovingAverageType(int type) { return (type >= 501 && type <= 503) || type
 
 }  // namespace
 
-double StudyPrice(const CPriceBar& bar, int32_t field) {
-  switch (field) {
-    case 0: return bar.GetOpen();
-    case 1: return bar.GetHigh();
-    case 2: return bar.GetLow();
-    case 4: return (bar.GetHigh() + bar.GetLow()) * 0.5;
-    case 5: return (bar.GetHigh() + bar.GetLow() + bar.GetClose()) * 0.3333333333333333;
-    default: return bar.GetClose();
-  }
-}
-
 int GetMinderTypeIndex(int type, uint16_t period2) {
   if (type >= 501 && type <= 534) return type - 501;
   if (type == 535) return period2 == 6 ? 35 : period2 == 12 ? 36 : 34;

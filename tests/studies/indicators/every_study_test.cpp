@@ -17,6 +17,7 @@
 
 #include "history/series/price_series.h"
 #include "studies/indicators/study_aroon.h"
+#include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cmo.h"
 #include "studies/indicators/study_dpo.h"
@@ -406,6 +407,22 @@ Expected Vertical(const Columns& c, size_t n) {
   return out;
 }
 
+// Bollinger n: the mean of the last n closes, and twice their population
+// deviation above and below it.
+std::vector<Expected> Bands(const Columns& c, size_t n) {
+  std::vector<Expected> lines(3, Expected{static_cast<int32_t>(n - 1), {}});
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    const long double mean = Mean(c.close, i + 1 - n, i + 1);
+    long double squares = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) squares += (c.close[j] - mean) * (c.close[j] - mean);
+    const long double half = std::sqrt(squares / n) * 2;
+    lines[0].values.push_back(mean);
+    lines[1].values.push_back(mean + half);
+    lines[2].values.push_back(mean - half);
+  }
+  return lines;
+}
+
 Expected BarPrices(const Columns& c, bool weighted) {
   Expected out{0, {}};
   for (size_t i = 0; i < c.size(); ++i)
@@ -452,6 +469,9 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
       {"UOS", [&] { return Bound<CStudyUOS>(*s, uint16_t{7}, uint16_t{14}, uint16_t{28}); },
        [&] { return one(Ultimate(c, 7, 14, 28)); }},
       {"VHF", [&] { return Bound<CStudyVHF>(*s, uint16_t{28}); }, [&] { return one(Vertical(c, 28)); }},
+      // Its four-block lanes run on the wide route only.
+      {"BOLL", [&] { return Bound<CStudyBOLL>(*s, uint16_t{20}, int32_t{CStudyBOLL::kSimple}, 2.0, 0, 3); },
+       [&] { return Bands(c, 20); }},
       {"TP", [&] { return Bound<CStudyTP>(*s); }, [&] { return one(BarPrices(c, false)); }},
       {"WC", [&] { return Bound<CStudyWC>(*s); }, [&] { return one(BarPrices(c, true)); }},
   };
