@@ -147,15 +147,19 @@ void CStudySD::Compute(const CPriceBar* next) {
           for (; k < to; ++k) out[k] = Deviation(out[k]);
         };
         double first = 0.0;
+        // Step's fresh start at bar `from`, inline: the sums about its price
+        // and the run of equal prices up to it (at most n of them matter).
         const auto fresh = [&](int32_t from) {
-          // The state Step finds at a fresh start: the run of equal prices
-          // up to the bar before (at most n of them matter).
-          State t;
-          t.slid = stretch - 1;
-          t.flatRun = 1;
-          for (int32_t j = from - 1; j > 0 && j > from - 1 - n && p[j] == p[j - 1]; --j) ++t.flatRun;
-          first = Step(t, from, p);
-          return Lane{t.devSum, t.devSquares, t.anchor, t.flatRun};
+          Lane lane{0.0, 0.0, p[from], 1};
+          for (int32_t j = from - n + 1; j <= from; ++j) {
+            const double d = p[j] - lane.anchor;
+            lane.devSum += d;
+            lane.devSquares += d * d;
+          }
+          for (int32_t j = from; j > 0 && j > from - n && p[j] == p[j - 1]; --j) ++lane.flatRun;
+          const double mean = lane.devSum * inverse;
+          first = lane.flatRun >= n ? 0.0 : lane.devSquares * inverse - mean * mean;
+          return lane;
         };
         const auto bar = [&](Lane& lane, int32_t i) {
           lane.flatRun = (lane.flatRun & -static_cast<int32_t>(p[i] == p[i - 1])) + 1;
