@@ -46,19 +46,20 @@ std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar*
 }
 
 namespace {
-bool g_wideRouteAllowed = true;
-}  // namespace
-
-bool StudyWideRoute() {
+bool ProcessorHasWideRoute() {
 #if defined(CV_STUDY_AVX2)
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && g_wideRouteAllowed;
+  return __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
 }
+}  // namespace
 
-void AllowStudyWideRoute(bool allowed) { g_wideRouteAllowed = allowed; }
+namespace studyroute {
+bool g_wide = ProcessorHasWideRoute();
+}  // namespace studyroute
+
+void AllowStudyWideRoute(bool allowed) { studyroute::g_wide = allowed && ProcessorHasWideRoute(); }
 
 namespace {
 

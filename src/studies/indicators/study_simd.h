@@ -10,9 +10,13 @@
 #include <immintrin.h>
 #endif
 
-// True when the wide route is taken: the processor has it and it is not
-// switched off.
-bool StudyWideRoute();
+namespace studyroute {
+// Whether the wide route is taken: the processor has it and it is not
+// switched off. Read inline, so a loop may ask it every few bars.
+extern bool g_wide;
+}  // namespace studyroute
+
+inline bool StudyWideRoute() { return studyroute::g_wide; }
 // Off keeps every study on the narrow route (for tests); on (the start)
 // takes the wide one wherever the processor has it.
 void AllowStudyWideRoute(bool allowed);
