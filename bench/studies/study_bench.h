@@ -25,6 +25,9 @@ inline CPriceSeries& Series(int64_t bars) {
   if (!slot) {
     slot = std::make_unique<CPriceSeries>();
     slot->SetPeriod(CBarPeriod(kPeriodDaily));
+    // A symbol that trades volume, turnover and open interest: the studies
+    // of those fields compute.
+    slot->SetSymbolFlags(1, 1, 1);
     CTimeKey key(1900, 1, 2, 0, 0, 0);
     uint64_t state = 88172645463325252ull;
     auto next = [&state] {

@@ -71,6 +71,54 @@ void CStudyAO::SetStudyData() {
   if (count < n) return;
   const double* h = m_pSeries->GetColumn(kColumnHigh).data();
   const double* l = m_pSeries->GetColumn(kColumnLow).data();
+  // The points by how many bars back the extreme lies, made once.
+  m_percents.resize(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) m_percents[static_cast<size_t>(k)] = Percent(n, k);
+  const double* percent = m_percents.data();
+  const size_t points = static_cast<size_t>(count - n + 1);
+  double* up = m_values[0].Run(n - 1, points);
+  double* down = m_values[1].Run(n - 1, points);
+  if (n <= kRescanPeriod) {
+    // The newest of the window's highest (lowest) bars is kept until it
+    // leaves the window, then the window is searched again: on prices that
+    // wander, a new extreme or a search is seldom, so the loop seldom
+    // branches the wrong way. A short window bounds the search.
+    int32_t hi = 0, lo = 0;
+    double high = h[0], low = l[0];
+    for (int32_t t = 0; t < count; ++t) {
+      // A bar at least as high (low) as the extreme is the newest extreme;
+      // chosen without a branch, so prices that wander cost no misses.
+      const bool higher = h[t] >= high;
+      hi = higher ? t : hi;
+      high = higher ? h[t] : high;
+      const bool lower = l[t] <= low;
+      lo = lower ? t : lo;
+      low = lower ? l[t] : low;
+      const int32_t oldest = t - n + 1;
+      if (hi < oldest) [[unlikely]] {
+        hi = oldest;
+        high = h[oldest];
+        for (int32_t j = oldest + 1; j <= t; ++j) {
+          const bool at = h[j] >= high;
+          hi = at ? j : hi;
+          high = at ? h[j] : high;
+        }
+      }
+      if (lo < oldest) [[unlikely]] {
+        lo = oldest;
+        low = l[oldest];
+        for (int32_t j = oldest + 1; j <= t; ++j) {
+          const bool at = l[j] <= low;
+          lo = at ? j : lo;
+          low = at ? l[j] : low;
+        }
+      }
+      if (t < n - 1) continue;
+      up[t - (n - 1)] = percent[t - hi];
+      down[t - (n - 1)] = percent[t - lo];
+    }
+    return;
+  }
   // Bars in the window that may still become its highest (lowest) bar, by
   // falling highs (rising lows): a bar leaves when a newer one is at least
   // as high (low), so the front is the newest of the window's extremes.
@@ -79,9 +127,6 @@ void CStudyAO::SetStudyData() {
   CPositionQueue& downQueue = m_downQueue;
   upQueue.Reset(static_cast<size_t>(n) + 1);
   downQueue.Reset(static_cast<size_t>(n) + 1);
-  const size_t points = static_cast<size_t>(count - n + 1);
-  double* up = m_values[0].Run(n - 1, points);
-  double* down = m_values[1].Run(n - 1, points);
   for (int32_t t = 0; t < count; ++t) {
     while (!upQueue.empty() && h[upQueue.back()] <= h[t]) upQueue.pop_back();
     upQueue.push_back(t);
@@ -91,8 +136,8 @@ void CStudyAO::SetStudyData() {
     const int32_t oldest = t - n + 1;
     if (upQueue.front() < oldest) upQueue.pop_front();
     if (downQueue.front() < oldest) downQueue.pop_front();
-    up[t - (n - 1)] = Percent(n, t - upQueue.front());
-    down[t - (n - 1)] = Percent(n, t - downQueue.front());
+    up[t - (n - 1)] = percent[t - upQueue.front()];
+    down[t - (n - 1)] = percent[t - downQueue.front()];
   }
 }
 

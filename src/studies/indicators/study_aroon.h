@@ -39,6 +39,9 @@ class CStudyAO : public CStudyPeriodForm {
   double m_scratchFactor = 0.0;
   // The full computation's queues of the window's candidate extremes,
   // kept so that it allocates nothing once their size is reached.
+  // Windows up to this long are searched again when their extreme leaves.
+  static constexpr int32_t kRescanPeriod = 64;
+  std::vector<double> m_percents;
   CPositionQueue m_upQueue;
   CPositionQueue m_downQueue;
 };

@@ -13,10 +13,7 @@
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define CV_BOLL_AVX2 1
-#include <immintrin.h>
-#endif
+#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -103,7 +100,7 @@ int FlushPairs(const BandFlush& f, int k) {
 }
 #endif
 
-#if defined(CV_BOLL_AVX2)
+#if defined(CV_STUDY_AVX2)
 // Four bars at a time where the processor has the wider registers: the same
 // operations in the same order on each bar, so the same points to the bit.
 __attribute__((target("avx2"))) int FlushQuads(const BandFlush& f) {
@@ -125,10 +122,7 @@ __attribute__((target("avx2"))) int FlushQuads(const BandFlush& f) {
   return k;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+bool HasAvx2() { return StudyWideRoute(); }
 #endif
 
 // The points of the three lines, a few bars at a time: the chained sums of
@@ -184,7 +178,7 @@ class BandWriter {
     const BandFlush f{m_middles + at, m_uppers + at, m_lowers + at, m_middle, m_devSum,
                       m_devSquares,   m_size,        m_inverse,     m_factor};
     int k = 0;
-#if defined(CV_BOLL_AVX2)
+#if defined(CV_STUDY_AVX2)
     if (HasAvx2()) k = FlushQuads(f);
 #endif
 #if defined(__SSE2__)
@@ -225,7 +219,7 @@ class BandWriter {
   alignas(32) double m_devSquares[kCapacity];
 };
 
-#if defined(CV_BOLL_AVX2)
+#if defined(CV_STUDY_AVX2)
 // The code of the four-block lanes, lambdas included, is built for the
 // wider registers; it runs only where HasAvx2() says they are there.
 #if defined(__clang__)
@@ -438,7 +432,7 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   };
   auto put = [&](int32_t i) { writer.Take(i, middle(), devSum, devSquares); };
   for (int32_t block = 0; block < count; block += n) {
-#if defined(CV_BOLL_AVX2)
+#if defined(CV_STUDY_AVX2)
     // Whole blocks past the first go four at a time where the processor
     // has the wider registers; the exponential middle waits on every bar
     // before and stays in the loop below, as do the last blocks.

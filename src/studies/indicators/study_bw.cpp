@@ -27,27 +27,73 @@ constexpr int kTypeDots = 7;
 constexpr int kPriceMedian = 4;
 // Long lines are drawn in runs the surface takes in one call.
 constexpr size_t kPolylineRun = 16000;
+// The medians a full computation takes at a time.
+constexpr int32_t kMedianStretch = 512;
+// The bars between fresh sums of the oscillators' means.
+constexpr int32_t kFreshSums = 1024;
 
 uint16_t ClampPeriod(uint16_t period) { return std::clamp(period, kMinPeriod, kMaxPeriod); }
 
 double Median(const CPriceBar& bar) { return (bar.GetLow() + bar.GetHigh()) * 0.5; }
 
+// The oscillator of sums of the short and the long window: the means are
+// the sums times the reciprocals of the periods, taken alike everywhere.
+inline double OscillatorOf(double shortSum, double longSum, int32_t shortPeriod, int32_t longPeriod) {
+  return shortSum * (1.0 / shortPeriod) - longSum * (1.0 / longPeriod);
+}
+
 // The oscillator of every bar from the longer mean's first on, put(i,
-// oscillator): the short less the long mean of the medians, each mean's sum
-// kept running as CRunningSum::Advance keeps it, so the live steps carry on
-// from `shortSum` and `longSum` to the bit.
-template <class Put>
-void MedianOscillators(const double* medians, int32_t count, int32_t shortPeriod, int32_t longPeriod,
+// oscillator), median(i) giving the median of bar i: the short less the long
+// mean of the medians, each mean's sum kept running as CRunningSum::Advance
+// keeps it, so the live steps carry on from `shortSum` and `longSum` to the
+// bit.
+// The sum of the n medians up to bar `at`, oldest first.
+template <class Median>
+double FreshSum(Median& median, int32_t at, int32_t n) {
+  double sum = 0.0;
+  for (int32_t j = at - n + 1; j <= at; ++j) sum += median(j);
+  return sum;
+}
+
+template <class Median, class Put>
+void MedianOscillators(Median&& median, int32_t from, int32_t to, int32_t shortPeriod, int32_t longPeriod,
                        CRunningSum& shortSum, CRunningSum& longSum, Put&& put) {
   const int32_t first = std::max(shortPeriod, longPeriod) - 1;
-  CRunningSum s = {}, l = {};
-  for (int32_t i = 0; i < count; ++i) {
-    const double median = medians[i];
+  CRunningSum s = shortSum, l = longSum;
+  // Until both windows are full, then without a test a bar.
+  const int32_t full = std::max(shortPeriod, longPeriod);
+  int32_t i = from;
+  for (; i < to && i < full; ++i) {
+    const double m = median(i);
     s.before = s.sum;
-    s.sum = s.before + median - (i >= shortPeriod ? medians[i - shortPeriod] : 0.0);
+    s.sum = s.before + (m - (i >= shortPeriod ? median(i - shortPeriod) : 0.0));
     l.before = l.sum;
-    l.sum = l.before + median - (i >= longPeriod ? medians[i - longPeriod] : 0.0);
-    if (i >= first) put(i, s.sum / shortPeriod - l.sum / longPeriod);
+    l.sum = l.before + (m - (i >= longPeriod ? median(i - longPeriod) : 0.0));
+    if (i >= first) put(i, OscillatorOf(s.sum, l.sum, shortPeriod, longPeriod));
+  }
+  const double shortScale = 1.0 / shortPeriod;
+  const double longScale = 1.0 / longPeriod;
+  while (i < to) {
+    // Every kFreshSums bars both sums are taken afresh, as the live steps
+    // take them, so rounding cannot build up over a long series.
+    if (i % kFreshSums == 0) {
+      s.before = s.sum;
+      l.before = l.sum;
+      s.sum = FreshSum(median, i, shortPeriod);
+      l.sum = FreshSum(median, i, longPeriod);
+      put(i, s.sum * shortScale - l.sum * longScale);
+      ++i;
+    }
+    const int32_t end = std::min(to, (i / kFreshSums + 1) * kFreshSums);
+    for (; i < end; ++i) {
+      const double m = median(i);
+      s.before = s.sum;
+      s.sum = s.before + (m - median(i - shortPeriod));
+      l.before = l.sum;
+      l.sum = l.before + (m - median(i - longPeriod));
+      // OscillatorOf's arithmetic.
+      put(i, s.sum * shortScale - l.sum * longScale);
+    }
   }
   shortSum = s;
   longSum = l;
@@ -66,12 +112,12 @@ const CGuid& ShiftTag() {
 void CRunningSum::Advance(const std::deque<double>& window, size_t n) {
   before = sum;
   const double dropped = window.size() > n ? window[window.size() - 1 - n] : 0.0;
-  sum = before + window.back() - dropped;
+  sum = before + (window.back() - dropped);
 }
 
 void CRunningSum::Replace(const std::deque<double>& window, size_t n) {
   const double dropped = window.size() > n ? window[window.size() - 1 - n] : 0.0;
-  sum = before + window.back() - dropped;
+  sum = before + (window.back() - dropped);
 }
 
 // ---- Awesome Oscillator ----
@@ -126,17 +172,26 @@ void CStudyBWAO::Take(double median, bool replace) {
     m_medians.back() = median;
     m_short.Replace(m_medians, m_periods[0]);
     m_long.Replace(m_medians, m_longPeriod);
-    return;
+  } else {
+    m_medians.push_back(median);
+    // One value more than the longest mean, for the value it drops.
+    if (m_medians.size() > Longest() + 1) m_medians.pop_front();
+    m_short.Advance(m_medians, m_periods[0]);
+    m_long.Advance(m_medians, m_longPeriod);
+    ++m_bars;
   }
-  m_medians.push_back(median);
-  // One value more than the longest mean, for the value it drops.
-  if (m_medians.size() > Longest() + 1) m_medians.pop_front();
-  m_short.Advance(m_medians, m_periods[0]);
-  m_long.Advance(m_medians, m_longPeriod);
-  ++m_bars;
+  // As a full computation takes them: afresh every kFreshSums bars once
+  // both means are full.
+  const int32_t bar = m_bars - 1;
+  if (bar % kFreshSums == 0 && bar >= static_cast<int32_t>(Longest())) {
+    const int32_t newest = static_cast<int32_t>(m_medians.size()) - 1;
+    auto at = [this, newest, bar](int32_t j) { return m_medians[static_cast<size_t>(newest - (bar - j))]; };
+    m_short.sum = FreshSum(at, bar, m_periods[0]);
+    m_long.sum = FreshSum(at, bar, m_longPeriod);
+  }
 }
 
-double CStudyBWAO::Oscillator() const { return m_short.sum / m_periods[0] - m_long.sum / m_longPeriod; }
+double CStudyBWAO::Oscillator() const { return OscillatorOf(m_short.sum, m_long.sum, m_periods[0], m_longPeriod); }
 
 void CStudyBWAO::Emit(int32_t bar, bool replace) {
   if (static_cast<size_t>(m_bars) < Longest()) return;
@@ -157,21 +212,41 @@ void CStudyBWAO::Compute(const CPriceBar* next) {
   if (count < m_periods[0]) return;
   const double* high = m_pSeries->GetColumn(kColumnHigh).data();
   const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const size_t kept = std::min(static_cast<size_t>(count), Longest() + 1);
+  m_bars = count;
+  if (!next && m_type == 554) {
+    // The medians are taken from the columns as the oscillator needs them.
+    const int32_t first = static_cast<int32_t>(Longest()) - 1;
+    double* out = count > first ? m_values[0].Run(first, static_cast<size_t>(count - first)) : nullptr;
+    // A stretch of medians at a time, several to an instruction, with the
+    // longest period's before them.
+    const int32_t longest = static_cast<int32_t>(Longest());
+    m_priceScratch.resize(static_cast<size_t>(kMedianStretch + longest));
+    double* buffer = m_priceScratch.data();
+    for (int32_t start = 0; start < count; start += kMedianStretch) {
+      const int32_t end = std::min(count, start + kMedianStretch);
+      const int32_t from = std::max(0, start - longest);
+      for (int32_t i = from; i < end; ++i) buffer[i - from] = (low[i] + high[i]) * 0.5;
+      MedianOscillators([buffer, from](int32_t i) { return buffer[i - from]; }, start, end, m_periods[0], m_longPeriod,
+                        m_short, m_long, [out, first](int32_t i, double o) { out[i - first] = o; });
+    }
+    m_medians.clear();
+    for (int32_t i = count - static_cast<int32_t>(kept); i < count; ++i) m_medians.push_back((low[i] + high[i]) * 0.5);
+    return;
+  }
   m_priceScratch.resize(static_cast<size_t>(count));
   double* medians = m_priceScratch.data();
   for (int32_t i = 0; i < held; ++i) medians[i] = (low[i] + high[i]) * 0.5;
   if (next) medians[held] = Median(*next);
   ComputeLine(medians, count);
   // The window the live steps take the next medians into.
-  const size_t kept = std::min(static_cast<size_t>(count), Longest() + 1);
   m_medians.assign(medians + (count - kept), medians + count);
-  m_bars = count;
 }
 
 void CStudyBWAO::ComputeLine(const double* medians, int32_t count) {
   const int32_t first = static_cast<int32_t>(Longest()) - 1;
   double* out = count > first ? m_values[0].Run(first, static_cast<size_t>(count - first)) : nullptr;
-  MedianOscillators(medians, count, m_periods[0], m_longPeriod, m_short, m_long,
+  MedianOscillators([medians](int32_t i) { return medians[i]; }, 0, count, m_periods[0], m_longPeriod, m_short, m_long,
                     [out, first](int32_t i, double o) { out[i - first] = o; });
 }
 
@@ -262,14 +337,15 @@ void CStudyBWAC::ComputeLine(const double* medians, int32_t count) {
   m_oscRing.resize(mask + 1);
   double* ring = m_oscRing.data();
   CRunningSum sum = {};
-  MedianOscillators(medians, count, a, m_longPeriod, m_short, m_long, [&](int32_t i, double o) {
-    // As Emit takes the k-th oscillator in.
-    const int32_t k = i - first;
-    sum.before = sum.sum;
-    sum.sum = sum.before + o - (k >= a ? ring[static_cast<size_t>(k - a) & mask] : 0.0);
-    ring[static_cast<size_t>(k) & mask] = o;
-    if (k >= a - 1) out[i - firstPoint] = o - sum.sum / a;
-  });
+  MedianOscillators([medians](int32_t i) { return medians[i]; }, 0, count, a, m_longPeriod, m_short, m_long,
+                    [&](int32_t i, double o) {
+                      // As Emit takes the k-th oscillator in.
+                      const int32_t k = i - first;
+                      sum.before = sum.sum;
+                      sum.sum = sum.before + o - (k >= a ? ring[static_cast<size_t>(k - a) & mask] : 0.0);
+                      ring[static_cast<size_t>(k) & mask] = o;
+                      if (k >= a - 1) out[i - firstPoint] = o - sum.sum / a;
+                    });
   m_oscSum = sum;
   m_oscCount = std::max(0, count - first);
   const int32_t kept = std::min(m_oscCount, a + 1);

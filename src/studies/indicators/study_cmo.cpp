@@ -75,11 +75,18 @@ void CStudyCMO::SetStudyData() {
   const double* p = m_prices.data();
   const auto priceAt = [p](int32_t j) { return p[j]; };
   double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
+  // As SlideMoves takes each bar, the window's start modulo n followed bar
+  // by bar rather than divided out.
+  CMoveSums before, last;
+  int32_t phase = 1 % n;
   for (int32_t t = n; t < count; ++t) {
-    m_before = m_last;
-    m_last = SlideMoves(m_before, t, n, t == n, priceAt);
-    out[t - n] = OscillatorOf(m_last);
+    before = last;
+    last = SlideMovesAt(before, t, n, t == n || phase == 0, priceAt);
+    phase = phase + 1 == n ? 0 : phase + 1;
+    out[t - n] = OscillatorOf(last);
   }
+  m_before = before;
+  m_last = last;
 }
 
 void CStudyCMO::StepNewest(bool replace) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "studies/framework/study.h"
+#include "studies/indicators/study_common.h"
 
 class CPriceBar;
 class CPriceSeries;
@@ -30,19 +31,19 @@ struct CMoveSums {
 // rounding never builds up and every caller that steps the same bars gets
 // the same sums to the bit. `priceAt(j)` gives P(j).
 template <class PriceAt>
-CMoveSums SlideMoves(const CMoveSums& before, int32_t end, int32_t n, bool fresh, PriceAt priceAt) {
+CMoveSums SlideMovesAt(const CMoveSums& before, int32_t end, int32_t n, bool afresh, PriceAt priceAt) {
+  // Up or down is chosen without a branch: the moves of prices come in no
+  // order a branch could foresee. A sum moved by 0 stays exact.
   const auto add = [](CMoveSums& s, double move, int sign) {
-    if (move >= 0.0) {
-      s.up += sign * move;
-      s.ups += sign;
-    } else {
-      s.down -= sign * move;
-      s.downs += sign;
-    }
+    const bool up = move >= 0.0;
+    s.up += KeepIf(up, sign * move);
+    s.ups += up ? sign : 0;
+    s.down -= KeepIf(!up, sign * move);
+    s.downs += up ? 0 : sign;
   };
   const int32_t start = end - n + 1;
   CMoveSums sums;
-  if (fresh || start % n == 0) {
+  if (afresh) {
     for (int32_t j = start; j <= end; ++j) add(sums, priceAt(j) - priceAt(j - 1), 1);
     return sums;
   }
@@ -52,6 +53,10 @@ CMoveSums SlideMoves(const CMoveSums& before, int32_t end, int32_t n, bool fresh
   if (sums.ups == 0) sums.up = 0.0;
   if (sums.downs == 0) sums.down = 0.0;
   return sums;
+}
+template <class PriceAt>
+CMoveSums SlideMoves(const CMoveSums& before, int32_t end, int32_t n, bool fresh, PriceAt priceAt) {
+  return SlideMovesAt(before, end, n, fresh || (end - n + 1) % n == 0, priceAt);
 }
 
 class CStudyCMO : public CStudy {

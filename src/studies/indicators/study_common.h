@@ -1,6 +1,7 @@
 // Small pieces the indicator studies share that need the bar series.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,17 @@
 // and every study built on the average take it in this order, so they agree
 // to the bit.
 inline double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
+
+// `value` where `keep`, else 0, chosen without a branch: for choices that
+// follow the prices, which no branch can foresee.
+inline double KeepIf(bool keep, double value) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(keep)));
+}
+
+// The price a study reads of a bar by its price field code: 0 open, 1 high,
+// 2 low, 3 close, 4 (high + low) / 2, 5 (high + low + close) / 3; anything
+// else (-1 unset included) reads the close.
+double StudyPrice(const CPriceBar& bar, int32_t field);
 
 // One price column of the series followed, when given, by the field of
 // `next` (the bar about to be appended). Without `next` it is the series'
@@ -117,3 +129,9 @@ void RunningDeviations(const double* prices, int32_t count, int32_t n, Put&& put
     }
   }
 }
+
+// The changes in percent of every value over the one `lag` before it,
+// (x[i] - x[i - lag]) / x[i - lag] * 100 into out[i - lag] for i from lag to
+// count - 1; 0 where the older value is not above `floor` (its magnitude
+// when `magnitude`). Several values to an instruction, each as written.
+void PercentChanges(const double* x, int32_t lag, int32_t count, double floor, bool magnitude, double* out);

@@ -30,12 +30,22 @@ class CStudyDPO : public CStudyOnePeriod {
  private:
   // What one bar's step changes, kept so the newest bar can be stepped
   // again when it changes in place.
+  // The window's sum moves by the price entering less the one leaving and
+  // is taken afresh every kRestartBars bars, so rounding cannot build up.
   struct State {
     double sum = 0.0;
+    // Slides since the sum was last taken afresh.
+    int32_t slid = 0;
   };
+  static constexpr int32_t kRestartBars = 1024;
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
+  // Bar i's step on the closes of bars 0 to i; from bar n on, the point
+  // of bar i - n / 2 - 1.
+  template <class Closes>
+  double Step(State& s, int32_t i, const Closes& c) const;
+  void LiveStep(int32_t i, const CLiveColumn& closes);
 
-  std::vector<double> m_closes;
+  std::vector<double> m_closeScratch;
+  size_t m_stepped = 0;
   CLiveSteps<State> m_steps;
 };

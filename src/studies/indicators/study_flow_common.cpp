@@ -81,47 +81,57 @@ void CStudyPriceVolume::ApplyNew(CStudy& study, const CNewStudyParamVars& vars) 
 
 void CStudyPriceVolume::SetStudyData() { Compute(nullptr); }
 
-void CStudyPriceVolume::SetBar(size_t i, const CPriceBar& bar) {
-  m_prices[i] = VolumeStudyPrice(bar, m_priceField);
-  m_volumes[i] = bar.GetVolume();
-}
-
 void CStudyPriceVolume::Compute(const CPriceBar* next) {
   ClearValues();
   m_steps.Reset(State{StartValue()});
-  m_prices.clear();
-  m_volumes.clear();
+  m_stepped = 0;
   if (!m_pSeries) return;
-  const size_t count = ReadColumnValues(*m_pSeries, next, PriceFieldColumn(m_priceField), m_prices);
-  ReadColumnValues(*m_pSeries, next, kColumnVolume, m_volumes);
-  m_values[0].reserve(count);
-  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
+  const std::span<const double> prices = SeriesColumn(*m_pSeries, next, PriceFieldColumn(m_priceField), m_priceScratch);
+  const std::span<const double> volumes = SeriesColumn(*m_pSeries, next, kColumnVolume, m_volumeScratch);
+  const size_t count = prices.size();
+  m_stepped = count;
+  m_steps.StepAllFast(
+      *this, count,
+      [&](int32_t last) {
+        // A lone bar gets no point: the line starts at bar 0 once there are
+        // two.
+        if (last < 2) return;
+        CStudyValueArray& line = m_values[0];
+        double* out = line.Run(0, static_cast<size_t>(last));
+        out[0] = StartValue();
+        double& value = m_steps.Now().value;
+        const double* p = prices.data();
+        const double* v = volumes.data();
+        int32_t i = StepBars(p, v, 1, last, value, out);
+        if (i == last) return;
+        // A bar without a point: the rest is appended bar by bar.
+        line.Truncate(static_cast<size_t>(i));
+        for (; i < last; ++i)
+          if (NextValue(Bar{p[i], p[i - 1], v[i], v[i - 1]}, value)) line.push_back({i, value});
+      },
+      [&](int32_t i) { LiveStep(i, next); });
 }
 
-void CStudyPriceVolume::Step(int32_t i) {
-  // A lone bar gets no point: the line starts once there are two.
+void CStudyPriceVolume::LiveStep(int32_t i, const CPriceBar* next) {
   if (i == 1) m_values[0].push_back({0, StartValue()});
-  if (i >= 1) {
-    double& value = m_steps.Now().value;
-    if (NextValue(static_cast<size_t>(i), value)) m_values[0].push_back({i, value});
-  }
+  if (i < 1) return;
+  const CLiveColumn prices = LiveColumn(*m_pSeries, PriceFieldColumn(m_priceField), next);
+  const CLiveColumn volumes = LiveColumn(*m_pSeries, kColumnVolume, next);
+  const size_t at = static_cast<size_t>(i);
+  double& value = m_steps.Now().value;
+  if (NextValue(Bar{prices[at], prices[at - 1], volumes[at], volumes[at - 1]}, value))
+    m_values[0].push_back({i, value});
 }
 
 void CStudyPriceVolume::AddBar(const CPriceBar& bar, int32_t position) {
   m_steps.AddBar(
-      *this, position, m_prices.size(), [&] { Compute(&bar); },
-      [&] {
-        m_prices.push_back(0.0);
-        m_volumes.push_back(0.0);
-        SetBar(m_prices.size() - 1, bar);
-      },
-      [this](int32_t i) { Step(i); });
+      *this, position, m_stepped, [&] { Compute(&bar); }, [&] { ++m_stepped; }, [&](int32_t i) { LiveStep(i, &bar); });
 }
 
 void CStudyPriceVolume::UpdateLastBar() {
   m_steps.UpdateLastBar(
-      *this, m_prices.size(), [this] { Compute(nullptr); },
-      [this](const CPriceBar& bar) { SetBar(m_prices.size() - 1, bar); }, [this](int32_t i) { Step(i); });
+      *this, m_stepped, [this] { Compute(nullptr); }, [](const CPriceBar&) {},
+      [this](int32_t i) { LiveStep(i, nullptr); });
 }
 
 // ---- CStudyOnePeriod ----

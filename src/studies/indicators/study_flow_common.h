@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,19 @@ class CLiveSteps {
     }
   }
 
+  // The same with the steps of every bar but the newest taken by
+  // `fast(count - 1)`, which writes their points in place and leaves the
+  // lines holding just them; the newest bar is then stepped by `step` as a
+  // live bar would be, so a live step can take it back.
+  template <class Fast, class Step>
+  void StepAllFast(const CStudy& study, size_t count, Fast fast, Step step) {
+    m_live = true;
+    if (count == 0) return;
+    fast(static_cast<int32_t>(count - 1));
+    Keep(study);
+    step(static_cast<int32_t>(count - 1));
+  }
+
   // A bar added at `position`. Right after the `held` bars stepped so far,
   // `take()` appends its inputs and it is stepped; any other bar (nothing
   // computed yet, or a series that changed meanwhile) has `recompute()`
@@ -111,6 +125,48 @@ class CLiveSteps {
   bool m_live = false;
 };
 
+// A column as a live step reads it: the series' values, then the field of the
+// bar being added (not yet in the series) at the position after them.
+class CLiveColumn {
+ public:
+  explicit CLiveColumn(std::span<const double> held, double next = 0.0) : m_held(held), m_next(next) {}
+  double operator[](size_t j) const { return j < m_held.size() ? m_held[j] : m_next; }
+
+ private:
+  std::span<const double> m_held;
+  double m_next;
+};
+
+// The series' column `column` as a live step reads it, with `next` after it
+// when a bar is being added.
+inline CLiveColumn LiveColumn(const CPriceSeries& series, PriceColumn column, const CPriceBar* next = nullptr) {
+  return CLiveColumn(series.GetColumn(column), next ? ColumnValue(*next, column) : 0.0);
+}
+
+// A study's prices by its price field (as StudyPrice reads one bar) as a live
+// step reads them: the series' bars, then `next` when given.
+class CLivePrices {
+ public:
+  CLivePrices(const CPriceSeries& series, int32_t field, const CPriceBar* next = nullptr)
+      : m_series(series), m_held(static_cast<size_t>(series.GetBarCount())), m_field(field), m_next(next) {}
+  double operator[](size_t j) const {
+    return StudyPrice(j < m_held ? *m_series.PeekBar(static_cast<int32_t>(j)) : *m_next, m_field);
+  }
+
+ private:
+  const CPriceSeries& m_series;
+  size_t m_held;
+  int32_t m_field;
+  const CPriceBar* m_next;
+};
+
+// A line that a live step appends to, point by point; a full computation
+// writes through CStudyLineWriter instead, which has the same Put.
+struct CLineAppender {
+  CStudyValueArray& line;
+  void Put(int32_t bar, double value) { line.push_back({bar, value}); }
+};
+
 // Properties of a study whose page edits its price through `sheetPrice`:
 // the page starts from the study's price and its choice becomes the study's.
 bool PropertiesWithPrice(CStudy& study, int32_t& sheetPrice);
@@ -146,24 +202,45 @@ class CStudyPriceVolume : public CStudy {
   CStudyPriceVolume() = default;
   CStudyPriceVolume(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CStudy(chart, series, seriesIndex) {}
 
+  // One bar as the line steps it: its price and volume and the bar before's.
+  struct Bar {
+    double price, previousPrice, volume, previousVolume;
+  };
   // The line's value before the first bar's change.
   virtual double StartValue() const = 0;
-  // The value after bar `at` (from 1) given the one before; false leaves no
+  // The value after a bar (from 1) given the one before; false leaves no
   // point for the bar and the value as it was.
-  virtual bool NextValue(size_t at, double& value) const = 0;
-
-  std::vector<double> m_prices;
-  std::vector<double> m_volumes;
+  virtual bool NextValue(const Bar& bar, double& value) const = 0;
+  // Steps bars from `from` to last - 1 of the columns from `value`, bar i's
+  // point into out[i], while every bar has one; gives the first bar that has
+  // none (last when all had). The kinds run it with their own step, inline.
+  virtual int32_t StepBars(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                           double* out) const = 0;
+  template <class Next>
+  static int32_t StepBarsWith(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                              double* out, Next next) {
+    // Carried in a local: the points written cannot touch it.
+    double now = value;
+    int32_t i = from;
+    for (; i < last; ++i) {
+      if (!next(Bar{prices[i], prices[i - 1], volumes[i], volumes[i - 1]}, now)) break;
+      out[i] = now;
+    }
+    value = now;
+    return i;
+  }
 
  private:
   struct State {
     double value = 0.0;
   };
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
-  void SetBar(size_t i, const CPriceBar& bar);
+  void LiveStep(int32_t i, const CPriceBar* next);
 
   CLiveSteps<State> m_steps;
+  size_t m_stepped = 0;
+  std::vector<double> m_priceScratch;
+  std::vector<double> m_volumeScratch;
   int32_t m_sheetPrice = -1;
 };
 

@@ -1,63 +1,14 @@
 #include "studies/indicators/study_hma.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_flow_common.h"
 #include "studies/indicators/study_oneperiod.h"
-
-// ---- the weighted window ----
-
-void CStudyHMA::WeightedWindow::Reset(uint16_t m) {
-  m_m = m;
-  m_divisor = static_cast<double>(m) * (m + 1.0) / 2.0;
-  m_ring.assign(m, 0.0);
-  m_count = 0;
-  m_sum = m_weighted = m_sumBefore = m_weightedBefore = m_left = 0.0;
-}
-
-void CStudyHMA::WeightedWindow::Push(double x) {
-  if (m_m == 0) return;
-  double& slot = m_ring[static_cast<size_t>(m_count % m_m)];
-  m_sumBefore = m_sum;
-  m_weightedBefore = m_weighted;
-  m_left = slot;
-  if (m_count < m_m) {
-    slot = x;
-    ++m_count;
-    m_sum += x;
-    m_weighted += static_cast<double>(m_count) * x;
-    return;
-  }
-  const int64_t start = m_count - m_m + 1;
-  ++m_count;
-  if (start % m_m == 0) {
-    // The window lies in ring order, oldest first.
-    slot = x;
-    m_sum = 0.0;
-    m_weighted = 0.0;
-    for (int64_t k = 0; k < m_m; ++k) {
-      const double w = m_ring[static_cast<size_t>(k)];
-      m_sum += w;
-      m_weighted += static_cast<double>(k + 1) * w;
-    }
-    return;
-  }
-  m_weighted = m_weighted - m_sum + static_cast<double>(m_m) * x;
-  m_sum = m_sum - slot + x;
-  slot = x;
-}
-
-void CStudyHMA::WeightedWindow::ReplaceNewest(double x) {
-  if (m_count == 0) return;
-  --m_count;
-  m_ring[static_cast<size_t>(m_count % m_m)] = m_left;
-  m_sum = m_sumBefore;
-  m_weighted = m_weightedBefore;
-  Push(x);
-}
 
 // ---- the study ----
 
@@ -95,73 +46,88 @@ std::string CStudyHMA::GetTitle() const {
   return text;
 }
 
-void CStudyHMA::Step(double price, int32_t bar) {
-  m_half.Push(price);
-  m_full.Push(price);
-  if (!m_half.Full()) return;
-  const double half = m_half.Value();
-  m_values[1].push_back({bar, half});
-  if (!m_full.Full()) return;
-  m_root.Push(2.0 * half - m_full.Value());
-  if (m_root.Full()) m_values[0].push_back({bar, m_root.Value()});
+namespace {
+
+// The weighted mean (weights 1, oldest, to m) of the m prices up to bar i.
+template <class Prices>
+double WeightedMeanAt(const Prices& p, int32_t i, int32_t m) {
+  double weighted = 0.0;
+  for (int32_t j = 0; j < m; ++j) weighted += static_cast<double>(j + 1) * p[static_cast<size_t>(i - m + 1 + j)];
+  return weighted / (static_cast<double>(m) * (m + 1.0) / 2.0);
 }
 
-void CStudyHMA::Restep(double price, int32_t bar) {
-  // Take back what the bar gave, newest pass first, then step it again.
-  if (!m_values[0].empty() && m_values[0].back().bar == bar) m_values[0].pop_back();
-  const bool hadX = m_full.Full();
-  if (!m_values[1].empty() && m_values[1].back().bar == bar) m_values[1].pop_back();
-  m_half.ReplaceNewest(price);
-  m_full.ReplaceNewest(price);
-  if (!m_half.Full()) return;
-  const double half = m_half.Value();
-  m_values[1].push_back({bar, half});
-  if (!hadX) return;
-  m_root.ReplaceNewest(2.0 * half - m_full.Value());
-  if (m_root.Full()) m_values[0].push_back({bar, m_root.Value()});
-}
+}  // namespace
 
 void CStudyHMA::SetStudyData() {
   ClearValues();
   m_ready = false;
+  m_differences.clear();
+  m_differenceBar = -1;
   const uint16_t n = ValidPeriod();
   if (!m_pSeries || n == 0) return;
   ApplyTickPriceRule();
-  m_half.Reset(HalfPeriod(n));
-  m_full.Reset(n);
-  m_root.Reset(RootPeriod(n));
   m_ready = true;
   const int32_t count = m_pSeries->GetBarCount();
   const double* prices = StudyPrices(*m_pSeries, nullptr, m_priceField, m_priceScratch).data();
-  // As Step: the half-period line has a point from bar h - 1 on, the
-  // difference goes to the final pass from bar n - 1 on, and the HMA has a
-  // point once that pass is full, s - 1 bars later (h <= n).
+  // The half-period line has a point from bar h - 1 on, the difference
+  // goes to the final pass from bar n - 1 on, and the HMA has a point once
+  // that pass is full, s - 1 bars later (h <= n). Each pass is one sweep of
+  // running weighted sums over the one before.
   const int32_t h = HalfPeriod(n);
+  const int32_t s = RootPeriod(n);
   const int32_t fromFull = n - 1;
-  const int32_t fromRoot = fromFull + RootPeriod(n) - 1;
-  double* halfOut = count > h - 1 ? m_values[1].Run(h - 1, static_cast<size_t>(count - h + 1)) : nullptr;
-  double* hullOut = count > fromRoot ? m_values[0].Run(fromRoot, static_cast<size_t>(count - fromRoot)) : nullptr;
-  for (int32_t t = 0; t < count; ++t) {
-    const double price = prices[t];
-    m_half.Push(price);
-    m_full.Push(price);
-    if (t < h - 1) continue;
-    const double half = m_half.Value();
-    halfOut[t - h + 1] = half;
-    if (t < fromFull) continue;
-    m_root.Push(2.0 * half - m_full.Value());
-    if (t >= fromRoot) hullOut[t - fromRoot] = m_root.Value();
+  const int32_t fromRoot = fromFull + s - 1;
+  if (count < h) return;
+  double* halfOut = m_values[1].Run(h - 1, static_cast<size_t>(count - h + 1));
+  RunningWeightedMeans(prices, count, h, [halfOut, h](int32_t i, double mean) { halfOut[i - h + 1] = mean; });
+  if (count <= fromFull) return;
+  const int32_t differences = count - fromFull;
+  m_differenceScratch.resize(static_cast<size_t>(differences));
+  double* d = m_differenceScratch.data();
+  const double* half = halfOut + (fromFull - (h - 1));
+  RunningWeightedMeans(prices, count, n,
+                       [d, half, n](int32_t i, double full) { d[i - n + 1] = 2.0 * half[i - n + 1] - full; });
+  if (count > fromRoot) {
+    double* hullOut = m_values[0].Run(fromRoot, static_cast<size_t>(count - fromRoot));
+    RunningWeightedMeans(d, differences, s, [hullOut, s](int32_t i, double mean) { hullOut[i - s + 1] = mean; });
   }
+  // The live steps go on from the newest differences.
+  m_differences.assign(d + std::max(0, differences - s), d + differences);
+  m_differenceBar = count - 1;
+}
+
+void CStudyHMA::LiveStep(int32_t bar, const CPriceBar* next) {
+  const int32_t n = m_periods[0];
+  const int32_t h = HalfPeriod(static_cast<uint16_t>(n));
+  const int32_t s = RootPeriod(static_cast<uint16_t>(n));
+  const CLivePrices prices(*m_pSeries, m_priceField, next);
+  // A bar that changed in place replaces the points it gave.
+  const bool replace = !next;
+  for (CStudyValueArray* line : {&m_values[0], &m_values[1]})
+    if (replace && !line->empty() && line->back().bar == bar) line->pop_back();
+  if (replace && m_differenceBar == bar && !m_differences.empty()) {
+    m_differences.pop_back();
+    --m_differenceBar;
+  }
+  if (bar < h - 1) return;
+  const double half = WeightedMeanAt(prices, bar, h);
+  m_values[1].push_back({bar, half});
+  if (bar < n - 1) return;
+  m_differences.push_back(2.0 * half - WeightedMeanAt(prices, bar, n));
+  m_differenceBar = bar;
+  if (m_differences.size() > static_cast<size_t>(s)) m_differences.erase(m_differences.begin());
+  if (m_differences.size() == static_cast<size_t>(s))
+    m_values[0].push_back({bar, WeightedMeanAt(m_differences, s - 1, s)});
 }
 
 void CStudyHMA::AddBar(const CPriceBar& bar, int32_t position) {
-  if (!m_ready) return;
-  Step(GetPrice(bar), position);
+  if (!m_ready || !m_pSeries || position != m_pSeries->GetBarCount()) return;
+  LiveStep(position, &bar);
 }
 
 void CStudyHMA::UpdateLastBar() {
-  if (!m_ready || !m_pSeries || m_pSeries->GetBarCount() == 0 || m_half.Empty()) return;
-  Restep(GetPrice(*m_pSeries->GetLastBar()), m_pSeries->GetBarCount() - 1);
+  if (!m_ready || !m_pSeries || m_pSeries->GetBarCount() == 0) return;
+  LiveStep(m_pSeries->GetBarCount() - 1, nullptr);
 }
 
 void CStudyHMA::Serialize(CArchive& ar) {

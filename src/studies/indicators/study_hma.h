@@ -27,44 +27,20 @@ class CStudyHMA : public CStudySMA {
   static uint16_t HalfPeriod(uint16_t n);
   static uint16_t RootPeriod(uint16_t n);
 
-  // A weighted moving average over the newest m inputs (weights 1 for the
-  // oldest up to m for the newest), kept as a plain and a weighted running
-  // sum. The sums are taken afresh whenever the window starts at a
-  // multiple of m, so rounding never builds up; the newest input can be
-  // taken back and replaced.
-  class WeightedWindow {
-   public:
-    void Reset(uint16_t m);
-    void Push(double x);
-    void ReplaceNewest(double x);
-    bool Full() const { return m_count >= m_m; }
-    bool Empty() const { return m_count == 0; }
-    double Value() const { return m_weighted / m_divisor; }
-
-   private:
-    int64_t m_m = 0;
-    double m_divisor = 1.0;
-    std::vector<double> m_ring;
-    int64_t m_count = 0;
-    double m_sum = 0.0;
-    double m_weighted = 0.0;
-    double m_sumBefore = 0.0;
-    double m_weightedBefore = 0.0;
-    double m_left = 0.0;
-  };
-
  private:
   // n when it can be computed (1 to 30000), else 0.
   uint16_t ValidPeriod() const;
-  // One bar through the three passes; its points go at `bar`.
-  void Step(double price, int32_t bar);
-  // The newest bar's price changed: its contributions are taken back and
-  // the bar stepped again.
-  void Restep(double price, int32_t bar);
+  // A live bar at `bar` through the three passes, its prices those of the
+  // series and `next` (null when the newest bar of the series changed in
+  // place: its points are then replaced).
+  void LiveStep(int32_t bar, const CPriceBar* next);
 
-  WeightedWindow m_half;
-  WeightedWindow m_full;
-  WeightedWindow m_root;
+  // The differences 2 x half - full of the newest bars, up to the final
+  // period of them, oldest first, and the bar of the newest.
+  std::vector<double> m_differences;
+  int32_t m_differenceBar = -1;
+  // The differences of a full computation.
+  std::vector<double> m_differenceScratch;
   // Whether the computation ran with a period it can use; live steps
   // follow it.
   bool m_ready = false;

@@ -5,6 +5,7 @@
 
 #include "history/series/price_series.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_common.h"
 
 CStudyMFI::CStudyMFI() {
   m_type = 526;
@@ -23,113 +24,104 @@ CStudyMFI::CStudyMFI(CChart* chart, CPriceSeries* series, int16_t seriesIndex, u
 
 std::string CStudyMFI::GetTitle() const { return "MFI(" + std::to_string(m_periods[0]) + ")"; }
 
-void CStudyMFI::SetBar(size_t i, const CPriceBar& bar) {
-  const double tp = (bar.GetHigh() + bar.GetLow() + bar.GetClose()) / 3;
-  m_typical[i] = tp;
-  // The bar's own volume, not the cumulative one; a flow is at least 1.
-  m_flows[i] = std::max(1.0, tp * bar.GetVolume());
-}
-
 void CStudyMFI::SetStudyData() { Compute(nullptr); }
 
 void CStudyMFI::Compute(const CPriceBar* next) {
   ClearValues();
   m_steps.Reset();
+  m_stepped = 0;
   if (!m_pSeries || m_periods[0] < kPeriodLow) {
-    m_typical.clear();
-    m_flows.clear();
     m_signed.clear();
     return;
   }
+  const int32_t n = m_periods[0];
   const size_t count = BarsToStep(*m_pSeries, next);
-  // Sized, not emptied first: every value is written next.
-  m_typical.resize(count);
-  m_flows.resize(count);
-  m_signed.resize(count);
-  const std::span<const double> high = m_pSeries->GetColumn(kColumnHigh);
-  const std::span<const double> low = m_pSeries->GetColumn(kColumnLow);
-  const std::span<const double> close = m_pSeries->GetColumn(kColumnClose);
-  const std::span<const double> volume = m_pSeries->GetColumn(kColumnVolume);
-  const size_t held = high.size();
-  double* typical = m_typical.data();
-  double* flows = m_flows.data();
-  // As SetBar.
-  for (size_t i = 0; i < held; ++i) {
-    const double tp = (high[i] + low[i] + close[i]) / 3;
-    typical[i] = tp;
-    flows[i] = std::max(1.0, tp * volume[i]);
-  }
-  if (next) SetBar(held, *next);
-  // The index has a point from bar n on. The newest goes in as a live step
-  // appends it, after the live steps kept the line's length before it; the
-  // others are written in place.
-  const int32_t n = m_periods[0];
-  const int32_t newest = static_cast<int32_t>(count) - 1;
-  double* out = newest > n ? m_values[0].Run(n, static_cast<size_t>(newest - n)) : nullptr;
-  m_steps.StepAll(*this, count, [this, out, n, newest](int32_t i) {
-    const double index = Advance(i);
-    if (i < n) return;
-    if (i < newest)
-      out[i - n] = index;
-    else
-      m_values[0].push_back({i, index});
-  });
+  m_stepped = count;
+  m_signed.assign(static_cast<size_t>(n) + 1, 0.0);
+  m_steps.StepAllFast(
+      *this, count,
+      [&](int32_t last) {
+        // Every bar but the newest, the points from bar n on in place.
+        const double* high = m_pSeries->GetColumn(kColumnHigh).data();
+        const double* low = m_pSeries->GetColumn(kColumnLow).data();
+        const double* close = m_pSeries->GetColumn(kColumnClose).data();
+        const double* volume = m_pSeries->GetColumn(kColumnVolume).data();
+        double* out = last > n ? m_values[0].Run(n, static_cast<size_t>(last - n)) : nullptr;
+        State s = m_steps.Now();
+        // The typical prices a stretch at a time first, several to an
+        // instruction; Advance then reads them as it would the columns.
+        m_typicalScratch.resize(kTypicalStretch);
+        double* typical = m_typicalScratch.data();
+        for (int32_t from = 0; from < last; from += kTypicalStretch) {
+          const int32_t to = std::min(last, from + kTypicalStretch);
+          for (int32_t i = from; i < to; ++i) typical[i - from] = (high[i] + low[i] + close[i]) / 3;
+          const CTypical prices{typical, from};
+          for (int32_t i = from; i < to; ++i) {
+            const double index = Advance(s, i, prices, volume);
+            if (i >= n) out[i - n] = index;
+          }
+        }
+        m_steps.Now() = s;
+      },
+      [&](int32_t i) { LiveStep(i, next); });
 }
 
-void CStudyMFI::Step(int32_t i) {
-  const double index = Advance(i);
-  if (i >= m_periods[0]) m_values[0].push_back({i, index});
-}
-
-double CStudyMFI::Advance(int32_t i) {
+template <class Typical, class Column>
+double CStudyMFI::Advance(State& s, int32_t i, const Typical& typical, const Column& volume) {
   const int32_t n = m_periods[0];
-  State& s = m_steps.Now();
   const size_t at = static_cast<size_t>(i);
-  double flow = 0.0;
-  if (i >= 1) {
-    if (m_typical[at] > m_typical[at - 1]) {
-      flow = m_flows[at];
-      s.positive += flow;
-      ++s.positiveCount;
-    } else if (m_typical[at] < m_typical[at - 1]) {
-      flow = -m_flows[at];
-      s.negative += m_flows[at];
-      ++s.negativeCount;
-    }
-  }
-  m_signed[at] = flow;
+  const double tp = typical[at];
+  // The bar's own volume, not the cumulative one; a flow is at least 1.
+  const double flow = std::max(1.0, tp * volume[at]);
+  // Each choice below is taken without a branch: rising and falling prices
+  // come in no order a branch could foresee. A sum moved by 0 stays exact.
+  const bool rising = i >= 1 && tp > s.previousTypical;
+  const bool falling = i >= 1 && tp < s.previousTypical;
+  s.previousTypical = tp;
+  s.positive += KeepIf(rising, flow);
+  s.positiveCount += rising;
+  s.negative += KeepIf(falling, flow);
+  s.negativeCount += falling;
+  const size_t slot = s.at;
+  s.at = slot + 1 == m_signed.size() ? 0 : slot + 1;
   // The window holds the flows of bars i - n + 1 to i; bar 0 has none.
-  if (i - n >= 1) {
-    const double leaving = m_signed[static_cast<size_t>(i - n)];
-    if (leaving > 0) {
-      s.positive -= leaving;
-      if (--s.positiveCount == 0) s.positive = 0.0;
-    } else if (leaving < 0) {
-      s.negative += leaving;
-      if (--s.negativeCount == 0) s.negative = 0.0;
-    }
-  }
+  const double leaving = i - n >= 1 ? m_signed[s.at] : 0.0;
+  m_signed[slot] = KeepIf(rising, flow) - KeepIf(falling, flow);
+  const bool leavesPositive = leaving > 0;
+  const bool leavesNegative = leaving < 0;
+  s.positive -= KeepIf(leavesPositive, leaving);
+  s.positiveCount -= leavesPositive;
+  // Seldom: a branch off the sums' chain.
+  if (leavesPositive && s.positiveCount == 0) [[unlikely]]
+    s.positive = 0.0;
+  s.negative += KeepIf(leavesNegative, leaving);
+  s.negativeCount -= leavesNegative;
+  if (leavesNegative && s.negativeCount == 0) [[unlikely]]
+    s.negative = 0.0;
   if (i < n) return 0.0;
   const double total = s.positive + s.negative;
   return total > 0.0001 ? 100 * s.positive / total : 0.0;
 }
 
+void CStudyMFI::LiveStep(int32_t i, const CPriceBar* next) {
+  const CLiveColumn high = LiveColumn(*m_pSeries, kColumnHigh, next);
+  const CLiveColumn low = LiveColumn(*m_pSeries, kColumnLow, next);
+  const CLiveColumn close = LiveColumn(*m_pSeries, kColumnClose, next);
+  const auto typical = [&](size_t j) { return (high[j] + low[j] + close[j]) / 3; };
+  const double index =
+      Advance(m_steps.Now(), i, CLiveTypical<decltype(typical)>{typical}, LiveColumn(*m_pSeries, kColumnVolume, next));
+  if (i >= m_periods[0]) m_values[0].push_back({i, index});
+}
+
 void CStudyMFI::AddBar(const CPriceBar& bar, int32_t position) {
   m_steps.AddBar(
-      *this, position, m_typical.size(), [&] { Compute(&bar); },
-      [&] {
-        m_typical.push_back(0.0);
-        m_flows.push_back(0.0);
-        m_signed.push_back(0.0);
-        SetBar(m_typical.size() - 1, bar);
-      },
-      [this](int32_t i) { Step(i); });
+      *this, position, m_stepped, [&] { Compute(&bar); }, [&] { ++m_stepped; }, [&](int32_t i) { LiveStep(i, &bar); });
 }
 
 void CStudyMFI::UpdateLastBar() {
   m_steps.UpdateLastBar(
-      *this, m_typical.size(), [this] { Compute(nullptr); },
-      [this](const CPriceBar& bar) { SetBar(m_typical.size() - 1, bar); }, [this](int32_t i) { Step(i); });
+      *this, m_stepped, [this] { Compute(nullptr); }, [](const CPriceBar&) {},
+      [this](int32_t i) { LiveStep(i, nullptr); });
 }
 
 // ---- study factory ----

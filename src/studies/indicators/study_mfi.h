@@ -33,18 +33,35 @@ class CStudyMFI : public CStudyOnePeriod {
     // Flows in each sum: a sum whose flows have all left is exactly 0.
     int32_t positiveCount = 0;
     int32_t negativeCount = 0;
+    double previousTypical = 0.0;
+    // Where the next bar's signed flow goes in the ring.
+    size_t at = 0;
   };
   void Compute(const CPriceBar* next);
-  // Bar i stepped and its point appended (from bar n on).
-  void Step(int32_t i);
-  // Bar i stepped: the sums move on and, from bar n on, its index comes
-  // back (else 0).
-  double Advance(int32_t i);
-  void SetBar(size_t i, const CPriceBar& bar);
+  // Bar i stepped on the typical prices and volumes of bars 0 to i: the
+  // sums move on and, from
+  // bar n on, its index comes back (else 0).
+  template <class Typical, class Column>
+  double Advance(State& s, int32_t i, const Typical& typical, const Column& volume);
+  // The typical prices of bars from `from` on, as Advance reads them.
+  struct CTypical {
+    const double* stretch;
+    int32_t from;
+    double operator[](size_t j) const { return stretch[j - static_cast<size_t>(from)]; }
+  };
+  template <class Of>
+  struct CLiveTypical {
+    Of of;
+    double operator[](size_t j) const { return of(j); }
+  };
+  static constexpr int32_t kTypicalStretch = 512;
+  std::vector<double> m_typicalScratch;
+  void LiveStep(int32_t i, const CPriceBar* next);
 
-  std::vector<double> m_typical;
-  std::vector<double> m_flows;
-  // Each bar's signed flow: + on a rising typical price, - on a falling one.
+  // The signed flows of the newest n + 1 bars, a ring: + on a rising typical
+  // price, - on a falling one. The one n bars back leaves the window and the
+  // newest can be stepped again without losing it.
   std::vector<double> m_signed;
+  size_t m_stepped = 0;
   CLiveSteps<State> m_steps;
 };

@@ -7,6 +7,7 @@
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_common.h"
 
 CStudyMI::CStudyMI() {
   m_type = 525;
@@ -29,63 +30,75 @@ void CStudyMI::SetStudyData() { Compute(nullptr); }
 
 void CStudyMI::Compute(const CPriceBar* next) {
   ClearValues();
-  m_ranges.clear();
   m_ratios.clear();
   m_steps.Reset();
+  m_stepped = 0;
   if (!m_pSeries || m_periods[0] < kPeriodLow) return;
   const std::span<const double> high = m_pSeries->GetColumn(kColumnHigh);
   const std::span<const double> low = m_pSeries->GetColumn(kColumnLow);
-  const size_t held = high.size();
-  const size_t count = held + (next ? 1 : 0);
-  m_ranges.resize(count);
-  for (size_t i = 0; i < held; ++i) m_ranges[i] = high[i] - low[i];
-  if (next) m_ranges[held] = next->GetHigh() - next->GetLow();
-  m_ratios.resize(count);
-  m_values[0].reserve(count);
-  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
+  const size_t count = high.size() + (next ? 1 : 0);
+  m_stepped = count;
+  m_ratios.assign(static_cast<size_t>(m_periods[0]) + 1, 0.0);
+  m_steps.StepAllFast(
+      *this, count,
+      [&](int32_t last) {
+        CStudyLineWriter line(m_values[0], 0, static_cast<size_t>(last));
+        State s = m_steps.Now();
+        const double* h = high.data();
+        const double* l = low.data();
+        for (int32_t i = 0; i < last; ++i) Step(s, i, h, l, line);
+        m_steps.Now() = s;
+        line.Done();
+      },
+      [&](int32_t i) { LiveStep(i, next); });
 }
 
-void CStudyMI::Step(int32_t i) {
+template <class Column, class Line>
+void CStudyMI::Step(State& s, int32_t i, const Column& high, const Column& low, Line& line) {
   const int32_t n = m_periods[0];
-  const double r = m_ranges[static_cast<size_t>(i)];
-  State& s = m_steps.Now();
+  const double r = high[static_cast<size_t>(i)] - low[static_cast<size_t>(i)];
   s.e1 = i == 0 ? r : 0.8 * s.e1 + 0.2 * r;
   if (i == 8) s.e2 = s.e1;
   if (i > 8) s.e2 = 0.8 * s.e2 + 0.2 * s.e1;
-  if (i >= kFirstRatioBar) {
-    // Bars of no range at all leave both smoothings at 0: no ratio.
-    const bool defined = s.e2 != 0.0;
-    const double ratio = defined ? s.e1 / s.e2 : std::numeric_limits<double>::quiet_NaN();
-    m_ratios[static_cast<size_t>(i)] = ratio;
-    if (defined)
-      s.sum += ratio;
-    else
-      ++s.undefined;
-    if (i - kFirstRatioBar >= n) {
-      const double leaving = m_ratios[static_cast<size_t>(i - n)];
-      if (std::isnan(leaving))
-        --s.undefined;
-      else
-        s.sum -= leaving;
-    }
-    if (i >= n + kFirstRatioBar - 1 && s.undefined == 0) m_values[0].push_back({i, s.sum});
+  if (i < kFirstRatioBar) return;
+  // Bars of no range at all leave both smoothings at 0: no ratio.
+  const bool defined = s.e2 != 0.0;
+  const double ratio = defined ? s.e1 / s.e2 : std::numeric_limits<double>::quiet_NaN();
+  const size_t slot = s.at;
+  s.at = slot + 1 == m_ratios.size() ? 0 : slot + 1;
+  double entering = ratio;
+  if (!defined) {
+    entering = 0.0;
+    ++s.undefined;
   }
+  double leaving = 0.0;
+  if (i - kFirstRatioBar >= n) {
+    leaving = m_ratios[s.at];
+    if (std::isnan(leaving)) {
+      leaving = 0.0;
+      --s.undefined;
+    }
+  }
+  m_ratios[slot] = ratio;
+  // The sum waits on one addition a bar.
+  s.sum += entering - leaving;
+  if (i >= n + kFirstRatioBar - 1 && s.undefined == 0) line.Put(i, s.sum);
+}
+
+void CStudyMI::LiveStep(int32_t i, const CPriceBar* next) {
+  CLineAppender line{m_values[0]};
+  Step(m_steps.Now(), i, LiveColumn(*m_pSeries, kColumnHigh, next), LiveColumn(*m_pSeries, kColumnLow, next), line);
 }
 
 void CStudyMI::AddBar(const CPriceBar& bar, int32_t position) {
   m_steps.AddBar(
-      *this, position, m_ranges.size(), [&] { Compute(&bar); },
-      [&] {
-        m_ranges.push_back(bar.GetHigh() - bar.GetLow());
-        m_ratios.push_back(0.0);
-      },
-      [this](int32_t i) { Step(i); });
+      *this, position, m_stepped, [&] { Compute(&bar); }, [&] { ++m_stepped; }, [&](int32_t i) { LiveStep(i, &bar); });
 }
 
 void CStudyMI::UpdateLastBar() {
   m_steps.UpdateLastBar(
-      *this, m_ranges.size(), [this] { Compute(nullptr); },
-      [this](const CPriceBar& bar) { m_ranges.back() = bar.GetHigh() - bar.GetLow(); }, [this](int32_t i) { Step(i); });
+      *this, m_stepped, [this] { Compute(nullptr); }, [](const CPriceBar&) {},
+      [this](int32_t i) { LiveStep(i, nullptr); });
 }
 
 void CStudyMI::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {

@@ -36,12 +36,20 @@ class CStudyMI : public CStudyOnePeriod {
     double sum = 0.0;
     // Ratios in the window whose double smoothing was 0 (no ratio).
     int32_t undefined = 0;
+    // Where the next bar's ratio goes in the ring.
+    size_t at = 0;
   };
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
+  // Bar i's step on the highs and lows of bars 0 to i; its point, if any,
+  // put on `line`.
+  template <class Column, class Line>
+  void Step(State& s, int32_t i, const Column& high, const Column& low, Line& line);
+  void LiveStep(int32_t i, const CPriceBar* next);
 
-  std::vector<double> m_ranges;
-  // The ratio of each bar from kFirstRatioBar on; NaN where there is none.
+  // The ratios of the newest n + 1 bars from kFirstRatioBar on, a ring;
+  // NaN where there is none. The one n bars back leaves the window and the
+  // newest can be stepped again without losing it.
   std::vector<double> m_ratios;
+  size_t m_stepped = 0;
   CLiveSteps<State> m_steps;
 };

@@ -10,6 +10,7 @@
 #include "history/series/price_series.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -34,6 +35,57 @@ bool MomentumOf(double close, double reference, uint16_t n, double& value) {
   if (reference == 0.0) return false;
   value = close / reference * 100.0 - 100.0;
   return true;
+}
+
+#if defined(CV_STUDY_AVX2)
+// Four bars at a time, as MomentumOf takes each; stops before a block with a
+// reference close of 0 and gives where it stopped.
+__attribute__((target("avx2"))) int32_t MomentumsInQuads(const double* close, int32_t first, int32_t count,
+                                                         double* out) {
+  const __m256d hundred = _mm256_set1_pd(100.0);
+  const __m256d zero = _mm256_setzero_pd();
+  int32_t c = first;
+  for (; c + 4 <= count; c += 4) {
+    const __m256d reference = _mm256_loadu_pd(close + c - first);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(reference, zero, _CMP_EQ_OQ)) != 0) break;
+    const __m256d value =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_div_pd(_mm256_loadu_pd(close + c), reference), hundred), hundred);
+    _mm256_storeu_pd(out + (c - first), value);
+  }
+  return c;
+}
+#endif
+
+size_t FillZeros(double* out, size_t count) {
+  std::fill(out, out + count, 0.0);
+  return count;
+}
+
+// MomentumOf of bars first to count - 1 (n > 1) into out, until a reference
+// close is 0; gives the values written.
+size_t MomentumsInPlace(const double* close, int32_t first, int32_t count, double* out) {
+  int32_t c = first;
+#if defined(CV_STUDY_AVX2)
+  if (StudyWideRoute()) c = MomentumsInQuads(close, first, count, out);
+#endif
+#if defined(__SSE2__)
+  {
+    const __m128d hundred = _mm_set1_pd(100.0);
+    const __m128d zero = _mm_setzero_pd();
+    for (; c + 2 <= count; c += 2) {
+      const __m128d reference = _mm_loadu_pd(close + c - first);
+      if (_mm_movemask_pd(_mm_cmpeq_pd(reference, zero)) != 0) break;
+      const __m128d value = _mm_sub_pd(_mm_mul_pd(_mm_div_pd(_mm_loadu_pd(close + c), reference), hundred), hundred);
+      _mm_storeu_pd(out + (c - first), value);
+    }
+  }
+#endif
+  for (; c < count; ++c) {
+    double value = 0.0;
+    if (!MomentumOf(close[c], close[c - first], 2, value)) break;
+    out[c - first] = value;
+  }
+  return static_cast<size_t>(c - first);
 }
 
 }  // namespace
@@ -117,27 +169,23 @@ void CStudyMOM::Compute(const CPriceBar* next) {
   double* mom = line.Run(first, points);
   const bool average = AverageOn();
   double* avg = average && points >= m ? averageLine.Run(first + static_cast<int32_t>(m) - 1, points - m + 1) : nullptr;
+  // The values first, while no reference close is 0, several bars to an
+  // instruction; then the average over them.
+  size_t j = n == 1 ? FillZeros(mom, points) : MomentumsInPlace(close, first, count, mom);
+  int32_t c = first + static_cast<int32_t>(j);
   double sum = 0.0;
   double sumBase = 0.0;
-  size_t j = 0;
-  int32_t c = first;
-  for (; c < count; ++c) {
-    double value = 0.0;
-    if (!MomentumOf(close[c], close[c - first], n, value)) break;
-    mom[j] = value;
-    if (avg && j + 1 >= m) {
-      // As AppendAverage takes it: the first average sums its values
-      // oldest first, each later one moves the sum by one value.
-      if (j + 1 == m) {
-        sumBase = 0.0;
-        for (size_t i = 0; i + 1 < m; ++i) sumBase += mom[i];
-      } else {
-        sumBase = sum - mom[j - m];
-      }
-      sum = sumBase + value;
-      avg[j + 1 - m] = sum / static_cast<double>(m);
+  for (size_t k = m - 1; avg && k < j; ++k) {
+    // As AppendAverage takes it: the first average sums its values oldest
+    // first, each later one moves the sum by one value.
+    if (k + 1 == m) {
+      sumBase = 0.0;
+      for (size_t i = 0; i + 1 < m; ++i) sumBase += mom[i];
+    } else {
+      sumBase = sum - mom[k - m];
     }
-    ++j;
+    sum = sumBase + mom[k];
+    avg[k + 1 - m] = sum / static_cast<double>(m);
   }
   m_sum = sum;
   m_sumBase = sumBase;

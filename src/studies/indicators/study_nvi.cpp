@@ -16,15 +16,10 @@ void CStudyNVI::Init(int16_t kind) {
 
 std::string CStudyNVI::GetTitle() const { return m_kind == kPositive ? "PVI" : "NVI"; }
 
-bool CStudyNVI::NextValue(size_t at, double& index) const {
-  const bool moves = m_kind == kPositive ? m_volumes[at] > m_volumes[at - 1] : m_volumes[at] < m_volumes[at - 1];
-  if (!moves) return true;
-  // A previous price of 0 gives no relative change: no point, and the
-  // index goes on unchanged.
-  const double previous = m_prices[at - 1];
-  if (previous == 0.0) return false;
-  index = index + index * (m_prices[at] - previous) / previous;
-  return true;
+int32_t CStudyNVI::StepBars(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                            double* out) const {
+  if (m_kind == kPositive) return StepBarsWith(prices, volumes, from, last, value, out, &NextOf<kPositive>);
+  return StepBarsWith(prices, volumes, from, last, value, out, &NextOf<kNegative>);
 }
 
 // ---- study factory ----

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_flow_common.h"
 
 class CStudyNVI : public CStudyPriceVolume {
@@ -31,10 +34,29 @@ class CStudyNVI : public CStudyPriceVolume {
 
  protected:
   double StartValue() const override { return kStartIndex; }
-  bool NextValue(size_t at, double& index) const override;
+  bool NextValue(const Bar& bar, double& index) const override { return Next(bar, index); }
+  int32_t StepBars(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                   double* out) const override;
 
  private:
   void Init(int16_t kind);
+  bool Next(const Bar& bar, double& index) const {
+    return m_kind == kPositive ? NextOf<kPositive>(bar, index) : NextOf<kNegative>(bar, index);
+  }
+  template <int16_t Kind>
+  static bool NextOf(const Bar& bar, double& index) {
+    const bool moves = Kind == kPositive ? bar.volume > bar.previousVolume : bar.volume < bar.previousVolume;
+    // A previous price of 0 gives no relative change: no point, and the
+    // index goes on unchanged.
+    if (bar.previousPrice == 0.0) [[unlikely]]
+      return !moves;
+    // The growth is taken whatever the volume, and is exactly 1 where the
+    // volume did not move the index: a step then waits on one
+    // multiplication and no branch.
+    const double change = (bar.price - bar.previousPrice) / bar.previousPrice;
+    index = index * (1.0 + KeepIf(moves, change));
+    return true;
+  }
 
   int16_t m_kind = kNegative;
 };

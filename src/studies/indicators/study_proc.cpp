@@ -1,6 +1,7 @@
 #include "studies/indicators/study_proc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "chart/chart_dc.h"
@@ -9,6 +10,7 @@
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -152,63 +154,95 @@ void CStudyPROC::SetStudyData() { Compute(nullptr); }
 void CStudyPROC::Compute(const CPriceBar* next) {
   ClearValues();
   m_steps.Reset();
-  m_closes.clear();
+  m_stepped = 0;
   if (!m_pSeries || m_periods[0] < kPeriodLow || m_periods[1] < kPeriodLow) return;
-  const size_t count = ReadColumnValues(*m_pSeries, next, kColumnClose, m_closes);
-  if (count > m_periods[0]) {
-    m_values[0].reserve(count - m_periods[0]);
-    if (m_averageOn) m_values[1].reserve(count - m_periods[0]);
-  }
-  m_steps.StepAll(*this, count, [this](int32_t i) { Step(i); });
+  const std::span<const double> closes = SeriesColumn(*m_pSeries, next, kColumnClose, m_closeScratch);
+  const size_t count = closes.size();
+  m_stepped = count;
+  m_steps.StepAllFast(
+      *this, count,
+      [&](int32_t last) {
+        // Every bar but the newest, its points written in place.
+        const int32_t n = m_periods[0];
+        if (m_smoothing == kNoSmoothing && !m_averageOn) {
+          // Each point stands alone: nothing is carried from bar to bar.
+          if (last > n) ChangesInPlace(closes.data(), n, last, m_values[0].Run(n, static_cast<size_t>(last - n)));
+          return;
+        }
+        CStudyLineWriter change(m_values[0], 0, static_cast<size_t>(last));
+        CStudyLineWriter average(m_values[1], 0, static_cast<size_t>(last));
+        State s = m_steps.Now();
+        const double* c = closes.data();
+        for (int32_t i = n; i < last; ++i) Step(s, i, c, change, average);
+        m_steps.Now() = s;
+        change.Done();
+        average.Done();
+      },
+      [&](int32_t i) { LiveStep(i, CLiveColumn(closes)); });
 }
 
-void CStudyPROC::Step(int32_t i) {
-  State& s = m_steps.Now();
-  const int32_t n = m_periods[0];
-  if (i >= n) {
-    const double close = m_closes[static_cast<size_t>(i)];
-    const double old = m_closes[static_cast<size_t>(i - n)];
-    const double alpha = 2.0 / (n + 1);
-    double value = 0.0;
-    bool defined = true;
-    if (m_method == kPercent) {
-      const bool usable = old > kZeroClose || old < -kZeroClose;
-      if (m_smoothing == kNoSmoothing) {
-        value = usable ? (close - old) / old * 100 : 0.0;
-      } else if (m_smoothing == kExponential) {
-        // No relative change from a zero close: no point, and the smoothed
-        // value goes on from the last one.
-        defined = usable;
-        if (usable) value = alpha * ((close - old) / old * 100) + (1 - alpha) * s.smoothed;
-      }
-    } else {
-      if (m_smoothing == kNoSmoothing)
-        value = close - old;
-      else if (m_smoothing == kExponential)
-        value = alpha * (close - old) + (1 - alpha) * s.smoothed;
-    }
-    if (defined) {
-      s.smoothed = value;
-      CStudyValueArray& line = m_values[0];
-      line.push_back({i, value});
-      const size_t m = m_periods[1];
-      s.averageSum += value;
-      if (line.size() > m) s.averageSum -= line[line.size() - 1 - m].value;
-      if (m_averageOn && line.size() >= m) m_values[1].push_back({i, s.averageSum / static_cast<double>(m)});
-    }
+void CStudyPROC::ChangesInPlace(const double* c, int32_t n, int32_t last, double* out) const {
+  if (m_method == kPercent) {
+    PercentChanges(c, n, last, kZeroClose, true, out);
+  } else {
+    for (int32_t i = n; i < last; ++i) out[i - n] = c[i] - c[i - n];
   }
+}
+
+template <class Closes, class Line>
+void CStudyPROC::Step(State& s, int32_t i, const Closes& closes, Line& changeLine, Line& averageLine) {
+  const int32_t n = m_periods[0];
+  if (i < n) return;
+  const double close = closes[static_cast<size_t>(i)];
+  const double old = closes[static_cast<size_t>(i - n)];
+  const double alpha = 2.0 / (n + 1);
+  double value = 0.0;
+  bool defined = true;
+  if (m_method == kPercent) {
+    const bool usable = old > kZeroClose || old < -kZeroClose;
+    if (m_smoothing == kNoSmoothing) {
+      value = usable ? (close - old) / old * 100 : 0.0;
+    } else if (m_smoothing == kExponential) {
+      // No relative change from a zero close: no point, and the smoothed
+      // value goes on from the last one.
+      defined = usable;
+      if (usable) value = alpha * ((close - old) / old * 100) + (1 - alpha) * s.smoothed;
+    }
+  } else {
+    if (m_smoothing == kNoSmoothing)
+      value = close - old;
+    else if (m_smoothing == kExponential)
+      value = alpha * (close - old) + (1 - alpha) * s.smoothed;
+  }
+  if (!defined) return;
+  s.smoothed = value;
+  changeLine.Put(i, value);
+  // The average of the newest m line-0 points, the one m points back
+  // taken off the sum.
+  const size_t m = m_periods[1];
+  if (!m_averageOn) return;
+  ++s.points;
+  s.averageSum += value;
+  if (s.points > m) s.averageSum -= m_values[0].ValueData()[s.points - 1 - m];
+  if (s.points >= m) averageLine.Put(i, s.averageSum / static_cast<double>(m));
+}
+
+void CStudyPROC::LiveStep(int32_t i, const CLiveColumn& closes) {
+  CLineAppender change{m_values[0]};
+  CLineAppender average{m_values[1]};
+  Step(m_steps.Now(), i, closes, change, average);
 }
 
 void CStudyPROC::AddBar(const CPriceBar& bar, int32_t position) {
   m_steps.AddBar(
-      *this, position, m_closes.size(), [&] { Compute(&bar); }, [&] { m_closes.push_back(bar.GetClose()); },
-      [this](int32_t i) { Step(i); });
+      *this, position, m_stepped, [&] { Compute(&bar); }, [&] { ++m_stepped; },
+      [&](int32_t i) { LiveStep(i, LiveColumn(*m_pSeries, kColumnClose, &bar)); });
 }
 
 void CStudyPROC::UpdateLastBar() {
   m_steps.UpdateLastBar(
-      *this, m_closes.size(), [this] { Compute(nullptr); },
-      [this](const CPriceBar& bar) { m_closes.back() = bar.GetClose(); }, [this](int32_t i) { Step(i); });
+      *this, m_stepped, [this] { Compute(nullptr); }, [](const CPriceBar&) {},
+      [this](int32_t i) { LiveStep(i, LiveColumn(*m_pSeries, kColumnClose)); });
 }
 
 void CStudyPROC::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int32_t y) {

@@ -64,16 +64,26 @@ class CStudyPROC : public CStudy {
     double smoothed = 0.0;
     // The sum of the newest line-0 values, up to the average period.
     double averageSum = 0.0;
+    // The points of line 0.
+    size_t points = 0;
   };
   void Init(int16_t kind);
   void ClampPeriods();
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
+  // Bar i's step, on the closes of bars 0 to i, its points put on the lines.
+  template <class Closes, class Line>
+  void Step(State& s, int32_t i, const Closes& closes, Line& changeLine, Line& averageLine);
+  void LiveStep(int32_t i, const CLiveColumn& closes);
+  // Line 0 of bars n to last - 1 without smoothing, into `out`.
+  void ChangesInPlace(const double* closes, int32_t n, int32_t last, double* out) const;
 
   int16_t m_kind = kPriceROC;
   int32_t m_method = kPercent;
   int16_t m_smoothing = kNoSmoothing;
   int32_t m_averageOn = 0;
-  std::vector<double> m_closes;
+  // The closes with a bar being added, when it is not in the series yet.
+  std::vector<double> m_closeScratch;
+  // The bars stepped.
+  size_t m_stepped = 0;
   CLiveSteps<State, 2> m_steps;
 };

@@ -13,15 +13,6 @@ void CStudyPVT::Init() {
   LoadDefaultStyles();
 }
 
-bool CStudyPVT::NextValue(size_t at, double& trend) const {
-  // A previous price of 0 gives no relative change: no point, and the
-  // trend goes on unchanged.
-  const double previous = m_prices[at - 1];
-  if (previous == 0.0) return false;
-  trend = trend + (m_prices[at] - previous) / previous * m_volumes[at];
-  return true;
-}
-
 // ---- study factory ----
 
 std::unique_ptr<CStudy> CStudyPVT::MakeNew(CChart* chart, CPriceSeries* series, int) {

@@ -22,7 +22,18 @@ class CStudyPVT : public CStudyPriceVolume {
 
  protected:
   double StartValue() const override { return 0.0; }
-  bool NextValue(size_t at, double& trend) const override;
+  bool NextValue(const Bar& bar, double& trend) const override { return Next(bar, trend); }
+  int32_t StepBars(const double* prices, const double* volumes, int32_t from, int32_t last, double& value,
+                   double* out) const override {
+    return StepBarsWith(prices, volumes, from, last, value, out, &CStudyPVT::Next);
+  }
+  static bool Next(const Bar& bar, double& trend) {
+    // A previous price of 0 gives no relative change: no point, and the
+    // trend goes on unchanged.
+    if (bar.previousPrice == 0.0) return false;
+    trend = trend + (bar.price - bar.previousPrice) / bar.previousPrice * bar.volume;
+    return true;
+  }
 
  private:
   void Init();

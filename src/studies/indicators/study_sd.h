@@ -2,6 +2,7 @@
 // whole-number multiplier.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,20 +44,29 @@ class CStudySD : public CStudySMA {
   static constexpr uint16_t kBuiltInPeriod = 5;
 
  private:
+  // The window's deviations from an anchor price and their squares are
+  // summed as it slides; every n bars they are summed afresh about the
+  // newest price, so they stay small and rounding cannot build up.
   struct State {
-    double sum = 0.0;
-    // The sum of squared deviations from the mean over the window.
-    double squares = 0.0;
+    double anchor = 0.0;
+    double devSum = 0.0;
+    double devSquares = 0.0;
     // Equal prices in a row up to the newest: a window of them deviates 0.
     int32_t flatRun = 0;
-    // Slides since the squares were last summed afresh.
+    // Slides since the sums were last taken afresh.
     int32_t slid = 0;
   };
   void Compute(const CPriceBar* next);
-  void Step(int32_t i);
-  double ExactSquares(int32_t last, double mean) const;
+  // Bar i's step on the prices of bars 0 to i: the window's variance from
+  // bar n - 1 on (0 for a flat window), else a negative number.
+  template <class Prices>
+  double Step(State& s, int32_t i, const Prices& p) const;
+  void LiveStep(int32_t i, const CLivePrices& prices);
+  // The point of a variance.
+  double Deviation(double variance) const { return (variance > 0.0 ? std::sqrt(variance) : 0.0) * m_param1; }
 
-  std::vector<double> m_prices;
+  std::vector<double> m_priceScratch;
+  size_t m_stepped = 0;
   CLiveSteps<State> m_steps;
   int32_t m_sheetPrice = -1;
 };

@@ -27,17 +27,6 @@ bool IsMovingAverageType(int type) { return (type >= 501 && type <= 503) || type
 
 }  // namespace
 
-double StudyPrice(const CPriceBar& bar, int32_t field) {
-  switch (field) {
-    case 0: return bar.GetOpen();
-    case 1: return bar.GetHigh();
-    case 2: return bar.GetLow();
-    case 4: return (bar.GetHigh() + bar.GetLow()) * 0.5;
-    case 5: return (bar.GetHigh() + bar.GetLow() + bar.GetClose()) * 0.3333333333333333;
-    default: return bar.GetClose();
-  }
-}
-
 int GetMinderTypeIndex(int type, uint16_t period2) {
   if (type >= 501 && type <= 534) return type - 501;
   if (type == 535) return period2 == 6 ? 35 : period2 == 12 ? 36 : 34;
@@ -277,7 +266,8 @@ void CStudySMA::AddBar(const CPriceBar& bar, int32_t position) {
 }
 
 void CStudySMA::AddWindowBar(const CPriceBar& bar, int32_t position, uint16_t& pending, const WindowLineRule& rule) {
-  if (m_window.empty()) return;
+  // A series too short for every line has no window yet: the pending line
+  // is waited for all the same.
   if (pending != 0 && m_pSeries && m_pSeries->GetBarCount() + 1 >= pending) {
     // With the new bar the pending line fits: every line is rebuilt over
     // the series and the new bar, as a full computation after it would.
@@ -285,6 +275,7 @@ void CStudySMA::AddWindowBar(const CPriceBar& bar, int32_t position, uint16_t& p
     CheckMinder();
     return;
   }
+  if (m_window.empty()) return;
   m_window.push_back(GetPrice(bar));
   m_window.erase(m_window.begin());
   for (int k = 0; k < 5; ++k) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "studies/framework/study.h"
+#include "studies/indicators/study_common.h"
 
 class CPriceBar;
 class CPriceSeries;
@@ -21,11 +22,6 @@ inline constexpr uint16_t LineMaskGroup(int line) { return static_cast<uint16_t>
 inline constexpr bool LineMaskHas(uint16_t mask, int line) {
   return (mask & LineMaskGroup(line)) == LineMaskGroup(line);
 }
-
-// The price a study reads of a bar by its price field code: 0 open, 1 high,
-// 2 low, 3 close, 4 (high + low) / 2, 5 (high + low + close) / 3; anything
-// else (-1 unset included) reads the close.
-double StudyPrice(const CPriceBar& bar, int32_t field);
 
 // The alert table slot of a study type (-1: the type keeps no per-type
 // alert default); `period2` tells the BIAS kinds apart.

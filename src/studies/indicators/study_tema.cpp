@@ -67,7 +67,22 @@ void CStudyTEMA::Compute(const CPriceBar* next) {
   double e2 = 0.0, e3 = 0.0;
   // The averages before the newest bar, for its live steps.
   double b1 = 0.0, b2 = 0.0, b3 = 0.0;
+  // Once all three run, the held bars without a test a bar; the same steps.
+  const int32_t steady = 3 * shift;
   for (int32_t i = 1; i < count; ++i) {
+    if (i == steady && held > steady) {
+      const double keep = alpha;
+      for (; i < held; ++i) {
+        b1 = e1;
+        b2 = e2;
+        b3 = e3;
+        e1 = EmaStep(e1, closes[i], keep);
+        e2 = EmaStep(e2, e1, keep);
+        e3 = EmaStep(e3, e2, keep);
+        out[i - steady] = 3.0 * e1 - 3.0 * e2 + e3;
+      }
+      if (i == count) break;
+    }
     const double close = i < held ? closes[i] : next->GetClose();
     b1 = e1;
     e1 = EmaStep(e1, close, alpha);

@@ -5,6 +5,7 @@
 
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
+#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -67,9 +68,32 @@ double CStudyTP::BarValue(const CPriceBar& bar) const {
   return TypicalPrice(bar.GetHigh(), bar.GetLow(), bar.GetClose());
 }
 
+namespace {
+
+#if defined(CV_STUDY_AVX2)
+// Four bars at a time, each as TypicalPrice takes it; gives where it stopped.
+__attribute__((target("avx2"))) int32_t TypicalPricesInQuads(const double* high, const double* low, const double* close,
+                                                             int32_t count, double* out) {
+  const __m256d three = _mm256_set1_pd(3.0);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d sum =
+        _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(high + i), _mm256_loadu_pd(low + i)), _mm256_loadu_pd(close + i));
+    _mm256_storeu_pd(out + i, _mm256_div_pd(sum, three));
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 void CStudyTP::ComputeValues(const double* high, const double* low, const double* close, int32_t count,
                              double* out) const {
-  for (int32_t i = 0; i < count; ++i) out[i] = TypicalPrice(high[i], low[i], close[i]);
+  int32_t i = 0;
+#if defined(CV_STUDY_AVX2)
+  if (StudyWideRoute()) i = TypicalPricesInQuads(high, low, close, count, out);
+#endif
+  for (; i < count; ++i) out[i] = TypicalPrice(high[i], low[i], close[i]);
 }
 
 CStudyWC::CStudyWC() {

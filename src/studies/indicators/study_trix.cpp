@@ -122,52 +122,64 @@ void CStudyTRIX::SetStudyData() {
 }
 
 void CStudyTRIX::Compute(const CPriceBar* next) {
-  m_signalSum = m_signalBefore = 0.0;
+  m_signalSum = m_signalBefore = m_signalLeaving = 0.0;
   const int32_t n = m_periods[0];
   const int32_t m = m_periods[1];
   if (!m_pSeries || n < kPeriodLow || n > kPeriodHigh || m < kPeriodLow || m > kPeriodHigh) return;
   const int32_t count = m_pSeries->GetBarCount() + (next ? 1 : 0);
-  if (count <= 3 * n - 2) return;
   m_alpha = 2.0 / (n + 1);
-  // E1 is the exponential average's inner computation on line 0.
-  if (next)
-    ComputeInnerAverage(next);
-  else
-    CStudyEMA::SetStudyData();
-  CStudyValueArray& line = m_values[0];
-  const size_t points = line.size();
+  ApplyTickPriceRule();
+  const double* p = StudyPrices(*m_pSeries, next, m_priceField, m_priceScratch).data();
+  // E1 is the exponential average of the prices, from its first point on
+  // (bar n - 1, bar 1 for n = 1) the seed of E2 and E3; the three run in one
+  // pass, each bar's E1 step as the exponential average takes it. The line
+  // begins 3n - 2 points after E1's first, at bar 4n - 3.
   const double a = m_alpha;
-  double e1Before = line[0].value, e2Before = e1Before, e3Before = e1Before;
-  double e1 = e1Before, e2 = e2Before, e3 = e3Before;
-  for (size_t j = 1; j < points; ++j) {
+  const double keep = 1.0 - a;
+  const int32_t first = n >= 2 ? n - 1 : 1;
+  const int32_t from = first + 3 * n - 2;
+  // Too few bars for a point: the line stays empty, and every live bar
+  // computes again until it has one.
+  if (count <= from) return;
+  double e1 = p[0];
+  for (int32_t i = 1; i <= first; ++i) e1 = p[i] * a + e1 * keep;
+  double e1Before = e1, e2Before = e1, e3Before = e1;
+  double e2 = e1, e3 = e1;
+  const auto step = [&](int32_t i) {
     e1Before = e1;
     e2Before = e2;
     e3Before = e3;
-    e1 = line[j].value;
+    e1 = p[i] * a + e1 * keep;
     e2 = EmaStep(e2, e1, a);
     e3 = EmaStep(e3, e2, a);
-    line[j].value = Rate(e3, e3Before);
+  };
+  for (int32_t i = first + 1; i < from; ++i) step(i);
+  const size_t points = static_cast<size_t>(count - from);
+  double* trix = m_values[0].Run(from, points);
+  // The signal: the simple average of the newest m TRIX values, each new
+  // value less the one m points back added to the sum. It runs in the same
+  // pass, beside the averages' chains. The window keeps the newest m values
+  // (fewer while the line is shorter), so a live bar can go on from it.
+  const size_t window = static_cast<size_t>(m);
+  double* signal = points >= window ? m_values[1].Run(from + m - 1, points - window + 1) : nullptr;
+  // The mean is the sum times 1 / m, as every live step takes it.
+  const double inverse = 1.0 / m;
+  double sum = 0.0, before = 0.0, leaving = 0.0;
+  for (int32_t i = from; i < count; ++i) {
+    step(i);
+    const double value = Rate(e3, e3Before);
+    const size_t k = static_cast<size_t>(i - from);
+    trix[k] = value;
+    before = sum;
+    leaving = k >= window ? trix[k - window] : 0.0;
+    sum = before + (value - leaving);
+    if (k + 1 >= window) signal[k + 1 - window] = sum * inverse;
   }
   m_averages = {{{e1Before, e1}, {e2Before, e2}, {e3Before, e3}}};
-  // The line begins 3n - 2 points in, at bar 4n - 3.
-  const size_t drop = static_cast<size_t>(3 * n - 2);
-  line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(std::min(drop, points)));
-
-  // The signal: the simple average of the newest m TRIX values. The window
-  // fills even while it is shorter than m, so a live bar can go on from it.
-  m_window.clear();
-  CStudyValueArray& signal = m_values[1];
-  for (const CStudyValue& point : line) {
-    if (m_window.size() == static_cast<size_t>(m)) {
-      m_signalBefore = m_signalSum - m_window.front();
-      m_window.erase(m_window.begin());
-    } else {
-      m_signalBefore = m_signalSum;
-    }
-    m_window.push_back(point.value);
-    m_signalSum = m_signalBefore + point.value;
-    if (m_window.size() == static_cast<size_t>(m)) signal.push_back({point.bar, m_signalSum / m});
-  }
+  m_signalSum = sum;
+  m_signalBefore = before;
+  m_signalLeaving = leaving;
+  m_window.assign(trix + (points - std::min(points, window)), trix + points);
 }
 
 double CStudyTRIX::StepAverages(double close) {
@@ -195,15 +207,15 @@ void CStudyTRIX::AddBar(const CPriceBar& bar, int32_t position) {
   const double trix = StepAverages(GetPrice(bar));
   m_values[0].push_back({position, trix});
   const size_t m = m_periods[1];
+  m_signalBefore = m_signalSum;
+  m_signalLeaving = 0.0;
   if (m_window.size() == m) {
-    m_signalBefore = m_signalSum - m_window.front();
+    m_signalLeaving = m_window.front();
     m_window.erase(m_window.begin());
-  } else {
-    m_signalBefore = m_signalSum;
   }
   m_window.push_back(trix);
-  m_signalSum = m_signalBefore + trix;
-  if (m_window.size() == m) m_values[1].push_back({position, m_signalSum / static_cast<double>(m)});
+  m_signalSum = m_signalBefore + (trix - m_signalLeaving);
+  if (m_window.size() == m) m_values[1].push_back({position, m_signalSum * (1.0 / static_cast<double>(m))});
   CheckMinder();
 }
 
@@ -212,8 +224,8 @@ void CStudyTRIX::UpdateLastBar() {
   const double trix = StepAverages(GetPrice(*m_pSeries->GetLastBar()));
   m_values[0].back().value = trix;
   m_window.back() = trix;
-  m_signalSum = m_signalBefore + trix;
+  m_signalSum = m_signalBefore + (trix - m_signalLeaving);
   CStudyValueArray& signal = m_values[1];
   if (!signal.empty() && signal.back().bar == m_values[0].back().bar)
-    signal.back().value = m_signalSum / static_cast<double>(m_periods[1]);
+    signal.back().value = m_signalSum * (1.0 / static_cast<double>(m_periods[1]));
 }

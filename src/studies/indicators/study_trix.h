@@ -64,4 +64,6 @@ class CStudyTRIX : public CStudyEMA {
   // before the newest TRIX value entered it.
   double m_signalSum = 0.0;
   double m_signalBefore = 0.0;
+  // The value that left the window at the newest point (0 while it filled).
+  double m_signalLeaving = 0.0;
 };

@@ -62,15 +62,24 @@ uint16_t CStudyUOS::GetPeriod(int index) const {
 
 bool CStudyUOS::CanCompute() const { return m_pSeries && m_n1 > 1 && IsPricedSeries(); }
 
-double CStudyUOS::Oscillator(const Sums& s) const {
-  const double w1 = static_cast<double>(m_n3) * m_n2;
-  const double w2 = static_cast<double>(m_n3) * m_n1;
-  const double w3 = static_cast<double>(m_n2) * m_n1;
+CStudyUOS::Weights CStudyUOS::OscillatorWeights() const {
+  Weights w;
+  w.w1 = static_cast<double>(m_n3) * m_n2;
+  w.w2 = static_cast<double>(m_n3) * m_n1;
+  w.w3 = static_cast<double>(m_n2) * m_n1;
+  // The weights' sum is the same for every bar: its scale is taken once.
+  w.scale = 100 / (w.w1 + w.w2 + w.w3);
+  return w;
+}
+
+double CStudyUOS::OscillatorOf(const Sums& s, const Weights& w) {
   const double a1 = Ratio(s.bp[0], s.tr[0]);
   const double a2 = Ratio(s.bp[1], s.tr[1]);
   const double a3 = Ratio(s.bp[2], s.tr[2]);
-  return (w1 * a1 + w2 * a2 + w3 * a3) / (w1 + w2 + w3) * 100;
+  return (w.w1 * a1 + w.w2 * a2 + w.w3 * a3) * w.scale;
 }
+
+double CStudyUOS::Oscillator(const Sums& s) const { return OscillatorOf(s, OscillatorWeights()); }
 
 void CStudyUOS::Compute(const CPriceBar* next) {
   ClearValues();
@@ -108,16 +117,18 @@ void CStudyUOS::Compute(const CPriceBar* next) {
       sums.tr[w] += tr[j];
     }
   double* out = m_values[0].Run(n1, values - static_cast<size_t>(n1) + 1);
-  out[0] = Oscillator(sums);
+  const Weights weights = OscillatorWeights();
+  out[0] = OscillatorOf(sums, weights);
   Sums before = sums;
   for (int32_t p = n1; p < static_cast<int32_t>(values); ++p) {
     before = sums;
     for (size_t w = 0; w < 3; ++w) {
       const int32_t leaving = p - lengths[w];
-      sums.bp[w] = sums.bp[w] + bp[p] - bp[leaving];
-      sums.tr[w] = sums.tr[w] + tr[p] - tr[leaving];
+      // The sum waits on one addition a bar.
+      sums.bp[w] = sums.bp[w] + (bp[p] - bp[leaving]);
+      sums.tr[w] = sums.tr[w] + (tr[p] - tr[leaving]);
     }
-    out[p - n1 + 1] = Oscillator(sums);
+    out[p - n1 + 1] = OscillatorOf(sums, weights);
   }
   m_sums = sums;
   m_sumsBefore = before;
@@ -134,8 +145,9 @@ void CStudyUOS::Slide(Sums& sums, int32_t p, const CPriceBar& bar, double previo
     const int32_t leavingBar = p - lengths[w] + 1;
     const CPriceBar& out = *m_pSeries->PeekBar(leavingBar);
     const double outPrevious = m_pSeries->PeekBar(leavingBar - 1)->GetClose();
-    sums.bp[w] = sums.bp[w] + bpIn - BuyingPressure(out.GetLow(), out.GetClose(), outPrevious);
-    sums.tr[w] = sums.tr[w] + trIn - TrueRange(out.GetHigh(), out.GetLow(), outPrevious);
+    // As a full computation slides: the sum waits on one addition.
+    sums.bp[w] = sums.bp[w] + (bpIn - BuyingPressure(out.GetLow(), out.GetClose(), outPrevious));
+    sums.tr[w] = sums.tr[w] + (trIn - TrueRange(out.GetHigh(), out.GetLow(), outPrevious));
   }
 }
 

@@ -50,6 +50,13 @@ class CStudyUOS : public CStudy {
   void Compute(const CPriceBar* next);
   // The oscillator of the three windows' sums.
   double Oscillator(const Sums& sums) const;
+  // The windows' weights and the scale of their sum, and the oscillator
+  // with them: a full computation takes them once.
+  struct Weights {
+    double w1, w2, w3, scale;
+  };
+  Weights OscillatorWeights() const;
+  static double OscillatorOf(const Sums& sums, const Weights& weights);
   // Slides the sums by the value entering at value position p (the bar
   // p + 1, closing `bar` after `previousClose`), reading the leaving values
   // from the series.

@@ -84,39 +84,57 @@ void CStudyVHF::Compute(const CPriceBar* next) {
   const size_t count = ReadPriceValues(*m_pSeries, next, m_priceField, m_prices);
   const size_t n = m_periods[0];
   const double* p = m_prices.data();
-  // The extremes of every window at once, without branches: within blocks
-  // of n bars the running extremes from the block's start (ahead) and from
-  // its end (behind); a window is the end of one block and the start of
-  // the next.
-  m_ahead.resize(2 * count);
-  m_behind.resize(2 * count);
-  double* aheadHigh = m_ahead.data();
-  double* aheadLow = aheadHigh + count;
-  double* behindHigh = m_behind.data();
-  double* behindLow = behindHigh + count;
-  for (size_t block = 0; block < count; block += n) {
-    const size_t end = std::min(count, block + n);
-    aheadHigh[block] = aheadLow[block] = p[block];
-    for (size_t i = block + 1; i < end; ++i) {
-      aheadHigh[i] = std::max(aheadHigh[i - 1], p[i]);
-      aheadLow[i] = std::min(aheadLow[i - 1], p[i]);
-    }
-    behindHigh[end - 1] = behindLow[end - 1] = p[end - 1];
-    for (size_t i = end - 1; i-- > block;) {
-      behindHigh[i] = std::max(behindHigh[i + 1], p[i]);
-      behindLow[i] = std::min(behindLow[i + 1], p[i]);
-    }
-  }
-  if (count > n) m_values[0].reserve(count - n);
-  m_steps.StepAll(*this, count, [&](int32_t bar) {
-    const size_t i = static_cast<size_t>(bar);
-    const size_t first = i + 1 >= n ? i + 1 - n : 0;
-    Step(bar, std::max(behindHigh[first], aheadHigh[i]) - std::min(behindLow[first], aheadLow[i]));
-  });
-  // The live steps go on with the extremes of the newest window.
-  m_highest.Reset(n + 1);
-  m_lowest.Reset(n + 1);
-  for (size_t i = count > n ? count - n : 0; i < count; ++i) PushExtremes(static_cast<int32_t>(i));
+  m_stepped = count;
+  m_steps.StepAllFast(
+      *this, count,
+      [&](int32_t lastBar) {
+        const size_t last = static_cast<size_t>(lastBar);
+        // The extremes of every window without branches: within blocks of n
+        // bars the running extremes from the block's start (ahead) and from
+        // its end (behind); a window is the end of one block and the start
+        // of the next. A block at a time: its own behind extremes, and the
+        // block before's kept.
+        m_ahead.resize(2 * n);
+        m_behind.resize(2 * n);
+        double* behindHigh = m_behind.data();
+        double* behindLow = behindHigh + n;
+        double* beforeHigh = m_ahead.data();
+        double* beforeLow = beforeHigh + n;
+        double* out = last > n ? m_values[0].Run(static_cast<int32_t>(n), last - n) : nullptr;
+        State s = m_steps.Now();
+        double aheadHigh = 0.0, aheadLow = 0.0;
+        for (size_t block = 0; block < last; block += n) {
+          const size_t end = std::min(last, block + n);
+          std::swap(behindHigh, beforeHigh);
+          std::swap(behindLow, beforeLow);
+          behindHigh[end - 1 - block] = behindLow[end - 1 - block] = p[end - 1];
+          for (size_t i = end - 1; i-- > block;) {
+            behindHigh[i - block] = std::max(behindHigh[i + 1 - block], p[i]);
+            behindLow[i - block] = std::min(behindLow[i + 1 - block], p[i]);
+          }
+          for (size_t i = block; i < end; ++i) {
+            aheadHigh = i == block ? p[i] : std::max(aheadHigh, p[i]);
+            aheadLow = i == block ? p[i] : std::min(aheadLow, p[i]);
+            const size_t first = i + 1 >= n ? i + 1 - n : 0;
+            // The window's start lies in this block only when it starts it.
+            const bool here = first >= block;
+            const double high = here ? behindHigh[first - block] : beforeHigh[first + n - block];
+            const double low = here ? behindLow[first - block] : beforeLow[first + n - block];
+            const double range = std::max(high, aheadHigh) - std::min(low, aheadLow);
+            const double value = Advance(s, static_cast<int32_t>(i), p, range);
+            if (i >= n) out[i - n] = value;
+          }
+        }
+        m_steps.Now() = s;
+        // The live steps go on with the extremes of the newest window.
+        m_highest.Reset(n + 1);
+        m_lowest.Reset(n + 1);
+        for (size_t i = last > n ? last - n : 0; i < last; ++i) PushExtremes(static_cast<int32_t>(i));
+      },
+      [this](int32_t i) {
+        PushExtremes(i);
+        Step(i, WindowRange());
+      });
 }
 
 void CStudyVHF::PushExtremes(int32_t i) {
@@ -125,10 +143,8 @@ void CStudyVHF::PushExtremes(int32_t i) {
   m_lowest.Push(i, oldest, m_prices.data(), [](double a, double b) { return a <= b; });
 }
 
-void CStudyVHF::Step(int32_t i, double range) {
-  State& s = m_steps.Now();
+double CStudyVHF::Advance(State& s, int32_t i, const double* p, double range) const {
   const int32_t n = m_periods[0];
-  const double* p = m_prices.data();
   // The change window holds the changes of bars i - n + 1 to i.
   if (i >= 1) {
     const double change = std::fabs(p[i] - p[i - 1]);
@@ -141,16 +157,23 @@ void CStudyVHF::Step(int32_t i, double range) {
     }
     if (s.moving == 0) s.changeSum = 0.0;
   }
-  if (i >= n) {
-    m_values[0].push_back({i, s.changeSum == 0.0 ? 0.0 : std::fabs(range) / s.changeSum});
-  }
+  return s.changeSum == 0.0 ? 0.0 : std::fabs(range) / s.changeSum;
+}
+
+void CStudyVHF::Step(int32_t i, double range) {
+  const double value = Advance(m_steps.Now(), i, m_prices.data(), range);
+  if (i >= m_periods[0]) m_values[0].push_back({i, value});
 }
 
 double CStudyVHF::WindowRange() const { return m_prices[m_highest.Front()] - m_prices[m_lowest.Front()]; }
 
 void CStudyVHF::AddBar(const CPriceBar& bar, int32_t position) {
   m_steps.AddBar(
-      *this, position, m_prices.size(), [&] { Compute(&bar); }, [&] { m_prices.push_back(GetPrice(bar)); },
+      *this, position, m_stepped, [&] { Compute(&bar); },
+      [&] {
+        m_prices.push_back(GetPrice(bar));
+        ++m_stepped;
+      },
       [this](int32_t i) {
         PushExtremes(i);
         Step(i, WindowRange());
@@ -159,8 +182,7 @@ void CStudyVHF::AddBar(const CPriceBar& bar, int32_t position) {
 
 void CStudyVHF::UpdateLastBar() {
   m_steps.UpdateLastBar(
-      *this, m_prices.size(), [this] { Compute(nullptr); },
-      [this](const CPriceBar& bar) { m_prices.back() = GetPrice(bar); },
+      *this, m_stepped, [this] { Compute(nullptr); }, [this](const CPriceBar& bar) { m_prices.back() = GetPrice(bar); },
       [this](int32_t i) {
         // The queues take the newest bar back and in again at its new price.
         m_highest.Undo();

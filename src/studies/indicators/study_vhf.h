@@ -45,6 +45,10 @@ class CStudyVHF : public CStudySMA {
   void Compute(const CPriceBar* next);
   // `range` is the highest less the lowest price of the window ending at i.
   void Step(int32_t i, double range);
+  // Bar i's step on the prices: the change window moves on; its point (from
+  // bar n on) comes back.
+  double Advance(State& s, int32_t i, const double* p, double range) const;
+  size_t m_stepped = 0;
   // The range of the queues' window.
   double WindowRange() const;
   // The bars of the highest and lowest price of the window, each the newest

@@ -8,6 +8,7 @@
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
+#include "studies/indicators/study_common.h"
 
 CStudyVolatility::CStudyVolatility() { Init(); }
 
@@ -72,20 +73,23 @@ void CStudyVolatility::ComputeLines(const CPriceBar* next) {
   const double alpha = m_alpha;
   const double* high = m_pSeries->GetColumn(kColumnHigh).data();
   const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  // The average is carried in a register, not read back from the last
+  // store.
+  double average = 0.0;
   for (int32_t i = 0; i < held; ++i) {
     const double range = high[i] - low[i];
-    e[i] = i == 0 ? range : alpha * range + (1 - alpha) * e[i - 1];
+    average = i == 0 ? range : alpha * range + (1 - alpha) * average;
+    e[i] = average;
   }
   if (next) {
     const double range = next->GetHigh() - next->GetLow();
-    e[held] = held == 0 ? range : alpha * range + (1 - alpha) * e[held - 1];
+    e[held] = held == 0 ? range : alpha * range + (1 - alpha) * average;
   }
   double* out = m_values[0].Run(length - 1, static_cast<size_t>(count - length + 1));
-  const int32_t d = m_distance;
-  for (int32_t i = length - 1; i < count; ++i) {
-    const double base = e[i - d];
-    out[i - length + 1] = base > 1e-10 ? (e[i] - base) / base * 100 : 0.0;
-  }
+  // Bar i's point is the change of e[i] over e[i - d] in percent, from bar
+  // length - 1 on.
+  const int32_t skip = length - 1 - m_distance;
+  PercentChanges(e + skip, m_distance, count - skip, 1e-10, false, out);
   m_ranges.assign(e + count - length, e + count);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -77,6 +78,11 @@ void CStudyVRC::SetStudyData() {
   const double* v = m_pSeries->GetColumn(kColumnVolume).data();
   double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
   const int32_t mode = m_mode;
+  if (m_method == kMethodPlain && mode == kModePercent) {
+    // Each point stands alone: several bars to an instruction.
+    PercentChanges(v, n, count, 1e-10, false, out);
+    return;
+  }
   double smoothed = 0.0;
   for (int32_t i = n; i < count; ++i) {
     smoothed = PointValue(Rate(v[i], v[i - n], mode), smoothed);

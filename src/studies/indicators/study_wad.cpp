@@ -1,9 +1,12 @@
 #include "studies/indicators/study_wad.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
+#include "studies/indicators/study_common.h"
 
 CStudyWAD::CStudyWAD() { Init(); }
 
@@ -24,8 +27,9 @@ double CStudyWAD::Step(double close, double high, double low, double previousClo
   // cannot be predicted, and selecting is cheaper than a missed branch.
   const double rising = close - std::min(previousClose, low);
   const double falling = close - std::max(previousClose, high);
-  const double unchanged = change >= -1e-10 ? 0.0 : falling;
-  return change > 1e-10 ? rising : unchanged;
+  const uint64_t up = std::bit_cast<uint64_t>(KeepIf(change > 1e-10, rising));
+  const uint64_t down = std::bit_cast<uint64_t>(KeepIf(change < -1e-10, falling));
+  return std::bit_cast<double>(up | down);
 }
 
 void CStudyWAD::SetStudyData() { ComputeLines(nullptr); }
