@@ -26,6 +26,16 @@
 
 class CTechLibrary;
 
+// Columns lent to the column runs of one runner, kept from run to run so
+// that their pages stay mapped.
+struct CTechColumnPool {
+  std::vector<std::vector<double>> values;
+  std::vector<std::vector<uint8_t>> flags;
+  std::vector<std::vector<double>> slotValues;
+  std::vector<std::vector<uint8_t>> slotFlags;
+  std::vector<std::vector<uint8_t>> loneFlags;
+};
+
 class CTechProgram {
  public:
   // Thrown by a run when a bar needs what only the interpreter does: a
@@ -40,12 +50,15 @@ class CTechProgram {
   // Binds the runner's call values and variable series (emptied before),
   // then runs every statement at every bar, oldest first.
   void Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result);
-  // Whether every statement is made of numbers, price fields, operators
-  // and the windows MA, SUM, HHV and LLV of a whole period of one or more
-  // over an argument without calls or names. Such a formula runs column by
-  // column: its no-value flag at a bar depends only on how far back the
-  // windows before it reach, so the records equal a run bar by bar.
+  // Whether the formula runs column by column: every statement of the
+  // trees except the few whose walk back can clear the no-value flag inside
+  // another call (a window of period 0 in a call's argument). Each node
+  // then gives, for all bars at once, the values and flags a run bar by bar
+  // gives, so the records equal it.
   bool RunsByColumns() const { return m_bColumns; }
+  // Thrown by a column run that meets what only the run bar by bar does (a
+  // window whose period, read from the data, is 0 at some bar).
+  struct CRefuseColumns {};
   // The full run column by column over `count` bars; `fields[id - 1]` holds
   // the price field of function id (only those the formula reads are set).
   void RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result);
@@ -115,14 +128,29 @@ class CTechProgram {
   // output's last one.
   void RunBar(int32_t k, CTechResult* result, bool add);
   void Forget(int32_t k);
-  bool ColumnNode(int32_t n) const;
-  // Numbers, price fields and operators only.
-  bool Arithmetic(int32_t n) const;
-  // Node n at every bar into `out`, entered with the flag raised at the bars
-  // below `before`; gives the bar below which it is raised afterwards.
-  size_t ColumnOf(int32_t n, size_t before, double* out);
-  void WindowColumn(const CNode& node, const double* x, size_t from, double* out);
-  const double* ColumnInput(int32_t n, std::vector<double>& scratch);
+  // ---- column runs (tech_columns.cpp) ----
+  // A column of values and one of flags, for every bar of the run.
+  struct CColumn {
+    double* v = nullptr;
+    uint8_t* f = nullptr;
+  };
+  void ClassifyColumns();
+  bool ColumnNode(int32_t n, bool inCall) const;
+  CColumn TakeColumn();
+  void ReleaseColumn() { --m_nTemp; }
+  uint8_t* TakeFlags();
+  void ReleaseFlags() { --m_nTempFlags; }
+  // Node n at every bar, entered with the flags `fin` (null: none), inside
+  // calls entered with `outer` (null: none; what the first values of SMA
+  // and EMA are kept with).
+  void Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CColumn out);
+  // A call's values and flags entered without the flag.
+  CColumn CallColumns(int32_t n, const uint8_t* entered, CColumn scratch);
+  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out);
+  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out);
+  void WindowCall(const CNode& node, const CColumn* args, CColumn out);
+  void WindowFromFirst(int32_t n, const uint8_t* fin, CColumn out);
+  void Mark(const CStatement& st, CTechOutput* out);
 
   std::vector<CNode> m_nodes;
   std::vector<CStatement> m_statements;
@@ -141,12 +169,18 @@ class CTechProgram {
   CTechFormula* m_pOwner = nullptr;
   CTechResult* m_pResult = nullptr;
   std::vector<const CTechBar*> m_bars;
-  // A column run: its price fields and bar count, and its scratch columns
-  // (one per nesting level).
+  // A column run: its price fields and bar count, its scratch columns
+  // (taken and given back in turn) and the columns of the calls kept for the
+  // run (an SMA or EMA, or a call written more than once).
   const double* const* m_pFields = nullptr;
   size_t m_nColumnBars = 0;
-  std::vector<std::vector<double>> m_scratch;
-  size_t m_nScratch = 0;
+  CTechColumnPool* m_pPool = nullptr;
+  size_t m_nTemp = 0;
+  size_t m_nTempFlags = 0;
+  std::vector<int32_t> m_keySlot;      // per key: its kept columns, or -1
+  std::vector<uint8_t> m_slotDone;     // per slot: computed in this run
+  std::vector<uint8_t> m_keyStored;    // per key: its first values kept
+  std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

@@ -1,0 +1,639 @@
+// The compiled statements run column by column: each node computed for all
+// bars at once, with a column of no-value flags beside its values, so that
+// the records equal a run bar by bar.
+//
+// A run bar by bar threads one flag through a statement: raised by a window
+// or REF short of bars, or by a name without a value, it stays raised for
+// the rest of the statement (only a window of period 0 and DRAWTEXT clear
+// it), and a call that ends with it raised is worth 0. Hence a call entered
+// with the flag raised is worth 0 and stays flagged, and a call entered
+// without it gives what it gives entered without it: a call's values and
+// flags "entered without the flag" are computed once, and the flags it is
+// entered with decide the rest. The values a window, REF or CROSS reads at
+// earlier bars count only when nothing along the walk raised the flag, so
+// they are the argument's own values entered without it. The first value
+// an SMA or EMA keeps at a bar (the one the next bar builds on) is the one
+// of its first evaluation there, which the flags around it can make 0.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "formula/tech_binary.h"
+#include "formula/tech_formula.h"
+#include "formula/tech_function_ids.h"
+#include "formula/tech_program.h"
+
+namespace {
+
+constexpr size_t kColumnBlock = 1024;
+
+// Two bars side by side; the compiler keeps them in one vector register.
+using ProgramPair = double __attribute__((vector_size(16)));
+
+inline ProgramPair ProgramLoadPair(const double* at) {
+  ProgramPair v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+// The window sums (or extremes) of a block of bars, each taken newest
+// first from `init` exactly as a bar's own walk back does, so every result
+// is the same to the last bit; the bars of the block are independent, which
+// lets the loop run several at once. `divisor`: what each sum is divided by
+// (MA), or 0 for none.
+template <class Op>
+void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op,
+                        double divisor = 0.0) {
+  // Strips of sixteen bars whose running values stay in registers while
+  // the window is walked.
+  constexpr size_t kPairs = 8;
+  constexpr size_t kStrip = kPairs * 2;
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    ProgramPair a[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) a[t] = ProgramPair{init, init};
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kPairs; ++t) a[t] = op(a[t], ProgramLoadPair(src + 2 * t));
+    }
+    if (divisor != 0.0)
+      for (size_t t = 0; t < kPairs; ++t) a[t] /= divisor;
+    std::memcpy(acc + b, a, sizeof a);
+  }
+  for (; b < m; ++b) {
+    double a = init;
+    for (size_t i = 0; i < period; ++i) a = op(ProgramPair{a, a}, ProgramPair{x[b - i], x[b - i]})[0];
+    acc[b] = divisor != 0.0 ? a / divisor : a;
+  }
+}
+
+// STD over a block of bars in the walk's own order: the sum newest first,
+// the mean, then the squared distances newest first.
+void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, double n) {
+  constexpr size_t kPairs = 4;
+  constexpr size_t kStrip = kPairs * 2;
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    ProgramPair sum[kPairs], acc[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) sum[t] = acc[t] = ProgramPair{0.0, 0.0};
+    for (size_t i = 0; i < period; ++i)
+      for (size_t t = 0; t < kPairs; ++t) sum[t] = sum[t] + ProgramLoadPair(x + b - i + 2 * t);
+    for (size_t t = 0; t < kPairs; ++t) sum[t] = sum[t] / n;
+    for (size_t i = 0; i < period; ++i)
+      for (size_t t = 0; t < kPairs; ++t) {
+        const ProgramPair d = ProgramLoadPair(x + b - i + 2 * t) - sum[t];
+        acc[t] = acc[t] + d * d;
+      }
+    for (size_t t = 0; t < kPairs; ++t) {
+      const ProgramPair q = acc[t] / n;
+      out[b + 2 * t] = std::sqrt(q[0]);
+      out[b + 2 * t + 1] = std::sqrt(q[1]);
+    }
+  }
+  for (; b < m; ++b) {
+    double sum = 0.0, acc = 0.0;
+    for (size_t i = 0; i < period; ++i) sum += x[b - i];
+    const double mean = sum / n;
+    for (size_t i = 0; i < period; ++i) acc += (x[b - i] - mean) * (x[b - i] - mean);
+    out[b] = std::sqrt(acc / n);
+  }
+}
+
+// How many values a window of `count` (not 0) takes: every whole or part of
+// it, at least one.
+double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
+
+// The windows a period of 0 runs from the first bar with a value in a
+// column run.
+bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv; }
+
+inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
+
+}  // namespace
+
+// ---- which formulas run by columns ----
+
+void CTechProgram::ClassifyColumns() {
+  m_nodeAverage.assign(m_nodes.size(), 0);
+  // Arguments are added before the node that takes them.
+  for (size_t k = 0; k < m_nodes.size(); ++k) {
+    const CNode& n = m_nodes[k];
+    uint8_t avg = n.op == ENode::kCall && (n.code == kFnSma || n.code == kFnEma);
+    for (int32_t a = 0; a < n.argc; ++a) avg |= m_nodeAverage[static_cast<size_t>(n.arg[a])];
+    m_nodeAverage[k] = avg;
+  }
+  std::vector<int32_t> uses(m_keys.size(), 0);
+  for (const CNode& n : m_nodes)
+    if (n.op == ENode::kCall && n.key >= 0) ++uses[static_cast<size_t>(n.key)];
+  m_keySlot.assign(m_keys.size(), -1);
+  int32_t slots = 0;
+  for (const CNode& n : m_nodes) {
+    if (n.op != ENode::kCall || n.key < 0) continue;
+    const auto key = static_cast<size_t>(n.key);
+    const bool average = n.code == kFnSma || n.code == kFnEma;
+    if (m_keySlot[key] < 0 && (average || uses[key] > 1)) m_keySlot[key] = slots++;
+  }
+  m_slotDone.assign(static_cast<size_t>(slots), 0);
+  // A name read at or before its own definition is the interpreter's.
+  std::vector<int32_t> definedAt(m_varNames.size(), INT32_MAX);
+  for (size_t s = 0; s < m_statements.size(); ++s)
+    if (m_statements[s].var >= 0) definedAt[static_cast<size_t>(m_statements[s].var)] = static_cast<int32_t>(s);
+  m_bColumns = true;
+  for (size_t s = 0; s < m_statements.size() && m_bColumns; ++s) {
+    const CStatement& st = m_statements[s];
+    if (st.root < 0) continue;
+    std::vector<int32_t> stack{st.root};
+    while (!stack.empty()) {
+      const CNode& n = m_nodes[static_cast<size_t>(stack.back())];
+      stack.pop_back();
+      if (n.op == ENode::kVariable && definedAt[static_cast<size_t>(n.var)] >= static_cast<int32_t>(s))
+        m_bColumns = false;
+      for (int32_t a = 0; a < n.argc; ++a) stack.push_back(n.arg[a]);
+    }
+    if (m_bColumns) m_bColumns = ColumnNode(st.root, false);
+  }
+}
+
+bool CTechProgram::ColumnNode(int32_t n, bool inCall) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op == ENode::kCall && IsTechWindowFunction(node.code)) {
+    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+    // A walk from the first bar with a value clears the flag: inside a call
+    // that breaks the rule a column run builds on.
+    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0 &&
+        (inCall || !RunsFromFirst(node.code)))
+      return false;
+  }
+  const bool call = node.op == ENode::kCall;
+  for (int32_t a = 0; a < node.argc; ++a)
+    if (!ColumnNode(node.arg[a], inCall || call)) return false;
+  return true;
+}
+
+// ---- columns ----
+
+CTechProgram::CColumn CTechProgram::TakeColumn() {
+  CTechColumnPool& p = *m_pPool;
+  if (m_nTemp == p.values.size()) {
+    p.values.emplace_back();
+    p.flags.emplace_back();
+  }
+  std::vector<double>& v = p.values[m_nTemp];
+  std::vector<uint8_t>& f = p.flags[m_nTemp];
+  ++m_nTemp;
+  // The room stays from run to run; what it holds is written before it is read.
+  if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
+  if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
+  return CColumn{v.data(), f.data()};
+}
+
+uint8_t* CTechProgram::TakeFlags() {
+  CTechColumnPool& p = *m_pPool;
+  if (m_nTempFlags == p.loneFlags.size()) p.loneFlags.emplace_back();
+  std::vector<uint8_t>& f = p.loneFlags[m_nTempFlags++];
+  if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
+  return f.data();
+}
+
+void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result) {
+  m_pOwner = &owner;
+  m_pResult = result;
+  m_bars.clear();
+  m_pFields = fields;
+  m_nColumnBars = count;
+  m_keySeries.clear();
+  for (const std::string& key : m_keys) m_keySeries.push_back(&owner.m_calls[key]);
+  m_varSeries.clear();
+  for (const std::string& name : m_varNames) m_varSeries.push_back(&owner.m_variables[name]);
+  m_noValue.assign(m_varNames.size(), 0);
+  m_noValueBefore = m_noValue;
+  m_flaggedNames = 0;
+  for (CStatement& st : m_statements) {
+    st.out = nullptr;
+    if (result && st.kind != kTechStmtNew && st.kind != kTechStmtVariable)
+      if (const auto o = result->m_byName.find(st.name); o != result->m_byName.end()) st.out = o->second;
+  }
+  if (count == 0) return;
+  if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
+  m_pPool = owner.m_pColumnPool.get();
+  const size_t slots = m_slotDone.size();
+  if (m_pPool->slotValues.size() < slots) m_pPool->slotValues.resize(slots);
+  if (m_pPool->slotFlags.size() < slots) m_pPool->slotFlags.resize(slots);
+  std::fill(m_slotDone.begin(), m_slotDone.end(), 0);
+  m_keyStored.assign(m_keys.size(), 0);
+  m_nTemp = 0;
+  m_nTempFlags = 0;
+  struct CRelease {
+    CTechProgram& p;
+    ~CRelease() {
+      p.m_pFields = nullptr;
+      p.m_pPool = nullptr;
+    }
+  } release{*this};
+  for (CStatement& st : m_statements) {
+    if (st.root < 0) continue;
+    if (st.kind == kTechStmtText || st.kind == kTechStmtShape) {
+      if (result && !st.out) st.out = &result->GetOutput(st.name, st.kind);
+      Mark(st, result ? st.out : nullptr);
+      continue;
+    }
+    const CColumn c = TakeColumn();
+    Col(st.root, nullptr, nullptr, c);
+    if (st.var < 0) {
+      ReleaseColumn();
+      continue;
+    }
+    CTechFormula::CSeries& s = *m_varSeries[static_cast<size_t>(st.var)];
+    s.values.resize(count);
+    double* v = s.values.data();
+    for (size_t j = 0; j < count; ++j) v[j] = c.f[j] ? kTechNoValue : c.v[j];
+    s.present.assign(count, 1);
+    m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 ? c.f[count - 2] : 0;
+    SetNoValue(st.var, c.f[count - 1]);
+    if (result && st.kind == kTechStmtLine) {
+      if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+      CTechOutput& out = *st.out;
+      out.m_values.insert(out.m_values.end(), v, v + count);
+      out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
+    }
+    ReleaseColumn();
+  }
+}
+
+void CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CColumn out) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  const size_t count = m_nColumnBars;
+  auto passFlags = [&] {
+    if (fin)
+      std::memcpy(out.f, fin, count);
+    else
+      std::memset(out.f, 0, count);
+  };
+  switch (node.op) {
+    case ENode::kNumber:
+      std::fill(out.v, out.v + count, node.number);
+      passFlags();
+      return;
+    case ENode::kPrice: {
+      const double* x = m_pFields[node.code - 1];
+      std::copy(x, x + count, out.v);
+      passFlags();
+      return;
+    }
+    case ENode::kVariable: {
+      // Its series holds the mark where its statement had no value.
+      const double* x = m_varSeries[static_cast<size_t>(node.var)]->values.data();
+      for (size_t j = 0; j < count; ++j) {
+        const bool none = IsTechNoValue(x[j]);
+        out.v[j] = none ? kTechNoValue : x[j];
+        out.f[j] = static_cast<uint8_t>(FlagAt(fin, j) | (none ? 1 : 0));
+      }
+      return;
+    }
+    case ENode::kNegate:
+      Col(node.arg[0], fin, outer, out);
+      for (size_t j = 0; j < count; ++j) out.v[j] = -out.v[j];
+      return;
+    case ENode::kBinary: {
+      Col(node.arg[0], fin, outer, out);
+      const CColumn r = TakeColumn();
+      Col(node.arg[1], out.f, outer, r);
+      double* __restrict l = out.v;
+      const double* __restrict rv = r.v;
+      WithTechBinary(node.code, [&](auto op) {
+        for (size_t j = 0; j < count; ++j) l[j] = op(l[j], rv[j]);
+      });
+      std::memcpy(out.f, r.f, count);
+      ReleaseColumn();
+      return;
+    }
+    case ENode::kCall: break;
+  }
+  if (IsTechWindowFunction(node.code)) {
+    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0) {
+      WindowFromFirst(n, fin, out);
+      return;
+    }
+  }
+  // What the arguments are entered with, for the averages among them.
+  uint8_t* entered = nullptr;
+  if (m_nodeAverage[static_cast<size_t>(n)] && (fin || outer)) {
+    entered = TakeFlags();
+    for (size_t j = 0; j < count; ++j) entered[j] = static_cast<uint8_t>(FlagAt(fin, j) | FlagAt(outer, j));
+  }
+  const CColumn scratch = TakeColumn();
+  const CColumn c = CallColumns(n, entered, scratch);
+  for (size_t j = 0; j < count; ++j) {
+    const auto f = static_cast<uint8_t>(FlagAt(fin, j) | c.f[j]);
+    out.f[j] = f;
+    out.v[j] = f ? 0.0 : c.v[j];
+  }
+  ReleaseColumn();
+  if (entered) ReleaseFlags();
+}
+
+CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CColumn scratch) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
+  CColumn out = scratch;
+  if (slot >= 0) {
+    const auto s = static_cast<size_t>(slot);
+    std::vector<double>& v = m_pPool->slotValues[s];
+    std::vector<uint8_t>& f = m_pPool->slotFlags[s];
+    if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
+    if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
+    out = CColumn{v.data(), f.data()};
+    if (m_slotDone[s]) return out;
+  }
+  // Each argument entered with the flags the ones before it left.
+  CColumn args[3];
+  for (int32_t a = 0; a < node.argc; ++a) {
+    args[a] = TakeColumn();
+    Col(node.arg[a], a ? args[a - 1].f : nullptr, entered, args[a]);
+  }
+  CallFrom(node, args, entered, out);
+  for (int32_t a = 0; a < node.argc; ++a) ReleaseColumn();
+  if (slot >= 0) m_slotDone[static_cast<size_t>(slot)] = 1;
+  return out;
+}
+
+void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out) {
+  const size_t count = m_nColumnBars;
+  const int32_t id = node.code;
+  if (IsTechWindowFunction(id)) {
+    WindowCall(node, args, out);
+    return;
+  }
+  if (id == kFnSma || id == kFnEma) {
+    Average(node, args, entered, out);
+    return;
+  }
+  const CColumn& a = args[0];
+  const CColumn& last = args[node.argc - 1];
+  switch (id) {
+    case kFnMax:
+    case kFnMin: {
+      const CColumn& b = args[1];
+      for (size_t j = 0; j < count; ++j) {
+        const double x = a.v[j], y = b.v[j];
+        out.v[j] = b.f[j] ? kTechNoValue : id == kFnMax ? (x > y ? x : y) : (x < y ? x : y);
+      }
+      break;
+    }
+    case kFnRef: {
+      const CColumn& p = args[1];
+      for (size_t j = 0; j < count; ++j) {
+        const double n = p.v[j];
+        uint8_t f = p.f[j];
+        double v = a.v[j];
+        if (!(n > 0)) {
+          // The argument again at this bar.
+        } else if (static_cast<double>(j) < n) {
+          f = 1;
+        } else {
+          const size_t k = j - static_cast<size_t>(std::ceil(n));
+          v = a.v[k];
+          f = static_cast<uint8_t>(f | a.f[k]);
+        }
+        out.v[j] = v;
+        out.f[j] = f;
+      }
+      return;
+    }
+    case kFnIf:
+    case kFnIfn:
+      for (size_t j = 0; j < count; ++j) out.v[j] = (a.v[j] > 0.0) == (id == kFnIf) ? args[1].v[j] : args[2].v[j];
+      break;
+    case kFnRange:
+      for (size_t j = 0; j < count; ++j) {
+        const double x = a.v[j];
+        out.v[j] = x > args[1].v[j] && x < args[2].v[j] ? 1.0 : 0.0;
+      }
+      break;
+    case kFnCross: {
+      // Both arguments one bar back too, entered with the flag as it stands.
+      const CColumn& b = args[1];
+      out.v[0] = 0.0;
+      out.f[0] = b.f[0];
+      for (size_t j = 1; j < count; ++j) {
+        out.v[j] = a.v[j - 1] < b.v[j - 1] && a.v[j] > b.v[j] ? 1.0 : 0.0;
+        out.f[j] = static_cast<uint8_t>(b.f[j] | b.f[j - 1]);
+      }
+      return;
+    }
+    default:
+      for (size_t j = 0; j < count; ++j) out.v[j] = TechMath(id, a.v[j]);
+      break;
+  }
+  std::memcpy(out.f, last.f, count);
+}
+
+void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out) {
+  const size_t count = m_nColumnBars;
+  const auto key = static_cast<size_t>(node.key);
+  CTechFormula::CSeries& s = *m_keySeries[key];
+  // The kept values: the first evaluation's at each bar, 0 where it ended
+  // with the flag raised.
+  const bool first = !m_keyStored[key];
+  if (first) {
+    s.values.resize(count);
+    s.present.assign(count, 1);
+    m_keyStored[key] = 1;
+  }
+  double* kept = s.values.data();
+  const CColumn& x = args[0];
+  const CColumn& n = args[1];
+  const CColumn& last = args[node.argc - 1];
+  double previous = kTechNoValue;
+  for (size_t j = 0; j < count; ++j) {
+    double v = 0.0;
+    if (node.code == kFnSma) {
+      const double m = args[2].v[j];
+      v = (j == 0 || IsTechNoValue(previous)) ? x.v[j] : (previous * (n.v[j] - m) + x.v[j] * m) / n.v[j];
+    } else {
+      const double alpha = 2.0 / (n.v[j] + 1.0);
+      v = IsTechNoValue(previous) ? x.v[j] : (1.0 - alpha) * previous + alpha * x.v[j];
+    }
+    const uint8_t f = last.f[j];
+    out.v[j] = v;
+    out.f[j] = f;
+    if (first) kept[j] = (f || FlagAt(entered, j)) ? 0.0 : v;
+    previous = kept[j];
+  }
+}
+
+void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CColumn out) {
+  const size_t count = m_nColumnBars;
+  const CColumn& x = args[0];
+  const CColumn& p = args[1];
+  const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+  const bool fixed = period.op == ENode::kNumber;
+  // The walk back raises the flag short of bars, or at a bar whose value
+  // raised it.
+  size_t lastFlag = SIZE_MAX;  // the newest bar before j whose value raised it
+  CTechWindow window(node.code, fixed ? period.number : 0.0);
+  const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
+  for (size_t j = 0; j < count; ++j) {
+    double length = fixedLength;
+    if (!fixed) {
+      const double c = CTechWindow(node.code, p.v[j]).Count();
+      if (c == 0.0) throw CRefuseColumns();
+      length = WindowLength(c);
+    }
+    const auto reach = static_cast<double>(j + 1);
+    const bool shortfall = reach < length;
+    const bool raised = lastFlag != SIZE_MAX && static_cast<double>(lastFlag) + length >= reach;
+    out.f[j] = static_cast<uint8_t>(p.f[j] | (shortfall || raised ? 1 : 0));
+    if (x.f[j]) lastFlag = j;
+  }
+  // The values, where they count.
+  const int32_t id = node.code;
+  if (fixed && fixedLength <= static_cast<double>(count) &&
+      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv || id == kFnStd)) {
+    const auto length = static_cast<size_t>(fixedLength);
+    const size_t from = length - 1;
+    std::fill(out.v, out.v + from, 0.0);
+    const double n = period.number;
+    for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
+      const size_t m = std::min(kColumnBlock, count - j0);
+      const double* xs = x.v + j0;
+      double* acc = out.v + j0;
+      switch (id) {
+        case kFnHhv:
+          ProgramWindowBlock(xs, length, m, acc, -DBL_MAX, [](ProgramPair r, ProgramPair v) { return r <= v ? v : r; });
+          break;
+        case kFnLlv:
+          ProgramWindowBlock(xs, length, m, acc, DBL_MAX, [](ProgramPair r, ProgramPair v) { return r >= v ? v : r; });
+          break;
+        case kFnStd: ProgramStdBlock(xs, length, m, acc, n); break;
+        default:
+          ProgramWindowBlock(
+              xs, length, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; }, id == kFnMa ? n : 0.0);
+          break;
+      }
+    }
+    return;
+  }
+  for (size_t j = 0; j < count; ++j) {
+    if (out.f[j]) {
+      out.v[j] = 0.0;
+      continue;
+    }
+    if (!fixed) window = CTechWindow(id, p.v[j]);
+    window.Restart();
+    const auto length = static_cast<size_t>(fixed ? fixedLength : WindowLength(window.Count()));
+    for (size_t i = 0; i < length; ++i) window.Take(x.v[j - i], static_cast<int32_t>(i));
+    out.v[j] = window.Result();
+  }
+}
+
+void CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CColumn out) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  const size_t count = m_nColumnBars;
+  const int32_t id = node.code;
+  // The argument at this bar, entered with the flags as they stand, and at
+  // the bars before, entered without (the walk stops where one raises it).
+  const CColumn now = TakeColumn();
+  Col(node.arg[0], fin, nullptr, now);
+  CColumn before = now;
+  const bool twice = fin && std::any_of(fin, fin + count, [](uint8_t f) { return f != 0; });
+  if (twice) {
+    before = TakeColumn();
+    Col(node.arg[0], nullptr, nullptr, before);
+  }
+  // Below 2^53 every whole number and every sum of them is exact, in any
+  // order; other sums are kept in extended precision.
+  constexpr double kExact = 9007199254740992.0;
+  auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
+  const bool extreme = id == kFnHhv || id == kFnLlv;
+  const double start = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
+  // The stretch of bars since the last one whose value raised the flag.
+  bool empty = true, exact = true;
+  double sum = 0.0, magnitude = 0.0, best = start;
+  long double wide = 0.0L;
+  for (size_t j = 0; j < count; ++j) {
+    const double x = now.v[j];
+    const bool alone = j == 0 || now.f[j] || empty;
+    uint8_t f = 0;
+    if (j == 0) f = now.f[0];
+    double v = 0.0;
+    if (extreme) {
+      const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
+      // The oldest of equal extremes wins, as the walk back leaves it.
+      if (alone)
+        v = first;
+      else
+        v = id == kFnHhv ? (x > best ? x : best) : (x < best ? x : best);
+    } else {
+      if (alone)
+        v = 0.0 + x;
+      else if (exact && whole(x) && magnitude + std::fabs(x) < kExact)
+        v = (0.0 + x) + sum;
+      else
+        v = static_cast<double>(static_cast<long double>(x) + wide);
+      if (id == kFnMa) v = v / 0.0;
+    }
+    out.v[j] = f ? 0.0 : v;
+    out.f[j] = f;
+    // The stretch the next bar walks back over.
+    if (before.f[j]) {
+      empty = true;
+      exact = true;
+      sum = magnitude = 0.0;
+      wide = 0.0L;
+      best = start;
+      continue;
+    }
+    const double y = before.v[j];
+    if (extreme) {
+      if (id == kFnHhv ? y > best : y < best) best = y;
+    } else {
+      sum += y;
+      magnitude += std::fabs(y);
+      wide += static_cast<long double>(y);
+      exact = exact && whole(y);
+    }
+    empty = false;
+  }
+  if (twice) ReleaseColumn();
+  ReleaseColumn();
+}
+
+void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
+  const size_t count = m_nColumnBars;
+  const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+  CColumn args[3];
+  for (int32_t a = 0; a < root.argc; ++a) {
+    args[a] = TakeColumn();
+    Col(root.arg[a], a ? args[a - 1].f : nullptr, nullptr, args[a]);
+  }
+  if (out) {
+    const bool shape = st.kind == kTechStmtShape;
+    const size_t at = out->m_values.size();
+    out->m_values.resize(at + count);
+    out->m_noValue.resize(at + count);
+    out->m_conditions.resize(at + count);
+    if (shape) out->m_shapes.resize(at + count);
+    const CColumn& c = args[0];
+    const CColumn& p = args[1];
+    for (size_t j = 0; j < count; ++j) {
+      if (shape) {
+        // Flagged: no mark, and the call is worth 0.
+        const uint8_t f = args[2].f[j];
+        out->m_conditions[at + j] = c.v[j] != 0.0 && f == 0 && !IsTechNoValue(c.v[j]);
+        out->m_values[at + j] = f ? 0.0 : p.v[j];
+        out->m_noValue[at + j] = f;
+        out->m_shapes[at + j] = TechTruncateToInt(args[2].v[j]);
+      } else {
+        // A text mark is a record of its own, made without the flag.
+        out->m_conditions[at + j] = c.v[j] != 0.0;
+        out->m_values[at + j] = p.v[j];
+        out->m_noValue[at + j] = 0;
+      }
+    }
+    if (!shape) out->m_strText = st.text;
+  }
+  for (int32_t a = 0; a < root.argc; ++a) ReleaseColumn();
+}
