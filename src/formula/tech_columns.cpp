@@ -19,6 +19,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "formula/tech_binary.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_function_ids.h"
@@ -100,6 +104,76 @@ void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, doub
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CV_TECH_AVX2 1
+#endif
+
+bool g_bWideAllowed = true;
+
+#if defined(CV_TECH_AVX2)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The same windows four bars to a register where the processor has the
+// wider ones: the same operations in the same order on each bar, so the
+// same values to the bit. `op` 0 sums (divided by `divisor` unless 0), 1
+// keeps the highest, 2 the lowest; 3 is STD over `divisor` values.
+__attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out,
+                                                       double init, int op, double divisor) {
+  constexpr size_t kRegs = 4;
+  constexpr size_t kStrip = kRegs * 4;
+  size_t b = 0;
+  const __m256d start = _mm256_set1_pd(init);
+  const __m256d d = _mm256_set1_pd(divisor);
+  for (; b + kStrip <= m; b += kStrip) {
+    __m256d a[kRegs];
+    for (size_t t = 0; t < kRegs; ++t) a[t] = start;
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kRegs; ++t) {
+        const __m256d v = _mm256_loadu_pd(src + 4 * t);
+        if (op == 0 || op == 3)
+          a[t] = _mm256_add_pd(a[t], v);
+        else if (op == 1)
+          a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_LE_OQ));
+        else
+          a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_GE_OQ));
+      }
+    }
+    if (op == 3) {
+      __m256d acc[kRegs];
+      for (size_t t = 0; t < kRegs; ++t) {
+        a[t] = _mm256_div_pd(a[t], d);
+        acc[t] = _mm256_setzero_pd();
+      }
+      for (size_t i = 0; i < period; ++i) {
+        const double* src = x + b - i;
+        for (size_t t = 0; t < kRegs; ++t) {
+          const __m256d e = _mm256_sub_pd(_mm256_loadu_pd(src + 4 * t), a[t]);
+          acc[t] = _mm256_add_pd(acc[t], _mm256_mul_pd(e, e));
+        }
+      }
+      for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_sqrt_pd(_mm256_div_pd(acc[t], d));
+    } else if (op == 0 && divisor != 0.0) {
+      for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_div_pd(a[t], d);
+    }
+    for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, a[t]);
+  }
+  return b;
+}
+#endif
+
+// Whether the wider registers are used where the processor has them.
+bool Wide() {
+#if defined(CV_TECH_AVX2)
+  return g_bWideAllowed && HasAvx2();
+#else
+  return false;
+#endif
+}
+
 // How many values a window of `count` (not 0) takes: every whole or part of
 // it, at least one.
 double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
@@ -134,7 +208,10 @@ void CTechProgram::ClassifyColumns() {
     const bool average = n.code == kFnSma || n.code == kFnEma;
     if (m_keySlot[key] < 0 && (average || uses[key] > 1)) m_keySlot[key] = slots++;
   }
-  m_slotDone.assign(static_cast<size_t>(slots), 0);
+  m_slotColumn.assign(static_cast<size_t>(slots), CColumn{});
+  m_varRead.assign(m_varNames.size(), 0);
+  for (const CNode& n : m_nodes)
+    if (n.op == ENode::kVariable) m_varRead[static_cast<size_t>(n.var)] = 1;
   // A name read at or before its own definition is the interpreter's.
   std::vector<int32_t> definedAt(m_varNames.size(), INT32_MAX);
   for (size_t s = 0; s < m_statements.size(); ++s)
@@ -173,7 +250,7 @@ bool CTechProgram::ColumnNode(int32_t n, bool inCall) const {
 
 // ---- columns ----
 
-CTechProgram::CColumn CTechProgram::TakeColumn() {
+CTechProgram::CBuffer CTechProgram::TakeColumn() {
   CTechColumnPool& p = *m_pPool;
   if (m_nTemp == p.values.size()) {
     p.values.emplace_back();
@@ -185,7 +262,7 @@ CTechProgram::CColumn CTechProgram::TakeColumn() {
   // The room stays from run to run; what it holds is written before it is read.
   if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
   if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
-  return CColumn{v.data(), f.data()};
+  return CBuffer{v.data(), f.data()};
 }
 
 uint8_t* CTechProgram::TakeFlags() {
@@ -217,10 +294,14 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   if (count == 0) return;
   if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
   m_pPool = owner.m_pColumnPool.get();
-  const size_t slots = m_slotDone.size();
+  const size_t slots = m_slotColumn.size();
   if (m_pPool->slotValues.size() < slots) m_pPool->slotValues.resize(slots);
   if (m_pPool->slotFlags.size() < slots) m_pPool->slotFlags.resize(slots);
-  std::fill(m_slotDone.begin(), m_slotDone.end(), 0);
+  if (m_pPool->zeros.size() < count) m_pPool->zeros.resize(count);
+  std::memset(m_pPool->zeros.data(), 0, count);
+  m_pZeros = m_pPool->zeros.data();
+  std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
+  m_pendingLines.clear();
   m_keyStored.assign(m_keys.size(), 0);
   m_nTemp = 0;
   m_nTempFlags = 0;
@@ -229,6 +310,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     ~CRelease() {
       p.m_pFields = nullptr;
       p.m_pPool = nullptr;
+      p.m_pZeros = nullptr;
     }
   } release{*this};
   for (CStatement& st : m_statements) {
@@ -238,20 +320,43 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       Mark(st, result ? st.out : nullptr);
       continue;
     }
-    const CColumn c = TakeColumn();
-    Col(st.root, nullptr, nullptr, c);
     if (st.var < 0) {
+      Col(st.root, nullptr, nullptr, TakeColumn());
       ReleaseColumn();
       continue;
     }
+    const bool line = st.kind == kTechStmtLine;
+    const CBuffer buf = TakeColumn();
+    if (line && result && !m_varRead[static_cast<size_t>(st.var)]) {
+      // A line no statement reads: its output alone, its series from the
+      // output when the bars are attached.
+      const CColumn c = Col(st.root, nullptr, nullptr, buf, true);
+      if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+      CTechOutput& out = *st.out;
+      const size_t at = out.m_values.size();
+      out.m_values.insert(out.m_values.end(), c.v, c.v + count);
+      out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
+      double* v = out.m_values.data() + at;
+      for (size_t j = 0; j < count; ++j)
+        if (c.f[j]) v[j] = kTechNoValue;
+      m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 ? c.f[count - 2] : 0;
+      SetNoValue(st.var, c.f[count - 1]);
+      m_pendingLines.emplace_back(st.var, st.name);
+      ReleaseColumn();
+      continue;
+    }
+    // A defined name's values go straight into its series.
     CTechFormula::CSeries& s = *m_varSeries[static_cast<size_t>(st.var)];
     s.values.resize(count);
     double* v = s.values.data();
-    for (size_t j = 0; j < count; ++j) v[j] = c.f[j] ? kTechNoValue : c.v[j];
+    const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, true);
+    if (c.v != v) std::copy(c.v, c.v + count, v);
+    for (size_t j = 0; j < count; ++j)
+      if (c.f[j]) v[j] = kTechNoValue;
     s.present.assign(count, 1);
     m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 ? c.f[count - 2] : 0;
     SetNoValue(st.var, c.f[count - 1]);
-    if (result && st.kind == kTechStmtLine) {
+    if (result && line) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
       CTechOutput& out = *st.out;
       out.m_values.insert(out.m_values.end(), v, v + count);
@@ -261,105 +366,145 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   }
 }
 
-void CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CColumn out) {
+void CTechProgram::AllowWideRegisters(bool allowed) { g_bWideAllowed = allowed; }
+
+CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool raw) {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const size_t count = m_nColumnBars;
-  auto passFlags = [&] {
-    if (fin)
-      std::memcpy(out.f, fin, count);
-    else
-      std::memset(out.f, 0, count);
-  };
+  if (fin == m_pZeros) fin = nullptr;
+  const uint8_t* flags = fin ? fin : m_pZeros;
   switch (node.op) {
-    case ENode::kNumber:
-      std::fill(out.v, out.v + count, node.number);
-      passFlags();
-      return;
-    case ENode::kPrice: {
-      const double* x = m_pFields[node.code - 1];
-      std::copy(x, x + count, out.v);
-      passFlags();
-      return;
-    }
+    case ENode::kNumber: std::fill(buf.v, buf.v + count, node.number); return CColumn{buf.v, flags};
+    case ENode::kPrice: return CColumn{m_pFields[node.code - 1], flags};
     case ENode::kVariable: {
       // Its series holds the mark where its statement had no value.
       const double* x = m_varSeries[static_cast<size_t>(node.var)]->values.data();
+      bool inexact = false;
       for (size_t j = 0; j < count; ++j) {
         const bool none = IsTechNoValue(x[j]);
-        out.v[j] = none ? kTechNoValue : x[j];
-        out.f[j] = static_cast<uint8_t>(FlagAt(fin, j) | (none ? 1 : 0));
+        inexact |= none && x[j] != kTechNoValue;
+        buf.f[j] = static_cast<uint8_t>(flags[j] | (none ? 1 : 0));
       }
-      return;
+      if (!inexact) return CColumn{x, buf.f};
+      for (size_t j = 0; j < count; ++j) buf.v[j] = IsTechNoValue(x[j]) ? kTechNoValue : x[j];
+      return CColumn{buf.v, buf.f};
     }
-    case ENode::kNegate:
-      Col(node.arg[0], fin, outer, out);
-      for (size_t j = 0; j < count; ++j) out.v[j] = -out.v[j];
-      return;
+    case ENode::kNegate: {
+      const CColumn c = Col(node.arg[0], fin, outer, buf);
+      for (size_t j = 0; j < count; ++j) buf.v[j] = -c.v[j];
+      return CColumn{buf.v, c.f};
+    }
     case ENode::kBinary: {
-      Col(node.arg[0], fin, outer, out);
-      const CColumn r = TakeColumn();
-      Col(node.arg[1], out.f, outer, r);
-      double* __restrict l = out.v;
-      const double* __restrict rv = r.v;
-      WithTechBinary(node.code, [&](auto op) {
-        for (size_t j = 0; j < count; ++j) l[j] = op(l[j], rv[j]);
-      });
-      std::memcpy(out.f, r.f, count);
+      const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
+      const CColumn l = Col(node.arg[0], fin, outer, buf);
+      double* __restrict out = buf.v;
+      if (right.op == ENode::kNumber) {
+        // A number on the right: no column for it, and the flags go through.
+        const double r = right.number;
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t j = 0; j < count; ++j) out[j] = op(l.v[j], r);
+        });
+        return CColumn{buf.v, l.f};
+      }
+      const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
+      const CBuffer rb = TakeColumn();
+      const CColumn r = Col(node.arg[1], l.f, outer, rb);
+      if (left.op == ENode::kNumber) {
+        const double lv = left.number;
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t j = 0; j < count; ++j) out[j] = op(lv, r.v[j]);
+        });
+      } else {
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t j = 0; j < count; ++j) out[j] = op(l.v[j], r.v[j]);
+        });
+      }
+      // The right side's flags, kept where they stay valid.
+      const uint8_t* f = r.f;
+      if (f == rb.f) {
+        std::memcpy(buf.f, rb.f, count);
+        f = buf.f;
+      }
       ReleaseColumn();
-      return;
+      return CColumn{buf.v, f};
     }
     case ENode::kCall: break;
   }
   if (IsTechWindowFunction(node.code)) {
     const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
-    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0) {
-      WindowFromFirst(n, fin, out);
-      return;
-    }
+    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0)
+      return WindowFromFirst(n, fin, buf);
   }
   // What the arguments are entered with, for the averages among them.
   uint8_t* entered = nullptr;
   if (m_nodeAverage[static_cast<size_t>(n)] && (fin || outer)) {
     entered = TakeFlags();
-    for (size_t j = 0; j < count; ++j) entered[j] = static_cast<uint8_t>(FlagAt(fin, j) | FlagAt(outer, j));
+    for (size_t j = 0; j < count; ++j) entered[j] = static_cast<uint8_t>((fin ? fin[j] : 0) | (outer ? outer[j] : 0));
   }
-  const CColumn scratch = TakeColumn();
-  const CColumn c = CallColumns(n, entered, scratch);
-  for (size_t j = 0; j < count; ++j) {
-    const auto f = static_cast<uint8_t>(FlagAt(fin, j) | c.f[j]);
-    out.f[j] = f;
-    out.v[j] = f ? 0.0 : c.v[j];
-  }
-  ReleaseColumn();
+  const CColumn c = CallColumns(n, entered, buf);
   if (entered) ReleaseFlags();
+  if (raw && !fin) return c;
+  // Entered with the flag, or ending with it: worth 0.
+  const uint8_t* f = c.f;
+  if (fin) {
+    for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | c.f[j]);
+    f = buf.f;
+  }
+  if (c.v == buf.v) {
+    for (size_t j = 0; j < count; ++j)
+      if (f[j]) buf.v[j] = 0.0;
+  } else {
+    for (size_t j = 0; j < count; ++j) buf.v[j] = f[j] ? 0.0 : c.v[j];
+  }
+  return CColumn{buf.v, f};
 }
 
-CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CColumn scratch) {
+CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
-  CColumn out = scratch;
+  CBuffer out = buf;
+  const int32_t id = node.code;
   if (slot >= 0) {
     const auto s = static_cast<size_t>(slot);
+    if (m_slotColumn[s].v) return m_slotColumn[s];
     std::vector<double>& v = m_pPool->slotValues[s];
     std::vector<uint8_t>& f = m_pPool->slotFlags[s];
-    if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
     if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
-    out = CColumn{v.data(), f.data()};
-    if (m_slotDone[s]) return out;
+    // An average entered without the flag keeps its values where the next
+    // bar reads them: where it ends flagged they are 0, and nothing reads
+    // them there.
+    const bool average = id == kFnSma || id == kFnEma;
+    if (average && (!entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; }))) {
+      entered = nullptr;
+      std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
+      kept.resize(m_nColumnBars);
+      out = CBuffer{kept.data(), f.data()};
+    } else {
+      if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
+      out = CBuffer{v.data(), f.data()};
+    }
   }
-  // Each argument entered with the flags the ones before it left.
+  // Each argument entered with the flags the ones before it left; a number
+  // where the function reads a number is not made a column.
+  const bool numbers = IsTechWindowFunction(id) || id == kFnSma || id == kFnEma || id == kFnRef;
   CColumn args[3];
+  int32_t taken = 0;
   for (int32_t a = 0; a < node.argc; ++a) {
-    args[a] = TakeColumn();
-    Col(node.arg[a], a ? args[a - 1].f : nullptr, entered, args[a]);
+    const uint8_t* fin = a ? args[a - 1].f : nullptr;
+    if (a && numbers && m_nodes[static_cast<size_t>(node.arg[a])].op == ENode::kNumber) {
+      args[a] = CColumn{nullptr, fin};
+      continue;
+    }
+    ++taken;
+    args[a] = Col(node.arg[a], fin, entered, TakeColumn());
   }
   CallFrom(node, args, entered, out);
-  for (int32_t a = 0; a < node.argc; ++a) ReleaseColumn();
-  if (slot >= 0) m_slotDone[static_cast<size_t>(slot)] = 1;
-  return out;
+  for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
+  if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, out.f};
+  return CColumn{out.v, out.f};
 }
 
-void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out) {
+void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
   if (IsTechWindowFunction(id)) {
@@ -384,8 +529,9 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     }
     case kFnRef: {
       const CColumn& p = args[1];
+      const double fixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
       for (size_t j = 0; j < count; ++j) {
-        const double n = p.v[j];
+        const double n = p.v ? p.v[j] : fixed;
         uint8_t f = p.f[j];
         double v = a.v[j];
         if (!(n > 0)) {
@@ -430,7 +576,31 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
   std::memcpy(out.f, last.f, count);
 }
 
-void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out) {
+namespace {
+
+// y[j] = a * y[j-1] + b * x[j] over bars [from, to), four bars a step: each
+// bar from the one four back and the four newest inputs, so four
+// independent chains run side by side. The order of operations differs from
+// the average's own, within a few units of the last place, which the
+// contraction by a^4 keeps from adding up.
+void LinearRecurrence(const double* x, double* y, size_t from, size_t to, double a, double b) {
+  const double a2 = a * a, a3 = a2 * a, a4 = a2 * a2;
+  const double c0 = b, c1 = a * b, c2 = a2 * b, c3 = a3 * b;
+  size_t j = from;
+  for (; j < to && j < from + 4; ++j) y[j] = a * y[j - 1] + b * x[j];
+  for (; j + 4 <= to; j += 4) {
+    for (size_t t = 0; t < 4; ++t) {
+      const size_t k = j + t;
+      const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
+      y[k] = a4 * y[k - 4] + s;
+    }
+  }
+  for (; j < to; ++j) y[j] = a * y[j - 1] + b * x[j];
+}
+
+}  // namespace
+
+void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
   const size_t count = m_nColumnBars;
   const auto key = static_cast<size_t>(node.key);
   CTechFormula::CSeries& s = *m_keySeries[key];
@@ -443,50 +613,103 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
     m_keyStored[key] = 1;
   }
   double* kept = s.values.data();
+  const bool sma = node.code == kFnSma;
   const CColumn& x = args[0];
   const CColumn& n = args[1];
   const CColumn& last = args[node.argc - 1];
-  double previous = kTechNoValue;
-  for (size_t j = 0; j < count; ++j) {
-    double v = 0.0;
-    if (node.code == kFnSma) {
-      const double m = args[2].v[j];
-      v = (j == 0 || IsTechNoValue(previous)) ? x.v[j] : (previous * (n.v[j] - m) + x.v[j] * m) / n.v[j];
-    } else {
-      const double alpha = 2.0 / (n.v[j] + 1.0);
-      v = IsTechNoValue(previous) ? x.v[j] : (1.0 - alpha) * previous + alpha * x.v[j];
+  const double nFixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
+  const double mFixed = sma ? m_nodes[static_cast<size_t>(node.arg[2])].number : 0.0;
+  const double* mv = sma ? args[2].v : nullptr;
+  auto step = [&](size_t j, double previous) {
+    const double nj = n.v ? n.v[j] : nFixed;
+    if (sma) {
+      const double m = mv ? mv[j] : mFixed;
+      return (j == 0 || IsTechNoValue(previous)) ? x.v[j] : (previous * (nj - m) + x.v[j] * m) / nj;
     }
-    const uint8_t f = last.f[j];
+    const double alpha = 2.0 / (nj + 1.0);
+    return IsTechNoValue(previous) ? x.v[j] : (1.0 - alpha) * previous + alpha * x.v[j];
+  };
+  // The bars after the last one whose kept value the flags made 0 build on
+  // one another alone: with a fixed period not too long, they run as a
+  // linear recurrence.
+  size_t regular = count;
+  if (first && !n.v && !mv) {
+    regular = 0;
+    for (size_t j = 0; j < count; ++j)
+      if (last.f[j] || (entered && entered[j])) regular = j + 1;
+  }
+  double a = 0.0, b = 0.0;
+  if (sma) {
+    a = (nFixed - mFixed) / nFixed;
+    b = mFixed / nFixed;
+  } else {
+    b = 2.0 / (nFixed + 1.0);
+    a = 1.0 - b;
+  }
+  // A slow average (a near 1) carries each rounding long: it keeps its own
+  // order.
+  const bool fast = regular + 8 < count && a > 0.0 && a < 0.999 && b > 0.0 && std::isfinite(b);
+  const size_t exactTo = fast ? regular + 1 : count;
+  double previous = kTechNoValue;
+  for (size_t j = 0; j < exactTo; ++j) {
+    const double v = step(j, previous);
     out.v[j] = v;
-    out.f[j] = f;
-    if (first) kept[j] = (f || FlagAt(entered, j)) ? 0.0 : v;
+    if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
     previous = kept[j];
   }
+  if (fast) {
+    LinearRecurrence(x.v, out.v, exactTo, count, a, b);
+    // The mark itself as a value restarts the average: rare, and left to
+    // its own order.
+    bool restart = false;
+    for (size_t j = exactTo; j < count; ++j) restart |= IsTechNoValue(out.v[j]);
+    if (restart) {
+      for (size_t j = exactTo; j < count; ++j) {
+        out.v[j] = step(j, previous);
+        previous = out.v[j];
+      }
+    }
+    if (out.v != kept) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
+  }
+  std::memcpy(out.f, last.f, count);
 }
 
-void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CColumn out) {
+void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {
   const size_t count = m_nColumnBars;
   const CColumn& x = args[0];
   const CColumn& p = args[1];
   const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
   const bool fixed = period.op == ENode::kNumber;
-  // The walk back raises the flag short of bars, or at a bar whose value
-  // raised it.
-  size_t lastFlag = SIZE_MAX;  // the newest bar before j whose value raised it
   CTechWindow window(node.code, fixed ? period.number : 0.0);
   const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
-  for (size_t j = 0; j < count; ++j) {
-    double length = fixedLength;
-    if (!fixed) {
+  // The walk back raises the flag short of bars, or at a bar whose value
+  // raised it.
+  if (fixed) {
+    // Bars below the length, and each flagged value's next length - 1 bars.
+    const size_t reach = fixedLength < static_cast<double>(count) ? static_cast<size_t>(fixedLength) : count;
+    std::memcpy(out.f, p.f, count);
+    std::memset(out.f, 1, reach > 0 ? reach - 1 : 0);
+    if (reach < count || fixedLength <= static_cast<double>(count)) {
+      size_t lastFlag = SIZE_MAX;
+      for (size_t j = 0; j < count; ++j) {
+        if (lastFlag != SIZE_MAX && lastFlag + reach > j) out.f[j] = 1;
+        if (x.f[j]) lastFlag = j;
+      }
+    } else {
+      std::memset(out.f, 1, count);
+    }
+  } else {
+    size_t lastFlag = SIZE_MAX;  // the newest bar before j whose value raised it
+    for (size_t j = 0; j < count; ++j) {
       const double c = CTechWindow(node.code, p.v[j]).Count();
       if (c == 0.0) throw CRefuseColumns();
-      length = WindowLength(c);
+      const double length = WindowLength(c);
+      const auto reach = static_cast<double>(j + 1);
+      const bool shortfall = reach < length;
+      const bool raised = lastFlag != SIZE_MAX && static_cast<double>(lastFlag) + length >= reach;
+      out.f[j] = static_cast<uint8_t>(p.f[j] | (shortfall || raised ? 1 : 0));
+      if (x.f[j]) lastFlag = j;
     }
-    const auto reach = static_cast<double>(j + 1);
-    const bool shortfall = reach < length;
-    const bool raised = lastFlag != SIZE_MAX && static_cast<double>(lastFlag) + length >= reach;
-    out.f[j] = static_cast<uint8_t>(p.f[j] | (shortfall || raised ? 1 : 0));
-    if (x.f[j]) lastFlag = j;
   }
   // The values, where they count.
   const int32_t id = node.code;
@@ -496,10 +719,23 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CColumn ou
     const size_t from = length - 1;
     std::fill(out.v, out.v + from, 0.0);
     const double n = period.number;
+    const bool wide = Wide();
     for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
-      const size_t m = std::min(kColumnBlock, count - j0);
+      size_t m = std::min(kColumnBlock, count - j0);
       const double* xs = x.v + j0;
       double* acc = out.v + j0;
+#if defined(CV_TECH_AVX2)
+      if (wide) {
+        const int op = id == kFnHhv ? 1 : id == kFnLlv ? 2 : id == kFnStd ? 3 : 0;
+        const double init = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
+        const size_t done = WideWindowBlock(xs, length, m, acc, init, op, id == kFnMa || id == kFnStd ? n : 0.0);
+        xs += done;
+        acc += done;
+        m -= done;
+      }
+#else
+      (void)wide;
+#endif
       switch (id) {
         case kFnHhv:
           ProgramWindowBlock(xs, length, m, acc, -DBL_MAX, [](ProgramPair r, ProgramPair v) { return r <= v ? v : r; });
@@ -529,20 +765,16 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CColumn ou
   }
 }
 
-void CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CColumn out) {
+CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out) {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
   // The argument at this bar, entered with the flags as they stand, and at
   // the bars before, entered without (the walk stops where one raises it).
-  const CColumn now = TakeColumn();
-  Col(node.arg[0], fin, nullptr, now);
+  const CColumn now = Col(node.arg[0], fin, nullptr, TakeColumn());
   CColumn before = now;
   const bool twice = fin && std::any_of(fin, fin + count, [](uint8_t f) { return f != 0; });
-  if (twice) {
-    before = TakeColumn();
-    Col(node.arg[0], nullptr, nullptr, before);
-  }
+  if (twice) before = Col(node.arg[0], nullptr, nullptr, TakeColumn());
   // Below 2^53 every whole number and every sum of them is exact, in any
   // order; other sums are kept in extended precision.
   constexpr double kExact = 9007199254740992.0;
@@ -556,8 +788,7 @@ void CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CColumn out) {
   for (size_t j = 0; j < count; ++j) {
     const double x = now.v[j];
     const bool alone = j == 0 || now.f[j] || empty;
-    uint8_t f = 0;
-    if (j == 0) f = now.f[0];
+    const uint8_t f = j == 0 ? now.f[0] : 0;
     double v = 0.0;
     if (extreme) {
       const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
@@ -599,6 +830,7 @@ void CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CColumn out) {
   }
   if (twice) ReleaseColumn();
   ReleaseColumn();
+  return CColumn{out.v, out.f};
 }
 
 void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
@@ -606,8 +838,8 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
   const CNode& root = m_nodes[static_cast<size_t>(st.root)];
   CColumn args[3];
   for (int32_t a = 0; a < root.argc; ++a) {
-    args[a] = TakeColumn();
-    Col(root.arg[a], a ? args[a - 1].f : nullptr, nullptr, args[a]);
+    const uint8_t* fin = a ? args[a - 1].f : nullptr;
+    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn());
   }
   if (out) {
     const bool shape = st.kind == kTechStmtShape;

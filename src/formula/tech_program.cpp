@@ -413,6 +413,14 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
     m.value.assign(bars.size(), 0.0);
     m.state.assign(bars.size(), 0);
   }
+  for (const auto& [var, name] : m_pendingLines) {
+    const CTechOutput* out = m_pResult ? m_pResult->FindOutput(name) : nullptr;
+    if (!out || out->Size() < m_nColumnBars) continue;
+    CTechFormula::CSeries& s = *m_varSeries[static_cast<size_t>(var)];
+    s.values.assign(out->m_values.end() - static_cast<std::ptrdiff_t>(m_nColumnBars), out->m_values.end());
+    s.present.assign(m_nColumnBars, 1);
+  }
+  m_pendingLines.clear();
 }
 
 bool CTechProgram::CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const {

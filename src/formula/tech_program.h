@@ -34,6 +34,7 @@ struct CTechColumnPool {
   std::vector<std::vector<double>> slotValues;
   std::vector<std::vector<uint8_t>> slotFlags;
   std::vector<std::vector<uint8_t>> loneFlags;
+  std::vector<uint8_t> zeros;
 };
 
 class CTechProgram {
@@ -62,8 +63,14 @@ class CTechProgram {
   // The full run column by column over `count` bars; `fields[id - 1]` holds
   // the price field of function id (only those the formula reads are set).
   void RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result);
-  // The bars a column run went over, for the last-bar steps after it.
+  // The bars a column run went over, for the last-bar steps after it; the
+  // variable series of the lines no statement reads are filled from the
+  // outputs then (the column run writes those lines' outputs only).
   void AttachBars(const std::vector<CTechBar*>& bars);
+  // Off, the column runs keep to the narrower registers even where the
+  // processor has the wider ones (both roads give the same values; tests
+  // run each).
+  static void AllowWideRegisters(bool allowed);
   // The price fields the formula reads, a bit per function id.
   uint32_t PriceFields() const { return m_priceFields; }
 
@@ -129,27 +136,37 @@ class CTechProgram {
   void RunBar(int32_t k, CTechResult* result, bool add);
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
-  // A column of values and one of flags, for every bar of the run.
-  struct CColumn {
+  // A column of values and one of flags, for every bar of the run: room
+  // to write (a buffer), or what a node gave (which may be a price field,
+  // the flags it was entered with or a call kept for the run). A number
+  // given as a call's argument has no value column (`v` null).
+  struct CBuffer {
     double* v = nullptr;
     uint8_t* f = nullptr;
   };
+  struct CColumn {
+    const double* v = nullptr;
+    const uint8_t* f = nullptr;
+  };
   void ClassifyColumns();
   bool ColumnNode(int32_t n, bool inCall) const;
-  CColumn TakeColumn();
+  CBuffer TakeColumn();
   void ReleaseColumn() { --m_nTemp; }
   uint8_t* TakeFlags();
   void ReleaseFlags() { --m_nTempFlags; }
   // Node n at every bar, entered with the flags `fin` (null: none), inside
   // calls entered with `outer` (null: none; what the first values of SMA
-  // and EMA are kept with).
-  void Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CColumn out);
-  // A call's values and flags entered without the flag.
-  CColumn CallColumns(int32_t n, const uint8_t* entered, CColumn scratch);
-  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out);
-  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CColumn out);
-  void WindowCall(const CNode& node, const CColumn* args, CColumn out);
-  void WindowFromFirst(int32_t n, const uint8_t* fin, CColumn out);
+  // and EMA are kept with), written to `buf` unless they are elsewhere.
+  // With `raw`, a call's values stay as they are where its flags are
+  // raised (the statement writes the mark there).
+  CColumn Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool raw = false);
+  // A call's values and flags entered without the flag: its kept columns,
+  // or `buf`.
+  CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
+  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
+  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
+  void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
+  CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
 
   std::vector<CNode> m_nodes;
@@ -177,10 +194,14 @@ class CTechProgram {
   CTechColumnPool* m_pPool = nullptr;
   size_t m_nTemp = 0;
   size_t m_nTempFlags = 0;
-  std::vector<int32_t> m_keySlot;      // per key: its kept columns, or -1
-  std::vector<uint8_t> m_slotDone;     // per slot: computed in this run
+  std::vector<int32_t> m_keySlot;     // per key: its kept columns, or -1
+  std::vector<CColumn> m_slotColumn;  // per slot: its columns once computed in this run
+  std::vector<uint8_t> m_varRead;     // per name: read by some statement
+  // The lines whose series wait for AttachBars: name and output.
+  std::vector<std::pair<int32_t, std::string>> m_pendingLines;
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
+  const uint8_t* m_pZeros = nullptr;   // flags never raised
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "formula/tech_formula.h"
+#include "formula/tech_program.h"
 #include "formula/tech_samples.h"
 #include "formula_test_support.h"
 #include "history/series/price_series.h"
@@ -304,33 +305,42 @@ std::vector<ColumnFormula> ColumnFormulas() {
 // a window from the first bar with a value, kept in extended precision).
 TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
   formulatest::Library lib;
-  const RandomBars data[] = {ColumnBars(90, 17), ColumnBars(60, 23), ColumnBars(3, 5), ColumnBars(0, 1)};
-  for (const ColumnFormula& c : ColumnFormulas()) {
-    for (const RandomBars& b : data) {
-      const std::string what = c.text + " over " + std::to_string(b.size());
-      auto series = formulatest::Series(b, b.size());
-      const SeriesBars bars(*series, b.size());
-      Computed ref(lib, false, bars.bars, c.text, c.params);
-      CTechFormula fast(&lib.lib);
-      CTechResult result;
-      ASSERT_EQ(fast.ComputeColumns(*series, c.text, &c.params, &result), c.columns) << what;
-      if (!c.columns) {
-        EXPECT_TRUE(result.m_outputs.empty()) << what;
-        continue;
-      }
-      EXPECT_TRUE(ref.ok) << what;
-      ExpectSameRecords(result, ref.result, what, true);
-      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
-        for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
-          double x = 0.0, y = 0.0;
-          const bool has = fast.GetVariable(name, x, k);
-          ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
-          if (has) {
-            EXPECT_TRUE(Close(x, y, true)) << what << " " << name << " bar " << k;
-          }
+  for (const bool wide : {true, false}) {
+    CTechProgram::AllowWideRegisters(wide);
+    // The averages carry a NaN on for good: a long series without holes too.
+    const RandomBars data[] = {ColumnBars(90, 17), ColumnBars(60, 23), ColumnBars(3, 5), ColumnBars(0, 1),
+                               RandomBars(400, 41, false)};
+    for (const ColumnFormula& c : ColumnFormulas()) {
+      for (const RandomBars& b : data) {
+        const std::string what = c.text + " over " + std::to_string(b.size());
+        auto series = formulatest::Series(b, b.size());
+        const SeriesBars bars(*series, b.size());
+        Computed ref(lib, false, bars.bars, c.text, c.params);
+        CTechFormula fast(&lib.lib);
+        CTechResult result;
+        ASSERT_EQ(fast.ComputeColumns(*series, c.text, &c.params, &result), c.columns) << what;
+        if (!c.columns) {
+          EXPECT_TRUE(result.m_outputs.empty()) << what;
+          continue;
         }
+        EXPECT_TRUE(ref.ok) << what;
+        ExpectSameRecords(result, ref.result, what, true);
+        // The variable series, complete once the bars the live steps build on
+        // are attached.
+        fast.AttachBars(bars.bars);
+        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+          for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+            double x = 0.0, y = 0.0;
+            const bool has = fast.GetVariable(name, x, k);
+            ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
+            if (has) {
+              EXPECT_TRUE(Close(x, y, true)) << what << " " << name << " bar " << k;
+            }
+          }
+      }
     }
   }
+  CTechProgram::AllowWideRegisters(true);
 }
 
 // A period read from the data that is 0 at some bar gives the column run
