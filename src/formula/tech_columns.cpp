@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -174,6 +175,31 @@ bool Wide() {
 #endif
 }
 
+#if defined(CV_TECH_AVX2)
+// The four-bar steps of LinearRecurrence four bars to a register, each bar
+// with the same operations in the same order; gives where it stopped.
+__attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4,
+                                                      double c0, double c1, double c2, double c3, bool& mark) {
+  const __m256d k0 = _mm256_set1_pd(c0), k1 = _mm256_set1_pd(c1), k2 = _mm256_set1_pd(c2), k3 = _mm256_set1_pd(c3);
+  const __m256d k4 = _mm256_set1_pd(a4);
+  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d near = _mm256_setzero_pd();
+  for (; j + 4 <= to; j += 4) {
+    const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k3, _mm256_loadu_pd(x + j - 3)),
+                                                                _mm256_mul_pd(k2, _mm256_loadu_pd(x + j - 2))),
+                                                  _mm256_mul_pd(k1, _mm256_loadu_pd(x + j - 1))),
+                                    _mm256_mul_pd(k0, _mm256_loadu_pd(x + j)));
+    const __m256d v = _mm256_add_pd(_mm256_mul_pd(k4, _mm256_loadu_pd(y + j - 4)), s);
+    _mm256_storeu_pd(y + j, v);
+    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(v, none));
+    near = _mm256_or_pd(near, _mm256_cmp_pd(d, reach, _CMP_LT_OQ));
+  }
+  mark |= _mm256_movemask_pd(near) != 0;
+  return j;
+}
+#endif
+
 // How many values a window of `count` (not 0) takes: every whole or part of
 // it, at least one.
 double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
@@ -183,6 +209,35 @@ double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
 bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv; }
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
+
+// A statement's values as its records hold them: the no-value mark where
+// its flag is raised. An iterator, so an output takes them in one pass.
+class CMarkedValues {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = double;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const double*;
+  using reference = double;
+  CMarkedValues(const double* v, const uint8_t* f, size_t at) : m_v(v), m_f(f), m_at(static_cast<std::ptrdiff_t>(at)) {}
+  double operator*() const { return m_f[m_at] ? kTechNoValue : m_v[m_at]; }
+  CMarkedValues& operator++() { return ++m_at, *this; }
+  CMarkedValues operator++(int) {
+    CMarkedValues was = *this;
+    ++m_at;
+    return was;
+  }
+  CMarkedValues& operator--() { return --m_at, *this; }
+  CMarkedValues& operator+=(std::ptrdiff_t d) { return m_at += d, *this; }
+  friend std::ptrdiff_t operator-(const CMarkedValues& a, const CMarkedValues& b) { return a.m_at - b.m_at; }
+  friend bool operator==(const CMarkedValues& a, const CMarkedValues& b) { return a.m_at == b.m_at; }
+  friend bool operator!=(const CMarkedValues& a, const CMarkedValues& b) { return a.m_at != b.m_at; }
+
+ private:
+  const double* m_v;
+  const uint8_t* m_f;
+  std::ptrdiff_t m_at;
+};
 
 }  // namespace
 
@@ -229,6 +284,20 @@ void CTechProgram::ClassifyColumns() {
       for (int32_t a = 0; a < n.argc; ++a) stack.push_back(n.arg[a]);
     }
     if (m_bColumns) m_bColumns = ColumnNode(st.root, false);
+  }
+  for (CStatement& st : m_statements) {
+    std::vector<int32_t> chain;
+    if (st.root >= 0) chain.push_back(st.root);
+    while (!chain.empty()) {
+      const CNode& n = m_nodes[static_cast<size_t>(chain.back())];
+      chain.pop_back();
+      if (n.op == ENode::kNegate || n.op == ENode::kBinary) {
+        for (int32_t a = 0; a < n.argc; ++a) chain.push_back(n.arg[a]);
+      } else if (n.op == ENode::kCall && IsTechWindowFunction(n.code)) {
+        const CNode& period = m_nodes[static_cast<size_t>(n.arg[1])];
+        if (period.op == ENode::kNumber && CTechWindow(n.code, period.number).Count() == 0.0) st.clears = true;
+      }
+    }
   }
 }
 
@@ -302,6 +371,8 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_pZeros = m_pPool->zeros.data();
   std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
   m_pendingLines.clear();
+  m_varColumn.assign(m_varNames.size(), CColumn{});
+  m_varPlain.assign(m_varNames.size(), 0);
   m_keyStored.assign(m_keys.size(), 0);
   m_nTemp = 0;
   m_nTempFlags = 0;
@@ -321,54 +392,56 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       continue;
     }
     if (st.var < 0) {
-      Col(st.root, nullptr, nullptr, TakeColumn());
+      Col(st.root, nullptr, nullptr, TakeColumn(), st.clears);
       ReleaseColumn();
       continue;
     }
-    const bool line = st.kind == kTechStmtLine;
+    const auto var = static_cast<size_t>(st.var);
     const CBuffer buf = TakeColumn();
-    if (line && result && !m_varRead[static_cast<size_t>(st.var)]) {
-      // A line no statement reads: its output alone, its series from the
-      // output when the bars are attached.
-      const CColumn c = Col(st.root, nullptr, nullptr, buf, true);
+    // A line's values go into its output (its series is filled from there
+    // when the bars are attached), a name's into its series.
+    double* v = nullptr;
+    uint8_t* f = nullptr;
+    if (st.kind == kTechStmtLine && result) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
       CTechOutput& out = *st.out;
+      const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
       const size_t at = out.m_values.size();
-      out.m_values.insert(out.m_values.end(), c.v, c.v + count);
+      out.m_values.insert(out.m_values.end(), CMarkedValues(c.v, c.f, 0), CMarkedValues(c.v, c.f, count));
       out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
-      double* v = out.m_values.data() + at;
-      for (size_t j = 0; j < count; ++j)
-        if (c.f[j]) v[j] = kTechNoValue;
-      m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 ? c.f[count - 2] : 0;
-      SetNoValue(st.var, c.f[count - 1]);
+      v = out.m_values.data() + at;
+      f = out.m_noValue.data() + at;
       m_pendingLines.emplace_back(st.var, st.name);
-      ReleaseColumn();
-      continue;
+    } else {
+      CTechFormula::CSeries& s = *m_varSeries[var];
+      s.values.resize(count);
+      s.present.assign(count, 1);
+      if (m_pPool->varFlags.size() <= var) m_pPool->varFlags.resize(var + 1);
+      std::vector<uint8_t>& flags = m_pPool->varFlags[var];
+      if (flags.size() < count) flags.resize(count);
+      v = s.values.data();
+      f = flags.data();
+      const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, st.clears);
+      if (c.v != v) std::copy(c.v, c.v + count, v);
+      std::memcpy(f, c.f, count);
+      for (size_t j = 0; j < count; ++j)
+        if (f[j]) v[j] = kTechNoValue;
     }
-    // A defined name's values go straight into its series.
-    CTechFormula::CSeries& s = *m_varSeries[static_cast<size_t>(st.var)];
-    s.values.resize(count);
-    double* v = s.values.data();
-    const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, true);
-    if (c.v != v) std::copy(c.v, c.v + count, v);
-    for (size_t j = 0; j < count; ++j)
-      if (c.f[j]) v[j] = kTechNoValue;
-    s.present.assign(count, 1);
-    m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 ? c.f[count - 2] : 0;
-    SetNoValue(st.var, c.f[count - 1]);
-    if (result && line) {
-      if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
-      CTechOutput& out = *st.out;
-      out.m_values.insert(out.m_values.end(), v, v + count);
-      out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
-    }
+    // Values of its own within the mark's reach read as none too.
+    bool coincide = false;
+    for (size_t j = 0; j < count; ++j) coincide |= !f[j] && std::fabs(v[j] - kTechNoValue) < 1e-6;
+    const bool plain = !coincide;
+    m_varColumn[var] = CColumn{v, f};
+    m_varPlain[var] = plain;
+    m_noValueBefore[var] = count >= 2 ? f[count - 2] : 0;
+    SetNoValue(st.var, f[count - 1]);
     ReleaseColumn();
   }
 }
 
 void CTechProgram::AllowWideRegisters(bool allowed) { g_bWideAllowed = allowed; }
 
-CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool raw) {
+CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero) {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const size_t count = m_nColumnBars;
   if (fin == m_pZeros) fin = nullptr;
@@ -377,26 +450,28 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kNumber: std::fill(buf.v, buf.v + count, node.number); return CColumn{buf.v, flags};
     case ENode::kPrice: return CColumn{m_pFields[node.code - 1], flags};
     case ENode::kVariable: {
-      // Its series holds the mark where its statement had no value.
-      const double* x = m_varSeries[static_cast<size_t>(node.var)]->values.data();
-      bool inexact = false;
+      // Its values hold the mark where its statement had no value.
+      const CColumn x = m_varColumn[static_cast<size_t>(node.var)];
+      if (m_varPlain[static_cast<size_t>(node.var)]) {
+        if (!fin) return x;
+        for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | x.f[j]);
+        return CColumn{x.v, buf.f};
+      }
       for (size_t j = 0; j < count; ++j) {
-        const bool none = IsTechNoValue(x[j]);
-        inexact |= none && x[j] != kTechNoValue;
+        const bool none = IsTechNoValue(x.v[j]);
+        buf.v[j] = none ? kTechNoValue : x.v[j];
         buf.f[j] = static_cast<uint8_t>(flags[j] | (none ? 1 : 0));
       }
-      if (!inexact) return CColumn{x, buf.f};
-      for (size_t j = 0; j < count; ++j) buf.v[j] = IsTechNoValue(x[j]) ? kTechNoValue : x[j];
       return CColumn{buf.v, buf.f};
     }
     case ENode::kNegate: {
-      const CColumn c = Col(node.arg[0], fin, outer, buf);
+      const CColumn c = Col(node.arg[0], fin, outer, buf, zero);
       for (size_t j = 0; j < count; ++j) buf.v[j] = -c.v[j];
       return CColumn{buf.v, c.f};
     }
     case ENode::kBinary: {
       const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
-      const CColumn l = Col(node.arg[0], fin, outer, buf);
+      const CColumn l = Col(node.arg[0], fin, outer, buf, zero);
       double* __restrict out = buf.v;
       if (right.op == ENode::kNumber) {
         // A number on the right: no column for it, and the flags go through.
@@ -408,7 +483,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
       }
       const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
       const CBuffer rb = TakeColumn();
-      const CColumn r = Col(node.arg[1], l.f, outer, rb);
+      const CColumn r = Col(node.arg[1], l.f, outer, rb, zero);
       if (left.op == ENode::kNumber) {
         const double lv = left.number;
         WithTechBinary(node.code, [&](auto op) {
@@ -443,13 +518,13 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
   }
   const CColumn c = CallColumns(n, entered, buf);
   if (entered) ReleaseFlags();
-  if (raw && !fin) return c;
   // Entered with the flag, or ending with it: worth 0.
   const uint8_t* f = c.f;
   if (fin) {
     for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | c.f[j]);
     f = buf.f;
   }
+  if (!zero) return CColumn{c.v, f};
   if (c.v == buf.v) {
     for (size_t j = 0; j < count; ++j)
       if (f[j]) buf.v[j] = 0.0;
@@ -583,19 +658,50 @@ namespace {
 // independent chains run side by side. The order of operations differs from
 // the average's own, within a few units of the last place, which the
 // contraction by a^4 keeps from adding up.
-void LinearRecurrence(const double* x, double* y, size_t from, size_t to, double a, double b) {
+// Gives whether some value came within the no-value mark's reach.
+bool LinearRecurrence(const double* x, double* y, size_t from, size_t to, double a, double b) {
   const double a2 = a * a, a3 = a2 * a, a4 = a2 * a2;
   const double c0 = b, c1 = a * b, c2 = a2 * b, c3 = a3 * b;
+  bool mark = false;
+  auto near = [](double v) { return std::fabs(v - kTechNoValue) < 1e-6; };
   size_t j = from;
-  for (; j < to && j < from + 4; ++j) y[j] = a * y[j - 1] + b * x[j];
+  for (; j < to && j < from + 4; ++j) {
+    y[j] = a * y[j - 1] + b * x[j];
+    mark |= near(y[j]);
+  }
+#if defined(CV_TECH_AVX2)
+  if (Wide()) j = WideRecurrence(x, y, j, to, a4, c0, c1, c2, c3, mark);
+#endif
   for (; j + 4 <= to; j += 4) {
+    bool m = false;
     for (size_t t = 0; t < 4; ++t) {
       const size_t k = j + t;
       const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
       y[k] = a4 * y[k - 4] + s;
+      m |= near(y[k]);
     }
+    mark |= m;
   }
-  for (; j < to; ++j) y[j] = a * y[j - 1] + b * x[j];
+  for (; j < to; ++j) {
+    y[j] = a * y[j - 1] + b * x[j];
+    mark |= near(y[j]);
+  }
+  return mark;
+}
+
+// One past the last bar raised in either column (`b` may be null), found
+// from the end eight bars a step.
+size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t j = count;
+  while (j >= 8) {
+    uint64_t wa = 0, wb = 0;
+    std::memcpy(&wa, a + j - 8, 8);
+    if (b) std::memcpy(&wb, b + j - 8, 8);
+    if (wa | wb) break;
+    j -= 8;
+  }
+  while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
+  return j;
 }
 
 }  // namespace
@@ -633,11 +739,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // one another alone: with a fixed period not too long, they run as a
   // linear recurrence.
   size_t regular = count;
-  if (first && !n.v && !mv) {
-    regular = 0;
-    for (size_t j = 0; j < count; ++j)
-      if (last.f[j] || (entered && entered[j])) regular = j + 1;
-  }
+  if (first && !n.v && !mv) regular = AfterLastRaised(last.f, entered, count);
   double a = 0.0, b = 0.0;
   if (sma) {
     a = (nFixed - mFixed) / nFixed;
@@ -658,12 +760,9 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
     previous = kept[j];
   }
   if (fast) {
-    LinearRecurrence(x.v, out.v, exactTo, count, a, b);
     // The mark itself as a value restarts the average: rare, and left to
     // its own order.
-    bool restart = false;
-    for (size_t j = exactTo; j < count; ++j) restart |= IsTechNoValue(out.v[j]);
-    if (restart) {
+    if (LinearRecurrence(x.v, out.v, exactTo, count, a, b)) {
       for (size_t j = exactTo; j < count; ++j) {
         out.v[j] = step(j, previous);
         previous = out.v[j];
@@ -771,7 +870,7 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   const int32_t id = node.code;
   // The argument at this bar, entered with the flags as they stand, and at
   // the bars before, entered without (the walk stops where one raises it).
-  const CColumn now = Col(node.arg[0], fin, nullptr, TakeColumn());
+  const CColumn now = Col(node.arg[0], fin, nullptr, TakeColumn(), true);
   CColumn before = now;
   const bool twice = fin && std::any_of(fin, fin + count, [](uint8_t f) { return f != 0; });
   if (twice) before = Col(node.arg[0], nullptr, nullptr, TakeColumn());
@@ -839,7 +938,7 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
   CColumn args[3];
   for (int32_t a = 0; a < root.argc; ++a) {
     const uint8_t* fin = a ? args[a - 1].f : nullptr;
-    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn());
+    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), st.kind == kTechStmtText);
   }
   if (out) {
     const bool shape = st.kind == kTechStmtShape;

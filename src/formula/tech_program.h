@@ -35,6 +35,7 @@ struct CTechColumnPool {
   std::vector<std::vector<uint8_t>> slotFlags;
   std::vector<std::vector<uint8_t>> loneFlags;
   std::vector<uint8_t> zeros;
+  std::vector<std::vector<uint8_t>> varFlags;
 };
 
 class CTechProgram {
@@ -64,8 +65,8 @@ class CTechProgram {
   // the price field of function id (only those the formula reads are set).
   void RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result);
   // The bars a column run went over, for the last-bar steps after it; the
-  // variable series of the lines no statement reads are filled from the
-  // outputs then (the column run writes those lines' outputs only).
+  // variable series of the lines are filled from their outputs then (the
+  // column run writes a line's output only).
   void AttachBars(const std::vector<CTechBar*>& bars);
   // Off, the column runs keep to the narrower registers even where the
   // processor has the wider ones (both roads give the same values; tests
@@ -102,6 +103,9 @@ class CTechProgram {
     std::string name;
     std::string text;  // of a text mark
     CTechOutput* out = nullptr;
+    // A walk from the first bar outside any call clears the flag: the
+    // values of calls before it count where their flags are raised.
+    bool clears = false;
   };
   struct CMemo {
     std::vector<double> value;
@@ -157,9 +161,10 @@ class CTechProgram {
   // Node n at every bar, entered with the flags `fin` (null: none), inside
   // calls entered with `outer` (null: none; what the first values of SMA
   // and EMA are kept with), written to `buf` unless they are elsewhere.
-  // With `raw`, a call's values stay as they are where its flags are
-  // raised (the statement writes the mark there).
-  CColumn Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool raw = false);
+  // A call's values where its flags are raised count nowhere but in a
+  // DRAWTEXT's arguments and a walk from the first bar's own bar (the
+  // flag is cleared there): `zero` makes them 0 as a run bar by bar does.
+  CColumn Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero = false);
   // A call's values and flags entered without the flag: its kept columns,
   // or `buf`.
   CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
@@ -197,6 +202,11 @@ class CTechProgram {
   std::vector<int32_t> m_keySlot;     // per key: its kept columns, or -1
   std::vector<CColumn> m_slotColumn;  // per slot: its columns once computed in this run
   std::vector<uint8_t> m_varRead;     // per name: read by some statement
+  // Per name, once its statement ran: its values (the mark where it has
+  // none), its flags, and whether the flags are just where the values are
+  // the mark (no value of its own is within the mark's reach).
+  std::vector<CColumn> m_varColumn;
+  std::vector<uint8_t> m_varPlain;
   // The lines whose series wait for AttachBars: name and output.
   std::vector<std::pair<int32_t, std::string>> m_pendingLines;
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
