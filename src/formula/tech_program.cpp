@@ -674,6 +674,35 @@ double CTechProgram::Window(const CNode& node, int32_t j, int32_t& flag) {
   }
   // A price field is read straight from the bars: it never raises the flag.
   const CNode& xn = m_nodes[static_cast<size_t>(x_at)];
+  const int32_t id = node.code;
+  if (xn.op == ENode::kPrice && count >= 1.0 && count == std::floor(count) &&
+      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv)) {
+    // The whole windows of the plain functions in a loop of their own,
+    // each value taken newest first as Take does.
+    if (static_cast<double>(j) + 1.0 < count) {
+      flag = 1;  // short of bars: the call is worth 0
+      return 0.0;
+    }
+    static constexpr double CTechBar::*kFields[] = {&CTechBar::close, &CTechBar::open,   &CTechBar::high,
+                                                    &CTechBar::low,   &CTechBar::volume, &CTechBar::turnover};
+    const double CTechBar::*field = kFields[xn.code - 1];
+    const auto length = static_cast<int32_t>(count);
+    const CTechBar* const* bar = m_bars.data() + j;
+    double r = 0.0;
+    if (id == kFnHhv) {
+      r = -DBL_MAX;
+      for (int32_t i = 0; i < length; ++i)
+        if (const double v = bar[-i]->*field; r <= v) r = v;
+    } else if (id == kFnLlv) {
+      r = DBL_MAX;
+      for (int32_t i = 0; i < length; ++i)
+        if (const double v = bar[-i]->*field; r >= v) r = v;
+    } else {
+      for (int32_t i = 0; i < length; ++i) r += bar[-i]->*field;
+      if (id == kFnMa) r /= n;
+    }
+    return r;
+  }
   if (xn.op == ENode::kPrice && count != 0.0) {
     for (int32_t i = 0, at = j;; ++i) {
       window.Take(x, i);
