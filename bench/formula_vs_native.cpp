@@ -120,17 +120,14 @@ double Agree(const CTechResult& result, const char* line, const CStudy& native, 
   return 1.0;
 }
 
-void Formula(benchmark::State& state, size_t pair) {
-  const Pair& p = Pairs()[pair];
-  CPriceSeries& series = study_bench::Series(state.range(0));
-  CTechnique technique(p.name, p.formula, "", "");
-  CTechManager manager(&technique, &formula_bench::Library());
-  manager.SetInputs(p.inputs);
-  std::vector<std::unique_ptr<CStudy>> native = p.native(series);
+// Times `formula` and then the native studies in every iteration; the
+// formula's time is the iteration's.
+template <class F>
+void SideBySide(benchmark::State& state, F&& formula, std::vector<std::unique_ptr<CStudy>>& native) {
   double formulaSeconds = 0.0, nativeSeconds = 0.0;
   for (auto _ : state) {
     const auto a = Clock::now();
-    benchmark::DoNotOptimize(manager.ComputeData(series));
+    formula();
     const auto b = Clock::now();
     for (auto& study : native) study->SetStudyData();
     const auto c = Clock::now();
@@ -139,10 +136,21 @@ void Formula(benchmark::State& state, size_t pair) {
     nativeSeconds += std::chrono::duration<double>(c - b).count();
     state.SetIterationTime(f);
   }
-  if (!manager.IsSuccess()) state.SkipWithError("the formula failed");
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["ratio"] = nativeSeconds > 0 ? formulaSeconds / nativeSeconds : 0.0;
   state.counters["native_ms"] = nativeSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+
+void Formula(benchmark::State& state, size_t pair) {
+  const Pair& p = Pairs()[pair];
+  CPriceSeries& series = study_bench::Series(state.range(0));
+  CTechnique technique(p.name, p.formula, "", "");
+  CTechManager manager(&technique, &formula_bench::Library());
+  manager.SetInputs(p.inputs);
+  std::vector<std::unique_ptr<CStudy>> native = p.native(series);
+  SideBySide(
+      state, [&] { benchmark::DoNotOptimize(manager.ComputeData(series)); }, native);
+  if (!manager.IsSuccess()) state.SkipWithError("the formula failed");
   state.counters["same"] =
       *p.line ? Agree(*manager.GetResult(), p.line, *native.front(), static_cast<size_t>(state.range(0))) : 0.0;
 }
@@ -166,22 +174,15 @@ void PerBarRoad(benchmark::State& state) {
   CTechFormula formula(&formula_bench::Library());
   CTechResult result;
   std::vector<std::unique_ptr<CStudy>> native = p.native(series);
-  double formulaSeconds = 0.0, nativeSeconds = 0.0;
-  for (auto _ : state) {
-    const auto a = Clock::now();
-    result.Reset(nullptr);
-    if (!formula.Compute(&bars, p.formula, nullptr, &result, false)) state.SkipWithError("the formula failed");
-    const auto b = Clock::now();
-    for (auto& study : native) study->SetStudyData();
-    const auto c = Clock::now();
-    const double f = std::chrono::duration<double>(b - a).count();
-    formulaSeconds += f;
-    nativeSeconds += std::chrono::duration<double>(c - b).count();
-    state.SetIterationTime(f);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["ratio"] = nativeSeconds > 0 ? formulaSeconds / nativeSeconds : 0.0;
-  state.counters["native_ms"] = nativeSeconds * 1e3 / static_cast<double>(state.iterations());
+  bool ok = true;
+  SideBySide(
+      state,
+      [&] {
+        result.Reset(nullptr);
+        ok = formula.Compute(&bars, p.formula, nullptr, &result, false) && ok;
+      },
+      native);
+  if (!ok) state.SkipWithError("the formula failed");
 }
 
 void Register() {

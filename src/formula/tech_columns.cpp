@@ -427,9 +427,11 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       for (size_t j = 0; j < count; ++j)
         if (f[j]) v[j] = kTechNoValue;
     }
-    // Values of its own within the mark's reach read as none too.
+    // Values of its own within the mark's reach read as none too (only
+    // the statements that read the name look).
     bool coincide = false;
-    for (size_t j = 0; j < count; ++j) coincide |= !f[j] && std::fabs(v[j] - kTechNoValue) < 1e-6;
+    if (m_varRead[var])
+      for (size_t j = 0; j < count; ++j) coincide |= !f[j] && std::fabs(v[j] - kTechNoValue) < 1e-6;
     const bool plain = !coincide;
     m_varColumn[var] = CColumn{v, f};
     m_varPlain[var] = plain;
