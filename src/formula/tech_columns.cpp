@@ -563,7 +563,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
   }
   // Each argument entered with the flags the ones before it left; a number
   // where the function reads a number is not made a column.
-  const bool numbers = IsTechWindowFunction(id) || id == kFnSma || id == kFnEma || id == kFnRef;
+  const bool numbers = id != kFnCross;
   CColumn args[3];
   int32_t taken = 0;
   for (int32_t a = 0; a < node.argc; ++a) {
@@ -594,12 +594,16 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
   }
   const CColumn& a = args[0];
   const CColumn& last = args[node.argc - 1];
+  // An argument that is a number has no column.
+  double number[3] = {};
+  for (int32_t k = 0; k < node.argc; ++k) number[k] = m_nodes[static_cast<size_t>(node.arg[k])].number;
+  auto at = [&](int32_t k, size_t j) { return args[k].v ? args[k].v[j] : number[k]; };
   switch (id) {
     case kFnMax:
     case kFnMin: {
       const CColumn& b = args[1];
       for (size_t j = 0; j < count; ++j) {
-        const double x = a.v[j], y = b.v[j];
+        const double x = a.v[j], y = at(1, j);
         out.v[j] = b.f[j] ? kTechNoValue : id == kFnMax ? (x > y ? x : y) : (x < y ? x : y);
       }
       break;
@@ -627,12 +631,12 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     }
     case kFnIf:
     case kFnIfn:
-      for (size_t j = 0; j < count; ++j) out.v[j] = (a.v[j] > 0.0) == (id == kFnIf) ? args[1].v[j] : args[2].v[j];
+      for (size_t j = 0; j < count; ++j) out.v[j] = (a.v[j] > 0.0) == (id == kFnIf) ? at(1, j) : at(2, j);
       break;
     case kFnRange:
       for (size_t j = 0; j < count; ++j) {
         const double x = a.v[j];
-        out.v[j] = x > args[1].v[j] && x < args[2].v[j] ? 1.0 : 0.0;
+        out.v[j] = x > at(1, j) && x < at(2, j) ? 1.0 : 0.0;
       }
       break;
     case kFnCross: {
@@ -791,8 +795,11 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
     std::memcpy(out.f, p.f, count);
     std::memset(out.f, 1, reach > 0 ? reach - 1 : 0);
     if (reach < count || fixedLength <= static_cast<double>(count)) {
+      // Past the last raised value and a window after it, nothing changes.
+      const size_t raised = AfterLastRaised(x.f, nullptr, count);
+      const size_t upto = raised == 0 ? 0 : std::min(count, raised - 1 + reach);
       size_t lastFlag = SIZE_MAX;
-      for (size_t j = 0; j < count; ++j) {
+      for (size_t j = 0; j < upto; ++j) {
         if (lastFlag != SIZE_MAX && lastFlag + reach > j) out.f[j] = 1;
         if (x.f[j]) lastFlag = j;
       }
