@@ -466,45 +466,8 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
       }
       return CColumn{buf.v, buf.f};
     }
-    case ENode::kNegate: {
-      const CColumn c = Col(node.arg[0], fin, outer, buf, zero);
-      for (size_t j = 0; j < count; ++j) buf.v[j] = -c.v[j];
-      return CColumn{buf.v, c.f};
-    }
-    case ENode::kBinary: {
-      const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
-      const CColumn l = Col(node.arg[0], fin, outer, buf, zero);
-      double* __restrict out = buf.v;
-      if (right.op == ENode::kNumber) {
-        // A number on the right: no column for it, and the flags go through.
-        const double r = right.number;
-        WithTechBinary(node.code, [&](auto op) {
-          for (size_t j = 0; j < count; ++j) out[j] = op(l.v[j], r);
-        });
-        return CColumn{buf.v, l.f};
-      }
-      const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
-      const CBuffer rb = TakeColumn();
-      const CColumn r = Col(node.arg[1], l.f, outer, rb, zero);
-      if (left.op == ENode::kNumber) {
-        const double lv = left.number;
-        WithTechBinary(node.code, [&](auto op) {
-          for (size_t j = 0; j < count; ++j) out[j] = op(lv, r.v[j]);
-        });
-      } else {
-        WithTechBinary(node.code, [&](auto op) {
-          for (size_t j = 0; j < count; ++j) out[j] = op(l.v[j], r.v[j]);
-        });
-      }
-      // The right side's flags, kept where they stay valid.
-      const uint8_t* f = r.f;
-      if (f == rb.f) {
-        std::memcpy(buf.f, rb.f, count);
-        f = buf.f;
-      }
-      ReleaseColumn();
-      return CColumn{buf.v, f};
-    }
+    case ENode::kNegate:
+    case ENode::kBinary: return Arithmetic(n, fin, outer, buf, zero);
     case ENode::kCall: break;
   }
   if (IsTechWindowFunction(node.code)) {
@@ -534,6 +497,83 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     for (size_t j = 0; j < count; ++j) buf.v[j] = f[j] ? 0.0 : c.v[j];
   }
   return CColumn{buf.v, f};
+}
+
+// An operator tree: its other nodes first, each as a column, in the order
+// a run reads them (each entered with the flags the one before left), then
+// the operators over a block of bars at a time, so that the values between
+// them stay in the cache.
+CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf,
+                                               bool zero) {
+  const size_t count = m_nColumnBars;
+  std::vector<CColumn> leaves;
+  const uint8_t* flags = fin;
+  size_t depth = 0;
+  auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
+    const CNode& node = m_nodes[static_cast<size_t>(at)];
+    depth = std::max(depth, level);
+    if (node.op == ENode::kNegate || node.op == ENode::kBinary) {
+      for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a], level + 1 + static_cast<size_t>(a));
+      return;
+    }
+    if (node.op == ENode::kNumber) return;
+    const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
+    leaves.push_back(c);
+    flags = c.f;
+  };
+  gather(gather, n, 0);
+  std::memcpy(buf.f, flags ? flags : m_pZeros, count);
+  constexpr size_t kBlock = 512;
+  std::vector<double>& blocks = m_pPool->blocks;
+  if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
+  for (size_t b0 = 0; b0 < count; b0 += kBlock) {
+    const size_t len = std::min(kBlock, count - b0);
+    size_t leaf = 0;
+    // Node `at` over the block, into `out`; gives where its values are.
+    auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
+      const CNode& node = m_nodes[static_cast<size_t>(at)];
+      if (node.op == ENode::kNumber) {
+        std::fill(out, out + len, node.number);
+        return out;
+      }
+      if (node.op != ENode::kNegate && node.op != ENode::kBinary) return leaves[leaf++].v + b0;
+      auto scratch = [&](size_t l) { return blocks.data() + l * kBlock; };
+      if (node.op == ENode::kNegate) {
+        const double* x = self(self, node.arg[0], level + 1, scratch(level + 1));
+        for (size_t i = 0; i < len; ++i) out[i] = -x[i];
+        return out;
+      }
+      const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
+      const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
+      if (right.op == ENode::kNumber) {
+        const double* l = self(self, node.arg[0], level + 1, scratch(level + 1));
+        const double r = right.number;
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r);
+        });
+        return out;
+      }
+      if (left.op == ENode::kNumber) {
+        const double* r = self(self, node.arg[1], level + 2, scratch(level + 2));
+        const double l = left.number;
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t i = 0; i < len; ++i) out[i] = op(l, r[i]);
+        });
+        return out;
+      }
+      const double* l = self(self, node.arg[0], level + 1, scratch(level + 1));
+      const double* r = self(self, node.arg[1], level + 2, scratch(level + 2));
+      WithTechBinary(node.code, [&](auto op) {
+        for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r[i]);
+      });
+      return out;
+    };
+    double* target = buf.v + b0;
+    const double* v = eval(eval, n, 0, target);
+    if (v != target) std::copy(v, v + len, target);
+  }
+  for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
+  return CColumn{buf.v, buf.f};
 }
 
 CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {

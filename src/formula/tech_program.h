@@ -36,6 +36,7 @@ struct CTechColumnPool {
   std::vector<std::vector<uint8_t>> loneFlags;
   std::vector<uint8_t> zeros;
   std::vector<std::vector<uint8_t>> varFlags;
+  std::vector<double> blocks;
 };
 
 class CTechProgram {
@@ -165,6 +166,7 @@ class CTechProgram {
   // DRAWTEXT's arguments and a walk from the first bar's own bar (the
   // flag is cleared there): `zero` makes them 0 as a run bar by bar does.
   CColumn Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero = false);
+  CColumn Arithmetic(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero);
   // A call's values and flags entered without the flag: its kept columns,
   // or `buf`.
   CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
