@@ -85,9 +85,13 @@ class CTechProgram::CCompiler {
     if (!Begin(text, index)) return;  // empty: runs once and yields nothing
     CStatement st;
     st.kind = kTechStmtNew;
-    if (Next() == kTokName) {
+    const int32_t first = Next();
+    // A comment: the statement yields nothing, and what follows is not read.
+    if (first == kTokComment) return;
+    if (first == kTokName) {
       const std::string name = m_lex.LexState().text;
       const int32_t t = Peek();
+      if (t == kTokAssign && Input(name)) return;
       if (t == kTokAssign || t == kTokColon) {
         Next();
         st.kind = t == kTokAssign ? kTechStmtVariable : kTechStmtLine;
@@ -131,6 +135,49 @@ class CTechProgram::CCompiler {
    private:
     int32_t& m_depth;
   };
+
+  // NAME:=INPUT("text", min, max, default); with numbers: from here on
+  // NAME is a parameter, the one given or the default (the declaration
+  // runs at the first bar only and yields no record).
+  bool Input(const std::string& name) {
+    m_lex.PushLexState();
+    const bool input = Next() == kTokAssign && Next() == kTokName && m_lex.LexState().text == "INPUT";
+    m_lex.PopLexState(true);
+    if (!input) return false;
+    Next();  // :=
+    Next();  // INPUT
+    Next();
+    Expect(kTokOpen);
+    Next();
+    Expect(kTokQuote);
+    Next();
+    Expect(kTokName);
+    Next();
+    Expect(kTokQuote);
+    Next();
+    Expect(kTokComma);
+    double value = 0.0;
+    for (int32_t k = 0; k < 3; ++k) {
+      value = SignedNumber();
+      Expect(k < 2 ? kTokComma : kTokClose);
+    }
+    Next();
+    End();
+    m_p.m_params.emplace(name, value);
+    return true;
+  }
+  double SignedNumber() {
+    int32_t t = Next();
+    double sign = 1.0;
+    while (t == kTokPlus || t == kTokMinus) {
+      if (t == kTokMinus) sign = -sign;
+      t = Next();
+    }
+    if (t != kTokNumber) throw CRefuse();
+    const double v = sign * m_lex.LexState().number;
+    Next();
+    return v;
+  }
 
   bool Begin(std::string_view text, int32_t index) {
     const std::string_view t = Trimmed(text);
@@ -317,6 +364,7 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
                                                     const TechParameters* params, CTechLibrary& library) {
   auto program = std::unique_ptr<CTechProgram>(new CTechProgram());
   if (params) program->m_params = *params;
+  program->m_givenParams = program->m_params;
   try {
     CCompiler compiler(*program, library);
     for (size_t i = 0; i < statements.size(); ++i) compiler.CollectDefinition(statements[i], static_cast<int32_t>(i));
@@ -425,7 +473,7 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
 
 bool CTechProgram::CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const {
   if (!m_pOwner || !bar) return false;
-  if ((params ? *params : TechParameters()) != m_params) return false;
+  if ((params ? *params : TechParameters()) != m_givenParams) return false;
   if (!add) return !m_bars.empty() && bar == m_bars.back();
   if (m_bars.empty()) return bar->index == 0 && !bar->prev;
   return bar->prev == m_bars.back() && bar->index == m_bars.back()->index + 1;

@@ -7,9 +7,10 @@
 // flag instead of being computed again for every bar of every window.
 //
 // Only formulas made of the parts below compile: numbers, price fields,
-// parameters, names the formula defines, the operators, and the built-in
-// functions other than INPUT and TFILTER, with marks only as a statement of
-// their own. Anything else (comments, references to other techniques,
+// parameters (given, or declared with INPUT and numbers), names the formula
+// defines, the operators, and the built-in functions other than TFILTER,
+// with marks only as a statement of their own, and statements that are
+// comments. Anything else (other comments, references to other techniques,
 // unknown names, text the interpreter rejects) leaves the formula to the
 // interpreter, which then also gives the errors.
 #pragma once
@@ -185,7 +186,8 @@ class CTechProgram {
   std::vector<std::string> m_varNames;
   std::vector<CMemo> m_memos;  // two per kept node: entered without and with the flag
   std::vector<CRunning> m_running;
-  TechParameters m_params;
+  TechParameters m_params;       // the names that read as numbers
+  TechParameters m_givenParams;  // the parameters the run was given
   bool m_bColumns = false;
   uint32_t m_priceFields = 0;
 

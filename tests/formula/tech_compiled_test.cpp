@@ -122,10 +122,14 @@ const Case kCases[] = {
      "DRAWSHAPE(REF(CLOSE,2)>CLOSE,MA(CLOSE,4),3);",
      true},
     {"A:=CLOSE;B:A*2;\r\nC : B+A ;", true},
-    // Left to the interpreter: a comment, an input, TFILTER, a name used
-    // before its definition, an unknown name, a missing ';'.
-    {"// a comment;\r\nX:MA(CLOSE,3);", false},
-    {"M:=INPUT(\"M\",1,10,3);X:MA(CLOSE,M);", false},
+    // A comment and parameters declared with numbers: N is given (3), M is
+    // not; a name read before its declaration is the interpreter's error.
+    {"// a comment;\r\nX:MA(CLOSE,3);  //another, MA(;", true},
+    {"M:=INPUT(\"M\",1,10,4);N:=INPUT(\"N\",-1,+10,-7);X:MA(CLOSE,M)+N;Y:REF(CLOSE,M);", true},
+    {"X:MA(CLOSE,M);M:=INPUT(\"M\",1,10,3);", false},
+    // Left to the interpreter: an input of an expression, TFILTER, a name
+    // used before its definition, an unknown name, a missing ';'.
+    {"M:=INPUT(\"M\",1,10,1+2);X:MA(CLOSE,M);", false},
     {"BUY:=CROSS(CLOSE,MA(CLOSE,3));SELL:=CROSS(MA(CLOSE,3),CLOSE);X:TFILTER(BUY,SELL,1);", false},
     {"X:REF(A,1);A:=CLOSE;", false},
     {"X:NOSUCH+1;", false},
