@@ -18,7 +18,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -210,34 +209,30 @@ bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFn
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
 
-// A statement's values as its records hold them: the no-value mark where
-// its flag is raised. An iterator, so an output takes them in one pass.
-class CMarkedValues {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = double;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const double*;
-  using reference = double;
-  CMarkedValues(const double* v, const uint8_t* f, size_t at) : m_v(v), m_f(f), m_at(static_cast<std::ptrdiff_t>(at)) {}
-  double operator*() const { return m_f[m_at] ? kTechNoValue : m_v[m_at]; }
-  CMarkedValues& operator++() { return ++m_at, *this; }
-  CMarkedValues operator++(int) {
-    CMarkedValues was = *this;
-    ++m_at;
-    return was;
+// The no-value mark at the raised bars, found eight flags a step (they
+// are few: mostly the first bars).
+void MarkRaised(double* v, const uint8_t* f, size_t count) {
+  size_t j = 0;
+  for (; j + 8 <= count; j += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, f + j, 8);
+    if (!w) continue;
+    for (size_t k = j; k < j + 8; ++k)
+      if (f[k]) v[k] = kTechNoValue;
   }
-  CMarkedValues& operator--() { return --m_at, *this; }
-  CMarkedValues& operator+=(std::ptrdiff_t d) { return m_at += d, *this; }
-  friend std::ptrdiff_t operator-(const CMarkedValues& a, const CMarkedValues& b) { return a.m_at - b.m_at; }
-  friend bool operator==(const CMarkedValues& a, const CMarkedValues& b) { return a.m_at == b.m_at; }
-  friend bool operator!=(const CMarkedValues& a, const CMarkedValues& b) { return a.m_at != b.m_at; }
+  for (; j < count; ++j)
+    if (f[j]) v[j] = kTechNoValue;
+}
 
- private:
-  const double* m_v;
-  const uint8_t* m_f;
-  std::ptrdiff_t m_at;
-};
+// Whether the values hold the mark (within its reach) at the raised bars
+// only, where it is exactly the mark: then as many values are within reach
+// as bars are raised.
+bool MarkedJustWhereRaised(const double* v, const uint8_t* f, size_t count) {
+  size_t near = 0, raised = 0;
+  for (size_t j = 0; j < count; ++j) near += std::fabs(v[j] - kTechNoValue) < 1e-6 ? 1 : 0;
+  for (size_t j = 0; j < count; ++j) raised += f[j] ? 1 : 0;
+  return near == raised;
+}
 
 }  // namespace
 
@@ -407,10 +402,11 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       CTechOutput& out = *st.out;
       const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
       const size_t at = out.m_values.size();
-      out.m_values.insert(out.m_values.end(), CMarkedValues(c.v, c.f, 0), CMarkedValues(c.v, c.f, count));
+      out.m_values.insert(out.m_values.end(), c.v, c.v + count);
       out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
+      MarkRaised(v, f, count);
       m_pendingLines.emplace_back(st.var, st.name);
     } else {
       CTechFormula::CSeries& s = *m_varSeries[var];
@@ -424,15 +420,11 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, st.clears);
       if (c.v != v) std::copy(c.v, c.v + count, v);
       std::memcpy(f, c.f, count);
-      for (size_t j = 0; j < count; ++j)
-        if (f[j]) v[j] = kTechNoValue;
+      MarkRaised(v, f, count);
     }
     // Values of its own within the mark's reach read as none too (only
     // the statements that read the name look).
-    bool coincide = false;
-    if (m_varRead[var])
-      for (size_t j = 0; j < count; ++j) coincide |= !f[j] && std::fabs(v[j] - kTechNoValue) < 1e-6;
-    const bool plain = !coincide;
+    const bool plain = !m_varRead[var] || MarkedJustWhereRaised(v, f, count);
     m_varColumn[var] = CColumn{v, f};
     m_varPlain[var] = plain;
     m_noValueBefore[var] = count >= 2 ? f[count - 2] : 0;
