@@ -400,10 +400,18 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     if (st.kind == kTechStmtLine && result) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
       CTechOutput& out = *st.out;
-      const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
       const size_t at = out.m_values.size();
-      out.m_values.insert(out.m_values.end(), c.v, c.v + count);
-      out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
+      const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
+      if (op == ENode::kBinary || op == ENode::kNegate) {
+        // Operators write where they are told: into the output itself.
+        out.m_values.resize(at + count);
+        out.m_noValue.resize(at + count);
+        Col(st.root, nullptr, nullptr, CBuffer{out.m_values.data() + at, out.m_noValue.data() + at}, st.clears);
+      } else {
+        const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
+        out.m_values.insert(out.m_values.end(), c.v, c.v + count);
+        out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
+      }
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
       MarkRaised(v, f, count);
