@@ -111,7 +111,8 @@ class CTechFormula {
   // The full computation straight from the series' price columns, when the
   // formula runs column by column (false, with nothing kept, otherwise; the
   // caller then computes over bars). The last-bar steps after it need the
-  // bars: AttachBars before the first.
+  // bars: AttachBars before the first (the lines' variable series are
+  // filled from their outputs then).
   bool ComputeColumns(const CPriceSeries& series, std::string_view formula, const TechParameters* params,
                       CTechResult* result);
   void AttachBars(const std::vector<CTechBar*>& bars);
