@@ -651,6 +651,25 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     case kFnRef: {
       const CColumn& p = args[1];
       const double fixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
+      if (!p.v && fixed > 0 && fixed < static_cast<double>(count)) {
+        // A fixed reach: the column shifted, flagged below it (the bars j
+        // below n are those below its whole or part).
+        const auto back = static_cast<size_t>(std::ceil(fixed));
+        const double* __restrict x = a.v;
+        const uint8_t* __restrict xf = a.f;
+        const uint8_t* __restrict pf = p.f;
+        double* __restrict v = out.v;
+        uint8_t* __restrict f = out.f;
+        for (size_t j = 0; j < back; ++j) {
+          v[j] = x[j];
+          f[j] = 1;
+        }
+        for (size_t j = back; j < count; ++j) {
+          v[j] = x[j - back];
+          f[j] = static_cast<uint8_t>(pf[j] | xf[j - back]);
+        }
+        return;
+      }
       for (size_t j = 0; j < count; ++j) {
         const double n = p.v ? p.v[j] : fixed;
         uint8_t f = p.f[j];
@@ -690,9 +709,19 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
       }
       return;
     }
-    default:
-      for (size_t j = 0; j < count; ++j) out.v[j] = TechMath(id, a.v[j]);
+    default: {
+      // The function chosen once for the column, not at every bar.
+      auto run = [&](auto fn) {
+        for (size_t j = 0; j < count; ++j) out.v[j] = fn(a.v[j]);
+      };
+      if (id == kFnAbs)
+        run([](double x) { return TechMath(kFnAbs, x); });
+      else if (id == kFnSqrt)
+        run([](double x) { return TechMath(kFnSqrt, x); });
+      else
+        run([id](double x) { return TechMath(id, x); });
       break;
+    }
   }
   std::memcpy(out.f, last.f, count);
 }
