@@ -175,6 +175,20 @@ bool Wide() {
 }
 
 #if defined(CV_TECH_AVX2)
+// How many of the values are within the no-value mark's reach, four at a
+// time; gives where it stopped.
+__attribute__((target("avx2"))) size_t WideNearMarks(const double* v, size_t count, size_t& near) {
+  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(_mm256_loadu_pd(v + j), none));
+    near += static_cast<size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(d, reach, _CMP_LT_OQ)))));
+  }
+  return j;
+}
+
 // The four-bar steps of LinearRecurrence four bars to a register, each bar
 // with the same operations in the same order; gives where it stopped.
 __attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4,
@@ -228,9 +242,18 @@ void MarkRaised(double* v, const uint8_t* f, size_t count) {
 // only, where it is exactly the mark: then as many values are within reach
 // as bars are raised.
 bool MarkedJustWhereRaised(const double* v, const uint8_t* f, size_t count) {
-  size_t near = 0, raised = 0;
-  for (size_t j = 0; j < count; ++j) near += std::fabs(v[j] - kTechNoValue) < 1e-6 ? 1 : 0;
-  for (size_t j = 0; j < count; ++j) raised += f[j] ? 1 : 0;
+  size_t near = 0, raised = 0, j = 0;
+#if defined(CV_TECH_AVX2)
+  if (Wide()) j = WideNearMarks(v, count, near);
+#endif
+  for (; j < count; ++j) near += std::fabs(v[j] - kTechNoValue) < 1e-6 ? 1 : 0;
+  // Flags are 0 or 1: eight of them summed in one word.
+  for (j = 0; j + 8 <= count; j += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, f + j, 8);
+    raised += static_cast<size_t>((w * 0x0101010101010101ull) >> 56);
+  }
+  for (; j < count; ++j) raised += f[j] ? 1 : 0;
   return near == raised;
 }
 
