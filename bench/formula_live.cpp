@@ -1,5 +1,5 @@
 // A live step of each sample technique on a 5,000-bar series: the newest bar
-// replaced and recomputed (goal: under 2 ms).
+// replaced and recomputed (goal: under 2 µs a formula).
 #include "formula_bench.h"
 #include "studies/study_bench.h"
 

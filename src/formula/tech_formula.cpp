@@ -262,6 +262,13 @@ bool CTechFormula::Compute(const std::vector<CTechBar*>* bars, std::string_view 
   return true;
 }
 
+void CTechFormula::TakeBackOutputs(CTechResult* result, size_t outputs, const std::vector<size_t>& records) {
+  if (!result) return;
+  for (size_t n = outputs; n < result->m_outputs.size(); ++n) result->m_byName.erase(result->m_outputs[n]->m_strName);
+  result->m_outputs.resize(outputs);
+  for (size_t n = 0; n < outputs; ++n) result->m_outputs[n]->Truncate(records[n]);
+}
+
 bool CTechFormula::RunCompiled(const std::vector<CTechBar*>& bars, std::string_view formula,
                                const TechParameters* params, CTechResult* result) {
   // The trees take bars linked oldest first with their indexes.
@@ -279,12 +286,7 @@ bool CTechFormula::RunCompiled(const std::vector<CTechBar*>& bars, std::string_v
     program->Run(*this, bars, result);
   } catch (const CTechProgram::CFallback&) {
     Clear();
-    if (result) {
-      for (size_t n = outputs; n < result->m_outputs.size(); ++n)
-        result->m_byName.erase(result->m_outputs[n]->m_strName);
-      result->m_outputs.resize(outputs);
-      for (size_t n = 0; n < outputs; ++n) result->m_outputs[n]->Truncate(records[n]);
-    }
+    TakeBackOutputs(result, outputs, records);
     return false;
   }
   m_pProgram = std::move(program);
@@ -310,7 +312,19 @@ bool CTechFormula::ComputeColumns(const CPriceSeries& series, std::string_view f
   const auto count = static_cast<size_t>(std::max(series.GetBarCount(), 0));
   for (size_t f = 0; f < std::size(kFields); ++f)
     if (program->PriceFields() & (uint32_t{1} << (f + 1))) fields[f] = series.GetColumn(kFields[f]).data();
-  program->RunColumns(*this, fields, count, result);
+  // Outputs and records as they stood, to take back what a run that meets
+  // a bar only the run bar by bar reads has added.
+  const size_t outputs = result ? result->m_outputs.size() : 0;
+  std::vector<size_t> records;
+  if (result)
+    for (const auto& out : result->m_outputs) records.push_back(out->Size());
+  try {
+    program->RunColumns(*this, fields, count, result);
+  } catch (const CTechProgram::CRefuseColumns&) {
+    Clear();
+    TakeBackOutputs(result, outputs, records);
+    return false;
+  }
   m_pProgram = std::move(program);
   m_strProgramFormula.assign(formula);
   return true;

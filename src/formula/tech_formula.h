@@ -21,6 +21,7 @@ class CTechLibrary;
 class CTechnique;
 struct CTechParameter;
 class CTechProgram;
+struct CTechColumnPool;
 
 // Cuts a formula into statements: lines (CR LF) trimmed of blanks, each cut
 // after every ';' (a rest without ';' is one more statement), optionally
@@ -110,7 +111,8 @@ class CTechFormula {
   // The full computation straight from the series' price columns, when the
   // formula runs column by column (false, with nothing kept, otherwise; the
   // caller then computes over bars). The last-bar steps after it need the
-  // bars: AttachBars before the first.
+  // bars: AttachBars before the first (the lines' variable series are
+  // filled from their outputs then).
   bool ComputeColumns(const CPriceSeries& series, std::string_view formula, const TechParameters* params,
                       CTechResult* result);
   void AttachBars(const std::vector<CTechBar*>& bars);
@@ -155,6 +157,9 @@ class CTechFormula {
   // left to the interpreter (nothing is then kept).
   bool RunCompiled(const std::vector<CTechBar*>& bars, std::string_view formula, const TechParameters* params,
                    CTechResult* result);
+  // Drops the outputs after the first `outputs` and the records after the
+  // first `records[n]` of each, as a run left to another road found them.
+  static void TakeBackOutputs(CTechResult* result, size_t outputs, const std::vector<size_t>& records);
   bool RunStatements(CTechInterpreter& interp, const CTechBar* bar, CTechResult* result, bool add);
 
   std::map<std::string, CSeries, std::less<>> m_calls;
@@ -166,6 +171,8 @@ class CTechFormula {
   bool m_bCompiled = true;
   // The trees of the last full computation, kept for its last-bar steps.
   std::unique_ptr<CTechProgram> m_pProgram;
+  // The scratch of the column runs, kept for the next one.
+  std::unique_ptr<CTechColumnPool> m_pColumnPool;
   std::string m_strProgramFormula;
   CTechLibrary* m_pLibrary;
   int32_t m_nDepth;

@@ -105,9 +105,18 @@ class CTechWindow {
   CTechWindow(int32_t id, double n) : m_id(id), m_n(n) {
     const bool days = id == kFnUpNDay || id == kFnDownNDay;
     m_count = days ? n + 1.0 : n;
-    if (id == kFnHhv) m_result = -DBL_MAX;
-    if (id == kFnLlv) m_result = DBL_MAX;
-    if (id == kFnMular || days) m_result = 1.0;
+    Restart();
+  }
+  // Empty again, for the same window at another bar (its room is kept).
+  void Restart() {
+    m_sum = 0.0;
+    m_weights = 0;
+    m_previous = 0.0;
+    m_values.clear();
+    m_result = 0.0;
+    if (m_id == kFnHhv) m_result = -DBL_MAX;
+    if (m_id == kFnLlv) m_result = DBL_MAX;
+    if (m_id == kFnMular || m_id == kFnUpNDay || m_id == kFnDownNDay) m_result = 1.0;
   }
   // The number of bars the window takes; 0 reaches back to the first bar.
   double Count() const { return m_count; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "formula/tech_binary.h"
 #include "formula/tech_function_ids.h"
 #include "formula/tech_library.h"
 
@@ -84,9 +85,13 @@ class CTechProgram::CCompiler {
     if (!Begin(text, index)) return;  // empty: runs once and yields nothing
     CStatement st;
     st.kind = kTechStmtNew;
-    if (Next() == kTokName) {
+    const int32_t first = Next();
+    // A comment: the statement yields nothing, and what follows is not read.
+    if (first == kTokComment) return;
+    if (first == kTokName) {
       const std::string name = m_lex.LexState().text;
       const int32_t t = Peek();
+      if (t == kTokAssign && Input(name)) return;
       if (t == kTokAssign || t == kTokColon) {
         Next();
         st.kind = t == kTokAssign ? kTechStmtVariable : kTechStmtLine;
@@ -130,6 +135,49 @@ class CTechProgram::CCompiler {
    private:
     int32_t& m_depth;
   };
+
+  // NAME:=INPUT("text", min, max, default); with numbers: from here on
+  // NAME is a parameter, the one given or the default (the declaration
+  // runs at the first bar only and yields no record).
+  bool Input(const std::string& name) {
+    m_lex.PushLexState();
+    const bool input = Next() == kTokAssign && Next() == kTokName && m_lex.LexState().text == "INPUT";
+    m_lex.PopLexState(true);
+    if (!input) return false;
+    Next();  // :=
+    Next();  // INPUT
+    Next();
+    Expect(kTokOpen);
+    Next();
+    Expect(kTokQuote);
+    Next();
+    Expect(kTokName);
+    Next();
+    Expect(kTokQuote);
+    Next();
+    Expect(kTokComma);
+    double value = 0.0;
+    for (int32_t k = 0; k < 3; ++k) {
+      value = SignedNumber();
+      Expect(k < 2 ? kTokComma : kTokClose);
+    }
+    Next();
+    End();
+    m_p.m_params.emplace(name, value);
+    return true;
+  }
+  double SignedNumber() {
+    int32_t t = Next();
+    double sign = 1.0;
+    while (t == kTokPlus || t == kTokMinus) {
+      if (t == kTokMinus) sign = -sign;
+      t = Next();
+    }
+    if (t != kTokNumber) throw CRefuse();
+    const double v = sign * m_lex.LexState().number;
+    Next();
+    return v;
+  }
 
   bool Begin(std::string_view text, int32_t index) {
     const std::string_view t = Trimmed(text);
@@ -316,6 +364,7 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
                                                     const TechParameters* params, CTechLibrary& library) {
   auto program = std::unique_ptr<CTechProgram>(new CTechProgram());
   if (params) program->m_params = *params;
+  program->m_givenParams = program->m_params;
   try {
     CCompiler compiler(*program, library);
     for (size_t i = 0; i < statements.size(); ++i) compiler.CollectDefinition(statements[i], static_cast<int32_t>(i));
@@ -356,54 +405,10 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
   for (const CNode& n : program->m_nodes)
     if (n.op == ENode::kCall && (n.code == kFnSma || n.code == kFnEma))
       program->m_keyRead[static_cast<size_t>(n.key)] = 1;
-  program->m_bColumns = true;
-  for (const CStatement& st : program->m_statements) {
-    const bool plain = st.kind == kTechStmtNew || st.kind == kTechStmtVariable || st.kind == kTechStmtLine;
-    if (!plain || !program->ColumnNode(st.root)) program->m_bColumns = false;
-  }
+  program->ClassifyColumns();
   for (const CNode& n : program->m_nodes)
     if (n.op == ENode::kPrice) program->m_priceFields |= uint32_t{1} << n.code;
   return program;
-}
-
-namespace {
-
-// The largest window period a column run takes; longer ones are left to the
-// run bar by bar (they are no value at every bar of any series anyway).
-constexpr double kMaxColumnPeriod = 1e9;
-
-bool IsColumnWindow(int32_t id) { return id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv; }
-
-}  // namespace
-
-bool CTechProgram::ColumnNode(int32_t n) const {
-  const CNode& node = m_nodes[static_cast<size_t>(n)];
-  switch (node.op) {
-    case ENode::kNumber:
-    case ENode::kPrice: return true;
-    case ENode::kVariable: return false;
-    case ENode::kNegate:
-    case ENode::kBinary:
-      for (int32_t a = 0; a < node.argc; ++a)
-        if (!ColumnNode(node.arg[a])) return false;
-      return true;
-    case ENode::kCall: break;
-  }
-  if (!IsColumnWindow(node.code) || node.argc != 2) return false;
-  const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
-  const double p = period.number;
-  if (period.op != ENode::kNumber || !(p >= 1.0 && p <= kMaxColumnPeriod) || p != std::floor(p)) return false;
-  // The argument is read at earlier bars too: without calls or names, the
-  // flag it enters with does not change it.
-  return Arithmetic(node.arg[0]);
-}
-
-bool CTechProgram::Arithmetic(int32_t n) const {
-  const CNode& node = m_nodes[static_cast<size_t>(n)];
-  if (node.op == ENode::kCall || node.op == ENode::kVariable) return false;
-  for (int32_t a = 0; a < node.argc; ++a)
-    if (!Arithmetic(node.arg[a])) return false;
-  return true;
 }
 
 // ---- running ----
@@ -449,214 +454,6 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   }
 }
 
-// ---- running column by column ----
-
-namespace {
-
-constexpr size_t kColumnBlock = 1024;
-
-// The window sums (or extremes) of a block of bars, each taken newest
-// first from 0.0 (or the far end of the range) exactly as a bar's own walk
-// back does, so every result is the same to the last bit; the bars of the
-// block are independent, which lets the loop run several at once.
-// Two bars side by side; the compiler keeps them in one vector register.
-using ProgramPair = double __attribute__((vector_size(16)));
-
-inline ProgramPair ProgramLoadPair(const double* at) {
-  ProgramPair v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
-// `divisor`: what each sum is divided by (MA), or 0 for none.
-template <class Op>
-void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op,
-                        double divisor = 0.0) {
-  // Strips of sixteen bars whose running values stay in registers while
-  // the window is walked.
-  constexpr size_t kPairs = 8;
-  constexpr size_t kStrip = kPairs * 2;
-  size_t b = 0;
-  for (; b + kStrip <= m; b += kStrip) {
-    ProgramPair a[kPairs];
-    for (size_t t = 0; t < kPairs; ++t) a[t] = ProgramPair{init, init};
-    for (size_t i = 0; i < period; ++i) {
-      const double* src = x + b - i;
-      for (size_t t = 0; t < kPairs; ++t) a[t] = op(a[t], ProgramLoadPair(src + 2 * t));
-    }
-    if (divisor != 0.0)
-      for (size_t t = 0; t < kPairs; ++t) a[t] /= divisor;
-    std::memcpy(acc + b, a, sizeof a);
-  }
-  for (; b < m; ++b) {
-    double a = init;
-    for (size_t i = 0; i < period; ++i) a = op(ProgramPair{a, a}, ProgramPair{x[b - i], x[b - i]})[0];
-    acc[b] = divisor != 0.0 ? a / divisor : a;
-  }
-}
-
-}  // namespace
-
-void CTechProgram::WindowColumn(const CNode& node, const double* x, size_t from, double* out) {
-  const double n = m_nodes[static_cast<size_t>(node.arg[1])].number;
-  const auto period = static_cast<size_t>(n);
-  for (size_t j0 = from; j0 < m_nColumnBars; j0 += kColumnBlock) {
-    const size_t m = std::min(kColumnBlock, m_nColumnBars - j0);
-    double* acc = out + j0;
-    switch (node.code) {
-      case kFnHhv:
-        ProgramWindowBlock(x + j0, period, m, acc, -DBL_MAX,
-                           [](ProgramPair r, ProgramPair v) { return r <= v ? v : r; });
-        break;
-      case kFnLlv:
-        ProgramWindowBlock(x + j0, period, m, acc, DBL_MAX,
-                           [](ProgramPair r, ProgramPair v) { return r >= v ? v : r; });
-        break;
-      default:
-        ProgramWindowBlock(
-            x + j0, period, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; },
-            node.code == kFnMa ? n : 0.0);
-        break;
-    }
-  }
-}
-
-const double* CTechProgram::ColumnInput(int32_t n, std::vector<double>& scratch) {
-  const CNode& node = m_nodes[static_cast<size_t>(n)];
-  if (node.op == ENode::kPrice) return m_pFields[node.code - 1];
-  scratch.resize(m_nColumnBars);
-  double* x = scratch.data();  // the scratch list may move as it grows; the values stay
-  ColumnOf(n, 0, x);
-  return x;
-}
-
-size_t CTechProgram::ColumnOf(int32_t n, size_t before, double* out) {
-  const CNode& node = m_nodes[static_cast<size_t>(n)];
-  const size_t count = m_nColumnBars;
-  switch (node.op) {
-    case ENode::kNumber: std::fill(out, out + count, node.number); return before;
-    case ENode::kPrice: std::copy(m_pFields[node.code - 1], m_pFields[node.code - 1] + count, out); return before;
-    case ENode::kVariable: break;  // not in a column run
-    case ENode::kNegate: {
-      const size_t after = ColumnOf(node.arg[0], before, out);
-      for (size_t j = 0; j < count; ++j) out[j] = -out[j];
-      return after;
-    }
-    case ENode::kBinary: {
-      size_t after = ColumnOf(node.arg[0], before, out);
-      if (m_nScratch == m_scratch.size()) m_scratch.emplace_back();
-      std::vector<double>& right = m_scratch[m_nScratch++];
-      right.resize(count);
-      double* __restrict r = right.data();
-      after = ColumnOf(node.arg[1], after, r);
-      double* __restrict l = out;
-      switch (node.code) {
-        case kTokOr:
-          for (size_t j = 0; j < count; ++j) l[j] = (l[j] != 0.0 || r[j] != 0.0) ? 1.0 : 0.0;
-          break;
-        case kTokAnd:
-          for (size_t j = 0; j < count; ++j) l[j] = (l[j] != 0.0 && r[j] != 0.0) ? 1.0 : 0.0;
-          break;
-        case kTokGreater:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] > r[j] ? 1.0 : 0.0;
-          break;
-        case kTokLess:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] < r[j] ? 1.0 : 0.0;
-          break;
-        case kTokGreaterEqual:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] >= r[j] ? 1.0 : 0.0;
-          break;
-        case kTokLessEqual:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] <= r[j] ? 1.0 : 0.0;
-          break;
-        case kTokEqual:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] == r[j] ? 1.0 : 0.0;
-          break;
-        case kTokPlus:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] + r[j];
-          break;
-        case kTokMinus:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] - r[j];
-          break;
-        case kTokMul:
-          for (size_t j = 0; j < count; ++j) l[j] = l[j] * r[j];
-          break;
-        default:
-          for (size_t j = 0; j < count; ++j) l[j] = (r[j] > -1e-6 && r[j] < 1e-6) ? 0.0 : l[j] / r[j];
-          break;
-      }
-      --m_nScratch;
-      return after;
-    }
-    case ENode::kCall: {
-      if (m_nScratch == m_scratch.size()) m_scratch.emplace_back();
-      std::vector<double>& scratch = m_scratch[m_nScratch++];
-      const double* x = ColumnInput(node.arg[0], scratch);
-      // The walk back raises the flag at the bars with fewer than a whole
-      // window behind them, and a raised flag makes the call's value 0.
-      const double n = m_nodes[static_cast<size_t>(node.arg[1])].number;
-      const size_t after = std::min(count, std::max(before, static_cast<size_t>(n) - 1));
-      std::fill(out, out + after, 0.0);
-      WindowColumn(node, x, after, out);
-      --m_nScratch;
-      return after;
-    }
-  }
-  return before;
-}
-
-void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result) {
-  m_pOwner = &owner;
-  m_pResult = result;
-  m_bars.clear();
-  m_pFields = fields;
-  m_nColumnBars = count;
-  m_keySeries.clear();
-  for (const std::string& key : m_keys) m_keySeries.push_back(&owner.m_calls[key]);
-  m_varSeries.clear();
-  for (const std::string& name : m_varNames) m_varSeries.push_back(&owner.m_variables[name]);
-  m_noValue.assign(m_varNames.size(), 0);
-  m_noValueBefore = m_noValue;
-  m_flaggedNames = 0;
-  for (CStatement& st : m_statements) {
-    st.out = nullptr;
-    if (result && st.kind == kTechStmtLine)
-      if (const auto o = result->m_byName.find(st.name); o != result->m_byName.end()) st.out = o->second;
-  }
-  if (count == 0) return;
-  m_nScratch = 0;
-  m_scratch.reserve(m_nodes.size() + 1);
-  for (CStatement& st : m_statements) {
-    // A defined name's values go straight into its series.
-    std::vector<double>* column = nullptr;
-    if (st.var >= 0) {
-      column = &m_varSeries[static_cast<size_t>(st.var)]->values;
-    } else {
-      if (m_nScratch == m_scratch.size()) m_scratch.emplace_back();
-      column = &m_scratch[m_nScratch++];
-    }
-    if (column->size() < count) column->resize(count);
-    double* v = column->data();
-    const size_t flagged = std::min(count, ColumnOf(st.root, 0, v));
-    if (st.var < 0) {
-      --m_nScratch;
-      continue;
-    }
-    std::fill(v, v + flagged, kTechNoValue);
-    m_varSeries[static_cast<size_t>(st.var)]->present.assign(count, 1);
-    m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 && count - 2 < flagged ? 1 : 0;
-    SetNoValue(st.var, count - 1 < flagged ? 1 : 0);
-    if (!result || st.kind != kTechStmtLine) continue;
-    if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
-    CTechOutput& out = *st.out;
-    out.m_values.insert(out.m_values.end(), v, v + count);
-    out.m_noValue.insert(out.m_noValue.end(), flagged, 1);
-    out.m_noValue.insert(out.m_noValue.end(), count - flagged, 0);
-  }
-  // The fields are the series' own: the last-bar steps read the bars.
-  m_pFields = nullptr;
-}
-
 void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
   if (m_nColumnBars == 0 || bars.size() != m_nColumnBars) return;
   m_bars.assign(bars.begin(), bars.end());
@@ -664,11 +461,19 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
     m.value.assign(bars.size(), 0.0);
     m.state.assign(bars.size(), 0);
   }
+  for (const auto& [var, name] : m_pendingLines) {
+    const CTechOutput* out = m_pResult ? m_pResult->FindOutput(name) : nullptr;
+    if (!out || out->Size() < m_nColumnBars) continue;
+    CTechFormula::CSeries& s = *m_varSeries[static_cast<size_t>(var)];
+    s.values.assign(out->m_values.end() - static_cast<std::ptrdiff_t>(m_nColumnBars), out->m_values.end());
+    s.present.assign(m_nColumnBars, 1);
+  }
+  m_pendingLines.clear();
 }
 
 bool CTechProgram::CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const {
   if (!m_pOwner || !bar) return false;
-  if ((params ? *params : TechParameters()) != m_params) return false;
+  if ((params ? *params : TechParameters()) != m_givenParams) return false;
   if (!add) return !m_bars.empty() && bar == m_bars.back();
   if (m_bars.empty()) return bar->index == 0 && !bar->prev;
   return bar->prev == m_bars.back() && bar->index == m_bars.back()->index + 1;
@@ -818,19 +623,7 @@ void CTechProgram::StoreCall(int32_t key, int32_t j, double v) {
 double CTechProgram::Binary(const CNode& node, int32_t j, int32_t& flag) {
   const double l = Eval(node.arg[0], j, flag);
   const double r = Eval(node.arg[1], j, flag);
-  switch (node.code) {
-    case kTokOr: return (l != 0.0 || r != 0.0) ? 1.0 : 0.0;
-    case kTokAnd: return (l != 0.0 && r != 0.0) ? 1.0 : 0.0;
-    case kTokGreater: return l > r ? 1.0 : 0.0;
-    case kTokLess: return l < r ? 1.0 : 0.0;
-    case kTokGreaterEqual: return l >= r ? 1.0 : 0.0;
-    case kTokLessEqual: return l <= r ? 1.0 : 0.0;
-    case kTokEqual: return l == r ? 1.0 : 0.0;
-    case kTokPlus: return l + r;
-    case kTokMinus: return l - r;
-    case kTokMul: return l * r;
-    default: return (r > -1e-6 && r < 1e-6) ? 0.0 : l / r;
-  }
+  return TechBinary(node.code, l, r);
 }
 
 double CTechProgram::Call(const CNode& node, int32_t j, int32_t& flag) {
@@ -929,6 +722,35 @@ double CTechProgram::Window(const CNode& node, int32_t j, int32_t& flag) {
   }
   // A price field is read straight from the bars: it never raises the flag.
   const CNode& xn = m_nodes[static_cast<size_t>(x_at)];
+  const int32_t id = node.code;
+  if (xn.op == ENode::kPrice && count >= 1.0 && count == std::floor(count) &&
+      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv)) {
+    // The whole windows of the plain functions in a loop of their own,
+    // each value taken newest first as Take does.
+    if (static_cast<double>(j) + 1.0 < count) {
+      flag = 1;  // short of bars: the call is worth 0
+      return 0.0;
+    }
+    static constexpr double CTechBar::*kFields[] = {&CTechBar::close, &CTechBar::open,   &CTechBar::high,
+                                                    &CTechBar::low,   &CTechBar::volume, &CTechBar::turnover};
+    const double CTechBar::*field = kFields[xn.code - 1];
+    const auto length = static_cast<int32_t>(count);
+    const CTechBar* const* bar = m_bars.data() + j;
+    double r = 0.0;
+    if (id == kFnHhv) {
+      r = -DBL_MAX;
+      for (int32_t i = 0; i < length; ++i)
+        if (const double v = bar[-i]->*field; r <= v) r = v;
+    } else if (id == kFnLlv) {
+      r = DBL_MAX;
+      for (int32_t i = 0; i < length; ++i)
+        if (const double v = bar[-i]->*field; r >= v) r = v;
+    } else {
+      for (int32_t i = 0; i < length; ++i) r += bar[-i]->*field;
+      if (id == kFnMa) r /= n;
+    }
+    return r;
+  }
   if (xn.op == ENode::kPrice && count != 0.0) {
     for (int32_t i = 0, at = j;; ++i) {
       window.Take(x, i);

@@ -7,9 +7,10 @@
 // flag instead of being computed again for every bar of every window.
 //
 // Only formulas made of the parts below compile: numbers, price fields,
-// parameters, names the formula defines, the operators, and the built-in
-// functions other than INPUT and TFILTER, with marks only as a statement of
-// their own. Anything else (comments, references to other techniques,
+// parameters (given, or declared with INPUT and numbers), names the formula
+// defines, the operators, and the built-in functions other than TFILTER,
+// with marks only as a statement of their own, and statements that are
+// comments. Anything else (other comments, references to other techniques,
 // unknown names, text the interpreter rejects) leaves the formula to the
 // interpreter, which then also gives the errors.
 #pragma once
@@ -26,6 +27,19 @@
 
 class CTechLibrary;
 
+// Columns lent to the column runs of one runner, kept from run to run so
+// that their pages stay mapped.
+struct CTechColumnPool {
+  std::vector<std::vector<double>> values;
+  std::vector<std::vector<uint8_t>> flags;
+  std::vector<std::vector<double>> slotValues;
+  std::vector<std::vector<uint8_t>> slotFlags;
+  std::vector<std::vector<uint8_t>> loneFlags;
+  std::vector<uint8_t> zeros;
+  std::vector<std::vector<uint8_t>> varFlags;
+  std::vector<double> blocks;
+};
+
 class CTechProgram {
  public:
   // Thrown by a run when a bar needs what only the interpreter does: a
@@ -40,17 +54,26 @@ class CTechProgram {
   // Binds the runner's call values and variable series (emptied before),
   // then runs every statement at every bar, oldest first.
   void Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result);
-  // Whether every statement is made of numbers, price fields, operators
-  // and the windows MA, SUM, HHV and LLV of a whole period of one or more
-  // over an argument without calls or names. Such a formula runs column by
-  // column: its no-value flag at a bar depends only on how far back the
-  // windows before it reach, so the records equal a run bar by bar.
+  // Whether the formula runs column by column: every statement of the
+  // trees except the few whose walk back can clear the no-value flag inside
+  // another call (a window of period 0 in a call's argument). Each node
+  // then gives, for all bars at once, the values and flags a run bar by bar
+  // gives, so the records equal it.
   bool RunsByColumns() const { return m_bColumns; }
+  // Thrown by a column run that meets what only the run bar by bar does (a
+  // window whose period, read from the data, is 0 at some bar).
+  struct CRefuseColumns {};
   // The full run column by column over `count` bars; `fields[id - 1]` holds
   // the price field of function id (only those the formula reads are set).
   void RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result);
-  // The bars a column run went over, for the last-bar steps after it.
+  // The bars a column run went over, for the last-bar steps after it; the
+  // variable series of the lines are filled from their outputs then (the
+  // column run writes a line's output only).
   void AttachBars(const std::vector<CTechBar*>& bars);
+  // Off, the column runs keep to the narrower registers even where the
+  // processor has the wider ones (both roads give the same values; tests
+  // run each).
+  static void AllowWideRegisters(bool allowed);
   // The price fields the formula reads, a bit per function id.
   uint32_t PriceFields() const { return m_priceFields; }
 
@@ -82,6 +105,9 @@ class CTechProgram {
     std::string name;
     std::string text;  // of a text mark
     CTechOutput* out = nullptr;
+    // A walk from the first bar outside any call clears the flag: the
+    // values of calls before it count where their flags are raised.
+    bool clears = false;
   };
   struct CMemo {
     std::vector<double> value;
@@ -115,14 +141,41 @@ class CTechProgram {
   // output's last one.
   void RunBar(int32_t k, CTechResult* result, bool add);
   void Forget(int32_t k);
-  bool ColumnNode(int32_t n) const;
-  // Numbers, price fields and operators only.
-  bool Arithmetic(int32_t n) const;
-  // Node n at every bar into `out`, entered with the flag raised at the bars
-  // below `before`; gives the bar below which it is raised afterwards.
-  size_t ColumnOf(int32_t n, size_t before, double* out);
-  void WindowColumn(const CNode& node, const double* x, size_t from, double* out);
-  const double* ColumnInput(int32_t n, std::vector<double>& scratch);
+  // ---- column runs (tech_columns.cpp) ----
+  // A column of values and one of flags, for every bar of the run: room
+  // to write (a buffer), or what a node gave (which may be a price field,
+  // the flags it was entered with or a call kept for the run). A number
+  // given as a call's argument has no value column (`v` null).
+  struct CBuffer {
+    double* v = nullptr;
+    uint8_t* f = nullptr;
+  };
+  struct CColumn {
+    const double* v = nullptr;
+    const uint8_t* f = nullptr;
+  };
+  void ClassifyColumns();
+  bool ColumnNode(int32_t n, bool inCall) const;
+  CBuffer TakeColumn();
+  void ReleaseColumn() { --m_nTemp; }
+  uint8_t* TakeFlags();
+  void ReleaseFlags() { --m_nTempFlags; }
+  // Node n at every bar, entered with the flags `fin` (null: none), inside
+  // calls entered with `outer` (null: none; what the first values of SMA
+  // and EMA are kept with), written to `buf` unless they are elsewhere.
+  // A call's values where its flags are raised count nowhere but in a
+  // DRAWTEXT's arguments and a walk from the first bar's own bar (the
+  // flag is cleared there): `zero` makes them 0 as a run bar by bar does.
+  CColumn Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero = false);
+  CColumn Arithmetic(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero);
+  // A call's values and flags entered without the flag: its kept columns,
+  // or `buf`.
+  CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
+  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
+  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
+  void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
+  CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
+  void Mark(const CStatement& st, CTechOutput* out);
 
   std::vector<CNode> m_nodes;
   std::vector<CStatement> m_statements;
@@ -133,7 +186,8 @@ class CTechProgram {
   std::vector<std::string> m_varNames;
   std::vector<CMemo> m_memos;  // two per kept node: entered without and with the flag
   std::vector<CRunning> m_running;
-  TechParameters m_params;
+  TechParameters m_params;       // the names that read as numbers
+  TechParameters m_givenParams;  // the parameters the run was given
   bool m_bColumns = false;
   uint32_t m_priceFields = 0;
 
@@ -141,12 +195,27 @@ class CTechProgram {
   CTechFormula* m_pOwner = nullptr;
   CTechResult* m_pResult = nullptr;
   std::vector<const CTechBar*> m_bars;
-  // A column run: its price fields and bar count, and its scratch columns
-  // (one per nesting level).
+  // A column run: its price fields and bar count, its scratch columns
+  // (taken and given back in turn) and the columns of the calls kept for the
+  // run (an SMA or EMA, or a call written more than once).
   const double* const* m_pFields = nullptr;
   size_t m_nColumnBars = 0;
-  std::vector<std::vector<double>> m_scratch;
-  size_t m_nScratch = 0;
+  CTechColumnPool* m_pPool = nullptr;
+  size_t m_nTemp = 0;
+  size_t m_nTempFlags = 0;
+  std::vector<int32_t> m_keySlot;     // per key: its kept columns, or -1
+  std::vector<CColumn> m_slotColumn;  // per slot: its columns once computed in this run
+  std::vector<uint8_t> m_varRead;     // per name: read by some statement
+  // Per name, once its statement ran: its values (the mark where it has
+  // none), its flags, and whether the flags are just where the values are
+  // the mark (no value of its own is within the mark's reach).
+  std::vector<CColumn> m_varColumn;
+  std::vector<uint8_t> m_varPlain;
+  // The lines whose series wait for AttachBars: name and output.
+  std::vector<std::pair<int32_t, std::string>> m_pendingLines;
+  std::vector<uint8_t> m_keyStored;    // per key: its first values kept
+  std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
+  const uint8_t* m_pZeros = nullptr;   // flags never raised
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

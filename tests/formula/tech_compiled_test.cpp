@@ -3,9 +3,11 @@
 // gaps in their values, and live steps against whole computations.
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "formula/tech_formula.h"
+#include "formula/tech_program.h"
 #include "formula/tech_samples.h"
 #include "formula_test_support.h"
 #include "history/series/price_series.h"
@@ -43,7 +45,13 @@ struct RandomBars : formulatest::Bars {
 
 bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
-void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const std::string& what) {
+// Bit for bit, or (with `near`) within 1e-12 of the larger of 1 and the
+// value, for the sums a column run keeps in extended precision.
+bool Close(double a, double b, bool near) {
+  return Same(a, b) || (near && std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fabs(b)));
+}
+
+void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const std::string& what, bool near = false) {
   ASSERT_EQ(got.m_outputs.size(), want.m_outputs.size()) << what;
   for (size_t o = 0; o < want.m_outputs.size(); ++o) {
     const CTechOutput& w = *want.m_outputs[o];
@@ -55,7 +63,7 @@ void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const st
     for (size_t k = 0; k < w.Size(); ++k) {
       const std::string at = what + " " + w.m_strName + " bar " + std::to_string(k);
       EXPECT_EQ(g.NoValue(k), w.NoValue(k)) << at;
-      EXPECT_TRUE(Same(g.Value(k), w.Value(k))) << at << ": " << g.Value(k) << " vs " << w.Value(k);
+      EXPECT_TRUE(Close(g.Value(k), w.Value(k), near)) << at << ": " << g.Value(k) << " vs " << w.Value(k);
       EXPECT_EQ(g.Condition(k), w.Condition(k)) << at;
       EXPECT_EQ(g.Shape(k), w.Shape(k)) << at;
     }
@@ -64,7 +72,8 @@ void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const st
 
 struct Case {
   const char* formula;
-  bool compiles;  // false: left to the interpreter
+  bool compiles;        // false: left to the interpreter
+  bool columns = true;  // compiled: runs column by column (false: bar by bar)
 };
 
 // Every window function with periods of 0 (from the first bar with a
@@ -77,7 +86,8 @@ const Case kCases[] = {
     {"A:=REF(CLOSE,2);X:SUM(A,0);Y:SUM(A*2,3);Z:HHV(A,0);", true},
     {"X:HHV(HIGH,4);Y:LLV(LOW,4);Z:HHV(CLOSE,0);W:LLV(CLOSE,1000);", true},
     {"X:MULAR(CLOSE/10,3);Y:UPNDAY(CLOSE,2);Z:DOWNNDAY(CLOSE,2);W:UPNDAY(CLOSE,0);", true},
-    {"X:STD(CLOSE,4);Y:AVEDEV(CLOSE,4);Z:HHVBARS(HIGH,5);W:LLVBARS(LOW,5);V:STD(CLOSE,0);", true},
+    {"X:STD(CLOSE,4);Y:AVEDEV(CLOSE,4);Z:HHVBARS(HIGH,5);W:LLVBARS(LOW,5);", true},
+    {"X:STD(CLOSE,4);V:STD(CLOSE,0);", true, false},
     {"X:MA(CLOSE,2.5);Y:SUM(CLOSE,-1);Z:HHV(HIGH,1);W:LLVBARS(LOW,500);", true},
     {"X:SMA(CLOSE,5,1);Y:EMA(CLOSE,4);Z:EMA(REF(CLOSE,2),3);W:SMA(MA(CLOSE,3),4,2);", true},
     {"X:REF(CLOSE,1);Y:REF(CLOSE,0);Z:REF(CLOSE,1.5);W:REF(MA(CLOSE,3),2);V:REF(CLOSE,-2);U:REF(CLOSE,999);", true},
@@ -91,13 +101,17 @@ const Case kCases[] = {
     {"X:CLOSE>OPEN AND VOL>1000 OR CLOSE<=LOW;Y:1/0+CLOSE/(OPEN-OPEN)+5/0.0000001;Z:-CLOSE*2-+OPEN;W:2>1>0;"
      "V:CLOSE=REF(CLOSE,1) || CLOSE>=HIGH && 1;U:3 4+CLOSE;",
      true},
-    {"X:MA(HHV(HIGH,5)-LLV(LOW,5),3);Y:SUM(MA(CLOSE,3),0);Z:HHV(SUM(VOL,0),4);W:REF(EMA(CLOSE,3),2);", true},
+    {"X:MA(HHV(HIGH,5)-LLV(LOW,5),3);Y:SUM(MA(CLOSE,3),0);Z:HHV(SUM(VOL,0),4);W:REF(EMA(CLOSE,3),2);", true, false},
+    {"X:MA(HHV(HIGH,5)-LLV(LOW,5),3);Y:SUM(MA(CLOSE,3),0);W:REF(EMA(CLOSE,3),2);", true},
     {"A:=MA(CLOSE,3);B:A+REF(A,2);C:=EMA(A,3);D:SMA(B,3,1);E:SUM(B,0);F:MA(C,2)+CROSS(A,C);", true},
     // Windows entered with the flag already raised, and windows over a name
     // whose value is the no-value mark at some bars only.
     {"X:REF(CLOSE,20)+MA(MA(CLOSE,2),3);Y:REF(CLOSE,15)*0+SUM(HHV(HIGH,3),0)+CROSS(MA(CLOSE,2),CLOSE);", true},
     {"A:=IF(CLOSE>OPEN,-999999.9,CLOSE);B:=A*1;X:MA(B+MA(CLOSE,2),3);Y:SUM(B+REF(VOL,1),0);Z:REF(B+EMA(CLOSE,2),1);"
      "W:REF(B+MA(CLOSE,2),IF(CLOSE>OPEN,1,3));V:MA(B*0+SUM(B+MA(CLOSE,1),0),3);",
+     true, false},
+    {"A:=IF(CLOSE>OPEN,-999999.9,CLOSE);B:=A*1;X:MA(B+MA(CLOSE,2),3);Y:SUM(B+REF(VOL,1),0);Z:REF(B+EMA(CLOSE,2),1);"
+     "W:REF(B+MA(CLOSE,2),IF(CLOSE>OPEN,1,3));V:HHV(B*0+SUM(B+MA(CLOSE,1),2),3)+MA(B,CLOSE-OPEN+2);",
      true},
     // The same call text in two statements shares its call values.
     {"X:REF(CLOSE,1)+EMA(CLOSE,4);Y:EMA(CLOSE,4);REF(CLOSE,2)+SMA(CLOSE,3,1);Z:SMA(CLOSE,3,1);", true},
@@ -108,10 +122,14 @@ const Case kCases[] = {
      "DRAWSHAPE(REF(CLOSE,2)>CLOSE,MA(CLOSE,4),3);",
      true},
     {"A:=CLOSE;B:A*2;\r\nC : B+A ;", true},
-    // Left to the interpreter: a comment, an input, TFILTER, a name used
-    // before its definition, an unknown name, a missing ';'.
-    {"// a comment;\r\nX:MA(CLOSE,3);", false},
-    {"M:=INPUT(\"M\",1,10,3);X:MA(CLOSE,M);", false},
+    // A comment and parameters declared with numbers: N is given (3), M is
+    // not; a name read before its declaration is the interpreter's error.
+    {"// a comment;\r\nX:MA(CLOSE,3);  //another, MA(;", true},
+    {"M:=INPUT(\"M\",1,10,4);N:=INPUT(\"N\",-1,+10,-7);X:MA(CLOSE,M)+N;Y:REF(CLOSE,M);", true},
+    {"X:MA(CLOSE,M);M:=INPUT(\"M\",1,10,3);", false},
+    // Left to the interpreter: an input of an expression, TFILTER, a name
+    // used before its definition, an unknown name, a missing ';'.
+    {"M:=INPUT(\"M\",1,10,1+2);X:MA(CLOSE,M);", false},
     {"BUY:=CROSS(CLOSE,MA(CLOSE,3));SELL:=CROSS(MA(CLOSE,3),CLOSE);X:TFILTER(BUY,SELL,1);", false},
     {"X:REF(A,1);A:=CLOSE;", false},
     {"X:NOSUCH+1;", false},
@@ -257,45 +275,97 @@ const ColumnCase kColumnCases[] = {
     {"A:=MA(CLOSE,3);X:MA(CLOSE,3)>OPEN AND HIGH>=LOW OR CLOSE=OPEN;Y:CLOSE<OPEN;Z:1/0+CLOSE/(OPEN-OPEN);"
      "MA(CLOSE,7);W:2>1>0;U:CLOSE<=OPEN OR CLOSE>HIGH;",
      true},
-    // Bar by bar: period 0 or not whole, a call or a name inside a window,
-    // a name read.
-    {"X:SUM(CLOSE,0);", false},
-    {"X:MA(CLOSE,2.5);", false},
-    {"X:MA(MA(CLOSE,2),3);", false},
-    {"A:=CLOSE;X:MA(A,3);", false},
-    {"X:MA(CLOSE,3);Y:X+1;", false},
+    // Period 0 or not whole, a call or a name inside a window, a name read.
+    {"X:SUM(CLOSE,0);", true},
+    {"X:MA(CLOSE,2.5);", true},
+    {"X:MA(MA(CLOSE,2),3);", true},
+    {"A:=CLOSE;X:MA(A,3);", true},
+    {"X:MA(CLOSE,3);Y:X+1;", true},
 };
 
-// A formula of price fields, operators and fixed windows runs column by
-// column from the series' own columns; its records and variable series
-// equal the interpreter's bit for bit.
-TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecordsBitForBit) {
+// Every formula of the tables and every sample, as a column run sees it:
+// whether it runs by columns, and the parameters it reads.
+struct ColumnFormula {
+  std::string text;
+  bool columns;
+  TechParameters params;
+};
+
+std::vector<ColumnFormula> ColumnFormulas() {
+  std::vector<ColumnFormula> out;
+  for (const ColumnCase& c : kColumnCases) out.push_back({c.formula, c.columns, {{"N", 4.0}}});
+  for (const Case& c : kCases) out.push_back({c.formula, c.compiles && c.columns, {{"N", 3.0}}});
+  for (const auto& t : MakeSampleTechniques()) {
+    TechParameters params;
+    for (const CTechParameter& p : t->m_params) params[p.m_strName] = p.m_dDefault;
+    out.push_back({t->m_strFormula, true, params});
+  }
+  return out;
+}
+
+// Every catalogue function, the samples and the flag's edge cases run
+// column by column from the series' own columns; their records and
+// variable series equal the interpreter's (bit for bit but for the sums of
+// a window from the first bar with a value, kept in extended precision).
+TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
   formulatest::Library lib;
-  const TechParameters params{{"N", 4.0}};
-  const RandomBars data[] = {ColumnBars(90, 17), ColumnBars(60, 23), ColumnBars(3, 5), ColumnBars(0, 1)};
-  for (const ColumnCase& c : kColumnCases) {
-    for (const RandomBars& b : data) {
-      const std::string what = std::string(c.formula) + " over " + std::to_string(b.size());
-      auto series = formulatest::Series(b, b.size());
-      const SeriesBars bars(*series, b.size());
-      Computed ref(lib, false, bars.bars, c.formula, params);
-      CTechFormula fast(&lib.lib);
-      CTechResult result;
-      ASSERT_EQ(fast.ComputeColumns(*series, c.formula, &params, &result), c.columns) << what;
-      if (!c.columns) continue;
-      EXPECT_TRUE(ref.ok) << what;
-      ExpectSameRecords(result, ref.result, what);
-      for (const char* name : {"A", "X", "Y", "W"})
-        for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
-          double x = 0.0, y = 0.0;
-          const bool has = fast.GetVariable(name, x, k);
-          ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
-          if (has) {
-            EXPECT_TRUE(Same(x, y)) << what << " " << name << " bar " << k;
-          }
+  for (const bool wide : {true, false}) {
+    CTechProgram::AllowWideRegisters(wide);
+    // The averages carry a NaN on for good: a long series without holes too.
+    const RandomBars data[] = {ColumnBars(90, 17), ColumnBars(60, 23), ColumnBars(3, 5), ColumnBars(0, 1),
+                               RandomBars(400, 41, false)};
+    for (const ColumnFormula& c : ColumnFormulas()) {
+      for (const RandomBars& b : data) {
+        const std::string what = c.text + " over " + std::to_string(b.size());
+        auto series = formulatest::Series(b, b.size());
+        const SeriesBars bars(*series, b.size());
+        Computed ref(lib, false, bars.bars, c.text, c.params);
+        CTechFormula fast(&lib.lib);
+        CTechResult result;
+        ASSERT_EQ(fast.ComputeColumns(*series, c.text, &c.params, &result), c.columns) << what;
+        if (!c.columns) {
+          EXPECT_TRUE(result.m_outputs.empty()) << what;
+          continue;
         }
+        EXPECT_TRUE(ref.ok) << what;
+        ExpectSameRecords(result, ref.result, what, true);
+        // The variable series, complete once the bars the live steps build on
+        // are attached.
+        fast.AttachBars(bars.bars);
+        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+          for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+            double x = 0.0, y = 0.0;
+            const bool has = fast.GetVariable(name, x, k);
+            ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
+            if (has) {
+              EXPECT_TRUE(Close(x, y, true)) << what << " " << name << " bar " << k;
+            }
+          }
+      }
     }
   }
+  CTechProgram::AllowWideRegisters(true);
+}
+
+// A period read from the data that is 0 at some bar gives the column run
+// back: the line made before it is taken back, and the manager's result is
+// the run bar by bar, whole.
+TEST(TechCompiledTest, AColumnRunGivenBackLeavesTheRunBarByBar) {
+  formulatest::Library lib;
+  const RandomBars b = ColumnBars(60, 31);
+  CTechnique t("BACK", "Y:MA(CLOSE,2);X:SUM(CLOSE,IF(CLOSE>OPEN,0,2));", "", "");
+  auto series = formulatest::Series(b, b.size());
+  CTechFormula columns(&lib.lib);
+  CTechResult given;
+  EXPECT_FALSE(columns.ComputeColumns(*series, t.m_strFormula, nullptr, &given));
+  EXPECT_TRUE(given.m_outputs.empty());
+  EXPECT_EQ(given.FindOutput("Y"), nullptr);
+  CTechManager manager(&t, &lib.lib);
+  manager.ComputeData(*series);
+  ASSERT_TRUE(manager.IsSuccess());
+  const SeriesBars bars(*series, b.size());
+  Computed ref(lib, false, bars.bars, t.m_strFormula, {});
+  ExpectSameRecords(*manager.GetResult(), ref.result, t.m_strFormula);
 }
 
 // After a computation from the columns, a manager's live steps (a bar
@@ -303,28 +373,30 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecordsBitForBit) {
 TEST(TechCompiledTest, LiveStepsAfterAColumnRunEqualWholeComputations) {
   formulatest::Library lib;
   const RandomBars b = ColumnBars(40, 29);
-  for (const ColumnCase& c : kColumnCases) {
+  for (const ColumnFormula& c : ColumnFormulas()) {
     if (!c.columns) continue;
-    CTechnique t("COLS", c.formula, "", "");
+    CTechnique t("COLS", c.text, "", "");
     CTechManager manager(&t, &lib.lib);
-    manager.SetInputs({{"N", "4"}});
+    std::map<std::string, std::string> inputs;
+    for (const auto& [name, v] : c.params) inputs[name] = std::to_string(v);
+    manager.SetInputs(inputs);
     const TechParameters params = manager.GetParameters();
     auto series = formulatest::Series(b, 36);
     manager.ComputeData(*series);
-    ASSERT_TRUE(manager.IsSuccess()) << c.formula;
+    ASSERT_TRUE(manager.IsSuccess()) << c.text;
     auto all = formulatest::Series(b, b.size());
     for (size_t k = 36; k < b.size(); ++k) {
       const CPriceBar& bar = *all->PeekBar(static_cast<int32_t>(k));
-      ASSERT_NE(manager.UpdateLast(bar, true), nullptr) << c.formula;
+      ASSERT_NE(manager.UpdateLast(bar, true), nullptr) << c.text;
       CPriceBar bumped = bar;
       bumped.SetClose(bar.GetClose() + 0.37);
       for (const CPriceBar* step : {static_cast<const CPriceBar*>(&bumped), &bar}) {
-        ASSERT_NE(manager.UpdateLast(*step, false), nullptr) << c.formula;
+        ASSERT_NE(manager.UpdateLast(*step, false), nullptr) << c.text;
         const SeriesBars upto(*all, k + 1);
         std::vector<CTechBar*> whole(upto.bars);
         if (step == &bumped) whole.back()->close = bumped.GetClose();
-        Computed ref(lib, false, whole, c.formula, params);
-        ExpectSameRecords(*manager.GetResult(), ref.result, std::string(c.formula) + " live at " + std::to_string(k));
+        Computed ref(lib, false, whole, c.text, params);
+        ExpectSameRecords(*manager.GetResult(), ref.result, c.text + " live at " + std::to_string(k), true);
       }
     }
   }

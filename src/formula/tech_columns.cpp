@@ -1,0 +1,1071 @@
+// The compiled statements run column by column: each node computed for all
+// bars at once, with a column of no-value flags beside its values, so that
+// the records equal a run bar by bar.
+//
+// A run bar by bar threads one flag through a statement: raised by a window
+// or REF short of bars, or by a name without a value, it stays raised for
+// the rest of the statement (only a window of period 0 and DRAWTEXT clear
+// it), and a call that ends with it raised is worth 0. Hence a call entered
+// with the flag raised is worth 0 and stays flagged, and a call entered
+// without it gives what it gives entered without it: a call's values and
+// flags "entered without the flag" are computed once, and the flags it is
+// entered with decide the rest. The values a window, REF or CROSS reads at
+// earlier bars count only when nothing along the walk raised the flag, so
+// they are the argument's own values entered without it. The first value
+// an SMA or EMA keeps at a bar (the one the next bar builds on) is the one
+// of its first evaluation there, which the flags around it can make 0.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "formula/tech_binary.h"
+#include "formula/tech_formula.h"
+#include "formula/tech_function_ids.h"
+#include "formula/tech_program.h"
+
+namespace {
+
+constexpr size_t kColumnBlock = 1024;
+
+// Two bars side by side; the compiler keeps them in one vector register.
+using ProgramPair = double __attribute__((vector_size(16)));
+
+inline ProgramPair ProgramLoadPair(const double* at) {
+  ProgramPair v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+// The window sums (or extremes) of a block of bars, each taken newest
+// first from `init` exactly as a bar's own walk back does, so every result
+// is the same to the last bit; the bars of the block are independent, which
+// lets the loop run several at once. `divisor`: what each sum is divided by
+// (MA), or 0 for none.
+template <class Op>
+void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op,
+                        double divisor = 0.0) {
+  // Strips of sixteen bars whose running values stay in registers while
+  // the window is walked.
+  constexpr size_t kPairs = 8;
+  constexpr size_t kStrip = kPairs * 2;
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    ProgramPair a[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) a[t] = ProgramPair{init, init};
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kPairs; ++t) a[t] = op(a[t], ProgramLoadPair(src + 2 * t));
+    }
+    if (divisor != 0.0)
+      for (size_t t = 0; t < kPairs; ++t) a[t] /= divisor;
+    std::memcpy(acc + b, a, sizeof a);
+  }
+  for (; b < m; ++b) {
+    double a = init;
+    for (size_t i = 0; i < period; ++i) a = op(ProgramPair{a, a}, ProgramPair{x[b - i], x[b - i]})[0];
+    acc[b] = divisor != 0.0 ? a / divisor : a;
+  }
+}
+
+// STD over a block of bars in the walk's own order: the sum newest first,
+// the mean, then the squared distances newest first.
+void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, double n) {
+  constexpr size_t kPairs = 4;
+  constexpr size_t kStrip = kPairs * 2;
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    ProgramPair sum[kPairs], acc[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) sum[t] = acc[t] = ProgramPair{0.0, 0.0};
+    for (size_t i = 0; i < period; ++i)
+      for (size_t t = 0; t < kPairs; ++t) sum[t] = sum[t] + ProgramLoadPair(x + b - i + 2 * t);
+    for (size_t t = 0; t < kPairs; ++t) sum[t] = sum[t] / n;
+    for (size_t i = 0; i < period; ++i)
+      for (size_t t = 0; t < kPairs; ++t) {
+        const ProgramPair d = ProgramLoadPair(x + b - i + 2 * t) - sum[t];
+        acc[t] = acc[t] + d * d;
+      }
+    for (size_t t = 0; t < kPairs; ++t) {
+      const ProgramPair q = acc[t] / n;
+      out[b + 2 * t] = std::sqrt(q[0]);
+      out[b + 2 * t + 1] = std::sqrt(q[1]);
+    }
+  }
+  for (; b < m; ++b) {
+    double sum = 0.0, acc = 0.0;
+    for (size_t i = 0; i < period; ++i) sum += x[b - i];
+    const double mean = sum / n;
+    for (size_t i = 0; i < period; ++i) acc += (x[b - i] - mean) * (x[b - i] - mean);
+    out[b] = std::sqrt(acc / n);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CV_TECH_AVX2 1
+#endif
+
+bool g_bWideAllowed = true;
+
+#if defined(CV_TECH_AVX2)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The same windows four bars to a register where the processor has the
+// wider ones: the same operations in the same order on each bar, so the
+// same values to the bit. `op` 0 sums (divided by `divisor` unless 0), 1
+// keeps the highest, 2 the lowest; 3 is STD over `divisor` values.
+__attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out,
+                                                       double init, int op, double divisor) {
+  constexpr size_t kRegs = 4;
+  constexpr size_t kStrip = kRegs * 4;
+  size_t b = 0;
+  const __m256d start = _mm256_set1_pd(init);
+  const __m256d d = _mm256_set1_pd(divisor);
+  for (; b + kStrip <= m; b += kStrip) {
+    __m256d a[kRegs];
+    for (size_t t = 0; t < kRegs; ++t) a[t] = start;
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kRegs; ++t) {
+        const __m256d v = _mm256_loadu_pd(src + 4 * t);
+        if (op == 0 || op == 3)
+          a[t] = _mm256_add_pd(a[t], v);
+        else if (op == 1)
+          a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_LE_OQ));
+        else
+          a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_GE_OQ));
+      }
+    }
+    if (op == 3) {
+      __m256d acc[kRegs];
+      for (size_t t = 0; t < kRegs; ++t) {
+        a[t] = _mm256_div_pd(a[t], d);
+        acc[t] = _mm256_setzero_pd();
+      }
+      for (size_t i = 0; i < period; ++i) {
+        const double* src = x + b - i;
+        for (size_t t = 0; t < kRegs; ++t) {
+          const __m256d e = _mm256_sub_pd(_mm256_loadu_pd(src + 4 * t), a[t]);
+          acc[t] = _mm256_add_pd(acc[t], _mm256_mul_pd(e, e));
+        }
+      }
+      for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_sqrt_pd(_mm256_div_pd(acc[t], d));
+    } else if (op == 0 && divisor != 0.0) {
+      for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_div_pd(a[t], d);
+    }
+    for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, a[t]);
+  }
+  return b;
+}
+#endif
+
+// Whether the wider registers are used where the processor has them.
+bool Wide() {
+#if defined(CV_TECH_AVX2)
+  return g_bWideAllowed && HasAvx2();
+#else
+  return false;
+#endif
+}
+
+#if defined(CV_TECH_AVX2)
+// How many of the values are within the no-value mark's reach, four at a
+// time; gives where it stopped.
+__attribute__((target("avx2"))) size_t WideNearMarks(const double* v, size_t count, size_t& near) {
+  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(_mm256_loadu_pd(v + j), none));
+    near += static_cast<size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(d, reach, _CMP_LT_OQ)))));
+  }
+  return j;
+}
+
+// The four-bar steps of LinearRecurrence four bars to a register, each bar
+// with the same operations in the same order; gives where it stopped.
+__attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4,
+                                                      double c0, double c1, double c2, double c3, bool& mark) {
+  const __m256d k0 = _mm256_set1_pd(c0), k1 = _mm256_set1_pd(c1), k2 = _mm256_set1_pd(c2), k3 = _mm256_set1_pd(c3);
+  const __m256d k4 = _mm256_set1_pd(a4);
+  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d near = _mm256_setzero_pd();
+  for (; j + 4 <= to; j += 4) {
+    const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k3, _mm256_loadu_pd(x + j - 3)),
+                                                                _mm256_mul_pd(k2, _mm256_loadu_pd(x + j - 2))),
+                                                  _mm256_mul_pd(k1, _mm256_loadu_pd(x + j - 1))),
+                                    _mm256_mul_pd(k0, _mm256_loadu_pd(x + j)));
+    const __m256d v = _mm256_add_pd(_mm256_mul_pd(k4, _mm256_loadu_pd(y + j - 4)), s);
+    _mm256_storeu_pd(y + j, v);
+    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(v, none));
+    near = _mm256_or_pd(near, _mm256_cmp_pd(d, reach, _CMP_LT_OQ));
+  }
+  mark |= _mm256_movemask_pd(near) != 0;
+  return j;
+}
+#endif
+
+// How many values a window of `count` (not 0) takes: every whole or part of
+// it, at least one.
+double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
+
+// The windows a period of 0 runs from the first bar with a value in a
+// column run.
+bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv; }
+
+inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
+
+// The no-value mark at the raised bars, found eight flags a step (they
+// are few: mostly the first bars).
+void MarkRaised(double* v, const uint8_t* f, size_t count) {
+  size_t j = 0;
+  for (; j + 8 <= count; j += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, f + j, 8);
+    if (!w) continue;
+    for (size_t k = j; k < j + 8; ++k)
+      if (f[k]) v[k] = kTechNoValue;
+  }
+  for (; j < count; ++j)
+    if (f[j]) v[j] = kTechNoValue;
+}
+
+// Whether the values hold the mark (within its reach) at the raised bars
+// only, where it is exactly the mark: then as many values are within reach
+// as bars are raised.
+bool MarkedJustWhereRaised(const double* v, const uint8_t* f, size_t count) {
+  size_t near = 0, raised = 0, j = 0;
+#if defined(CV_TECH_AVX2)
+  if (Wide()) j = WideNearMarks(v, count, near);
+#endif
+  for (; j < count; ++j) near += std::fabs(v[j] - kTechNoValue) < 1e-6 ? 1 : 0;
+  // Flags are 0 or 1: eight of them summed in one word.
+  for (j = 0; j + 8 <= count; j += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, f + j, 8);
+    raised += static_cast<size_t>((w * 0x0101010101010101ull) >> 56);
+  }
+  for (; j < count; ++j) raised += f[j] ? 1 : 0;
+  return near == raised;
+}
+
+}  // namespace
+
+// ---- which formulas run by columns ----
+
+void CTechProgram::ClassifyColumns() {
+  m_nodeAverage.assign(m_nodes.size(), 0);
+  // Arguments are added before the node that takes them.
+  for (size_t k = 0; k < m_nodes.size(); ++k) {
+    const CNode& n = m_nodes[k];
+    uint8_t avg = n.op == ENode::kCall && (n.code == kFnSma || n.code == kFnEma);
+    for (int32_t a = 0; a < n.argc; ++a) avg |= m_nodeAverage[static_cast<size_t>(n.arg[a])];
+    m_nodeAverage[k] = avg;
+  }
+  std::vector<int32_t> uses(m_keys.size(), 0);
+  for (const CNode& n : m_nodes)
+    if (n.op == ENode::kCall && n.key >= 0) ++uses[static_cast<size_t>(n.key)];
+  m_keySlot.assign(m_keys.size(), -1);
+  int32_t slots = 0;
+  for (const CNode& n : m_nodes) {
+    if (n.op != ENode::kCall || n.key < 0) continue;
+    const auto key = static_cast<size_t>(n.key);
+    const bool average = n.code == kFnSma || n.code == kFnEma;
+    if (m_keySlot[key] < 0 && (average || uses[key] > 1)) m_keySlot[key] = slots++;
+  }
+  m_slotColumn.assign(static_cast<size_t>(slots), CColumn{});
+  m_varRead.assign(m_varNames.size(), 0);
+  for (const CNode& n : m_nodes)
+    if (n.op == ENode::kVariable) m_varRead[static_cast<size_t>(n.var)] = 1;
+  // A name read at or before its own definition is the interpreter's.
+  std::vector<int32_t> definedAt(m_varNames.size(), INT32_MAX);
+  for (size_t s = 0; s < m_statements.size(); ++s)
+    if (m_statements[s].var >= 0) definedAt[static_cast<size_t>(m_statements[s].var)] = static_cast<int32_t>(s);
+  m_bColumns = true;
+  for (size_t s = 0; s < m_statements.size() && m_bColumns; ++s) {
+    const CStatement& st = m_statements[s];
+    if (st.root < 0) continue;
+    std::vector<int32_t> stack{st.root};
+    while (!stack.empty()) {
+      const CNode& n = m_nodes[static_cast<size_t>(stack.back())];
+      stack.pop_back();
+      if (n.op == ENode::kVariable && definedAt[static_cast<size_t>(n.var)] >= static_cast<int32_t>(s))
+        m_bColumns = false;
+      for (int32_t a = 0; a < n.argc; ++a) stack.push_back(n.arg[a]);
+    }
+    if (m_bColumns) m_bColumns = ColumnNode(st.root, false);
+  }
+  for (CStatement& st : m_statements) {
+    std::vector<int32_t> chain;
+    if (st.root >= 0) chain.push_back(st.root);
+    while (!chain.empty()) {
+      const CNode& n = m_nodes[static_cast<size_t>(chain.back())];
+      chain.pop_back();
+      if (n.op == ENode::kNegate || n.op == ENode::kBinary) {
+        for (int32_t a = 0; a < n.argc; ++a) chain.push_back(n.arg[a]);
+      } else if (n.op == ENode::kCall && IsTechWindowFunction(n.code)) {
+        const CNode& period = m_nodes[static_cast<size_t>(n.arg[1])];
+        if (period.op == ENode::kNumber && CTechWindow(n.code, period.number).Count() == 0.0) st.clears = true;
+      }
+    }
+  }
+}
+
+bool CTechProgram::ColumnNode(int32_t n, bool inCall) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op == ENode::kCall && IsTechWindowFunction(node.code)) {
+    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+    // A walk from the first bar with a value clears the flag: inside a call
+    // that breaks the rule a column run builds on.
+    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0 &&
+        (inCall || !RunsFromFirst(node.code)))
+      return false;
+  }
+  const bool call = node.op == ENode::kCall;
+  for (int32_t a = 0; a < node.argc; ++a)
+    if (!ColumnNode(node.arg[a], inCall || call)) return false;
+  return true;
+}
+
+// ---- columns ----
+
+CTechProgram::CBuffer CTechProgram::TakeColumn() {
+  CTechColumnPool& p = *m_pPool;
+  if (m_nTemp == p.values.size()) {
+    p.values.emplace_back();
+    p.flags.emplace_back();
+  }
+  std::vector<double>& v = p.values[m_nTemp];
+  std::vector<uint8_t>& f = p.flags[m_nTemp];
+  ++m_nTemp;
+  // The room stays from run to run; what it holds is written before it is read.
+  if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
+  if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
+  return CBuffer{v.data(), f.data()};
+}
+
+uint8_t* CTechProgram::TakeFlags() {
+  CTechColumnPool& p = *m_pPool;
+  if (m_nTempFlags == p.loneFlags.size()) p.loneFlags.emplace_back();
+  std::vector<uint8_t>& f = p.loneFlags[m_nTempFlags++];
+  if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
+  return f.data();
+}
+
+void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result) {
+  m_pOwner = &owner;
+  m_pResult = result;
+  m_bars.clear();
+  m_pFields = fields;
+  m_nColumnBars = count;
+  m_keySeries.clear();
+  for (const std::string& key : m_keys) m_keySeries.push_back(&owner.m_calls[key]);
+  m_varSeries.clear();
+  for (const std::string& name : m_varNames) m_varSeries.push_back(&owner.m_variables[name]);
+  m_noValue.assign(m_varNames.size(), 0);
+  m_noValueBefore = m_noValue;
+  m_flaggedNames = 0;
+  for (CStatement& st : m_statements) {
+    st.out = nullptr;
+    if (result && st.kind != kTechStmtNew && st.kind != kTechStmtVariable)
+      if (const auto o = result->m_byName.find(st.name); o != result->m_byName.end()) st.out = o->second;
+  }
+  if (count == 0) return;
+  if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
+  m_pPool = owner.m_pColumnPool.get();
+  const size_t slots = m_slotColumn.size();
+  if (m_pPool->slotValues.size() < slots) m_pPool->slotValues.resize(slots);
+  if (m_pPool->slotFlags.size() < slots) m_pPool->slotFlags.resize(slots);
+  if (m_pPool->zeros.size() < count) m_pPool->zeros.resize(count);
+  std::memset(m_pPool->zeros.data(), 0, count);
+  m_pZeros = m_pPool->zeros.data();
+  std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
+  m_pendingLines.clear();
+  m_varColumn.assign(m_varNames.size(), CColumn{});
+  m_varPlain.assign(m_varNames.size(), 0);
+  m_keyStored.assign(m_keys.size(), 0);
+  m_nTemp = 0;
+  m_nTempFlags = 0;
+  struct CRelease {
+    CTechProgram& p;
+    ~CRelease() {
+      p.m_pFields = nullptr;
+      p.m_pPool = nullptr;
+      p.m_pZeros = nullptr;
+    }
+  } release{*this};
+  for (CStatement& st : m_statements) {
+    if (st.root < 0) continue;
+    if (st.kind == kTechStmtText || st.kind == kTechStmtShape) {
+      if (result && !st.out) st.out = &result->GetOutput(st.name, st.kind);
+      Mark(st, result ? st.out : nullptr);
+      continue;
+    }
+    if (st.var < 0) {
+      Col(st.root, nullptr, nullptr, TakeColumn(), st.clears);
+      ReleaseColumn();
+      continue;
+    }
+    const auto var = static_cast<size_t>(st.var);
+    const CBuffer buf = TakeColumn();
+    // A line's values go into its output (its series is filled from there
+    // when the bars are attached), a name's into its series.
+    double* v = nullptr;
+    uint8_t* f = nullptr;
+    if (st.kind == kTechStmtLine && result) {
+      if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+      CTechOutput& out = *st.out;
+      const size_t at = out.m_values.size();
+      const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
+      if (op == ENode::kBinary || op == ENode::kNegate) {
+        // Operators write where they are told: into the output itself.
+        out.m_values.resize(at + count);
+        out.m_noValue.resize(at + count);
+        Col(st.root, nullptr, nullptr, CBuffer{out.m_values.data() + at, out.m_noValue.data() + at}, st.clears);
+      } else {
+        const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
+        out.m_values.insert(out.m_values.end(), c.v, c.v + count);
+        out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
+      }
+      v = out.m_values.data() + at;
+      f = out.m_noValue.data() + at;
+      MarkRaised(v, f, count);
+      m_pendingLines.emplace_back(st.var, st.name);
+    } else {
+      CTechFormula::CSeries& s = *m_varSeries[var];
+      s.values.resize(count);
+      s.present.assign(count, 1);
+      if (m_pPool->varFlags.size() <= var) m_pPool->varFlags.resize(var + 1);
+      std::vector<uint8_t>& flags = m_pPool->varFlags[var];
+      if (flags.size() < count) flags.resize(count);
+      v = s.values.data();
+      f = flags.data();
+      const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, st.clears);
+      if (c.v != v) std::copy(c.v, c.v + count, v);
+      std::memcpy(f, c.f, count);
+      MarkRaised(v, f, count);
+    }
+    // Values of its own within the mark's reach read as none too (only
+    // the statements that read the name look).
+    const bool plain = !m_varRead[var] || MarkedJustWhereRaised(v, f, count);
+    m_varColumn[var] = CColumn{v, f};
+    m_varPlain[var] = plain;
+    m_noValueBefore[var] = count >= 2 ? f[count - 2] : 0;
+    SetNoValue(st.var, f[count - 1]);
+    ReleaseColumn();
+  }
+}
+
+void CTechProgram::AllowWideRegisters(bool allowed) { g_bWideAllowed = allowed; }
+
+CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  const size_t count = m_nColumnBars;
+  if (fin == m_pZeros) fin = nullptr;
+  const uint8_t* flags = fin ? fin : m_pZeros;
+  switch (node.op) {
+    case ENode::kNumber: std::fill(buf.v, buf.v + count, node.number); return CColumn{buf.v, flags};
+    case ENode::kPrice: return CColumn{m_pFields[node.code - 1], flags};
+    case ENode::kVariable: {
+      // Its values hold the mark where its statement had no value.
+      const CColumn x = m_varColumn[static_cast<size_t>(node.var)];
+      if (m_varPlain[static_cast<size_t>(node.var)]) {
+        if (!fin) return x;
+        for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | x.f[j]);
+        return CColumn{x.v, buf.f};
+      }
+      for (size_t j = 0; j < count; ++j) {
+        const bool none = IsTechNoValue(x.v[j]);
+        buf.v[j] = none ? kTechNoValue : x.v[j];
+        buf.f[j] = static_cast<uint8_t>(flags[j] | (none ? 1 : 0));
+      }
+      return CColumn{buf.v, buf.f};
+    }
+    case ENode::kNegate:
+    case ENode::kBinary: return Arithmetic(n, fin, outer, buf, zero);
+    case ENode::kCall: break;
+  }
+  if (IsTechWindowFunction(node.code)) {
+    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0)
+      return WindowFromFirst(n, fin, buf);
+  }
+  // What the arguments are entered with, for the averages among them.
+  uint8_t* entered = nullptr;
+  if (m_nodeAverage[static_cast<size_t>(n)] && (fin || outer)) {
+    entered = TakeFlags();
+    for (size_t j = 0; j < count; ++j) entered[j] = static_cast<uint8_t>((fin ? fin[j] : 0) | (outer ? outer[j] : 0));
+  }
+  const CColumn c = CallColumns(n, entered, buf);
+  if (entered) ReleaseFlags();
+  // Entered with the flag, or ending with it: worth 0.
+  const uint8_t* f = c.f;
+  if (fin) {
+    for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | c.f[j]);
+    f = buf.f;
+  }
+  if (!zero) return CColumn{c.v, f};
+  if (c.v == buf.v) {
+    for (size_t j = 0; j < count; ++j)
+      if (f[j]) buf.v[j] = 0.0;
+  } else {
+    for (size_t j = 0; j < count; ++j) buf.v[j] = f[j] ? 0.0 : c.v[j];
+  }
+  return CColumn{buf.v, f};
+}
+
+// An operator tree: its other nodes first, each as a column, in the order
+// a run reads them (each entered with the flags the one before left), then
+// the operators over a block of bars at a time, so that the values between
+// them stay in the cache.
+CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf,
+                                               bool zero) {
+  const size_t count = m_nColumnBars;
+  std::vector<CColumn> leaves;
+  const uint8_t* flags = fin;
+  size_t depth = 0;
+  auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
+    const CNode& node = m_nodes[static_cast<size_t>(at)];
+    depth = std::max(depth, level);
+    if (node.op == ENode::kNegate || node.op == ENode::kBinary) {
+      for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a], level + 1 + static_cast<size_t>(a));
+      return;
+    }
+    if (node.op == ENode::kNumber) return;
+    const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
+    leaves.push_back(c);
+    flags = c.f;
+  };
+  gather(gather, n, 0);
+  std::memcpy(buf.f, flags ? flags : m_pZeros, count);
+  constexpr size_t kBlock = 512;
+  std::vector<double>& blocks = m_pPool->blocks;
+  if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
+  for (size_t b0 = 0; b0 < count; b0 += kBlock) {
+    const size_t len = std::min(kBlock, count - b0);
+    size_t leaf = 0;
+    // Node `at` over the block, into `out`; gives where its values are.
+    auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
+      const CNode& node = m_nodes[static_cast<size_t>(at)];
+      if (node.op == ENode::kNumber) {
+        std::fill(out, out + len, node.number);
+        return out;
+      }
+      if (node.op != ENode::kNegate && node.op != ENode::kBinary) return leaves[leaf++].v + b0;
+      auto scratch = [&](size_t l) { return blocks.data() + l * kBlock; };
+      if (node.op == ENode::kNegate) {
+        const double* x = self(self, node.arg[0], level + 1, scratch(level + 1));
+        for (size_t i = 0; i < len; ++i) out[i] = -x[i];
+        return out;
+      }
+      const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
+      const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
+      if (right.op == ENode::kNumber) {
+        const double* l = self(self, node.arg[0], level + 1, scratch(level + 1));
+        const double r = right.number;
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r);
+        });
+        return out;
+      }
+      if (left.op == ENode::kNumber) {
+        const double* r = self(self, node.arg[1], level + 2, scratch(level + 2));
+        const double l = left.number;
+        WithTechBinary(node.code, [&](auto op) {
+          for (size_t i = 0; i < len; ++i) out[i] = op(l, r[i]);
+        });
+        return out;
+      }
+      const double* l = self(self, node.arg[0], level + 1, scratch(level + 1));
+      const double* r = self(self, node.arg[1], level + 2, scratch(level + 2));
+      WithTechBinary(node.code, [&](auto op) {
+        for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r[i]);
+      });
+      return out;
+    };
+    double* target = buf.v + b0;
+    const double* v = eval(eval, n, 0, target);
+    if (v != target) std::copy(v, v + len, target);
+  }
+  for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
+  return CColumn{buf.v, buf.f};
+}
+
+CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
+  CBuffer out = buf;
+  const int32_t id = node.code;
+  if (slot >= 0) {
+    const auto s = static_cast<size_t>(slot);
+    if (m_slotColumn[s].v) return m_slotColumn[s];
+    std::vector<double>& v = m_pPool->slotValues[s];
+    std::vector<uint8_t>& f = m_pPool->slotFlags[s];
+    if (f.size() < m_nColumnBars) f.resize(m_nColumnBars);
+    // An average entered without the flag keeps its values where the next
+    // bar reads them: where it ends flagged they are 0, and nothing reads
+    // them there.
+    const bool average = id == kFnSma || id == kFnEma;
+    if (average && (!entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; }))) {
+      entered = nullptr;
+      std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
+      kept.resize(m_nColumnBars);
+      out = CBuffer{kept.data(), f.data()};
+    } else {
+      if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
+      out = CBuffer{v.data(), f.data()};
+    }
+  }
+  // Each argument entered with the flags the ones before it left; a number
+  // where the function reads a number is not made a column.
+  const bool numbers = id != kFnCross;
+  CColumn args[3];
+  int32_t taken = 0;
+  for (int32_t a = 0; a < node.argc; ++a) {
+    const uint8_t* fin = a ? args[a - 1].f : nullptr;
+    if (a && numbers && m_nodes[static_cast<size_t>(node.arg[a])].op == ENode::kNumber) {
+      args[a] = CColumn{nullptr, fin};
+      continue;
+    }
+    ++taken;
+    args[a] = Col(node.arg[a], fin, entered, TakeColumn());
+  }
+  CallFrom(node, args, entered, out);
+  for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
+  if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, out.f};
+  return CColumn{out.v, out.f};
+}
+
+void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
+  const size_t count = m_nColumnBars;
+  const int32_t id = node.code;
+  if (IsTechWindowFunction(id)) {
+    WindowCall(node, args, out);
+    return;
+  }
+  if (id == kFnSma || id == kFnEma) {
+    Average(node, args, entered, out);
+    return;
+  }
+  const CColumn& a = args[0];
+  const CColumn& last = args[node.argc - 1];
+  // An argument that is a number has no column.
+  double number[3] = {};
+  for (int32_t k = 0; k < node.argc; ++k) number[k] = m_nodes[static_cast<size_t>(node.arg[k])].number;
+  auto at = [&](int32_t k, size_t j) { return args[k].v ? args[k].v[j] : number[k]; };
+  switch (id) {
+    case kFnMax:
+    case kFnMin: {
+      const CColumn& b = args[1];
+      for (size_t j = 0; j < count; ++j) {
+        const double x = a.v[j], y = at(1, j);
+        out.v[j] = b.f[j] ? kTechNoValue : id == kFnMax ? (x > y ? x : y) : (x < y ? x : y);
+      }
+      break;
+    }
+    case kFnRef: {
+      const CColumn& p = args[1];
+      const double fixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
+      if (!p.v && fixed > 0 && fixed < static_cast<double>(count)) {
+        // A fixed reach: the column shifted, flagged below it (the bars j
+        // below n are those below its whole or part).
+        const auto back = static_cast<size_t>(std::ceil(fixed));
+        const double* __restrict x = a.v;
+        const uint8_t* __restrict xf = a.f;
+        const uint8_t* __restrict pf = p.f;
+        double* __restrict v = out.v;
+        uint8_t* __restrict f = out.f;
+        for (size_t j = 0; j < back; ++j) {
+          v[j] = x[j];
+          f[j] = 1;
+        }
+        for (size_t j = back; j < count; ++j) {
+          v[j] = x[j - back];
+          f[j] = static_cast<uint8_t>(pf[j] | xf[j - back]);
+        }
+        return;
+      }
+      for (size_t j = 0; j < count; ++j) {
+        const double n = p.v ? p.v[j] : fixed;
+        uint8_t f = p.f[j];
+        double v = a.v[j];
+        if (!(n > 0)) {
+          // The argument again at this bar.
+        } else if (static_cast<double>(j) < n) {
+          f = 1;
+        } else {
+          const size_t k = j - static_cast<size_t>(std::ceil(n));
+          v = a.v[k];
+          f = static_cast<uint8_t>(f | a.f[k]);
+        }
+        out.v[j] = v;
+        out.f[j] = f;
+      }
+      return;
+    }
+    case kFnIf:
+    case kFnIfn:
+      for (size_t j = 0; j < count; ++j) out.v[j] = (a.v[j] > 0.0) == (id == kFnIf) ? at(1, j) : at(2, j);
+      break;
+    case kFnRange:
+      for (size_t j = 0; j < count; ++j) {
+        const double x = a.v[j];
+        out.v[j] = x > at(1, j) && x < at(2, j) ? 1.0 : 0.0;
+      }
+      break;
+    case kFnCross: {
+      // Both arguments one bar back too, entered with the flag as it stands.
+      const CColumn& b = args[1];
+      out.v[0] = 0.0;
+      out.f[0] = b.f[0];
+      for (size_t j = 1; j < count; ++j) {
+        out.v[j] = a.v[j - 1] < b.v[j - 1] && a.v[j] > b.v[j] ? 1.0 : 0.0;
+        out.f[j] = static_cast<uint8_t>(b.f[j] | b.f[j - 1]);
+      }
+      return;
+    }
+    default: {
+      // The function chosen once for the column, not at every bar.
+      auto run = [&](auto fn) {
+        for (size_t j = 0; j < count; ++j) out.v[j] = fn(a.v[j]);
+      };
+      if (id == kFnAbs)
+        run([](double x) { return TechMath(kFnAbs, x); });
+      else if (id == kFnSqrt)
+        run([](double x) { return TechMath(kFnSqrt, x); });
+      else
+        run([id](double x) { return TechMath(id, x); });
+      break;
+    }
+  }
+  std::memcpy(out.f, last.f, count);
+}
+
+namespace {
+
+// y[j] = a * y[j-1] + b * x[j] over bars [from, to), four bars a step: each
+// bar from the one four back and the four newest inputs, so four
+// independent chains run side by side. The order of operations differs from
+// the average's own, within a few units of the last place, which the
+// contraction by a^4 keeps from adding up.
+// Gives whether some value came within the no-value mark's reach.
+bool LinearRecurrence(const double* x, double* y, size_t from, size_t to, double a, double b) {
+  const double a2 = a * a, a3 = a2 * a, a4 = a2 * a2;
+  const double c0 = b, c1 = a * b, c2 = a2 * b, c3 = a3 * b;
+  bool mark = false;
+  auto near = [](double v) { return std::fabs(v - kTechNoValue) < 1e-6; };
+  size_t j = from;
+  for (; j < to && j < from + 4; ++j) {
+    y[j] = a * y[j - 1] + b * x[j];
+    mark |= near(y[j]);
+  }
+#if defined(CV_TECH_AVX2)
+  if (Wide()) j = WideRecurrence(x, y, j, to, a4, c0, c1, c2, c3, mark);
+#endif
+  for (; j + 4 <= to; j += 4) {
+    bool m = false;
+    for (size_t t = 0; t < 4; ++t) {
+      const size_t k = j + t;
+      const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
+      y[k] = a4 * y[k - 4] + s;
+      m |= near(y[k]);
+    }
+    mark |= m;
+  }
+  for (; j < to; ++j) {
+    y[j] = a * y[j - 1] + b * x[j];
+    mark |= near(y[j]);
+  }
+  return mark;
+}
+
+// One past the last bar raised in either column (`b` may be null), found
+// from the end eight bars a step.
+size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t j = count;
+  while (j >= 8) {
+    uint64_t wa = 0, wb = 0;
+    std::memcpy(&wa, a + j - 8, 8);
+    if (b) std::memcpy(&wb, b + j - 8, 8);
+    if (wa | wb) break;
+    j -= 8;
+  }
+  while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
+  return j;
+}
+
+}  // namespace
+
+void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
+  const size_t count = m_nColumnBars;
+  const auto key = static_cast<size_t>(node.key);
+  CTechFormula::CSeries& s = *m_keySeries[key];
+  // The kept values: the first evaluation's at each bar, 0 where it ended
+  // with the flag raised.
+  const bool first = !m_keyStored[key];
+  if (first) {
+    s.values.resize(count);
+    s.present.assign(count, 1);
+    m_keyStored[key] = 1;
+  }
+  double* kept = s.values.data();
+  const bool sma = node.code == kFnSma;
+  const CColumn& x = args[0];
+  const CColumn& n = args[1];
+  const CColumn& last = args[node.argc - 1];
+  const double nFixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
+  const double mFixed = sma ? m_nodes[static_cast<size_t>(node.arg[2])].number : 0.0;
+  const double* mv = sma ? args[2].v : nullptr;
+  auto step = [&](size_t j, double previous) {
+    const double nj = n.v ? n.v[j] : nFixed;
+    if (sma) {
+      const double m = mv ? mv[j] : mFixed;
+      return (j == 0 || IsTechNoValue(previous)) ? x.v[j] : (previous * (nj - m) + x.v[j] * m) / nj;
+    }
+    const double alpha = 2.0 / (nj + 1.0);
+    return IsTechNoValue(previous) ? x.v[j] : (1.0 - alpha) * previous + alpha * x.v[j];
+  };
+  // The bars after the last one whose kept value the flags made 0 build on
+  // one another alone: with a fixed period not too long, they run as a
+  // linear recurrence.
+  size_t regular = count;
+  if (first && !n.v && !mv) regular = AfterLastRaised(last.f, entered, count);
+  double a = 0.0, b = 0.0;
+  if (sma) {
+    a = (nFixed - mFixed) / nFixed;
+    b = mFixed / nFixed;
+  } else {
+    b = 2.0 / (nFixed + 1.0);
+    a = 1.0 - b;
+  }
+  // A slow average (a near 1) carries each rounding long: it keeps its own
+  // order.
+  const bool fast = regular + 8 < count && a > 0.0 && a < 0.999 && b > 0.0 && std::isfinite(b);
+  const size_t exactTo = fast ? regular + 1 : count;
+  double previous = kTechNoValue;
+  for (size_t j = 0; j < exactTo; ++j) {
+    const double v = step(j, previous);
+    out.v[j] = v;
+    if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
+    previous = kept[j];
+  }
+  if (fast) {
+    // The mark itself as a value restarts the average: rare, and left to
+    // its own order.
+    if (LinearRecurrence(x.v, out.v, exactTo, count, a, b)) {
+      for (size_t j = exactTo; j < count; ++j) {
+        out.v[j] = step(j, previous);
+        previous = out.v[j];
+      }
+    }
+    if (out.v != kept) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
+  }
+  std::memcpy(out.f, last.f, count);
+}
+
+void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {
+  const size_t count = m_nColumnBars;
+  const CColumn& x = args[0];
+  const CColumn& p = args[1];
+  const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+  const bool fixed = period.op == ENode::kNumber;
+  CTechWindow window(node.code, fixed ? period.number : 0.0);
+  const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
+  // The walk back raises the flag short of bars, or at a bar whose value
+  // raised it.
+  if (fixed) {
+    // Bars below the length, and each flagged value's next length - 1 bars.
+    const size_t reach = fixedLength < static_cast<double>(count) ? static_cast<size_t>(fixedLength) : count;
+    std::memcpy(out.f, p.f, count);
+    std::memset(out.f, 1, reach > 0 ? reach - 1 : 0);
+    if (reach < count || fixedLength <= static_cast<double>(count)) {
+      // Past the last raised value and a window after it, nothing changes.
+      const size_t raised = AfterLastRaised(x.f, nullptr, count);
+      const size_t upto = raised == 0 ? 0 : std::min(count, raised - 1 + reach);
+      size_t lastFlag = SIZE_MAX;
+      for (size_t j = 0; j < upto; ++j) {
+        if (lastFlag != SIZE_MAX && lastFlag + reach > j) out.f[j] = 1;
+        if (x.f[j]) lastFlag = j;
+      }
+    } else {
+      std::memset(out.f, 1, count);
+    }
+  } else {
+    size_t lastFlag = SIZE_MAX;  // the newest bar before j whose value raised it
+    for (size_t j = 0; j < count; ++j) {
+      const double c = CTechWindow(node.code, p.v[j]).Count();
+      if (c == 0.0) throw CRefuseColumns();
+      const double length = WindowLength(c);
+      const auto reach = static_cast<double>(j + 1);
+      const bool shortfall = reach < length;
+      const bool raised = lastFlag != SIZE_MAX && static_cast<double>(lastFlag) + length >= reach;
+      out.f[j] = static_cast<uint8_t>(p.f[j] | (shortfall || raised ? 1 : 0));
+      if (x.f[j]) lastFlag = j;
+    }
+  }
+  // The values, where they count.
+  const int32_t id = node.code;
+  if (fixed && fixedLength <= static_cast<double>(count) &&
+      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv || id == kFnStd)) {
+    const auto length = static_cast<size_t>(fixedLength);
+    const size_t from = length - 1;
+    std::fill(out.v, out.v + from, 0.0);
+    const double n = period.number;
+    const bool wide = Wide();
+    for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
+      size_t m = std::min(kColumnBlock, count - j0);
+      const double* xs = x.v + j0;
+      double* acc = out.v + j0;
+#if defined(CV_TECH_AVX2)
+      if (wide) {
+        const int op = id == kFnHhv ? 1 : id == kFnLlv ? 2 : id == kFnStd ? 3 : 0;
+        const double init = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
+        const size_t done = WideWindowBlock(xs, length, m, acc, init, op, id == kFnMa || id == kFnStd ? n : 0.0);
+        xs += done;
+        acc += done;
+        m -= done;
+      }
+#else
+      (void)wide;
+#endif
+      switch (id) {
+        case kFnHhv:
+          ProgramWindowBlock(xs, length, m, acc, -DBL_MAX, [](ProgramPair r, ProgramPair v) { return r <= v ? v : r; });
+          break;
+        case kFnLlv:
+          ProgramWindowBlock(xs, length, m, acc, DBL_MAX, [](ProgramPair r, ProgramPair v) { return r >= v ? v : r; });
+          break;
+        case kFnStd: ProgramStdBlock(xs, length, m, acc, n); break;
+        default:
+          ProgramWindowBlock(
+              xs, length, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; }, id == kFnMa ? n : 0.0);
+          break;
+      }
+    }
+    return;
+  }
+  for (size_t j = 0; j < count; ++j) {
+    if (out.f[j]) {
+      out.v[j] = 0.0;
+      continue;
+    }
+    if (!fixed) window = CTechWindow(id, p.v[j]);
+    window.Restart();
+    const auto length = static_cast<size_t>(fixed ? fixedLength : WindowLength(window.Count()));
+    for (size_t i = 0; i < length; ++i) window.Take(x.v[j - i], static_cast<int32_t>(i));
+    out.v[j] = window.Result();
+  }
+}
+
+CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out) {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  const size_t count = m_nColumnBars;
+  const int32_t id = node.code;
+  // The argument at this bar, entered with the flags as they stand, and at
+  // the bars before, entered without (the walk stops where one raises it).
+  const CColumn now = Col(node.arg[0], fin, nullptr, TakeColumn(), true);
+  CColumn before = now;
+  const bool twice = fin && std::any_of(fin, fin + count, [](uint8_t f) { return f != 0; });
+  if (twice) before = Col(node.arg[0], nullptr, nullptr, TakeColumn());
+  // Below 2^53 every whole number and every sum of them is exact, in any
+  // order; other sums are kept in extended precision.
+  constexpr double kExact = 9007199254740992.0;
+  auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
+  const bool extreme = id == kFnHhv || id == kFnLlv;
+  const double start = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
+  // The stretch of bars since the last one whose value raised the flag.
+  bool empty = true, exact = true;
+  double sum = 0.0, magnitude = 0.0, best = start;
+  long double wide = 0.0L;
+  for (size_t j = 0; j < count; ++j) {
+    const double x = now.v[j];
+    const bool alone = j == 0 || now.f[j] || empty;
+    const uint8_t f = j == 0 ? now.f[0] : 0;
+    double v = 0.0;
+    if (extreme) {
+      const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
+      // The oldest of equal extremes wins, as the walk back leaves it.
+      if (alone)
+        v = first;
+      else
+        v = id == kFnHhv ? (x > best ? x : best) : (x < best ? x : best);
+    } else {
+      if (alone)
+        v = 0.0 + x;
+      else if (exact && whole(x) && magnitude + std::fabs(x) < kExact)
+        v = (0.0 + x) + sum;
+      else
+        v = static_cast<double>(static_cast<long double>(x) + wide);
+      if (id == kFnMa) v = v / 0.0;
+    }
+    out.v[j] = f ? 0.0 : v;
+    out.f[j] = f;
+    // The stretch the next bar walks back over.
+    if (before.f[j]) {
+      empty = true;
+      exact = true;
+      sum = magnitude = 0.0;
+      wide = 0.0L;
+      best = start;
+      continue;
+    }
+    const double y = before.v[j];
+    if (extreme) {
+      if (id == kFnHhv ? y > best : y < best) best = y;
+    } else {
+      sum += y;
+      magnitude += std::fabs(y);
+      wide += static_cast<long double>(y);
+      exact = exact && whole(y);
+    }
+    empty = false;
+  }
+  if (twice) ReleaseColumn();
+  ReleaseColumn();
+  return CColumn{out.v, out.f};
+}
+
+void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
+  const size_t count = m_nColumnBars;
+  const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+  CColumn args[3];
+  for (int32_t a = 0; a < root.argc; ++a) {
+    const uint8_t* fin = a ? args[a - 1].f : nullptr;
+    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), st.kind == kTechStmtText);
+  }
+  if (out) {
+    const bool shape = st.kind == kTechStmtShape;
+    const size_t at = out->m_values.size();
+    out->m_values.resize(at + count);
+    out->m_noValue.resize(at + count);
+    out->m_conditions.resize(at + count);
+    if (shape) out->m_shapes.resize(at + count);
+    const CColumn& c = args[0];
+    const CColumn& p = args[1];
+    for (size_t j = 0; j < count; ++j) {
+      if (shape) {
+        // Flagged: no mark, and the call is worth 0.
+        const uint8_t f = args[2].f[j];
+        out->m_conditions[at + j] = c.v[j] != 0.0 && f == 0 && !IsTechNoValue(c.v[j]);
+        out->m_values[at + j] = f ? 0.0 : p.v[j];
+        out->m_noValue[at + j] = f;
+        out->m_shapes[at + j] = TechTruncateToInt(args[2].v[j]);
+      } else {
+        // A text mark is a record of its own, made without the flag.
+        out->m_conditions[at + j] = c.v[j] != 0.0;
+        out->m_values[at + j] = p.v[j];
+        out->m_noValue[at + j] = 0;
+      }
+    }
+    if (!shape) out->m_strText = st.text;
+  }
+  for (int32_t a = 0; a < root.argc; ++a) ReleaseColumn();
+}
