@@ -50,7 +50,7 @@ Server::Server(ServerOptions options, Seed seed)
   // keeps its copies, and the next day's holidays and year come in fresh.
   const std::int64_t day_start = FloorDiv(clock_.Now(), 86400) * 86400 - ExchangeClock::kUtcOffsetSeconds;
   std::map<std::string, std::string> made = MakeReferenceFiles(market_, clock_.Now());
-  made.merge(MakeFullPages(market_));
+  made.merge(MakeFullPages(market_, clock_.Now()));
   files_.SetGenerated(std::move(made), static_cast<std::uint32_t>(std::max<std::int64_t>(0, day_start)));
   session_config_.prompt = options_.prompt;
   session_config_.password = options_.password ? &*options_.password : nullptr;
