@@ -951,7 +951,9 @@ TEST_F(QuoteServerTest, TheReferenceFilesOfALoginComeFromTheSeed) {
   const std::string menu = Download(c, "lssymbols.menu");
   EXPECT_NE(menu.find("[main]\r\nHKSE=Hong Kong Stocks,"), std::string::npos) << menu;
   EXPECT_NE(menu.find("Warrant=Warrants,\xBB\x7B\xAA\xD1\xC3\xD2,HKEXW.FPG\r\n"), std::string::npos) << menu;
-  EXPECT_NE(Download(c, "lssymbols.hkfe").find("HSIZ5=HSI FUTURES DEC,"), std::string::npos);
+  const std::string hkfe = Download(c, "lssymbols.hkfe");
+  EXPECT_NE(hkfe.find("HSIZ5=HSI FUTURES DEC,"), std::string::npos);
+  EXPECT_NE(hkfe.find("HSIOH5=HSI OPTIONS MAR,"), std::string::npos) << "this month's chain is listed: " << hkfe;
 
   // Sessions as the history keeps them; the year's weekday holidays (in
   // 2025 all six fall on weekdays).
@@ -1786,7 +1788,23 @@ TEST_F(QuoteServerTest, FuturesAndOptionMonthsRollToTheClocksMonth) {
         {"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"},
         {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"},
         {"HSI.17600.L5", "HSI.17600.L5 HSI17600L5 4001 HSI 17600 CALL DEC"},
-        {"HSIK5", ""}}},
+        {"HSIK5", ""},
+        // This month's option chain and the next one's, made from the
+        // seed's December chain on item ids of their own; no further month.
+        {"HSIOH5", "HSIOH5 HSIOH5 4200 HSI OPTIONS MAR"},
+        {"HSI17400C5", "HSI17400C5 HSI17400C5 4200 HSI 17400 CALL MAR"},
+        {"HSI17800O5", "HSI17800O5 HSI17800O5 4203 HSI 17800 PUT MAR"},
+        {"HSIOJ5", "HSIOJ5 HSIOJ5 4300 HSI OPTIONS APR"},
+        {"HSI17400D5", "HSI17400D5 HSI17400D5 4300 HSI 17400 CALL APR"},
+        {"HSIOK5", ""}}},
+      // In a gap of the seed's futures months: this month's contract is a
+      // copy of the nearest one (June's), the next month's is the seed's.
+      {"2025-05-14T10:30:00",
+       {{"HSIK5", "HSIK5 HSI0525 3104 HSI FUTURES MAY"},
+        {"HSIM5", "HSIM5 HSI0625 3004 HSI FUTURES JUN"},
+        {"HSIOK5", "HSIOK5 HSIOK5 4200 HSI OPTIONS MAY"},
+        {"HSIOM5", "HSIOM5 HSIOM5 4300 HSI OPTIONS JUN"},
+        {"HSIQ5", ""}}},
       {"2025-12-10T10:30:00",
        {{"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"}, {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"}}},
       // A year on: the futures chain starts in December 2026 with the seed's

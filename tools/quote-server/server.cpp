@@ -30,9 +30,11 @@ ExchangeClock MakeClock(const ServerOptions& o) {
   return ExchangeClock::FromSystem();
 }
 
-// The seed's contracts on the months of the clock's day.
+// The seed's contracts on the months of the clock's day, with this month's
+// and the next one's.
 Seed RolledToTheClock(Seed seed, const ExchangeClock& clock) {
   RollContractMonths(seed, clock.Now());
+  AddNearContractMonths(seed, clock.Now());
   return seed;
 }
 
@@ -40,10 +42,10 @@ Seed RolledToTheClock(Seed seed, const ExchangeClock& clock) {
 
 Server::Server(ServerOptions options, Seed seed)
     : options_(std::move(options)),
-      seed_(RolledToTheClock(std::move(seed), MakeClock(options_))),
+      clock_(MakeClock(options_)),
+      seed_(RolledToTheClock(std::move(seed), clock_)),
       market_(seed_, options_.random_seed),
-      files_(options_.files_folder),
-      clock_(MakeClock(options_)) {
+      files_(options_.files_folder) {
   // History and the live walk meet at the clock's moment.
   market_.Open(clock_.Now());
   // Stamped with the exchange day's start: a client that fetched them today
