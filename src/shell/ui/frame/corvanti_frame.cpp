@@ -349,7 +349,7 @@ bool CCorvantiFrame::ShouldReplaceActivePane() {
   // In a split tab a new page takes the active pane: an empty one at once,
   // a linked one never, any other when the user agrees.
   CCorvantiView* active = GetActiveView();
-  if (IsSinglePane() || active == nullptr) return false;
+  if (m_bNewPagesInNewTab || IsSinglePane() || active == nullptr) return false;
   if (active->GetRunTimeClassName() == kBaseViewClass) return true;
   if (active->IsLinked()) return false;
   return GetPromptService().AskYesNo(this, QString(), ResText(IDS_REPLACE_PANE_QUESTION));
