@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "platform/files.h"
@@ -41,7 +42,8 @@ void OpenDemoFullPageWhenThere(CMainFrame& frame, const std::string& name) {
   auto look = [&frame, name, file = *path, looks] {
     CCorvantiFrame* child = frame.ActiveChildFrame();
     if (child == nullptr || HoldsPage(*child, name)) return true;
-    if (std::filesystem::exists(file)) {
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
       child->OpenPageFileInNewTab(name);
       return true;
     }
