@@ -1,6 +1,7 @@
-// The demo as scripts/run starts it: "--demo-chart 00005" and
-// "--demo-monitor <codes>" at every start, the workspace saved as the
-// program ends and restored at the next start. The pages come once.
+// The demo as scripts/run starts it: "--demo-chart 00005",
+// "--demo-monitor <codes>" and "--demo-page overview.fpg" at every start,
+// the workspace saved as the program ends and restored at the next start.
+// The pages come once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "app/ui/demo_pages.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "road_fixture.h"
@@ -24,11 +26,20 @@ class DemoRoadTest : public roadtest::ProgramTest {
 
   // A start as scripts/run makes it: the program, at once the demo's pages
   // (as main() opens them, before the connection is up), then online.
-  void StartDemo() {
+  void StartDemo(const std::vector<std::string>& arguments) {
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    OpenDemoPages(Frame(), kArguments);
+    OpenDemoPages(Frame(), arguments);
     ASSERT_TRUE(WaitOnline());
     ASSERT_TRUE(Until([&] { return !Monitors().empty() && Monitors().front()->Page().IsGridReady(); }));
+  }
+
+  void StartDemo() { StartDemo(kArguments); }
+
+  std::vector<CCorvantiViewFullpage*> PagesOf(const std::string& name) {
+    std::vector<CCorvantiViewFullpage*> pages;
+    for (CCorvantiViewFullpage* page : Frame().findChildren<CCorvantiViewFullpage*>())
+      if (page->GetPageFileName() == name) pages.push_back(page);
+    return pages;
   }
 
   std::vector<CChartViewWnd*> ChartsOf(const std::string& code) {
@@ -103,6 +114,47 @@ TEST_F(DemoRoadTest, TheChartNeverShownInTheFirstRunGetsItsMovingAverageWhenShow
     // The one it got at the start before comes back with the workspace.
     Until([] { return false; }, 500);
     EXPECT_EQ(chart.GetPaneStudies(0).size(), 1u);
+  }
+}
+
+// The served full page arrives with the login's downloads and opens in a
+// tab of its own, its values live; the workspace keeps it, so later starts
+// show it once.
+TEST_F(DemoRoadTest, TheServedFullPageOpensInATabOfItsOwnOnceWithLiveValues) {
+  std::vector<std::string> arguments = kArguments;
+  arguments.insert(arguments.end(), {"--demo-page", "overview.fpg"});
+  StartServer("2025-03-14T10:30:00");
+  ASSERT_NO_FATAL_FAILURE(StartDemo(arguments));
+  ASSERT_TRUE(Until([&] { return PagesOf("overview.fpg").size() == 1; }, 20000)) << "the demo opened no full page";
+  CCorvantiViewFullpage* page = PagesOf("overview.fpg").front();
+  std::vector<CCorvantiView*> views;
+  for (int tab = 0; tab < Child()->GetTabCount(); ++tab) {
+    std::vector<CCorvantiView*> held;
+    CCorvantiFrame::CollectViews(Child()->GetTabTree(tab), held);
+    if (std::find(held.begin(), held.end(), page) != held.end()) views = held;
+  }
+  EXPECT_EQ(views.size(), 1u) << "the page shares its tab";
+  EXPECT_EQ(Monitors().size(), 1u);
+  EXPECT_EQ(ChartsOf("00005").size(), 1u);
+
+  // Row 1's last price, live.
+  CGadgetProperties* last = nullptr;
+  for (auto& gadget : page->Page().gadgets[0])
+    if (gadget->GetProperty("ControllingSymbol") == "R1" && gadget->GetProperty("UnifiedType") == "L133")
+      last = gadget.get();
+  ASSERT_NE(last, nullptr);
+  ASSERT_TRUE(Until([&] { return !last->GetProperty("Value").empty(); }, 20000)) << "no price";
+  const std::string first = last->GetProperty("Value");
+  EXPECT_TRUE(Until([&] { return last->GetProperty("Value") != first; }, 30000)) << "not live: " << first;
+  testsupport::GrabToPng(Frame(), "road_demo_full_page");
+
+  for (int start = 2; start <= 3; ++start) {
+    Close();
+    ASSERT_NO_FATAL_FAILURE(StartDemo(arguments));
+    // Time for a second copy to come, were the demo to open one.
+    EXPECT_FALSE(Until([&] { return PagesOf("overview.fpg").size() != 1; }, 1500)) << "start " << start;
+    EXPECT_EQ(PagesOf("overview.fpg").size(), 1u) << "start " << start;
+    EXPECT_EQ(Monitors().size(), 1u) << "start " << start;
   }
 }
 

@@ -6,10 +6,15 @@
 // empty pane opens the page its record names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "chart/chart_view.h"
+#include "chart/ui/chart_view_wnd.h"
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_view.h"
 #include "platform/archive.h"
 #include "platform/trim.h"
 #include "road_fixture.h"
@@ -128,6 +133,78 @@ TEST_F(FullPageWarrantRoadTest, AShareOnTheWarrantPageOpensItsCopyOfThePageAndFi
   EXPECT_TRUE(Until([&] { return linkedMonitor->Page().GetUnderlyingPrice() > 300.0; }, 20000))
       << linkedMonitor->Page().GetUnderlyingPrice();
   testsupport::GrabToPng(Frame(), "road_fullpage_warrant");
+}
+
+// The server's own "Warrant.tab", fetched at login as the pages are: the
+// Warrant Page button opens its tab of the linked full page, monitor and
+// chart; the page's share fills the monitor with the share's warrants, whose
+// calls show their names and prices, and the chart with the share's history.
+TEST_F(FullPageWarrantRoadTest, TheServedWarrantPageShowsTheSharesWarrantsAndChart) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / "Warrant.tab"); }, 20000))
+      << "the server serves no Warrant.tab";
+
+  QAction* warrantPage = ToolBarButton(10543);
+  ASSERT_NE(warrantPage, nullptr);
+  warrantPage->trigger();
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_TRUE(Until([&] { return (page = ActivePage()) != nullptr && page->IsLinked(); }))
+      << "no linked warrant page; " << Prompts().messages.size() << " messages";
+  EXPECT_EQ(Child()->GetTabName(Child()->GetCurrentTab()), "WT");
+  EXPECT_EQ(page->GetPageFileName(), "Warrant.tab");
+  auto* monitor = qobject_cast<CCorvantiViewMonitor*>(page->GetLinkedViews().monitor);
+  auto* chart = qobject_cast<CChartViewWnd*>(page->GetLinkedViews().chart);
+  ASSERT_NE(monitor, nullptr);
+  ASSERT_NE(chart, nullptr);
+
+  // The page's share: its name and a last price.
+  CGadgetObj* name = page->FindObjectByName("Name");
+  CGadgetObj* last = page->FindObjectByName("ItemL133");
+  ASSERT_TRUE(name && last);
+  EXPECT_TRUE(Until([&] { return !name->GetText().empty() && !last->GetText().empty(); }, 20000));
+  EXPECT_NE(name->GetText().find("HK EXCHANGES"), std::string::npos) << name->GetText();
+
+  // The share's warrant list reaches the monitor, which shows the calls
+  // among them (a new warrant page's filter), with their names and prices.
+  const std::vector<std::string> warrants = {"21001", "21002"};
+  ASSERT_TRUE(Until([&] { return monitor->Page().GetWarrantSymbols() == warrants; }, 20000))
+      << ::testing::PrintToString(monitor->Page().GetWarrantSymbols());
+  auto& grid = monitor->Grid();
+  const int nameColumn = ColumnOf(*monitor, 142);
+  const int lastColumn = ColumnOf(*monitor, 133);
+  ASSERT_TRUE(nameColumn > 0 && lastColumn > 0);
+  // The header names the file's columns.
+  std::vector<std::string> header;
+  for (int c = 1; c <= monitor->Page().GetColumnCount(); ++c) header.push_back(grid.GetValue(0, c));
+  EXPECT_EQ(header, (std::vector<std::string>{"Name", "L.Trade", "+/- %", "Bid", "Ask", "High", "Low", "Volume"}));
+  auto shownCodes = [&] {
+    std::vector<std::string> codes;
+    for (int row = 1; row <= monitor->Page().GetRowCount(); ++row)
+      if (std::string code(Trim(grid.GetValue(row, 0))); !code.empty()) codes.push_back(code);
+    return codes;
+  };
+  ASSERT_TRUE(Until([&] { return shownCodes() == std::vector<std::string>{"21001"}; }, 20000))
+      << ::testing::PrintToString(shownCodes());
+  EXPECT_TRUE(Until(
+      [&] {
+        return Trim(grid.GetValue(1, nameColumn)) == "HSBC CALL WT" && !Trim(grid.GetValue(1, lastColumn)).empty();
+      },
+      20000))
+      << grid.GetValue(1, nameColumn) << " / " << grid.GetValue(1, lastColumn);
+  EXPECT_TRUE(Until([&] { return monitor->Page().GetUnderlyingPrice() > 300.0; }, 20000))
+      << monitor->Page().GetUnderlyingPrice();
+
+  // The chart follows the page's share.
+  EXPECT_TRUE(Until(
+      [&] {
+        return Trim(chart->GetChart().GetSymbol()) == "H388" && chart->GetChart().GetSeries(0) &&
+               chart->GetChart().GetSeries(0)->GetBarCount() > 20;
+      },
+      20000))
+      << chart->GetChart().GetSymbol();
+  testsupport::GrabToPng(Frame(), "road_served_warrant_page");
 }
 
 TEST_F(FullPageWarrantRoadTest, ACodeTypedOverAnEmptyPaneOpensThePageItsRecordNames) {

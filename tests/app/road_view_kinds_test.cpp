@@ -252,7 +252,8 @@ std::string ViewKindRoad::IntradayRows(CCorvantiView& view) {
   return rows > 0 ? std::to_string(rows) + " transactions" : "";
 }
 
-// The seed's options are December's: the case runs on a December day.
+// The page opens on the clock's month, whose chain the server makes from
+// the seed's.
 CCorvantiView* ViewKindRoad::OpenNewOption() { return FromPaneMenu<CCorvantiViewOption>(QStringLiteral("New Option")); }
 std::string ViewKindRoad::OptionQuotes(CCorvantiView& view) {
   const CGridCore& chain = qobject_cast<CCorvantiViewOption*>(&view)->Grid()->Core();
@@ -436,7 +437,7 @@ const std::vector<KindCase>& ViewKindRoad::Cases() {
       {"CCorvantiViewMessage", "pane menu: Alert, then Connect", &R::OpenMessages, &R::ServerMessage},
       {"CCorvantiViewMinder", "Function bar: Limit Minder, 00005", &R::OpenMinder, &R::MinderPrices},
       {"CCorvantiViewMonitor", "pane menu: New Monitor, 00005", &R::OpenNewMonitor, &R::MonitorPrices},
-      {"CCorvantiViewOption", "pane menu: New Option", &R::OpenNewOption, &R::OptionQuotes, "2025-12-10T10:30:00"},
+      {"CCorvantiViewOption", "pane menu: New Option", &R::OpenNewOption, &R::OptionQuotes},
       {"CCorvantiViewPortfolio", "Function bar: Portfolio, mine", &R::OpenPortfolio, &R::PortfolioPrices},
       {"CCorvantiViewText", "pane menu: New Text", &R::OpenNewText, &R::EmptyNote},
       {"CCorvantiViewTrade", "pane menu: New Trade", &R::OpenNewTrade, &R::TradeRows},

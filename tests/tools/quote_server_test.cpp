@@ -898,6 +898,17 @@ TEST_F(QuoteServerTest, ReferenceFilesAreOfferedAndSentFromTheFolder) {
   EXPECT_EQ(got[1].text, "   0FFile not available: /etc/passwd");
 }
 
+// Bytes as hexadecimal pairs, for messages that show where two differ.
+std::string HexOf(std::string_view bytes) {
+  std::string out;
+  char two[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(two, sizeof two, "%02X", b);
+    out += two;
+  }
+  return out;
+}
+
 // The whole of a served file, downloaded as a client does (RDL from byte 0);
 // empty when it is refused.
 std::string Download(Client& c, const std::string& name) {
@@ -933,11 +944,16 @@ TEST_F(QuoteServerTest, TheReferenceFilesOfALoginComeFromTheSeed) {
   EXPECT_NE(hkse.find("[MAIN]\r\n00005=HSBC HOLDINGS,\xB6\xD7\xC2\xD7\xB1\xB1\xAA\xD1\r\n"), std::string::npos) << hkse;
   EXPECT_NE(hkse.find("00001=CKH HOLDINGS\r\n"), std::string::npos) << "no Chinese name: the English one alone";
   EXPECT_NE(hkse.find("[Warrant]\r\n21001=HSBC CALL WT,,HKEXW.FPG\r\n"), std::string::npos) << hkse;
+  // The warrant groups of a warrant page's filters, calls and puts apart.
+  EXPECT_NE(hkse.find("[Derivative Warrants-Call]\r\n21001=HSBC CALL WT,,HKEXW.FPG\r\n["), std::string::npos) << hkse;
+  EXPECT_NE(hkse.find("[Derivative Warrants-Put]\r\n21002=HSBC PUT WT,,HKEXW.FPG\r\n"), std::string::npos) << hkse;
   EXPECT_EQ(hkse.find("HSIZ5"), std::string::npos) << "futures are in the futures list";
   const std::string menu = Download(c, "lssymbols.menu");
   EXPECT_NE(menu.find("[main]\r\nHKSE=Hong Kong Stocks,"), std::string::npos) << menu;
   EXPECT_NE(menu.find("Warrant=Warrants,\xBB\x7B\xAA\xD1\xC3\xD2,HKEXW.FPG\r\n"), std::string::npos) << menu;
-  EXPECT_NE(Download(c, "lssymbols.hkfe").find("HSIZ5=HSI FUTURES DEC,"), std::string::npos);
+  const std::string hkfe = Download(c, "lssymbols.hkfe");
+  EXPECT_NE(hkfe.find("HSIZ5=HSI FUTURES DEC,"), std::string::npos);
+  EXPECT_NE(hkfe.find("HSIOH5=HSI OPTIONS MAR,"), std::string::npos) << "this month's chain is listed: " << hkfe;
 
   // Sessions as the history keeps them; the year's weekday holidays (in
   // 2025 all six fall on weekdays).
@@ -968,7 +984,8 @@ TEST_F(QuoteServerTest, TheFullPagesAreTextPagesListedWithTheirRevision) {
   StartServer({"--clock", "2025-03-14T10:30:00"});
   Client c;
   Login(c);
-  EXPECT_EQ(Download(c, "UpdatePagelist.txt"), "overview.fpg 1\r\nwarrants.fpg 1\r\nmetals.fpg 1\r\nhkquote.fpg 1\r\n");
+  EXPECT_EQ(Download(c, "UpdatePagelist.txt"),
+            "overview.fpg 1\r\nwarrants.fpg 1\r\nmetals.fpg 1\r\nhkquote.fpg 1\r\nWarrant.tab 1\r\n");
   const std::string overview = Download(c, "corvanti32\\overview.fpg");
   EXPECT_EQ(overview.substr(0, overview.find("HONG KONG")),
             "!@#$&*FullPage 8 0 0 0 0 0 0 0 0 0 26 100\r\n"
@@ -1036,6 +1053,53 @@ TEST_F(QuoteServerTest, TheObjectPageIsWrittenInTheObjectPageLayout) {
     return out;
   };
   EXPECT_EQ(hex(page.substr(0, expected.size())), hex(expected));
+}
+
+// The warrant layout's tab file, listed and served with the pages: its
+// splitter tree (a 1x1 root, a 2x1 splitter, a 1x2 splitter whose first
+// pane is the full page), the full page's block (body version, marker, then
+// the page named "Warrant.tab" whose entry starts on the seed's share with
+// warrants), the chart's record head and the monitor's: its base view block,
+// page kind 1664, version 2 and its columns behind their tag.
+TEST_F(QuoteServerTest, TheWarrantTabIsServedWithThePages) {
+  StartServer({"--clock", "2025-03-14T10:30:00"});
+  Client c;
+  Login(c);
+  EXPECT_NE(Download(c, "UpdatePagelist.txt").find("\r\nWarrant.tab 1\r\n"), std::string::npos);
+  const std::string tab = Download(c, "corvanti32\\Warrant.tab");
+  const std::string head = testsupport::Hex(
+      "0B 43 53 70 6C 69 74 45 78 57 6E 64  01000000 01000000"        // "CSplitExWnd" 1x1
+      "0B 43 53 70 6C 69 74 45 78 57 6E 64  02000000 01000000"        // 2x1
+      "0B 43 53 70 6C 69 74 45 78 57 6E 64  01000000 02000000"        // 1x2
+      "15 43436F7276616E746956696577 46756C6C70616765"                // "CCorvantiViewFullpage"
+      "09000000 21402324252A46756C6C706167650A 57617272616E74730A");  // body 9, marker, "Warrants"
+  ASSERT_GE(tab.size(), head.size());
+  EXPECT_EQ(HexOf(tab.substr(0, head.size())), HexOf(head));
+  // The page keeps its name; its entry is the share with warrants.
+  EXPECT_NE(tab.find(std::string("\x0BWarrant.tab", 12)), std::string::npos);
+  EXPECT_NE(tab.find(testsupport::Hex("01000000 00000000 00000000 00000000 00000000 012A 0448333838")),
+            std::string::npos)
+      << "the entry: auto run, mask *, action symbol H388";
+  const std::size_t chart = tab.find(
+      "\x12"
+      "CCorvantiViewChart");
+  ASSERT_NE(chart, std::string::npos);
+  EXPECT_EQ(HexOf(tab.substr(chart + 19, 9)),
+            "7806000008000000"
+            "00");  // kind 1656, version 8, no caption
+  const std::size_t monitor = tab.find(
+      "\x14"
+      "CCorvantiViewMonitor");
+  ASSERT_NE(monitor, std::string::npos);
+  const std::string monitorHead = testsupport::Hex(
+      "0300 D7086E876505 9E47 AD7E4C85A7A30654 00 0100"  // view block: version 3, tag, no text, mode 1
+      "138DD7883F2BC74094E6C46FB38EE766 000000000000F0BF 000000000000F0BF"
+      "CFA702216C50F946AF8D2F58D9297209 00000000"
+      "80060000 02000000 FFFFFF00 00000000"  // kind 1664, version 2, colour, flag
+      "C721977BEF16BB4E8BD031E2B2EFCF50 08000000 8E00 8500 8B00 8100 8200 9000 9100 9300");  // 8 columns
+  EXPECT_EQ(HexOf(tab.substr(monitor + 21, monitorHead.size())), HexOf(monitorHead));
+  // The tree ends with the monitor's pane size and the root's.
+  EXPECT_EQ(HexOf(tab.substr(tab.size() - 16)), HexOf(testsupport::Hex("04010000FC030000 80020000FC030000")));
 }
 
 TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {
@@ -1724,7 +1788,23 @@ TEST_F(QuoteServerTest, FuturesAndOptionMonthsRollToTheClocksMonth) {
         {"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"},
         {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"},
         {"HSI.17600.L5", "HSI.17600.L5 HSI17600L5 4001 HSI 17600 CALL DEC"},
-        {"HSIK5", ""}}},
+        {"HSIK5", ""},
+        // This month's option chain and the next one's, made from the
+        // seed's December chain on item ids of their own; no further month.
+        {"HSIOH5", "HSIOH5 HSIOH5 4200 HSI OPTIONS MAR"},
+        {"HSI17400C5", "HSI17400C5 HSI17400C5 4200 HSI 17400 CALL MAR"},
+        {"HSI17800O5", "HSI17800O5 HSI17800O5 4203 HSI 17800 PUT MAR"},
+        {"HSIOJ5", "HSIOJ5 HSIOJ5 4300 HSI OPTIONS APR"},
+        {"HSI17400D5", "HSI17400D5 HSI17400D5 4300 HSI 17400 CALL APR"},
+        {"HSIOK5", ""}}},
+      // In a gap of the seed's futures months: this month's contract is a
+      // copy of the nearest one (June's), the next month's is the seed's.
+      {"2025-05-14T10:30:00",
+       {{"HSIK5", "HSIK5 HSI0525 3104 HSI FUTURES MAY"},
+        {"HSIM5", "HSIM5 HSI0625 3004 HSI FUTURES JUN"},
+        {"HSIOK5", "HSIOK5 HSIOK5 4200 HSI OPTIONS MAY"},
+        {"HSIOM5", "HSIOM5 HSIOM5 4300 HSI OPTIONS JUN"},
+        {"HSIQ5", ""}}},
       {"2025-12-10T10:30:00",
        {{"HSIZ5", "HSIZ5 HSI1225 3001 HSI FUTURES DEC"}, {"HSIOZ5", "HSIOZ5 HSIOZ5 4100 HSI OPTIONS DEC"}}},
       // A year on: the futures chain starts in December 2026 with the seed's

@@ -1,7 +1,10 @@
 #include "contracts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "civil_days.h"
 #include "text.h"
@@ -48,6 +51,56 @@ void MoveName(std::string& name, int from, int to) {
     name.replace(name.size() - 3, 3, kMonthNames[MonthOf(to)]);
 }
 
+int ClockMonth(std::int64_t exchange_now) {
+  std::int64_t y;
+  unsigned m, d;
+  CivilFromDays(FloorDiv(exchange_now, 86400), y, m, d);
+  return MonthNumber(static_cast<int>(y), m);
+}
+
+// A symbol of month `from` as the same contract of month `to`.
+SymbolSeed MovedTo(SymbolSeed s, int to) {
+  MoveCode(s.code, s.contract_letters, s.contract, to);
+  MoveCode(s.alt, s.contract_letters, s.contract, to);
+  MoveName(s.name, s.contract, to);
+  s.contract = to;
+  return s;
+}
+
+// The item ids the symbols use: their own, an option chain's series run,
+// and the ids a metal (+1, +11) or a local stock's lines (+25) take behind
+// their own.
+std::set<std::uint32_t> UsedItems(const Seed& seed) {
+  std::set<std::uint32_t> used;
+  for (const SymbolSeed& s : seed.symbols) {
+    used.insert(s.item_id);
+    for (std::uint32_t i = 1; i < 2 * s.strikes; ++i) used.insert(s.item_id + i);
+    for (std::uint32_t behind : {1u, 11u, 25u}) used.insert(s.item_id + behind);
+  }
+  return used;
+}
+
+// The first shift by whole hundreds under which `count` ids from `first`
+// are all free.
+std::uint32_t FreeShift(const std::set<std::uint32_t>& used, std::uint32_t first, std::uint32_t count) {
+  for (std::uint32_t shift = 100;; shift += 100) {
+    bool free = true;
+    for (std::uint32_t i = 0; i < count && free; ++i) free = used.count(first + shift + i) == 0;
+    if (free) return shift;
+  }
+}
+
+// The family member whose month is nearest to `month` (the later one of two
+// as near).
+const SymbolSeed* Nearest(const std::vector<const SymbolSeed*>& family, int month) {
+  const SymbolSeed* best = nullptr;
+  for (const SymbolSeed* s : family) {
+    const int distance = std::abs(s->contract - month), best_distance = best ? std::abs(best->contract - month) : 0;
+    if (!best || distance < best_distance || (distance == best_distance && s->contract > best->contract)) best = s;
+  }
+  return best;
+}
+
 }  // namespace
 
 bool ParseContract(std::string_view text, int& month, char& letters) {
@@ -69,10 +122,7 @@ bool ParseContract(std::string_view text, int& month, char& letters) {
 }
 
 void RollContractMonths(Seed& seed, std::int64_t exchange_now) {
-  std::int64_t y;
-  unsigned m, d;
-  CivilFromDays(FloorDiv(exchange_now, 86400), y, m, d);
-  const int now = MonthNumber(static_cast<int>(y), m);
+  const int now = ClockMonth(exchange_now);
 
   struct Span {
     int first = 0, last = 0;
@@ -100,6 +150,49 @@ void RollContractMonths(Seed& seed, std::int64_t exchange_now) {
     MoveName(s.name, s.contract, to);
     s.contract = to;
   }
+}
+
+void AddNearContractMonths(Seed& seed, std::int64_t exchange_now) {
+  const int now = ClockMonth(exchange_now);
+  std::vector<SymbolSeed> added;
+  std::set<std::uint32_t> used = UsedItems(seed);
+  auto underlying = [](const SymbolSeed& s) { return s.code.substr(0, s.code.size() >= 2 ? s.code.size() - 2 : 0); };
+  // The futures families and the option chains, by the code before the
+  // month: "HSI" for HSIZ5, "HSIO" for HSIOZ5.
+  std::map<std::string, std::vector<const SymbolSeed*>> futures, chains;
+  for (const SymbolSeed& s : seed.symbols) {
+    if (s.contract < 0) continue;
+    if (s.type == 'C') futures[underlying(s)].push_back(&s);
+    if (s.type == 'O' && s.strikes > 0) chains[underlying(s)].push_back(&s);
+  }
+  auto has = [](const std::vector<const SymbolSeed*>& family, int month) {
+    return std::any_of(family.begin(), family.end(), [&](const SymbolSeed* s) { return s->contract == month; });
+  };
+  for (int month : {now, now + 1}) {
+    for (const auto& [code, family] : futures) {
+      if (has(family, month)) continue;
+      SymbolSeed copy = MovedTo(*Nearest(family, month), month);
+      copy.item_id += FreeShift(used, copy.item_id, 1);
+      used.insert(copy.item_id);
+      added.push_back(std::move(copy));
+    }
+    for (const auto& [code, family] : chains) {
+      if (has(family, month)) continue;
+      const SymbolSeed& chain = *Nearest(family, month);
+      const std::uint32_t run = std::max(1u, 2 * chain.strikes);
+      const std::uint32_t shift = FreeShift(used, chain.item_id, run);
+      for (const SymbolSeed& s : seed.symbols) {
+        const bool series = &s == &chain || (s.type == 'O' && s.contract == chain.contract &&
+                                             s.item_id >= chain.item_id && s.item_id < chain.item_id + run);
+        if (!series) continue;
+        SymbolSeed copy = MovedTo(s, month);
+        copy.item_id += shift;
+        added.push_back(std::move(copy));
+      }
+      for (std::uint32_t i = 0; i < run; ++i) used.insert(chain.item_id + shift + i);
+    }
+  }
+  for (SymbolSeed& s : added) seed.symbols.push_back(std::move(s));
 }
 
 }  // namespace qs

@@ -34,4 +34,15 @@ bool ParseContract(std::string_view text, int& month, char& letters);
 // `exchange_now`: the exchange clock's seconds since 1970 (read as UTC).
 void RollContractMonths(Seed& seed, std::int64_t exchange_now);
 
+// The contracts of the clock's month and the next one, where the (rolled)
+// seed has none: a client derives today's futures and option chain from the
+// date, whatever the seed's months. A missing futures month is a copy of the
+// family's nearest contract; a missing option month is a copy of the
+// nearest chain of the same underlying with all its series (the symbols of
+// its month on the chain's item ids), moved to the month as above. Copies
+// take item ids no symbol uses (a chain keeps its series' layout from its
+// own id) and are listed after every seed symbol, so the walks of the
+// others do not change.
+void AddNearContractMonths(Seed& seed, std::int64_t exchange_now);
+
 }  // namespace qs

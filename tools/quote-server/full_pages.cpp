@@ -1,6 +1,7 @@
 #include "full_pages.h"
 
 #include "object_pages.h"
+#include "warrant_tab.h"
 
 #include <string_view>
 #include <vector>
@@ -200,7 +201,7 @@ std::string MetalPage(const Market& market) {
 
 }  // namespace
 
-std::map<std::string, std::string> MakeFullPages(const Market& market) {
+std::map<std::string, std::string> MakeFullPages(const Market& market, std::int64_t now) {
   const std::pair<const char*, std::string> pages[] = {
       {"overview.fpg", OverviewPage(market)}, {"warrants.fpg", WarrantPage(market)}, {"metals.fpg", MetalPage(market)}};
   std::map<std::string, std::string> out;
@@ -213,6 +214,11 @@ std::map<std::string, std::string> MakeFullPages(const Market& market) {
   for (auto& [name, bytes] : MakeObjectPages(market)) {
     list += name.substr(name.find('\\') + 1) + " " + std::to_string(kRevision) + "\r\n";
     out[name] = std::move(bytes);
+  }
+  // The warrant layout's tab file comes the same way as the pages.
+  if (std::string tab = MakeWarrantTab(market, now); !tab.empty()) {
+    list += std::string(kWarrantTabName) + " " + std::to_string(kRevision) + "\r\n";
+    out["corvanti32\\" + std::string(kWarrantTabName)] = std::move(tab);
   }
   out["UpdatePagelist.txt"] = list;
   return out;

@@ -13,6 +13,7 @@
 // entry whose name they give.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -20,8 +21,10 @@
 
 namespace qs {
 
-// Every page by its served name ("corvanti32\overview.fpg"), and
-// "UpdatePagelist.txt" listing each page's revision.
-std::map<std::string, std::string> MakeFullPages(const Market& market);
+// Every page by its served name ("corvanti32\overview.fpg"), the tab file
+// of the warrant layout ("corvanti32\Warrant.tab", warrant_tab.h) for the
+// exchange clock's `now`, and "UpdatePagelist.txt" listing each of them with
+// its revision.
+std::map<std::string, std::string> MakeFullPages(const Market& market, std::int64_t now);
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive_writer.h"
 #include "text.h"
 
 namespace qs {
@@ -13,83 +14,6 @@ namespace {
 constexpr std::uint16_t kObjectPageKind = 12040;
 constexpr std::uint32_t kBodyVersion = 9;
 constexpr std::uint16_t kViewBlockVersion = 3;
-
-// The class library's archive encoding, writing only: little-endian
-// numbers, counted strings, and object tags that number classes and objects
-// in one sequence from 1.
-class ArchiveWriter {
- public:
-  void Word(std::uint16_t v) { Little(v, 2); }
-  void Dword(std::uint32_t v) { Little(v, 4); }
-  void Int(std::int32_t v) { Little(static_cast<std::uint32_t>(v), 4); }
-  void Double(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    Little(bits, 8);
-  }
-  void Bytes(std::string_view b) { out_ += b; }
-  void Zeros(std::size_t n) { out_.append(n, '\0'); }
-  // Length 0-254 in a byte, else 0xFF and a word, else 0xFFFF and a dword.
-  void String(std::string_view s) {
-    if (s.size() < 0xFF) {
-      out_ += static_cast<char>(s.size());
-    } else if (s.size() < 0xFFFE) {
-      out_ += '\xFF';
-      Word(static_cast<std::uint16_t>(s.size()));
-    } else {
-      Word(0xFFFF);
-      out_ += '\xFF';
-      Dword(static_cast<std::uint32_t>(s.size()));
-    }
-    out_ += s;
-  }
-  // A text written without a length, ended by a line feed.
-  void Line(std::string_view s) {
-    out_ += s;
-    out_ += '\n';
-  }
-  // A GUID written as its structure lies in memory: the first three groups
-  // little-endian, the last eight bytes as they stand.
-  void Guid(std::string_view text) {
-    std::string hex;
-    for (char c : text)
-      if (c != '-') hex += c;
-    const std::string b = FromHex(hex);
-    for (int i : {3, 2, 1, 0, 5, 4, 7, 6}) out_ += b[static_cast<std::size_t>(i)];
-    out_ += b.substr(8, 8);
-  }
-  void Count(std::size_t n) {
-    if (n < 0xFFFF) {
-      Word(static_cast<std::uint16_t>(n));
-    } else {
-      Word(0xFFFF);
-      Dword(static_cast<std::uint32_t>(n));
-    }
-  }
-  // The tag in front of a new object of `className` (schema 0).
-  void ObjectTag(const std::string& className) {
-    const auto known = classes_.find(className);
-    if (known != classes_.end()) {
-      Word(static_cast<std::uint16_t>(0x8000 | known->second));
-    } else {
-      Word(0xFFFF);
-      Word(0);
-      Word(static_cast<std::uint16_t>(className.size()));
-      out_ += className;
-      classes_[className] = next_++;
-    }
-    ++next_;  // the object's own index
-  }
-  std::string Take() { return std::move(out_); }
-
- private:
-  void Little(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out_ += static_cast<char>((v >> (8 * i)) & 0xFF);
-  }
-  std::string out_;
-  std::map<std::string, std::uint32_t> classes_;
-  std::uint32_t next_ = 1;
-};
 
 struct Rect {
   std::int32_t left, top, right, bottom;
@@ -269,11 +193,11 @@ std::vector<Object> QuoteLayout(const std::string& code, bool chinese) {
   return out;
 }
 
-std::string ObjectPage(const std::string (&english)[3], const std::string (&chinese)[3], const std::vector<Object>& en,
-                       const std::vector<Object>& zh) {
-  ArchiveWriter ar;
-  ar.Word(kObjectPageKind);
-  ar.Dword(kBodyVersion);
+// The page after its body version: the header lines, the base view block,
+// the page's values and both layouts. `name` is the page file name it
+// keeps ("" takes its file's).
+void WriteObjectPageBody(ArchiveWriter& ar, const std::string (&english)[3], const std::string (&chinese)[3],
+                         const std::string& name, const std::vector<Object>& en, const std::vector<Object>& zh) {
   ar.Line("!@#$%*Fullpage");
   for (int i = 0; i < 3; ++i) ar.Line(english[i]);
   for (int i = 0; i < 3; ++i) ar.Line(chinese[i]);
@@ -290,8 +214,8 @@ std::string ObjectPage(const std::string (&english)[3], const std::string (&chin
   ar.Int(0);
   ar.Dword(kBlack);  // Chinese background
   ar.Dword(kBlack);  // English background
-  ar.String("");     // the page takes its file's name
-  ar.Int(0);         // whole page (1024 x 768), both layouts
+  ar.String(name);
+  ar.Int(0);  // whole page (1024 x 768), both layouts
   ar.Int(0);
   for (int layout = 0; layout < 2; ++layout) {
     ar.Int(1016);
@@ -308,7 +232,59 @@ std::string ObjectPage(const std::string (&english)[3], const std::string (&chin
     ar.Count(list->size());
     for (const Object& o : *list) WriteObject(ar, o);
   }
+}
+
+std::string ObjectPage(const std::string (&english)[3], const std::string (&chinese)[3], const std::vector<Object>& en,
+                       const std::vector<Object>& zh) {
+  ArchiveWriter ar;
+  ar.Word(kObjectPageKind);
+  ar.Dword(kBodyVersion);
+  WriteObjectPageBody(ar, english, chinese, "", en, zh);
   return ar.Take();
+}
+
+// The share of the warrant layout: its entry and the captions and values of
+// its main fields, whose last price the linked monitor takes as the
+// warrants' reference.
+std::vector<Object> WarrantLayout(const std::string& share, bool chinese) {
+  std::vector<Object> out;
+  Object title{"CGadgetStaticObj", {8, 8, 460, 32}};
+  title.background = kNavy;
+  title.caption = chinese ? FromHex("BB7BAAD1C3D2") : "Warrants of the share";  // 認股證
+  out.push_back(std::move(title));
+  Object entry{"CGadgetSymbolObj", {8, 40, 120, 64}};
+  entry.name = "Entry";
+  entry.label = kYellow;
+  entry.actionSymbol = share;
+  entry.text = share;
+  out.push_back(std::move(entry));
+  Object name{"CGadgetItemObj", {126, 40, 460, 64}};
+  name.name = "Name";
+  name.controlSymbol = "Entry";
+  name.itemCode = "L142";
+  out.push_back(std::move(name));
+  const struct {
+    const char* english;
+    const char* chinese;  // Big5 as hex
+    const char* code;
+  } fields[] = {{"Last", "A6A8A5E6", "L133"}, {"Change", "A4C9B65E", "L140"}, {"Bid", "B652A44A", "L129"},
+                {"Ask", "BDE6A558", "L130"},  {"High", "B3CCB0AA", "L144"},   {"Low", "B3CCA743", "L145"}};
+  int y = 72;
+  for (const auto& f : fields) {
+    Object caption{"CGadgetStaticObj", {8, y, 120, y + 24}};
+    caption.background = kNavy;
+    caption.caption = chinese ? FromHex(f.chinese) : f.english;
+    out.push_back(std::move(caption));
+    Object item{"CGadgetItemObj", {126, y, 300, y + 24}};
+    item.name = std::string("Item") + f.code;
+    item.controlSymbol = "Entry";
+    item.itemCode = f.code;
+    item.align = 3;
+    item.label = kGreen;
+    out.push_back(std::move(item));
+    y += 28;
+  }
+  return out;
 }
 
 }  // namespace
@@ -323,6 +299,13 @@ std::map<std::string, std::string> MakeObjectPages(const Market& market) {
   const std::string english[3] = {"Stock Quote", "HKSE", "Hong Kong Market"};
   const std::string chinese[3] = {FromHex("AAD1B2BCB3F8BBF9"), "HKSE", FromHex("ADBBB4E4A5ABB3F5")};
   return {{"corvanti32\\hkquote.fpg", ObjectPage(english, chinese, QuoteLayout(code, false), QuoteLayout(code, true))}};
+}
+
+void WriteWarrantPageBlock(ArchiveWriter& ar, const std::string& share) {
+  const std::string english[3] = {"Warrants", "HKSE", "Hong Kong Market"};
+  const std::string chinese[3] = {FromHex("BB7BAAD1C3D2"), "HKSE", FromHex("ADBBB4E4A5ABB3F5")};
+  ar.Int(static_cast<std::int32_t>(kBodyVersion));
+  WriteObjectPageBody(ar, english, chinese, kWarrantTabName, WarrantLayout(share, false), WarrantLayout(share, true));
 }
 
 }  // namespace qs

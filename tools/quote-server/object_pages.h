@@ -15,7 +15,17 @@
 
 namespace qs {
 
+class ArchiveWriter;
+
+inline constexpr const char* kWarrantTabName = "Warrant.tab";
+
 // Every object page by its served name ("corvanti32\hkquote.fpg").
 std::map<std::string, std::string> MakeObjectPages(const Market& market);
+
+// The full page of the warrant layout as the full-page view's block of a tab
+// file: the body version, then the object page body. It keeps the name
+// "Warrant.tab", under which a share's own page never replaces it; its entry
+// starts on `share`.
+void WriteWarrantPageBlock(ArchiveWriter& ar, const std::string& share);
 
 }  // namespace qs

@@ -39,6 +39,8 @@ std::string Units(std::int64_t units, int decimals) {
 
 bool IsHongKongStock(const SymbolSeed& s) { return s.market == "HKSE" && (s.type == 'S'); }
 bool IsHongKongWarrant(const SymbolSeed& s) { return s.market == "HKSE" && s.type == 'W'; }
+bool IsHongKongCallWarrant(const SymbolSeed& s) { return IsHongKongWarrant(s) && s.flag == 'C'; }
+bool IsHongKongPutWarrant(const SymbolSeed& s) { return IsHongKongWarrant(s) && s.flag == 'P'; }
 bool IsFuture(const SymbolSeed& s) { return s.market == "HKFE" && s.type == 'C'; }
 // Option series; the chain's own record (its strikes listed) opens the option page too.
 bool IsOption(const SymbolSeed& s) { return s.market == "HKFE" && s.type == 'O'; }
@@ -51,6 +53,10 @@ constexpr const char* kWarrantSector = "Warrant";
 constexpr const char* kFutureSector = "FUT";
 constexpr const char* kOptionSector = "OPT";
 constexpr const char* kAShareSector = "A";
+// The warrant groups a warrant page's filters take from the Hong Kong list.
+constexpr const char* kWarrantGroup = "Derivative Warrants";
+constexpr const char* kCallWarrantGroup = "Derivative Warrants-Call";
+constexpr const char* kPutWarrantGroup = "Derivative Warrants-Put";
 
 std::string SymbolMenu() {
   std::string out;
@@ -334,9 +340,12 @@ std::map<std::string, std::string> MakeReferenceFiles(const Market& market, std:
   CivilFromDays(day, year, m, d);
   std::map<std::string, std::string> files;
   files["lssymbols.menu"] = SymbolMenu();
-  const std::string hkse =
-      SymbolList(market, "Hong Kong stocks and warrants",
-                 {{kStockSector, IsHongKongStock}, {kWarrantSector, IsHongKongWarrant, "HKEXW.FPG"}});
+  const std::string hkse = SymbolList(market, "Hong Kong stocks and warrants",
+                                      {{kStockSector, IsHongKongStock},
+                                       {kWarrantSector, IsHongKongWarrant, "HKEXW.FPG"},
+                                       {kWarrantGroup, IsHongKongWarrant, "HKEXW.FPG"},
+                                       {kCallWarrantGroup, IsHongKongCallWarrant, "HKEXW.FPG"},
+                                       {kPutWarrantGroup, IsHongKongPutWarrant, "HKEXW.FPG"}});
   files["lssymbols.hkse"] = hkse;
   files["lssymbols.hkfe"] = SymbolList(market, "Hong Kong futures and options",
                                        {{kFutureSector, IsFuture}, {kOptionSector, IsOption, "OPTION.PAGE"}});

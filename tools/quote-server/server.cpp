@@ -30,9 +30,11 @@ ExchangeClock MakeClock(const ServerOptions& o) {
   return ExchangeClock::FromSystem();
 }
 
-// The seed's contracts on the months of the clock's day.
+// The seed's contracts on the months of the clock's day, with this month's
+// and the next one's.
 Seed RolledToTheClock(Seed seed, const ExchangeClock& clock) {
   RollContractMonths(seed, clock.Now());
+  AddNearContractMonths(seed, clock.Now());
   return seed;
 }
 
@@ -40,17 +42,17 @@ Seed RolledToTheClock(Seed seed, const ExchangeClock& clock) {
 
 Server::Server(ServerOptions options, Seed seed)
     : options_(std::move(options)),
-      seed_(RolledToTheClock(std::move(seed), MakeClock(options_))),
+      clock_(MakeClock(options_)),
+      seed_(RolledToTheClock(std::move(seed), clock_)),
       market_(seed_, options_.random_seed),
-      files_(options_.files_folder),
-      clock_(MakeClock(options_)) {
+      files_(options_.files_folder) {
   // History and the live walk meet at the clock's moment.
   market_.Open(clock_.Now());
   // Stamped with the exchange day's start: a client that fetched them today
   // keeps its copies, and the next day's holidays and year come in fresh.
   const std::int64_t day_start = FloorDiv(clock_.Now(), 86400) * 86400 - ExchangeClock::kUtcOffsetSeconds;
   std::map<std::string, std::string> made = MakeReferenceFiles(market_, clock_.Now());
-  made.merge(MakeFullPages(market_));
+  made.merge(MakeFullPages(market_, clock_.Now()));
   files_.SetGenerated(std::move(made), static_cast<std::uint32_t>(std::max<std::int64_t>(0, day_start)));
   session_config_.prompt = options_.prompt;
   session_config_.password = options_.password ? &*options_.password : nullptr;

@@ -59,11 +59,12 @@ class Server {
   void ReadTrades();
 
   ServerOptions options_;
+  // Made first: the seed's contracts roll to its day.
+  ExchangeClock clock_;
   Seed seed_;
   Market market_;
   std::uint64_t trades_offset_ = 0;  // bytes of the trades file already read
   FileStore files_;
-  ExchangeClock clock_;
   SessionConfig session_config_;
   int listen_fd_ = -1;
   unsigned port_ = 0;

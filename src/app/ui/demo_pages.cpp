@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/demo_chart.h"
+#include "app/ui/demo_fullpage.h"
 #include "app/ui/demo_monitor.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -58,11 +59,13 @@ void OpenDemoPages(CMainFrame& frame, const std::vector<std::string>& arguments)
     else
       OpenDemoChart(frame, *code);
   }
-  const auto codes = DemoMonitorCodes(arguments);
-  if (!codes) return;
-  // The monitor is the page the demo shows first, made or found.
-  if (CCorvantiViewMonitor* monitor = FindMonitorOf(*child, *codes))
-    child->ActivatePageView(monitor);
-  else
-    OpenDemoMonitor(frame, *codes);
+  if (const auto codes = DemoMonitorCodes(arguments)) {
+    // The monitor is the page the demo shows first, made or found.
+    if (CCorvantiViewMonitor* monitor = FindMonitorOf(*child, *codes))
+      child->ActivatePageView(monitor);
+    else
+      OpenDemoMonitor(frame, *codes);
+  }
+  // The full page comes with the login's downloads, in a tab of its own.
+  if (const auto page = DemoPageName(arguments)) OpenDemoFullPageWhenThere(frame, *page);
 }

@@ -33,7 +33,7 @@ bool CPageListUpdates::Read() {
   for (CLineReader::Status status; (status = reader.Next(line)) != CLineReader::kEnd;) {
     if (status != CLineReader::kLine || !TwoWords(line, name, number)) continue;
     if (name.size() > kMaxWord || number.size() > kMaxWord) continue;
-    m_pages[Lower(name)] = number;
+    m_pages[Lower(name)] = CListedPage{name, number};
   }
   return true;
 }
@@ -41,8 +41,8 @@ bool CPageListUpdates::Read() {
 bool CPageListUpdates::IsNewerListed(const std::string& pageName, int version) const {
   if (pageName.empty()) return false;
   const auto found = m_pages.find(Lower(pageName));
-  if (found == m_pages.end() || found->second.empty()) return false;
-  return version < ParseInteger(found->second);
+  if (found == m_pages.end() || found->second.number.empty()) return false;
+  return version < ParseInteger(found->second.number);
 }
 
 std::string CPageListUpdates::ReadPageDescription(const std::filesystem::path& path, int& version, int language) {
@@ -74,7 +74,8 @@ std::string CPageListUpdates::ReadPageDescription(const std::filesystem::path& p
 
 std::vector<std::string> CPageListUpdates::PagesToFetch(int language) const {
   std::vector<std::string> out;
-  for (const auto& [name, number] : m_pages) {
+  for (const auto& [key, listed] : m_pages) {
+    const std::string& name = listed.name;
     // Only bare page names: the list never steers a request outside the folder.
     if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name.front() == '.') continue;
     int version = 0;

@@ -32,7 +32,8 @@ class CPageListUpdates {
 
   // The listed pages the program folder lacks or holds at a lower version
   // than listed: the pages to fetch so that the page lists show the
-  // network's pages. Names as listed (lower case).
+  // network's pages. Names spelled as listed: the server's files and the
+  // program folder's tell case apart.
   std::vector<std::string> PagesToFetch(int language) const;
 
   const std::filesystem::path& Folder() const { return m_folder; }
@@ -41,8 +42,12 @@ class CPageListUpdates {
 
  private:
   std::filesystem::path m_folder;
-  // Lower-case page name -> update number text.
-  std::map<std::string, std::string> m_pages;
+  struct CListedPage {
+    std::string name;  // as listed
+    std::string number;
+  };
+  // Lower-case page name -> the page as listed and its update number text.
+  std::map<std::string, CListedPage> m_pages;
 };
 
 // The program's one list, over the program folder.

@@ -58,6 +58,16 @@ TEST_F(PageListFolder, MissingListKeepsWhatWasRead) {
   EXPECT_EQ(empty.Count(), 0u);
 }
 
+// The pages to fetch keep the list's spelling: the server's files and the
+// program folder tell case apart.
+TEST_F(PageListFolder, PagesToFetchAreTheMissingAndOlderOnesAsListed) {
+  Write("UpdatePagelist.txt", "Warrant.tab 1\nCurrent.fpg 4\nOlder.fpg 4\n../up.fpg 1\n");
+  Write("Current.fpg", "!@#$&*FullPage\n99 4        Current\n");
+  Write("Older.fpg", "!@#$&*FullPage\n99 3        Older\n");
+  CPageListUpdates list(m_dir);
+  EXPECT_EQ(list.PagesToFetch(1), (std::vector<std::string>{"Older.fpg", "Warrant.tab"}));
+}
+
 TEST_F(PageListFolder, DescriptionFollowsTheMarkerAndTheLanguage) {
   // Record 99: version from column 4, text from column 13; record 1099:
   // version from column 6, text from column 15.

@@ -349,7 +349,7 @@ bool CCorvantiFrame::ShouldReplaceActivePane() {
   // In a split tab a new page takes the active pane: an empty one at once,
   // a linked one never, any other when the user agrees.
   CCorvantiView* active = GetActiveView();
-  if (IsSinglePane() || active == nullptr) return false;
+  if (m_bNewPagesInNewTab || IsSinglePane() || active == nullptr) return false;
   if (active->GetRunTimeClassName() == kBaseViewClass) return true;
   if (active->IsLinked()) return false;
   return GetPromptService().AskYesNo(this, QString(), ResText(IDS_REPLACE_PANE_QUESTION));
@@ -1003,6 +1003,10 @@ bool CCorvantiFrame::LoadTabFile(const std::string& fileName) {
     if (!IsValidSplitShape(rows, columns)) return fail("bad splitter shape");
     tree = NewTree(rows, columns);
     if (tree == nullptr) return fail("bad splitter shape");
+    // Hidden until placed: a view shown before its block is read sets
+    // itself up as a new page (a monitor's grid takes the default columns'
+    // header) and keeps that.
+    tree->hide();
     if (!hooks.readSplitterTree(m_pDocument, tree, ar, this))
       throw CArchiveException(CArchiveException::kGeneric, "the splitter tree cannot be read");
   } catch (const std::exception& e) {

@@ -233,6 +233,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   // A full path opens as given only from the user's choice (`source`); a
   // name that a page or list gave is a file of the program folder.
   bool OpenPageFile(const std::string& fileName, const std::string& symbol, EPageName source = EPageName::kNamedByFile);
+  // A page file of the program folder in a tab of its own, whatever the
+  // active tab holds (no pane replaced, nothing asked).
+  bool OpenPageFileInNewTab(const std::string& fileName);
   bool OpenChart(const std::string& symbol, CCorvantiView* owner, bool insertAfter);
   bool ActivateViewFor(const std::string& symbol, CCorvantiView* owner);
   bool OpenOptionPage(const std::string& fileName, const std::string& symbol);
@@ -307,6 +310,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   CGXTabWnd* m_pTabWnd = nullptr;
   CTabColorList m_tabColors;
   bool m_bSaveOnClose = true;
+  // While set, a new page never takes the active pane.
+  bool m_bNewPagesInNewTab = false;
   std::unique_ptr<CHoldingTable> m_pHoldingTable;
   CCVToolBar* m_pEditBar = nullptr;
   bool m_bEditMode = false;

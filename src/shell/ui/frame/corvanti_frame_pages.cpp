@@ -525,6 +525,13 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
   return true;
 }
 
+bool CCorvantiFrame::OpenPageFileInNewTab(const std::string& fileName) {
+  const bool was = std::exchange(m_bNewPagesInNewTab, true);
+  const bool opened = OpenPageFile(fileName, {}, EPageName::kNamedByFile);
+  m_bNewPagesInNewTab = was;
+  return opened;
+}
+
 // ---- the commands ----
 
 void CCorvantiFrame::PlaceOpenFilePopup() {
