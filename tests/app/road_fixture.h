@@ -59,6 +59,12 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home = std::make_unique<testsupport::TempHome>("cvroad");
+    // The settings object lives as long as the process; the program of each
+    // test starts from a new folder, so it starts from the defaults too, as
+    // a first start does (reading a registry without a key keeps the value
+    // in memory, which would be the last test's).
+    m_savedSettings = AppSettings();
+    AppSettings() = CAppSettings();
     AppSettings().SetRegistryStore(nullptr);
     AppSettings().m_bSaveWorkspace = 1;
     AppSettings().m_strWorkspace = "corvanti.wsp";
@@ -74,6 +80,7 @@ class ProgramTest : public ::testing::Test {
     Close();
     CConnectPromptDialog::SetRunner(nullptr);
     server.Stop();
+    AppSettings() = m_savedSettings;
     ReloadRegistry();
     home.reset();
   }
@@ -431,6 +438,8 @@ class ProgramTest : public ::testing::Test {
   std::unique_ptr<CComposedProgram> program;
 
  private:
+  CAppSettings m_savedSettings;
+
   // The open popup menu (or one of its submenus) holding `text`: the
   // submenus on the way open with the Right key and Enter chooses the item,
   // as a user's keys would.

@@ -2,6 +2,7 @@
 // view watcher, connection states, and what closing a view leaves behind.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "history/managers_fixture.h"
@@ -40,7 +41,12 @@ class TestView : public CViewDataClient {
 
   void OnOnline() override { events.push_back("online"); }
   void OnOffline() override { events.push_back("offline"); }
-  void OnAfterOnline() override { events.push_back("after"); }
+  void OnAfterOnline() override {
+    events.push_back("after");
+    if (!subscribeOnAfter) return;
+    idAtAfter = HasDataClientId() ? GetDataClientId() : -1;
+    SubscribeItem(kHsbc, 133, 1, 0);
+  }
   void OnConnectionNotice() override { events.push_back("notice"); }
   void OnServerTime() override { events.push_back("time"); }
   void OnItemUpdate(uint16_t t1, uint16_t t2, const std::string& key, uint16_t field, int,
@@ -62,6 +68,8 @@ class TestView : public CViewDataClient {
   std::map<int, int> timers;
   std::string symbol;
   bool throwOnUpdate = false;
+  bool subscribeOnAfter = false;
+  int32_t idAtAfter = -1;
 
  private:
   const char* m_className;
@@ -457,6 +465,40 @@ TEST_F(ViewClientTest, OnlineReachesEveryViewButAfterOnlineOnlyTheActiveTabAndSp
   hidden.events.clear();
   for (int state : {int{kStateNotice}, int{kStateServerTime}, 9, int{kStateOffline}}) list->Broadcast(state);
   EXPECT_EQ(hidden.events, (std::vector<std::string>{"notice", "time", "offline"}));
+}
+
+// Views brought back with a workspace are made before the login, without
+// ids. The active view's walk reaches the other views of its tab before
+// their own online notice: what they ask for there carries an id of this
+// login, each its own, which their own notice then keeps.
+TEST_F(ViewClientTest, ViewsTheWalkReachesBeforeTheirOwnOnlineNoticeAskWithIdsOfTheirOwn) {
+  runTime.dataManagersReady = false;
+  TestView active("CCorvantiViewChart"), second("CCorvantiViewChart"), third("CCorvantiViewMonitor");
+  runTime.dataManagersReady = true;
+  FakeTree tab;
+  tab.panes = {{"CCorvantiViewChart", &active, nullptr},
+               {"CCorvantiViewChart", &second, nullptr},
+               {"CCorvantiViewMonitor", &third, nullptr}};
+  FakeFrame frame;
+  frame.active = &active;
+  frame.tree = &tab;
+  for (TestView* v : {&active, &second, &third}) {
+    ASSERT_FALSE(v->HasDataClientId());
+    v->SetFrameLink(&frame);
+    v->subscribeOnAfter = true;
+  }
+  list->Broadcast(kStateOnline);
+  std::set<int32_t> ids;
+  for (TestView* v : {&active, &second, &third}) {
+    EXPECT_GE(v->idAtAfter, 0) << v->GetRunTimeClassName();
+    EXPECT_EQ(v->GetDataClientId(), v->idAtAfter) << v->GetRunTimeClassName();
+    ids.insert(v->idAtAfter);
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ItemWatchers("HSBC", 133), 3);
+  // Each view's subscription is its own: closing one leaves the others.
+  second.CloseData();
+  EXPECT_EQ(ItemWatchers("HSBC", 133), 2);
 }
 
 TEST_F(ViewClientTest, ASplitterTreeThatNestsItselfIsWalkedToALimit) {

@@ -168,6 +168,12 @@ void CViewDataClient::CancelAllRequests() {
   if (CNewsRecordSource* news = GetNewsRecordSource()) news->CancelClient(id);
 }
 
+void CViewDataClient::TakeLoginClientId() {
+  // The item table is new at every login: a view without an id for this one
+  // takes it before its handlers subscribe or request.
+  if (!m_bHasDataClientId && !m_bClosed) TakeDataClientId();
+}
+
 bool CViewDataClient::TakeDataClientId() {
   CQuoteItemTable* table = GetItemTable();
   if (!table) return false;
@@ -397,9 +403,7 @@ int CViewDataClient::RequestNewsRecords(const std::string& pageText, int32_t a, 
 void CViewDataClient::HandleConnectState(int state) {
   switch (state) {
     case kStateOnline:
-      // The item table is new at every login: a view without an id for this
-      // one takes it before its handler subscribes.
-      if (!m_bHasDataClientId && !m_bClosed) TakeDataClientId();
+      TakeLoginClientId();
       OnOnline();
       if (m_pFrameLink && m_pFrameLink->IsActiveView(*this)) {
         if (const CViewPaneTree* tree = m_pFrameLink->GetActiveTabTree()) WalkAfterOnline(*tree, 0);
@@ -435,7 +439,13 @@ void CViewDataClient::WalkAfterOnline(const CViewPaneTree& tree, int depth) {
     if (name == "CSplitExWnd") {
       if (const CViewPaneTree* nested = tree.GetPaneTree(i)) WalkAfterOnline(*nested, depth + 1);
     } else if (name.size() > 13 && name.compare(0, 13, "CCorvantiView") == 0) {
-      if (CViewDataClient* view = tree.GetPaneView(i)) view->OnAfterOnline();
+      if (CViewDataClient* view = tree.GetPaneView(i)) {
+        // The walk runs inside the first view's online notice: the other
+        // views of the tab may not have had theirs yet, and a request made
+        // without this login's id is dropped.
+        view->TakeLoginClientId();
+        view->OnAfterOnline();
+      }
     }
   }
 }

@@ -257,6 +257,8 @@ class CViewDataClient {
   virtual std::unique_ptr<CCorvantiViewWatcher> MakeWatcher(uint16_t tag1, uint16_t tag2);
   // Takes a data client id from the current quote item table.
   bool TakeDataClientId();
+  // Takes an id of this login's item table unless the view holds one.
+  void TakeLoginClientId();
   // Whether requests may be made: open and holding a data client id.
   bool CanRequest() const { return !m_bClosed && m_bHasDataClientId; }
 
