@@ -157,12 +157,19 @@ std::vector<std::string> RemoveAtomicWriteLeftovers(const fs::path& folder, std:
   return removed;
 }
 
-std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes, ReadStatus* status,
-                                           std::string* error) {
-  auto result = [&](ReadStatus s, const std::string& why) -> std::optional<std::string> {
+CBoundedFile::~CBoundedFile() { Close(); }
+
+void CBoundedFile::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+bool CBoundedFile::Open(const fs::path& path, size_t maxBytes, ReadStatus* status, std::string* error) {
+  Close();
+  auto result = [&](ReadStatus s, const std::string& why) {
     if (status) *status = s;
-    if (error) *error = path.string() + ": " + why;
-    return std::nullopt;
+    if (error && s != ReadStatus::kOk) *error = path.string() + ": " + why;
+    return s == ReadStatus::kOk;
   };
   // A named pipe without a writer would hold a blocking open for ever, and
   // opening a device can have effects of its own: look first, then open
@@ -186,10 +193,32 @@ std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes
   // A regular file reads alike in either mode; plain blocking reads from here.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  m_fd = fd;
+  m_size = static_cast<size_t>(st.st_size);
+  return result(ReadStatus::kOk, std::string());
+}
+
+ssize_t CBoundedFile::Read(char* out, size_t n) {
+  if (m_fd < 0) return -1;
+  while (true) {
+    const ssize_t got = ::read(m_fd, out, n);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes, ReadStatus* status,
+                                           std::string* error) {
+  CBoundedFile file;
+  if (!file.Open(path, maxBytes, status, error)) return std::nullopt;
+  auto fail = [&](ReadStatus s, const std::string& why) -> std::optional<std::string> {
+    if (status) *status = s;
+    if (error) *error = path.string() + ": " + why;
+    return std::nullopt;
+  };
   // Read straight into room for the whole file (and a byte more, to see a
   // file that grew); it grows by doubling only when the file did.
   std::string data;
-  ReserveWithLargePages(data, static_cast<size_t>(st.st_size) + 1);
+  ReserveWithLargePages(data, file.Size() + 1);
   while (true) {
     // Here the file is at most maxBytes long, so there is room to grow.
     if (data.size() == data.capacity())
@@ -197,18 +226,14 @@ std::optional<std::string> ReadFileBounded(const fs::path& path, size_t maxBytes
     const size_t before = data.size();
     const size_t room = data.capacity() - before;
     data.resize(data.capacity());
-    ssize_t n = ::read(fd, data.data() + before, room);
+    const ssize_t n = file.Read(data.data() + before, room);
     data.resize(before + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(ReadStatus::kError, ErrnoText("read failed", errno));
-    }
+    if (n < 0) return fail(ReadStatus::kError, ErrnoText("read failed", errno));
     if (n == 0) break;
     if (data.size() > maxBytes) {  // grew while being read
       return fail(ReadStatus::kTooLarge, "grew beyond the limit while being read");
     }
   }
-  ::close(fd);
   if (status) *status = ReadStatus::kOk;
   return data;
 }

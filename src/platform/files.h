@@ -62,6 +62,30 @@ enum class ReadStatus { kOk, kNotFound, kTooLarge, kError };
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& path, size_t maxBytes,
                                            ReadStatus* status = nullptr, std::string* error = nullptr);
 
+// A regular file of at most `maxBytes` opened for reading in pieces, with
+// the checks ReadFileBounded makes: for a reader that works through a large
+// file without holding all of it.
+class CBoundedFile {
+ public:
+  CBoundedFile() = default;
+  ~CBoundedFile();
+  CBoundedFile(const CBoundedFile&) = delete;
+  CBoundedFile& operator=(const CBoundedFile&) = delete;
+  // False when missing, unreadable or larger; `status` and `error` as for
+  // ReadFileBounded.
+  bool Open(const std::filesystem::path& path, size_t maxBytes, ReadStatus* status = nullptr,
+            std::string* error = nullptr);
+  // The size when it was opened (the file may change while it is read).
+  size_t Size() const { return m_size; }
+  // Up to n bytes at the read position: 0 at the end, -1 on a failure.
+  ssize_t Read(char* out, size_t n);
+  void Close();
+
+ private:
+  int m_fd = -1;
+  size_t m_size = 0;
+};
+
 // Renames a corrupt file aside (never deletes it): "<name>.bad-YYYYMMDD-HHMMSS"
 // with a number added when that exists. Returns the new path.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);

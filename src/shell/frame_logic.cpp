@@ -1,5 +1,7 @@
 #include "shell/frame_logic.h"
 
+#include <poll.h>
+
 #include "history/managers/live_bars.h"
 #include "link/client/access_port_manager.h"
 #include "link/client/data_managers.h"
@@ -25,6 +27,22 @@ bool ExportLinkPumped() {
   const uint32_t method = AppSettings().m_nExportMethod;
   return method != 2 && method != 3;
 }
+
+// Marks a step running for its scope; a step inside another leaves the
+// mark to the outer one.
+class CStepMark {
+ public:
+  explicit CStepMark(bool& running) : m_running(running), m_outer(!running) { running = true; }
+  ~CStepMark() {
+    if (m_outer) m_running = false;
+  }
+  CStepMark(const CStepMark&) = delete;
+  CStepMark& operator=(const CStepMark&) = delete;
+
+ private:
+  bool& m_running;
+  bool m_outer;
+};
 
 }  // namespace
 
@@ -56,7 +74,39 @@ void CMainFrameLogic::OnTimer(int id) {
   }
 }
 
+int CMainFrameLogic::GetLinkInputHandle() const {
+  const CCommPort* port = GetLinkPort();
+  return port != nullptr ? port->GetInputHandle() : -1;
+}
+
+bool CMainFrameLogic::OnLinkInput() {
+  // Never inside a step (a message a step shows runs the event loop).
+  if (m_bPumping) return false;
+  const CStepMark step(m_bPumping);
+  // An answer may arrive while the step sends the next request: it is taken
+  // in the next round. Input nobody takes (a state that reads nothing, a
+  // full receive ring, the line closed) is left to the tick after a few
+  // rounds instead of waking the loop again and again.
+  for (int round = 0; round < kLinkInputRounds; ++round) {
+    if (m_pController) StepController(/*input=*/true);
+    // A login that ended here hands what followed the welcome to the client.
+    if (!m_pController)
+      if (CQuoteClient* client = GetQuoteClient()) client->DispatchMessages();
+    if (CCommPort* port = GetLinkPort()) port->Flush();
+    if (IsOnline())
+      if (CQuoteClient* client = GetQuoteClient()) client->Flush();
+    m_view.RefreshConnectionStatus();
+    UpdateQuickBarButton();
+    const int fd = GetLinkInputHandle();
+    if (fd < 0) return false;
+    pollfd readable{fd, POLLIN, 0};
+    if (::poll(&readable, 1, 0) == 0) return true;
+  }
+  return false;
+}
+
 void CMainFrameLogic::OnPumpTimer() {
+  const CStepMark step(m_bPumping);
   if (!m_pController)
     if (CQuoteClient* client = GetQuoteClient()) client->DispatchMessages();
   OpenPendingFullPage();
@@ -99,8 +149,8 @@ void CMainFrameLogic::SetPendingFullPage(const std::string& code) {
   m_bPendingFullPage = true;
 }
 
-void CMainFrameLogic::StepController() {
-  const int32_t state = m_pController->OnTimer();
+void CMainFrameLogic::StepController(bool input) {
+  const int32_t state = input ? m_pController->OnInput() : m_pController->OnTimer();
   if (state == CConnectionController::kReady) {
     DeleteLog();
     AppSettings().m_strConnectionStatus = m_pController->GetStateName(state);

@@ -92,6 +92,8 @@ class CMainFrameLogic : public CLinkShell {
     kTimerStatusClock = 4096  // 1 s
   };
   static constexpr int kPumpMs = 100;
+  // Rounds of one OnLinkInput.
+  static constexpr int kLinkInputRounds = 4;
   static constexpr int kMarqueeMs = 20;
   static constexpr int kKeepAliveMs = 20000;
   static constexpr int kStatusClockMs = 1000;
@@ -117,6 +119,14 @@ class CMainFrameLogic : public CLinkShell {
   // One tick of timer `id`: 0 pumps, 700 steps the marquee, 800 sends the
   // keep-alive; any other id does nothing here.
   void OnTimer(int id);
+  // The link's input descriptor to watch between ticks, or -1 (none: the
+  // pump's tick reads it).
+  int GetLinkInputHandle() const;
+  // The link's descriptor turned readable: what waits for the server takes
+  // the input now rather than at the next tick (a login's answers, replies
+  // to requests), in the order the tick would. True when it was all taken
+  // in, so the descriptor may be watched again; false leaves it to the tick.
+  bool OnLinkInput();
   void Connect();
   // Ends the attempt or connection, whatever exists, and deletes its
   // objects; the program is offline afterwards.
@@ -179,7 +189,8 @@ class CMainFrameLogic : public CLinkShell {
  private:
   void OnPumpTimer();
   void OpenPendingFullPage();
-  void StepController();
+  // One step of the attempt: a tick, or input between ticks.
+  void StepController(bool input = false);
   void OnAttemptFailed();
   void TestLostLine();
   void UpdateQuickBarButton();
@@ -197,6 +208,7 @@ class CMainFrameLogic : public CLinkShell {
   std::function<std::time_t()> m_now;
   std::function<uint32_t()> m_tick;
   bool m_bKeepAlive = false;
+  bool m_bPumping = false;  // a pump step or an input step is running
   bool m_bDoubleLogin = false;
   bool m_bAccessRefused = false;
   bool m_bFailedBefore = false;

@@ -159,7 +159,13 @@ TEST_F(MarqueeRoadTest, CodesTypedIntoTheDialogsCellsShowAndMoveOnTheLine) {
       if (entry->m_nItem >= 0 && entry->m_strCode.find(code) == 0) return entry.get();
     return nullptr;
   };
-  ASSERT_TRUE(Until([&] { return entryOf("00005") && entryOf("00700"); }, 15000)) << "no quotes on the line";
+  // A code's name and its price come in their own replies: the line is
+  // looked at once both have come for both codes.
+  auto priced = [&](const char* code) {
+    const CMarqueeEntry* entry = entryOf(code);
+    return entry && entry->m_strText.find_first_of("0123456789") != std::string::npos;
+  };
+  ASSERT_TRUE(Until([&] { return priced("00005") && priced("00700"); }, 15000)) << "no quotes on the line";
   for (const char* code : {"00005", "00700"}) {
     const std::string& text = entryOf(code)->m_strText;
     EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << code << ": " << text;

@@ -444,6 +444,90 @@ TEST_F(HistoryCacheTest, TruncatedFilesGiveTheBarsThatCouldBeRead) {
   }
 }
 
+// Long files are read in pieces and each bar's local time is worked out
+// from the day it falls in: every bar must still come out as the file's
+// record read alone gives it, across daylight-saving changes, day ends,
+// stretch ends and a file cut inside a record far into it.
+TEST_F(HistoryCacheTest, LongFilesLoadEveryBarAsItsRecordReadsAlone) {
+  histtest::ScopedTZ tz("America/New_York");
+  // Minute bars, newest first: one stretch across the autumn change (the
+  // hour 01:00-02:00 comes twice), one across the spring gap, one of a few
+  // bars a second apart.
+  struct Stretch {
+    int64_t newest;
+    int32_t bars;
+    int32_t step;
+  } stretches[] = {{1730700000, 7000, 60}, {1710100000, 5000, 60}, {1709000000, 30, 1}};
+  std::vector<CCacheBlock> blocks;
+  for (const Stretch& st : stretches) {
+    CCacheBlock b;
+    for (int32_t i = 0; i < st.bars; ++i) {
+      CCacheBarRecord r;
+      r.time = st.newest - static_cast<int64_t>(st.step) * i;
+      r.open = 100000 + i * 7 % 1013;
+      r.close = 100000 + i * 11 % 997;
+      r.high = 120000 + i % 89;
+      r.low = 90000 - i % 83;
+      r.volume = 1000.0 + i;
+      r.turnover = 12345.5 * (i % 17);
+      r.interest = i % 5;
+      b.bars.push_back(r);
+    }
+    b.count = st.bars;
+    b.first = FormatCacheTimeKey(CTimeKey::FromTime(static_cast<std::time_t>(b.bars.back().time)));
+    b.last = FormatCacheTimeKey(CTimeKey::FromTime(static_cast<std::time_t>(b.bars.front().time)));
+    blocks.push_back(std::move(b));
+  }
+  std::string whole;
+  ASSERT_TRUE(BuildCacheFile('D', 2, blocks, whole));
+  // "Now" is 01:00 of the autumn day, in the hour that comes twice: the
+  // later bars are left out, and so are those of the first 01:00-02:00 that
+  // the file holds after (older than) the second 01:00.
+  const CTimeKey now = CTimeKey::FromTime(static_cast<std::time_t>(1730613600));
+  ASSERT_EQ(now, K(2024, 11, 3, 1, 0, 0));
+  runTime.serverClock.userTime = now;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"whole", whole},
+      {"cut inside a record of the second stretch", whole.substr(0, 12 + 30 + 7000 * 48 + 30 + 3000 * 48 + 17)},
+  };
+  for (const Case& c : cases) {
+    const CCacheFileContents expected = ParseCacheFile(c.bytes);
+    ASSERT_NE(expected.status, ECacheFileStatus::kCorrupt) << c.what;
+    WriteFile(FilePath(), c.bytes);
+    CHistoryCacheEngine engine(folder);
+    const auto* set = engine.LoadFile(Query(2, 1));
+    ASSERT_NE(set, nullptr) << c.what;
+    ASSERT_EQ(set->size(), expected.blocks.size()) << c.what;
+    for (size_t k = 0; k < expected.blocks.size(); ++k) {
+      std::vector<CPriceBar> want;  // oldest first
+      for (auto r = expected.blocks[k].bars.rbegin(); r != expected.blocks[k].bars.rend(); ++r) {
+        const CTimeKey key = CTimeKey::FromTime(static_cast<std::time_t>(r->time));
+        if (key > now) continue;
+        want.emplace_back(key, r->open * 0.0001, r->close * 0.0001, r->high * 0.0001, r->low * 0.0001, r->volume,
+                          r->turnover, r->interest);
+      }
+      const CPriceSeries& got = *(*set)[k]->series;
+      ASSERT_EQ(got.GetBarCount(), static_cast<int32_t>(want.size())) << c.what << " stretch " << k;
+      EXPECT_EQ(got.GetDecimals(), 2);
+      for (int32_t i = 0; i < got.GetBarCount(); ++i) {
+        const CPriceBar& g = *got.PeekBar(i);
+        const CPriceBar& w = want[static_cast<size_t>(i)];
+        ASSERT_EQ(g.GetTime(), w.GetTime()) << c.what << " stretch " << k << " bar " << i;
+        ASSERT_TRUE(g.GetOpen() == w.GetOpen() && g.GetClose() == w.GetClose() && g.GetHigh() == w.GetHigh() &&
+                    g.GetLow() == w.GetLow() && g.GetVolume() == w.GetVolume() &&
+                    g.GetCumVolume() == w.GetCumVolume() && g.GetTurnover() == w.GetTurnover() &&
+                    g.GetInterest() == w.GetInterest())
+            << c.what << " stretch " << k << " bar " << i;
+      }
+      EXPECT_EQ((*set)[k]->first, FormatCacheTimeKey(want.front().GetTime()));
+      EXPECT_EQ((*set)[k]->last, FormatCacheTimeKey(want.back().GetTime()));
+    }
+  }
+}
+
 // Stretches are kept newest first whatever their order in the file; of two
 // ending at the same bar text the first in the file is kept.
 TEST_F(HistoryCacheTest, StretchesOfAFileAreOrderedAndTheFirstOfASharedEndStays) {

@@ -299,6 +299,21 @@ TEST(PriceSeriesEditing, InsertAndRemoveKeepTheCountAndCursor) {
   auto taken = s.TakeAllBars();
   EXPECT_EQ(taken.size(), 2u);
   EXPECT_EQ(s.GetBarCount(), 0);
+
+  // A whole list put in at once replaces the bars; what was kept of the old
+  // ones (a column, the cursor) does not survive it.
+  FillDaily(s, 3);
+  ASSERT_EQ(s.GetColumn(kColumnClose).size(), 3u);
+  ASSERT_TRUE(s.SeekBar(2));
+  const uint64_t before = s.GetBarsVersion();
+  std::deque<std::unique_ptr<CPriceBar>> list;
+  for (int i = 0; i < 2; ++i) list.push_back(Bar(K(2024, 1, 2 + i), 50 + i));
+  s.PutAllBars(std::move(list));
+  EXPECT_NE(s.GetBarsVersion(), before);
+  EXPECT_EQ(Closes(s), (std::vector<double>{50, 51}));
+  const std::span<const double> closes = s.GetColumn(kColumnClose);
+  EXPECT_EQ(std::vector<double>(closes.begin(), closes.end()), (std::vector<double>{50, 51}));
+  EXPECT_EQ(s.GetPrevBar(), nullptr) << "the cursor is on no bar";
 }
 
 // ---- extremes ----

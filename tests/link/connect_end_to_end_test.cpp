@@ -5,6 +5,7 @@
 // bytes with and without Basic authorisation, and its 407.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -196,6 +197,44 @@ TEST_F(ConnectEndToEndTest, RefusedFirstServerThenLoginScriptWelcomeAndQuotes) {
   EXPECT_EQ(monitor.out.find(kE2EPassword), std::string::npos);
   EXPECT_FALSE(Logged(kE2EPassword));
   // The main frame drops the controller once it is ready; what it made lives on.
+  controller.reset();
+  ExpectQuotesFlow();
+}
+
+// Between the frame's ticks the login's answers are taken in as they
+// arrive: from the script's first wait on, input alone takes the controller
+// to "Ready" in the tick road's order, and no state's time-out moves.
+TEST_F(ConnectEndToEndTest, TheLoginsAnswersAreTakenInAsTheyArriveBetweenTicks) {
+  const unsigned tcpPort = StartServer({"--max-seconds", "30", "--tick-ms", "0"});
+  ASSERT_GT(tcpPort, 0u);
+  AppSettings().m_strConnList[0] = "127.0.0.1:" + std::to_string(tcpPort);
+  C& c = Make();
+  c.SetState(C::kInitialised);
+  ASSERT_TRUE(RunUntil(C::kNetworkConnection, 400)) << c.GetStateName(c.GetState()) << connectLog.GetText();
+  std::vector<int32_t> states{c.GetState()};
+  for (int inputs = 0; inputs < 40 && c.GetState() != C::kReady; ++inputs) {
+    CCommPort* port = GetLinkPort();
+    ASSERT_NE(port, nullptr);
+    ASSERT_GE(port->GetInputHandle(), 0) << "a connected socket port has a descriptor to watch";
+    pollfd readable{port->GetInputHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 5000), 1) << "no answer at " << c.GetStateName(c.GetState());
+    const int32_t before = c.GetState();
+    const int32_t remaining = c.GetRemainingTime();
+    c.OnInput();
+    if (c.GetState() == before) {
+      EXPECT_EQ(c.GetRemainingTime(), remaining) << c.GetStateName(before);
+    }
+    if (c.GetState() != states.back()) states.push_back(c.GetState());
+  }
+  ASSERT_EQ(c.GetState(), C::kReady) << c.GetStateName(c.GetState()) << connectLog.GetText();
+  // Only forward, as the ticks go: script, link, welcome, ready (one input
+  // may take it through several).
+  EXPECT_TRUE(std::is_sorted(states.begin(), states.end()));
+  EXPECT_TRUE(Logged("Await HHI welcome message"));
+  EXPECT_TRUE(Logged("Connection Sucessful."));
+  ASSERT_GE(monitor.out.size(), 6u);
+  EXPECT_EQ(monitor.out.substr(0, 5), "LSTP\r");
+  EXPECT_EQ(monitor.out[5], '*');
   controller.reset();
   ExpectQuotesFlow();
 }

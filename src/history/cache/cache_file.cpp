@@ -1,27 +1,34 @@
 #include "history/cache/cache_file.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#include "platform/files.h"
 
 namespace {
 
-uint16_t U16(const char* p) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+// Little-endian fields; a plain load where the host is little-endian too.
+template <class T>
+T LoadLittle(const char* p) {
+  T v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    std::make_unsigned_t<T> u = 0;
+    for (int i = static_cast<int>(sizeof v) - 1; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(p[i]);
+    v = static_cast<T>(u);
+  }
+  return v;
 }
 
-int32_t I32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<int32_t>(v);
-}
-
-double F64(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  double d;
-  std::memcpy(&d, &v, sizeof d);
-  return d;
-}
+uint16_t U16(const char* p) { return LoadLittle<uint16_t>(p); }
+int32_t I32(const char* p) { return LoadLittle<int32_t>(p); }
+double F64(const char* p) { return std::bit_cast<double>(LoadLittle<uint64_t>(p)); }
 
 void Put16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -70,18 +77,102 @@ bool IsCacheTimeText(std::string_view t) {
   return true;
 }
 
-CCacheFileContents ParseCacheFile(std::string_view bytes) {
+namespace {
+
+// Keeps every block, as the plain reader returns them.
+class CKeepBlocks : public ICacheBlockSink {
+ public:
+  explicit CKeepBlocks(std::vector<CCacheBlock>& blocks) : m_blocks(blocks) {}
+  void BeginBlock(const CCacheBlock& head) override {
+    m_block = head;
+    m_block.bars.reserve(static_cast<size_t>(head.count));
+  }
+  void AddBar(const CCacheBarRecord& bar) override { m_block.bars.push_back(bar); }
+  void EndBlock(size_t bars) override {
+    if (bars > 0) m_blocks.push_back(std::move(m_block));
+    m_block = CCacheBlock();
+  }
+
+ private:
+  std::vector<CCacheBlock>& m_blocks;
+  CCacheBlock m_block;
+};
+
+// A whole file image in memory.
+class CImageSource {
+ public:
+  explicit CImageSource(std::string_view bytes) : m_bytes(bytes) {}
+  size_t Remaining() const { return m_bytes.size() - m_pos; }
+  // n bytes at the read position, or null when fewer are left.
+  const char* Take(size_t n) {
+    if (Remaining() < n) return nullptr;
+    const char* p = m_bytes.data() + m_pos;
+    m_pos += n;
+    return p;
+  }
+
+ private:
+  std::string_view m_bytes;
+  size_t m_pos = 0;
+};
+
+// A file read in pieces, through a buffer small enough to stay in the
+// processor's cache: a large file is never held whole.
+class CFileSource {
+ public:
+  explicit CFileSource(CBoundedFile& file) : m_file(file), m_left(file.Size()), m_buffer(kBufferBytes) {}
+  // The bytes the file was opened with that are not taken yet; a file that
+  // ends early has only what was read.
+  size_t Remaining() const { return m_left; }
+  const char* Take(size_t n) {
+    if (m_end - m_pos < n && !Fill(n)) return nullptr;
+    const char* p = m_buffer.data() + m_pos;
+    m_pos += n;
+    m_left -= std::min(n, m_left);
+    return p;
+  }
+  bool Failed() const { return m_failed; }
+
+ private:
+  static constexpr size_t kBufferBytes = 256 * 1024;
+
+  bool Fill(size_t n) {
+    if (n > m_buffer.size() || m_failed) return false;
+    std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+    m_end -= m_pos;
+    m_pos = 0;
+    while (m_end < n) {
+      const ssize_t got = m_file.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+      if (got <= 0) {
+        m_failed = got < 0;
+        m_left = m_end;  // ended early: what was read is all there is
+        return false;
+      }
+      m_end += static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  CBoundedFile& m_file;
+  size_t m_left;
+  std::vector<char> m_buffer;
+  size_t m_pos = 0, m_end = 0;
+  bool m_failed = false;
+};
+
+template <class Source>
+CCacheFileContents ParseBlocks(Source& in, ICacheBlockSink& sink) {
   CCacheFileContents c;
-  if (bytes.size() < kCacheHeaderSize) {
+  const char* h = in.Take(kCacheHeaderSize);
+  if (!h) {
     c.problem = "shorter than its header";
     return c;
   }
-  const char* p = bytes.data();
-  c.letter = static_cast<int16_t>(U16(p));
-  const uint8_t dec = static_cast<uint8_t>(p[2]);
+  c.letter = static_cast<int16_t>(U16(h));
+  const uint8_t dec = static_cast<uint8_t>(h[2]);
   c.decimals = dec == 0xFF ? -1 : dec;
-  c.blockCount = U16(p + 4);
-  c.total = I32(p + 8);
+  c.blockCount = U16(h + 4);
+  c.total = I32(h + 8);
   if (c.total == 0) {
     c.problem = "no bars";
     return c;
@@ -92,42 +183,41 @@ CCacheFileContents ParseCacheFile(std::string_view bytes) {
     return c;
   }
   c.status = ECacheFileStatus::kOk;
-  size_t pos = kCacheHeaderSize;
   int64_t counted = 0;
   // No more blocks than the header counts: block heads beyond it are never
   // read, so a file of empty heads cannot make the reader grow.
-  for (uint32_t read = 0; read < c.blockCount && counted < c.total && pos < bytes.size(); ++read) {
-    if (bytes.size() - pos < kCacheBlockHeadSize) {
+  for (uint32_t read = 0; read < c.blockCount && counted < c.total && in.Remaining() > 0; ++read) {
+    const char* b = in.Take(kCacheBlockHeadSize);
+    if (!b) {
       c.status = ECacheFileStatus::kTruncated;
       c.problem = "ends inside a block head";
       break;
     }
-    CCacheBlock block;
-    block.count = I32(p + pos);
-    block.first.assign(p + pos + 4, kCacheTimeTextSize);
-    block.last.assign(p + pos + 4 + kCacheTimeTextSize, kCacheTimeTextSize);
-    pos += kCacheBlockHeadSize;
-    if (block.count < 0) {
+    CCacheBlock head;
+    head.count = I32(b);
+    head.first.assign(b + 4, kCacheTimeTextSize);
+    head.last.assign(b + 4 + kCacheTimeTextSize, kCacheTimeTextSize);
+    if (head.count < 0) {
       c.status = ECacheFileStatus::kCorrupt;
       c.problem = "negative record count";
       return c;
     }
-    if (!IsCacheTimeText(block.first) || !IsCacheTimeText(block.last) || block.first > block.last) {
+    if (!IsCacheTimeText(head.first) || !IsCacheTimeText(head.last) || head.first > head.last) {
       c.status = ECacheFileStatus::kCorrupt;
       c.problem = "malformed block time text";
       return c;
     }
     // The count is bounded by the bytes that are really there.
-    const size_t available = (bytes.size() - pos) / kCacheBarSize;
-    size_t n = static_cast<size_t>(block.count);
-    if (n > available) {
-      n = available;
-      c.status = ECacheFileStatus::kTruncated;
-      c.problem = "ends inside a block";
-    }
-    block.bars.reserve(n);
-    for (size_t i = 0; i < n; ++i, pos += kCacheBarSize) {
-      const char* r = p + pos;
+    const size_t available = in.Remaining() / kCacheBarSize;
+    const bool cut = static_cast<size_t>(head.count) > available;
+    const size_t n = cut ? available : static_cast<size_t>(head.count);
+    head.count = static_cast<int32_t>(n);  // what the sink may make room for
+    sink.BeginBlock(head);
+    int64_t newer = INT64_MAX;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      const char* r = in.Take(kCacheBarSize);
+      if (!r) break;  // the file ended early after all
       CCacheBarRecord bar;
       bar.time = I32(r);
       bar.open = I32(r + 4);
@@ -140,20 +230,45 @@ CCacheFileContents ParseCacheFile(std::string_view bytes) {
       if (!std::isfinite(bar.volume) || !std::isfinite(bar.turnover) || !std::isfinite(bar.interest)) {
         c.status = ECacheFileStatus::kCorrupt;
         c.problem = "amount that is not a number";
+        sink.EndBlock(0);
         return c;
       }
       // Newest first; several trades may share one second.
-      if (!block.bars.empty() && bar.time > block.bars.back().time) {
+      if (bar.time > newer) {
         c.status = ECacheFileStatus::kCorrupt;
         c.problem = "bar records out of time order";
+        sink.EndBlock(0);
         return c;
       }
-      block.bars.push_back(bar);
+      newer = bar.time;
+      sink.AddBar(bar);
     }
-    counted += static_cast<int64_t>(n);
-    if (n > 0) c.blocks.push_back(std::move(block));  // a block without bars holds nothing to keep
+    if (cut || i < n) {
+      c.status = ECacheFileStatus::kTruncated;
+      c.problem = "ends inside a block";
+    }
+    counted += static_cast<int64_t>(i);
+    sink.EndBlock(i);  // a block without bars holds nothing to keep
     if (c.status == ECacheFileStatus::kTruncated) break;
   }
+  return c;
+}
+
+}  // namespace
+
+CCacheFileContents ParseCacheFile(std::string_view bytes) {
+  std::vector<CCacheBlock> blocks;
+  CKeepBlocks keep(blocks);
+  CImageSource in(bytes);
+  CCacheFileContents c = ParseBlocks(in, keep);
+  c.blocks = std::move(blocks);
+  return c;
+}
+
+CCacheFileContents ReadCacheFile(CBoundedFile& file, ICacheBlockSink& sink, bool& readFailed) {
+  CFileSource in(file);
+  CCacheFileContents c = ParseBlocks(in, sink);
+  readFailed = in.Failed();
   return c;
 }
 

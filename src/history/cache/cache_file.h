@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+class CBoundedFile;
+
 inline constexpr size_t kCacheHeaderSize = 12;
 inline constexpr size_t kCacheBlockHeadSize = 30;
 inline constexpr size_t kCacheBarSize = 48;
@@ -58,10 +60,29 @@ struct CCacheFileContents {
   std::vector<CCacheBlock> blocks;
 };
 
+// Takes a file's stretches as they are read, so a reader that builds
+// something else of them keeps no copy of the records.
+class ICacheBlockSink {
+ public:
+  virtual ~ICacheBlockSink() = default;
+  // A block head (its count no more than the records there); its records
+  // follow, newest first, each checked.
+  virtual void BeginBlock(const CCacheBlock& head) = 0;
+  virtual void AddBar(const CCacheBarRecord& bar) = 0;
+  // The block's end: `bars` records were read (0 for a block kept out).
+  virtual void EndBlock(size_t bars) = 0;
+};
+
 // Reads a whole file image. Reading stops when the header's number of
 // blocks has been read, the records read reach the header's total or the
 // bytes run out. Blocks without bars are left out.
 CCacheFileContents ParseCacheFile(std::string_view bytes);
+// The same over an open file read in pieces, handing the blocks to the sink
+// instead of keeping them (the contents' blocks stay empty). A file found
+// corrupt part way has already handed over what came before: the status
+// says not to use it. `readFailed` tells a file that could not be read to
+// its end.
+CCacheFileContents ReadCacheFile(CBoundedFile& file, ICacheBlockSink& sink, bool& readFailed);
 
 // Writes a whole file image; false when a count does not fit its field.
 bool BuildCacheFile(char letter, int32_t decimals, const std::vector<CCacheBlock>& blocks, std::string& out);

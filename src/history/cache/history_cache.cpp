@@ -94,7 +94,20 @@ class CLocalTimeConverter {
       }
     }
     if (!m_valid) return CTimeKey::FromTime(static_cast<std::time_t>(t));
-    return CTimeKey::FromCivilSeconds(t + m_offset);
+    // Bars of one day share their date: only the time of day is worked out
+    // for each.
+    const int64_t civil = t + m_offset;
+    if (civil < m_dayStart || civil - m_dayStart >= kDay) {
+      const CTimeKey key = CTimeKey::FromCivilSeconds(civil);
+      if (key.year < 0) return key;
+      m_date = key;
+      m_dayStart = civil::FloorDiv(civil, kDay) * kDay;
+    }
+    const int64_t rest = civil - m_dayStart;
+    const int32_t hour = static_cast<int32_t>(rest / 3600);
+    const int32_t minute = static_cast<int32_t>(rest / 60 % 60);
+    const int32_t second = static_cast<int32_t>(rest % 60);
+    return CTimeKey(m_date.year, m_date.month, m_date.day, hour, minute, second);
   }
 
  private:
@@ -105,9 +118,12 @@ class CLocalTimeConverter {
     out = tm.tm_gmtoff;
     return true;
   }
+  static constexpr int64_t kDay = 86400;
   int64_t m_block = INT64_MIN;
   long m_offset = 0;
   bool m_valid = false;
+  int64_t m_dayStart = INT64_MAX;  // civil second the cached date begins at
+  CTimeKey m_date;
 };
 
 }  // namespace
@@ -660,16 +676,59 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
   const std::optional<std::filesystem::path> path = GetFileName(q.code, letter);
   if (!path) return nullptr;
   ReadStatus status = ReadStatus::kOk;
-  const std::optional<std::string> bytes = ReadFileBounded(*path, kMaxFileBytes, &status);
-  if (!bytes) {
+  CBoundedFile file;
+  if (!file.Open(*path, kMaxFileBytes, &status)) {
     if (status == ReadStatus::kTooLarge)
       WriteLog("history cache file " + path->filename().string() + " too large; ignored");
     if (status == ReadStatus::kError)
       WriteLog("history cache file " + path->filename().string() + " unreadable; ignored");
     return nullptr;
   }
-  const CCacheFileContents contents = ParseCacheFile(*bytes);
+  // The stretches are built as the file is read, collected in file order
+  // and sorted once: a file may hold many short stretches.
+  class CStretchBuilder : public ICacheBlockSink {
+   public:
+    CStretchBuilder(const CHistoryCacheEngine& engine, const CHistoryCacheQuery& q, EntrySet& set)
+        : m_engine(engine), m_query(q), m_set(set), m_now(CacheNow()) {}
+    void BeginBlock(const CCacheBlock&) override { m_bars.clear(); }
+    void AddBar(const CCacheBarRecord& rec) override {  // newest first
+      const CTimeKey key = m_local.Convert(rec.time);
+      // Bars later than now are left out. Each is looked at: local times
+      // run back an hour where daylight saving ends.
+      if (LaterThan(key, m_now)) return;
+      m_bars.push_front(std::make_unique<CPriceBar>(key, rec.open * 0.0001, rec.close * 0.0001, rec.high * 0.0001,
+                                                    rec.low * 0.0001, rec.volume, rec.turnover, rec.interest));
+    }
+    void EndBlock(size_t) override {
+      if (m_bars.empty()) return;
+      std::unique_ptr<CPriceSeries> series = m_engine.MakeSeries(m_query);
+      series->PutAllBars(std::move(m_bars));
+      m_bars.clear();
+      auto entry = std::make_unique<CHistoryCacheEntry>();
+      entry->series = std::move(series);
+      entry->code = m_query.code;
+      SetTexts(*entry);
+      m_set.push_back(std::move(entry));
+    }
+
+   private:
+    const CHistoryCacheEngine& m_engine;
+    const CHistoryCacheQuery& m_query;
+    EntrySet& m_set;
+    const CTimeKey m_now;
+    CLocalTimeConverter m_local;
+    std::deque<std::unique_ptr<CPriceBar>> m_bars;  // of the block being read, oldest first
+  };
+  EntrySet set;
+  CStretchBuilder builder(*this, q, set);
+  bool readFailed = false;
+  const CCacheFileContents contents = ReadCacheFile(file, builder, readFailed);
+  file.Close();
   const std::string name = path->filename().string();
+  if (readFailed) {
+    WriteLog("history cache file " + name + " unreadable; ignored");
+    return nullptr;
+  }
   switch (contents.status) {
     case ECacheFileStatus::kUnusable: return nullptr;
     case ECacheFileStatus::kCorrupt: {
@@ -687,29 +746,7 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
     WriteLog("history cache file " + name + " holds another period; ignored");
     return nullptr;
   }
-
-  const CTimeKey now = CacheNow();
-  CLocalTimeConverter local;
-  // Collected in file order and sorted once: a file may hold many short
-  // stretches.
-  EntrySet set;
-  set.reserve(contents.blocks.size());
-  for (const CCacheBlock& block : contents.blocks) {
-    std::unique_ptr<CPriceSeries> series = MakeSeries(q);
-    series->SetDecimals(contents.decimals);
-    for (const CCacheBarRecord& rec : block.bars) {  // newest first
-      const CTimeKey key = local.Convert(rec.time);
-      if (LaterThan(key, now)) continue;
-      series->AddBarAtHead(std::make_unique<CPriceBar>(key, rec.open * 0.0001, rec.close * 0.0001, rec.high * 0.0001,
-                                                       rec.low * 0.0001, rec.volume, rec.turnover, rec.interest));
-    }
-    if (series->GetBarCount() == 0) continue;
-    auto entry = std::make_unique<CHistoryCacheEntry>();
-    entry->series = std::move(series);
-    entry->code = q.code;
-    SetTexts(*entry);
-    set.push_back(std::move(entry));
-  }
+  for (auto& e : set) e->series->SetDecimals(contents.decimals);
   if (set.empty()) return nullptr;
   SortCollectedEntries(set);
   const std::string key = q.symbol + letter;

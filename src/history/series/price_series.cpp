@@ -324,6 +324,12 @@ std::deque<std::unique_ptr<CPriceBar>> CPriceSeries::TakeAllBars() {
   return out;
 }
 
+void CPriceSeries::PutAllBars(std::deque<std::unique_ptr<CPriceBar>> bars) {
+  MarkBarsChanged();
+  m_bars.swap(bars);
+  m_cursor = -1;
+}
+
 // ---- extremes ----
 
 bool CPriceSeries::NoRangePrices() const {

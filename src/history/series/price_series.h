@@ -157,6 +157,9 @@ class CPriceSeries {
   // them; a caller that wants to keep the bars takes them with TakeAllBars.
   void RemoveAllBars(int deleteBars = 1);
   std::deque<std::unique_ptr<CPriceBar>> TakeAllBars();
+  // Replaces every bar by these (oldest first, none null): a whole list made
+  // at once, as a file is read, without a change stamp per bar.
+  void PutAllBars(std::deque<std::unique_ptr<CPriceBar>> bars);
 
   // Extremes over bars a..b inclusive (b below 0: the last bar).
   double GetHighestOpen(int32_t a, int32_t b) const;

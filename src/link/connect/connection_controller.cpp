@@ -187,6 +187,48 @@ int32_t CConnectionController::OnTimer() {
   return GetState();
 }
 
+int32_t CConnectionController::OnInput() {
+  if (m_pLog != nullptr && m_pLog->IsCancelled()) return GetState();  // the tick goes idle
+  // A step that leads to another waiting state looks at that one too: the
+  // server's answers to the login come one after another.
+  for (int steps = 0; steps < kInputSteps; ++steps) {
+    const int32_t state = GetState();
+    CCommPort* port = GetLinkPort();
+    int32_t next = state;
+    switch (state) {
+      case kGoingOnLine:
+        // The connect settling; the proxy's rounds count time.
+        if (m_nOnlineStep != OnlineStep::kConnecting) return state;
+        next = PollGoingOnLine();
+        break;
+      case kHayesInit:
+      case kHayesDialing:
+      case kNetworkConnection: {
+        if (!m_pEngine) return state;
+        m_pEngine->Poll();
+        const int32_t done = state == kHayesInit      ? kHayesDialing
+                             : state == kHayesDialing ? kNetworkConnection
+                                                      : kInitSABM;
+        next = ScriptOutcome(done);
+        break;
+      }
+      case kInitSABM:
+        if (port == nullptr || !port->IsConnected()) return state;  // the tick reports it
+        next = kAwaitHHI;
+        break;
+      case kAwaitHHI: next = PollAwaitHHI(); break;
+      case kGoReady:
+        if (port == nullptr || !port->IsConnected()) return state;
+        next = kReady;
+        break;
+      default: return state;
+    }
+    if (next == state) return state;
+    SetState(next);
+  }
+  return GetState();
+}
+
 void CConnectionController::Log(const std::string& line) {
   if (m_pLog != nullptr) m_pLog->AddLine(line);
 }
@@ -501,6 +543,10 @@ int32_t CConnectionController::EnterIdle() {
 int32_t CConnectionController::PollScript(int32_t done) {
   if (!m_pEngine) return kGoIdle;
   m_pEngine->Tick();
+  return ScriptOutcome(done);
+}
+
+int32_t CConnectionController::ScriptOutcome(int32_t done) const {
   switch (m_pEngine->GetStatus()) {
     case CScriptEngine::kDone: return done;
     case CScriptEngine::kAborted: return kGoIdle;

@@ -88,6 +88,8 @@ class CConnectionController : public CStateMachine {
   // Ring sizes a profile may ask for.
   static constexpr int32_t kMinRingSize = 4096;
   static constexpr int32_t kMaxRingSize = 4 << 20;
+  // States one input may take the controller through.
+  static constexpr int kInputSteps = 8;
 
   // Adds the thirteen states; stands in "Idle" without having entered it.
   explicit CConnectionController(int32_t tickMs);
@@ -96,6 +98,11 @@ class CConnectionController : public CStateMachine {
   // The main frame's timer step: a cancelled log forces "Go Idle" (from any
   // state but "Idle"), else one Tick. Returns the state afterwards.
   int32_t OnTimer();
+  // Input arrived between ticks: a state that waits for the server (the
+  // connect settling, a script's wait, the login's welcome, the link coming
+  // up) looks again at once, time standing still; the states that count
+  // time wait for the tick. Returns the state afterwards.
+  int32_t OnInput();
 
   // The connection log window while it exists (borrowed; null: no lines).
   void SetLogWindow(CConnectionLogWnd* log) { m_pLog = log; }
@@ -138,6 +145,8 @@ class CConnectionController : public CStateMachine {
   // Runs `script` on the port in a new engine; the state stays.
   void RunScript(CDialScript* script);
   int32_t PollScript(int32_t done);
+  // Where a running script leaves the controller: `done` once it is done.
+  int32_t ScriptOutcome(int32_t done) const;
 
   // "Going On-Line": starts the attempt at the next non-empty server entry
   // from m_nAttempt on; the next state ("Go Idle" when none is left) or

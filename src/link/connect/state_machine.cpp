@@ -39,6 +39,11 @@ int CStateMachine::Tick() {
       return 0;
     }
   }
+  return Poll();
+}
+
+int CStateMachine::Poll() {
+  if (m_nState < 0) return 0;
   const int32_t next = PollState(m_nState);
   if (next != m_nState) SetState(next);
   return 0;

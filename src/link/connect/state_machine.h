@@ -47,6 +47,10 @@ class CStateMachine {
   // OnStateTimeout and enters its result (also the current state again);
   // otherwise PollState runs and a different result is entered. Returns 0.
   int Tick();
+  // Looks at the current state again between ticks (input arrived), time
+  // standing still: PollState runs and a different result is entered; no
+  // time-out runs. Returns 0.
+  int Poll();
   // Leaves the current state for `id` through CheckTransition and
   // EnterState, following redirects; returns the state current afterwards.
   int32_t SetState(int32_t id);

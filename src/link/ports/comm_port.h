@@ -45,6 +45,9 @@ class CCommPort {
   virtual int32_t Write(const void* data, int32_t length);
   virtual void Flush() { Send(); }
   virtual void Poll() { Receive(); }
+  // The descriptor that turns readable when the device has input, or -1:
+  // a port without one is read on the timer only.
+  virtual int GetInputHandle() const { return -1; }
   virtual int IsConnected() const = 0;
   virtual int32_t Control(int32_t code) = 0;
   // Starts a connection. A port whose connect takes time (the socket port)

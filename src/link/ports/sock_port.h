@@ -23,6 +23,8 @@ class CKVRSockPort : public CCommPort {
   // kernel buffer is drained even when the reader asks for little.
   int32_t Read(void* buffer, int32_t length, int remove) override;
   int IsConnected() const override { return m_bConnected; }
+  // Also while its connect is under way: the server's first bytes end it.
+  int GetInputHandle() const override { return m_bConnected || m_nPhase == kPhaseConnecting ? m_hSocket : -1; }
   int32_t Control(int32_t) override { return 0; }
   // "host[:port]"; without a port the default server port is used. Never
   // waits: a host name is looked up on a worker thread and the connection

@@ -23,18 +23,20 @@ CGadgetProperties::CGadgetProperties() : m_storedFont(ZeroGadgetFont()), m_worki
 CGadgetProperties::~CGadgetProperties() { m_properties.clear(); }
 
 void CGadgetProperties::SetProperty(const std::string& name, const std::string& text) {
+  // Names compared by length first: a page sets thousands of properties.
+  const std::string_view key = name;
   m_properties[name] = text;
-  if (name == "Name")
+  if (key == "Name")
     m_name = text;
-  else if (name == "Label")
+  else if (key == "Label")
     m_label = text;
-  else if (name == "Value")
+  else if (key == "Value")
     m_value = text;
-  else if (name == "BackgroundColor")
+  else if (key == "BackgroundColor")
     m_clrBackground = static_cast<GadgetColor>(GadgetTextToLong(text));
-  else if (name == "ForegroundColor")
+  else if (key == "ForegroundColor")
     m_clrForeground = static_cast<GadgetColor>(GadgetTextToLong(text));
-  else if (name == "LabelColor")
+  else if (key == "LabelColor")
     m_clrLabel = static_cast<GadgetColor>(GadgetTextToLong(text));
 }
 

@@ -28,43 +28,57 @@ void CutBackToComma(std::string& row) {
 }  // namespace
 
 CItemGadget::CItemGadget() {
-  SetProperty("ForegroundColor", "0");
-  SetProperty("BackgroundColor", "16777215");
-  SetProperty("LabelColor", "0");
-  SetProperty("LabelOffset", "0");
-  SetProperty("Justify", "0");
-  SetProperty("InputType", "10322");
-  SetProperty("ShowBorder", "0");
-  SetProperty("ControllingSymbol", "");
-  SetProperty("UnifiedType", "");
-  SetProperty("BrokerItem", "0");
-  SetProperty("Name", "");
-  SetProperty("Label", "");
-  SetProperty("Value", "");
+  // Every item gadget starts from the same properties, made once and copied:
+  // a text page makes its item gadgets by the thousand.
+  static const std::map<std::string, std::string> kDefaults = {{"ForegroundColor", "0"},
+                                                               {"BackgroundColor", "16777215"},
+                                                               {"LabelColor", "0"},
+                                                               {"LabelOffset", "0"},
+                                                               {"Justify", "0"},
+                                                               {"InputType", "10322"},
+                                                               {"ShowBorder", "0"},
+                                                               {"ControllingSymbol", ""},
+                                                               {"UnifiedType", ""},
+                                                               {"BrokerItem", "0"},
+                                                               {"Name", ""},
+                                                               {"Label", ""},
+                                                               {"Value", ""}};
+  m_properties = kDefaults;
+  // The members the properties above set.
+  m_clrForeground = 0;
+  m_clrBackground = 16777215;
+  m_clrLabel = 0;
+  m_borderFlag = 0;
+  m_brokerFlag = 0;
+  m_name.clear();
+  m_label.clear();
+  m_value.clear();
 }
 
 // The mouse window goes before the members it reads.
 CItemGadget::~CItemGadget() { m_window.reset(); }
 
 void CItemGadget::SetProperty(const std::string& name, const std::string& text) {
-  if (name == "ColorIndicater") {
+  // Names compared by length first: a page sets thousands of properties.
+  const std::string_view key = name;
+  if (key == "ColorIndicater") {
     // Case-sensitive: only "color" followed by a name adds it.
     if (text.size() > 5 && text.compare(0, 5, "color") == 0) m_colorIndicators.push_back(text.substr(5));
     return;
   }
-  if (name == "UpDateFgColor")
+  if (key == "UpDateFgColor")
     m_clrUpdateText = static_cast<GadgetColor>(GadgetTextToLong(text));
-  else if (name == "UpDateBgColor")
+  else if (key == "UpDateBgColor")
     m_clrUpdateBack = static_cast<GadgetColor>(GadgetTextToLong(text));
-  else if (name == "BrokerItem")
+  else if (key == "BrokerItem")
     m_brokerFlag = static_cast<int>(GadgetTextToLong(text));
-  else if (name == "ShowBorder")
+  else if (key == "ShowBorder")
     m_borderFlag = static_cast<int>(GadgetTextToLong(text));
-  else if (name == "Linked")
+  else if (key == "Linked")
     m_linkedMode = static_cast<int>(GadgetTextToLong(text));
-  else if (name == "ComputeID")
+  else if (key == "ComputeID")
     m_computeId = static_cast<int>(GadgetTextToLong(text));
-  else if (name == "NumOfRow")
+  else if (key == "NumOfRow")
     m_rowsPerPage = static_cast<int>(GadgetTextToLong(text));
   CGadgetProperties::SetProperty(name, text);
 }

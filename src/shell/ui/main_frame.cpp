@@ -1,5 +1,6 @@
 #include "shell/ui/main_frame.h"
 
+#include <QtCore/QSocketNotifier>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -300,16 +301,45 @@ void CMainFrame::StartTimers() {
     if (id == CMainFrameLogic::kTimerStatusClock)
       connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateStatusClock);
     else
-      connect(timer, &QTimer::timeout, this, [this, id = id] { m_pLogic->OnTimer(id); });
+      connect(timer, &QTimer::timeout, this, [this, id = id] {
+        m_pLogic->OnTimer(id);
+        if (id == CMainFrameLogic::kTimerPump) WatchLinkInput();
+      });
     // The keep-alive runs only from a connect to a disconnect.
     if (id != CMainFrameLogic::kTimerKeepAlive) timer->start();
   }
 }
 
+void CMainFrame::WatchLinkInput() {
+  const int fd = m_pLogic->GetLinkInputHandle();
+  if (fd < 0) {
+    m_pLinkInput.reset();
+    return;
+  }
+  if (m_pLinkInput && m_pLinkInput->socket() == fd) {
+    m_pLinkInput->setEnabled(true);
+    return;
+  }
+  m_pLinkInput = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(m_pLinkInput.get(), &QSocketNotifier::activated, this, &CMainFrame::OnLinkReadable);
+}
+
+void CMainFrame::OnLinkReadable() {
+  if (!m_pLinkInput) return;
+  // Off while the input is taken in: a step may run the event loop.
+  m_pLinkInput->setEnabled(false);
+  const bool takenIn = m_pLogic->OnLinkInput();
+  if (takenIn && m_pLinkInput && m_pLinkInput->socket() == m_pLogic->GetLinkInputHandle())
+    m_pLinkInput->setEnabled(true);
+}
+
 // ---- what the application asks ----
 
 void CMainFrame::Connect() { m_pLogic->Connect(); }
-void CMainFrame::Disconnect() { m_pLogic->Disconnect(); }
+void CMainFrame::Disconnect() {
+  m_pLinkInput.reset();
+  m_pLogic->Disconnect();
+}
 void CMainFrame::SetConnected(bool connected) { m_pLogic->SetConnected(connected); }
 
 void CMainFrame::AddMarqueeNewsById(int kind, int stringId) { AddMarqueeNews(kind, stringId); }

@@ -39,6 +39,7 @@ class CImageMenu;
 class CToolTipWnd;
 class ConnectionLogWindow;
 class QComboBox;
+class QSocketNotifier;
 class QLabel;
 class QMdiArea;
 class QToolBar;
@@ -326,6 +327,10 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void CreateStatusBar();
   void CreateTickerBar();
   void StartTimers();
+  // Watches the link's input descriptor between the pump's ticks, so an
+  // answer of the server is taken in when it arrives.
+  void WatchLinkInput();
+  void OnLinkReadable();
 
   std::unique_ptr<CMainFrameLogic> m_pLogic;
   CChevronReBar m_rebar{*this};
@@ -343,6 +348,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   QPointer<ConnectionLogWindow> m_pLogWindow;
   QPointer<LineTraceWindow> m_pLineTrace;
   std::map<int, QTimer*> m_timers;
+  std::unique_ptr<QSocketNotifier> m_pLinkInput;
 
   // Copies of the "Custom Chart" settings, written back at the end.
   int32_t m_bHideChartScrollBars = 0;

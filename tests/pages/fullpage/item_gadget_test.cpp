@@ -181,8 +181,26 @@ TEST(ItemGadgetTest, PagedListEndsPagesWithArrowsAndShowsTheLastPageWhenAskedBey
 
 TEST(ItemGadgetTest, PropertiesCacheTheirMembersAndIndicatorNamesAreCaseSensitive) {
   CItemGadget item;
-  EXPECT_EQ(item.GetProperty("BackgroundColor"), "16777215");
-  EXPECT_EQ(item.GetProperty("InputType"), "10322");
+  // A new item gadget's properties, and the members they give.
+  const std::map<std::string, std::string> defaults = {{"ForegroundColor", "0"},
+                                                       {"BackgroundColor", "16777215"},
+                                                       {"LabelColor", "0"},
+                                                       {"LabelOffset", "0"},
+                                                       {"Justify", "0"},
+                                                       {"InputType", "10322"},
+                                                       {"ShowBorder", "0"},
+                                                       {"ControllingSymbol", ""},
+                                                       {"UnifiedType", ""},
+                                                       {"BrokerItem", "0"},
+                                                       {"Name", ""},
+                                                       {"Label", ""},
+                                                       {"Value", ""}};
+  EXPECT_EQ(item.GetProperties(), defaults);
+  EXPECT_EQ(item.m_clrBackground, 0xFFFFFFu);
+  EXPECT_EQ(item.m_clrForeground, 0u);
+  EXPECT_EQ(item.m_clrLabel, 0u);
+  EXPECT_EQ(item.m_borderFlag, 0);
+  EXPECT_EQ(item.m_brokerFlag, 0);
   item.SetProperty("ColorIndicater", "colorRed");
   item.SetProperty("ColorIndicater", "color");
   item.SetProperty("ColorIndicater", "ColorBlue");

@@ -86,15 +86,21 @@ CGadgetObj* CCorvantiViewFullpage::FindObjectByName(const std::string& name) con
 CGadgetObj* CCorvantiViewFullpage::FindCoveringView(const CGadgetObj& object) const {
   if (!m_page->IsObjectPage() || m_bEditMode) return nullptr;
   const CGadgetRect inner = object.GetRect().Normalized();
-  for (const auto& o : m_page->objects[CurrentLayout()]) {
-    const CGadgetViewObj* view = AsViewObj(o.get());
+  auto covers = [&](CGadgetObj* o) {
+    const CGadgetViewObj* view = AsViewObj(o);
     // Only a view object that shows an embedded view covers anything.
-    if (view == nullptr || view == &object || view->IsHidden() || view->GetHostedView() == nullptr) continue;
+    if (view == nullptr || view == &object || view->IsHidden() || view->GetHostedView() == nullptr) return false;
     const CGadgetRect outer = view->GetRect().Normalized();
-    if (outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-        outer.bottom >= inner.bottom)
-      return o.get();
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+  };
+  if (m_drawnViews) {
+    for (CGadgetObj* o : *m_drawnViews)
+      if (covers(o)) return o;
+    return nullptr;
   }
+  for (const auto& o : m_page->objects[CurrentLayout()])
+    if (covers(o.get())) return o.get();
   return nullptr;
 }
 

@@ -289,6 +289,16 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
     return parts.isEmpty() ? area.intersects(clip) : parts.intersects(area);
   };
   if (m_page->IsObjectPage()) {
+    // Each object asks whether a view covers it: only the view objects are
+    // looked at, not the whole page for every object.
+    std::vector<CGadgetObj*> views;
+    for (auto& object : CurrentObjects())
+      if (AsViewObj(object.get())) views.push_back(object.get());
+    struct Lookup {
+      const std::vector<CGadgetObj*>*& at;
+      const std::vector<CGadgetObj*>* outer;
+      ~Lookup() { at = outer; }
+    } lookup{m_drawnViews, std::exchange(m_drawnViews, &views)};
     for (auto& object : CurrentObjects())
       if (meets(mapping.ToDevice(object->GetRect().Normalized()))) object->Draw(dc);
     painter.restore();

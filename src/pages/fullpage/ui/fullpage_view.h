@@ -612,6 +612,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool IsCurrentObject(const CGadgetObj* object) const;
   CGadgetObj* m_pPressedObject = nullptr;
   CGadgetObj* m_pHotObject = nullptr;
+  // While the objects are drawn: the view objects among them, the only ones
+  // that can cover another (each object asks as it is drawn).
+  const std::vector<CGadgetObj*>* m_drawnViews = nullptr;
   // Where the mouse was last over a window-gadget page.
   CGadgetPoint m_dragPoint;
 };

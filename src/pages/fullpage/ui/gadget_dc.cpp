@@ -9,7 +9,20 @@
 #include "shell/controls/ui/bitmap_draw.h"
 
 CQtGadgetDC::CQtGadgetDC(QPainter& painter, int language, bool printing)
-    : m_painter(painter), m_language(language), m_printing(printing), m_font(painter.font()) {}
+    : m_painter(painter), m_language(language), m_printing(printing), m_font(painter.font()), m_metrics(m_font) {}
+
+namespace {
+
+// The fields ToQFont reads.
+bool SameQtFont(const LogFont& a, const LogFont& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.FaceName() == b.FaceName();
+}
+
+// Enough for the fonts of a page; past it the fonts are made afresh.
+constexpr size_t kMadeFonts = 64;
+
+}  // namespace
 
 QColor CQtGadgetDC::ToQColor(GadgetColor color) {
   return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -81,21 +94,44 @@ void CQtGadgetDC::DrawFrame(const CGadgetRect& r, GadgetColor fill) {
 }
 
 void CQtGadgetDC::SetFont(const LogFont& font) {
-  m_font = ToQFont(font);
+  if (m_fontIndex >= 0 && SameQtFont(m_fonts[static_cast<size_t>(m_fontIndex)].record, font)) return;
+  int index = -1;
+  for (size_t i = 0; i < m_fonts.size() && index < 0; ++i)
+    if (SameQtFont(m_fonts[i].record, font)) index = static_cast<int>(i);
+  if (index < 0) {
+    if (m_fonts.size() == kMadeFonts) {
+      m_fonts.clear();
+      m_measured = {};
+    }
+    m_fonts.push_back({font, ToQFont(font)});
+    index = static_cast<int>(m_fonts.size() - 1);
+  }
+  m_fontIndex = index;
+  m_font = m_fonts[static_cast<size_t>(index)].font;
+  m_metrics = QFontMetrics(m_font);
   m_painter.setFont(m_font);
 }
 
-CGadgetSize CQtGadgetDC::MeasureText(std::string_view text) {
-  const QFontMetrics metrics(m_font);
-  return {metrics.horizontalAdvance(Decode(text)), metrics.height()};
+int CQtGadgetDC::Advance(std::string_view text, const QString* shown) {
+  if (m_fontIndex >= 0)
+    for (const Measured& m : m_measured)
+      if (m.font == m_fontIndex && m.text == text) return m.width;
+  const int width = m_metrics.horizontalAdvance(shown ? *shown : Decode(text));
+  if (m_fontIndex >= 0) {
+    m_measured[m_nextMeasured] = {m_fontIndex, std::string(text), width};
+    m_nextMeasured = (m_nextMeasured + 1) % m_measured.size();
+  }
+  return width;
 }
+
+CGadgetSize CQtGadgetDC::MeasureText(std::string_view text) { return {Advance(text, nullptr), m_metrics.height()}; }
 
 void CQtGadgetDC::DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color,
                            const CGadgetRect& clip, bool opaque, GadgetColor background) {
   if (text.empty()) return;
   const QString shown = Decode(text);
-  const QFontMetrics metrics(m_font);
-  const int width = metrics.horizontalAdvance(shown);
+  const QFontMetrics& metrics = m_metrics;
+  const int width = Advance(text, &shown);
   if (align == Align::kCentre) x -= width / 2;
   if (align == Align::kRight) x -= width;
   const CGadgetRect c = clip.Normalized();

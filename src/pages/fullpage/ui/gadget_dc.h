@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "pages/fullpage/gadget_types.h"
 
@@ -33,6 +38,9 @@ class CQtGadgetDC : public CGadgetDC {
 
  private:
   QString Decode(std::string_view text) const;
+  // The width of the text in the current font; a page measures one text
+  // several times (fitting, centring, aligning) before it draws it.
+  int Advance(std::string_view text, const QString* shown);
 
   QPainter& m_painter;
   int m_language;
@@ -40,4 +48,21 @@ class CQtGadgetDC : public CGadgetDC {
   int m_penWidth = 0;
   GadgetColor m_penColor = 0;
   QFont m_font;
+  // The fonts made so far: objects of a page share a few, and a font made
+  // once keeps the face Qt found for it.
+  struct MadeFont {
+    LogFont record;
+    QFont font;
+  };
+  std::vector<MadeFont> m_fonts;
+  int m_fontIndex = -1;  // of m_font in m_fonts; -1 for the painter's own
+  QFontMetrics m_metrics;
+  // The last texts measured, each with the font it was measured in.
+  struct Measured {
+    int font = -1;
+    std::string text;
+    int width = 0;
+  };
+  std::array<Measured, 4> m_measured;
+  size_t m_nextMeasured = 0;
 };
