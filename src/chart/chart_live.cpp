@@ -81,7 +81,7 @@ void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::s
     m_loader->waitingFirstTrade = false;
     if (m_pDataClient)
       m_pDataClient->UnsubscribeItem(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
-    if (m_hooks.resetDisplay) m_hooks.resetDisplay();
+    Ops().ResetDisplay();
     return;
   }
   if (tag1 == kChartQueuePageTag && tag2 == kChartQueuePageTag) {

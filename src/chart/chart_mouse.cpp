@@ -207,7 +207,7 @@ int CCorvantiViewChart::EndZoomSelect() {
   }
   if (n >= 2) {
     RegisterMouseStrings();
-    if (m_hooks.showMessage) m_hooks.showMessage(kMsgNotEnoughSelected, LoadResString(kMsgNotEnoughSelected));
+    Host().ShowMessage(kMsgNotEnoughSelected, LoadResString(kMsgNotEnoughSelected));
     Redraw(0);
   }
   return 0;

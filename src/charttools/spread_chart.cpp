@@ -28,7 +28,7 @@ void AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
   CSpreadFormula* f = &formula;
   CCorvantiViewChart* v = &view;
   view.SetSpreadFormula(f);
-  view.Hooks().hasSpreadFormula = [f] { return f->HasFormula(); };
+  view.SetSpreadSource(f);
 
   CCorvantiViewChart::DrawHooks& draw = view.GetDrawHooks();
   // Built on the worker is not shown yet: series 0 takes the spread when

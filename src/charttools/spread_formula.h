@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_host.h"
 #include "chart/chart_live.h"
 #include "history/series/price_bar.h"
 
@@ -82,7 +83,7 @@ struct CSpreadProgram {
   bool emptyPostfix = true;
 };
 
-class CSpreadFormula : public CChartSpreadFormula {
+class CSpreadFormula : public CChartSpreadFormula, public IChartSpreadSource {
  public:
   static constexpr double kMissing = kLiveNoValueMark;
   static constexpr char kSeparator = 31;
@@ -131,6 +132,7 @@ class CSpreadFormula : public CChartSpreadFormula {
   int GetChartType() const { return m_chartType; }
   int GetChartKind() const;
   bool HasFormula() const { return !m_formula.empty(); }
+  bool HasSpreadFormula() const override { return HasFormula(); }
   bool IsBuilt() const { return m_built.load() != 0; }
   void ResetResult();
   bool IsBuildBusy() const;

@@ -29,6 +29,7 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "stub_tool.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -132,6 +133,7 @@ std::string Plain(std::string text) {
 struct MenuFixture : ::testing::Test {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RecordingDC dc;
   SettingsGuard guard;
   charttest::MapClipboard clipboard;
@@ -142,7 +144,8 @@ struct MenuFixture : ::testing::Test {
 
   void SetUp() override {
     SetUiLanguage(1);
-    view.Hooks().redraw = [](int) {};
+    hosts.Attach(view);
+    hosts.redraw = [](int) {};
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
     view.SetSeries(0, charttest::RisingDailySeries(40));

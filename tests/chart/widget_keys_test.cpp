@@ -9,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -28,13 +29,15 @@ std::vector<BarSpec> DailyBars(int count) {
 
 struct KeysTest : ::testing::Test {
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   int redraws = 0;
   int rescales = 0;
   std::map<int, int> timers;  // id -> interval of the running timers
   std::vector<int> liveBars;
 
   void SetUp() override {
-    view.Hooks().redraw = [this](int rescale) {
+    hosts.Attach(view);
+    hosts.redraw = [this](int rescale) {
       ++redraws;
       rescales += rescale;
     };

@@ -12,6 +12,7 @@
 #include "chart/fake_tool_clipboard.h"
 #include "charttools/cv_line.h"
 #include "platform/archive.h"
+#include "support/chart_host_fake.h"
 #include "tool_fixture.h"
 
 namespace CV_TEST_NS {
@@ -44,7 +45,7 @@ struct ClipboardFixture : toolstest::ToolFixture {
   void SetUp() override {
     ToolFixture::SetUp();
     view.MenuHooks().clipboard = &clipboard;
-    view.Hooks().setStatusText = [this](int, const std::string& text) { said.push_back(text); };
+    hosts.setStatusText = [this](int, const std::string& text) { said.push_back(text); };
   }
   CChartToolList& Tools(int pane = 0) { return view.GetDrawingTools().cvLines[static_cast<size_t>(pane)]; }
   // A right click at the point, then the command, as the menus run it.

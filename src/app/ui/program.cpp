@@ -365,7 +365,7 @@ class CProgramParts {
   CCorvantiDoc::Hooks m_doc;
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
-  CCorvantiViewChart::StudyMaker m_studyMaker;
+  const IChartStudyMaker* m_studyMaker;
   CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
@@ -426,7 +426,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
   if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
     CCorvantiViewChart& chart = wnd->GetChart();
-    AddUnset(out, chart.Hooks());
     AddUnset(out, chart.LoadHooks());
     AddUnset(out, chart.GetDrawHooks());
     AddUnset(out, chart.GetKeyHooks());
