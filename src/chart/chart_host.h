@@ -72,6 +72,20 @@ class IChartSurface {
   // changed) or close (when a series goes).
   virtual void RefillDataList() = 0;
   virtual void CloseDataWindows() = 0;
+  // The view's timers (ids and periods as the view names them); false when
+  // nothing runs timers for the view.
+  virtual bool StartTimer(int id, int ms) = 0;
+  virtual void StopTimer(int id) = 0;
+  // Paints the newest bar of a slot over the cached picture.
+  virtual void PaintLiveBar(int slot) = 0;
+  // Refreshes the value cursor's read-out after it moved.
+  virtual void RefreshCursor() = 0;
+  // Whether series slot n is still loading blocks (timer 857 waits).
+  virtual bool IsSeriesLoading(int slot) const = 0;
+  // Timer 857: the settings the property sheet staged are applied.
+  virtual void ApplyPendingSettings() = 0;
+  // The status text of the window's frame.
+  virtual void SetWindowStatusText(const std::string& text) = 0;
 };
 
 class CNullChartSurface : public IChartSurface {
@@ -82,6 +96,13 @@ class CNullChartSurface : public IChartSurface {
   void SetTabTitle(const std::string&) override {}
   void RefillDataList() override {}
   void CloseDataWindows() override {}
+  bool StartTimer(int, int) override { return false; }
+  void StopTimer(int) override {}
+  void PaintLiveBar(int) override {}
+  void RefreshCursor() override {}
+  bool IsSeriesLoading(int) const override { return false; }
+  void ApplyPendingSettings() override {}
+  void SetWindowStatusText(const std::string&) override {}
 };
 
 // Makes the study a study-kind pane stands for (Volume(Interval) 548,
@@ -96,11 +117,17 @@ class IChartStudyMaker {
                                                  bool quiet) const = 0;
 };
 
-// Whether the view computes its series from a spread formula.
+// The spread formula the view computes its series from.
 class IChartSpreadSource {
  public:
   virtual ~IChartSpreadSource() = default;
   virtual bool HasSpreadFormula() const = 0;
+  // Timer 911: starts the spread build when it is ready (true: started).
+  // Empty: the view evaluates the spread itself.
+  virtual std::optional<bool> StartSpreadBuild() = 0;
+  // Timer 963: whether the spread build has finished (true: taken).
+  // Empty: the view evaluates the spread itself.
+  virtual std::optional<bool> TakeSpreadBuild() = 0;
 };
 
 // The view's own operations, as its settings, loading, live and sheet
@@ -117,6 +144,10 @@ class IChartViewOps {
   virtual void DeleteAllObjects() = 0;
   // Re-lays the point-and-figure columns or renko bricks of pane 0.
   virtual void RebuildPositions() = 0;
+  // The Delete key: the selected drawing object, comment and mark go.
+  virtual void DeleteSelectedObject() = 0;
+  virtual void DeleteSelectedComment() = 0;
+  virtual void DeleteSelectedMark() = 0;
   // The scale side code (10-12) of the first study of a pane, -1 when the
   // pane has none; empty: the pane's first study's own scale side.
   virtual std::optional<int> FirstStudyScaleSide(int pane) const = 0;
@@ -129,5 +160,8 @@ class CNullChartViewOps : public IChartViewOps {
   void AutoUpdateSwitch(bool) override {}
   void DeleteAllObjects() override {}
   void RebuildPositions() override {}
+  void DeleteSelectedObject() override {}
+  void DeleteSelectedComment() override {}
+  void DeleteSelectedMark() override {}
   std::optional<int> FirstStudyScaleSide(int) const override { return std::nullopt; }
 };

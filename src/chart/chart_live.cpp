@@ -137,7 +137,7 @@ void CCorvantiViewChart::StoreLiveRepaint(int n, const CPriceBar& bar, const CPr
 }
 
 void CCorvantiViewChart::RedrawValueCursor() {
-  if (m_input->valueCursor.on && m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+  if (m_input->valueCursor.on) Surface().RefreshCursor();
 }
 
 void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
@@ -273,9 +273,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
   auto tickSound = [&] {
     if (h.playTickSound) h.playTickSound();
   };
-  auto restartIncremental = [&] {
-    if (m_input->keyHooks.startTimer) m_input->keyHooks.startTimer(kTimerIncremental, kIncrementalTimerMs);
-  };
+  auto restartIncremental = [&] { Surface().StartTimer(kTimerIncremental, kIncrementalTimerMs); };
 
   CChartSpreadFormula* spread = HasSpreadFormula() ? m_live->spread : nullptr;
   bool newBar = false;
@@ -341,7 +339,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
       newest->SetLiveState(0);
       tickSound();
       StoreLiveRepaint(n, b, r);
-      if (m_input->keyHooks.paintLiveBar) m_input->keyHooks.paintLiveBar(n);
+      Surface().PaintLiveBar(n);
       UpdateDataTableLastRow(n, r, 0);
       return;
     }

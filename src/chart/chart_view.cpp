@@ -83,6 +83,9 @@ class CChartViewOwnOps final : public CNullChartViewOps {
   void DeleteAllObjects() override { m_view.DeleteAllObjects(); }
   // Point-and-figure and renko panes lay out their own positions.
   void RebuildPositions() override { m_view.BuildRenkoPositions(0); }
+  void DeleteSelectedObject() override { m_view.DeleteSelectedObject(); }
+  void DeleteSelectedComment() override { m_view.DeleteSelectedComment(); }
+  void DeleteSelectedMark() override { m_view.DeleteSelectedMark(); }
 
  private:
   CCorvantiViewChart& m_view;
@@ -136,9 +139,6 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_loader->hooks.reanchorObjects = [this] {
     if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
   };
-  m_input->keyHooks.deleteSelectedObject = [this] { DeleteSelectedObject(); };
-  m_input->keyHooks.deleteSelectedComment = [this] { DeleteSelectedComment(); };
-  m_input->keyHooks.deleteSelectedMark = [this] { DeleteSelectedMark(); };
   m_layout->drawHooks.drawComments = [this](CChartDC& dc) { DrawComments(dc); };
   m_layout->brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();

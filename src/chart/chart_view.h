@@ -50,7 +50,6 @@ struct CChartComment;
 class CChartCommentEditor;
 struct CChartCursorOverlay;
 struct CChartDrawHooks;
-struct CChartKeyHooks;
 struct CChartLiveHooks;
 struct CChartLoadHooks;
 struct CChartMark;
@@ -185,7 +184,6 @@ enum EChartField : int {
 // objects), so a change to one part compiles without the others.
 class CCorvantiViewChart {
  public:
-  using KeyHooks = CChartKeyHooks;
   using DrawHooks = CChartDrawHooks;
   using CChartLoadHooks = ::CChartLoadHooks;
   using CChartMark = ::CChartMark;
@@ -211,8 +209,8 @@ class CCorvantiViewChart {
   const IChartStudyMaker* GetStudyMaker() const { return m_studyMaker; }
   // The study maker every new view starts with (the indicators install it).
   static const IChartStudyMaker*& DefaultStudyMaker();
-  void SetSpreadSource(const IChartSpreadSource* source) { m_spreadSource = source; }
-  const IChartSpreadSource* GetSpreadSource() const { return m_spreadSource; }
+  void SetSpreadSource(IChartSpreadSource* source) { m_spreadSource = source; }
+  IChartSpreadSource* GetSpreadSource() const { return m_spreadSource; }
   // Starts as the view's own operations (OwnOps).
   void SetViewOps(IChartViewOps* ops) { m_ops = ops; }
   IChartViewOps* GetViewOps() const { return m_ops; }
@@ -726,8 +724,6 @@ class CCorvantiViewChart {
   static constexpr int kSpreadDoneTimerMs = 500;
   static constexpr int32_t kMinBarsOnScreen = 6;
 
-  KeyHooks& GetKeyHooks();
-
   // True when the key did something of the chart's own; the window gives
   // every key to its default handling as well.
   bool OnKeyDown(int key);
@@ -1189,7 +1185,7 @@ class CCorvantiViewChart {
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;
-  const IChartSpreadSource* m_spreadSource = nullptr;
+  IChartSpreadSource* m_spreadSource = nullptr;
   std::unique_ptr<IChartViewOps> m_ownOps;
   IChartViewOps* m_ops = nullptr;
   CViewDataClient* m_pDataClient = nullptr;

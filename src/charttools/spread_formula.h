@@ -20,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_host.h"
 #include "chart/chart_live.h"
 #include "history/series/price_bar.h"
 
@@ -83,7 +82,7 @@ struct CSpreadProgram {
   bool emptyPostfix = true;
 };
 
-class CSpreadFormula : public CChartSpreadFormula, public IChartSpreadSource {
+class CSpreadFormula : public CChartSpreadFormula {
  public:
   static constexpr double kMissing = kLiveNoValueMark;
   static constexpr char kSeparator = 31;
@@ -132,7 +131,6 @@ class CSpreadFormula : public CChartSpreadFormula, public IChartSpreadSource {
   int GetChartType() const { return m_chartType; }
   int GetChartKind() const;
   bool HasFormula() const { return !m_formula.empty(); }
-  bool HasSpreadFormula() const override { return HasFormula(); }
   bool IsBuilt() const { return m_built.load() != 0; }
   void ResetResult();
   bool IsBuildBusy() const;

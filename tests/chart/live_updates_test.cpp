@@ -60,11 +60,10 @@ class LiveStudy : public panestest::TestStudy {
 class LiveUpdatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& keys = view.GetKeyHooks();
-    keys.startTimer = [this](int id, int ms) { timers[id] = ms; };
-    keys.stopTimer = [this](int id) { timers.erase(id); };
-    keys.paintLiveBar = [this](int slot) { paints.push_back(slot); };
     hosts.Attach(view);
+    hosts.startTimer = [this](int id, int ms) { timers[id] = ms; };
+    hosts.stopTimer = [this](int id) { timers.erase(id); };
+    hosts.paintLiveBar = [this](int slot) { paints.push_back(slot); };
     hosts.redraw = [this](int rescale) { redraws.push_back(rescale); };
     auto& live = view.LiveHooks();
     live.playTickSound = [this] { ++tickSounds; };
@@ -313,7 +312,7 @@ TEST_F(LiveUpdatesTest, CompareAlignmentOnAnEmptyAxisStartsIt) {
 TEST_F(LiveUpdatesTest, ABarForAnEmptySlotOrANewerCacheBarTakeTheirRoads) {
   Load(kPeriod5Minutes);
   int cursorRefreshes = 0;
-  view.GetKeyHooks().refreshCursor = [&] { ++cursorRefreshes; };
+  hosts.refreshCursor = [&] { ++cursorRefreshes; };
   view.SetValueCursor(true, {100, 100}, 2);
   // No series in slot 2: only the value cursor is drawn again.
   NewBar(2, K(2025, 3, 14, 10, 25), 1.0);
@@ -804,7 +803,8 @@ class LiveLoopbackTest : public loadtest::LoopbackChartTest {
     chart = std::make_unique<CCorvantiViewChart>();
     client = std::make_unique<LiveChartClient>(chart.get());
     chart->SetDataClient(client.get());
-    chart->GetKeyHooks().paintLiveBar = [this](int slot) { paints.push_back(slot); };
+    chartHosts.Attach(*chart);
+    chartHosts.paintLiveBar = [this](int slot) { paints.push_back(slot); };
     chart->SetBarPeriod(CBarPeriod(type));
     chart->SetSeriesSymbol(0, "00005");
     chart->SetAutoUpdate(true, false);
@@ -837,6 +837,7 @@ class LiveLoopbackTest : public loadtest::LoopbackChartTest {
   const CPriceBar& Newest() const { return *chart->GetSeries(0)->PeekBar(chart->GetSeries(0)->GetBarCount() - 1); }
 
   std::unique_ptr<CCorvantiViewChart> chart;
+  testsupport::ChartHostFake chartHosts;
   std::unique_ptr<LiveChartClient> client;
   std::vector<int> paints;
 };

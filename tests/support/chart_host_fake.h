@@ -37,15 +37,27 @@ class ChartHostFake final : public IChartHost,
   std::function<void(const std::string& title)> setTabTitle;
   std::function<void()> refillDataList;
   std::function<void()> closeDataWindows;
+  std::function<void(int id, int ms)> startTimer;
+  std::function<void(int id)> stopTimer;
+  std::function<void(int slot)> paintLiveBar;
+  std::function<void()> refreshCursor;
+  std::function<bool(int slot)> isSeriesLoading;
+  std::function<void()> applyPendingSettings;
+  std::function<void(const std::string& text)> setWindowStatusText;
   // The study factory and the spread formula.
   std::function<std::unique_ptr<CChartStudy>(int type, int kind, CChart* chart, CPriceSeries* series, bool quiet)>
       makeStudy;
   std::function<bool()> hasSpreadFormula;
+  std::function<bool()> startSpreadBuild;
+  std::function<bool()> isSpreadBuilt;
   // The view's own operations.
   std::function<void()> resetDisplay;
   std::function<void(bool on)> autoUpdateSwitch;
   std::function<void()> deleteAllTools;
   std::function<void()> rebuildPositions;
+  std::function<void()> deleteSelectedObject;
+  std::function<void()> deleteSelectedComment;
+  std::function<void()> deleteSelectedMark;
   std::function<int(int pane)> firstStudyScaleSide;
 
   ChartHostFake() = default;
@@ -100,6 +112,23 @@ class ChartHostFake final : public IChartHost,
   }
   void RefillDataList() override { refillDataList ? refillDataList() : m_surface->RefillDataList(); }
   void CloseDataWindows() override { closeDataWindows ? closeDataWindows() : m_surface->CloseDataWindows(); }
+  bool StartTimer(int id, int ms) override {
+    if (!startTimer) return m_surface->StartTimer(id, ms);
+    startTimer(id, ms);
+    return true;
+  }
+  void StopTimer(int id) override { stopTimer ? stopTimer(id) : m_surface->StopTimer(id); }
+  void PaintLiveBar(int slot) override { paintLiveBar ? paintLiveBar(slot) : m_surface->PaintLiveBar(slot); }
+  void RefreshCursor() override { refreshCursor ? refreshCursor() : m_surface->RefreshCursor(); }
+  bool IsSeriesLoading(int slot) const override {
+    return isSeriesLoading ? isSeriesLoading(slot) : m_surface->IsSeriesLoading(slot);
+  }
+  void ApplyPendingSettings() override {
+    applyPendingSettings ? applyPendingSettings() : m_surface->ApplyPendingSettings();
+  }
+  void SetWindowStatusText(const std::string& text) override {
+    setWindowStatusText ? setWindowStatusText(text) : m_surface->SetWindowStatusText(text);
+  }
 
   std::unique_ptr<CChartStudy> MakeStudy(int type, int kind, CChart* chart, CPriceSeries* series,
                                          bool quiet) const override {
@@ -110,11 +139,26 @@ class ChartHostFake final : public IChartHost,
     if (hasSpreadFormula) return hasSpreadFormula();
     return m_spread && m_spread->HasSpreadFormula();
   }
+  std::optional<bool> StartSpreadBuild() override {
+    if (startSpreadBuild) return startSpreadBuild();
+    return m_spread ? m_spread->StartSpreadBuild() : std::nullopt;
+  }
+  std::optional<bool> TakeSpreadBuild() override {
+    if (isSpreadBuilt) return isSpreadBuilt();
+    return m_spread ? m_spread->TakeSpreadBuild() : std::nullopt;
+  }
 
   void ResetDisplay() override { resetDisplay ? resetDisplay() : m_ops->ResetDisplay(); }
   void AutoUpdateSwitch(bool on) override { autoUpdateSwitch ? autoUpdateSwitch(on) : m_ops->AutoUpdateSwitch(on); }
   void DeleteAllObjects() override { deleteAllTools ? deleteAllTools() : m_ops->DeleteAllObjects(); }
   void RebuildPositions() override { rebuildPositions ? rebuildPositions() : m_ops->RebuildPositions(); }
+  void DeleteSelectedObject() override {
+    deleteSelectedObject ? deleteSelectedObject() : m_ops->DeleteSelectedObject();
+  }
+  void DeleteSelectedComment() override {
+    deleteSelectedComment ? deleteSelectedComment() : m_ops->DeleteSelectedComment();
+  }
+  void DeleteSelectedMark() override { deleteSelectedMark ? deleteSelectedMark() : m_ops->DeleteSelectedMark(); }
   std::optional<int> FirstStudyScaleSide(int pane) const override {
     if (firstStudyScaleSide) return firstStudyScaleSide(pane);
     return m_ops->FirstStudyScaleSide(pane);
@@ -124,7 +168,7 @@ class ChartHostFake final : public IChartHost,
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
   const IChartStudyMaker* m_maker = nullptr;
-  const IChartSpreadSource* m_spread = nullptr;
+  IChartSpreadSource* m_spread = nullptr;
   IChartViewOps* m_ops = nullptr;
 };
 

@@ -428,7 +428,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     CCorvantiViewChart& chart = wnd->GetChart();
     AddUnset(out, chart.LoadHooks());
     AddUnset(out, chart.GetDrawHooks());
-    AddUnset(out, chart.GetKeyHooks());
     AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());

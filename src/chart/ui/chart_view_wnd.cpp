@@ -63,6 +63,19 @@ class CChartViewWnd::CSurface final : public IChartSurface {
   // The main frame's data windows follow the chart's series and studies.
   void RefillDataList() override { m_wnd.m_chart->UpdateDataList(); }
   void CloseDataWindows() override { m_wnd.m_chart->ReleaseDataWindows(); }
+  bool StartTimer(int id, int ms) override {
+    m_wnd.StartChartTimer(id, ms);
+    return true;
+  }
+  void StopTimer(int id) override { m_wnd.StopChartTimer(id); }
+  void PaintLiveBar(int slot) override { m_wnd.PaintLiveBar(slot); }
+  void RefreshCursor() override { m_wnd.update(); }
+  bool IsSeriesLoading(int slot) const override { return m_wnd.m_chart->IsSeriesQueued(slot); }
+  void ApplyPendingSettings() override {
+    m_wnd.m_chart->ApplyPendingSettings();
+    m_wnd.m_chart->Redraw(1);
+  }
+  void SetWindowStatusText(const std::string& text) override { m_wnd.SetStatusText(text); }
 
  private:
   CChartViewWnd& m_wnd;
@@ -96,17 +109,6 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   InstallRecordHooks();
   InstallCommandHooks();
   InstallMenuHooks();
-  CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
-  keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
-  keys.stopTimer = [this](int id) { StopChartTimer(id); };
-  keys.paintLiveBar = [this](int slot) { PaintLiveBar(slot); };
-  keys.refreshCursor = [this] { update(); };
-  keys.isSeriesLoading = [this](int slot) { return m_chart->IsSeriesQueued(slot); };
-  keys.applyPendingSettings = [this] {
-    m_chart->ApplyPendingSettings();
-    m_chart->Redraw(1);
-  };
-  keys.setStatusText = [this](const std::string& text) { SetStatusText(text); };
   CChartLiveHooks& live = m_chart->LiveHooks();
   live.playTickSound = [this] { PlayAlertSound(1); };
   live.playNewBarAlarm = [] { QApplication::beep(); };
@@ -181,7 +183,6 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->SetSpreadSource(nullptr);
   m_chart->SetViewOps(nullptr);
   m_chart->LoadHooks() = CCorvantiViewChart::CChartLoadHooks{};
-  m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};
   m_chart->LiveHooks() = CChartLiveHooks{};
 }
 
