@@ -6,6 +6,7 @@
 // are what the view does when nobody is there, so the model works alone.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ class IChartHost {
   // Appends to the series bars built from the live quote record of its
   // symbol that are newer than its newest bar; returns how many.
   virtual int AppendTodayBar(CPriceSeries& series, int slot) = 0;
+  // The study placement sheet on the study's pane and scale side; true
+  // after OK with the chosen pane (0-5) and side (10-12).
+  virtual bool HasPlacementSheet() const = 0;
+  virtual bool RunPlacementSheet(int& pane, int16_t& side) = 0;
 };
 
 // Nobody around: the computer's exchange clock, no messages, no document.
@@ -53,6 +58,8 @@ class CNullChartHost : public IChartHost {
   void SetDocumentTitle(const std::string&) override {}
   std::string ChooseImportSymbol(const std::vector<std::string>&) override { return {}; }
   int AppendTodayBar(CPriceSeries&, int) override { return 0; }
+  bool HasPlacementSheet() const override { return false; }
+  bool RunPlacementSheet(int&, int16_t&) override { return false; }
 };
 
 // The window that shows a chart view.
@@ -86,6 +93,11 @@ class IChartSurface {
   virtual void ApplyPendingSettings() = 0;
   // The status text of the window's frame.
   virtual void SetWindowStatusText(const std::string& text) = 0;
+  // The login's access-flag text ("" when not logged in).
+  virtual std::string AccessFlags() const = 0;
+  // Whether a menu command has a handler here; an item without one is
+  // shown disabled.
+  virtual bool IsMenuCommandServed(int command) const = 0;
 };
 
 class CNullChartSurface : public IChartSurface {
@@ -103,6 +115,8 @@ class CNullChartSurface : public IChartSurface {
   bool IsSeriesLoading(int) const override { return false; }
   void ApplyPendingSettings() override {}
   void SetWindowStatusText(const std::string&) override {}
+  std::string AccessFlags() const override { return {}; }
+  bool IsMenuCommandServed(int) const override { return true; }
 };
 
 // Makes the study a study-kind pane stands for (Volume(Interval) 548,

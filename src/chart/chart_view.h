@@ -45,7 +45,8 @@ class CChartTool;
 struct CChartToolArrays;
 struct CChartCommandHooks;
 struct CChartMenu;
-struct CChartMenuHooks;
+class CChartFormulaLibrary;
+class CChartToolClipboard;
 struct CChartComment;
 class CChartCommentEditor;
 struct CChartCursorOverlay;
@@ -921,7 +922,14 @@ class CCorvantiViewChart {
   // what lies under it comes back, adapted (empty: no menu).
   CChartMenu OnRButtonDown(uint32_t flags, CChartPoint point);
   CChartPoint GetRightClickPoint() const;
-  CChartMenuHooks& MenuHooks();
+  // The tool clipboard and the formula library the menus use (none: their
+  // commands say they are not available); the view does not own them.
+  void SetToolClipboard(CChartToolClipboard* clipboard);
+  void SetFormulaLibrary(CChartFormulaLibrary* formulas);
+  CChartFormulaLibrary* GetFormulaLibrary() const;
+  // The study commands the Study pop-up offers, with their captions (the
+  // chart does not know the study classes).
+  void SetStudyMenuCommands(std::vector<std::pair<int, std::string>> commands);
   // 8063: the selected tool's record onto the clipboard; 8064: the
   // clipboard's tool into the pane under the right-click point.
   void OnEditCopy();

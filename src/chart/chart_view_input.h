@@ -210,8 +210,10 @@ class CChartViewInput {
   bool layoutCurrent = false;
   // The highlighted object (element, study, signal or tool).
   const void* selected = nullptr;
-  // The context menus and the tool clipboard: what they ask of the
+  // The context menus and the tool clipboard: what they use of the
   // program, and the last right button-down (where a paste goes).
-  CChartMenuHooks menuHooks;
+  CChartToolClipboard* clipboard = nullptr;
+  CChartFormulaLibrary* formulas = nullptr;
+  std::vector<std::pair<int, std::string>> studyCommands;
   CChartPoint rightClick;
 };

@@ -5,6 +5,7 @@
 // destructor runs, so the fake may go before the view does.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class ChartHostFake final : public IChartHost,
   std::function<void(const std::string& title)> setDocumentTitle;
   std::function<std::string(const std::vector<std::string>& symbols)> chooseImportSymbol;
   std::function<int(CPriceSeries& series, int slot)> appendTodayBar;
+  std::function<bool(int& pane, int16_t& side)> runPlacementSheet;
   // The window.
   std::function<void(int rescale)> redraw;
   std::function<void()> remakeFonts;
@@ -44,6 +46,8 @@ class ChartHostFake final : public IChartHost,
   std::function<bool(int slot)> isSeriesLoading;
   std::function<void()> applyPendingSettings;
   std::function<void(const std::string& text)> setWindowStatusText;
+  std::function<std::string()> accessFlags;
+  std::function<bool(int command)> isServed;
   // The study factory and the spread formula.
   std::function<std::unique_ptr<CChartStudy>(int type, int kind, CChart* chart, CPriceSeries* series, bool quiet)>
       makeStudy;
@@ -103,6 +107,10 @@ class ChartHostFake final : public IChartHost,
   int AppendTodayBar(CPriceSeries& series, int slot) override {
     return appendTodayBar ? appendTodayBar(series, slot) : m_host->AppendTodayBar(series, slot);
   }
+  bool HasPlacementSheet() const override { return runPlacementSheet || m_host->HasPlacementSheet(); }
+  bool RunPlacementSheet(int& pane, int16_t& side) override {
+    return runPlacementSheet ? runPlacementSheet(pane, side) : m_host->RunPlacementSheet(pane, side);
+  }
 
   void Redraw(int rescale) override { redraw ? redraw(rescale) : m_surface->Redraw(rescale); }
   void RemakeFonts() override { remakeFonts ? remakeFonts() : m_surface->RemakeFonts(); }
@@ -128,6 +136,10 @@ class ChartHostFake final : public IChartHost,
   }
   void SetWindowStatusText(const std::string& text) override {
     setWindowStatusText ? setWindowStatusText(text) : m_surface->SetWindowStatusText(text);
+  }
+  std::string AccessFlags() const override { return accessFlags ? accessFlags() : m_surface->AccessFlags(); }
+  bool IsMenuCommandServed(int command) const override {
+    return isServed ? isServed(command) : m_surface->IsMenuCommandServed(command);
   }
 
   std::unique_ptr<CChartStudy> MakeStudy(int type, int kind, CChart* chart, CPriceSeries* series,

@@ -91,6 +91,11 @@ class CProgramChartHost final : public CNullChartHost {
   std::string ChooseImportSymbol(const std::vector<std::string>& symbols) override {
     return AskImportSymbol(m_self.data(), symbols);
   }
+  // Placement: the study's pane and scale side on the placement page.
+  bool HasPlacementSheet() const override { return true; }
+  bool RunPlacementSheet(int& pane, int16_t& side) override {
+    return m_self && RunStudyPlacementSheet(*m_self, pane, side);
+  }
 
  private:
   // The window owns the host; the pointer guards against a late call while

@@ -431,7 +431,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
-    AddUnset(out, chart.MenuHooks());
     AddUnset(out, chart.Intraday().Hooks());
     AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());

@@ -20,6 +20,7 @@
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_print_ui.h"
+#include "link/client/data_managers.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -76,6 +77,8 @@ class CChartViewWnd::CSurface final : public IChartSurface {
     m_wnd.m_chart->Redraw(1);
   }
   void SetWindowStatusText(const std::string& text) override { m_wnd.SetStatusText(text); }
+  std::string AccessFlags() const override { return GetLoginAccessFlags(); }
+  bool IsMenuCommandServed(int command) const override { return m_wnd.IsMenuCommandServed(command); }
 
  private:
   CChartViewWnd& m_wnd;
