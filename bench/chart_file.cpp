@@ -24,7 +24,6 @@ constexpr int kSeries = 3;
 
 std::unique_ptr<CCorvantiViewChart> NewView() {
   auto chart = std::make_unique<CCorvantiViewChart>();
-  chart->Hooks().redraw = [](int) {};
   chart->SetToolMaker(&DrawingToolMaker());
   return chart;
 }

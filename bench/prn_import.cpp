@@ -37,12 +37,19 @@ std::string WriteFile() {
   return path;
 }
 
+// The user picks the file's first symbol.
+class CFirstSymbolHost final : public CNullChartHost {
+ public:
+  std::string ChooseImportSymbol(const std::vector<std::string>& symbols) override { return symbols.front(); }
+};
+
 void BM_PrnImport(benchmark::State& state) {
   const std::string path = WriteFile();
+  CFirstSymbolHost host;
   int32_t bars = 0;
   for (auto _ : state) {
     CCorvantiViewChart chart;
-    chart.Hooks().chooseImportSymbol = [](const std::vector<std::string>& symbols) { return symbols.front(); };
+    chart.SetHost(&host);
     chart.ImportTextData(path);
     bars = chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : 0;
     benchmark::DoNotOptimize(bars);

@@ -27,10 +27,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CStudySheetHooks::targetPane", H::kDefault, "pane 0 first"},
       {"CChartPrintUiHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CChartPrintUiHooks::preview", H::kDefault, "the desktop's print preview"},
-      {"CChartViewHooks::appendTodayBar", H::kDefault,
-       "no bars: the recorded samples and the live-bar builder give the newest bars; no window builds bars from "
-       "the live quote record"},
-      {"CChartViewHooks::firstStudyScaleSide", H::kDefault, "the pane's first study's own scale side"},
       {"CChartViewWnd::DataForward::historyBars", H::kDefault,
        "nothing further: the chart model takes every live bar itself and no other part reads them"},
       {"CChartViewWnd::DataForward::cacheDone", H::kDefault,

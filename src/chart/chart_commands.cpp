@@ -115,7 +115,7 @@ constexpr const char* kNothingSelected = "nothing is selected";
 void CCorvantiViewChart::SayCommand(int id, const std::string& why) {
   const cmdtext::CPromptTip texts = cmdtext::PromptTip(id, GetUiLanguage());
   std::string text = why.empty() ? texts.prompt : (texts.tip.empty() ? std::to_string(id) : texts.tip) + ": " + why;
-  if (m_hooks.setStatusText) m_hooks.setStatusText(id, text);
+  Host().SetStatusText(id, text);
 }
 
 bool CCorvantiViewChart::OnChartCommand(int id) {
@@ -348,7 +348,7 @@ void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) {
   AbandonLoad();
   ClearTimeAxis();
   for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
-  if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
+  Host().AddLoadingChart();
   Redraw(1);
 }
 
@@ -362,7 +362,7 @@ void CCorvantiViewChart::ApplyChartTypeFromList(int command) {
 void CCorvantiViewChart::ApplyStudyFromList(int command) {
   if (IsTickKind(m_period) && command > 10838 && command != 10901) {
     RegisterCommandStrings();
-    if (m_hooks.showMessage) m_hooks.showMessage(kMsgStudyNotForTicks, LoadResString(kMsgStudyNotForTicks));
+    Host().ShowMessage(kMsgStudyNotForTicks, LoadResString(kMsgStudyNotForTicks));
     return;
   }
   const CChartCommandHooks& h = m_input->commandHooks;
@@ -413,7 +413,7 @@ void CCorvantiViewChart::ResetDisplay() {
   m_rangeEnd = m_enteredEnd;
   ClearTimeAxis();
   FreePositionMap();
-  if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
+  Host().AddLoadingChart();
   Redraw(1);
 }
 

@@ -129,23 +129,6 @@ const std::vector<CChartToolFormat>& ChartToolFormats();
 // A pasted record is read from at most this many bytes.
 constexpr size_t kChartClipboardLimit = 4096;
 
-// What the menus ask of the program.
-struct CChartMenuHooks {
-  // The login's access-flag text ("" when not logged in).
-  std::function<std::string()> accessFlags;
-  // Whether a command has a handler here; an item without one is shown
-  // disabled. Unset: every command is served.
-  std::function<bool(int command)> isServed;
-  CChartToolClipboard* clipboard = nullptr;
-  CChartFormulaLibrary* formulas = nullptr;
-  // The study placement sheet on the study's pane and scale side; true
-  // after OK with the chosen pane (0-5) and side (10-12).
-  std::function<bool(int& pane, int16_t& side)> runPlacementSheet;
-  // The study commands the Study pop-up offers, with their captions (the
-  // chart does not know the study classes).
-  std::vector<std::pair<int, std::string>> studyCommands;
-};
-
 // MIME type of a clipboard format ("GannLine": application/x-corvanti-gannline).
 std::string ChartToolMimeType(const std::string& format);
 

@@ -78,8 +78,8 @@ bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
   int code = -1;
   if (kind == kPaneKindEmpty) return false;
   if (kind == kPaneKindStudies) {
-    if (m_hooks.firstStudyScaleSide) {
-      code = m_hooks.firstStudyScaleSide(pane);
+    if (const std::optional<int> side = Ops().FirstStudyScaleSide(pane)) {
+      code = *side;
     } else if (!m_layout->paneStudies[pane].empty() && m_layout->paneStudies[pane].front()) {
       code = m_layout->paneStudies[pane].front()->GetScaleSide();
     }

@@ -982,7 +982,7 @@ CChartFont CCorvantiViewChart::CreateChartFont(int32_t height) {
 void CCorvantiViewChart::SetFontSize(uint16_t size) {
   m_layout->fontSize = static_cast<uint16_t>(std::clamp<int32_t>(size, kMinFontSize, kMaxFontSize));
   m_layout->drawFont.height = m_layout->fontSize;
-  if (m_hooks.remakeFonts) m_hooks.remakeFonts();
+  Surface().RemakeFonts();
 }
 
 void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) {
@@ -1002,7 +1002,7 @@ void CCorvantiViewChart::IncreaseFont() {
   m_layout->fontSize = static_cast<uint16_t>(std::min<int32_t>(m_layout->fontSize + 2, kMaxFontSize));
   m_layout->drawFont.height = m_layout->fontSize;
   // The new size is measured at the next paint (the window's surface).
-  if (m_hooks.remakeFonts) m_hooks.remakeFonts();
+  Surface().RemakeFonts();
   m_layout->rescaleFlag = 1;
   Redraw(1);
 }
@@ -1011,7 +1011,7 @@ void CCorvantiViewChart::DecreaseFont() {
   if (m_layout->fontSize <= kMinFontSize) return;
   m_layout->fontSize = static_cast<uint16_t>(std::max<int32_t>(m_layout->fontSize - 2, kMinFontSize));
   m_layout->drawFont.height = m_layout->fontSize;
-  if (m_hooks.remakeFonts) m_hooks.remakeFonts();
+  Surface().RemakeFonts();
   m_layout->rescaleFlag = 1;
   Redraw(1);
 }

@@ -170,7 +170,7 @@ int WriteExport(CCorvantiViewChart& view, const std::string& path, const std::st
 const CPriceSeries* ExportSeries(CCorvantiViewChart& view, int n) {
   const CPriceSeries* series = view.GetSeries(n);
   if (series && series->GetBarCount() > 0) return series;
-  if (view.Hooks().showMessage) view.Hooks().showMessage(0, kNoDataToWrite);
+  view.Host().ShowMessage(0, kNoDataToWrite);
   return nullptr;
 }
 

@@ -220,9 +220,7 @@ int64_t BarTextSecondsBetween(const CTimeKey& a, const CTimeKey& b) {
 // ---- the view's import ----
 
 bool CCorvantiViewChart::ImportTextData(const std::string& path) {
-  auto message = [this](const std::string& text) {
-    if (m_hooks.showMessage) m_hooks.showMessage(0, text);
-  };
+  auto message = [this](const std::string& text) { Host().ShowMessage(0, text); };
   ReadStatus status = ReadStatus::kOk;
   std::string error;
   std::optional<std::string> bytes = ReadFileBounded(path, kBarTextMaxBytes, &status, &error);
@@ -240,7 +238,7 @@ bool CCorvantiViewChart::ImportTextData(const std::string& path) {
     message(path + " holds no bar lines.");
     return false;
   }
-  const std::string symbol = m_hooks.chooseImportSymbol ? m_hooks.chooseImportSymbol(file.symbols) : std::string();
+  const std::string symbol = Host().ChooseImportSymbol(file.symbols);
   if (symbol.empty()) return false;
   CBarTextBars found;
   BuildBarTextBars(file, symbol, found);
@@ -273,6 +271,6 @@ bool CCorvantiViewChart::ImportTextData(const std::string& path) {
   RebuildPanes();
   std::string text = std::to_string(bars) + " bars of " + symbol + " imported";
   if (skipped > 0) text += ", " + std::to_string(skipped) + (skipped == 1 ? " line skipped" : " lines skipped");
-  if (m_hooks.setStatusText) m_hooks.setStatusText(0, text);
+  Host().SetStatusText(0, text);
   return true;
 }

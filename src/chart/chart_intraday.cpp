@@ -66,15 +66,14 @@ bool CTickBlockReader::Finish(bool fromTheStart, CTickRecord& out) {
 // ---- requesting ----
 
 void CChartIntraday::OnIntradayData() {
-  CChartViewHooks& vh = m_view.Hooks();
+  IChartHost& host = m_view.Host();
   if (!m_view.DataSource().IsLoggedIn()) {
-    if (vh.setStatusText) vh.setStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
+    host.SetStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
     return;
   }
   CChartIntraSheet* sheet = Sheet();
   if (!sheet) {
-    if (vh.setStatusText)
-      vh.setStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
+    host.SetStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
     return;
   }
   m_requestStart = CTimeKey();

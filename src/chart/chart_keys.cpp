@@ -32,7 +32,7 @@ bool CCorvantiViewChart::OnKeyDown(int key) {
           const CChartRect plot = GetPaneRect(0);
           m_input->valueCursor.x = std::max(m_input->valueCursor.x - CursorStep(m_layout->barSpacing), plot.left);
         }
-        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+        Surface().RefreshCursor();
         return true;
       }
       // The first press on a chart that shows only its newest part holds
@@ -53,7 +53,7 @@ bool CCorvantiViewChart::OnKeyDown(int key) {
               plot.IsEmpty() ? m_input->valueCursor.x + CursorStep(m_layout->barSpacing) : plot.right - 1;
           m_input->valueCursor.x = std::min(m_input->valueCursor.x + CursorStep(m_layout->barSpacing), right);
         }
-        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+        Surface().RefreshCursor();
         return true;
       }
       ScrollBars(1);
@@ -61,7 +61,7 @@ bool CCorvantiViewChart::OnKeyDown(int key) {
     case kKeyUp:
       if (m_input->valueCursor.on) {
         m_input->valueCursor.y = std::max(0, m_input->valueCursor.y - 1);
-        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+        Surface().RefreshCursor();
         return true;
       }
       ZoomIn();
@@ -72,7 +72,7 @@ bool CCorvantiViewChart::OnKeyDown(int key) {
         for (int pane = 0; pane < kChartPanes; ++pane)
           if (!m_layout->paneRects[pane].IsEmpty()) bottom = std::max(bottom, m_layout->paneRects[pane].bottom - 1);
         m_input->valueCursor.y = std::min(m_input->valueCursor.y + 1, bottom);
-        if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+        Surface().RefreshCursor();
         return true;
       }
       ZoomOut();
@@ -86,9 +86,9 @@ bool CCorvantiViewChart::OnKeyDown(int key) {
       ScrollToLast();
       return true;
     case kKeyDelete:
-      if (m_input->keyHooks.deleteSelectedObject) m_input->keyHooks.deleteSelectedObject();
-      if (m_input->keyHooks.deleteSelectedComment) m_input->keyHooks.deleteSelectedComment();
-      if (m_input->keyHooks.deleteSelectedMark) m_input->keyHooks.deleteSelectedMark();
+      Ops().DeleteSelectedObject();
+      Ops().DeleteSelectedComment();
+      Ops().DeleteSelectedMark();
       return true;
     default: return false;
   }
@@ -199,16 +199,14 @@ void CCorvantiViewChart::SetValueCursor(bool on, CChartPoint point, int32_t bar)
 }
 
 void CCorvantiViewChart::StartTimers() {
-  if (!m_input->keyHooks.startTimer) return;
-  m_input->keyHooks.startTimer(kTimerRepaint, kRepaintTimerMs);
-  m_input->keyHooks.startTimer(kTimerLiveBar, kLiveBarTimerMs);
+  Surface().StartTimer(kTimerRepaint, kRepaintTimerMs);
+  Surface().StartTimer(kTimerLiveBar, kLiveBarTimerMs);
 }
 
 void CCorvantiViewChart::StopTimers() {
-  if (!m_input->keyHooks.stopTimer) return;
   for (int id : {kTimerLoad, kTimerIncremental, kTimerApplyProperties, kTimerRepaint, kTimerLiveBar, kTimerSpreadStart,
                  kTimerSpreadDone})
-    m_input->keyHooks.stopTimer(id);
+    Surface().StopTimer(id);
 }
 
 void CCorvantiViewChart::NoteLiveBar(int slot) {
@@ -229,9 +227,9 @@ bool CCorvantiViewChart::OnTimer(int id) {
     }
     case kTimerApplyProperties:
       for (int n = 0; n < kChartSeriesSlots; ++n)
-        if (m_series[n] && m_input->keyHooks.isSeriesLoading && m_input->keyHooks.isSeriesLoading(n)) return true;
-      if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerApplyProperties);
-      if (m_input->keyHooks.applyPendingSettings) m_input->keyHooks.applyPendingSettings();
+        if (m_series[n] && Surface().IsSeriesLoading(n)) return true;
+      Surface().StopTimer(kTimerApplyProperties);
+      Surface().ApplyPendingSettings();
       return true;
     case kTimerRepaint:
       if (m_input->repaintPending) {
@@ -242,19 +240,21 @@ bool CCorvantiViewChart::OnTimer(int id) {
     case kTimerLiveBar:
       if (m_input->liveBarPending) {
         m_input->liveBarPending = false;
-        if (m_input->keyHooks.paintLiveBar) m_input->keyHooks.paintLiveBar(m_input->liveBarSlot);
+        Surface().PaintLiveBar(m_input->liveBarSlot);
       }
       return true;
     case kTimerSpreadStart:
-      if (m_input->keyHooks.startSpreadBuild ? m_input->keyHooks.startSpreadBuild() : StartSpreadEvaluation()) {
-        if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerSpreadStart);
-        if (m_input->keyHooks.startTimer) m_input->keyHooks.startTimer(kTimerSpreadDone, kSpreadDoneTimerMs);
+      if (const std::optional<bool> started = m_spreadSource ? m_spreadSource->StartSpreadBuild() : std::nullopt;
+          started ? *started : StartSpreadEvaluation()) {
+        Surface().StopTimer(kTimerSpreadStart);
+        Surface().StartTimer(kTimerSpreadDone, kSpreadDoneTimerMs);
       }
       return true;
     case kTimerSpreadDone:
-      if (m_input->keyHooks.isSpreadBuilt ? m_input->keyHooks.isSpreadBuilt() : FinishSpreadEvaluation()) {
-        if (m_input->keyHooks.stopTimer) m_input->keyHooks.stopTimer(kTimerSpreadDone);
-        if (m_input->keyHooks.setStatusText) m_input->keyHooks.setStatusText(std::string());
+      if (const std::optional<bool> built = m_spreadSource ? m_spreadSource->TakeSpreadBuild() : std::nullopt;
+          built ? *built : FinishSpreadEvaluation()) {
+        Surface().StopTimer(kTimerSpreadDone);
+        Surface().SetWindowStatusText(std::string());
         // Series 0 now holds the spread: its studies were computed over
         // the first leg's own prices.
         RecalcAllStudies(true);

@@ -76,7 +76,7 @@ void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::s
     m_loader->waitingFirstTrade = false;
     if (m_pDataClient)
       m_pDataClient->UnsubscribeItem(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
-    if (m_hooks.resetDisplay) m_hooks.resetDisplay();
+    Ops().ResetDisplay();
     return;
   }
   if (tag1 == kChartQueuePageTag && tag2 == kChartQueuePageTag) {
@@ -132,7 +132,7 @@ void CCorvantiViewChart::StoreLiveRepaint(int n, const CPriceBar& bar, const CPr
 }
 
 void CCorvantiViewChart::RedrawValueCursor() {
-  if (m_input->valueCursor.on && m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+  if (m_input->valueCursor.on) Surface().RefreshCursor();
 }
 
 void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
@@ -268,9 +268,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
   auto tickSound = [&] {
     if (h.playTickSound) h.playTickSound();
   };
-  auto restartIncremental = [&] {
-    if (m_input->keyHooks.startTimer) m_input->keyHooks.startTimer(kTimerIncremental, kIncrementalTimerMs);
-  };
+  auto restartIncremental = [&] { Surface().StartTimer(kTimerIncremental, kIncrementalTimerMs); };
 
   CChartSpreadFormula* spread = HasSpreadFormula() ? m_live->spread : nullptr;
   bool newBar = false;
@@ -336,7 +334,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
       newest->SetLiveState(0);
       tickSound();
       StoreLiveRepaint(n, b, r);
-      if (m_input->keyHooks.paintLiveBar) m_input->keyHooks.paintLiveBar(n);
+      Surface().PaintLiveBar(n);
       UpdateDataTableLastRow(n, r, 0);
       return;
     }

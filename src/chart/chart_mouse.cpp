@@ -207,7 +207,7 @@ int CCorvantiViewChart::EndZoomSelect() {
   }
   if (n >= 2) {
     RegisterMouseStrings();
-    if (m_hooks.showMessage) m_hooks.showMessage(kMsgNotEnoughSelected, LoadResString(kMsgNotEnoughSelected));
+    Host().ShowMessage(kMsgNotEnoughSelected, LoadResString(kMsgNotEnoughSelected));
     Redraw(0);
   }
   return 0;
@@ -452,7 +452,7 @@ void CCorvantiViewChart::OnMouseMove(uint32_t flags, CChartPoint point) {
     in.valueCursor.x = point.x;
     in.valueCursor.y = point.y;
     XToBar(point.x, in.valueCursor.position);
-    if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+    Surface().RefreshCursor();
   }
   if (in.statusOwner && in.cursor == EChartCursor::kArrow) in.cursor = EChartCursor::kBusy;
 }
@@ -626,7 +626,7 @@ void CCorvantiViewChart::OnLButtonUp(uint32_t flags, CChartPoint point) {
     in.dragOverlay.scaleGuides.clear();
     in.confined = false;
   }
-  if (in.valueCursor.on && in.valueCursor.held && m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+  if (in.valueCursor.on && in.valueCursor.held) Surface().RefreshCursor();
   if (in.selected) in.cursor = EChartCursor::kMove;
   in.statusOwner = false;
   if (in.cursor == EChartCursor::kBusy) in.cursor = EChartCursor::kArrow;
@@ -678,6 +678,6 @@ void CCorvantiViewChart::OnLButtonDblClk(uint32_t flags, CChartPoint point) {
     in.valueCursor.x = point.x;
     in.valueCursor.y = point.y;
     XToBar(point.x, in.valueCursor.position);
-    if (m_input->keyHooks.refreshCursor) m_input->keyHooks.refreshCursor();
+    Surface().RefreshCursor();
   }
 }

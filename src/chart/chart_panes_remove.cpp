@@ -92,10 +92,8 @@ bool CCorvantiViewChart::IsSeriesQueued(int n) const {
 }
 
 void CCorvantiViewChart::ApplySettingsWhenLoaded() {
-  if (HasPendingRequests() && m_input->keyHooks.startTimer) {
-    m_input->keyHooks.startTimer(kTimerApplyProperties, kApplyPropertiesTimerMs);
-    return;
-  }
+  // Without a timer the settings apply at once.
+  if (HasPendingRequests() && Surface().StartTimer(kTimerApplyProperties, kApplyPropertiesTimerMs)) return;
   ApplyPendingSettings();
 }
 

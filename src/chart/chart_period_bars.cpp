@@ -488,7 +488,7 @@ void CCorvantiViewChart::BuildPeriodBars(int n, int dropFirst) {
   // The trades of the seconds the load took, then what the live side adds.
   int recorded = 0;
   AddRecordedBars(*series, &recorded, n);
-  const int appended = recorded + (m_hooks.appendTodayBar ? m_hooks.appendTodayBar(*series, n) : 0);
+  const int appended = recorded + Host().AppendTodayBar(*series, n);
   if (appended > 0) {
     if (n == 0) {
       const int32_t count = series->GetBarCount();

@@ -285,8 +285,7 @@ bool CChartPointFigure::CheckBoxesFit(int side) {
   const double halfWidth = std::max(2.0, std::trunc(m_barSpacing / 3));
   if (boxHeight * 2 <= height && halfWidth * 2 <= width) return true;
   m_cannotDisplay = 1;
-  const auto& show = m_pView->Hooks().showMessage;
-  if (show) show(kMsgBoxesTooLarge, kBoxesTooLargeText);
+  m_pView->Host().ShowMessage(kMsgBoxesTooLarge, kBoxesTooLargeText);
   return false;
 }
 

@@ -52,9 +52,60 @@ CChartDataSource& NullDataSource() {
 
 }  // namespace
 
-CCorvantiViewChart::StudyMaker& CCorvantiViewChart::DefaultStudyMaker() {
-  static StudyMaker maker;
+CTimeKey CNullChartHost::ServerTime() const { return ExchangeNow(); }
+
+namespace {
+
+CNullChartHost& NullHost() {
+  static CNullChartHost none;
+  return none;
+}
+
+CNullChartSurface& NullSurface() {
+  static CNullChartSurface none;
+  return none;
+}
+
+CNullChartViewOps& NullViewOps() {
+  static CNullChartViewOps none;
+  return none;
+}
+
+}  // namespace
+
+// The view's own operations answer what the loading, keys and settings
+// sides ask of the commands, comments and marks.
+class CChartViewOwnOps final : public CNullChartViewOps {
+ public:
+  explicit CChartViewOwnOps(CCorvantiViewChart& view) : m_view(view) {}
+  void ResetDisplay() override { m_view.ResetDisplay(); }
+  void AutoUpdateSwitch(bool on) override { m_view.ApplyAutoUpdate(on); }
+  void DeleteAllObjects() override { m_view.DeleteAllObjects(); }
+  // Point-and-figure and renko panes lay out their own positions.
+  void RebuildPositions() override { m_view.BuildRenkoPositions(0); }
+  void DeleteSelectedObject() override { m_view.DeleteSelectedObject(); }
+  void DeleteSelectedComment() override { m_view.DeleteSelectedComment(); }
+  void DeleteSelectedMark() override { m_view.DeleteSelectedMark(); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+const IChartStudyMaker*& CCorvantiViewChart::DefaultStudyMaker() {
+  static const IChartStudyMaker* maker = nullptr;
   return maker;
+}
+
+IChartHost& CCorvantiViewChart::Host() const { return m_host ? *m_host : NullHost(); }
+
+IChartSurface& CCorvantiViewChart::Surface() const { return m_surface ? *m_surface : NullSurface(); }
+
+IChartViewOps& CCorvantiViewChart::Ops() const { return m_ops ? *m_ops : NullViewOps(); }
+
+void CCorvantiViewChart::DeleteAllObjects() {
+  if (!m_tools->comments.empty()) DeleteAllComments();
+  if (!m_tools->marks.empty()) DeleteAllMarks();
+  DeleteAllTools();
 }
 
 CCorvantiViewChart::CCorvantiViewChart()
@@ -81,27 +132,14 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_layout->font.italic = m_layout->logFont.italic != 0;
   m_layout->font.face = m_layout->logFont.face.c_str();
   ValidateChartKinds();
-  m_hooks.makeStudy = DefaultStudyMaker();
-  // The view's own operations answer what the loading, keys and settings
-  // sides ask of the commands, comments and marks.
-  m_hooks.resetDisplay = [this] { ResetDisplay(); };
-  m_hooks.autoUpdateSwitch = [this](bool on) { ApplyAutoUpdate(on); };
-  auto deleteObjects = [this] {
-    if (!m_tools->comments.empty()) DeleteAllComments();
-    if (!m_tools->marks.empty()) DeleteAllMarks();
-    DeleteAllTools();
-  };
-  m_hooks.deleteAllTools = deleteObjects;
-  m_loader->hooks.deleteAllObjects = deleteObjects;
+  m_studyMaker = DefaultStudyMaker();
+  m_ownOps = std::make_unique<CChartViewOwnOps>(*this);
+  m_ops = m_ownOps.get();
+  m_loader->hooks.deleteAllObjects = [this] { DeleteAllObjects(); };
   m_loader->hooks.reanchorObjects = [this] {
     if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
   };
-  m_input->keyHooks.deleteSelectedObject = [this] { DeleteSelectedObject(); };
-  m_input->keyHooks.deleteSelectedComment = [this] { DeleteSelectedComment(); };
-  m_input->keyHooks.deleteSelectedMark = [this] { DeleteSelectedMark(); };
   m_layout->drawHooks.drawComments = [this](CChartDC& dc) { DrawComments(dc); };
-  // Point-and-figure and renko panes lay out their own positions.
-  m_hooks.rebuildPositions = [this] { BuildRenkoPositions(0); };
   m_layout->brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();
@@ -113,8 +151,12 @@ CCorvantiViewChart::CCorvantiViewChart()
 CCorvantiViewChart::~CCorvantiViewChart() {
   // The main frame's data windows outlive every view.
   ReleaseDataWindows();
-  // The window that set the hooks is being taken down around the view.
-  m_hooks = CChartViewHooks{};
+  // The window that set the hosts is being taken down around the view.
+  m_host = nullptr;
+  m_surface = nullptr;
+  m_studyMaker = nullptr;
+  m_spreadSource = nullptr;
+  m_ops = nullptr;
   m_input->selected = nullptr;
   CChartDataSource& source = DataSource();
   // A closed view must leave nothing behind that a late reply could reach.
@@ -142,7 +184,7 @@ CChartDataSource& CCorvantiViewChart::DataSource() const {
   return NullDataSource();
 }
 
-CTimeKey CCorvantiViewChart::ServerTime() const { return m_hooks.serverTime ? m_hooks.serverTime() : ExchangeNow(); }
+CTimeKey CCorvantiViewChart::ServerTime() const { return Host().ServerTime(); }
 
 void CCorvantiViewChart::SetCalendar(const CChartCalendar* calendar) { m_calendar = calendar; }
 
@@ -178,13 +220,13 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
   // The tools, comments and marks belong to the symbol they were drawn on:
   // setting the same symbol again (a spread's legs on every reload) keeps
   // them.
-  if (code != m_symbols[n] && m_hooks.deleteAllTools) m_hooks.deleteAllTools();
+  if (code != m_symbols[n]) Ops().DeleteAllObjects();
   Redraw(1);
   m_symbols[n] = code;
   // Only a compare symbol makes a compare chart; a spread's legs do not.
   if (n == 1) m_compare = m_symbols[1].empty() || HasSpreadFormula() ? 0 : 1;
   MarkSeriesStudies(n, true);
-  if (m_hooks.refillDataList) m_hooks.refillDataList();
+  Surface().RefillDataList();
   return true;
 }
 
@@ -199,7 +241,7 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   if (!m_series[n]) return;
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
   FollowSeries(n);
-  if (m_hooks.closeDataWindows) m_hooks.closeDataWindows();
+  Surface().CloseDataWindows();
   if (m_stale[n]) {
     // A stale series was never handed to the live side again; a manager
     // that still lists it must not keep a pointer to it.
@@ -292,9 +334,9 @@ void CCorvantiViewChart::SetBarPeriod(const CBarPeriod& period) {
         CreatePaneChart(p, kPaneLine);
       } else if (kind == kPanePointFigure || kind == kPaneRenko) {
         CreatePaneChart(p, kPaneLine);
-        if (!told && m_hooks.showMessage)
-          m_hooks.showMessage(kMsgPointFigurePeriod,
-                              "The current historical interval is not supported by Point and Figure chart.");
+        if (!told)
+          Host().ShowMessage(kMsgPointFigurePeriod,
+                             "The current historical interval is not supported by Point and Figure chart.");
         told = true;
       }
     }
@@ -437,7 +479,7 @@ void CCorvantiViewChart::SetChartTypeCommand(int command) {
 void CCorvantiViewChart::SetTabTitle(const std::string& title) {
   std::string text = title;
   for (int n = 0; text.empty() && n < kChartSeriesSlots; ++n) text = m_symbols[n];
-  if (!text.empty() && m_hooks.setTabTitle) m_hooks.setTabTitle(text);
+  if (!text.empty()) Surface().SetTabTitle(text);
 }
 
 void CCorvantiViewChart::RebuildTimeAxis() {
@@ -450,7 +492,7 @@ void CCorvantiViewChart::RebuildTimeAxis() {
     for (int32_t i = 0; i < series->GetBarCount(); ++i) m_timeAxis.push_back(series->PeekBar(i)->GetTime());
   }
   ResetPositionMap(m_timeAxis);
-  if (m_layout->paneKinds[0] == kPaneRenko && m_hooks.rebuildPositions) m_hooks.rebuildPositions();
+  if (m_layout->paneKinds[0] == kPaneRenko) Ops().RebuildPositions();
   Redraw(1);
 }
 
@@ -483,14 +525,14 @@ std::string CCorvantiViewChart::GetCaption() {
   if (!m_spreadFormula.empty()) caption = m_spreadName + ": [" + m_spreadFormula + "] : " + period;
   m_caption = caption;
   std::string workspace;
-  if (m_hooks.activeWorkspacePath && m_hooks.setDocumentTitle && m_hooks.activeWorkspacePath(workspace)) {
+  if (Host().ActiveWorkspacePath(workspace)) {
     std::string shown;
     if (!m_titleText.empty()) {
       shown = m_titleText + "(" + caption + ")";
     } else {
       shown = caption.empty() ? std::string("Chart") : caption;
     }
-    m_hooks.setDocumentTitle(workspace + "\\" + shown);
+    Host().SetDocumentTitle(workspace + "\\" + shown);
   }
   return caption;
 }
@@ -509,7 +551,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
   }
   if (kindChanged) {
     CreatePaneChart(0, staged.paneKind);
-    if (staged.paneKind == kPaneRenko && m_hooks.rebuildPositions) m_hooks.rebuildPositions();
+    if (staged.paneKind == kPaneRenko) Ops().RebuildPositions();
     Redraw(1);
   }
   if (staged.redraw) Redraw(1);
@@ -518,7 +560,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     autoChanged = true;
   }
   if (staged.deleteTools) {
-    if (m_hooks.deleteAllTools) m_hooks.deleteAllTools();
+    Ops().DeleteAllObjects();
     staged.changed = 1;
   }
   if (staged.barCount != m_itemCount) {
@@ -555,17 +597,17 @@ void CCorvantiViewChart::ApplyPendingSettings() {
   staged.changed = staged.reload = 0;
   if (staged.fullyBySession != m_fullyBySession) {
     m_fullyBySession = staged.fullyBySession;
-    if (m_hooks.resetDisplay) m_hooks.resetDisplay();
+    Ops().ResetDisplay();
     return;
   }
   if (changed || reload) {
-    if (m_hooks.addLoadingChart) m_hooks.addLoadingChart();
+    Host().AddLoadingChart();
   } else if (autoChanged) {
-    if (m_hooks.autoUpdateSwitch) m_hooks.autoUpdateSwitch(m_autoUpdate != 0);
+    Ops().AutoUpdateSwitch(m_autoUpdate != 0);
   }
 }
 
-bool CCorvantiViewChart::IsSinglePane() const { return m_hooks.isSinglePane ? m_hooks.isSinglePane() : false; }
+bool CCorvantiViewChart::IsSinglePane() const { return Surface().IsSinglePane(); }
 
 // ---- shown inside a full page's view object ----
 

@@ -17,6 +17,7 @@
 #include "chart/chart_data_source.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_export.h"
+#include "chart/chart_host.h"
 #include "chart/chart_print.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
@@ -44,12 +45,12 @@ class CChartTool;
 struct CChartToolArrays;
 struct CChartCommandHooks;
 struct CChartMenu;
-struct CChartMenuHooks;
+class CChartFormulaLibrary;
+class CChartToolClipboard;
 struct CChartComment;
 class CChartCommentEditor;
 struct CChartCursorOverlay;
 struct CChartDrawHooks;
-struct CChartKeyHooks;
 struct CChartLiveHooks;
 struct CChartLoadHooks;
 struct CChartMark;
@@ -158,63 +159,6 @@ struct CChartSession {
   CTimeKey end;
 };
 
-// Calls into parts of the chart view that live elsewhere (live quote
-// records, the frame's tab, the chart elements). Each has a harmless
-// default so the model works alone.
-struct CChartViewHooks {
-  // Appends to the series bars built from the live quote record of its
-  // symbol that are newer than its newest bar; returns how many.
-  std::function<int(CPriceSeries& series, int slot)> appendTodayBar;
-  // Whether the view is the single unsplit pane of its tab.
-  std::function<bool()> isSinglePane;
-  // Puts a title on the frame's tab.
-  std::function<void(const std::string& title)> setTabTitle;
-  // The scale side code (10-12) of the first study of a pane, -1 when the
-  // pane has none.
-  std::function<int(int pane)> firstStudyScaleSide;
-  // Whether the view computes its series from a spread formula.
-  std::function<bool()> hasSpreadFormula;
-  // Repaints the window (1: with new axis entries and value scales).
-  std::function<void(int rescale)> redraw;
-  // The server's time key (default: the computer's clock).
-  std::function<CTimeKey()> serverTime;
-  // A message box with one OK button: string id and its English text.
-  std::function<void(int id, const std::string& text)> showMessage;
-  // The status bar text: string id and its English text.
-  std::function<void(int id, const std::string& text)> setStatusText;
-  // Makes the study a study-kind pane stands for (Volume(Interval) 548,
-  // Turnover(Interval) 550), bound to the element and series 0; quiet
-  // views make it without alerts. Null: the view keeps a plain study of
-  // that type, so the pane keeps its side and its stored form. `kind`
-  // tells apart studies that share a type (the BIAS kinds 0-2); else 0.
-  std::function<std::unique_ptr<CChartStudy>(int type, int kind, CChart* chart, CPriceSeries* series, bool quiet)>
-      makeStudy;
-  // Deletes every drawing tool, comment and mark of the chart.
-  std::function<void()> deleteAllTools;
-  // Re-lays the point-and-figure columns or renko bricks of pane 0.
-  std::function<void()> rebuildPositions;
-  // The chart font changed: the label font and the axis widths are made
-  // again from it at the next paint.
-  std::function<void()> remakeFonts;
-  // The main frame's list of charts waiting for history: starts the load.
-  std::function<void()> addLoadingChart;
-  // A full reset: every series released and reloaded with direct requests.
-  std::function<void()> resetDisplay;
-  // The auto update switch of the chart commands (on: full reset; off:
-  // live bars and recorders of every series stop).
-  std::function<void(bool on)> autoUpdateSwitch;
-  // The chart data list and the data window: refill (after a symbol
-  // changed) or close (when a series goes).
-  std::function<void()> refillDataList;
-  std::function<void()> closeDataWindows;
-  // The document title, when the view is its frame's active view with a
-  // document; `workspace` is the frame's workspace path.
-  std::function<bool(std::string& workspace)> activeWorkspacePath;
-  std::function<void(const std::string& title)> setDocumentTitle;
-  // Which of a bar file's symbols to import; empty when the user cancels.
-  std::function<std::string(const std::vector<std::string>& symbols)> chooseImportSymbol;
-};
-
 // A label group of the time axis: the visible positions from `start` on,
 // `count` of them, under the time of the first.
 struct CChartAxisEntry {
@@ -241,7 +185,6 @@ enum EChartField : int {
 // objects), so a change to one part compiles without the others.
 class CCorvantiViewChart {
  public:
-  using KeyHooks = CChartKeyHooks;
   using DrawHooks = CChartDrawHooks;
   using CChartLoadHooks = ::CChartLoadHooks;
   using CChartMark = ::CChartMark;
@@ -255,10 +198,25 @@ class CCorvantiViewChart {
   CCorvantiViewChart(const CCorvantiViewChart&) = delete;
   CCorvantiViewChart& operator=(const CCorvantiViewChart&) = delete;
 
-  CChartViewHooks& Hooks() { return m_hooks; }
+  // The parts the view calls up to (chart_host.h). Null puts the part's
+  // null implementation there; the view does not own them.
+  void SetHost(IChartHost* host) { m_host = host; }
+  IChartHost* GetHost() const { return m_host; }
+  IChartHost& Host() const;
+  void SetSurface(IChartSurface* surface) { m_surface = surface; }
+  IChartSurface* GetSurface() const { return m_surface; }
+  IChartSurface& Surface() const;
+  void SetStudyMaker(const IChartStudyMaker* maker) { m_studyMaker = maker; }
+  const IChartStudyMaker* GetStudyMaker() const { return m_studyMaker; }
   // The study maker every new view starts with (the indicators install it).
-  using StudyMaker = decltype(CChartViewHooks::makeStudy);
-  static StudyMaker& DefaultStudyMaker();
+  static const IChartStudyMaker*& DefaultStudyMaker();
+  void SetSpreadSource(IChartSpreadSource* source) { m_spreadSource = source; }
+  IChartSpreadSource* GetSpreadSource() const { return m_spreadSource; }
+  // Starts as the view's own operations (OwnOps).
+  void SetViewOps(IChartViewOps* ops) { m_ops = ops; }
+  IChartViewOps* GetViewOps() const { return m_ops; }
+  IChartViewOps& Ops() const;
+  IChartViewOps& OwnOps() const { return *m_ownOps; }
   // The view's data side (the chart window, which is a page view): history,
   // symbol and live-bar requests go through it, and its notifications come
   // back to the loading side. Null (the default) makes no request.
@@ -516,7 +474,7 @@ class CCorvantiViewChart {
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
   void Redraw(int rescale);
-  bool HasSpreadFormula() const { return m_hooks.hasSpreadFormula ? m_hooks.hasSpreadFormula() : false; }
+  bool HasSpreadFormula() const { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
   // A spread chart's legs, once the last of them from slot n on has
   // arrived, keep only their newest bars up to the shortest leg's count.
   void AlignSpreadSeries(int n);
@@ -765,8 +723,6 @@ class CCorvantiViewChart {
   static constexpr int kSpreadDoneTimerMs = 500;
   static constexpr int32_t kMinBarsOnScreen = 6;
 
-  KeyHooks& GetKeyHooks();
-
   // True when the key did something of the chart's own; the window gives
   // every key to its default handling as well.
   bool OnKeyDown(int key);
@@ -964,7 +920,14 @@ class CCorvantiViewChart {
   // what lies under it comes back, adapted (empty: no menu).
   CChartMenu OnRButtonDown(uint32_t flags, CChartPoint point);
   CChartPoint GetRightClickPoint() const;
-  CChartMenuHooks& MenuHooks();
+  // The tool clipboard and the formula library the menus use (none: their
+  // commands say they are not available); the view does not own them.
+  void SetToolClipboard(CChartToolClipboard* clipboard);
+  void SetFormulaLibrary(CChartFormulaLibrary* formulas);
+  CChartFormulaLibrary* GetFormulaLibrary() const;
+  // The study commands the Study pop-up offers, with their captions (the
+  // chart does not know the study classes).
+  void SetStudyMenuCommands(std::vector<std::pair<int, std::string>> commands);
   // 8063: the selected tool's record onto the clipboard; 8064: the
   // clipboard's tool into the pane under the right-click point.
   void OnEditCopy();
@@ -1002,6 +965,8 @@ class CCorvantiViewChart {
   // The tool an object pointer names, or null.
   CChartTool* FindTool(const void* object);
   void DeleteAllTools();
+  // Every drawing tool, comment and mark.
+  void DeleteAllObjects();
   // The tools of a removed pane go; those of the panes below move up with them.
   void RemovePaneTools(int n);
   bool HasDrawingTools() const;
@@ -1223,7 +1188,12 @@ class CCorvantiViewChart {
   void ResetVisibleToEnd(bool firstToo);
   const CChartCalendar& Calendar() const;
 
-  CChartViewHooks m_hooks;
+  IChartHost* m_host = nullptr;
+  IChartSurface* m_surface = nullptr;
+  const IChartStudyMaker* m_studyMaker = nullptr;
+  IChartSpreadSource* m_spreadSource = nullptr;
+  std::unique_ptr<IChartViewOps> m_ownOps;
+  IChartViewOps* m_ops = nullptr;
   CViewDataClient* m_pDataClient = nullptr;
   CChartDataSource* m_pDataSource = nullptr;
   std::unique_ptr<CChartDataSource> m_clientSource;

@@ -22,8 +22,6 @@ bool CCorvantiViewChart::IsNoScroll() const { return m_input->noScroll != 0; }
 
 void CCorvantiViewChart::SetNoScroll(bool on) { m_input->noScroll = on ? 1 : 0; }
 
-CCorvantiViewChart::KeyHooks& CCorvantiViewChart::GetKeyHooks() { return m_input->keyHooks; }
-
 bool CCorvantiViewChart::IsValueCursorOn() const { return m_input->valueCursor.on; }
 
 CChartPoint CCorvantiViewChart::GetCursorPoint() const { return {m_input->valueCursor.x, m_input->valueCursor.y}; }

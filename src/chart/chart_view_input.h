@@ -20,29 +20,6 @@ class CChartTool;
 struct CChartComment;
 struct CChartMark;
 
-// What the key and timer side asks of parts that live elsewhere (the
-// window, the drawing, tools, comments and marks, the spread formula, the
-// loading side). Each default does nothing.
-struct CChartKeyHooks {
-  std::function<void(int id, int ms)> startTimer;
-  std::function<void(int id)> stopTimer;
-  // Paints the newest bar of a slot over the cached picture.
-  std::function<void(int slot)> paintLiveBar;
-  // Refreshes the value cursor's read-out after it moved.
-  std::function<void()> refreshCursor;
-  std::function<void()> deleteSelectedObject;
-  std::function<void()> deleteSelectedComment;
-  std::function<void()> deleteSelectedMark;
-  // Whether series slot n is still loading blocks (timer 857 waits).
-  std::function<bool(int slot)> isSeriesLoading;
-  std::function<void()> applyPendingSettings;
-  // Timer 911: starts the spread build when it is ready (true: started).
-  std::function<bool()> startSpreadBuild;
-  // Timer 963: whether the spread build has finished.
-  std::function<bool()> isSpreadBuilt;
-  std::function<void(const std::string& text)> setStatusText;
-};
-
 // What the window paints over the cached picture: the cross-hair with its
 // value text, and the newest-price line with its label.
 struct CChartValueCursor {
@@ -196,7 +173,6 @@ struct CChartDragOverlay {
 
 class CChartViewInput {
  public:
-  CChartKeyHooks keyHooks;
   CChartCommandHooks commandHooks;
   // ---- the mouse ----
   int32_t placing = 0;   // a button-down started placing or moving something
@@ -234,8 +210,10 @@ class CChartViewInput {
   bool layoutCurrent = false;
   // The highlighted object (element, study, signal or tool).
   const void* selected = nullptr;
-  // The context menus and the tool clipboard: what they ask of the
+  // The context menus and the tool clipboard: what they use of the
   // program, and the last right button-down (where a paste goes).
-  CChartMenuHooks menuHooks;
+  CChartToolClipboard* clipboard = nullptr;
+  CChartFormulaLibrary* formulas = nullptr;
+  std::vector<std::pair<int, std::string>> studyCommands;
   CChartPoint rightClick;
 };

@@ -91,12 +91,11 @@ CChartMenu ToolMenu(const CChartTool& tool, int language) {
 
 // Every command shown as the view has it now: disabled when nothing in
 // this program serves it or the view refuses it, checked when it is on.
-void MarkStates(const CCorvantiViewChart& view, std::vector<CChartMenuEntry>& items,
-                const std::function<bool(int)>& isServed) {
+void MarkStates(const CCorvantiViewChart& view, std::vector<CChartMenuEntry>& items, const IChartSurface& window) {
   for (CChartMenuEntry& e : items) {
-    if (e.kind == CChartMenuEntry::kPopup) MarkStates(view, e.items, isServed);
+    if (e.kind == CChartMenuEntry::kPopup) MarkStates(view, e.items, window);
     if (e.kind != CChartMenuEntry::kCommand) continue;
-    if (isServed && !isServed(e.command)) e.enabled = false;
+    if (!window.IsMenuCommandServed(e.command)) e.enabled = false;
     if (!view.IsChartCommandEnabled(e.command)) e.enabled = false;
     e.checked = view.IsChartCommandChecked(e.command);
   }
@@ -165,14 +164,21 @@ constexpr const char* kNoClipboard = "no clipboard is available";
 
 }  // namespace
 
-CChartMenuHooks& CCorvantiViewChart::MenuHooks() { return m_input->menuHooks; }
+void CCorvantiViewChart::SetToolClipboard(CChartToolClipboard* clipboard) { m_input->clipboard = clipboard; }
+
+void CCorvantiViewChart::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_input->formulas = formulas; }
+
+CChartFormulaLibrary* CCorvantiViewChart::GetFormulaLibrary() const { return m_input->formulas; }
+
+void CCorvantiViewChart::SetStudyMenuCommands(std::vector<std::pair<int, std::string>> commands) {
+  m_input->studyCommands = std::move(commands);
+}
 
 CChartPoint CCorvantiViewChart::GetRightClickPoint() const { return m_input->rightClick; }
 
 CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint point) {
   CChartViewInput& in = *m_input;
   CChartViewTools& t = *m_tools;
-  const CChartMenuHooks& hooks = in.menuHooks;
   const int language = GetUiLanguage();
   in.rightClick = point;
   HighlightBarAt(point);
@@ -186,7 +192,7 @@ CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint poi
     Redraw(0);
   };
   const auto finish = [&](CChartMenu menu) {
-    MarkStates(*this, menu.items, hooks.isServed);
+    MarkStates(*this, menu.items, Surface());
     return menu;
   };
 
@@ -249,20 +255,20 @@ CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint poi
   }
   menu.items.push_back(CChartMenuEntry::Separator());
   menu.items.push_back(SplitPopup(language));
-  if (ClipboardHoldsTool(hooks.clipboard))
+  if (ClipboardHoldsTool(in.clipboard))
     menu.items.push_back(CChartMenuEntry::Command(kMenuCmdEditPaste, ChartMenuString(kIdsPaste, language)));
-  const std::string flags = hooks.accessFlags ? hooks.accessFlags() : std::string();
+  const std::string flags = Surface().AccessFlags();
   const bool online = DataSource().IsLoggedIn();
   if (!online || !HasAccessFlag(flags, kAccessExport)) menu.Remove(kMenuCmdExportChartData);
   if (!online || !HasAccessFlag(flags, kAccessFloat)) menu.Remove(kMenuCmdCopyToFloatWindow);
   CChartMenuEntry* study = StudyPopup(menu);
-  if (study) AddStudyCommands(*study, hooks.studyCommands);
+  if (study) AddStudyCommands(*study, in.studyCommands);
   if (study && HasAccessFlag(flags, kAccessFormulas)) {
     CChartMenuEntry custom = CChartMenuEntry::Popup(ChartMenuString(kIdsCustomStudy, language));
     custom.items.push_back(CChartMenuEntry::Command(kMenuCmdStudyEditor, ChartMenuString(kIdsStudyEditor, language)));
     custom.items.push_back(CChartMenuEntry::Separator());
-    if (hooks.formulas) {
-      const std::vector<std::string> names = hooks.formulas->GetNames();
+    if (in.formulas) {
+      const std::vector<std::string> names = in.formulas->GetNames();
       for (size_t i = 0; i < names.size(); ++i) {
         const int command = kMenuCmdCustomStudyBase + 2 + static_cast<int>(i);
         if (command > kMenuCmdCustomStudyLast) break;
@@ -278,7 +284,7 @@ CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint poi
 // ---- the tool clipboard ----
 
 void CCorvantiViewChart::OnEditCopy() {
-  CChartToolClipboard* clipboard = m_input->menuHooks.clipboard;
+  CChartToolClipboard* clipboard = m_input->clipboard;
   if (!clipboard) {
     SayCommand(kMenuCmdEditCopy, kNoClipboard);
     return;
@@ -302,7 +308,7 @@ void CCorvantiViewChart::OnEditCopy() {
 void CCorvantiViewChart::OnEditPaste() {
   CChartViewInput& in = *m_input;
   in.selected = nullptr;
-  const CChartToolClipboard* clipboard = in.menuHooks.clipboard;
+  const CChartToolClipboard* clipboard = in.clipboard;
   const CChartToolMaker* maker = m_tools->drawing.maker;
   if (!clipboard || !maker) {
     SayCommand(kMenuCmdEditPaste, clipboard ? "no drawing tools in this chart" : kNoClipboard);
@@ -360,7 +366,7 @@ void CCorvantiViewChart::OnEditPaste() {
 // ---- the menu commands ----
 
 bool CCorvantiViewChart::OnMenuCommand(int id) {
-  CChartFormulaLibrary* formulas = m_input->menuHooks.formulas;
+  CChartFormulaLibrary* formulas = m_input->formulas;
   switch (id) {
     case kMenuCmdEditCopy: OnEditCopy(); return true;
     case kMenuCmdEditPaste: OnEditPaste(); return true;
@@ -423,14 +429,14 @@ void CCorvantiViewChart::OnStudyPlacement() {
     SayCommand(kMenuCmdStudyPlacement, "no study is selected");
     return;
   }
-  const auto& run = m_input->menuHooks.runPlacementSheet;
-  if (!run) {
+  IChartHost& host = Host();
+  if (!host.HasPlacementSheet()) {
     SayCommand(kMenuCmdStudyPlacement, "not available in this version");
     return;
   }
   int target = pane;
   int16_t side = (*it)->GetScaleSide();
-  if (!run(target, side)) return;
+  if (!host.RunPlacementSheet(target, side)) return;
   MoveStudy(it->get(), target, side);
 }
 
@@ -459,7 +465,7 @@ void CCorvantiViewChart::MoveStudy(const CChartStudy* study, int target, int16_t
 }
 
 void CCorvantiViewChart::OnModifyStudyFormula() {
-  CChartFormulaLibrary* formulas = m_input->menuHooks.formulas;
+  CChartFormulaLibrary* formulas = m_input->formulas;
   const auto [pane, it] = FindStudy(*this, m_input->selected);
   if (pane < 0 || (*it)->GetNameId() != kStudyNameUserFormula) {
     SayCommand(kMenuCmdModifyStudyFormula, "no user-formula study is selected");
@@ -474,7 +480,7 @@ void CCorvantiViewChart::OnModifyStudyFormula() {
 }
 
 void CCorvantiViewChart::ApplyFormulaEdits() {
-  CChartFormulaLibrary* formulas = m_input->menuHooks.formulas;
+  CChartFormulaLibrary* formulas = m_input->formulas;
   if (!formulas) return;
   for (int pane = kChartPanes - 1; pane >= 0; --pane) {
     CChartStudyList& list = GetPaneStudies(pane);

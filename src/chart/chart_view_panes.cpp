@@ -67,8 +67,8 @@ int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
     chart = MakePaneElement(this, kPanePlain, series, &m_layout->paneStudies[pane]);
     const int type = code == kPaneVolumeInterval ? kStudyTypeVolumeInterval : kStudyTypeTurnoverInterval;
     std::unique_ptr<CChartStudy> study;
-    if (m_hooks.makeStudy)
-      study = m_hooks.makeStudy(type, 0, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
+    if (m_studyMaker)
+      study = m_studyMaker->MakeStudy(type, 0, chart.get(), series[0], code == kPaneVolumeInterval && m_quiet);
     if (!study) study = std::make_unique<CPaneKindStudy>(type, chart.get(), series[0]);
     study->SetScaleSide(m_layout->seriesScaleSides[0]);
     m_layout->paneStudies[pane].push_back(std::move(study));
@@ -153,8 +153,8 @@ void CCorvantiViewChart::RebuildPanes() {
   if (!m_layout->studiesDeferred) RecalcAllStudies(true);
   if (m_layout->paneCharts[0] && m_layout->paneCharts[0]->GetSignalCount() > 0)
     m_layout->paneCharts[0]->RefreshSignals(0, nullptr, nullptr);
-  if (m_hooks.rebuildPositions) m_hooks.rebuildPositions();
-  if (m_hooks.remakeFonts) m_hooks.remakeFonts();
+  Ops().RebuildPositions();
+  Surface().RemakeFonts();
   Redraw(1);
 }
 
@@ -299,9 +299,7 @@ CChartRect CCorvantiViewChart::ScaleRect(const CChartRect& rect) const {
           ScaleCoord(rect.right, m_layout->printScaleX), ScaleCoord(rect.bottom, m_layout->printScaleY)};
 }
 
-void CCorvantiViewChart::Redraw(int rescale) {
-  if (m_hooks.redraw) m_hooks.redraw(rescale);
-}
+void CCorvantiViewChart::Redraw(int rescale) { Surface().Redraw(rescale); }
 
 ChartColor CCorvantiViewChart::GetBackColor() const {
   return m_backgroundMode ? ChartRgb(255, 255, 255) : ChartRgb(0, 0, 0);
@@ -343,7 +341,7 @@ void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client)
     static constexpr std::string_view kText = "Waiting for Data...";
     DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3},
                       kText, GetTextColor(), GetBackColor(), true);
-    if (m_hooks.setStatusText) m_hooks.setStatusText(kMsgWaitingForData, std::string(kText));
+    Host().SetStatusText(kMsgWaitingForData, std::string(kText));
   } else if (m_hostedInGadget) {
     DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 2 - 10},
                       "No Data", ChartRgb(0xC0, 0xC0, 0xC0), GetBackColor(), false);
@@ -355,5 +353,5 @@ void CCorvantiViewChart::DrawNoIntradayText(CChartDC& dc, const CChartRect& clie
   static constexpr std::string_view kText = "No intraday data, wait for market opening.";
   DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3}, kText,
                     GetTextColor(), GetBackColor(), true);
-  if (m_hooks.setStatusText) m_hooks.setStatusText(kMsgNoIntradayData, std::string(kText));
+  Host().SetStatusText(kMsgNoIntradayData, std::string(kText));
 }

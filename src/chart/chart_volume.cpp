@@ -56,7 +56,7 @@ bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {
   view.CreatePaneChart(pane, code);
   view.SetPaneKind(pane, code);
   view.AddPaneSeries(pane, 0);
-  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
+  view.Surface().RefillDataList();
   view.Redraw(1);
   return true;
 }

@@ -320,7 +320,7 @@ void CChartPointFigureData::Apply() {
   m_view->SetPaneBoxSize(0, m_boxValue);
   m_view->SetPaneReversal(0, m_reversal);
   m_view->SetPointFigurePriceField(OnlyClose() ? 3 : m_priceField);
-  if (m_view->Hooks().rebuildPositions) m_view->Hooks().rebuildPositions();
+  m_view->Ops().RebuildPositions();
   m_view->Redraw(1);
 }
 
@@ -337,6 +337,6 @@ void CChartRencoData::SetDefaults() {
 void CChartRencoData::Apply() {
   if (!m_view) return;
   m_view->SetBrickSize(m_brickValue);
-  if (m_view->Hooks().rebuildPositions) m_view->Hooks().rebuildPositions();
+  m_view->Ops().RebuildPositions();
   m_view->Redraw(1);
 }

@@ -14,21 +14,34 @@ namespace {
 constexpr int kLegs = 3;
 constexpr int kSpreadStartMs = 500;
 
-void StartViewTimer(CCorvantiViewChart& view, int id, int ms) {
-  if (view.GetKeyHooks().startTimer) view.GetKeyHooks().startTimer(id, ms);
-}
-void StopViewTimer(CCorvantiViewChart& view, int id) {
-  if (view.GetKeyHooks().stopTimer) view.GetKeyHooks().stopTimer(id);
-}
+void StartViewTimer(CCorvantiViewChart& view, int id, int ms) { view.Surface().StartTimer(id, ms); }
+void StopViewTimer(CCorvantiViewChart& view, int id) { view.Surface().StopTimer(id); }
+
+// The spread formula as its view asks for it.
+class CSpreadChartSource final : public IChartSpreadSource {
+ public:
+  CSpreadChartSource(CCorvantiViewChart& view, CSpreadFormula& formula,
+                     std::function<void(const std::string& text)> showError)
+      : m_view(view), m_formula(formula), m_showError(std::move(showError)) {}
+  bool HasSpreadFormula() const override { return m_formula.HasFormula(); }
+  std::optional<bool> StartSpreadBuild() override { return ::StartSpreadBuild(m_view, m_formula, m_showError); }
+  std::optional<bool> TakeSpreadBuild() override { return ::TakeSpreadBuild(m_view, m_formula); }
+
+ private:
+  CCorvantiViewChart& m_view;
+  CSpreadFormula& m_formula;
+  std::function<void(const std::string& text)> m_showError;
+};
 
 }  // namespace
 
-void AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
-                         std::function<void(const std::string& text)> showError) {
+std::unique_ptr<IChartSpreadSource> AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
+                                                        std::function<void(const std::string& text)> showError) {
   CSpreadFormula* f = &formula;
   CCorvantiViewChart* v = &view;
   view.SetSpreadFormula(f);
-  view.Hooks().hasSpreadFormula = [f] { return f->HasFormula(); };
+  auto source = std::make_unique<CSpreadChartSource>(view, formula, std::move(showError));
+  view.SetSpreadSource(source.get());
 
   CCorvantiViewChart::DrawHooks& draw = view.GetDrawHooks();
   // Built on the worker is not shown yet: series 0 takes the spread when
@@ -40,10 +53,7 @@ void AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
   draw.resetSpreadResult = [f] { f->ResetResult(); };
   draw.spreadLegSymbol = [f](int leg) { return f->GetSymbol(leg); };
   draw.startTimer = [v](int id, int ms) { StartViewTimer(*v, id, ms); };
-
-  CCorvantiViewChart::KeyHooks& keys = view.GetKeyHooks();
-  keys.startSpreadBuild = [v, f, showError = std::move(showError)] { return StartSpreadBuild(*v, *f, showError); };
-  keys.isSpreadBuilt = [v, f] { return TakeSpreadBuild(*v, *f); };
+  return source;
 }
 
 CSpreadFormula* GetSpreadFormula(CCorvantiViewChart& view) { return dynamic_cast<CSpreadFormula*>(view.Live().spread); }

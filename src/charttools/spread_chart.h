@@ -5,16 +5,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CCorvantiViewChart;
 class CSpreadFormula;
+class IChartSpreadSource;
 
-// Makes `formula` the view's spread formula and fills the view's spread
-// hooks. The formula must outlive the view. `showError` shows a formula's
-// parse error (on the user-interface thread) when a build cannot start.
-void AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
-                         std::function<void(const std::string& text)> showError);
+// Makes `formula` the view's spread formula and the returned source the
+// view's spread source (its timers 911 and 963 build the spread). The
+// formula and the source must outlive the view. `showError` shows a
+// formula's parse error (on the user-interface thread) when a build cannot
+// start.
+[[nodiscard]] std::unique_ptr<IChartSpreadSource> AttachSpreadFormula(
+    CCorvantiViewChart& view, CSpreadFormula& formula, std::function<void(const std::string& text)> showError);
 
 // The view's spread formula, or null when none is attached.
 CSpreadFormula* GetSpreadFormula(CCorvantiViewChart& view);

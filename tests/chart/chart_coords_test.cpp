@@ -11,6 +11,7 @@
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -145,7 +146,8 @@ TEST_F(CoordsTest, PaneScaleSideBySeriesStudiesOrNothing) {
   EXPECT_FALSE(view.GetPaneScaleSide(1, side));  // empty pane
   view.SetPaneKind(2, kPaneKindStudies);
   EXPECT_FALSE(view.GetPaneScaleSide(2, side));  // no studies
-  view.Hooks().firstStudyScaleSide = [](int pane) { return pane == 2 ? 11 : -1; };
+  testsupport::ChartHostFake hosts(view);
+  hosts.firstStudyScaleSide = [](int pane) { return pane == 2 ? 11 : -1; };
   EXPECT_TRUE(view.GetPaneScaleSide(2, side));
   EXPECT_EQ(side, 1);
   view.SetPaneKind(3, kPaneKindVolume);

@@ -15,6 +15,7 @@
 #include "history/series/price_series.h"
 #include "platform/format.h"
 #include "shell/grid/grid_core.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -288,7 +289,8 @@ TEST(ChartDataTable, CloseBoxHidesThroughTheBoundChart) {
   LoadDaily(view, DailySeries(kThreeDays, false, false, false), CBarPeriod(kPeriodDaily));
   view.OnDataTableCommand();
   int redraws = 0;
-  view.Hooks().redraw = [&](int) { ++redraws; };
+  testsupport::ChartHostFake hosts(view);
+  hosts.redraw = [&](int) { ++redraws; };
   windows.table.OnMoved();
   EXPECT_EQ(redraws, 1);
   windows.table.OnSysClose();
@@ -420,8 +422,9 @@ TEST(ChartDataList, RefilledAfterASymbolChangeAndClosedWhenASeriesGoes) {
   DataWindows windows;
   CCorvantiViewChart view;
   // What the chart window installs.
-  view.Hooks().refillDataList = [&] { view.UpdateDataList(); };
-  view.Hooks().closeDataWindows = [&] { view.ReleaseDataWindows(); };
+  testsupport::ChartHostFake hosts(view);
+  hosts.refillDataList = [&] { view.UpdateDataList(); };
+  hosts.closeDataWindows = [&] { view.ReleaseDataWindows(); };
   LoadDaily(view, DailySeries(kThreeDays, false, false, false), CBarPeriod(kPeriodDaily));
   view.OnDataListCommand();
   view.OnDataTableCommand();

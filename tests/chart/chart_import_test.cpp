@@ -13,6 +13,7 @@
 #include "chart/chart_view.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
+#include "support/chart_host_fake.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,10 @@ class ChartImportTest : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    view.Hooks().showMessage = [this](int, const std::string& text) { messages.push_back(text); };
-    view.Hooks().setStatusText = [this](int, const std::string& text) { status = text; };
-    view.Hooks().chooseImportSymbol = [this](const std::vector<std::string>& symbols) {
+    hosts.Attach(view);
+    hosts.showMessage = [this](int, const std::string& text) { messages.push_back(text); };
+    hosts.setStatusText = [this](int, const std::string& text) { status = text; };
+    hosts.chooseImportSymbol = [this](const std::vector<std::string>& symbols) {
       offered = symbols;
       return pick;
     };
@@ -48,6 +50,7 @@ class ChartImportTest : public ::testing::Test {
 
   fs::path dir;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   std::vector<std::string> messages;
   std::vector<std::string> offered;
   std::string status;

@@ -15,6 +15,7 @@
 #include "history/core/civil_days.h"
 #include "history/managers/item_recorder.h"
 #include "history/series/price_series.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -36,7 +37,8 @@ class ChartIntradayTest : public ::testing::Test {
   void SetUp() override {
     view.SetDataSource(&source);
     view.SetSeriesSymbol(0, symbol);
-    view.Hooks().serverTime = [this] { return now; };
+    hosts.Attach(view);
+    hosts.serverTime = [this] { return now; };
     CChartIntradayHooks& h = view.Intraday().Hooks();
     h.sheet = [this] { return &sheet; };
     h.findSymbol = [this](const std::string& s, int& m, std::string& code) {
@@ -68,6 +70,7 @@ class ChartIntradayTest : public ::testing::Test {
   FakeSheet sheet;
   FakeSource source;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   std::vector<CTimeKey> tickDays;
   std::vector<CTimeKey> historyStarts;
   std::vector<int> historyCounts;

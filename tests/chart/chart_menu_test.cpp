@@ -29,6 +29,7 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "stub_tool.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -132,6 +133,7 @@ std::string Plain(std::string text) {
 struct MenuFixture : ::testing::Test {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RecordingDC dc;
   SettingsGuard guard;
   charttest::MapClipboard clipboard;
@@ -142,7 +144,8 @@ struct MenuFixture : ::testing::Test {
 
   void SetUp() override {
     SetUiLanguage(1);
-    view.Hooks().redraw = [](int) {};
+    hosts.Attach(view);
+    hosts.redraw = [](int) {};
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
     view.SetSeries(0, charttest::RisingDailySeries(40));
@@ -150,10 +153,9 @@ struct MenuFixture : ::testing::Test {
     price = &MakeChart(0, kPaneCandle);
     MakeChart(1, kPaneVolumeBars);
     ASSERT_TRUE(view.DrawChart(dc, client, 1));
-    CChartMenuHooks& hooks = view.MenuHooks();
-    hooks.accessFlags = [this] { return flags; };
-    hooks.clipboard = &clipboard;
-    hooks.formulas = &formulas;
+    hosts.accessFlags = [this] { return flags; };
+    view.SetToolClipboard(&clipboard);
+    view.SetFormulaLibrary(&formulas);
   }
   void TearDown() override { SetUiLanguage(1); }
 
@@ -334,9 +336,17 @@ TEST_F(MenuFixture, ChartMenuOffersExportFloatAndCustomStudiesByTheAccessFlags) 
 // Average", the classic studies in the pop-up itself after it, the rest in
 // "Other" before it; the Custom Study pop-up still goes fifth.
 TEST_F(MenuFixture, TheStudyPopUpFilesStudiesUnderOtherMovingAverageOrItself) {
-  view.MenuHooks().studyCommands = {{10830, "SMA"}, {10846, "PCI"}, {10833, "RSI"},  {10895, "GMMA"},
-                                    {10918, "HMA"}, {10840, "PAR"}, {10902, "VAMA"}, {10888, "INV"},
-                                    {10926, "ADR"}, {10927, "WMS"}, {10893, "SPD"}};
+  view.SetStudyMenuCommands({{10830, "SMA"},
+                             {10846, "PCI"},
+                             {10833, "RSI"},
+                             {10895, "GMMA"},
+                             {10918, "HMA"},
+                             {10840, "PAR"},
+                             {10902, "VAMA"},
+                             {10888, "INV"},
+                             {10926, "ADR"},
+                             {10927, "WMS"},
+                             {10893, "SPD"}});
   const auto commandsOf = [](const std::vector<CChartMenuEntry>& items) {
     std::vector<int> out;
     for (const CChartMenuEntry& e : items)
@@ -377,7 +387,7 @@ TEST_F(MenuFixture, TheStudyPopUpFilesStudiesUnderOtherMovingAverageOrItself) {
 }
 
 TEST_F(MenuFixture, CommandsWithoutAHandlerAndRefusedCommandsAreDisabled) {
-  view.MenuHooks().isServed = [](int command) { return command != 10823 && command != 33504; };
+  hosts.isServed = [](int command) { return command != 10823 && command != 33504; };
   const CChartMenu chart = view.OnRButtonDown(0, Inside(0));
   EXPECT_FALSE(chart.Find(10823)->enabled);
   EXPECT_TRUE(chart.Find(10970)->enabled);
@@ -423,7 +433,7 @@ TEST_F(MenuFixture, PlacementMovesAStudyAndAnEmptiedStudyPaneGoes) {
   ASSERT_TRUE(view.DrawChart(dc, client, 1));
   LegendStudy& study = AddStudy(2, std::make_unique<LegendStudy>(10607), Around(Inside(2, -200, 0), 10));
   int askedPane = -1;
-  view.MenuHooks().runPlacementSheet = [&](int& pane, int16_t& side) {
+  hosts.runPlacementSheet = [&](int& pane, int16_t& side) {
     askedPane = pane;
     pane = 0;
     side = 10;
@@ -439,7 +449,7 @@ TEST_F(MenuFixture, PlacementMovesAStudyAndAnEmptiedStudyPaneGoes) {
   EXPECT_EQ(view.GetPaneChart(2), nullptr) << "the emptied study pane went";
 
   // Cancelled: nothing moves.
-  view.MenuHooks().runPlacementSheet = [](int& pane, int16_t&) {
+  hosts.runPlacementSheet = [](int& pane, int16_t&) {
     pane = 3;
     return false;
   };

@@ -20,6 +20,7 @@
 #include "panes_test_util.h"
 #include "recording_dc.h"
 #include "settings/app_settings.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -36,14 +37,16 @@ struct SettingsGuard {
 struct MouseFixture : ::testing::Test {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RecordingDC dc;
   SettingsGuard guard;
   std::vector<std::string> messages;
   const CChartRect client{0, 0, 600, 400};
 
   void SetUp() override {
-    view.Hooks().redraw = [](int) {};
-    view.Hooks().showMessage = [this](int, const std::string& text) { messages.push_back(text); };
+    hosts.Attach(view);
+    hosts.redraw = [](int) {};
+    hosts.showMessage = [this](int, const std::string& text) { messages.push_back(text); };
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
     view.SetSeries(0, charttest::RisingDailySeries(40));

@@ -2,6 +2,7 @@
 
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -275,7 +276,8 @@ TEST_F(PeriodBarsTest, LiveBarsJoinTheAxisAndMoveTheVisibleEnd) {
   Use(kPeriodHourly);
   view.SetSeries(0, MakeSeries(kPeriodHourly, {{T(2023, 3, 14, 10, 0, 0), 1, 1, 1, 1}}));
   view.AddSeriesToTimeAxis(0);
-  view.Hooks().appendTodayBar = [](CPriceSeries& series, int) {
+  testsupport::ChartHostFake hosts(view);
+  hosts.appendTodayBar = [](CPriceSeries& series, int) {
     series.AddBar(std::make_unique<CPriceBar>(CTimeKey(2023, 3, 14, 11, 0, 0), 1, 1, 1, 1, 0, 0, 0));
     series.AddBar(std::make_unique<CPriceBar>(CTimeKey(2023, 3, 14, 12, 0, 0), 1, 1, 1, 1, 0, 0, 0));
     return 2;

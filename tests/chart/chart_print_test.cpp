@@ -18,6 +18,7 @@
 #include "panes_test_util.h"
 #include "recording_dc.h"
 #include "settings/app_settings.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -204,12 +205,14 @@ TEST(ChartPrintRows, CellsAndColumnsOfABar) {
 struct PrintFixture : ::testing::Test {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RecordingDC screen;
   CAppSettings saved = AppSettings();
   int redraws = 0;
 
   void SetUp() override {
-    view.Hooks().redraw = [this](int) { ++redraws; };
+    hosts.Attach(view);
+    hosts.redraw = [this](int) { ++redraws; };
     view.SetDataSource(&source);
     view.UpdateChartFont(screen);
   }

@@ -9,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "platform/files.h"
 #include "settings/app_settings.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -38,6 +39,7 @@ const char* const kTemplateHex =
 struct ChartPropertyTest : ::testing::Test {
   CAppSettings settings;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   CTimeKey rangeEnd;
   std::filesystem::path path;
   std::string title;
@@ -45,9 +47,10 @@ struct ChartPropertyTest : ::testing::Test {
     path = GetProgramFolder() / "test-default.tpl";
     std::filesystem::remove(path);
     g_chartSheetCompare = 0;
-    view.Hooks().isSinglePane = [] { return true; };
-    view.Hooks().serverTime = [] { return CTimeKey(2026, 12, 17, 4, 13, 24); };
-    view.Hooks().setTabTitle = [this](const std::string& t) { title = t; };
+    hosts.Attach(view);
+    hosts.isSinglePane = [] { return true; };
+    hosts.serverTime = [] { return CTimeKey(2026, 12, 17, 4, 13, 24); };
+    hosts.setTabTitle = [this](const std::string& t) { title = t; };
   }
   void TearDown() override { std::filesystem::remove(path); }
   void WriteTemplate(const std::string& bytes) {

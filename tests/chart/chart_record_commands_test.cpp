@@ -13,6 +13,7 @@
 #include "chart_test_util.h"
 #include "link/session/quote_session.h"
 #include "record_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -46,6 +47,7 @@ struct ChartRecordCommands : ::testing::Test {
   RecordingFramer framer;
   CQuoteSession session{&framer};
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   CChartRecordCommands commands{view, &session};
   bool loggedIn = true;
   std::string flags = "00001000";
@@ -64,7 +66,8 @@ struct ChartRecordCommands : ::testing::Test {
     series->SetSymbol("00005");
     series->SetDecimals(2);
     view.SetSeries(0, std::move(series));
-    view.Hooks().redraw = [this](int rescale) { redraws += rescale; };
+    hosts.Attach(view);
+    hosts.redraw = [this](int rescale) { redraws += rescale; };
     auto& h = commands.Hooks();
     h.isLoggedIn = [this] { return loggedIn; };
     h.accessFlags = [this] { return flags; };

@@ -16,6 +16,7 @@
 #include "platform/format.h"
 #include "recording_dc.h"
 #include "settings/app_settings.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -34,13 +35,15 @@ struct SettingsGuard {
 struct DrawFixture : ::testing::Test {
   panestest::RecordingSource source;  // outlives the view, which calls it as it goes
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RecordingDC dc;
   SettingsGuard guard;
   int redraws = 0;
   const CChartRect client{0, 0, 600, 400};
 
   void SetUp() override {
-    view.Hooks().redraw = [this](int) { ++redraws; };
+    hosts.Attach(view);
+    hosts.redraw = [this](int) { ++redraws; };
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
   }
@@ -574,7 +577,7 @@ TEST_F(DrawFixture, RemovingASeriesStudiesEmptiesAStudyPane) {
 
 TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
   AddSeries(12);
-  view.Hooks().hasSpreadFormula = [] { return true; };
+  hosts.hasSpreadFormula = [] { return true; };
   bool ready = false;
   int status = 0;
   view.GetDrawHooks().spreadResultReady = [&] { return ready; };

@@ -13,6 +13,7 @@
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
 #include "recording_dc.h"
+#include "support/chart_host_fake.h"
 
 namespace elemtest {
 
@@ -137,6 +138,7 @@ class RecordingSignal : public CTradeSignal {
 // line), the right scale 70 wide and the left 50, holding one RangeChart.
 struct ElementFixture : ::testing::Test {
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RangeChart* chart = nullptr;
   charttest::RecordingDC dc;
   int redraws = 0;
@@ -149,7 +151,8 @@ struct ElementFixture : ::testing::Test {
     view.SetPaneRect(0, {0, 0, 600, 412});
     view.SetTimeAxisRect({0, 412, 600, 440});
     view.SetBarSpacing(8.0);
-    view.Hooks().redraw = [this](int rescale) {
+    hosts.Attach(view);
+    hosts.redraw = [this](int rescale) {
       ++redraws;
       lastRescale = rescale;
     };

@@ -16,6 +16,7 @@
 #include "chart/chart_view.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
+#include "support/chart_host_fake.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +71,8 @@ class ExportDataTest : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    view.Hooks().showMessage = [this](int, const std::string& text) { messages.push_back(text); };
+    hosts.Attach(view);
+    hosts.showMessage = [this](int, const std::string& text) { messages.push_back(text); };
     view.ExportHooks().errorBox = [this](const std::string& text) { errors.push_back(text); };
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -83,6 +85,7 @@ class ExportDataTest : public ::testing::Test {
 
   fs::path dir;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   std::vector<std::string> messages;
   std::vector<std::string> errors;
 };

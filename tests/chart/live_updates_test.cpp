@@ -28,6 +28,7 @@
 #include "platform/textconv.h"
 #include "settings/app_settings.h"
 #include "stub_tool.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -59,11 +60,11 @@ class LiveStudy : public panestest::TestStudy {
 class LiveUpdatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& keys = view.GetKeyHooks();
-    keys.startTimer = [this](int id, int ms) { timers[id] = ms; };
-    keys.stopTimer = [this](int id) { timers.erase(id); };
-    keys.paintLiveBar = [this](int slot) { paints.push_back(slot); };
-    view.Hooks().redraw = [this](int rescale) { redraws.push_back(rescale); };
+    hosts.Attach(view);
+    hosts.startTimer = [this](int id, int ms) { timers[id] = ms; };
+    hosts.stopTimer = [this](int id) { timers.erase(id); };
+    hosts.paintLiveBar = [this](int slot) { paints.push_back(slot); };
+    hosts.redraw = [this](int rescale) { redraws.push_back(rescale); };
     auto& live = view.LiveHooks();
     live.playTickSound = [this] { ++tickSounds; };
     live.playNewBarAlarm = [this] { ++alarms; };
@@ -108,6 +109,7 @@ class LiveUpdatesTest : public ::testing::Test {
   }
 
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   std::map<int, int> timers;
   std::vector<int> paints;
   std::vector<int> redraws;
@@ -310,7 +312,7 @@ TEST_F(LiveUpdatesTest, CompareAlignmentOnAnEmptyAxisStartsIt) {
 TEST_F(LiveUpdatesTest, ABarForAnEmptySlotOrANewerCacheBarTakeTheirRoads) {
   Load(kPeriod5Minutes);
   int cursorRefreshes = 0;
-  view.GetKeyHooks().refreshCursor = [&] { ++cursorRefreshes; };
+  hosts.refreshCursor = [&] { ++cursorRefreshes; };
   view.SetValueCursor(true, {100, 100}, 2);
   // No series in slot 2: only the value cursor is drawn again.
   NewBar(2, K(2025, 3, 14, 10, 25), 1.0);
@@ -477,7 +479,7 @@ TEST_F(LiveUpdatesTest, TheSpreadWorkerComputesOnCopiesAndTheResultIsTakenOnTheT
   Load(kPeriod5Minutes);
   Load(kPeriod5Minutes, 1);
   DoublingFormula formula;
-  view.Hooks().hasSpreadFormula = [] { return true; };
+  hosts.hasSpreadFormula = [] { return true; };
   view.SetSpreadFormula(&formula);
   view.m_itemCount = 10;
   // Legs short of the bar count by more than 3 wait.
@@ -532,7 +534,7 @@ TEST_F(LiveUpdatesTest, SpreadLegsMakeTheResultBarsOfSeriesZero) {
   Load(kPeriod5Minutes);
   Load(kPeriod5Minutes, 1);
   LiveFormula formula;
-  view.Hooks().hasSpreadFormula = [] { return true; };
+  hosts.hasSpreadFormula = [] { return true; };
   view.SetSpreadFormula(&formula);
   view.m_compareAlign = 1;
 
@@ -584,7 +586,7 @@ TEST_F(LiveUpdatesTest, SpreadLegsMakeTheResultBarsOfSeriesZero) {
 // the shortest one holds, and the time axis follows the first leg.
 TEST_F(LiveUpdatesTest, SpreadLegsAreCutToTheShortestOnceTheLastHasCome) {
   bool spread = false;
-  view.Hooks().hasSpreadFormula = [&spread] { return spread; };
+  hosts.hasSpreadFormula = [&spread] { return spread; };
   Load(kPeriod5Minutes, 0, 8);
   Load(kPeriod5Minutes, 1, 5);
   Load(kPeriod5Minutes, 2, 6);
@@ -635,7 +637,7 @@ TEST_F(LiveUpdatesTest, SpreadLegsAreCutToTheShortestOnceTheLastHasCome) {
 // leg makes no compare chart, a second symbol without a spread does.
 TEST_F(LiveUpdatesTest, ASpreadReloadKeepsTheToolsAndIsNoCompareChart) {
   bool spread = true;
-  view.Hooks().hasSpreadFormula = [&spread] { return spread; };
+  hosts.hasSpreadFormula = [&spread] { return spread; };
   std::vector<std::string> legs = {"00005", "00700", "00001"};
   view.GetDrawHooks().spreadLegSymbol = [&legs](int leg) { return legs[static_cast<size_t>(leg)]; };
   view.ReloadAll();
@@ -717,7 +719,8 @@ TEST_F(FirstTradeTest, TheFirstTradeReloadsTheView) {
   chart.m_intraday = 1;
   chart.SetSeriesSymbol(0, "00005");
   int resets = 0;
-  chart.Hooks().resetDisplay = [&] { ++resets; };
+  testsupport::ChartHostFake chartHosts(chart);
+  chartHosts.resetDisplay = [&] { ++resets; };
   chart.RequestSeriesData(0);
   // The day has no bars yet.
   chart.OnHistoryData(0, 0, nullptr);
@@ -748,7 +751,8 @@ TEST_F(LanguageTest, ANewLanguageTakesTheDirectorysNamesAndRepaints) {
   chart.SetSeriesSymbol(0, "00005");
   chart.SetSeriesName(0, 1, "stale");
   std::vector<int> redraws;
-  chart.Hooks().redraw = [&](int full) { redraws.push_back(full); };
+  testsupport::ChartHostFake chartHosts(chart);
+  chartHosts.redraw = [&](int full) { redraws.push_back(full); };
   chart.ApplyLanguage(2);
   EXPECT_EQ(chart.GetLanguage(), 2);
   EXPECT_EQ(chart.GetSeriesName(0, 1), "HSBC HOLDINGS");
@@ -799,7 +803,8 @@ class LiveLoopbackTest : public loadtest::LoopbackChartTest {
     chart = std::make_unique<CCorvantiViewChart>();
     client = std::make_unique<LiveChartClient>(chart.get());
     chart->SetDataClient(client.get());
-    chart->GetKeyHooks().paintLiveBar = [this](int slot) { paints.push_back(slot); };
+    chartHosts.Attach(*chart);
+    chartHosts.paintLiveBar = [this](int slot) { paints.push_back(slot); };
     chart->SetBarPeriod(CBarPeriod(type));
     chart->SetSeriesSymbol(0, "00005");
     chart->SetAutoUpdate(true, false);
@@ -832,6 +837,7 @@ class LiveLoopbackTest : public loadtest::LoopbackChartTest {
   const CPriceBar& Newest() const { return *chart->GetSeries(0)->PeekBar(chart->GetSeries(0)->GetBarCount() - 1); }
 
   std::unique_ptr<CCorvantiViewChart> chart;
+  testsupport::ChartHostFake chartHosts;
   std::unique_ptr<LiveChartClient> client;
   std::vector<int> paints;
 };

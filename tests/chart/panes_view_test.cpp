@@ -13,6 +13,7 @@
 #include "chart_test_util.h"
 #include "panes_test_util.h"
 #include "settings/app_settings.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -26,8 +27,9 @@ const CTimeKey kServerNow(2026, 12, 17, 4, 13, 24);
 
 struct PanesTest : ::testing::Test {
   PanesTest() {
-    view.Hooks().serverTime = [] { return kServerNow; };
-    view.Hooks().showMessage = [this](int id, const std::string& text) {
+    hosts.Attach(view);
+    hosts.serverTime = [] { return kServerNow; };
+    hosts.showMessage = [this](int id, const std::string& text) {
       messages.push_back(id);
       messageTexts.push_back(text);
     };
@@ -39,6 +41,7 @@ struct PanesTest : ::testing::Test {
     view.CreatePaneChart(0, kind);
   }
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   std::vector<int> messages;
   std::vector<std::string> messageTexts;
 };
@@ -46,7 +49,8 @@ struct PanesTest : ::testing::Test {
 TEST(PanesDefaults, NewViewStartsAsACandleChartOfMonthlyBars) {
   const CTimeKey now(2026, 12, 17, 4, 13, 24);
   CCorvantiViewChart view;
-  view.Hooks().serverTime = [&] { return now; };
+  testsupport::ChartHostFake hosts(view);
+  hosts.serverTime = [&] { return now; };
   EXPECT_EQ(view.GetPaneKind(0), kPaneCandle);
   for (int p = 1; p < kChartPanes; ++p) EXPECT_EQ(view.GetPaneKind(p), kPaneEmpty) << p;
   for (int p = 0; p < kChartPanes; ++p) {
@@ -115,7 +119,7 @@ TEST_F(PanesTest, RangeGoesBackFromTheServerTimeInWireForm) {
   EXPECT_EQ(view.GetEndTime(), kServerNow);
   // 2026-12-16 02:10:24, then minute + 6 and hour + 2.
   EXPECT_EQ(view.GetStartTime(), CTimeKey(2026, 12, 16, 4, 16, 24));
-  view.Hooks().serverTime = [] { return CTimeKey(2026, 12, 17, 23, 58, 0); };
+  hosts.serverTime = [] { return CTimeKey(2026, 12, 17, 23, 58, 0); };
   view.SetRangeBack(0);
   EXPECT_EQ(view.GetStartTime(), CTimeKey(2026, 12, 17, 23, 59, 0));  // both held at their top
 
@@ -131,7 +135,8 @@ TEST_F(PanesTest, RangeGoesBackFromTheServerTimeInWireForm) {
                         {kPeriodDaily, 1, 5600}};
   for (const Case& c : cases) {
     CCorvantiViewChart v;
-    v.Hooks().serverTime = [] { return kServerNow; };
+    testsupport::ChartHostFake vHosts(v);
+    vHosts.serverTime = [] { return kServerNow; };
     v.SetBarPeriod(CBarPeriod(c.type));
     v.m_intraday = c.intraday;
     v.ResetRange();
@@ -176,7 +181,7 @@ TEST_F(PanesTest, IntervalPanesAreStoredAsStudyPanesWithTheirStudy) {
 
 TEST_F(PanesTest, TheStudyFactoryMakesTheIntervalStudy) {
   std::vector<std::pair<int, bool>> asked;
-  view.Hooks().makeStudy = [&](int type, int kind, CChart* chart, CPriceSeries* series, bool quiet) {
+  hosts.makeStudy = [&](int type, int kind, CChart* chart, CPriceSeries* series, bool quiet) {
     EXPECT_EQ(kind, 0);
     asked.emplace_back(type, quiet);
     auto study = std::make_unique<TestStudy>(type, 11);
@@ -326,9 +331,9 @@ TEST_F(PanesTest, ANewStudyPaneAloneRecomputesNothing) {
 TEST_F(PanesTest, RebuildingPanesRemakesElementsAndRefreshesTheRest) {
   int deleted = 0;
   std::vector<std::string> calls;
-  view.Hooks().rebuildPositions = [&] { calls.push_back("positions"); };
-  view.Hooks().remakeFonts = [&] { calls.push_back("fonts"); };
-  view.Hooks().redraw = [&](int rescale) { calls.push_back("redraw " + std::to_string(rescale)); };
+  hosts.rebuildPositions = [&] { calls.push_back("positions"); };
+  hosts.remakeFonts = [&] { calls.push_back("fonts"); };
+  hosts.redraw = [&](int rescale) { calls.push_back("redraw " + std::to_string(rescale)); };
   view.SetSeries(0, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}}));
   PricePane(kPaneCandle);
   auto* signal = new CountedSignal(&deleted);
@@ -361,7 +366,8 @@ TEST_F(PanesTest, TickPeriodsTurnBarPanesIntoLinesWithOneMessage) {
   for (int32_t type : {kPeriodPerTick, kPeriodPerChange}) {
     CCorvantiViewChart v;
     std::vector<int> shown;
-    v.Hooks().showMessage = [&](int id, const std::string&) { shown.push_back(id); };
+    testsupport::ChartHostFake vHosts(v);
+    vHosts.showMessage = [&](int id, const std::string&) { shown.push_back(id); };
     const int16_t kinds[kChartPanes] = {kPaneCandle,  kPanePointFigure, kPaneRenko,
                                         kPaneLineBar, kPaneVolumeBars,  kPaneHeikinAshi};
     for (int p = 0; p < kChartPanes; ++p) v.CreatePaneChart(p, kinds[p]);
@@ -468,11 +474,11 @@ TEST_F(PanesTest, PlotRectLeavesRoomForTheAxesOfTheViewSide) {
 
 TEST_F(PanesTest, CaptionJoinsTheSymbolsAndThePeriod) {
   std::string title;
-  view.Hooks().activeWorkspacePath = [](std::string& path) {
+  hosts.activeWorkspacePath = [](std::string& path) {
     path = "/ws/desk.wsp";
     return true;
   };
-  view.Hooks().setDocumentTitle = [&](const std::string& t) { title = t; };
+  hosts.setDocumentTitle = [&](const std::string& t) { title = t; };
   EXPECT_EQ(view.GetCaption(), "");
   EXPECT_EQ(title, "/ws/desk.wsp\\Chart");
 
@@ -501,7 +507,7 @@ TEST(PanesCaption, EveryPeriodHasItsName) {
 
 TEST_F(PanesTest, TypedSymbolsAreCheckedBeforeTheyAreKept) {
   int toolsDeleted = 0;
-  view.Hooks().deleteAllTools = [&] { ++toolsDeleted; };
+  hosts.deleteAllTools = [&] { ++toolsDeleted; };
   struct Case {
     std::string typed;
     bool accepted;
@@ -542,7 +548,7 @@ TEST_F(PanesTest, ANewSymbolRecomputesTheStudiesOfItsSeries) {
 
 TEST_F(PanesTest, TabTitleFallsBackToTheFirstSymbol) {
   std::vector<std::string> titles;
-  view.Hooks().setTabTitle = [&](const std::string& t) { titles.push_back(t); };
+  hosts.setTabTitle = [&](const std::string& t) { titles.push_back(t); };
   view.SetTabTitle("");  // nothing to show: the tab keeps its name
   ASSERT_TRUE(view.SetSeriesSymbol(1, "0011"));
   view.SetTabTitle("");
@@ -555,9 +561,9 @@ TEST_F(PanesTest, TabTitleFallsBackToTheFirstSymbol) {
 struct StagedTest : PanesTest {
   StagedTest() {
     view.SetDataSource(&source);
-    view.Hooks().addLoadingChart = [this] { events.push_back("load"); };
-    view.Hooks().resetDisplay = [this] { events.push_back("reset"); };
-    view.Hooks().autoUpdateSwitch = [this](bool on) { events.push_back(on ? "auto on" : "auto off"); };
+    hosts.addLoadingChart = [this] { events.push_back("load"); };
+    hosts.resetDisplay = [this] { events.push_back("reset"); };
+    hosts.autoUpdateSwitch = [this](bool on) { events.push_back(on ? "auto on" : "auto off"); };
     EXPECT_TRUE(view.SetSeriesSymbol(0, "0005"));
     view.SetSeries(0, MakeSeries(kPeriodMonthly, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}}));
     view.AddPaneSeries(0, 0);
@@ -626,7 +632,7 @@ TEST_F(PanesTest, TheFirstLoadedSeriesGivesTheTimeAxis) {
   view.SetSeries(1, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 5), 1, 1, 1, 1}, {CTimeKey(2026, 1, 6), 1, 1, 1, 1}}));
   view.SetSeries(2, MakeSeries(kPeriodDaily, {{CTimeKey(2026, 1, 7), 1, 1, 1, 1}}));
   int redraws = 0;
-  view.Hooks().redraw = [&](int rescale) { redraws += rescale; };
+  hosts.redraw = [&](int rescale) { redraws += rescale; };
   view.RebuildTimeAxis();
   EXPECT_EQ(view.GetTimeAxis(), (std::vector<CTimeKey>{CTimeKey(2026, 1, 5), CTimeKey(2026, 1, 6)}));
   EXPECT_EQ(view.GetPositionMap(), (std::vector<int32_t>{0, 1}));
@@ -673,7 +679,7 @@ TEST_F(PanesTest, WaitingTextsDependOnTheLoadAndTheLink) {
   RecordingSource source;
   view.SetDataSource(&source);
   std::vector<int> status;
-  view.Hooks().setStatusText = [&](int id, const std::string&) { status.push_back(id); };
+  hosts.setStatusText = [&](int id, const std::string&) { status.push_back(id); };
   const CChartRect client{0, 0, 600, 300};
   TextRecorder dc;
 

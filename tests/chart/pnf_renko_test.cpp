@@ -11,6 +11,7 @@
 #include "chart/chart_pnf.h"
 #include "chart/chart_region.h"
 #include "price_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -44,7 +45,7 @@ class PnfTest : public PriceTest {
 
   void SetUp() override {
     PriceTest::SetUp();
-    view.Hooks().showMessage = [this](int id, const std::string& text) { messages.emplace_back(id, text); };
+    hosts.showMessage = [this](int id, const std::string& text) { messages.emplace_back(id, text); };
   }
 
   Figure* MakeFigure(double box, int32_t reversal, double min = 0, double max = 100, double spacing = 30) {
@@ -523,8 +524,7 @@ TEST_F(PnfTest, ThePaneBuilderAndTheViewLayOutThePositions) {
   EXPECT_DOUBLE_EQ(view.GetBarValue(0, kChartFieldClose, 1), 9.0);
   // A new box size reaches the columns through the view's rebuild.
   view.SetPaneBoxSize(0, 0.5);
-  ASSERT_TRUE(view.Hooks().rebuildPositions);
-  view.Hooks().rebuildPositions();
+  view.Ops().RebuildPositions();
   EXPECT_DOUBLE_EQ(f->GetBoxSize(), 0.5);
   EXPECT_EQ(Summary(*f), "X5 O6");
 

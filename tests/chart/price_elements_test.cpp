@@ -11,6 +11,7 @@
 #include "chart/chart_signal.h"
 #include "chart/chart_volume.h"
 #include "price_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -460,13 +461,13 @@ TEST_F(PriceTest, FlatRangesAreWidenedAroundTheirValue) {
 TEST_F(PriceTest, SpreadBarsStayInsideTheirRange) {
   // A synthetic bar whose close lies below its low and open above its high.
   Load(0, Bars({{25, 5, 20, 10}, {12, 14, 15, 11}}));
-  view.Hooks().hasSpreadFormula = [] { return true; };
+  hosts.hasSpreadFormula = [] { return true; };
   Probe<CChartCandle>* candle = Make<CChartCandle>(',');
   candle->SetScale(kChartMinReset, kChartMaxReset);
   candle->CalcValueRange();
   EXPECT_DOUBLE_EQ(candle->GetMaxValue(1), 25);
   EXPECT_DOUBLE_EQ(candle->GetMinValue(1), 5);
-  view.Hooks().hasSpreadFormula = nullptr;
+  hosts.hasSpreadFormula = nullptr;
   candle->SetScale(kChartMinReset, kChartMaxReset);
   candle->CalcValueRange();
   EXPECT_DOUBLE_EQ(candle->GetMaxValue(1), 20);

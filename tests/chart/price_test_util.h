@@ -16,6 +16,7 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
+#include "support/chart_host_fake.h"
 
 namespace pricetest {
 
@@ -70,6 +71,7 @@ class Probe : public T {
 class PriceTest : public ::testing::Test {
  protected:
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   std::array<ChartSymbolStyle, kChartSymbols> savedSymbols{};
   int32_t savedUpFilled = 0;
   int32_t savedDownFilled = 0;
@@ -97,7 +99,8 @@ class PriceTest : public ::testing::Test {
     }
     s.m_bUpFilled = 0;
     s.m_bDownFilled = 1;
-    view.Hooks().redraw = [this](int rescale) {
+    hosts.Attach(view);
+    hosts.redraw = [this](int rescale) {
       ++redraws;
       lastRedraw = rescale;
     };

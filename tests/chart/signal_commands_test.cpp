@@ -13,6 +13,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "history/core/timekey.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -51,10 +52,9 @@ class AnsweringWindows : public CTradeSignalWindows {
 
 struct SignalCommandsTest : ::testing::Test {
   SignalCommandsTest() {
-    view.Hooks().serverTime = [] { return CTimeKey(2026, 3, 2, 10, 0, 0); };
-    view.Hooks().setStatusText = [this](int id, const std::string& text) {
-      said.push_back(std::to_string(id) + " " + text);
-    };
+    hosts.Attach(view);
+    hosts.serverTime = [] { return CTimeKey(2026, 3, 2, 10, 0, 0); };
+    hosts.setStatusText = [this](int id, const std::string& text) { said.push_back(std::to_string(id) + " " + text); };
     view.CommandHooks().makeTradeSignal = [this](int kind) -> std::unique_ptr<CTradeSignal> {
       made.push_back(kind);
       return std::make_unique<NotedSystem>(kind, &log);
@@ -71,6 +71,7 @@ struct SignalCommandsTest : ::testing::Test {
   std::vector<std::string> log;
   std::vector<std::string> said;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
 };
 
 TEST_F(SignalCommandsTest, OkAddsTheSystemAndCancelLeavesTheChartAlone) {
@@ -108,7 +109,8 @@ TEST_F(SignalCommandsTest, OneSwingSystemToAChart) {
   // Without prices there is nothing to put a system on: it is said.
   CCorvantiViewChart bare;
   std::vector<std::string> bareSaid;
-  bare.Hooks().setStatusText = [&](int, const std::string& text) { bareSaid.push_back(text); };
+  testsupport::ChartHostFake bareHosts(bare);
+  bareHosts.setStatusText = [&](int, const std::string& text) { bareSaid.push_back(text); };
   bare.CommandHooks().makeTradeSignal = view.CommandHooks().makeTradeSignal;
   EXPECT_TRUE(bare.IsChartCommandEnabled(kCmdSwing));
   bare.OnChartCommand(kCmdSwing);

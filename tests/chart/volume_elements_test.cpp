@@ -10,6 +10,7 @@
 #include "history/series/price_bar.h"
 #include "panes_test_util.h"
 #include "price_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -495,7 +496,8 @@ TEST_F(VolumeTest, ChartTypeCommandsPutTheFamilyIntoTheVolumePane) {
   };
   CCorvantiViewChart fresh;
   int freshRedraws = 0;
-  fresh.Hooks().redraw = [&](int rescale) { freshRedraws += rescale; };
+  testsupport::ChartHostFake freshHosts(fresh);
+  freshHosts.redraw = [&](int rescale) { freshRedraws += rescale; };
   fresh.SetPaneKind(1, kPanePlain);  // a study pane stays as it is
   for (const auto& k : cases) {
     ASSERT_TRUE(RunVolumeChartTypeCommand(fresh, k.command)) << k.command;
@@ -526,7 +528,8 @@ TEST_F(VolumeTest, PaintLiveBarUpdatesAVolumePaneInPlace) {
   panestest::RecordingSource source;
   CCorvantiViewChart live;
   int liveRedraws = 0;
-  live.Hooks().redraw = [&](int) { ++liveRedraws; };
+  testsupport::ChartHostFake liveHosts(live);
+  liveHosts.redraw = [&](int) { ++liveRedraws; };
   RecordingDC dc;
   LoadWholeView(live, source, dc, VolumeBars(), true);
   ASSERT_TRUE(RunVolumeChartTypeCommand(live, 10818));

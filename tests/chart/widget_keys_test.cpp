@@ -9,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -28,19 +29,21 @@ std::vector<BarSpec> DailyBars(int count) {
 
 struct KeysTest : ::testing::Test {
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   int redraws = 0;
   int rescales = 0;
   std::map<int, int> timers;  // id -> interval of the running timers
   std::vector<int> liveBars;
 
   void SetUp() override {
-    view.Hooks().redraw = [this](int rescale) {
+    hosts.Attach(view);
+    hosts.redraw = [this](int rescale) {
       ++redraws;
       rescales += rescale;
     };
-    view.GetKeyHooks().startTimer = [this](int id, int ms) { timers[id] = ms; };
-    view.GetKeyHooks().stopTimer = [this](int id) { timers.erase(id); };
-    view.GetKeyHooks().paintLiveBar = [this](int slot) { liveBars.push_back(slot); };
+    hosts.startTimer = [this](int id, int ms) { timers[id] = ms; };
+    hosts.stopTimer = [this](int id) { timers.erase(id); };
+    hosts.paintLiveBar = [this](int slot) { liveBars.push_back(slot); };
   }
   // `count` bars, `onScreen` bar slots over a 1000-pixel plot, at the newest.
   void Load(int count, int32_t onScreen, int32_t margin = 5) {
@@ -228,7 +231,7 @@ TEST_F(KeysTest, HeldValueCursorTakesTheArrows) {
   const int32_t last = view.GetLastVisibleBar();
   const int32_t first = view.GetFirstVisibleBar();
   int refreshed = 0;
-  view.GetKeyHooks().refreshCursor = [&] { ++refreshed; };
+  hosts.refreshCursor = [&] { ++refreshed; };
   view.SetValueCursor(true, {500, 0}, first + 1);
   const int32_t barsOnScreen = view.GetBarsOnScreen();
   view.OnKeyDown(CCorvantiViewChart::kKeyUp);  // not below 0
@@ -265,9 +268,9 @@ TEST_F(KeysTest, SpaceRepaintsOnlyAStalePicture) {
 
 TEST_F(KeysTest, DeleteAsksToolsThenCommentThenMark) {
   std::vector<std::string> order;
-  view.GetKeyHooks().deleteSelectedObject = [&] { order.push_back("object"); };
-  view.GetKeyHooks().deleteSelectedComment = [&] { order.push_back("comment"); };
-  view.GetKeyHooks().deleteSelectedMark = [&] { order.push_back("mark"); };
+  hosts.deleteSelectedObject = [&] { order.push_back("object"); };
+  hosts.deleteSelectedComment = [&] { order.push_back("comment"); };
+  hosts.deleteSelectedMark = [&] { order.push_back("mark"); };
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyDelete));
   EXPECT_EQ(order, (std::vector<std::string>{"object", "comment", "mark"}));
 }
@@ -324,8 +327,8 @@ TEST_F(KeysTest, PropertyTimerWaitsForLoadingSeries) {
   bool loading = true;
   int applied = 0;
   view.SetSeries(0, MakeSeries(kPeriodDaily, DailyBars(3)));
-  view.GetKeyHooks().isSeriesLoading = [&](int slot) { return slot == 0 && loading; };
-  view.GetKeyHooks().applyPendingSettings = [&] { ++applied; };
+  hosts.isSeriesLoading = [&](int slot) { return slot == 0 && loading; };
+  hosts.applyPendingSettings = [&] { ++applied; };
   timers[CCorvantiViewChart::kTimerApplyProperties] = 100;
   view.OnTimer(CCorvantiViewChart::kTimerApplyProperties);
   EXPECT_EQ(applied, 0);
@@ -340,9 +343,9 @@ TEST_F(KeysTest, SpreadTimersStartTheBuildThenPollIt) {
   bool ready = false, built = false;
   int starts = 0;
   std::string status = "building";
-  view.GetKeyHooks().startSpreadBuild = [&] { return ready && ++starts > 0; };
-  view.GetKeyHooks().isSpreadBuilt = [&] { return built; };
-  view.GetKeyHooks().setStatusText = [&](const std::string& text) { status = text; };
+  hosts.startSpreadBuild = [&] { return ready && ++starts > 0; };
+  hosts.isSpreadBuilt = [&] { return built; };
+  hosts.setWindowStatusText = [&](const std::string& text) { status = text; };
   timers[CCorvantiViewChart::kTimerSpreadStart] = 500;
   view.OnTimer(CCorvantiViewChart::kTimerSpreadStart);
   EXPECT_EQ(timers.count(CCorvantiViewChart::kTimerSpreadDone), 0u);

@@ -263,7 +263,6 @@ struct ChartFileTest : ::testing::Test {
 
   std::unique_ptr<CCorvantiViewChart> NewView(const CChartToolMaker* tools) {
     auto view = std::make_unique<CCorvantiViewChart>();
-    view->Hooks().redraw = [](int) {};
     view->SetToolMaker(tools);
     return view;
   }

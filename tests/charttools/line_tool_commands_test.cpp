@@ -14,6 +14,7 @@
 #include "charttools/line_tool_values.h"
 #include "charttools/tool_geometry.h"
 #include "charttools/trend_line.h"
+#include "support/chart_host_fake.h"
 #include "tool_fixture.h"
 
 namespace CV_TEST_NS {
@@ -33,7 +34,7 @@ struct CommandFixture : toolstest::ToolFixture {
   FakeSheets sheets;
   void SetUp() override {
     ToolFixture::SetUp();
-    view.Hooks().setStatusText = [this](int, const std::string& text) { said.push_back(text); };
+    hosts.setStatusText = [this](int, const std::string& text) { said.push_back(text); };
   }
   CTrendLine& Line(size_t i) { return dynamic_cast<CTrendLine&>(*Lines().at(i)); }
   CChartToolList& CVLines() { return view.GetDrawingTools().cvLines[0]; }

@@ -14,6 +14,7 @@
 #include "chart/chart_view_layout.h"
 #include "charttools/spread_formula.h"
 #include "charttools/spread_test_util.h"
+#include "support/chart_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -23,10 +24,10 @@ using spreadtest::LegSeries;
 class SpreadChart : public ::testing::Test {
  protected:
   void SetUp() override {
-    AttachSpreadFormula(view, formula, [this](const std::string& text) { errors.push_back(text); });
-    CCorvantiViewChart::KeyHooks& keys = view.GetKeyHooks();
-    keys.startTimer = [this](int id, int ms) { timers[id] = ms; };
-    keys.stopTimer = [this](int id) { timers.erase(id); };
+    source = AttachSpreadFormula(view, formula, [this](const std::string& text) { errors.push_back(text); });
+    hosts.Attach(view);
+    hosts.startTimer = [this](int id, int ms) { timers[id] = ms; };
+    hosts.stopTimer = [this](int id) { timers.erase(id); };
   }
   void SetLegs(int bars0, int bars1, int bars2) {
     view.SetSeries(0, LegSeries(0, bars0));
@@ -46,6 +47,8 @@ class SpreadChart : public ::testing::Test {
 
   CCorvantiViewChart view;
   CSpreadFormula formula;
+  std::unique_ptr<IChartSpreadSource> source;
+  testsupport::ChartHostFake hosts;
   std::vector<std::string> errors;
   std::map<int, int> timers;
 };

@@ -12,6 +12,7 @@
 #include "chart/fake_tool_clipboard.h"
 #include "charttools/cv_line.h"
 #include "platform/archive.h"
+#include "support/chart_host_fake.h"
 #include "tool_fixture.h"
 
 namespace CV_TEST_NS {
@@ -43,8 +44,8 @@ struct ClipboardFixture : toolstest::ToolFixture {
   std::vector<std::string> said;
   void SetUp() override {
     ToolFixture::SetUp();
-    view.MenuHooks().clipboard = &clipboard;
-    view.Hooks().setStatusText = [this](int, const std::string& text) { said.push_back(text); };
+    view.SetToolClipboard(&clipboard);
+    hosts.setStatusText = [this](int, const std::string& text) { said.push_back(text); };
   }
   CChartToolList& Tools(int pane = 0) { return view.GetDrawingTools().cvLines[static_cast<size_t>(pane)]; }
   // A right click at the point, then the command, as the menus run it.
@@ -75,7 +76,7 @@ TEST_F(ClipboardFixture, AGannFanCopiedInOneChartLandsAtTheRightClickPointOfAnot
   // Another chart, its bars five days later: the chart menu offers Paste
   // and the fan's anchor goes to the right-click point.
   OtherChart other(5);
-  other.view.MenuHooks().clipboard = &clipboard;
+  other.view.SetToolClipboard(&clipboard);
   const CChartPoint at{other.X(20), other.Y(130)};
   const CChartMenu chart = other.view.OnRButtonDown(0, at);
   ASSERT_EQ(chart.id, kChartMenuChart);

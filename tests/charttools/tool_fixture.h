@@ -17,6 +17,7 @@
 #include "chart/recording_dc.h"
 #include "charttools/chart_tool_maker.h"
 #include "settings/app_settings.h"
+#include "support/chart_host_fake.h"
 #include "support/hex.h"
 
 namespace toolstest {
@@ -48,11 +49,13 @@ inline std::unique_ptr<CPriceSeries> Bars(int count, int skip = 0) {
 struct ToolChart {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   RecordingDC dc;
   const CChartRect client{0, 0, 600, 400};
 
   void Build(std::unique_ptr<CPriceSeries> bars) {
-    view.Hooks().redraw = [](int) {};
+    hosts.Attach(view);
+    hosts.redraw = [](int) {};
     view.SetDataSource(&source);
     view.UpdateChartFont(dc);
     view.SetToolMaker(&DrawingToolMaker());

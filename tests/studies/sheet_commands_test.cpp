@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "settings/app_settings.h"
 #include "studies/framework/study_commands.h"
+#include "support/chart_host_fake.h"
 #include "support/settings_home.h"
 
 namespace CV_TEST_NS {
@@ -84,7 +85,8 @@ TEST(SheetCommands, NewStudyInputsNameTheirLines) {
 TEST(SheetCommands, ChartTypeCommandsReplaceTheMainPane) {
   CCorvantiViewChart view;
   int redraws = 0;
-  view.Hooks().redraw = [&](int) { ++redraws; };
+  testsupport::ChartHostFake hosts(view);
+  hosts.redraw = [&](int) { ++redraws; };
   ASSERT_TRUE(RunChartTypeCommand(view, 10812));
   EXPECT_EQ(view.GetPaneKind(0), kPaneRelative);
   EXPECT_NE(dynamic_cast<CChartRelative*>(view.GetPaneChart(0)), nullptr);
@@ -113,9 +115,10 @@ TEST(SheetCommands, ChartTypeCommandsReplaceTheMainPane) {
 struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
   StudyCommandTest() {
     AppSettings().SetRegistryStore(store.get());
-    view.Hooks().redraw = [this](int) { ++redraws; };
-    view.Hooks().makeStudy = [this](int type, int kind, CChart* chart, CPriceSeries* series,
-                                    bool) -> std::unique_ptr<CChartStudy> {
+    hosts.Attach(view);
+    hosts.redraw = [this](int) { ++redraws; };
+    hosts.makeStudy = [this](int type, int kind, CChart* chart, CPriceSeries* series,
+                             bool) -> std::unique_ptr<CChartStudy> {
       ++made;
       madeKind = kind;
       madeChart = chart;
@@ -149,6 +152,7 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
   }
 
   CCorvantiViewChart view;
+  testsupport::ChartHostFake hosts;
   bool ok = true;
   bool factoryMakes = true;
   int pane = 2;
@@ -262,7 +266,7 @@ TEST_F(StudyCommandTest, ATypeWithoutAClassAttachesNothingAndLeavesNoEmptyPane) 
 }
 
 TEST_F(StudyCommandTest, WithoutAFactoryOrASheetNothingIsMade) {
-  view.Hooks().makeStudy = nullptr;
+  view.SetStudyMaker(nullptr);
   EXPECT_EQ(RunStudyCommand(view, 10833), nullptr);
   EXPECT_EQ(StudyCount(), 0u);
   GetStudyCommandHooks().runSheet = nullptr;

@@ -51,28 +51,25 @@ int RunSheet(CSettingsSheet& sheet) {
 
 }  // namespace
 
+bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
+  CCorvantiViewChart& view = wnd.GetChart();
+  const auto* study = static_cast<const CChartStudy*>(view.GetSelectedObject());
+  const std::string caption = study ? LoadResString(study->GetNameId()) : std::string();
+  CSettingsSheet sheet(UiText(caption), &wnd);
+  auto* page = new CChartPlacementPage(&sheet);
+  page->SetView(&view);
+  page->SetChartPosition(pane);
+  page->SetAxisPosition(side);
+  sheet.AddPage(page);
+  if (RunSheet(sheet) != QDialog::Accepted) return false;
+  pane = page->GetChartPosition();
+  side = static_cast<int16_t>(page->GetAxisPosition());
+  return true;
+}
+
 void WireChartMenus(CChartViewWnd& wnd) {
   CCorvantiViewChart& chart = wnd.GetChart();
-  QPointer<CChartViewWnd> self(&wnd);
-  CChartMenuHooks& menus = chart.MenuHooks();
-  menus.formulas = &ProgramFormulaLibrary();
-  // Placement: the study's pane and scale side on the placement page.
-  menus.runPlacementSheet = [self](int& pane, int16_t& side) {
-    if (!self) return false;
-    CCorvantiViewChart& view = self->GetChart();
-    const auto* study = static_cast<const CChartStudy*>(view.GetSelectedObject());
-    const std::string caption = study ? LoadResString(study->GetNameId()) : std::string();
-    CSettingsSheet sheet(UiText(caption), self);
-    auto* page = new CChartPlacementPage(&sheet);
-    page->SetView(&view);
-    page->SetChartPosition(pane);
-    page->SetAxisPosition(side);
-    sheet.AddPage(page);
-    if (RunSheet(sheet) != QDialog::Accepted) return false;
-    pane = page->GetChartPosition();
-    side = static_cast<int16_t>(page->GetAxisPosition());
-    return true;
-  };
+  chart.SetFormulaLibrary(&ProgramFormulaLibrary());
   // Property (33447) on a study: its own property sheet.
   chart.CommandHooks().editStudyProperties = [](CChartStudy* study) {
     if (auto* s = dynamic_cast<CStudy*>(study)) s->Properties();

@@ -4,6 +4,7 @@
 
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/signal_wiring.h"
+#include "chart/chart_host.h"
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -50,6 +51,58 @@ void SetUpNewChart(CCorvantiViewChart& chart, const std::string& code, bool useT
   setUp.ApplyToNewChart();
 }
 
+// The main frame's list of charts waiting for history; without a main
+// frame the chart loads at once.
+void AddToLoadingList(const QPointer<CChartViewWnd>& self) {
+  if (CMainFrame* frame = ProgramMainFrame())
+    frame->AddLoadingChart(self);
+  else if (self)
+    self->GetChart().RestartLoad();
+}
+
+// What a chart window's model asks of the program.
+class CProgramChartHost final : public CNullChartHost {
+ public:
+  explicit CProgramChartHost(CChartViewWnd& wnd) : m_self(&wnd) {}
+
+  // The server's clock as the history managers estimate it now.
+  CTimeKey ServerTime() const override { return EstimateUserNow(); }
+  void ShowMessage(int /*id*/, const std::string& text) override {
+    GetPromptService().ShowMessage(m_self, UiText(text), EPromptIcon::kInformation);
+  }
+  void SetStatusText(int /*id*/, const std::string& text) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
+  }
+  // A property change that needs a reload queues the chart as a load does.
+  void AddLoadingChart() override { AddToLoadingList(m_self); }
+  // The document title follows the caption of the frame's active chart.
+  bool ActiveWorkspacePath(std::string& workspace) const override {
+    CCorvantiFrame* frame = nullptr;
+    for (QWidget* up = m_self ? m_self->parentWidget() : nullptr; up && !frame; up = up->parentWidget())
+      frame = qobject_cast<CCorvantiFrame*>(up);
+    if (!frame || frame->GetActiveView() != m_self.data() || !m_self->GetDocument()) return false;
+    workspace = frame->GetWorkspacePath();
+    return true;
+  }
+  void SetDocumentTitle(const std::string& title) override {
+    if (CCorvantiDoc* document = m_self ? m_self->GetDocument() : nullptr) document->SetTitle(title);
+  }
+  // A bar file's symbols: the user picks the one to show.
+  std::string ChooseImportSymbol(const std::vector<std::string>& symbols) override {
+    return AskImportSymbol(m_self.data(), symbols);
+  }
+  // Placement: the study's pane and scale side on the placement page.
+  bool HasPlacementSheet() const override { return true; }
+  bool RunPlacementSheet(int& pane, int16_t& side) override {
+    return m_self && RunStudyPlacementSheet(*m_self, pane, side);
+  }
+
+ private:
+  // The window owns the host; the pointer guards against a late call while
+  // the window is being taken down.
+  QPointer<CChartViewWnd> m_self;
+};
+
 }  // namespace
 
 void WireChartView(CChartViewWnd& wnd) {
@@ -59,12 +112,7 @@ void WireChartView(CChartViewWnd& wnd) {
   CCorvantiViewChart& chart = wnd.GetChart();
 
   CCorvantiViewChart::CChartLoadHooks& load = chart.LoadHooks();
-  load.addLoadingChart = [self] {
-    if (CMainFrame* frame = ProgramMainFrame())
-      frame->AddLoadingChart(self);
-    else if (self)
-      self->GetChart().RestartLoad();
-  };
+  load.addLoadingChart = [self] { AddToLoadingList(self); };
   load.removeLoadingChart = [self] {
     if (CMainFrame* frame = ProgramMainFrame()) frame->RemoveLoadingChart(self);
   };
@@ -96,33 +144,7 @@ void WireChartView(CChartViewWnd& wnd) {
     GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kWarning);
   };
 
-  CChartViewHooks& hooks = chart.Hooks();
-  // A property change that needs a reload queues the chart as a load does.
-  hooks.addLoadingChart = load.addLoadingChart;
-  hooks.setStatusText = [](int /*id*/, const std::string& text) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
-  };
-  hooks.showMessage = [self](int /*id*/, const std::string& text) {
-    GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kInformation);
-  };
-  // The server's clock as the history managers estimate it now.
-  hooks.serverTime = [] { return EstimateUserNow(); };
-  // The document title follows the caption of the frame's active chart.
-  hooks.activeWorkspacePath = [self](std::string& workspace) {
-    CCorvantiFrame* frame = nullptr;
-    for (QWidget* up = self ? self->parentWidget() : nullptr; up && !frame; up = up->parentWidget())
-      frame = qobject_cast<CCorvantiFrame*>(up);
-    if (!frame || frame->GetActiveView() != self.data() || !self->GetDocument()) return false;
-    workspace = frame->GetWorkspacePath();
-    return true;
-  };
-  hooks.setDocumentTitle = [self](const std::string& title) {
-    if (CCorvantiDoc* document = self ? self->GetDocument() : nullptr) document->SetTitle(title);
-  };
-  // A bar file's symbols: the user picks the one to show.
-  hooks.chooseImportSymbol = [self](const std::vector<std::string>& symbols) {
-    return AskImportSymbol(self.data(), symbols);
-  };
+  wnd.SetChartHost(std::make_unique<CProgramChartHost>(wnd));
 
   // The count of an X Minutes or Tick Period chart.
   chart.CommandHooks().askPeriodCount = [self](int type, int count) {

@@ -3,6 +3,7 @@
 // the frame's page commands and the quick bar reach its symbol.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CChartViewWnd;
@@ -30,6 +31,9 @@ void WireChartCopies(CChartViewWnd& wnd);
 void WireChartTemplates(CChartViewWnd& wnd);
 // Its context menus' study commands and the user formulas they list.
 void WireChartMenus(CChartViewWnd& wnd);
+// The placement sheet of the window's selected study; true after OK with
+// the chosen pane and scale side.
+bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side);
 // Its Intraday Data command's detail sheet and the sheet's requests.
 void WireChartIntradaySheet(CChartViewWnd& wnd);
 

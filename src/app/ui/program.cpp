@@ -373,7 +373,7 @@ class CProgramParts {
   CCorvantiDoc::Hooks m_doc;
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
-  CCorvantiViewChart::StudyMaker m_studyMaker;
+  const IChartStudyMaker* m_studyMaker;
   CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
@@ -452,14 +452,11 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
   if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
     CCorvantiViewChart& chart = wnd->GetChart();
-    AddUnset(out, chart.Hooks());
     AddUnset(out, chart.LoadHooks());
     AddUnset(out, chart.GetDrawHooks());
-    AddUnset(out, chart.GetKeyHooks());
     AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
-    AddUnset(out, chart.MenuHooks());
     AddUnset(out, chart.Intraday().Hooks());
     AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());

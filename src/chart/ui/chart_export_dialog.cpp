@@ -37,9 +37,4 @@ void InstallChartExportDialogs(CCorvantiViewChart& chart, QWidget* parent) {
   hooks.errorBox = [parent](const std::string& text) {
     QMessageBox::warning(parent, QString(), QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
   };
-  if (!chart.Hooks().showMessage) {
-    chart.Hooks().showMessage = [parent](int, const std::string& text) {
-      QMessageBox::information(parent, QString(), UiText(text));
-    };
-  }
 }

@@ -76,16 +76,11 @@ void AddEntries(QMenu& menu, const std::vector<CChartMenuEntry>& items) {
 
 }  // namespace
 
-void CChartViewWnd::InstallMenuHooks() {
-  CChartMenuHooks& hooks = m_chart->MenuHooks();
-  hooks.accessFlags = [] { return GetLoginAccessFlags(); };
-  hooks.clipboard = &DesktopToolClipboard();
-  hooks.isServed = [this](int command) { return IsMenuCommandServed(command); };
-}
+void CChartViewWnd::InstallMenuHooks() { m_chart->SetToolClipboard(&DesktopToolClipboard()); }
 
 bool CChartViewWnd::IsMenuCommandServed(int command) const {
   const CChartCommandHooks& h = m_chart->Interaction().commandHooks;
-  const CChartMenuHooks& m = m_chart->Interaction().menuHooks;
+  CChartFormulaLibrary* formulas = m_chart->GetFormulaLibrary();
   switch (command) {
     case 11165:
     case kMenuCmdCopyToFloatWindow: return static_cast<bool>(h.copyView);
@@ -94,13 +89,13 @@ bool CChartViewWnd::IsMenuCommandServed(int command) const {
     case 10824: return static_cast<bool>(h.runRemoveChartSheet);
     case 10960: return static_cast<bool>(h.runChangeStudySheet);
     case 10961: return static_cast<bool>(h.runRemoveStudySheet);
-    case kMenuCmdStudyPlacement: return static_cast<bool>(m.runPlacementSheet);
+    case kMenuCmdStudyPlacement: return m_chart->Host().HasPlacementSheet();
     case kMenuCmdModifyStudyFormula:
-    case kMenuCmdStudyEditor: return m.formulas && m.formulas->HasEditor();
+    case kMenuCmdStudyEditor: return formulas && formulas->HasEditor();
     default: break;
   }
   if (command >= kMenuCmdCustomStudyFirst && command <= kMenuCmdCustomStudyLast)
-    return m.formulas && m.formulas->CanInsertStudy();
+    return formulas && formulas->CanInsertStudy();
   return true;
 }
 
@@ -165,7 +160,7 @@ void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
 }
 
 void CChartViewWnd::SetStudyMenu(std::vector<CChartMenuItem> items) {
-  auto& commands = m_chart->MenuHooks().studyCommands;
-  commands.clear();
+  std::vector<std::pair<int, std::string>> commands;
   for (CChartMenuItem& item : items) commands.emplace_back(item.command, std::move(item.caption));
+  m_chart->SetStudyMenuCommands(std::move(commands));
 }

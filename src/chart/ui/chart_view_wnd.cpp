@@ -4,9 +4,11 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <algorithm>
 
 #include "chart/chart_context_menu.h"
+#include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
@@ -18,6 +20,7 @@
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_print_ui.h"
+#include "link/client/data_managers.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -36,7 +39,50 @@ CChartViewWnd::CommandHandler& CommandHandlerSlot() {
   return handler;
 }
 
+// Until the program hands its own over: messages over the window.
+class CWindowChartHost final : public CNullChartHost {
+ public:
+  explicit CWindowChartHost(QWidget* parent) : m_parent(parent) {}
+  void ShowMessage(int, const std::string& text) override {
+    QMessageBox::information(m_parent, QString(), UiText(text));
+  }
+
+ private:
+  QWidget* m_parent;
+};
+
 }  // namespace
+
+// What the chart asks of the window that shows it.
+class CChartViewWnd::CSurface final : public IChartSurface {
+ public:
+  explicit CSurface(CChartViewWnd& wnd) : m_wnd(wnd) {}
+  void Redraw(int rescale) override { m_wnd.RequestRedraw(rescale); }
+  void RemakeFonts() override { m_wnd.m_fontMeasured = false; }
+  bool IsSinglePane() const override { return m_wnd.IsSinglePane(); }
+  void SetTabTitle(const std::string& title) override { m_wnd.CCorvantiView::SetTabTitle(title); }
+  // The main frame's data windows follow the chart's series and studies.
+  void RefillDataList() override { m_wnd.m_chart->UpdateDataList(); }
+  void CloseDataWindows() override { m_wnd.m_chart->ReleaseDataWindows(); }
+  bool StartTimer(int id, int ms) override {
+    m_wnd.StartChartTimer(id, ms);
+    return true;
+  }
+  void StopTimer(int id) override { m_wnd.StopChartTimer(id); }
+  void PaintLiveBar(int slot) override { m_wnd.PaintLiveBar(slot); }
+  void RefreshCursor() override { m_wnd.update(); }
+  bool IsSeriesLoading(int slot) const override { return m_wnd.m_chart->IsSeriesQueued(slot); }
+  void ApplyPendingSettings() override {
+    m_wnd.m_chart->ApplyPendingSettings();
+    m_wnd.m_chart->Redraw(1);
+  }
+  void SetWindowStatusText(const std::string& text) override { m_wnd.SetStatusText(text); }
+  std::string AccessFlags() const override { return GetLoginAccessFlags(); }
+  bool IsMenuCommandServed(int command) const override { return m_wnd.IsMenuCommandServed(command); }
+
+ private:
+  CChartViewWnd& m_wnd;
+};
 
 CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
   setFocusPolicy(Qt::StrongFocus);
@@ -48,13 +94,9 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   // The studies' alerts name this window, so the alert centre can bring it
   // forward on a double click.
   m_chart->SetAlertViewId(CAlertCenterWnd::ViewAlertId(this));
-  m_chart->Hooks().redraw = [this](int rescale) { RequestRedraw(rescale); };
-  m_chart->Hooks().isSinglePane = [this] { return IsSinglePane(); };
-  m_chart->Hooks().setTabTitle = [this](const std::string& title) { CCorvantiView::SetTabTitle(title); };
-  // The main frame's data windows follow the chart's series and studies.
-  m_chart->Hooks().refillDataList = [this] { m_chart->UpdateDataList(); };
-  m_chart->Hooks().closeDataWindows = [this] { m_chart->ReleaseDataWindows(); };
-  m_chart->Hooks().remakeFonts = [this] { m_fontMeasured = false; };
+  m_surface = std::make_unique<CSurface>(*this);
+  m_chart->SetSurface(m_surface.get());
+  SetChartHost(std::make_unique<CWindowChartHost>(this));
   m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
   // The loading side's calls into the view's own panes, studies and tab.
   CCorvantiViewChart::CChartLoadHooks& load = m_chart->LoadHooks();
@@ -70,23 +112,17 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   InstallRecordHooks();
   InstallCommandHooks();
   InstallMenuHooks();
-  CCorvantiViewChart::KeyHooks& keys = m_chart->GetKeyHooks();
-  keys.startTimer = [this](int id, int ms) { StartChartTimer(id, ms); };
-  keys.stopTimer = [this](int id) { StopChartTimer(id); };
-  keys.paintLiveBar = [this](int slot) { PaintLiveBar(slot); };
-  keys.refreshCursor = [this] { update(); };
-  keys.isSeriesLoading = [this](int slot) { return m_chart->IsSeriesQueued(slot); };
-  keys.applyPendingSettings = [this] {
-    m_chart->ApplyPendingSettings();
-    m_chart->Redraw(1);
-  };
-  keys.setStatusText = [this](const std::string& text) { SetStatusText(text); };
   CChartLiveHooks& live = m_chart->LiveHooks();
   live.playTickSound = [this] { PlayAlertSound(1); };
   live.playNewBarAlarm = [] { QApplication::beep(); };
   live.isInActiveTab = [this] { return IsInActiveTab(); };
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
+}
+
+void CChartViewWnd::SetChartHost(std::unique_ptr<IChartHost> host) {
+  m_chart->SetHost(host.get());
+  m_host = std::move(host);
 }
 
 void CChartViewWnd::ApplyLanguage() {
@@ -144,9 +180,12 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->ReleaseDataWindows();
   m_chart->SetDataClient(nullptr);
   m_chart->SetCommentEditor(nullptr);
-  m_chart->Hooks() = CChartViewHooks{};
+  m_chart->SetHost(nullptr);
+  m_chart->SetSurface(nullptr);
+  m_chart->SetStudyMaker(nullptr);
+  m_chart->SetSpreadSource(nullptr);
+  m_chart->SetViewOps(nullptr);
   m_chart->LoadHooks() = CCorvantiViewChart::CChartLoadHooks{};
-  m_chart->GetKeyHooks() = CCorvantiViewChart::KeyHooks{};
   m_chart->LiveHooks() = CChartLiveHooks{};
 }
 

@@ -20,6 +20,8 @@
 #include "shell/ui/view/gadget_hosted_view.h"
 
 class CChartCommentEditUi;
+class IChartHost;
+class IChartSurface;
 class CCorvantiViewChart;
 class CViewClassRegistry;
 class QMenu;
@@ -125,6 +127,10 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   // The record page and the login's access flags come from elsewhere; the
   // window fills in the prompts, the login state and its own parts.
   CChartRecordCommandHooks& RecordHooks() { return m_recordHooks; }
+  // The program's side of the chart (messages, status line, loading list,
+  // clock, document), handed over once by the composition; until then the
+  // window's own shows messages over the window and answers nothing else.
+  void SetChartHost(std::unique_ptr<IChartHost> host);
   bool IsRecordCommandEnabled(int commandId) const;
   bool IsRecordCommandChecked(int commandId) const;
 
@@ -181,6 +187,9 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
 
   std::unique_ptr<CCorvantiViewChart> m_chart;
   std::unique_ptr<CChartCommentEditUi> m_commentEdit;
+  class CSurface;
+  std::unique_ptr<IChartSurface> m_surface;
+  std::unique_ptr<IChartHost> m_host;
   DataForward m_forward;
   QImage m_picture;
   bool m_pictureStale = true;

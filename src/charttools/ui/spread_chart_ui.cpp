@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include "chart/chart_host.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/spread_chart.h"
@@ -21,6 +22,7 @@ class CSpreadFormulaHolder : public QObject {
  public:
   explicit CSpreadFormulaHolder(QObject* parent) : QObject(parent) {}
   CSpreadFormula formula;
+  std::unique_ptr<IChartSpreadSource> source;
 };
 
 }  // namespace
@@ -28,7 +30,7 @@ class CSpreadFormulaHolder : public QObject {
 CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd) {
   auto* holder = new CSpreadFormulaHolder(&wnd);
   QPointer<CChartViewWnd> self(&wnd);
-  AttachSpreadFormula(wnd.GetChart(), holder->formula, [self](const std::string& text) {
+  holder->source = AttachSpreadFormula(wnd.GetChart(), holder->formula, [self](const std::string& text) {
     GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kWarning);
   });
   return holder->formula;

@@ -112,7 +112,7 @@ bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
   // position again, and their element lays out its positions for it.
   view.SetPaneKind(0, kind);
   view.CreatePaneChart(0, kind);
-  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
+  view.Surface().RefillDataList();
   view.Redraw(1);
   return true;
 }
@@ -180,7 +180,7 @@ CStudy* AttachNewStudy(CCorvantiViewChart& view, CStudyInsertInputs& inputs, con
   attached->SetPopupNotice(inputs.popupNotice);
   attached->SetSoundAlarm(inputs.soundAlarm);
 
-  if (view.Hooks().refillDataList) view.Hooks().refillDataList();
+  view.Surface().RefillDataList();
   view.UpdateScaleSide(0, 0);
   view.Redraw(1);
   return attached;
@@ -205,8 +205,9 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
   if (inputs.averagePeriod >= 1) g_volumeAveragePeriod = inputs.averagePeriod;
 
   return AttachNewStudy(view, inputs, [&](CChart* chart, CPriceSeries* series) -> std::unique_ptr<CStudy> {
-    if (!view.Hooks().makeStudy) return nullptr;
-    std::unique_ptr<CChartStudy> made = view.Hooks().makeStudy(inputs.type, inputs.biasKind, chart, series, false);
+    const IChartStudyMaker* maker = view.GetStudyMaker();
+    if (!maker) return nullptr;
+    std::unique_ptr<CChartStudy> made = maker->MakeStudy(inputs.type, inputs.biasKind, chart, series, false);
     auto* study = dynamic_cast<CStudy*>(made.get());
     if (!study) return nullptr;
     made.release();

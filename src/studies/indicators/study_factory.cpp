@@ -887,13 +887,20 @@ class CStudyObjectArchive : public CChartObjectArchive {
   }
 };
 
+// The studies the study-kind panes stand for, made by the indicators.
+class CIndicatorStudyMaker final : public IChartStudyMaker {
+ public:
+  std::unique_ptr<CChartStudy> MakeStudy(int type, int kind, CChart* chart, CPriceSeries* series,
+                                         bool quiet) const override {
+    return ::MakeStudy(type, kind, chart, series, quiet);
+  }
+};
+
 }  // namespace
 
 void InstallStudyFactory() {
-  CCorvantiViewChart::DefaultStudyMaker() = [](int type, int kind, CChart* chart, CPriceSeries* series,
-                                               bool quiet) -> std::unique_ptr<CChartStudy> {
-    return MakeStudy(type, kind, chart, series, quiet);
-  };
+  static const CIndicatorStudyMaker maker;
+  CCorvantiViewChart::DefaultStudyMaker() = &maker;
   static const CStudyObjectArchive objects;
   CCorvantiViewChart::ObjectArchive() = &objects;
   GetStudyCommandHooks().applyParams = &ApplyNewStudyParams;

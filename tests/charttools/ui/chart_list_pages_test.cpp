@@ -24,6 +24,7 @@
 #include "charttools/ui/chart_list_wnd.h"
 #include "charttools/ui/chart_study_list_pages.h"
 #include "settings/ui/settings_sheet.h"
+#include "support/chart_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -330,7 +331,8 @@ TEST_F(ChartListWndTest, EachListHoldsItsEntriesAndAChartTypeGoesToTheFrame) {
 
 TEST_F(ChartListWndTest, AChartTypeTheFrameCannotMakeSaysSo) {
   std::vector<std::string> status;
-  wnd->GetChart().Hooks().setStatusText = [&](int, const std::string& text) { status.push_back(text); };
+  testsupport::ChartHostFake hosts(wnd->GetChart());
+  hosts.setStatusText = [&](int, const std::string& text) { status.push_back(text); };
   chooser->ShowList(wnd.get(), 0, 0, CChartListWnd::kChartTypes);
   chooser->List()->setCurrentRow(4);
   EXPECT_EQ(frameCommands, std::vector<int>{10815});
@@ -341,7 +343,8 @@ TEST_F(ChartListWndTest, AChartTypeTheFrameCannotMakeSaysSo) {
 TEST_F(ChartListWndTest, PerTickChartsRefuseMostStudiesButTheExemptOnes) {
   wnd->GetChart().SetBarPeriod(CBarPeriod(kPeriodPerTick));
   std::vector<std::string> shown;
-  wnd->GetChart().Hooks().showMessage = [&](int, const std::string& text) { shown.push_back(text); };
+  testsupport::ChartHostFake hosts(wnd->GetChart());
+  hosts.showMessage = [&](int, const std::string& text) { shown.push_back(text); };
   struct Case {
     const char* name;
     bool allowed;

@@ -15,6 +15,7 @@
 #include "shell/controls/ui/style_combos.h"
 #include "studies/framework/ui/study_sheet.h"
 #include "studies/framework/ui/style_pages.h"
+#include "support/chart_host_fake.h"
 #include "support/settings_home.h"
 #include "support/widget_test.h"
 
@@ -229,7 +230,8 @@ TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane
   CCorvantiViewChart& view = wnd.GetChart();
   view.CreatePaneChart(0, kPaneCandle);
   int made = 0;
-  view.Hooks().makeStudy = [&made](int type, int, CChart*, CPriceSeries*, bool) -> std::unique_ptr<CChartStudy> {
+  testsupport::ChartHostFake hosts(view);
+  hosts.makeStudy = [&made](int type, int, CChart*, CPriceSeries*, bool) -> std::unique_ptr<CChartStudy> {
     ++made;
     return std::make_unique<SheetStudy>(type, 1);
   };

@@ -63,7 +63,7 @@ struct IndicatorsChartTest : ::testing::Test {
     return RunStudyCommand(chart, CommandOfType(type));
   }
   CStudyCommandHooks saved;
-  CCorvantiViewChart::StudyMaker savedMaker;
+  const IChartStudyMaker* savedMaker = nullptr;
   int targetPane = 0;
 };
 
