@@ -69,10 +69,11 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
     result.failure = "cannot write " + casePath;
     return result;
   }
-  const std::string hang = std::to_string(settings.hangMs);
-  std::vector<std::string> args = {
-      settings.self, "--gtest_filter=Explorer.Steps", "--soak-case", casePath, "--soak-log", logPath, "--soak-hang-ms",
-      hang};
+  std::vector<std::string> args = {settings.self,    "--gtest_filter=Explorer.Steps",
+                                   "--soak-case",    casePath,
+                                   "--soak-log",     logPath,
+                                   "--soak-hang-ms", std::to_string(settings.hangMs),
+                                   "--soak-live-ms", std::to_string(settings.liveMs)};
   const pid_t pid = ::fork();
   if (pid == 0) {
     // Its own process group, so that a timeout ends its server as well.
