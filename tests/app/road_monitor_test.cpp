@@ -88,6 +88,26 @@ TEST_F(MonitorRoadTest, AnUnknownCodeIsToldAndItsCellGivenBack) {
   EXPECT_EQ(monitor->Page().GetRowSymbol(1), "00700");
 }
 
+// A user who corrects a code at once: the second code typed into the symbol
+// box before the first one's record came is the one the row shows and
+// follows (it once showed the second code with no value, for good).
+TEST_F(MonitorRoadTest, ACodeTypedWhileTheRowsFirstIsStillAskedForIsTheOneItFollows) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  const int name = ColumnOf(*monitor, 142), lastTrade = ColumnOf(*monitor, 133);
+  ASSERT_GT(name, 0);
+  ASSERT_GT(lastTrade, 0);
+  TypeIntoSymbolBox(QStringLiteral("00001"));
+  TypeIntoSymbolBox(QStringLiteral("HSI"));
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, name) == "HANG SENG INDEX"; }, 10000)) << grid.GetValue(1, name);
+  ASSERT_TRUE(Until([&] { return !grid.GetValue(1, lastTrade).empty(); }, 10000)) << "no last trade arrived";
+  EXPECT_EQ(grid.GetValue(1, 0), "HSI");
+  EXPECT_EQ(monitor->Page().GetRowSymbol(1), "HSI");
+  const std::string first = grid.GetValue(1, lastTrade);
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, lastTrade) != first; }, 20000)) << "no live update: " << first;
+}
+
 TEST_F(MonitorRoadTest, PropertyOpensTheColourSheet) {
   CCorvantiViewMonitor* monitor = OpenMonitor();
   ASSERT_NE(monitor, nullptr);
