@@ -160,10 +160,11 @@ TEST(SoakExplorer, APageThatStopsUpdatingWhileOnlineIsAFinding) {
   RunSettings settings{SelfPath(), (folder.Path() / "work").string()};
   settings.liveMs = 3000;
   Case c{0, "", {{StepKind::kContextMenu, 0, 300, 200, 0, "New Monitor"}, {StepKind::kSymbol, 2}}};
-  for (int i = 0; i < 5; ++i) c.steps.push_back({StepKind::kWait, 800});
+  // Long enough to be seen updating on a busy machine.
+  for (int i = 0; i < 8; ++i) c.steps.push_back({StepKind::kWait, 800});
   Case frozen = c;
   frozen.steps.push_back({StepKind::kPlantFreeze});
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     c.steps.push_back({StepKind::kWait, 800});
     frozen.steps.push_back({StepKind::kWait, 800});
   }
