@@ -836,6 +836,10 @@ TEST_F(Explorer, Steps) {
   if (QString::fromStdString(named).compare(QStringLiteral("futures.wsp"), Qt::CaseInsensitive) == 0)
     named = "corvanti.wsp";
   auto expected = std::find_if(saved.rbegin(), saved.rend(), [&](const auto& entry) { return entry.first == named; });
+  if (verbose)
+    std::printf(
+        "soak: the end names the workspace %s%s\n", named.c_str(),
+        expected != saved.rend() ? (", which showed " + expected->second).c_str() : ", saved by no open window");
   if (expected != saved.rend()) {
     ASSERT_NO_FATAL_FAILURE(Start(false));
     EXPECT_EQ(Pages(), expected->second) << "soak invariant: the saved workspace " << named << " shows other pages";
