@@ -7,6 +7,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,32 @@ TEST_F(MonitorRoadTest, ACodeTypedWhileTheRowsFirstIsStillAskedForIsTheOneItFoll
   EXPECT_EQ(monitor->Page().GetRowSymbol(1), "HSI");
   const std::string first = grid.GetValue(1, lastTrade);
   EXPECT_TRUE(Until([&] { return grid.GetValue(1, lastTrade) != first; }, 20000)) << "no live update: " << first;
+}
+
+// A page scrolled down to its last rows goes with its workspace window:
+// File > New workspace, Yes to closing the current one. (The grid, taken
+// down with the page, once told the half-gone page that its top row
+// moved.)
+TEST_F(MonitorRoadTest, AScrolledPageGoesWithItsWorkspaceWindow) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  TypeIntoSymbolBox(QStringLiteral("00005"));
+  CMonitorGrid& grid = monitor->Grid();
+  // A small window shows a few rows only; the user drags the scroll bar down.
+  Frame().resize(640, 240);
+  ASSERT_TRUE(Until([&] { return grid.verticalScrollBar()->maximum() > 0; })) << "all rows show";
+  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+  Until([] { return false; }, 200);
+  QPointer<CCorvantiFrame> old = Child();
+  QPointer<CCorvantiViewMonitor> page = monitor;
+  QAction* make = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("New workspace"));
+  ASSERT_NE(make, nullptr);
+  Prompts().answerYes = true;
+  make->trigger();
+  ASSERT_TRUE(Until([&] { return !old && !page; })) << "the old window stays";
+  ASSERT_NE(Child(), nullptr);
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_TRUE(Frame().Logic().IsOnline());
 }
 
 TEST_F(MonitorRoadTest, PropertyOpensTheColourSheet) {
