@@ -28,6 +28,7 @@
 #include <tuple>
 
 #include "../road_fixture.h"
+#include "app/ui/demo_pages.h"
 #include "pages/forex/ui/flag_list.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "settings/ui/general_page.h"
@@ -779,6 +780,10 @@ TEST_F(Explorer, Steps) {
   GetViewHooks().openUrl = noBrowser;
   Frame().SetUrlOpener(noBrowser);
   PrintToPdf((home->Path() / "soak-print.pdf").string());
+  if (c->demo) {
+    OpenDemoPages(Frame(), {"--demo-chart", "00005", "--demo-monitor", "00005,00700,00001,HSI,HSIZ5,03988"});
+    Until([] { return false; }, 300);
+  }
 
   m_verbose = qEnvironmentVariableIntValue("CV_SOAK_VERBOSE");
   const bool verbose = m_verbose > 0;
@@ -799,9 +804,9 @@ TEST_F(Explorer, Steps) {
     if (verbose && program && program->MainFrame()) {
       std::string windows;
       for (QWidget* w : FloatingWindows()) windows += std::string(" ") + w->metaObject()->className();
-      std::printf("soak: step %zu %s: %s; %d documents, %s; windows:%s\n", i, FormatStep(c->steps[i]).c_str(),
-                  m_did.c_str(), static_cast<int>(Frame().MdiArea()->subWindowList().size()), Pages().c_str(),
-                  windows.c_str());
+      std::printf("soak: step %zu %s: %s; %s, %d documents, %s; windows:%s\n", i, FormatStep(c->steps[i]).c_str(),
+                  m_did.c_str(), Frame().Logic().IsOnline() ? "online" : "offline",
+                  static_cast<int>(Frame().MdiArea()->subWindowList().size()), Pages().c_str(), windows.c_str());
     }
     ASSERT_TRUE(program && program->MainFrame()) << "soak invariant: no main window after step " << i;
     const long rss = RssMb();

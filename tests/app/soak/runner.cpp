@@ -119,6 +119,7 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
 std::optional<Finding> ExploreSeed(const RunSettings& settings, uint64_t seed, int steps, bool planted,
                                    const std::string& casesDir, std::ostream& log, double* stepsPerSecond) {
   Case c{seed, "", DrawSteps(seed, steps, planted)};
+  c.demo = true;
   const ChildResult first = RunChild(settings, c);
   if (stepsPerSecond) *stepsPerSecond = first.stepsPerSecond;
   if (first.failure.empty()) {
@@ -138,7 +139,9 @@ std::optional<Finding> ExploreSeed(const RunSettings& settings, uint64_t seed, i
   int runs = 0;
   finding.shrunk.steps = Shrink(finding.found.steps, [&](const std::vector<Step>& candidate) {
     if (++runs > settings.shrinkRuns) return false;
-    const ChildResult r = RunChild(settings, Case{seed, "", candidate});
+    Case shorter = c;
+    shorter.steps = candidate;
+    const ChildResult r = RunChild(settings, shorter);
     log << (r.failure == first.failure ? '+' : '.') << std::flush;
     if (r.failure == first.failure) finding.output = r.output;
     return r.failure == first.failure;

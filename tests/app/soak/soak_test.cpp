@@ -48,12 +48,14 @@ TEST(SoakCase, ReadsWhatItWritesAndRefusesWhatItDoesNot) {
   ASSERT_EQ(crlf->steps.size(), 1u);
   EXPECT_EQ(crlf->steps[0], (Step{StepKind::kMouse, 1, 2, 3, 4}));
   // A hand-written case names its items and may set the server's clock.
-  const Case named{5, "", {{StepKind::kContextMenu, 0, 300, 200, 0, "New Trade"}}, "2025-03-14T08:30:00"};
+  const Case named{5, "", {{StepKind::kContextMenu, 0, 300, 200, 0, "New Trade"}}, "2025-03-14T08:30:00", true};
   EXPECT_EQ(FormatStep(named.steps[0]), "context 0 300 200 0 \"New Trade\"");
   const std::optional<Case> namedBack = ParseCase(FormatCase(named));
   ASSERT_TRUE(namedBack);
   EXPECT_EQ(namedBack->steps, named.steps);
   EXPECT_EQ(namedBack->clock, named.clock);
+  EXPECT_TRUE(namedBack->demo);
+  EXPECT_FALSE(ParseCase("seed 1\nwait 1 0 0 0\n")->demo);
   for (const char* bad : {"jump 1 2 3 4\n", "key 1 2 3\n", "key 1 2 3 4 5\n", "seed x\n", "context 1 2 3 4 New\n",
                           "context 1 2 3 4 \"New\n", "context 1 2 3 4 \"a\"b\"\n", "context 1 2 3 4 \"\"\n"})
     EXPECT_FALSE(ParseCase(bad)) << bad;

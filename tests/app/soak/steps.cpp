@@ -82,6 +82,7 @@ std::string FormatCase(const Case& c) {
   out += "seed " + std::to_string(c.seed) + "\n";
   if (!c.failure.empty()) out += "failure " + c.failure + "\n";
   if (!c.clock.empty()) out += "clock " + c.clock + "\n";
+  if (c.demo) out += "demo\n";
   for (const Step& step : c.steps) out += FormatStep(step) + "\n";
   return out;
 }
@@ -103,6 +104,8 @@ std::optional<Case> ParseCase(const std::string& text) {
       c.failure = line.substr(8);
     } else if (line.rfind("clock ", 0) == 0) {
       c.clock = line.substr(6);
+    } else if (line == "demo") {
+      c.demo = true;
     } else if (std::optional<Step> step = ParseStep(line)) {
       c.steps.push_back(*step);
     } else {

@@ -46,14 +46,17 @@ struct Step {
 std::string FormatStep(const Step& step);
 std::optional<Step> ParseStep(const std::string& line);
 
-// A case: the seed it came from, the failure seen, its steps, and the
-// server's exchange clock at the start (empty: the explorer's trading
-// morning).
+// A case: the seed it came from, the failure seen, its steps, the server's
+// exchange clock at the start (empty: the explorer's trading morning), and
+// whether the program starts with the demo's chart and monitor of moving
+// codes, as a new user's first start shows them (every drawn road does, so
+// the live values are watched from the first step).
 struct Case {
   uint64_t seed = 0;
   std::string failure;
   std::vector<Step> steps;
   std::string clock{};
+  bool demo = false;
 };
 std::string FormatCase(const Case& c);
 // Lines starting with '#' are notes; "seed N", "failure TEXT" and "clock
