@@ -52,6 +52,15 @@ namespace {
 
 constexpr int kCmdAppExit = 57665;
 
+// Commands the actions leave alone: Exit ends the walk; the line's own
+// step (kLine) connects and disconnects, at its own rate, so that the
+// program is online for most of a road and its live pages are watched.
+bool LeftToOtherSteps(const QAction* a) {
+  const int command = a->property(CCVToolBar::kCommandProperty).toInt();
+  return command == kCmdAppExit || command == framecmd::kConnect || command == framecmd::kDisconnect ||
+         command == framecmd::kQuickConnect;
+}
+
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -296,7 +305,7 @@ class Explorer : public roadtest::ProgramTest {
         if (a->isSeparator()) continue;
         if (a->menu()) {
           if (a->isEnabled()) addMenu(a->menu());
-        } else if (a->isEnabled() && a->property(CCVToolBar::kCommandProperty).toInt() != kCmdAppExit) {
+        } else if (a->isEnabled() && !LeftToOtherSteps(a)) {
           out.push_back({Plain(a->text()), [this, p = QPointer<QAction>(a)] {
                            if (!p) return;
                            m_did = p->text().toStdString();
@@ -312,7 +321,8 @@ class Explorer : public roadtest::ProgramTest {
       for (QToolBar* bar : top->findChildren<QToolBar*>()) {
         if (!bar->isVisible()) continue;
         for (QAction* a : bar->actions())
-          if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->isEnabled() && a->isVisible())
+          if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->isEnabled() && a->isVisible() &&
+              !LeftToOtherSteps(a))
             out.push_back({Plain(a->text()), [this, p = QPointer<QAction>(a)] {
                              if (!p) return;
                              m_did = "button " + p->text().toStdString();
