@@ -7,6 +7,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,52 @@ TEST_F(MonitorRoadTest, AnUnknownCodeIsToldAndItsCellGivenBack) {
       << StatusText();
   EXPECT_TRUE(Until([&] { return grid.GetValue(1, 0) == "00700"; })) << grid.GetValue(1, 0);
   EXPECT_EQ(monitor->Page().GetRowSymbol(1), "00700");
+}
+
+// A user who corrects a code at once: the second code typed into the symbol
+// box before the first one's record came is the one the row shows and
+// follows (it once showed the second code with no value, for good).
+TEST_F(MonitorRoadTest, ACodeTypedWhileTheRowsFirstIsStillAskedForIsTheOneItFollows) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  CMonitorGrid& grid = monitor->Grid();
+  const int name = ColumnOf(*monitor, 142), lastTrade = ColumnOf(*monitor, 133);
+  ASSERT_GT(name, 0);
+  ASSERT_GT(lastTrade, 0);
+  TypeIntoSymbolBox(QStringLiteral("00001"));
+  TypeIntoSymbolBox(QStringLiteral("HSI"));
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, name) == "HANG SENG INDEX"; }, 10000)) << grid.GetValue(1, name);
+  ASSERT_TRUE(Until([&] { return !grid.GetValue(1, lastTrade).empty(); }, 10000)) << "no last trade arrived";
+  EXPECT_EQ(grid.GetValue(1, 0), "HSI");
+  EXPECT_EQ(monitor->Page().GetRowSymbol(1), "HSI");
+  const std::string first = grid.GetValue(1, lastTrade);
+  EXPECT_TRUE(Until([&] { return grid.GetValue(1, lastTrade) != first; }, 20000)) << "no live update: " << first;
+}
+
+// A page scrolled down to its last rows goes with its workspace window:
+// File > New workspace, Yes to closing the current one. (The grid, taken
+// down with the page, once told the half-gone page that its top row
+// moved.)
+TEST_F(MonitorRoadTest, AScrolledPageGoesWithItsWorkspaceWindow) {
+  CCorvantiViewMonitor* monitor = OpenMonitor();
+  ASSERT_NE(monitor, nullptr);
+  TypeIntoSymbolBox(QStringLiteral("00005"));
+  CMonitorGrid& grid = monitor->Grid();
+  // A small window shows a few rows only; the user drags the scroll bar down.
+  Frame().resize(640, 240);
+  ASSERT_TRUE(Until([&] { return grid.verticalScrollBar()->maximum() > 0; })) << "all rows show";
+  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+  Until([] { return false; }, 200);
+  QPointer<CCorvantiFrame> old = Child();
+  QPointer<CCorvantiViewMonitor> page = monitor;
+  QAction* make = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("New workspace"));
+  ASSERT_NE(make, nullptr);
+  Prompts().answerYes = true;
+  make->trigger();
+  ASSERT_TRUE(Until([&] { return !old && !page; })) << "the old window stays";
+  ASSERT_NE(Child(), nullptr);
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_TRUE(Frame().Logic().IsOnline());
 }
 
 TEST_F(MonitorRoadTest, PropertyOpensTheColourSheet) {

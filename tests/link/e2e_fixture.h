@@ -76,6 +76,19 @@ class ServerProcess {
     return static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
   }
 
+  // Whether the server ended by itself (its exit status in `status`).
+  bool Exited(int* status) {
+    if (m_pid <= 0) return false;
+    if (::waitpid(m_pid, status, WNOHANG) != m_pid) return false;
+    m_pid = -1;
+    return true;
+  }
+
+  // The server drops every client's line (SIGUSR1) and goes on listening.
+  void DropLines() {
+    if (m_pid > 0) ::kill(m_pid, SIGUSR1);
+  }
+
   // Kills the server (nothing more reaches it) and waits for it.
   void Stop() {
     if (m_pid > 0) {

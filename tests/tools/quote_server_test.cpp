@@ -224,6 +224,10 @@ class ServerProcess {
     return WaitExit(5s);
   }
 
+  void Signal(int number) {
+    if (pid_ > 0) ::kill(pid_, number);
+  }
+
   void Kill() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -1114,6 +1118,22 @@ TEST_F(QuoteServerTest, StopsOnSigtermAndAtTheTimeLimit) {
   const auto start = Clock::now();
   EXPECT_EQ(server_.WaitExit(5s), 0);
   EXPECT_LT(Clock::now() - start, 4s);
+}
+
+// SIGUSR1 is a lost line: every client's connection closes, the server
+// stays and takes the next login.
+TEST_F(QuoteServerTest, DropsEveryLineOnSigusr1AndTakesTheNextLogin) {
+  StartServer();
+  Client first, second;
+  Login(first);
+  Login(second);
+  server_.Signal(SIGUSR1);
+  EXPECT_TRUE(first.ClosedWithin(2s));
+  EXPECT_TRUE(second.ClosedWithin(2s));
+  EXPECT_TRUE(server_.running());
+  Client again;
+  EXPECT_EQ(Login(again).seq, 0);
+  EXPECT_NE(ReadFileText(home_ + "/server.log").find("dropping every line on signal"), std::string::npos);
 }
 
 // ---- history and tick requests ----

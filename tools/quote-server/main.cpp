@@ -7,7 +7,8 @@
 //                [--no-prompt] [--verbose]
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
-// other message goes to standard error.
+// other message goes to standard error. SIGTERM or SIGINT stops it; SIGUSR1
+// drops every client's line and goes on listening.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +46,10 @@ std::string ShippedSeedPath() {
 }
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_drop = 0;
 
 void OnSignal(int) { g_stop = 1; }
+void OnDropSignal(int) { g_drop = 1; }
 
 void Usage(std::FILE* to, const std::string& defaultSeed) {
   std::fprintf(to,
@@ -177,6 +180,10 @@ int main(int argc, char** argv) {
   sa.sa_flags = 0;  // no restart: poll returns at once
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  // SIGUSR1 drops the line of every client, as a network fault would; only
+  // the server's own user (or root) can send it.
+  sa.sa_handler = OnDropSignal;
+  sigaction(SIGUSR1, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   qs::Server server(options, std::move(seed));
@@ -186,5 +193,5 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on 127.0.0.1:%u\n", server.port());
   std::fflush(stdout);
-  return server.Run(g_stop);
+  return server.Run(g_stop, g_drop);
 }

@@ -179,7 +179,7 @@ void Server::ReadTrades() {
   }
 }
 
-int Server::Run(const volatile std::sig_atomic_t& stop) {
+int Server::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& drop) {
   const std::int64_t started = SteadyMs();
   const std::int64_t deadline = options_.max_seconds ? started + std::int64_t{options_.max_seconds} * 1000 : -1;
   std::int64_t next_tick = options_.tick_ms ? started + options_.tick_ms : -1;
@@ -233,7 +233,13 @@ int Server::Run(const volatile std::sig_atomic_t& stop) {
     }
 
     gone.resize(clients_.size(), false);
+    const bool dropping = drop != 0;
+    if (dropping) {
+      drop = 0;
+      Log("dropping every line on signal");
+    }
     for (std::size_t i = 0; i < clients_.size(); ++i) {
+      if (dropping) gone[i] = true;
       if (!gone[i]) gone[i] = !WriteTo(clients_[i]);
       if (!gone[i] && clients_[i].session->closing() && clients_[i].session->output().empty()) gone[i] = true;
     }

@@ -41,8 +41,10 @@ class Server {
   // Binds 127.0.0.1 and listens; false with a message on failure.
   bool Listen(std::string& error);
   unsigned port() const { return port_; }
-  // Runs until stop becomes non-zero or the time limit runs out.
-  int Run(const volatile std::sig_atomic_t& stop);
+  // Runs until stop becomes non-zero or the time limit runs out. When drop
+  // becomes non-zero, every client's connection is closed at once (a lost
+  // line) and drop is cleared.
+  int Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& drop);
 
  private:
   struct Client {

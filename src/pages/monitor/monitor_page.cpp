@@ -999,6 +999,16 @@ void CMonitorPage::OnItemRecord(uint16_t tag1, uint16_t tag2, const MonitorSymbo
   }
   if (m_source.HasCompleteSymbol(GetSymbolKey(record->code))) {
     const std::string text = CViewDataClient::TrimUpperCopy(m_grid.GetValue(row, col));
+    // The cell took another code while this record was asked for (typing
+    // is not taken then): that code is asked for now, as it would have
+    // been, instead of being subscribed without its record, which gives
+    // the row no value at all.
+    if (!text.empty() && GetSymbolKey(text) != GetSymbolKey(record->code) &&
+        !m_source.HasCompleteSymbol(GetSymbolKey(text))) {
+      m_rowSubscribed[i] = 1;
+      m_source.RequestSymbol(text, static_cast<uint16_t>(row), 0);
+      return;
+    }
     if (!text.empty()) {
       if (!m_rowSymbols[i].empty()) {
         UnsubscribeRow(row, m_rowSymbols[i]);

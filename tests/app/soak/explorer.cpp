@@ -17,15 +17,26 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QWidgetAction>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "../road_fixture.h"
+#include "app/ui/demo_pages.h"
+#include "pages/forex/ui/flag_list.h"
+#include "pages/monitor/ui/monitor_grid_widget.h"
+#include "settings/ui/general_page.h"
+#include "shell/frame_commands.h"
+#include "shell/ui/doc/corvanti_doc.h"
+#include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_hooks.h"
 #include "steps.h"
@@ -40,6 +51,15 @@ ChildOptions& ChildRun() {
 namespace {
 
 constexpr int kCmdAppExit = 57665;
+
+// Commands the actions leave alone: Exit ends the walk; the line's own
+// step (kLine) connects and disconnects, at its own rate, so that the
+// program is online for most of a road and its live pages are watched.
+bool LeftToOtherSteps(const QAction* a) {
+  const int command = a->property(CCVToolBar::kCommandProperty).toInt();
+  return command == kCmdAppExit || command == framecmd::kConnect || command == framecmd::kDisconnect ||
+         command == framecmd::kQuickConnect;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -113,6 +133,15 @@ class Watchdog {
   std::thread m_thread;
 };
 
+// The last few thousand bytes of a file (a log).
+std::string ReadTail(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  return all.size() > 6000 ? all.substr(all.size() - 6000) : all;
+}
+
 long RssMb() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -133,6 +162,46 @@ const Qt::Key kKeys[] = {Qt::Key_Up,       Qt::Key_Down,   Qt::Key_Left, Qt::Key
 
 // The planted fault's progress: tokens 1, 2, 3 in this order abort.
 int g_plantNext = 1;
+
+// A text as a user reads it on a menu item or button: without '&'.
+std::string Plain(QString text) { return text.remove(QLatin1Char('&')).toStdString(); }
+
+// A widget named for the trace: its class and, where it has one, its name.
+std::string Describe(const QWidget* w) {
+  std::string out = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) out += " '" + w->objectName().toStdString() + "'";
+  return out;
+}
+
+// What a page that shows live values shows of them: whom it shows (the
+// codes, the period) and the values themselves. False for a page that
+// shows no live values (or has them switched off).
+bool ReadLivePage(CCorvantiView* view, std::string& identity, std::string& values) {
+  identity.clear();
+  values.clear();
+  if (auto* wnd = qobject_cast<CChartViewWnd*>(view)) {
+    const CCorvantiViewChart& chart = wnd->GetChart();
+    const CPriceSeries* series = chart.GetSeries(0);
+    if (!series || !chart.IsAutoUpdate() || series->GetBarCount() == 0) return false;
+    identity = series->GetSymbol() + " " + series->GetPeriodText();
+    const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1);
+    values = std::to_string(series->GetBarCount()) + " " + std::to_string(last->GetClose()) + " " +
+             std::to_string(last->GetVolume());
+    return true;
+  }
+  // The grids of the monitor, futures and forex pages; their first column
+  // names the rows.
+  for (CGridWidget* grid : view->findChildren<CGridWidget*>()) {
+    if (!grid->isVisible() || (!qobject_cast<CMonitorGrid*>(grid) && !qobject_cast<CFlagList*>(grid))) continue;
+    const CGridCore& cells = grid->Core();
+    identity += std::to_string(cells.RowCount()) + "x" + std::to_string(cells.ColCount()) + ":";
+    for (int row = 1; row <= cells.RowCount(); ++row) {
+      identity += cells.Value(row, 0) + ",";
+      for (int col = 1; col <= cells.ColCount(); ++col) values += cells.Value(row, col) + "|";
+    }
+  }
+  return !identity.empty();
+}
 
 class Explorer : public roadtest::ProgramTest {
  protected:
@@ -160,6 +229,21 @@ class Explorer : public roadtest::ProgramTest {
     }
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
+    if (auto* sheet = qobject_cast<CSettingsSheet*>(dialog); sheet && m_language >= 0) {
+      // The language step's sheet: the general page's language, OK.
+      if (auto* general = qobject_cast<CGeneralPage*>(sheet->Page(0)))
+        general->LanguageCombo()->setCurrentIndex(m_language);
+      m_language = -1;
+      QPointer<QPushButton> ok;
+      if (auto* box = sheet->findChild<QDialogButtonBox*>()) ok = box->button(QDialogButtonBox::Ok);
+      later([ok, guard = QPointer<QDialog>(dialog)] {
+        if (ok)
+          ok->click();
+        else if (guard)
+          guard->accept();
+      });
+      return;
+    }
     if (++m_dialogRounds > 40) {  // a dialog that will not close: cancel it
       dialog->reject();
       return;
@@ -173,7 +257,14 @@ class Explorer : public roadtest::ProgramTest {
       if (box->isVisible() && box->isEnabled() && box->count() > 0 && m_rng() % 4 == 0)
         box->setCurrentIndex(static_cast<int>(m_rng() % box->count()));
     QPointer<QDialog> guard(dialog);
-    switch (m_rng() % 3) {
+    const int how = static_cast<int>(m_rng() % 3);
+    if (m_verbose)
+      std::printf("soak:   the dialog %s '%s' %s\n", dialog->metaObject()->className(),
+                  dialog->windowTitle().toStdString().c_str(),
+                  how == 0   ? "cancelled"
+                  : how == 1 ? "accepted"
+                             : "clicked");
+    switch (how) {
       case 0:
         later([guard] {
           if (guard) guard->reject();
@@ -190,6 +281,7 @@ class Explorer : public roadtest::ProgramTest {
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
       if (b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b)) buttons.push_back(b);
     QPointer<QAbstractButton> button = buttons.empty() ? nullptr : buttons[m_rng() % buttons.size()];
+    if (m_verbose && button) std::printf("soak:   its button %s\n", Plain(button->text()).c_str());
     later([guard, button] {
       if (button)
         button->click();
@@ -198,62 +290,117 @@ class Explorer : public roadtest::ProgramTest {
     });
   }
 
-  // What a user can click at this moment: every enabled item of the menu
-  // bar and of the tool bars of every shown window, and the buttons of the
-  // floating windows.
-  std::vector<std::function<void()>> Offers() {
-    std::vector<std::function<void()>> out;
+  // What a user can click at this moment, each with its text: every
+  // enabled item of the menu bar and of the tool bars of every shown
+  // window, and the buttons of the floating windows.
+  struct Offer {
+    std::string text;
+    std::function<void()> act;
+  };
+  std::vector<Offer> Offers() {
+    std::vector<Offer> out;
     Frame().UpdateCommandUi();
     std::function<void(QMenu*)> addMenu = [&](QMenu* menu) {
       for (QAction* a : menu->actions()) {
         if (a->isSeparator()) continue;
         if (a->menu()) {
           if (a->isEnabled()) addMenu(a->menu());
-        } else if (a->isEnabled() && a->property(CCVToolBar::kCommandProperty).toInt() != kCmdAppExit) {
-          out.push_back([this, p = QPointer<QAction>(a)] {
-            if (!p) return;
-            m_did = p->text().toStdString();
-            p->trigger();
-          });
+        } else if (a->isEnabled() && !LeftToOtherSteps(a)) {
+          out.push_back({Plain(a->text()), [this, p = QPointer<QAction>(a)] {
+                           if (!p) return;
+                           m_did = p->text().toStdString();
+                           p->trigger();
+                         }});
         }
       }
     };
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (!top->isVisible() || qobject_cast<QMenu*>(top)) continue;
+    for (QWidget* top : Windows()) {
       for (QMenuBar* bar : top->findChildren<QMenuBar*>())
         for (QAction* a : bar->actions())
           if (a->menu() && a->isEnabled()) addMenu(a->menu());
       for (QToolBar* bar : top->findChildren<QToolBar*>()) {
         if (!bar->isVisible()) continue;
         for (QAction* a : bar->actions())
-          if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->isEnabled() && a->isVisible())
-            out.push_back([this, p = QPointer<QAction>(a)] {
-              if (!p) return;
-              m_did = "button " + p->text().toStdString();
-              p->trigger();
-            });
+          if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->isEnabled() && a->isVisible() &&
+              !LeftToOtherSteps(a))
+            out.push_back({Plain(a->text()), [this, p = QPointer<QAction>(a)] {
+                             if (!p) return;
+                             m_did = "button " + p->text().toStdString();
+                             p->trigger();
+                           }});
       }
       if (top == &Frame()) continue;
       for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->isEnabled())
-          out.push_back([this, p = QPointer<QAbstractButton>(b)] {
-            if (!p) return;
-            m_did = "push " + p->text().toStdString();
-            p->click();
-          });
+          out.push_back({Plain(b->text()), [this, p = QPointer<QAbstractButton>(b)] {
+                           if (!p) return;
+                           m_did = "push " + p->text().toStdString();
+                           p->click();
+                         }});
     }
+    return out;
+  }
+
+  // The shown top-level windows, the main window first and then in the
+  // order they first showed: the toolkit's own list has no fixed order
+  // (it goes by address), so a replay would pick among them differently.
+  std::vector<QWidget*> Windows() {
+    std::erase_if(m_windows, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    std::vector<QWidget*> fresh;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (std::find(m_windows.begin(), m_windows.end(), top) == m_windows.end()) fresh.push_back(top);
+    // Windows that came in the same step, in an order of their own.
+    auto key = [this](QWidget* w) {
+      return std::make_tuple(w != &Frame(), std::string(w->metaObject()->className()), w->windowTitle().toStdString(),
+                             w->objectName().toStdString());
+    };
+    std::stable_sort(fresh.begin(), fresh.end(), [&](QWidget* x, QWidget* y) { return key(x) < key(y); });
+    m_windows.insert(m_windows.end(), fresh.begin(), fresh.end());
+    std::stable_partition(m_windows.begin(), m_windows.end(),
+                          [this](const QPointer<QWidget>& p) { return p.data() == &Frame(); });
+    std::vector<QWidget*> out;
+    for (const QPointer<QWidget>& p : m_windows)
+      if (p->isVisible() && !qobject_cast<QMenu*>(p.data())) out.push_back(p.data());
     return out;
   }
 
   // The floating windows a user sees besides the main window.
   std::vector<QWidget*> FloatingWindows() {
     std::vector<QWidget*> out;
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->isVisible() && top != &Frame() && !qobject_cast<QMenu*>(top) && !top->isModal()) out.push_back(top);
+    for (QWidget* top : Windows())
+      if (top != &Frame() && !top->isModal()) out.push_back(top);
     return out;
   }
 
+  // The enabled item of the main window's menus or tool bars that gives
+  // `command`; null when none does (or it is off at this moment).
+  QAction* CommandAction(int command) {
+    Frame().UpdateCommandUi();
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+      for (QAction* a : actions) {
+        if (a->menu() && a->isEnabled()) {
+          if (QAction* inner = find(a->menu()->actions())) return inner;
+        } else if (a->isEnabled() && a->property(CCVToolBar::kCommandProperty).toInt() == command) {
+          return a;
+        }
+      }
+      return nullptr;
+    };
+    if (QAction* a = find(Frame().menuBar()->actions())) return a;
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+      if (QAction* a = bar->isVisible() ? find(bar->actions()) : nullptr) return a;
+    return nullptr;
+  }
+
+  // Where the mouse and the context menus go: the page of the floating
+  // window the user last brought to the front while it shows, else the
+  // active page of the main window.
   QWidget* Target() {
+    if (m_front && m_front->isVisible()) {
+      if (auto* view = m_front->findChild<CCorvantiView*>(); view && view->isVisible()) return view;
+      return m_front;
+    }
+    m_front = nullptr;
     if (CCorvantiView* view = ActiveView()) return view;
     return Frame().MdiArea();
   }
@@ -301,9 +448,34 @@ class Explorer : public roadtest::ProgramTest {
     }
   }
 
+  // The widgets a key can go to, in a fixed order: the active view, the
+  // symbol box, the floating windows.
+  std::vector<QWidget*> KeyTargets() {
+    std::vector<QWidget*> out{Target()};
+    if (QComboBox* box = Frame().SymbolCombo(); box && box->isVisible())
+      out.push_back(box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box);
+    for (QWidget* w : FloatingWindows()) out.push_back(w);
+    return out;
+  }
+
+  // The step's widget takes the focus, as where a user clicks before
+  // typing, so the key goes where it went when the road was found: what had
+  // the focus before (a timer's, a closed window's choice) plays no part.
+  QWidget* FocusFor(const Step& s) {
+    const std::vector<QWidget*> targets = KeyTargets();
+    QWidget* chosen = targets[s.c % targets.size()];
+    QWidget* window = chosen->window();
+    window->activateWindow();
+    if (chosen != window || !window->focusWidget()) chosen->setFocus(Qt::MouseFocusReason);
+    // The widget the chosen one hands the focus to (its proxy, a child).
+    QWidget* target = window->focusWidget();
+    if (!target || !target->isVisible() || (target != chosen && !chosen->isAncestorOf(target))) target = chosen;
+    return target;
+  }
+
   void Key(const Step& s) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !target->isVisible()) target = Target();
+    QWidget* target = FocusFor(s);
+    std::printf("soak: step %d keys to %s\n", g_stepIndex.load(), Describe(target).c_str());
     const Qt::Key key = kKeys[s.a % std::size(kKeys)];
     const Qt::KeyboardModifiers mods = s.b % 6 == 0   ? Qt::ControlModifier
                                        : s.b % 6 == 1 ? Qt::ShiftModifier
@@ -322,27 +494,61 @@ class Explorer : public roadtest::ProgramTest {
                     static_cast<int>(s.c % std::max(1, target->height())));
     auto [widget, point] = Under(target, at);
     const uint32_t pick = s.d;
-    QTimer::singleShot(0, [pick] {
+    const std::string label = s.label;
+    const bool verbose = m_verbose > 1;
+    QTimer::singleShot(0, [this, pick, label, verbose] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
-      std::vector<std::pair<QMenu*, QAction*>> items;
+      // Each enabled item with the pop-ups that lead to it.
+      struct Item {
+        std::vector<QAction*> path;
+        QAction* action;
+      };
+      std::vector<Item> items;
+      std::vector<QAction*> path;
       std::function<void(QMenu*)> collect = [&](QMenu* m) {
-        for (QAction* a : m->actions())
-          if (a->menu() && a->isEnabled())
+        for (QAction* a : m->actions()) {
+          if (a->menu() && a->isEnabled()) {
+            path.push_back(a);
             collect(a->menu());
-          else if (!a->isSeparator() && a->isEnabled() && !a->menu())
-            items.emplace_back(m, a);
+            path.pop_back();
+          } else if (!a->isSeparator() && a->isEnabled() && !a->menu()) {
+            items.push_back({path, a});
+          }
+        }
       };
       collect(menu);
       if (items.empty()) {
         menu->close();
         return;
       }
-      // The chosen item triggered as a click on it would, then the menu
-      // closed.
-      QPointer<QAction> chosen = items[pick % items.size()].second;
-      menu->close();
-      if (chosen) chosen->trigger();
+      const Item* chosen = &items[pick % items.size()];
+      for (const Item& item : items)
+        if (!label.empty() && Plain(item.action->text()) == label) {
+          chosen = &item;
+          break;
+        }
+      if (verbose)
+        for (size_t i = 0; i < items.size(); ++i)
+          std::printf("soak:   context item %zu: %s\n", i, Plain(items[i].action->text()).c_str());
+      m_did = "context " + Plain(chosen->action->text());
+      // Chosen with the keys, as a user's click: the pop-ups on the way
+      // open with Right, Enter takes the item, and the menu's caller gets
+      // it as the menu's answer.
+      QPointer<QMenu> at = menu;
+      for (QAction* step : chosen->path) {
+        if (!at) return;
+        at->setActiveAction(step);
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(at, &right);
+        at = step->menu();
+      }
+      if (!at) return;
+      at->setActiveAction(chosen->action);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(at, &enter);
+      // A menu that took no item (it went away under the keys) closes.
+      if (QApplication::activePopupWidget() == menu) menu->close();
     });
     testsupport::SendClick(widget, point, Qt::RightButton);
   }
@@ -351,15 +557,18 @@ class Explorer : public roadtest::ProgramTest {
     std::vector<std::function<void()>> choices;
     for (QMdiSubWindow* sub : Frame().MdiArea()->subWindowList())
       choices.push_back([this, p = QPointer<QMdiSubWindow>(sub)] {
+        m_front = nullptr;
         if (p) Frame().MdiArea()->setActiveSubWindow(p);
       });
     if (CCorvantiFrame* child = Child())
       for (int i = 0; i < child->GetTabCount(); ++i)
-        choices.push_back([p = QPointer<CCorvantiFrame>(child), i] {
+        choices.push_back([this, p = QPointer<CCorvantiFrame>(child), i] {
+          m_front = nullptr;
           if (p && i < p->GetTabCount()) p->SelectTab(i);
         });
     for (QWidget* top : FloatingWindows())
-      choices.push_back([p = QPointer<QWidget>(top)] {
+      choices.push_back([this, p = QPointer<QWidget>(top)] {
+        m_front = p;
         if (p) {
           p->raise();
           p->activateWindow();
@@ -389,6 +598,31 @@ class Explorer : public roadtest::ProgramTest {
     if (!choices.empty()) choices[s.a % choices.size()]();
   }
 
+  void Line(const Step& s) {
+    switch (s.a % 3) {
+      case 0:
+      case 1:
+        if (QAction* a = CommandAction(s.a % 3 == 0 ? framecmd::kDisconnect : framecmd::kConnect)) {
+          m_did = Plain(a->text());
+          a->trigger();
+        }
+        break;
+      default:
+        m_did = "the server drops the line";
+        server.DropLines();
+        break;
+    }
+  }
+
+  void Language(const Step& s) {
+    QAction* route = CommandAction(framecmd::kConnectionSetting);
+    if (!route) return;
+    m_language = static_cast<int>(s.a % 3);
+    m_did = "language " + std::to_string(m_language + 1);
+    route->trigger();
+    m_language = -1;
+  }
+
   void Restart() {
     m_watchdog->Pause(true);
     if (Child()) Frame().SaveActiveWorkspace(false);
@@ -410,8 +644,13 @@ class Explorer : public roadtest::ProgramTest {
     if (!Child()) Frame().OnNewWorkspace();
     switch (s.kind) {
       case StepKind::kAction: {
-        std::vector<std::function<void()>> offers = Offers();
-        if (!offers.empty()) offers[s.a % offers.size()]();
+        std::vector<Offer> offers = Offers();
+        if (offers.empty()) break;
+        if (m_verbose > 1)
+          for (size_t i = 0; i < offers.size(); ++i) std::printf("soak:   offer %zu: %s\n", i, offers[i].text.c_str());
+        auto named = std::find_if(offers.begin(), offers.end(),
+                                  [&](const Offer& o) { return !s.label.empty() && o.text == s.label; });
+        (named != offers.end() ? *named : offers[s.a % offers.size()]).act();
         break;
       }
       case StepKind::kContextMenu: ContextMenu(s); break;
@@ -422,6 +661,8 @@ class Explorer : public roadtest::ProgramTest {
       case StepKind::kClose: CloseOne(s); break;
       case StepKind::kWait: Until([] { return false; }, 100 + static_cast<int>(s.a % 900)); break;
       case StepKind::kRestart: Restart(); break;
+      case StepKind::kLanguage: Language(s); break;
+      case StepKind::kLine: Line(s); break;
       case StepKind::kPlantCrash:
         if (static_cast<int>(s.a) == g_plantNext && ++g_plantNext == 4) {
           std::fprintf(stderr, "soak: the planted fault\n");
@@ -429,6 +670,9 @@ class Explorer : public roadtest::ProgramTest {
         }
         break;
       case StepKind::kPlantHang: std::this_thread::sleep_for(std::chrono::seconds(3)); break;
+      case StepKind::kPlantFreeze:
+        for (CCorvantiView* view : Frame().findChildren<CCorvantiView*>()) view->UnsubscribeAll();
+        break;
     }
     // What the step set going (timers, replies, queued closes) runs a
     // little; what it left open is answered.
@@ -441,8 +685,8 @@ class Explorer : public roadtest::ProgramTest {
 
   // The active document window's tabs, each with its name and pages: what
   // its saved workspace brings back.
-  std::string Pages() {
-    CCorvantiFrame* child = Child();
+  std::string Pages() { return Pages(Child()); }
+  static std::string Pages(CCorvantiFrame* child) {
     if (!child) return "no document window";
     std::string line = std::to_string(child->GetTabCount()) + " tabs:";
     for (int i = 0; i < child->GetTabCount(); ++i) {
@@ -455,7 +699,69 @@ class Explorer : public roadtest::ProgramTest {
     return line;
   }
 
+  // Each shown page that shows live values, and when they last changed.
+  struct LiveWatch {
+    QPointer<CCorvantiView> view;
+    std::string identity, values;
+    int changes = 0;
+    int64_t firstChange = 0, lastChange = 0;
+    bool live = false;  // seen updating under this identity
+  };
+
+  // A page seen updating that stops while the program is online: empty, or
+  // what stopped. A page counts as updating once its values changed a few
+  // times over some seconds under the same codes (a page of codes that do
+  // not move, or one just filled, does not).
+  std::string CheckLiveValues() {
+    const int64_t now = NowMs();
+    if (!Frame().Logic().IsOnline()) {
+      // The clock starts again once back online: the pages take their
+      // values again after the login.
+      m_onlineSince = 0;
+      return {};
+    }
+    if (m_onlineSince == 0) m_onlineSince = now;
+    std::vector<LiveWatch> kept;
+    for (CCorvantiView* view : Frame().findChildren<CCorvantiView*>()) {
+      std::string identity, values;
+      if (!view->isVisible() || !ReadLivePage(view, identity, values)) continue;
+      auto was = std::find_if(m_live.begin(), m_live.end(), [&](const LiveWatch& w) { return w.view == view; });
+      LiveWatch w;
+      if (was != m_live.end()) w = *was;
+      w.view = view;
+      if (w.identity != identity) {
+        w = LiveWatch{};
+        w.view = view;
+        w.identity = identity;
+        w.values = values;
+        w.lastChange = now;
+      } else if (w.values != values) {
+        w.values = values;
+        if (++w.changes == 1) w.firstChange = now;
+        w.lastChange = now;
+        if (!w.live && w.changes >= 4 && now - w.firstChange >= 3000) {
+          w.live = true;
+          if (m_verbose)
+            std::printf("soak: the %s page of %s is updating\n", view->GetRunTimeClassName(), identity.c_str());
+        }
+      } else if (w.live && now - std::max(w.lastChange, m_onlineSince) > ChildRun().liveMs) {
+        return std::string(view->GetRunTimeClassName()) + " page of " + identity.substr(0, 80) +
+               " shows no new value for " + std::to_string(now - std::max(w.lastChange, m_onlineSince)) +
+               " ms while online";
+      }
+      kept.push_back(std::move(w));
+    }
+    m_live = std::move(kept);
+    return {};
+  }
+
   std::unique_ptr<Watchdog> m_watchdog;
+  std::vector<QPointer<QWidget>> m_windows;
+  QPointer<QWidget> m_front;  // the floating window a switch brought to the front
+  std::vector<LiveWatch> m_live;
+  int64_t m_onlineSince = 0;
+  int m_language = -1;  // the language step's choice, for its settings sheet
+  int m_verbose = 0;
   std::mt19937_64 m_rng;
   int m_dialogRounds = 0;
   std::string m_did;  // what the last action was, for the verbose trace
@@ -471,7 +777,11 @@ TEST_F(Explorer, Steps) {
   ASSERT_TRUE(c) << "cannot read the case " << options.casePath;
   const int log = options.logPath.empty() ? -1 : ::open(options.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-  ASSERT_NO_FATAL_FAILURE(StartServer());
+  // The server outlives any child run; a case may set its clock. The login
+  // grants the floating windows too (access position 7), so their roads
+  // are walked as well.
+  ASSERT_NO_FATAL_FAILURE(StartServer(c->clock.empty() ? "2025-03-14T10:30:00" : c->clock,
+                                      {"--max-seconds", "7200", "--access", "11000001"}));
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(WaitOnline());
   // Web pages are counted, never handed to the desktop; prints go to PDF.
@@ -480,8 +790,13 @@ TEST_F(Explorer, Steps) {
   GetViewHooks().openUrl = noBrowser;
   Frame().SetUrlOpener(noBrowser);
   PrintToPdf((home->Path() / "soak-print.pdf").string());
+  if (c->demo) {
+    OpenDemoPages(Frame(), {"--demo-chart", "00005", "--demo-monitor", "00005,00700,00001,HSI,HSIZ5,03988"});
+    Until([] { return false; }, 300);
+  }
 
-  const bool verbose = qEnvironmentVariableIsSet("CV_SOAK_VERBOSE");
+  m_verbose = qEnvironmentVariableIntValue("CV_SOAK_VERBOSE");
+  const bool verbose = m_verbose > 0;
   m_watchdog = std::make_unique<Watchdog>(options.hangMs);
   // Dialogs run their own event loops: answered from a timer.
   QTimer answer;
@@ -499,27 +814,50 @@ TEST_F(Explorer, Steps) {
     if (verbose && program && program->MainFrame()) {
       std::string windows;
       for (QWidget* w : FloatingWindows()) windows += std::string(" ") + w->metaObject()->className();
-      std::printf("soak: step %zu %s: %s; %d documents, %s; windows:%s\n", i, FormatStep(c->steps[i]).c_str(),
-                  m_did.c_str(), static_cast<int>(Frame().MdiArea()->subWindowList().size()), Pages().c_str(),
-                  windows.c_str());
+      std::printf("soak: step %zu %s: %s; %s, %d documents, %s; windows:%s\n", i, FormatStep(c->steps[i]).c_str(),
+                  m_did.c_str(), Frame().Logic().IsOnline() ? "online" : "offline",
+                  static_cast<int>(Frame().MdiArea()->subWindowList().size()), Pages().c_str(), windows.c_str());
     }
     ASSERT_TRUE(program && program->MainFrame()) << "soak invariant: no main window after step " << i;
     const long rss = RssMb();
     ASSERT_LT(rss, options.rssLimitMb) << "soak invariant: memory: " << rss << " MB after step " << i;
+    int status = 0;
+    ASSERT_FALSE(server.Exited(&status)) << "soak invariant: server ended: the quote server ended (status " << status
+                                         << ") after step " << i << "; its log:\n"
+                                         << ReadTail((home->Path() / "server.log").string());
+    const std::string stopped = CheckLiveValues();
+    ASSERT_EQ(stopped, "") << "soak invariant: live values: after step " << i;
   }
   const double seconds = clock.elapsed() / 1000.0;
   std::printf("soak: %zu steps in %.1f s (%.2f steps/s)\n", c->steps.size(), seconds,
               seconds > 0 ? c->steps.size() / seconds : 0.0);
 
-  // The saved workspace loads again and shows the same pages.
+  // The workspace the program names at its end loads again and shows the
+  // pages it had. With several document windows open that is the last one
+  // saved, not always the active one.
   m_watchdog->Pause(true);
-  if (Child()) {
-    const std::string before = Pages();
-    if (Frame().SaveActiveWorkspace(false)) {
-      Close();
-      ASSERT_NO_FATAL_FAILURE(Start(false));
-      EXPECT_EQ(Pages(), before) << "soak invariant: the saved workspace shows other pages";
-    }
+  Prompts().fileAnswer.clear();
+  // What the end saves, in its order: a later window saved to the same
+  // file wins.
+  SaveAllWorkspaces();
+  std::vector<std::pair<std::string, std::string>> saved;  // file name, pages
+  for (CCorvantiDoc* doc : CWorkspaceWindows::OpenDocuments())
+    if (CCorvantiFrame* frame = doc->GetFrame(); frame && !frame->GetWorkspacePath().empty())
+      saved.emplace_back(std::filesystem::path(frame->GetWorkspacePath()).filename().string(), Pages(frame));
+  Close();
+  std::string named = std::filesystem::path(AppSettings().m_strWorkspace).filename().string();
+  // The start never loads the futures workspace by this road: it opens the
+  // default one in its place.
+  if (QString::fromStdString(named).compare(QStringLiteral("futures.wsp"), Qt::CaseInsensitive) == 0)
+    named = "corvanti.wsp";
+  auto expected = std::find_if(saved.rbegin(), saved.rend(), [&](const auto& entry) { return entry.first == named; });
+  if (verbose)
+    std::printf(
+        "soak: the end names the workspace %s%s\n", named.c_str(),
+        expected != saved.rend() ? (", which showed " + expected->second).c_str() : ", saved by no open window");
+  if (expected != saved.rend()) {
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    EXPECT_EQ(Pages(), expected->second) << "soak invariant: the saved workspace " << named << " shows other pages";
   }
   m_watchdog.reset();
   if (log >= 0) ::close(log);

@@ -12,6 +12,8 @@ struct ChildOptions {
   std::string logPath;
   int hangMs = 2000;
   long rssLimitMb = 6000;
+  // How long a page seen updating may show no new value while online.
+  int liveMs = 15000;
 };
 
 ChildOptions& ChildRun();

@@ -7,7 +7,9 @@
 //   app_soak --draw SEED N      prints a seed's first N steps as a case.
 //   app_soak [gtest flags]      the explorer's own tests.
 // The child run (--soak-case FILE, started by the two above) is the test
-// Explorer.Steps.
+// Explorer.Steps. CV_SOAK_VERBOSE=1 makes it name each step's action and
+// what is open; 2 also lists the items an action or context step picks
+// among, with their numbers, for writing a case by hand.
 #include <gtest/gtest.h>
 
 #include <QtCore/QtGlobal>
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
       soak::ChildRun().logPath = argv[++i];
     else if (i + 1 < argc && a == "--soak-hang-ms")
       soak::ChildRun().hangMs = std::atoi(argv[++i]);
+    else if (i + 1 < argc && a == "--soak-live-ms")
+      soak::ChildRun().liveMs = std::atoi(argv[++i]);
     else
       rest.push_back(argv[i]);
   }

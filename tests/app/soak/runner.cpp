@@ -69,10 +69,11 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
     result.failure = "cannot write " + casePath;
     return result;
   }
-  const std::string hang = std::to_string(settings.hangMs);
-  std::vector<std::string> args = {
-      settings.self, "--gtest_filter=Explorer.Steps", "--soak-case", casePath, "--soak-log", logPath, "--soak-hang-ms",
-      hang};
+  std::vector<std::string> args = {settings.self,    "--gtest_filter=Explorer.Steps",
+                                   "--soak-case",    casePath,
+                                   "--soak-log",     logPath,
+                                   "--soak-hang-ms", std::to_string(settings.hangMs),
+                                   "--soak-live-ms", std::to_string(settings.liveMs)};
   const pid_t pid = ::fork();
   if (pid == 0) {
     // Its own process group, so that a timeout ends its server as well.
@@ -118,6 +119,7 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
 std::optional<Finding> ExploreSeed(const RunSettings& settings, uint64_t seed, int steps, bool planted,
                                    const std::string& casesDir, std::ostream& log, double* stepsPerSecond) {
   Case c{seed, "", DrawSteps(seed, steps, planted)};
+  c.demo = true;
   const ChildResult first = RunChild(settings, c);
   if (stepsPerSecond) *stepsPerSecond = first.stepsPerSecond;
   if (first.failure.empty()) {
@@ -137,7 +139,9 @@ std::optional<Finding> ExploreSeed(const RunSettings& settings, uint64_t seed, i
   int runs = 0;
   finding.shrunk.steps = Shrink(finding.found.steps, [&](const std::vector<Step>& candidate) {
     if (++runs > settings.shrinkRuns) return false;
-    const ChildResult r = RunChild(settings, Case{seed, "", candidate});
+    Case shorter = c;
+    shorter.steps = candidate;
+    const ChildResult r = RunChild(settings, shorter);
     log << (r.failure == first.failure ? '+' : '.') << std::flush;
     if (r.failure == first.failure) finding.output = r.output;
     return r.failure == first.failure;

@@ -27,6 +27,7 @@ struct RunSettings {
   std::string self;     // this executable
   std::string workDir;  // case and log files of the runs
   int hangMs = 2000;
+  int liveMs = 15000;        // see ChildOptions
   int timeoutSeconds = 600;  // a child that outlives this is killed
   int shrinkRuns = 300;      // the shrinking stops after as many runs
 };

@@ -47,7 +47,17 @@ TEST(SoakCase, ReadsWhatItWritesAndRefusesWhatItDoesNot) {
   ASSERT_TRUE(crlf);
   ASSERT_EQ(crlf->steps.size(), 1u);
   EXPECT_EQ(crlf->steps[0], (Step{StepKind::kMouse, 1, 2, 3, 4}));
-  for (const char* bad : {"jump 1 2 3 4\n", "key 1 2 3\n", "key 1 2 3 4 5\n", "seed x\n"})
+  // A hand-written case names its items and may set the server's clock.
+  const Case named{5, "", {{StepKind::kContextMenu, 0, 300, 200, 0, "New Trade"}}, "2025-03-14T08:30:00", true};
+  EXPECT_EQ(FormatStep(named.steps[0]), "context 0 300 200 0 \"New Trade\"");
+  const std::optional<Case> namedBack = ParseCase(FormatCase(named));
+  ASSERT_TRUE(namedBack);
+  EXPECT_EQ(namedBack->steps, named.steps);
+  EXPECT_EQ(namedBack->clock, named.clock);
+  EXPECT_TRUE(namedBack->demo);
+  EXPECT_FALSE(ParseCase("seed 1\nwait 1 0 0 0\n")->demo);
+  for (const char* bad : {"jump 1 2 3 4\n", "key 1 2 3\n", "key 1 2 3 4 5\n", "seed x\n", "context 1 2 3 4 New\n",
+                          "context 1 2 3 4 \"New\n", "context 1 2 3 4 \"a\"b\"\n", "context 1 2 3 4 \"\"\n"})
     EXPECT_FALSE(ParseCase(bad)) << bad;
   // The same seed draws the same steps.
   EXPECT_EQ(DrawSteps(7, 50, false), DrawSteps(7, 50, false));
@@ -114,6 +124,57 @@ TEST(SoakExplorer, TheWatchdogReportsAHangAndWhereTheThreadWas) {
   const size_t here = r.output.find("soak: the user-interface thread is here:");
   ASSERT_NE(here, std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Apply", here), std::string::npos) << r.output;
+}
+
+// The widgets a run's key steps went to, in order ("soak: step N keys to W").
+std::vector<std::string> KeyTargets(const std::string& output) {
+  std::vector<std::string> out;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (const size_t at = line.find(" keys to "); line.rfind("soak: step ", 0) == 0 && at != std::string::npos)
+      out.push_back(line.substr(at + 9));
+  return out;
+}
+
+TEST(SoakExplorer, KeysGoToTheWidgetTheirStepNamesWhereverTheFocusWas) {
+  testsupport::TempHome folder("cvsoaktest");
+  RunSettings settings{SelfPath(), (folder.Path() / "work").string()};
+  // A code typed into the symbol box leaves the focus there; the next key
+  // names the active page (c 0), the one after the symbol box (c 1).
+  const Case c{
+      0, "", {{StepKind::kSymbol, 2}, {StepKind::kKey, 0, 2, 0}, {StepKind::kKey, 0, 2, 1}, {StepKind::kKey, 1, 2, 0}}};
+  const ChildResult first = RunChild(settings, c);
+  ASSERT_EQ(first.failure, "") << first.output;
+  const std::vector<std::string> targets = KeyTargets(first.output);
+  ASSERT_EQ(targets.size(), 3u) << first.output;
+  EXPECT_EQ(targets[0], "CCorvantiView");
+  EXPECT_EQ(targets[1], "QLineEdit");
+  EXPECT_EQ(targets[2], "CCorvantiView");
+  const ChildResult again = RunChild(settings, c);
+  EXPECT_EQ(KeyTargets(again.output), targets) << again.output;
+}
+
+// A monitor page of a moving code, seen updating; then it lets go of its
+// values (as a page that stops updating would): the run fails on it.
+// Without that step the same road passes.
+TEST(SoakExplorer, APageThatStopsUpdatingWhileOnlineIsAFinding) {
+  testsupport::TempHome folder("cvsoaktest");
+  RunSettings settings{SelfPath(), (folder.Path() / "work").string()};
+  settings.liveMs = 3000;
+  Case c{0, "", {{StepKind::kContextMenu, 0, 300, 200, 0, "New Monitor"}, {StepKind::kSymbol, 2}}};
+  // Long enough to be seen updating on a busy machine.
+  for (int i = 0; i < 8; ++i) c.steps.push_back({StepKind::kWait, 800});
+  Case frozen = c;
+  frozen.steps.push_back({StepKind::kPlantFreeze});
+  for (int i = 0; i < 6; ++i) {
+    c.steps.push_back({StepKind::kWait, 800});
+    frozen.steps.push_back({StepKind::kWait, 800});
+  }
+  const ChildResult passes = RunChild(settings, c);
+  EXPECT_EQ(passes.failure, "") << passes.output;
+  const ChildResult stops = RunChild(settings, frozen);
+  EXPECT_EQ(stops.failure, "invariant live values") << stops.output;
+  EXPECT_NE(stops.output.find("CCorvantiViewMonitor page of"), std::string::npos) << stops.output;
 }
 
 }  // namespace

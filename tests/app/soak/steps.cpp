@@ -9,7 +9,7 @@ namespace soak {
 
 namespace {
 
-constexpr std::array<std::pair<StepKind, const char*>, 11> kNames = {{
+constexpr std::array<std::pair<StepKind, const char*>, 14> kNames = {{
     {StepKind::kAction, "action"},
     {StepKind::kContextMenu, "context"},
     {StepKind::kKey, "key"},
@@ -19,13 +19,16 @@ constexpr std::array<std::pair<StepKind, const char*>, 11> kNames = {{
     {StepKind::kClose, "close"},
     {StepKind::kWait, "wait"},
     {StepKind::kRestart, "restart"},
+    {StepKind::kLanguage, "language"},
+    {StepKind::kLine, "line"},
     {StepKind::kPlantCrash, "plant-crash"},
     {StepKind::kPlantHang, "plant-hang"},
+    {StepKind::kPlantFreeze, "plant-freeze"},
 }};
 
 // How often a user does each thing, out of the sum. Actions and the mouse
 // lead; a restart is rare, as it costs seconds.
-constexpr std::array<std::pair<StepKind, int>, 9> kWeights = {{
+constexpr std::array<std::pair<StepKind, int>, 11> kWeights = {{
     {StepKind::kAction, 30},
     {StepKind::kContextMenu, 12},
     {StepKind::kKey, 14},
@@ -35,6 +38,8 @@ constexpr std::array<std::pair<StepKind, int>, 9> kWeights = {{
     {StepKind::kClose, 5},
     {StepKind::kWait, 8},
     {StepKind::kRestart, 1},
+    {StepKind::kLanguage, 1},
+    {StepKind::kLine, 2},
 }};
 
 }  // namespace
@@ -45,6 +50,7 @@ std::string FormatStep(const Step& step) {
     if (kind == step.kind) name = text;
   std::ostringstream out;
   out << name << ' ' << step.a << ' ' << step.b << ' ' << step.c << ' ' << step.d;
+  if (!step.label.empty()) out << " \"" << step.label << '"';
   return out.str();
 }
 
@@ -54,7 +60,15 @@ std::optional<Step> ParseStep(const std::string& line) {
   Step step;
   if (!(in >> name >> step.a >> step.b >> step.c >> step.d)) return std::nullopt;
   std::string rest;
-  if (in >> rest) return std::nullopt;
+  std::getline(in, rest);
+  const size_t first = rest.find_first_not_of(' ');
+  if (first != std::string::npos) {
+    // Only a label in quotes may follow, and no quote inside it.
+    const std::string label = rest.substr(first);
+    if (label.size() < 3 || label.front() != '"' || label.back() != '"' || label.find('"', 1) != label.size() - 1)
+      return std::nullopt;
+    step.label = label.substr(1, label.size() - 2);
+  }
   for (const auto& [kind, text] : kNames)
     if (name == text) {
       step.kind = kind;
@@ -67,6 +81,8 @@ std::string FormatCase(const Case& c) {
   std::string out = "# A road the soak explorer found (tests/app/soak): one step a line.\n";
   out += "seed " + std::to_string(c.seed) + "\n";
   if (!c.failure.empty()) out += "failure " + c.failure + "\n";
+  if (!c.clock.empty()) out += "clock " + c.clock + "\n";
+  if (c.demo) out += "demo\n";
   for (const Step& step : c.steps) out += FormatStep(step) + "\n";
   return out;
 }
@@ -86,6 +102,10 @@ std::optional<Case> ParseCase(const std::string& text) {
       }
     } else if (line.rfind("failure ", 0) == 0) {
       c.failure = line.substr(8);
+    } else if (line.rfind("clock ", 0) == 0) {
+      c.clock = line.substr(6);
+    } else if (line == "demo") {
+      c.demo = true;
     } else if (std::optional<Step> step = ParseStep(line)) {
       c.steps.push_back(*step);
     } else {

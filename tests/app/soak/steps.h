@@ -23,30 +23,45 @@ enum class StepKind {
   kClose,        // a floating window, tab or document window closed
   kWait,         // the user reads: the program runs on its own for a while
   kRestart,      // the workspace saved, the program ended and started again
+  kLanguage,     // Tools > Connection Setting, another interface language, OK
+  kLine,         // the terminal's Disconnect or Connect, or the server drops the line
   // Only in the explorer's own tests.
-  kPlantCrash,  // aborts once tokens 1, 2, 3 came in this order
-  kPlantHang,   // blocks the user-interface thread for 3 s
+  kPlantCrash,   // aborts once tokens 1, 2, 3 came in this order
+  kPlantHang,    // blocks the user-interface thread for 3 s
+  kPlantFreeze,  // every open page lets go of its live values (a page that stops updating)
 };
 
 struct Step {
   StepKind kind = StepKind::kWait;
   uint32_t a = 0, b = 0, c = 0, d = 0;
+  // Written by hand in a kept case: the item of an action or context step
+  // by its text (without '&'); the numbers pick one only where no item has
+  // it (another language, a changed menu).
+  std::string label{};
   bool operator==(const Step&) const = default;
 };
 
-// One line: the kind's name and its four numbers ("action 17 0 0 0").
+// One line: the kind's name, its four numbers and its label in quotes, if
+// any ("action 17 0 0 0", "context 0 300 200 0 \"New Monitor\"").
 std::string FormatStep(const Step& step);
 std::optional<Step> ParseStep(const std::string& line);
 
-// A case: the seed it came from, the failure seen, and its steps.
+// A case: the seed it came from, the failure seen, its steps, the server's
+// exchange clock at the start (empty: the explorer's trading morning), and
+// whether the program starts with the demo's chart and monitor of moving
+// codes, as a new user's first start shows them (every drawn road does, so
+// the live values are watched from the first step).
 struct Case {
   uint64_t seed = 0;
   std::string failure;
   std::vector<Step> steps;
+  std::string clock{};
+  bool demo = false;
 };
 std::string FormatCase(const Case& c);
-// Lines starting with '#' are notes; "seed N" and "failure TEXT" lines,
-// then one step per line. Empty when a line is not understood.
+// Lines starting with '#' are notes; "seed N", "failure TEXT" and "clock
+// YYYY-MM-DDThh:mm:ss" lines, then one step per line. Empty when a line is
+// not understood.
 std::optional<Case> ParseCase(const std::string& text);
 
 // The steps a seed draws. `planted` mixes in the test-only kinds.

@@ -479,6 +479,9 @@ CGridWidget::CGridWidget(QWidget* parent, int rows, int cols) : QTableView(paren
 }
 
 CGridWidget::~CGridWidget() {
+  // Taking the model away moves the scroll bars; the page that owns the
+  // grid is already half gone and must not hear of it.
+  blockSignals(true);
   for (QTableView* view : FrozenViews()) view->setModel(nullptr);
   setModel(nullptr);
   m_model.reset();
