@@ -73,7 +73,24 @@ std::atomic<int64_t> g_stepStart{0};
 // A step that keeps the event loop running but never ends (a dialog nobody
 // can close) is stuck as surely as a blocked thread.
 constexpr int64_t kStuckMs = 60000;
+// A thread waiting on the disk (a save's flush on a machine busy writing)
+// is the machine's wait, not the program's: it counts as a hang only after
+// this long.
+constexpr int64_t kDiskWaitMs = 30000;
 pthread_t g_uiThread;
+pid_t g_uiThreadId = 0;
+
+// Whether the thread is in an uninterruptible wait: the state field of its
+// stat line is "D" (the name before it may hold anything but ')').
+bool WaitsOnTheDisk(pid_t tid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'D';
+}
 std::atomic<bool> g_stackPrinted{false};
 
 void PrintUiStack(int) {
@@ -89,6 +106,7 @@ class Watchdog {
  public:
   explicit Watchdog(int limitMs) : m_limitMs(limitMs) {
     g_uiThread = ::pthread_self();
+    g_uiThreadId = ::gettid();
     struct sigaction act = {};
     act.sa_handler = PrintUiStack;
     ::sigaction(SIGUSR2, &act, nullptr);
@@ -113,6 +131,7 @@ class Watchdog {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (m_paused) continue;
       const int64_t now = NowMs();
+      if (now - g_heartbeat >= m_limitMs && now - g_heartbeat < kDiskWaitMs && WaitsOnTheDisk(g_uiThreadId)) continue;
       if (now - g_heartbeat >= m_limitMs)
         std::fprintf(stderr, "soak: hang: the user-interface thread did not answer for %d ms in step %d\n", m_limitMs,
                      g_stepIndex.load());

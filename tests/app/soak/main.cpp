@@ -1,6 +1,6 @@
 // app_soak: the seeded explorer of the composed program.
 //   app_soak --explore [--seed S] [--steps N] [--seeds K] [--minutes M] [--cases DIR] [--planted] [--hang-ms MS]
-//       [--shrink-runs R]
+//       [--shrink-runs R] [--shrink-seconds T]
 //       walks K seeds from S (or seeds from S on until M minutes passed),
 //       N steps each; a failure is shrunk and kept in DIR. Exit 1 on a finding.
 //   app_soak --replay FILE...   walks kept cases; exit 1 when one fails.
@@ -37,7 +37,7 @@ std::string TempWorkDir() {
 
 int Explore(int argc, char** argv) {
   uint64_t seed = 1;
-  int steps = 200, seeds = 1, hangMs = 2000, shrinkRuns = 300;
+  int steps = 200, seeds = 1, hangMs = 2000, shrinkRuns = 300, shrinkSeconds = 0;
   double minutes = 0;
   bool planted = false;
   std::string cases = CV_SOAK_FINDINGS;
@@ -58,6 +58,8 @@ int Explore(int argc, char** argv) {
       hangMs = std::atoi(next), ++i;
     else if (a == "--shrink-runs")
       shrinkRuns = std::atoi(next), ++i;
+    else if (a == "--shrink-seconds")
+      shrinkSeconds = std::atoi(next), ++i;
     else if (a == "--planted")
       planted = true;
     else {
@@ -68,6 +70,7 @@ int Explore(int argc, char** argv) {
   std::cout << std::unitbuf;
   soak::RunSettings settings{soak::SelfPath(), TempWorkDir(), hangMs};
   settings.shrinkRuns = shrinkRuns;
+  settings.shrinkSeconds = shrinkSeconds;
   const auto start = std::chrono::steady_clock::now();
   auto elapsedMinutes = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;

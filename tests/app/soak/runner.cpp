@@ -137,8 +137,13 @@ std::optional<Finding> ExploreSeed(const RunSettings& settings, uint64_t seed, i
   log << "---- the run's output\n" << first.output << "----\nsoak: shrinking" << std::flush;
   finding.shrunk = finding.found;
   int runs = 0;
+  const auto shrinkStart = std::chrono::steady_clock::now();
+  const auto shrinkOver = [&] {
+    return settings.shrinkSeconds > 0 &&
+           std::chrono::steady_clock::now() - shrinkStart > std::chrono::seconds(settings.shrinkSeconds);
+  };
   finding.shrunk.steps = Shrink(finding.found.steps, [&](const std::vector<Step>& candidate) {
-    if (++runs > settings.shrinkRuns) return false;
+    if (++runs > settings.shrinkRuns || shrinkOver()) return false;
     Case shorter = c;
     shorter.steps = candidate;
     const ChildResult r = RunChild(settings, shorter);

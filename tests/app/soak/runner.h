@@ -30,6 +30,7 @@ struct RunSettings {
   int liveMs = 15000;        // see ChildOptions
   int timeoutSeconds = 600;  // a child that outlives this is killed
   int shrinkRuns = 300;      // the shrinking stops after as many runs
+  int shrinkSeconds = 0;     // or after as many seconds (0: no limit)
 };
 
 ChildResult RunChild(const RunSettings& settings, const Case& c);
