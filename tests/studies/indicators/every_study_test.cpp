@@ -126,6 +126,32 @@ TEST(EveryStudy, LiveStepsHoldWhatAFullRecomputeHolds) {
   EXPECT_GT(types, 90);
 }
 
+// The standard deviation's wide route slides four stretches a lane each;
+// every lane's sums must start, slide and end where the single-bar road's
+// do, whatever the period's remainder by four and wherever a flat run
+// crosses a stretch's start.
+TEST(EveryStudy, TheStandardDeviationsRoutesGiveTheSamePointsToTheBit) {
+  const auto series = Walk(3000, 60, 0x5DEECE66Dull);
+  for (const uint16_t n : {1, 2, 3, 4, 5, 7, 20, 33}) {
+    SCOPED_TRACE("n " + std::to_string(n));
+    std::vector<CStudyValue> points[2];
+    for (const bool wide : {true, false}) {
+      AllowStudyWideRoute(wide);
+      const auto sd = Bound<CStudySD>(*series, n, 3);
+      sd->SetStudyData();
+      const CStudyValueArray& line = sd->GetValues(0);
+      for (size_t i = 0; i < line.size(); ++i) points[wide].push_back(line[i]);
+    }
+    AllowStudyWideRoute(true);
+    ASSERT_EQ(points[0].size(), points[1].size());
+    ASSERT_EQ(points[0].size(), static_cast<size_t>(series->GetBarCount() - n + 1));
+    for (size_t i = 0; i < points[0].size(); ++i) {
+      ASSERT_EQ(points[0][i].bar, points[1][i].bar) << i;
+      ASSERT_EQ(points[0][i].value, points[1][i].value) << "bar " << points[0][i].bar;
+    }
+  }
+}
+
 // ---- full computations against the written-out order ----
 
 using Line = std::vector<long double>;
