@@ -207,14 +207,11 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
   // three steps wait on nothing but the bar before. Then the rates and the
   // signal, whose divisions and sums wait on no average.
   const double e3Start = e3;
-  // Two bars a step: the second bar's average is taken from the one before
-  // the pair, E * (1 - a)^2 plus both prices' weights, so each chain waits
-  // on one product and one sum every two bars; the first bar's is EmaStep's.
+  // Two bars a step: each chain waits on one product and one sum every two
+  // bars.
   const double keep2 = keep * keep;
   const auto pair = [&](double& e, double& before, double x1, double x2) {
-    const double first = x1 * a;
-    before = first + e * keep;
-    e = (first * keep + x2 * a) + e * keep2;
+    EmaPairStep(e, before, x1, x2, a, keep, keep2);
   };
   int32_t i = from;
   for (; i + 1 < count; i += 2) {
