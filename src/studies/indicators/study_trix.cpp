@@ -213,51 +213,63 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
   const auto pair = [&](double& e, double& before, double x1, double x2) {
     EmaPairStep(e, before, x1, x2, a, keep, keep2);
   };
-  int32_t i = from;
-  for (; i + 1 < count; i += 2) {
-    pair(e1, e1Before, p[i], p[i + 1]);
-    pair(e2, e2Before, e1Before, e1);
-    pair(e3, e3Before, e2Before, e2);
-    trix[i - from] = e3Before;
-    trix[i + 1 - from] = e3;
-  }
-  if (i < count) {
-    step(i);
-    trix[i - from] = e3;
-  }
-  // The rates from the newest bar down, so each still finds the E3 before
-  // it; several bars to an instruction, as Rate takes each.
-  int64_t top = static_cast<int64_t>(points) - 1;
+  // A stretch of bars at a time through all three passes, while its values
+  // are in the cache; of even length, so the pairs fall as in one run.
+  constexpr size_t kStretch = 2048;
+  double e3Edge = e3Start;
+  size_t k = 0;
+  for (size_t b0 = 0; b0 < points; b0 += kStretch) {
+    const size_t b1 = std::min(points, b0 + kStretch);
+    const int32_t end = from + static_cast<int32_t>(b1);
+    int32_t i = from + static_cast<int32_t>(b0);
+    for (; i + 1 < end; i += 2) {
+      pair(e1, e1Before, p[i], p[i + 1]);
+      pair(e2, e2Before, e1Before, e1);
+      pair(e3, e3Before, e2Before, e2);
+      trix[i - from] = e3Before;
+      trix[i + 1 - from] = e3;
+    }
+    if (i < end) {
+      step(i);
+      trix[i - from] = e3;
+    }
+    const double nextEdge = trix[b1 - 1];
+    // The rates from the stretch's newest bar down, so each still finds the
+    // E3 before it; several bars to an instruction, as Rate takes each.
+    const int64_t low = static_cast<int64_t>(b0);
+    int64_t top = static_cast<int64_t>(b1) - 1;
 #if defined(CV_STUDY_AVX2)
-  if (StudyWideRoute()) top = RatesInQuadsDownward(trix, top, 0);
+    if (StudyWideRoute()) top = RatesInQuadsDownward(trix, top, low);
 #endif
 #if defined(__SSE2__)
-  top = RatesInPairsDownward(trix, top, 0);
+    top = RatesInPairsDownward(trix, top, low);
 #endif
-  for (; top >= 0; --top) trix[top] = Rate(trix[top], top > 0 ? trix[top - 1] : e3Start);
-  // The first m values fill the window; then each value less the one m
-  // points back, two bars a step: the sum waits on one addition every two
-  // bars, the first bar's sum taken beside it.
-  size_t k = 0;
-  for (; k < points && k < window; ++k) {
-    before = sum;
-    sum = before + trix[k];
-  }
-  if (k == window) signal[0] = sum * inverse;
-  for (; k + 1 < points; k += 2) {
-    const double first = trix[k] - trix[k - window];
-    const double second = trix[k + 1] - trix[k + 1 - window];
-    before = sum + first;
-    sum += first + second;
-    signal[k + 1 - window] = before * inverse;
-    signal[k + 2 - window] = sum * inverse;
-    leaving = trix[k + 1 - window];
-  }
-  if (k < points) {
-    before = sum;
-    leaving = trix[k - window];
-    sum = before + (trix[k] - leaving);
-    signal[k + 1 - window] = sum * inverse;
+    for (; top >= low; --top) trix[top] = Rate(trix[top], top > low ? trix[top - 1] : e3Edge);
+    e3Edge = nextEdge;
+    // The first m values fill the window; then each value less the one m
+    // points back, two bars a step: the sum waits on one addition every two
+    // bars, the first bar's sum taken beside it.
+    for (; k < b1 && k < window; ++k) {
+      before = sum;
+      sum = before + trix[k];
+    }
+    if (k == window) signal[0] = sum * inverse;
+    for (; k + 1 < b1; k += 2) {
+      const double first = trix[k] - trix[k - window];
+      const double second = trix[k + 1] - trix[k + 1 - window];
+      before = sum + first;
+      sum += first + second;
+      signal[k + 1 - window] = before * inverse;
+      signal[k + 2 - window] = sum * inverse;
+      leaving = trix[k + 1 - window];
+    }
+    if (k < b1 && k >= window) {
+      before = sum;
+      leaving = trix[k - window];
+      sum = before + (trix[k] - leaving);
+      signal[k + 1 - window] = sum * inverse;
+      ++k;
+    }
   }
   m_averages = {{{e1Before, e1}, {e2Before, e2}, {e3Before, e3}}};
   m_signalSum = sum;
