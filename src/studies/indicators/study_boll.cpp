@@ -220,14 +220,7 @@ class BandWriter {
 };
 
 #if defined(CV_STUDY_AVX2)
-// The code of the four-block lanes, lambdas included, is built for the
-// wider registers; it runs only where HasAvx2() says they are there.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+CV_STUDY_WIDE_CODE_BEGIN
 
 // Where BandQuad writes: the three lines' points of the first block's first
 // bar.
@@ -406,11 +399,7 @@ void BandQuad(const double* p, int32_t block, int n, double factor, const QuadLi
   s.devSum = fourth(devSum);
   s.devSquares = fourth(devSquares);
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+CV_STUDY_WIDE_CODE_END
 #endif
 
 // The band lines over prices p[0..count) for one method of the middle

@@ -18,6 +18,19 @@
 // to the bit.
 inline double EmaStep(double last, double price, double alpha) { return price * alpha + last * (1.0 - alpha); }
 
+// Two bars of an exponential average at once, for a full computation's long
+// runs: `before` takes the first bar's step as EmaStep takes it, `average`
+// the second's from the average before the pair, E * keep^2 plus both
+// prices' weights, so the chain waits on one product and one sum every two
+// bars. `keep` is 1 - alpha, `keep2` its square. Within rounding of two
+// EmaSteps, not to the bit: live steps go on from it within the tolerance.
+inline void EmaPairStep(double& average, double& before, double x1, double x2, double alpha, double keep,
+                        double keep2) {
+  const double first = x1 * alpha;
+  before = first + average * keep;
+  average = (first * keep + x2 * alpha) + average * keep2;
+}
+
 // `value` where `keep`, else 0, chosen without a branch: for choices that
 // follow the prices, which no branch can foresee.
 inline double KeepIf(bool keep, double value) {

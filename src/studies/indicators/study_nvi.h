@@ -58,5 +58,12 @@ class CStudyNVI : public CStudyPriceVolume {
     return true;
   }
 
+  // StepBars for one kind: the growths of a block of bars several to an
+  // instruction, then the index through them; bars whose previous price is
+  // 0, and the rest of their block, one at a time as NextOf takes them.
+  template <int16_t Kind>
+  static int32_t StepBarsInBlocks(const double* prices, const double* volumes, int32_t from, int32_t last,
+                                  double& value, double* out);
+
   int16_t m_kind = kNegative;
 };

@@ -100,6 +100,108 @@ __attribute__((target("avx2"))) size_t DeviationsInQuads(double* v, size_t from,
 }
 #endif
 
+#if defined(CV_STUDY_AVX2)
+CV_STUDY_WIDE_CODE_BEGIN
+
+// Rows r0..r3 of four values each become their columns.
+inline void Transpose(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+  const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+  const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+  r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+  r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+  r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+  r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Values at p + offset + c for c in 0..3 from each of the four rows, as
+// columns: column c holds the rows' values at c.
+struct QuadRows {
+  const double* row[4];
+  void Load(int32_t offset, __m256d (&column)[4]) const {
+    for (int l = 0; l < 4; ++l) column[l] = _mm256_loadu_pd(row[l] + offset);
+    Transpose(column[0], column[1], column[2], column[3]);
+  }
+  __m256d At(int32_t offset) const {
+    return _mm256_set_pd(row[3][offset], row[2][offset], row[1][offset], row[0][offset]);
+  }
+};
+
+// The deviations of four stretches of n bars side by side, a stretch to a
+// lane, from bar `from` on: each lane takes its sums afresh at its first bar
+// and slides them over the rest in the same order as the single-bar road, so
+// the points are the same to the bit. `flatRuns` are the runs of equal
+// prices up to each stretch's first bar; out[i - n + 1] takes bar i's point.
+void DeviationsOfFourStretches(const double* p, double* out, int32_t from, int32_t n, const int32_t (&flatRuns)[4],
+                               double multiplier) {
+  const __m256d inverse = _mm256_set1_pd(1.0 / n);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d period = _mm256_set1_pd(n);
+  const __m256d m = _mm256_set1_pd(multiplier);
+  const QuadRows bars{{p + from, p + from + n, p + from + 2 * n, p + from + 3 * n}};
+  const __m256d anchor = bars.At(0);
+  // Fresh sums over the window that ends at each stretch's first bar.
+  __m256d devSum = zero, devSquares = zero;
+  const auto add = [&](__m256d x) {
+    const __m256d d = _mm256_sub_pd(x, anchor);
+    devSum = _mm256_add_pd(devSum, d);
+    devSquares = _mm256_add_pd(devSquares, _mm256_mul_pd(d, d));
+  };
+  int32_t t = 1 - n;
+  for (__m256d c[4]; t + 4 <= 1; t += 4) {
+    bars.Load(t, c);
+    for (const __m256d& x : c) add(x);
+  }
+  for (; t <= 0; ++t) add(bars.At(t));
+  __m256d run = _mm256_set_pd(flatRuns[3], flatRuns[2], flatRuns[1], flatRuns[0]);
+  const auto point = [&](__m256d variance) {
+    variance = _mm256_andnot_pd(_mm256_cmp_pd(run, period, _CMP_GE_OQ), variance);
+    const __m256d root = _mm256_and_pd(_mm256_cmp_pd(variance, zero, _CMP_GT_OQ), _mm256_sqrt_pd(variance));
+    return _mm256_mul_pd(root, m);
+  };
+  const auto slide = [&](__m256d x, __m256d before, __m256d old) {
+    run = _mm256_add_pd(_mm256_and_pd(_mm256_cmp_pd(x, before, _CMP_EQ_OQ), run), one);
+    const __m256d d = _mm256_sub_pd(x, anchor);
+    const __m256d d0 = _mm256_sub_pd(old, anchor);
+    devSum = _mm256_add_pd(devSum, _mm256_sub_pd(d, d0));
+    devSquares = _mm256_add_pd(devSquares, _mm256_sub_pd(_mm256_mul_pd(d, d), _mm256_mul_pd(d0, d0)));
+  };
+  const auto variance = [&] {
+    const __m256d mean = _mm256_mul_pd(devSum, inverse);
+    return _mm256_sub_pd(_mm256_mul_pd(devSquares, inverse), _mm256_mul_pd(mean, mean));
+  };
+  double* rows[4] = {out + from - n + 1, out + from + 1, out + from + n + 1, out + from + 2 * n + 1};
+  {
+    alignas(32) double first[4];
+    _mm256_store_pd(first, point(variance()));
+    for (int l = 0; l < 4; ++l) rows[l][0] = first[l];
+  }
+  int32_t k = 1;
+  for (__m256d x[4], before[4], old[4]; k + 4 <= n; k += 4) {
+    bars.Load(k, x);
+    bars.Load(k - 1, before);
+    bars.Load(k - n, old);
+    __m256d v[4];
+    for (int c = 0; c < 4; ++c) {
+      slide(x[c], before[c], old[c]);
+      v[c] = point(variance());
+    }
+    Transpose(v[0], v[1], v[2], v[3]);
+    for (int l = 0; l < 4; ++l) _mm256_storeu_pd(rows[l] + k, v[l]);
+  }
+  for (; k < n; ++k) {
+    slide(bars.At(k), bars.At(k - 1), bars.At(k - n));
+    alignas(32) double v[4];
+    _mm256_store_pd(v, point(variance()));
+    for (int l = 0; l < 4; ++l) rows[l][k] = v[l];
+  }
+}
+
+CV_STUDY_WIDE_CODE_END
+#endif
+
 }  // namespace
 
 void CStudySD::Compute(const CPriceBar* next) {
@@ -149,14 +251,18 @@ void CStudySD::Compute(const CPriceBar* next) {
         double first = 0.0;
         // Step's fresh start at bar `from`, inline: the sums about its price
         // and the run of equal prices up to it (at most n of them matter).
+        const auto flatRunTo = [&](int32_t from) {
+          int32_t run = 1;
+          for (int32_t j = from; j > 0 && j > from - n && p[j] == p[j - 1]; --j) ++run;
+          return run;
+        };
         const auto fresh = [&](int32_t from) {
-          Lane lane{0.0, 0.0, p[from], 1};
+          Lane lane{0.0, 0.0, p[from], flatRunTo(from)};
           for (int32_t j = from - n + 1; j <= from; ++j) {
             const double d = p[j] - lane.anchor;
             lane.devSum += d;
             lane.devSquares += d * d;
           }
-          for (int32_t j = from; j > 0 && j > from - n && p[j] == p[j - 1]; --j) ++lane.flatRun;
           const double mean = lane.devSum * inverse;
           first = lane.flatRun >= n ? 0.0 : lane.devSquares * inverse - mean * mean;
           return lane;
@@ -172,6 +278,15 @@ void CStudySD::Compute(const CPriceBar* next) {
           return lane.flatRun >= n ? 0.0 : variance;
         };
         int32_t from = n - 1;
+#if defined(CV_STUDY_AVX2)
+        if (StudyWideRoute()) {
+          for (; from + 4 * stretch <= last; from += 4 * stretch) {
+            int32_t runs[4];
+            for (int l = 0; l < 4; ++l) runs[l] = flatRunTo(from + l * stretch);
+            DeviationsOfFourStretches(p, out, from, n, runs, multiplier);
+          }
+        }
+#endif
         for (; from + 2 * stretch <= last; from += 2 * stretch) {
           Lane a = fresh(from);
           out[from - n + 1] = first;

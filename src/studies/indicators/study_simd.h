@@ -8,6 +8,15 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #define CV_STUDY_AVX2 1
 #include <immintrin.h>
+// Code between these is built for the wider registers, lambdas included; it
+// may run only where StudyWideRoute() says they are there.
+#if defined(__clang__)
+#define CV_STUDY_WIDE_CODE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define CV_STUDY_WIDE_CODE_END _Pragma("clang attribute pop")
+#else
+#define CV_STUDY_WIDE_CODE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define CV_STUDY_WIDE_CODE_END _Pragma("GCC pop_options")
+#endif
 #endif
 
 namespace studyroute {

@@ -72,6 +72,17 @@ void CStudyTEMA::Compute(const CPriceBar* next) {
   for (int32_t i = 1; i < count; ++i) {
     if (i == steady && held > steady) {
       const double keep = alpha;
+      // Two bars a step while a pair fits: each chain waits on one product
+      // and one sum every two bars.
+      const double rest = 1.0 - alpha;
+      const double rest2 = rest * rest;
+      for (; i + 1 < held; i += 2) {
+        EmaPairStep(e1, b1, closes[i], closes[i + 1], alpha, rest, rest2);
+        EmaPairStep(e2, b2, b1, e1, alpha, rest, rest2);
+        EmaPairStep(e3, b3, b2, e2, alpha, rest, rest2);
+        out[i - steady] = 3.0 * b1 - 3.0 * b2 + b3;
+        out[i + 1 - steady] = 3.0 * e1 - 3.0 * e2 + e3;
+      }
       for (; i < held; ++i) {
         b1 = e1;
         b2 = e2;

@@ -9,6 +9,7 @@
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_simd.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -111,6 +112,43 @@ bool CStudyTRIX::Properties() { return CStudy::Properties(); }
 
 // ---- computation ----
 
+namespace {
+
+#if defined(CV_STUDY_AVX2)
+// Rate over v[k] (E3) and v[k - 1] (the E3 before), into v[k], four bars at a
+// time from the top down to `low`; gives the lowest bar not yet done. The
+// bars below are still E3, so each step reads the E3 before it.
+__attribute__((target("avx2"))) int64_t RatesInQuadsDownward(double* v, int64_t top, int64_t low) {
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d hundred = _mm256_set1_pd(100.0);
+  int64_t k = top;
+  for (; k - 4 >= low; k -= 4) {
+    const __m256d e3 = _mm256_loadu_pd(v + k - 3);
+    const __m256d before = _mm256_loadu_pd(v + k - 4);
+    const __m256d rate = _mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(e3, before), e3), hundred);
+    _mm256_storeu_pd(v + k - 3, _mm256_and_pd(_mm256_cmp_pd(e3, zero, _CMP_NEQ_UQ), rate));
+  }
+  return k;
+}
+#endif
+
+#if defined(__SSE2__)
+int64_t RatesInPairsDownward(double* v, int64_t top, int64_t low) {
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d hundred = _mm_set1_pd(100.0);
+  int64_t k = top;
+  for (; k - 2 >= low; k -= 2) {
+    const __m128d e3 = _mm_loadu_pd(v + k - 1);
+    const __m128d before = _mm_loadu_pd(v + k - 2);
+    const __m128d rate = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(e3, before), e3), hundred);
+    _mm_storeu_pd(v + k - 1, _mm_and_pd(_mm_cmpneq_pd(e3, zero), rate));
+  }
+  return k;
+}
+#endif
+
+}  // namespace
+
 double CStudyTRIX::Rate(double e3, double e3Before) {
   // An average of 0 has no rate of change to show.
   return e3 == 0.0 ? 0.0 : (e3 - e3Before) / e3 * 100;
@@ -165,15 +203,73 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
   // The mean is the sum times 1 / m, as every live step takes it.
   const double inverse = 1.0 / m;
   double sum = 0.0, before = 0.0, leaving = 0.0;
-  for (int32_t i = from; i < count; ++i) {
-    step(i);
-    const double value = Rate(e3, e3Before);
-    const size_t k = static_cast<size_t>(i - from);
-    trix[k] = value;
-    before = sum;
-    leaving = k >= window ? trix[k - window] : 0.0;
-    sum = before + (value - leaving);
-    if (k + 1 >= window) signal[k + 1 - window] = sum * inverse;
+  // The averages' chains alone first, E3 into the line's place: a bar's
+  // three steps wait on nothing but the bar before. Then the rates and the
+  // signal, whose divisions and sums wait on no average.
+  const double e3Start = e3;
+  // Two bars a step: each chain waits on one product and one sum every two
+  // bars.
+  const double keep2 = keep * keep;
+  const auto pair = [&](double& e, double& before, double x1, double x2) {
+    EmaPairStep(e, before, x1, x2, a, keep, keep2);
+  };
+  // A stretch of bars at a time through all three passes, while its values
+  // are in the cache; of even length, so the pairs fall as in one run.
+  constexpr size_t kStretch = 2048;
+  double e3Edge = e3Start;
+  size_t k = 0;
+  for (size_t b0 = 0; b0 < points; b0 += kStretch) {
+    const size_t b1 = std::min(points, b0 + kStretch);
+    const int32_t end = from + static_cast<int32_t>(b1);
+    int32_t i = from + static_cast<int32_t>(b0);
+    for (; i + 1 < end; i += 2) {
+      pair(e1, e1Before, p[i], p[i + 1]);
+      pair(e2, e2Before, e1Before, e1);
+      pair(e3, e3Before, e2Before, e2);
+      trix[i - from] = e3Before;
+      trix[i + 1 - from] = e3;
+    }
+    if (i < end) {
+      step(i);
+      trix[i - from] = e3;
+    }
+    const double nextEdge = trix[b1 - 1];
+    // The rates from the stretch's newest bar down, so each still finds the
+    // E3 before it; several bars to an instruction, as Rate takes each.
+    const int64_t low = static_cast<int64_t>(b0);
+    int64_t top = static_cast<int64_t>(b1) - 1;
+#if defined(CV_STUDY_AVX2)
+    if (StudyWideRoute()) top = RatesInQuadsDownward(trix, top, low);
+#endif
+#if defined(__SSE2__)
+    top = RatesInPairsDownward(trix, top, low);
+#endif
+    for (; top >= low; --top) trix[top] = Rate(trix[top], top > low ? trix[top - 1] : e3Edge);
+    e3Edge = nextEdge;
+    // The first m values fill the window; then each value less the one m
+    // points back, two bars a step: the sum waits on one addition every two
+    // bars, the first bar's sum taken beside it.
+    for (; k < b1 && k < window; ++k) {
+      before = sum;
+      sum = before + trix[k];
+    }
+    if (k == window) signal[0] = sum * inverse;
+    for (; k + 1 < b1; k += 2) {
+      const double first = trix[k] - trix[k - window];
+      const double second = trix[k + 1] - trix[k + 1 - window];
+      before = sum + first;
+      sum += first + second;
+      signal[k + 1 - window] = before * inverse;
+      signal[k + 2 - window] = sum * inverse;
+      leaving = trix[k + 1 - window];
+    }
+    if (k < b1 && k >= window) {
+      before = sum;
+      leaving = trix[k - window];
+      sum = before + (trix[k] - leaving);
+      signal[k + 1 - window] = sum * inverse;
+      ++k;
+    }
   }
   m_averages = {{{e1Before, e1}, {e2Before, e2}, {e3Before, e3}}};
   m_signalSum = sum;

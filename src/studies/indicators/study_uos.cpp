@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
+#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -20,6 +21,35 @@ double BuyingPressure(double l, double c, double previousClose) { return c - std
 
 // Buying pressure over true range; 0 for a window without range.
 double Ratio(double bp, double tr) { return std::fabs(tr) <= 0.0001 ? 0.0 : bp / tr; }
+
+// Bars to a stretch on the wide route: their sums stay in the cache until
+// their oscillators are taken.
+constexpr size_t kStretch = 256;
+
+#if defined(CV_STUDY_AVX2)
+// The oscillators of `count` bars whose sums are rows of `sums` (bp of the
+// three windows, then tr, kStretch apart), four bars to an instruction, each
+// as OscillatorOf takes it; gives where it stopped.
+__attribute__((target("avx2"))) size_t OscillatorsInQuads(const double* sums, size_t count, double w1, double w2,
+                                                          double w3, double scale, double* out) {
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d small = _mm256_set1_pd(0.0001);
+  const __m256d weight[3] = {_mm256_set1_pd(w1), _mm256_set1_pd(w2), _mm256_set1_pd(w3)};
+  const __m256d s = _mm256_set1_pd(scale);
+  size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    __m256d terms[3];
+    for (size_t w = 0; w < 3; ++w) {
+      const __m256d bp = _mm256_loadu_pd(sums + w * kStretch + k);
+      const __m256d tr = _mm256_loadu_pd(sums + (3 + w) * kStretch + k);
+      const __m256d none = _mm256_cmp_pd(_mm256_andnot_pd(sign, tr), small, _CMP_LE_OQ);
+      terms[w] = _mm256_mul_pd(weight[w], _mm256_andnot_pd(none, _mm256_div_pd(bp, tr)));
+    }
+    _mm256_storeu_pd(out + k, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(terms[0], terms[1]), terms[2]), s));
+  }
+  return k;
+}
+#endif
 
 }  // namespace
 
@@ -120,7 +150,7 @@ void CStudyUOS::Compute(const CPriceBar* next) {
   const Weights weights = OscillatorWeights();
   out[0] = OscillatorOf(sums, weights);
   Sums before = sums;
-  for (int32_t p = n1; p < static_cast<int32_t>(values); ++p) {
+  const auto slide = [&](int32_t p) {
     before = sums;
     for (size_t w = 0; w < 3; ++w) {
       const int32_t leaving = p - lengths[w];
@@ -128,6 +158,39 @@ void CStudyUOS::Compute(const CPriceBar* next) {
       sums.bp[w] = sums.bp[w] + (bp[p] - bp[leaving]);
       sums.tr[w] = sums.tr[w] + (tr[p] - tr[leaving]);
     }
+  };
+  int32_t p = n1;
+#if defined(CV_STUDY_AVX2)
+  if (StudyWideRoute()) {
+    // A stretch's sums first, then their oscillators several bars to an
+    // instruction: the three divisions of a bar wait on no sum.
+    m_stretchSums.resize(6 * kStretch);
+    double* rows = m_stretchSums.data();
+    while (p < static_cast<int32_t>(values)) {
+      const size_t count = std::min(kStretch, values - static_cast<size_t>(p));
+      for (size_t k = 0; k < count; ++k) {
+        slide(p + static_cast<int32_t>(k));
+        for (size_t w = 0; w < 3; ++w) {
+          rows[w * kStretch + k] = sums.bp[w];
+          rows[(3 + w) * kStretch + k] = sums.tr[w];
+        }
+      }
+      double* points = out + (p - n1 + 1);
+      for (size_t k = OscillatorsInQuads(rows, count, weights.w1, weights.w2, weights.w3, weights.scale, points);
+           k < count; ++k) {
+        Sums one;
+        for (size_t w = 0; w < 3; ++w) {
+          one.bp[w] = rows[w * kStretch + k];
+          one.tr[w] = rows[(3 + w) * kStretch + k];
+        }
+        points[k] = OscillatorOf(one, weights);
+      }
+      p += static_cast<int32_t>(count);
+    }
+  }
+#endif
+  for (; p < static_cast<int32_t>(values); ++p) {
+    slide(p);
     out[p - n1 + 1] = OscillatorOf(sums, weights);
   }
   m_sums = sums;

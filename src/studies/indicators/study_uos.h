@@ -73,4 +73,7 @@ class CStudyUOS : public CStudy {
   // computation allocates nothing once its size is reached.
   CStudyValueArray::Doubles m_bp;
   CStudyValueArray::Doubles m_tr;
+  // A stretch of bars' six sums, a row per sum, for the wide route's
+  // oscillators; kept between computations.
+  std::vector<double> m_stretchSums;
 };

@@ -126,6 +126,42 @@ TEST(EveryStudy, LiveStepsHoldWhatAFullRecomputeHolds) {
   EXPECT_GT(types, 90);
 }
 
+// The wide routes that take another grouping of bars than the narrow one
+// (the standard deviation's four stretches a lane each, the ultimate
+// oscillator's stretches of sums, the volume indexes' blocks of growths)
+// keep every bar's arithmetic as the narrow route has it: whatever the
+// period's remainder by four and wherever a flat run crosses a stretch's
+// start, both routes give the same points to the bit.
+TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
+  const auto series = Walk(3000, 60, 0x5DEECE66Dull);
+  using Make = std::function<std::unique_ptr<CStudy>()>;
+  std::vector<std::pair<std::string, Make>> cases;
+  for (const uint16_t n : {1, 2, 3, 4, 5, 7, 20, 33})
+    cases.push_back({"SD " + std::to_string(n), [&, n] { return Bound<CStudySD>(*series, n, 3); }});
+  cases.push_back({"UOS 7/14/28", [&] { return Bound<CStudyUOS>(*series, uint16_t{7}, uint16_t{14}, uint16_t{28}); }});
+  cases.push_back({"UOS 3/5/9", [&] { return Bound<CStudyUOS>(*series, uint16_t{3}, uint16_t{5}, uint16_t{9}); }});
+  cases.push_back({"NVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kNegative}); }});
+  cases.push_back({"PVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kPositive}); }});
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<CStudyValue> points[2];
+    for (const bool wide : {true, false}) {
+      AllowStudyWideRoute(wide);
+      const auto study = make();
+      study->SetStudyData();
+      const CStudyValueArray& line = study->GetValues(0);
+      for (size_t i = 0; i < line.size(); ++i) points[wide].push_back(line[i]);
+    }
+    AllowStudyWideRoute(true);
+    ASSERT_EQ(points[0].size(), points[1].size());
+    ASSERT_GT(points[0].size(), 2900u);
+    for (size_t i = 0; i < points[0].size(); ++i) {
+      ASSERT_EQ(points[0][i].bar, points[1][i].bar) << i;
+      ASSERT_EQ(points[0][i].value, points[1][i].value) << "bar " << points[0][i].bar;
+    }
+  }
+}
+
 // ---- full computations against the written-out order ----
 
 using Line = std::vector<long double>;

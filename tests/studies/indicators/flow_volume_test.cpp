@@ -1,6 +1,8 @@
 // The Negative and Positive Volume Index and the Price And Volume Trend.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
@@ -8,6 +10,7 @@
 #include "studies/indicators/study_factory.h"
 #include "studies/indicators/study_nvi.h"
 #include "studies/indicators/study_pvt.h"
+#include "studies/indicators/study_simd.h"
 #include "studies/kit/study_kit.h"
 
 namespace CV_TEST_NS {
@@ -122,6 +125,32 @@ TEST(StudyVolumeIndex, WorkedExamples) {
   ExpectValues(negative, ReferenceIndex(rows, false), "varied NVI");
   ExpectValues(positive, ReferenceIndex(rows, true), "varied PVI");
   ExpectValues(trend, ReferenceTrend(rows), "varied PVT");
+}
+
+TEST(StudyVolumeIndex, APreviousPriceOfZeroInsideALongRunStepsAsALiveBarWould) {
+  // The full computation takes the growths of many bars at once; a bar
+  // after a zero price must still leave no point where the index would move
+  // (the volume fell for NVI at 91, rose for PVI at 134) and go on as live
+  // bars, stepped one at a time, do. On both routes.
+  std::vector<std::pair<double, double>> bars;
+  for (int i = 0; i < 200; ++i) bars.push_back({10.0 + (i * 37 % 11) * 0.25, 500.0 + (i * 53 % 17) * 10});
+  bars[90].first = 0.0;
+  bars[91].second = bars[90].second - 50;
+  bars[133].first = 0.0;
+  bars[134].second = bars[133].second + 50;
+  const auto series = PriceVolumeSeries(bars);
+  for (const bool wide : {true, false}) {
+    AllowStudyWideRoute(wide);
+    for (const int16_t kind : {int16_t{CStudyNVI::kNegative}, int16_t{CStudyNVI::kPositive}}) {
+      SCOPED_TRACE(std::string(wide ? "wide" : "narrow") + (kind == CStudyNVI::kPositive ? " PVI" : " NVI"));
+      const StudyMaker make = [kind](CPriceSeries& s) { return std::make_unique<CStudyNVI>(nullptr, &s, 0, kind); };
+      EXPECT_TRUE(ExpectLiveBothWays(make, *series, 40));
+      CStudyNVI full(nullptr, series.get(), 0, kind);
+      full.SetStudyData();
+      for (size_t i = 0; i < full.GetValues(0).size(); ++i) EXPECT_TRUE(std::isfinite(full.GetValues(0)[i].value));
+    }
+  }
+  AllowStudyWideRoute(true);
 }
 
 TEST(StudyVolumeIndex, PriceFieldPicksOpenHighLowOrClose) {
