@@ -112,6 +112,7 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
   EXPECT_FALSE(chart->isEnabled()) << "the embedded chart takes no input";
   EXPECT_TRUE(chart->GetChart().IsHostedInGadget());
   EXPECT_TRUE(chart->GetChart().IsAutoUpdate()) << "the page's chart follows live trades";
+  Until([&] { return chart->geometry() == testsupport::PageRectToWindow(*page, {8, 40, 408, 300}); }, 3000);
   EXPECT_EQ(chart->geometry(), testsupport::PageRectToWindow(*page, {8, 40, 408, 300}));
   ASSERT_TRUE(Until([&] { return Trim(chart->GetChart().GetSymbol()) == "00005"; }, 10000))
       << chart->GetChart().GetSymbol();
