@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "history/managers/item_recorder.h"
 #include "history/series/bar_period.h"
@@ -72,11 +73,9 @@ bool CMonitorDetailTicks::ReloadData(const CTimeKey& day) {
   }
   // What the previous load held goes first.
   if (m_detailTicks) {
-    if (!m_code.empty() && m_today) {
-      if (m_barMode && m_series && m_hooks.liveBars) m_hooks.liveBars(*m_series, m_code, false);
-      if (!m_barMode && m_hooks.subscribeTicker) m_hooks.subscribeTicker(m_code, false);
-    }
+    if (!m_code.empty() && m_today && !m_barMode && m_hooks.subscribeTicker) m_hooks.subscribeTicker(m_code, false);
     if (!m_code.empty() && m_hooks.stopRecorder) m_hooks.stopRecorder(m_code);
+    StopLiveBars();
     m_series.reset();
     ClearPages();
     m_detailTicks.reset();
@@ -276,7 +275,7 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
   if (!m_series) m_series = std::make_unique<CPriceSeries>();
   const int32_t replied = series->GetBarCount();
   if (!m_detailTicks || m_detailTicks->GetSymbol() != series->GetSymbol()) {
-    if (m_series && m_hooks.liveBars && !m_code.empty()) m_hooks.liveBars(*m_series, m_code, false);
+    StopLiveBars();
     ClearPages();
     m_lastVolume = replied > 0 ? series->PeekBar(replied - 1)->GetCumVolume() : 0.0;
     m_blocks.Reset();
@@ -319,7 +318,7 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
   MergeRecordedTicks();
   m_done = true;
   End();
-  if (m_today && m_hooks.liveBars) m_hooks.liveBars(*m_series, m_code, true);
+  if (m_today) StartLiveBars();
   if (sheet && sheet->IsSheetVisible()) sheet->VolDistPage().BuildFromTicks(*m_detailTicks);
 }
 
@@ -471,6 +470,21 @@ void CMonitorDetailTicks::AddRecord(const CTickRecord& tick, bool atHead) {
 void CMonitorDetailTicks::Begin() {
   if (m_hooks.beginReceiving) m_hooks.beginReceiving();
 }
+CMonitorDetailTicks::~CMonitorDetailTicks() { StopLiveBars(); }
+
+void CMonitorDetailTicks::StartLiveBars() {
+  StopLiveBars();
+  if (!m_series || !m_hooks.liveBars) return;
+  m_hooks.liveBars(*m_series, m_code, true);
+  m_liveSeries = m_series.get();
+  m_liveCode = m_code;
+}
+
+void CMonitorDetailTicks::StopLiveBars() {
+  CPriceSeries* series = std::exchange(m_liveSeries, nullptr);
+  if (series && m_hooks.liveBars) m_hooks.liveBars(*series, m_liveCode, false);
+}
+
 void CMonitorDetailTicks::End() {
   if (m_hooks.endReceiving) m_hooks.endReceiving();
 }

@@ -43,6 +43,11 @@ struct CMonitorDetailHooks : CChartIntradayHooks {
 
 class CMonitorDetailTicks {
  public:
+  CMonitorDetailTicks() = default;
+  CMonitorDetailTicks(const CMonitorDetailTicks&) = delete;
+  CMonitorDetailTicks& operator=(const CMonitorDetailTicks&) = delete;
+  // The live bars of the day's series stop before the series goes.
+  ~CMonitorDetailTicks();
   // A market whose stocks come as tick lists; markets with a 20-day range.
   static constexpr int kTickListMarket = 3;
   // Going back from a day to the previous trading day looks this far.
@@ -116,6 +121,10 @@ class CMonitorDetailTicks {
   void Begin();
   void End();
   void Step();
+  // The day's series takes live bars, or stops taking them; a series that
+  // goes (a reload, another code, the page's end) stops first.
+  void StartLiveBars();
+  void StopLiveBars();
 
   CMonitorDetailHooks m_hooks;
   std::string m_detailSymbol;
@@ -136,6 +145,8 @@ class CMonitorDetailTicks {
   std::unique_ptr<CTickList> m_replyTicks;
   CTickList m_liveTicks;
   std::unique_ptr<CPriceSeries> m_series;
+  CPriceSeries* m_liveSeries = nullptr;  // m_series while it takes live bars
+  std::string m_liveCode;
   CTickBlockReader m_blocks;
   double m_lastVolume = 0;
   CChartVolumeFilter m_filter;

@@ -204,6 +204,40 @@ TEST_F(DetailTicksTest, BarModeHoldsEachBlocksOldestBarForTheNextAndEndsWithTheR
   EXPECT_EQ(sheet.dist.volumes.back(), 1);
 }
 
+// The day's series takes live bars once its load is done; whatever lets the
+// series go (another load, the page's end) stops them first, so no live bar
+// reaches a freed series.
+TEST_F(DetailTicksTest, TheDaysSeriesStopsTakingLiveBarsBeforeItGoes) {
+  market = 16;
+  sheet.days = 1;
+  std::vector<std::pair<const CPriceSeries*, bool>> live;
+  auto owned = std::make_unique<CMonitorDetailTicks>();
+  owned->Hooks() = detail.Hooks();
+  owned->Hooks().liveBars = [&](CPriceSeries& series, const std::string& code, bool on) {
+    EXPECT_EQ(code, "00005");
+    live.emplace_back(&series, on);
+  };
+  auto load = [&] {
+    owned->OnIntradayData("00005");
+    owned->OnHistoryData(Block({{0, 1000}, {10, 1010}}).get());
+    ASSERT_TRUE(owned->IsDone());
+  };
+  load();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_TRUE(live[0].second);
+  const CPriceSeries* first = live[0].first;
+
+  load();  // the same code again: the first load's series goes
+  ASSERT_EQ(live.size(), 3u);
+  EXPECT_EQ(live[1], std::make_pair(first, false));
+  EXPECT_TRUE(live[2].second);
+  const CPriceSeries* second = live[2].first;
+
+  owned.reset();  // the page's end
+  ASSERT_EQ(live.size(), 4u);
+  EXPECT_EQ(live[3], std::make_pair(second, false));
+}
+
 TEST_F(DetailTicksTest, TheFirstFilterShowsOnlyLargeTradesUntilSwitchedOff) {
   sheet.days = 1;
   detail.OnIntradayData("00005");
