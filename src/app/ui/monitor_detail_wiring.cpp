@@ -70,8 +70,10 @@ void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDe
     if (!self) return;
     if (on)
       self->StartLiveBars(&series, tags.history, 1, code);
-    else
+    else {
       self->StopLiveBars(&series, tags.history, 1, code);
+      self->ForgetLiveSeries(&series);  // the detail's own series: it goes next
+    }
   };
   h.recordedSamples = [self, tags](const std::string& code) -> const CItemSampleArray* {
     CItemRecorderList* recorders = GetItemRecorderList();

@@ -48,6 +48,10 @@ class CMonitorDetailTicks {
   CMonitorDetailTicks& operator=(const CMonitorDetailTicks&) = delete;
   // The live bars of the day's series stop before the series goes.
   ~CMonitorDetailTicks();
+  // The day's series takes live bars, or stops taking them; a series that
+  // goes (a reload, another code, the page's end) stops first.
+  void StartLiveBars();
+  void StopLiveBars();
   // A market whose stocks come as tick lists; markets with a 20-day range.
   static constexpr int kTickListMarket = 3;
   // Going back from a day to the previous trading day looks this far.
@@ -121,10 +125,6 @@ class CMonitorDetailTicks {
   void Begin();
   void End();
   void Step();
-  // The day's series takes live bars, or stops taking them; a series that
-  // goes (a reload, another code, the page's end) stops first.
-  void StartLiveBars();
-  void StopLiveBars();
 
   CMonitorDetailHooks m_hooks;
   std::string m_detailSymbol;

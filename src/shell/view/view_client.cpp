@@ -291,6 +291,10 @@ bool CViewDataClient::StopLiveBars(CPriceSeries* series, uint16_t tag1, uint16_t
   return true;
 }
 
+void CViewDataClient::ForgetLiveSeries(const CPriceSeries* series) {
+  if (CLiveBarManager* live = GetLiveBarManager(); live && series) live->ForgetSeries(series);
+}
+
 // ---- requests ----
 
 int CViewDataClient::RequestSymbol(const std::string& symbol, uint16_t tag1, uint16_t tag2) {

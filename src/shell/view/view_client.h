@@ -191,6 +191,9 @@ class CViewDataClient {
   bool UnsubscribeAll();
   bool StartLiveBars(CPriceSeries* series, uint16_t tag1, uint16_t tag2, const std::string& symbol);
   bool StopLiveBars(CPriceSeries* series, uint16_t tag1, uint16_t tag2, const std::string& symbol);
+  // Every live-bar client of a series this view alone owns goes (the series
+  // is about to go), whatever id it was started under.
+  void ForgetLiveSeries(const CPriceSeries* series);
 
   // ---- requests ----
   int RequestSymbol(const std::string& symbol, uint16_t tag1, uint16_t tag2);

@@ -67,6 +67,9 @@ CCorvantiViewMonitor::CCorvantiViewMonitor(QWidget* parent) : CCorvantiView(pare
 }
 
 CCorvantiViewMonitor::~CCorvantiViewMonitor() {
+  // The detail's series goes with the page: its live bars stop while the
+  // page can still say so.
+  m_detail.StopLiveBars();
   m_detail.Hooks() = CMonitorDetailHooks{};
   m_dataTimer.stop();
   m_exportTimer.stop();
