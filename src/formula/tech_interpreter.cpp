@@ -5,6 +5,7 @@
 
 #include "formula/tech_errors.h"
 #include "formula/tech_formula.h"
+#include "formula/tech_grammar.h"
 #include "formula/tech_library.h"
 
 namespace {
@@ -268,33 +269,18 @@ CTechInterpreter::CNesting::CNesting(CTechInterpreter& in) : m_depth(in.m_nNesti
   }
 }
 
-double CTechInterpreter::ParseOr() {
-  const double left = ParseAnd();
-  if (m_lex.token == kTokOr) {
-    const CNesting nesting(*this);
-    const double right = ParseOr();
-    return (left != 0.0 || right != 0.0) ? 1.0 : 0.0;
-  }
-  return left;
-}
-
-double CTechInterpreter::ParseAnd() {
-  const double left = ParseCompare();
-  if (m_lex.token == kTokAnd) {
-    const CNesting nesting(*this);
-    const double right = ParseAnd();
-    return (left != 0.0 && right != 0.0) ? 1.0 : 0.0;
-  }
-  return left;
-}
-
-double CTechInterpreter::ParseCompare() {
-  double v = ParseAdd();
-  for (;;) {
-    const int32_t op = m_lex.token;
-    if (op != kTokGreater && op != kTokLess && op != kTokGreaterEqual && op != kTokLessEqual && op != kTokEqual)
-      return v;
-    const double r = ParseAdd();
+// The interpreter's reading of the grammar: each level's value, computed
+// as the text is read.
+class CTechInterpreter::CReader {
+ public:
+  using Value = double;
+  explicit CReader(CTechInterpreter& in) : m_in(in) {}
+  int32_t Token() const { return m_in.m_lex.token; }
+  int32_t Next() { return m_in.NextToken(); }
+  CNesting Nest() { return CNesting(m_in); }
+  static double CombineOr(double v, double r) { return (v != 0.0 || r != 0.0) ? 1.0 : 0.0; }
+  static double CombineAnd(double v, double r) { return (v != 0.0 && r != 0.0) ? 1.0 : 0.0; }
+  static double CombineCompare(int32_t op, double v, double r) {
     bool b = false;
     switch (op) {
       case kTokGreater: b = v > r; break;
@@ -303,59 +289,55 @@ double CTechInterpreter::ParseCompare() {
       case kTokLessEqual: b = v <= r; break;
       default: b = v == r; break;
     }
-    v = b ? 1.0 : 0.0;
+    return b ? 1.0 : 0.0;
   }
-}
+  static double CombineAdd(int32_t op, double v, double r) { return op == kTokPlus ? v + r : v - r; }
+  // A divisor this close to 0 makes the quotient 0.
+  static double CombineMul(int32_t op, double v, double r) {
+    if (op == kTokMul) return v * r;
+    return (r > -1e-6 && r < 1e-6) ? 0.0 : v / r;
+  }
+  static double Negate(double v) { return -v; }
+  double Number() const { return m_in.m_lex.number; }
+  double Comment() {
+    m_in.m_pRecord->m_nKind = kTechStmtComment;
+    return kTechNoValue;
+  }
+  double Name() { return m_in.ResolveName(); }
+  void Expect(int32_t token) { m_in.ExpectToken(token); }
+  [[noreturn]] void Syntax() const { m_in.ThrowSyntax(); }
 
+ private:
+  CTechInterpreter& m_in;
+};
+
+double CTechInterpreter::ParseOr() {
+  CReader r(*this);
+  return techgrammar::Or(r);
+}
+double CTechInterpreter::ParseAnd() {
+  CReader r(*this);
+  return techgrammar::And(r);
+}
+double CTechInterpreter::ParseCompare() {
+  CReader r(*this);
+  return techgrammar::Compare(r);
+}
 double CTechInterpreter::ParseAdd() {
-  double v = ParseMul();
-  while (m_lex.token == kTokPlus || m_lex.token == kTokMinus) {
-    const bool plus = m_lex.token == kTokPlus;
-    const double r = ParseMul();
-    v = plus ? v + r : v - r;
-  }
-  return v;
+  CReader r(*this);
+  return techgrammar::Add(r);
 }
-
 double CTechInterpreter::ParseMul() {
-  double v = ParseOperand();
-  while (m_lex.token == kTokMul || m_lex.token == kTokDiv) {
-    const bool mul = m_lex.token == kTokMul;
-    const double r = ParseOperand();
-    if (mul)
-      v *= r;
-    else if (r > -1e-6 && r < 1e-6)
-      v = 0.0;
-    else
-      v /= r;
-  }
-  return v;
+  CReader r(*this);
+  return techgrammar::Mul(r);
 }
-
 double CTechInterpreter::ParseOperand() {
-  const double v = ParsePrimary();
-  while (m_lex.token == kTokNumber) NextToken();
-  return v;
+  CReader r(*this);
+  return techgrammar::Operand(r);
 }
-
 double CTechInterpreter::ParsePrimary() {
-  const CNesting nesting(*this);
-  int32_t t = NextToken();
-  while (t == kTokPlus || t == kTokGreater) t = NextToken();
-  switch (t) {
-    case kTokComment: m_pRecord->m_nKind = kTechStmtComment; return kTechNoValue;
-    case kTokNumber: return m_lex.number;
-    case kTokMinus: return -ParsePrimary();
-    case kTokOpen: {
-      const double v = ParseOr();
-      ExpectToken(kTokClose);
-      const int32_t after = NextToken();
-      if (after == kTokName || after == kTokNumber) ThrowSyntax();
-      return v;
-    }
-    case kTokName: return ResolveName();
-    default: ThrowSyntax();
-  }
+  CReader r(*this);
+  return techgrammar::Primary(r);
 }
 
 double CTechInterpreter::ResolveName() {

@@ -124,6 +124,8 @@ class CTechInterpreter {
   double EvalTFilter();
 
  private:
+  // Reads the grammar's levels as values (tech_grammar.h).
+  class CReader;
   double ResolveName();
   // Counts one level of recursion; too deep a statement is a syntax error.
   class CNesting {

@@ -8,6 +8,7 @@
 
 #include "formula/tech_binary.h"
 #include "formula/tech_function_ids.h"
+#include "formula/tech_grammar.h"
 #include "formula/tech_library.h"
 
 namespace {
@@ -224,71 +225,40 @@ class CTechProgram::CCompiler {
     return Add(n);
   }
 
+  // The compiler's reading of the grammar: a node where the interpreter
+  // would compute.
+  class CReader {
+   public:
+    using Value = int32_t;
+    explicit CReader(CCompiler& c) : m_c(c) {}
+    int32_t Token() const { return m_c.Token(); }
+    int32_t Next() { return m_c.Next(); }
+    CNest Nest() { return CNest(m_c.m_depth); }
+    int32_t CombineOr(int32_t left, int32_t right) { return m_c.Binary(kTokOr, left, right); }
+    int32_t CombineAnd(int32_t left, int32_t right) { return m_c.Binary(kTokAnd, left, right); }
+    int32_t CombineCompare(int32_t op, int32_t left, int32_t right) { return m_c.Binary(op, left, right); }
+    int32_t CombineAdd(int32_t op, int32_t left, int32_t right) { return m_c.Binary(op, left, right); }
+    int32_t CombineMul(int32_t op, int32_t left, int32_t right) { return m_c.Binary(op, left, right); }
+    int32_t Negate(int32_t v) {
+      CNode n;
+      n.op = ENode::kNegate;
+      n.arg[0] = v;
+      n.argc = 1;
+      return m_c.Add(n);
+    }
+    int32_t Number() { return m_c.Number(m_c.m_lex.LexState().number); }
+    [[noreturn]] int32_t Comment() { throw CRefuse(); }
+    int32_t Name() { return m_c.Name(); }
+    void Expect(int32_t token) const { m_c.Expect(token); }
+    [[noreturn]] void Syntax() const { throw CRefuse(); }
+
+   private:
+    CCompiler& m_c;
+  };
+
   int32_t Or() {
-    const int32_t left = And();
-    if (Token() != kTokOr) return left;
-    const CNest nest(m_depth);
-    return Binary(kTokOr, left, Or());
-  }
-  int32_t And() {
-    const int32_t left = Compare();
-    if (Token() != kTokAnd) return left;
-    const CNest nest(m_depth);
-    return Binary(kTokAnd, left, And());
-  }
-  int32_t Compare() {
-    int32_t v = Sum();
-    for (;;) {
-      const int32_t op = Token();
-      if (op != kTokGreater && op != kTokLess && op != kTokGreaterEqual && op != kTokLessEqual && op != kTokEqual)
-        return v;
-      v = Binary(op, v, Sum());
-    }
-  }
-  int32_t Sum() {
-    int32_t v = Product();
-    while (Token() == kTokPlus || Token() == kTokMinus) {
-      const int32_t op = Token();
-      v = Binary(op, v, Product());
-    }
-    return v;
-  }
-  int32_t Product() {
-    int32_t v = Operand();
-    while (Token() == kTokMul || Token() == kTokDiv) {
-      const int32_t op = Token();
-      v = Binary(op, v, Operand());
-    }
-    return v;
-  }
-  int32_t Operand() {
-    const int32_t v = Primary();
-    while (Token() == kTokNumber) Next();
-    return v;
-  }
-  int32_t Primary() {
-    const CNest nest(m_depth);
-    int32_t t = Next();
-    while (t == kTokPlus || t == kTokGreater) t = Next();
-    switch (t) {
-      case kTokNumber: return Number(m_lex.LexState().number);
-      case kTokMinus: {
-        CNode n;
-        n.op = ENode::kNegate;
-        n.arg[0] = Primary();
-        n.argc = 1;
-        return Add(n);
-      }
-      case kTokOpen: {
-        const int32_t v = Or();
-        Expect(kTokClose);
-        const int32_t after = Next();
-        if (after == kTokName || after == kTokNumber) throw CRefuse();
-        return v;
-      }
-      case kTokName: return Name();
-      default: throw CRefuse();
-    }
+    CReader r(*this);
+    return techgrammar::Or(r);
   }
   int32_t Name() {
     const std::string name = m_lex.LexState().text;
