@@ -334,18 +334,24 @@ TEST_F(WindowsRoadTest, TheRightClickedBarIsTheOneHighlighted) {
   for (const int32_t bar : {first + (last - first) / 3, last - 3}) {
     SCOPED_TRACE(bar);
     const QPoint at = chartwnd::BarPoint(chart, bar, pane.top + pane.Height() * 3 / 4);
-    ASSERT_FALSE(ContextMenuItems(wnd, at).empty());
+    const CChartBarHighlight& shown = chart.Interaction().highlight;
+    QImage screen;
+    // The inverted bar lasts until the next whole repaint, which a live
+    // trade may bring between the click and the picture: click again then.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      ASSERT_FALSE(ContextMenuItems(wnd, at).empty());
+      screen = wnd->grab().toImage();
+      if (shown.shown) break;
+    }
     // The record commands' bar is the clicked one.
     const CChartBarHighlightRef& chosen = wnd->GetBarHighlight();
     EXPECT_TRUE(chosen.valid);
     EXPECT_EQ(chosen.bar, bar);
     // And it shows there: inverted over the picture around the click, the
     // newest bar's place as drawn.
-    const CChartBarHighlight& shown = chart.Interaction().highlight;
     ASSERT_TRUE(shown.valid);
     EXPECT_LT(shown.rect.left, at.x());
     EXPECT_GT(shown.rect.right, at.x());
-    const QImage screen = wnd->grab().toImage();
     const QImage& picture = wnd->GetPicture();
     const QPoint inside(at.x(), (shown.rect.top + shown.rect.bottom) / 2);
     const QRgb drawn = picture.pixel(inside);
