@@ -52,7 +52,10 @@ CCorvantiViewFullpage::Hooks& CCorvantiViewFullpage::GetHooks() {
 }
 
 CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
-    : CCorvantiView(parent), m_page(std::make_unique<CFullPage>()), m_nLanguage(GetUiLanguage()) {
+    : CCorvantiView(parent),
+      m_itemMouse(std::make_unique<CItemMouseAreas>(*this)),
+      m_page(std::make_unique<CFullPage>()),
+      m_nLanguage(GetUiLanguage()) {
   RegisterGadgetObjClasses();
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
@@ -425,7 +428,7 @@ CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const 
 }
 
 std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
-  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return MakeItemGadgetWindow(this, *item);
+  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return m_itemMouse->MakeWindow(*item);
   auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
   if (entry == nullptr) return nullptr;
   return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);

@@ -37,6 +37,7 @@ class CFullPageEditSurface;
 class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
+class CItemMouseAreas;
 class COddLotDlg;
 class CPriceSeries;
 class QTimer;
@@ -466,6 +467,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
  private:
+  // The item gadgets' mouse areas: made before the page and gone after it,
+  // as every gadget's area is told to it.
+  std::unique_ptr<CItemMouseAreas> m_itemMouse;
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
