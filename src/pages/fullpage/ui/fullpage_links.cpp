@@ -256,7 +256,7 @@ CFloatFullpageWnd* CCorvantiViewFullpage::OnCopyToFloatWindow() {
   auto* window = new CFloatFullpageWnd;
   const std::string caption =
       FormatC("%s : %s", m_page->texts[kLayoutEnglish].description.c_str(), std::string(Trim(m_strSymbol)).c_str());
-  if (!window->Create(rect, UiText(caption))) {
+  if (!window->Create(rect, UiText(caption), m_host)) {
     if (CFloatFullpageWnd::GetLiveCount() > CFloatFullpageWnd::kMaxWindows - 1)
       GetPromptService().ShowMessage(this, UiText(FloatMonitorLimitMessage(GetUiLanguage())),
                                      EPromptIcon::kInformation);
@@ -300,7 +300,7 @@ void CCorvantiViewFullpage::OnCommandSheet() {
     return;
   }
   CMonitorDetailTicks& intraday = Intraday();
-  if (!intraday.Hooks().sheet && GetHooks().wireIntradaySheet) GetHooks().wireIntradaySheet(*this);
+  if (!intraday.Hooks().sheet) m_host.WireIntradaySheet(*this);
   if (!FindSymbol(PadSymbol(symbol, false))) {
     // The record comes back as the data symbol's answer.
     RequestSymbol(PadSymbol(symbol, false), 0, kDataSymbolTag2);

@@ -75,15 +75,17 @@ std::string LowerPageName(std::string text) {
 
 }  // namespace
 
-void InstallFullPageLiveHooks(CCorvantiViewFullpage::Hooks& hooks) {
-  hooks.onEntryRecord = [](CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
-    page.HandleRecord(tag1, tag2, record);
-  };
-  hooks.onGadgetValue = [](CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
-                           uint16_t fieldId, int kind,
-                           const std::string& value) { page.HandleItemValue(tag1, tag2, key, fieldId, kind, value); };
-  hooks.clearControlled = [](CCorvantiViewFullpage& page, size_t entry) { page.ClearControlled(entry); };
+void CFullPageLiveHost::OnEntryRecord(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2,
+                                      CSymbolRecord* record) {
+  page.HandleRecord(tag1, tag2, record);
 }
+
+void CFullPageLiveHost::OnGadgetValue(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
+                                      uint16_t fieldId, int kind, const std::string& value) {
+  page.HandleItemValue(tag1, tag2, key, fieldId, kind, value);
+}
+
+void CFullPageLiveHost::ClearControlled(CCorvantiViewFullpage& page, size_t entry) { page.ClearControlled(entry); }
 
 // ---- values ----
 

@@ -46,14 +46,10 @@ CFuturesDate ExchangeDate() {
 
 }  // namespace
 
-CCorvantiViewFullpage::Hooks& CCorvantiViewFullpage::GetHooks() {
-  static Hooks hooks;
-  return hooks;
-}
-
-CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
+CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* host)
     : CCorvantiView(parent),
       m_itemMouse(std::make_unique<CItemMouseAreas>(*this)),
+      m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
   RegisterGadgetObjClasses();
@@ -648,9 +644,8 @@ void CCorvantiViewFullpage::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
     return;
   }
   auto& list = CurrentObjects();
-  if (const auto& clear = GetHooks().clearControlled)
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].get() == &object) clear(*this, i);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &object) m_host.ClearControlled(*this, i);
   for (auto& item : list)
     if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(item.get()); symbol && symbol->m_masterSymbol.empty())
       ApplyObjectActionMask(*symbol, {}, false);
@@ -667,9 +662,8 @@ void CCorvantiViewFullpage::OnSymbolEntered(CSymbolGadget& gadget) {
   }
   if (EqualNoCase(gadget.GetProperty("Name"), "percent")) return;
   auto& list = CurrentGadgets();
-  if (const auto& clear = GetHooks().clearControlled)
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].get() == &gadget) clear(*this, i);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &gadget) m_host.ClearControlled(*this, i);
   for (auto& item : list)
     if (auto* symbol = dynamic_cast<CSymbolGadget*>(item.get()); symbol && symbol->GetProperty("MasterSymbol").empty())
       ApplyActionMask(*symbol, {}, false);
@@ -781,11 +775,11 @@ void CCorvantiViewFullpage::UnsubscribePage() {
 }
 
 void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
-  if (const auto& bind = GetHooks().onEntryRecord) bind(*this, tag1, tag2, record);
+  m_host.OnEntryRecord(*this, tag1, tag2, record);
 }
 
 void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
                                          int kind, const std::string& value) {
   if (RouteIntradayValue(tag1, tag2, fieldId, kind, value)) return;
-  if (const auto& show = GetHooks().onGadgetValue) show(*this, tag1, tag2, key, fieldId, kind, value);
+  m_host.OnGadgetValue(*this, tag1, tag2, key, fieldId, kind, value);
 }

@@ -23,6 +23,7 @@
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
+#include "pages/fullpage/ui/fullpage_host.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
 
@@ -55,27 +56,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   static constexpr uint16_t kOddLotTag = 3243;
   static constexpr uint16_t kAuctionTag = 3258;
 
-  // What later parts of the full page (live values, record binding, the
-  // clearing of controlled gadgets) do; unset, the page shows its layout
-  // and asks for its entries' records only.
-  struct Hooks {
-    // The record of an entry's symbol arrived (tag1 the entry's position):
-    // binds the gadgets it controls.
-    std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, CSymbolRecord* record)> onEntryRecord;
-    // A value of a bound gadget changed.
-    std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
-                       uint16_t fieldId, int kind, const std::string& value)>
-        onGadgetValue;
-    // Empties and unsubscribes the gadgets an entry controls before it
-    // takes a new symbol (`entry` is its position in the current list).
-    std::function<void(CCorvantiViewFullpage& page, size_t entry)> clearControlled;
-    // Gives the page's intraday loader its sheet and data requests (on the
-    // first Intraday Data).
-    std::function<void(CCorvantiViewFullpage& page)> wireIntradaySheet;
-  };
-  static Hooks& GetHooks();
-
-  explicit CCorvantiViewFullpage(QWidget* parent = nullptr);
+  // `host` is what the page asks of the program (none: the null host).
+  explicit CCorvantiViewFullpage(QWidget* parent = nullptr, IFullPageHost* host = nullptr);
   ~CCorvantiViewFullpage() override;
 
   const char* GetRunTimeClassName() const override { return kClassName; }
@@ -470,6 +452,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The item gadgets' mouse areas: made before the page and gone after it,
   // as every gadget's area is told to it.
   std::unique_ptr<CItemMouseAreas> m_itemMouse;
+  IFullPageHost& m_host;
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
