@@ -16,6 +16,7 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_edit.h"
+#include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
 #include "pages/fullpage/ui/item_gadget_mouse.h"
@@ -52,6 +53,7 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
       m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
+  m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   RegisterGadgetObjClasses();
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
@@ -724,7 +726,7 @@ bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
 void CCorvantiViewFullpage::OnOnline() {
   if (m_bEditMode || m_bStarted) return;
   m_bStarted = true;
-  ResumeTextExport();
+  m_textExport->Resume();
   ResetDeferredQueue();
   StartLiveTimers();
   m_bSubscribing = true;

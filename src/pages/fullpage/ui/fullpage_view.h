@@ -35,6 +35,7 @@ class CGadgetItemObj;
 class CGadgetViewObj;
 class CStockSelectionDlg;
 class CFullPageEditSurface;
+class CFullPageTextExport;
 class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
@@ -245,15 +246,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // a running export goes on at the new one.
   static constexpr int kCmdOutputTextSettings = 33259;
   void OnOutputTextSettings();
-  // The export's timer (null before the export first ran).
-  const QTimer* ExportTimer() const { return m_exportTimer; }
   // One write of the text file; false when the page cannot be exported
   // (the timer then stops). A failed write is said once and counts as done.
   bool WriteTextExport(const std::filesystem::path& path);
-  std::filesystem::path TextExportPath() const;
-  bool IsTextExportRunning() const;
-  // A page stored with its export on starts it again when it goes online.
-  void ResumeTextExport();
+  // The timed export (its timer, whether it runs).
+  const CFullPageTextExport& TextExport() const { return *m_textExport; }
   // Get DDE / Get Part Of DDE on the item under the context menu.
   void OnDdeLink(bool askPart);
   // The item the context menu was opened on: the gadget or object under a
@@ -482,7 +479,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
                       const CObjectPageMapping& mapping = CObjectPageMapping());
   CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
-  CWindowGadgetList& CurrentGadgets() { return m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish]; }
+  CWindowGadgetList& CurrentGadgets() { return m_page->ShownGadgets(m_nLanguage); }
 
   std::unique_ptr<CFullPage> m_page;
   int m_nLanguage = 1;
@@ -514,8 +511,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool m_bPlacingBars = false;
 
   // ---- program links ----
-  QTimer* m_exportTimer = nullptr;
-  bool m_bExportFailureSaid = false;
+  std::unique_ptr<CFullPageTextExport> m_textExport;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
   // The menu target, when it is still on the page.
