@@ -93,7 +93,7 @@ void CCorvantiViewFullpage::HandleItemValue(uint16_t tag1, uint16_t tag2, const 
                                             int kind, const std::string& value) {
   // The odd-lot and auction dialogs take their own tags.
   if ((tag1 == kOddLotTag && tag2 == kOddLotTag) || (tag1 == kAuctionTag && tag2 == kAuctionTag)) {
-    RouteDialogValue(tag1, fieldId, kind, value);
+    m_dialogs->RouteValue(tag1, fieldId, kind, value);
     return;
   }
   // The intraday sheet's values (tags 9876 and 48879) were taken by

@@ -54,6 +54,7 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
+  m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
   RegisterGadgetObjClasses();
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;

@@ -24,23 +24,20 @@
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
 #include "pages/fullpage/ui/fullpage_host.h"
+#include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
 
-class CAuctionSessionDlg;
-class CFileWaiter;
 class CFloatFullpageWnd;
 class CGadgetButtonObj;
 class CGadgetItemObj;
 class CGadgetViewObj;
-class CStockSelectionDlg;
 class CFullPageEditSurface;
 class CFullPageTextExport;
 class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
 class CItemMouseAreas;
-class COddLotDlg;
 class CPriceSeries;
 class QTimer;
 class CSymbolGadget;
@@ -54,8 +51,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The page's own subscription tags.
   static constexpr uint16_t kDataSymbolTag2 = 1;
   // Both tags of the odd-lot and the auction dialog's subscriptions.
-  static constexpr uint16_t kOddLotTag = 3243;
-  static constexpr uint16_t kAuctionTag = 3258;
+  static constexpr uint16_t kOddLotTag = CFullPageSessionDialogs::kOddLotTag;
+  static constexpr uint16_t kAuctionTag = CFullPageSessionDialogs::kAuctionTag;
 
   // `host` is what the page asks of the program (none: the null host).
   explicit CCorvantiViewFullpage(QWidget* parent = nullptr, IFullPageHost* host = nullptr);
@@ -104,11 +101,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // This view takes a copy of the source's page through an in-memory
   // archive; false (and said) when it could not be read back.
   bool CopyPageFrom(CCorvantiViewFullpage& source);
-  // ---- stock-selection signals (fullpage_signals.cpp) ----
-  // The page's dialog (made when first asked for; the page owns it).
-  CStockSelectionDlg* GetStockSelectionDlg();
-  // The session's answers about the page's requests for files.
-  CFileWaiter& FileWaiter();
+  // ---- the session dialogs (fullpage_commands.cpp) ----
+  // The odd-lot, auction and stock-selection dialogs.
+  CFullPageSessionDialogs& SessionDialogs() const { return *m_dialogs; }
   // The server offers a file of `expectedLength` bytes: the dialog's signal
   // file is loaded when the program folder holds it whole, else asked for
   // again (the dialog waits for it).
@@ -397,21 +392,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetProperties* GetHitGadget() const { return m_pHitGadget; }
   // Edit-mode "Chinese Version": the other language's layout is edited.
   void ToggleLayoutLanguage();
-  // The page's dialogs (null until first opened).
-  COddLotDlg* OddLotDialog() const { return m_oddLotDlg; }
-  CAuctionSessionDlg* AuctionDialog() const { return m_auctionDlg; }
-  CStockSelectionDlg* StockSelectionDialog() const { return m_stockSelectionDlg; }
-  // The symbols the two session dialogs are bound to.
-  const std::string& OddLotSymbol() const { return m_strOddLotSymbol; }
-  const std::string& AuctionSymbol() const { return m_strAuctionSymbol; }
   // An object page on paper: mapped onto the logical size of its width
   // class, stretched to the printable rectangle.
   void PrintObjectPage(QPainter& painter, const QRect& rect);
   // Ctrl+B and the like; false when the key is none of the page's.
   bool OnPageKey(QKeyEvent* event);
-  // A value of the odd-lot (tag 3243) or auction (3258) dialog's fields
-  // goes to that dialog while it is enabled.
-  void RouteDialogValue(uint16_t tag, uint16_t fieldId, int kind, const std::string& value);
   // ---- the item gadget's mouse and the browsing dialogs ----
   bool IsLoggedIn() const override;
   void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) override;
@@ -502,9 +487,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   QMenu* m_editMenu = nullptr;
   QScrollBar* m_vBar = nullptr;
   QScrollBar* m_hBar = nullptr;
-  // The dialog's signal file when the name, trimmed, is it; else empty.
-  std::string SignalFileOf(const std::string& fileName) const;
-  std::unique_ptr<CFileWaiter> m_fileWaiter;
   void MakePageScrollBars();
   void HideObjectPageScrollBars();
   // Zoomed display is not entered again while it lays the bars out.
@@ -581,14 +563,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // ---- page commands ----
   // The symbol the page's commands act on (set by the right click).
   std::string CommandSymbol() const;
-  void SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count, uint16_t tag);
   CGadgetProperties* m_pHitGadget = nullptr;
   CGadgetObj* m_pContextObject = nullptr;
-  COddLotDlg* m_oddLotDlg = nullptr;
-  CAuctionSessionDlg* m_auctionDlg = nullptr;
-  CStockSelectionDlg* m_stockSelectionDlg = nullptr;
-  std::string m_strOddLotSymbol;
-  std::string m_strAuctionSymbol;
+  std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
   // ---- run-mode mouse ----
   // Whether the object is in the current list (pressed and hot objects
   // are checked before use: the page may have changed since).
