@@ -23,6 +23,7 @@
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
+#include "pages/fullpage/racing_board.h"
 #include "pages/fullpage/ui/fullpage_host.h"
 #include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
@@ -221,10 +222,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
   CFullPageUpdateQueue& UpdateQueue() { return m_updates; }
   CValueHistory& ValueHistory() { return m_valueHistory; }
-  double GetRacingThreshold() const { return m_racingThreshold; }
-  void SetRacingThreshold(double threshold) { m_racingThreshold = threshold; }
-  int GetRacingBestIndex() const { return m_racingBestIndex; }
-  const std::map<int, double>& RacingValues() const { return m_racingValues; }
+  // A racing page's values, threshold and best item.
+  const CRacingBoard& Racing() const { return m_racing; }
   int GetHistoryOffset() const { return m_historyOffset; }
 
   // ---- program links, copies, intraday sheet (fullpage_links.cpp) ----
@@ -529,11 +528,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
 
   CFullPageUpdateQueue m_updates;
   CValueHistory m_valueHistory;
-  std::map<int, double> m_racingValues;
-  std::array<double, 56> m_racingSlots{};
-  double m_racingThreshold = 0;
-  double m_racingBestValue = 1.7976931348623157e308;
-  int m_racingBestIndex = -1;
+  CRacingBoard m_racing;
   int m_historyOffset = 0;
   int32_t m_historyRequests = 0;
   int32_t m_historyReplies = 0;
