@@ -51,12 +51,11 @@ std::string ItemGadgetPage() {
 }
 
 void BM_FullPageUpdates(benchmark::State& state) {
-  CCorvantiViewFullpage::Hooks savedHooks = CCorvantiViewFullpage::GetHooks();
-  InstallFullPageLiveHooks(CCorvantiViewFullpage::GetHooks());
+  CFullPageLiveHost live;
   auto savedConnected = GetViewHooks().isConnected;
   GetViewHooks().isConnected = [] { return true; };
   for (auto _ : state) {
-    CCorvantiViewFullpage view;
+    CCorvantiViewFullpage view(nullptr, &live);
     CArchive in(ItemGadgetPage());
     view.Serialize(in);
     view.resize(1016, 602);
@@ -76,7 +75,6 @@ void BM_FullPageUpdates(benchmark::State& state) {
     std::printf("fullpage_updates: %d item gadgets, goal: UI thread busy under 10%%\n", kGadgets);
   }
   GetViewHooks().isConnected = savedConnected;
-  CCorvantiViewFullpage::GetHooks() = savedHooks;
 }
 
 }  // namespace

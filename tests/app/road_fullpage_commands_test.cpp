@@ -131,11 +131,11 @@ TEST_F(FullPageCommandsRoadTest, OddLotsOnTheExchangeSummaryPageBindsItsDialogTo
       },
       10000));
   ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Odd Lots")));
-  ASSERT_NE(page->OddLotDialog(), nullptr);
-  EXPECT_TRUE(page->OddLotDialog()->isVisible());
-  EXPECT_TRUE(page->OddLotDialog()->IsEnabled());
-  EXPECT_EQ(page->OddLotSymbol(), "00005");
-  EXPECT_EQ(page->OddLotDialog()->windowTitle(), QStringLiteral("Odd Lots - 00005"));
+  ASSERT_NE(page->SessionDialogs().OddLotDialog(), nullptr);
+  EXPECT_TRUE(page->SessionDialogs().OddLotDialog()->isVisible());
+  EXPECT_TRUE(page->SessionDialogs().OddLotDialog()->IsEnabled());
+  EXPECT_EQ(page->SessionDialogs().OddLotSymbol(), "00005");
+  EXPECT_EQ(page->SessionDialogs().OddLotDialog()->windowTitle(), QStringLiteral("Odd Lots - 00005"));
 
   // A pane added beside the page and made active (the frame's next-pane
   // key): the dialog waits while the page, still on screen, is not the
@@ -144,11 +144,11 @@ TEST_F(FullPageCommandsRoadTest, OddLotsOnTheExchangeSummaryPageBindsItsDialogTo
   ASSERT_TRUE(Child()->OnCommand(ID_NEXT_PANE));
   ASSERT_TRUE(Until([&] { return ActiveView() != nullptr && ActiveView() != page; }));
   EXPECT_TRUE(page->isVisible());
-  EXPECT_FALSE(page->OddLotDialog()->isVisible());
+  EXPECT_FALSE(page->SessionDialogs().OddLotDialog()->isVisible());
   // Back to the page (the frame's previous-pane key): the dialog comes back.
   ASSERT_TRUE(Child()->OnCommand(ID_PREV_PANE));
   ASSERT_TRUE(Until([&] { return ActiveView() == page; }));
-  EXPECT_TRUE(page->OddLotDialog()->isVisible());
+  EXPECT_TRUE(page->SessionDialogs().OddLotDialog()->isVisible());
 }
 
 TEST_F(FullPageCommandsRoadTest, ARightClickOnATextPagesItemOffersItsSettings) {

@@ -18,6 +18,7 @@
 #include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/ui/float_fullpage_wnd.h"
 #include "pages/fullpage/ui/fullpage_link_dialogs.h"
+#include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/intraday/ui/intra_sheet.h"
 #include "platform/archive.h"
@@ -208,9 +209,9 @@ TEST_F(FullPageLinksRoadTest, ExportFullpageSettingFromTheMainMenuRestartsTheRun
   CCorvantiViewFullpage* page = StartWithLivePage();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Export to Text File")));
-  ASSERT_TRUE(page->IsTextExportRunning());
-  ASSERT_NE(page->ExportTimer(), nullptr);
-  EXPECT_EQ(page->ExportTimer()->interval(), 60000);
+  ASSERT_TRUE(page->TextExport().IsRunning());
+  ASSERT_NE(page->TextExport().Timer(), nullptr);
+  EXPECT_EQ(page->TextExport().Timer()->interval(), 60000);
   QAction* setting = ActionByText(MenuBarMenu(QStringLiteral("Tools")), QStringLiteral("Export Fullpage Setting"));
   ASSERT_NE(setting, nullptr);
   Frame().UpdateCommandUi();
@@ -228,8 +229,8 @@ TEST_F(FullPageLinksRoadTest, ExportFullpageSettingFromTheMainMenuRestartsTheRun
   }
   EXPECT_EQ(shown, QStringLiteral("60"));
   EXPECT_EQ(AppSettings().m_dFullpageTime, 5.0);
-  EXPECT_TRUE(page->ExportTimer()->isActive());
-  EXPECT_EQ(page->ExportTimer()->interval(), 5000);
+  EXPECT_TRUE(page->TextExport().Timer()->isActive());
+  EXPECT_EQ(page->TextExport().Timer()->interval(), 5000);
   // Cancelled, nothing changes.
   {
     testsupport::OnNextDialog<COutputTextDlg> answer([](COutputTextDlg& dialog) {
@@ -239,7 +240,7 @@ TEST_F(FullPageLinksRoadTest, ExportFullpageSettingFromTheMainMenuRestartsTheRun
     setting->trigger();
     EXPECT_TRUE(answer.Answered());
   }
-  EXPECT_EQ(page->ExportTimer()->interval(), 5000);
+  EXPECT_EQ(page->TextExport().Timer()->interval(), 5000);
   ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Export to Text File")));
 
   // Another page in front: the entry is there but off.

@@ -53,18 +53,23 @@ class FullPageMouseRoadTest : public roadtest::ProgramTest {
     return dynamic_cast<CItemGadget*>(page.Page().gadgets[0].at(index).get());
   }
 
-  // The item's mouse window once the page has drawn the value.
-  QWidget* MouseWindow(CCorvantiViewFullpage& page, CItemGadget& item) {
+  // The item's mouse area once the page has drawn the value: where it is
+  // on the page (empty when it does not take the mouse).
+  QRect MouseArea(CCorvantiViewFullpage& page, CItemGadget& item) {
     page.repaint();
     auto* window = dynamic_cast<CItemGadgetWindow*>(item.GetWindow());
-    QWidget* widget = window != nullptr ? window->GetWidget() : nullptr;
-    if (widget == nullptr || !Until([&] { return widget->isVisible(); })) return nullptr;
-    return widget;
+    if (window == nullptr || !Until([&] { return window->IsShown(); })) return {};
+    return window->Rect();
   }
 
   static void Mouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPoint at) {
     QMouseEvent event(type, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &event);
+  }
+  // The mouse as the user moves it over the page (the window system's
+  // road: Qt picks what is under the point).
+  static void UserMouse(QWidget& page, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    testsupport::SendWindowMouse(page, type, button, at);
   }
 };
 
@@ -84,28 +89,29 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
 
   // A broker queue: the third cell holds broker 568.
   brokers->SetValue("1234 5678 0568 0001 ");
-  QWidget* brokerWindow = MouseWindow(*page, *brokers);
-  ASSERT_NE(brokerWindow, nullptr);
-  const QPoint third(2 * brokerWindow->width() / 4 + brokers->m_numberWidth / 2, brokerWindow->height() / 2);
-  Mouse(*brokerWindow, QEvent::MouseMove, Qt::NoButton, third);
+  const QRect brokerArea = MouseArea(*page, *brokers);
+  ASSERT_FALSE(brokerArea.isEmpty());
+  const QPoint third =
+      brokerArea.topLeft() + QPoint(2 * brokerArea.width() / 4 + brokers->m_numberWidth / 2, brokerArea.height() / 2);
+  UserMouse(*page, QEvent::MouseMove, Qt::NoButton, third);
   EXPECT_TRUE(page->HasGadgetTip());
-  EXPECT_EQ(brokerWindow->cursor().shape(), Qt::PointingHandCursor);
-  Mouse(*brokerWindow, QEvent::MouseButtonPress, Qt::LeftButton, third);
+  EXPECT_EQ(testsupport::CursorShownAt(*page, third), Qt::PointingHandCursor);
+  UserMouse(*page, QEvent::MouseButtonPress, Qt::LeftButton, third);
+  UserMouse(*page, QEvent::MouseButtonRelease, Qt::LeftButton, third);
   EXPECT_EQ(symbol->GetProperty("Value"), ".568");
   testsupport::GrabToPng(*page, "road_fullpage_mouse_broker");
 
   // A paged list of codes: a click on 00700 enters it and the page's last
   // price follows Tencent (380.0 and about, against HSBC's 62.50).
   codes->SetValue("00700,00001,");
-  QWidget* codeWindow = MouseWindow(*page, *codes);
-  ASSERT_NE(codeWindow, nullptr);
+  ASSERT_FALSE(MouseArea(*page, *codes).isEmpty());
   ASSERT_FALSE(codes->m_rowRects.empty());
   ASSERT_EQ(codes->m_rowTexts.front(), "00700");
   const CGadgetRect& entry = codes->m_rowRects.front();
-  const QPoint over((entry.left + entry.right) / 2 - codes->m_drawRect.left,
-                    (entry.top + entry.bottom) / 2 - codes->m_drawRect.top);
-  Mouse(*codeWindow, QEvent::MouseMove, Qt::NoButton, over);
-  Mouse(*codeWindow, QEvent::MouseButtonPress, Qt::LeftButton, over);
+  const QPoint over((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+  UserMouse(*page, QEvent::MouseMove, Qt::NoButton, over);
+  UserMouse(*page, QEvent::MouseButtonPress, Qt::LeftButton, over);
+  UserMouse(*page, QEvent::MouseButtonRelease, Qt::LeftButton, over);
   EXPECT_EQ(symbol->GetProperty("Value"), "00700");
   EXPECT_TRUE(Until([&] { return std::atof(last->GetProperty("Value").c_str()) > 200; }, 20000))
       << "the page did not follow: " << last->GetProperty("Value");
@@ -118,7 +124,8 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
     for (QAction* a : menu.actions()) entries.push_back(a->text().toStdString());
     return nullptr;
   };
-  Mouse(*codeWindow, QEvent::MouseButtonPress, Qt::RightButton, over);
+  UserMouse(*page, QEvent::MouseButtonPress, Qt::RightButton, over);
+  UserMouse(*page, QEvent::MouseButtonRelease, Qt::RightButton, over);
   GetViewHooks().execMenu = previous;
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front(), "&View Chart");

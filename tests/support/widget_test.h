@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,35 @@ inline void SendClick(QWidget* widget, const QPoint& at, Qt::MouseButton button)
   QCoreApplication::sendEvent(widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &release);
+}
+
+// A mouse event at `at` (the widget's coordinates) handed to the widget's
+// top-level window, as the window system hands it: Qt gives it to the
+// child under the point, or to the widget holding the mouse grab. `held`
+// are the buttons down besides the one pressed (a drag's moves hold one).
+inline void SendWindowMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPoint at,
+                            Qt::MouseButtons held = Qt::NoButton) {
+  QWidget* top = widget.window();
+  QWindow* handle = top->windowHandle();
+  if (handle == nullptr) {
+    ADD_FAILURE() << "the widget's window is not shown";
+    return;
+  }
+  const QPoint local = widget.mapTo(top, at);
+  if (type == QEvent::MouseButtonPress) held |= button;
+  if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(button);
+  QMouseEvent event(type, QPointF(local), QPointF(local), QPointF(top->mapToGlobal(local)), button, held,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &event);
+}
+
+// The cursor a user sees at `at` (the widget's coordinates): the cursor of
+// the child under the point, or of the nearest parent that set one.
+inline Qt::CursorShape CursorShownAt(QWidget& widget, QPoint at) {
+  QWidget* under = widget.childAt(at);
+  if (under == nullptr) under = &widget;
+  while (under != &widget && !under->testAttribute(Qt::WA_SetCursor)) under = under->parentWidget();
+  return under->cursor().shape();
 }
 
 // Shows the window (offscreen), lets it lay itself out and paint, and

@@ -27,9 +27,22 @@ class CFullPageReloads : public CFileReloadHooks {
   }
 };
 
+// What every full page of the program asks of it: the live side, and the
+// intraday sheet loaded like a monitor page's detail sheet.
+class CProgramFullPageHost : public CFullPageLiveHost {
+ public:
+  void WireIntradaySheet(CCorvantiViewFullpage& page) override {
+    using P = CCorvantiViewFullpage;
+    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag});
+  }
+};
+
 CFullPageParts::CFullPageParts()
-    : m_fullPageClass(std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
-                                                         CScopedViewClass::Make<CCorvantiViewFullpage>())),
+    : m_host(std::make_unique<CProgramFullPageHost>()),
+      m_fullPageClass(std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
+                                                         [host = m_host.get()](QWidget* parent) -> CCorvantiView* {
+                                                           return new CCorvantiViewFullpage(parent, host);
+                                                         })),
       m_reloads(std::make_unique<CFullPageReloads>()) {
   SetFileReloadHooks(m_reloads.get());
   // The one list reads the program folder of this composition.
@@ -40,12 +53,6 @@ CFullPageParts::CFullPageParts()
 CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }
 
 void InstallFullPageHooks(CFramePageHooks& pages) {
-  InstallFullPageLiveHooks(CCorvantiViewFullpage::GetHooks());
-  // The page's intraday sheet loads like a monitor page's detail sheet.
-  CCorvantiViewFullpage::GetHooks().wireIntradaySheet = [](CCorvantiViewFullpage& page) {
-    using P = CCorvantiViewFullpage;
-    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag});
-  };
   pages.fullPageEnterSymbol = [](CCorvantiView* view, const std::string& symbol) {
     if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
   };

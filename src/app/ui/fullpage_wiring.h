@@ -10,6 +10,7 @@
 class CFramePageHooks;
 class CMainFrame;
 class CFullPageReloads;
+class CProgramFullPageHost;
 
 class CFullPageParts {
  public:
@@ -19,6 +20,8 @@ class CFullPageParts {
   CFullPageParts& operator=(const CFullPageParts&) = delete;
 
  private:
+  // Made before the view class whose factory hands it to every page.
+  std::unique_ptr<CProgramFullPageHost> m_host;
   std::unique_ptr<CScopedViewClass> m_fullPageClass;
   std::unique_ptr<CFullPageReloads> m_reloads;
 };

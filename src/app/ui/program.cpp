@@ -285,7 +285,6 @@ class CProgramParts {
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
         m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
-        m_fullPageHooks(CCorvantiViewFullpage::GetHooks()),
         m_popupHost(GetPopupHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
@@ -311,7 +310,6 @@ class CProgramParts {
     GetViewHooks() = m_views;
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
-    CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
     GetPopupHost() = m_popupHost;
   }
   CProgramParts(const CProgramParts&) = delete;
@@ -377,7 +375,6 @@ class CProgramParts {
   CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
-  CCorvantiViewFullpage::Hooks m_fullPageHooks;
   CPopupHost m_popupHost;
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
@@ -425,7 +422,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewMonitor::GetHooks());
-  AddUnset(out, CCorvantiViewFullpage::GetHooks());
   AddUnset(out, MakeSearchPageHooks());
   if (const CExportLink* link = m_app->GetExportLink()) AddUnset(out, link->GetHooks());
   if (CMainFrame* frame = MainFrame()) {

@@ -45,8 +45,8 @@ void CGadgetProperties::SetIntProperty(const std::string& name, long value) {
 }
 
 std::string CGadgetProperties::GetProperty(const std::string& name) const {
-  const auto it = m_properties.find(name);
-  return it == m_properties.end() ? std::string() : it->second;
+  const std::string* text = m_properties.Find(name);
+  return text == nullptr ? std::string() : *text;
 }
 
 long CGadgetProperties::GetIntProperty(const std::string& name) const { return GadgetTextToLong(GetProperty(name)); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pages/fullpage/gadget_host.h"
+#include "pages/fullpage/gadget_property_map.h"
 #include "pages/fullpage/gadget_types.h"
 
 class CArchive;
@@ -69,7 +70,7 @@ class CGadgetProperties {
   std::string GetProperty(const std::string& name) const;
   long GetIntProperty(const std::string& name) const;
   bool HasProperty(const std::string& name) const { return m_properties.count(name) != 0; }
-  const std::map<std::string, std::string>& GetProperties() const { return m_properties; }
+  const CGadgetPropertyMap& GetProperties() const { return m_properties; }
 
   void SetName(const std::string& text) { SetProperty("Name", text); }
   void SetLabel(const std::string& text) { SetProperty("Label", text); }
@@ -120,7 +121,7 @@ class CGadgetProperties {
   CGadgetRect m_deviceRect;
   CGadgetRect m_referenceRect;
   CGadgetRect m_designRect;
-  std::map<std::string, std::string> m_properties;
+  CGadgetPropertyMap m_properties;
   CGadgetHost* m_owner = nullptr;
   int32_t m_chineseRows = 0;
   int32_t m_englishRows = 0;

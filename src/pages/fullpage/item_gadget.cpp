@@ -30,19 +30,19 @@ void CutBackToComma(std::string& row) {
 CItemGadget::CItemGadget() {
   // Every item gadget starts from the same properties, made once and copied:
   // a text page makes its item gadgets by the thousand.
-  static const std::map<std::string, std::string> kDefaults = {{"ForegroundColor", "0"},
-                                                               {"BackgroundColor", "16777215"},
-                                                               {"LabelColor", "0"},
-                                                               {"LabelOffset", "0"},
-                                                               {"Justify", "0"},
-                                                               {"InputType", "10322"},
-                                                               {"ShowBorder", "0"},
-                                                               {"ControllingSymbol", ""},
-                                                               {"UnifiedType", ""},
-                                                               {"BrokerItem", "0"},
-                                                               {"Name", ""},
-                                                               {"Label", ""},
-                                                               {"Value", ""}};
+  static const CGadgetPropertyMap kDefaults = {{"ForegroundColor", "0"},
+                                               {"BackgroundColor", "16777215"},
+                                               {"LabelColor", "0"},
+                                               {"LabelOffset", "0"},
+                                               {"Justify", "0"},
+                                               {"InputType", "10322"},
+                                               {"ShowBorder", "0"},
+                                               {"ControllingSymbol", ""},
+                                               {"UnifiedType", ""},
+                                               {"BrokerItem", "0"},
+                                               {"Name", ""},
+                                               {"Label", ""},
+                                               {"Value", ""}};
   m_properties = kDefaults;
   // The members the properties above set.
   m_clrForeground = 0;

@@ -69,6 +69,11 @@ struct CFullPage {
   int32_t mainland = 0;
 
   bool IsObjectPage() const { return layoutVersion > 0; }
+  // The window gadgets shown in an interface language (one list for both
+  // when the page has one layout).
+  CWindowGadgetList& ShownGadgets(int language) {
+    return gadgets[twoLayouts ? LayoutOfLanguage(language) : kLayoutEnglish];
+  }
 };
 
 // What the page's readers need of the view that shows the page.

@@ -12,6 +12,7 @@
 #include "shell/ui/float_wnd.h"
 
 class CCorvantiViewFullpage;
+class IFullPageHost;
 
 class CFloatFullpageWnd : public CFloatWnd {
   Q_OBJECT
@@ -23,9 +24,10 @@ class CFloatFullpageWnd : public CFloatWnd {
   CFloatFullpageWnd();
   ~CFloatFullpageWnd() override;
 
-  // Counts the window and makes it with its view over `rect`; false when
-  // five already live (the object must then be deleted).
-  bool Create(const QRect& rect, const QString& caption);
+  // Counts the window and makes it with its view over `rect` (the view
+  // asks `host` what the copied page asked); false when five already live
+  // (the object must then be deleted).
+  bool Create(const QRect& rect, const QString& caption, IFullPageHost& host);
   void SetTitle(const QString& title) { m_title = title; }
   QString GetTitle() const override { return m_title; }
   CCorvantiViewFullpage* GetHostedView() const { return m_view; }

@@ -39,9 +39,6 @@ using View = CCorvantiViewFullpage;
 
 constexpr const char* kCmdSummaryPage = "hkexs.fpg";
 constexpr const char* kCmdTradeMarket = "LME";
-constexpr uint16_t kCmdOddLotFields[] = {129, 130, 256, 257};
-constexpr uint16_t kCmdAuctionFields[] = {303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313,
-                                          314, 289, 290, 295, 351, 352, 353, 354, 355, 356};
 constexpr size_t kCmdPageFileLimit = size_t{16} << 20;
 constexpr int kCmdServerFileRequest = 49;
 
@@ -70,13 +67,6 @@ constexpr CRunMenuEntry kRunMenu[] = {
     {View::kCmdCopyToFloat, "Copy To New &Float Window"},
     {CCorvantiView::kCmdAddToFavourites, "&Add To Favorites"},
 };
-
-CSymbolRecord* CommandRecordOf(const std::string& symbol) {
-  CSymbolDirectory* directory = CCorvantiView::GetSymbolDirectory();
-  const std::string code(TrimRight(symbol));
-  if (directory == nullptr || code.empty()) return nullptr;
-  return directory->Find(PadSymbolCode(code));
-}
 
 }  // namespace
 
@@ -311,94 +301,17 @@ void CCorvantiViewFullpage::OnTradePage() {
   frame->ShowViewOfClass("CCorvantiViewTrade", false);
 }
 
-void CCorvantiViewFullpage::SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count,
-                                                  uint16_t tag) {
-  if (GetSymbolDirectory() == nullptr) return;
-  if (CommandRecordOf(bound) != nullptr)
-    for (size_t i = 0; i < count; ++i)
-      UnsubscribeItem(PadSymbolCode(std::string(TrimRight(bound))), fields[i], tag, tag);
-  CSymbolRecord* record = CommandRecordOf(CommandSymbol());
-  if (record == nullptr) return;
-  bound = std::string(TrimRight(record->GetCode()));
-  for (size_t i = 0; i < count; ++i) SubscribeItem(record->GetCode(), fields[i], tag, tag);
+void CCorvantiViewFullpage::OnOddLots() { m_dialogs->OnOddLots(CommandSymbol()); }
+
+void CCorvantiViewFullpage::OnAuctionSession() { m_dialogs->OnAuctionSession(CommandSymbol()); }
+
+void CCorvantiViewFullpage::OnStockSelection() { m_dialogs->OnStockSelection(); }
+
+void CCorvantiViewFullpage::OnPageData(const std::string& fileName, uint32_t expectedLength) {
+  m_dialogs->OnPageData(fileName, expectedLength);
 }
 
-namespace {
-
-// A dialog made just now opens over the middle of its page.
-void CenterOnOwner(QDialog& dialog) {
-  if (QWidget* owner = dialog.parentWidget()) {
-    const QPoint centre = owner->mapToGlobal(owner->rect().center());
-    dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
-  }
-}
-
-void ShowPageSessionDialog(QDialog& dialog, const QString& caption, bool made) {
-  dialog.setWindowTitle(caption);
-  if (!made) CenterOnOwner(dialog);
-  if (dialog.isHidden()) dialog.show();
-}
-
-}  // namespace
-
-void CCorvantiViewFullpage::OnOddLots() {
-  if (m_oddLotDlg == nullptr) m_oddLotDlg = new COddLotDlg(this);
-  m_oddLotDlg->ResetLists();
-  SubscribeDialogFields(m_strOddLotSymbol, kCmdOddLotFields, std::size(kCmdOddLotFields), kOddLotTag);
-  const bool made = m_oddLotDlg->IsInitialised();
-  m_oddLotDlg->Create();
-  ShowPageSessionDialog(*m_oddLotDlg, UiText(LoadResString(kIdsOddLotTitle) + " - " + m_strOddLotSymbol), made);
-  m_oddLotDlg->Enable(true);
-}
-
-void CCorvantiViewFullpage::OnAuctionSession() {
-  if (m_auctionDlg == nullptr) m_auctionDlg = new CAuctionSessionDlg(this);
-  SubscribeDialogFields(m_strAuctionSymbol, kCmdAuctionFields, std::size(kCmdAuctionFields), kAuctionTag);
-  const bool made = m_auctionDlg->IsInitialised();
-  m_auctionDlg->Create();
-  // The caption of a dialog already open has no blanks around its dash.
-  ShowPageSessionDialog(*m_auctionDlg,
-                        UiText(LoadResString(kIdsAuctionTitle) + (made ? "-" : " - ") + m_strAuctionSymbol), made);
-  m_auctionDlg->Enable(true);
-}
-
-void CCorvantiViewFullpage::OnStockSelection() {
-  if (!IsConnected()) {
-    GetPromptService().ShowMessage(this, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
-    return;
-  }
-  CStockSelectionDlg& dialog = *GetStockSelectionDlg();
-  const bool made = dialog.IsInitialised();
-  dialog.Create();
-  if (!made) CenterOnOwner(dialog);
-  dialog.ClearLists();
-  dialog.hide();
-  dialog.Enable(false);
-  const std::string file = SignalFileForMarket(m_page->texts[kLayoutEnglish].market);
-  if (file.empty()) {
-    SetStatusText("This page's market has no stock-selection signals.");
-    return;
-  }
-  dialog.m_nDisclaimerMode = GetUiLanguage();
-  dialog.m_strSignalFile = file;
-  dialog.m_strPageFile = m_page->pageFileName;
-  // The signal file lives in the program folder (never the current one).
-  const std::optional<std::filesystem::path> path = ProgramFile(file);
-  std::error_code error;
-  CQuoteClient* client = GetQuoteClient();
-  if (path && std::filesystem::is_regular_file(*path, error) && dialog.LoadSignalFile(file) == ESignalLoad::kLoaded) {
-    dialog.Enable(true);
-    dialog.show();
-    // The server says whether the copy here is whole; a short one is asked
-    // for again (OnPageData).
-    if (client) client->RequestFileInfo(file, &FileWaiter());
-    return;
-  }
-  // The file's arrival reaches the dialog through OnPageText.
-  if (client) client->RequestFile(file, &FileWaiter());
-  dialog.StartDownloadTimer();
-  SetStatusText("Asking the server for " + file + ".");
-}
+void CCorvantiViewFullpage::OnPageText(const std::string& fileName) { m_dialogs->OnPageText(fileName); }
 
 // ---- related pages ----
 
@@ -443,12 +356,7 @@ bool CCorvantiViewFullpage::OpenPageFileHere(const std::filesystem::path& file) 
 void CCorvantiViewFullpage::ApplyLanguage() {
   const int language = GetUiLanguage();
   if (m_nLanguage == language) return;
-  // The dialogs are made again in the new language when next opened.
-  delete std::exchange(m_oddLotDlg, nullptr);
-  delete std::exchange(m_auctionDlg, nullptr);
-  delete std::exchange(m_stockSelectionDlg, nullptr);
-  m_strOddLotSymbol.clear();
-  m_strAuctionSymbol.clear();
+  m_dialogs->ForgetDialogs();
   const bool live = IsLoggedIn() && m_bStarted;
   if (!m_page->IsObjectPage()) {
     if (!m_page->twoLayouts) {
@@ -517,13 +425,6 @@ void CCorvantiViewFullpage::ToggleLayoutLanguage() {
   InvalidateView();
 }
 
-void CCorvantiViewFullpage::RouteDialogValue(uint16_t tag, uint16_t fieldId, int kind, const std::string& value) {
-  if (tag == kOddLotTag && m_oddLotDlg != nullptr && m_oddLotDlg->IsEnabled())
-    m_oddLotDlg->OnFieldUpdate(value, fieldId, kind);
-  else if (tag == kAuctionTag && m_auctionDlg != nullptr && m_auctionDlg->IsEnabled())
-    m_auctionDlg->OnFieldUpdate(value, fieldId, kind);
-}
-
 void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect) {
   const CGadgetSize size = GetPageSize();
   CGadgetSize logical = PrintLogicalSize(size.cx);
@@ -541,7 +442,5 @@ void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect
 void CCorvantiViewFullpage::OnViewActivated(bool, CCorvantiView* activated, CCorvantiView*) {
   // Another view of the frame took the activation: the dialogs wait for the
   // page to have it back.
-  if (m_oddLotDlg != nullptr) m_oddLotDlg->ShowForGadget(activated);
-  if (m_auctionDlg != nullptr) m_auctionDlg->ShowForGadget(activated);
-  if (m_stockSelectionDlg != nullptr) m_stockSelectionDlg->ShowForGadget(activated);
+  m_dialogs->ShowForView(activated);
 }

@@ -11,6 +11,7 @@
 #include "pages/fullpage/text_export.h"
 #include "pages/fullpage/ui/float_fullpage_wnd.h"
 #include "pages/fullpage/ui/fullpage_link_dialogs.h"
+#include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/monitor/float_monitor.h"
 #include "platform/files.h"
@@ -60,7 +61,9 @@ bool CCorvantiViewFullpage::IsLinkCommandEnabled(int id) const {
   }
 }
 
-bool CCorvantiViewFullpage::IsLinkCommandChecked(int id) const { return id == kCmdExportText && IsTextExportRunning(); }
+bool CCorvantiViewFullpage::IsLinkCommandChecked(int id) const {
+  return id == kCmdExportText && m_textExport->IsRunning();
+}
 
 bool CCorvantiViewFullpage::OnLinkCommand(int id) {
   if (!IsLinkCommandEnabled(id)) return false;
@@ -78,88 +81,11 @@ bool CCorvantiViewFullpage::OnLinkCommand(int id) {
 
 // ---- the text export ----
 
-bool CCorvantiViewFullpage::IsTextExportRunning() const { return m_page->textExport != 0; }
+void CCorvantiViewFullpage::OnExportCommand() { m_textExport->OnExportCommand(); }
 
-std::filesystem::path CCorvantiViewFullpage::TextExportPath() const {
-  const std::string name = TextExportFileName(GetPageFileName());
-  if (name.empty()) return {};
-  return ProgramFile(name).value_or(std::filesystem::path());
-}
+void CCorvantiViewFullpage::OnOutputTextSettings() { m_textExport->OnOutputTextSettings(); }
 
-void CCorvantiViewFullpage::OnExportCommand() {
-  const std::filesystem::path path = TextExportPath();
-  if (path.empty()) {
-    SetStatusText("This page has no page file to name the text export after.");
-    return;
-  }
-  if (IsTextExportRunning()) {
-    m_page->textExport = 0;
-    WriteTextExport(path);
-    if (m_exportTimer) m_exportTimer->stop();
-    return;
-  }
-  m_bExportFailureSaid = false;
-  m_page->textExport = WriteTextExport(path) ? 1 : 0;
-  if (!IsTextExportRunning()) return;
-  if (!m_exportTimer) {
-    m_exportTimer = new QTimer(this);
-    connect(m_exportTimer, &QTimer::timeout, this, [this] {
-      const std::filesystem::path timed = TextExportPath();
-      // The flag stays: the command still shows checked and stops it.
-      if (!timed.empty() && !WriteTextExport(timed)) m_exportTimer->stop();
-    });
-  }
-  const double seconds = TextExportInterval(AppSettings().m_dFullpageTime);
-  m_exportTimer->start(static_cast<int>(seconds * 1000));
-}
-
-void CCorvantiViewFullpage::OnOutputTextSettings() {
-  COutputTextDlg dialog(static_cast<int>(TextExportInterval(AppSettings().m_dFullpageTime)), this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  AppSettings().m_dFullpageTime = dialog.GetSeconds();
-  if (!AppSettings().SaveFullpage())
-    SetStatusText("The export interval could not be saved; it holds until the program ends.");
-  if (IsTextExportRunning() && m_exportTimer != nullptr) m_exportTimer->start(dialog.GetSeconds() * 1000);
-}
-
-void CCorvantiViewFullpage::ResumeTextExport() {
-  if (!IsTextExportRunning() || !Granted(kServiceDataExport)) return;
-  m_page->textExport = 0;
-  OnExportCommand();
-}
-
-bool CCorvantiViewFullpage::WriteTextExport(const std::filesystem::path& path) {
-  CTextExportInput in;
-  in.page = m_page.get();
-  in.shown = &CurrentGadgets();
-  in.language = m_nLanguage;
-  in.path = path.string();
-  const std::time_t now = ExchangeNowTime();
-  localtime_r(&now, &in.local);
-  in.hasWindow = [](const CGadgetProperties& gadget) {
-    const auto* entry = dynamic_cast<const CEntryGadget*>(&gadget);
-    return entry != nullptr && entry->GetWindow() != nullptr && entry->GetWindow()->Exists();
-  };
-  const CTextExportResult result = BuildTextExport(in);
-  switch (result.status) {
-    case ETextExport::kNoLayout:
-      GetPromptService().ShowMessage(this, QString::fromLatin1(kTextExportNoLayoutMessage), EPromptIcon::kWarning);
-      return false;
-    case ETextExport::kNothing:
-    case ETextExport::kBadCell: return false;
-    case ETextExport::kWritten: break;
-  }
-  std::string error;
-  // Rewritten on every tick: replaced whole, not flushed to disk each time.
-  if (!AtomicWriteFile(path, result.bytes, &error, 0644, false, /*durable=*/false)) {
-    // Said once; the export goes on and says it again after a good write.
-    if (!m_bExportFailureSaid) SetStatusText("The text export could not be written: " + error);
-    m_bExportFailureSaid = true;
-    return true;
-  }
-  m_bExportFailureSaid = false;
-  return true;
-}
+bool CCorvantiViewFullpage::WriteTextExport(const std::filesystem::path& path) { return m_textExport->Write(path); }
 
 // ---- DDE links ----
 
@@ -256,7 +182,7 @@ CFloatFullpageWnd* CCorvantiViewFullpage::OnCopyToFloatWindow() {
   auto* window = new CFloatFullpageWnd;
   const std::string caption =
       FormatC("%s : %s", m_page->texts[kLayoutEnglish].description.c_str(), std::string(Trim(m_strSymbol)).c_str());
-  if (!window->Create(rect, UiText(caption))) {
+  if (!window->Create(rect, UiText(caption), m_host)) {
     if (CFloatFullpageWnd::GetLiveCount() > CFloatFullpageWnd::kMaxWindows - 1)
       GetPromptService().ShowMessage(this, UiText(FloatMonitorLimitMessage(GetUiLanguage())),
                                      EPromptIcon::kInformation);
@@ -300,7 +226,7 @@ void CCorvantiViewFullpage::OnCommandSheet() {
     return;
   }
   CMonitorDetailTicks& intraday = Intraday();
-  if (!intraday.Hooks().sheet && GetHooks().wireIntradaySheet) GetHooks().wireIntradaySheet(*this);
+  if (!intraday.Hooks().sheet) m_host.WireIntradaySheet(*this);
   if (!FindSymbol(PadSymbol(symbol, false))) {
     // The record comes back as the data symbol's answer.
     RequestSymbol(PadSymbol(symbol, false), 0, kDataSymbolTag2);

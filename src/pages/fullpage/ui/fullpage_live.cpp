@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cfloat>
 #include <filesystem>
+#include <optional>
 
 #include "history/racing/racing_data.h"
 #include "history/series/price_series.h"
@@ -75,15 +75,17 @@ std::string LowerPageName(std::string text) {
 
 }  // namespace
 
-void InstallFullPageLiveHooks(CCorvantiViewFullpage::Hooks& hooks) {
-  hooks.onEntryRecord = [](CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
-    page.HandleRecord(tag1, tag2, record);
-  };
-  hooks.onGadgetValue = [](CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
-                           uint16_t fieldId, int kind,
-                           const std::string& value) { page.HandleItemValue(tag1, tag2, key, fieldId, kind, value); };
-  hooks.clearControlled = [](CCorvantiViewFullpage& page, size_t entry) { page.ClearControlled(entry); };
+void CFullPageLiveHost::OnEntryRecord(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2,
+                                      CSymbolRecord* record) {
+  page.HandleRecord(tag1, tag2, record);
 }
+
+void CFullPageLiveHost::OnGadgetValue(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
+                                      uint16_t fieldId, int kind, const std::string& value) {
+  page.HandleItemValue(tag1, tag2, key, fieldId, kind, value);
+}
+
+void CFullPageLiveHost::ClearControlled(CCorvantiViewFullpage& page, size_t entry) { page.ClearControlled(entry); }
 
 // ---- values ----
 
@@ -91,7 +93,7 @@ void CCorvantiViewFullpage::HandleItemValue(uint16_t tag1, uint16_t tag2, const 
                                             int kind, const std::string& value) {
   // The odd-lot and auction dialogs take their own tags.
   if ((tag1 == kOddLotTag && tag2 == kOddLotTag) || (tag1 == kAuctionTag && tag2 == kAuctionTag)) {
-    RouteDialogValue(tag1, fieldId, kind, value);
+    m_dialogs->RouteValue(tag1, fieldId, kind, value);
     return;
   }
   // The intraday sheet's values (tags 9876 and 48879) were taken by
@@ -172,7 +174,7 @@ void CCorvantiViewFullpage::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, con
   if (item != nullptr && tag2 != kHistoryTag2) item->SetFlashing(true);
   object->Invalidate();
   if (item == nullptr) return;
-  if (const int slot = RacingSlotOf(item->m_itemCode); slot >= 0) m_racingSlots[slot] = GadgetTextToDouble(value);
+  m_racing.SetSlot(RacingSlotOf(item->m_itemCode), GadgetTextToDouble(value));
   PassReferencePrice(*item, key, value);
   if (!item->m_label.empty()) ShowLabelSum(*item);
 }
@@ -219,7 +221,7 @@ void CCorvantiViewFullpage::OnItemValue(int index, uint16_t tag2, const std::str
   }
   if (!gadget->m_colorIndicators.empty()) {
     if (kind == 0) {
-      m_racingValues.try_emplace(index, 0.0);
+      m_racing.Hold(index);
     } else if (kind == 2) {
       double reference = GadgetTextToDouble(gadget->GetProperty("Value"));
       if (m_page->racingKind == 3)
@@ -241,7 +243,7 @@ void CCorvantiViewFullpage::OnItemValue(int index, uint16_t tag2, const std::str
               continue;
             }
             const long threshold = GadgetTextToLong(colour->GetProperty("Value"));
-            if (first) m_racingThreshold = static_cast<double>(threshold);
+            if (first) m_racing.SetThreshold(static_cast<double>(threshold));
             first = false;
             if (static_cast<double>(threshold) < size && (chosen == nullptr || threshold > chosenThreshold)) {
               chosen = colour;
@@ -249,22 +251,10 @@ void CCorvantiViewFullpage::OnItemValue(int index, uint16_t tag2, const std::str
             }
           }
         }
-        m_racingValues[index] = size;
-        if (chosen != nullptr && size < m_racingBestValue) {
-          m_racingBestIndex = index;
-          m_racingBestValue = size;
-        } else if (chosen == nullptr && index == m_racingBestIndex) {
-          m_racingBestValue = DBL_MAX;
-          m_racingBestIndex = -1;
-          for (const auto& [at, v] : m_racingValues) {
-            if (v <= m_racingThreshold || at < 0 || static_cast<size_t>(at) >= list.size()) continue;
-            const double shown = GadgetTextToDouble(list[static_cast<size_t>(at)]->GetProperty("Value"));
-            if (shown < m_racingBestValue) {
-              m_racingBestValue = shown;
-              m_racingBestIndex = at;
-            }
-          }
-        }
+        m_racing.TakeChange(index, size, chosen != nullptr, [&list](int at) -> std::optional<double> {
+          if (at < 0 || static_cast<size_t>(at) >= list.size()) return std::nullopt;
+          return GadgetTextToDouble(list[static_cast<size_t>(at)]->GetProperty("Value"));
+        });
         gadget->SetIndicator(chosen);
       }
     } else {
@@ -295,38 +285,11 @@ void CCorvantiViewFullpage::ShowComputedTotal(CItemGadget& changed) {
 // ---- racing ----
 
 void CCorvantiViewFullpage::UpdateRacingValue(int tag1, int kind, const std::string& value) {
-  const size_t bar = value.find('|');
-  if (bar == std::string::npos) return;
-  const double a = GadgetTextToDouble(std::string_view(value).substr(0, bar));
-  const double b = GadgetTextToDouble(std::string_view(value).substr(bar + 1));
-  const bool above = b > m_racingThreshold;
-  if (kind == 0) {
-    if (above && a < m_racingBestValue) {
-      m_racingBestValue = a;
-      m_racingBestIndex = tag1;
-    }
-    m_racingValues.try_emplace(tag1, b);
-  } else if (kind == 2) {
-    m_racingValues[tag1] = b;
-    if (above) {
-      if (a < m_racingBestValue) {
-        m_racingBestValue = a;
-        m_racingBestIndex = tag1;
-      }
-    } else if (tag1 == m_racingBestIndex) {
-      m_racingBestValue = DBL_MAX;
-      m_racingBestIndex = -1;
-      for (const auto& [at, v] : m_racingValues) {
-        if (v <= m_racingThreshold) continue;
-        const CGadgetObj* object = GetObjectAt(static_cast<size_t>(at));
-        const double shown = object ? GadgetTextToDouble(object->GetText()) : DBL_MAX;
-        if (shown < m_racingBestValue) {
-          m_racingBestValue = shown;
-          m_racingBestIndex = at;
-        }
-      }
-    }
-  }
+  m_racing.TakePair(tag1, kind, value, [this](int at) -> std::optional<double> {
+    const CGadgetObj* object = GetObjectAt(static_cast<size_t>(at));
+    if (object == nullptr) return std::nullopt;
+    return GadgetTextToDouble(object->GetText());
+  });
 }
 
 void CCorvantiViewFullpage::RacingHighlights() {
@@ -342,8 +305,7 @@ void CCorvantiViewFullpage::RacingHighlights() {
         PaintGadgetNow(*item);
       }
       if (kind != 5) continue;
-      const auto it = m_racingValues.find(static_cast<int>(i));
-      if (it != m_racingValues.end() && it->second > m_racingThreshold && static_cast<int>(i) == m_racingBestIndex) {
+      if (m_racing.IsAbove(static_cast<int>(i)) && static_cast<int>(i) == m_racing.BestIndex()) {
         item->SetProperty("UpDateBgColor", "16711680");
         item->m_updated = 1;
         PaintGadgetNow(*item);
@@ -356,13 +318,11 @@ void CCorvantiViewFullpage::RacingHighlights() {
     auto* item = dynamic_cast<CGadgetItemObj*>(list[i].get());
     if (item == nullptr) continue;
     if (kind == 1 || kind == 4) {
-      const int slot = RacingSlotOf(item->m_itemCode);
-      item->SetFlashing(slot >= 0 && m_racingSlots[slot] > m_racingThreshold);
+      item->SetFlashing(m_racing.IsSlotAbove(RacingSlotOf(item->m_itemCode)));
       item->Invalidate();
     } else if (kind == 2) {
-      const auto it = m_racingValues.find(static_cast<int>(i));
-      if (it != m_racingValues.end() && it->second > m_racingThreshold) {
-        item->SetFlashColors(static_cast<int>(i) == m_racingBestIndex ? 0x0000C8 : 0x00C8C8, 0xFF0000);
+      if (m_racing.IsAbove(static_cast<int>(i))) {
+        item->SetFlashColors(static_cast<int>(i) == m_racing.BestIndex() ? 0x0000C8 : 0x00C8C8, 0xFF0000);
         item->SetFlashing(true);
       } else {
         item->SetFlashColors(item->m_clrBackground, 0x0000FF);

@@ -16,6 +16,7 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_edit.h"
+#include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
 #include "pages/fullpage/ui/item_gadget_mouse.h"
@@ -46,13 +47,14 @@ CFuturesDate ExchangeDate() {
 
 }  // namespace
 
-CCorvantiViewFullpage::Hooks& CCorvantiViewFullpage::GetHooks() {
-  static Hooks hooks;
-  return hooks;
-}
-
-CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent)
-    : CCorvantiView(parent), m_page(std::make_unique<CFullPage>()), m_nLanguage(GetUiLanguage()) {
+CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* host)
+    : CCorvantiView(parent),
+      m_itemMouse(std::make_unique<CItemMouseAreas>(*this)),
+      m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
+      m_page(std::make_unique<CFullPage>()),
+      m_nLanguage(GetUiLanguage()) {
+  m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
+  m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
   RegisterGadgetObjClasses();
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
@@ -425,7 +427,7 @@ CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const 
 }
 
 std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
-  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return MakeItemGadgetWindow(this, *item);
+  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return m_itemMouse->MakeWindow(*item);
   auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
   if (entry == nullptr) return nullptr;
   return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);
@@ -645,9 +647,8 @@ void CCorvantiViewFullpage::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
     return;
   }
   auto& list = CurrentObjects();
-  if (const auto& clear = GetHooks().clearControlled)
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].get() == &object) clear(*this, i);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &object) m_host.ClearControlled(*this, i);
   for (auto& item : list)
     if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(item.get()); symbol && symbol->m_masterSymbol.empty())
       ApplyObjectActionMask(*symbol, {}, false);
@@ -664,9 +665,8 @@ void CCorvantiViewFullpage::OnSymbolEntered(CSymbolGadget& gadget) {
   }
   if (EqualNoCase(gadget.GetProperty("Name"), "percent")) return;
   auto& list = CurrentGadgets();
-  if (const auto& clear = GetHooks().clearControlled)
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].get() == &gadget) clear(*this, i);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &gadget) m_host.ClearControlled(*this, i);
   for (auto& item : list)
     if (auto* symbol = dynamic_cast<CSymbolGadget*>(item.get()); symbol && symbol->GetProperty("MasterSymbol").empty())
       ApplyActionMask(*symbol, {}, false);
@@ -727,7 +727,7 @@ bool CCorvantiViewFullpage::RunSymbolGadget(CGadgetProperties& gadget) {
 void CCorvantiViewFullpage::OnOnline() {
   if (m_bEditMode || m_bStarted) return;
   m_bStarted = true;
-  ResumeTextExport();
+  m_textExport->Resume();
   ResetDeferredQueue();
   StartLiveTimers();
   m_bSubscribing = true;
@@ -778,11 +778,11 @@ void CCorvantiViewFullpage::UnsubscribePage() {
 }
 
 void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
-  if (const auto& bind = GetHooks().onEntryRecord) bind(*this, tag1, tag2, record);
+  m_host.OnEntryRecord(*this, tag1, tag2, record);
 }
 
 void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
                                          int kind, const std::string& value) {
   if (RouteIntradayValue(tag1, tag2, fieldId, kind, value)) return;
-  if (const auto& show = GetHooks().onGadgetValue) show(*this, tag1, tag2, key, fieldId, kind, value);
+  m_host.OnGadgetValue(*this, tag1, tag2, key, fieldId, kind, value);
 }

@@ -23,21 +23,22 @@
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
+#include "pages/fullpage/racing_board.h"
+#include "pages/fullpage/ui/fullpage_host.h"
+#include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
 
-class CAuctionSessionDlg;
-class CFileWaiter;
 class CFloatFullpageWnd;
 class CGadgetButtonObj;
 class CGadgetItemObj;
 class CGadgetViewObj;
-class CStockSelectionDlg;
 class CFullPageEditSurface;
+class CFullPageTextExport;
 class CGadgetEditor;
 class CGadgetSymbolObj;
 class CItemGadget;
-class COddLotDlg;
+class CItemMouseAreas;
 class CPriceSeries;
 class QTimer;
 class CSymbolGadget;
@@ -51,30 +52,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The page's own subscription tags.
   static constexpr uint16_t kDataSymbolTag2 = 1;
   // Both tags of the odd-lot and the auction dialog's subscriptions.
-  static constexpr uint16_t kOddLotTag = 3243;
-  static constexpr uint16_t kAuctionTag = 3258;
+  static constexpr uint16_t kOddLotTag = CFullPageSessionDialogs::kOddLotTag;
+  static constexpr uint16_t kAuctionTag = CFullPageSessionDialogs::kAuctionTag;
 
-  // What later parts of the full page (live values, record binding, the
-  // clearing of controlled gadgets) do; unset, the page shows its layout
-  // and asks for its entries' records only.
-  struct Hooks {
-    // The record of an entry's symbol arrived (tag1 the entry's position):
-    // binds the gadgets it controls.
-    std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, CSymbolRecord* record)> onEntryRecord;
-    // A value of a bound gadget changed.
-    std::function<void(CCorvantiViewFullpage& page, uint16_t tag1, uint16_t tag2, const std::string& key,
-                       uint16_t fieldId, int kind, const std::string& value)>
-        onGadgetValue;
-    // Empties and unsubscribes the gadgets an entry controls before it
-    // takes a new symbol (`entry` is its position in the current list).
-    std::function<void(CCorvantiViewFullpage& page, size_t entry)> clearControlled;
-    // Gives the page's intraday loader its sheet and data requests (on the
-    // first Intraday Data).
-    std::function<void(CCorvantiViewFullpage& page)> wireIntradaySheet;
-  };
-  static Hooks& GetHooks();
-
-  explicit CCorvantiViewFullpage(QWidget* parent = nullptr);
+  // `host` is what the page asks of the program (none: the null host).
+  explicit CCorvantiViewFullpage(QWidget* parent = nullptr, IFullPageHost* host = nullptr);
   ~CCorvantiViewFullpage() override;
 
   const char* GetRunTimeClassName() const override { return kClassName; }
@@ -120,11 +102,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // This view takes a copy of the source's page through an in-memory
   // archive; false (and said) when it could not be read back.
   bool CopyPageFrom(CCorvantiViewFullpage& source);
-  // ---- stock-selection signals (fullpage_signals.cpp) ----
-  // The page's dialog (made when first asked for; the page owns it).
-  CStockSelectionDlg* GetStockSelectionDlg();
-  // The session's answers about the page's requests for files.
-  CFileWaiter& FileWaiter();
+  // ---- the session dialogs (fullpage_commands.cpp) ----
+  // The odd-lot, auction and stock-selection dialogs.
+  CFullPageSessionDialogs& SessionDialogs() const { return *m_dialogs; }
   // The server offers a file of `expectedLength` bytes: the dialog's signal
   // file is loaded when the program folder holds it whole, else asked for
   // again (the dialog waits for it).
@@ -242,10 +222,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
   CFullPageUpdateQueue& UpdateQueue() { return m_updates; }
   CValueHistory& ValueHistory() { return m_valueHistory; }
-  double GetRacingThreshold() const { return m_racingThreshold; }
-  void SetRacingThreshold(double threshold) { m_racingThreshold = threshold; }
-  int GetRacingBestIndex() const { return m_racingBestIndex; }
-  const std::map<int, double>& RacingValues() const { return m_racingValues; }
+  // A racing page's values, threshold and best item.
+  const CRacingBoard& Racing() const { return m_racing; }
   int GetHistoryOffset() const { return m_historyOffset; }
 
   // ---- program links, copies, intraday sheet (fullpage_links.cpp) ----
@@ -262,15 +240,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // a running export goes on at the new one.
   static constexpr int kCmdOutputTextSettings = 33259;
   void OnOutputTextSettings();
-  // The export's timer (null before the export first ran).
-  const QTimer* ExportTimer() const { return m_exportTimer; }
   // One write of the text file; false when the page cannot be exported
   // (the timer then stops). A failed write is said once and counts as done.
   bool WriteTextExport(const std::filesystem::path& path);
-  std::filesystem::path TextExportPath() const;
-  bool IsTextExportRunning() const;
-  // A page stored with its export on starts it again when it goes online.
-  void ResumeTextExport();
+  // The timed export (its timer, whether it runs).
+  const CFullPageTextExport& TextExport() const { return *m_textExport; }
   // Get DDE / Get Part Of DDE on the item under the context menu.
   void OnDdeLink(bool askPart);
   // The item the context menu was opened on: the gadget or object under a
@@ -417,21 +391,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetProperties* GetHitGadget() const { return m_pHitGadget; }
   // Edit-mode "Chinese Version": the other language's layout is edited.
   void ToggleLayoutLanguage();
-  // The page's dialogs (null until first opened).
-  COddLotDlg* OddLotDialog() const { return m_oddLotDlg; }
-  CAuctionSessionDlg* AuctionDialog() const { return m_auctionDlg; }
-  CStockSelectionDlg* StockSelectionDialog() const { return m_stockSelectionDlg; }
-  // The symbols the two session dialogs are bound to.
-  const std::string& OddLotSymbol() const { return m_strOddLotSymbol; }
-  const std::string& AuctionSymbol() const { return m_strAuctionSymbol; }
   // An object page on paper: mapped onto the logical size of its width
   // class, stretched to the printable rectangle.
   void PrintObjectPage(QPainter& painter, const QRect& rect);
   // Ctrl+B and the like; false when the key is none of the page's.
   bool OnPageKey(QKeyEvent* event);
-  // A value of the odd-lot (tag 3243) or auction (3258) dialog's fields
-  // goes to that dialog while it is enabled.
-  void RouteDialogValue(uint16_t tag, uint16_t fieldId, int kind, const std::string& value);
   // ---- the item gadget's mouse and the browsing dialogs ----
   bool IsLoggedIn() const override;
   void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) override;
@@ -466,6 +430,10 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
  private:
+  // The item gadgets' mouse areas: made before the page and gone after it,
+  // as every gadget's area is told to it.
+  std::unique_ptr<CItemMouseAreas> m_itemMouse;
+  IFullPageHost& m_host;
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
@@ -495,7 +463,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
                       const CObjectPageMapping& mapping = CObjectPageMapping());
   CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
-  CWindowGadgetList& CurrentGadgets() { return m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish]; }
+  CWindowGadgetList& CurrentGadgets() { return m_page->ShownGadgets(m_nLanguage); }
 
   std::unique_ptr<CFullPage> m_page;
   int m_nLanguage = 1;
@@ -518,17 +486,13 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   QMenu* m_editMenu = nullptr;
   QScrollBar* m_vBar = nullptr;
   QScrollBar* m_hBar = nullptr;
-  // The dialog's signal file when the name, trimmed, is it; else empty.
-  std::string SignalFileOf(const std::string& fileName) const;
-  std::unique_ptr<CFileWaiter> m_fileWaiter;
   void MakePageScrollBars();
   void HideObjectPageScrollBars();
   // Zoomed display is not entered again while it lays the bars out.
   bool m_bPlacingBars = false;
 
   // ---- program links ----
-  QTimer* m_exportTimer = nullptr;
-  bool m_bExportFailureSaid = false;
+  std::unique_ptr<CFullPageTextExport> m_textExport;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
   // The menu target, when it is still on the page.
@@ -564,11 +528,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
 
   CFullPageUpdateQueue m_updates;
   CValueHistory m_valueHistory;
-  std::map<int, double> m_racingValues;
-  std::array<double, 56> m_racingSlots{};
-  double m_racingThreshold = 0;
-  double m_racingBestValue = 1.7976931348623157e308;
-  int m_racingBestIndex = -1;
+  CRacingBoard m_racing;
   int m_historyOffset = 0;
   int32_t m_historyRequests = 0;
   int32_t m_historyReplies = 0;
@@ -598,14 +558,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // ---- page commands ----
   // The symbol the page's commands act on (set by the right click).
   std::string CommandSymbol() const;
-  void SubscribeDialogFields(std::string& bound, const uint16_t* fields, size_t count, uint16_t tag);
   CGadgetProperties* m_pHitGadget = nullptr;
   CGadgetObj* m_pContextObject = nullptr;
-  COddLotDlg* m_oddLotDlg = nullptr;
-  CAuctionSessionDlg* m_auctionDlg = nullptr;
-  CStockSelectionDlg* m_stockSelectionDlg = nullptr;
-  std::string m_strOddLotSymbol;
-  std::string m_strAuctionSymbol;
+  std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
   // ---- run-mode mouse ----
   // Whether the object is in the current list (pressed and hot objects
   // are checked before use: the page may have changed since).

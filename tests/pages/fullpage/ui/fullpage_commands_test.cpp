@@ -237,16 +237,16 @@ TEST_F(FullPageCommandsTest, CtrlBSwitchesOnlyTheChoiceOfTheInterfaceLanguage) {
 TEST_F(FullPageCommandsTest, ApplyLanguageSwitchesTheLayoutAndDropsTheDialogsOnlyOnAChange) {
   Load("hkexs.fpg", "HK");
   view.OnOddLots();
-  ASSERT_NE(view.OddLotDialog(), nullptr);
-  EXPECT_TRUE(view.OddLotDialog()->isVisible());
-  EXPECT_EQ(view.OddLotDialog()->windowTitle(), QStringLiteral("Odd Lots - "));
+  ASSERT_NE(view.SessionDialogs().OddLotDialog(), nullptr);
+  EXPECT_TRUE(view.SessionDialogs().OddLotDialog()->isVisible());
+  EXPECT_EQ(view.SessionDialogs().OddLotDialog()->windowTitle(), QStringLiteral("Odd Lots - "));
   const CGadgetObj* english = Obj(1);
   view.ApplyLanguage();
-  EXPECT_NE(view.OddLotDialog(), nullptr) << "the same language changes nothing";
+  EXPECT_NE(view.SessionDialogs().OddLotDialog(), nullptr) << "the same language changes nothing";
   EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
   UiLanguageScope chinese(3);
   view.ApplyLanguage();
-  EXPECT_EQ(view.OddLotDialog(), nullptr);
+  EXPECT_EQ(view.SessionDialogs().OddLotDialog(), nullptr);
   EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
   EXPECT_NE(Obj(1), english);
   EXPECT_EQ(Obj(1), view.Page().objects[kLayoutChinese][1].get());
@@ -336,12 +336,12 @@ TEST_F(FullPageCommandsTest, StockSelectionAsksForAConnectionThenForTheMarketsSi
     ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please connect first !"));
-    EXPECT_EQ(view.StockSelectionDialog(), nullptr);
+    EXPECT_EQ(view.SessionDialogs().StockSelectionDialog(), nullptr);
   }
   testsupport::ConnectedScope online(true);
   // No signal file in the program folder yet: the dialog waits for it.
   ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
-  CStockSelectionDlg* dialog = view.StockSelectionDialog();
+  CStockSelectionDlg* dialog = view.SessionDialogs().StockSelectionDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->m_strSignalFile, "hkse_signal.dat");
   EXPECT_EQ(dialog->m_strPageFile, "quote.fpg");
@@ -367,29 +367,30 @@ TEST_F(FullPageCommandsTest, TheSessionDialogsFollowThePagesActivation) {
   view.show();
   view.OnAuctionSession();
   view.OnOddLots();
-  ASSERT_NE(view.AuctionDialog(), nullptr);
-  ASSERT_NE(view.OddLotDialog(), nullptr);
-  EXPECT_TRUE(view.AuctionDialog()->isVisible());
-  EXPECT_EQ(view.AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS - "));
+  ASSERT_NE(view.SessionDialogs().AuctionDialog(), nullptr);
+  ASSERT_NE(view.SessionDialogs().OddLotDialog(), nullptr);
+  EXPECT_TRUE(view.SessionDialogs().AuctionDialog()->isVisible());
+  EXPECT_EQ(view.SessionDialogs().AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS - "));
   // Another pane of the frame takes the activation: both wait, though the
   // page stays on screen beside it.
   CCorvantiView other;
   view.OnActivateView(false, &other, &view);
   EXPECT_TRUE(view.isVisible());
-  EXPECT_FALSE(view.AuctionDialog()->isVisible());
-  EXPECT_FALSE(view.OddLotDialog()->isVisible());
+  EXPECT_FALSE(view.SessionDialogs().AuctionDialog()->isVisible());
+  EXPECT_FALSE(view.SessionDialogs().OddLotDialog()->isVisible());
   view.OnActivateView(true, &view, &other);
-  EXPECT_TRUE(view.AuctionDialog()->isVisible());
-  EXPECT_TRUE(view.OddLotDialog()->isVisible());
+  EXPECT_TRUE(view.SessionDialogs().AuctionDialog()->isVisible());
+  EXPECT_TRUE(view.SessionDialogs().OddLotDialog()->isVisible());
   // Closed by the user, it stays closed until the page opens it again.
-  view.AuctionDialog()->reject();
+  view.SessionDialogs().AuctionDialog()->reject();
   view.OnActivateView(false, &other, &view);
   view.OnActivateView(true, &view, &other);
-  EXPECT_FALSE(view.AuctionDialog()->isVisible());
-  EXPECT_TRUE(view.OddLotDialog()->isVisible());
+  EXPECT_FALSE(view.SessionDialogs().AuctionDialog()->isVisible());
+  EXPECT_TRUE(view.SessionDialogs().OddLotDialog()->isVisible());
   view.OnAuctionSession();
-  EXPECT_TRUE(view.AuctionDialog()->isVisible());
-  EXPECT_EQ(view.AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS-")) << "an open dialog's caption";
+  EXPECT_TRUE(view.SessionDialogs().AuctionDialog()->isVisible());
+  EXPECT_EQ(view.SessionDialogs().AuctionDialog()->windowTitle(), QStringLiteral("CAS/VCM/POS-"))
+      << "an open dialog's caption";
 }
 
 }  // namespace CV_TEST_NS

@@ -18,20 +18,18 @@
 
 namespace CV_TEST_NS {
 
-// The program's live hooks and a connected session, for one test.
+// The program's live side and a connected session, for one test: its
+// pages are made with `host`.
 class LiveScope {
  public:
-  LiveScope() : m_hooks(CCorvantiViewFullpage::GetHooks()), m_connected(GetViewHooks().isConnected) {
-    InstallFullPageLiveHooks(CCorvantiViewFullpage::GetHooks());
+  LiveScope() : m_connected(GetViewHooks().isConnected) {
     GetViewHooks().isConnected = [] { return true; };
   }
-  ~LiveScope() {
-    CCorvantiViewFullpage::GetHooks() = m_hooks;
-    GetViewHooks().isConnected = m_connected;
-  }
+  ~LiveScope() { GetViewHooks().isConnected = m_connected; }
+
+  CFullPageLiveHost host;
 
  private:
-  CCorvantiViewFullpage::Hooks m_hooks;
   std::function<bool()> m_connected;
 };
 
@@ -98,7 +96,7 @@ TEST(FullPageLiveRecords, NotFoundNotAllowedAndLateRecordsAsATable) {
   };
   for (const Case& c : cases) {
     testsupport::RecordingFrameServices status;
-    CCorvantiViewFullpage view;
+    CCorvantiViewFullpage view(nullptr, &live.host);
     ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes([&](CGadgetObjList& l) { FuturesEntryPage(l, c.master); }),
                                          "live.fpg", ""));
     // The page completes the code with the current month when it loads.
@@ -161,9 +159,9 @@ TEST(FullPageLiveRecords, AliasesChangeThePageAndWarrantPagesUseTheirOwnCopies) 
   };
   for (const Case& c : cases) {
     testsupport::RecordingFrameServices status;
-    CCorvantiViewFullpage view;
+    CCorvantiViewFullpage view(nullptr, &live.host);
     ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes(autoPage), c.pageName, ""));
-    CCorvantiViewFullpage monitorStandIn;
+    CCorvantiViewFullpage monitorStandIn(nullptr, &live.host);
     if (c.warrant) view.SetLinkedViews({&view, &monitorStandIn, nullptr});
     const auto record = AliasRecord("00005", c.alias);
     view.OnItemRecord(0, 0, record.get());
@@ -174,7 +172,7 @@ TEST(FullPageLiveRecords, AliasesChangeThePageAndWarrantPagesUseTheirOwnCopies) 
 
 TEST(FullPageLiveValues, ObjectValuesShowLabelSumsAndThrottle) {
   LiveScope live;
-  CCorvantiViewFullpage view;
+  CCorvantiViewFullpage view(nullptr, &live.host);
   ASSERT_TRUE(view.LoadObjectPageBytes(
       LivePageBytes([](CGadgetObjList& list) {
         for (int i = 0; i < 3; ++i) {
@@ -210,7 +208,7 @@ TEST(FullPageLiveValues, ObjectValuesShowLabelSumsAndThrottle) {
 
 TEST(FullPageLiveValues, PageUpAndDownStepAnItemThroughItsHistoryList) {
   LiveScope live;
-  CCorvantiViewFullpage view;
+  CCorvantiViewFullpage view(nullptr, &live.host);
   ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes([](CGadgetObjList& list) {
                                          FuturesEntryPage(list, false);
                                          auto* item = dynamic_cast<CGadgetItemObj*>(list.back().get());
@@ -279,7 +277,7 @@ class ItemGadgetPage {
 
 TEST(FullPageLiveValues, ItemGadgetsShowValuesTotalsAndUpdateColours) {
   LiveScope live;
-  CCorvantiViewFullpage view;
+  CCorvantiViewFullpage view(nullptr, &live.host);
   ItemGadgetPage made;
   CArchive in(made.bytes);
   view.Serialize(in);

@@ -38,9 +38,9 @@ TEST(FullPageSignals, OfferedAndDownloadedFilesReachTheDialogByItsNameOnly) {
   };
   for (const Case& c : cases) {
     CCorvantiViewFullpage view;
-    CStockSelectionDlg* dlg = view.GetStockSelectionDlg();
+    CStockSelectionDlg* dlg = view.SessionDialogs().GetStockSelectionDlg();
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(view.GetStockSelectionDlg(), dlg) << "one dialog per page";
+    EXPECT_EQ(view.SessionDialogs().GetStockSelectionDlg(), dlg) << "one dialog per page";
     dlg->m_strSignalFile = "hkse_signal.dat";
     if (c.offered)
       view.OnPageData(c.name, c.length);
@@ -54,7 +54,7 @@ TEST(FullPageSignals, OfferedAndDownloadedFilesReachTheDialogByItsNameOnly) {
   // A page whose dialog has no signal file yet takes none.
   CCorvantiViewFullpage bare;
   bare.OnPageText("hkse_signal.dat");
-  EXPECT_FALSE(bare.GetStockSelectionDlg()->IsEnabled());
+  EXPECT_FALSE(bare.SessionDialogs().GetStockSelectionDlg()->IsEnabled());
 }
 
 }  // namespace CV_TEST_NS

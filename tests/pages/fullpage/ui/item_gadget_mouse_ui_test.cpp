@@ -65,11 +65,6 @@ T* FindGadget(const CCorvantiViewFullpage& view) {
   return nullptr;
 }
 
-void SendMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPoint at) {
-  QMouseEvent event(type, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
-  QCoreApplication::sendEvent(&widget, &event);
-}
-
 class ItemGadgetMouseUi : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,41 +78,54 @@ class ItemGadgetMouseUi : public ::testing::Test {
     view.show();
     view.repaint();
     QCoreApplication::processEvents();
-    auto* window = dynamic_cast<CItemGadgetWindow*>(item->GetWindow());
+    window = dynamic_cast<CItemGadgetWindow*>(item->GetWindow());
     ASSERT_NE(window, nullptr);
-    widget = window->GetWidget();
-    ASSERT_NE(widget, nullptr);
   }
   void TearDown() override { runTime.dataManagersReady = false; }
 
-  // The middle of a broker cell's number in the mouse window.
+  // The middle of a broker cell's number, in the view.
   QPoint Cell(int cell) const {
-    const int column = widget->width() / 4;
-    return {cell * column + std::max(item->m_numberWidth / 2, 1), widget->height() / 2};
+    const CGadgetRect& r = item->m_windowRect;
+    const int column = r.Width() / 4;
+    return {r.left + cell * column + std::max(item->m_numberWidth / 2, 1), r.top + r.Height() / 2};
+  }
+  // The mouse as the user moves it over the view.
+  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    testsupport::SendWindowMouse(view, type, button, at);
   }
 
   testsupport::ScopedRunTimeState runTime;
   testsupport::RecordingFrameServices tips;
   CCorvantiViewFullpage view;
   CItemGadget* item = nullptr;
-  QWidget* widget = nullptr;
+  CItemGadgetWindow* window = nullptr;
 };
 
 TEST_F(ItemGadgetMouseUi, TheMouseWindowCoversTheGadgetAndShowsTipsWithTheHand) {
-  EXPECT_TRUE(widget->isVisible()) << "a broker queue takes the mouse";
+  EXPECT_TRUE(window->IsShown()) << "a broker queue takes the mouse";
   const CGadgetRect r = item->m_windowRect;
-  EXPECT_EQ(widget->geometry(), QRect(r.left, r.top, r.Width(), r.Height()));
+  EXPECT_EQ(window->Rect(), QRect(r.left, r.top, r.Width(), r.Height()));
 
-  SendMouse(*widget, QEvent::MouseMove, Qt::NoButton, Cell(2));
+  Mouse(QEvent::MouseMove, Qt::NoButton, Cell(2));
   ASSERT_FALSE(tips.tips.empty());
   EXPECT_EQ(tips.tips.back().substr(0, 5), "0568 ");
   EXPECT_TRUE(tips.fullPageTip);
-  EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(testsupport::CursorShownAt(view, Cell(2)), Qt::PointingHandCursor);
   EXPECT_TRUE(view.HasGadgetTip());
 
-  SendMouse(*widget, QEvent::MouseMove, Qt::NoButton, Cell(3));
+  Mouse(QEvent::MouseMove, Qt::NoButton, Cell(3));
   EXPECT_EQ(tips.tips.back(), "ABCD");
-  EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(testsupport::CursorShownAt(view, Cell(3)), Qt::ArrowCursor);
+
+  // Back over a broker, then off the gadget: the page's own cursor again,
+  // and the gadget hears nothing more.
+  Mouse(QEvent::MouseMove, Qt::NoButton, Cell(1));
+  EXPECT_EQ(testsupport::CursorShownAt(view, Cell(1)), Qt::PointingHandCursor);
+  const size_t shown = tips.tips.size();
+  const QPoint below(r.left + 4, r.bottom + 30);
+  Mouse(QEvent::MouseMove, Qt::NoButton, below);
+  EXPECT_EQ(testsupport::CursorShownAt(view, below), Qt::ArrowCursor);
+  EXPECT_EQ(tips.tips.size(), shown);
 
   // A plain value never takes the mouse.
   CGadgetRect design{0, 0, 50, 20};
@@ -128,23 +136,26 @@ TEST_F(ItemGadgetMouseUi, TheMouseWindowCoversTheGadgetAndShowsTipsWithTheHand) 
   view.repaint();
   auto* plainWindow = dynamic_cast<CItemGadgetWindow*>(plain.GetWindow());
   ASSERT_NE(plainWindow, nullptr);
-  EXPECT_FALSE(plainWindow->GetWidget()->isVisible());
+  EXPECT_FALSE(plainWindow->IsShown());
 }
 
 TEST_F(ItemGadgetMouseUi, ABrokerClickEntersItsNumberIntoTheSymbolGadget) {
   auto* symbol = FindGadget<CSymbolGadget>(view);
   ASSERT_NE(symbol, nullptr);
-  SendMouse(*widget, QEvent::MouseButtonPress, Qt::LeftButton, Cell(2));
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Cell(2));
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Cell(2));
   EXPECT_EQ(symbol->GetProperty("Value"), ".568");
   // Letters are no broker: nothing is entered.
   symbol->SetValue("");
-  SendMouse(*widget, QEvent::MouseButtonPress, Qt::LeftButton, Cell(3));
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Cell(3));
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Cell(3));
   EXPECT_EQ(symbol->GetProperty("Value"), "");
 }
 
 TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages) {
   MenuScope menus;
-  SendMouse(*widget, QEvent::MouseButtonPress, Qt::RightButton, Cell(2));
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, Cell(2));
+  Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Cell(2));
   ASSERT_EQ(menus.shown, 1);
   EXPECT_EQ(view.GetContextGadget(), item);
   ASSERT_GE(menus.entries.size(), 3u);
@@ -163,17 +174,40 @@ TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages)
   EXPECT_TRUE(menus.picture.save(folder + QStringLiteral("/item_gadget_context_menu.png"), "PNG"));
 }
 
-TEST_F(ItemGadgetMouseUi, AReplacedPageLeavesNoMouseWindowPointingAtItsGadgets) {
-  QPointer<QWidget> old = widget;
+TEST_F(ItemGadgetMouseUi, AReplacedPageLeavesNoMouseAreaPointingAtItsGadgets) {
   const QPoint at = Cell(2);
-  // The page is replaced while the old window may still get events.
+  // The mouse rests on the old page's broker when the page is replaced.
+  Mouse(QEvent::MouseMove, Qt::NoButton, at);
+  ASSERT_EQ(testsupport::CursorShownAt(view, at), Qt::PointingHandCursor);
+  const size_t shown = tips.tips.size();
   ASSERT_EQ(view.LoadTextPage(kMousePage, "other.fpg", {}), 1);
-  ASSERT_FALSE(old.isNull()) << "it goes once its own handler has returned";
-  EXPECT_FALSE(old->isVisible());
-  SendMouse(*old, QEvent::MouseMove, Qt::NoButton, at);
-  SendMouse(*old, QEvent::MouseButtonPress, Qt::LeftButton, at);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(old.isNull());
+  // The new page's item holds no value yet: nothing there takes the mouse.
+  Mouse(QEvent::MouseMove, Qt::NoButton, at);
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at);
+  EXPECT_EQ(tips.tips.size(), shown);
+  EXPECT_EQ(testsupport::CursorShownAt(view, at), Qt::ArrowCursor);
+  auto* symbol = FindGadget<CSymbolGadget>(view);
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_NE(symbol->GetProperty("Value"), ".568");
+}
+
+// The press holds the mouse for the gadget until the release, as a window
+// under the mouse does: a drag that leaves the gadget still reaches it
+// (below the gadget, over cell 1's column, it tips broker 5678), and once
+// released the page has the mouse again.
+TEST_F(ItemGadgetMouseUi, APressOnTheGadgetHoldsTheMouseUntilTheRelease) {
+  Mouse(QEvent::MouseMove, Qt::NoButton, Cell(2));
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Cell(2));
+  const CGadgetRect& r = item->m_windowRect;
+  const QPoint below(Cell(1).x(), r.bottom + 30);
+  const size_t before = tips.tips.size();
+  testsupport::SendWindowMouse(view, QEvent::MouseMove, Qt::NoButton, below, Qt::LeftButton);
+  ASSERT_EQ(tips.tips.size(), before + 1) << "the held gadget hears the drag";
+  EXPECT_EQ(tips.tips.back().substr(0, 5), "5678 ");
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, below);
+  Mouse(QEvent::MouseMove, Qt::NoButton, below);
+  EXPECT_EQ(tips.tips.size(), before + 1) << "released, the page has the mouse";
 }
 
 TEST(GadgetBrowserDialogs, TheBrowserListsKindsNamesRectanglesAndProperties) {
