@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "chart/chart_record.h"
+#include "chart/chart_record_host.h"
 
 class CCorvantiViewChart;
 class CPriceSeries;
@@ -17,23 +17,6 @@ struct CChartBarHighlightRef {
   bool valid = false;
   int series = -1;
   int32_t bar = -1;
-};
-
-// What the commands ask of the window and the rest of the program; each
-// default does nothing (dialogs answer Cancel / No).
-struct CChartRecordCommandHooks {
-  // The record page dialog in its sheet; true when closed with OK.
-  std::function<bool(CChartRecordPageRequest& page)> runRecordPage;
-  std::function<bool(const std::string& text)> askYesNo;
-  std::function<void(const std::string& text)> showMessage;
-  std::function<bool()> isLoggedIn;
-  std::function<std::string()> accessFlags;
-  std::function<void()> clearBarHighlight;
-  // Marks the highlight as needed again after a bar went.
-  std::function<void()> renewBarHighlight;
-  std::function<void()> reanchorObjects;
-  // The general "Filter Record" setting and the view's own.
-  std::function<void(bool hide)> setFilterRecord;
 };
 
 class CChartRecordCommands {
@@ -48,12 +31,12 @@ class CChartRecordCommands {
   };
   static bool IsRecordCommand(int id) { return id >= kCmdChange && id <= kCmdRemove; }
 
-  // The session is borrowed; null sends nothing.
-  CChartRecordCommands(CCorvantiViewChart& view, CQuoteSession* session) : m_view(view), m_requests(session) {}
-  CChartRecordCommandHooks& Hooks() { return m_hooks; }
+  // The session and the host are borrowed; a null session sends nothing.
+  CChartRecordCommands(CCorvantiViewChart& view, CQuoteSession* session, IChartRecordHost& host)
+      : m_view(view), m_requests(session), m_host(host) {}
 
   bool HasDataEditRight() const;
-  bool IsLoggedIn() const { return m_hooks.isLoggedIn && m_hooks.isLoggedIn(); }
+  bool IsLoggedIn() const { return m_host.IsLoggedIn(); }
 
   // Menu states: Change and Remove need a valid highlight; Filter, Add and
   // Clear Cache need series 0 (Add and Clear Cache also the right).
@@ -86,5 +69,5 @@ class CChartRecordCommands {
 
   CCorvantiViewChart& m_view;
   CChartRecordRequests m_requests;
-  CChartRecordCommandHooks m_hooks;
+  IChartRecordHost& m_host;
 };

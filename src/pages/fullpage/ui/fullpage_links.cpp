@@ -300,7 +300,7 @@ void CCorvantiViewFullpage::OnCommandSheet() {
     return;
   }
   CMonitorDetailTicks& intraday = Intraday();
-  if (!intraday.Hooks().sheet && GetHooks().wireIntradaySheet) GetHooks().wireIntradaySheet(*this);
+  if (!intraday.HasHost() && GetHooks().wireIntradaySheet) GetHooks().wireIntradaySheet(*this);
   if (!FindSymbol(PadSymbol(symbol, false))) {
     // The record comes back as the data symbol's answer.
     RequestSymbol(PadSymbol(symbol, false), 0, kDataSymbolTag2);
